@@ -1,0 +1,439 @@
+#include "compile.h"
+
+#include <map>
+#include <set>
+
+#include "layouts.h"
+#include "picture.h"
+
+namespace rescomp {
+
+namespace {
+
+constexpr const char* kProgramOutput = "program";
+
+// Version lists: item 1 of each must equal item 1 of list 302 (the check the
+// reader makes at start-up).
+constexpr int kVersionListBase = 302;
+constexpr int kVersionLists[] = {303, 304, 305, 308};
+
+void PutBE(std::string* out, long long value, int width) {
+  for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out->push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Walks the tokens of all sources; every failure names the token's place.
+class Compiler {
+ public:
+  Compiler(const std::vector<std::vector<Token>>& sources, Compilation* result, std::string* error)
+      : sources_(sources), result_(result), error_(error) {}
+
+  bool Run() {
+    if (!CollectDefines()) return false;
+    for (const std::vector<Token>& tokens : sources_) {
+      tokens_ = &tokens;
+      pos_ = 0;
+      output_.clear();
+      while (pos_ < tokens.size()) {
+        if (!Statement()) return false;
+      }
+    }
+    return CheckVersionLists();
+  }
+
+  // Encodes a lone resource body (the dumper's check).
+  bool Body(const std::string& type, const std::vector<Token>& tokens, std::string* data) {
+    tokens_ = &tokens;
+    pos_ = 0;
+    return EncodeTyped(type, data) && pos_ == tokens.size();
+  }
+
+ private:
+  bool Fail(const std::string& message) {
+    *error_ = Where(Last(), message);
+    return false;
+  }
+  const Token& Last() const {
+    static const Token kNone{TokenKind::Word, 0, "", "(source)", 0};
+    if (tokens_->empty()) return kNone;
+    return (*tokens_)[pos_ < tokens_->size() ? pos_ : tokens_->size() - 1];
+  }
+  bool AtEnd() const { return pos_ >= tokens_->size(); }
+  bool PeekWord(const char* word) const {
+    return !AtEnd() && (*tokens_)[pos_].kind == TokenKind::Word && (*tokens_)[pos_].text == word;
+  }
+  bool Take(TokenKind kind, const char* what, const Token** token) {
+    if (AtEnd() || (*tokens_)[pos_].kind != kind) return Fail(std::string("expected ") + what);
+    *token = &(*tokens_)[pos_++];
+    return true;
+  }
+  bool TakeEnd() {
+    if (!PeekWord("end")) return Fail("expected end");
+    ++pos_;
+    return true;
+  }
+
+  bool CollectDefines() {
+    for (const std::vector<Token>& tokens : sources_) {
+      for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || tokens[i].text != "define") continue;
+        if (tokens[i + 1].kind != TokenKind::Word || tokens[i + 2].kind != TokenKind::Number) {
+          *error_ = Where(tokens[i], "define takes a name and a number");
+          return false;
+        }
+        if (!defines_.emplace(tokens[i + 1].text, tokens[i + 2].number).second) {
+          *error_ = Where(tokens[i + 1], "symbol defined twice: " + tokens[i + 1].text);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool Number(long long low, long long high, long long* value) {
+    if (AtEnd()) return Fail("expected a number");
+    const Token& token = (*tokens_)[pos_];
+    if (token.kind == TokenKind::Number) {
+      *value = token.number;
+    } else if (token.kind == TokenKind::Word && defines_.count(token.text)) {
+      *value = defines_.at(token.text);
+    } else {
+      return Fail("expected a number or a defined symbol");
+    }
+    if (*value < low || *value > high) return Fail("number out of range");
+    ++pos_;
+    return true;
+  }
+
+  bool Id(int* id) {
+    long long value = 0;
+    if (!Number(-32768, 32767, &value)) return false;
+    *id = static_cast<int>(value);
+    return true;
+  }
+
+  bool TypeName(std::string* type) {
+    if (AtEnd()) return Fail("expected a type");
+    const Token& token = (*tokens_)[pos_];
+    if ((token.kind != TokenKind::Word && token.kind != TokenKind::TypeCode) || token.text.size() != 4)
+      return Fail("expected a four-character type");
+    *type = token.text;
+    ++pos_;
+    return true;
+  }
+
+  bool Statement() {
+    const Token& head = (*tokens_)[pos_];
+    if (head.kind != TokenKind::Word && head.kind != TokenKind::TypeCode) return Fail("expected a statement");
+    if (head.text == "file") return FileStatement();
+    if (head.text == "define") {
+      pos_ += 3;
+      return true;
+    }
+    if (output_.empty()) return Fail("no file statement before the first resource");
+    if (output_ == kProgramOutput) return ProgramStatement();
+    if (head.text == "data") {
+      ++pos_;
+      std::string type;
+      return TypeName(&type) && Resource(type, true);
+    }
+    std::string type;
+    return TypeName(&type) && Resource(type, false);
+  }
+
+  bool FileStatement() {
+    ++pos_;
+    if (AtEnd() || ((*tokens_)[pos_].kind != TokenKind::Word && (*tokens_)[pos_].kind != TokenKind::Text))
+      return Fail("file takes a name");
+    output_ = (*tokens_)[pos_++].text;
+    if (output_ != kProgramOutput && FindFile(output_) == nullptr) result_->files.push_back({output_, {}});
+    return true;
+  }
+
+  OutputFile* FindFile(const std::string& name) {
+    for (OutputFile& file : result_->files) {
+      if (file.name == name) return &file;
+    }
+    return nullptr;
+  }
+
+  bool Resource(const std::string& type, bool raw) {
+    const Token& where = (*tokens_)[pos_ < tokens_->size() ? pos_ : pos_ - 1];
+    int id = 0;
+    if (!Id(&id)) return false;
+    OutputFile* file = FindFile(output_);
+    for (const BuiltResource& r : file->resources) {
+      if (r.type == type && r.id == id) {
+        *error_ = Where(where, "duplicate resource '" + type + "' " + std::to_string(id) + " in " + output_);
+        return false;
+      }
+    }
+    std::string data;
+    if (raw ? !Bytes(&data) : !EncodeTyped(type, &data)) return false;
+    file->resources.push_back({type, id, data});
+    places_[output_ + "/" + type + "/" + std::to_string(id)] = where;
+    return true;
+  }
+
+  // Texts and hex bytes up to "end".
+  bool Bytes(std::string* data) {
+    while (!PeekWord("end")) {
+      if (AtEnd()) return Fail("expected end");
+      const Token& token = (*tokens_)[pos_++];
+      if (token.kind != TokenKind::Text && token.kind != TokenKind::Bytes) return Fail("expected texts or hex bytes");
+      data->append(token.text);
+    }
+    return TakeEnd();
+  }
+
+  bool EncodeTyped(const std::string& type, std::string* data) {
+    if (type == "WinI") return EncodeWinI(data);
+    const Layout* layout = FindLayout(type);
+    if (layout == nullptr) return Fail("no layout for type '" + type + "'; use the data form");
+    return EncodeLayout(*layout, data) && TakeEnd();
+  }
+
+  bool EncodeWinI(std::string* data) {
+    std::string elements;
+    long long count = 0;
+    while (!PeekWord("end")) {
+      std::string type;
+      if (!TypeName(&type)) return false;
+      elements.append(type);
+      long long value = 0;
+      switch (WinIElementPayload(type)) {
+        case ElementPayload::Id32:
+          if (!Number(-2147483648LL, 4294967295LL, &value)) return false;
+          PutBE(&elements, value, 4);
+          break;
+        case ElementPayload::TypeAndId: {
+          std::string included;
+          if (!TypeName(&included) || !Number(-2147483648LL, 4294967295LL, &value)) return false;
+          elements.append(included);
+          PutBE(&elements, value, 4);
+          break;
+        }
+        case ElementPayload::List:
+          if (!EncodeLayout(*FindLayout(type), &elements) || !TakeEnd()) return false;
+          break;
+        case ElementPayload::None:
+          break;
+      }
+      ++count;
+    }
+    PutBE(data, count, 4);
+    data->append(elements);
+    return TakeEnd();
+  }
+
+  bool EncodeLayout(const Layout& layout, std::string* data) {
+    std::size_t start = data->size();
+    if (!EncodeFields(layout.head, start, data)) return false;
+    if (layout.count == CountKind::None) return true;
+    std::size_t countAt = data->size();
+    int width = layout.count == CountKind::Count32 ? 4 : layout.count == CountKind::Fixed ? 0 : 2;
+    data->append(static_cast<std::size_t>(width), '\0');
+    long long count = 0;
+    while (!PeekWord("end")) {
+      if (AtEnd()) return Fail("expected end");
+      if (!EncodeFields(layout.item, start, data)) return false;
+      ++count;
+    }
+    if (layout.count == CountKind::Fixed && count != layout.fixedCount)
+      return Fail(std::string("'") + layout.type + "' needs exactly " + std::to_string(layout.fixedCount) +
+                  " entries, not " + std::to_string(count));
+    long long stored = layout.count == CountKind::Count16Less1 ? count - 1 : count;
+    if (width == 2 && count > 32767) return Fail("too many entries");
+    std::string countBytes;
+    PutBE(&countBytes, stored, width);
+    data->replace(countAt, countBytes.size(), countBytes);
+    return true;
+  }
+
+  bool EncodeFields(const std::vector<Field>& fields, std::size_t start, std::string* data) {
+    for (const Field& field : fields) {
+      if (field.kind == FieldKind::Zero) {
+        data->append(static_cast<std::size_t>(field.size), '\0');
+        continue;
+      }
+      if (field.kind == FieldKind::PadEven) {
+        if ((data->size() - start) % 2) data->push_back('\0');
+        continue;
+      }
+      if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Label) {
+        if ((*tokens_)[pos_].text != field.name) return Fail(std::string("expected field ") + field.name);
+        ++pos_;
+      }
+      if (!EncodeField(field, data)) return false;
+    }
+    return true;
+  }
+
+  bool EncodeField(const Field& field, std::string* data) {
+    long long value = 0;
+    const Token* token = nullptr;
+    switch (field.kind) {
+      case FieldKind::U8:
+        if (!Number(-128, 255, &value)) return false;
+        PutBE(data, value, 1);
+        return true;
+      case FieldKind::I16:
+        if (!Number(-32768, 65535, &value)) return false;
+        PutBE(data, value, 2);
+        return true;
+      case FieldKind::I32:
+        if (!Number(-2147483648LL, 4294967295LL, &value)) return false;
+        PutBE(data, value, 4);
+        return true;
+      case FieldKind::Rect16:
+      case FieldKind::Rect32:
+        for (int i = 0; i < 4; ++i) {
+          bool wide = field.kind == FieldKind::Rect32;
+          if (!Number(wide ? -2147483648LL : -32768, wide ? 2147483647LL : 32767, &value)) return false;
+          PutBE(data, value, wide ? 4 : 2);
+        }
+        return true;
+      case FieldKind::PStr:
+        if (!Take(TokenKind::Text, "a text", &token)) return false;
+        if (token->text.size() > 255) return Fail("text longer than 255 characters");
+        data->push_back(static_cast<char>(token->text.size()));
+        data->append(token->text);
+        return true;
+      case FieldKind::Str48:
+        if (!Take(TokenKind::Text, "a text", &token)) return false;
+        if (token->text.size() > 47) return Fail("title longer than 47 characters");
+        data->append(token->text);
+        data->append(48 - token->text.size(), '\0');
+        return true;
+      case FieldKind::TypeCode: {
+        std::string type;
+        if (!TypeName(&type)) return false;
+        data->append(type);
+        return true;
+      }
+      case FieldKind::Raw:
+        if (AtEnd() || ((*tokens_)[pos_].kind != TokenKind::Text && (*tokens_)[pos_].kind != TokenKind::Bytes))
+          return Fail("expected a text or hex bytes");
+        token = &(*tokens_)[pos_++];
+        if (token->text.size() > static_cast<std::size_t>(field.size))
+          return Fail(std::string("field ") + field.name + " holds at most " + std::to_string(field.size) + " bytes");
+        data->append(token->text);
+        data->append(static_cast<std::size_t>(field.size) - token->text.size(), '\0');
+        return true;
+      case FieldKind::Zero:
+      case FieldKind::PadEven:
+        return true;
+    }
+    return true;
+  }
+
+  bool ProgramStatement() {
+    const Token& head = (*tokens_)[pos_++];
+    ProgramEntry entry{"", -1, "", ""};
+    const Token* token = nullptr;
+    if (head.text == "string") {
+      entry.type = "STRING";
+      if (!Id(&entry.id) || !Take(TokenKind::Text, "a text", &token)) return false;
+      entry.data = token->text;
+    } else if (head.text == "filter") {
+      entry.type = "RCDATA";
+      if (!Id(&entry.id)) return false;
+      while (!PeekWord("end")) {
+        if (!Take(TokenKind::Text, "a text", &token)) return false;
+        entry.data.append(token->text);
+        entry.data.push_back('\0');
+      }
+      entry.data.push_back('\0');
+      if (!TakeEnd()) return false;
+    } else if (head.text == "bitmap") {
+      entry.type = "BITMAP";
+      if (!ProgramName(&entry) || !Take(TokenKind::Text, "a PNG file name", &token)) return false;
+      std::string folder = head.file.substr(0, head.file.find_last_of('/') + 1);
+      std::string message;
+      if (!BitmapFromPng(folder + token->text, &entry.data, &message)) return Fail(message);
+    } else if (head.text == "blob") {
+      if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Word) entry.type = (*tokens_)[pos_++].text;
+      if (entry.type.empty()) return Fail("blob takes a type");
+      if (!ProgramName(&entry) || !Bytes(&entry.data)) return false;
+    } else {
+      --pos_;
+      return Fail("not a program-file statement: " + head.text);
+    }
+    for (const ProgramEntry& other : result_->program) {
+      if (other.type == entry.type && other.id == entry.id && other.name == entry.name) {
+        *error_ = Where(head, "duplicate program resource " + entry.type + " " +
+                                  (entry.name.empty() ? std::to_string(entry.id) : entry.name));
+        return false;
+      }
+    }
+    result_->program.push_back(entry);
+    return true;
+  }
+
+  // A program resource is named by a quoted text or numbered.
+  bool ProgramName(ProgramEntry* entry) {
+    if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Text) {
+      entry->name = (*tokens_)[pos_++].text;
+      return true;
+    }
+    return Id(&entry->id);
+  }
+
+  // Item 1 of a string list, or null when the list is missing or empty.
+  static bool FirstItem(const std::string& data, std::string* item) {
+    if (data.size() < 3 || (static_cast<unsigned char>(data[0]) << 8 | static_cast<unsigned char>(data[1])) == 0)
+      return false;
+    std::size_t length = static_cast<unsigned char>(data[2]);
+    *item = data.substr(3, length);
+    return true;
+  }
+
+  bool CheckVersionLists() {
+    std::string base;
+    bool haveBase = false;
+    for (const OutputFile& file : result_->files) {
+      for (const BuiltResource& r : file.resources) {
+        if (r.type == "STR#" && r.id == kVersionListBase) haveBase = FirstItem(r.data, &base) || haveBase;
+      }
+    }
+    for (const OutputFile& file : result_->files) {
+      for (const BuiltResource& r : file.resources) {
+        if (r.type != "STR#") continue;
+        bool isVersionList = r.id == kVersionListBase;
+        for (int id : kVersionLists) isVersionList = isVersionList || r.id == id;
+        std::string item;
+        if (!isVersionList) continue;
+        if (!haveBase || !FirstItem(r.data, &item) || item != base) {
+          *error_ = Where(places_[file.name + "/STR#/" + std::to_string(r.id)],
+                          "version list " + std::to_string(r.id) + " of " + file.name +
+                              " differs from version list 302");
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  const std::vector<std::vector<Token>>& sources_;
+  Compilation* result_;
+  std::string* error_;
+  const std::vector<Token>* tokens_ = nullptr;
+  std::size_t pos_ = 0;
+  std::string output_;
+  std::map<std::string, long long> defines_;
+  std::map<std::string, Token> places_;
+};
+
+}  // namespace
+
+bool Compile(const std::vector<std::vector<Token>>& sources, Compilation* result, std::string* error) {
+  return Compiler(sources, result, error).Run();
+}
+
+bool EncodeResourceBody(const std::string& type, const std::vector<Token>& tokens, std::string* data,
+                        std::string* error) {
+  std::vector<std::vector<Token>> none;
+  Compilation unused;
+  return Compiler(none, &unused, error).Body(type, tokens, data);
+}
+
+}  // namespace rescomp
