@@ -16,6 +16,8 @@
 namespace sys {
 
 using win::BOOL;
+using win::FALSE;
+using win::TRUE;
 using win::DWORD;
 using win::HANDLE;
 using win::HMODULE;

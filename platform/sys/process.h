@@ -9,6 +9,8 @@
 namespace sys {
 
 using win::BOOL;
+using win::FALSE;
+using win::TRUE;
 using win::DWORD;
 using win::HANDLE;
 

@@ -19,6 +19,8 @@
 namespace sys {
 
 using win::BOOL;
+using win::FALSE;
+using win::TRUE;
 using win::DWORD;
 using win::INT;
 using win::LPCSTR;
