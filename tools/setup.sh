@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev libjpeg-dev
   libxerces-c-dev libcrypto++-dev
-  fonts-dejavu-core fonts-liberation2 fontconfig
+  fonts-dejavu-core fonts-liberation2 fontconfig locales
   xvfb xauth
 )
 
