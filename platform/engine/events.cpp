@@ -1,0 +1,233 @@
+// Notifications between programs that share a company file.
+//
+// Design notes.
+// An event is a row (seq, sender slot, kind, a, b, params) of the company
+// file's event table.
+//   - Added inside a transaction, the row is written in that transaction:
+//     other programs can see it exactly when the transaction commits, and
+//     never when it aborts.
+//   - Added outside one, it waits in the program until DMBroadcastEvents
+//     writes it in a short transaction of its own.
+// Receiving: each registered program remembers the last seq it has read
+// (lastSeq, also written to its slot in the lock file for pruning), and
+// IMRProcessEvents reads the rows after it, keeping those of other slots in
+// four queues, one per kind, which the IMRGet... calls drain.
+// Waking: a commit by another connection changes the storage's data
+// version. A small timer thread with its own read connection polls it and
+// posts the pre-process message to the frame; IMRPreProcessEvents compares
+// the version on the program's own connection and, when new rows from
+// others are there, posts the events-waiting message.
+// Invariants:
+//   1. Seq numbers grow in commit order: writers are serialised by the
+//      storage's write lock, so a reader never skips a row committed later
+//      with a lower number.
+//   2. A registering program starts after the last seq, so it never sees
+//      events sent before it joined.
+//   3. Rows at or below every live registered program's lastSeq may go (see
+//      PruneReadEvents); none other is removed.
+//   4. Exclusive or unregistered programs send and receive nothing (status
+//      kIMInactive).
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "engine/engineInt.h"
+#include "win/message_queue.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kReadChunk = 256;
+constexpr auto kWakeInterval = std::chrono::milliseconds(200);
+enum EventKind : std::int16_t { kFieldChanged = 0, kListUpdate = 1, kFcnUpdate = 2, kChkWind = 3 };
+
+bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im.db->exclusive; }
+
+// True once per commit of another connection since the last look.
+bool NewCommits(Im& im) {
+  std::int64_t version = im.db->store->DataVersion();
+  bool changed = version != im.seenDataVersion;
+  im.seenDataVersion = version;
+  return changed;
+}
+
+std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::int32_t a, std::int32_t b,
+                      const std::uint8_t* params, std::int32_t length) {
+  return ImCall(handle, status, [&](Im& im) {
+    if (!Active(im)) return kIMInactive;
+    if (length < 0 || length > kIMMaxParams || (length > 0 && params == nullptr)) Fail(kDMErrBadArgument);
+    PendingEvent event{kind, a, b, Bytes(params, params + length)};
+    Db& db = *im.db;
+    if (db.txnLevel > 0) {
+      ++db.writeStamp;
+      db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, event.params});
+    } else {
+      im.outside.push_back(std::move(event));
+    }
+    return kIMOk;
+  });
+}
+
+std::int32_t TakeEvent(IMHandle handle, IMStatus* status, EventKind kind, PendingEvent* out) {
+  return ImCall(handle, status, [&](Im& im) {
+    auto& queue = im.queues[kind];
+    if (queue.empty()) return kIMNoMoreEvents;
+    *out = std::move(queue.front());
+    queue.pop_front();
+    return kIMOk;
+  });
+}
+
+int TakeWithParams(IMHandle handle, IMStatus* status, EventKind kind, std::int16_t* value, std::uint8_t* params,
+                   std::int32_t* length) {
+  PendingEvent e{};
+  int ok = TakeEvent(handle, status, kind, &e);
+  if (!ok) return 0;
+  if (value) *value = static_cast<std::int16_t>(e.a);
+  if (params) std::copy(e.params.begin(), e.params.end(), params);
+  if (length) *length = static_cast<std::int32_t>(e.params.size());
+  return 1;
+}
+
+bool OthersWaiting(Im& im) {
+  for (const EventRow& e : im.db->store->EventsAfter(im.lastSeq, kReadChunk)) {
+    if (e.slot != im.db->slot) return true;
+  }
+  return false;
+}
+
+void WakeLoop(std::stop_token stop, std::string path, win::HWND frame, win::UINT message) {
+  std::mutex m;
+  std::condition_variable_any cv;
+  try {
+    auto store = OpenSqliteStore(path, StoreOpen::kReadOnly, false);
+    std::int64_t seen = store->DataVersion();
+    std::unique_lock lock(m);
+    while (!cv.wait_for(lock, stop, kWakeInterval, [] { return false; })) {
+      std::int64_t version = store->DataVersion();
+      if (version != seen) win::PostMessage(frame, message, 0, 0);
+      seen = version;
+    }
+  } catch (const EngError&) {
+    // Without its connection the timer stops; the main loop still calls
+    // the pre-process step on every pass.
+  }
+}
+
+}  // namespace
+
+void StartWaker(Im& im, const std::string& path) {
+  StopWaker(im);
+  if (im.frame == nullptr || im.preProcessMessage == 0) return;
+  im.waker = std::jthread(WakeLoop, path, im.frame, im.preProcessMessage);
+}
+
+void StopWaker(Im& im) {
+  if (im.waker.joinable()) {
+    im.waker.request_stop();
+    im.waker.join();
+  }
+}
+
+void ResetEvents(Im& im) {
+  StopWaker(im);
+  im.registered = false;
+  im.waiting = false;
+  im.seenDataVersion = -1;
+  im.outside.clear();
+  for (auto& queue : im.queues) queue.clear();
+}
+
+}  // namespace eng
+
+using namespace eng;
+
+int IMRAddFieldChangedEvent(IMHandle im, std::int16_t fieldId, std::int32_t recordId, IMStatus* status) {
+  return AddEvent(im, status, kFieldChanged, fieldId, recordId, nullptr, 0);
+}
+int IMRAddListUpdateEvent(IMHandle im, std::int16_t list, const std::uint8_t* params, std::int32_t length,
+                          IMStatus* status) {
+  return AddEvent(im, status, kListUpdate, list, 0, params, length);
+}
+int IMRAddFcnUpdateEvent(IMHandle im, std::int16_t procedure, const std::uint8_t* params, std::int32_t length,
+                         IMStatus* status) {
+  return AddEvent(im, status, kFcnUpdate, procedure, 0, params, length);
+}
+int IMRAddChkWindEvent(IMHandle im, std::int16_t kind, const std::uint8_t* params, std::int32_t length,
+                       IMStatus* status) {
+  return AddEvent(im, status, kChkWind, kind, 0, params, length);
+}
+
+int DMBroadcastEvents(DMHandle handle) {
+  return DbCall(handle, [&](Db& db) {
+    OpenDb(db);
+    if (db.im == nullptr || db.im->outside.empty()) return 1;
+    InWriteScope(db, [&] {
+      for (const PendingEvent& e : db.im->outside) db.store->AddEvent({0, db.slot, e.kind, e.a, e.b, e.params});
+    });
+    db.im->outside.clear();
+    return 1;
+  });
+}
+
+int IMRProcessEvents(IMHandle handle, IMStatus* status) {
+  return ImCall(handle, status, [&](Im& im) {
+    if (!Active(im)) return kIMInactive;
+    if (!NewCommits(im) && !im.waiting) return kIMNoNewEvents;
+    im.waiting = false;
+    Db& db = *im.db;
+    bool any = false;
+    for (auto rows = db.store->EventsAfter(im.lastSeq, kReadChunk); !rows.empty();
+         rows = db.store->EventsAfter(im.lastSeq, kReadChunk)) {
+      for (EventRow& e : rows) {
+        im.lastSeq = e.seq;
+        if (e.slot == db.slot || e.kind < kFieldChanged || e.kind > kChkWind) continue;
+        im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
+        any = true;
+      }
+    }
+    db.locks.WriteLastSeq(db.slot, im.lastSeq);
+    return any ? kIMOk : kIMNoNewEvents;
+  });
+}
+
+int IMRGetFieldChangedEvent(IMHandle handle, std::int16_t* fieldId, std::int32_t* recordId, IMStatus* status) {
+  PendingEvent e{};
+  if (!TakeEvent(handle, status, kFieldChanged, &e)) return 0;
+  if (fieldId) *fieldId = static_cast<std::int16_t>(e.a);
+  if (recordId) *recordId = e.b;
+  return 1;
+}
+int IMRGetListUpdateEvent(IMHandle im, std::int16_t* list, std::uint8_t* params, std::int32_t* length,
+                          IMStatus* status) {
+  return TakeWithParams(im, status, kListUpdate, list, params, length);
+}
+int IMRGetFcnUpdateEvent(IMHandle im, std::int16_t* procedure, std::uint8_t* params, std::int32_t* length,
+                         IMStatus* status) {
+  return TakeWithParams(im, status, kFcnUpdate, procedure, params, length);
+}
+int IMRGetChkWindEvent(IMHandle im, std::int16_t* kind, std::uint8_t* params, std::int32_t* length,
+                       IMStatus* status) {
+  return TakeWithParams(im, status, kChkWind, kind, params, length);
+}
+
+int IMRPreProcessEvents(IMHandle handle, IMStatus* status) {
+  return ImCall(handle, status, [&](Im& im) {
+    if (!Active(im)) return kIMInactive;
+    if (NewCommits(im) && OthersWaiting(im)) {
+      im.waiting = true;
+      if (im.eventWindow && im.eventsWaitingMessage) win::PostMessage(im.eventWindow, im.eventsWaitingMessage, 0, 0);
+    }
+    return kIMOk;
+  });
+}
+
+int IMRProcessMessage(IMHandle handle, win::HWND /*window*/, win::UINT message, win::WPARAM, win::LPARAM,
+                      IMStatus* status) {
+  return ImCall(handle, status, [&](Im& im) {
+    if (!Active(im)) return kIMInactive;
+    if (message == im.eventsWaitingMessage) im.waiting = true;
+    return kIMOk;
+  });
+}
