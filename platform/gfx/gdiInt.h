@@ -82,6 +82,7 @@ struct Palette : Object {
 struct Metafile : Object {
   Metafile() : Object(Kind::Metafile) {}
   std::vector<WORD> words;  // records, each a METARECORD
+  UINT objects = 0;         // slots of the handle table
 };
 
 enum class DCKind { Surface, Memory, Screen, Metafile };
@@ -117,6 +118,7 @@ struct DC : Object {
   std::vector<RECT> surfaceClip;   // canvas coordinates
   void* ownerTag = nullptr;
   std::shared_ptr<std::vector<WORD>> recording;  // metafile contexts
+  UINT recordedObjects = 0;
 };
 
 // Handle table.
