@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/string_lists.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
 
@@ -45,7 +46,8 @@ void ReportFailedCall(int callNameId) {
 void FatalErrorExit(const char* text1, const char* text2) {
   FatalErrorFlag = true;
   if (gFatalShutdown != nullptr) gFatalShutdown();
-  if (gFatalDialog != nullptr && gFatalDialog(text1, text2)) ExitProgram();
+  ParamText(text1, text2, "", "");
+  if (gFatalDialog != nullptr && gFatalDialog()) ExitProgram();
   char title[256];
   char text[1024];
   LoadProgramText(kStrFatalErrorTitle, title);
@@ -53,6 +55,17 @@ void FatalErrorExit(const char* text1, const char* text2) {
   else std::snprintf(text, sizeof text, "%s\n%s", text1, text2);
   win::MessageBox(nullptr, text, title, win::MB_ICONERROR);
   ExitProgram();
+}
+
+void ReportInternalError(std::int32_t errorNumber, const char* place) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%ld", static_cast<long>(errorNumber));
+  sys::CString text1 = NewListStringParams(number, "", "", "", kInternalErrorStringList, kInternalErrorNumberItem);
+  sys::CString text2;
+  if (place[0] != '\0') {
+    text2 = NewListStringParams("", place, "", "", kInternalErrorStringList, kInternalErrorPlaceItem);
+  }
+  FatalErrorExit(text1, text2);
 }
 
 void SetFatalShutdownHook(FatalShutdownProc hook) { gFatalShutdown = hook; }

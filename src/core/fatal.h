@@ -38,6 +38,9 @@ constexpr int kStrNewHandleZeroHandle = 359;
 // String list of the internal-error texts: 1 frames a free message (^0),
 // 2 states the error number (^0), 3 states the place (^1).
 constexpr int kInternalErrorStringList = 20077;
+constexpr int kInternalErrorMessageItem = 1;
+constexpr int kInternalErrorNumberItem = 2;
+constexpr int kInternalErrorPlaceItem = 3;
 
 // Set by FatalErrorExit and never cleared: while it is set the memory purge
 // keeps its "out of memory" message to itself.
@@ -71,8 +74,9 @@ void LoadProgramText(int id, char (&buffer)[256]);
 using FatalShutdownProc = void (*)();
 void SetFatalShutdownHook(FatalShutdownProc hook);
 
-// Shows fatal dialog 129 with the two texts as its parameters ^0 and ^1 and
-// returns when its first button was pressed; false when the dialog could not
-// be opened. Without it the two texts are shown in a message box.
-using FatalDialogProc = bool (*)(const char* text1, const char* text2);
+// Shows fatal dialog 129 (its texts are the alert parameters ^0 and ^1,
+// already set) and returns when its first button was pressed; false when the
+// dialog could not be opened. Without it the two texts are shown in a
+// message box.
+using FatalDialogProc = bool (*)();
 void SetFatalDialogHook(FatalDialogProc hook);
