@@ -1,0 +1,22 @@
+// Checked creation of drawing objects: each wrapper makes the platform call
+// and, when it fails, frees what memory it can and tries again; when the
+// purge frees nothing the program ends naming the failed call.
+#pragma once
+
+#include "gfx/gdi.h"
+
+gdi::HFONT CreateFontIndirectChecked(gdi::LOGFONT* logFont);
+gdi::HGDIOBJ GetStockObjectChecked(int index);
+gdi::HDC CreateCompatibleDCChecked(gdi::HDC dc);
+gdi::HPEN CreatePenChecked(int style, int width, gdi::COLORREF colour);
+gdi::HDC CreateMetaFileChecked(gdi::LPCSTR file);
+gdi::HMETAFILE CloseMetaFileChecked(gdi::HDC dc);
+gdi::HBRUSH CreateSolidBrushChecked(gdi::COLORREF colour);
+gdi::HBRUSH CreatePatternBrushChecked(gdi::HBITMAP bitmap);
+gdi::HBRUSH CreateHatchBrushChecked(int hatch, gdi::COLORREF colour);
+gdi::HRGN CreateRectRgnIndirectChecked(const gdi::RECT* rect);
+gdi::HRGN CreateRectRgnChecked(int left, int top, int right, int bottom);
+// Any result but the region error counts as success.
+int CombineRgnChecked(gdi::HRGN dest, gdi::HRGN source1, gdi::HRGN source2, int mode);
+gdi::HBITMAP CreateBitmapChecked(int width, int height, gdi::UINT planes, gdi::UINT bitsPerPixel, const void* bits);
+gdi::HBITMAP CreateBitmapIndirectChecked(const gdi::BITMAP* bitmap);
