@@ -1,0 +1,3 @@
+#include "core/file_errors.h"
+
+FileErrorState LastFileError = {0, 0};

@@ -1,0 +1,3 @@
+#include "core/quit_flag.h"
+
+std::int32_t QuitFlag = 0;

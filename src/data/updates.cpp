@@ -1,0 +1,340 @@
+#include "data/updates.h"
+
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/delay.h"
+#include "core/failure.h"
+#include "core/fatal.h"
+#include "core/string_lists.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/engine_errors.h"
+#include "data/notifications.h"
+
+bool UpdateAbortMark = false;
+
+namespace {
+
+constexpr std::int16_t kItemFileInUse = 12;
+constexpr std::int16_t kItemOneOtherUser = 13;
+constexpr std::int16_t kItemOtherUsers = 14;
+constexpr std::int16_t kItemReopenFailed = 21;
+constexpr std::int16_t kItemExclusiveRefused = 50;
+
+std::int32_t updateNesting = 0;
+std::int32_t transactionDepth = 0;
+
+struct PendingAction {
+  CommitAction action;
+  void* data;
+  std::int32_t level;
+};
+std::vector<PendingAction> pendingActions;
+
+bool AskRetry() {
+  ParamText(GetIndString(kDataMessagesList, kItemFileInUse), "", "", "");
+  return ShowAlert(kLockWaitAlert, 1) == 1;
+}
+
+// Tries the lock every 5 ticks until it is granted or 480 ticks have passed.
+std::int32_t LockWithinBudget() {
+  std::uint32_t start = Delay(0);
+  for (;;) {
+    if (std::int32_t locked = LockDataFile()) return locked;
+    if (Delay(0) - start >= kLockBudgetTicks) return 0;
+    Delay(kLockRetryTicks);
+  }
+}
+
+void RunCommittedActions() {
+  std::vector<PendingAction> actions;
+  actions.swap(pendingActions);
+  for (const PendingAction& pending : actions) pending.action(pending.data);
+}
+
+void DropActionsFrom(std::int32_t level) {
+  std::erase_if(pendingActions, [level](const PendingAction& p) { return p.level >= level; });
+}
+
+void LowerActionsTo(std::int32_t level) {
+  for (PendingAction& pending : pendingActions) {
+    if (pending.level > level) pending.level = level;
+  }
+}
+
+CString UsersOnText(std::int32_t users) {
+  if (users - 1 == 1) return GetIndString(kDataMessagesList, kItemOneOtherUser);
+  CString text;
+  text.Format("%d", users - 1);
+  return text + GetIndString(kDataMessagesList, kItemOtherUsers);
+}
+
+void ShowUsersOn(std::int32_t users) {
+  ParamText(UsersOnText(users), "", "", "");
+  ShowAlert(kUsersOnAlert, 0);
+}
+
+std::int32_t EndTransaction(bool abort) {
+  DMHandle db = CompanyFile.db;
+  std::int32_t level = transactionDepth;
+  if (transactionDepth > 0) --transactionDepth;
+  if (abort ? DMAbortTransaction(db) : DMCommitTransaction(db)) {
+    if (abort) {
+      DropActionsFrom(level);
+    } else if (level <= 1) {
+      RunCommittedActions();
+    } else {
+      LowerActionsTo(level - 1);
+    }
+    return 1;
+  }
+  DropActionsFrom(level);
+  std::int16_t operation = abort ? kOpAbortTransaction : kOpCommitTransaction;
+  if (DMGetError(db) != kErrEventsNotSent) EngineFailure(abort ? 1238 : 1234, operation);
+  IMStatus raw = {};
+  IMGetError(CompanyFile.im, &raw);
+  if (raw.code == kStatusNothingToDo) return 0;
+  NotificationStatus status = {raw.code, {raw.value1, raw.value2, raw.value3}};
+  if (raw.code != kStatusOtherUserFailed) NotificationFailure(abort ? 1292 : 1250, operation);
+  ParamText(NotificationErrorText(operation, status), "", "", "");
+  ShowAlert(kOtherUserFailedAlert, 0);
+  return 0;
+}
+
+std::int32_t TestingCall(int result, std::int32_t internalError, std::int16_t operation) {
+  if (result != 0 || DMGetError(CompanyFile.db) == 0) return result;
+  EngineFailure(internalError, operation);
+}
+
+}  // namespace
+
+std::int32_t GetUpdateNesting() { return updateNesting; }
+
+void ResetUpdateState() {
+  updateNesting = 0;
+  transactionDepth = 0;
+  pendingActions.clear();
+  UpdateAbortMark = false;
+}
+
+void MarkUpdateForAbort() { UpdateAbortMark = true; }
+
+void AfterUpdateCommits(CommitAction action, void* data) {
+  if (transactionDepth == 0) {
+    action(data);
+    return;
+  }
+  pendingActions.push_back({action, data, transactionDepth});
+}
+
+std::int32_t BeginUpdate() { return LockFileForUpdate(true, true); }
+void EndUpdate() { FinishUpdate(true); }
+std::int32_t LockFileWithRetry() { return LockFileForUpdate(true, false); }
+void EndLockOnly() { FinishUpdate(false); }
+
+void FinishUpdate(bool endTransaction) {
+  if (endTransaction) CommitOrAbortTransaction();
+  UnlockDataFile();
+}
+
+std::int32_t LockFileForUpdate(bool ask, bool transaction) {
+  for (;;) {
+    std::int32_t locked = LockWithinBudget();
+    if (locked) {
+      if (!transaction || BeginTransaction(ask)) return locked;
+      UnlockDataFile();
+      break;
+    }
+    if (!ask || !AskRetry()) break;
+  }
+  ProgramFailureFlag = 1;
+  return 0;
+}
+
+std::int32_t LockDataFile() {
+  if (DMLockFile(CompanyFile.db)) {
+    ++updateNesting;
+    return 1;
+  }
+  if (DMGetError(CompanyFile.db) == kErrLocked) return 0;
+  EngineFailure(1220, kOpLockFile);
+}
+
+void UnlockDataFile() {
+  if (!DMUnlockFile(CompanyFile.db)) EngineFailure(1221, kOpUnlockFile);
+  --updateNesting;
+}
+
+std::int32_t BeginTransaction(bool ask) {
+  for (;;) {
+    if (!IsCompanyFileOpen()) return 0;
+    if (DMBeginTransaction(CompanyFile.db)) {
+      ++transactionDepth;
+      return 1;
+    }
+    std::int16_t code = DMGetError(CompanyFile.db);
+    if (code == kErrDataFileDamaged) {
+      ExitDataEngine();
+      ParamText("48", "", "", "");
+      ShowAlert(kDamagedFileAlert, 0);
+      ExitProgram();
+    }
+    if (code != kErrBusy) EngineFailure(1233, kOpBeginTransaction);
+    if (!ask || !AskRetry()) return 0;
+  }
+}
+
+std::int32_t BeginTransactionChecked() { return BeginTransaction(true); }
+std::int32_t CommitTransaction() { return EndTransaction(false); }
+std::int32_t AbortTransaction() { return EndTransaction(true); }
+
+std::int32_t CommitOrAbortTransaction() {
+  std::int32_t result = UpdateAbortMark ? AbortTransaction() : CommitTransaction();
+  UpdateAbortMark = false;
+  return result;
+}
+
+std::int32_t IsInTransaction() {
+  if (!IsCompanyFileOpen()) return 0;
+  return TestingCall(DMIsInTransaction(CompanyFile.db), 1255, kOpIsInTransaction);
+}
+
+std::int32_t HasExclusiveAccess() {
+  if (!IsCompanyFileOpen()) return 0;
+  return TestingCall(DMHasExclusiveAccess(CompanyFile.db), 1239, kOpHasExclusive);
+}
+
+std::int32_t IsFileLocked() {
+  if (!IsCompanyFileOpen() || HasExclusiveAccess()) return 0;
+  return TestingCall(DMIsFileLocked(CompanyFile.db), 1240, kOpIsFileLocked);
+}
+
+std::int32_t CountUsers() {
+  if (!IsCompanyFileOpen()) return 0;
+  return TestingCall(DMCountUsers(CompanyFile.db), 1230, kOpCountUsers);
+}
+
+std::int32_t RequireSingleUser() {
+  std::int32_t users = CountUsers();
+  if (users < 2) return 1;
+  ShowUsersOn(users);
+  return 0;
+}
+
+std::int32_t BeginExclusiveAccess() {
+  if (!IsCompanyFileOpen()) return 0;
+  if (HasExclusiveAccess()) {
+    ++CompanyFile.exclusiveDepth;
+    return 1;
+  }
+  if (!RequireSingleUser()) return 0;
+  CloseCompanyFile();
+  if (!OpenCompanyFileMode(true, 1)) {
+    OpenCompanyFileMode(false, 1);
+    return 0;
+  }
+  ++CompanyFile.exclusiveDepth;
+  return 1;
+}
+
+// Back to the normal shared open after the last exclusive hold.
+static void ReopenShared(std::int32_t reopenError, std::int32_t registerError) {
+  CloseCompanyFile();
+  OpenCompanyFile();
+  if (!IsCompanyFileOpen()) {
+    AlertFromStringList(kDataMessagesList, kItemReopenFailed);
+    ReportInternalError(reopenError, nullptr);
+  }
+  if (RegisterMultiUserSession(1) != 0) ReportInternalError(registerError, nullptr);
+}
+
+void EndExclusiveAccess() {
+  if (!HasExclusiveAccess()) ReportInternalError(1231, nullptr);
+  if (CompanyFile.exclusiveDepth-- != 1) return;
+  ReopenShared(1237, 1247);
+}
+
+std::int32_t BeginSingleUserMode() {
+  if (!IsCompanyFileOpen()) return 0;
+  if (CompanyFile.singleUserDepth == 0) {
+    if (!RequireSingleUser()) return 0;
+    std::int32_t remembered = CompanyFile.exclusiveDepth;
+    CloseCompanyFile();
+    if (!OpenCompanyFileMode(true, 0)) {
+      if (remembered != 0) ReportInternalError(1270, nullptr);
+      OpenCompanyFileMode(false, 1);
+      return 0;
+    }
+    CompanyFile.exclusiveDepth = remembered;
+  }
+  ++CompanyFile.singleUserDepth;
+  ++CompanyFile.exclusiveDepth;
+  return 1;
+}
+
+void EndSingleUserMode() {
+  if (!IsCompanyFileOpen()) ReportInternalError(1271, nullptr);
+  if (CompanyFile.singleUserDepth < 1) ReportInternalError(1274, nullptr);
+  if (!HasExclusiveAccess() || CompanyFile.exclusiveDepth < 1) ReportInternalError(1272, nullptr);
+  if (CompanyFile.singleUserDepth-- != 1) {
+    --CompanyFile.exclusiveDepth;
+    return;
+  }
+  std::int32_t remembered = CompanyFile.exclusiveDepth;
+  CloseCompanyFile();
+  if (remembered == 1) {
+    ReopenShared(1275, 1276);
+    return;
+  }
+  if (!OpenCompanyFileMode(true, 1)) ReportInternalError(1275, nullptr);
+  CompanyFile.exclusiveDepth = remembered - 1;
+}
+
+std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag) {
+  const char* path = CompanyFileSpec.GetPathText();
+  CString name = CompanyFileSpec.GetFileName();
+  if (DMOpenDataFile(CompanyFile.db, path, name, exclusive ? 1 : 0, flag, CompanyFile.openMode)) {
+    ResetUpdateState();
+    if (!OpenAllRecordFiles()) ReportInternalError(1260, nullptr);
+    CompanyFile.open = true;
+    if (RegisterMultiUserSession(1) != 0) ReportInternalError(1246, nullptr);
+    return 1;
+  }
+  std::int16_t code = DMGetError(CompanyFile.db);
+  if (code == kErrDataFileDamaged) {
+    ParamText("48", "", "", "");
+    ShowAlert(kDamagedFileAlert, 0);
+    ReportInternalError(1277, nullptr);
+  }
+  if (!exclusive) EngineFailure(1273, kOpOpenDataFile);
+  if (code != kDMErrFileNotFound) {
+    ParamText(GetIndString(kDataMessagesList, kItemExclusiveRefused), "", "", "");
+    ShowAlert(kUsersOnAlert, 0);
+  }
+  return 0;
+}
+
+std::int32_t BeginBackup(FileSpec* spec, std::int16_t flag) {
+  std::int32_t began = 0;
+  std::int32_t users = CountUsers();
+  if (users == 1) {
+    CompanyFile.open = false;
+    char path[kPathCapacity] = {};
+    if (DMBeginBackup(CompanyFile.db, path, flag)) {
+      spec->SetPath(path);
+      began = 1;
+    } else {
+      if (DMGetError(CompanyFile.db) != kDMErrBackupRefused) EngineFailure(1264, kOpBeginBackup);
+      CompanyFile.open = true;
+      users = CountUsers() < 2 ? 2 : CountUsers();
+    }
+  }
+  if (CompanyFile.open) ShowUsersOn(users);
+  return began;
+}
+
+void EndBackup() {
+  if (!DMEndBackup(CompanyFile.db)) EngineFailure(1263, kOpEndBackup);
+  CompanyFile.open = true;
+}

@@ -1,0 +1,68 @@
+// Updates, locks, transactions and access modes.
+//
+// Design notes
+//  States: idle -> locked (LockDataFile, nesting counted) -> in transaction
+//  (BeginTransaction, nested levels are the engine's savepoints) -> locked ->
+//  idle. BeginUpdate moves idle/locked to one level deeper; EndUpdate moves
+//  one level back, committing, or aborting when the abort mark is set.
+//  Invariants:
+//   1. Every successful BeginUpdate is ended by exactly one EndUpdate.
+//   2. The update nesting counter equals the engine's lock nesting.
+//   3. The abort mark is cleared by every commit-or-abort.
+//   4. Actions registered with AfterUpdateCommits run only once the
+//      outermost transaction has committed; an abort drops the actions
+//      registered inside the aborted level, so caches of stored values are
+//      never left holding a value the file does not hold.
+//  The lock never blocks in the engine: the program retries every 5 ticks
+//  for up to 480 ticks, then asks the user (alert 142).
+#pragma once
+
+#include <cstdint>
+
+#include "data/file_spec.h"
+
+constexpr std::uint32_t kLockRetryTicks = 5;
+constexpr std::uint32_t kLockBudgetTicks = 480;
+constexpr std::int16_t kLockWaitAlert = 142;
+constexpr std::int16_t kUsersOnAlert = 210;
+
+std::int32_t BeginUpdate();
+void EndUpdate();
+std::int32_t LockFileWithRetry();
+void EndLockOnly();
+void FinishUpdate(bool endTransaction);
+std::int32_t LockFileForUpdate(bool ask, bool transaction);
+std::int32_t LockDataFile();
+void UnlockDataFile();
+
+std::int32_t BeginTransaction(bool ask);
+std::int32_t BeginTransactionChecked();
+std::int32_t CommitTransaction();
+std::int32_t AbortTransaction();
+std::int32_t CommitOrAbortTransaction();
+std::int32_t IsInTransaction();
+// Marks the open update as failed: EndUpdate aborts it.
+void MarkUpdateForAbort();
+
+// Runs the action after the outermost transaction commits; dropped when the
+// level it was registered in aborts. Outside a transaction it runs at once.
+using CommitAction = void (*)(void* data);
+void AfterUpdateCommits(CommitAction action, void* data);
+
+std::int32_t IsFileLocked();
+std::int32_t HasExclusiveAccess();
+std::int32_t CountUsers();
+std::int32_t RequireSingleUser();
+std::int32_t BeginExclusiveAccess();
+void EndExclusiveAccess();
+std::int32_t BeginSingleUserMode();
+void EndSingleUserMode();
+// Opens the company file's data file again in the given access, with its
+// record files and the session registration.
+std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag);
+
+std::int32_t BeginBackup(FileSpec* spec, std::int16_t flag);
+void EndBackup();
+
+// Clears the lock and transaction bookkeeping (a file opened or closed).
+void ResetUpdateState();

@@ -1,0 +1,3 @@
+#include "windows/message_pump.h"
+
+void PumpWindowMessagesWhileBusy() {}
