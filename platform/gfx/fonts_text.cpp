@@ -13,6 +13,7 @@
 #include "sys/codepage.h"
 
 // After our own headers: glib defines TRUE and FALSE as macros.
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 namespace gdi {
@@ -45,23 +46,20 @@ const FaceMapping* FindFace(const char* face) {
   return nullptr;
 }
 
-PangoContext* TheContext() {
-  static PangoContext* context = [] {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* c = pango_font_map_create_context(map);
-    g_object_unref(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(c, 96);
-    pango_context_set_round_glyph_positions(c, TRUE);
-    return c;
-  }();
-  return context;
+PangoContext* NewContext() {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* c = pango_font_map_create_context(map);
+  g_object_unref(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(c, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(c, 96);
+  pango_context_set_round_glyph_positions(c, TRUE);
+  return c;
 }
 
 // A logical font resolved to a pango description and its classic metrics.
@@ -70,6 +68,25 @@ struct Resolved {
   TEXTMETRIC metrics{};
   int emPixels = 0;
 };
+
+// The pango context and the resolved fonts live until the program ends; then
+// they and fontconfig's caches are released, so leak checks stay quiet.
+struct FontState {
+  PangoContext* context = NewContext();
+  std::map<std::string, Resolved> resolved;
+  ~FontState() {
+    for (auto& [key, font] : resolved) pango_font_description_free(font.description);
+    g_object_unref(context);
+    FcFini();
+  }
+};
+
+FontState& TheFonts() {
+  static FontState state;
+  return state;
+}
+
+PangoContext* TheContext() { return TheFonts().context; }
 
 PangoFontDescription* Describe(const LOGFONT& lf, double pixels) {
   PangoFontDescription* d = pango_font_description_new();
@@ -143,7 +160,7 @@ Resolved Resolve(const LOGFONT& lf) {
 }
 
 const Resolved& ResolvedFont(const LOGFONT& lf) {
-  static std::map<std::string, Resolved> cache;
+  std::map<std::string, Resolved>& cache = TheFonts().resolved;
   std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
   key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   auto it = cache.find(key);

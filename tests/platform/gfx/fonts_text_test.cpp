@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx_test_canvas.h"
+
+namespace gdi_test {
+namespace {
+
+LOGFONT Font(const char* face, LONG height, LONG weight = FW_NORMAL) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+  return lf;
+}
+
+// Selects a font into a fresh context for the length of a test.
+struct WithFont {
+  explicit WithFont(const LOGFONT& lf) : font(CreateFontIndirect(&lf)) { old = SelectObject(canvas.dc(), font); }
+  ~WithFont() {
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+  }
+  TestCanvas canvas{200, 100};
+  HFONT font;
+  HGDIOBJ old;
+};
+
+TEST(Fonts, FaceNamesMapToPinnedFamilies) {
+  EXPECT_EQ(MappedFontFamily("MS Sans Serif"), "DejaVu Sans");
+  EXPECT_EQ(MappedFontFamily("helv"), "DejaVu Sans");
+  EXPECT_EQ(MappedFontFamily("Arial"), "Liberation Sans");
+  EXPECT_EQ(MappedFontFamily("Times New Roman"), "Liberation Serif");
+  EXPECT_EQ(MappedFontFamily("Courier New"), "Liberation Mono");
+  EXPECT_EQ(MappedFontFamily("No Such Face"), "DejaVu Sans");
+}
+
+TEST(Fonts, MetricsAreSensibleAndRepeatable) {
+  struct Case {
+    const char* face;
+    LONG height;
+  } cases[] = {{"MS Sans Serif", -11}, {"Arial", -13}, {"Times New Roman", -16}, {"Courier New", -12}, {"Arial", 20}};
+  for (const Case& c : cases) {
+    WithFont f(Font(c.face, c.height));
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(f.canvas.dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << c.face;
+    if (c.height < 0) {
+      EXPECT_GE(tm.tmHeight, -c.height) << c.face;
+      EXPECT_LE(tm.tmHeight, -c.height * 3 / 2 + 1) << c.face;
+    } else {
+      EXPECT_NEAR(tm.tmHeight, c.height, 1) << "a positive height is the cell height";
+    }
+    EXPECT_GT(tm.tmAscent, tm.tmDescent);
+    SIZE zero;
+    GetTextExtentPoint32(f.canvas.dc(), "0", 1, &zero);
+    EXPECT_EQ(tm.tmAveCharWidth, zero.cx);
+    EXPECT_GT(zero.cx, 2);
+    EXPECT_LT(zero.cx, tm.tmHeight);
+    TEXTMETRIC again{};
+    WithFont g(Font(c.face, c.height));
+    GetTextMetrics(g.canvas.dc(), &again);
+    EXPECT_EQ(std::memcmp(&tm, &again, sizeof tm), 0);
+  }
+  // Pinned values for the program's main face: a change here moves every
+  // scaled rectangle of the program.
+  WithFont sans(Font("MS Sans Serif", -11));
+  TEXTMETRIC tm{};
+  GetTextMetrics(sans.canvas.dc(), &tm);
+  EXPECT_EQ(tm.tmHeight, 14);
+  EXPECT_EQ(tm.tmAscent, 11);
+  EXPECT_EQ(tm.tmAveCharWidth, 7);
+}
+
+TEST(Fonts, BoldIsWiderAndMonospaceIsEven) {
+  SIZE plain, bold, narrow, wide;
+  {
+    WithFont f(Font("Arial", -13));
+    GetTextExtentPoint32(f.canvas.dc(), "Balance", 7, &plain);
+  }
+  {
+    WithFont f(Font("Arial", -13, FW_BOLD));
+    GetTextExtentPoint32(f.canvas.dc(), "Balance", 7, &bold);
+  }
+  EXPECT_GT(bold.cx, plain.cx);
+  WithFont mono(Font("Courier New", -12));
+  GetTextExtentPoint32(mono.canvas.dc(), "iiii", 4, &narrow);
+  GetTextExtentPoint32(mono.canvas.dc(), "WWWW", 4, &wide);
+  EXPECT_EQ(narrow.cx, wide.cx);
+}
+
+TEST(Fonts, EnumerationAndFaceName) {
+  std::vector<std::string> faces;
+  TestCanvas canvas(1, 1);
+  const int result = EnumFonts(canvas.dc(), nullptr, [](const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type,
+                                                         LPARAM data) {
+    reinterpret_cast<std::vector<std::string>*>(data)->push_back(lf->lfFaceName);
+    return tm->tmHeight > 0 && type == TRUETYPE_FONTTYPE ? 1 : 0;
+  }, reinterpret_cast<LPARAM>(&faces));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(faces, (std::vector<std::string>{"Arial", "Courier New", "MS Sans Serif", "Times New Roman"}));
+  WithFont f(Font("Times New Roman", -12));
+  char face[32];
+  EXPECT_GT(GetTextFace(f.canvas.dc(), sizeof face, face), 0);
+  EXPECT_STREQ(face, "Times New Roman");
+}
+
+TEST(Text, DrawTextWordBreakCountsLinesAndCalculatesRectangle) {
+  WithFont f(Font("Arial", -13));
+  HDC dc = f.canvas.dc();
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SIZE word;
+  GetTextExtentPoint32(dc, "Invoice", 7, &word);
+  struct Case {
+    const char* text;
+    int width;
+    UINT format;
+    int lines;
+  } cases[] = {
+      {"Invoice", 1000, DT_WORDBREAK, 1},
+      {"Invoice Invoice Invoice", word.cx + 2, DT_WORDBREAK, 3},
+      {"Invoice Invoice Invoice", 1000, DT_WORDBREAK, 1},
+      {"Invoice\r\nInvoice", 1000, DT_WORDBREAK, 2},
+      {"Invoice\r\nInvoice", 1000, DT_SINGLELINE, 1},
+      {"Invoices", word.cx / 2, DT_WORDBREAK, 1},  // a long word is not split
+  };
+  for (const Case& c : cases) {
+    RECT r{10, 20, 10 + c.width, 20};
+    const int height = DrawText(dc, c.text, -1, &r, c.format | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(height, c.lines * tm.tmHeight) << c.text << " in " << c.width;
+    EXPECT_EQ(r.bottom - r.top, height);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_LE(r.right - r.left, std::max(c.width, word.cx * 2)) << c.text;
+  }
+  RECT one{0, 0, 0, 0};
+  DrawText(dc, "&File", -1, &one, DT_CALCRECT | DT_SINGLELINE);
+  RECT plain{0, 0, 0, 0};
+  DrawText(dc, "File", -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(one.right, plain.right) << "the prefix mark takes no room";
+}
+
+TEST(Text, DrawTextAlignsAndClips) {
+  WithFont f(Font("Arial", -13));
+  HDC dc = f.canvas.dc();
+  SetBkMode(dc, TRANSPARENT);
+  RECT box{0, 0, 200, 40};
+  auto inkColumns = [&](int from, int to) {
+    int n = 0;
+    for (int x = from; x < to; ++x) n += f.canvas.Count({x, 0, x + 1, 100}, RGB(255, 255, 255)) < 100;
+    return n;
+  };
+  DrawText(dc, "Total", -1, &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(inkColumns(0, 140), 0);
+  EXPECT_GT(inkColumns(160, 200), 10);
+  RECT small{0, 60, 20, 70};
+  DrawText(dc, "Clipped text", -1, &small, DT_LEFT | DT_SINGLELINE);
+  EXPECT_EQ(f.canvas.Count({20, 60, 200, 100}, RGB(255, 255, 255)), 180 * 40);
+}
+
+TEST(Text, TextOutAlignmentAndOpaqueBackground) {
+  WithFont f(Font("Arial", -13));
+  HDC dc = f.canvas.dc();
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, RGB(0, 0, 255));
+  SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  TextOut(dc, 10, 50, "Wy", 2);
+  EXPECT_EQ(f.canvas.At(10, 50 - tm.tmAscent), RGB(0, 0, 255)) << "the cell top is ascent above the baseline";
+  EXPECT_EQ(f.canvas.At(10, 50 - tm.tmAscent - 1), RGB(255, 255, 255));
+  EXPECT_NE(f.canvas.At(10, 50 + tm.tmDescent - 1), RGB(255, 255, 255));
+  EXPECT_EQ(f.canvas.At(10, 50 + tm.tmDescent), RGB(255, 255, 255));
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  TextOut(dc, 100, 0, "W", 1);
+  EXPECT_EQ(f.canvas.At(100, 2), RGB(255, 255, 255));
+  EXPECT_EQ(f.canvas.At(99, 0), RGB(0, 0, 255));
+}
+
+TEST(Text, WindowsCharactersReachTheFont) {
+  auto ink = [](const char* text) {
+    WithFont f(Font("Arial", -20));
+    TextOut(f.canvas.dc(), 0, 0, text, 1);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 16; ++x) pixels.push_back(f.canvas.At(x, y));
+    return pixels;
+  };
+  EXPECT_NE(ink("\x80"), ink("?")) << "0x80 is the euro sign, not a replacement";
+  EXPECT_NE(ink("\xE9"), ink("e"));
+}
+
+}  // namespace
+}  // namespace gdi_test
