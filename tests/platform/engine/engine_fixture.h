@@ -1,0 +1,68 @@
+// The fixture of the engine's tests: a fresh company file in a temporary
+// folder, opened by one engine handle, with helpers to write test records.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine_files.h"
+
+namespace enginetest {
+
+struct Fields {
+  std::uint16_t u16;
+  std::int16_t s16;
+  std::uint32_t u32;
+  double real;
+  const char* text;
+  const char* ctext;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/engine_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/company.dat";
+    db_ = StartEngine();
+    ASSERT_TRUE(CreateFile(db_, path_)) << DMGetError(db_);
+    ASSERT_TRUE(OpenAllFiles(db_));
+  }
+  void TearDown() override {
+    DMExit(db_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes a record in an update of its own and gives its id.
+  std::int32_t Add(const Fields& f) {
+    EXPECT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    std::int32_t id = 0;
+    EXPECT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    Fill(r, f);
+    EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+    EXPECT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+    return id;
+  }
+
+  static void Fill(std::uint8_t* r, const Fields& f) {
+    std::memcpy(r + kU16, &f.u16, 2);
+    std::memcpy(r + kS16, &f.s16, 2);
+    std::memcpy(r + kU32, &f.u32, 4);
+    std::memcpy(r + kReal, &f.real, 8);
+    std::strncpy(reinterpret_cast<char*>(r + kText), f.text, 8);
+    std::strncpy(reinterpret_cast<char*>(r + kCText), f.ctext, 8);
+  }
+
+  std::string dir_;
+  std::string path_;
+  DMHandle db_ = 0;
+};
+
+}  // namespace enginetest

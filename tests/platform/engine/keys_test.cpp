@@ -1,0 +1,240 @@
+// Key order, transform and reversal, bounds, duplicates, and every walk and
+// search on a small real company file.
+#include <cstring>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+class KeyWalks : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Add({300, -5, 7, 2.5, "beta", "zed"});         // 1
+    Add({20, 100, 1, -1.25, "Alpha", "ab"});       // 2
+    Add({5000, -5, 9, 1e6, "alpha", "ab"});        // 3
+    Add({20, 0, 3, 0.0, "Gamma", "abc"});          // 4
+    Add({1, -32000, 2, -999999.5, "ALPHA", ""});   // 5
+  }
+
+  Ids WalkKeys(std::int16_t index, bool forward) {
+    std::uint8_t key[kDMKeyBufferSize];
+    std::int32_t pos = 0;
+    Ids ids;
+    auto start = forward ? DMFirstKey : DMLastKey;
+    auto step = forward ? DMNextKey : DMPrevKey;
+    for (int ok = start(db_, kType, index, 0, key, sizeof key, &pos); ok;
+         ok = step(db_, kType, index, 0, key, sizeof key, &pos)) {
+      ids.push_back(pos);
+    }
+    EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+    return ids;
+  }
+
+  Ids WalkRecords(std::int16_t index) {
+    Ids ids;
+    for (std::uint8_t* r = DMFirstRecord(db_, kType, index, 0); r; r = DMNextRecord(db_, kType, index, 0)) {
+      std::int32_t id;
+      std::memcpy(&id, r + 8, 4);
+      ids.push_back(id);
+      EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+    }
+    return ids;
+  }
+
+  std::int32_t IdOf(const std::uint8_t* r) {
+    if (r == nullptr) return 0;
+    std::int32_t id;
+    std::memcpy(&id, r + 8, 4);
+    DMReleaseRecord(db_, kType, id);
+    return id;
+  }
+};
+
+TEST_F(KeyWalks, EveryIndexWalksInItsOrderBothWays) {
+  struct Case {
+    std::int16_t index;
+    Ids order;
+  } cases[] = {
+      {0, {1, 2, 3, 4, 5}},  // the engine's own order
+      {1, {1, 2, 3, 4, 5}},  // id
+      {2, {5, 2, 4, 1, 3}},  // unsigned, then id
+      {3, {5, 2, 3, 1, 4}},  // text by collation (case folded), then bytes, then id
+      {4, {5, 1, 3, 4, 2}},  // signed, duplicates by id
+      {5, {5, 2, 4, 1, 3}},  // reals, negative ones first
+      {6, {5, 2, 3, 4, 1}},  // text to its NUL, then unsigned
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(WalkKeys(c.index, true), c.order);
+    EXPECT_EQ(WalkRecords(c.index), c.order);
+    Ids backward(c.order.rbegin(), c.order.rend());
+    EXPECT_EQ(WalkKeys(c.index, false), backward);
+  }
+}
+
+TEST_F(KeyWalks, NativeKeysTransformAndComeBack) {
+  struct Case {
+    std::int16_t index;
+    std::int32_t id;
+    std::vector<std::uint8_t> native;
+  } cases[] = {
+      {1, 5, {5, 0, 0, 0}},
+      {2, 2, {20, 0, 2, 0, 0, 0}},
+      {3, 5, {'A', 'L', 'P', 'H', 'A', 0, 0, 0, 'A', 'L', 'P', 'H', 'A', 0, 0, 0, 5, 0, 0, 0}},
+      {4, 5, {0x00, 0x83, 0, 0, 0, 5}},  // -32000, then the id big-endian
+      {6, 2, {'a', 'b', 0, 0, 0, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    std::uint8_t stored[kDMKeyBufferSize] = {};
+    ASSERT_TRUE(DMBuildKey(db_, kType, c.index, c.id, stored));
+    std::vector<std::uint8_t> key = c.native;
+    ASSERT_TRUE(DMTransformKey(db_, kType, c.index, key.data(), static_cast<std::int32_t>(key.size())));
+    EXPECT_EQ(0, std::memcmp(key.data(), stored, key.size()));
+    EXPECT_NE(key, c.native);
+    ASSERT_TRUE(DMUntransformKey(db_, kType, c.index, 2, key.data(), static_cast<std::int32_t>(key.size())));
+    EXPECT_EQ(key, c.native);
+  }
+}
+
+// The native bounds (0x00 or 0xFF fill, signed fields at ±32767, reals at
+// ±999,999,999.99) are the lowest and highest keys of the index.
+TEST_F(KeyWalks, BoundsFindTheFirstAndLastKeys) {
+  struct Case {
+    std::int16_t index;
+    int boundOffset;  // -1: none
+    bool real;
+    std::int32_t first, last;
+  } cases[] = {
+      {2, -1, false, 5, 3}, {3, -1, false, 5, 4}, {4, 0, false, 5, 2}, {5, 0, true, 5, 3}, {6, -1, false, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    for (bool high : {false, true}) {
+      std::uint8_t key[kDMKeyBufferSize];
+      std::memset(key, high ? 0xFF : 0x00, sizeof key);
+      if (c.boundOffset >= 0 && c.real) {
+        double bound = high ? 999999999.99 : -999999999.99;
+        std::memcpy(key + c.boundOffset, &bound, 8);
+      } else if (c.boundOffset >= 0) {
+        std::int16_t bound = high ? 32767 : -32767;
+        std::memcpy(key + c.boundOffset, &bound, 2);
+      }
+      std::int32_t pos = 0;
+      auto seek = high ? DMLTEKey : DMGTEKey;
+      ASSERT_TRUE(seek(db_, kType, c.index, kDMKeyNativeIn, key, sizeof key, &pos));
+      EXPECT_EQ(pos, high ? c.last : c.first);
+    }
+  }
+}
+
+TEST_F(KeyWalks, DuplicateIndexesNeedTheIdSuffix) {
+  EXPECT_EQ(DMGetIndexDupsAllowed(db_, kType, 4), 1);
+  EXPECT_EQ(DMGetIndexDupsAllowed(db_, kType, 2), 0);
+  EXPECT_EQ(DMGetKeyLength(db_, kType, 4), 2);
+  std::uint8_t key[6];
+  std::int32_t pos = 0;
+  EXPECT_FALSE(DMFirstKey(db_, kType, 4, 0, key, 2, &pos));
+  EXPECT_EQ(DMGetError(db_), kDMErrBadArgument);
+  EXPECT_TRUE(DMFirstKey(db_, kType, 4, 0, key, 6, &pos));
+}
+
+std::vector<std::uint8_t> U16Key(std::uint16_t v, std::uint32_t id) {
+  std::vector<std::uint8_t> k(kDMKeyBufferSize);
+  std::memcpy(k.data(), &v, 2);
+  std::memcpy(k.data() + 2, &id, 4);
+  return k;
+}
+std::vector<std::uint8_t> S16Key(std::int16_t v, std::uint8_t suffixFill) {
+  std::vector<std::uint8_t> k(kDMKeyBufferSize, suffixFill);
+  std::memcpy(k.data(), &v, 2);
+  return k;
+}
+
+TEST_F(KeyWalks, PositionedSearchesByKeyAndByRecord) {
+  using Search = std::uint8_t* (*)(DMHandle, std::int16_t, std::int16_t, const std::uint8_t*, std::int16_t,
+                                   std::int32_t*);
+  using KeySeek = int (*)(DMHandle, std::int16_t, std::int16_t, std::int16_t, std::uint8_t*, std::int32_t,
+                          std::int32_t*);
+  struct Case {
+    const char* name;
+    std::int16_t index;
+    std::vector<std::uint8_t> key;
+    Search record;
+    KeySeek byKey;
+    std::int32_t expected;  // 0: none
+  } cases[] = {
+      {"GTE equal", 2, U16Key(20, 0), DMGTERecord, DMGTEKey, 2},
+      {"GT past one", 2, U16Key(20, 2), DMGTRecord, DMGTKey, 4},
+      {"LTE below next", 2, U16Key(20, 0xFFFFFFFF), DMLTERecord, DMLTEKey, 4},
+      {"LT below", 2, U16Key(20, 0), DMLTRecord, DMLTGetKey, 5},
+      {"GTE past the end", 2, U16Key(6000, 0), DMGTERecord, DMGTEKey, 0},
+      {"LT before the start", 2, U16Key(1, 0), DMLTRecord, DMLTGetKey, 0},
+      {"GTE duplicates first", 4, S16Key(-5, 0x00), DMGTERecord, DMGTEKey, 1},
+      {"GT over duplicates", 4, S16Key(-5, 0xFF), DMGTRecord, DMGTKey, 4},
+      {"LTE duplicates last", 4, S16Key(-5, 0xFF), DMLTERecord, DMLTEKey, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IdOf(c.record(db_, kType, c.index, c.key.data(), 0, nullptr)), c.expected);
+    std::vector<std::uint8_t> key = c.key;
+    std::int32_t pos = 0;
+    int found = c.byKey(db_, kType, c.index, kDMKeyNativeIn, key.data(), static_cast<std::int32_t>(key.size()), &pos);
+    EXPECT_EQ(found ? pos : 0, c.expected);
+    if (!found) {
+      EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+    }
+  }
+}
+
+TEST_F(KeyWalks, ExactKeyLookupTellsWhetherARecordExists) {
+  std::uint8_t key[4] = {3, 0, 0, 0};
+  std::int32_t pos = 0;
+  EXPECT_TRUE(DMGetKey(db_, kType, 1, kDMKeyNativeIn, key, 4, &pos));
+  EXPECT_EQ(pos, 3);
+  key[0] = 9;
+  EXPECT_FALSE(DMGetKey(db_, kType, 1, kDMKeyNativeIn, key, 4, &pos));
+  EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+}
+
+TEST_F(KeyWalks, APositionServesEveryIndexAndNestedWalksRestoreIt) {
+  EXPECT_EQ(IdOf(DMFirstRecord(db_, kType, 2, 0)), 5);
+  EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 2, 0)), 2);
+  std::int32_t saved = 0;
+  ASSERT_TRUE(DMGetCurrentPosition(db_, kType, 2, &saved));
+  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(IdOf(DMFirstRecord(db_, kType, 2, 0)), 5);  // a nested walk moves it
+  ASSERT_TRUE(DMSetCurrentPosition(db_, kType, 2, saved));
+  EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 2, 0)), 4);
+  ASSERT_TRUE(DMSetCurrentPosition(db_, kType, 4, 1));  // taken on index 2, used on index 4
+  EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 4, 0)), 3);
+  EXPECT_EQ(IdOf(DMPrevRecord(db_, kType, 4, 0)), 1);
+  EXPECT_FALSE(DMSetCurrentPosition(db_, kType, 4, 99));
+}
+
+TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
+  ASSERT_TRUE(DMStartIndexBatch(db_, kType, 6));
+  std::uint8_t key[kDMKeyBufferSize] = {'a', 'b', 0, 0, 0, 0, 0, 0, 'a', 'b'};
+  EXPECT_EQ(IdOf(DMEQLRecordBatch(db_, kType, 6, key, 0, 16, nullptr)), 2);
+  EXPECT_EQ(IdOf(DMNextRecordBatch(db_, kType, 6, 0)), 3);
+  EXPECT_EQ(IdOf(DMNextRecordBatch(db_, kType, 6, 0)), 4);
+  std::uint8_t missing[kDMKeyBufferSize] = {'z', 'z', 0, 0, 0, 0, 0, 0, 'z', 'z'};
+  EXPECT_EQ(IdOf(DMEQLRecordBatch(db_, kType, 6, missing, 0, 16, nullptr)), 0);
+  EXPECT_EQ(IdOf(DMGTERecordBatch(db_, kType, 6, missing, 0, 16, nullptr)), 0);
+  Ids all;
+  for (std::uint8_t* r = DMFirstRecordBatch(db_, kType, 6, 0); r; r = DMNextRecordBatch(db_, kType, 6, 0)) {
+    all.push_back(IdOf(r));
+    if (all.size() == 2) Add({2, 2, 2, 2, "new", "abd"});  // a write between reads is seen
+  }
+  EXPECT_EQ(all, (Ids{5, 2, 3, 4, 6, 1}));
+  EXPECT_TRUE(DMEndIndexBatch(db_, kType, 6));
+  EXPECT_FALSE(DMNextRecordBatch(db_, kType, 6, 0));
+}
+
+}  // namespace
+}  // namespace enginetest
