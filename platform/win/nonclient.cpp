@@ -1,0 +1,262 @@
+// The parts of a window outside its client area, drawn by the window system
+// in a plain style: frame, caption with its buttons, the menu bar's band and
+// the window's own scroll bars; and what a click on them does.
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/gdi.h"
+#include "win/painting.h"
+#include "win/rects.h"
+#include "win/scrollbars.h"
+#include "win/sysmetrics.h"
+#include "win/winInt.h"
+
+namespace win::internal {
+namespace {
+
+enum class Part { kNone, kClose, kMaximise, kMinimise, kCaption, kVScroll, kHScroll };
+
+struct Layout {
+  RECT window{};
+  RECT client{};
+  RECT caption{};
+  RECT closeBox{};
+  RECT maxBox{};
+  RECT minBox{};
+  RECT menuBar{};
+  RECT vscroll{};
+  RECT hscroll{};
+};
+
+Layout LayoutOf(const Window* w) {
+  Layout l;
+  int width = w->rect.right - w->rect.left;
+  int height = w->rect.bottom - w->rect.top;
+  RECT in = NonClientInsets(w);
+  l.window = RECT{0, 0, width, height};
+  l.client = RECT{in.left, in.top, width - in.right, height - in.bottom};
+  l.caption = CaptionRect(w);
+  if (!Empty(l.caption)) {
+    int box = l.caption.bottom - l.caption.top - 4;
+    int right = l.caption.right - 2;
+    if (w->style & WS_SYSMENU) {
+      l.closeBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
+      right -= box + 2;
+    }
+    if (w->style & WS_MAXIMIZEBOX && (w->style & WS_CHILD || w->style & WS_THICKFRAME)) {
+      l.maxBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
+      right -= box + 2;
+    }
+    if (w->style & WS_MINIMIZEBOX && (w->style & WS_CHILD || w->style & WS_THICKFRAME)) {
+      l.minBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
+    }
+  }
+  if (w->menu != nullptr && w->parent == nullptr) {
+    int top = Empty(l.caption) ? in.left : l.caption.bottom;
+    l.menuBar = RECT{in.left, top, width - in.left, top + GetSystemMetrics(SM_CYMENU)};
+  }
+  int bar = GetSystemMetrics(SM_CXVSCROLL);
+  if ((w->style & WS_VSCROLL) && w->vscroll.visible) {
+    l.vscroll = RECT{l.client.right, l.client.top, l.client.right + bar, l.client.bottom};
+  }
+  if ((w->style & WS_HSCROLL) && w->hscroll.visible) {
+    l.hscroll = RECT{l.client.left, l.client.bottom, l.client.right, l.client.bottom + bar};
+  }
+  return l;
+}
+
+bool IsActiveLook(const Window* w) {
+  if (IsMdiChild(w)) return FindWindow(w->parent)->mdi->active == w->hwnd;
+  if (w->parent != nullptr) return false;
+  return GetState().active == w->hwnd && GetState().appActive;
+}
+
+void Fill(HDC dc, const RECT& r, int colour) {
+  if (!Empty(r)) gdi::FillRect(dc, &r, GetSysColorBrush(colour));
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+  HPEN pen = gdi::CreatePen(0, 1, colour);
+  HGDIOBJ old = gdi::SelectObject(dc, pen);
+  gdi::MoveToEx(dc, x0, y0, nullptr);
+  gdi::LineTo(dc, x1, y1);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(pen);
+}
+
+void DrawBox(HDC dc, const RECT& r) {
+  Fill(dc, r, COLOR_BTNFACE);
+  gdi::FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void DrawCaptionButtons(HDC dc, const Window* w, const Layout& l) {
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  if (!Empty(l.closeBox)) {
+    RECT r = l.closeBox;
+    DrawBox(dc, r);
+    Line(dc, r.left + 4, r.top + 4, r.right - 4, r.bottom - 4, ink);
+    Line(dc, r.right - 5, r.top + 4, r.left + 3, r.bottom - 4, ink);
+  }
+  if (!Empty(l.maxBox)) {
+    RECT r = l.maxBox;
+    DrawBox(dc, r);
+    RECT glyph{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+    if (w->style & WS_MAXIMIZE) glyph = RECT{glyph.left + 2, glyph.top + 2, glyph.right, glyph.bottom};
+    gdi::FrameRect(dc, &glyph, GetSysColorBrush(COLOR_BTNTEXT));
+  }
+  if (!Empty(l.minBox)) {
+    RECT r = l.minBox;
+    DrawBox(dc, r);
+    Line(dc, r.left + 4, r.bottom - 5, r.right - 4, r.bottom - 5, ink);
+  }
+}
+
+void DrawCaption(HDC dc, const Window* w, const Layout& l) {
+  if (Empty(l.caption)) return;
+  bool active = IsActiveLook(w);
+  Fill(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  int right = std::min({l.caption.right, Empty(l.minBox) ? l.caption.right : l.minBox.left,
+                        Empty(l.maxBox) ? l.caption.right : l.maxBox.left,
+                        Empty(l.closeBox) ? l.caption.right : l.closeBox.left});
+  RECT text{l.caption.left + 6, l.caption.top, right - 4, l.caption.bottom};
+  gdi::DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
+                gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  DrawCaptionButtons(dc, w, l);
+}
+
+// The thumb's rectangle within a bar whose arrows are square.
+RECT ThumbRect(const RECT& bar, const ScrollInfo& s, bool vertical) {
+  int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  int start = (vertical ? bar.top : bar.left) + arrow;
+  int track = (vertical ? bar.bottom - bar.top : bar.right - bar.left) - 2 * arrow;
+  int last = s.page > 0 ? s.max - s.page + 1 : s.max;
+  int span = std::max(last - s.min, 0);
+  int thumb = s.page > 0 ? std::max(8, track * s.page / std::max(s.max - s.min + 1, 1)) : arrow;
+  thumb = std::min(thumb, track);
+  if (track <= 0 || span == 0) return RECT{};
+  int at = start + (track - thumb) * (s.pos - s.min) / span;
+  return vertical ? RECT{bar.left, at, bar.right, at + thumb} : RECT{at, bar.top, at + thumb, bar.bottom};
+}
+
+void DrawScrollBar(HDC dc, const RECT& bar, const ScrollInfo& s, bool vertical) {
+  if (Empty(bar)) return;
+  Fill(dc, bar, COLOR_SCROLLBAR);
+  int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + arrow} : RECT{bar.left, bar.top, bar.left + arrow, bar.bottom};
+  RECT second = vertical ? RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom} : RECT{bar.right - arrow, bar.top, bar.right, bar.bottom};
+  DrawBox(dc, first);
+  DrawBox(dc, second);
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  int cx1 = (first.left + first.right) / 2, cy1 = (first.top + first.bottom) / 2;
+  int cx2 = (second.left + second.right) / 2, cy2 = (second.top + second.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    if (vertical) {
+      Line(dc, cx1 - i, cy1 - 2 + i, cx1 + i + 1, cy1 - 2 + i, ink);
+      Line(dc, cx2 - i, cy2 + 1 - i, cx2 + i + 1, cy2 + 1 - i, ink);
+    } else {
+      Line(dc, cx1 - 2 + i, cy1 - i, cx1 - 2 + i, cy1 + i + 1, ink);
+      Line(dc, cx2 + 1 - i, cy2 - i, cx2 + 1 - i, cy2 + i + 1, ink);
+    }
+  }
+  RECT thumb = ThumbRect(bar, s, vertical);
+  if (!Empty(thumb)) DrawBox(dc, thumb);
+}
+
+void DrawFrame(HDC dc, const Window* w, const Layout& l) {
+  std::vector<RECT> frame = SubtractFrom({l.window}, l.client);
+  bool active = IsActiveLook(w);
+  for (const RECT& r : frame) Fill(dc, r, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+  if (!frame.empty()) gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
+}
+
+Part HitTest(POINT p, const Layout& l) {
+  if (PtInRect(&l.closeBox, p)) return Part::kClose;
+  if (PtInRect(&l.maxBox, p)) return Part::kMaximise;
+  if (PtInRect(&l.minBox, p)) return Part::kMinimise;
+  if (PtInRect(&l.caption, p)) return Part::kCaption;
+  if (PtInRect(&l.vscroll, p)) return Part::kVScroll;
+  if (PtInRect(&l.hscroll, p)) return Part::kHScroll;
+  return Part::kNone;
+}
+
+WORD ScrollCode(const RECT& bar, const ScrollInfo& s, bool vertical, POINT p) {
+  int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  int at = vertical ? p.y : p.x;
+  int start = vertical ? bar.top : bar.left;
+  int end = vertical ? bar.bottom : bar.right;
+  if (at < start + arrow) return SB_LINEUP;
+  if (at >= end - arrow) return SB_LINEDOWN;
+  RECT thumb = ThumbRect(bar, s, vertical);
+  int thumbStart = vertical ? thumb.top : thumb.left;
+  return at < thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+void SendScroll(HWND hwnd, UINT message, WORD code) {
+  SendMessage(hwnd, message, MAKELONG(code, 0), 0);
+  if (FindLiveWindow(hwnd) != nullptr) SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
+}
+
+}  // namespace
+
+void DrawNonClient(HWND hwnd) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr) return;
+  w->ncDirty = false;
+  RECT in = NonClientInsets(w);
+  if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+  Layout l = LayoutOf(w);
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  DrawFrame(dc, w, l);
+  DrawCaption(dc, w, l);
+  // The menu bar's band; the menus draw their titles into it.
+  Fill(dc, l.menuBar, COLOR_MENU);
+  DrawScrollBar(dc, l.vscroll, w->vscroll, true);
+  DrawScrollBar(dc, l.hscroll, w->hscroll, false);
+  if (!Empty(l.vscroll) && !Empty(l.hscroll)) {
+    Fill(dc, RECT{l.vscroll.left, l.hscroll.top, l.vscroll.right, l.hscroll.bottom}, COLOR_BTNFACE);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
+bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr || message != WM_LBUTTONDOWN) return false;
+  RECT r = WindowRectOnScreen(w);
+  POINT p{screen.x - r.left, screen.y - r.top};
+  Layout l = LayoutOf(w);
+  switch (HitTest(p, l)) {
+    case Part::kClose:
+      PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+    case Part::kMaximise:
+      PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      return true;
+    case Part::kMinimise:
+      PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE, 0);
+      return true;
+    case Part::kVScroll:
+      SendScroll(hwnd, WM_VSCROLL, ScrollCode(l.vscroll, w->vscroll, true, p));
+      return true;
+    case Part::kHScroll:
+      SendScroll(hwnd, WM_HSCROLL, ScrollCode(l.hscroll, w->hscroll, false, p));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace win::internal
+
+namespace win {
+
+BOOL DrawMenuBar(HWND hwnd) {
+  internal::Window* w = internal::FindLiveWindow(hwnd);
+  if (w == nullptr) return FALSE;
+  w->ncDirty = true;
+  return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,103 @@
+// The scroll bars of a window (see scrollbars.h).
+#include "win/scrollbars.h"
+
+#include <algorithm>
+
+#include "win/winInt.h"
+
+namespace win::internal {
+namespace {
+
+ScrollInfo* Bar(HWND hwnd, int bar) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
+  return bar == SB_HORZ ? &w->hscroll : &w->vscroll;
+}
+
+void Clamp(ScrollInfo* s) {
+  int top = s->page > 0 ? s->max - s->page + 1 : s->max;
+  s->pos = std::clamp(s->pos, s->min, std::max(s->min, top));
+}
+
+void Changed(HWND hwnd, BOOL redraw) {
+  if (Window* w = FindWindow(hwnd); w != nullptr && redraw) w->ncDirty = true;
+}
+
+}  // namespace
+}  // namespace win::internal
+
+namespace win {
+
+using namespace internal;
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  if (s == nullptr) return 0;
+  int previous = s->pos;
+  s->pos = pos;
+  Clamp(s);
+  Changed(hwnd, redraw);
+  return previous;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  return s != nullptr ? s->pos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  if (s == nullptr) return FALSE;
+  s->min = minPos;
+  s->max = maxPos;
+  Clamp(s);
+  Changed(hwnd, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  if (s == nullptr || minPos == nullptr || maxPos == nullptr) return FALSE;
+  *minPos = s->min;
+  *maxPos = s->max;
+  return TRUE;
+}
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  if (s == nullptr || info == nullptr) return 0;
+  if (info->fMask & SIF_RANGE) {
+    s->min = info->nMin;
+    s->max = info->nMax;
+  }
+  if (info->fMask & SIF_PAGE) s->page = static_cast<int>(info->nPage);
+  if (info->fMask & SIF_POS) s->pos = info->nPos;
+  Clamp(s);
+  Changed(hwnd, redraw);
+  return s->pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+  ScrollInfo* s = Bar(hwnd, bar);
+  if (s == nullptr || info == nullptr) return FALSE;
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = s->min;
+    info->nMax = s->max;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = static_cast<UINT>(s->page);
+  if (info->fMask & (SIF_POS | SIF_TRACKPOS)) info->nPos = info->nTrackPos = s->pos;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr) return FALSE;
+  if (bar == SB_HORZ || bar == SB_BOTH) w->hscroll.visible = show != FALSE;
+  if (bar == SB_VERT || bar == SB_BOTH) w->vscroll.visible = show != FALSE;
+  w->ncDirty = true;
+  SendSizeAndMove(hwnd);
+  InvalidateWindowArea(hwnd, nullptr, true, true);
+  return TRUE;
+}
+
+}  // namespace win

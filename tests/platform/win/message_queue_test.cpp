@@ -1,0 +1,141 @@
+// The message queue: order of posted and sent messages, filters, quitting,
+// registered messages and posting from another thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "win/headless.h"
+#include "win/message_queue.h"
+#include "win/window.h"
+
+namespace win {
+namespace {
+
+std::vector<UINT> received;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER) received.push_back(message);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class MessageQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    received.clear();
+    WNDCLASS wc{0, RecordingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "QueueTestClass"};
+    ASSERT_NE(RegisterClass(&wc), 0);
+    a = CreateWindow("QueueTestClass", "a", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    b = CreateWindow("QueueTestClass", "b", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+  }
+  void TearDown() override { headless::Reset(); }
+
+  void Drain() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+
+  HWND a = nullptr;
+  HWND b = nullptr;
+};
+
+TEST_F(MessageQueueTest, SendRunsAtOncePostWaitsForTheLoop) {
+  PostMessage(a, WM_USER + 1, 0, 0);
+  SendMessage(a, WM_USER + 2, 0, 0);
+  EXPECT_EQ(received, std::vector<UINT>({WM_USER + 2}));
+  Drain();
+  EXPECT_EQ(received, std::vector<UINT>({WM_USER + 2, WM_USER + 1}));
+}
+
+TEST_F(MessageQueueTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage) {
+  PostMessage(a, WM_USER + 1, 0, 0);
+  PostMessage(b, WM_USER + 2, 0, 0);
+  PostMessage(a, WM_USER + 3, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, b, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 2u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, a);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 1u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 2u);
+}
+
+TEST_F(MessageQueueTest, QuitComesAfterPostedMessages) {
+  PostQuitMessage(3);
+  PostMessage(a, WM_USER + 1, 0, 0);
+  MSG msg;
+  EXPECT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_USER + 1u);
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(MessageQueueTest, DeadWindowsRefusePostsAndLoseTheirMessages) {
+  PostMessage(a, WM_USER + 1, 0, 0);
+  DestroyWindow(a);
+  EXPECT_FALSE(PostMessage(a, WM_USER + 2, 0, 0));
+  EXPECT_EQ(SendMessage(a, WM_USER + 3, 0, 0), 0);
+  Drain();
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessageQueueTest, RegisteredMessagesAreStableAndDistinct) {
+  UINT first = RegisterWindowMessage("ZORV 001");
+  UINT second = RegisterWindowMessage("ZORV 002");
+  EXPECT_GE(first, kFirstRegisteredMessage);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(RegisterWindowMessage("zorv 001"), first);
+  EXPECT_EQ(RegisterWindowMessage(""), 0u);
+  EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
+}
+
+TEST_F(MessageQueueTest, PostFromAnotherThreadWakesGetMessage) {
+  UINT wake = RegisterWindowMessage("ZORV 003");
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(a, wake, 7, 9);
+  });
+  MSG msg;
+  ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  poster.join();
+  EXPECT_EQ(msg.hwnd, a);
+  EXPECT_EQ(msg.message, wake);
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_EQ(msg.lParam, 9);
+}
+
+TEST_F(MessageQueueTest, ManyThreadsPostingLoseNothing) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) PostMessage(a, WM_USER + 5, 0, 0);
+    });
+  }
+  int got = 0;
+  MSG msg;
+  while (got < kThreads * kEach && GetMessage(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_USER + 5) ++got;
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(got, kThreads * kEach);
+}
+
+TEST_F(MessageQueueTest, TickCountMovesWhenPolledAndWithTheClock) {
+  DWORD start = GetTickCount();
+  DWORD polled = start;
+  while (polled - start < 60) polled = GetTickCount();
+  headless::AdvanceClock(1000);
+  EXPECT_GE(GetTickCount() - start, 1060u);
+}
+
+}  // namespace
+}  // namespace win
