@@ -1,0 +1,102 @@
+// The other program of the engine's multi-process tests. It opens the
+// company file named on its command line, does one scenario, reports each
+// step as a line on its standard output, and waits for its standard input
+// to close before it ends (unless it is killed first).
+//   lock <file>      holds the data-file lock until told to end
+//   open <file>      keeps the file open (shared) until told to end
+//   send <file> commit|abort   one update that adds a list-update event
+//   hold <file>      begins an update, writes a record and stays inside it
+//   write <file>     updates forever: each adds a pair of records sharing a
+//                    set id and reports the first id after its commit
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine_files.h"
+
+using namespace enginetest;
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void WaitForEnd() {
+  char c;
+  while (::read(0, &c, 1) > 0) {
+  }
+}
+
+// Two records tied by one set id, stored in one update.
+std::int32_t WritePair(DMHandle db) {
+  while (!DMLockFile(db)) ::usleep(1000);
+  DMBeginTransaction(db);
+  std::int32_t set = DMGetNextSetID(db, kType);
+  std::int32_t first = 0;
+  for (int i = 0; i < 2; ++i) {
+    std::int32_t id = 0;
+    DMNewRecord(db, kType, 7, &id);
+    std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+    std::memcpy(r + kU32, &set, 4);
+    DMReleaseRecord(db, kType, id);
+    if (i == 0) first = id;
+  }
+  DMCommitTransaction(db);
+  DMUnlockFile(db);
+  return first;
+}
+
+int Run(const std::string& scenario, const char* path, const char* arg) {
+  IMInitBlock imBlock{};
+  IMHandle im = IMInitialize(&imBlock);
+  DMHandle db = StartEngine(im);
+  if (!DMOpenDataFile(db, path, "company", 0, 1, kDMOpenShared) || !OpenAllFiles(db)) {
+    Say("open failed " + std::to_string(DMGetError(db)));
+    return 1;
+  }
+  DMUserBlock user{};
+  IMStatus status{};
+  IMRegisterUser(im, 2, "child", 1, 0, &user, &status, kDMOpenShared, db);
+  DMRegisterUser(db, 1, &user, kDMOpenShared);
+  if (scenario == "lock") {
+    Say(DMLockFile(db) ? "locked" : "lock failed");
+    WaitForEnd();
+    DMUnlockFile(db);
+  } else if (scenario == "open") {
+    Say("open");
+    WaitForEnd();
+  } else if (scenario == "send") {
+    DMLockFile(db);
+    DMBeginTransaction(db);
+    std::int32_t id = 0;
+    DMNewRecord(db, kType, 7, &id);
+    IMRAddListUpdateEvent(im, std::strcmp(arg, "commit") == 0 ? 62 : 63, nullptr, 0, &status);
+    std::strcmp(arg, "commit") == 0 ? DMCommitTransaction(db) : DMAbortTransaction(db);
+    DMUnlockFile(db);
+    Say("sent");
+    WaitForEnd();
+  } else if (scenario == "hold") {
+    DMLockFile(db);
+    DMBeginTransaction(db);
+    std::int32_t id = 0;
+    DMNewRecord(db, kType, 7, &id);
+    Say("holding");
+    WaitForEnd();
+  } else if (scenario == "write") {
+    for (;;) Say(std::to_string(WritePair(db)));
+  }
+  DMExit(db);
+  IMExit(im);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  return Run(argv[1], argv[2], argc > 3 ? argv[3] : "");
+}

@@ -1,0 +1,152 @@
+// Several real programs on one company file: the data-file lock, events
+// delivered at commit, a killed lock holder, exclusive opens, a backup taken
+// while another program writes, and kill -9 in the middle of updates.
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "child_process.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+class MultiProcess : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ReopenShared();
+  }
+  void ReopenShared() {
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+    ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+    ASSERT_TRUE(OpenAllFiles(db_));
+  }
+
+  // Set id -> records carrying it, over every record of the test type.
+  static std::map<std::int32_t, int> PairsIn(DMHandle db) {
+    std::map<std::int32_t, int> sets;
+    for (std::uint8_t* r = DMFirstRecord(db, kType, 1, 0); r; r = DMNextRecord(db, kType, 1, 0)) {
+      std::int32_t id, set;
+      std::memcpy(&id, r + 8, 4);
+      std::memcpy(&set, r + kU32, 4);
+      ++sets[set];
+      DMReleaseRecord(db, kType, id);
+    }
+    return sets;
+  }
+  static void ExpectWholePairs(DMHandle db) {
+    for (const auto& [set, n] : PairsIn(db)) EXPECT_EQ(n, 2) << "set " << set;
+    EXPECT_TRUE(DMVerifyFile(db, 0));
+    EXPECT_TRUE(DMVerifyFile(db, kType)) << DMGetError(db);
+  }
+};
+
+TEST_F(MultiProcess, SecondProgramGetsLockedUntilTheFirstUnlocks) {
+  ChildProcess other("lock", path_);
+  ASSERT_EQ(other.ReadLine(), "locked");
+  EXPECT_FALSE(DMLockFile(db_));
+  EXPECT_EQ(DMGetError(db_), kDMErrLocked);
+  EXPECT_EQ(DMIsFileLocked(db_), 1);
+  other.End();
+  EXPECT_EQ(DMIsFileLocked(db_), 0);
+  EXPECT_TRUE(DMLockFile(db_));
+  EXPECT_TRUE(DMUnlockFile(db_));
+}
+
+TEST_F(MultiProcess, EventOfACommittedUpdateArrivesOnceAndAnAbortedOneNever) {
+  IMInitBlock block{};
+  IMHandle im = IMInitialize(&block);
+  DMHandle db = StartEngine(im);
+  ASSERT_TRUE(DMOpenDataFile(db, path_.c_str(), "company", 0, 1, kDMOpenShared));
+  DMUserBlock user{};
+  IMStatus status{};
+  ASSERT_TRUE(IMRegisterUser(im, 1, "here", 1, 0, &user, &status, kDMOpenShared, db));
+  ASSERT_TRUE(DMRegisterUser(db, 1, &user, kDMOpenShared));
+  {
+    ChildProcess aborted("send", path_, "abort");
+    ASSERT_EQ(aborted.ReadLine(), "sent");
+    ChildProcess committed("send", path_, "commit");
+    ASSERT_EQ(committed.ReadLine(), "sent");
+  }
+  EXPECT_TRUE(IMRPreProcessEvents(im, &status));
+  EXPECT_TRUE(IMRProcessEvents(im, &status));
+  std::int16_t list = 0;
+  std::uint8_t params[kIMMaxParams];
+  std::int32_t length = -1;
+  ASSERT_TRUE(IMRGetListUpdateEvent(im, &list, params, &length, &status));
+  EXPECT_EQ(list, 62);
+  EXPECT_EQ(length, 0);
+  EXPECT_FALSE(IMRGetListUpdateEvent(im, &list, params, &length, &status));
+  EXPECT_EQ(status.code, kIMNoMoreEvents);
+  EXPECT_FALSE(IMRProcessEvents(im, &status));
+  EXPECT_EQ(status.code, kIMNoNewEvents);
+  std::int32_t ids[4], count = 0;
+  ASSERT_TRUE(DMGetNodeStoredUserIDs(db, ids, 4, &count));
+  EXPECT_EQ(count, 1);  // the children have gone
+  DMExit(db);
+  IMExit(im);
+}
+
+TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
+  std::int32_t before = DMGetRecordCount(db_, kType);
+  ChildProcess holder("hold", path_);
+  ASSERT_EQ(holder.ReadLine(), "holding");
+  EXPECT_EQ(DMCountUsers(db_), 2);
+  EXPECT_FALSE(DMLockFile(db_));
+  holder.Kill();
+  EXPECT_TRUE(DMLockFile(db_));
+  EXPECT_EQ(DMCountUsers(db_), 1);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), before);
+  EXPECT_TRUE(DMUnlockFile(db_));
+  ExpectWholePairs(db_);
+}
+
+TEST_F(MultiProcess, ExclusiveOpenIsRefusedWhileAnotherProgramHasTheFile) {
+  ChildProcess other("open", path_);
+  ASSERT_EQ(other.ReadLine(), "open");
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  EXPECT_FALSE(DMOpenDataFile(db_, path_.c_str(), "company", 1, 1, kDMOpenShared));
+  EXPECT_EQ(DMGetError(db_), kDMErrHeldElsewhere);
+  other.End();
+  EXPECT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 1, 1, kDMOpenShared));
+  EXPECT_EQ(DMHasExclusiveAccess(db_), 1);
+}
+
+TEST_F(MultiProcess, BackupTakenWhileAnotherProgramWritesIsConsistent) {
+  ChildProcess writer("write", path_);
+  for (int i = 0; i < 5; ++i) ASSERT_FALSE(writer.ReadLine().empty());
+  char snapshot[260];
+  ASSERT_TRUE(DMBeginBackup(db_, snapshot, 1)) << DMGetError(db_);
+  writer.Kill();
+  DMHandle copy = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(copy, snapshot, "copy", 1, 1, kDMOpenSingleUser)) << DMGetError(copy);
+  ASSERT_TRUE(OpenAllFiles(copy));
+  EXPECT_GE(DMGetRecordCount(copy, kType), 10);
+  ExpectWholePairs(copy);
+  DMExit(copy);
+  EXPECT_TRUE(DMEndBackup(db_));
+}
+
+// kill -9 at random moments of a run of updates: every update the writer
+// saw committed is there, and none is there in part.
+TEST_F(MultiProcess, KillDuringUpdatesKeepsEveryCommitAndNoHalf) {
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 3; ++round) {
+    ChildProcess writer("write", path_);
+    ASSERT_FALSE(writer.ReadLine().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+    writer.Kill();
+    std::vector<std::string> committed = writer.RemainingLines();
+    ReopenShared();
+    for (const std::string& id : committed) {
+      EXPECT_EQ(DMGetRecordPosition(db_, kType, std::stoi(id)), std::stoi(id));
+    }
+    ExpectWholePairs(db_);
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
