@@ -169,7 +169,8 @@ BOOL RestoreDC(HDC handle, int savedDC) {
   const int depth = static_cast<int>(dc->saved.size());
   const int level = savedDC < 0 ? depth + savedDC + 1 : savedDC;
   if (level < 1 || level > depth) return FALSE;
-  if (Recording(*dc)) Record(*dc, META_RESTOREDC, {static_cast<WORD>(savedDC)});
+  // Recorded relative to the depth, since a picture is played at any depth.
+  if (Recording(*dc)) Record(*dc, META_RESTOREDC, {static_cast<WORD>(level - depth - 1)});
   SelectStateObjects(dc->state, -1);
   dc->state = dc->saved[static_cast<std::size_t>(level - 1)];
   dc->saved.resize(static_cast<std::size_t>(level - 1));

@@ -19,7 +19,8 @@ HMETAFILE RecordPicture() {
   LineTo(rec, 10, 0);
   Rectangle(rec, 2, 2, 8, 8);
   SetBkMode(rec, TRANSPARENT);
-  TextOut(rec, 12, 2, "Hi", 2);
+  RECT box{12, 2, 30, 20};
+  DrawText(rec, "Hi", 2, &box, DT_SINGLELINE);  // saves and restores its state inside the picture
   TestCanvas green(4, 4, RGB(0, 255, 0));
   BitBlt(rec, 20, 0, 4, 4, green.dc(), 0, 0, SRCCOPY);
   SelectObject(rec, oldPen);
