@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/string_lists.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
@@ -66,6 +67,10 @@ void ReportInternalError(std::int32_t errorNumber, const char* place) {
     text2 = NewListStringParams("", place, "", "", kInternalErrorStringList, kInternalErrorPlaceItem);
   }
   FatalErrorExit(text1, text2);
+}
+
+void AlertInternalMessage(const char* text) {
+  ShowMessage(NewListStringParams(text, "", "", "", kInternalErrorStringList, kInternalErrorMessageItem));
 }
 
 void SetFatalShutdownHook(FatalShutdownProc hook) { gFatalShutdown = hook; }

@@ -8,6 +8,7 @@
 
 #include "core/memory.h"
 #include "core/resource_files.h"
+#include "core/string_lists.h"
 
 namespace {
 
@@ -66,6 +67,16 @@ TEST_F(FatalTest, InternalErrorsStateTheirNumberAndPlace) {
         ReportInternalError(1240, "");
       },
       ::testing::ExitedWithCode(1), "^Fatal Error: An internal error has occurred \\(number 1240\\).\n$");
+}
+
+TEST_F(FatalTest, AnInternalMessageIsShownAndTheProgramGoesOn) {
+  OpenTestResourceFiles();
+  testing::internal::CaptureStderr();
+  AlertInternalMessage("index out of step");
+  std::string shown = testing::internal::GetCapturedStderr();
+  CloseResourceFiles();
+  EXPECT_NE(shown.find("Alert 130"), std::string::npos) << shown;
+  EXPECT_EQ(std::string(GetParamText(0)), "index out of step");
 }
 
 }  // namespace
