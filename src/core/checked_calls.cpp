@@ -74,3 +74,11 @@ gdi::HBITMAP CreateBitmapChecked(int width, int height, gdi::UINT planes, gdi::U
 gdi::HBITMAP CreateBitmapIndirectChecked(const gdi::BITMAP* bitmap) {
   return CallChecked(kStrCreateBitmapIndirect, [&] { return gdi::CreateBitmapIndirect(bitmap); });
 }
+
+win::HWND CreateWindowChecked(win::LPCSTR className, win::LPCSTR windowName, win::DWORD style, int x, int y,
+                              int width, int height, win::HWND parent, win::HMENU menu, win::HINSTANCE instance,
+                              void* param) {
+  return CallChecked(kStrCreateWindow, [&] {
+    return win::CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+  });
+}

@@ -1,9 +1,10 @@
-// Checked creation of drawing objects: each wrapper makes the platform call
+// Checked creation of windows and drawing objects: each wrapper makes the platform call
 // and, when it fails, frees what memory it can and tries again; when the
 // purge frees nothing the program ends naming the failed call.
 #pragma once
 
 #include "gfx/gdi.h"
+#include "win/window.h"
 
 gdi::HFONT CreateFontIndirectChecked(gdi::LOGFONT* logFont);
 gdi::HGDIOBJ GetStockObjectChecked(int index);
@@ -20,3 +21,8 @@ gdi::HRGN CreateRectRgnChecked(int left, int top, int right, int bottom);
 int CombineRgnChecked(gdi::HRGN dest, gdi::HRGN source1, gdi::HRGN source2, int mode);
 gdi::HBITMAP CreateBitmapChecked(int width, int height, gdi::UINT planes, gdi::UINT bitsPerPixel, const void* bits);
 gdi::HBITMAP CreateBitmapIndirectChecked(const gdi::BITMAP* bitmap);
+
+// Always with extended style 0.
+win::HWND CreateWindowChecked(win::LPCSTR className, win::LPCSTR windowName, win::DWORD style, int x, int y,
+                              int width, int height, win::HWND parent, win::HMENU menu, win::HINSTANCE instance,
+                              void* param);

@@ -7,6 +7,7 @@
 
 #include "core/alerts.h"
 #include "core/string_lists.h"
+#include "win/focus.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
 
@@ -40,7 +41,7 @@ void ReportFailedCall(int callNameId) {
   LoadProgramText(callNameId, callName);
   std::snprintf(text, sizeof text, format, callName);
   win::MessageBeep(win::MB_ICONHAND);
-  win::MessageBox(nullptr, text, title, win::MB_ICONERROR);
+  win::MessageBox(win::GetFocus(), text, title, win::MB_ICONERROR);
   ExitProgram();
 }
 

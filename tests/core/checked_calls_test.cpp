@@ -52,6 +52,8 @@ TEST_F(CheckedCallsTest, AFailureRetriesWhileThePurgeFreesThenNamesTheCall) {
               "^purged\npurged\nFatal Error: Out of memory.\nFatal Error: Call to CombineRgn failed.\n$");
   EXPECT_EXIT(CreatePatternBrushChecked(nullptr), ::testing::ExitedWithCode(1),
               "Fatal Error: Call to CreatePatternBrush failed.\n$");
+  EXPECT_EXIT(CreateWindowChecked("NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              ::testing::ExitedWithCode(1), "Fatal Error: Call to CreateWindow failed.\n$");
 }
 
 }  // namespace
