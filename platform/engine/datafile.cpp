@@ -133,9 +133,9 @@ int DMCreateZORVDat(DMHandle handle, const DMCreateBlock* block, std::int16_t /*
       Fail(kDMErrBadArgument);
     }
     KeyTable check(FromBuffer(block->indexDefs, block->indexDefsLength), FromBuffer(block->collation, 512));
-    DropState(db);
     std::string path = block->path;
     if (::access(path.c_str(), F_OK) == 0) Fail(kDMErrFileExists);
+    DropState(db);
     try {
       TakeOpenLocks(db, path, true);
       db.store = OpenSqliteStore(path, StoreOpen::kCreate, false);

@@ -1,0 +1,136 @@
+// Records by type and id, nested updates and their aborts, the refusals the
+// engine gives, and the file-level calls.
+#include <cstring>
+
+#include "engine/engineInt.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using Records = EngineTest;
+
+TEST_F(Records, IdsFollowInSequenceAndADeletedIdIsNotGivenAgain) {
+  std::int32_t a = Add({1, 1, 1, 1, "a", "a"}), b = Add({2, 2, 2, 2, "b", "b"});
+  EXPECT_EQ(b, a + 1);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  EXPECT_TRUE(DMDeleteRecord(db_, kType, b));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(Add({3, 3, 3, 3, "c", "c"}), b + 1);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  std::int32_t numbered = 40;
+  EXPECT_TRUE(DMNewNumberedRecord(db_, kType, 9, &numbered));
+  EXPECT_EQ(Add({4, 4, 4, 4, "d", "d"}), 41);
+  std::int32_t set = DMGetNextSetID(db_, kType);
+  EXPECT_EQ(DMGetNextSetID(db_, kType), set + 1);
+}
+
+TEST_F(Records, UsedBytesAreStoredAndNewBodiesKeepTheirId) {
+  std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+  std::int32_t length = 0;
+  std::uint8_t* r = DMUseRecord(db_, kType, id, &length);
+  ASSERT_EQ(length, kRecordSize);
+  EXPECT_EQ(DMUseRecord(db_, kType, id, nullptr), r);  // a second use shares the block
+  r[kU16] = 77;
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+  std::uint8_t copy[kRecordSize];
+  ASSERT_TRUE(DMReadRecord(db_, kType, id, copy, sizeof copy, &length));
+  EXPECT_EQ(copy[kU16], 77);
+  std::uint8_t body[100] = {};
+  ASSERT_NE(DMUseRecord(db_, kType, id, nullptr), nullptr);
+  std::uint8_t* stored = DMSetRecHandle(db_, kType, id, body, sizeof body);
+  ASSERT_NE(stored, nullptr);
+  std::int32_t own;
+  std::memcpy(&own, stored + 8, 4);
+  EXPECT_EQ(own, id);
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+  ASSERT_TRUE(DMReadRecord(db_, kType, id, nullptr, 0, &length));
+  EXPECT_EQ(length, 100);
+  EXPECT_TRUE(DMSetRecordFlag(db_, kType, id, 16));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 16), 1);
+  EXPECT_TRUE(DMClearRecordFlag(db_, kType, id, 16));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 16), 0);
+}
+
+TEST_F(Records, AnAbortUndoesItsOwnLevelOnly) {
+  std::int32_t kept = Add({1, 1, 1, 1, "a", "a"});
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t* r = DMUseRecord(db_, kType, kept, nullptr);
+  r[kU16] = 10;
+  std::int32_t outer = 0, inner = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &outer));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  r[kU16] = 20;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &inner));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(r[kU16], 10);  // the used record shows what the file holds again
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, inner), 0);
+  EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, kept));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, outer), outer);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, outer));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+}
+
+TEST_F(Records, RefusalsCarryTheirCodes) {
+  std::int32_t id = 0;
+  // Each refused call answers 0 and sets its own code.
+  EXPECT_EQ((DMUseRecord(db_, kType, 99, nullptr), DMGetError(db_)), kDMErrNotFound);
+  EXPECT_EQ((DMReleaseRecord(db_, kType, 99), DMGetError(db_)), kDMErrNotInUse);
+  EXPECT_EQ((DMBeginTransaction(db_), DMGetError(db_)), kDMErrNotLocked);
+  EXPECT_EQ((DMCommitTransaction(db_), DMGetError(db_)), kDMErrNotInTransaction);
+  EXPECT_EQ((DMUnlockFile(db_), DMGetError(db_)), kDMErrNotLocked);
+  EXPECT_EQ((DMNewRecord(db_, 48, 1, &id), DMGetError(db_)), kDMErrBadArgument);
+  ASSERT_TRUE(DMCloseFile(db_, 5));
+  EXPECT_EQ((DMNewRecord(db_, 5, 1, &id), DMGetError(db_)), kDMErrRecordFileClosed);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  EXPECT_EQ((DMGetRecordCount(db_, kType), DMGetError(db_)), kDMErrNoDataFile);
+}
+
+TEST_F(Records, FilesAreCreatedOpenedAndIdentified) {
+  EXPECT_FALSE(CreateFile(db_, path_));
+  EXPECT_EQ(DMGetError(db_), kDMErrFileExists);
+  std::uint8_t block[kDMVersionBlockSize];
+  ASSERT_TRUE(DMGetVersionInfoForFile(db_, path_.c_str(), block));
+  EXPECT_EQ(std::memcmp(block + 4, "ZRVP", 4), 0);
+  block[22] = 4;
+  ASSERT_TRUE(DMSetVersionInfo(db_, block));
+  std::uint8_t table[512];
+  ASSERT_TRUE(DMGetAlternateSequence(db_, 1, 3, table));
+  EXPECT_EQ(table[2 * 'a'], 'A');
+  EXPECT_TRUE(DMCloseDataFile(db_, 0));
+  EXPECT_FALSE(DMOpenDataFile(db_, (dir_ + "/none.dat").c_str(), "none", 0, 1, kDMOpenShared));
+  EXPECT_EQ(DMGetError(db_), kDMErrFileNotFound);
+  std::string other = dir_ + "/other.dat";
+  FILE* f = std::fopen(other.c_str(), "w");
+  std::fputs("not a company file, only text that is long enough to be read as a header", f);
+  std::fclose(f);
+  EXPECT_FALSE(DMOpenDataFile(db_, other.c_str(), "other", 0, 1, kDMOpenShared));
+  EXPECT_EQ(DMGetError(db_), kDMErrNotCompanyFile);
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared));
+  ASSERT_TRUE(DMGetVersionInfo(db_, block));
+  EXPECT_EQ(block[22], 4);
+  EXPECT_EQ(DMCountUsers(db_), 1);
+  EXPECT_EQ(DMHasExclusiveAccess(db_), 0);
+}
+
+TEST(NetworkFileSystems, SharedOpensAreRefusedOnRemoteFileSystems) {
+  struct Case {
+    long magic;
+    const char* type;
+    bool remote;
+  } cases[] = {
+      {0x6969, "nfs", true},          {0xFF534D42, "cifs", true},      {0xFE534D42, "smb3", true},
+      {0x517B, "smbfs", true},        {0x65735546, "fuse.sshfs", true}, {0x65735546, "fuse.rclone", true},
+      {0x65735546, "fuse.fuse-overlayfs", false}, {0xEF53, "ext4", false}, {0x01021994, "tmpfs", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::IsNetworkFsType(c.magic, c.type), c.remote) << c.type;
+}
+
+}  // namespace
+}  // namespace enginetest
