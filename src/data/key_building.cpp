@@ -72,7 +72,7 @@ constexpr BoundSpot kBoundSpots[] = {
 std::int16_t GetKeyLength(std::int16_t recordType, std::int16_t index) {
   if (index == kIdIndex && IsRecordType(recordType)) return 4;
   const KeyLayout* layout = FindKeyLayout(recordType, index);
-  if (layout == nullptr) ReportInternalError(1312, nullptr);
+  if (layout == nullptr) ReportInternalError(1312, "");
   return layout->length;
 }
 

@@ -32,7 +32,7 @@ std::int32_t CallKey(const KeyCall& c, std::int16_t recordType, std::int16_t ind
   if (!IsCompanyFileOpen()) return 0;
   std::int16_t engineLength = EngineKeyLength(recordType, index);
   if (key == nullptr || length == nullptr || *length < engineLength) {
-    ReportInternalError(c.bufferError, nullptr);
+    ReportInternalError(c.bufferError, "");
   }
   *length = engineLength;
   std::int32_t where = 0;
@@ -45,7 +45,7 @@ std::int32_t CallKey(const KeyCall& c, std::int16_t recordType, std::int16_t ind
 
 std::int32_t IdAfter(const KeyCall& c, std::int16_t recordType, std::int16_t index, std::int32_t noIdError) {
   if (KeyIdOffset(recordType, index) < 0) {
-    ReportInternalError(noIdError, nullptr);
+    ReportInternalError(noIdError, "");
   }
   std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;
@@ -150,7 +150,7 @@ bool NoPrefix(const std::uint8_t* prefix, std::int16_t prefixLength) { return pr
 std::int32_t IdOfSearch(decltype(&FindByKey) search, std::int32_t noIdError, std::int16_t recordType,
                         std::int16_t index, const std::uint8_t* prefix, std::int16_t prefixLength, std::int16_t mode) {
   if (KeyIdOffset(recordType, index) < 0) {
-    ReportInternalError(noIdError, nullptr);
+    ReportInternalError(noIdError, "");
   }
   std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;

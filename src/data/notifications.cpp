@@ -155,7 +155,7 @@ std::int32_t SetNotificationsRequested(bool on) {
 }
 
 void NotifyFieldChanged(std::int32_t fieldId, std::int32_t recordId) {
-  if (recordId <= 0) ReportInternalError(1308, nullptr);
+  if (recordId <= 0) ReportInternalError(1308, "");
   RedrawFieldOfRecord(fieldId, recordId);
   if (!IsCompanyFileOpen() || !SendsToOthers()) return;
   IMStatus status = {};

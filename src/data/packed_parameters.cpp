@@ -89,7 +89,7 @@ void AppendPackedParameter(void** block, std::int16_t parameterId, std::uint8_t 
   int length = PackedValueLength(parameterId);
   std::int32_t oldSize = GetHandleSize(*block);
   std::int32_t newSize = oldSize + length + kPackedEntryHeader;
-  if (newSize > kPackedBlockLimit) ReportInternalError(1242, nullptr);
+  if (newSize > kPackedBlockLimit) ReportInternalError(1242, "");
   SetHandleSize(block, newSize);
   auto* at = static_cast<std::uint8_t*>(*block) + oldSize;
   std::memcpy(at, &parameterId, 2);

@@ -16,6 +16,7 @@ namespace {
 
 struct EngineUse {
   std::int16_t recordType;
+  std::int32_t id;
   std::int32_t length;
   std::int32_t uses;
 };
@@ -25,7 +26,7 @@ std::unordered_map<const std::uint8_t*, EngineUse> engineRecords;
 
 void ForgetEngineRecord(std::int16_t recordType, std::int32_t id) {
   for (auto it = engineRecords.begin(); it != engineRecords.end(); ++it) {
-    if (it->second.recordType != recordType || RecordImageId(it->first) != id) continue;
+    if (it->second.recordType != recordType || it->second.id != id) continue;
     if (--it->second.uses <= 0) engineRecords.erase(it);
     return;
   }
@@ -47,6 +48,7 @@ std::int32_t CountOrFail(std::int32_t result, std::int32_t internalError, std::i
 void NoteEngineRecordUsed(std::int16_t recordType, const std::uint8_t* record, std::int32_t length) {
   EngineUse& use = engineRecords[record];
   use.recordType = recordType;
+  use.id = RecordImageId(record);
   use.length = length;
   ++use.uses;
 }
@@ -60,7 +62,7 @@ std::int32_t GetRecordSize(const void* record) {
 
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
   if (id == 0 || !IsCompanyFileOpen()) return nullptr;
-  if (id < 0) ReportInternalError(1302, nullptr);
+  if (id < 0) ReportInternalError(1302, "");
   if (IsRecordCacheMode()) {
     if (std::uint8_t* copy = RecordCache_Use(recordType, id)) return copy;
   }
@@ -81,17 +83,17 @@ std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, 
 
 std::uint8_t* UseRecordOrFail(std::int16_t recordType, std::int32_t id) {
   std::uint8_t* record = UseRecord(recordType, id);
-  if (record == nullptr) ReportInternalError(1219, nullptr);
+  if (record == nullptr) ReportInternalError(1219, "");
   return record;
 }
 
 void ReleaseRecord(std::int16_t recordType, std::int32_t id) {
-  if (id <= 0) ReportInternalError(1303, nullptr);
+  if (id <= 0) ReportInternalError(1303, "");
   if (IsRecordCacheMode()) {
     RecordCache_Release(recordType, id);
   } else {
-    if (!DMReleaseRecord(CompanyFile.db, recordType, id)) EngineFailure(1203, kOpReleaseRecord);
     ForgetEngineRecord(recordType, id);
+    if (!DMReleaseRecord(CompanyFile.db, recordType, id)) EngineFailure(1203, kOpReleaseRecord);
   }
   PumpWindowMessagesWhileBusy();
   PreProcessMultiUserEvents();
@@ -114,12 +116,12 @@ std::uint8_t* SetRecordHandle(std::int16_t recordType, std::int32_t id, const vo
   if (!IsCompanyFileOpen()) return nullptr;
   std::uint8_t* old = nullptr;
   for (auto& [record, use] : engineRecords) {
-    if (use.recordType == recordType && RecordImageId(record) == id) old = const_cast<std::uint8_t*>(record);
+    if (use.recordType == recordType && use.id == id) old = const_cast<std::uint8_t*>(record);
   }
   std::uint8_t* record =
       DMSetRecHandle(CompanyFile.db, recordType, id, static_cast<const std::uint8_t*>(body), length);
   if (record == nullptr) EngineFailure(1201, kOpSetRecordBody);
-  EngineUse use = {recordType, length, 1};
+  EngineUse use = {recordType, id, length, 1};
   if (old != nullptr) {
     use.uses = engineRecords[old].uses;
     engineRecords.erase(old);
@@ -140,26 +142,26 @@ void ResizeRecordBody(std::int16_t recordType, std::int32_t id, std::uint8_t** r
 
 void MarkRecordChanged(std::int32_t fieldId, std::int32_t recordId) {
   if (!IsCompanyFileOpen()) return;
-  if (recordId <= 0) ReportInternalError(1301, nullptr);
+  if (recordId <= 0) ReportInternalError(1301, "");
   if (!DMSetFldChanged(CompanyFile.db, fieldId, recordId)) EngineFailure(1207, kOpMarkField);
   NotifyFieldChanged(fieldId, recordId);
 }
 
 void SetRecordFlag(std::int16_t recordType, std::int32_t id, std::int16_t flag) {
   if (!IsCompanyFileOpen()) return;
-  if (id <= 0) ReportInternalError(1334, nullptr);
+  if (id <= 0) ReportInternalError(1334, "");
   if (!DMSetRecordFlag(CompanyFile.db, recordType, id, flag)) EngineFailure(1335, kOpSetFlag);
 }
 
 void ClearRecordFlag(std::int16_t recordType, std::int32_t id, std::int16_t flag) {
   if (!IsCompanyFileOpen()) return;
-  if (id <= 0) ReportInternalError(1338, nullptr);
+  if (id <= 0) ReportInternalError(1338, "");
   if (!DMClearRecordFlag(CompanyFile.db, recordType, id, flag)) EngineFailure(1339, kOpClearFlag);
 }
 
 std::int32_t GetRecordFlag(std::int16_t recordType, std::int32_t id, std::int16_t flag) {
   if (!IsCompanyFileOpen()) return 0;
-  if (id < 0) ReportInternalError(1336, nullptr);
+  if (id < 0) ReportInternalError(1336, "");
   return CountOrFail(DMGetRecordFlag(CompanyFile.db, recordType, id, flag), 1337, kOpGetFlag);
 }
 
@@ -169,7 +171,7 @@ std::int32_t GetRecordCount(std::int16_t recordType) {
 }
 
 std::int32_t GetRecordPosition(std::int16_t recordType, std::int32_t id) {
-  if (id < 0) ReportInternalError(1332, nullptr);
+  if (id < 0) ReportInternalError(1332, "");
   if (id == 0 || !IsCompanyFileOpen()) return 0;
   return CountOrFail(DMGetRecordPosition(CompanyFile.db, recordType, id), 1333, kOpRecordPosition, true);
 }

@@ -126,8 +126,8 @@ void RecordCache_Release(std::int16_t recordType, std::int32_t id) {
   RecordCacheSlot& slot = RecordCaches[recordType];
   slot.busy = 1;
   std::int32_t index;
-  if (!RecordCache_Find(recordType, id, &index)) ReportInternalError(1298, nullptr);
-  if (--slot.entries[index].useCount < 0) ReportInternalError(1296, nullptr);
+  if (!RecordCache_Find(recordType, id, &index)) ReportInternalError(1298, "");
+  if (--slot.entries[index].useCount < 0) ReportInternalError(1296, "");
   slot.busy = 0;
 }
 

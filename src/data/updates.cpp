@@ -244,13 +244,13 @@ static void ReopenShared(std::int32_t reopenError, std::int32_t registerError) {
   OpenCompanyFile();
   if (!IsCompanyFileOpen()) {
     AlertFromStringList(kDataMessagesList, kItemReopenFailed);
-    ReportInternalError(reopenError, nullptr);
+    ReportInternalError(reopenError, "");
   }
-  if (RegisterMultiUserSession(1) != 0) ReportInternalError(registerError, nullptr);
+  if (RegisterMultiUserSession(1) != 0) ReportInternalError(registerError, "");
 }
 
 void EndExclusiveAccess() {
-  if (!HasExclusiveAccess()) ReportInternalError(1231, nullptr);
+  if (!HasExclusiveAccess()) ReportInternalError(1231, "");
   if (CompanyFile.exclusiveDepth-- != 1) return;
   ReopenShared(1237, 1247);
 }
@@ -262,7 +262,7 @@ std::int32_t BeginSingleUserMode() {
     std::int32_t remembered = CompanyFile.exclusiveDepth;
     CloseCompanyFile();
     if (!OpenCompanyFileMode(true, 0)) {
-      if (remembered != 0) ReportInternalError(1270, nullptr);
+      if (remembered != 0) ReportInternalError(1270, "");
       OpenCompanyFileMode(false, 1);
       return 0;
     }
@@ -274,9 +274,9 @@ std::int32_t BeginSingleUserMode() {
 }
 
 void EndSingleUserMode() {
-  if (!IsCompanyFileOpen()) ReportInternalError(1271, nullptr);
-  if (CompanyFile.singleUserDepth < 1) ReportInternalError(1274, nullptr);
-  if (!HasExclusiveAccess() || CompanyFile.exclusiveDepth < 1) ReportInternalError(1272, nullptr);
+  if (!IsCompanyFileOpen()) ReportInternalError(1271, "");
+  if (CompanyFile.singleUserDepth < 1) ReportInternalError(1274, "");
+  if (!HasExclusiveAccess() || CompanyFile.exclusiveDepth < 1) ReportInternalError(1272, "");
   if (CompanyFile.singleUserDepth-- != 1) {
     --CompanyFile.exclusiveDepth;
     return;
@@ -287,7 +287,7 @@ void EndSingleUserMode() {
     ReopenShared(1275, 1276);
     return;
   }
-  if (!OpenCompanyFileMode(true, 1)) ReportInternalError(1275, nullptr);
+  if (!OpenCompanyFileMode(true, 1)) ReportInternalError(1275, "");
   CompanyFile.exclusiveDepth = remembered - 1;
 }
 
@@ -296,16 +296,16 @@ std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag) {
   CString name = CompanyFileSpec.GetFileName();
   if (DMOpenDataFile(CompanyFile.db, path, name, exclusive ? 1 : 0, flag, CompanyFile.openMode)) {
     ResetUpdateState();
-    if (!OpenAllRecordFiles()) ReportInternalError(1260, nullptr);
+    if (!OpenAllRecordFiles()) ReportInternalError(1260, "");
     CompanyFile.open = true;
-    if (RegisterMultiUserSession(1) != 0) ReportInternalError(1246, nullptr);
+    if (RegisterMultiUserSession(1) != 0) ReportInternalError(1246, "");
     return 1;
   }
   std::int16_t code = DMGetError(CompanyFile.db);
   if (code == kErrDataFileDamaged) {
     ParamText("48", "", "", "");
     ShowAlert(kDamagedFileAlert, 0);
-    ReportInternalError(1277, nullptr);
+    ReportInternalError(1277, "");
   }
   if (!exclusive) EngineFailure(1273, kOpOpenDataFile);
   if (code != kDMErrFileNotFound) {

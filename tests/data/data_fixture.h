@@ -1,0 +1,99 @@
+// The fixture of the data-access tests: both engines started, a fresh
+// company file created in a temporary folder and opened shared, and every
+// alert answered by a scripted responder that remembers what it was asked.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
+#include "windows/event_queues.h"
+
+namespace datatest {
+
+// Alerts shown since the last reset, and the answer every alert gets.
+inline std::vector<std::int16_t> alertsShown;
+inline std::int16_t alertAnswer = 1;
+
+inline std::int16_t ScriptedAnswer(std::int16_t alertId) {
+  alertsShown.push_back(alertId);
+  return alertAnswer;
+}
+
+// A small record of type 37 (index 3 orders by kind, then the 32-bit value
+// at 16, then id; index 2 by kind, 16, 20, id).
+constexpr std::int16_t kWalkType = 37;
+constexpr int kWalkValueOffset = 16;
+
+inline std::string MakeTempFolder() {
+  char pattern[] = "/tmp/data_test_XXXXXX";
+  return mkdtemp(pattern) ? pattern : "";
+}
+
+class DataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramFailureFlag = 0;
+    alertsShown.clear();
+    alertAnswer = 1;
+    SetAlertResponder(ScriptedAnswer);
+    ClearAppEventQueues();
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+    path_ = dir_ + "/company.zrv";
+    InitDataEngine(nullptr, 0, 0, 0);
+    ASSERT_NE(CompanyFile.db, 0);
+    CompanyFileSpec.SetPath(path_.c_str());
+    CompanyFile.openMode = kOpenModeShared;
+    CreateCompanyDataFile();
+    ASSERT_TRUE(IsCompanyFileOpen());
+    SetVersionBlockField(0);
+    CloseCompanyFile();
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_TRUE(IsCompanyFileOpen());
+  }
+
+  void TearDown() override {
+    CloseCompanyFile();
+    ExitDataEngine();
+    SetAlertResponder(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes one record of the walk type in an update of its own.
+  std::int32_t AddWalkRecord(std::int16_t kind, std::uint32_t value) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kWalkType, kind, &id);
+    std::uint8_t* record = UseRecord(kWalkType, id);
+    std::memcpy(record + kWalkValueOffset, &value, 4);
+    ReleaseRecord(kWalkType, id);
+    EndUpdate();
+    return id;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+// The native prefix of index 3 of the walk type: kind, then value.
+inline std::vector<std::uint8_t> WalkPrefix(std::int16_t kind, std::uint32_t value) {
+  std::vector<std::uint8_t> prefix(6);
+  std::memcpy(prefix.data(), &kind, 2);
+  std::memcpy(prefix.data() + 2, &value, 4);
+  return prefix;
+}
+
+}  // namespace datatest

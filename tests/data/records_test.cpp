@@ -1,0 +1,150 @@
+#include <cstring>
+
+#include "data/record_cache.h"
+#include "data_fixture.h"
+
+namespace datatest {
+namespace {
+
+using RecordsTest = DataTest;
+
+bool InUseByEngine(std::int16_t type, std::int32_t id) {
+  // The engine refuses to release a record nobody uses.
+  if (DMReleaseRecord(CompanyFile.db, type, id)) return true;
+  return false;
+}
+
+TEST_F(RecordsTest, UseReleaseCreateDelete) {
+  EXPECT_EQ(UseRecord(kWalkType, 0), nullptr);
+  EXPECT_EQ(UseRecord(kWalkType, 99), nullptr);
+  EXPECT_TRUE(alertsShown.empty());
+
+  std::int32_t id = AddWalkRecord(4, 1234);
+  std::uint8_t* record = UseRecord(kWalkType, id);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(RecordImageId(record), id);
+  EXPECT_EQ(RecordImageKind(record), 4);
+  EXPECT_GE(GetRecordSize(record), 24);
+  ReleaseRecord(kWalkType, id);
+  EXPECT_FALSE(InUseByEngine(kWalkType, id));
+  EXPECT_EQ(GetRecordCount(kWalkType), 1);
+
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(DeleteRecord(kWalkType, id), 1);
+  EndUpdate();
+  EXPECT_EQ(GetRecordCount(kWalkType), 0);
+  EXPECT_EQ(DeleteRecord(kWalkType, 0), 0);
+}
+
+TEST_F(RecordsTest, ResizedBodyIsStoredAtCommit) {
+  std::int32_t id = AddWalkRecord(1, 7);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* record = UseRecord(kWalkType, id);
+  ResizeRecordBody(kWalkType, id, &record, 200);
+  ASSERT_EQ(GetRecordSize(record), 200);
+  record[199] = 0x5A;
+  ReleaseRecord(kWalkType, id);
+  EndUpdate();
+  record = UseRecord(kWalkType, id);
+  EXPECT_EQ(GetRecordSize(record), 200);
+  EXPECT_EQ(record[199], 0x5A);
+  ReleaseRecord(kWalkType, id);
+}
+
+TEST_F(RecordsTest, CacheModeKeepsOneCopyAndCountsUses) {
+  std::int32_t id = AddWalkRecord(1, 10);
+  SetRecordCacheMode(true);
+  std::uint8_t* first = UseRecord(kWalkType, id);
+  std::uint8_t* second = UseRecord(kWalkType, id);
+  EXPECT_EQ(first, second);
+  EXPECT_FALSE(InUseByEngine(kWalkType, id));
+  std::int32_t index = -1;
+  ASSERT_TRUE(RecordCache_Find(kWalkType, id, &index));
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].useCount, 2);
+  ReleaseRecord(kWalkType, id);
+  ReleaseRecord(kWalkType, id);
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].useCount, 0);
+  EXPECT_DEATH(ReleaseRecord(kWalkType, id), "");
+  FlushRecordCache();
+  EXPECT_FALSE(IsRecordCacheMode());
+  EXPECT_EQ(RecordCaches[kWalkType].count, 0);
+  FlushRecordCache();
+}
+
+TEST_F(RecordsTest, CacheSearchNarrowsAndGrowsByHundred) {
+  SetRecordCacheMode(true);
+  std::int32_t ids[2];
+  for (std::int32_t& id : ids) id = AddWalkRecord(1, 1);
+  // Two cached records stand for the ids 5 and 7 of the search table.
+  RecordCacheSlot& slot = RecordCaches[kWalkType];
+  for (std::int32_t id : ids) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
+  slot.entries[0].id = 5;
+  slot.entries[1].id = 7;
+  struct { std::int32_t id; std::int32_t index; bool found; } cases[] = {
+      {3, 0, false}, {5, 0, true}, {6, 1, false}, {7, 1, true}, {9, 2, false}};
+  for (auto& c : cases) {
+    std::int32_t index = -1;
+    EXPECT_EQ(RecordCache_Find(kWalkType, c.id, &index), c.found) << c.id;
+    EXPECT_EQ(index, c.index) << c.id;
+  }
+  slot.entries[0].id = ids[0];
+  slot.entries[1].id = ids[1];
+
+  ASSERT_TRUE(BeginUpdate());
+  for (int i = 0; i < 99; ++i) {
+    std::int32_t id = 0;
+    NewRecord(kWalkType, 1, &id);
+  }
+  EndUpdate();
+  FlushRecordCache();
+  SetRecordCacheMode(true);
+  for (std::int32_t id = ids[0]; id < ids[0] + 100; ++id) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
+  EXPECT_EQ(slot.capacity, 100);
+  ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, ids[0] + 100)));
+  EXPECT_EQ(slot.capacity, 200);
+  EXPECT_EQ(slot.count, 101);
+  FlushRecordCache();
+}
+
+TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
+  std::int32_t kept = AddWalkRecord(1, 1);
+  std::int32_t unused = AddWalkRecord(1, 2);
+  SetRecordCacheMode(true);
+  std::uint8_t* held = UseRecord(kWalkType, kept);
+  ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, unused)));
+  EXPECT_TRUE(PurgeRecordCaches());
+  EXPECT_EQ(RecordCaches[kWalkType].count, 1);
+  EXPECT_EQ(RecordCaches[kWalkType].entries[0].copy, held);
+  EXPECT_FALSE(PurgeRecordCaches());
+
+  RecordCaches[kWalkType].busy = 1;
+  ReleaseRecord(kWalkType, kept);
+  RecordCaches[kWalkType].busy = 1;
+  EXPECT_TRUE(PurgeBusyRecordCaches());
+  RecordCaches[kWalkType].busy = 0;
+  EXPECT_EQ(RecordCaches[kWalkType].entries[0].copy, nullptr);
+  std::uint8_t* reloaded = UseRecord(kWalkType, kept);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(RecordImageId(reloaded), kept);
+  ReleaseRecord(kWalkType, kept);
+  FlushRecordCache();
+}
+
+TEST_F(RecordsTest, FlagsAndSetIds) {
+  std::int32_t id = AddWalkRecord(1, 1);
+  ASSERT_TRUE(BeginUpdate());
+  SetRecordFlag(kWalkType, id, 16);
+  EndUpdate();
+  EXPECT_EQ(GetRecordFlag(kWalkType, id, 16), 1);
+  ASSERT_TRUE(BeginUpdate());
+  ClearRecordFlag(kWalkType, id, 16);
+  EndUpdate();
+  EXPECT_EQ(GetRecordFlag(kWalkType, id, 16), 0);
+  std::int32_t set = GetNextSetID(kRecordTypeJournal);
+  EXPECT_GT(GetNextSetID(kRecordTypeJournal), set);
+  EXPECT_EQ(GetRecordPosition(kWalkType, 0), 0);
+  EXPECT_NE(GetRecordPosition(kWalkType, id), 0);
+}
+
+}  // namespace
+}  // namespace datatest
