@@ -1,6 +1,7 @@
 #include "core/string_lists.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/memory.h"
 #include "core/resource_files.h"
@@ -36,11 +37,34 @@ void ReplaceFirst(sys::CString& text, char sign, const char* replacement) {
   text.Insert(at, replacement);
 }
 
+// Each sign's first occurrence is looked up in the text as it was before any
+// double-byte form went in, so that a form holding another sign's byte (the
+// Big5 pound sign holds the cent sign's byte) is never replaced again.
+void ReplaceSignsWithDoubleByteForms(sys::CString& text) {
+  const std::string original = text.c_str();
+  std::string adapted;
+  bool done[sizeof kDoubleByteSigns / sizeof kDoubleByteSigns[0]] = {};
+  for (char c : original) {
+    const char* form = nullptr;
+    for (std::size_t i = 0; i < sizeof done && form == nullptr; ++i) {
+      if (!done[i] && kDoubleByteSigns[i].sign == c) {
+        done[i] = true;
+        form = gCodePage == kCodePageGbk ? kDoubleByteSigns[i].gbk : kDoubleByteSigns[i].big5;
+      }
+    }
+    if (form != nullptr) {
+      adapted += form;
+    } else {
+      adapted += c;
+    }
+  }
+  text = adapted.c_str();
+}
+
 void AdaptForChinese(sys::CString& text) {
   ReplaceFirst(text, '\x99', "(TM)");
   ReplaceFirst(text, '\xAE', "(R)");
-  if (gCodePage != kCodePageGbk && gCodePage != kCodePageBig5) return;
-  for (const Replacement& r : kDoubleByteSigns) ReplaceFirst(text, r.sign, gCodePage == kCodePageGbk ? r.gbk : r.big5);
+  if (gCodePage == kCodePageGbk || gCodePage == kCodePageBig5) ReplaceSignsWithDoubleByteForms(text);
 }
 
 // Item n of a converted 'STR#' block of size bytes; empty when it is not there.

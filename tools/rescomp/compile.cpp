@@ -395,6 +395,8 @@ class Compiler {
         if (r.type == "STR#" && r.id == kVersionListBase) haveBase = FirstItem(r.data, &base) || haveBase;
       }
     }
+    // Without list 302 (a partial build) there is nothing to compare with.
+    if (!haveBase) return true;
     for (const OutputFile& file : result_->files) {
       for (const BuiltResource& r : file.resources) {
         if (r.type != "STR#") continue;
@@ -402,7 +404,7 @@ class Compiler {
         for (int id : kVersionLists) isVersionList = isVersionList || r.id == id;
         std::string item;
         if (!isVersionList) continue;
-        if (!haveBase || !FirstItem(r.data, &item) || item != base) {
+        if (!FirstItem(r.data, &item) || item != base) {
           *error_ = Where(places_[file.name + "/STR#/" + std::to_string(r.id)],
                           "version list " + std::to_string(r.id) + " of " + file.name +
                               " differs from version list 302");
