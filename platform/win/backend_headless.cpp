@@ -112,7 +112,7 @@ void InjectMouseMove(POINT screen, DWORD delayMs) { Inject(WM_MOUSEMOVE, 0, 0, s
 
 void InjectMouseButton(UINT button, bool down, DWORD delayMs) {
   UINT message = button == VK_RBUTTON ? WM_RBUTTONDOWN : button == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-  Inject(down ? message : message + 1, 0, 0, CurrentCursorPos(), delayMs);
+  Inject(down ? message : message + 1, 0, 0, PendingCursorPos(), delayMs);
 }
 
 void Click(POINT screen) {
@@ -122,7 +122,7 @@ void Click(POINT screen) {
 }
 
 void InjectWheel(int delta) {
-  Inject(WM_MOUSEWHEEL, static_cast<WORD>(static_cast<SHORT>(delta)), 0, CurrentCursorPos(), 0);
+  Inject(WM_MOUSEWHEEL, static_cast<WORD>(static_cast<SHORT>(delta)), 0, PendingCursorPos(), 0);
 }
 
 bool InjectDropFiles(POINT screen, const std::vector<std::string>& files) { return DeliverDroppedFiles(screen, files); }

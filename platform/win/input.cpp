@@ -176,6 +176,13 @@ void PollInput() {
   }
 }
 
+POINT PendingCursorPos() {
+  for (auto it = scheduled.rbegin(); it != scheduled.rend(); ++it) {
+    if (IsMouse(it->message) && it->message != WM_MOUSEWHEEL) return it->pt;
+  }
+  return CurrentCursorPos();
+}
+
 bool NextScheduledInput(DWORD* due) {
   if (scheduled.empty()) return false;
   *due = scheduled.front().time;

@@ -20,6 +20,8 @@ struct InputEvent {
 };
 
 void QueueInput(InputEvent e);
+// Where the mouse is once the input held back has arrived.
+POINT PendingCursorPos();
 // Key data for a key event; textFollows says the back end delivers the
 // character of a printing key separately, so translation must not.
 LPARAM KeyParam(UINT vk, bool down, bool textFollows);

@@ -34,7 +34,10 @@ WindowClass* FindClass(LPCSTR name) {
   return nullptr;
 }
 
-void ResetClasses() { GetState().classes.clear(); }
+void ResetClasses() {
+  GetState().classes.clear();
+  RegisterSystemClasses();
+}
 
 }  // namespace win::internal
 

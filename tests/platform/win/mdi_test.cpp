@@ -1,0 +1,219 @@
+// MDI: a frame with a client and two children, driven as the program does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/mdi.h"
+#include "win/window.h"
+
+namespace win {
+namespace {
+
+constexpr UINT kFirstChildId = 20806;
+
+struct Activation {
+  HWND to;  // the window that received WM_MDIACTIVATE
+  HWND losing;
+  HWND gaining;
+};
+std::vector<Activation> activations;
+HWND client = nullptr;
+
+LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    CLIENTCREATESTRUCT ccs{nullptr, kFirstChildId};
+    client = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
+                          hwnd, nullptr, nullptr, &ccs);
+    ShowWindow(client, SW_SHOW);
+    return client != nullptr ? 0 : -1;
+  }
+  return DefFrameProc(hwnd, client, message, wParam, lParam);
+}
+
+LRESULT ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MDIACTIVATE) {
+    activations.push_back({hwnd, reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam)});
+  }
+  return DefMDIChildProc(hwnd, message, wParam, lParam);
+}
+
+class MdiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    activations.clear();
+    WNDCLASS frameClass{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
+    WNDCLASS childClass{0, ChildProc, 0, 8, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVChildClass"};
+    ASSERT_NE(RegisterClass(&frameClass), 0);
+    ASSERT_NE(RegisterClass(&childClass), 0);
+    frame = CreateWindow("ZORVFrameClass", "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr,
+                         nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    first = NewChild("First", 10, 10);
+    second = NewChild("Second", 40, 40);
+  }
+  void TearDown() override { headless::Reset(); }
+
+  HWND NewChild(const char* title, int x, int y) {
+    MDICREATESTRUCT mcs{"ZORVChildClass", title, nullptr, x, y, 300, 200, 0, 0};
+    return reinterpret_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  }
+  HWND Active() { return reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); }
+  RECT RectInClient(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  HWND frame = nullptr;
+  HWND first = nullptr;
+  HWND second = nullptr;
+};
+
+TEST_F(MdiTest, NewChildrenAreVisibleNumberedAndTheLastIsActive) {
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(IsWindowVisible(second));
+  EXPECT_EQ(GetDlgCtrlID(first), static_cast<int>(kFirstChildId));
+  EXPECT_EQ(GetDlgCtrlID(second), static_cast<int>(kFirstChildId + 1));
+  EXPECT_EQ(Active(), second);
+  EXPECT_EQ(GetFocus(), second);
+  EXPECT_EQ(GetWindow(client, GW_CHILD), second);
+  EXPECT_EQ(GetActiveWindow(), frame);
+  auto list = GetMdiWindowList(client);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].title, "Second");
+  EXPECT_TRUE(list[1].active);
+}
+
+TEST_F(MdiTest, ActivationSendsToTheLosingChildThenTheGainingOne) {
+  activations.clear();
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].to, second);
+  EXPECT_EQ(activations[0].losing, second);
+  EXPECT_EQ(activations[0].gaining, first);
+  EXPECT_EQ(activations[1].to, first);
+  EXPECT_EQ(activations[1].gaining, first);
+  EXPECT_EQ(Active(), first);
+  EXPECT_EQ(GetWindow(client, GW_CHILD), first);
+  EXPECT_EQ(GetFocus(), first);
+}
+
+TEST_F(MdiTest, WindowListCommandActivatesItsChild) {
+  DefFrameProc(frame, client, WM_COMMAND, kFirstChildId, 0);
+  EXPECT_EQ(Active(), first);
+}
+
+TEST_F(MdiTest, TileSideBySideAndCascadeWithTheFrontChildLast) {
+  RECT area;
+  GetClientRect(client, &area);
+  SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  RECT a = RectInClient(second);
+  RECT b = RectInClient(first);
+  EXPECT_EQ(a.left, 0);
+  EXPECT_EQ(a.right, area.right / 2);
+  EXPECT_EQ(b.left, area.right / 2);
+  EXPECT_EQ(b.right, area.right);
+  EXPECT_EQ(a.bottom - a.top, area.bottom);
+
+  SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+  a = RectInClient(second);
+  EXPECT_EQ(a.top, 0);
+  EXPECT_EQ(a.bottom, area.bottom / 2);
+  EXPECT_EQ(a.right - a.left, area.right);
+
+  SendMessage(client, WM_MDICASCADE, 0, 0);
+  RECT back = RectInClient(first);
+  RECT front = RectInClient(second);
+  EXPECT_EQ(back.left, 0);
+  EXPECT_EQ(back.top, 0);
+  EXPECT_EQ(front.left, 24);
+  EXPECT_EQ(front.top, 24);
+  EXPECT_EQ(Active(), second);
+}
+
+TEST_F(MdiTest, MaximisedChildFillsTheClientAndPassesItOnWhenAnotherIsActivated) {
+  SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(second), 0);
+  BOOL maximised = FALSE;
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised))), second);
+  EXPECT_TRUE(maximised);
+  RECT childClient, area;
+  GetClientRect(second, &childClient);
+  GetClientRect(client, &area);
+  EXPECT_EQ(childClient.right, area.right);
+  EXPECT_EQ(childClient.bottom, area.bottom);
+
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+  EXPECT_TRUE(IsZoomed(first));
+  EXPECT_FALSE(IsZoomed(second));
+  RECT restored = RectInClient(second);
+  EXPECT_EQ(restored.left, 40);
+  EXPECT_EQ(restored.right - restored.left, 300);
+
+  HWND third = NewChild("Third", 0, 0);
+  EXPECT_TRUE(IsZoomed(third));
+}
+
+TEST_F(MdiTest, DestroyingTheActiveChildActivatesTheNextAndRenumbers) {
+  activations.clear();
+  SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(Active(), second);
+  EXPECT_EQ(GetDlgCtrlID(second), static_cast<int>(kFirstChildId));
+  SendMessage(second, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(Active(), nullptr);
+  EXPECT_TRUE(GetMdiWindowList(client).empty());
+}
+
+TEST_F(MdiTest, PostedActivationCanBeRemovedBeforeItRuns) {
+  PostMessage(second, WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(second));
+  PostMessage(first, WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(first));
+  MSG msg;
+  int removed = 0;
+  while (PeekMessage(&msg, nullptr, WM_MDIACTIVATE, WM_MDIACTIVATE, PM_REMOVE)) ++removed;
+  EXPECT_EQ(removed, 2);
+}
+
+TEST_F(MdiTest, DestroyingTheFrameTakesEverythingAndStaleHandlesAnswerSafely) {
+  DestroyWindow(frame);
+  for (HWND h : {frame, client, first, second}) {
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+    EXPECT_EQ(GetParent(h), nullptr);
+    EXPECT_EQ(SetFocus(h), nullptr);
+    EXPECT_FALSE(DestroyWindow(h));
+    RECT r;
+    EXPECT_FALSE(GetClientRect(h, &r));
+    EXPECT_EQ(GetWindowLong(h, GWL_STYLE), 0);
+  }
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(CreateMDIWindow("ZORVChildClass", "x", 0, 0, 0, 10, 10, client, nullptr, 0), nullptr);
+}
+
+TEST_F(MdiTest, CtrlF4ClosesTheActiveChild) {
+  headless::InjectKey(0x11, true);
+  headless::InjectKey(0x73, true);
+  MSG msg;
+  int translated = 0;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (TranslateMDISysAccel(client, &msg)) {
+      ++translated;
+      continue;
+    }
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(translated, 1);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(Active(), first);
+}
+
+}  // namespace
+}  // namespace win

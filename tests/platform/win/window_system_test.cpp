@@ -1,0 +1,348 @@
+// Windows driven as a person would: painting, focus and activation, input,
+// polling loops, timers, a nested modal loop, caret, clipboard and drops.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gfx/gdi.h"
+#include "win/caret.h"
+#include "win/clipboard.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/painting.h"
+#include "win/shell.h"
+#include "win/sysmetrics.h"
+#include "win/timers.h"
+#include "win/window.h"
+
+namespace win {
+namespace {
+
+struct Log {
+  std::vector<std::string> events;
+  std::vector<RECT> paints;
+  std::string typed;
+  std::vector<UINT_PTR> timers;
+  std::vector<POINT> clicks;
+  bool closeDialog = false;
+};
+Log logbook;
+
+LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      logbook.paints.push_back(ps.rcPaint);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETFOCUS: logbook.events.push_back("setfocus"); break;
+    case WM_KILLFOCUS: logbook.events.push_back("killfocus"); break;
+    case WM_ACTIVATE: logbook.events.push_back(LOWORD(wParam) ? "activate" : "deactivate"); break;
+    case WM_ACTIVATEAPP: logbook.events.push_back(wParam ? "app-on" : "app-off"); break;
+    case WM_CHAR: logbook.typed += static_cast<char>(wParam); return 0;
+    case WM_TIMER: logbook.timers.push_back(wParam); return 0;
+    case WM_LBUTTONDOWN:
+      logbook.clicks.push_back(POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
+    case WM_LBUTTONUP: logbook.closeDialog = true; return 0;
+    default: break;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    logbook = Log{};
+    WNDCLASS wc{CS_DBLCLKS, TestProc, 0, 4, nullptr, nullptr, nullptr,
+                reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)), nullptr, "TestClass"};
+    ASSERT_NE(RegisterClass(&wc), 0);
+    top = CreateWindow("TestClass", "Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
+                       nullptr, nullptr);
+    child = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, top,
+                         reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+  }
+  void TearDown() override { headless::Reset(); }
+
+  void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  POINT OnScreen(HWND hwnd, POINT p) {
+    ClientToScreen(hwnd, &p);
+    return p;
+  }
+
+  HWND top = nullptr;
+  HWND child = nullptr;
+};
+
+TEST_F(WindowSystemTest, InvalidationGivesOnePaintForTheUnion) {
+  Pump();
+  logbook.paints.clear();
+  RECT a{0, 0, 20, 20};
+  RECT b{50, 60, 70, 80};
+  InvalidateRect(top, &a, TRUE);
+  InvalidateRect(top, &b, FALSE);
+  InvalidateRect(top, &a, TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, top, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(logbook.paints.size(), 1u);
+  EXPECT_EQ(logbook.paints[0].left, 0);
+  EXPECT_EQ(logbook.paints[0].bottom, 80);
+  // What is left is the child, which the top window does not clip.
+  ASSERT_TRUE(PeekMessage(&msg, top, WM_PAINT, WM_PAINT, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, child);
+  DispatchMessage(&msg);
+  EXPECT_FALSE(PeekMessage(&msg, top, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+TEST_F(WindowSystemTest, PaintWaitsBehindPostedMessagesAndHonoursRedrawOff) {
+  Pump();
+  RECT away{200, 200, 250, 250};
+  InvalidateRect(top, &away, TRUE);
+  PostMessage(top, WM_USER, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER);
+  SendMessage(top, WM_SETREDRAW, FALSE, 0);
+  EXPECT_FALSE(PeekMessage(&msg, top, 0, 0, PM_NOREMOVE));
+  SendMessage(top, WM_SETREDRAW, TRUE, 0);
+  ASSERT_TRUE(PeekMessage(&msg, top, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+}
+
+TEST_F(WindowSystemTest, PaintingFillsTheClassBackgroundAndTheFrameIsDrawn) {
+  Pump();
+  EXPECT_EQ(headless::GetWindowPixel(top, POINT{200, 200}), 0xFFFFFFu);
+  EXPECT_NE(headless::GetWindowPixel(top, POINT{200, -5}), 0xFFFFFFu);  // the caption
+  std::string path = ::testing::TempDir() + "top.png";
+  EXPECT_TRUE(headless::SaveWindowPNG(child, path.c_str()));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::remove(path.c_str());
+}
+
+TEST_F(WindowSystemTest, FocusMovesWithKillThenSetAndActivationFollows) {
+  HWND other = CreateWindow("TestClass", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetWindow(other, GW_HWNDNEXT), top);
+  logbook.events.clear();
+  EXPECT_EQ(SetFocus(child), other);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(GetFocus(), child);
+  std::vector<std::string> expected = {"deactivate", "activate", "killfocus", "setfocus", "killfocus", "setfocus"};
+  EXPECT_EQ(logbook.events, expected);
+  logbook.events.clear();
+  headless::InjectAppActivation(false);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  headless::InjectAppActivation(true);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_NE(std::find(logbook.events.begin(), logbook.events.end(), "app-off"), logbook.events.end());
+  EXPECT_NE(std::find(logbook.events.begin(), logbook.events.end(), "app-on"), logbook.events.end());
+}
+
+TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
+  HWND popup = CreateWindow("TestClass", "Popup", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 100, 100, top, nullptr,
+                            nullptr, nullptr);
+  EXPECT_EQ(GetParent(popup), top);
+  EXPECT_EQ(GetLastActivePopup(top), popup);
+  DestroyWindow(popup);
+  EXPECT_EQ(GetLastActivePopup(top), top);
+  EXPECT_EQ(GetActiveWindow(), top);
+  HWND again = CreateWindow("TestClass", "Popup", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  DestroyWindow(top);
+  EXPECT_FALSE(IsWindow(again));
+}
+
+TEST_F(WindowSystemTest, TypedKeysBecomeCharactersAtTheFocus) {
+  SetFocus(child);
+  headless::TypeText("Ab1!");
+  headless::InjectChar(static_cast<char>(0xE9));
+  headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(logbook.typed, std::string("Ab1!\xE9\r"));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowSystemTest, ClicksGoToTheWindowUnderTheMouseInClientCoordinates) {
+  headless::Click(OnScreen(child, POINT{5, 6}));
+  headless::Click(OnScreen(top, POINT{300, 200}));
+  Pump();
+  ASSERT_EQ(logbook.clicks.size(), 2u);
+  EXPECT_EQ(logbook.clicks[0].x, 5);
+  EXPECT_EQ(logbook.clicks[0].y, 6);
+  EXPECT_EQ(logbook.clicks[1].x, 300);
+  POINT pos;
+  GetCursorPos(&pos);
+  EXPECT_EQ(pos.x, OnScreen(top, POINT{300, 200}).x);
+}
+
+TEST_F(WindowSystemTest, PollingLoopSeesAReleaseInjectedWhileItPolls) {
+  headless::InjectMouseMove(OnScreen(child, POINT{1, 1}));
+  headless::InjectMouseButton(VK_LBUTTON, true);
+  headless::InjectMouseButton(VK_LBUTTON, false, 200);
+  EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+  DWORD start = GetTickCount();
+  int polls = 0;
+  MSG msg;
+  while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !PeekMessage(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
+    ++polls;
+    ASSERT_LT(GetTickCount() - start, 10000u);
+  }
+  EXPECT_GT(polls, 0);
+  EXPECT_GE(GetTickCount() - start, 200u);
+}
+
+TEST_F(WindowSystemTest, TimersFireOnTheVirtualClockOncePerPeriod) {
+  SetTimer(top, 1, 100, nullptr);
+  SetTimer(top, 2, 250, nullptr);
+  MSG msg;
+  headless::AdvanceClock(99);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  headless::AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(logbook.timers, std::vector<UINT_PTR>({1, 2}));
+  EXPECT_TRUE(KillTimer(top, 1));
+  EXPECT_FALSE(KillTimer(top, 1));
+  logbook.timers.clear();
+  ASSERT_TRUE(GetMessage(&msg, top, WM_TIMER, WM_TIMER));
+  EXPECT_EQ(msg.wParam, 2u);
+  DestroyWindow(top);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  EXPECT_EQ(SetTimer(top, 3, 10, nullptr), 0u);
+}
+
+TEST_F(WindowSystemTest, NestedModalLoopEndsWhenTheUserClicks) {
+  HWND dialog = CreateWindow("TestClass", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 120, 80, top,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(top, FALSE);
+  POINT inside = OnScreen(dialog, POINT{10, 10});
+  headless::InjectMouseMove(inside, 50);
+  headless::InjectMouseButton(VK_LBUTTON, true, 60);
+  headless::InjectMouseButton(VK_LBUTTON, false, 70);
+  MSG msg;
+  while (!logbook.closeDialog && GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(logbook.closeDialog);
+  EnableWindow(top, TRUE);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(WindowSystemTest, CaretInvertsItsRectangleWhileShown) {
+  Pump();
+  POINT at{40, 30};
+  DWORD before = headless::GetWindowPixel(top, at);
+  ASSERT_TRUE(CreateCaret(top, nullptr, 2, 12));
+  SetCaretPos(40, 25);
+  EXPECT_EQ(headless::GetWindowPixel(top, at), before);
+  ShowCaret(top);
+  EXPECT_EQ(headless::GetWindowPixel(top, at), before ^ 0xFFFFFFu);
+  HideCaret(top);
+  EXPECT_EQ(headless::GetWindowPixel(top, at), before);
+  ShowCaret(top);
+  InvalidateRect(top, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(headless::GetWindowPixel(top, at), before ^ 0xFFFFFFu);
+  POINT pos;
+  EXPECT_TRUE(GetCaretPos(&pos));
+  EXPECT_EQ(pos.y, 25);
+  DestroyWindow(top);
+  EXPECT_FALSE(GetCaretPos(&pos));
+}
+
+TEST_F(WindowSystemTest, ClipboardRoundTrip) {
+  auto text = reinterpret_cast<HANDLE>(0x1234);
+  ASSERT_TRUE(OpenClipboard(top));
+  EXPECT_FALSE(OpenClipboard(top));
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_EQ(SetClipboardData(CF_TEXT, text), text);
+  SetClipboardText("caf\xE9");
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed
+  ASSERT_TRUE(OpenClipboard(child));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), text);
+  std::string got;
+  EXPECT_TRUE(GetClipboardText(&got));
+  EXPECT_EQ(got, "caf\xE9");
+  HBITMAP bitmap = gdi::CreateBitmap(4, 4, 1, 32, nullptr);
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bitmap), bitmap);
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), bitmap);
+  EmptyClipboard();
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+  CloseClipboard();
+}
+
+TEST_F(WindowSystemTest, FilesDroppedOnAWindowThatTakesThem) {
+  EXPECT_FALSE(headless::InjectDropFiles(OnScreen(child, POINT{2, 2}), {"/tmp/a.zdb"}));
+  DragAcceptFiles(top, TRUE);
+  ASSERT_TRUE(headless::InjectDropFiles(OnScreen(child, POINT{2, 2}), {"/tmp/caf\xC3\xA9.zdb", "/tmp/b"}));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_DROPFILES, WM_DROPFILES, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, top);
+  auto drop = reinterpret_cast<HDROP>(msg.wParam);
+  EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+  char name[64];
+  EXPECT_EQ(DragQueryFile(drop, 0, name, sizeof name), 13u);
+  EXPECT_STREQ(name, "/tmp/caf\xE9.zdb");
+  DragFinish(drop);
+  EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u);
+}
+
+TEST_F(WindowSystemTest, WindowWordsPropertiesAndSubclassing) {
+  SetWindowLong(top, 0, 1);
+  EXPECT_EQ(GetWindowLong(top, 0), 1);
+  EXPECT_EQ(GetWindowLong(top, 4), 0);  // beyond the extra bytes
+  SetProp(child, "TVVAL", reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(GetProp(child, "tvval"), reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(RemoveProp(child, "TVVAL"), reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(GetProp(child, "TVVAL"), nullptr);
+  static WNDPROC previous = nullptr;
+  static int seen = 0;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(
+      +[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER) ++seen;
+        return CallWindowProc(previous, h, m, w, l);
+      })));
+  EXPECT_EQ(previous, &TestProc);
+  SendMessage(child, WM_USER, 0, 0);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(GetDlgItem(top, 7), child);
+  char name[32];
+  EXPECT_EQ(GetClassName(child, name, sizeof name), 9);
+  EXPECT_STREQ(name, "TestClass");
+  WNDCLASS info;
+  ASSERT_TRUE(GetClassInfo(nullptr, "static", &info));
+  info.lpszClassName = "FrLocStatusBar";
+  EXPECT_NE(RegisterClass(&info), 0);
+  EXPECT_EQ(RegisterClass(&info), 0);  // already there
+}
+
+TEST_F(WindowSystemTest, ShellOpenHandsTheDocumentOver) {
+  EXPECT_GT(reinterpret_cast<std::uintptr_t>(ShellExecute(top, "open", "/tmp/report.pdf", nullptr, nullptr, 1)), 32u);
+  EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecute(top, "print", "/tmp/report.pdf", nullptr, nullptr, 1)), 32u);
+  ASSERT_EQ(headless::OpenedDocuments().size(), 1u);
+  EXPECT_EQ(headless::OpenedDocuments()[0], "/tmp/report.pdf");
+}
+
+}  // namespace
+}  // namespace win
