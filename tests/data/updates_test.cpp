@@ -1,0 +1,176 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "data/record_navigation.h"
+#include "data_fixture.h"
+#include "sys/ticks.h"
+
+extern char** environ;
+
+namespace datatest {
+namespace {
+
+using UpdatesTest = DataTest;
+
+std::vector<int> committed;
+void Remember(void* data) { committed.push_back(static_cast<int>(reinterpret_cast<std::intptr_t>(data))); }
+void* Tag(int n) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(n)); }
+
+TEST_F(UpdatesTest, NestedUpdatesCommitOrAbortByLevel) {
+  committed.clear();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t outer = 0;
+  NewRecord(kWalkType, 1, &outer);
+  AfterUpdateCommits(Remember, Tag(1));
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(GetUpdateNesting(), 2);
+  std::int32_t inner = 0;
+  NewRecord(kWalkType, 1, &inner);
+  AfterUpdateCommits(Remember, Tag(2));
+  MarkUpdateForAbort();
+  EndUpdate();
+  EXPECT_FALSE(UpdateAbortMark);
+  EXPECT_TRUE(committed.empty());
+  EndUpdate();
+  EXPECT_EQ(GetUpdateNesting(), 0);
+  EXPECT_EQ(committed, std::vector<int>{1});
+  EXPECT_EQ(GetKey(kWalkType, outer), 1);
+  EXPECT_EQ(GetKey(kWalkType, inner), 0);
+
+  ASSERT_TRUE(BeginUpdate());
+  AfterUpdateCommits(Remember, Tag(3));
+  MarkUpdateForAbort();
+  EndUpdate();
+  EXPECT_EQ(committed, std::vector<int>{1});
+  AfterUpdateCommits(Remember, Tag(4));
+  EXPECT_EQ(committed, (std::vector<int>{1, 4}));
+}
+
+TEST_F(UpdatesTest, AbortedUpdateLeavesTheNextOneToCommit) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t lost = 0;
+  NewRecord(kWalkType, 1, &lost);
+  MarkUpdateForAbort();
+  EndUpdate();
+  EXPECT_EQ(GetKey(kWalkType, lost), 0);
+  EXPECT_EQ(GetRecordCount(kWalkType), 0);
+  std::int32_t kept = AddWalkRecord(1, 5);
+  EXPECT_EQ(GetKey(kWalkType, kept), 1);
+  EXPECT_EQ(IsInTransaction(), 0);
+  EXPECT_EQ(CountUsers(), 1);
+  EXPECT_EQ(IsFileLocked(), 0);
+  EXPECT_EQ(RequireSingleUser(), 1);
+}
+
+TEST_F(UpdatesTest, ExclusiveAccessReopensOnlyAtTheOuterEnds) {
+  ASSERT_EQ(HasExclusiveAccess(), 0);
+  ASSERT_TRUE(BeginExclusiveAccess());
+  EXPECT_EQ(HasExclusiveAccess(), 1);
+  ASSERT_TRUE(BeginExclusiveAccess());
+  EXPECT_EQ(CompanyFile.exclusiveDepth, 2);
+  EndExclusiveAccess();
+  EXPECT_EQ(HasExclusiveAccess(), 1);
+  EndExclusiveAccess();
+  EXPECT_EQ(HasExclusiveAccess(), 0);
+  EXPECT_TRUE(IsCompanyFileOpen());
+}
+
+// ---- The lock held by another program ----------------------------------
+
+// The other program: opens the file shared, takes the data-file lock, writes
+// the "locked" mark and holds the lock until the "release" mark appears.
+TEST(LockHolder, HoldsTheLockUntilReleased) {
+  const char* folder = std::getenv("ZORV_LOCK_HOLDER");
+  if (folder == nullptr) GTEST_SKIP() << "runs only as the other program of the lock tests";
+  InitDataEngine(nullptr, 0, 0, 0);
+  std::string dir = folder;
+  CompanyFileSpec.SetPath((dir + "/company.zrv").c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_TRUE(LockDataFile());
+  { std::FILE* mark = std::fopen((dir + "/locked").c_str(), "w"); std::fclose(mark); }
+  while (!std::filesystem::exists(dir + "/release")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  UnlockDataFile();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+// A virtual clock: every reading moves it on 2 milliseconds; once the
+// release mark is written it also lets real time pass, so that the other
+// program can unlock while this one waits.
+std::string releaseMark;
+std::uint64_t virtualMs = 0;
+std::uint64_t releaseAtMs = 0;
+std::uint64_t VirtualClock() {
+  virtualMs += 2;
+  if (releaseAtMs != 0 && virtualMs >= releaseAtMs) {
+    if (!std::filesystem::exists(releaseMark)) std::fclose(std::fopen(releaseMark.c_str(), "w"));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return virtualMs;
+}
+
+class LockRetryTest : public DataTest {
+ protected:
+  void StartHolder() {
+    releaseMark = dir_ + "/release";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string env = "ZORV_LOCK_HOLDER=" + dir_;
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    envp.push_back(env.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=LockHolder.HoldsTheLockUntilReleased";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&holder_, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    while (!std::filesystem::exists(dir_ + "/locked")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  void TearDown() override {
+    sys::SetTickSource(nullptr);
+    if (holder_ != 0) {
+      if (!std::filesystem::exists(releaseMark)) std::fclose(std::fopen(releaseMark.c_str(), "w"));
+      int status = 0;
+      waitpid(holder_, &status, 0);
+    }
+    DataTest::TearDown();
+  }
+  pid_t holder_ = 0;
+};
+
+TEST_F(LockRetryTest, WaitSucceedsOnceTheOtherProgramUnlocks) {
+  StartHolder();
+  EXPECT_EQ(IsFileLocked(), 1);
+  virtualMs = 0;
+  releaseAtMs = 3000;  // 180 ticks
+  sys::SetTickSource(VirtualClock);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint64_t waitedTicks = virtualMs * 60 / 1000;
+  EXPECT_GE(waitedTicks, 180u);
+  EXPECT_LT(waitedTicks, 480u);
+  EXPECT_TRUE(alertsShown.empty());
+  EndUpdate();
+}
+
+TEST_F(LockRetryTest, AlertAfter480TicksAndCancelFails) {
+  StartHolder();
+  virtualMs = 0;
+  releaseAtMs = 0;
+  sys::SetTickSource(VirtualClock);
+  alertAnswer = 2;
+  EXPECT_EQ(BeginUpdate(), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(alertsShown, std::vector<std::int16_t>{kLockWaitAlert});
+  EXPECT_GE(virtualMs * 60 / 1000, 480u);
+  EXPECT_EQ(GetUpdateNesting(), 0);
+}
+
+}  // namespace
+}  // namespace datatest
