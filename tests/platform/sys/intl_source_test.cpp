@@ -8,6 +8,10 @@
 #include "sys/profile.h"
 #include "sys_test_folder.h"
 
+// The C library's newlocale keeps the search path it builds from LOCPATH and
+// never frees it; only these tests set LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // A German locale compiled into a folder of the test's own, so that the

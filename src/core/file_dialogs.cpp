@@ -1,0 +1,102 @@
+// The open and save dialogs' requests and answers.
+#include "core/file_dialogs.h"
+
+#include <cstring>
+
+#include "core/failure.h"
+#include "sys/paths.h"
+#include "win/program_resources.h"
+
+FileDialogRunner RunFileDialogHook = nullptr;
+FileSpecDialogHooks FileSpecHooks = {nullptr, nullptr};
+std::int32_t NewFileFlag = 0;
+
+namespace {
+
+constexpr int kTitleLength = 255;
+constexpr int kExtensionLength = 256;
+
+sys::CString LoadText(std::int32_t id, int maxLength) {
+  sys::CString text;
+  win::LoadString(nullptr, static_cast<win::UINT>(id), text.GetBuffer(maxLength), maxLength + 1);
+  text.ReleaseBuffer();
+  return text;
+}
+
+// The next zero-terminated text of the resource at *at, or false when the
+// data ends first.
+bool NextText(const win::ProgramResource& resource, std::uint32_t* at, sys::CString* text) {
+  const char* start = reinterpret_cast<const char*>(resource.data) + *at;
+  const void* end = *at < resource.size ? std::memchr(start, 0, resource.size - *at) : nullptr;
+  if (!end) return false;
+  *text = start;
+  *at += static_cast<std::uint32_t>(text->GetLength() + 1);
+  return true;
+}
+
+bool FileIsMissing(const char* path) {
+  char found[sys::MAX_PATH];
+  return sys::SearchPath(nullptr, path, nullptr, sizeof found, found, nullptr) == 0;
+}
+
+FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
+  FileDialogRequest request;
+  request.title = LoadText(titleId, kTitleLength);
+  request.filters = LoadFileDialogFilters(filterId);
+  request.defaultExtension = LoadText(filterId + 1, kExtensionLength);
+  request.options = kFileDialogHideReadOnly | kFileDialogPathMustExist;
+  return request;
+}
+
+// Runs the dialog; on OK sets the specification's path and answers whether
+// the file is new, on cancel sets the failure flag.
+std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* spec) {
+  if (!RunFileDialogHook || !RunFileDialogHook(request)) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (FileSpecHooks.setPath) FileSpecHooks.setPath(spec, request->fileName.c_str());
+  return FileIsMissing(request->fileName.c_str()) ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId) {
+  std::vector<FileDialogFilter> filters;
+  const win::ProgramResource* resource = win::FindProgramResource(win::RT_RCDATA, filterId);
+  if (!resource || !resource->data) return filters;
+  std::uint32_t at = 0;
+  FileDialogFilter filter;
+  while (NextText(*resource, &at, &filter.description) && !filter.description.IsEmpty() &&
+         NextText(*resource, &at, &filter.pattern)) {
+    filters.push_back(filter);
+  }
+  return filters;
+}
+
+std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* spec, std::int16_t filterId,
+                                std::int32_t createFlag) {
+  FileDialogRequest request = MakeRequest(titleId, filterId);
+  request.options |= createFlag ? kFileDialogCreatePrompt : kFileDialogFileMustExist;
+  return RunAndTakeAnswer(&request, spec);
+}
+
+std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* spec, const char* initialName,
+                                std::int16_t filterId, std::int32_t overwriteFlag) {
+  FileDialogRequest request = MakeRequest(titleId, filterId);
+  request.save = 1;
+  request.fileName = sys::CString(initialName).Left(kFileDialogNameLength - 1);
+  if (overwriteFlag) request.options |= kFileDialogOverwritePrompt;
+  return RunAndTakeAnswer(&request, spec);
+}
+
+std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* spec) {
+  std::int16_t titleId = 0;
+  std::int16_t filterId = 0;
+  std::int32_t* chosenFlag = nullptr;
+  if (FileSpecHooks.dialogSettings) FileSpecHooks.dialogSettings(spec, &titleId, &filterId, &chosenFlag);
+  NewFileFlag = ShowSaveFileDialog(titleId, spec, initialName, filterId, 1);
+  if (ProgramFailureFlag) return ProgramFailureFlag;
+  if (chosenFlag) *chosenFlag = 1;
+  return 0;
+}

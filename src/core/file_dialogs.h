@@ -1,0 +1,74 @@
+// Choosing a file: the open and save dialogs with the filter lists kept as
+// resources of the program file (a filter's default extension is the string
+// resource one above its id).
+//
+// Everything here that needs no window is done here: the filter list, the
+// title and default extension are loaded into a request and the answer is
+// handled. Showing the dialog is the work of the dialog runner that the
+// window system registers; without one every dialog answers as cancelled.
+// The file specification belongs to the data-access layer, which registers
+// the two calls made on it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sys/cstring.h"
+
+class FileSpec;
+
+// Dialog options, as the window system's file dialogs know them.
+constexpr std::uint32_t kFileDialogHideReadOnly = 0x00000004;
+constexpr std::uint32_t kFileDialogOverwritePrompt = 0x00000002;
+constexpr std::uint32_t kFileDialogPathMustExist = 0x00000800;
+constexpr std::uint32_t kFileDialogFileMustExist = 0x00001000;
+constexpr std::uint32_t kFileDialogCreatePrompt = 0x00002000;
+
+constexpr int kFileDialogNameLength = 260;
+
+struct FileDialogFilter {
+  sys::CString description;
+  sys::CString pattern;
+};
+
+struct FileDialogRequest {
+  std::int32_t save = 0;  // 1 the save dialog, 0 the open dialog
+  sys::CString title;  // empty: the dialog's own title
+  std::vector<FileDialogFilter> filters;  // the first one is selected
+  sys::CString defaultExtension;
+  sys::CString fileName;  // the initial name in; the chosen path out
+  std::uint32_t options = 0;
+};
+
+// Shows the dialog (owned by the frame's last active pop-up) and answers 1
+// with the chosen path in fileName, or 0 when the user cancelled.
+using FileDialogRunner = std::int32_t (*)(FileDialogRequest* request);
+extern FileDialogRunner RunFileDialogHook;
+
+// The calls made on a file specification.
+struct FileSpecDialogHooks {
+  // Sets the path and splits it into its parts; 0 when it does not fit.
+  std::int32_t (*setPath)(FileSpec* spec, const char* path);
+  // The title string id, the filter id and the address of the chosen flag
+  // that the specification carries.
+  void (*dialogSettings)(FileSpec* spec, std::int16_t* titleId, std::int16_t* filterId,
+                         std::int32_t** chosenFlag);
+};
+extern FileSpecDialogHooks FileSpecHooks;
+
+// The dialogs' answer whether the chosen file does not exist yet.
+extern std::int32_t NewFileFlag;
+
+// The filters of the filter resource, empty when there is none.
+std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId);
+
+// 1 when the chosen file does not exist yet, else 0; on cancel the failure
+// flag is set and the answer is 0.
+std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* spec, std::int16_t filterId,
+                                std::int32_t createFlag);
+std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* spec, const char* initialName,
+                                std::int16_t filterId, std::int32_t overwriteFlag);
+// The save dialog with the settings the specification carries; sets
+// NewFileFlag and, unless cancelled, the specification's chosen flag.
+// Answers the failure flag.
+std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* spec);
