@@ -1,0 +1,26 @@
+// Rounding of amounts, quantities and rates. Every value is a double and
+// passes through these routines.
+//
+// Policy: rounding works on the magnitude, so halves go away from zero. A
+// fraction within a relative tolerance (2^-52 times the quotient) of the
+// rounding point counts as reaching it, which absorbs the binary error of
+// decimal values such as 1.005. RoundToDecimals never answers -0.0: a value
+// that rounds to nothing comes back as +0.0. The result is the whole number of
+// steps times the step, so it keeps the step's own representation error
+// (1.0005 to 3 decimals gives 1.0010000000000001); formatting hides it.
+#pragma once
+
+#include <cstdint>
+
+// Modes: 0 rounds up (away from zero) unless within tolerance of a whole
+// step; 1 to 9 round up fractions above mode / 10 (5 is half away from
+// zero); 10 and above truncate toward zero. A negative mode acts as its
+// absolute value.
+double RoundQuotient(double x, double step, std::int32_t mode);
+double RoundValue(double x, double step, std::int32_t mode);
+
+double RoundToDecimals(std::int32_t decimals, double x);
+double TruncateToDecimals(std::int32_t decimals, double x);
+double RoundUpToDecimals(std::int32_t decimals, double x);
+
+double NegateIf(std::int32_t flag, double x);

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/number_format.h"
+#include "core/number_parse.h"
+#include "core/rounding.h"
+#include "intl_test_support.h"
+
+namespace {
+
+struct RoundCase {
+  std::int32_t decimals;
+  double x;
+  double expected;
+};
+
+TEST(RoundToDecimals, HalfAwayFromZeroWithTolerance) {
+  const RoundCase cases[] = {
+      {2, 2.675, 2.68},  {2, 1.005, 1.01},  {2, -1.005, -1.01}, {2, 0.125, 0.13},
+      {0, -2.5, -3.0},   {0, 2.5, 3.0},     {0, 2.4999, 2.0},    {2, 1234567.125, 1234567.13},
+      {3, 1.0005, 1.0010000000000001},      {-1, 15.5, 16.0},    {4, 0.00005, 0.0001},
+      {2, 99999999999.995, 100000000000.0},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_DOUBLE_EQ(RoundToDecimals(c.decimals, c.x), c.expected) << c.decimals << " " << c.x;
+  }
+}
+
+TEST(RoundToDecimals, UnderHalfAStepGivesPositiveZero) {
+  for (double x : {-0.004, 0.004, -0.0, -0.0049999}) {
+    const double r = RoundToDecimals(2, x);
+    EXPECT_EQ(r, 0.0) << x;
+    EXPECT_FALSE(std::signbit(r)) << x;
+  }
+  EXPECT_DOUBLE_EQ(RoundToDecimals(2, -0.005), -0.01);
+}
+
+TEST(RoundValue, ModesAndTinySteps) {
+  EXPECT_EQ(RoundValue(2.5, 1e-17, 5), 2.5);
+  EXPECT_EQ(RoundValue(2.30, 1.0, 3), 3.0);
+  EXPECT_EQ(RoundValue(2.29, 1.0, 3), 2.0);
+  EXPECT_EQ(RoundValue(-2.30, 1.0, -3), -3.0);
+  EXPECT_EQ(RoundValue(7.0, -2.0, 5), 8.0);
+  EXPECT_EQ(RoundQuotient(7.0, 2.0, 5), 4.0);
+  EXPECT_EQ(TruncateToDecimals(0, 2.9999999), 2.0);
+  EXPECT_DOUBLE_EQ(TruncateToDecimals(1, -2.99), -2.9);
+  EXPECT_EQ(RoundUpToDecimals(0, 2.0000000001), 3.0);
+  EXPECT_EQ(RoundUpToDecimals(0, 2.0), 2.0);
+  EXPECT_EQ(RoundUpToDecimals(0, -2.1), -3.0);
+  EXPECT_EQ(NegateIf(1, 2.5), -2.5);
+  EXPECT_EQ(NegateIf(0, 2.5), 2.5);
+}
+
+TEST(FormatNumber, FixedUpToTenToTheThirtyThenExponent) {
+  EXPECT_EQ(std::string(FormatNumberString(2, 2e30)), "2.000000E+30");
+  EXPECT_EQ(std::string(FormatNumberString(2, -2e30)), "-2.000000E+30");
+  EXPECT_EQ(std::string(FormatNumberString(0, 1e30)).find('E'), std::string::npos);
+  EXPECT_EQ(std::string(FormatNumberString(2, 1.005)), "1.01");
+  EXPECT_EQ(std::string(FormatNumberString(2, -0.001)), "0.00");
+}
+
+struct CoreCase {
+  double x;
+  std::int32_t decimals;
+  const char* decimalSeparator;
+  std::int32_t leadingZero;
+  std::int32_t groupSize;
+  const char* thousandsSeparator;
+  const char* expected;
+};
+
+TEST(FormatNumberCore, SeparatorsGroupingAndLeadingZero) {
+  const CoreCase cases[] = {
+      {1234567.891, 2, ",", 1, 3, ".", "1.234.567,89"},
+      {-0.5, 2, ".", 0, 3, ",", "-.50"},
+      {0.5, 2, ".", 0, 3, ",", ".50"},
+      {0.5, 2, ".", 1, 3, ",", "0.50"},
+      {123, 0, ".", 1, 3, ",", "123"},
+      {123456, 0, ".", 1, 3, ",", "123,456"},
+      {-1234.5, 1, ".", 1, 3, " ", "-1 234.5"},
+      {1234567, 0, ".", 1, 2, ",", "1,23,45,67"},
+      {1234567.5, 1, ".", 1, 0, ",", "1234567.5"},
+      {12.5, 3, "", 1, 3, ",", "12500"},
+  };
+  for (const CoreCase& c : cases) {
+    EXPECT_EQ(std::string(FormatNumberCore(c.x, c.decimals, c.decimalSeparator, c.leadingZero, c.groupSize,
+                                           c.thousandsSeparator)),
+              c.expected)
+        << c.x;
+  }
+}
+
+TEST(TrimDecimalZeros, KeepsMinimumAndTrailingMarks) {
+  struct Case {
+    const char* text;
+    std::int32_t minimum;
+    const char* separator;
+    std::int32_t fromStart;
+    const char* expected;
+  } cases[] = {
+      {"12.500", 0, ".", 0, "12.5"},      {"12.000", 0, ".", 0, "12"},
+      {"12.000", 2, ".", 0, "12.00"},     {"(12.000)", 0, ".", 0, "(12)"},
+      {"12.50$", 0, ".", 0, "12.5$"},     {"12.50 kr.", 0, ".", 1, "12.5 kr."},
+      {"1,200", 0, ",", 0, "1,2"},        {"1200", 0, ".", 0, "1200"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(TrimDecimalZerosAt(c.text, c.minimum, c.separator, c.fromStart)), c.expected)
+        << c.text;
+  }
+  EXPECT_EQ(std::string(PadDecimalDigits("12", 2, ".")), "12.00");
+  EXPECT_EQ(std::string(PadDecimalDigits("12.5", 3, ".")), "12.500");
+  EXPECT_EQ(std::string(PadDecimalDigits("12", 0, ".")), "12");
+  EXPECT_EQ(std::string(PadDecimalDigits("12", 2, "")), "12");
+}
+
+class NumberFormatTest : public intl_test::IntlFixture {
+ protected:
+  void SetLocal(const char* currency, std::int32_t after, std::int32_t style) {
+    LocalNumberFormat = {2, 3, 1, ".", ",", currency, after, after, style};
+  }
+};
+
+TEST_F(NumberFormatTest, NegativeStylesWithCurrencyBeforeAndAfter) {
+  struct Case {
+    std::int32_t style;
+    const char* before;  // currency text "$" before the amount
+    const char* after;   // currency text "DM" after the amount
+  } cases[] = {
+      {0, "($1,234.50)", "(1,234.50DM)"}, {1, "-$1,234.50", "1,234.50-DM"},
+      {2, "$-1,234.50", "-1,234.50DM"},   {3, "$-1,234.50", "1,234.50DM-"},
+      {4, "$1,234.50-", "1,234.50-DM"},   {7, "-$1,234.50", "1,234.50-DM"},
+  };
+  for (const Case& c : cases) {
+    SetLocal("$", 0, c.style);
+    EXPECT_EQ(std::string(FormatCurrency(-1234.5, 2, 0)), c.before) << c.style;
+    EXPECT_EQ(std::string(FormatCurrency(1234.5, 2, 0)), "$1,234.50");
+    SetLocal("DM", 1, c.style);
+    EXPECT_EQ(std::string(FormatCurrency(-1234.5, 2, 0)), c.after) << c.style;
+    EXPECT_EQ(std::string(FormatCurrency(1234.5, 2, 0)), "1,234.50DM");
+  }
+  SetLocal("$", 0, 1);
+  EXPECT_EQ(std::string(FormatCurrency(-1234.5, 2, 1)), "-1,234.50");
+  SetLocal("$", 0, 0);
+  EXPECT_EQ(std::string(FormatCurrency(-1234.5, 2, 1)), "(1,234.50)");
+  EXPECT_EQ(std::string(FormatCurrency(-0.001, 2, 0)), "$0.00");
+}
+
+TEST_F(NumberFormatTest, AmountsWholeUnitsOmittedCurrencyAndMultiCurrency) {
+  SetLocal("$", 0, 1);
+  EXPECT_EQ(std::string(FormatAmount(1234.5, 0)), "$1,234.50");
+  EXPECT_EQ(std::string(FormatAmount(1234.5, 1)), "$1,235");
+  EXPECT_EQ(std::string(FormatAmount(-1234.5, 1)), "-$1,235");
+  EXPECT_EQ(std::string(FormatAmountMulti(1234.5, 0)), "$1,234.50");
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  EXPECT_EQ(std::string(FormatAmountMulti(1234.5, 0)), "1,234.50");
+  EXPECT_EQ(std::string(FormatCurrencyMinDecimalsMulti(1.5, 4)), "1.50");
+  OmitCurrencyText = 1;
+  EXPECT_EQ(std::string(FormatAmount(1234.5, 0)), "1,234.50");
+  OmitCurrencyText = 0;
+  EXPECT_EQ(std::string(FormatCurrencyMinDecimals(1.5, 4)), "$1.50");
+  EXPECT_EQ(std::string(FormatCurrencyMinDecimals(1.23456, 4)), "$1.2346");
+  EXPECT_EQ(std::string(FormatCurrencyMinDecimals(1.5, 1)), "$1.5");
+}
+
+TEST_F(NumberFormatTest, ThousandsSeparatorThatIsNotAComma) {
+  LocalNumberFormat = {2, 3, 1, ",", ".", " kr.", 1, 1, 1};
+  EXPECT_EQ(std::string(FormatAmount(1234567.891, 0)), "1.234.567,89 kr.");
+  EXPECT_EQ(std::string(FormatAmount(-1234567.891, 0)), "1.234.567,89- kr.");
+  EXPECT_EQ(std::string(FormatGroupedNumber(1234567.5, 1, 1)), "1.234.567,5");
+  EXPECT_EQ(std::string(FormatGroupedNumber(1234567.5, 1, 0)), "1234567,5");
+  EXPECT_EQ(std::string(TrimDecimalZeros("12,50 kr.", 0)), "12,5 kr.");
+  EXPECT_EQ(std::string(FormatCurrencyMinDecimals(2.5, 4)), "2,50 kr.");
+
+  sys::CString typed = "1.234,5 kr.";
+  ASSERT_EQ(ParseFractionNumber(typed, 2), 1);
+  EXPECT_DOUBLE_EQ(ParsedNumberValue, 1234.5);
+  EXPECT_EQ(std::string(typed), "1234.5");
+}
+
+TEST_F(NumberFormatTest, NumberWithSuffixAndNegativeSign) {
+  SetLocal("$", 0, 1);
+  EXPECT_EQ(std::string(FormatNumberWithSuffix(12.5, 2)), "12.5%");
+  EXPECT_EQ(std::string(FormatNumberWithSuffix(-12.5, 2)), "-12.5%");
+  EXPECT_EQ(std::string(FormatGroupedNumberTrimmed(1234.0, 2)), "1,234");
+  SetLocal("$", 0, 0);
+  EXPECT_EQ(std::string(FormatNumberWithSuffix(-12.5, 2)), "(12.5%)");
+  EXPECT_EQ(std::string(NegativeSignText(0)), "(-)");
+  EXPECT_EQ(std::string(NegativeSignText(3)), "-");
+  EXPECT_EQ(std::string(NegativeSignChars()), "-(");
+}
+
+TEST_F(NumberFormatTest, ForeignCurrencyFormats) {
+  SetLocal("$", 0, 1);
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t id) { return id == 1 ? std::int32_t{1} : std::int32_t{0}; };
+  CurrencyNumberFormatHook = [](std::int32_t id, NumberFormat* f) {
+    *f = {id == 7 ? 0 : 2, 3, 1, ",", ".", "EUR", 1, 0, 3};
+  };
+  EXPECT_EQ(std::string(FormatCurrencyAmount(-1234.5, 2, 2)), "1.234,50EUR-");
+  EXPECT_EQ(std::string(FormatCurrencyAmount(-1234.5, 2, 1)), "-$1,234.50");
+  EXPECT_EQ(std::string(FormatCurrencyAmountMinDecimals(1.5, 4, 2)), "1,50EUR");
+  EXPECT_EQ(std::string(FormatValueByFormat(1234.5, 2, 0)), "1.234,50EUR");
+  EXPECT_EQ(std::string(FormatValueByFormat(1234.5, 2, 1)), "1.235EUR");
+  EXPECT_EQ(std::string(FormatValueByFormat(1234.5, 7, 0)), "1.235EUR");
+  EXPECT_EQ(std::string(FormatValueByFormat(1234.5, 0, 0)), "$1,234.50");
+  EXPECT_EQ(CurrencyDecimals(7), 0);
+  EXPECT_EQ(IsCurrencyTextAfter(2), 1);
+  EXPECT_EQ(std::string(CurrencyDecimalSeparator(2)), ",");
+  EXPECT_EQ(std::string(DecimalSeparatorText()), ".");
+
+  sys::CString typed = "1.234,5EUR";
+  ASSERT_EQ(ParseFractionNumberForCurrency(typed, 2, 2), 1);
+  EXPECT_DOUBLE_EQ(ParsedNumberValue, 1234.5);
+}
+
+TEST_F(NumberFormatTest, ParseFractionNumber) {
+  SetLocal("$", 0, 1);
+  struct Case {
+    const char* text;
+    std::int32_t decimals;
+    std::int32_t valid;
+    double value;
+    const char* rewritten;
+  } cases[] = {
+      {"", 2, 1, 0.0, ""},
+      {"1 1/2", 2, 1, 1.5, "1.5"},
+      {"3/4", 2, 1, 0.75, "0.75"},
+      {"1  1 / 2", 2, 1, 1.5, "1.5"},
+      {"5/0", 2, 1, 0.0, "0"},
+      {"12 345", 2, 1, 12345.0, "12345"},
+      {"12abc34", 2, 1, 1234.0, "1234"},
+      {"$1,234.567", 2, 1, 1234.57, "1234.57"},
+      {"-12.345", 2, 1, -12.35, "-12.35"},
+      {"(5)", 0, 1, -5.0, "-5"},
+      {"-1 1/2", 2, 1, -1.5, "-1.5"},
+      {"42", 0, 1, 42.0, "42"},
+      {"9999999999999", 0, 1, 9999999999999.0, "9999999999999"},
+      {"10000000000000", 0, 0, 0, nullptr},
+      {"1.5/2", 2, 0, 0, nullptr},
+      {"1/2/3", 2, 0, 0, nullptr},
+      {"/2", 2, 0, 0, nullptr},
+      {"2/", 2, 0, 0, nullptr},
+      {".", 2, 0, 0, nullptr},
+      {"1.2.3", 2, 0, 0, nullptr},
+      {"1 2 3/4", 2, 0, 0, nullptr},
+      {"3/4 1", 2, 0, 0, nullptr},
+      {"abc", 2, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    ParsedNumberValue = 99.0;
+    sys::CString text = c.text;
+    EXPECT_EQ(ParseFractionNumber(text, c.decimals), c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(ParsedNumberValue, c.value) << c.text;
+      EXPECT_EQ(std::string(text), c.rewritten) << c.text;
+    } else {
+      EXPECT_EQ(ParsedNumberValue, 99.0) << c.text;
+      EXPECT_EQ(std::string(text), c.text) << c.text;
+    }
+  }
+}
+
+TEST(ScanDouble, SkipsBlanksAndAnswersZeroForNoNumber) {
+  EXPECT_EQ(ScanDouble("  12.5x"), 12.5);
+  EXPECT_EQ(ScanDouble("x"), 0.0);
+  EXPECT_EQ(ScanDouble(""), 0.0);
+}
+
+}  // namespace
