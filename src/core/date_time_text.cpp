@@ -3,6 +3,7 @@
 
 #include "core/company_links.h"
 #include "core/intl_settings.h"
+#include "core/local_time.h"
 
 namespace {
 
@@ -53,24 +54,6 @@ bool RemoveMark(sys::CString& text, sys::CString mark) {
   mark.MakeUpper();
   if (mark.IsEmpty()) return false;
   return text.Replace(mark.c_str(), "") > 0;
-}
-
-// The time of day with seconds, as the settings' clock shows it.
-sys::CString FormatTimeOfDay(const IntlSettings& settings, std::int32_t seconds) {
-  const std::int32_t hour = seconds / 3600;
-  std::int32_t shown = hour;
-  if (!settings.IsClock24()) {
-    if (shown > 12) shown -= 12;
-    if (shown == 0) shown = 12;
-  }
-  sys::CString text;
-  text.Format("%d", static_cast<int>(shown));
-  text += settings.TimeSeparator();
-  text.AppendFormat("%02d", static_cast<int>(seconds / 60 % 60));
-  text += settings.TimeSeparator();
-  text.AppendFormat("%02d", static_cast<int>(seconds % 60));
-  if (!settings.IsClock24()) text += ' ' + (hour < 12 ? settings.AmText() : settings.PmText());
-  return text;
 }
 
 }  // namespace
@@ -172,7 +155,7 @@ std::int32_t IntlSettings::ParseTimeText(sys::CString& text) const {
   }
   if (hour > 23 || parts[1] > 59 || parts[2] > 59) return 0;
   ParsedTimeOfDay = static_cast<std::int32_t>(hour * 3600 + parts[1] * 60 + parts[2]);
-  text = FormatTimeOfDay(*this, ParsedTimeOfDay);
+  FormatTime(text, ParsedTimeOfDay, 1);
   return 1;
 }
 

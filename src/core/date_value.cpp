@@ -2,7 +2,7 @@
 #include "core/date_value.h"
 
 #include "core/intl_settings.h"
-#include "core/program_time.h"
+#include "core/local_time.h"
 #include "core/string_lists.h"
 
 namespace {
@@ -53,11 +53,11 @@ bool DateValue::IsValid() const {
 }
 
 void DateValue::Today() {
-  ProgramTime now;
-  GetProgramTime(&now);
-  std::tm local;
-  if (!WideRangeLocalTime(now, &local)) return;
-  *this = DateValue(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  ProgramTime now = 0;
+  GetDateTime(&now);
+  DateRec rec;
+  TimeToDateRec(now, &rec);
+  *this = DateValue(rec.day, rec.month, rec.year);
 }
 
 sys::CString DateValue::Text() const {
@@ -144,5 +144,5 @@ void DateValue::Repair() {
 }
 
 void DateValue::ComputeWeekday() {
-  weekday_ = IsEmpty() ? 0 : static_cast<std::int16_t>((ToDayNumber() + 1) % 7 + 1);
+  weekday_ = IsEmpty() ? 0 : static_cast<std::int32_t>((ToDayNumber() + 1) % 7 + 1);
 }
