@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +19,8 @@ namespace enginetest {
 class ChildProcess {
  public:
   ChildProcess(const std::string& scenario, const std::string& path, const std::string& arg = "") {
-    const char* bin = std::getenv("ZORV_TEST_BIN");
-    std::string program = std::string(bin ? bin : ".") + "/engine_child";
+    // The helper is built beside the test program.
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "engine_child";
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
