@@ -48,8 +48,9 @@ class Compiler {
   }
 
  private:
-  bool Fail(const std::string& message) {
-    *error_ = Where(Last(), message);
+  bool Fail(const std::string& message) { return FailAt(Last(), message); }
+  bool FailAt(const Token& token, const std::string& message) {
+    *error_ = Where(token, message);
     return false;
   }
   const Token& Last() const {
@@ -294,13 +295,13 @@ class Compiler {
         return true;
       case FieldKind::PStr:
         if (!Take(TokenKind::Text, "a text", &token)) return false;
-        if (token->text.size() > 255) return Fail("text longer than 255 characters");
+        if (token->text.size() > 255) return FailAt(*token, "text longer than 255 characters");
         data->push_back(static_cast<char>(token->text.size()));
         data->append(token->text);
         return true;
       case FieldKind::Str48:
         if (!Take(TokenKind::Text, "a text", &token)) return false;
-        if (token->text.size() > 47) return Fail("title longer than 47 characters");
+        if (token->text.size() > 47) return FailAt(*token, "title longer than 47 characters");
         data->append(token->text);
         data->append(48 - token->text.size(), '\0');
         return true;
@@ -315,7 +316,8 @@ class Compiler {
           return Fail("expected a text or hex bytes");
         token = &(*tokens_)[pos_++];
         if (token->text.size() > static_cast<std::size_t>(field.size))
-          return Fail(std::string("field ") + field.name + " holds at most " + std::to_string(field.size) + " bytes");
+          return FailAt(*token, std::string("field ") + field.name + " holds at most " + std::to_string(field.size) +
+                                    " bytes");
         data->append(token->text);
         data->append(static_cast<std::size_t>(field.size) - token->text.size(), '\0');
         return true;

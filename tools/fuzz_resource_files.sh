@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the resource reader's fuzz target with clang in its own build folder
+# and runs it for a bounded time, seeded with the resource files that build
+# compiles.
+#   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+seconds=${2:-20}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+    -DZORV_SANITIZE=ON -DZORV_TESTS=OFF -DZORV_FUZZERS=ON >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+fi
+cmake --build "$build" --target fuzz_resource_files resource_files -j 2
+corpus=$build/fuzz_corpus
+rm -rf "$corpus"
+mkdir -p "$corpus"
+cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+exec "$build/bin/fuzz_resource_files" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$corpus"
