@@ -1,0 +1,83 @@
+#include <cstring>
+
+#include "core/memory.h"
+#include "data/notifications.h"
+#include "data/packed_parameters.h"
+#include "data/preferences.h"
+#include "data_fixture.h"
+
+namespace datatest {
+namespace {
+
+bool StateOf1201(std::int16_t id, std::uint8_t value[8], StateValueKind*) {
+  if (id != 1201) return false;
+  std::int32_t v = 42;
+  std::memcpy(value, &v, 4);
+  return true;
+}
+
+class NotificationsTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    SetStateParameterReader(StateOf1201);
+    SetPreferenceValue(kPrefRefreshForOthers, 0);
+  }
+  void TearDown() override {
+    SetStateParameterReader(nullptr);
+    DataTest::TearDown();
+  }
+  static void* Condition(std::int32_t value) {
+    void* block = nullptr;
+    AppendPackedParameter(&block, 1201, kCompareEqual, &value);
+    return block;
+  }
+};
+
+TEST_F(NotificationsTest, LocalEventsFollowTheirConditions) {
+  NotifyListUpdate(63, Condition(42), false);
+  NotifyListUpdate(64, Condition(41), false);
+  NotifyListUpdate(65, nullptr, true);
+  NotifyFunctionUpdateLocal(7, nullptr);
+  NotifyCheckWindow(19, Condition(42));
+  NotifyCheckWindow(19, nullptr);
+  ASSERT_EQ(CountAppEvents(kQueueListUpdate), 1);
+  EXPECT_EQ(GetAppEvent(kQueueListUpdate, 0).first, 63);
+  EXPECT_EQ(CountAppEvents(kQueueFunctionUpdate), 1);
+  EXPECT_EQ(CountAppEvents(kQueueCheckWindow), 1);
+}
+
+TEST_F(NotificationsTest, FieldChangeOutsideATransactionStaysLocal) {
+  std::int32_t id = AddWalkRecord(1, 1);
+  MarkRecordChanged(RecordFieldId(kWalkType, 0), id);
+  EXPECT_EQ(IsInTransaction(), 0);
+  ProcessMultiUserEvents();
+  EXPECT_EQ(CountAppEvents(kQueueFieldChangedRemote), 0);
+  EXPECT_EQ(CountAppEvents(kQueueListUpdateRemote), 0);
+  EXPECT_TRUE(alertsShown.empty());
+}
+
+TEST_F(NotificationsTest, RegistrationAnnouncesTheUserAndExclusiveSkipsIt) {
+  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  EXPECT_TRUE(CompanyFile.registered);
+  EXPECT_EQ(CountAppEvents(kQueueListUpdate), 1);
+  EXPECT_EQ(GetAppEvent(kQueueListUpdate, 0).first, kUsersRecordList);
+  static int usersListed;
+  usersListed = 0;
+  SetRecordListAppender([](std::int16_t list, std::int32_t) { usersListed += list == kUsersRecordList; });
+  AppendUserIdsToList(kUsersRecordList);
+  SetRecordListAppender(nullptr);
+  EXPECT_EQ(usersListed, 1);
+  ASSERT_TRUE(BeginExclusiveAccess());
+  EXPECT_EQ(RegisterMultiUserSession(1), 0);
+  EXPECT_FALSE(CompanyFile.registered);
+  EndExclusiveAccess();
+}
+
+TEST(AlwaysRefreshedLists, OnlyTheThreeNamedLists) {
+  for (std::int16_t list : {62, 285, 286}) EXPECT_TRUE(IsAlwaysRefreshedList(list)) << list;
+  for (std::int16_t list : {0, 61, 63, 90, 287}) EXPECT_FALSE(IsAlwaysRefreshedList(list)) << list;
+}
+
+}  // namespace
+}  // namespace datatest
