@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include "data/updates.h"
 #include "windows/event_queues.h"
 
+extern char** environ;
+
 namespace datatest {
 
 // Alerts shown since the last reset, and the answer every alert gets.
@@ -36,6 +40,33 @@ inline std::int16_t ScriptedAnswer(std::int16_t alertId) {
 // at 16, then id; index 2 by kind, 16, 20, id).
 constexpr std::int16_t kWalkType = 37;
 constexpr int kWalkValueOffset = 16;
+
+// Starts this test program again as another program running one helper
+// test, with ZORV_DATA_HELPER naming the folder of the company file.
+inline pid_t SpawnHelper(const char* testName, const std::string& folder) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string env = "ZORV_DATA_HELPER=" + folder;
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  envp.push_back(env.data());
+  envp.push_back(nullptr);
+  std::string filter = std::string("--gtest_filter=") + testName;
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
+  return pid;
+}
+
+// The helper's folder, or null when the test runs as the test program itself.
+inline const char* HelperFolder() { return std::getenv("ZORV_DATA_HELPER"); }
+
+// Opens the company file of the helper's folder shared, as another program.
+inline void OpenAsOtherProgram(const std::string& folder) {
+  InitDataEngine(nullptr, 0, 0, 0);
+  CompanyFileSpec.SetPath((folder + "/company.zrv").c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  OpenCompanyFile();
+}
 
 inline std::string MakeTempFolder() {
   char pattern[] = "/tmp/data_test_XXXXXX";

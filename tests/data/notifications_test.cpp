@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "core/memory.h"
@@ -72,6 +73,52 @@ TEST_F(NotificationsTest, RegistrationAnnouncesTheUserAndExclusiveSkipsIt) {
   EXPECT_EQ(RegisterMultiUserSession(1), 0);
   EXPECT_FALSE(CompanyFile.registered);
   EndExclusiveAccess();
+}
+
+// The other program: in one committed transaction it posts list 63 with a
+// condition that holds here, list 64 with a malformed parameter block, list
+// 62 without parameters and a change of list 70 with a condition that does
+// not hold here.
+TEST(EventSender, PostsListUpdatesInOneTransaction) {
+  if (HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the notification tests";
+  OpenAsOtherProgram(HelperFolder());
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t holds = 42;
+  std::int32_t fails = 41;
+  void* good = nullptr;
+  AppendPackedParameter(&good, 1201, kCompareEqual, &holds);
+  NotifyListUpdate(63, good, true);
+  const std::uint8_t malformed[] = {0xB1, 0x04, kCompareEqual, 42};
+  IMStatus status = {};
+  ASSERT_TRUE(IMRAddListUpdateEvent(CompanyFile.im, 64, malformed, sizeof malformed, &status));
+  NotifyListUpdate(62, nullptr, true);
+  void* bad = nullptr;
+  AppendPackedParameter(&bad, 1201, kCompareEqual, &fails);
+  NotifyListUpdate(70, bad, true);
+  EndUpdate();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+TEST_F(NotificationsTest, OtherProgramsEventsPassTheirConditions) {
+  SetPreferenceValue(kPrefRefreshForOthers, 1);
+  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  ClearAppEventQueues();
+  pid_t sender = SpawnHelper("EventSender.PostsListUpdatesInOneTransaction", dir_);
+  ASSERT_NE(sender, 0);
+  int status = 0;
+  waitpid(sender, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ProcessMultiUserEvents();
+  std::vector<std::int32_t> lists;
+  for (int i = 0; i < CountAppEvents(kQueueListUpdateRemote); ++i) {
+    lists.push_back(GetAppEvent(kQueueListUpdateRemote, i).first);
+  }
+  std::sort(lists.begin(), lists.end());
+  EXPECT_EQ(lists, (std::vector<std::int32_t>{62, 63, kUsersRecordList}));
+  EXPECT_EQ(CountAppEvents(kQueueListUpdate), 0);
 }
 
 TEST(AlwaysRefreshedLists, OnlyTheThreeNamedLists) {

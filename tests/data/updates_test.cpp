@@ -1,6 +1,3 @@
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,8 +8,6 @@
 #include "data/record_navigation.h"
 #include "data_fixture.h"
 #include "sys/ticks.h"
-
-extern char** environ;
 
 namespace datatest {
 namespace {
@@ -87,13 +82,9 @@ TEST_F(UpdatesTest, ExclusiveAccessReopensOnlyAtTheOuterEnds) {
 // The other program: opens the file shared, takes the data-file lock, writes
 // the "locked" mark and holds the lock until the "release" mark appears.
 TEST(LockHolder, HoldsTheLockUntilReleased) {
-  const char* folder = std::getenv("ZORV_LOCK_HOLDER");
-  if (folder == nullptr) GTEST_SKIP() << "runs only as the other program of the lock tests";
-  InitDataEngine(nullptr, 0, 0, 0);
-  std::string dir = folder;
-  CompanyFileSpec.SetPath((dir + "/company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+  if (HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the lock tests";
+  std::string dir = HelperFolder();
+  OpenAsOtherProgram(dir);
   ASSERT_TRUE(IsCompanyFileOpen());
   ASSERT_TRUE(LockDataFile());
   { std::FILE* mark = std::fopen((dir + "/locked").c_str(), "w"); std::fclose(mark); }
@@ -122,15 +113,8 @@ class LockRetryTest : public DataTest {
  protected:
   void StartHolder() {
     releaseMark = dir_ + "/release";
-    std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    std::string env = "ZORV_LOCK_HOLDER=" + dir_;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    envp.push_back(env.data());
-    envp.push_back(nullptr);
-    std::string filter = "--gtest_filter=LockHolder.HoldsTheLockUntilReleased";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&holder_, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    holder_ = SpawnHelper("LockHolder.HoldsTheLockUntilReleased", dir_);
+    ASSERT_NE(holder_, 0);
     while (!std::filesystem::exists(dir_ + "/locked")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   void TearDown() override {
