@@ -1,7 +1,352 @@
+// The SDL2 back end: each top-level window is a real window showing the
+// inside of its frame (the display draws the frame and caption itself);
+// keyboard, text, mouse, wheel, resizing, closing, focus, dropped files and
+// the clipboard come from SDL. Text arrives as UTF-8 and becomes WM_CHAR in
+// the program's code page.
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+
+#include "sys/codepage.h"
 #include "win/backend.h"
+#include "win/focus.h"
+#include "win/input.h"
+#include "win/inputInt.h"
+#include "win/mdi.h"
+#include "win/messagebox.h"
+#include "win/shellInt.h"
+
+extern char** environ;
 
 namespace win::internal {
+namespace {
 
-std::unique_ptr<Backend> MakeSdlBackend() { return nullptr; }
+UINT VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(key - SDLK_KP_1);
+  static const std::map<SDL_Keycode, UINT> kKeys = {
+      {SDLK_RETURN, VK_RETURN},      {SDLK_KP_ENTER, VK_RETURN},     {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_BACKSPACE, VK_BACK},     {SDLK_TAB, VK_TAB},             {SDLK_SPACE, VK_SPACE},
+      {SDLK_LEFT, VK_LEFT},          {SDLK_RIGHT, VK_RIGHT},         {SDLK_UP, VK_UP},
+      {SDLK_DOWN, VK_DOWN},          {SDLK_HOME, VK_HOME},           {SDLK_END, VK_END},
+      {SDLK_PAGEUP, VK_PRIOR},       {SDLK_PAGEDOWN, VK_NEXT},       {SDLK_INSERT, VK_INSERT},
+      {SDLK_DELETE, VK_DELETE},      {SDLK_LSHIFT, VK_SHIFT},        {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_LCTRL, VK_CONTROL},      {SDLK_RCTRL, VK_CONTROL},       {SDLK_LALT, VK_MENU},
+      {SDLK_RALT, VK_MENU},          {SDLK_CAPSLOCK, VK_CAPITAL},    {SDLK_APPLICATION, VK_APPS},
+      {SDLK_KP_0, VK_NUMPAD0},       {SDLK_KP_PLUS, VK_ADD},         {SDLK_KP_MINUS, VK_SUBTRACT},
+      {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_DIVIDE, VK_DIVIDE},  {SDLK_KP_PERIOD, VK_DECIMAL},
+      {SDLK_SEMICOLON, VK_OEM_1},    {SDLK_EQUALS, VK_OEM_PLUS},     {SDLK_COMMA, VK_OEM_COMMA},
+      {SDLK_MINUS, VK_OEM_MINUS},    {SDLK_PERIOD, VK_OEM_PERIOD},   {SDLK_SLASH, VK_OEM_2},
+      {SDLK_BACKQUOTE, VK_OEM_3},    {SDLK_LEFTBRACKET, VK_OEM_4},   {SDLK_BACKSLASH, VK_OEM_5},
+      {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},         {SDLK_PAUSE, VK_PAUSE},
+  };
+  auto it = kKeys.find(key);
+  return it != kKeys.end() ? it->second : 0;
+}
+
+UINT ButtonMessage(Uint8 button, bool down) {
+  UINT base = button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  return down ? base : base + 1;
+}
+
+class SdlBackend : public Backend {
+ public:
+  bool Start() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return true;
+  }
+  ~SdlBackend() override { SDL_Quit(); }
+
+  bool IsHeadless() const override { return false; }
+
+  void Poll() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (focusLost_) {
+      focusLost_ = false;
+      SetAppActive(false);
+    }
+    ReapChildren();
+  }
+
+  void Wait(DWORD timeoutMs) override {
+    if (timeoutMs == kForever) {
+      SDL_WaitEvent(nullptr);
+    } else {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    }
+  }
+
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
+
+  RECT ScreenRect() override {
+    SDL_Rect r{0, 0, 1280, 800};
+    SDL_GetDisplayBounds(0, &r);
+    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+  }
+
+  RECT WorkArea() override {
+    SDL_Rect r{0, 0, 1280, 800};
+    SDL_GetDisplayUsableBounds(0, &r);
+    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+  }
+
+  void WindowCreated(Window* w) override {
+    RECT shown = Shown(w);
+    Uint32 flags = SDL_WINDOW_HIDDEN | ((w->style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0) |
+                   ((w->style & WS_CAPTION) == WS_CAPTION ? 0 : SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = SDL_CreateWindow(sys::Utf8FromAnsi(w->text.c_str()).c_str(), shown.left, shown.top,
+                                          std::max<int>(shown.right - shown.left, 1),
+                                          std::max<int>(shown.bottom - shown.top, 1), flags);
+    if (window == nullptr) return;
+    w->native = window;
+    windows_[SDL_GetWindowID(window)] = w->hwnd;
+  }
+
+  void WindowDestroyed(Window* w) override {
+    auto* window = static_cast<SDL_Window*>(w->native);
+    if (window == nullptr) return;
+    windows_.erase(SDL_GetWindowID(window));
+    SDL_DestroyWindow(window);
+    w->native = nullptr;
+  }
+
+  void WindowChanged(Window* w) override {
+    auto* window = static_cast<SDL_Window*>(w->native);
+    if (window == nullptr) return;
+    RECT shown = Shown(w);
+    SDL_SetWindowTitle(window, sys::Utf8FromAnsi(w->text.c_str()).c_str());
+    int x, y, cx, cy;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &cx, &cy);
+    if (x != shown.left || y != shown.top) SDL_SetWindowPosition(window, shown.left, shown.top);
+    if (cx != shown.right - shown.left || cy != shown.bottom - shown.top) {
+      SDL_SetWindowSize(window, std::max<int>(shown.right - shown.left, 1), std::max<int>(shown.bottom - shown.top, 1));
+    }
+    bool visible = (w->style & WS_VISIBLE) != 0;
+    bool mapped = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+    if (visible && !mapped) SDL_ShowWindow(window);
+    if (!visible && mapped) SDL_HideWindow(window);
+    if (visible && GetState().active == w->hwnd && GetState().appActive) SDL_RaiseWindow(window);
+    w->surfaceDirty = true;
+  }
+
+  void Present(Window* w) override {
+    auto* window = static_cast<SDL_Window*>(w->native);
+    if (window == nullptr || w->surface == nullptr) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(w->surface->pixels, w->surface->width,
+                                                             w->surface->height, 32, w->surface->stride,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    RECT in = FrameInsets(w);
+    SDL_Rect from{in.left, in.top, target->w, target->h};
+    SDL_BlitSurface(source, &from, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
+  }
+
+  void SetCursorShape(CursorShape shape) override {
+    if (shape == CursorShape::kNone) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    static const std::map<CursorShape, SDL_SystemCursor> kShapes = {
+        {CursorShape::kArrow, SDL_SYSTEM_CURSOR_ARROW}, {CursorShape::kIBeam, SDL_SYSTEM_CURSOR_IBEAM},
+        {CursorShape::kWait, SDL_SYSTEM_CURSOR_WAIT},   {CursorShape::kCross, SDL_SYSTEM_CURSOR_CROSSHAIR},
+        {CursorShape::kHand, SDL_SYSTEM_CURSOR_HAND},   {CursorShape::kSizeAll, SDL_SYSTEM_CURSOR_SIZEALL}};
+    SDL_Cursor*& cursor = cursors_[shape];
+    if (cursor == nullptr) cursor = SDL_CreateSystemCursor(kShapes.at(shape));
+    SDL_SetCursor(cursor);
+  }
+
+  void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+
+  bool GetClipboardText(std::string* utf8) override {
+    if (!SDL_HasClipboardText()) return false;
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return false;
+    *utf8 = text;
+    SDL_free(text);
+    return true;
+  }
+
+  void OpenDocument(const std::string& path) override {
+    char opener[] = "xdg-open";
+    std::string document = path;
+    char* argv[] = {opener, document.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+  }
+
+  void Beep() override {}
+
+  int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    auto add = [&](int id, const char* label) { buttons.push_back(SDL_MessageBoxButtonData{0, id, label}); };
+    switch (type & 0xF) {
+      case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
+      case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
+      case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
+      default: add(IDOK, "OK"); break;
+    }
+    buttons.front().flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    UINT icon = type & 0xF0;
+    Uint32 flags = icon == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
+                 : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+                            buttons.data(), nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
+    return pressed >= 0 ? pressed : buttons.back().buttonid;
+  }
+
+ private:
+  // The part of the window the display shows: inside the frame and caption.
+  static RECT Shown(const Window* w) {
+    RECT in = FrameInsets(w);
+    return RECT{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right, w->rect.bottom - in.bottom};
+  }
+
+  Window* WindowOf(Uint32 id) {
+    auto it = windows_.find(id);
+    return it != windows_.end() ? FindLiveWindow(it->second) : nullptr;
+  }
+
+  POINT ScreenPoint(Uint32 id, int x, int y) {
+    Window* w = WindowOf(id);
+    if (w == nullptr) return CurrentCursorPos();
+    RECT shown = Shown(w);
+    return POINT{shown.left + x, shown.top + y};
+  }
+
+  void Mouse(UINT message, WPARAM wParam, POINT pt) { QueueInput(InputEvent{message, wParam, 0, pt, 0}); }
+
+  void Key(SDL_Keycode key, bool down) {
+    UINT vk = VirtualKey(key);
+    if (vk == 0) return;
+    QueueInput(InputEvent{down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, true), CurrentCursorPos(), 0});
+  }
+
+  void Text(const char* utf8) {
+    for (char ch : sys::AnsiFromUtf8(utf8)) {
+      QueueInput(InputEvent{WM_CHAR, static_cast<BYTE>(ch), 1, CurrentCursorPos(), 0});
+    }
+  }
+
+  void WindowEvent(const SDL_WindowEvent& e) {
+    Window* w = WindowOf(e.windowID);
+    if (w == nullptr) return;
+    HWND hwnd = w->hwnd;
+    RECT in = FrameInsets(w);
+    switch (e.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SetWindowPos(hwnd, nullptr, 0, 0, e.data1 + in.left + in.right, e.data2 + in.top + in.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        SetWindowPos(hwnd, nullptr, e.data1 - in.left, e.data2 - in.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        Present(w);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusLost_ = false;
+        if ((w->style & WS_DISABLED) == 0) ActivateTopLevel(hwnd, WA_ACTIVE);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        Mouse(WM_MOUSEMOVE, 0, ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        Mouse(ButtonMessage(e.button.button, e.type == SDL_MOUSEBUTTONDOWN), 0,
+              ScreenPoint(e.button.windowID, e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEWHEEL:
+        Mouse(WM_MOUSEWHEEL, static_cast<WORD>(static_cast<SHORT>(e.wheel.y * WHEEL_DELTA)), CurrentCursorPos());
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        Key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        Text(e.text.text);
+        break;
+      case SDL_WINDOWEVENT:
+        WindowEvent(e.window);
+        break;
+      case SDL_QUIT:
+        RequestClose();
+        break;
+      case SDL_DROPFILE:
+        dropped_.push_back(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
+      case SDL_DROPCOMPLETE:
+        if (!dropped_.empty()) DeliverDroppedFiles(CurrentCursorPos(), dropped_);
+        dropped_.clear();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The session asks the program to end (a signal, the desktop logging out):
+  // the main window is closed as if the user had closed it.
+  void RequestClose() {
+    for (HWND top : GetState().topLevel) {
+      Window* w = FindLiveWindow(top);
+      if (w != nullptr && w->owner == nullptr) {
+        PostMessage(top, WM_CLOSE, 0, 0);
+        return;
+      }
+    }
+  }
+
+  void ReapChildren() {
+    std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  }
+
+  Uint32 wakeEvent_ = 0;
+  bool focusLost_ = false;
+  std::map<Uint32, HWND> windows_;
+  std::map<CursorShape, SDL_Cursor*> cursors_;
+  std::vector<std::string> dropped_;
+  std::vector<pid_t> children_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+  auto backend = std::make_unique<SdlBackend>();
+  if (!backend->Start()) return nullptr;
+  return backend;
+}
 
 }  // namespace win::internal

@@ -58,6 +58,8 @@ RECT NonClientInsets(const Window* w) {
                    (w->style & WS_HSCROLL) && w->hscroll.visible);
 }
 
+RECT FrameInsets(const Window* w) { return InsetsFor(w->style, w->exStyle, false, false, false); }
+
 RECT WindowRectOnScreen(const Window* w) {
   if (w->parent == nullptr) return w->rect;
   POINT o = ClientOriginOnScreen(FindWindow(w->parent));
@@ -101,9 +103,9 @@ std::vector<RECT> VisibleRects(const Window* w, bool clientOnly) {
 
 RECT CaptionRect(const Window* w) {
   if ((w->style & WS_CAPTION) != WS_CAPTION) return RECT{};
-  RECT in = InsetsFor(w->style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER), w->exStyle, false, false, false);
+  RECT in = FrameInsets(w);
   int height = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-  return RECT{in.left, in.top, w->rect.right - w->rect.left - in.right, in.top + height};
+  return RECT{in.left, in.top - height, w->rect.right - w->rect.left - in.right, in.top};
 }
 
 void SendSizeAndMove(HWND hwnd) {

@@ -192,7 +192,11 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->windowMenu = ccs->hWindowMenu;
         data->firstChildId = ccs->idFirstChild;
       }
-      FindWindow(hwnd)->mdi = std::move(data);
+      // Children stay within the workspace, so its scroll bars are never needed.
+      Window* w = FindWindow(hwnd);
+      w->mdi = std::move(data);
+      w->hscroll.visible = false;
+      w->vscroll.visible = false;
       return 0;
     }
     case WM_MDICREATE:

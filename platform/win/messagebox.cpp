@@ -2,9 +2,15 @@
 
 #include <cstdio>
 
-namespace win {
+#include "sys/codepage.h"
+#include "win/backend.h"
 
-int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+namespace win {
+namespace {
+
+// Headless, the box is written to standard error and answered with its
+// first button.
+int AnswerWithoutDisplay(LPCSTR text, LPCSTR caption, UINT type) {
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
   std::fflush(stderr);
   switch (type & 0xF) {
@@ -16,6 +22,17 @@ int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   }
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+}  // namespace
+
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  int answer = internal::GetBackend().MessageBox(sys::Utf8FromAnsi(text ? text : ""),
+                                                 sys::Utf8FromAnsi(caption ? caption : ""), type);
+  return answer >= 0 ? answer : AnswerWithoutDisplay(text, caption, type);
+}
+
+BOOL MessageBeep(UINT) {
+  internal::GetBackend().Beep();
+  return TRUE;
+}
 
 }  // namespace win

@@ -23,7 +23,8 @@ constexpr int IDNO = 7;
 
 // Shows a modal message box and returns the button pressed. Text and caption
 // are in the program's code page. Headless, the box is written to standard
-// error and answered with its first button.
+// error and answered with its first button. With a display it is a real
+// window of its own, modal to the whole program.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Sounds the warning of the given message-box icon type (0xFFFFFFFF: a beep).

@@ -132,6 +132,8 @@ void ResetClipboard();
 
 // Geometry (geometry.cpp)
 RECT NonClientInsets(const Window* w);
+// The frame and caption alone: what a display's own decorations stand for.
+RECT FrameInsets(const Window* w);
 POINT ClientOriginOnScreen(const Window* w);
 RECT WindowRectOnScreen(const Window* w);
 // Offset from screen coordinates to the window's top-level surface.
