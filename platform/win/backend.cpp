@@ -1,11 +1,14 @@
 // Choosing the back end: a display when one is named (DISPLAY or
 // WAYLAND_DISPLAY) and opens, headless otherwise or when ZORV_HEADLESS=1.
+// Headless, the system's tick count reads the window system's virtual clock
+// too, so that every part of the program sees one time.
 #include "win/backend.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "sys/ticks.h"
 #include "win/clock.h"
 
 namespace win::internal {
@@ -24,6 +27,13 @@ bool WantsDisplay() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+std::uint64_t VirtualTicks() { return ReadTickAdvancing(); }
+
+void UseVirtualTime() {
+  UseVirtualClock(true);
+  sys::SetTickSource(VirtualTicks);
+}
+
 std::unique_ptr<Backend> Choose() {
   if (WantsDisplay()) {
     if (auto sdl = MakeSdlBackend()) {
@@ -31,7 +41,7 @@ std::unique_ptr<Backend> Choose() {
       return sdl;
     }
   }
-  UseVirtualClock(true);
+  UseVirtualTime();
   return MakeHeadlessBackend();
 }
 
@@ -48,7 +58,7 @@ Backend& GetBackend() {
 void UseHeadlessBackend() {
   GetBackend();
   if (!Slot()->IsHeadless()) Slot() = MakeHeadlessBackend();
-  UseVirtualClock(true);
+  UseVirtualTime();
 }
 
 }  // namespace win::internal

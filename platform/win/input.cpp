@@ -194,7 +194,7 @@ POINT CurrentCursorPos() {
   return POINT{static_cast<LONG>(static_cast<std::uint32_t>(packed >> 32)), static_cast<LONG>(static_cast<std::uint32_t>(packed))};
 }
 
-bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* msg) {
+bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* msg, bool* handledInside) {
   for (size_t i = 0; i < arrived.size();) {
     Routed r;
     if (!Route(arrived[i], &r)) {
@@ -210,7 +210,8 @@ bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* m
       arrived.erase(arrived.begin() + static_cast<long>(i));
       TakeEffects(e, r);
       if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) NonClientMouseDown(r.msg.hwnd, e.pt, e.message);
-      continue;
+      *handledInside = true;
+      return false;
     }
     if (!InRange(r.msg.message, minMsg, maxMsg) || (filter != nullptr && !IsDescendant(filter, r.msg.hwnd))) {
       ++i;

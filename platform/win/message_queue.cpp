@@ -67,12 +67,22 @@ bool TakeQuit(bool remove, MSG* msg) {
   return true;
 }
 
+bool TakeNext(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
+  bool handledInside = true;
+  while (handledInside) {
+    handledInside = false;
+    if (TakePostedMessage(filter, minMsg, maxMsg, remove, msg) ||
+        TakeInputMessage(filter, minMsg, maxMsg, remove, msg, &handledInside)) {
+      return true;
+    }
+  }
+  return TakeQuit(remove, msg) || (InFilterRange(WM_PAINT, minMsg, maxMsg) && TakePaintMessage(filter, msg)) ||
+         TakeTimerMessage(filter, minMsg, maxMsg, remove, msg);
+}
+
 bool PeekCore(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
   PollInput();
-  bool found = TakePostedMessage(filter, minMsg, maxMsg, remove, msg) ||
-               TakeInputMessage(filter, minMsg, maxMsg, remove, msg) || TakeQuit(remove, msg) ||
-               (InFilterRange(WM_PAINT, minMsg, maxMsg) && TakePaintMessage(filter, msg)) ||
-               TakeTimerMessage(filter, minMsg, maxMsg, remove, msg);
+  bool found = TakeNext(msg, filter, minMsg, maxMsg, remove);
   if (found) {
     lastMessageTime = msg->time;
     lastMessagePos = msg->pt;

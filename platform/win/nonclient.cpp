@@ -43,11 +43,11 @@ Layout LayoutOf(const Window* w) {
       l.closeBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
       right -= box + 2;
     }
-    if (w->style & WS_MAXIMIZEBOX && (w->style & WS_CHILD || w->style & WS_THICKFRAME)) {
+    if ((w->style & WS_MAXIMIZEBOX) && (w->style & (WS_CHILD | WS_THICKFRAME))) {
       l.maxBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
       right -= box + 2;
     }
-    if (w->style & WS_MINIMIZEBOX && (w->style & WS_CHILD || w->style & WS_THICKFRAME)) {
+    if ((w->style & WS_MINIMIZEBOX) && (w->style & (WS_CHILD | WS_THICKFRAME))) {
       l.minBox = RECT{right - box, l.caption.top + 2, right, l.caption.top + 2 + box};
     }
   }

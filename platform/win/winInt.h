@@ -186,7 +186,9 @@ bool NextTimerDue(DWORD* due);
 void KillWindowTimers(HWND hwnd);
 
 // Input (input.cpp)
-bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* msg);
+// handledInside is set when a non-client event was taken and acted on
+// without a message: what it did may have posted something to read first.
+bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* msg, bool* handledInside);
 bool NextScheduledInput(DWORD* due);
 void PollInput();
 POINT CurrentCursorPos();

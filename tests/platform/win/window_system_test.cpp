@@ -13,6 +13,7 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/painting.h"
+#include "win/scrollbars.h"
 #include "win/shell.h"
 #include "win/sysmetrics.h"
 #include "win/timers.h"
@@ -28,6 +29,7 @@ struct Log {
   std::vector<UINT_PTR> timers;
   std::vector<POINT> clicks;
   bool closeDialog = false;
+  std::vector<WORD> scrolls;
 };
 Log logbook;
 
@@ -50,6 +52,7 @@ LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       logbook.clicks.push_back(POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
       return 0;
     case WM_LBUTTONUP: logbook.closeDialog = true; return 0;
+    case WM_VSCROLL: logbook.scrolls.push_back(LOWORD(wParam)); return 0;
     default: break;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -335,6 +338,62 @@ TEST_F(WindowSystemTest, WindowWordsPropertiesAndSubclassing) {
   info.lpszClassName = "FrLocStatusBar";
   EXPECT_NE(RegisterClass(&info), 0);
   EXPECT_EQ(RegisterClass(&info), 0);  // already there
+}
+
+TEST_F(WindowSystemTest, ClicksOnAWindowsScrollBarSendItsCodes) {
+  HWND list = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 200, 10, 100, 200, top, nullptr,
+                           nullptr, nullptr);
+  RECT r;
+  GetWindowRect(list, &r);
+  struct Case {
+    POINT at;
+    WORD code;
+  } cases[] = {{{r.right - 8, r.top + 8}, SB_LINEUP},
+               {{r.right - 8, r.bottom - 8}, SB_LINEDOWN},
+               {{r.right - 8, r.top + 120}, SB_PAGEDOWN}};
+  for (const Case& c : cases) {
+    logbook.scrolls.clear();
+    headless::Click(c.at);
+    Pump();
+    EXPECT_EQ(logbook.scrolls, std::vector<WORD>({c.code, SB_ENDSCROLL})) << c.at.y;
+  }
+  SetScrollRange(list, SB_VERT, 0, 10, TRUE);
+  EXPECT_EQ(SetScrollPos(list, SB_VERT, 50, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 10);
+}
+
+TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
+  RECT r;
+  GetWindowRect(top, &r);
+  headless::Click(POINT{r.right - 32, r.top + 14});
+  Pump();
+  EXPECT_TRUE(IsZoomed(top));
+  GetWindowRect(top, &r);
+  headless::Click(POINT{r.right - 14, r.top + 14});
+  Pump();
+  EXPECT_FALSE(IsWindow(top));
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(WindowSystemTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
+  Pump();
+  HDC dc = GetDC(top);
+  RECT mark{20, 40, 30, 50};
+  gdi::FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
+  ReleaseDC(top, dc);
+  RECT area{0, 100, 380, 260};
+  RECT markBelow{20, 140, 30, 150};
+  dc = GetDC(top);
+  gdi::FillRect(dc, &markBelow, GetSysColorBrush(COLOR_WINDOWTEXT));
+  ReleaseDC(top, dc);
+  ScrollWindowEx(top, 0, -20, &area, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  EXPECT_EQ(headless::GetWindowPixel(top, POINT{25, 125}), 0u);
+  EXPECT_EQ(headless::GetWindowPixel(top, POINT{25, 145}), 0xFFFFFFu);
+  EXPECT_EQ(headless::GetWindowPixel(top, POINT{25, 45}), 0u);  // outside the area
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(update.top, 240);
+  EXPECT_EQ(update.bottom, 260);
 }
 
 TEST_F(WindowSystemTest, ShellOpenHandsTheDocumentOver) {
