@@ -231,6 +231,7 @@ void RegisterDataAccessHooks() {
 }
 
 void InitDataEngine(win::HWND frame, win::UINT preProcessMessage, win::UINT eventsMessage, win::UINT usersMessage) {
+  RegisterDataAccessHooks();
   IMInitBlock notify = {};
   CopyTextBounded(notify.appName, sizeof notify.appName, GetIndString(kDataMessagesList, kItemAppName), 7);
   notify.frame = frame;

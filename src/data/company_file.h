@@ -16,6 +16,7 @@ constexpr std::int32_t kOpenUpgrade = 4;    // run the upgrader, then open again
 
 constexpr double kMinimumFreeSpace = 204800.0;
 
+// Starts both engines (registering the data layer's hooks with core first).
 void InitDataEngine(win::HWND frame, win::UINT preProcessMessage, win::UINT eventsMessage, win::UINT usersMessage);
 void ExitDataEngine();
 std::int32_t OpenCompanyFile();
@@ -39,6 +40,6 @@ using FinishOpenProc = std::int32_t (*)();
 using RunUpgraderProc = bool (*)();
 void SetCompanyFileOpenSteps(FinishOpenProc finishOpen, RunUpgraderProc runUpgrader);
 
-// Registers the data layer's hooks with core: the record-cache purge steps
-// and the fatal path's shutdown of the engines.
+// The data layer's hooks with core: the record-cache purge steps and the
+// fatal path's shutdown of the engines.
 void RegisterDataAccessHooks();

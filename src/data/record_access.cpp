@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "data/company_file_state.h"
 #include "data/engine_errors.h"
+#include "data/key_walks.h"
 #include "data/notifications.h"
 #include "data/record_cache.h"
 #include "data/record_layout.h"
@@ -173,6 +174,14 @@ std::int32_t GetRecordCount(std::int16_t recordType) {
 std::int32_t GetRecordPosition(std::int16_t recordType, std::int32_t id) {
   if (id < 0) ReportInternalError(1332, "");
   if (id == 0 || !IsCompanyFileOpen()) return 0;
+  if (IsRecordCacheMode()) {
+    // No record may be used in the engine now: the id index gives the position.
+    std::uint8_t prefix[4];
+    std::memcpy(prefix, &id, 4);
+    std::int32_t position = 0;
+    FindByKey(recordType, 1, kKeyPrefixNative, prefix, 4, kRelationEqual, nullptr, nullptr, &position);
+    return position;
+  }
   return CountOrFail(DMGetRecordPosition(CompanyFile.db, recordType, id), 1333, kOpRecordPosition, true);
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/memory.h"
 #include "data/record_cache.h"
 #include "data_fixture.h"
 
@@ -127,6 +128,18 @@ TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
   ASSERT_NE(reloaded, nullptr);
   EXPECT_EQ(RecordImageId(reloaded), kept);
   ReleaseRecord(kWalkType, kept);
+  FlushRecordCache();
+}
+
+TEST_F(RecordsTest, PurgeStepsAreRegisteredWithTheMemoryManager) {
+  std::int32_t id = AddWalkRecord(1, 1);
+  SetRecordCacheMode(true);
+  ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
+  EXPECT_EQ(GetRecordPosition(kWalkType, id), GetRecordPosition(kWalkType, id));
+  EXPECT_NE(GetRecordPosition(kWalkType, id), 0);
+  ASSERT_EQ(RecordCaches[kWalkType].count, 1);
+  PurgeMemory();
+  EXPECT_EQ(RecordCaches[kWalkType].count, 0);
   FlushRecordCache();
 }
 
