@@ -169,6 +169,9 @@ void QueueInput(InputEvent e) {
 
 void PollInput() {
   GetBackend().Poll();
+  // Loops that poll the mouse without reading messages still show what
+  // they draw.
+  PresentDirtySurfaces();
   DWORD now = CurrentTick();
   while (!scheduled.empty() && static_cast<LONG>(now - scheduled.front().time) >= 0) {
     Arrive(scheduled.front());

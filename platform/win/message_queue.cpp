@@ -221,15 +221,12 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     unsigned long generation = CurrentGeneration();
     if (PeekCore(msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    PresentDirtySurfaces();
     WaitForWork(generation);
   }
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (PeekCore(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
-  PresentDirtySurfaces();
-  return FALSE;
+  return PeekCore(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
@@ -237,7 +234,6 @@ BOOL WaitMessage() {
   for (;;) {
     unsigned long generation = CurrentGeneration();
     if (PeekCore(&msg, nullptr, 0, 0, false)) return TRUE;
-    PresentDirtySurfaces();
     WaitForWork(generation);
   }
 }

@@ -155,13 +155,15 @@ int GetDlgCtrlID(HWND hwnd) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data) {
   Window* w = FindWindow(parent);
   if (w == nullptr) return FALSE;
+  // Each child is followed by its own descendants, as the classic call does.
   std::vector<HWND> all;
-  for (HWND child : w->children) {
-    std::vector<HWND> sub = {child};
-    for (size_t i = 0; i < sub.size(); ++i) {
-      if (Window* s = FindWindow(sub[i])) sub.insert(sub.end(), s->children.begin(), s->children.end());
-    }
-    all.insert(all.end(), sub.begin(), sub.end());
+  std::vector<HWND> pending(w->children.rbegin(), w->children.rend());
+  while (!pending.empty()) {
+    HWND next = pending.back();
+    pending.pop_back();
+    all.push_back(next);
+    const std::vector<HWND>& children = FindWindow(next)->children;
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   for (HWND child : all) {
     if (FindWindow(child) != nullptr && !proc(child, data)) break;
