@@ -11,6 +11,7 @@
 #include "core/alerts.h"
 #include "data/file_error_alert.h"
 #include "data/file_stream.h"
+#include "data/program_runner.h"
 
 namespace {
 
@@ -127,6 +128,18 @@ TEST_F(FileStreamTest, FolderListingHandsOutNamesInTurn) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
   EXPECT_TRUE(listing.IsEmpty());
+}
+
+TEST_F(FileStreamTest, ProgramRunnerKeepsOnlyExistingDocuments) {
+  ProgramRunner runner(FileSpec_FromPath("/bin/true"));
+  EXPECT_EQ(runner.ProgramExists(), 1);
+  EXPECT_EQ(runner.SetDocument(FileSpec_FromPath((dir_ + "/none.zrv").c_str())), 0);
+  EXPECT_TRUE(runner.document.IsEmpty());
+  WriteOld();
+  EXPECT_EQ(runner.SetDocument(Spec()), 1);
+  EXPECT_EQ(runner.documentExists, 1);
+  EXPECT_STREQ(runner.document.GetPathText(), path_.c_str());
+  EXPECT_EQ(ProgramRunner().ProgramExists(), 0);
 }
 
 }  // namespace
