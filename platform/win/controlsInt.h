@@ -1,0 +1,90 @@
+// Private declarations shared by the controls, dialogs and menus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/controls.h"
+#include "win/winInt.h"
+
+namespace win::internal {
+
+// Registers the control, dialog, menu and tooltip classes among the system
+// classes.
+void RegisterControlClasses();
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+void RegisterScrollBarClass();
+void RegisterDialogClass();
+
+// The font a control draws with: its own, else the shared interface font.
+HFONT ControlFont(HWND hwnd);
+HFONT InterfaceFont();
+// Sends WM_COMMAND with the notification to the control's parent.
+void NotifyParent(HWND control, WORD code);
+// Asks the parent for the control's colours (WM_CTLCOLOR...), setting them
+// on the context; answers the background brush.
+HBRUSH ControlBrush(HWND control, HDC dc, UINT message);
+// A raised (button) or sunken (field) bevel, two pixels wide.
+void DrawBevel(HDC dc, const RECT& r, bool sunken);
+void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
+DWORD ButtonType(HWND hwnd);
+bool IsScrollBarControl(const Window* w);
+
+}  // namespace win::internal
+
+// ---- Dialogs ----
+namespace win {
+struct DLGTEMPLATE;
+}
+
+namespace win::internal {
+
+struct DialogItemSpec {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  WORD id = 0;
+  std::string className;
+  std::string title;
+  const BYTE* creationData = nullptr;
+};
+
+struct DialogSpec {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  std::string className;  // empty: the dialog class
+  std::string title;
+  bool hasFont = false;
+  WORD pointSize = 0;
+  std::string face;
+  std::vector<DialogItemSpec> items;
+};
+
+// False when an item names a class by an atom no control has.
+bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* spec);
+
+// Writes dialog templates, for the dialogs the window system makes itself.
+class DialogTemplateWriter {
+ public:
+  DialogTemplateWriter(DWORD style, const char* title, short x, short y, short cx, short cy);
+  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar.
+  void Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy);
+  const DLGTEMPLATE* Get() const;
+
+ private:
+  void Text(const char* text);
+  std::vector<WORD> words_;
+};
+
+// Runs a modal loop until the dialog ends (or is destroyed); answers its
+// result. Used by DialogBoxIndirectParam and the common dialogs.
+std::intptr_t RunModalDialogLoop(HWND dialog, HWND owner);
+
+// The code page's bytes for 16-bit characters and back.
+std::string AnsiFromWide(const WORD* text, size_t length);
+
+}  // namespace win::internal

@@ -1,0 +1,81 @@
+// What the controls share: registration, fonts, notifications, colours and
+// the bevels they are drawn with.
+#include <cstdio>
+
+#include "gfx/gdi.h"
+#include "win/controlsInt.h"
+#include "win/sysmetrics.h"
+
+namespace win::internal {
+
+void RegisterControlClasses() {
+  RegisterButtonClass();
+  RegisterStaticClass();
+  RegisterEditClass();
+  RegisterScrollBarClass();
+  RegisterDialogClass();
+}
+
+HFONT InterfaceFont() {
+  static HFONT font = [] {
+    gdi::LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = gdi::FW_NORMAL;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
+    return gdi::CreateFontIndirect(&lf);
+  }();
+  return font;
+}
+
+HFONT ControlFont(HWND hwnd) {
+  auto font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+  return font != nullptr ? font : InterfaceFont();
+}
+
+void NotifyParent(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (parent == nullptr) return;
+  auto id = static_cast<WORD>(GetDlgCtrlID(control));
+  SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(id, code))),
+              reinterpret_cast<LPARAM>(control));
+}
+
+HBRUSH ControlBrush(HWND control, HDC dc, UINT message) {
+  HWND parent = GetParent(control);
+  auto brush = reinterpret_cast<HBRUSH>(SendMessage(parent != nullptr ? parent : control, message,
+                                                    reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+  return brush != nullptr ? brush : GetSysColorBrush(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+  HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, colour);
+  HGDIOBJ old = gdi::SelectObject(dc, pen);
+  gdi::MoveToEx(dc, x0, y0, nullptr);
+  gdi::LineTo(dc, x1, y1);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(pen);
+}
+
+void DrawBevel(HDC dc, const RECT& r, bool sunken) {
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_3DDKSHADOW);
+  COLORREF mid = GetSysColor(COLOR_BTNSHADOW), soft = GetSysColor(COLOR_3DLIGHT);
+  COLORREF outerTL = sunken ? mid : soft, outerBR = sunken ? light : dark;
+  COLORREF innerTL = sunken ? dark : light, innerBR = sunken ? soft : mid;
+  int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
+  DrawLine(dc, l, b, l, t, outerTL);
+  DrawLine(dc, l, t, rr, t, outerTL);
+  DrawLine(dc, l, b, rr, b, outerBR);
+  DrawLine(dc, rr, t, rr, b + 1, outerBR);
+  DrawLine(dc, l + 1, b - 1, l + 1, t + 1, innerTL);
+  DrawLine(dc, l + 1, t + 1, rr - 1, t + 1, innerTL);
+  DrawLine(dc, l + 1, b - 1, rr - 1, b - 1, innerBR);
+  DrawLine(dc, rr - 1, t + 1, rr - 1, b, innerBR);
+}
+
+DWORD ButtonType(HWND hwnd) {
+  Window* w = FindWindow(hwnd);
+  if (w == nullptr || w->cls == nullptr || UpperCase(w->cls->name.c_str()) != "BUTTON") return 0xFFFFFFFF;
+  return w->style & BS_TYPEMASK;
+}
+
+}  // namespace win::internal
