@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
-#include "win/winInt.h"
+#include "win/controlsInt.h"
+#include "win/painting.h"
 
 namespace win::internal {
 namespace {
 
 ScrollInfo* Bar(HWND hwnd, int bar) {
   Window* w = FindLiveWindow(hwnd);
+  if (w != nullptr && bar == SB_CTL) return IsScrollBarControl(w) ? &w->vscroll : nullptr;
   if (w == nullptr || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
   return bar == SB_HORZ ? &w->hscroll : &w->vscroll;
 }
@@ -20,7 +22,10 @@ void Clamp(ScrollInfo* s) {
 }
 
 void Changed(HWND hwnd, BOOL redraw) {
-  if (Window* w = FindWindow(hwnd); w != nullptr && redraw) w->ncDirty = true;
+  Window* w = FindWindow(hwnd);
+  if (w == nullptr || !redraw) return;
+  if (IsScrollBarControl(w)) InvalidateRect(hwnd, nullptr, TRUE);
+  w->ncDirty = true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // ("button", "edit", "listbox", "scrollbar") join this list when they are
 // built; until then "static" is the one the program copies.
 #include "gfx/gdi.h"
+#include "win/controlsInt.h"
 #include "win/cursor.h"
 #include "win/painting.h"
 #include "win/sysmetrics.h"
@@ -54,6 +55,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterSystemClasses() {
+  RegisterControlClasses();
   WNDCLASS staticClass{CS_PARENTDC | CS_GLOBALCLASS, StaticProc, 0, 0, nullptr, nullptr,
                        LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr, "Static"};
   RegisterClass(&staticClass);
