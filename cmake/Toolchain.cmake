@@ -6,6 +6,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports overlapping or oversized copies inside the standard string
+  # and algorithm templates at -O2 and above that cannot happen (known false
+  # positives); they stay warnings elsewhere.
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow)
+endif()
 
 if(ZORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -44,6 +50,8 @@ function(zorv_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests run in the folder of the program and its resource files, headless.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ZORV_HEADLESS=1;ZORV_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                       PROPERTIES ENVIRONMENT "ZORV_HEADLESS=1")
 endfunction()
