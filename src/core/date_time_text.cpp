@@ -4,6 +4,7 @@
 #include "core/company_links.h"
 #include "core/intl_settings.h"
 #include "core/local_time.h"
+#include "core/string_utils.h"
 
 namespace {
 
@@ -12,19 +13,9 @@ constexpr std::int64_t kLargestTypedPart = 1000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsAllDigits(const sys::CString& text) {
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (!IsDigit(text[i])) return false;
-  }
-  return true;
-}
-
 std::int64_t DigitsValue(const sys::CString& digits) {
-  std::int64_t value = 0;
-  for (int i = 0; i < digits.GetLength() && value < kLargestTypedPart; ++i) {
-    value = value * 10 + (digits[i] - '0');
-  }
-  return value;
+  const double value = ParseLong(digits.c_str());
+  return value > static_cast<double>(kLargestTypedPart) ? kLargestTypedPart : static_cast<std::int64_t>(value);
 }
 
 sys::CString TwoDigits(std::int32_t value, std::int32_t leadingZero) {
@@ -144,7 +135,7 @@ std::int32_t IntlSettings::ParseTimeText(sys::CString& text) const {
   for (int i = 0; i < 3 && !w.IsEmpty(); ++i) {
     const int at = timeSeparator_.IsEmpty() ? -1 : w.Find(timeSeparator_.c_str());
     const sys::CString digits = i < 2 && at >= 0 ? w.Left(at) : w;
-    if (!IsAllDigits(digits)) return 0;
+    if (!IsAllDigits(digits.c_str())) return 0;
     parts[i] = DigitsValue(digits);
     w = i < 2 && at >= 0 ? w.Mid(at + timeSeparator_.GetLength()) : sys::CString();
   }

@@ -7,6 +7,7 @@
 #include "core/company_links.h"
 #include "core/rounding.h"
 #include "core/settings_list.h"
+#include "core/string_utils.h"
 
 NumberFormat LocalNumberFormat = {2, 3, 1, ".", ",", "$", 0, 0, 1};
 std::int32_t OmitCurrencyText = 0;
@@ -111,12 +112,6 @@ sys::CString FormatNumberString(std::int32_t decimals, double x) {
   return sys::CString(buffer);
 }
 
-void TrimTrailingPointZeros(sys::CString& text) {
-  if (text.Find('.') < 0) return;
-  text.TrimRight('0');
-  text.TrimRight('.');
-}
-
 sys::CString PadDecimalDigits(const sys::CString& text, std::int32_t decimals,
                               const sys::CString& separator) {
   sys::CString s = text;
@@ -136,7 +131,7 @@ sys::CString FormatNumberCore(double x, std::int32_t decimals, const sys::CStrin
                               std::int32_t leadingZero, std::int32_t groupSize,
                               const sys::CString& thousandsSeparator) {
   sys::CString s = FormatNumberString(decimals, x);
-  TrimTrailingPointZeros(s);
+  TrimTrailingZeros(s);
   s = PadDecimalDigits(s, decimals, ".");
   const int minus = s.Find('-');
   const bool negative = minus >= 0;

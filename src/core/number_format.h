@@ -45,9 +45,6 @@ void LoadNumberTexts();
 void FormatNumber(std::int32_t decimals, double x, char* buffer);
 sys::CString FormatNumberString(std::int32_t decimals, double x);
 
-// When the text holds a point: trailing zeros and then a bare point removed.
-void TrimTrailingPointZeros(sys::CString& text);
-
 sys::CString FormatNumberCore(double x, std::int32_t decimals, const sys::CString& decimalSeparator,
                               std::int32_t leadingZero, std::int32_t groupSize,
                               const sys::CString& thousandsSeparator);

@@ -5,6 +5,7 @@
 
 #include "core/number_format.h"
 #include "core/rounding.h"
+#include "core/string_utils.h"
 
 double ParsedNumberValue = 0.0;
 
@@ -14,22 +15,10 @@ constexpr double kLargestTypedNumber = 1e13;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsAllDigits(const sys::CString& text) {
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (!IsDigit(text[i])) return false;
-  }
-  return true;
-}
-
 int CountOf(const sys::CString& text, char c) {
   int count = 0;
   for (int i = 0; i < text.GetLength(); ++i) count += text[i] == c ? 1 : 0;
   return count;
-}
-
-double ParseDoubleText(const sys::CString& text, std::int32_t decimals) {
-  const double v = ScanDouble(text.c_str());
-  return decimals >= 0 ? RoundToDecimals(decimals, v) : v;
 }
 
 void ReplaceUntilGone(sys::CString& text, const char* find, const char* replacement) {
@@ -81,13 +70,13 @@ double FractionValue(const sys::CString& w, std::int32_t decimals) {
   if (slash < 0) {
     sys::CString digits = w;
     digits.Remove(' ');
-    return ParseDoubleText(digits, decimals);
+    return ParseDouble(digits.c_str(), decimals);
   }
   const int blank = w.Find(' ');
-  const double whole = blank >= 0 ? ParseDoubleText(w.Left(blank), 0) : 0.0;
+  const double whole = blank >= 0 ? ParseDouble(w.Left(blank).c_str(), 0) : 0.0;
   const int numeratorStart = blank >= 0 ? blank + 1 : 0;
-  const double numerator = ParseDoubleText(w.Mid(numeratorStart, slash - numeratorStart), 0);
-  const double denominator = ParseDoubleText(w.Mid(slash + 1), 0);
+  const double numerator = ParseDouble(w.Mid(numeratorStart, slash - numeratorStart).c_str(), 0);
+  const double denominator = ParseDouble(w.Mid(slash + 1).c_str(), 0);
   if (denominator == 0) return whole;
   return whole + numerator / denominator;
 }
@@ -99,7 +88,7 @@ std::int32_t ParseWithFormat(sys::CString& text, std::int32_t decimals, const Nu
   }
   const bool negative = text.FindOneOf(NegativeSignCharacters.c_str()) >= 0;
   sys::CString w = text;
-  if (!IsAllDigits(w)) {
+  if (!IsAllDigits(w.c_str())) {
     w = CleanNumberText(w, format);
     if (!IsWellFormed(w)) return 0;
   }
@@ -108,7 +97,7 @@ std::int32_t ParseWithFormat(sys::CString& text, std::int32_t decimals, const Nu
   const double result = RoundToDecimals(decimals, negative ? -v : v);
   ParsedNumberValue = result;
   text = FormatNumberString(decimals, result);
-  TrimTrailingPointZeros(text);
+  TrimTrailingZeros(text);
   return 1;
 }
 
