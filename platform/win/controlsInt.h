@@ -71,7 +71,8 @@ bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* spec);
 class DialogTemplateWriter {
  public:
   DialogTemplateWriter(DWORD style, const char* title, short x, short y, short cx, short cy);
-  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar.
+  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar; the item
+  // is a visible child.
   void Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy);
   const DLGTEMPLATE* Get() const;
 

@@ -23,7 +23,8 @@ std::vector<HWND> Controls(HWND dialog) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
-bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// Visible and enabled in itself, whether or not the dialog is shown yet.
+bool Usable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 int IndexOf(const std::vector<HWND>& controls, HWND hwnd) {
   for (size_t i = 0; i < controls.size(); ++i) {

@@ -146,7 +146,7 @@ void DialogTemplateWriter::Text(const char* text) {
 void DialogTemplateWriter::Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx,
                                 short cy) {
   if (words_.size() % 2 != 0) words_.push_back(0);
-  DLGITEMTEMPLATE item{style, 0, x, y, cx, cy, id};
+  DLGITEMTEMPLATE item{style | WS_CHILD | WS_VISIBLE, 0, x, y, cx, cy, id};
   size_t at = words_.size();
   words_.resize(at + sizeof item / sizeof(WORD));
   std::memcpy(words_.data() + at, &item, sizeof item);
