@@ -111,7 +111,7 @@ RECT CaptionRect(const Window* w) {
 void SendSizeAndMove(HWND hwnd) {
   Window* w = FindWindow(hwnd);
   if (w == nullptr) return;
-  RECT c;
+  RECT c{};
   GetClientRect(hwnd, &c);
   WPARAM type = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
   SendMessage(hwnd, WM_SIZE, type, MAKELONG(static_cast<WORD>(c.right), static_cast<WORD>(c.bottom)));
