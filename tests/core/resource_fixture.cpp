@@ -4,14 +4,17 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace resource_test {
 
+// The build's bin folder: ZORV_TEST_BIN, else the folder of this test program
+// (test programs are built into it).
 std::string BuildBinFolder() {
-  const char* bin = std::getenv("ZORV_TEST_BIN");
-  return bin ? std::string(bin) + "/" : std::string("./");
+  if (const char* bin = std::getenv("ZORV_TEST_BIN")) return std::string(bin) + "/";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
 }
 
 std::string NewTempFolder() {

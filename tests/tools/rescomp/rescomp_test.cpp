@@ -18,9 +18,11 @@ namespace {
 
 using namespace rescomp;
 
+// The build's bin folder: ZORV_TEST_BIN, else the folder of this test program
+// (test programs are built into it).
 std::string BinFolder() {
-  const char* bin = std::getenv("ZORV_TEST_BIN");
-  return bin ? std::string(bin) + "/" : std::string("./");
+  if (const char* bin = std::getenv("ZORV_TEST_BIN")) return std::string(bin) + "/";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
 }
 
 std::string ReadWhole(const std::string& path) {
