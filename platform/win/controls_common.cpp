@@ -4,6 +4,7 @@
 
 #include "gfx/gdi.h"
 #include "win/controlsInt.h"
+#include "win/menusInt.h"
 #include "win/sysmetrics.h"
 
 namespace win::internal {
@@ -14,6 +15,7 @@ void RegisterControlClasses() {
   RegisterEditClass();
   RegisterScrollBarClass();
   RegisterDialogClass();
+  RegisterMenuClass();
 }
 
 HFONT InterfaceFont() {

@@ -1,0 +1,191 @@
+// Menus and accelerators: building and changing menus, the menu bar driven
+// by keys and the mouse, pop-up menus answering the chosen id, and
+// accelerator keys becoming commands.
+#include "controls_test_support.h"
+
+#include "win/accelerators.h"
+#include "win/menus.h"
+#include "win/sysmetrics.h"
+
+namespace win::testing {
+namespace {
+
+enum : UINT { kNew = 101, kOpen = 102, kSave = 103, kPrint = 104, kCut = 201, kCopy = 202 };
+
+class MenuTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kNew, "&New\tCtrl+N");
+    AppendMenu(file, MF_STRING, kOpen, "&Open...");
+    AppendMenu(file, MF_STRING | MF_GRAYED, kSave, "&Save");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING | MF_CHECKED, kPrint, "&Print");
+    edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING, kCut, "Cu&t");
+    AppendMenu(edit, MF_STRING, kCopy, "&Copy");
+    bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  }
+  std::vector<int> Commands() {
+    std::vector<int> ids;
+    for (auto& c : notices.commands) ids.push_back(c.first);
+    return ids;
+  }
+  HMENU file = nullptr, edit = nullptr, bar = nullptr;
+};
+
+TEST_F(MenuTest, ItemsChangeByCommandAndByPosition) {
+  EXPECT_EQ(GetMenuItemCount(file), 5);
+  EXPECT_EQ(GetSubMenu(bar, 1), edit);
+  EXPECT_EQ(GetMenuItemID(bar, 0), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuItemID(file, 1), kOpen);
+
+  // Found by command id through the bar's pop-ups.
+  EXPECT_EQ(EnableMenuItem(bar, kSave, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(GetMenuState(file, kSave, MF_BYCOMMAND), MF_ENABLED);
+  EXPECT_EQ(CheckMenuItem(file, 4, MF_BYPOSITION | MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION), (5u << 8) | MF_POPUP);
+  EXPECT_EQ(GetMenuState(file, 999, MF_BYCOMMAND), static_cast<UINT>(-1));
+
+  // New text keeping the id.
+  ASSERT_TRUE(ModifyMenu(file, kOpen, MF_BYCOMMAND | MF_STRING, kOpen, "&Open Company..."));
+  char text[8];
+  EXPECT_EQ(GetMenuString(file, kOpen, text, sizeof text, MF_BYCOMMAND), 7);
+  EXPECT_STREQ(text, "&Open C");
+
+  ASSERT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_STRING, 100, "First"));
+  ASSERT_TRUE(InsertMenu(file, 99, MF_BYPOSITION | MF_STRING, 109, "Last"));
+  EXPECT_EQ(GetMenuItemID(file, 0), 100u);
+  EXPECT_EQ(GetMenuItemID(file, 6), 109u);
+  ASSERT_TRUE(RemoveMenu(file, 100, MF_BYCOMMAND));
+  EXPECT_FALSE(RemoveMenu(file, 100, MF_BYCOMMAND));
+  EXPECT_FALSE(AppendMenu(file, MF_POPUP, 9999, "Bad pop-up"));
+
+  ASSERT_TRUE(DeleteMenu(bar, 1, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(edit));
+  ASSERT_TRUE(DestroyMenu(bar));
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_EQ(GetMenuItemCount(bar), -1);
+}
+
+TEST_F(MenuTest, SetMenuMakesRoomForTheBar) {
+  RECT before, after;
+  GetClientRect(parent, &before);
+  ASSERT_TRUE(SetMenu(parent, bar));
+  GetClientRect(parent, &after);
+  EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(GetMenu(parent), bar);
+}
+
+TEST_F(MenuTest, AltAndAnAccessLetterOpenTheMenuAndReturnChooses) {
+  SetMenu(parent, bar);
+  Pump();
+  PressWith(VK_MENU, 'F');
+  headless::PressKey(VK_DOWN);  // from New to Open
+  headless::PressKey(VK_DOWN);  // to the greyed Save
+  headless::PressKey(VK_RETURN);  // a greyed item is not chosen
+  headless::PressKey(VK_UP);
+  headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Commands(), std::vector<int>{kOpen});
+}
+
+TEST_F(MenuTest, AltAloneThenArrowsAndEscapeLeaveWithoutCommand) {
+  SetMenu(parent, bar);
+  Pump();
+  headless::PressKey(VK_MENU);   // the bar's first title
+  headless::PressKey(VK_RIGHT);  // Edit
+  headless::PressKey(VK_DOWN);   // drops it down
+  headless::PressKey(VK_ESCAPE);  // closes the drop-down
+  headless::PressKey(VK_ESCAPE);  // leaves the bar
+  headless::TypeText("x");
+  Pump();
+  EXPECT_TRUE(Commands().empty());
+
+  headless::PressKey(VK_MENU);
+  headless::PressKey(VK_RIGHT);
+  headless::PressKey(VK_RETURN);  // drops Edit down
+  headless::TypeText("c");
+  Pump();
+  EXPECT_EQ(Commands(), std::vector<int>{kCopy});
+}
+
+TEST_F(MenuTest, MouseOnTheBarAndOnAnItemChooses) {
+  SetMenu(parent, bar);
+  Pump();
+  RECT window;
+  GetWindowRect(parent, &window);
+  RECT caption{0, 0, 0, GetSystemMetrics(SM_CYCAPTION)};
+  POINT fileTitle{window.left + 20, window.top + caption.bottom + GetSystemMetrics(SM_CXFRAME) + 8};
+  headless::Click(fileTitle);
+  // The drop-down lies below the title: New, Open, Save...
+  headless::Click(POINT{fileTitle.x + 10, fileTitle.y + 15 + 20 + 10});
+  Pump();
+  EXPECT_EQ(Commands(), std::vector<int>{kOpen});
+}
+
+TEST_F(MenuTest, PopupMenuAnswersTheChosenIdWithoutNotifying) {
+  struct Case {
+    std::vector<UINT> keys;
+    UINT flags;
+    int answer;
+    std::vector<int> posted;
+  };
+  const Case cases[] = {
+      {{VK_DOWN, VK_DOWN, VK_RETURN}, TPM_RETURNCMD | TPM_NONOTIFY, kOpen, {}},
+      {{VK_UP, VK_RETURN}, TPM_RETURNCMD | TPM_NONOTIFY, kPrint, {}},  // wraps past the separator
+      {{VK_ESCAPE}, TPM_RETURNCMD | TPM_NONOTIFY, 0, {}},
+      {{VK_DOWN, VK_RETURN}, 0, TRUE, {kNew}},
+  };
+  for (const Case& c : cases) {
+    notices.Clear();
+    for (UINT vk : c.keys) headless::PressKey(vk);
+    EXPECT_EQ(TrackPopupMenu(file, c.flags, 200, 200, 0, parent, nullptr), c.answer);
+    Pump();
+    EXPECT_EQ(Commands(), c.posted);
+  }
+  // A click outside cancels.
+  headless::Click(POINT{120, 380});  // on the frame, outside the menu
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 200, 200, 0, parent, nullptr), 0);
+}
+
+TEST_F(MenuTest, AcceleratorsBecomeCommands) {
+  ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'N', kNew},
+                     {FVIRTKEY | FCONTROL | FSHIFT, 'S', kSave},
+                     {FVIRTKEY, VK_F6, kPrint},
+                     {static_cast<BYTE>(FVIRTKEY | FCONTROL | kAccelEndMark), 'C', kCopy}};
+  HACCEL table = CreateAcceleratorTable(entries, 4);
+  ASSERT_NE(table, nullptr);
+  PressWith(VK_CONTROL, 'N');
+  headless::PressKey(VK_F6);
+  headless::PressKey('N');  // no modifier: typed, not a command
+  headless::InjectKey(VK_CONTROL, true);
+  PressWith(VK_SHIFT, 'S');
+  headless::InjectKey(VK_CONTROL, false);
+  PressWith(VK_CONTROL, 'S');  // Ctrl alone does not match Ctrl+Shift
+  MSG msg;
+  std::vector<WPARAM> sent;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (TranslateAccelerator(parent, table, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(Commands(), (std::vector<int>{kNew, kPrint, kSave}));
+  EXPECT_EQ(notices.commands[0].second, 1);
+
+  ACCEL copy[4];
+  EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 4);
+  EXPECT_EQ(CopyAcceleratorTable(table, copy, 2), 2);
+  EXPECT_EQ(CopyAcceleratorTable(table, copy, 4), 4);
+  EXPECT_EQ(copy[3].fVirt & kAccelEndMark, kAccelEndMark);
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
+  EXPECT_FALSE(DestroyAcceleratorTable(table));
+  EXPECT_EQ(CreateAcceleratorTable(entries, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace win::testing
