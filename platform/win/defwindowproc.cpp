@@ -5,6 +5,7 @@
 #include "gfx/gdi.h"
 #include "win/focus.h"
 #include "win/input.h"
+#include "win/menusInt.h"
 #include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "win/backend.h"
@@ -123,6 +124,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return SysCommand(hwnd, wParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4) PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      MenuBarKeyMessage(hwnd, message, wParam);
+      return 0;
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      MenuBarKeyMessage(hwnd, message, wParam);
       return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/gdi.h"
+#include "win/menusInt.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "win/scrollbars.h"
@@ -213,6 +214,7 @@ void DrawNonClient(HWND hwnd) {
   DrawCaption(dc, w, l);
   // The menu bar's band; the menus draw their titles into it.
   Fill(dc, l.menuBar, COLOR_MENU);
+  if (!Empty(l.menuBar)) PaintMenuBar(hwnd, dc);
   DrawScrollBar(dc, l.vscroll, w->vscroll, true);
   DrawScrollBar(dc, l.hscroll, w->hscroll, false);
   if (!Empty(l.vscroll) && !Empty(l.hscroll)) {
@@ -227,6 +229,7 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
   RECT r = WindowRectOnScreen(w);
   POINT p{screen.x - r.left, screen.y - r.top};
   Layout l = LayoutOf(w);
+  if (PtInRect(&l.menuBar, p)) return MenuBarMouseDown(hwnd, p);
   switch (HitTest(p, l)) {
     case Part::kClose:
       PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
