@@ -1,0 +1,168 @@
+// The open and save dialogs answered by typed input, and pictures of a
+// dialog, a dropped-down menu and the open dialog.
+#include "controls_test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "win/commdlg.h"
+#include "win/menus.h"
+#include "win/messagebox.h"
+#include "win/timers.h"
+
+namespace win::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFilter[] = "ZORV Data (*.ZRV)\0*.ZRV\0All Files (*.*)\0*.*\0";
+
+class FileDialogTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    folder = fs::temp_directory_path() / ("ctl_files_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "books.ZRV") << "x";
+    std::ofstream(folder / "notes.txt") << "x";
+    dir = folder.string();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    ControlsTest::TearDown();
+  }
+  OPENFILENAME Request(DWORD flags, DWORD size = sizeof name) {
+    name[0] = '\0';
+    return OPENFILENAME{sizeof(OPENFILENAME), parent, nullptr, kFilter, nullptr, 0, 1, name, size, nullptr, 0,
+                        dir.c_str(), nullptr, flags, 0, 0, "ZRV", 0, nullptr, nullptr};
+  }
+  fs::path folder;
+  std::string dir;
+  char name[260];
+};
+
+TEST_F(FileDialogTest, OpenAddsTheDefaultExtensionAndRefusesMissingFiles) {
+  OPENFILENAME ofn = Request(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+  ::testing::internal::CaptureStderr();
+  headless::TypeText("nosuch");
+  headless::PressKey(VK_RETURN);  // refused: the dialog stays
+  PressWith(VK_CONTROL, 'A');
+  headless::TypeText("books");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("File not found"), std::string::npos);
+  EXPECT_EQ(std::string(name), (folder / "books.ZRV").string());
+  EXPECT_STREQ(name + ofn.nFileOffset, "books.ZRV");
+  EXPECT_STREQ(name + ofn.nFileExtension, "ZRV");
+  EXPECT_TRUE(IsWindowEnabled(parent));
+}
+
+TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndFollowsFolders) {
+  OPENFILENAME ofn = Request(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+  ::testing::internal::CaptureStderr();
+  headless::TypeText("books.ZRV");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileName(&ofn));  // the headless box answers Yes
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("already exists"), std::string::npos);
+  EXPECT_EQ(std::string(name), (folder / "books.ZRV").string());
+
+  ofn = Request(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+  ::testing::internal::CaptureStderr();
+  headless::TypeText("sub");
+  headless::PressKey(VK_RETURN);  // a folder is entered, not chosen
+  headless::TypeText("new");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileName(&ofn));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("already exists"), std::string::npos);
+  EXPECT_EQ(std::string(name), (folder / "sub" / "new.ZRV").string());
+}
+
+TEST_F(FileDialogTest, CancelAndAPathTooLongForTheBuffer) {
+  OPENFILENAME ofn = Request(OFN_FILEMUSTEXIST);
+  headless::PressKey(VK_ESCAPE);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+
+  ofn = Request(OFN_FILEMUSTEXIST, 8);
+  headless::TypeText("books");
+  headless::PressKey(VK_RETURN);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+  EXPECT_STREQ(name, "");
+}
+
+// ---- Pictures: written where ZORV_SCREENSHOTS names, else to the temp folder.
+
+std::string PicturePath(const char* file) {
+  const char* dir = std::getenv("ZORV_SCREENSHOTS");
+  return ((dir != nullptr ? fs::path(dir) : fs::temp_directory_path()) / file).string();
+}
+
+// Where a dropped-down menu lies while the picture is taken.
+POINT menuPoint{-1, -1};
+
+void SaveActiveAndEscape(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  UpdateWindow(GetActiveWindow());
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&msg);
+  HWND menu = WindowFromPoint(menuPoint);
+  char cls[16] = "";
+  GetClassName(menu, cls, sizeof cls);
+  if (std::string(cls) == "#32768") headless::SaveWindowPNG(menu, PicturePath("menu_dropdown.png").c_str());
+  headless::SaveWindowPNG(GetActiveWindow(), PicturePath("active_window.png").c_str());
+  headless::PressKey(VK_ESCAPE);
+  headless::PressKey(VK_ESCAPE);
+}
+
+TEST_F(FileDialogTest, PicturesOfADialogAMenuAndTheOpenDialog) {
+  internal::DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT, "Customer", 10, 10,
+                                   200, 96);
+  t.Item(0x82, "&Name:", 101, SS_LEFT, 7, 9, 40, 9);
+  t.Item(0x81, "Ada Lovelace", 10, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 7, 140, 12);
+  t.Item(0x82, "&City:", 102, SS_LEFT, 7, 25, 40, 9);
+  t.Item(0x81, "London", 11, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 23, 140, 12);
+  t.Item(0x80, "&Inactive", 30, BS_AUTOCHECKBOX | WS_TABSTOP, 50, 40, 80, 11);
+  t.Item(0x80, "C&ash", 20, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 50, 54, 60, 11);
+  t.Item(0x80, "Ch&eque", 21, BS_AUTORADIOBUTTON, 110, 54, 60, 11);
+  t.Item(0x80, "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 84, 76, 50, 14);
+  t.Item(0x80, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 140, 76, 50, 14);
+  HWND dialog = CreateDialogIndirectParam(nullptr, t.Get(), parent, [](HWND, UINT, WPARAM, LPARAM) -> std::intptr_t { return FALSE; }, 0);
+  ASSERT_NE(dialog, nullptr);
+  CheckDlgButton(dialog, 30, BST_CHECKED);
+  CheckDlgButton(dialog, 21, BST_CHECKED);
+  Pump(dialog);
+  EXPECT_TRUE(headless::SaveWindowPNG(dialog, PicturePath("dialog.png").c_str()));
+  DestroyWindow(dialog);
+
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&New\tCtrl+N");
+  AppendMenu(file, MF_STRING | MF_GRAYED, 2, "&Save");
+  AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(file, MF_STRING | MF_CHECKED, 3, "Show &Toolbar");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenu(bar, MF_STRING, 9, "&Help");
+  SetMenu(parent, bar);
+  SetFocus(parent);
+  Pump();
+  RECT frame;
+  GetWindowRect(parent, &frame);
+  menuPoint = POINT{frame.left + 30, frame.top + 60};
+  SetTimer(nullptr, 0, 50, SaveActiveAndEscape);
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, frame.left + 6, frame.top + 45, 0, parent, nullptr), 0);
+  Pump();
+  EXPECT_TRUE(fs::exists(PicturePath("menu_dropdown.png")));
+  fs::copy_file(PicturePath("active_window.png"), PicturePath("menu_frame.png"), fs::copy_options::overwrite_existing);
+
+  OPENFILENAME ofn = Request(OFN_FILEMUSTEXIST);
+  SetTimer(nullptr, 0, 50, SaveActiveAndEscape);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  fs::copy_file(PicturePath("active_window.png"), PicturePath("open_dialog.png"), fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(fs::exists(PicturePath("open_dialog.png")));
+}
+
+}  // namespace
+}  // namespace win::testing
+
