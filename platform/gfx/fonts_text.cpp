@@ -13,7 +13,6 @@
 #include "sys/codepage.h"
 
 // After our own headers: glib defines TRUE and FALSE as macros.
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 namespace gdi {
@@ -69,15 +68,15 @@ struct Resolved {
   int emPixels = 0;
 };
 
-// The pango context and the resolved fonts live until the program ends; then
-// they and fontconfig's caches are released, so leak checks stay quiet.
+// The pango context and the resolved fonts live until the program ends.
+// Fontconfig's own caches are left to the process's end: releasing them
+// asserts when the font libraries still hold a cache.
 struct FontState {
   PangoContext* context = NewContext();
   std::map<std::string, Resolved> resolved;
   ~FontState() {
     for (auto& [key, font] : resolved) pango_font_description_free(font.description);
     g_object_unref(context);
-    FcFini();
   }
 };
 
