@@ -1,5 +1,7 @@
 #include "core/fatal.h"
 
+#include "bin_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,8 +23,7 @@ void CloseCompanyFile() {
 bool ShowFatalDialog() { return gDialogShown; }
 
 void OpenTestResourceFiles() {
-  const char* folder = std::getenv("ZORV_TEST_BIN");
-  SetResourceFolder((std::string(folder != nullptr ? folder : ".") + "/").c_str());
+  SetResourceFolder(TestBinFolder().c_str());
   OpenApplicationResourceFiles();
 }
 

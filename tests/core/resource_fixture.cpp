@@ -1,5 +1,7 @@
 #include "resource_fixture.h"
 
+#include "bin_folder.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,12 +12,6 @@
 
 namespace resource_test {
 
-// The build's bin folder: ZORV_TEST_BIN, else the folder of this test program
-// (test programs are built into it).
-std::string BuildBinFolder() {
-  if (const char* bin = std::getenv("ZORV_TEST_BIN")) return std::string(bin) + "/";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-}
 
 std::string NewTempFolder() {
   std::string pattern = "/tmp/zorv_res_XXXXXX";
@@ -26,12 +22,12 @@ std::string NewTempFolder() {
 
 void CompileSource(const std::string& folder, const std::string& source) {
   WriteWholeFile(folder + "fixture.rdef", source);
-  std::string command = BuildBinFolder() + "rescomp --out " + folder + " " + folder + "fixture.rdef";
+  std::string command = TestBinFolder() + "rescomp --out " + folder + " " + folder + "fixture.rdef";
   ASSERT_EQ(std::system(command.c_str()), 0) << source;
 }
 
 void CopyBuiltFile(const std::string& name, const std::string& folder) {
-  WriteWholeFile(folder + name, ReadWholeFile(BuildBinFolder() + name));
+  WriteWholeFile(folder + name, ReadWholeFile(TestBinFolder() + name));
 }
 
 std::string ReadWholeFile(const std::string& path) {

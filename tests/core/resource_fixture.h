@@ -6,9 +6,6 @@
 
 namespace resource_test {
 
-// The build's program folder (where the built resource files lie).
-std::string BuildBinFolder();
-
 // A new empty temporary folder, ending in "/".
 std::string NewTempFolder();
 

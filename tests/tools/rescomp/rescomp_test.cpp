@@ -12,18 +12,13 @@
 #include "dump.h"
 #include "fork.h"
 #include "picture.h"
+#include "bin_folder.h"
 #include "source.h"
 
 namespace {
 
 using namespace rescomp;
 
-// The build's bin folder: ZORV_TEST_BIN, else the folder of this test program
-// (test programs are built into it).
-std::string BinFolder() {
-  if (const char* bin = std::getenv("ZORV_TEST_BIN")) return std::string(bin) + "/";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-}
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +39,7 @@ constexpr const char* kBuiltFiles[] = {"ZORVTCSQ.rsrc", "ZORVINTL.rsrc", "ZORVTT
 // reader finds and converts every resource it holds.
 TEST(RescompRoundTrip, BuiltFilesDumpAndCompileBack) {
   for (const char* name : kBuiltFiles) {
-    std::string bytes = ReadWhole(BinFolder() + name);
+    std::string bytes = ReadWhole(TestBinFolder() + name);
     ASSERT_FALSE(bytes.empty()) << name;
     std::string source, error;
     ASSERT_TRUE(DumpResourceFile(name, bytes, &source, &error)) << error;
@@ -57,7 +52,7 @@ TEST(RescompRoundTrip, BuiltFilesDumpAndCompileBack) {
 
     std::vector<BuiltResource> resources;
     ASSERT_TRUE(ReadResourceFork(bytes, &resources, &error)) << error;
-    ASSERT_NE(OpenResFile((BinFolder() + name).c_str()), sys::INVALID_HANDLE_VALUE) << name;
+    ASSERT_NE(OpenResFile((TestBinFolder() + name).c_str()), sys::INVALID_HANDLE_VALUE) << name;
     for (const BuiltResource& r : resources) {
       ResType type = ReadBigEndian(r.type.data(), 4);
       void* block = GetResource(type, r.id);
