@@ -82,3 +82,13 @@ win::HWND CreateWindowChecked(win::LPCSTR className, win::LPCSTR windowName, win
     return win::CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
   });
 }
+
+win::HMENU CreatePopupMenuChecked() {
+  return CallChecked(kStrCreatePopupMenu, [] { return win::CreatePopupMenu(); });
+}
+
+win::HWND CreateDialogChecked(win::HINSTANCE instance, const win::DLGTEMPLATE* dialogTemplate, win::HWND owner,
+                              win::DLGPROC dialogProc) {
+  return CallChecked(kStrCreateDialogIndirect,
+                     [&] { return win::CreateDialogIndirectParam(instance, dialogTemplate, owner, dialogProc, 0); });
+}

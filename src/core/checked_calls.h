@@ -4,6 +4,8 @@
 #pragma once
 
 #include "gfx/gdi.h"
+#include "win/dialogs.h"
+#include "win/menus.h"
 #include "win/window.h"
 
 gdi::HFONT CreateFontIndirectChecked(gdi::LOGFONT* logFont);
@@ -26,3 +28,7 @@ gdi::HBITMAP CreateBitmapIndirectChecked(const gdi::BITMAP* bitmap);
 win::HWND CreateWindowChecked(win::LPCSTR className, win::LPCSTR windowName, win::DWORD style, int x, int y,
                               int width, int height, win::HWND parent, win::HMENU menu, win::HINSTANCE instance,
                               void* param);
+win::HMENU CreatePopupMenuChecked();
+// Always with creation parameter 0.
+win::HWND CreateDialogChecked(win::HINSTANCE instance, const win::DLGTEMPLATE* dialogTemplate, win::HWND owner,
+                              win::DLGPROC dialogProc);

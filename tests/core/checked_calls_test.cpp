@@ -54,6 +54,14 @@ TEST_F(CheckedCallsTest, AFailureRetriesWhileThePurgeFreesThenNamesTheCall) {
               "Fatal Error: Call to CreatePatternBrush failed.\n$");
   EXPECT_EXIT(CreateWindowChecked("NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               ::testing::ExitedWithCode(1), "Fatal Error: Call to CreateWindow failed.\n$");
+  EXPECT_EXIT(CreateDialogChecked(nullptr, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1),
+              "Fatal Error: Call to CreateDialogIndirect failed.\n$");
+}
+
+TEST_F(CheckedCallsTest, APopupMenuIsMadeWithoutAMessage) {
+  win::HMENU menu = CreatePopupMenuChecked();
+  EXPECT_TRUE(win::IsMenu(menu));
+  win::DestroyMenu(menu);
 }
 
 }  // namespace
