@@ -84,6 +84,7 @@ void Arrive(InputEvent e) {
   if (IsMouse(e.message) && e.message != WM_MOUSEWHEEL) cursorPacked = Pack(e.pt);
   ApplyEvent(asyncState, e);
   if (IsMouse(e.message)) e.mk = MouseKeyFlags();
+  e.alt = (asyncState[VK_MENU] & 0x80) != 0;
   if (IsButtonDown(e.message)) {
     e.doubleClick = IsDoubleClick(e);
     lastDown = e.doubleClick ? InputEvent{} : e;
@@ -124,7 +125,8 @@ bool RouteKey(const InputEvent& e, Routed* out) {
   HWND target = s.focus != nullptr ? s.focus : s.active;
   if (FindLiveWindow(target) == nullptr) return false;
   UINT message = e.message;
-  bool alt = (asyncState[VK_MENU] & 0x80) != 0 || e.wParam == VK_F10 || e.wParam == VK_MENU;
+  // Alt as it was when the key came: later input may already have arrived.
+  bool alt = e.alt || e.wParam == VK_F10 || e.wParam == VK_MENU;
   if (IsKey(message) && (alt || s.focus == nullptr)) message += WM_SYSKEYDOWN - WM_KEYDOWN;
   if (message == WM_CHAR && alt) message = WM_SYSCHAR;
   out->msg = MSG{target, message, e.wParam, e.lParam, e.time, e.pt};

@@ -17,6 +17,7 @@ struct InputEvent {
   DWORD time = 0;  // when it happens; later than now: held back until then
   WPARAM mk = 0;
   bool doubleClick = false;
+  bool alt = false;  // Alt was held when the key or character came
 };
 
 void QueueInput(InputEvent e);

@@ -81,7 +81,28 @@ TEST_F(MenuTest, SetMenuMakesRoomForTheBar) {
   EXPECT_EQ(GetMenu(parent), bar);
 }
 
+// The item ids highlighted while a drop-down window was on screen.
+std::vector<UINT> highlightedInDropDown;
+
+BOOL FindDropDown(HWND hwnd, LPARAM found) {
+  char name[16];
+  GetClassName(hwnd, name, sizeof name);
+  if (std::string(name) == "#32768" && IsWindowVisible(hwnd)) *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+LRESULT WatchingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MENUSELECT && (HIWORD(wParam) & MF_POPUP) == 0 && HIWORD(wParam) != 0xFFFF) {
+    bool found = false;
+    EnumWindows(FindDropDown, reinterpret_cast<LPARAM>(&found));
+    if (found) highlightedInDropDown.push_back(LOWORD(wParam));
+  }
+  return ParentProc(hwnd, message, wParam, lParam);
+}
+
 TEST_F(MenuTest, AltAndAnAccessLetterOpenTheMenuAndReturnChooses) {
+  highlightedInDropDown.clear();
+  SetWindowLongPtr(parent, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingProc));
   SetMenu(parent, bar);
   Pump();
   PressWith(VK_MENU, 'F');
@@ -91,6 +112,7 @@ TEST_F(MenuTest, AltAndAnAccessLetterOpenTheMenuAndReturnChooses) {
   headless::PressKey(VK_UP);
   headless::PressKey(VK_RETURN);
   Pump();
+  EXPECT_EQ(highlightedInDropDown, (std::vector<UINT>{kNew, kOpen, kSave, kOpen}));
   EXPECT_EQ(Commands(), std::vector<int>{kOpen});
 }
 
