@@ -2,12 +2,14 @@
 #include "core/file_dialogs.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/failure.h"
 #include "sys/paths.h"
+#include "win/commdlg.h"
+#include "win/focus.h"
 #include "win/program_resources.h"
 
-FileDialogRunner RunFileDialogHook = nullptr;
 FileSpecDialogHooks FileSpecHooks = {nullptr, nullptr};
 std::int32_t NewFileFlag = 0;
 
@@ -15,6 +17,11 @@ namespace {
 
 constexpr int kTitleLength = 255;
 constexpr int kExtensionLength = 256;
+constexpr char kFrameClass[] = "ZORVFrameClass";
+
+static_assert(kFileDialogHideReadOnly == win::OFN_HIDEREADONLY && kFileDialogOverwritePrompt == win::OFN_OVERWRITEPROMPT &&
+              kFileDialogPathMustExist == win::OFN_PATHMUSTEXIST && kFileDialogFileMustExist == win::OFN_FILEMUSTEXIST &&
+              kFileDialogCreatePrompt == win::OFN_CREATEPROMPT);
 
 sys::CString LoadText(std::int32_t id, int maxLength) {
   sys::CString text;
@@ -39,6 +46,33 @@ bool FileIsMissing(const char* path) {
   return sys::SearchPath(nullptr, path, nullptr, sizeof found, found, nullptr) == 0;
 }
 
+win::BOOL FindFrame(win::HWND hwnd, win::LPARAM found) {
+  char name[sizeof kFrameClass + 1];
+  win::GetClassName(hwnd, name, sizeof name);
+  if (std::strcmp(name, kFrameClass) != 0) return win::TRUE;
+  *reinterpret_cast<win::HWND*>(found) = hwnd;
+  return win::FALSE;
+}
+
+// The frame's last active pop-up; null before the frame exists.
+win::HWND DialogOwner() {
+  win::HWND frame = nullptr;
+  win::EnumWindows(FindFrame, reinterpret_cast<win::LPARAM>(&frame));
+  return frame != nullptr ? win::GetLastActivePopup(frame) : nullptr;
+}
+
+// Description and pattern pairs, each text zero-terminated, ended by an
+// empty text.
+std::string FilterText(const std::vector<FileDialogFilter>& filters) {
+  std::string text;
+  for (const FileDialogFilter& filter : filters) {
+    text.append(filter.description.c_str(), static_cast<size_t>(filter.description.GetLength()) + 1);
+    text.append(filter.pattern.c_str(), static_cast<size_t>(filter.pattern.GetLength()) + 1);
+  }
+  text.push_back('\0');
+  return text;
+}
+
 FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
   FileDialogRequest request;
   request.title = LoadText(titleId, kTitleLength);
@@ -51,7 +85,7 @@ FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
 // Runs the dialog; on OK sets the specification's path and answers whether
 // the file is new, on cancel sets the failure flag.
 std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* spec) {
-  if (!RunFileDialogHook || !RunFileDialogHook(request)) {
+  if (!RunFileDialog(request)) {
     ProgramFailureFlag = 1;
     return 0;
   }
@@ -60,6 +94,26 @@ std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* spec) {
 }
 
 }  // namespace
+
+std::int32_t RunFileDialog(FileDialogRequest* request) {
+  char name[kFileDialogNameLength] = "";
+  std::strncpy(name, request->fileName.c_str(), sizeof name - 1);
+  std::string filter = FilterText(request->filters);
+  win::OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = DialogOwner();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = name;
+  ofn.nMaxFile = sizeof name;
+  ofn.lpstrTitle = request->title.IsEmpty() ? nullptr : request->title.c_str();
+  ofn.Flags = request->options;
+  ofn.lpstrDefExt = request->defaultExtension.IsEmpty() ? nullptr : request->defaultExtension.c_str();
+  win::BOOL chosen = request->save ? win::GetSaveFileName(&ofn) : win::GetOpenFileName(&ofn);
+  if (!chosen) return 0;
+  request->fileName = name;
+  return 1;
+}
 
 std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId) {
   std::vector<FileDialogFilter> filters;

@@ -4,9 +4,8 @@
 //
 // Everything here that needs no window is done here: the filter list, the
 // title and default extension are loaded into a request and the answer is
-// handled. Showing the dialog is the work of the dialog runner that the
-// window system registers; without one every dialog answers as cancelled.
-// The file specification belongs to the data-access layer, which registers
+// handled; the window system's open and save dialogs show it, owned by the
+// frame's last active pop-up. The file specification belongs to the data-access layer, which registers
 // the two calls made on it.
 #pragma once
 
@@ -40,10 +39,9 @@ struct FileDialogRequest {
   std::uint32_t options = 0;
 };
 
-// Shows the dialog (owned by the frame's last active pop-up) and answers 1
-// with the chosen path in fileName, or 0 when the user cancelled.
-using FileDialogRunner = std::int32_t (*)(FileDialogRequest* request);
-extern FileDialogRunner RunFileDialogHook;
+// Shows the dialog and answers 1 with the chosen path in fileName, or 0
+// when the user cancelled.
+std::int32_t RunFileDialog(FileDialogRequest* request);
 
 // The calls made on a file specification.
 struct FileSpecDialogHooks {

@@ -8,6 +8,9 @@
 
 #include "core/failure.h"
 #include "core/file_dialogs.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/window.h"
 
 namespace {
 
@@ -97,19 +100,10 @@ TEST_F(FileAccess, OnlyTheCompanyDataHandleOpensShared) {
   FSClose(other);
 }
 
-// The dialogs, with the program file's filters, a scripted runner and a
-// stand-in file specification.
-FileDialogRequest gSeen;
-std::int32_t gAnswer = 0;
-std::string gChosen;
+// The dialogs, shown by the window system over a frame and answered by
+// typed input, with a stand-in file specification.
 std::string gSetPath;
 std::int32_t gChosenFlag = 0;
-
-std::int32_t ScriptedRunner(FileDialogRequest* request) {
-  gSeen = *request;
-  request->fileName = gChosen.c_str();
-  return gAnswer;
-}
 
 std::int32_t RecordPath(FileSpec*, const char* path) {
   gSetPath = path;
@@ -126,66 +120,76 @@ class FileDialogs : public FileAccess {
  protected:
   void SetUp() override {
     FileAccess::SetUp();
-    RunFileDialogHook = ScriptedRunner;
+    win::headless::Reset();
+    win::WNDCLASS wc{0, win::DefWindowProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
+    win::RegisterClass(&wc);
+    frame = win::CreateWindowEx(0, "ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 600,
+                                400, nullptr, nullptr, nullptr, nullptr);
     FileSpecHooks = {RecordPath, SpecSettings};
     ProgramFailureFlag = 0;
     gSetPath.clear();
     gChosenFlag = 0;
   }
   void TearDown() override {
-    RunFileDialogHook = nullptr;
     FileSpecHooks = {nullptr, nullptr};
     ProgramFailureFlag = 0;
+    win::headless::Reset();
     FileAccess::TearDown();
   }
+  // Replaces the name field's text with the typed text and presses Return.
+  static void Answer(const std::string& typed) {
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('A');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::TypeText(typed);
+    win::headless::PressKey(win::VK_RETURN);
+  }
+  win::HWND frame = nullptr;
 };
 
-TEST_F(FileDialogs, OpenDialogRequestAndNewFileAnswer) {
+TEST_F(FileDialogs, OpenDialogAnswersTheTypedPathAndWhetherItIsNew) {
   Write("there.txt", "x");
-  gAnswer = 1;
-  gChosen = Path("there.txt");
+  testing::internal::CaptureStderr();
+  Answer(Path("missing.txt"));  // refused: the file must exist
+  Answer(Path("there.txt"));
   EXPECT_EQ(0, ShowOpenFileDialog(299, nullptr, 146, 0));
-  EXPECT_EQ(gChosen, gSetPath);
-  EXPECT_EQ(sys::CString("Open"), gSeen.title);
-  EXPECT_EQ(sys::CString("TXT"), gSeen.defaultExtension);
-  ASSERT_EQ(2u, gSeen.filters.size());
-  EXPECT_EQ(sys::CString("Text Files (*.TXT)"), gSeen.filters[0].description);
-  EXPECT_EQ(sys::CString("*.*"), gSeen.filters[1].pattern);
-  EXPECT_EQ(kFileDialogHideReadOnly | kFileDialogPathMustExist | kFileDialogFileMustExist, gSeen.options);
-
-  gChosen = Path("new.txt");
-  EXPECT_EQ(1, ShowOpenFileDialog(299, nullptr, 146, 1));
-  EXPECT_TRUE(gSeen.options & kFileDialogCreatePrompt);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("File not found"), std::string::npos);
+  EXPECT_EQ(Path("there.txt"), gSetPath);
   EXPECT_EQ(0, ProgramFailureFlag);
-  // An unknown filter gives no filters and no title or extension.
-  ShowOpenFileDialog(9998, nullptr, 9990, 0);
-  EXPECT_TRUE(gSeen.filters.empty());
-  EXPECT_TRUE(gSeen.title.IsEmpty());
+  EXPECT_TRUE(win::IsWindowEnabled(frame));
+
+  // With the create flag a new name is confirmed (the headless box says
+  // yes); a name without extension gains the filter's default one.
+  testing::internal::CaptureStderr();
+  Answer(Path("new"));
+  EXPECT_EQ(1, ShowOpenFileDialog(299, nullptr, 146, 1));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Do you want to create it?"), std::string::npos);
+  EXPECT_EQ(Path("new.TXT"), gSetPath);
 }
 
 TEST_F(FileDialogs, SaveDialogForASpecificationAndCancel) {
-  gAnswer = 1;
-  gChosen = Path("report.txt");
+  Answer(Path("report.txt"));
   EXPECT_EQ(0, ShowSaveFileDialogFor("report", nullptr));
   EXPECT_EQ(1, NewFileFlag);
   EXPECT_EQ(1, gChosenFlag);
-  EXPECT_EQ(sys::CString("report"), gSeen.fileName);
-  EXPECT_TRUE(gSeen.save);
-  EXPECT_TRUE(gSeen.options & kFileDialogOverwritePrompt);
+  EXPECT_EQ(Path("report.txt"), gSetPath);
 
-  gAnswer = 0;
   gChosenFlag = 0;
+  gSetPath.clear();
+  win::headless::PressKey(win::VK_ESCAPE);
   EXPECT_NE(0, ShowSaveFileDialogFor("report", nullptr));
   EXPECT_EQ(0, NewFileFlag);
   EXPECT_EQ(0, gChosenFlag);
   EXPECT_NE(0, ProgramFailureFlag);
-  EXPECT_TRUE(gSetPath.empty() || gSetPath == gChosen);
+  EXPECT_TRUE(gSetPath.empty());
 }
 
-TEST_F(FileDialogs, NoRunnerAnswersAsCancelled) {
-  RunFileDialogHook = nullptr;
-  EXPECT_EQ(0, ShowOpenFileDialog(299, nullptr, 146, 0));
-  EXPECT_NE(0, ProgramFailureFlag);
+TEST(FileDialogFilters, PairsOfTheFilterResource) {
+  std::vector<FileDialogFilter> filters = LoadFileDialogFilters(146);
+  ASSERT_EQ(2u, filters.size());
+  EXPECT_EQ(sys::CString("Text Files (*.TXT)"), filters[0].description);
+  EXPECT_EQ(sys::CString("*.*"), filters[1].pattern);
+  EXPECT_TRUE(LoadFileDialogFilters(9990).empty());
 }
 
 }  // namespace
