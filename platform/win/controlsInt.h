@@ -18,6 +18,7 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterScrollBarClass();
 void RegisterDialogClass();
+void RegisterToolTipClass();
 
 // The font a control draws with: its own, else the shared interface font.
 HFONT ControlFont(HWND hwnd);

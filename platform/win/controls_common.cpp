@@ -16,6 +16,7 @@ void RegisterControlClasses() {
   RegisterScrollBarClass();
   RegisterDialogClass();
   RegisterMenuClass();
+  RegisterToolTipClass();
 }
 
 HFONT InterfaceFont() {
