@@ -151,8 +151,9 @@ TEST_F(FileDialogTest, PicturesOfADialogAMenuAndTheOpenDialog) {
   GetWindowRect(parent, &frame);
   menuPoint = POINT{frame.left + 30, frame.top + 60};
   SetTimer(nullptr, 0, 50, SaveActiveAndEscape);
-  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, frame.left + 6, frame.top + 45, 0, parent, nullptr), 0);
+  PressWith(VK_MENU, 'F');  // drops File down until the timer's two Escapes
   Pump();
+  EXPECT_TRUE(notices.commands.empty());
   EXPECT_TRUE(fs::exists(PicturePath("menu_dropdown.png")));
   fs::copy_file(PicturePath("active_window.png"), PicturePath("menu_frame.png"), fs::copy_options::overwrite_existing);
 
