@@ -51,6 +51,61 @@ struct OPENFILENAME {
 
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
+// ---- Print and print set-up ----
+//
+// The printers are those CUPS lists (lpstat -e) and always "Save as PDF
+// file", the default when CUPS lists none (else CUPS's first). The chosen
+// printer comes back as global blocks: DEVNAMES (driver "CUPS" or "PDF",
+// the printer's name, the port, DN_DEFAULTPRN for the default one) and
+// DEVMODE (its name and the copies). Blocks the caller gave are freed and
+// replaced. PD_RETURNDEFAULT fills them without a dialog; else the dialog
+// starts at the printer DEVNAMES names, and answers FALSE with
+// PDERR_PRINTERNOTFOUND when that printer is not there. The Print dialog
+// asks for the number of copies: into DEVMODE with PD_USEDEVMODECOPIES,
+// else into nCopies. Page ranges are not offered (PD_NOPAGENUMS).
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+
+constexpr WORD DN_DEFAULTPRN = 0x0001;
+constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
+
+constexpr DWORD DM_COPIES = 0x00000100;
+
+struct DEVNAMES {
+  WORD wDriverOffset;  // offsets in characters from the block's start
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault;
+};
+
+struct DEVMODE {
+  char dmDeviceName[32];
+  WORD dmSize;
+  DWORD dmFields;
+  short dmCopies;
+};
+
+struct PRINTDLG {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+};
+
+BOOL PrintDlg(PRINTDLG* pd);
+
 // The reason the last common dialog answered FALSE; 0 when it was cancelled.
 DWORD CommDlgExtendedError();
 

@@ -86,6 +86,9 @@ class DialogTemplateWriter {
 // result. Used by DialogBoxIndirectParam and the common dialogs.
 std::intptr_t RunModalDialogLoop(HWND dialog, HWND owner);
 
+// What CommDlgExtendedError answers next (file_dialog.cpp).
+void SetCommonDialogError(DWORD error);
+
 // The code page's bytes for 16-bit characters and back.
 std::string AnsiFromWide(const WORD* text, size_t length);
 

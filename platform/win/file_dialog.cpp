@@ -16,11 +16,21 @@
 namespace win {
 namespace {
 
+DWORD commonDialogError = 0;
+
+}  // namespace
+
+namespace internal {
+
+void SetCommonDialogError(DWORD error) { commonDialogError = error; }
+
+}  // namespace internal
+
+namespace {
+
 namespace fs = std::filesystem;
 
 enum : WORD { kNameLabel = 1090, kName = 1152, kFolderLabel = 1091, kFolder = 1088, kList = 1120, kFilter = 1089 };
-
-DWORD lastError = 0;
 
 struct FileDialog {
   OPENFILENAME* ofn;
@@ -136,7 +146,7 @@ bool Acceptable(HWND dialog, const FileDialog& d, const std::string& path) {
 bool Answer(FileDialog& d, const std::string& path) {
   OPENFILENAME* ofn = d.ofn;
   if (path.size() + 1 > ofn->nMaxFile) {
-    lastError = FNERR_BUFFERTOOSMALL;
+    internal::SetCommonDialogError(FNERR_BUFFERTOOSMALL);
     return false;
   }
   std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
@@ -198,7 +208,7 @@ internal::DialogTemplateWriter Template(const FileDialog& d) {
 }
 
 BOOL Run(OPENFILENAME* ofn, bool save) {
-  lastError = 0;
+  internal::SetCommonDialogError(0);
   if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
   FileDialog d{ofn, save, {}, {}, {}};
   std::error_code error;
@@ -216,6 +226,6 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) { return Run(ofn, false); }
 BOOL GetSaveFileName(OPENFILENAME* ofn) { return Run(ofn, true); }
-DWORD CommDlgExtendedError() { return lastError; }
+DWORD CommDlgExtendedError() { return commonDialogError; }
 
 }  // namespace win
