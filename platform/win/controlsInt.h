@@ -66,7 +66,7 @@ struct DialogSpec {
 };
 
 // False when an item names a class by an atom no control has.
-bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* spec);
+bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* parsed);
 
 // Writes dialog templates, for the dialogs the window system makes itself.
 class DialogTemplateWriter {

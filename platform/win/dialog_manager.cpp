@@ -54,12 +54,12 @@ SIZE BaseUnitsOf(HFONT font) {
   return SIZE{(size.cx / 26 + 1) / 2, tm.tmHeight};
 }
 
-HFONT FontOf(const DialogSpec& spec) {
-  if (!spec.hasFont) return nullptr;
+HFONT FontOf(const DialogSpec& parsed) {
+  if (!parsed.hasFont) return nullptr;
   gdi::LOGFONT lf{};
-  lf.lfHeight = -(spec.pointSize * 96 + 36) / 72;
+  lf.lfHeight = -(parsed.pointSize * 96 + 36) / 72;
   lf.lfWeight = gdi::FW_NORMAL;
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", spec.face.c_str());
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", parsed.face.c_str());
   return gdi::CreateFontIndirect(&lf);
 }
 
@@ -68,13 +68,13 @@ RECT ToPixels(SIZE base, short x, short y, short cx, short cy) {
   return RECT{left, top, left + cx * base.cx / 4, top + cy * base.cy / 8};
 }
 
-RECT DialogWindowRect(const DialogSpec& spec, SIZE base, HWND owner) {
-  RECT r = ToPixels(base, spec.x, spec.y, spec.cx, spec.cy);
-  AdjustWindowRectEx(&r, spec.style, FALSE, spec.exStyle);
+RECT DialogWindowRect(const DialogSpec& parsed, SIZE base, HWND owner) {
+  RECT r = ToPixels(base, parsed.x, parsed.y, parsed.cx, parsed.cy);
+  AdjustWindowRectEx(&r, parsed.style, FALSE, parsed.exStyle);
   int width = r.right - r.left, height = r.bottom - r.top;
-  POINT origin{spec.x * base.cx / 4, spec.y * base.cy / 8};
+  POINT origin{parsed.x * base.cx / 4, parsed.y * base.cy / 8};
   if (owner != nullptr) ClientToScreen(owner, &origin);
-  if (spec.style & DS_CENTER) {
+  if (parsed.style & DS_CENTER) {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner != nullptr) GetWindowRect(owner, &area);
     origin = POINT{(area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2};
@@ -82,8 +82,8 @@ RECT DialogWindowRect(const DialogSpec& spec, SIZE base, HWND owner) {
   return RECT{origin.x, origin.y, origin.x + width, origin.y + height};
 }
 
-bool CreateItems(HWND dialog, const DialogSpec& spec, SIZE base, HFONT font, HINSTANCE instance) {
-  for (const DialogItemSpec& item : spec.items) {
+bool CreateItems(HWND dialog, const DialogSpec& parsed, SIZE base, HFONT font, HINSTANCE instance) {
+  for (const DialogItemSpec& item : parsed.items) {
     RECT r = ToPixels(base, item.x, item.y, item.cx, item.cy);
     HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), item.title.c_str(), item.style | WS_CHILD,
                                   r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
@@ -213,13 +213,13 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-  DialogSpec spec;
-  if (!ParseDialogTemplate(dialogTemplate, &spec)) return nullptr;
-  HFONT font = FontOf(spec);
+  DialogSpec parsed;
+  if (!ParseDialogTemplate(dialogTemplate, &parsed)) return nullptr;
+  HFONT font = FontOf(parsed);
   SIZE base = font != nullptr ? BaseUnitsOf(font) : BaseUnitsOf(nullptr);
-  RECT r = DialogWindowRect(spec, base, owner);
-  LPCSTR cls = spec.className.empty() ? WC_DIALOG : spec.className.c_str();
-  HWND dialog = CreateWindowEx(spec.exStyle | WS_EX_DLGMODALFRAME, cls, spec.title.c_str(), spec.style & ~WS_VISIBLE,
+  RECT r = DialogWindowRect(parsed, base, owner);
+  LPCSTR cls = parsed.className.empty() ? WC_DIALOG : parsed.className.c_str();
+  HWND dialog = CreateWindowEx(parsed.exStyle | WS_EX_DLGMODALFRAME, cls, parsed.title.c_str(), parsed.style & ~WS_VISIBLE,
                                r.left, r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
   if (dialog == nullptr) {
     if (font != nullptr) gdi::DeleteObject(font);
@@ -228,12 +228,12 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemp
   Dialogs()[dialog].font = font;
   SetWindowLongPtr(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
   if (font != nullptr) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (!CreateItems(dialog, spec, base, font, instance)) {
+  if (!CreateItems(dialog, parsed, base, font, instance)) {
     DestroyWindow(dialog);
     return nullptr;
   }
   HWND first = FirstTabItem(dialog);
-  if (spec.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
+  if (parsed.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
   if (SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam) && IsWindow(first)) {
     FocusControl(first);
   }

@@ -88,30 +88,30 @@ std::string AnsiFromWide(const WORD* text, size_t length) {
   return sys::AnsiFromUtf8(utf8.c_str(), utf8.size());
 }
 
-bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* spec) {
+bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* parsed) {
   if (dialogTemplate == nullptr) return false;
   DLGTEMPLATE header;
   std::memcpy(&header, dialogTemplate, sizeof header);
-  *spec = DialogSpec{};
-  spec->style = header.style;
-  spec->exStyle = header.dwExtendedStyle;
-  spec->x = header.x;
-  spec->y = header.y;
-  spec->cx = header.cx;
-  spec->cy = header.cy;
+  *parsed = DialogSpec{};
+  parsed->style = header.style;
+  parsed->exStyle = header.dwExtendedStyle;
+  parsed->x = header.x;
+  parsed->y = header.y;
+  parsed->cx = header.cx;
+  parsed->cy = header.cy;
   const auto* at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(dialogTemplate) + sizeof header);
   WORD ordinal = 0;
   ReadNameOrOrdinal(at, &ordinal);  // menu: dialogs here have none
-  spec->className = ReadNameOrOrdinal(at, &ordinal);
-  if (ordinal != 0) spec->className.clear();
-  spec->title = ReadString(at);
+  parsed->className = ReadNameOrOrdinal(at, &ordinal);
+  if (ordinal != 0) parsed->className.clear();
+  parsed->title = ReadString(at);
   if (header.style & DS_SETFONT) {
-    spec->hasFont = true;
-    spec->pointSize = *at++;
-    spec->face = ReadString(at);
+    parsed->hasFont = true;
+    parsed->pointSize = *at++;
+    parsed->face = ReadString(at);
   }
-  spec->items.resize(header.cdit);
-  for (DialogItemSpec& item : spec->items) {
+  parsed->items.resize(header.cdit);
+  for (DialogItemSpec& item : parsed->items) {
     if (!ReadItem(at, dialogTemplate, &item)) return false;
   }
   return true;

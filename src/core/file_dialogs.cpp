@@ -84,12 +84,12 @@ FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
 
 // Runs the dialog; on OK sets the specification's path and answers whether
 // the file is new, on cancel sets the failure flag.
-std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* spec) {
+std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* fileSpec) {
   if (!RunFileDialog(request)) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  if (FileSpecHooks.setPath) FileSpecHooks.setPath(spec, request->fileName.c_str());
+  if (FileSpecHooks.setPath) FileSpecHooks.setPath(fileSpec, request->fileName.c_str());
   return FileIsMissing(request->fileName.c_str()) ? 1 : 0;
 }
 
@@ -128,28 +128,28 @@ std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId) {
   return filters;
 }
 
-std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* spec, std::int16_t filterId,
+std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::int16_t filterId,
                                 std::int32_t createFlag) {
   FileDialogRequest request = MakeRequest(titleId, filterId);
   request.options |= createFlag ? kFileDialogCreatePrompt : kFileDialogFileMustExist;
-  return RunAndTakeAnswer(&request, spec);
+  return RunAndTakeAnswer(&request, fileSpec);
 }
 
-std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* spec, const char* initialName,
+std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* fileSpec, const char* initialName,
                                 std::int16_t filterId, std::int32_t overwriteFlag) {
   FileDialogRequest request = MakeRequest(titleId, filterId);
   request.save = 1;
   request.fileName = sys::CString(initialName).Left(kFileDialogNameLength - 1);
   if (overwriteFlag) request.options |= kFileDialogOverwritePrompt;
-  return RunAndTakeAnswer(&request, spec);
+  return RunAndTakeAnswer(&request, fileSpec);
 }
 
-std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* spec) {
+std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* fileSpec) {
   std::int16_t titleId = 0;
   std::int16_t filterId = 0;
   std::int32_t* chosenFlag = nullptr;
-  if (FileSpecHooks.dialogSettings) FileSpecHooks.dialogSettings(spec, &titleId, &filterId, &chosenFlag);
-  NewFileFlag = ShowSaveFileDialog(titleId, spec, initialName, filterId, 1);
+  if (FileSpecHooks.dialogSettings) FileSpecHooks.dialogSettings(fileSpec, &titleId, &filterId, &chosenFlag);
+  NewFileFlag = ShowSaveFileDialog(titleId, fileSpec, initialName, filterId, 1);
   if (ProgramFailureFlag) return ProgramFailureFlag;
   if (chosenFlag) *chosenFlag = 1;
   return 0;

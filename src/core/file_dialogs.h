@@ -46,10 +46,10 @@ std::int32_t RunFileDialog(FileDialogRequest* request);
 // The calls made on a file specification.
 struct FileSpecDialogHooks {
   // Sets the path and splits it into its parts; 0 when it does not fit.
-  std::int32_t (*setPath)(FileSpec* spec, const char* path);
+  std::int32_t (*setPath)(FileSpec* fileSpec, const char* path);
   // The title string id, the filter id and the address of the chosen flag
   // that the specification carries.
-  void (*dialogSettings)(FileSpec* spec, std::int16_t* titleId, std::int16_t* filterId,
+  void (*dialogSettings)(FileSpec* fileSpec, std::int16_t* titleId, std::int16_t* filterId,
                          std::int32_t** chosenFlag);
 };
 extern FileSpecDialogHooks FileSpecHooks;
@@ -62,11 +62,11 @@ std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId);
 
 // 1 when the chosen file does not exist yet, else 0; on cancel the failure
 // flag is set and the answer is 0.
-std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* spec, std::int16_t filterId,
+std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::int16_t filterId,
                                 std::int32_t createFlag);
-std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* spec, const char* initialName,
+std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* fileSpec, const char* initialName,
                                 std::int16_t filterId, std::int32_t overwriteFlag);
 // The save dialog with the settings the specification carries; sets
 // NewFileFlag and, unless cancelled, the specification's chosen flag.
 // Answers the failure flag.
-std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* spec);
+std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* fileSpec);

@@ -106,30 +106,30 @@ std::int32_t FileSpec::Open(std::int32_t permission, win::HANDLE* handle) const 
 }
 
 FileSpec FileSpec_FromPath(const char* path) {
-  FileSpec spec;
-  spec.SetPath(path);
-  return spec;
+  FileSpec fileSpec;
+  fileSpec.SetPath(path);
+  return fileSpec;
 }
 
 FileSpec FileSpec_FromFolderAndName(const char* folder, const char* name) {
-  FileSpec spec;
-  spec.SetFromDirAndName(folder, name);
-  return spec;
+  FileSpec fileSpec;
+  fileSpec.SetFromDirAndName(folder, name);
+  return fileSpec;
 }
 
 FileSpec FileSpec_FromFolderSpec(const FileSpec& folder, const char* name) {
-  FileSpec spec;
-  spec.fileType = folder.fileType;
-  spec.dialogTitle = folder.dialogTitle;
-  spec.SetFromDirAndName(folder.GetPathText(), name);
-  return spec;
+  FileSpec fileSpec;
+  fileSpec.fileType = folder.fileType;
+  fileSpec.dialogTitle = folder.dialogTitle;
+  fileSpec.SetFromDirAndName(folder.GetPathText(), name);
+  return fileSpec;
 }
 
 FileSpec FileSpec_Copy(const FileSpec& other) { return FileSpec(other); }
 
-const char* FileSpec_GetPathText(const FileSpec& spec) { return spec.GetPathText(); }
+const char* FileSpec_GetPathText(const FileSpec& fileSpec) { return fileSpec.GetPathText(); }
 
-std::int32_t FileSpec_ExistsIfSet(const FileSpec& spec) {
-  FileSpec copy(spec);
+std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec) {
+  FileSpec copy(fileSpec);
   return copy.HasPath() ? copy.Exists() : 0;
 }

@@ -74,9 +74,9 @@ FileSpec FileSpec_FromFolderAndName(const char* folder, const char* name);
 FileSpec FileSpec_FromFolderSpec(const FileSpec& folder, const char* name);
 // Takes the other's file-type and title numbers and its path.
 FileSpec FileSpec_Copy(const FileSpec& other);
-const char* FileSpec_GetPathText(const FileSpec& spec);
-// 0 when the spec has no path, else FileSpec::Exists of a copy.
-std::int32_t FileSpec_ExistsIfSet(const FileSpec& spec);
+const char* FileSpec_GetPathText(const FileSpec& fileSpec);
+// 0 when the fileSpec has no path, else FileSpec::Exists of a copy.
+std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec);
 
 // The company file that is open or about to be opened, and the copy kept
 // while a new company file is being set up.

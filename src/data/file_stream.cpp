@@ -17,7 +17,7 @@ std::int32_t SystemError() {
 
 }  // namespace
 
-FileStream::FileStream(const FileSpec& spec) { spec_ = spec; }
+FileStream::FileStream(const FileSpec& fileSpec) { spec_ = fileSpec; }
 
 bool FileStream::Attempt(std::int16_t operation, bool (FileStream::*step)()) {
   for (;;) {
@@ -109,7 +109,7 @@ std::int32_t FileStream::Close() {
   return cancelled_ ? 0 : 1;
 }
 
-TextFileWriter::TextFileWriter(const FileSpec& spec) : FileStream(spec) { OpenForWriting(0, 0); }
+TextFileWriter::TextFileWriter(const FileSpec& fileSpec) : FileStream(fileSpec) { OpenForWriting(0, 0); }
 
 TextFileWriter::~TextFileWriter() {
   Flush();

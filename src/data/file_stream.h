@@ -18,7 +18,7 @@ constexpr std::int16_t kFileOpSetEnd = 15;
 class FileStream {
  public:
   FileStream() = default;
-  explicit FileStream(const FileSpec& spec);
+  explicit FileStream(const FileSpec& fileSpec);
 
   // Prepares an empty file; the two four-character codes have no effect.
   std::int32_t OpenForWriting(std::uint32_t fileType, std::uint32_t creator);
@@ -61,7 +61,7 @@ constexpr std::int32_t kCommaSeparated = 1;
 // writes delimited records ending in CR LF.
 class TextFileWriter : public FileStream {
  public:
-  explicit TextFileWriter(const FileSpec& spec);
+  explicit TextFileWriter(const FileSpec& fileSpec);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;

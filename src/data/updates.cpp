@@ -315,14 +315,14 @@ std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag) {
   return 0;
 }
 
-std::int32_t BeginBackup(FileSpec* spec, std::int16_t flag) {
+std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag) {
   std::int32_t began = 0;
   std::int32_t users = CountUsers();
   if (users == 1) {
     CompanyFile.open = false;
     char path[kPathCapacity] = {};
     if (DMBeginBackup(CompanyFile.db, path, flag)) {
-      spec->SetPath(path);
+      fileSpec->SetPath(path);
       began = 1;
     } else {
       if (DMGetError(CompanyFile.db) != kDMErrBackupRefused) EngineFailure(1264, kOpBeginBackup);

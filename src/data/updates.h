@@ -61,7 +61,7 @@ void EndSingleUserMode();
 // record files and the session registration.
 std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag);
 
-std::int32_t BeginBackup(FileSpec* spec, std::int16_t flag);
+std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag);
 void EndBackup();
 
 // Clears the lock and transaction bookkeeping (a file opened or closed).

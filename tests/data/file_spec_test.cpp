@@ -52,11 +52,11 @@ TEST(PathText, PartsFollowThePathRules) {
       {"plain", "plain", "plain", "", ""},
   };
   for (const PartsCase& c : cases) {
-    FileSpec spec = FileSpec_FromPath(c.path);
-    EXPECT_STREQ(spec.GetFileName(), c.name) << c.path;
-    EXPECT_STREQ(spec.GetBaseName(), c.base) << c.path;
-    EXPECT_STREQ(spec.GetExtension(), c.ext) << c.path;
-    EXPECT_STREQ(spec.GetDirectory(), c.folder) << c.path;
+    FileSpec fileSpec = FileSpec_FromPath(c.path);
+    EXPECT_STREQ(fileSpec.GetFileName(), c.name) << c.path;
+    EXPECT_STREQ(fileSpec.GetBaseName(), c.base) << c.path;
+    EXPECT_STREQ(fileSpec.GetExtension(), c.ext) << c.path;
+    EXPECT_STREQ(fileSpec.GetDirectory(), c.folder) << c.path;
   }
   EXPECT_STREQ(RemoveExtension("C:\\my.dir\\file"), "C:\\my");
 }
@@ -84,26 +84,26 @@ TEST(PathText, BoundedCopiesFailWithoutChange) {
 }
 
 TEST(FileSpecTest, SetPathLimitAndJoinedPaths) {
-  FileSpec spec;
-  EXPECT_TRUE(spec.SetPath(std::string(259, 'p').c_str()));
-  EXPECT_FALSE(spec.SetPath(std::string(260, 'p').c_str()));
-  EXPECT_TRUE(spec.IsEmpty());
+  FileSpec fileSpec;
+  EXPECT_TRUE(fileSpec.SetPath(std::string(259, 'p').c_str()));
+  EXPECT_FALSE(fileSpec.SetPath(std::string(260, 'p').c_str()));
+  EXPECT_TRUE(fileSpec.IsEmpty());
 
   std::string folder(250, 'f');
-  EXPECT_EQ(spec.SetFromDirAndName(folder.c_str(), std::string(9, 'n').c_str()), 0);
-  EXPECT_TRUE(spec.IsEmpty());
-  EXPECT_EQ(spec.SetFromDirAndName(folder.c_str(), std::string(10, 'n').c_str()), 1);
-  EXPECT_TRUE(spec.IsEmpty());
+  EXPECT_EQ(fileSpec.SetFromDirAndName(folder.c_str(), std::string(9, 'n').c_str()), 0);
+  EXPECT_TRUE(fileSpec.IsEmpty());
+  EXPECT_EQ(fileSpec.SetFromDirAndName(folder.c_str(), std::string(10, 'n').c_str()), 1);
+  EXPECT_TRUE(fileSpec.IsEmpty());
 }
 
 TEST(FileSpecTest, ExtensionAndNameChanges) {
-  FileSpec spec = FileSpec_FromPath("C:\\x\\report.txt");
-  EXPECT_TRUE(spec.SetExtension("..pdf"));
-  EXPECT_STREQ(spec.GetPathText(), "C:\\x\\report.pdf");
-  EXPECT_TRUE(spec.SetExtension(""));
-  EXPECT_STREQ(spec.GetPathText(), "C:\\x\\report");
-  EXPECT_TRUE(spec.SetBaseName("summary"));
-  EXPECT_STREQ(spec.GetPathText(), "C:\\x\\summary");
+  FileSpec fileSpec = FileSpec_FromPath("C:\\x\\report.txt");
+  EXPECT_TRUE(fileSpec.SetExtension("..pdf"));
+  EXPECT_STREQ(fileSpec.GetPathText(), "C:\\x\\report.pdf");
+  EXPECT_TRUE(fileSpec.SetExtension(""));
+  EXPECT_STREQ(fileSpec.GetPathText(), "C:\\x\\report");
+  EXPECT_TRUE(fileSpec.SetBaseName("summary"));
+  EXPECT_STREQ(fileSpec.GetPathText(), "C:\\x\\summary");
 
   FileSpec dotOnly = FileSpec_FromPath(".txt");
   EXPECT_EQ(dotOnly.SetExtension("pdf"), 0);
