@@ -36,7 +36,7 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PaintDocument(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  const char* lines[] = {"General Journal Entry", "Account 1-1100    Cheque Account    $1,250.00",
+  const char* lines[] = {"General Journal Entry", "Account 1-1100    Checking Account    $1,250.00",
                          "Account 4-1000    Sales             $1,250.00"};
   int y = 12;
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
