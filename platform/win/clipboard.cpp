@@ -1,10 +1,13 @@
 // The clipboard (see clipboard.h).
 #include "win/clipboard.h"
 
+#include <cstring>
 #include <map>
+#include <string>
 
 #include "gfx/gdi.h"
 #include "sys/codepage.h"
+#include "sys/global_memory.h"
 #include "win/backend.h"
 #include "win/winInt.h"
 
@@ -16,18 +19,51 @@ struct Clipboard {
   HWND openedBy = nullptr;
   HWND owner = nullptr;
   std::map<UINT, HANDLE> data;
-  std::string text;  // program code page
-  bool hasText = false;
 };
 
 Clipboard board;
 
+HGLOBAL AsBlock(HANDLE data) { return static_cast<HGLOBAL>(data); }
+
+void FreeFormat(UINT format, HANDLE keep = nullptr) {
+  auto it = board.data.find(format);
+  if (it == board.data.end() || it->second == nullptr || it->second == keep) return;
+  if (format == CF_BITMAP) gdi::DeleteObject(it->second);
+  if (format == CF_TEXT) sys::GlobalFree(AsBlock(it->second));
+}
+
 void FreeData() {
-  auto bitmap = board.data.find(CF_BITMAP);
-  if (bitmap != board.data.end() && bitmap->second != nullptr) gdi::DeleteObject(bitmap->second);
+  FreeFormat(CF_BITMAP);
+  FreeFormat(CF_TEXT);
   board.data.clear();
-  board.text.clear();
-  board.hasText = false;
+}
+
+// The block's text up to its zero or its end.
+std::string BlockText(HANDLE block) {
+  auto* bytes = static_cast<const char*>(sys::GlobalLock(AsBlock(block)));
+  if (bytes == nullptr) return {};
+  std::string text(bytes, strnlen(bytes, sys::GlobalSize(AsBlock(block))));
+  sys::GlobalUnlock(AsBlock(block));
+  return text;
+}
+
+HGLOBAL NewBlock(const std::string& text) {
+  HGLOBAL block = sys::GlobalAlloc(sys::GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(sys::GlobalLock(block), text.c_str(), text.size() + 1);
+  sys::GlobalUnlock(block);
+  return block;
+}
+
+// The desktop's text as the clipboard's block: the block already held when
+// it says the same, else a new one in its place.
+HANDLE DesktopText() {
+  std::string utf8;
+  if (!GetBackend().GetClipboardText(&utf8)) return nullptr;
+  std::string text = sys::AnsiFromUtf8(utf8.c_str());
+  auto held = board.data.find(CF_TEXT);
+  if (held != board.data.end() && held->second != nullptr && BlockText(held->second) == text) return held->second;
+  FreeFormat(CF_TEXT);
+  return board.data[CF_TEXT] = NewBlock(text);
 }
 
 }  // namespace
@@ -71,43 +107,29 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   if (!board.open || (format != CF_TEXT && format != CF_BITMAP)) return nullptr;
-  auto old = board.data.find(format);
-  if (format == CF_BITMAP && old != board.data.end() && old->second != data && old->second != nullptr) {
-    gdi::DeleteObject(old->second);
-  }
+  if (format == CF_TEXT && sys::GlobalSize(AsBlock(data)) == 0) return nullptr;
+  FreeFormat(format, data);
   board.data[format] = data;
+  if (format == CF_TEXT) {
+    std::string text = BlockText(data);
+    GetBackend().SetClipboardText(sys::Utf8FromAnsi(text.c_str(), text.size()));
+  }
   return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
   if (!board.open) return nullptr;
+  if (format == CF_TEXT) return DesktopText();
   auto it = board.data.find(format);
   return it != board.data.end() ? it->second : nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   if (board.data.count(format) != 0) return TRUE;
-  std::string text;
-  return format == CF_TEXT && GetClipboardText(&text);
+  std::string utf8;
+  return format == CF_TEXT && GetBackend().GetClipboardText(&utf8);
 }
 
 HWND GetClipboardOwner() { return FindLiveWindow(board.owner) != nullptr ? board.owner : nullptr; }
-
-bool GetClipboardText(std::string* text) {
-  if (board.hasText) {
-    *text = board.text;
-    return true;
-  }
-  std::string utf8;
-  if (!GetBackend().GetClipboardText(&utf8)) return false;
-  *text = sys::AnsiFromUtf8(utf8.c_str());
-  return true;
-}
-
-void SetClipboardText(const std::string& text) {
-  board.text = text;
-  board.hasText = true;
-  GetBackend().SetClipboardText(sys::Utf8FromAnsi(text.c_str(), text.size()));
-}
 
 }  // namespace win

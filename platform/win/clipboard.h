@@ -1,11 +1,11 @@
 // The clipboard. Data handed over with SetClipboardData belongs to the
-// clipboard until it is emptied: a CF_BITMAP is deleted then. CF_TEXT
-// handles are kept and handed back as they are (the program's global memory
-// blocks); text with no block from the program arrives from the display as
-// bytes, read with GetClipboardText.
+// clipboard until it is emptied or replaced: a CF_BITMAP is deleted then,
+// a CF_TEXT global memory block freed. CF_TEXT is a global block of
+// zero-ended text in the program's code page; it reaches the desktop's
+// clipboard as UTF-8 when it is set, and GetClipboardData(CF_TEXT) answers
+// the desktop's text as such a block (owned by the clipboard) when another
+// program put it there.
 #pragma once
-
-#include <string>
 
 #include "win/window.h"
 
@@ -21,12 +21,5 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
-
-// The clipboard's text in the program's code page, whoever put it there;
-// false when it holds none.
-bool GetClipboardText(std::string* text);
-// Puts text (program's code page) on the clipboard, as the program's
-// CF_TEXT block would, for the display and for GetClipboardText.
-void SetClipboardText(const std::string& text);
 
 }  // namespace win

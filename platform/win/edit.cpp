@@ -18,9 +18,11 @@
 // the caret stays visible (by pixels across, by lines down).
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 #include "gfx/gdi.h"
+#include "sys/global_memory.h"
 #include "win/caret.h"
 #include "win/clipboard.h"
 #include "win/controlsInt.h"
@@ -258,13 +260,32 @@ void DeleteRange(HWND hwnd, Edit& e, int from, int to) {
 std::string Selected(const Edit& e) { return e.text.substr(SelMin(e), SelMax(e) - SelMin(e)); }
 
 void Copy(HWND hwnd, const Edit& e) {
-  if (SelMin(e) == SelMax(e) || (Style(hwnd) & ES_PASSWORD)) return;
-  SetClipboardText(Selected(e));
+  if (SelMin(e) == SelMax(e) || (Style(hwnd) & ES_PASSWORD) || !OpenClipboard(hwnd)) return;
+  std::string text = Selected(e);
+  HGLOBAL block = sys::GlobalAlloc(sys::GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(sys::GlobalLock(block), text.c_str(), text.size() + 1);
+  sys::GlobalUnlock(block);
+  EmptyClipboard();
+  if (SetClipboardData(CF_TEXT, block) == nullptr) sys::GlobalFree(block);
+  CloseClipboard();
+}
+
+// The clipboard's text; empty when it holds none.
+std::string ClipboardText(HWND hwnd) {
+  if (!OpenClipboard(hwnd)) return {};
+  std::string text;
+  auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+  if (auto* bytes = static_cast<const char*>(sys::GlobalLock(block)); bytes != nullptr) {
+    text.assign(bytes, strnlen(bytes, sys::GlobalSize(block)));
+    sys::GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
 }
 
 void Paste(HWND hwnd, Edit& e) {
-  std::string text;
-  if (!GetClipboardText(&text)) return;
+  std::string text = ClipboardText(hwnd);
+  if (text.empty()) return;
   if (!ReplaceSelection(hwnd, e, text, false)) MessageBeep(0xFFFFFFFF);
 }
 

@@ -1,6 +1,7 @@
 // The edit control driven as a person would: typing, moving and selecting
 // with keys and the mouse, the clipboard, undo, the text limit, several
 // lines, passwords.
+#include "clipboard_test_support.h"
 #include "controls_test_support.h"
 
 #include "win/clipboard.h"
@@ -117,9 +118,7 @@ TEST_F(EditTest, CutCopyPasteAndOneLevelUndo) {
   PressWith(VK_CONTROL, 'X');
   Pump();
   EXPECT_EQ(TextOf(edit), "mecopy me");
-  std::string clip;
-  ASSERT_TRUE(GetClipboardText(&clip));
-  EXPECT_EQ(clip, "copy ");
+  EXPECT_EQ(ClipboardText(), "copy ");
 
   // Typing several letters is one change for undo.
   headless::TypeText("abc");
@@ -139,7 +138,7 @@ TEST_F(EditTest, TextBeyondTheLimitIsRefusedAtTheLimit) {
             notices.commands.end());
 
   // A paste into a selection takes only what fits.
-  SetClipboardText("123456789");
+  PutClipboardText("123456789");
   SendMessage(edit, EM_SETSEL, 1, 3);
   PressWith(VK_CONTROL, 'V');
   Pump();
@@ -174,16 +173,14 @@ TEST_F(EditTest, SeveralLinesWithReturnAndVerticalMoves) {
 
 TEST_F(EditTest, SingleLineFieldDropsLineBreaksAndPasswordsAreNotCopied) {
   HWND edit = MakeEdit(ES_PASSWORD);
-  SetClipboardText("pa\r\nss");
+  PutClipboardText("pa\r\nss");
   PressWith(VK_CONTROL, 'V');
   Pump();
   EXPECT_EQ(TextOf(edit), "pa");
-  SetClipboardText("unchanged");
+  PutClipboardText("unchanged");
   SendMessage(edit, EM_SETSEL, 0, -1);
   SendMessage(edit, WM_COPY, 0, 0);
-  std::string clip;
-  GetClipboardText(&clip);
-  EXPECT_EQ(clip, "unchanged");
+  EXPECT_EQ(ClipboardText(), "unchanged");
 }
 
 TEST_F(EditTest, SubclassedFieldStillEdits) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_test_support.h"
 #include "gfx/gdi.h"
+#include "win/backend.h"
 #include "win/caret.h"
 #include "win/clipboard.h"
 #include "win/focus.h"
@@ -272,27 +274,31 @@ TEST_F(WindowSystemTest, CaretInvertsItsRectangleWhileShown) {
 }
 
 TEST_F(WindowSystemTest, ClipboardRoundTrip) {
-  auto text = reinterpret_cast<HANDLE>(0x1234);
+  HGLOBAL text = testing::TextBlock("caf\xE9");
   ASSERT_TRUE(OpenClipboard(top));
   EXPECT_FALSE(OpenClipboard(top));
   EXPECT_TRUE(EmptyClipboard());
   EXPECT_EQ(SetClipboardData(CF_TEXT, text), text);
-  SetClipboardText("caf\xE9");
   CloseClipboard();
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed
+  std::string desktop;
+  ASSERT_TRUE(internal::GetBackend().GetClipboardText(&desktop));
+  EXPECT_EQ(desktop, "caf\xC3\xA9");  // UTF-8 on the desktop's side
   ASSERT_TRUE(OpenClipboard(child));
-  EXPECT_EQ(GetClipboardData(CF_TEXT), text);
-  std::string got;
-  EXPECT_TRUE(GetClipboardText(&got));
-  EXPECT_EQ(got, "caf\xE9");
+  EXPECT_EQ(GetClipboardData(CF_TEXT), text);  // the same block while the text is unchanged
   HBITMAP bitmap = gdi::CreateBitmap(4, 4, 1, 32, nullptr);
   EXPECT_EQ(SetClipboardData(CF_BITMAP, bitmap), bitmap);
   EXPECT_EQ(GetClipboardData(CF_BITMAP), bitmap);
   EmptyClipboard();
   EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
   CloseClipboard();
+  EXPECT_EQ(sys::GlobalSize(text), 0u);  // emptying freed the block
+
+  // Text another program put on the desktop arrives in the code page.
+  internal::GetBackend().SetClipboardText("na\xC3\xAFve \xE2\x82\xAC");
+  EXPECT_EQ(testing::ClipboardText(), "na\xEFve \x80");
 }
 
 TEST_F(WindowSystemTest, FilesDroppedOnAWindowThatTakesThem) {
