@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/gdi.h"
+#include "win/focus.h"
 #include "win/menusInt.h"
 #include "win/painting.h"
 #include "win/rects.h"
@@ -132,12 +133,11 @@ RECT ThumbRect(const RECT& bar, const ScrollInfo& s, bool vertical) {
   int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   int start = (vertical ? bar.top : bar.left) + arrow;
   int track = (vertical ? bar.bottom - bar.top : bar.right - bar.left) - 2 * arrow;
-  int last = s.page > 0 ? s.max - s.page + 1 : s.max;
-  int span = std::max(last - s.min, 0);
+  int span = std::max(LastScrollPos(s) - s.min, 0);
   int thumb = s.page > 0 ? std::max(8, track * s.page / std::max(s.max - s.min + 1, 1)) : arrow;
   thumb = std::min(thumb, track);
   if (track <= 0 || span == 0) return RECT{};
-  int at = start + (track - thumb) * (s.pos - s.min) / span;
+  int at = start + (track - thumb) * (ShownScrollPos(s) - s.min) / span;
   return vertical ? RECT{bar.left, at, bar.right, at + thumb} : RECT{at, bar.top, at + thumb, bar.bottom};
 }
 
@@ -199,6 +199,77 @@ void SendScroll(HWND hwnd, UINT message, WORD code) {
   if (FindLiveWindow(hwnd) != nullptr) SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
 }
 
+ScrollInfo* BarInfo(HWND hwnd, bool vertical) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr) return nullptr;
+  return vertical ? &w->vscroll : &w->hscroll;
+}
+
+// Where the thumb goes for a mouse at screen point p, taken grab pixels
+// into the thumb.
+int TrackedPos(HWND hwnd, bool vertical, POINT screen, int grab) {
+  Window* w = FindWindow(hwnd);
+  RECT r = WindowRectOnScreen(w);
+  Layout l = LayoutOf(w);
+  const RECT& bar = vertical ? l.vscroll : l.hscroll;
+  const ScrollInfo& s = vertical ? w->vscroll : w->hscroll;
+  RECT thumb = ThumbRect(bar, s, vertical);
+  int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  int trackStart = (vertical ? bar.top : bar.left) + arrow;
+  int room = (vertical ? bar.bottom - bar.top : bar.right - bar.left) - 2 * arrow -
+             (vertical ? thumb.bottom - thumb.top : thumb.right - thumb.left);
+  int along = vertical ? screen.y - r.top : screen.x - r.left;
+  return ScrollPosAtOffset(s, along - grab - trackStart, room);
+}
+
+// Drags the thumb of a window's own scroll bar in a loop of its own, as the
+// menus track: the mouse is captured, each move sends SB_THUMBTRACK and the
+// release SB_THUMBPOSITION and SB_ENDSCROLL, all with the tracked position.
+// Other messages are dispatched meanwhile.
+void TrackThumb(HWND hwnd, bool vertical, const RECT& thumb, POINT p) {
+  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  int grab = vertical ? p.y - thumb.top : p.x - thumb.left;
+  ScrollInfo* s = BarInfo(hwnd, vertical);
+  s->tracking = true;
+  s->trackPos = s->pos;
+  SetCapture(hwnd);
+  MSG msg;
+  while (GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
+      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
+      continue;
+    }
+    if ((s = BarInfo(hwnd, vertical)) == nullptr) break;
+    s->trackPos = TrackedPos(hwnd, vertical, msg.pt, grab);
+    FindWindow(hwnd)->ncDirty = true;
+    if (msg.message == WM_LBUTTONUP) break;
+    SendMessage(hwnd, message, MAKELONG(SB_THUMBTRACK, static_cast<WORD>(s->trackPos)), 0);
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if ((s = BarInfo(hwnd, vertical)) == nullptr) return;
+  SendMessage(hwnd, message, MAKELONG(SB_THUMBPOSITION, static_cast<WORD>(s->trackPos)), 0);
+  if ((s = BarInfo(hwnd, vertical)) == nullptr) return;
+  // The thumb stays where it was let go until the program has answered.
+  s->tracking = false;
+  FindWindow(hwnd)->ncDirty = true;
+  SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
+}
+
+bool ScrollBarMouseDown(HWND hwnd, const RECT& bar, bool vertical, POINT p) {
+  const ScrollInfo& s = *BarInfo(hwnd, vertical);
+  RECT thumb = ThumbRect(bar, s, vertical);
+  if (PtInRect(&thumb, p)) {
+    TrackThumb(hwnd, vertical, thumb, p);
+  } else {
+    SendScroll(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, ScrollCode(bar, s, vertical, p));
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawNonClient(HWND hwnd) {
@@ -240,12 +311,8 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
     case Part::kMinimise:
       PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE, 0);
       return true;
-    case Part::kVScroll:
-      SendScroll(hwnd, WM_VSCROLL, ScrollCode(l.vscroll, w->vscroll, true, p));
-      return true;
-    case Part::kHScroll:
-      SendScroll(hwnd, WM_HSCROLL, ScrollCode(l.hscroll, w->hscroll, false, p));
-      return true;
+    case Part::kVScroll: return ScrollBarMouseDown(hwnd, l.vscroll, true, p);
+    case Part::kHScroll: return ScrollBarMouseDown(hwnd, l.hscroll, false, p);
     default:
       return false;
   }

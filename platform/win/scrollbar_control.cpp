@@ -41,8 +41,8 @@ Geometry Layout(HWND hwnd) {
   int span = s.max - s.min;
   g.thumbLength = s.page > 0 ? std::max(8, g.trackLength * s.page / std::max(span + 1, 1)) : arrow;
   if (span <= 0 || g.trackLength < g.thumbLength || !IsWindowEnabled(hwnd)) return g;
-  int last = s.page > 0 ? s.max - s.page + 1 : s.max;
-  int at = g.trackStart + (g.trackLength - g.thumbLength) * (s.pos - s.min) / std::max(last - s.min, 1);
+  int at = g.trackStart + (g.trackLength - g.thumbLength) * (ShownScrollPos(s) - s.min) /
+                              std::max(LastScrollPos(s) - s.min, 1);
   g.thumb = vertical ? RECT{0, at, r.right, at + g.thumbLength} : RECT{at, 0, at + g.thumbLength, r.bottom};
   return g;
 }
@@ -92,13 +92,13 @@ int Along(HWND hwnd, LPARAM lParam) {
 // While the thumb is dragged: where in the thumb it was taken.
 int dragOffset = -1;
 
-int ThumbPosAt(HWND hwnd, int along) {
+// Moves the shown thumb under the mouse and answers its position.
+int TrackThumb(HWND hwnd, int along) {
   Geometry g = Layout(hwnd);
-  const ScrollInfo& s = FindWindow(hwnd)->vscroll;
-  int last = s.page > 0 ? s.max - s.page + 1 : s.max;
-  int room = std::max(g.trackLength - g.thumbLength, 1);
-  int offset = std::clamp(along - dragOffset - g.trackStart, 0, room);
-  return s.min + (last - s.min) * offset / room;
+  ScrollInfo& s = FindWindow(hwnd)->vscroll;
+  s.trackPos = ScrollPosAtOffset(s, along - dragOffset - g.trackStart, g.trackLength - g.thumbLength);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return s.trackPos;
 }
 
 void MouseDown(HWND hwnd, LPARAM lParam) {
@@ -111,6 +111,9 @@ void MouseDown(HWND hwnd, LPARAM lParam) {
   int secondStart = vertical ? g.second.top : g.second.left;
   if (!IsRectEmpty(&g.thumb) && at >= thumbStart && at < thumbStart + g.thumbLength) {
     dragOffset = at - thumbStart;
+    ScrollInfo& s = FindWindow(hwnd)->vscroll;
+    s.tracking = true;
+    s.trackPos = s.pos;
     SetCapture(hwnd);
     return;
   }
@@ -121,11 +124,15 @@ void MouseDown(HWND hwnd, LPARAM lParam) {
 
 void MouseUp(HWND hwnd, LPARAM lParam) {
   if (GetCapture() != hwnd) return;
-  int pos = ThumbPosAt(hwnd, Along(hwnd, lParam));
+  int pos = TrackThumb(hwnd, Along(hwnd, lParam));
   dragOffset = -1;
   ReleaseCapture();
   Notify(hwnd, SB_THUMBPOSITION, pos);
-  if (IsWindow(hwnd)) Notify(hwnd, SB_ENDSCROLL, 0);
+  if (!IsWindow(hwnd)) return;
+  // The thumb stays where it was let go until the parent has answered.
+  FindWindow(hwnd)->vscroll.tracking = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, SB_ENDSCROLL, 0);
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,7 +148,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam); return 0;
     case WM_MOUSEMOVE:
-      if (GetCapture() == hwnd) Notify(hwnd, SB_THUMBTRACK, ThumbPosAt(hwnd, Along(hwnd, lParam)));
+      if (GetCapture() == hwnd) Notify(hwnd, SB_THUMBTRACK, TrackThumb(hwnd, Along(hwnd, lParam)));
       return 0;
     case WM_LBUTTONUP: MouseUp(hwnd, lParam); return 0;
     case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));

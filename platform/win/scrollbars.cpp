@@ -16,10 +16,7 @@ ScrollInfo* Bar(HWND hwnd, int bar) {
   return bar == SB_HORZ ? &w->hscroll : &w->vscroll;
 }
 
-void Clamp(ScrollInfo* s) {
-  int top = s->page > 0 ? s->max - s->page + 1 : s->max;
-  s->pos = std::clamp(s->pos, s->min, std::max(s->min, top));
-}
+void Clamp(ScrollInfo* s) { s->pos = std::clamp(s->pos, s->min, std::max(s->min, LastScrollPos(*s))); }
 
 void Changed(HWND hwnd, BOOL redraw) {
   Window* w = FindWindow(hwnd);
@@ -29,6 +26,17 @@ void Changed(HWND hwnd, BOOL redraw) {
 }
 
 }  // namespace
+
+int LastScrollPos(const ScrollInfo& s) { return s.page > 0 ? s.max - s.page + 1 : s.max; }
+
+int ShownScrollPos(const ScrollInfo& s) { return s.tracking ? s.trackPos : s.pos; }
+
+int ScrollPosAtOffset(const ScrollInfo& s, int offset, int room) {
+  int span = std::max(LastScrollPos(s) - s.min, 0);
+  if (room <= 0) return s.min;
+  return s.min + (span * std::clamp(offset, 0, room) + room / 2) / room;
+}
+
 }  // namespace win::internal
 
 namespace win {
@@ -90,7 +98,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     info->nMax = s->max;
   }
   if (info->fMask & SIF_PAGE) info->nPage = static_cast<UINT>(s->page);
-  if (info->fMask & (SIF_POS | SIF_TRACKPOS)) info->nPos = info->nTrackPos = s->pos;
+  if (info->fMask & SIF_POS) info->nPos = s->pos;
+  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = ShownScrollPos(*s);
   return TRUE;
 }
 

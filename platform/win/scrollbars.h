@@ -1,7 +1,10 @@
 // The scroll bars of a window (WS_HSCROLL, WS_VSCROLL), drawn by the window
 // system in the window's frame. Clicking them sends WM_HSCROLL / WM_VSCROLL
-// with SB_LINE*, SB_PAGE* or SB_THUMBPOSITION and then SB_ENDSCROLL. The
-// scroll-bar control (SB_CTL) comes with the controls.
+// with SB_LINE* or SB_PAGE* and then SB_ENDSCROLL. Dragging the thumb
+// captures the mouse: each move sends SB_THUMBTRACK with the tracked
+// position, the release SB_THUMBPOSITION with the final one and then
+// SB_ENDSCROLL; the bar's position stays until the program sets it. The
+// scroll-bar control (SB_CTL) comes with the controls and drags the same.
 #pragma once
 
 #include "win/window.h"
@@ -30,6 +33,7 @@ struct SCROLLINFO {
 };
 
 // Positions are kept within the range; the answer is the previous position.
+// SIF_TRACKPOS reads the dragged thumb's position (the position otherwise).
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);

@@ -50,6 +50,10 @@ struct ScrollInfo {
   int page = 0;
   int pos = 0;
   bool visible = true;
+  // While its thumb is dragged the bar shows the thumb at trackPos; pos
+  // stays until the program sets it.
+  bool tracking = false;
+  int trackPos = 0;
 };
 
 // State of an MDI client window.
@@ -161,6 +165,13 @@ void ResizeWindowSurface(Window* w);
 // activating (window_pos.cpp).
 void PlaceWindow(HWND hwnd, DWORD sizeStyle);
 void DestroyWindowSurface(Window* w);
+
+// Scroll bars (scrollbars.cpp)
+int LastScrollPos(const ScrollInfo& s);   // the highest position the page allows
+int ShownScrollPos(const ScrollInfo& s);  // where the thumb is drawn
+// The position for a thumb dragged offset pixels into a track with room
+// pixels of travel, clamped to the range.
+int ScrollPosAtOffset(const ScrollInfo& s, int offset, int room);
 
 // Non-client drawing (nonclient.cpp)
 void DrawNonClient(HWND hwnd);
