@@ -12,6 +12,15 @@ namespace win::internal {
 
 enum class CursorShape { kArrow, kIBeam, kWait, kCross, kHand, kSizeAll, kNone };
 
+// A cursor of the program's own: its picture stays where the program's
+// resources keep it.
+struct CursorPicture {
+  int width = 0;
+  int height = 0;
+  POINT hotSpot{};
+  const std::uint8_t* bgra = nullptr;  // top row first, blue-green-red-alpha
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -32,6 +41,7 @@ class Backend {
   virtual void Present(Window* w) = 0;        // its surface has new pixels
 
   virtual void SetCursorShape(CursorShape shape) = 0;
+  virtual void SetCursorPicture(const CursorPicture& picture) = 0;
   virtual void SetClipboardText(const std::string& utf8) = 0;
   virtual bool GetClipboardText(std::string* utf8) = 0;
   virtual void OpenDocument(const std::string& path) = 0;

@@ -17,6 +17,7 @@ constexpr RECT kScreen{0, 0, 1280, 800};
 constexpr RECT kWorkArea{0, 0, 1280, 770};
 
 std::vector<std::string> openedDocuments;
+headless::ShownCursor shownCursor;
 
 class HeadlessBackend : public Backend {
  public:
@@ -30,7 +31,10 @@ class HeadlessBackend : public Backend {
   void WindowDestroyed(Window*) override {}
   void WindowChanged(Window*) override {}
   void Present(Window*) override {}
-  void SetCursorShape(CursorShape) override {}
+  void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
+  void SetCursorPicture(const CursorPicture& picture) override {
+    shownCursor = headless::ShownCursor{true, picture.width, picture.height, picture.hotSpot, picture.bgra};
+  }
   void SetClipboardText(const std::string& utf8) override {
     text_ = utf8;
     hasText_ = true;
@@ -149,5 +153,7 @@ bool SaveWindowPNG(HWND hwnd, const char* path) {
 }
 
 const std::vector<std::string>& OpenedDocuments() { return openedDocuments; }
+
+ShownCursor CurrentCursor() { return shownCursor; }
 
 }  // namespace win::headless

@@ -173,6 +173,22 @@ class SdlBackend : public Backend {
     SDL_SetCursor(cursor);
   }
 
+  // The picture's pixels stay put, so they name the cursor made from them.
+  void SetCursorPicture(const CursorPicture& picture) override {
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_Cursor*& cursor = pictureCursors_[picture.bgra];
+    if (cursor == nullptr) {
+      // Blue-green-red-alpha bytes are ARGB8888 words on this little-endian machine.
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(picture.bgra), picture.width, picture.height, 32, picture.width * 4,
+          SDL_PIXELFORMAT_ARGB8888);
+      if (surface == nullptr) return;
+      cursor = SDL_CreateColorCursor(surface, picture.hotSpot.x, picture.hotSpot.y);
+      SDL_FreeSurface(surface);
+    }
+    if (cursor != nullptr) SDL_SetCursor(cursor);
+  }
+
   void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
 
   bool GetClipboardText(std::string* utf8) override {
@@ -337,6 +353,7 @@ class SdlBackend : public Backend {
   bool focusLost_ = false;
   std::map<Uint32, HWND> windows_;
   std::map<CursorShape, SDL_Cursor*> cursors_;
+  std::map<const std::uint8_t*, SDL_Cursor*> pictureCursors_;
   std::vector<std::string> dropped_;
   std::vector<pid_t> children_;
 };

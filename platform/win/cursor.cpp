@@ -5,13 +5,16 @@
 #include <string>
 
 #include "win/backend.h"
+#include "win/program_resources.h"
 #include "win/winInt.h"
 
 namespace win::internal {
 namespace {
 
+// A system shape, or the program's own picture when it has pixels.
 struct CursorEntry {
   CursorShape shape;
+  CursorPicture picture;
 };
 
 // Cursor handles are numbered from 1 in their own table; the system ones
@@ -22,15 +25,35 @@ std::map<std::string, HCURSOR> programCursors;
 HCURSOR current = nullptr;
 int showCount = 0;
 
-HCURSOR NewCursor(CursorShape shape) {
-  cursors.push_back(CursorEntry{shape});
+HCURSOR NewCursor(CursorShape shape, const CursorPicture& picture = {}) {
+  cursors.push_back(CursorEntry{shape, picture});
   return reinterpret_cast<HCURSOR>(cursors.size());
 }
 
-CursorShape ShapeOf(HCURSOR cursor) {
+// Hands the back end what the cursor looks like; nothing while hidden.
+void ShowOnDisplay(HCURSOR cursor) {
   auto index = reinterpret_cast<std::uintptr_t>(cursor);
-  if (index == 0 || index > cursors.size() || showCount < 0) return CursorShape::kNone;
-  return cursors[index - 1].shape;
+  if (index == 0 || index > cursors.size() || showCount < 0) {
+    GetBackend().SetCursorShape(CursorShape::kNone);
+  } else if (cursors[index - 1].picture.bgra != nullptr) {
+    GetBackend().SetCursorPicture(cursors[index - 1].picture);
+  } else {
+    GetBackend().SetCursorShape(cursors[index - 1].shape);
+  }
+}
+
+int Word16(const std::uint8_t* data) { return data[0] | data[1] << 8; }
+
+// Reads a cursor resource (see RT_CURSOR); false when its sizes do not
+// agree with its length or the hot spot lies outside the picture.
+bool ReadCursorResource(const ProgramResource& r, CursorPicture* picture) {
+  if (r.size < 8) return false;
+  picture->hotSpot = POINT{Word16(r.data), Word16(r.data + 2)};
+  picture->width = Word16(r.data + 4);
+  picture->height = Word16(r.data + 6);
+  picture->bgra = r.data + 8;
+  return r.size == 8 + static_cast<std::size_t>(picture->width) * picture->height * 4 &&
+         picture->hotSpot.x < picture->width && picture->hotSpot.y < picture->height;
 }
 
 bool SystemShape(std::uintptr_t id, CursorShape* shape) {
@@ -69,17 +92,21 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (it != systemCursors.end()) return it->second;
     return systemCursors[id] = NewCursor(shape);
   }
-  std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : UpperCase(name);
+  auto id = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(name));
+  std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(id) : std::string(name);
   auto it = programCursors.find(key);
   if (it != programCursors.end()) return it->second;
-  return programCursors[key] = NewCursor(CursorShape::kArrow);
+  const ProgramResource* r = IS_INTRESOURCE(name) ? FindProgramResource(RT_CURSOR, id) : FindProgramResourceByName(RT_CURSOR, name);
+  CursorPicture picture;
+  if (r == nullptr || !ReadCursorResource(*r, &picture)) return nullptr;
+  return programCursors[key] = NewCursor(CursorShape::kArrow, picture);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR previous = current;
   if (cursor != current) {
     current = cursor;
-    GetBackend().SetCursorShape(cursor == nullptr ? CursorShape::kNone : ShapeOf(cursor));
+    ShowOnDisplay(cursor);
   }
   return previous;
 }
@@ -88,7 +115,7 @@ HCURSOR GetCursor() { return current; }
 
 int ShowCursor(BOOL show) {
   showCount += show ? 1 : -1;
-  GetBackend().SetCursorShape(current == nullptr ? CursorShape::kNone : ShapeOf(current));
+  ShowOnDisplay(current);
   return showCount;
 }
 

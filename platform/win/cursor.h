@@ -14,8 +14,9 @@ inline const LPCSTR IDC_NO = MAKEINTRESOURCE(32648);
 inline const LPCSTR IDC_HAND = MAKEINTRESOURCE(32649);
 
 // Without an instance: one of the system shapes above (null for others).
-// With the program's instance: the program's own cursor of that name; its
-// picture is not read, and it shows as the arrow.
+// With the program's instance: the program's own cursor of that name or
+// number, built from its picture and hot spot in the program's resources;
+// null when there is none.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 // Shows the cursor; answers the one shown before.
 HCURSOR SetCursor(HCURSOR cursor);

@@ -8,6 +8,7 @@
 // arrive while it polls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,16 @@ bool SaveWindowPNG(HWND hwnd, const char* path);
 
 // The documents ShellExecute was asked to open (UTF-8), oldest first.
 const std::vector<std::string>& OpenedDocuments();
+
+// The cursor a display would show now. A system shape has no size; a
+// cursor of the program's own has its picture's.
+struct ShownCursor {
+  bool visible = false;
+  int width = 0;
+  int height = 0;
+  POINT hotSpot{};
+  const std::uint8_t* bgra = nullptr;  // top row first, blue-green-red-alpha
+};
+ShownCursor CurrentCursor();
 
 }  // namespace win::headless

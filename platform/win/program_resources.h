@@ -1,6 +1,6 @@
 // The resources kept inside the program file: the string table, the
-// file-dialog filters (RCDATA), the bitmaps "PICT%d", the accelerator tables
-// and the frame menu. They are compiled from resources/ by the resource
+// file-dialog filters (RCDATA), the bitmaps "PICT%d", the program's cursors,
+// the accelerator tables and the frame menu. They are compiled from resources/ by the resource
 // compiler into a table that the program links; the table registers itself
 // at start-up, so this layer knows nothing of where it comes from.
 //
@@ -22,6 +22,10 @@ constexpr const char* RT_RCDATA = "RCDATA";
 constexpr const char* RT_BITMAP = "BITMAP";
 constexpr const char* RT_ACCELERATOR = "ACCELERATOR";
 constexpr const char* RT_MENU = "MENU";
+constexpr const char* RT_DIALOG = "DIALOG";  // a DLGTEMPLATE, as dialogs.h lays it out
+// A cursor: hot spot x and y, width and height (16-bit little-endian each),
+// then width x height pixels, top row first, blue-green-red-alpha.
+constexpr const char* RT_CURSOR = "CURSOR";
 
 // One resource of the program file. A named resource has id -1; a numbered
 // one has a null name. A string's data is its text without a terminator

@@ -352,6 +352,16 @@ class Compiler {
       std::string folder = head.file.substr(0, head.file.find_last_of('/') + 1);
       std::string message;
       if (!BitmapFromPng(folder + token->text, &entry.data, &message)) return Fail(message);
+    } else if (head.text == "cursor") {
+      entry.type = "CURSOR";
+      long long x = 0, y = 0;
+      if (!ProgramName(&entry) || !Take(TokenKind::Text, "a PNG file name", &token) || !HotSpotLabel() ||
+          !Number(0, 0xFFFF, &x) || !Number(0, 0xFFFF, &y))
+        return false;
+      std::string folder = head.file.substr(0, head.file.find_last_of('/') + 1);
+      std::string message;
+      if (!CursorFromPng(folder + token->text, static_cast<int>(x), static_cast<int>(y), &entry.data, &message))
+        return Fail(message);
     } else if (head.text == "blob") {
       if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Word) entry.type = (*tokens_)[pos_++].text;
       if (entry.type.empty()) return Fail("blob takes a type");
@@ -368,6 +378,14 @@ class Compiler {
       }
     }
     result_->program.push_back(entry);
+    return true;
+  }
+
+  // The optional label before a cursor's hot spot.
+  bool HotSpotLabel() {
+    if (AtEnd() || (*tokens_)[pos_].kind != TokenKind::Label) return true;
+    if ((*tokens_)[pos_].text != "hotspot") return Fail("expected field hotspot");
+    ++pos_;
     return true;
   }
 

@@ -14,6 +14,8 @@
 //   filter ID "text" ... end     a file-dialog filter (RCDATA): texts, each
 //                                ended by a zero, and an empty text at the end
 //   bitmap NAME "file.png"       a picture, stored as a device-independent bitmap
+//   cursor NAME "file.png" hotspot: X Y
+//                                a cursor picture with its hot spot (CURSOR)
 //   blob TYPE ID|"name" ... end  any other program resource, texts and hex bytes
 #pragma once
 

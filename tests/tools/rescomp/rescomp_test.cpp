@@ -186,4 +186,32 @@ TEST(RescompPicture, PngBecomesBottomUpBitmap) {
   std::filesystem::remove_all(folder);
 }
 
+// A cursor keeps its hot spot, size and see-through pixels; a hot spot off
+// the picture is refused.
+TEST(RescompPicture, PngWithHotSpotBecomesCursor) {
+  std::string folder = std::filesystem::temp_directory_path() / "zorv_rescomp_cursor";
+  std::filesystem::create_directories(folder);
+  std::string path = folder + "/c.png";
+  // 2 x 1: opaque red, see-through.
+  const unsigned char rgba[] = {255, 0, 0, 255, 0, 0, 0, 0};
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba, 0, nullptr));
+  Compilation built;
+  std::string error;
+  ASSERT_TRUE(CompileText("file program\ncursor \"Pin\" \"" + path + "\" hotspot: 1 0\n", &built, &error)) << error;
+  ASSERT_EQ(built.program.size(), 1u);
+  EXPECT_EQ(built.program[0].type, "CURSOR");
+  EXPECT_EQ(built.program[0].name, "Pin");
+  EXPECT_EQ(built.program[0].data, std::string("\1\0\0\0\2\0\1\0" "\0\0\xFF\xFF" "\0\0\0\0", 16));
+  Compilation refused;
+  EXPECT_FALSE(CompileText("file program\ncursor \"Pin\" \"" + path + "\" hotspot: 2 0\n", &refused, &error));
+  EXPECT_NE(error.find("hot spot"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
