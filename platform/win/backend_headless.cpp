@@ -83,7 +83,10 @@ void Reset() {
   openedDocuments.clear();
 }
 
-void AdvanceClock(DWORD ms) { AdvanceVirtualClock(ms); }
+void AdvanceClock(DWORD ms) {
+  AdvanceVirtualClock(ms);
+  BlinkCaret();
+}
 
 void InjectKey(UINT vk, bool down, DWORD delayMs) {
   Inject(down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, false), CurrentCursorPos(), delayMs);

@@ -1,6 +1,7 @@
 // The caret (see caret.h).
 #include "win/caret.h"
 
+#include "win/clock.h"
 #include "win/rects.h"
 #include "win/winInt.h"
 
@@ -16,6 +17,8 @@ struct Caret {
   bool drawn = false;
   int suspended = 0;  // drawing in progress on its surface
   UINT blinkTime = 530;
+  bool blinkedOff = false;
+  DWORD blinkSince = 0;  // when it last turned
 };
 
 Caret caret;
@@ -41,7 +44,18 @@ void Invert() {
   caret.drawn = !caret.drawn;
 }
 
-bool ShouldShow() { return caret.hwnd != nullptr && caret.hideCount == 0 && caret.suspended == 0 && IsShownOnScreen(caret.hwnd); }
+bool ShouldShow() {
+  return caret.hwnd != nullptr && caret.hideCount == 0 && caret.suspended == 0 && !caret.blinkedOff &&
+         IsShownOnScreen(caret.hwnd);
+}
+
+// The blink starts over with the caret on.
+void RestartBlink() {
+  caret.blinkedOff = false;
+  caret.blinkSince = CurrentTick();
+}
+
+bool Blinks() { return caret.hwnd != nullptr && caret.hideCount == 0 && caret.blinkTime > 0; }
 
 void Refresh() {
   bool show = ShouldShow();
@@ -62,6 +76,21 @@ void ShowCaretAfterDrawing(HWND hwnd) {
   if (!SharesSurface(hwnd) || caret.suspended == 0) return;
   --caret.suspended;
   Refresh();
+}
+
+void BlinkCaret() {
+  if (!Blinks()) return;
+  DWORD turns = (CurrentTick() - caret.blinkSince) / caret.blinkTime;
+  if (turns == 0) return;
+  caret.blinkSince += turns * caret.blinkTime;
+  if (turns % 2 == 1) caret.blinkedOff = !caret.blinkedOff;
+  Refresh();
+}
+
+bool NextCaretBlink(DWORD* due) {
+  if (!Blinks()) return false;
+  *due = caret.blinkSince + caret.blinkTime;
+  return true;
 }
 
 void CaretWindowDestroyed(HWND hwnd) {
@@ -95,6 +124,7 @@ BOOL DestroyCaret() {
 BOOL ShowCaret(HWND hwnd) {
   if (caret.hwnd == nullptr || (hwnd != nullptr && hwnd != caret.hwnd) || caret.hideCount == 0) return FALSE;
   --caret.hideCount;
+  RestartBlink();
   Refresh();
   return TRUE;
 }
@@ -110,6 +140,7 @@ BOOL SetCaretPos(int x, int y) {
   if (caret.hwnd == nullptr) return FALSE;
   if (caret.drawn) Invert();
   caret.pos = POINT{x, y};
+  RestartBlink();
   Refresh();
   return TRUE;
 }

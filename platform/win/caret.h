@@ -1,7 +1,9 @@
 // The caret: one per program, belonging to one window, shown while its hide
 // count is zero. It is drawn by inverting its rectangle, taken away while
-// its window's top-level surface is drawn and put back afterwards. It does
-// not blink.
+// its window's top-level surface is drawn and put back afterwards. It
+// blinks by the window system's clock, turning every caret blink time; it
+// shows again at once when it is shown or moved. Headless it turns only
+// when a test moves the clock on, so pictures stay the same from run to run.
 #pragma once
 
 #include "win/window.h"

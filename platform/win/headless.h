@@ -21,6 +21,8 @@ namespace win::headless {
 // headless with a virtual clock.
 void Reset();
 
+// Moves the virtual clock on; the caret blinks as the time passes (and only
+// then: waiting for a timer leaves it as it was).
 void AdvanceClock(DWORD ms);
 
 void InjectKey(UINT vk, bool down, DWORD delayMs = 0);

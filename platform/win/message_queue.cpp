@@ -80,7 +80,12 @@ bool TakeNext(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
          TakeTimerMessage(filter, minMsg, maxMsg, remove, msg);
 }
 
+// The caret blinks by the clock on a display; headless only when a test
+// moves the clock on, so that waiting for a timer leaves it as it was.
+bool CaretBlinksHere() { return !GetBackend().IsHeadless(); }
+
 bool PeekCore(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
+  if (CaretBlinksHere()) BlinkCaret();
   PollInput();
   bool found = TakeNext(msg, filter, minMsg, maxMsg, remove);
   if (found) {
@@ -90,19 +95,19 @@ bool PeekCore(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
   return found;
 }
 
-// The earliest tick at which a timer or scheduled input becomes due.
+// The earliest tick at which a timer, scheduled input or the caret's blink
+// becomes due.
 bool NextDueTick(DWORD* due) {
-  DWORD timerDue = 0;
-  DWORD inputDue = 0;
-  bool hasTimer = NextTimerDue(&timerDue);
-  bool hasInput = NextScheduledInput(&inputDue);
-  if (!hasTimer && !hasInput) return false;
-  if (hasTimer && hasInput) {
-    *due = static_cast<LONG>(timerDue - inputDue) < 0 ? timerDue : inputDue;
-  } else {
-    *due = hasTimer ? timerDue : inputDue;
+  bool found = false;
+  for (bool (*next)(DWORD*) : {NextTimerDue, NextScheduledInput, NextCaretBlink}) {
+    DWORD tick = 0;
+    if (next == NextCaretBlink && !CaretBlinksHere()) continue;
+    if (next(&tick) && (!found || static_cast<LONG>(tick - *due) < 0)) {
+      *due = tick;
+      found = true;
+    }
   }
-  return true;
+  return found;
 }
 
 // Blocks until there may be something new to read. Headless, virtual time

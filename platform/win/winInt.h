@@ -208,6 +208,9 @@ POINT CurrentCursorPos();
 void HideCaretForDrawing(HWND hwnd);
 void ShowCaretAfterDrawing(HWND hwnd);
 void CaretWindowDestroyed(HWND hwnd);
+// Turns the caret on or off as the clock says; and when it turns next.
+void BlinkCaret();
+bool NextCaretBlink(DWORD* due);
 
 // Cursor (cursor.cpp)
 void ApplyClassCursor(HWND hwnd);
