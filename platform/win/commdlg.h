@@ -12,6 +12,9 @@
 // the program's code page with "/" separators.
 #pragma once
 
+#include <cstdint>
+
+#include "gfx/gdi.h"
 #include "win/window.h"
 
 namespace win {
@@ -105,6 +108,79 @@ struct PRINTDLG {
 };
 
 BOOL PrintDlg(PRINTDLG* pd);
+
+// ---- Font ----
+//
+// The faces are those gdi::EnumFonts offers, the styles Regular, Italic,
+// Bold and Bold Italic in that order, the sizes the usual points from 8 to
+// 72, and with CF_EFFECTS sixteen colours, underline and strike-out. The
+// dialog is the caller's template when CF_ENABLETEMPLATE is set (a
+// program-file DIALOG resource named by lpTemplateName; FALSE with
+// CDERR_FINDRESFAILURE when there is none), else our own; either way the
+// controls below keep their meaning and a template may leave any out. The
+// hook (CF_ENABLEHOOK) sees WM_INITDIALOG, with the CHOOSEFONT as lParam,
+// once the lists are filled, and every later message first: a non-zero
+// answer is the message's result and the dialog does nothing more with it.
+// WM_CHOOSEFONT_GETLOGFONT (lParam: a LOGFONT) answers the font chosen so
+// far. OK needs a listed face and a size: otherwise it says so and the
+// dialog stays. On OK the LOGFONT (height for the screen's resolution),
+// iPointSize (tenths of a point), nFontType and rgbColors are written.
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_PRINTERFONTS = 0x00000002;
+constexpr DWORD CF_ENABLEHOOK = 0x00000008;
+constexpr DWORD CF_ENABLETEMPLATE = 0x00000010;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_APPLY = 0x00000200;  // shows the Apply button (psh3), which only the hook answers
+constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
+constexpr DWORD CF_NOSIZESEL = 0x00200000;  // no size chosen at the start
+
+constexpr WORD BOLD_FONTTYPE = 0x0100;
+constexpr WORD ITALIC_FONTTYPE = 0x0200;
+constexpr WORD REGULAR_FONTTYPE = 0x0400;
+constexpr WORD SCREEN_FONTTYPE = 0x2000;
+
+constexpr UINT WM_CHOOSEFONT_GETLOGFONT = WM_USER + 1;
+constexpr DWORD CDERR_FINDRESFAILURE = 0x0006;
+
+// The font dialog's controls.
+constexpr int psh3 = 0x0402;  // Apply
+constexpr int chx1 = 0x0410;  // strike-out
+constexpr int chx2 = 0x0411;  // underline
+constexpr int grp1 = 0x0430;  // "Effects"
+constexpr int grp2 = 0x0431;  // "Sample"
+constexpr int stc1 = 0x0440;  // the labels of cmb1 to cmb4
+constexpr int stc2 = 0x0441;
+constexpr int stc3 = 0x0442;
+constexpr int stc4 = 0x0443;
+constexpr int stc5 = 0x0444;  // the sample text, drawn in the chosen font
+constexpr int stc6 = 0x0445;  // a word on the chosen font
+constexpr int cmb1 = 0x0470;  // face
+constexpr int cmb2 = 0x0471;  // style
+constexpr int cmb3 = 0x0472;  // size
+constexpr int cmb4 = 0x0473;  // colour
+
+using LPCFHOOKPROC = std::uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct CHOOSEFONT {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  gdi::LOGFONT* lpLogFont;
+  int iPointSize;
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPSTR lpszStyle;
+  WORD nFontType;
+  int nSizeMin;
+  int nSizeMax;
+};
+
+BOOL ChooseFont(CHOOSEFONT* cf);
 
 // The reason the last common dialog answered FALSE; 0 when it was cancelled.
 DWORD CommDlgExtendedError();

@@ -1,6 +1,6 @@
 // The standard controls: button (push, default push, check box, radio
 // button, group box, owner-drawn), static text and icon, edit field
-// (single and multi-line) and the scroll-bar control.
+// (single and multi-line), the scroll-bar control and the combo box.
 //
 // Policy. A control tells its parent what happened with WM_COMMAND
 // (MAKELONG(id, notification), control window); owner-drawn buttons ask
@@ -14,11 +14,12 @@
 
 namespace win {
 
-// Class names; a dialog template may name them by the atoms 0x80 to 0x84.
+// Class names; a dialog template may name them by the atoms 0x80 to 0x85.
 inline const LPCSTR WC_BUTTON = "Button";
 inline const LPCSTR WC_EDIT = "Edit";
 inline const LPCSTR WC_STATIC = "Static";
 inline const LPCSTR WC_SCROLLBAR = "ScrollBar";
+inline const LPCSTR WC_COMBOBOX = "ComboBox";
 
 // ---- Button ----
 constexpr DWORD BS_PUSHBUTTON = 0x0;
@@ -106,5 +107,38 @@ constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+
+// ---- Combo box ----
+// Every combo box is a drop-down list: a field showing the selected item
+// and a list dropped under it by a click, F4 or Alt+Down. Up, Down, Home
+// and End move the selection, letters select the next item starting with
+// what was typed in the last second. The height the box is created with
+// is that of field and dropped list together; the box keeps the field's.
+// A text set with WM_SETTEXT selects the item it names exactly; in the
+// styles with an edit field it is shown even when no item has it.
+constexpr DWORD CBS_SIMPLE = 0x0001;
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_TYPEMASK = 0x0003;
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+constexpr DWORD CBS_HASSTRINGS = 0x0200;
+
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_GETITEMDATA = 0x0150;
+constexpr UINT CB_SETITEMDATA = 0x0151;
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+
+constexpr LRESULT CB_ERR = -1;
+
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_DROPDOWN = 7;
 
 }  // namespace win

@@ -17,6 +17,7 @@ void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterScrollBarClass();
+void RegisterComboBoxClass();
 void RegisterDialogClass();
 void RegisterToolTipClass();
 
@@ -72,10 +73,13 @@ bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* parsed);
 class DialogTemplateWriter {
  public:
   DialogTemplateWriter(DWORD style, const char* title, short x, short y, short cx, short cy);
-  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar; the item
+  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar, 0x85 combo
+  // box; the item
   // is a visible child.
   void Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy);
   const DLGTEMPLATE* Get() const;
+  // The template's length in bytes.
+  size_t Size() const { return words_.size() * sizeof(WORD); }
 
  private:
   void Text(const char* text);

@@ -14,6 +14,7 @@ void RegisterControlClasses() {
   RegisterStaticClass();
   RegisterEditClass();
   RegisterScrollBarClass();
+  RegisterComboBoxClass();
   RegisterDialogClass();
   RegisterMenuClass();
   RegisterToolTipClass();

@@ -135,8 +135,12 @@ bool RouteKey(const InputEvent& e, Routed* out) {
 
 bool Route(const InputEvent& e, Routed* out) { return IsMouse(e.message) ? RouteMouse(e, out) : RouteKey(e, out); }
 
-void ActivateForClick(HWND target) {
+void ActivateForClick(HWND target, UINT button) {
   HWND top = TopLevelOf(target);
+  if (SendMessage(top, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELONG(1, static_cast<WORD>(button))) ==
+      MA_NOACTIVATE) {
+    return;
+  }
   if (GetState().active != top || !GetState().appActive) ActivateTopLevel(top, WA_CLICKACTIVE);
   HWND child = MdiChildOf(target);
   Window* c = FindLiveWindow(child);
@@ -151,7 +155,7 @@ void TakeEffects(const InputEvent& e, const Routed& r) {
   if (!IsMouse(e.message) || e.message == WM_MOUSEWHEEL) return;
   if (FindLiveWindow(r.msg.hwnd) == nullptr) return;
   SendMessage(r.msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(r.msg.hwnd), MAKELONG(r.nonClient ? 0 : 1, static_cast<WORD>(e.message)));
-  if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) ActivateForClick(r.msg.hwnd);
+  if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) ActivateForClick(r.msg.hwnd, e.message);
 }
 
 bool InRange(UINT message, UINT minMsg, UINT maxMsg) {

@@ -34,6 +34,7 @@ constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr LRESULT MA_NOACTIVATE = 3;  // a WM_MOUSEACTIVATE answer: the click leaves activation be
 constexpr UINT WM_CHILDACTIVATE = 0x0022;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;

@@ -1,0 +1,137 @@
+// The combo box driven by keys and clicks: its selection, what it tells
+// its parent, and the list it drops.
+#include "controls_test_support.h"
+
+namespace win::testing {
+namespace {
+
+class ComboBoxTest : public ControlsTest {
+ protected:
+  HWND MakeCombo() {
+    HWND combo = Child(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP, 5, RECT{10, 10, 160, 110});
+    LPARAM data = 10;
+    for (const char* fruit : {"Apple", "banana", "Cherry", "Blueberry"}) {
+      LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));
+      SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), data);
+      data += 10;
+    }
+    return combo;
+  }
+  static LRESULT Selected(HWND combo) { return SendMessage(combo, CB_GETCURSEL, 0, 0); }
+  int SelChanges() const {
+    return static_cast<int>(std::count(notices.commands.begin(), notices.commands.end(),
+                                       std::make_pair(5, int{CBN_SELCHANGE})));
+  }
+  // The screen point in the middle of a row of the dropped list.
+  static POINT Row(HWND combo, int row) {
+    RECT r;
+    GetWindowRect(combo, &r);
+    auto h = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    return POINT{r.left + 20, r.bottom + 1 + row * h + h / 2};
+  }
+  static std::string ClassAt(POINT screen) {
+    char cls[32] = "";
+    GetClassName(WindowFromPoint(screen), cls, sizeof cls);
+    return cls;
+  }
+};
+
+TEST_F(ComboBoxTest, KeysMoveTheSelectionAndTellTheParent) {
+  HWND combo = MakeCombo();
+  RECT r;
+  GetWindowRect(combo, &r);
+  EXPECT_LT(r.bottom - r.top, 40);  // the field alone; the rest was the list's
+  EXPECT_EQ(Selected(combo), CB_ERR);
+  SetFocus(combo);
+  struct Step {
+    UINT vk;  // or a letter typed
+    char letter;
+    LRESULT selected;
+  };
+  const Step steps[] = {
+      {VK_DOWN, 0, 0}, {VK_DOWN, 0, 1}, {VK_UP, 0, 0}, {VK_END, 0, 3}, {VK_HOME, 0, 0},
+      {0, 'b', 1},     {0, 'b', 3},  // the same letter again steps on
+      {0, 'c', 2},
+  };
+  for (const Step& s : steps) {
+    if (s.vk != 0) headless::PressKey(s.vk);
+    if (s.letter != 0) headless::TypeText(std::string(1, s.letter));
+    Pump();
+    headless::AdvanceClock(1500);  // typing starts afresh
+    EXPECT_EQ(Selected(combo), s.selected) << "after " << s.vk << s.letter;
+  }
+  EXPECT_EQ(SelChanges(), 8);
+  EXPECT_EQ(TextOf(combo), "Cherry");
+  headless::TypeText("bl");  // typed together: the item starting with both
+  Pump();
+  EXPECT_EQ(TextOf(combo), "Blueberry");
+  headless::PressKey(VK_DOWN);  // nothing past the last
+  Pump();
+  EXPECT_EQ(SelChanges(), 9);
+}
+
+TEST_F(ComboBoxTest, ItemsFoundReadAndSetByMessages) {
+  HWND combo = MakeCombo();
+  EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("cherry")), 2);
+  EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Cher")), CB_ERR);
+  EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("B")), 1);
+  EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, 1, reinterpret_cast<LPARAM>("B")), 3);  // searched after item 1
+  EXPECT_EQ(TextOf(combo), "Blueberry");
+  EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 3, 0), 40);
+  EXPECT_EQ(SendMessage(combo, CB_GETLBTEXTLEN, 1, 0), 6);
+  char text[16];
+  EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text)), 6);
+  EXPECT_STREQ(text, "banana");
+  EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 9, reinterpret_cast<LPARAM>(text)), CB_ERR);
+  EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, 9, 0), CB_ERR);
+  EXPECT_EQ(Selected(combo), CB_ERR);
+
+  SetWindowText(combo, "APPLE");
+  EXPECT_EQ(Selected(combo), 0);
+  EXPECT_EQ(TextOf(combo), "Apple");
+  EXPECT_EQ(SendMessage(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mango")), CB_ERR);  // a list only
+  EXPECT_EQ(TextOf(combo), "");
+  EXPECT_EQ(SelChanges(), 0);  // only the user's choices are told
+
+  HWND withField = Child(WC_COMBOBOX, "", CBS_DROPDOWN, 6, RECT{10, 50, 160, 150});
+  SetWindowText(withField, "10.5");
+  EXPECT_EQ(TextOf(withField), "10.5");
+
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(Selected(combo), CB_ERR);
+}
+
+TEST_F(ComboBoxTest, ClicksDropTheListAndChooseFromIt) {
+  HWND combo = MakeCombo();
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  headless::Click(ScreenPoint(combo, 30, 5));
+  Pump();
+  EXPECT_EQ(GetFocus(), combo);
+  EXPECT_EQ(notices.commands.back(), std::make_pair(5, int{CBN_DROPDOWN}));
+  EXPECT_EQ(ClassAt(Row(combo, 2)), "ComboLBox");
+  headless::Click(Row(combo, 2));
+  Pump();
+  EXPECT_EQ(Selected(combo), 2);
+  EXPECT_EQ(SelChanges(), 1);
+  EXPECT_NE(ClassAt(Row(combo, 2)), "ComboLBox");
+
+  // A click elsewhere closes the list and keeps the selection; so do keys.
+  headless::Click(ScreenPoint(combo, 30, 5));
+  headless::Click(ScreenPoint(parent, 300, 200));
+  Pump();
+  EXPECT_NE(ClassAt(Row(combo, 2)), "ComboLBox");
+  PressWith(VK_MENU, VK_DOWN);
+  Pump();
+  EXPECT_EQ(ClassAt(Row(combo, 2)), "ComboLBox");
+  headless::PressKey(VK_DOWN);
+  headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_NE(ClassAt(Row(combo, 2)), "ComboLBox");
+  EXPECT_EQ(Selected(combo), 3);
+  EXPECT_EQ(SelChanges(), 2);
+}
+
+}  // namespace
+}  // namespace win::testing

@@ -1,0 +1,159 @@
+// The font dialog chosen from by keys, with our own template and with a
+// program's template and hook.
+#include "controls_test_support.h"
+
+#include <cstring>
+
+#include "gfx/gdi.h"
+#include "win/commdlg.h"
+#include "win/messagebox.h"
+#include "win/program_resources.h"
+
+namespace win::testing {
+namespace {
+
+int ScreenDpi() {
+  HDC dc = GetDC(nullptr);
+  int dpi = gdi::GetDeviceCaps(dc, gdi::LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi;
+}
+
+class FontDialogTest : public ControlsTest {
+ protected:
+  void TearDown() override {
+    RegisterProgramResources(nullptr, 0);
+    ControlsTest::TearDown();
+  }
+  CHOOSEFONT Request(DWORD flags) {
+    font = gdi::LOGFONT{};
+    return CHOOSEFONT{sizeof(CHOOSEFONT), parent, nullptr, &font, 0, flags, RGB(0, 0, 0), 0, nullptr, nullptr,
+                      nullptr, nullptr, 0, 0, 0};
+  }
+  gdi::LOGFONT font{};
+};
+
+TEST_F(FontDialogTest, FaceStyleSizeAndEffectsChosenByKeys) {
+  CHOOSEFONT cf = Request(CF_SCREENFONTS | CF_EFFECTS | CF_FORCEFONTEXIST);
+  cf.rgbColors = RGB(1, 2, 3);  // not among the colours: the first is offered
+  headless::TypeText("t");             // the face list has the focus first
+  headless::PressKey(VK_TAB);
+  headless::PressKey(VK_END);  // Bold Italic
+  headless::PressKey(VK_TAB);
+  headless::TypeText("14");
+  headless::PressKey(VK_TAB);  // OK
+  headless::PressKey(VK_TAB);  // Cancel
+  headless::PressKey(VK_TAB);  // Strikeout
+  headless::PressKey(VK_TAB);  // Underline
+  headless::PressKey(VK_SPACE);
+  headless::PressKey(VK_TAB);  // Colour
+  headless::TypeText("r");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_STREQ(font.lfFaceName, "Times New Roman");
+  EXPECT_EQ(font.lfWeight, gdi::FW_BOLD);
+  EXPECT_EQ(font.lfItalic, 1);
+  EXPECT_EQ(font.lfUnderline, 1);
+  EXPECT_EQ(font.lfStrikeOut, 0);
+  EXPECT_EQ(font.lfHeight, -(14 * ScreenDpi() + 36) / 72);
+  EXPECT_EQ(cf.iPointSize, 140);
+  EXPECT_EQ(cf.nFontType, BOLD_FONTTYPE | ITALIC_FONTTYPE | SCREEN_FONTTYPE);
+  EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+}
+
+TEST_F(FontDialogTest, OkNeedsAFaceAndASizeAndCancelAnswersFalse) {
+  CHOOSEFONT cf = Request(CF_SCREENFONTS | CF_FORCEFONTEXIST);
+  ::testing::internal::CaptureStderr();
+  headless::PressKey(VK_RETURN);  // no face yet: refused
+  headless::TypeText("a");
+  headless::PressKey(VK_RETURN);  // no size yet: refused, the size list takes the focus
+  headless::TypeText("9");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("no font with that name"), std::string::npos);
+  EXPECT_NE(told.find("Choose a size"), std::string::npos);
+  EXPECT_STREQ(font.lfFaceName, "Arial");
+  EXPECT_EQ(cf.iPointSize, 90);
+  EXPECT_EQ(cf.nFontType, REGULAR_FONTTYPE | SCREEN_FONTTYPE);
+
+  cf = Request(CF_SCREENFONTS);
+  headless::PressKey(VK_ESCAPE);
+  EXPECT_FALSE(ChooseFont(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_STREQ(font.lfFaceName, "");
+
+  cf = Request(CF_SCREENFONTS | CF_ENABLETEMPLATE);
+  cf.lpTemplateName = MAKEINTRESOURCE(2001);  // the program has none
+  EXPECT_FALSE(ChooseFont(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_FINDRESFAILURE);
+}
+
+// ---- A program's template and hook ----
+
+constexpr WORD kOwnField = 1161;
+
+struct HookLog {
+  LPARAM initParam = 0;
+  std::string faceAtStart;
+  std::string sizeAtStart;
+  bool ownFieldThere = false;
+  std::vector<LONG> weightsSeen;  // the dialog's font at each style change
+};
+HookLog hookLog;
+
+std::uintptr_t Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    hookLog.initParam = lParam;
+    char text[64];
+    GetDlgItemText(dialog, cmb1, text, sizeof text);
+    hookLog.faceAtStart = text;
+    GetDlgItemText(dialog, cmb3, text, sizeof text);
+    hookLog.sizeAtStart = text;
+    hookLog.ownFieldThere = GetDlgItem(dialog, kOwnField) != nullptr;
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == cmb2 && HIWORD(wParam) == CBN_SELCHANGE) {
+    gdi::LOGFONT now{};
+    SendMessage(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&now));
+    hookLog.weightsSeen.push_back(now.lfWeight);
+  }
+  return 0;
+}
+
+TEST_F(FontDialogTest, ProgramTemplateAndHookSeeTheDialogsFont) {
+  internal::DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_SETFONT, "Text Format", 0, 0, 200, 80);
+  t.Item(0x81, "", kOwnField, WS_BORDER | ES_READONLY, 7, 7, 120, 12);
+  t.Item(0x85, "", cmb1, CBS_DROPDOWN | WS_TABSTOP, 7, 24, 90, 60);
+  t.Item(0x85, "", cmb2, CBS_DROPDOWNLIST | WS_TABSTOP, 100, 24, 60, 60);
+  t.Item(0x85, "", cmb3, CBS_DROPDOWN | WS_TABSTOP, 165, 24, 28, 60);
+  t.Item(0x80, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 60, 50, 14);
+  t.Item(0x80, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 145, 60, 50, 14);
+  ProgramResource table[] = {{RT_DIALOG, 2001, nullptr, reinterpret_cast<const std::uint8_t*>(t.Get()),
+                              static_cast<std::uint32_t>(t.Size())}};
+  RegisterProgramResources(table, 1);
+
+  hookLog = HookLog{};
+  CHOOSEFONT cf = Request(CF_SCREENFONTS | CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_INITTOLOGFONTSTRUCT);
+  std::strcpy(font.lfFaceName, "Arial");
+  font.lfHeight = -(10 * ScreenDpi() + 36) / 72;
+  font.lfWeight = gdi::FW_NORMAL;
+  cf.lpTemplateName = MAKEINTRESOURCE(2001);
+  cf.lpfnHook = Hook;
+  headless::PressKey(VK_TAB);   // the style list, after the face
+  headless::PressKey(VK_DOWN);  // Italic
+  headless::PressKey(VK_DOWN);  // Bold
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(hookLog.initParam, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_TRUE(hookLog.ownFieldThere);
+  EXPECT_EQ(hookLog.faceAtStart, "Arial");
+  EXPECT_EQ(hookLog.sizeAtStart, "10");
+  EXPECT_EQ(hookLog.weightsSeen, (std::vector<LONG>{gdi::FW_NORMAL, gdi::FW_BOLD}));
+  EXPECT_STREQ(font.lfFaceName, "Arial");
+  EXPECT_EQ(font.lfWeight, gdi::FW_BOLD);
+  EXPECT_EQ(cf.iPointSize, 100);
+}
+
+}  // namespace
+}  // namespace win::testing
