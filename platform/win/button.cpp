@@ -136,8 +136,9 @@ void PaintCheckOrRadio(HDC dc, HWND hwnd, RECT r, HBRUSH background) {
   DrawLabel(dc, hwnd, RECT{box.right + 4, r.top, r.right, r.bottom}, gdi::DT_LEFT);
 }
 
+// Only the frame and the label: the controls inside the group lie under
+// the box's rectangle and must stay visible.
 void PaintGroupBox(HDC dc, HWND hwnd, RECT r, HBRUSH background) {
-  gdi::FillRect(dc, &r, background);
   char text[256];
   int n = GetWindowText(hwnd, text, sizeof text);
   gdi::TEXTMETRIC tm{};

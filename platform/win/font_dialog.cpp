@@ -264,7 +264,7 @@ std::intptr_t FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 internal::DialogTemplateWriter OwnTemplate() {
   internal::DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME | DS_CENTER, "Font",
-                                   0, 0, 276, 168);
+                                   0, 0, 276, 128);
   t.Item(0x82, "&Font:", stc1, SS_LEFT, 7, 7, 98, 9);
   t.Item(0x85, "", cmb1, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 7, 17, 98, 80);
   t.Item(0x82, "Font st&yle:", stc2, SS_LEFT, 112, 7, 70, 9);

@@ -1,5 +1,5 @@
 // The open and save dialogs answered by typed input, and pictures of a
-// dialog, a dropped-down menu and the open dialog.
+// dialog, a dropped-down menu, the open dialog and the font dialog.
 #include "controls_test_support.h"
 
 #include <cstdlib>
@@ -116,7 +116,7 @@ void SaveActiveAndEscape(HWND, UINT, UINT_PTR id, DWORD) {
   headless::PressKey(VK_ESCAPE);
 }
 
-TEST_F(FileDialogTest, PicturesOfADialogAMenuAndTheOpenDialog) {
+TEST_F(FileDialogTest, PicturesOfADialogAMenuAndTheOpenAndFontDialogs) {
   internal::DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT, "Customer", 10, 10,
                                    200, 96);
   t.Item(0x82, "&Name:", 101, SS_LEFT, 7, 9, 40, 9);
@@ -162,6 +162,18 @@ TEST_F(FileDialogTest, PicturesOfADialogAMenuAndTheOpenDialog) {
   EXPECT_FALSE(GetOpenFileName(&ofn));
   fs::copy_file(PicturePath("active_window.png"), PicturePath("open_dialog.png"), fs::copy_options::overwrite_existing);
   EXPECT_TRUE(fs::exists(PicturePath("open_dialog.png")));
+
+  gdi::LOGFONT font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Times New Roman");
+  font.lfHeight = -16;
+  font.lfWeight = gdi::FW_BOLD;
+  font.lfUnderline = 1;
+  CHOOSEFONT cf{sizeof cf, parent,  nullptr, &font, 0, CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT,
+                RGB(0, 0, 128), 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0};
+  Pump();  // the open dialog's second Escape
+  SetTimer(nullptr, 0, 50, SaveActiveAndEscape);
+  EXPECT_FALSE(ChooseFont(&cf));
+  fs::copy_file(PicturePath("active_window.png"), PicturePath("font_dialog.png"), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
