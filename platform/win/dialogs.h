@@ -7,11 +7,12 @@
 // instead), then with DS_SETFONT the point size and face; then the items,
 // each on a 4-byte boundary: DLGITEMTEMPLATE (style, extended style, x, y,
 // cx, cy, id), class (0xFFFF and atom 0x80 button, 0x81 edit, 0x82 static,
-// 0x84 scroll bar, 0x85 combo box, or a name), title (0xFFFF and a resource ordinal, or a
-// string), and a creation-data byte count followed by the data. Coordinates
-// are dialog units: a quarter of the base width and an eighth of the base
-// height that GetDialogBaseUnits answers. A template that runs past its
-// block or names an unknown class is refused (null / -1).
+// 0x84 scroll bar, 0x85 combo box, or a name), title (0xFFFF and a
+// resource ordinal, or a string), and a creation-data byte count followed
+// by the data. Coordinates are dialog units: a quarter of the base width
+// and an eighth of the base height that GetDialogBaseUnits answers. A
+// template that runs past its block or names an unknown class is refused
+// (null / -1).
 //
 // Keyboard (IsDialogMessage): Tab and Shift-Tab move through the controls
 // with WS_TABSTOP; the arrow keys move within a group (a control with
