@@ -82,7 +82,7 @@ FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
   return request;
 }
 
-// Runs the dialog; on OK sets the specification's path and answers whether
+// Runs the dialog; on OK sets the FileSpec's path and answers whether
 // the file is new, on cancel sets the failure flag.
 std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* fileSpec) {
   if (!RunFileDialog(request)) {

@@ -5,7 +5,7 @@
 // Everything here that needs no window is done here: the filter list, the
 // title and default extension are loaded into a request and the answer is
 // handled; the window system's open and save dialogs show it, owned by the
-// frame's last active pop-up. The file specification belongs to the data-access layer, which registers
+// frame's last active pop-up. The FileSpec belongs to the data-access layer, which registers
 // the two calls made on it.
 #pragma once
 
@@ -43,12 +43,12 @@ struct FileDialogRequest {
 // when the user cancelled.
 std::int32_t RunFileDialog(FileDialogRequest* request);
 
-// The calls made on a file specification.
+// The calls made on a FileSpec.
 struct FileSpecDialogHooks {
   // Sets the path and splits it into its parts; 0 when it does not fit.
   std::int32_t (*setPath)(FileSpec* fileSpec, const char* path);
   // The title string id, the filter id and the address of the chosen flag
-  // that the specification carries.
+  // that the FileSpec carries.
   void (*dialogSettings)(FileSpec* fileSpec, std::int16_t* titleId, std::int16_t* filterId,
                          std::int32_t** chosenFlag);
 };
@@ -66,7 +66,7 @@ std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::i
                                 std::int32_t createFlag);
 std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* fileSpec, const char* initialName,
                                 std::int16_t filterId, std::int32_t overwriteFlag);
-// The save dialog with the settings the specification carries; sets
-// NewFileFlag and, unless cancelled, the specification's chosen flag.
+// The save dialog with the settings the FileSpec carries; sets
+// NewFileFlag and, unless cancelled, the FileSpec's chosen flag.
 // Answers the failure flag.
 std::int32_t ShowSaveFileDialogFor(const char* initialName, FileSpec* fileSpec);

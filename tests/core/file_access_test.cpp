@@ -101,7 +101,7 @@ TEST_F(FileAccess, OnlyTheCompanyDataHandleOpensShared) {
 }
 
 // The dialogs, shown by the window system over a frame and answered by
-// typed input, with a stand-in file specification.
+// typed input, with a stand-in FileSpec.
 std::string gSetPath;
 std::int32_t gChosenFlag = 0;
 
@@ -167,7 +167,7 @@ TEST_F(FileDialogs, OpenDialogAnswersTheTypedPathAndWhetherItIsNew) {
   EXPECT_EQ(Path("new.TXT"), gSetPath);
 }
 
-TEST_F(FileDialogs, SaveDialogForASpecificationAndCancel) {
+TEST_F(FileDialogs, SaveDialogForAFileSpecAndCancel) {
   Answer(Path("report.txt"));
   EXPECT_EQ(0, ShowSaveFileDialogFor("report", nullptr));
   EXPECT_EQ(1, NewFileFlag);
