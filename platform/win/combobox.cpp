@@ -2,6 +2,11 @@
 // list window of its own dropped under it. While the list is down the box
 // keeps the focus and the keys; the list holds the mouse capture, so a
 // click anywhere else closes it.
+//
+// In the styles with an edit field the field is a child edit control. It
+// holds the box's text and the focus; the box watches it through its
+// window procedure for the keys that work the list, and through EN_CHANGE
+// for what is typed.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -26,6 +31,7 @@ namespace {
 
 inline const LPCSTR kListClass = "ComboLBox";
 constexpr DWORD kTypingPauseMs = 1000;
+constexpr int kFieldId = 1001;
 
 struct Item {
   std::string text;
@@ -40,6 +46,9 @@ struct Combo {
   int top = 0;  // first item the list shows
   std::string typed;
   DWORD typedAt = 0;
+  HWND field = nullptr;  // the edit field, in the styles that have one
+  WNDPROC fieldProc = nullptr;
+  bool showing = false;  // the box itself is setting the field's text
 };
 
 Combo* State(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtr(hwnd, 0)); }
@@ -58,11 +67,25 @@ int ItemHeight(HWND hwnd) {
 
 int FieldHeight(HWND hwnd) { return ItemHeight(hwnd) + 6; }
 
-// Gives the box the field's height, keeping its place and width.
-void FitField(HWND hwnd) {
+RECT ButtonRect(const RECT& client) {
+  int side = client.bottom - 4;
+  return RECT{client.right - 2 - side, 2, client.right - 2, client.bottom - 2};
+}
+
+// Where the text goes: inside the bevel, left of the button.
+RECT TextRect(const RECT& client) { return RECT{3, 3, ButtonRect(client).left - 1, client.bottom - 3}; }
+
+// Gives the box the field's height, keeping its place and width, and puts
+// the edit field over the text.
+void FitField(HWND hwnd, const Combo& c) {
   RECT r;
   GetWindowRect(hwnd, &r);
   SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, FieldHeight(hwnd), SWP_NOMOVE | SWP_NOZORDER);
+  if (c.field == nullptr) return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  RECT text = TextRect(client);
+  MoveWindow(c.field, text.left, text.top, text.right - text.left, text.bottom - text.top, TRUE);
 }
 
 int VisibleRows(HWND hwnd, const Combo& c) {
@@ -73,9 +96,16 @@ int VisibleRows(HWND hwnd, const Combo& c) {
 bool Valid(const Combo& c, WPARAM index) { return index < c.items.size(); }
 
 // Shows the item's text as the box's own (what WM_GETTEXT answers).
-void ShowText(HWND hwnd, const char* text) {
-  DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-  InvalidateRect(hwnd, nullptr, FALSE);
+void ShowText(HWND hwnd, Combo& c, const char* text) {
+  if (c.field == nullptr) {
+    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  c.showing = true;
+  SetWindowText(c.field, text);
+  c.showing = false;
+  if (GetFocus() == c.field) SendMessage(c.field, EM_SETSEL, 0, -1);
 }
 
 void KeepSelectionInList(HWND hwnd, Combo& c) {
@@ -88,7 +118,7 @@ void KeepSelectionInList(HWND hwnd, Combo& c) {
 
 void Select(HWND hwnd, Combo& c, int index) {
   c.selected = index;
-  ShowText(hwnd, Valid(c, static_cast<WPARAM>(index)) ? c.items[static_cast<size_t>(index)].text.c_str() : "");
+  ShowText(hwnd, c, Valid(c, static_cast<WPARAM>(index)) ? c.items[static_cast<size_t>(index)].text.c_str() : "");
   KeepSelectionInList(hwnd, c);
 }
 
@@ -220,20 +250,8 @@ void PaintArrow(HDC dc, const RECT& button) {
   for (int i = 0; i < 4; ++i) DrawLine(dc, cx - 3 + i, cy + i, cx + 4 - i, cy + i, GetSysColor(COLOR_BTNTEXT));
 }
 
-void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc == nullptr) return;
-  RECT client;
-  GetClientRect(hwnd, &client);
-  gdi::FillRect(dc, &client, ControlBrush(hwnd, dc, WM_CTLCOLOREDIT));
-  DrawBevel(dc, client, true);
-  int side = client.bottom - 4;
-  RECT button{client.right - 2 - side, 2, client.right - 2, client.bottom - 2};
-  gdi::FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-  DrawBevel(dc, button, false);
-  PaintArrow(dc, button);
-  RECT text{3, 3, button.left - 1, client.bottom - 3};
+// The selected item's text, in the style without an edit field.
+void PaintText(HWND hwnd, HDC dc, RECT text) {
   bool focused = GetFocus() == hwnd;
   if (focused) gdi::FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
   char shown[256];
@@ -246,8 +264,24 @@ void Paint(HWND hwnd) {
   text.left += 2;
   gdi::DrawText(dc, shown, n, &text, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
   gdi::SelectObject(dc, oldFont);
+}
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc == nullptr) return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  gdi::FillRect(dc, &client, ControlBrush(hwnd, dc, WM_CTLCOLOREDIT));
+  DrawBevel(dc, client, true);
+  RECT button = ButtonRect(client);
+  gdi::FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+  DrawBevel(dc, button, false);
+  PaintArrow(dc, button);
+  if (!HasEditField(hwnd)) PaintText(hwnd, dc, TextRect(client));
   EndPaint(hwnd, &ps);
 }
+
 
 void TypeLetter(HWND hwnd, Combo& c, char ch) {
   DWORD now = CurrentTick();
@@ -282,6 +316,77 @@ void KeyDown(HWND hwnd, Combo& c, UINT vk) {
   }
 }
 
+// ---- The edit field ----
+
+// Keys the field leaves to the box: those that work the list.
+bool ListKey(const Combo& c, WPARAM vk) {
+  return vk == VK_F4 || vk == VK_UP || vk == VK_DOWN || (c.list != nullptr && (vk == VK_RETURN || vk == VK_ESCAPE));
+}
+
+// While the list is down, Return and Escape close it instead of the dialog.
+bool WantsKey(const Combo& c, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  return c.list != nullptr && msg != nullptr && msg->message == WM_KEYDOWN &&
+         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
+LRESULT FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = GetParent(field);
+  Combo* c = State(hwnd);
+  if (c == nullptr || c->fieldProc == nullptr) return DefWindowProc(field, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return CallWindowProc(c->fieldProc, field, message, wParam, lParam) | (WantsKey(*c, lParam) ? DLGC_WANTALLKEYS : 0);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (message == WM_SYSKEYDOWN ? wParam != VK_UP && wParam != VK_DOWN : !ListKey(*c, wParam)) break;
+      KeyDown(hwnd, *c, static_cast<UINT>(wParam));
+      return 0;
+    case WM_KILLFOCUS:
+      if (reinterpret_cast<HWND>(wParam) != hwnd) CloseList(*c);
+      break;
+    default: break;
+  }
+  return CallWindowProc(c->fieldProc, field, message, wParam, lParam);
+}
+
+void MakeField(HWND hwnd, Combo& c) {
+  c.field = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd,
+                           reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kFieldId)), nullptr, nullptr);
+  if (c.field == nullptr) return;
+  c.fieldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(c.field, GWL_WNDPROC));
+  SetWindowLongPtr(c.field, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc));
+}
+
+// What was typed selects the item it names exactly, or none.
+void FieldChanged(HWND hwnd, Combo& c) {
+  std::string text(static_cast<size_t>(GetWindowTextLength(c.field)) + 1, '\0');
+  GetWindowText(c.field, text.data(), static_cast<int>(text.size()));
+  c.selected = Find(c, static_cast<WPARAM>(CB_ERR), text.c_str(), true);
+  KeepSelectionInList(hwnd, c);
+  if (c.list != nullptr) InvalidateRect(c.list, nullptr, FALSE);
+  NotifyParent(hwnd, CBN_EDITCHANGE);
+}
+
+// The field's messages that the box answers for it.
+LRESULT FieldMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lParam) == c.field && HIWORD(wParam) == EN_CHANGE && !c.showing) FieldChanged(hwnd, c);
+      return 0;
+    case WM_CTLCOLOREDIT: return reinterpret_cast<LRESULT>(ControlBrush(hwnd, reinterpret_cast<HDC>(wParam), message));
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return c.field != nullptr ? SendMessage(c.field, message, wParam, lParam)
+                                : DefWindowProc(hwnd, message, wParam, lParam);
+    case CB_LIMITTEXT:
+      if (c.field == nullptr) return CB_ERR;
+      SendMessage(c.field, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
 LRESULT SetText(HWND hwnd, Combo& c, LPCSTR text) {
   int found = Find(c, static_cast<WPARAM>(CB_ERR), text, true);
   if (found != CB_ERR || !HasEditField(hwnd)) {
@@ -289,7 +394,7 @@ LRESULT SetText(HWND hwnd, Combo& c, LPCSTR text) {
     return found != CB_ERR ? TRUE : CB_ERR;
   }
   c.selected = -1;
-  ShowText(hwnd, text);
+  ShowText(hwnd, c, text);
   return TRUE;
 }
 
@@ -330,7 +435,7 @@ LRESULT ListMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lPa
       return TRUE;
     case CB_GETITEMDATA: return Valid(c, wParam) ? c.items[wParam].data : CB_ERR;
     case CB_GETITEMHEIGHT: return ItemHeight(hwnd);
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return FieldMessage(hwnd, c, message, wParam, lParam);
   }
 }
 
@@ -351,15 +456,25 @@ LRESULT ComboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
     case WM_CHAR:
       if (static_cast<unsigned char>(wParam) > ' ') TypeLetter(hwnd, c, static_cast<char>(wParam));
       return 0;
-    case WM_SETFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS:
-      CloseList(c);
+    case WM_SETFOCUS:
+      if (c.field != nullptr) {
+        SetFocus(c.field);
+        SendMessage(c.field, EM_SETSEL, 0, -1);
+      }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS:
+      if (reinterpret_cast<HWND>(wParam) != c.field) CloseList(c);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_ENABLE:
+      if (c.field != nullptr) EnableWindow(c.field, static_cast<BOOL>(wParam));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_SETFONT: {
       LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-      FitField(hwnd);
+      if (c.field != nullptr) SendMessage(c.field, message, wParam, lParam);
+      FitField(hwnd, c);
       return result;
     }
     case WM_SETTEXT: return SetText(hwnd, c, reinterpret_cast<LPCSTR>(lParam));
@@ -384,8 +499,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   if (c == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_CREATE) {
-    ShowText(hwnd, "");
-    FitField(hwnd);
+    if (HasEditField(hwnd)) MakeField(hwnd, *c);
+    ShowText(hwnd, *c, "");
+    FitField(hwnd, *c);
     return 0;
   }
   return ComboMessage(hwnd, *c, message, wParam, lParam);

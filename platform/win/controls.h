@@ -116,11 +116,19 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 // is that of field and dropped list together; the box keeps the field's.
 // A text set with WM_SETTEXT selects the item it names exactly; in the
 // styles with an edit field it is shown even when no item has it.
+//
+// CBS_DROPDOWN (and CBS_SIMPLE, whose list also drops) has an edit field,
+// a child edit control with id 1001, that holds the box's text: WM_GETTEXT,
+// WM_SETTEXT and CB_LIMITTEXT reach it, typing in it sends CBN_EDITCHANGE,
+// and the selection is the item the text names exactly, or none (CB_ERR).
+// Choosing an item puts its text in the field. Up, Down, F4 and Alt+Down
+// work the list as above; Home, End and letters edit the text.
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_TYPEMASK = 0x0003;
 
+constexpr UINT CB_LIMITTEXT = 0x0141;
 constexpr UINT CB_ADDSTRING = 0x0143;
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
@@ -137,6 +145,7 @@ constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr LRESULT CB_ERR = -1;
 
 constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_EDITCHANGE = 5;
 constexpr WORD CBN_DROPDOWN = 7;
 
 }  // namespace win

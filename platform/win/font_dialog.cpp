@@ -2,6 +2,7 @@
 // controls whenever it is wanted, so a hook that changes a control changes
 // the answer too; a control the template leaves out keeps the starting
 // font's value.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,13 +71,24 @@ LRESULT Add(HWND dialog, int id, const char* text, LPARAM data) {
   return at;
 }
 
-// The size field's points; 0 when it holds no positive number.
-double TypedPoints(HWND dialog) {
+constexpr int kFewestTenths = 10, kMostTenths = 9990;  // 1 to 999 points
+
+bool IsDigit(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }
+
+// The size field's size in tenths of a point: digits with at most one
+// decimal, from 1 to 999 points; 0 for anything else.
+int TypedTenths(HWND dialog) {
   char text[32];
   GetDlgItemText(dialog, cmb3, text, sizeof text);
-  char* end = nullptr;
-  double points = std::strtod(text, &end);
-  return end != text && *end == '\0' && points > 0 && points < 1000 ? points : 0;
+  const char* p = text;
+  int tenths = 0;
+  for (; IsDigit(*p) && tenths <= kMostTenths; ++p) tenths = tenths * 10 + (*p - '0') * 10;
+  if (p == text) return 0;
+  if (*p == '.') {
+    ++p;
+    if (IsDigit(*p)) tenths += *p++ - '0';
+  }
+  return *p == '\0' && tenths >= kFewestTenths && tenths <= kMostTenths ? tenths : 0;
 }
 
 // Whether the face field names a face; with CF_FORCEFONTEXIST, a listed one.
@@ -96,8 +108,8 @@ gdi::LOGFONT ChosenFont(HWND dialog, const FontDialog& d) {
     lf.lfWeight = (style & kBold) ? gdi::FW_BOLD : gdi::FW_NORMAL;
     lf.lfItalic = (style & kItalic) ? 1 : 0;
   }
-  if (double points = TypedPoints(dialog); points > 0) {
-    lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenPixelsPerInch() / 72));
+  if (int tenths = TypedTenths(dialog); tenths > 0) {
+    lf.lfHeight = -static_cast<LONG>(std::lround(tenths * ScreenPixelsPerInch() / 720.0));
   }
   if (d.cf->Flags & CF_EFFECTS) {
     if (Has(dialog, chx1)) lf.lfStrikeOut = IsDlgButtonChecked(dialog, chx1) == BST_CHECKED ? 1 : 0;
@@ -194,8 +206,10 @@ void Init(HWND dialog, FontDialog& d) {
 // Refuses a missing face and a size that is not a number.
 bool Complete(HWND dialog, DWORD flags) {
   bool face = FaceGiven(dialog, flags);
-  if (face && TypedPoints(dialog) > 0) return true;
-  MessageBox(dialog, face ? "Choose a size from the list." : "There is no font with that name.\nChoose a font from the list.",
+  if (face && TypedTenths(dialog) > 0) return true;
+  MessageBox(dialog,
+             face ? "The size must be a number from 1 to 999.\nType one or choose one from the list."
+                  : "There is no font with that name.\nChoose a font from the list.",
              "Font", MB_OK | MB_ICONEXCLAMATION);
   SetFocus(GetDlgItem(dialog, face ? cmb3 : cmb1));
   return false;
@@ -205,7 +219,7 @@ void Answer(HWND dialog, FontDialog& d) {
   CHOOSEFONT& cf = *d.cf;
   gdi::LOGFONT lf = ChosenFont(dialog, d);
   if (cf.lpLogFont != nullptr) *cf.lpLogFont = lf;
-  cf.iPointSize = static_cast<int>(std::lround(TypedPoints(dialog) * 10));
+  cf.iPointSize = TypedTenths(dialog);
   bool bold = lf.lfWeight >= gdi::FW_BOLD;
   cf.nFontType = static_cast<WORD>(SCREEN_FONTTYPE | (bold ? BOLD_FONTTYPE : 0) |
                                    (lf.lfItalic ? ITALIC_FONTTYPE : 0) |
@@ -215,6 +229,7 @@ void Answer(HWND dialog, FontDialog& d) {
 
 void Command(HWND dialog, FontDialog& d, WORD id, WORD code) {
   bool changed = ((id == cmb1 || id == cmb2 || id == cmb3 || id == cmb4) && code == CBN_SELCHANGE) ||
+                 ((id == cmb1 || id == cmb3) && code == CBN_EDITCHANGE) ||
                  ((id == chx1 || id == chx2) && code == BN_CLICKED);
   if (changed) ShowSample(dialog, d);
   if (id == IDOK && code == BN_CLICKED && Complete(dialog, d.cf->Flags)) {
@@ -270,7 +285,7 @@ internal::DialogTemplateWriter OwnTemplate() {
   t.Item(0x82, "Font st&yle:", stc2, SS_LEFT, 112, 7, 70, 9);
   t.Item(0x85, "", cmb2, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 112, 17, 70, 60);
   t.Item(0x82, "&Size:", stc3, SS_LEFT, 189, 7, 30, 9);
-  t.Item(0x85, "", cmb3, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 189, 17, 30, 90);
+  t.Item(0x85, "", cmb3, CBS_DROPDOWN | WS_TABSTOP | WS_GROUP, 189, 17, 34, 90);
   t.Item(0x80, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 226, 17, 43, 14);
   t.Item(0x80, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 226, 34, 43, 14);
   t.Item(0x80, "&Apply", psh3, BS_PUSHBUTTON | WS_TABSTOP, 226, 51, 43, 14);

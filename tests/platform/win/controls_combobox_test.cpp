@@ -17,11 +17,18 @@ class ComboBoxTest : public ControlsTest {
     }
     return combo;
   }
-  static LRESULT Selected(HWND combo) { return SendMessage(combo, CB_GETCURSEL, 0, 0); }
-  int SelChanges() const {
-    return static_cast<int>(std::count(notices.commands.begin(), notices.commands.end(),
-                                       std::make_pair(5, int{CBN_SELCHANGE})));
+  HWND MakeComboWithField() {
+    HWND combo = Child(WC_COMBOBOX, "", CBS_DROPDOWN | WS_TABSTOP, 5, RECT{10, 10, 160, 110});
+    for (const char* fruit : {"Apple", "banana", "Cherry", "Blueberry"}) {
+      SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));
+    }
+    return combo;
   }
+  static LRESULT Selected(HWND combo) { return SendMessage(combo, CB_GETCURSEL, 0, 0); }
+  static int Told(WORD code) {
+    return static_cast<int>(std::count(notices.commands.begin(), notices.commands.end(), std::make_pair(5, int{code})));
+  }
+  int SelChanges() const { return Told(CBN_SELCHANGE); }
   // The screen point in the middle of a row of the dropped list.
   static POINT Row(HWND combo, int row) {
     RECT r;
@@ -131,6 +138,59 @@ TEST_F(ComboBoxTest, ClicksDropTheListAndChooseFromIt) {
   EXPECT_NE(ClassAt(Row(combo, 2)), "ComboLBox");
   EXPECT_EQ(Selected(combo), 3);
   EXPECT_EQ(SelChanges(), 2);
+}
+
+TEST_F(ComboBoxTest, AFieldTakesTypingAndShowsTheItemChosen) {
+  HWND combo = MakeComboWithField();
+  HWND field = GetDlgItem(combo, 1001);
+  ASSERT_NE(field, nullptr);
+  SetFocus(combo);
+  EXPECT_EQ(GetFocus(), field);
+
+  headless::TypeText("cher");
+  Pump();
+  EXPECT_EQ(TextOf(combo), "cher");
+  EXPECT_EQ(Selected(combo), CB_ERR);  // no item named so
+  EXPECT_EQ(Told(CBN_EDITCHANGE), 4);
+  headless::TypeText("ry");
+  Pump();
+  EXPECT_EQ(Selected(combo), 2);  // the item it names, in any case
+  EXPECT_EQ(TextOf(field), "cherry");
+
+  // Down chooses the next item and shows it, all selected: typing replaces it.
+  headless::PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(TextOf(combo), "Blueberry");
+  EXPECT_EQ(Selected(combo), 3);
+  EXPECT_EQ(SelChanges(), 1);
+  headless::TypeText("kiwi");
+  Pump();
+  EXPECT_EQ(TextOf(combo), "kiwi");
+  EXPECT_EQ(Selected(combo), CB_ERR);
+
+  // The list dropped from the field and an item chosen with the mouse.
+  PressWith(VK_MENU, VK_DOWN);
+  Pump();
+  EXPECT_EQ(ClassAt(Row(combo, 1)), "ComboLBox");
+  headless::Click(Row(combo, 1));
+  Pump();
+  EXPECT_EQ(TextOf(combo), "banana");
+  EXPECT_EQ(Selected(combo), 1);
+
+  // Text the program sets is no typing.
+  int typed = Told(CBN_EDITCHANGE);
+  SetWindowText(combo, "Apple");
+  EXPECT_EQ(Selected(combo), 0);
+  SetWindowText(combo, "Mango");
+  EXPECT_EQ(TextOf(field), "Mango");
+  EXPECT_EQ(Selected(combo), CB_ERR);
+  EXPECT_EQ(Told(CBN_EDITCHANGE), typed);
+
+  EXPECT_EQ(SendMessage(combo, CB_LIMITTEXT, 3, 0), TRUE);
+  headless::TypeText("melon");
+  Pump();
+  EXPECT_EQ(TextOf(combo), "mel");
+  EXPECT_EQ(SendMessage(MakeCombo(), CB_LIMITTEXT, 3, 0), CB_ERR);  // a list only has no field
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(FontDialogTest, OkNeedsAFaceAndASizeAndCancelAnswersFalse) {
   ASSERT_TRUE(ChooseFont(&cf));
   std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("no font with that name"), std::string::npos);
-  EXPECT_NE(told.find("Choose a size"), std::string::npos);
+  EXPECT_NE(told.find("size must be a number"), std::string::npos);
   EXPECT_STREQ(font.lfFaceName, "Arial");
   EXPECT_EQ(cf.iPointSize, 90);
   EXPECT_EQ(cf.nFontType, REGULAR_FONTTYPE | SCREEN_FONTTYPE);
@@ -87,6 +87,55 @@ TEST_F(FontDialogTest, OkNeedsAFaceAndASizeAndCancelAnswersFalse) {
   cf.lpTemplateName = MAKEINTRESOURCE(2001);  // the program has none
   EXPECT_FALSE(ChooseFont(&cf));
   EXPECT_EQ(CommDlgExtendedError(), CDERR_FINDRESFAILURE);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(FontDialogTest, ASizeIsTypedWithOneDecimalAndOneNotANumberIsRefused) {
+  CHOOSEFONT cf = Request(CF_SCREENFONTS | CF_FORCEFONTEXIST);
+  ::testing::internal::CaptureStderr();
+  headless::TypeText("a");
+  headless::PressKey(VK_TAB);
+  headless::PressKey(VK_TAB);  // the size field
+  // Each refused; the field keeps the focus with its text selected.
+  for (const char* wrong : {"ten", "0.5", "1000", "10.55", "1e2", "12pt"}) {
+    headless::TypeText(wrong);
+    headless::PressKey(VK_RETURN);
+  }
+  headless::TypeText("10.5");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(Count(::testing::internal::GetCapturedStderr(), "size must be a number"), 6u);
+  EXPECT_EQ(cf.iPointSize, 105);
+  EXPECT_EQ(font.lfHeight, -(105 * ScreenDpi() + 360) / 720);
+
+  // With the list down Return closes it; the next one is OK's.
+  cf = Request(CF_SCREENFONTS | CF_FORCEFONTEXIST);
+  headless::TypeText("a");
+  headless::PressKey(VK_TAB);
+  headless::PressKey(VK_TAB);
+  headless::PressKey(VK_F4);
+  headless::PressKey(VK_DOWN);  // 8
+  headless::PressKey(VK_DOWN);  // 9
+  headless::PressKey(VK_RETURN);
+  headless::PressKey(VK_DOWN);  // 10
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(cf.iPointSize, 100);
+
+  cf = Request(CF_SCREENFONTS | CF_FORCEFONTEXIST);
+  headless::TypeText("a");
+  headless::PressKey(VK_TAB);
+  headless::PressKey(VK_TAB);
+  headless::TypeText("999.0");
+  headless::PressKey(VK_TAB);  // on to OK
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_EQ(cf.iPointSize, 9990);
 }
 
 // ---- A program's template and hook ----
