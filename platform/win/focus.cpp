@@ -93,6 +93,20 @@ void FocusLeavesWindow(HWND hwnd) {
   }
 }
 
+// Moves the capture, telling the window that loses it which gains it.
+void MoveCapture(HWND to) {
+  State& s = GetState();
+  HWND from = s.capture;
+  if (from == to) return;
+  s.capture = to;
+  if (FindWindow(from) != nullptr) SendMessage(from, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(to));
+}
+
+void CaptureLeavesWindow(HWND hwnd) {
+  HWND capture = GetState().capture;
+  if (capture != nullptr && IsDescendant(hwnd, capture)) MoveCapture(nullptr);
+}
+
 void ForgetWindowFocus(HWND hwnd) {
   State& s = GetState();
   if (s.focus == hwnd) s.focus = nullptr;
@@ -187,12 +201,12 @@ HWND GetLastActivePopup(HWND owner) {
 
 HWND SetCapture(HWND hwnd) {
   HWND previous = GetState().capture;
-  if (FindLiveWindow(hwnd) != nullptr) GetState().capture = hwnd;
+  if (FindLiveWindow(hwnd) != nullptr) MoveCapture(hwnd);
   return previous;
 }
 
 BOOL ReleaseCapture() {
-  GetState().capture = nullptr;
+  MoveCapture(nullptr);
   return TRUE;
 }
 

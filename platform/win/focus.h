@@ -24,6 +24,9 @@ BOOL SetForegroundWindow(HWND hwnd);
 // The owned window last active, or the owner itself.
 HWND GetLastActivePopup(HWND owner);
 
+// The window losing the capture (to another window, to ReleaseCapture or
+// because it or an ancestor is destroyed) gets WM_CAPTURECHANGED with the
+// window gaining it, or null, in lParam.
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();

@@ -222,19 +222,36 @@ int TrackedPos(HWND hwnd, bool vertical, POINT screen, int grab) {
   return ScrollPosAtOffset(s, along - grab - trackStart, room);
 }
 
+// After a release the program hears the final position and the end; a drag
+// cut short just ends, the thumb back at the bar's position.
+void EndThumbDrag(HWND hwnd, bool vertical, bool released) {
+  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  ScrollInfo* s = BarInfo(hwnd, vertical);
+  if (s != nullptr && released) {
+    SendMessage(hwnd, message, MAKELONG(SB_THUMBPOSITION, static_cast<WORD>(s->trackPos)), 0);
+    s = BarInfo(hwnd, vertical);
+  }
+  if (s == nullptr) return;
+  // The thumb stays where it was let go until the program has answered.
+  s->tracking = false;
+  FindWindow(hwnd)->ncDirty = true;
+  if (released) SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
+}
+
 // Drags the thumb of a window's own scroll bar in a loop of its own, as the
 // menus track: the mouse is captured, each move sends SB_THUMBTRACK and the
 // release SB_THUMBPOSITION and SB_ENDSCROLL, all with the tracked position.
-// Other messages are dispatched meanwhile.
+// Other messages are dispatched meanwhile; should one take the capture, the
+// drag ends there with no more messages.
 void TrackThumb(HWND hwnd, bool vertical, const RECT& thumb, POINT p) {
-  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
   int grab = vertical ? p.y - thumb.top : p.x - thumb.left;
   ScrollInfo* s = BarInfo(hwnd, vertical);
   s->tracking = true;
   s->trackPos = s->pos;
   SetCapture(hwnd);
   MSG msg;
-  while (GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
+  bool released = false;
+  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
@@ -246,17 +263,13 @@ void TrackThumb(HWND hwnd, bool vertical, const RECT& thumb, POINT p) {
     if ((s = BarInfo(hwnd, vertical)) == nullptr) break;
     s->trackPos = TrackedPos(hwnd, vertical, msg.pt, grab);
     FindWindow(hwnd)->ncDirty = true;
-    if (msg.message == WM_LBUTTONUP) break;
-    SendMessage(hwnd, message, MAKELONG(SB_THUMBTRACK, static_cast<WORD>(s->trackPos)), 0);
+    released = msg.message == WM_LBUTTONUP;
+    if (!released) {
+      SendMessage(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKELONG(SB_THUMBTRACK, static_cast<WORD>(s->trackPos)), 0);
+    }
   }
   if (GetCapture() == hwnd) ReleaseCapture();
-  if ((s = BarInfo(hwnd, vertical)) == nullptr) return;
-  SendMessage(hwnd, message, MAKELONG(SB_THUMBPOSITION, static_cast<WORD>(s->trackPos)), 0);
-  if ((s = BarInfo(hwnd, vertical)) == nullptr) return;
-  // The thumb stays where it was let go until the program has answered.
-  s->tracking = false;
-  FindWindow(hwnd)->ncDirty = true;
-  SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
+  EndThumbDrag(hwnd, vertical, released);
 }
 
 bool ScrollBarMouseDown(HWND hwnd, const RECT& bar, bool vertical, POINT p) {

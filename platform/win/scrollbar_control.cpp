@@ -3,8 +3,9 @@
 // SB_CTL, kept in the control's own scroll record. Clicks on the arrows and
 // the track send the parent WM_HSCROLL / WM_VSCROLL with SB_LINE* and
 // SB_PAGE*; dragging the thumb sends SB_THUMBTRACK and, on release,
-// SB_THUMBPOSITION; every action ends with SB_ENDSCROLL. A disabled bar
-// does nothing.
+// SB_THUMBPOSITION; every action ends with SB_ENDSCROLL. A drag cut short
+// by the loss of the capture ends with no more messages, the thumb back at
+// the bar's position. A disabled bar does nothing.
 #include <algorithm>
 
 #include "gfx/gdi.h"
@@ -135,6 +136,13 @@ void MouseUp(HWND hwnd, LPARAM lParam) {
   Notify(hwnd, SB_ENDSCROLL, 0);
 }
 
+void CaptureLost(HWND hwnd) {
+  if (dragOffset < 0) return;  // released: MouseUp ends the drag
+  dragOffset = -1;
+  FindWindow(hwnd)->vscroll.tracking = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
@@ -151,6 +159,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) Notify(hwnd, SB_THUMBTRACK, TrackThumb(hwnd, Along(hwnd, lParam)));
       return 0;
     case WM_LBUTTONUP: MouseUp(hwnd, lParam); return 0;
+    case WM_CAPTURECHANGED: CaptureLost(hwnd); return 0;
     case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));
     case SBM_GETPOS: return GetScrollPos(hwnd, SB_CTL);
     case SBM_SETRANGE: return SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), FALSE);

@@ -181,6 +181,7 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message);
 // Focus and activation (focus.cpp)
 void ActivateTopLevel(HWND hwnd, WORD how);
 void FocusLeavesWindow(HWND hwnd);  // before it hides, is disabled or dies
+void CaptureLeavesWindow(HWND hwnd);  // before it dies: WM_CAPTURECHANGED to the capture in it
 void ActivateNextTopLevel(HWND leaving);
 void ForgetWindowFocus(HWND hwnd);
 void SetAppActive(bool active);

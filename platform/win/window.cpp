@@ -180,6 +180,7 @@ BOOL DestroyWindow(HWND hwnd) {
   bool mdiChild = IsMdiChild(w);
   if (IsShownOnScreen(hwnd)) ExposeWindowArea(w);
   FocusLeavesWindow(hwnd);
+  CaptureLeavesWindow(hwnd);
   MarkDestroying(hwnd);
   if (GetState().active == hwnd) ActivateNextTopLevel(hwnd);
   SendDestroy(hwnd);

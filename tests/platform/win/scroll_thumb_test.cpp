@@ -2,6 +2,7 @@
 // scroll-bar control, driven by injected mouse input.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "win/controls.h"
@@ -24,6 +25,7 @@ struct Scroll {
   int trackPos;  // SIF_TRACKPOS when it came
 };
 std::vector<Scroll> scrolls;
+HWND thief = nullptr;  // takes the capture at the first SB_THUMBTRACK
 
 // Acts on SB_THUMBPOSITION only, as the program does.
 LRESULT ScrollingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,6 +36,7 @@ LRESULT ScrollingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   GetScrollInfo(source, bar, &info);
   scrolls.push_back(Scroll{message, LOWORD(wParam), HIWORD(wParam), GetScrollPos(source, bar), info.nTrackPos});
   if (LOWORD(wParam) == SB_THUMBPOSITION) SetScrollPos(source, bar, HIWORD(wParam), TRUE);
+  if (LOWORD(wParam) == SB_THUMBTRACK && thief != nullptr) SetCapture(std::exchange(thief, nullptr));
   return 0;
 }
 
@@ -134,6 +137,37 @@ TEST_F(ScrollThumbTest, DraggingTheControlsThumbTracksAndEndsWithTheFinalPositio
   EXPECT_EQ(scrolls, ExpectedDrag(WM_VSCROLL));
   EXPECT_EQ(GetScrollPos(control, SB_CTL), 25);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ScrollThumbTest, ADragCutShortByTheLossOfTheCaptureEndsThereWithTheThumbBack) {
+  int bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND list = CreateWindow("Scrolling", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 20, 20, 200, 200, top, nullptr,
+                           nullptr, nullptr);
+  HWND control = CreateWindow(WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_VERT, 300, 20, bar, 200, top, nullptr,
+                              nullptr, nullptr);
+  SetScrollRange(control, SB_CTL, 0, 100, TRUE);
+  int room = 200 - 3 * bar;
+  struct Case {
+    HWND source;
+    int bar;
+    POINT thumb;  // in the source's window
+  } cases[] = {{list, SB_VERT, {200 - bar / 2, bar + bar / 2}}, {control, SB_CTL, {bar / 2, bar + bar / 2}}};
+  for (const Case& c : cases) {
+    scrolls.clear();
+    thief = top;
+    RECT r;
+    GetWindowRect(c.source, &r);
+    Drag(POINT{r.left + c.thumb.x, r.top + c.thumb.y}, true, {room / 2, room / 4});
+    ASSERT_EQ(scrolls.size(), 1u) << c.bar;
+    EXPECT_EQ(scrolls[0].code, SB_THUMBTRACK);
+    EXPECT_EQ(scrolls[0].pos, 50);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(c.source, c.bar, &info);
+    EXPECT_EQ(info.nTrackPos, 0) << c.bar;  // the thumb is back at the position
+    EXPECT_EQ(GetScrollPos(c.source, c.bar), 0);
+    EXPECT_EQ(GetCapture(), top);
+    ReleaseCapture();
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Log {
   std::vector<POINT> clicks;
   bool closeDialog = false;
   std::vector<WORD> scrolls;
+  std::vector<std::pair<HWND, HWND>> captures;  // the window losing the capture, the one gaining it
 };
 Log logbook;
 
@@ -55,6 +56,7 @@ LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP: logbook.closeDialog = true; return 0;
     case WM_VSCROLL: logbook.scrolls.push_back(LOWORD(wParam)); return 0;
+    case WM_CAPTURECHANGED: logbook.captures.emplace_back(hwnd, reinterpret_cast<HWND>(lParam)); return 0;
     default: break;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -159,6 +161,24 @@ TEST_F(WindowSystemTest, FocusMovesWithKillThenSetAndActivationFollows) {
   EXPECT_EQ(GetActiveWindow(), top);
   EXPECT_NE(std::find(logbook.events.begin(), logbook.events.end(), "app-off"), logbook.events.end());
   EXPECT_NE(std::find(logbook.events.begin(), logbook.events.end(), "app-on"), logbook.events.end());
+}
+
+TEST_F(WindowSystemTest, TheWindowLosingTheCaptureIsToldWhichGainsIt) {
+  using Changes = std::vector<std::pair<HWND, HWND>>;
+  SetCapture(child);
+  SetCapture(child);  // no change
+  EXPECT_EQ(SetCapture(top), child);
+  ReleaseCapture();
+  ReleaseCapture();  // nobody had it
+  EXPECT_EQ(logbook.captures, (Changes{{child, top}, {top, nullptr}}));
+
+  // Destroying a window takes the capture from a window inside it.
+  HWND inner = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+  logbook.captures.clear();
+  SetCapture(inner);
+  DestroyWindow(top);
+  EXPECT_EQ(logbook.captures, (Changes{{inner, nullptr}}));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
