@@ -133,12 +133,10 @@ RECT ThumbRect(const RECT& bar, const ScrollInfo& s, bool vertical) {
   int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   int start = (vertical ? bar.top : bar.left) + arrow;
   int track = (vertical ? bar.bottom - bar.top : bar.right - bar.left) - 2 * arrow;
-  int span = std::max(LastScrollPos(s) - s.min, 0);
-  int thumb = s.page > 0 ? std::max(8, track * s.page / std::max(s.max - s.min + 1, 1)) : arrow;
-  thumb = std::min(thumb, track);
-  if (track <= 0 || span == 0) return RECT{};
-  int at = start + (track - thumb) * (ShownScrollPos(s) - s.min) / span;
-  return vertical ? RECT{bar.left, at, bar.right, at + thumb} : RECT{at, bar.top, at + thumb, bar.bottom};
+  ThumbSpan t = ScrollThumb(s, track, arrow);
+  if (t.length == 0) return RECT{};
+  int at = start + t.offset;
+  return vertical ? RECT{bar.left, at, bar.right, at + t.length} : RECT{at, bar.top, at + t.length, bar.bottom};
 }
 
 void DrawScrollBar(HDC dc, const RECT& bar, const ScrollInfo& s, bool vertical) {

@@ -38,12 +38,11 @@ Geometry Layout(HWND hwnd) {
   g.second = vertical ? RECT{0, length - arrow, r.right, length} : RECT{length - arrow, 0, length, r.bottom};
   g.trackStart = arrow;
   g.trackLength = length - 2 * arrow;
-  const ScrollInfo& s = FindWindow(hwnd)->vscroll;
-  int span = s.max - s.min;
-  g.thumbLength = s.page > 0 ? std::max(8, g.trackLength * s.page / std::max(span + 1, 1)) : arrow;
-  if (span <= 0 || g.trackLength < g.thumbLength || !IsWindowEnabled(hwnd)) return g;
-  int at = g.trackStart + (g.trackLength - g.thumbLength) * (ShownScrollPos(s) - s.min) /
-                              std::max(LastScrollPos(s) - s.min, 1);
+  if (!IsWindowEnabled(hwnd)) return g;
+  ThumbSpan t = ScrollThumb(FindWindow(hwnd)->vscroll, g.trackLength, arrow);
+  g.thumbLength = t.length;
+  if (t.length == 0) return g;
+  int at = g.trackStart + t.offset;
   g.thumb = vertical ? RECT{0, at, r.right, at + g.thumbLength} : RECT{at, 0, at + g.thumbLength, r.bottom};
   return g;
 }

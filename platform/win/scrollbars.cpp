@@ -31,6 +31,13 @@ int LastScrollPos(const ScrollInfo& s) { return s.page > 0 ? s.max - s.page + 1 
 
 int ShownScrollPos(const ScrollInfo& s) { return s.tracking ? s.trackPos : s.pos; }
 
+ThumbSpan ScrollThumb(const ScrollInfo& s, int track, int arrow) {
+  int span = LastScrollPos(s) - s.min;
+  int length = s.page > 0 ? std::max(8, track * s.page / std::max(s.max - s.min + 1, 1)) : arrow;
+  if (span <= 0 || length > track) return ThumbSpan{};
+  return ThumbSpan{(track - length) * (ShownScrollPos(s) - s.min) / span, length};
+}
+
 int ScrollPosAtOffset(const ScrollInfo& s, int offset, int room) {
   int span = std::max(LastScrollPos(s) - s.min, 0);
   if (room <= 0) return s.min;

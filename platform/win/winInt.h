@@ -172,6 +172,15 @@ int ShownScrollPos(const ScrollInfo& s);  // where the thumb is drawn
 // The position for a thumb dragged offset pixels into a track with room
 // pixels of travel, clamped to the range.
 int ScrollPosAtOffset(const ScrollInfo& s, int offset, int room);
+// The thumb along a track of track pixels between arrows of arrow pixels:
+// as long as an arrow, or in proportion to the page, and placed for the
+// shown position. Its length is 0 when there is none: no room for it, or
+// nothing to scroll.
+struct ThumbSpan {
+  int offset = 0;  // from the start of the track
+  int length = 0;
+};
+ThumbSpan ScrollThumb(const ScrollInfo& s, int track, int arrow);
 
 // Non-client drawing (nonclient.cpp)
 void DrawNonClient(HWND hwnd);
