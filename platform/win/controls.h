@@ -109,8 +109,8 @@ constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
 // ---- Combo box ----
-// Every combo box is a drop-down list: a field showing the selected item
-// and a list dropped under it by a click, F4 or Alt+Down. Up, Down, Home
+// Every combo box drops its list: a field showing the selected item and a
+// list dropped under it by a click, F4 or Alt+Down. Up, Down, Home
 // and End move the selection, letters select the next item starting with
 // what was typed in the last second. The height the box is created with
 // is that of field and dropped list together; the box keeps the field's.
@@ -122,7 +122,9 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 // WM_SETTEXT and CB_LIMITTEXT reach it, typing in it sends CBN_EDITCHANGE,
 // and the selection is the item the text names exactly, or none (CB_ERR).
 // Choosing an item puts its text in the field. Up, Down, F4 and Alt+Down
-// work the list as above; Home, End and letters edit the text.
+// work the list as above, Home, End and letters edit the text; in a dialog
+// Tab leaves the box and Return presses the default button, unless the list
+// is down, when Return and Escape close it.
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
