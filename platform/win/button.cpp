@@ -123,16 +123,10 @@ void PaintRadioMark(HDC dc, const RECT& box, bool checked) {
 
 void PaintCheckOrRadio(HDC dc, HWND hwnd, RECT r, HBRUSH background) {
   gdi::FillRect(dc, &r, background);
-  constexpr int kBox = 13;
-  RECT box{r.left, (r.top + r.bottom - kBox) / 2, r.left + kBox, (r.top + r.bottom - kBox) / 2 + kBox};
+  RECT box{r.left, (r.top + r.bottom - kCheckBoxImageSize) / 2, r.left + kCheckBoxImageSize,
+           (r.top + r.bottom - kCheckBoxImageSize) / 2 + kCheckBoxImageSize};
   LRESULT state = State(hwnd);
-  if (IsRadio(Type(hwnd))) {
-    PaintRadioMark(dc, box, (state & kCheckMask) != 0);
-  } else {
-    gdi::FillRect(dc, &box, GetSysColorBrush((state & BST_PUSHED) ? COLOR_BTNFACE : COLOR_WINDOW));
-    DrawBevel(dc, box, true);
-    PaintCheckMark(dc, box, state & kCheckMask);
-  }
+  PaintCheckBoxImage(dc, box, IsRadio(Type(hwnd)), state & kCheckMask, (state & BST_PUSHED) != 0);
   DrawLabel(dc, hwnd, RECT{box.right + 4, r.top, r.right, r.bottom}, gdi::DT_LEFT);
 }
 
@@ -262,6 +256,16 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void PaintCheckBoxImage(HDC dc, const RECT& box, bool radio, LRESULT check, bool pushed) {
+  if (radio) {
+    PaintRadioMark(dc, box, check != BST_UNCHECKED);
+    return;
+  }
+  gdi::FillRect(dc, &box, GetSysColorBrush(pushed ? COLOR_BTNFACE : COLOR_WINDOW));
+  DrawBevel(dc, box, true);
+  PaintCheckMark(dc, box, check);
+}
 
 void RegisterButtonClass() {
   WNDCLASS wc{CS_PARENTDC | CS_GLOBALCLASS | CS_DBLCLKS, ButtonProc, 0, 4, nullptr, nullptr,

@@ -33,6 +33,10 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT message);
 void DrawBevel(HDC dc, const RECT& r, bool sunken);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
 DWORD ButtonType(HWND hwnd);
+// One check-box or radio-button image in the box (kCheckBoxImageSize square):
+// check is BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+constexpr int kCheckBoxImageSize = 13;
+void PaintCheckBoxImage(HDC dc, const RECT& box, bool radio, LRESULT check, bool pushed);
 bool IsScrollBarControl(const Window* w);
 
 }  // namespace win::internal

@@ -8,9 +8,11 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/string_lists.h"
+#include "gfx/gdi.h"
 #include "sys/paths.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
+#include "win/system_bitmaps.h"
 
 // Design notes.
 //
@@ -76,7 +78,6 @@ struct ResourceMap {
 ResourceMap* gChain = nullptr;
 std::int32_t gInstalledFilesCode = kInstalledFilesBase;
 std::string gResourceFolder;
-CheckBoxBitmapSizeProc gCheckBoxHook = nullptr;
 
 std::int32_t Signed16(const std::uint8_t* p) { return static_cast<std::int16_t>(ReadBigEndian(p, 2)); }
 
@@ -301,13 +302,14 @@ bool KeepOptionalFile(sys::HANDLE file, std::int32_t list) {
 }
 
 void MeasureCheckBoxCells() {
-  std::int32_t width = 0, height = 0;
-  if (gCheckBoxHook && gCheckBoxHook(&width, &height)) {
-    CheckBoxCellWidth = width / 4;
-    CheckBoxCellHeight = height / 3;
-  } else {
-    CheckBoxCellWidth = CheckBoxCellHeight = 0;
+  CheckBoxCellWidth = CheckBoxCellHeight = 0;
+  win::HBITMAP checkBoxes = win::LoadBitmap(nullptr, win::OBM_CHECKBOXES);
+  gdi::BITMAP size{};
+  if (checkBoxes != nullptr && gdi::GetObject(checkBoxes, sizeof size, &size) != 0) {
+    CheckBoxCellWidth = size.bmWidth / 4;
+    CheckBoxCellHeight = size.bmHeight / 3;
   }
+  gdi::DeleteObject(checkBoxes);
 }
 
 }  // namespace
@@ -399,6 +401,5 @@ std::uint32_t ReadBigEndian(const void* address, int n) {
   return value;
 }
 
-void SetCheckBoxBitmapSizeHook(CheckBoxBitmapSizeProc hook) { gCheckBoxHook = hook; }
 
 void SetResourceFolder(const char* folder) { gResourceFolder = folder ? folder : ""; }

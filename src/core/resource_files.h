@@ -77,10 +77,6 @@ std::uint32_t ReadBigEndian(const void* address, int n);
 // columns and 3 rows); both 0 when the bitmap cannot be measured.
 extern std::int32_t CheckBoxCellWidth;
 extern std::int32_t CheckBoxCellHeight;
-// The window layer measures the system check-box bitmap: false when it
-// cannot be read. Without a hook the cell size stays 0.
-using CheckBoxBitmapSizeProc = bool (*)(std::int32_t* width, std::int32_t* height);
-void SetCheckBoxBitmapSizeHook(CheckBoxBitmapSizeProc hook);
 
 // The folder the six files are opened from, ending in a separator; empty (the
 // default) means the program's own folder. Tests point it at a folder.

@@ -171,6 +171,13 @@ TEST_F(StartUp, InstalledFilesCodeFollowsTheOptionalFiles) {
   }
 }
 
+TEST_F(StartUp, MeasuresTheCheckBoxCells) {
+  CopyAll();
+  OpenAll();
+  EXPECT_EQ(CheckBoxCellWidth, 13);
+  EXPECT_EQ(CheckBoxCellHeight, 13);
+}
+
 TEST_F(StartUp, OptionalFileWithAnotherVersionIsClosed) {
   CopyAll();
   CompileSource(folder_, "file ZOVIDIR.ezad\n'STR#' 303\n\"old version\"\nend\n'STR#' 9999\n\"directory\"\nend\n");
