@@ -29,78 +29,140 @@ Bytes DefaultVersionBlock() {
 Bytes FromBuffer(const std::uint8_t* p, std::int32_t n) { return p && n > 0 ? Bytes(p, p + n) : Bytes(); }
 Bytes FromText(const char* text) { return text ? Bytes(text, text + std::strlen(text)) : Bytes(); }
 
-void CheckPathForOpen(const std::string& path) {
-  if (::access(path.c_str(), F_OK) != 0) Fail(kDMErrFileNotFound);
-  if (::access(path.c_str(), R_OK | W_OK) != 0) Fail(kDMErrAccessDenied);
+Err CheckPathForOpen(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return kDMErrFileNotFound;
+  if (::access(path.c_str(), R_OK | W_OK) != 0) return kDMErrAccessDenied;
+  return 0;
 }
 
 // Takes the open lock and a session slot; exclusive takes the file alone.
-void TakeOpenLocks(Db& db, const std::string& path, bool exclusive) {
-  db.locks.Open(path);
-  if (!db.locks.TryOpenLock(exclusive)) Fail(kDMErrHeldElsewhere);
-  db.slot = db.locks.TakeSlot();
-  if (db.slot < 0) Fail(kDMErrTooManyOpen);
+Err TakeOpenLocks(Db& db, const std::string& path, bool exclusive) {
+  bool got = false;
+  if (Err e = db.locks.Open(path)) return e;
+  if (Err e = db.locks.TryOpenLock(exclusive, &got)) return e;
+  if (!got) return kDMErrHeldElsewhere;
+  if (Err e = db.locks.TakeSlot(&db.slot)) return e;
+  return db.slot < 0 ? kDMErrTooManyOpen : 0;
 }
 
-void LoadDefinitions(Db& db) {
-  auto defs = db.store->Meta("indexdefs");
-  auto collation = db.store->Meta("collation");
-  auto sizes = db.store->Meta("recordsizes");
-  if (!defs || !collation || !sizes || sizes->size() != kRecordSizesSize) Fail(kDMErrNotCompanyFile);
-  db.keys = KeyTable(*defs, *collation);
-  db.recordSizes = *sizes;
+// The named meta value; found is false when the file has none.
+Err ReadMeta(Db& db, const char* name, Bytes* value, bool* found) {
+  return db.store->Meta(name, value, found) ? 0 : StoreFailure(db);
 }
 
-void WriteNewFile(Db& db, const DMCreateBlock& b) {
-  db.store->Begin();
-  db.store->SetMeta("collation", FromBuffer(b.collation, kCollationSize));
-  db.store->SetMeta("indexdefs", FromBuffer(b.indexDefs, b.indexDefsLength));
-  db.store->SetMeta("recordsizes", FromBuffer(b.recordSizes, kRecordSizesSize));
-  db.store->SetMeta("text1", FromText(b.text1));
-  db.store->SetMeta("text2", FromText(b.text2));
-  db.store->SetMeta("version", DefaultVersionBlock());
-  for (int type = 1; type <= kDMRecordTypes; ++type) db.store->SetCounters(type, Counters{});
-  db.store->Commit();
+Err LoadDefinitions(Db& db) {
+  Bytes defs, collation, sizes;
+  bool haveDefs = false, haveCollation = false, haveSizes = false;
+  if (Err e = ReadMeta(db, "indexdefs", &defs, &haveDefs)) return e;
+  if (Err e = ReadMeta(db, "collation", &collation, &haveCollation)) return e;
+  if (Err e = ReadMeta(db, "recordsizes", &sizes, &haveSizes)) return e;
+  if (!haveDefs || !haveCollation || !haveSizes || sizes.size() != kRecordSizesSize) return kDMErrNotCompanyFile;
+  KeyTable keys;
+  if (Err e = keys.Load(defs, collation)) return e;
+  db.keys = std::move(keys);
+  db.recordSizes = sizes;
+  return 0;
+}
+
+bool WriteMetaAndCounters(Store& store, const DMCreateBlock& b) {
+  bool ok = store.SetMeta("collation", FromBuffer(b.collation, kCollationSize)) &&
+            store.SetMeta("indexdefs", FromBuffer(b.indexDefs, b.indexDefsLength)) &&
+            store.SetMeta("recordsizes", FromBuffer(b.recordSizes, kRecordSizesSize)) &&
+            store.SetMeta("text1", FromText(b.text1)) && store.SetMeta("text2", FromText(b.text2)) &&
+            store.SetMeta("version", DefaultVersionBlock());
+  for (int type = 1; ok && type <= kDMRecordTypes; ++type) ok = store.SetCounters(type, Counters{});
+  return ok;
+}
+
+Err WriteNewFile(Db& db, const DMCreateBlock& b) {
+  bool ok = db.store->Begin() && WriteMetaAndCounters(*db.store, b) && db.store->Commit();
+  return ok ? 0 : StoreFailure(db);
+}
+
+// The store of a new company file, its definitions read back.
+Err CreateFile(Db& db, const std::string& path, const DMCreateBlock& b) {
+  if (Err e = TakeOpenLocks(db, path, true)) return e;
+  if (Err e = OpenSqliteStore(path, StoreOpen::kCreate, false, &db.store, &db.detail)) return e;
+  if (Err e = WriteNewFile(db, b)) return e;
+  return LoadDefinitions(db);
+}
+
+Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
+  if (Err e = TakeOpenLocks(db, path, alone)) return e;
+  if (Err e = OpenSqliteStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
+  return LoadDefinitions(db);
+}
+
+// The record's header names it, and every index holds its key.
+Err VerifyRecord(Db& db, int type, std::int32_t id) {
+  StoredRecord r;
+  bool found = false;
+  if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
+  if (!found || r.body.size() < 14) return kDMErrDamagedRecordFile;
+  if (static_cast<std::int32_t>(GetU32(&r.body[8])) != id || GetU16(&r.body[12]) != r.kind) {
+    return kDMErrDamagedRecordFile;
+  }
+  for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
+    const IndexDef* def = db.keys.Find(type, ix);
+    if (def == nullptr) continue;
+    KeyRow row;
+    if (!db.store->SeekKey(type, ix, Seek::kEQ, db.keys.StoredKey(*def, r.body, id), &row, &found)) {
+      return StoreFailure(db);
+    }
+    if (!found || row.id != id) return kDMErrDamagedRecordFile;
+  }
+  return 0;
 }
 
 // Every stored record of the type has its header and every key it should.
-void VerifyRecordFile(Db& db, int type) {
+Err VerifyRecordFile(Db& db, int type) {
   std::int64_t records = 0;
-  std::int32_t after = 0;
-  for (auto ids = db.store->RecordIds(type, after, 256); !ids.empty(); ids = db.store->RecordIds(type, after, 256)) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t after = 0;; after = ids.back()) {
+    if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
+    if (ids.empty()) break;
     for (std::int32_t id : ids) {
-      StoredRecord r;
-      if (!db.store->GetRecord(type, id, &r) || r.body.size() < 14) Fail(kDMErrDamagedRecordFile);
-      if (static_cast<std::int32_t>(GetU32(&r.body[8])) != id || GetU16(&r.body[12]) != r.kind) {
-        Fail(kDMErrDamagedRecordFile);
-      }
-      for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-        if (!db.keys.Knows(type, ix)) continue;
-        KeyRow row;
-        Bytes key = db.keys.StoredKey(db.keys.Find(type, ix), r.body, id);
-        if (!db.store->SeekKey(type, ix, Seek::kEQ, key, &row) || row.id != id) Fail(kDMErrDamagedRecordFile);
-      }
+      if (Err e = VerifyRecord(db, type, id)) return e;
       ++records;
     }
-    after = ids.back();
   }
-  if (db.store->GetCounters(type).count != records) Fail(kDMErrDamagedRecordFile);
+  Counters c;
+  if (Err e = ReadCounters(db, type, &c)) return e;
+  if (c.count != records) return kDMErrDamagedRecordFile;
   for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-    if (db.keys.Knows(type, ix) && db.store->KeyCount(type, ix) != records) Fail(kDMErrDamagedRecordFile);
+    std::int64_t keys = 0;
+    if (!db.keys.Knows(type, ix)) continue;
+    if (!db.store->KeyCount(type, ix, &keys)) return StoreFailure(db);
+    if (keys != records) return kDMErrDamagedRecordFile;
   }
+  return 0;
+}
+
+Err ReadVersionBlock(Store& store, DMErrorDetail* detail, std::uint8_t block[kDMVersionBlockSize]) {
+  Bytes version;
+  bool found = false;
+  if (!store.Meta("version", &version, &found)) return store.LastFailure(detail);
+  if (!found || version.size() != kDMVersionBlockSize) return kDMErrNotFound;
+  std::memcpy(block, version.data(), kDMVersionBlockSize);
+  return 0;
 }
 
 }  // namespace
 
-Db& OpenDb(Db& db) {
-  if (!db.store) Fail(kDMErrNoDataFile);
-  return db;
+Err StoreFailure(Db& db) { return db.store->LastFailure(&db.detail); }
+
+Err OpenDb(const Db& db) { return db.store ? 0 : kDMErrNoDataFile; }
+
+Err CheckType(const Db& db, int type) {
+  if (Err e = OpenDb(db)) return e;
+  if (type < 1 || type > kDMRecordTypes) return kDMErrBadArgument;
+  return db.fileOpen[type] ? 0 : kDMErrRecordFileClosed;
 }
 
-void CheckType(Db& db, int type) {
-  OpenDb(db);
-  if (type < 1 || type > kDMRecordTypes) Fail(kDMErrBadArgument);
-  if (!db.fileOpen[type]) Fail(kDMErrRecordFileClosed);
+Err ReadCounters(Db& db, int type, Counters* out) {
+  bool found = false;
+  if (!db.store->GetCounters(type, out, &found)) return StoreFailure(db);
+  return found ? 0 : kDMErrDamagedRecordFile;
 }
 
 void DropState(Db& db) {
@@ -127,142 +189,135 @@ void DropState(Db& db) {
 using namespace eng;
 
 int DMCreateZORVDat(DMHandle handle, const DMCreateBlock* block, std::int16_t /*openMode*/) {
-  return DbCall(handle, [&](Db& db) {
+  return DbCall(handle, [&](Db& db) -> Err {
     if (block == nullptr || block->path == nullptr || block->collation == nullptr || block->recordSizes == nullptr ||
         block->recordSizesLength < static_cast<std::int32_t>(kRecordSizesSize)) {
-      Fail(kDMErrBadArgument);
+      return kDMErrBadArgument;
     }
-    KeyTable check(FromBuffer(block->indexDefs, block->indexDefsLength), FromBuffer(block->collation, 512));
+    KeyTable check;
+    if (Err e = check.Load(FromBuffer(block->indexDefs, block->indexDefsLength), FromBuffer(block->collation, 512))) {
+      return e;
+    }
     std::string path = block->path;
-    if (::access(path.c_str(), F_OK) == 0) Fail(kDMErrFileExists);
+    if (::access(path.c_str(), F_OK) == 0) return kDMErrFileExists;
     DropState(db);
-    try {
-      TakeOpenLocks(db, path, true);
-      db.store = OpenSqliteStore(path, StoreOpen::kCreate, false);
-      WriteNewFile(db, *block);
-      LoadDefinitions(db);
-    } catch (const EngError&) {
+    if (Err e = CreateFile(db, path, *block)) {
       DropState(db);
       std::remove(path.c_str());
-      throw;
+      return e;
     }
     db.path = path;
     db.exclusive = true;
-    return 1;
+    return 0;
   });
 }
 
 int DMOpenDataFile(DMHandle handle, const char* path, const char* /*name*/, std::int16_t exclusive,
                    std::int16_t /*flag*/, std::int16_t openMode) {
-  return DbCall(handle, [&](Db& db) {
-    if (path == nullptr) Fail(kDMErrBadArgument);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (path == nullptr) return kDMErrBadArgument;
     DropState(db);
     std::string file = std::filesystem::absolute(path).string();
-    CheckPathForOpen(file);
+    if (Err e = CheckPathForOpen(file)) return e;
     bool alone = exclusive != 0 || openMode == kDMOpenSingleUser;
     bool network = IsOnNetworkFs(file);
-    if (network && !alone) Fail(kDMErrOpenModeRefused);
-    try {
-      TakeOpenLocks(db, file, alone);
-      db.store = OpenSqliteStore(file, StoreOpen::kOpen, network);
-      LoadDefinitions(db);
-    } catch (const EngError&) {
+    if (network && !alone) return kDMErrOpenModeRefused;
+    if (Err e = OpenFile(db, file, alone, network)) {
       DropState(db);
-      throw;
+      return e;
     }
     db.path = file;
     db.exclusive = alone;
-    return 1;
+    return 0;
   });
 }
 
 int DMCloseDataFile(DMHandle handle, std::int16_t force) {
-  return DbCall(handle, [&](Db& db) {
-    if (!db.store && !force) Fail(kDMErrNoDataFile);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (!db.store && !force) return kDMErrNoDataFile;
     if (db.im) StopWaker(*db.im);
     DropState(db);
-    return 1;
+    return 0;
   });
 }
 
 int DMGetVersionInfo(DMHandle handle, std::uint8_t block[kDMVersionBlockSize]) {
-  return DbCall(handle, [&](Db& db) {
-    auto version = OpenDb(db).store->Meta("version");
-    if (!version || version->size() != kDMVersionBlockSize) Fail(kDMErrNotFound);
-    std::memcpy(block, version->data(), kDMVersionBlockSize);
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    return ReadVersionBlock(*db.store, &db.detail, block);
   });
 }
 
 int DMGetVersionInfoForFile(DMHandle handle, const char* path, std::uint8_t block[kDMVersionBlockSize]) {
-  return DbCall(handle, [&](Db& /*db*/) {
-    if (path == nullptr) Fail(kDMErrBadArgument);
-    if (::access(path, F_OK) != 0) Fail(kDMErrFileNotFound);
-    auto version = OpenSqliteStore(path, StoreOpen::kReadOnly, false)->Meta("version");
-    if (!version || version->size() != kDMVersionBlockSize) Fail(kDMErrNotFound);
-    std::memcpy(block, version->data(), kDMVersionBlockSize);
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (path == nullptr) return kDMErrBadArgument;
+    if (::access(path, F_OK) != 0) return kDMErrFileNotFound;
+    std::unique_ptr<Store> store;
+    if (Err e = OpenSqliteStore(path, StoreOpen::kReadOnly, false, &store, &db.detail)) return e;
+    return ReadVersionBlock(*store, &db.detail, block);
   });
 }
 
 int DMSetVersionInfo(DMHandle handle, const std::uint8_t block[kDMVersionBlockSize]) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    InWriteScope(db, [&] { db.store->SetMeta("version", Bytes(block, block + kDMVersionBlockSize)); });
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    return InWriteScope(db, [&]() -> Err {
+      return db.store->SetMeta("version", Bytes(block, block + kDMVersionBlockSize)) ? 0 : StoreFailure(db);
+    });
   });
 }
 
 int DMVerifyFile(DMHandle handle, std::int16_t type) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
     if (type == 0) {
-      if (!db.store->QuickCheck()) Fail(kDMErrDamagedDataFile);
-      return 1;
+      bool sound = false;
+      if (!db.store->QuickCheck(&sound)) return StoreFailure(db);
+      return sound ? 0 : kDMErrDamagedDataFile;
     }
-    CheckType(db, type);
-    VerifyRecordFile(db, type);
-    return 1;
+    if (Err e = CheckType(db, type)) return e;
+    return VerifyRecordFile(db, type);
   });
 }
 
 int DMOpenFile(DMHandle handle, std::int16_t type) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (type < 1 || type > kDMRecordTypes) Fail(kDMErrBadArgument);
-    db.store->GetCounters(type);  // a record file without its counters is damaged
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (type < 1 || type > kDMRecordTypes) return kDMErrBadArgument;
+    Counters c;
+    if (Err e = ReadCounters(db, type, &c)) return e;  // a record file without its counters is damaged
     db.fileOpen[type] = true;
-    return 1;
+    return 0;
   });
 }
 
 int DMCloseFile(DMHandle handle, std::int16_t type) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckType(db, type)) return e;
     db.fileOpen[type] = false;
-    return 1;
+    return 0;
   });
 }
 
 int DMBeginBackup(DMHandle handle, char path[260], std::int16_t /*flag*/) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (!db.backupPath.empty()) Fail(kDMErrBackupRefused);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (!db.backupPath.empty()) return kDMErrBackupRefused;
     std::string snapshot = db.path + ".snapshot";
-    if (path == nullptr || snapshot.size() >= 260) Fail(kDMErrBadArgument);
-    db.store->BackupTo(snapshot);
+    if (path == nullptr || snapshot.size() >= 260) return kDMErrBadArgument;
+    if (!db.store->BackupTo(snapshot)) return StoreFailure(db);
     db.backupPath = snapshot;
     std::memcpy(path, snapshot.c_str(), snapshot.size() + 1);
-    return 1;
+    return 0;
   });
 }
 
 int DMEndBackup(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.backupPath.empty()) Fail(kDMErrBadArgument);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.backupPath.empty()) return kDMErrBadArgument;
     std::remove(db.backupPath.c_str());
     db.backupPath.clear();
-    return 1;
+    return 0;
   });
 }

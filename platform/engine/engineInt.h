@@ -8,7 +8,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -21,13 +20,12 @@ namespace eng {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Every failure inside the engine is thrown as an EngError and turned into
-// the handle's error code at the public call's boundary.
-struct EngError {
-  std::int16_t code;
-  DMErrorDetail detail;
-};
-[[noreturn]] void Fail(std::int16_t code);
+// Failures travel by return value: an internal call answers Err, 0 for
+// success or the DM error code, and hands its values back through
+// out-parameters. The public call's boundary makes a failure the handle's
+// error; a storage failure's detail is written where it is mapped
+// (StoreFailure).
+using Err = std::int16_t;
 
 // ---- Keys (keys.cpp) ----
 struct IndexDef {
@@ -40,10 +38,10 @@ struct IndexDef {
 
 class KeyTable {
  public:
-  KeyTable() = default;
-  KeyTable(const Bytes& encodedDefs, const Bytes& collation);
-  // The index's definition; index 0 walks as index 1. Fails kDMErrBadArgument.
-  const IndexDef& Find(int type, int index) const;
+  // Reads the encoded definitions; fails kDMErrBadArgument.
+  Err Load(const Bytes& encodedDefs, const Bytes& collation);
+  // The index's definition, nullptr when it has none; index 0 walks as index 1.
+  const IndexDef* Find(int type, int index) const;
   bool Knows(int type, int index) const;
   int IndexCount(int type) const;  // highest index + 1
   void Transform(const IndexDef& def, std::uint8_t* key, std::int32_t length) const;
@@ -95,68 +93,77 @@ struct SessionRow {
 
 // One company file's storage. Every call completes within itself: no read
 // is left open between calls, and busy conditions are waited out inside.
-// A server back end would implement the same interface.
+// Each call answers whether it succeeded; after a failure LastFailure maps
+// the back end's error to the DM error and its detail. A read that may find
+// nothing says so in *found. A server back end would implement the same
+// interface.
 class Store {
  public:
   virtual ~Store() = default;
-  virtual void Begin() = 0;  // the outermost write transaction
-  virtual void Commit() = 0;
-  virtual void Rollback() = 0;
-  virtual void Savepoint() = 0;  // nested inside Begin
-  virtual void ReleaseSavepoint() = 0;
-  virtual void RollbackToSavepoint() = 0;
+  virtual bool Begin() = 0;  // the outermost write transaction
+  virtual bool Commit() = 0;
+  virtual void Rollback() = 0;  // of the write transaction, when one is open
+  virtual bool Savepoint() = 0;  // nested inside Begin
+  virtual bool ReleaseSavepoint() = 0;
+  virtual bool RollbackToSavepoint() = 0;
 
-  virtual std::optional<Bytes> Meta(const std::string& name) = 0;
-  virtual void SetMeta(const std::string& name, const Bytes& value) = 0;
-  virtual Counters GetCounters(int type) = 0;
-  virtual void SetCounters(int type, const Counters& counters) = 0;
+  virtual bool Meta(const std::string& name, Bytes* value, bool* found) = 0;
+  virtual bool SetMeta(const std::string& name, const Bytes& value) = 0;
+  virtual bool GetCounters(int type, Counters* out, bool* found) = 0;
+  virtual bool SetCounters(int type, const Counters& counters) = 0;
 
-  virtual bool GetRecord(int type, std::int32_t id, StoredRecord* out) = 0;
-  virtual void PutRecord(int type, std::int32_t id, const StoredRecord& record) = 0;  // insert or replace
-  virtual void DeleteRecord(int type, std::int32_t id) = 0;
-  virtual std::vector<std::int32_t> RecordIds(int type, std::int32_t afterId, int limit) = 0;
+  virtual bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) = 0;
+  virtual bool PutRecord(int type, std::int32_t id, const StoredRecord& record) = 0;  // insert or replace
+  virtual bool DeleteRecord(int type, std::int32_t id) = 0;
+  virtual bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) = 0;
 
-  virtual void InsertKey(int type, int index, const Bytes& key, std::int32_t id) = 0;
-  virtual void DeleteKey(int type, int index, const Bytes& key) = 0;
-  virtual bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out) = 0;
-  virtual std::vector<KeyRow> KeysAfter(int type, int index, const Bytes& key, int limit) = 0;
-  virtual std::int64_t KeyCount(int type, int index) = 0;
+  virtual bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) = 0;
+  virtual bool DeleteKey(int type, int index, const Bytes& key) = 0;
+  virtual bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) = 0;
+  virtual bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) = 0;
+  virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
 
-  virtual std::int64_t AddEvent(const EventRow& event) = 0;
-  virtual std::vector<EventRow> EventsAfter(std::int64_t seq, int limit) = 0;
-  virtual std::int64_t LastEventSeq() = 0;
-  virtual void PruneEvents(std::int64_t upToSeq) = 0;
-  virtual void PutSession(const SessionRow& session) = 0;
-  virtual void DeleteSession(std::int32_t slot) = 0;
-  virtual std::vector<SessionRow> Sessions() = 0;
+  virtual bool AddEvent(const EventRow& event) = 0;
+  virtual bool EventsAfter(std::int64_t seq, int limit, std::vector<EventRow>* rows) = 0;
+  virtual bool LastEventSeq(std::int64_t* seq) = 0;
+  virtual bool PruneEvents(std::int64_t upToSeq) = 0;
+  virtual bool PutSession(const SessionRow& session) = 0;
+  virtual bool DeleteSession(std::int32_t slot) = 0;
+  virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
-  virtual std::int64_t DataVersion() = 0;  // changes when another connection commits
-  virtual bool QuickCheck() = 0;
-  virtual void BackupTo(const std::string& path) = 0;
+  virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
+  virtual bool QuickCheck(bool* sound) = 0;
+  virtual bool BackupTo(const std::string& path) = 0;
+
+  virtual Err LastFailure(DMErrorDetail* detail) const = 0;
 };
 
 enum class StoreOpen { kCreate, kOpen, kReadOnly };
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking);
+// Fails with the storage's error, kDMErrNotCompanyFile or kDMErrNewerFile.
+Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
+                    DMErrorDetail* detail);
 
 // ---- The companion lock file (lockfile.cpp) ----
 constexpr int kSessionSlots = 64;
 class LockFile {
  public:
   ~LockFile();
-  void Open(const std::string& companyPath);  // fails kDMErrAccessDenied
-  bool TryDataLock();
-  void DataUnlock();
-  bool DataLockedByOther() const;
-  bool TryOpenLock(bool exclusive);
-  int TakeSlot();                          // -1 when every slot is taken
-  bool SlotLive(int slot) const;           // held by this program or another
-  void WriteLastSeq(int slot, std::int64_t seq);
+  // Each call but the last two fails kDMErrAccessDenied, WriteLastSeq
+  // kDMErrDiskFull; a lock held elsewhere is no failure: *got says so.
+  Err Open(const std::string& companyPath);
+  Err TryDataLock(bool* got);
+  Err DataUnlock();
+  Err DataLockedByOther(bool* held) const;
+  Err TryOpenLock(bool exclusive, bool* got);
+  Err TakeSlot(int* slot);                     // -1 when every slot is taken
+  Err SlotLive(int slot, bool* live) const;  // held by this program or another
+  Err WriteLastSeq(int slot, std::int64_t seq);
   std::int64_t ReadLastSeq(int slot) const;
   void Close();
 
  private:
-  bool TryLock(off_t start, off_t length, short type);
-  bool HeldByOther(off_t start, short type) const;
+  Err TryLock(off_t start, off_t length, short type, bool* got);
+  Err HeldByOther(off_t start, short type, bool* held) const;
   int fd_ = -1;
   int slot_ = -1;
 };
@@ -231,6 +238,8 @@ struct Im {
   std::int64_t lastSeq = 0;
   std::int64_t seenDataVersion = -1;
   bool waiting = false;
+  Err failure = 0;  // of the call in progress, when it answers kIMFailed
+  DMErrorDetail detail{};
   std::vector<PendingEvent> outside;  // added outside a transaction
   std::deque<PendingEvent> queues[4];
   std::jthread waker;
@@ -244,25 +253,34 @@ IMHandle AddIm(std::unique_ptr<Im> im);
 void RemoveDb(DMHandle handle);
 void RemoveIm(IMHandle handle);
 
-// Runs body on the handle's state; an EngError becomes the handle's error
+// Runs body on the handle's state. body answers 0 and leaves the call's
+// value in *out, or answers the DM error: that becomes the handle's error
 // and the call answers the zero of its type.
-template <class Body>
-auto DbCall(DMHandle handle, Body body) -> decltype(body(*FindDb(handle))) {
-  using Result = decltype(body(*FindDb(handle)));
+template <class Result, class Body>
+Result DbValue(DMHandle handle, Body body) {
   Db* db = FindDb(handle);
   if (db == nullptr) return Result{};
   db->error = 0;
   db->detail = {};
-  try {
-    return body(*db);
-  } catch (const EngError& e) {
-    db->error = e.code;
-    db->detail = e.detail;
+  Result out{};
+  if (Err e = body(*db, &out)) {
+    db->error = e;
     return Result{};
   }
+  return out;
 }
 
-// The same for the notification engine: failures set the status.
+// The same for calls that answer 1 on success.
+template <class Body>
+int DbCall(DMHandle handle, Body body) {
+  return DbValue<int>(handle, [&](Db& db, int* out) {
+    *out = 1;
+    return body(db);
+  });
+}
+
+// The same for the notification engine: body answers the status code, or
+// kIMFailed through ImFailed, which keeps the DM error for the status.
 template <class Body>
 int ImCall(IMHandle handle, IMStatus* status, Body body) {
   Im* im = FindIm(handle);
@@ -273,41 +291,40 @@ int ImCall(IMHandle handle, IMStatus* status, Body body) {
     out.code = kIMInactive;
     return 0;
   }
-  try {
-    out.code = body(*im);
-  } catch (const EngError& e) {
-    out = {kIMFailed, e.code, e.detail.value1, e.detail.value2};
-  }
+  im->failure = 0;
+  im->detail = {};
+  out.code = body(*im);
+  if (out.code == kIMFailed) out = {kIMFailed, im->failure, im->detail.value1, im->detail.value2};
   im->status = out;
   return out.code == kIMOk ? 1 : 0;
 }
+std::int32_t ImFailed(Im& im, Err code);
 
 // ---- Shared helpers ----
-Db& OpenDb(Db& db);                       // fails kDMErrNoDataFile
-void CheckType(Db& db, int type);         // open record file of type 1 to 47
+// The last storage failure as the DM error, its detail kept by the handle.
+Err StoreFailure(Db& db);
+Err StoreFailure(Im& im);
+Err OpenDb(const Db& db);               // fails kDMErrNoDataFile
+Err CheckType(const Db& db, int type);  // open record file of type 1 to 47
+Err ReadCounters(Db& db, int type, Counters* out);  // fails kDMErrDamagedRecordFile without them
 std::uint64_t PoolKey(int type, std::int32_t id);
 // Runs write against the store inside the open transaction, or in one of its
-// own when none is open.
+// own when none is open; that one rolls back when write fails.
 template <class Write>
-void InWriteScope(Db& db, Write write) {
+Err InWriteScope(Db& db, Write write) {
   ++db.writeStamp;
-  if (db.txnLevel > 0) {
-    write();
-    return;
-  }
-  db.store->Begin();
-  try {
-    write();
-  } catch (...) {
+  if (db.txnLevel > 0) return write();
+  if (!db.store->Begin()) return StoreFailure(db);
+  if (Err e = write()) {
     db.store->Rollback();
-    throw;
+    return e;
   }
-  db.store->Commit();
+  return db.store->Commit() ? 0 : StoreFailure(db);
 }
-void WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after);
-void FlushPool(Db& db);
-void ReloadPool(Db& db);
-std::uint8_t* UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length);
+Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after);
+Err FlushPool(Db& db);
+Err ReloadPool(Db& db);
+Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
 void DropState(Db& db);  // forgets the open file's in-memory state
 void StartWaker(Im& im, const std::string& path);
 void StopWaker(Im& im);

@@ -27,6 +27,7 @@
 //      PruneReadEvents); none other is removed.
 //   4. Exclusive or unregistered programs send and receive nothing (status
 //      kIMInactive).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -44,28 +45,35 @@ enum EventKind : std::int16_t { kFieldChanged = 0, kListUpdate = 1, kFcnUpdate =
 
 bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im.db->exclusive; }
 
-// True once per commit of another connection since the last look.
-bool NewCommits(Im& im) {
-  std::int64_t version = im.db->store->DataVersion();
-  bool changed = version != im.seenDataVersion;
+// Whether another connection committed since the last look.
+Err NewCommits(Im& im, bool* changed) {
+  std::int64_t version = 0;
+  if (!im.db->store->DataVersion(&version)) return StoreFailure(im);
+  *changed = version != im.seenDataVersion;
   im.seenDataVersion = version;
-  return changed;
+  return 0;
+}
+
+// Writes the event in the open transaction, or keeps it for DMBroadcastEvents.
+Err QueueEvent(Im& im, PendingEvent event) {
+  Db& db = *im.db;
+  if (db.txnLevel == 0) {
+    im.outside.push_back(std::move(event));
+    return 0;
+  }
+  ++db.writeStamp;
+  return db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, event.params}) ? 0 : StoreFailure(im);
 }
 
 std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::int32_t a, std::int32_t b,
                       const std::uint8_t* params, std::int32_t length) {
   return ImCall(handle, status, [&](Im& im) {
     if (!Active(im)) return kIMInactive;
-    if (length < 0 || length > kIMMaxParams || (length > 0 && params == nullptr)) Fail(kDMErrBadArgument);
-    PendingEvent event{kind, a, b, Bytes(params, params + length)};
-    Db& db = *im.db;
-    if (db.txnLevel > 0) {
-      ++db.writeStamp;
-      db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, event.params});
-    } else {
-      im.outside.push_back(std::move(event));
+    if (length < 0 || length > kIMMaxParams || (length > 0 && params == nullptr)) {
+      return ImFailed(im, kDMErrBadArgument);
     }
-    return kIMOk;
+    Err e = QueueEvent(im, {kind, a, b, Bytes(params, params + length)});
+    return e ? ImFailed(im, e) : kIMOk;
   });
 }
 
@@ -90,28 +98,47 @@ int TakeWithParams(IMHandle handle, IMStatus* status, EventKind kind, std::int16
   return 1;
 }
 
-bool OthersWaiting(Im& im) {
-  for (const EventRow& e : im.db->store->EventsAfter(im.lastSeq, kReadChunk)) {
-    if (e.slot != im.db->slot) return true;
-  }
-  return false;
+Err OthersWaiting(Im& im, bool* waiting) {
+  std::vector<EventRow> rows;
+  if (!im.db->store->EventsAfter(im.lastSeq, kReadChunk, &rows)) return StoreFailure(im);
+  *waiting = std::any_of(rows.begin(), rows.end(), [&](const EventRow& e) { return e.slot != im.db->slot; });
+  return 0;
 }
 
+// Queues the events other programs committed after the last one read;
+// *any says whether there were some.
+Err ReadEvents(Im& im, bool* any) {
+  Db& db = *im.db;
+  std::vector<EventRow> rows;
+  *any = false;
+  for (;;) {
+    if (!db.store->EventsAfter(im.lastSeq, kReadChunk, &rows)) return StoreFailure(im);
+    if (rows.empty()) break;
+    for (EventRow& e : rows) {
+      im.lastSeq = e.seq;
+      if (e.slot == db.slot || e.kind < kFieldChanged || e.kind > kChkWind) continue;
+      im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
+      *any = true;
+    }
+  }
+  return db.locks.WriteLastSeq(db.slot, im.lastSeq);
+}
+
+// Without its connection the timer stops; the main loop still calls the
+// pre-process step on every pass.
 void WakeLoop(std::stop_token stop, std::string path, win::HWND frame, win::UINT message) {
   std::mutex m;
   std::condition_variable_any cv;
-  try {
-    auto store = OpenSqliteStore(path, StoreOpen::kReadOnly, false);
-    std::int64_t seen = store->DataVersion();
-    std::unique_lock lock(m);
-    while (!cv.wait_for(lock, stop, kWakeInterval, [] { return false; })) {
-      std::int64_t version = store->DataVersion();
-      if (version != seen) win::PostMessage(frame, message, 0, 0);
-      seen = version;
-    }
-  } catch (const EngError&) {
-    // Without its connection the timer stops; the main loop still calls
-    // the pre-process step on every pass.
+  std::unique_ptr<Store> store;
+  DMErrorDetail detail{};
+  std::int64_t seen = 0;
+  if (OpenSqliteStore(path, StoreOpen::kReadOnly, false, &store, &detail) != 0 || !store->DataVersion(&seen)) return;
+  std::unique_lock lock(m);
+  while (!cv.wait_for(lock, stop, kWakeInterval, [] { return false; })) {
+    std::int64_t version = 0;
+    if (!store->DataVersion(&version)) return;
+    if (version != seen) win::PostMessage(frame, message, 0, 0);
+    seen = version;
   }
 }
 
@@ -129,6 +156,8 @@ void StopWaker(Im& im) {
     im.waker.join();
   }
 }
+
+Err StoreFailure(Im& im) { return im.db->store->LastFailure(&im.detail); }
 
 void ResetEvents(Im& im) {
   StopWaker(im);
@@ -160,34 +189,28 @@ int IMRAddChkWindEvent(IMHandle im, std::int16_t kind, const std::uint8_t* param
 }
 
 int DMBroadcastEvents(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.im == nullptr || db.im->outside.empty()) return 1;
-    InWriteScope(db, [&] {
-      for (const PendingEvent& e : db.im->outside) db.store->AddEvent({0, db.slot, e.kind, e.a, e.b, e.params});
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.im == nullptr || db.im->outside.empty()) return 0;
+    Err e = InWriteScope(db, [&]() -> Err {
+      for (const PendingEvent& p : db.im->outside) {
+        if (!db.store->AddEvent({0, db.slot, p.kind, p.a, p.b, p.params})) return StoreFailure(db);
+      }
+      return 0;
     });
-    db.im->outside.clear();
-    return 1;
+    if (e == 0) db.im->outside.clear();
+    return e;
   });
 }
 
 int IMRProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
+    bool changed = false, any = false;
     if (!Active(im)) return kIMInactive;
-    if (!NewCommits(im) && !im.waiting) return kIMNoNewEvents;
+    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
+    if (!changed && !im.waiting) return kIMNoNewEvents;
     im.waiting = false;
-    Db& db = *im.db;
-    bool any = false;
-    for (auto rows = db.store->EventsAfter(im.lastSeq, kReadChunk); !rows.empty();
-         rows = db.store->EventsAfter(im.lastSeq, kReadChunk)) {
-      for (EventRow& e : rows) {
-        im.lastSeq = e.seq;
-        if (e.slot == db.slot || e.kind < kFieldChanged || e.kind > kChkWind) continue;
-        im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
-        any = true;
-      }
-    }
-    db.locks.WriteLastSeq(db.slot, im.lastSeq);
+    if (Err e = ReadEvents(im, &any)) return ImFailed(im, e);
     return any ? kIMOk : kIMNoNewEvents;
   });
 }
@@ -214,8 +237,12 @@ int IMRGetChkWindEvent(IMHandle im, std::int16_t* kind, std::uint8_t* params, st
 
 int IMRPreProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
+    bool changed = false, others = false;
     if (!Active(im)) return kIMInactive;
-    if (NewCommits(im) && OthersWaiting(im)) {
+    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
+    if (!changed) return kIMOk;
+    if (Err e = OthersWaiting(im, &others)) return ImFailed(im, e);
+    if (others) {
       im.waiting = true;
       if (im.eventWindow && im.eventsWaitingMessage) win::PostMessage(im.eventWindow, im.eventsWaitingMessage, 0, 0);
     }

@@ -34,7 +34,10 @@ std::int32_t AddTo(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> it
 }
 }  // namespace
 
-void Fail(std::int16_t code) { throw EngError{code, {}}; }
+std::int32_t ImFailed(Im& im, Err code) {
+  im.failure = code;
+  return kIMFailed;
+}
 
 Db* FindDb(DMHandle handle) { return FindIn(Dbs(), handle); }
 Im* FindIm(IMHandle handle) { return FindIn(Ims(), handle); }
@@ -92,9 +95,9 @@ DMHandle DMInitialize(void* /*instance*/, DMInitBlock* block) {
 }
 
 int DMSetCountryCode(DMHandle handle, std::int16_t country) {
-  return DbCall(handle, [&](Db& db) {
+  return DbCall(handle, [&](Db& db) -> Err {
     db.country = country;
-    return 1;
+    return 0;
   });
 }
 

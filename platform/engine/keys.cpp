@@ -30,18 +30,19 @@ bool ValidSegment(const DMKeySegment& seg) {
   return false;
 }
 
-IndexDef MakeDef(std::vector<DMKeySegment> segments) {
+Err MakeDef(std::vector<DMKeySegment> segments, IndexDef* out) {
   IndexDef def;
   def.segments = std::move(segments);
   def.defined = true;
   for (const DMKeySegment& seg : def.segments) {
-    if (!ValidSegment(seg)) Fail(kDMErrBadArgument);
+    if (!ValidSegment(seg)) return kDMErrBadArgument;
     def.keyLength += KeyWidth(seg);
   }
   def.dups = std::none_of(def.segments.begin(), def.segments.end(),
                           [](const DMKeySegment& s) { return s.kind == kDMSegId; });
-  if (def.StoredLength() > kDMKeyBufferSize) Fail(kDMErrBadArgument);
-  return def;
+  if (def.StoredLength() > kDMKeyBufferSize) return kDMErrBadArgument;
+  *out = std::move(def);
+  return 0;
 }
 
 void Reverse(std::uint8_t* p, int n) { std::reverse(p, p + n); }
@@ -99,31 +100,29 @@ Bytes CollationClasses(const Bytes& collation) {
   return classes;
 }
 
-KeyTable::KeyTable(const Bytes& encoded, const Bytes& collation) {
-  idIndex_ = MakeDef({{kDMSegId, 4, 8}});
-  types_.resize(kDMRecordTypes + 1);
+Err KeyTable::Load(const Bytes& encoded, const Bytes& collation) {
+  if (Err e = MakeDef({{kDMSegId, 4, 8}}, &idIndex_)) return e;
+  types_.assign(kDMRecordTypes + 1, {});
   std::size_t at = 0;
-  auto need = [&](std::size_t n) {
-    if (at + n > encoded.size()) Fail(kDMErrBadArgument);
-  };
   while (at < encoded.size()) {
-    need(6);
+    if (at + 6 > encoded.size()) return kDMErrBadArgument;
     int type = static_cast<std::int16_t>(GetU16(&encoded[at]));
     int index = static_cast<std::int16_t>(GetU16(&encoded[at + 2]));
     int count = GetU16(&encoded[at + 4]);
     at += 6;
-    if (type < 1 || type > kDMRecordTypes || index < 2 || index > 255) Fail(kDMErrBadArgument);
+    if (type < 1 || type > kDMRecordTypes || index < 2 || index > 255) return kDMErrBadArgument;
+    if (at + 4 * static_cast<std::size_t>(count) > encoded.size()) return kDMErrBadArgument;
     std::vector<DMKeySegment> segments;
     for (int i = 0; i < count; ++i, at += 4) {
-      need(4);
       segments.push_back({static_cast<DMSegmentKind>(encoded[at]), encoded[at + 1], GetU16(&encoded[at + 2])});
     }
     auto& indexes = types_[type];
     if (indexes.size() <= static_cast<std::size_t>(index)) indexes.resize(index + 1);
-    indexes[index] = MakeDef(std::move(segments));
+    if (Err e = MakeDef(std::move(segments), &indexes[index])) return e;
   }
   Bytes classes = CollationClasses(collation);
   std::copy(classes.begin(), classes.end(), textClass_);
+  return 0;
 }
 
 bool KeyTable::Knows(int type, int index) const {
@@ -133,9 +132,9 @@ bool KeyTable::Knows(int type, int index) const {
   return static_cast<std::size_t>(index) < indexes.size() && indexes[index].defined;
 }
 
-const IndexDef& KeyTable::Find(int type, int index) const {
-  if (!Knows(type, index)) Fail(kDMErrBadArgument);
-  return index <= 1 ? idIndex_ : types_[type][index];
+const IndexDef* KeyTable::Find(int type, int index) const {
+  if (!Knows(type, index)) return nullptr;
+  return index <= 1 ? &idIndex_ : &types_[type][index];
 }
 
 int KeyTable::IndexCount(int type) const { return std::max<int>(2, static_cast<int>(types_[type].size())); }

@@ -37,10 +37,10 @@ constexpr off_t kLastSeqBase = 4096;
 
 LockFile::~LockFile() { Close(); }
 
-void LockFile::Open(const std::string& companyPath) {
+Err LockFile::Open(const std::string& companyPath) {
   Close();
   fd_ = ::open((companyPath + ".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) Fail(kDMErrAccessDenied);
+  return fd_ < 0 ? kDMErrAccessDenied : 0;
 }
 
 void LockFile::Close() {
@@ -49,43 +49,57 @@ void LockFile::Close() {
   slot_ = -1;
 }
 
-bool LockFile::TryLock(off_t start, off_t length, short type) {
+Err LockFile::TryLock(off_t start, off_t length, short type, bool* got) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
-  if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
-  if (errno != EAGAIN && errno != EACCES) Fail(kDMErrAccessDenied);
-  return false;
+  *got = ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+  return *got || errno == EAGAIN || errno == EACCES ? 0 : kDMErrAccessDenied;
 }
 
-bool LockFile::HeldByOther(off_t start, short type) const {
+Err LockFile::HeldByOther(off_t start, short type, bool* held) const {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = 1;
-  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) Fail(kDMErrAccessDenied);
-  return fl.l_type != F_UNLCK;
+  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return kDMErrAccessDenied;
+  *held = fl.l_type != F_UNLCK;
+  return 0;
 }
 
-bool LockFile::TryDataLock() { return TryLock(kDataByte, 1, F_WRLCK); }
-void LockFile::DataUnlock() { TryLock(kDataByte, 1, F_UNLCK); }
-bool LockFile::DataLockedByOther() const { return HeldByOther(kDataByte, F_WRLCK); }
-bool LockFile::TryOpenLock(bool exclusive) { return TryLock(kOpenByte, 1, exclusive ? F_WRLCK : F_RDLCK); }
+Err LockFile::TryDataLock(bool* got) { return TryLock(kDataByte, 1, F_WRLCK, got); }
+Err LockFile::DataUnlock() {
+  bool done = false;
+  return TryLock(kDataByte, 1, F_UNLCK, &done);
+}
+Err LockFile::DataLockedByOther(bool* held) const { return HeldByOther(kDataByte, F_WRLCK, held); }
+Err LockFile::TryOpenLock(bool exclusive, bool* got) {
+  return TryLock(kOpenByte, 1, exclusive ? F_WRLCK : F_RDLCK, got);
+}
 
-int LockFile::TakeSlot() {
-  for (int slot = 0; slot < kSessionSlots; ++slot) {
-    if (TryLock(kFirstSlotByte + slot, 1, F_WRLCK)) return slot_ = slot;
+Err LockFile::TakeSlot(int* slot) {
+  *slot = -1;
+  for (int candidate = 0; candidate < kSessionSlots; ++candidate) {
+    bool got = false;
+    if (Err e = TryLock(kFirstSlotByte + candidate, 1, F_WRLCK, &got)) return e;
+    if (got) {
+      *slot = slot_ = candidate;
+      return 0;
+    }
   }
-  return -1;
+  return 0;
 }
 
-bool LockFile::SlotLive(int slot) const { return slot == slot_ || HeldByOther(kFirstSlotByte + slot, F_WRLCK); }
+Err LockFile::SlotLive(int slot, bool* live) const {
+  *live = slot == slot_;
+  return *live ? 0 : HeldByOther(kFirstSlotByte + slot, F_WRLCK, live);
+}
 
-void LockFile::WriteLastSeq(int slot, std::int64_t seq) {
-  if (::pwrite(fd_, &seq, sizeof seq, kLastSeqBase + 8 * slot) != sizeof seq) Fail(kDMErrDiskFull);
+Err LockFile::WriteLastSeq(int slot, std::int64_t seq) {
+  return ::pwrite(fd_, &seq, sizeof seq, kLastSeqBase + 8 * slot) == sizeof seq ? 0 : kDMErrDiskFull;
 }
 
 std::int64_t LockFile::ReadLastSeq(int slot) const {

@@ -21,8 +21,11 @@ PoolEntry* FindEntry(Db& db, int type, std::int32_t id) {
   return it == db.pool.end() ? nullptr : it->second.get();
 }
 
-void CheckId(std::int32_t id) {
-  if (id <= 0) Fail(kDMErrBadArgument);
+Err CheckId(std::int32_t id) { return id <= 0 ? kDMErrBadArgument : 0; }
+
+Err CheckRecord(const Db& db, int type, std::int32_t id) {
+  if (Err e = CheckType(db, type)) return e;
+  return CheckId(id);
 }
 
 // Keeps a body's header true: its own id at 8 and at least the header's length.
@@ -31,69 +34,113 @@ void SealBody(Bytes& body, std::int32_t id) {
   PutU32(&body[8], static_cast<std::uint32_t>(id));
 }
 
-void InsertKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
-  for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-    if (db.keys.Knows(type, ix)) db.store->InsertKey(type, ix, db.keys.StoredKey(db.keys.Find(type, ix), body, id), id);
-  }
+// A key another record already holds leaves the record file damaged.
+Err InsertKey(Db& db, int type, int ix, const Bytes& key, std::int32_t id) {
+  return db.store->InsertKey(type, ix, key, id) ? 0 : kDMErrDamagedRecordFile;
 }
 
-void DeleteKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
+Err InsertKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
   for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-    if (db.keys.Knows(type, ix)) db.store->DeleteKey(type, ix, db.keys.StoredKey(db.keys.Find(type, ix), body, id));
+    const IndexDef* def = db.keys.Find(type, ix);
+    if (def == nullptr) continue;
+    if (Err e = InsertKey(db, type, ix, db.keys.StoredKey(*def, body, id), id)) return e;
   }
+  return 0;
 }
 
-void CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id) {
+Err DeleteKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
+  for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
+    const IndexDef* def = db.keys.Find(type, ix);
+    if (def != nullptr && !db.store->DeleteKey(type, ix, db.keys.StoredKey(*def, body, id))) return StoreFailure(db);
+  }
+  return 0;
+}
+
+Err CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id) {
   std::size_t size = std::max<std::size_t>(kHeaderSize, GetU32(&db.recordSizes[4 * (type - 1)]));
   StoredRecord r;
   r.kind = kind;
   r.body.assign(size, 0);
   SealBody(r.body, id);
   PutU16(&r.body[12], kind);
-  db.store->PutRecord(type, id, r);
-  InsertKeys(db, type, id, r.body);
+  if (!db.store->PutRecord(type, id, r)) return StoreFailure(db);
+  return InsertKeys(db, type, id, r.body);
 }
 
-int NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32_t wanted) {
-  CheckType(db, type);
-  if (id == nullptr || wanted < 0) Fail(kDMErrBadArgument);
-  InWriteScope(db, [&] {
-    Counters c = db.store->GetCounters(type);
-    std::int32_t newId = wanted > 0 ? wanted : c.nextId;
-    StoredRecord existing;
-    if (db.store->GetRecord(type, newId, &existing)) Fail(kDMErrBadArgument);
-    CreateRecord(db, type, kind, newId);
-    c.nextId = std::max(c.nextId, newId + 1);
-    ++c.count;
-    db.store->SetCounters(type, c);
-    *id = newId;
-  });
-  return 1;
+Err WriteCounters(Db& db, int type, const Counters& c) {
+  return db.store->SetCounters(type, c) ? 0 : StoreFailure(db);
 }
 
-StoredRecord Stored(Db& db, int type, std::int32_t id) {
+// The stored record; kDMErrNotFound when there is none.
+Err Stored(Db& db, int type, std::int32_t id, StoredRecord* r) {
+  bool found = false;
+  if (!db.store->GetRecord(type, id, r, &found)) return StoreFailure(db);
+  return found ? 0 : kDMErrNotFound;
+}
+
+// A new record under the wanted id, or the next one when wanted is 0.
+Err AddRecord(Db& db, int type, std::uint16_t kind, std::int32_t wanted, std::int32_t* id) {
+  Counters c;
+  if (Err e = ReadCounters(db, type, &c)) return e;
+  std::int32_t newId = wanted > 0 ? wanted : c.nextId;
+  StoredRecord existing;
+  Err lookup = Stored(db, type, newId, &existing);
+  if (lookup != kDMErrNotFound) return lookup == 0 ? kDMErrBadArgument : lookup;
+  if (Err e = CreateRecord(db, type, kind, newId)) return e;
+  c.nextId = std::max(c.nextId, newId + 1);
+  ++c.count;
+  if (Err e = WriteCounters(db, type, c)) return e;
+  *id = newId;
+  return 0;
+}
+
+Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32_t wanted) {
+  if (Err e = CheckType(db, type)) return e;
+  if (id == nullptr || wanted < 0) return kDMErrBadArgument;
+  return InWriteScope(db, [&] { return AddRecord(db, type, kind, wanted, id); });
+}
+
+Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
-  if (!db.store->GetRecord(type, id, &r)) Fail(kDMErrNotFound);
-  return r;
+  Counters c;
+  if (Err e = Stored(db, type, id, &r)) return e;
+  if (Err e = DeleteKeys(db, type, id, r.body)) return e;
+  if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
+  if (Err e = ReadCounters(db, type, &c)) return e;
+  --c.count;
+  return WriteCounters(db, type, c);
 }
 
-void ChangeFlag(Db& db, int type, std::int32_t id, int flag, bool on) {
-  CheckType(db, type);
-  CheckId(id);
-  if (flag < 0 || flag > 31) Fail(kDMErrBadArgument);
-  InWriteScope(db, [&] {
-    StoredRecord r = Stored(db, type, id);
+Err CheckFlag(int flag) { return flag < 0 || flag > 31 ? kDMErrBadArgument : 0; }
+
+Err ChangeFlag(Db& db, int type, std::int32_t id, int flag, bool on) {
+  if (Err e = CheckRecord(db, type, id)) return e;
+  if (Err e = CheckFlag(flag)) return e;
+  return InWriteScope(db, [&]() -> Err {
+    StoredRecord r;
+    if (Err e = Stored(db, type, id, &r)) return e;
     std::uint32_t bit = std::uint32_t{1} << flag;
     r.flags = on ? (r.flags | bit) : (r.flags & ~bit);
-    db.store->PutRecord(type, id, r);
+    return db.store->PutRecord(type, id, r) ? 0 : StoreFailure(db);
   });
 }
 
-void StoreEntry(Db& db, int type, std::int32_t id, PoolEntry& e) {
-  if (e.deleted || e.body == e.original) return;
+Err StoreEntry(Db& db, int type, std::int32_t id, PoolEntry& e) {
+  if (e.deleted || e.body == e.original) return 0;
   SealBody(e.body, id);
-  InWriteScope(db, [&] { WriteRecord(db, type, id, e.original, e.body); });
+  if (Err err = InWriteScope(db, [&] { return WriteRecord(db, type, id, e.original, e.body); })) return err;
   e.original = e.body;
+  return 0;
+}
+
+// Moves a key of the record that changed with its body.
+Err MoveKey(Db& db, int type, int ix, std::int32_t id, const Bytes& before, const Bytes& after) {
+  const IndexDef* def = db.keys.Find(type, ix);
+  if (def == nullptr) return 0;
+  Bytes oldKey = db.keys.StoredKey(*def, before, id), newKey = db.keys.StoredKey(*def, after, id);
+  if (oldKey == newKey) return 0;
+  if (!db.store->DeleteKey(type, ix, oldKey)) return StoreFailure(db);
+  return InsertKey(db, type, ix, newKey, id);
 }
 
 }  // namespace
@@ -103,51 +150,59 @@ std::uint64_t PoolKey(int type, std::int32_t id) {
 }
 
 // Stores a changed body and moves only the keys that changed.
-void WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after) {
-  StoredRecord r = Stored(db, type, id);
+Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after) {
+  StoredRecord r;
+  if (Err e = Stored(db, type, id, &r)) return e;
   r.body = after;
   r.kind = GetU16(&after[12]);
-  db.store->PutRecord(type, id, r);
+  if (!db.store->PutRecord(type, id, r)) return StoreFailure(db);
   for (int ix = 2; ix < db.keys.IndexCount(type); ++ix) {
-    if (!db.keys.Knows(type, ix)) continue;
-    const IndexDef& def = db.keys.Find(type, ix);
-    Bytes oldKey = db.keys.StoredKey(def, before, id), newKey = db.keys.StoredKey(def, after, id);
-    if (oldKey == newKey) continue;
-    db.store->DeleteKey(type, ix, oldKey);
-    db.store->InsertKey(type, ix, newKey, id);
+    if (Err e = MoveKey(db, type, ix, id, before, after)) return e;
   }
+  return 0;
 }
 
-void FlushPool(Db& db) {
+Err FlushPool(Db& db) {
   for (auto& [key, entry] : db.pool) {
-    StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *entry);
+    if (Err e = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *entry)) {
+      return e;
+    }
   }
+  return 0;
 }
 
-void ReloadPool(Db& db) {
+Err ReloadPool(Db& db) {
   for (auto& [key, e] : db.pool) {
     StoredRecord r;
-    e->deleted = !db.store->GetRecord(static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r);
+    bool found = false;
+    if (!db.store->GetRecord(static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r, &found)) {
+      return StoreFailure(db);
+    }
+    e->deleted = !found;
     if (e->deleted) continue;
     e->original = r.body;
     e->body.assign(r.body.begin(), r.body.end());
   }
+  return 0;
 }
 
-std::uint8_t* UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length) {
+Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body) {
   PoolEntry* e = FindEntry(db, type, id);
   if (e == nullptr) {
+    StoredRecord r;
+    if (Err err = Stored(db, type, id, &r)) return err;
     auto entry = std::make_unique<PoolEntry>();
-    entry->original = Stored(db, type, id).body;
+    entry->original = std::move(r.body);
     entry->body = entry->original;
     e = entry.get();
     db.pool.emplace(PoolKey(type, id), std::move(entry));
   } else if (e->deleted) {
-    Fail(kDMErrNotFound);
+    return kDMErrNotFound;
   }
   ++e->uses;
   if (length) *length = static_cast<std::int32_t>(e->body.size());
-  return e->body.data();
+  *body = e->body.data();
+  return 0;
 }
 
 }  // namespace eng
@@ -155,37 +210,36 @@ std::uint8_t* UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length)
 using namespace eng;
 
 std::uint8_t* DMUseRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::int32_t* length) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    CheckId(id);
-    return UseLoaded(db, type, id, length);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
+    if (Err e = CheckRecord(db, type, id)) return e;
+    return UseLoaded(db, type, id, length, body);
   });
 }
 
 int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckType(db, type)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    if (e == nullptr) Fail(kDMErrNotInUse);
-    if (e->uses == 1) {
-      StoreEntry(db, type, id, *e);
-      db.pool.erase(PoolKey(type, id));
-    } else {
+    if (e == nullptr) return kDMErrNotInUse;
+    if (e->uses > 1) {
       --e->uses;
+      return 0;
     }
-    return 1;
+    if (Err err = StoreEntry(db, type, id, *e)) return err;
+    db.pool.erase(PoolKey(type, id));
+    return 0;
   });
 }
 
 int DMReadRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::uint8_t* buffer, std::int32_t capacity,
                  std::int32_t* length) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    CheckId(id);
-    StoredRecord r = Stored(db, type, id);
+  return DbCall(handle, [&](Db& db) -> Err {
+    StoredRecord r;
+    if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = Stored(db, type, id, &r)) return e;
     if (buffer) std::memcpy(buffer, r.body.data(), std::min<std::size_t>(r.body.size(), std::max(capacity, 0)));
     if (length) *length = static_cast<std::int32_t>(r.body.size());
-    return 1;
+    return 0;
   });
 }
 
@@ -198,104 +252,98 @@ int DMNewNumberedRecord(DMHandle handle, std::int16_t type, std::uint16_t kind, 
 }
 
 int DMDeleteRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    CheckId(id);
-    InWriteScope(db, [&] {
-      StoredRecord r = Stored(db, type, id);
-      DeleteKeys(db, type, id, r.body);
-      db.store->DeleteRecord(type, id);
-      Counters c = db.store->GetCounters(type);
-      --c.count;
-      db.store->SetCounters(type, c);
-    });
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = InWriteScope(db, [&] { return RemoveRecord(db, type, id); })) return e;
     if (PoolEntry* e = FindEntry(db, type, id)) e->deleted = true;
-    return 1;
+    return 0;
   });
 }
 
 std::uint8_t* DMSetRecHandle(DMHandle handle, std::int16_t type, std::int32_t id, const std::uint8_t* body,
                              std::int32_t length) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** out) -> Err {
+    if (Err e = CheckType(db, type)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    if (e == nullptr || e->deleted) Fail(kDMErrNotInUse);
-    if (body == nullptr || length < static_cast<std::int32_t>(kHeaderSize)) Fail(kDMErrBadArgument);
+    if (e == nullptr || e->deleted) return kDMErrNotInUse;
+    if (body == nullptr || length < static_cast<std::int32_t>(kHeaderSize)) return kDMErrBadArgument;
     Bytes copy(body, body + length);  // body may be the entry's own buffer
     e->body = std::move(copy);
     SealBody(e->body, id);
-    StoreEntry(db, type, id, *e);
-    return e->body.data();
+    if (Err err = StoreEntry(db, type, id, *e)) return err;
+    *out = e->body.data();
+    return 0;
   });
 }
 
 int DMSetFldChanged(DMHandle handle, std::int32_t fieldId, std::int32_t id) {
-  return DbCall(handle, [&](Db& db) {
+  return DbCall(handle, [&](Db& db) -> Err {
     int type = fieldId / 525;
-    CheckType(db, type);
-    CheckId(id);
-    if (PoolEntry* e = FindEntry(db, type, id)) StoreEntry(db, type, id, *e);
-    return 1;
+    if (Err e = CheckRecord(db, type, id)) return e;
+    PoolEntry* e = FindEntry(db, type, id);
+    return e ? StoreEntry(db, type, id, *e) : 0;
   });
 }
 
 int DMSetRecordFlag(DMHandle handle, std::int16_t type, std::int32_t id, std::int16_t flag) {
-  return DbCall(handle, [&](Db& db) {
-    ChangeFlag(db, type, id, flag, true);
-    return 1;
-  });
+  return DbCall(handle, [&](Db& db) { return ChangeFlag(db, type, id, flag, true); });
 }
 
 int DMClearRecordFlag(DMHandle handle, std::int16_t type, std::int32_t id, std::int16_t flag) {
-  return DbCall(handle, [&](Db& db) {
-    ChangeFlag(db, type, id, flag, false);
-    return 1;
-  });
+  return DbCall(handle, [&](Db& db) { return ChangeFlag(db, type, id, flag, false); });
 }
 
 int DMGetRecordFlag(DMHandle handle, std::int16_t type, std::int32_t id, std::int16_t flag) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    CheckId(id);
-    if (flag < 0 || flag > 31) Fail(kDMErrBadArgument);
-    return static_cast<int>((Stored(db, type, id).flags >> flag) & 1);
+  return DbValue<int>(handle, [&](Db& db, int* set) -> Err {
+    StoredRecord r;
+    if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = CheckFlag(flag)) return e;
+    if (Err e = Stored(db, type, id, &r)) return e;
+    *set = static_cast<int>((r.flags >> flag) & 1);
+    return 0;
   });
 }
 
 std::int32_t DMGetRecordCount(DMHandle handle, std::int16_t type) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    return db.store->GetCounters(type).count;
+  return DbValue<std::int32_t>(handle, [&](Db& db, std::int32_t* count) -> Err {
+    Counters c;
+    if (Err e = CheckType(db, type)) return e;
+    if (Err e = ReadCounters(db, type, &c)) return e;
+    *count = c.count;
+    return 0;
   });
 }
 
 std::int32_t DMGetRecordPosition(DMHandle handle, std::int16_t type, std::int32_t id) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    CheckId(id);
-    Stored(db, type, id);
-    return id;
+  return DbValue<std::int32_t>(handle, [&](Db& db, std::int32_t* position) -> Err {
+    StoredRecord r;
+    if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = Stored(db, type, id, &r)) return e;
+    *position = id;
+    return 0;
   });
 }
 
 int DMGetAlternateSequence(DMHandle handle, std::int16_t /*which*/, std::int16_t /*form*/, std::uint8_t table[512]) {
-  return DbCall(handle, [&](Db& db) {
-    auto collation = OpenDb(db).store->Meta("collation");
-    if (!collation || collation->size() != 512 || table == nullptr) Fail(kDMErrNotFound);
-    std::memcpy(table, collation->data(), 512);
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    Bytes collation;
+    bool found = false;
+    if (Err e = OpenDb(db)) return e;
+    if (!db.store->Meta("collation", &collation, &found)) return StoreFailure(db);
+    if (!found || collation.size() != 512 || table == nullptr) return kDMErrNotFound;
+    std::memcpy(table, collation.data(), 512);
+    return 0;
   });
 }
 
 std::int32_t DMGetNextSetID(DMHandle handle, std::int16_t type) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    std::int32_t set = 0;
-    InWriteScope(db, [&] {
-      Counters c = db.store->GetCounters(type);
-      set = c.nextSet++;
-      db.store->SetCounters(type, c);
+  return DbValue<std::int32_t>(handle, [&](Db& db, std::int32_t* set) -> Err {
+    if (Err e = CheckType(db, type)) return e;
+    return InWriteScope(db, [&]() -> Err {
+      Counters c;
+      if (Err e = ReadCounters(db, type, &c)) return e;
+      *set = c.nextSet++;
+      return WriteCounters(db, type, c);
     });
-    return set;
   });
 }

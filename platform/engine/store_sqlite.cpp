@@ -13,7 +13,8 @@
 //
 // Every statement is prepared once, bound, stepped and reset within one
 // call; busy conditions wait (busy timeout) and the transaction start is
-// retried, so neither reaches a caller.
+// retried, so neither reaches a caller. A failed call keeps SQLite's result
+// code and the system error behind it until LastFailure maps them.
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -46,8 +47,19 @@ const char* const kSchema[] = {
     " a INTEGER NOT NULL, b INTEGER NOT NULL, params BLOB NOT NULL)",
 };
 
-[[noreturn]] void FailSqlite(sqlite3* db, int rc) {
-  int code = rc & 0xFF;
+// The last failure of a storage call.
+struct LastError {
+  int rc = SQLITE_OK;
+  int sysErr = 0;
+  bool Keep(sqlite3* db, int code) {  // answers false, for the failed call to answer
+    rc = code;
+    sysErr = db ? sqlite3_system_errno(db) : errno;
+    return false;
+  }
+};
+
+Err MapError(const LastError& error, DMErrorDetail* detail) {
+  int code = error.rc & 0xFF;
   std::int16_t mapped = kDMErrDiskFull;
   std::int16_t detailWord = 36;
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) mapped = kDMErrBusy, detailWord = 0;
@@ -55,186 +67,196 @@ const char* const kSchema[] = {
   if (code == SQLITE_FULL) detailWord = 35;
   if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_AUTH) mapped = kDMErrAccessDenied;
   if (code == SQLITE_CANTOPEN) mapped = kDMErrFileNotFound, detailWord = 0;
-  int sysErr = db ? sqlite3_system_errno(db) : errno;
-  throw EngError{mapped, {kDMDetailStorage, rc, sysErr, detailWord}};
+  *detail = {kDMDetailStorage, error.rc, error.sysErr, detailWord};
+  return mapped;
 }
 
-// One prepared statement, reset and unbound whenever a use ends.
+// One prepared statement, finalized with the store.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    if (rc != SQLITE_OK) FailSqlite(db, rc);
-  }
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return stmt_; }
-  sqlite3* db() const { return db_; }
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
 };
 
+// One use of a prepared statement, reset and unbound when it ends. A
+// statement that could not be prepared (null) or a failed step leaves the
+// use failed: it binds nothing, gives no row and Ok answers false.
 class Use {
  public:
-  explicit Use(Statement& s) : s_(s) {}
+  Use(sqlite3_stmt* stmt, sqlite3* db, LastError& error) : s_(stmt), db_(db), error_(error) {}
   ~Use() {
-    sqlite3_reset(s_.get());
-    sqlite3_clear_bindings(s_.get());
+    if (s_ == nullptr) return;
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
   }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
   Use& Int(std::int64_t v) {
-    sqlite3_bind_int64(s_.get(), ++n_, v);
+    if (s_) sqlite3_bind_int64(s_, ++n_, v);
     return *this;
   }
   Use& Blob(const Bytes& v) {
-    sqlite3_bind_blob(s_.get(), ++n_, v.empty() ? "" : static_cast<const void*>(v.data()),
-                      static_cast<int>(v.size()), SQLITE_STATIC);
+    if (s_) {
+      sqlite3_bind_blob(s_, ++n_, v.empty() ? "" : static_cast<const void*>(v.data()), static_cast<int>(v.size()),
+                        SQLITE_STATIC);
+    }
     return *this;
   }
   Use& Text(const std::string& v) {
-    sqlite3_bind_text(s_.get(), ++n_, v.c_str(), -1, SQLITE_STATIC);
+    if (s_) sqlite3_bind_text(s_, ++n_, v.c_str(), -1, SQLITE_STATIC);
     return *this;
   }
   bool Row() {  // true while a row is there
-    int rc = sqlite3_step(s_.get());
+    if (!Ok()) return false;
+    int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    FailSqlite(s_.db(), rc);
+    if (rc != SQLITE_DONE) {
+      error_.Keep(db_, rc);
+      failed_ = true;
+    }
+    return false;
   }
-  void Run() {
+  bool Run() {
     while (Row()) {
     }
+    return Ok();
   }
-  std::int64_t ColInt(int i) const { return sqlite3_column_int64(s_.get(), i); }
+  bool Ok() const { return s_ != nullptr && !failed_; }
+  std::int64_t ColInt(int i) const { return sqlite3_column_int64(s_, i); }
   Bytes ColBlob(int i) const {
-    auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s_.get(), i));
-    return Bytes(p, p + sqlite3_column_bytes(s_.get(), i));
+    auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s_, i));
+    return Bytes(p, p + sqlite3_column_bytes(s_, i));
   }
   std::string ColText(int i) const {
-    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_.get(), i));
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
     return p ? p : "";
   }
 
  private:
-  Statement& s_;
+  sqlite3_stmt* s_;
+  sqlite3* db_;
+  LastError& error_;
   int n_ = 0;
+  bool failed_ = false;
 };
 
 class SqliteStore final : public Store {
  public:
-  SqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking) {
+  SqliteStore() = default;
+  ~SqliteStore() override {
+    statements_.clear();
+    sqlite3_close_v2(db_);
+  }
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  Err Open(const std::string& path, StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_close_v2(db_);
-      FailSqlite(nullptr, rc);
+      db_ = nullptr;
+      error_.Keep(nullptr, rc);
+      return LastFailure(detail);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    try {
-      Prepare(how, exclusiveLocking);
-    } catch (...) {
-      statements_.clear();
-      sqlite3_close_v2(db_);
-      throw;
-    }
-  }
-  ~SqliteStore() override {
-    statements_.clear();
-    sqlite3_close_v2(db_);
+    return Prepare(how, exclusiveLocking, detail);
   }
 
-  void Begin() override {
+  bool Begin() override {
     for (int attempt = 0;; ++attempt) {
       int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) return;
-      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) FailSqlite(db_, rc);
+      if (rc == SQLITE_OK) return true;
+      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) return error_.Keep(db_, rc);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  void Commit() override {
+  bool Commit() override {
     for (int attempt = 0;; ++attempt) {
       int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) return;
-      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) FailSqlite(db_, rc);
+      if (rc == SQLITE_OK) return true;
+      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) return error_.Keep(db_, rc);
     }
   }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   // Savepoints of one name nest: each statement acts on the innermost.
-  void Savepoint() override { Exec("SAVEPOINT level"); }
-  void ReleaseSavepoint() override { Exec("RELEASE level"); }
-  void RollbackToSavepoint() override {
-    Exec("ROLLBACK TO level");
-    Exec("RELEASE level");
-  }
+  bool Savepoint() override { return Exec("SAVEPOINT level"); }
+  bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
+  bool RollbackToSavepoint() override { return Exec("ROLLBACK TO level") && Exec("RELEASE level"); }
 
-  std::optional<Bytes> Meta(const std::string& name) override {
-    Use u(S("SELECT value FROM meta WHERE name=?"));
+  bool Meta(const std::string& name, Bytes* value, bool* found) override {
+    Use u = Q("SELECT value FROM meta WHERE name=?");
     u.Text(name);
-    if (!u.Row()) return std::nullopt;
-    return u.ColBlob(0);
+    *found = u.Row();
+    if (*found) *value = u.ColBlob(0);
+    return u.Ok();
   }
-  void SetMeta(const std::string& name, const Bytes& value) override {
-    Use u(S("INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)"));
-    u.Text(name).Blob(value).Run();
+  bool SetMeta(const std::string& name, const Bytes& value) override {
+    Use u = Q("INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)");
+    return u.Text(name).Blob(value).Run();
   }
-  Counters GetCounters(int type) override {
-    Use u(S("SELECT nextid, nextset, count FROM counters WHERE type=?"));
+  bool GetCounters(int type, Counters* out, bool* found) override {
+    Use u = Q("SELECT nextid, nextset, count FROM counters WHERE type=?");
     u.Int(type);
-    if (!u.Row()) Fail(kDMErrDamagedRecordFile);
-    return {static_cast<std::int32_t>(u.ColInt(0)), static_cast<std::int32_t>(u.ColInt(1)),
-            static_cast<std::int32_t>(u.ColInt(2))};
-  }
-  void SetCounters(int type, const Counters& c) override {
-    Use u(S("INSERT OR REPLACE INTO counters(type, nextid, nextset, count) VALUES(?, ?, ?, ?)"));
-    u.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count).Run();
-  }
-
-  bool GetRecord(int type, std::int32_t id, StoredRecord* out) override {
-    Use u(S("SELECT kind, flags, body FROM rec WHERE type=? AND id=?"));
-    u.Int(type).Int(id);
-    if (!u.Row()) return false;
-    out->kind = static_cast<std::uint16_t>(u.ColInt(0));
-    out->flags = static_cast<std::uint32_t>(u.ColInt(1));
-    out->body = u.ColBlob(2);
-    return true;
-  }
-  void PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
-    Use u(S("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"
-            " ON CONFLICT(type, id) DO UPDATE SET kind=?3, flags=?4, ver=ver+1, body=?5"));
-    u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
-  }
-  void DeleteRecord(int type, std::int32_t id) override {
-    Use u(S("DELETE FROM rec WHERE type=? AND id=?"));
-    u.Int(type).Int(id).Run();
-  }
-  std::vector<std::int32_t> RecordIds(int type, std::int32_t afterId, int limit) override {
-    Use u(S("SELECT id FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?"));
-    u.Int(type).Int(afterId).Int(limit);
-    std::vector<std::int32_t> ids;
-    while (u.Row()) ids.push_back(static_cast<std::int32_t>(u.ColInt(0)));
-    return ids;
-  }
-
-  void InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
-    Use u(S("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)"));
-    u.Int(type).Int(index).Blob(key).Int(id);
-    try {
-      u.Run();
-    } catch (const EngError&) {
-      Fail(kDMErrDamagedRecordFile);  // a key another record already holds
+    *found = u.Row();
+    if (*found) {
+      *out = {static_cast<std::int32_t>(u.ColInt(0)), static_cast<std::int32_t>(u.ColInt(1)),
+              static_cast<std::int32_t>(u.ColInt(2))};
     }
+    return u.Ok();
   }
-  void DeleteKey(int type, int index, const Bytes& key) override {
-    Use u(S("DELETE FROM idx WHERE type=? AND ix=? AND key=?"));
-    u.Int(type).Int(index).Blob(key).Run();
+  bool SetCounters(int type, const Counters& c) override {
+    Use u = Q("INSERT OR REPLACE INTO counters(type, nextid, nextset, count) VALUES(?, ?, ?, ?)");
+    return u.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count).Run();
   }
-  bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out) override {
+
+  bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    Use u = Q("SELECT kind, flags, body FROM rec WHERE type=? AND id=?");
+    u.Int(type).Int(id);
+    *found = u.Row();
+    if (*found) {
+      out->kind = static_cast<std::uint16_t>(u.ColInt(0));
+      out->flags = static_cast<std::uint32_t>(u.ColInt(1));
+      out->body = u.ColBlob(2);
+    }
+    return u.Ok();
+  }
+  bool PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
+    Use u = Q("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"
+              " ON CONFLICT(type, id) DO UPDATE SET kind=?3, flags=?4, ver=ver+1, body=?5");
+    return u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
+  }
+  bool DeleteRecord(int type, std::int32_t id) override {
+    Use u = Q("DELETE FROM rec WHERE type=? AND id=?");
+    return u.Int(type).Int(id).Run();
+  }
+  bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
+    Use u = Q("SELECT id FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
+    u.Int(type).Int(afterId).Int(limit);
+    ids->clear();
+    while (u.Row()) ids->push_back(static_cast<std::int32_t>(u.ColInt(0)));
+    return u.Ok();
+  }
+
+  bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
+    Use u = Q("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)");
+    return u.Int(type).Int(index).Blob(key).Int(id).Run();
+  }
+  bool DeleteKey(int type, int index, const Bytes& key) override {
+    Use u = Q("DELETE FROM idx WHERE type=? AND ix=? AND key=?");
+    return u.Int(type).Int(index).Blob(key).Run();
+  }
+  bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
     static const char* const kSql[] = {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key DESC LIMIT 1",
@@ -244,93 +266,91 @@ class SqliteStore final : public Store {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key<?3 ORDER BY key DESC LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key=?3",
     };
-    Use u(S(kSql[static_cast<int>(how)]));
+    Use u = Q(kSql[static_cast<int>(how)]);
     u.Int(type).Int(index);
     if (how != Seek::kFirst && how != Seek::kLast) u.Blob(key);
-    if (!u.Row()) return false;
-    out->key = u.ColBlob(0);
-    out->id = static_cast<std::int32_t>(u.ColInt(1));
-    return true;
+    *found = u.Row();
+    if (*found) {
+      out->key = u.ColBlob(0);
+      out->id = static_cast<std::int32_t>(u.ColInt(1));
+    }
+    return u.Ok();
   }
-  std::vector<KeyRow> KeysAfter(int type, int index, const Bytes& key, int limit) override {
-    Use u(S("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?"));
+  bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
+    Use u = Q("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
     u.Int(type).Int(index).Blob(key).Int(limit);
-    std::vector<KeyRow> rows;
-    while (u.Row()) rows.push_back({u.ColBlob(0), static_cast<std::int32_t>(u.ColInt(1))});
-    return rows;
+    rows->clear();
+    while (u.Row()) rows->push_back({u.ColBlob(0), static_cast<std::int32_t>(u.ColInt(1))});
+    return u.Ok();
   }
-  std::int64_t KeyCount(int type, int index) override {
-    Use u(S("SELECT count(*) FROM idx WHERE type=? AND ix=?"));
+  bool KeyCount(int type, int index, std::int64_t* count) override {
+    Use u = Q("SELECT count(*) FROM idx WHERE type=? AND ix=?");
     u.Int(type).Int(index);
-    u.Row();
-    return u.ColInt(0);
+    if (u.Row()) *count = u.ColInt(0);
+    return u.Ok();
   }
 
-  std::int64_t AddEvent(const EventRow& e) override {
-    Use u(S("INSERT INTO event(slot, kind, a, b, params) VALUES(?, ?, ?, ?, ?)"));
-    u.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params).Run();
-    return sqlite3_last_insert_rowid(db_);
+  bool AddEvent(const EventRow& e) override {
+    Use u = Q("INSERT INTO event(slot, kind, a, b, params) VALUES(?, ?, ?, ?, ?)");
+    return u.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params).Run();
   }
-  std::vector<EventRow> EventsAfter(std::int64_t seq, int limit) override {
-    Use u(S("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? ORDER BY seq LIMIT ?"));
+  bool EventsAfter(std::int64_t seq, int limit, std::vector<EventRow>* rows) override {
+    Use u = Q("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? ORDER BY seq LIMIT ?");
     u.Int(seq).Int(limit);
-    std::vector<EventRow> rows;
+    rows->clear();
     while (u.Row()) {
-      rows.push_back({u.ColInt(0), static_cast<std::int32_t>(u.ColInt(1)), static_cast<std::int16_t>(u.ColInt(2)),
-                      static_cast<std::int32_t>(u.ColInt(3)), static_cast<std::int32_t>(u.ColInt(4)), u.ColBlob(5)});
+      rows->push_back({u.ColInt(0), static_cast<std::int32_t>(u.ColInt(1)), static_cast<std::int16_t>(u.ColInt(2)),
+                       static_cast<std::int32_t>(u.ColInt(3)), static_cast<std::int32_t>(u.ColInt(4)),
+                       u.ColBlob(5)});
     }
-    return rows;
+    return u.Ok();
   }
-  std::int64_t LastEventSeq() override {
+  bool LastEventSeq(std::int64_t* seq) override {
     // The sequence table keeps the highest number ever given, pruned or not.
-    Use u(S("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name='event'), 0)"));
-    u.Row();
-    return u.ColInt(0);
+    return PragmaInt("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name='event'), 0)", seq);
   }
-  void PruneEvents(std::int64_t upToSeq) override {
-    Use u(S("DELETE FROM event WHERE seq<=?"));
-    u.Int(upToSeq).Run();
+  bool PruneEvents(std::int64_t upToSeq) override {
+    Use u = Q("DELETE FROM event WHERE seq<=?");
+    return u.Int(upToSeq).Run();
   }
-  void PutSession(const SessionRow& s) override {
-    Use u(S("INSERT OR REPLACE INTO session(slot, user, workstation, count, connection, mode)"
-            " VALUES(?, ?, ?, ?, ?, ?)"));
-    u.Int(s.slot).Int(s.user).Text(s.workstation).Int(s.count).Int(s.connection).Int(s.mode).Run();
+  bool PutSession(const SessionRow& s) override {
+    Use u = Q("INSERT OR REPLACE INTO session(slot, user, workstation, count, connection, mode)"
+              " VALUES(?, ?, ?, ?, ?, ?)");
+    return u.Int(s.slot).Int(s.user).Text(s.workstation).Int(s.count).Int(s.connection).Int(s.mode).Run();
   }
-  void DeleteSession(std::int32_t slot) override {
-    Use u(S("DELETE FROM session WHERE slot=?"));
-    u.Int(slot).Run();
+  bool DeleteSession(std::int32_t slot) override {
+    Use u = Q("DELETE FROM session WHERE slot=?");
+    return u.Int(slot).Run();
   }
-  std::vector<SessionRow> Sessions() override {
-    Use u(S("SELECT slot, user, workstation, count, connection, mode FROM session ORDER BY slot"));
-    std::vector<SessionRow> rows;
+  bool Sessions(std::vector<SessionRow>* rows) override {
+    Use u = Q("SELECT slot, user, workstation, count, connection, mode FROM session ORDER BY slot");
+    rows->clear();
     while (u.Row()) {
-      rows.push_back({static_cast<std::int32_t>(u.ColInt(0)), static_cast<std::int32_t>(u.ColInt(1)), u.ColText(2),
-                      static_cast<std::int16_t>(u.ColInt(3)), static_cast<std::int16_t>(u.ColInt(4)),
-                      static_cast<std::int16_t>(u.ColInt(5))});
+      rows->push_back({static_cast<std::int32_t>(u.ColInt(0)), static_cast<std::int32_t>(u.ColInt(1)),
+                       u.ColText(2), static_cast<std::int16_t>(u.ColInt(3)), static_cast<std::int16_t>(u.ColInt(4)),
+                       static_cast<std::int16_t>(u.ColInt(5))});
     }
-    return rows;
+    return u.Ok();
   }
 
-  std::int64_t DataVersion() override {
-    Use u(S("PRAGMA data_version"));
-    u.Row();
-    return u.ColInt(0);
+  bool DataVersion(std::int64_t* version) override { return PragmaInt("PRAGMA data_version", version); }
+  bool QuickCheck(bool* sound) override {
+    Use u = Q("PRAGMA quick_check");
+    *sound = u.Row() && u.ColText(0) == "ok";
+    return u.Ok();
   }
-  bool QuickCheck() override {
-    Use u(S("PRAGMA quick_check"));
-    return u.Row() && u.ColText(0) == "ok";
-  }
-  void BackupTo(const std::string& path) override {
+  bool BackupTo(const std::string& path) override {
     std::remove(path.c_str());
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = CopyInto(dest);
     sqlite3_close_v2(dest);
-    if (rc != SQLITE_DONE) {
-      std::remove(path.c_str());
-      FailSqlite(nullptr, rc);
-    }
+    if (rc == SQLITE_DONE) return true;
+    std::remove(path.c_str());
+    return error_.Keep(nullptr, rc);
   }
+
+  Err LastFailure(DMErrorDetail* detail) const override { return MapError(error_, detail); }
 
  private:
   // One step of the whole file: the copy reads one snapshot, whatever other
@@ -346,56 +366,67 @@ class SqliteStore final : public Store {
     }
     return SQLITE_BUSY;
   }
-  void Prepare(StoreOpen how, bool exclusiveLocking) {
-    if (exclusiveLocking) Exec("PRAGMA locking_mode=EXCLUSIVE");
-    if (how == StoreOpen::kCreate) Create();
-    CheckIdentity();
-    if (how != StoreOpen::kReadOnly) {
-      Exec("PRAGMA journal_mode=WAL");
-      Exec("PRAGMA synchronous=FULL");
-    }
+  Err Prepare(StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
+    if (exclusiveLocking && !Exec("PRAGMA locking_mode=EXCLUSIVE")) return LastFailure(detail);
+    if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
+    if (Err e = CheckIdentity(detail)) return e;
+    if (how == StoreOpen::kReadOnly) return 0;
+    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") ? 0 : LastFailure(detail);
   }
-  void Exec(const char* sql) {
+  bool Exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) FailSqlite(db_, rc);
+    return rc == SQLITE_OK || error_.Keep(db_, rc);
   }
-  std::int64_t PragmaInt(const char* sql) {
-    Use u(S(sql));
-    u.Row();
-    return u.ColInt(0);
+  bool PragmaInt(const char* sql, std::int64_t* value) {
+    Use u = Q(sql);
+    *value = u.Row() ? u.ColInt(0) : 0;
+    return u.Ok();
   }
-  void Create() {
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("BEGIN IMMEDIATE");
-    Exec("PRAGMA application_id=1515147862");  // kApplicationId
-    Exec("PRAGMA user_version=1");             // kSchemaVersion
-    for (const char* sql : kSchema) Exec(sql);
-    Exec("COMMIT");
-  }
-  void CheckIdentity() {
-    std::int64_t app = 0;
-    try {
-      app = PragmaInt("PRAGMA application_id");
-    } catch (const EngError&) {
-      Fail(kDMErrNotCompanyFile);
+  bool Create() {
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("BEGIN IMMEDIATE")) return false;
+    // kApplicationId and kSchemaVersion
+    if (!Exec("PRAGMA application_id=1515147862") || !Exec("PRAGMA user_version=1")) return false;
+    for (const char* sql : kSchema) {
+      if (!Exec(sql)) return false;
     }
-    if (app != kApplicationId) Fail(kDMErrNotCompanyFile);
-    if (PragmaInt("PRAGMA user_version") > kSchemaVersion) Fail(kDMErrNewerFile);
+    return Exec("COMMIT");
   }
-  Statement& S(const char* sql) {
+  // A file whose identity cannot be read is no company file of ours.
+  Err CheckIdentity(DMErrorDetail* detail) {
+    std::int64_t app = 0, version = 0;
+    if (!PragmaInt("PRAGMA application_id", &app) || app != kApplicationId) return kDMErrNotCompanyFile;
+    if (!PragmaInt("PRAGMA user_version", &version)) return LastFailure(detail);
+    return version > kSchemaVersion ? kDMErrNewerFile : 0;
+  }
+  // The statement prepared once for sql; null when it cannot be prepared.
+  sqlite3_stmt* S(const char* sql) {
     auto it = statements_.find(sql);
-    if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
-    return *it->second;
+    if (it != statements_.end()) return it->second->get();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      error_.Keep(db_, rc);
+      return nullptr;
+    }
+    statements_.emplace(sql, std::make_unique<Statement>(stmt));
+    return stmt;
   }
+  Use Q(const char* sql) { return Use(S(sql), db_, error_); }
 
   sqlite3* db_ = nullptr;
+  LastError error_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking) {
-  return std::make_unique<SqliteStore>(path, how, exclusiveLocking);
+Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
+                    DMErrorDetail* detail) {
+  auto store = std::make_unique<SqliteStore>();
+  if (Err e = store->Open(path, how, exclusiveLocking, detail)) return e;
+  *out = std::move(store);
+  return 0;
 }
 
 }  // namespace eng

@@ -22,6 +22,7 @@
 //      what the program holds is what the file holds. Events are rows of
 //      the same transaction: they commit and vanish with it.
 #include <algorithm>
+#include <vector>
 
 #include "engine/engineInt.h"
 
@@ -31,13 +32,43 @@ namespace {
 constexpr std::uint64_t kPruneEvery = 64;
 
 // Events every registered, live program has read are dropped.
-void PruneReadEvents(Db& db) {
-  std::int64_t upTo = db.store->LastEventSeq();
-  for (const SessionRow& s : db.store->Sessions()) {
-    if (db.locks.SlotLive(s.slot)) upTo = std::min(upTo, db.locks.ReadLastSeq(s.slot));
+Err PruneReadEvents(Db& db) {
+  std::int64_t upTo = 0;
+  std::vector<SessionRow> sessions;
+  if (!db.store->LastEventSeq(&upTo) || !db.store->Sessions(&sessions)) return StoreFailure(db);
+  for (const SessionRow& s : sessions) {
+    bool live = false;
+    if (Err e = db.locks.SlotLive(s.slot, &live)) return e;
+    if (live) upTo = std::min(upTo, db.locks.ReadLastSeq(s.slot));
   }
-  db.store->PruneEvents(upTo);
+  return db.store->PruneEvents(upTo) ? 0 : StoreFailure(db);
 }
+
+// Opens the next level: the write transaction, or a savepoint in it.
+Err BeginLevel(Db& db) {
+  if (db.txnLevel == 0) {
+    if (!db.store->Begin()) return StoreFailure(db);
+    return FlushPool(db);
+  }
+  if (Err e = FlushPool(db)) return e;
+  return db.store->Savepoint() ? 0 : StoreFailure(db);
+}
+
+Err CommitLevel(Db& db) {
+  if (Err e = FlushPool(db)) return e;
+  if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
+  if (++db.commits % kPruneEvery == 0) {
+    if (Err e = PruneReadEvents(db)) return e;
+  }
+  return db.store->Commit() ? 0 : StoreFailure(db);
+}
+
+Err AbortLevel(Db& db) {
+  if (db.txnLevel > 1) return db.store->RollbackToSavepoint() ? 0 : StoreFailure(db);
+  db.store->Rollback();
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace eng
@@ -45,76 +76,72 @@ void PruneReadEvents(Db& db) {
 using namespace eng;
 
 int DMLockFile(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.lockDepth == 0 && !db.locks.TryDataLock()) Fail(kDMErrLocked);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.lockDepth == 0) {
+      bool got = false;
+      if (Err e = db.locks.TryDataLock(&got)) return e;
+      if (!got) return kDMErrLocked;
+    }
     ++db.lockDepth;
-    return 1;
+    return 0;
   });
 }
 
 int DMUnlockFile(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.lockDepth == 0) Fail(kDMErrNotLocked);
-    if (db.lockDepth == 1 && db.txnLevel > 0) Fail(kDMErrBadArgument);
-    if (--db.lockDepth == 0) db.locks.DataUnlock();
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.lockDepth == 0) return kDMErrNotLocked;
+    if (db.lockDepth == 1 && db.txnLevel > 0) return kDMErrBadArgument;
+    return --db.lockDepth == 0 ? db.locks.DataUnlock() : 0;
   });
 }
 
 int DMIsFileLocked(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) { return OpenDb(db).locks.DataLockedByOther() ? 1 : 0; });
+  return DbValue<int>(handle, [&](Db& db, int* locked) -> Err {
+    bool held = false;
+    if (Err e = OpenDb(db)) return e;
+    if (Err e = db.locks.DataLockedByOther(&held)) return e;
+    *locked = held ? 1 : 0;
+    return 0;
+  });
 }
 
 int DMBeginTransaction(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.lockDepth == 0) Fail(kDMErrNotLocked);
-    if (db.txnLevel == 0) {
-      db.store->Begin();
-      FlushPool(db);
-    } else {
-      FlushPool(db);
-      db.store->Savepoint();
-    }
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.lockDepth == 0) return kDMErrNotLocked;
+    if (Err e = BeginLevel(db)) return e;
     ++db.txnLevel;
-    return 1;
+    return 0;
   });
 }
 
 int DMCommitTransaction(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.txnLevel == 0) Fail(kDMErrNotInTransaction);
-    FlushPool(db);
-    if (db.txnLevel > 1) {
-      db.store->ReleaseSavepoint();
-    } else {
-      if (++db.commits % kPruneEvery == 0) PruneReadEvents(db);
-      db.store->Commit();
-    }
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.txnLevel == 0) return kDMErrNotInTransaction;
+    if (Err e = CommitLevel(db)) return e;
     --db.txnLevel;
-    return 1;
+    return 0;
   });
 }
 
 int DMAbortTransaction(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) {
-    OpenDb(db);
-    if (db.txnLevel == 0) Fail(kDMErrNotInTransaction);
-    if (db.txnLevel > 1) {
-      db.store->RollbackToSavepoint();
-    } else {
-      db.store->Rollback();
-    }
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.txnLevel == 0) return kDMErrNotInTransaction;
+    if (Err e = AbortLevel(db)) return e;
     --db.txnLevel;
     ++db.writeStamp;
-    ReloadPool(db);
-    return 1;
+    return ReloadPool(db);
   });
 }
 
 int DMIsInTransaction(DMHandle handle) {
-  return DbCall(handle, [&](Db& db) { return OpenDb(db).txnLevel > 0 ? 1 : 0; });
+  return DbValue<int>(handle, [&](Db& db, int* open) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    *open = db.txnLevel > 0 ? 1 : 0;
+    return 0;
+  });
 }

@@ -15,22 +15,26 @@ constexpr int kBatchChunk = 64;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
-const IndexDef& Def(Db& db, int type, int index) {
-  CheckType(db, type);
-  return db.keys.Find(type, index);
+Err Def(const Db& db, int type, int index, const IndexDef** def) {
+  if (Err e = CheckType(db, type)) return e;
+  *def = db.keys.Find(type, index);
+  return *def ? 0 : kDMErrBadArgument;
 }
 
-// Seeks and, when a key is found, makes it the index's current position.
-bool Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
+// Seeks and, when a key is found, makes it the index's current position;
+// kDMErrNotFound when there is none.
+Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   Cursor& cursor = db.cursors[{type, index}];
   if (how == Seek::kGT && key.empty() && !cursor.set) how = Seek::kFirst;
   if (how == Seek::kLT && key.empty() && !cursor.set) how = Seek::kLast;
-  if (!db.store->SeekKey(type, StorageIndex(index), how, key, row)) return false;
+  bool found = false;
+  if (!db.store->SeekKey(type, StorageIndex(index), how, key, row, &found)) return StoreFailure(db);
+  if (!found) return kDMErrNotFound;
   cursor = {true, row->key, row->id};
-  return true;
+  return 0;
 }
 
-bool StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
+Err StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
   const Cursor& cursor = db.cursors[{type, index}];
   Bytes from = cursor.set ? cursor.key : Bytes();
   return Step(db, type, index, forward ? Seek::kGT : Seek::kLT, from, row);
@@ -43,108 +47,131 @@ Bytes SearchKey(Db& db, const IndexDef& def, const std::uint8_t* key, bool nativ
   return search;
 }
 
-std::uint8_t* UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length) {
+Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8_t** body) {
   StoredRecord r;
-  if (!db.store->GetRecord(type, row.id, &r)) Fail(kDMErrDamagedRecordFile);  // a key without its record
-  return UseLoaded(db, type, row.id, length);
+  bool found = false;
+  if (!db.store->GetRecord(type, row.id, &r, &found)) return StoreFailure(db);
+  if (!found) return kDMErrDamagedRecordFile;  // a key without its record
+  return UseLoaded(db, type, row.id, length, body);
 }
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
 
-bool WalkStep(Db& db, int type, int index, Walk walk, KeyRow* row) {
+Err WalkStep(Db& db, int type, int index, Walk walk, KeyRow* row) {
   switch (walk) {
     case Walk::kFirst: return Step(db, type, index, Seek::kFirst, {}, row);
     case Walk::kLast: return Step(db, type, index, Seek::kLast, {}, row);
     case Walk::kNext: return StepOn(db, type, index, true, row);
     case Walk::kPrev: return StepOn(db, type, index, false, row);
   }
-  return false;
+  return kDMErrNotFound;
+}
+
+// Hands the found key back to the caller, native when asked.
+void GiveKey(Db& db, const IndexDef& def, const KeyRow& row, std::int16_t flags, std::uint8_t* key,
+             std::int32_t* position) {
+  std::memcpy(key, row.key.data(), row.key.size());
+  if (flags & (kDMKeyNativeOut | kDMKeyNativeOut2)) db.keys.Untransform(def, key, def.keyLength);
+  if (position) *position = row.id;
 }
 
 int KeyWalk(DMHandle handle, int type, int index, std::int16_t flags, std::uint8_t* key, std::int32_t length,
             std::int32_t* position, Walk walk) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    if (key == nullptr || length < def.StoredLength()) Fail(kDMErrBadArgument);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
     KeyRow row;
-    if (!WalkStep(db, type, index, walk, &row)) Fail(kDMErrNotFound);
-    std::memcpy(key, row.key.data(), row.key.size());
-    if (flags & (kDMKeyNativeOut | kDMKeyNativeOut2)) db.keys.Untransform(def, key, def.keyLength);
-    if (position) *position = row.id;
-    return 1;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr || length < def->StoredLength()) return kDMErrBadArgument;
+    if (Err e = WalkStep(db, type, index, walk, &row)) return e;
+    GiveKey(db, *def, row, flags, key, position);
+    return 0;
   });
 }
 
 int KeySearch(DMHandle handle, int type, int index, std::int16_t flags, std::uint8_t* key, std::int32_t length,
               std::int32_t* position, Seek how) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    if (key == nullptr || length < def.StoredLength()) Fail(kDMErrBadArgument);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
     KeyRow row;
-    if (!Step(db, type, index, how, SearchKey(db, def, key, flags & kDMKeyNativeIn), &row)) Fail(kDMErrNotFound);
-    std::memcpy(key, row.key.data(), row.key.size());
-    if (flags & (kDMKeyNativeOut | kDMKeyNativeOut2)) db.keys.Untransform(def, key, def.keyLength);
-    if (position) *position = row.id;
-    return 1;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr || length < def->StoredLength()) return kDMErrBadArgument;
+    if (Err e = Step(db, type, index, how, SearchKey(db, *def, key, flags & kDMKeyNativeIn), &row)) return e;
+    GiveKey(db, *def, row, flags, key, position);
+    return 0;
   });
 }
 
 std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* length, Walk walk) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
+    const IndexDef* def = nullptr;
     KeyRow row;
-    if (!WalkStep(db, type, index, walk, &row)) Fail(kDMErrNotFound);
-    return UseRow(db, type, row, length);
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = WalkStep(db, type, index, walk, &row)) return e;
+    return UseRow(db, type, row, length, body);
   });
 }
 
 std::uint8_t* RecordSearch(DMHandle handle, int type, int index, const std::uint8_t* key, std::int32_t* length,
                            Seek how) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    if (key == nullptr) Fail(kDMErrBadArgument);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
+    const IndexDef* def = nullptr;
     KeyRow row;
-    if (!Step(db, type, index, how, SearchKey(db, def, key, true), &row)) Fail(kDMErrNotFound);
-    return UseRow(db, type, row, length);
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr) return kDMErrBadArgument;
+    if (Err e = Step(db, type, index, how, SearchKey(db, *def, key, true), &row)) return e;
+    return UseRow(db, type, row, length, body);
   });
 }
 
-Batch& BatchOf(Db& db, int type, int index) {
+Err BatchOf(Db& db, int type, int index, Batch** batch) {
   auto it = db.batches.find({type, index});
-  if (it == db.batches.end()) Fail(kDMErrBadArgument);
-  return it->second;
+  if (it == db.batches.end()) return kDMErrBadArgument;
+  *batch = &it->second;
+  return 0;
 }
 
 // The next key of a batch: from the keys read ahead while they still follow
-// the current position and nothing was written since, else a new chunk.
-bool BatchNext(Db& db, int type, int index, KeyRow* row) {
-  Batch& batch = BatchOf(db, type, index);
+// the current position and nothing was written since, else a new chunk;
+// kDMErrNotFound after the last.
+Err BatchNext(Db& db, int type, int index, KeyRow* row) {
+  Batch* batch = nullptr;
+  if (Err e = BatchOf(db, type, index, &batch)) return e;
   Cursor& cursor = db.cursors[{type, index}];
   Bytes from = cursor.set ? cursor.key : Bytes();
-  bool follows = batch.next > 0 && batch.next < batch.ahead.size() && batch.ahead[batch.next - 1].key == from;
-  if (!follows || batch.writeStamp != db.writeStamp) {
-    batch.ahead = db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk);
-    batch.writeStamp = db.writeStamp;
-    batch.next = 0;
+  bool follows = batch->next > 0 && batch->next < batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
+  if (!follows || batch->writeStamp != db.writeStamp) {
+    if (!db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk, &batch->ahead)) return StoreFailure(db);
+    batch->writeStamp = db.writeStamp;
+    batch->next = 0;
   }
-  if (batch.next >= batch.ahead.size()) return false;
-  *row = batch.ahead[batch.next++];
+  if (batch->next >= batch->ahead.size()) return kDMErrNotFound;
+  *row = batch->ahead[batch->next++];
   cursor = {true, row->key, row->id};
-  return true;
+  return 0;
+}
+
+// The first key at or after the search key; with equal, it must also begin
+// with the search key's first prefixLength bytes.
+Err BatchSeek(Db& db, int type, int index, const std::uint8_t* key, std::int32_t prefixLength, bool equal,
+              KeyRow* row) {
+  const IndexDef* def = nullptr;
+  Batch* batch = nullptr;
+  if (Err e = Def(db, type, index, &def)) return e;
+  if (Err e = BatchOf(db, type, index, &batch)) return e;
+  if (key == nullptr) return kDMErrBadArgument;
+  Bytes search = SearchKey(db, *def, key, true);
+  if (Err e = Step(db, type, index, Seek::kGE, search, row)) return e;
+  std::size_t n = std::clamp<std::size_t>(prefixLength, 0, search.size());
+  if (equal && !std::equal(search.begin(), search.begin() + n, row->key.begin())) return kDMErrNotFound;
+  return 0;
 }
 
 std::uint8_t* BatchSearch(DMHandle handle, int type, int index, const std::uint8_t* key, std::int32_t prefixLength,
                           std::int32_t* length, bool equal) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    BatchOf(db, type, index);
-    if (key == nullptr) Fail(kDMErrBadArgument);
-    Bytes search = SearchKey(db, def, key, true);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
     KeyRow row;
-    if (!Step(db, type, index, Seek::kGE, search, &row)) Fail(kDMErrNotFound);
-    std::size_t n = std::clamp<std::size_t>(prefixLength, 0, search.size());
-    if (equal && !std::equal(search.begin(), search.begin() + n, row.key.begin())) Fail(kDMErrNotFound);
-    return UseRow(db, type, row, length);
+    if (Err e = BatchSeek(db, type, index, key, prefixLength, equal, &row)) return e;
+    return UseRow(db, type, row, length, body);
   });
 }
 
@@ -155,44 +182,56 @@ std::uint8_t* BatchSearch(DMHandle handle, int type, int index, const std::uint8
 using namespace eng;
 
 int DMTransformKey(DMHandle handle, std::int16_t type, std::int16_t index, std::uint8_t* key, std::int32_t length) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    if (key == nullptr || length < 0) Fail(kDMErrBadArgument);
-    db.keys.Transform(def, key, std::min(length, def.keyLength));
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr || length < 0) return kDMErrBadArgument;
+    db.keys.Transform(*def, key, std::min(length, def->keyLength));
+    return 0;
   });
 }
 
 int DMUntransformKey(DMHandle handle, std::int16_t type, std::int16_t index, std::int16_t /*flags*/,
                      std::uint8_t* key, std::int32_t length) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
-    if (key == nullptr || length < 0) Fail(kDMErrBadArgument);
-    db.keys.Untransform(def, key, std::min(length, def.keyLength));
-    return 1;
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr || length < 0) return kDMErrBadArgument;
+    db.keys.Untransform(*def, key, std::min(length, def->keyLength));
+    return 0;
   });
 }
 
 int DMBuildKey(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t id, std::uint8_t* key) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
     StoredRecord r;
-    if (key == nullptr || id <= 0) Fail(kDMErrBadArgument);
-    if (!db.store->GetRecord(type, id, &r)) Fail(kDMErrNotFound);
-    Bytes stored = db.keys.StoredKey(def, r.body, id);
+    bool found = false;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (key == nullptr || id <= 0) return kDMErrBadArgument;
+    if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
+    if (!found) return kDMErrNotFound;
+    Bytes stored = db.keys.StoredKey(*def, r.body, id);
     std::memcpy(key, stored.data(), stored.size());
-    return 1;
+    return 0;
   });
 }
 
 int DMGetIndexDupsAllowed(DMHandle handle, std::int16_t type, std::int16_t index) {
-  return DbCall(handle, [&](Db& db) { return Def(db, type, index).dups ? 1 : 0; });
+  return DbValue<int>(handle, [&](Db& db, int* dups) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    *dups = def->dups ? 1 : 0;
+    return 0;
+  });
 }
 
 std::int32_t DMGetKeyLength(DMHandle handle, std::int16_t type, std::int16_t index) {
-  return DbCall(handle, [&](Db& db) {
-    CheckType(db, type);
-    return db.keys.Knows(type, index) ? db.keys.Find(type, index).keyLength : 0;
+  return DbValue<std::int32_t>(handle, [&](Db& db, std::int32_t* length) -> Err {
+    if (Err e = CheckType(db, type)) return e;
+    const IndexDef* def = db.keys.Find(type, index);
+    *length = def ? def->keyLength : 0;
+    return 0;
   });
 }
 
@@ -263,65 +302,76 @@ std::uint8_t* DMLTRecord(DMHandle h, std::int16_t t, std::int16_t i, const std::
 }
 
 int DMGetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t* position) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
-    if (position == nullptr) Fail(kDMErrBadArgument);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (position == nullptr) return kDMErrBadArgument;
     const Cursor& cursor = db.cursors[{type, index}];
     *position = cursor.set ? cursor.id : 0;
-    return 1;
+    return 0;
   });
 }
 
 int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t position) {
-  return DbCall(handle, [&](Db& db) {
-    const IndexDef& def = Def(db, type, index);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
     if (position == 0) {
       db.cursors[{type, index}] = {};
-      return 1;
+      return 0;
     }
     StoredRecord r;
-    if (position < 0 || !db.store->GetRecord(type, position, &r)) Fail(kDMErrNotFound);
-    db.cursors[{type, index}] = {true, db.keys.StoredKey(def, r.body, position), position};
-    return 1;
+    bool found = false;
+    if (position < 0) return kDMErrNotFound;
+    if (!db.store->GetRecord(type, position, &r, &found)) return StoreFailure(db);
+    if (!found) return kDMErrNotFound;
+    db.cursors[{type, index}] = {true, db.keys.StoredKey(*def, r.body, position), position};
+    return 0;
   });
 }
 
 int DMStartIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
     db.batches[{type, index}] = {};
-    return 1;
+    return 0;
   });
 }
 
 int DMEndIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
-    BatchOf(db, type, index);
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    Batch* batch = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = BatchOf(db, type, index, &batch)) return e;
     db.batches.erase({type, index});
-    return 1;
+    return 0;
   });
 }
 
 std::uint8_t* DMFirstRecordBatch(DMHandle handle, std::int16_t type, std::int16_t index, std::int16_t,
                                  std::int32_t* length) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
-    BatchOf(db, type, index);
-    db.cursors[{type, index}] = {};
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
+    const IndexDef* def = nullptr;
+    Batch* batch = nullptr;
     KeyRow row;
-    if (!BatchNext(db, type, index, &row)) Fail(kDMErrNotFound);
-    return UseRow(db, type, row, length);
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = BatchOf(db, type, index, &batch)) return e;
+    db.cursors[{type, index}] = {};
+    if (Err e = BatchNext(db, type, index, &row)) return e;
+    return UseRow(db, type, row, length, body);
   });
 }
 
 std::uint8_t* DMNextRecordBatch(DMHandle handle, std::int16_t type, std::int16_t index, std::int16_t,
                                 std::int32_t* length) {
-  return DbCall(handle, [&](Db& db) {
-    Def(db, type, index);
+  return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
+    const IndexDef* def = nullptr;
     KeyRow row;
-    if (!BatchNext(db, type, index, &row)) Fail(kDMErrNotFound);
-    return UseRow(db, type, row, length);
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = BatchNext(db, type, index, &row)) return e;
+    return UseRow(db, type, row, length, body);
   });
 }
 
