@@ -21,6 +21,18 @@ Err Def(const Db& db, int type, int index, const IndexDef** def) {
   return *def ? 0 : kDMErrBadArgument;
 }
 
+// The index is defined for an open record file.
+Err CheckIndex(const Db& db, int type, int index) {
+  const IndexDef* def = nullptr;
+  return Def(db, type, index, &def);
+}
+
+// ... and a batch walks it.
+Err CheckBatch(const Db& db, int type, int index) {
+  if (Err e = CheckIndex(db, type, index)) return e;
+  return db.batches.count({type, index}) ? 0 : kDMErrBadArgument;
+}
+
 // Seeks and, when a key is found, makes it the index's current position;
 // kDMErrNotFound when there is none.
 Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
@@ -103,9 +115,8 @@ int KeySearch(DMHandle handle, int type, int index, std::int16_t flags, std::uin
 
 std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* length, Walk walk) {
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
-    const IndexDef* def = nullptr;
     KeyRow row;
-    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = WalkStep(db, type, index, walk, &row)) return e;
     return UseRow(db, type, row, length, body);
   });
@@ -154,12 +165,9 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
 // with the search key's first prefixLength bytes.
 Err BatchSeek(Db& db, int type, int index, const std::uint8_t* key, std::int32_t prefixLength, bool equal,
               KeyRow* row) {
-  const IndexDef* def = nullptr;
-  Batch* batch = nullptr;
-  if (Err e = Def(db, type, index, &def)) return e;
-  if (Err e = BatchOf(db, type, index, &batch)) return e;
+  if (Err e = CheckBatch(db, type, index)) return e;
   if (key == nullptr) return kDMErrBadArgument;
-  Bytes search = SearchKey(db, *def, key, true);
+  Bytes search = SearchKey(db, *db.keys.Find(type, index), key, true);
   if (Err e = Step(db, type, index, Seek::kGE, search, row)) return e;
   std::size_t n = std::clamp<std::size_t>(prefixLength, 0, search.size());
   if (equal && !std::equal(search.begin(), search.begin() + n, row->key.begin())) return kDMErrNotFound;
@@ -303,8 +311,7 @@ std::uint8_t* DMLTRecord(DMHandle h, std::int16_t t, std::int16_t i, const std::
 
 int DMGetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t* position) {
   return DbCall(handle, [&](Db& db) -> Err {
-    const IndexDef* def = nullptr;
-    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = CheckIndex(db, type, index)) return e;
     if (position == nullptr) return kDMErrBadArgument;
     const Cursor& cursor = db.cursors[{type, index}];
     *position = cursor.set ? cursor.id : 0;
@@ -332,8 +339,7 @@ int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
 
 int DMStartIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
   return DbCall(handle, [&](Db& db) -> Err {
-    const IndexDef* def = nullptr;
-    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = CheckIndex(db, type, index)) return e;
     db.batches[{type, index}] = {};
     return 0;
   });
@@ -341,10 +347,7 @@ int DMStartIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
 
 int DMEndIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
   return DbCall(handle, [&](Db& db) -> Err {
-    const IndexDef* def = nullptr;
-    Batch* batch = nullptr;
-    if (Err e = Def(db, type, index, &def)) return e;
-    if (Err e = BatchOf(db, type, index, &batch)) return e;
+    if (Err e = CheckBatch(db, type, index)) return e;
     db.batches.erase({type, index});
     return 0;
   });
@@ -353,11 +356,8 @@ int DMEndIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
 std::uint8_t* DMFirstRecordBatch(DMHandle handle, std::int16_t type, std::int16_t index, std::int16_t,
                                  std::int32_t* length) {
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
-    const IndexDef* def = nullptr;
-    Batch* batch = nullptr;
     KeyRow row;
-    if (Err e = Def(db, type, index, &def)) return e;
-    if (Err e = BatchOf(db, type, index, &batch)) return e;
+    if (Err e = CheckBatch(db, type, index)) return e;
     db.cursors[{type, index}] = {};
     if (Err e = BatchNext(db, type, index, &row)) return e;
     return UseRow(db, type, row, length, body);
@@ -367,9 +367,8 @@ std::uint8_t* DMFirstRecordBatch(DMHandle handle, std::int16_t type, std::int16_
 std::uint8_t* DMNextRecordBatch(DMHandle handle, std::int16_t type, std::int16_t index, std::int16_t,
                                 std::int32_t* length) {
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
-    const IndexDef* def = nullptr;
     KeyRow row;
-    if (Err e = Def(db, type, index, &def)) return e;
+    if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = BatchNext(db, type, index, &row)) return e;
     return UseRow(db, type, row, length, body);
   });
