@@ -148,8 +148,8 @@ constexpr int kSessionSlots = 64;
 class LockFile {
  public:
   ~LockFile();
-  // Each call but the last two fails kDMErrAccessDenied, WriteLastSeq
-  // kDMErrDiskFull; a lock held elsewhere is no failure: *got says so.
+  // The calls that answer Err fail kDMErrAccessDenied (WriteLastSeq
+  // kDMErrDiskFull); a lock held elsewhere is no failure: *got says so.
   Err Open(const std::string& companyPath);
   Err TryDataLock(bool* got);
   Err DataUnlock();
