@@ -315,11 +315,12 @@ Err InWriteScope(Db& db, Write write) {
   ++db.writeStamp;
   if (db.txnLevel > 0) return write();
   if (!db.store->Begin()) return StoreFailure(db);
-  if (Err e = write()) {
-    db.store->Rollback();
-    return e;
-  }
-  return db.store->Commit() ? 0 : StoreFailure(db);
+  Err e = write();
+  if (e == 0 && db.store->Commit()) return 0;
+  // A write or commit that failed leaves no transaction open behind it.
+  if (e == 0) e = StoreFailure(db);
+  db.store->Rollback();
+  return e;
 }
 Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after);
 Err FlushPool(Db& db);
