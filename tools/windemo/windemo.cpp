@@ -1,12 +1,17 @@
 // Opens a frame with an MDI client and one document window with text in it,
 // and runs the message loop until the frame is closed. With ZORV_HEADLESS=1
 // it paints once and writes the frame to the PNG file named as its argument.
+// With the argument "open" it shows the open-file dialog over the frame, with
+// "menu" a pop-up menu with a checked and a greyed item, so that both can be
+// seen on a display.
 #include <cstdio>
 #include <cstring>
 
 #include "gfx/gdi.h"
+#include "win/commdlg.h"
 #include "win/headless.h"
 #include "win/mdi.h"
+#include "win/menus.h"
 #include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "win/window.h"
@@ -65,6 +70,35 @@ bool RegisterClasses() {
   return RegisterClass(&frame) != 0 && RegisterClass(&document) != 0;
 }
 
+void ShowOpenDialog(HWND frame) {
+  char path[260] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = frame;
+  ofn.lpstrFilter = "Company Files (*.ZRV)\0*.ZRV\0All Files (*.*)\0*.*\0";
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrDefExt = "ZRV";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  GetOpenFileName(&ofn);
+}
+
+void ShowPopupMenu(HWND frame) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "&New");
+  AppendMenu(menu, MF_STRING | MF_CHECKED, 2, "&Open...");
+  AppendMenu(menu, MF_STRING | MF_GRAYED, 3, "&Save");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, 4, "E&xit");
+  TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 200, 200, 0, frame, nullptr);
+  DestroyMenu(menu);
+}
+
+void PumpPending() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,8 +109,14 @@ int main(int argc, char** argv) {
   ShowWindow(frame, SW_SHOW);
   CreateMDIWindow("ZORVChildClass", "General Journal", 0, 20, 20, 420, 220, client, nullptr, 0);
   MSG msg;
-  if (argc > 1) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  if (argc > 1 && std::strcmp(argv[1], "open") == 0) {
+    PumpPending();
+    ShowOpenDialog(frame);
+  } else if (argc > 1 && std::strcmp(argv[1], "menu") == 0) {
+    PumpPending();
+    ShowPopupMenu(frame);
+  } else if (argc > 1) {
+    PumpPending();
     bool saved = headless::SaveWindowPNG(frame, argv[1]);
     DestroyWindow(frame);
     return saved ? 0 : 1;
