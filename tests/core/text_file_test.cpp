@@ -5,22 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zorv_textfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/lines.txt";
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    std::remove(folder_.c_str());
-  }
-  std::string folder_;
-  std::string path_;
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
+  TempFolder folder_;
+  std::string path_ = folder_.Native("lines.txt");
 };
 
 TEST_F(TextFileTest, WritesAndReadsLineByLine) {
@@ -61,7 +54,7 @@ TEST_F(TextFileTest, ALongLineComesInParts) {
 }
 
 TEST_F(TextFileTest, MissingOrEmptyPathsReadNothing) {
-  TextFile missing((folder_ + "/absent.txt").c_str());
+  TextFile missing(folder_.Native("absent.txt").c_str());
   EXPECT_EQ(std::string(missing.ReadLine()), "");
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_FALSE(missing.AtEnd());

@@ -12,6 +12,7 @@
 #include "data/file_error_alert.h"
 #include "data/file_stream.h"
 #include "data/program_runner.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -31,21 +32,18 @@ std::int16_t CancelEveryAlert(std::int16_t alertId) {
 class FileStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/stream_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/export.txt";
+    ASSERT_FALSE(dir_.Path().empty());
+    path_ = dir_.Native("export.txt");
     fileAlerts.clear();
     SetAlertResponder(CancelEveryAlert);
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
-    std::filesystem::remove_all(dir_);
   }
   FileSpec Spec() const { return FileSpec_FromPath(path_.c_str()); }
   void WriteOld() { std::ofstream(path_) << "old contents"; }
 
-  std::string dir_;
+  TempFolder dir_;
   std::string path_;
 };
 
@@ -119,10 +117,10 @@ TEST_F(FileStreamTest, CancelledOpenKeepsTheOldFile) {
 
 TEST_F(FileStreamTest, FolderListingHandsOutNamesInTurn) {
   FileListing listing;
-  EXPECT_EQ(listing.ListFolder((dir_ + "/*.csv").c_str()), 0);
+  EXPECT_EQ(listing.ListFolder(dir_.Native("*.csv").c_str()), 0);
   EXPECT_TRUE(listing.IsEmpty());
-  for (const char* name : {"a.csv", "b.csv", "c.csv"}) std::ofstream(dir_ + "/" + name) << name;
-  ASSERT_EQ(listing.ListFolder((dir_ + "/*.csv").c_str()), 1);
+  for (const char* name : {"a.csv", "b.csv", "c.csv"}) std::ofstream(dir_.Native(name)) << name;
+  ASSERT_EQ(listing.ListFolder(dir_.Native("*.csv").c_str()), 1);
   std::vector<std::string> names = {listing.GetCurrent().c_str()};
   while (listing.Next()) names.push_back(listing.GetCurrent().c_str());
   std::sort(names.begin(), names.end());
@@ -133,7 +131,7 @@ TEST_F(FileStreamTest, FolderListingHandsOutNamesInTurn) {
 TEST_F(FileStreamTest, ProgramRunnerKeepsOnlyExistingDocuments) {
   ProgramRunner runner(FileSpec_FromPath("/bin/true"));
   EXPECT_EQ(runner.ProgramExists(), 1);
-  EXPECT_EQ(runner.SetDocument(FileSpec_FromPath((dir_ + "/none.zrv").c_str())), 0);
+  EXPECT_EQ(runner.SetDocument(FileSpec_FromPath(dir_.Native("none.zrv").c_str())), 0);
   EXPECT_TRUE(runner.document.IsEmpty());
   WriteOld();
   EXPECT_EQ(runner.SetDocument(Spec()), 1);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine_files.h"
+#include "temp_folder.h"
 
 namespace enginetest {
 
@@ -26,17 +27,14 @@ struct Fields {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/engine_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/company.dat";
+    ASSERT_FALSE(dir_.Path().empty());
+    path_ = dir_.Native("company.dat");
     db_ = StartEngine();
     ASSERT_TRUE(CreateFile(db_, path_)) << DMGetError(db_);
     ASSERT_TRUE(OpenAllFiles(db_));
   }
   void TearDown() override {
     DMExit(db_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes a record in an update of its own and gives its id.
@@ -60,7 +58,7 @@ class EngineTest : public ::testing::Test {
     std::strncpy(reinterpret_cast<char*>(r + kCText), f.ctext, 8);
   }
 
-  std::string dir_;
+  TempFolder dir_;
   std::string path_;
   DMHandle db_ = 0;
 };

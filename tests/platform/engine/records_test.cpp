@@ -104,9 +104,9 @@ TEST_F(Records, FilesAreCreatedOpenedAndIdentified) {
   ASSERT_TRUE(DMGetAlternateSequence(db_, 1, 3, table));
   EXPECT_EQ(table[2 * 'a'], 'A');
   EXPECT_TRUE(DMCloseDataFile(db_, 0));
-  EXPECT_FALSE(DMOpenDataFile(db_, (dir_ + "/none.dat").c_str(), "none", 0, 1, kDMOpenShared));
+  EXPECT_FALSE(DMOpenDataFile(db_, dir_.Native("none.dat").c_str(), "none", 0, 1, kDMOpenShared));
   EXPECT_EQ(DMGetError(db_), kDMErrFileNotFound);
-  std::string other = dir_ + "/other.dat";
+  std::string other = dir_.Native("other.dat");
   FILE* f = std::fopen(other.c_str(), "w");
   std::fputs("not a company file, only text that is long enough to be read as a header", f);
   std::fclose(f);

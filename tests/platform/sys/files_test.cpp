@@ -8,7 +8,8 @@
 
 #include "sys/errors.h"
 #include "sys/paths.h"
-#include "sys_test_folder.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void MakeFile(const std::string& path, const std::string& content) {
 }
 
 TEST(Files, ReadWriteSeekAndSize) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string path = folder.Program("data.bin");
   EXPECT_EQ(sys::INVALID_HANDLE_VALUE, Open(path, sys::OPEN_EXISTING));
   EXPECT_EQ(sys::ERROR_FILE_NOT_FOUND, sys::GetLastError());
@@ -55,7 +56,7 @@ TEST(Files, ReadWriteSeekAndSize) {
 }
 
 TEST(Files, UnsharedOpenKeepsOthersOut) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string path = folder.Program("locked.bin");
   MakeFile(path, "keep");
   sys::HANDLE first = Open(path, sys::OPEN_EXISTING);
@@ -78,7 +79,7 @@ TEST(Files, UnsharedOpenKeepsOthersOut) {
 }
 
 TEST(Paths, ProgramNamesReachTheSystemAsUtf8WithSlashes) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string name = folder.Program("sub\\caf\xE9.txt");
   ASSERT_TRUE(sys::CreateDirectory(folder.Program("sub").c_str(), nullptr));
   MakeFile(name, "x");
@@ -106,7 +107,7 @@ TEST(Paths, ProgramNamesReachTheSystemAsUtf8WithSlashes) {
 }
 
 TEST(Paths, CopyMoveDelete) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string a = folder.Program("a.txt");
   std::string b = folder.Program("b.txt");
   std::string c = folder.Program("c.txt");
@@ -139,7 +140,7 @@ std::set<std::string> List(const std::string& pattern) {
 }
 
 TEST(Paths, FolderListingsWithWildcards) {
-  systest::TempFolder folder;
+  TempFolder folder;
   for (const char* name : {"One.ZRV", "two.zrv", "notes.txt", "README", "a.b.c"}) MakeFile(folder.Program(name), "x");
   sys::CreateDirectory(folder.Program("Backups").c_str(), nullptr);
   struct Case {
@@ -172,7 +173,7 @@ TEST(Paths, ProgramFolderTempFolderAndFreeSpace) {
   EXPECT_NE(nullptr, std::strstr(path, "test_platform_sys"));
   EXPECT_EQ('\\', sys::GetModuleFolder().back());
   {
-    systest::ScopedEnv tmp("TMPDIR", "/var/tmp/");
+    ScopedEnv tmp("TMPDIR", "/var/tmp/");
     ASSERT_GT(sys::GetTempPath(sizeof path, path), 0u);
     EXPECT_STREQ("\\var\\tmp\\", path);
   }

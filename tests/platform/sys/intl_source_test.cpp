@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "sys/profile.h"
-#include "sys_test_folder.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 // The C library's newlocale keeps the search path it builds from LOCPATH and
 // never frees it; only these tests set LOCPATH.
@@ -19,7 +20,7 @@ namespace {
 class IntlSource : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new systest::TempFolder;
+    folder_ = new TempFolder;
     std::string command = "localedef -i de_DE -f UTF-8 " + folder_->Native("de_DE.UTF-8") + " >/dev/null 2>&1";
     compiled_ = std::system(command.c_str()) == 0 || std::filesystem::exists(folder_->Native("de_DE.UTF-8"));
   }
@@ -27,15 +28,15 @@ class IntlSource : public ::testing::Test {
   void SetUp() override {
     if (!compiled_) GTEST_SKIP() << "localedef could not build de_DE";
   }
-  static systest::TempFolder* folder_;
+  static TempFolder* folder_;
   static bool compiled_;
 };
 
-systest::TempFolder* IntlSource::folder_ = nullptr;
+TempFolder* IntlSource::folder_ = nullptr;
 bool IntlSource::compiled_ = false;
 
 TEST_F(IntlSource, GermanLocaleValues) {
-  systest::ScopedEnv path("LOCPATH", folder_->Native("").c_str());
+  ScopedEnv path("LOCPATH", folder_->Native("").c_str());
   const std::pair<const char*, const char*> cases[] = {
       {"sDecimal", ","},      {"sThousand", "."},  {"sList", ";"},   {"sCurrency", "\x80"},
       {"iCurrency", "3"},     {"iNegCurr", "8"},   {"iDate", "1"},   {"sDate", "."},
@@ -53,11 +54,11 @@ TEST_F(IntlSource, GermanLocaleValues) {
 }
 
 TEST_F(IntlSource, ProfileOverridesTheEnvironmentLocale) {
-  systest::TempFolder folder;
-  systest::ScopedEnv path("LOCPATH", folder_->Native("").c_str());
-  systest::ScopedEnv all("LC_ALL", nullptr);
-  systest::ScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
-  systest::ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  TempFolder folder;
+  ScopedEnv path("LOCPATH", folder_->Native("").c_str());
+  ScopedEnv all("LC_ALL", nullptr);
+  ScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
   ASSERT_TRUE(sys::WriteProfileString("intl", "sThousand", "'"));
   char buffer[16];
   sys::GetProfileString("Intl", "sThousand", "", buffer, sizeof buffer);
@@ -70,16 +71,16 @@ TEST_F(IntlSource, ProfileOverridesTheEnvironmentLocale) {
 }
 
 TEST(IntlSourceWithoutLocale, DefaultsApartFromUsMeasurement) {
-  systest::TempFolder folder;
-  systest::ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
-  systest::ScopedEnv all("LC_ALL", "C");
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  ScopedEnv all("LC_ALL", "C");
   char buffer[16];
   sys::GetProfileString("intl", "sDecimal", "dflt", buffer, sizeof buffer);
   EXPECT_STREQ("dflt", buffer);
   EXPECT_EQ(1u, sys::GetProfileInt("intl", "iMeasure", 0));
-  systest::ScopedEnv none("LC_ALL", nullptr);
-  systest::ScopedEnv measurement("LC_MEASUREMENT", nullptr);
-  systest::ScopedEnv lang("LANG", nullptr);
+  ScopedEnv none("LC_ALL", nullptr);
+  ScopedEnv measurement("LC_MEASUREMENT", nullptr);
+  ScopedEnv lang("LANG", nullptr);
   EXPECT_EQ(1u, sys::GetProfileInt("intl", "iMeasure", 0));
 }
 

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "sys_test_folder.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct ReadCase {
 };
 
 TEST(Profile, ReadsWithWindowsRules) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string file = folder.Program("app.ini");
   WriteAll(folder.Native("app.ini"), kSample);
   const ReadCase cases[] = {
@@ -67,7 +68,7 @@ TEST(Profile, ReadsWithWindowsRules) {
 }
 
 TEST(Profile, WritesCreateReplaceAndDelete) {
-  systest::TempFolder folder;
+  TempFolder folder;
   std::string file = folder.Program("sub\\new.ini");
   ASSERT_TRUE(sys::WritePrivateProfileString("Main", "One", "1", file.c_str()));
   ASSERT_TRUE(sys::WritePrivateProfileString("Main", "Two", "2", file.c_str()));
@@ -84,7 +85,7 @@ TEST(Profile, WritesCreateReplaceAndDelete) {
 }
 
 TEST(Profile, CommentsAndOtherLinesSurviveAWrite) {
-  systest::TempFolder folder;
+  TempFolder folder;
   WriteAll(folder.Native("app.ini"), kSample);
   std::string file = folder.Program("app.ini");
   ASSERT_TRUE(sys::WritePrivateProfileString("Fonts", "Added", "yes", file.c_str()));
@@ -94,8 +95,8 @@ TEST(Profile, CommentsAndOtherLinesSurviveAWrite) {
 }
 
 TEST(Profile, SystemProfileIsTheOverriddenFile) {
-  systest::TempFolder folder;
-  systest::ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
   ASSERT_TRUE(sys::WriteProfileString("Windows", "Device", "printer"));
   char buffer[32];
   sys::GetProfileString("windows", "device", "", buffer, sizeof buffer);
@@ -106,11 +107,11 @@ TEST(Profile, SystemProfileIsTheOverriddenFile) {
 }
 
 TEST(Profile, SystemProfileFollowsTheConfigFolder) {
-  systest::ScopedEnv profile("ZORV_SYSTEM_PROFILE", nullptr);
-  systest::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", nullptr);
+  ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ("\\cfg\\zorv\\win.ini", sys::SystemProfilePath());
-  systest::ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
-  systest::ScopedEnv home("HOME", "/home/u");
+  ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv home("HOME", "/home/u");
   EXPECT_EQ("\\home\\u\\.config\\zorv\\win.ini", sys::SystemProfilePath());
 }
 

@@ -3,7 +3,7 @@
 
 #include "sys/localtime.h"
 #include "sys/ticks.h"
-#include "sys_test_folder.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(LocalTime, TimeZoneBiasAndDaylightSaving) {
       {"IST-5:30", kJuly2021, sys::TIME_ZONE_ID_UNKNOWN, -330, 0},
   };
   for (const ZoneCase& c : cases) {
-    systest::ScopedEnv tz("TZ", c.tz);
+    ScopedEnv tz("TZ", c.tz);
     sys::TIME_ZONE_INFORMATION info{};
     EXPECT_EQ(c.id, sys::GetTimeZoneInformationAt(c.moment, &info)) << c.tz;
     EXPECT_EQ(c.bias, info.Bias) << c.tz;
@@ -52,7 +52,7 @@ TEST(LocalTime, TimeZoneBiasAndDaylightSaving) {
 }
 
 TEST(LocalTime, LocalAndSystemTimeDifferByTheZone) {
-  systest::ScopedEnv tz("TZ", "XYZ-3");
+  ScopedEnv tz("TZ", "XYZ-3");
   sys::SYSTEMTIME local{};
   sys::SYSTEMTIME utc{};
   sys::GetSystemTime(&utc);
