@@ -21,6 +21,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "temp_folder.h"
 #include "windows/event_queues.h"
 
 extern char** environ;
@@ -68,11 +69,6 @@ inline void OpenAsOtherProgram(const std::string& folder) {
   OpenCompanyFile();
 }
 
-inline std::string MakeTempFolder() {
-  char pattern[] = "/tmp/data_test_XXXXXX";
-  return mkdtemp(pattern) ? pattern : "";
-}
-
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,9 +77,7 @@ class DataTest : public ::testing::Test {
     alertAnswer = 1;
     SetAlertResponder(ScriptedAnswer);
     ClearAppEventQueues();
-    dir_ = MakeTempFolder();
     ASSERT_FALSE(dir_.empty());
-    path_ = dir_ + "/company.zrv";
     InitDataEngine(nullptr, 0, 0, 0);
     ASSERT_NE(CompanyFile.db, 0);
     CompanyFileSpec.SetPath(path_.c_str());
@@ -100,7 +94,6 @@ class DataTest : public ::testing::Test {
     CloseCompanyFile();
     ExitDataEngine();
     SetAlertResponder(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes one record of the walk type in an update of its own.
@@ -115,8 +108,9 @@ class DataTest : public ::testing::Test {
     return id;
   }
 
-  std::string dir_;
-  std::string path_;
+  TempFolder folder_;
+  const std::string dir_ = folder_.Path();
+  const std::string path_ = folder_.Native("company.zrv");
 };
 
 // The native prefix of index 3 of the walk type: kind, then value.
