@@ -9,17 +9,9 @@
 
 #include <cstdint>
 
-#include "base/wintypes.h"
+#include "sys/sys_types.h"
 
 namespace sys {
-
-using win::BOOL;
-using win::FALSE;
-using win::TRUE;
-using win::DWORD;
-using win::HANDLE;
-using win::LONG;
-using win::LPCSTR;
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 

@@ -6,13 +6,9 @@
 
 #include <cstddef>
 
-#include "base/wintypes.h"
+#include "sys/sys_types.h"
 
 namespace sys {
-
-using win::BOOL;
-using win::HGLOBAL;
-using win::UINT;
 
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;

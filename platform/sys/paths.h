@@ -11,18 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/wintypes.h"
+#include "sys/sys_types.h"
 
 namespace sys {
-
-using win::BOOL;
-using win::FALSE;
-using win::TRUE;
-using win::DWORD;
-using win::HANDLE;
-using win::HMODULE;
-using win::LPCSTR;
-using win::LPSTR;
 
 constexpr DWORD MAX_PATH = 260;
 

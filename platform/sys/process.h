@@ -4,15 +4,9 @@
 // they are. Arguments are Windows-1252 and reach the child as UTF-8.
 #pragma once
 
-#include "base/wintypes.h"
+#include "sys/sys_types.h"
 
 namespace sys {
-
-using win::BOOL;
-using win::FALSE;
-using win::TRUE;
-using win::DWORD;
-using win::HANDLE;
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;

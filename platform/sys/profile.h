@@ -14,18 +14,9 @@
 
 #include <string>
 
-#include "base/wintypes.h"
+#include "sys/sys_types.h"
 
 namespace sys {
-
-using win::BOOL;
-using win::FALSE;
-using win::TRUE;
-using win::DWORD;
-using win::INT;
-using win::LPCSTR;
-using win::LPSTR;
-using win::UINT;
 
 // Copies the value (or the default, null taken as "") into the buffer,
 // cut to size - 1 bytes, and answers the length copied.
