@@ -19,12 +19,18 @@ char32_t CodePointOf(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
 }
 
-char ByteOf(char32_t code) {
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+// The byte of a code point, -1 when Windows-1252 has none.
+int ExactByteOf(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
   for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] == code) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] == code) return 0x80 + i;
   }
-  return '?';
+  return -1;
+}
+
+char ByteOf(char32_t code) {
+  int byte = ExactByteOf(code);
+  return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
 void AppendUtf8(std::string* out, char32_t code) {
@@ -105,6 +111,25 @@ std::string AnsiFromUtf8(const char* text, std::size_t length) {
 }
 
 std::string AnsiFromUtf8(const char* text) { return text ? AnsiFromUtf8(text, std::strlen(text)) : std::string(); }
+
+bool ExactAnsiFromUtf8(const char* text, std::size_t length, std::string* ansi) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  ansi->clear();
+  char32_t code = 0;
+  for (std::size_t i = 0; i < length;) {
+    std::size_t step = DecodeUtf8(bytes, length, i, &code);
+    int byte = step == 0 ? -1 : ExactByteOf(code);
+    if (byte < 0) return false;
+    ansi->push_back(static_cast<char>(byte));
+    i += step;
+  }
+  return true;
+}
+
+bool IsDefinedAnsiByte(unsigned char byte) {
+  char32_t code = CodePointOf(byte);
+  return code < 0x80 || code >= 0xA0;
+}
 
 win::UINT GetACP() { return gCodePage; }
 

@@ -18,6 +18,12 @@ std::string Utf8FromAnsi(const char* text);
 std::string AnsiFromUtf8(const char* text, std::size_t length);
 std::string AnsiFromUtf8(const char* text);
 bool IsValidUtf8(const char* text, std::size_t length);
+// Windows-1252 of UTF-8 text without stand-ins: false when the text is not
+// valid UTF-8 or holds a character that has no Windows-1252 form.
+bool ExactAnsiFromUtf8(const char* text, std::size_t length, std::string* ansi);
+// Whether Windows-1252 gives the byte a character (five bytes between 0x80
+// and 0x9F have none).
+bool IsDefinedAnsiByte(unsigned char byte);
 
 // The code page the program's text is in: 1252 unless a test sets another
 // to reach the double-byte branches.

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "codepage.h"
 #include "compile.h"
 #include "fork.h"
 #include "layouts.h"
 #include "source.h"
+#include "sys/codepage.h"
 
 namespace rescomp {
 
@@ -17,12 +17,12 @@ std::string QuoteText(const std::string& text) {
   std::string out = "\"";
   char buffer[8];
   for (unsigned char c : text) {
-    std::string utf8 = c >= 0x20 && c != 0x7F && c != '"' && c != '\\' ? Utf8FromAnsiByte(c) : std::string();
-    if (utf8.empty()) {
+    bool plain = c >= 0x20 && c != 0x7F && c != '"' && c != '\\' && sys::IsDefinedAnsiByte(c);
+    if (!plain) {
       std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
       out += buffer;
     } else {
-      out += utf8;
+      out += sys::Utf8FromAnsi(reinterpret_cast<const char*>(&c), 1);
     }
   }
   return out + "\"";

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "codepage.h"
+#include "sys/codepage.h"
 
 namespace rescomp {
 
@@ -115,7 +115,7 @@ class LineScanner {
 
   bool Flush(std::string* pending, std::string* ansi, std::string* error) {
     std::string converted;
-    if (!AnsiFromUtf8(*pending, &converted)) return Fail(error, "text has a character with no Windows-1252 form");
+    if (!sys::ExactAnsiFromUtf8(pending->data(), pending->size(), &converted)) return Fail(error, "text has a character with no Windows-1252 form");
     ansi->append(converted);
     pending->clear();
     return true;
@@ -145,7 +145,8 @@ class LineScanner {
     std::size_t close = line_.find('\'', pos_ + 1);
     if (close == std::string::npos) return Fail(error, "unterminated type code");
     std::string code;
-    if (!AnsiFromUtf8(line_.substr(pos_ + 1, close - pos_ - 1), &code) || code.size() != 4)
+    std::string typed = line_.substr(pos_ + 1, close - pos_ - 1);
+    if (!sys::ExactAnsiFromUtf8(typed.data(), typed.size(), &code) || code.size() != 4)
       return Fail(error, "a type code has four characters");
     pos_ = close + 1;
     token->kind = TokenKind::TypeCode;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "sys/codepage.h"
 
 namespace {
@@ -123,6 +125,29 @@ TEST(CodePage, InvalidUtf8IsTakenAsAnsiAndUnmappableBecomesQuestionMark) {
   for (const CodePageCase& c : cases) EXPECT_EQ(c.ansi, sys::AnsiFromUtf8(c.utf8)) << c.utf8;
   EXPECT_FALSE(sys::IsValidUtf8("\xC3", 1));
   EXPECT_TRUE(sys::IsValidUtf8("\xC3\xA9", 2));
+}
+
+TEST(CodePage, ExactConversionRefusesWhatHasNoWindows1252Form) {
+  struct Case {
+    const char* utf8;
+    bool converts;
+    const char* ansi;
+  } cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC", true, "caf\xE9 \x80"},
+      {"\xE4\xB8\xAD", false, ""},   // CJK ideograph
+      {"caf\xE9", false, ""},          // not UTF-8
+      {"\xC3", false, ""},             // truncated sequence
+  };
+  for (const Case& c : cases) {
+    std::string ansi;
+    EXPECT_EQ(sys::ExactAnsiFromUtf8(c.utf8, std::strlen(c.utf8), &ansi), c.converts) << c.utf8;
+    if (c.converts) {
+      EXPECT_EQ(ansi, c.ansi);
+    }
+  }
+  EXPECT_TRUE(sys::IsDefinedAnsiByte(0x80));
+  EXPECT_FALSE(sys::IsDefinedAnsiByte(0x81));
+  EXPECT_TRUE(sys::IsDefinedAnsiByte('A'));
 }
 
 }  // namespace
