@@ -37,10 +37,6 @@ constexpr std::int32_t kItemEditText = 16;
 
 // The number of the item chosen (0 while none).
 extern std::int16_t ItemHit;
-// The program's label and button fonts (made at start-up); null leaves the
-// system font.
-extern gdi::HFONT LabelFont;
-extern gdi::HFONT ButtonFont;
 
 // A rectangle of the dialog manager: left, top, right, bottom.
 struct AppRect {

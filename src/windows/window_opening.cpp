@@ -6,6 +6,8 @@
 
 #include "core/alerts.h"
 #include "core/checked_calls.h"
+#include "core/drawing_port.h"
+#include "core/port_text_style.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
@@ -270,15 +272,6 @@ bool LoadFieldList(ResType type, Cursor& c) {
 
 // ---- Label lists ---------------------------------------------------------------
 
-// The font number of a label font name: 1 and 2 for the program's two
-// default fonts, 0 for the default of the port.
-std::int16_t GetFontNumber(const char* name) {
-  for (std::int16_t item = 1; item <= 2; ++item) {
-    if (std::strcmp(GetIndString(2185, item), name) == 0) return item;
-  }
-  return 0;
-}
-
 bool LoadLabelList(ResType type, Cursor& c) {
   bool repeated = type == MakeResType("Mlbl") || type == MakeResType("MlbS");
   bool masked = type == MakeResType("LblT");
@@ -511,6 +504,7 @@ void ReleaseEntry(std::int32_t index) {
 }
 
 void DestroyAppHwnd(win::HWND hwnd) {
+  DisposePortRecord(hwnd);
   if (IsDialogStyleWindow(hwnd)) {
     win::DestroyWindow(hwnd);
   } else if (MdiClientWindow != nullptr) {
@@ -552,6 +546,7 @@ bool CreateEditControl(AppWindowSlot& slot) {
       0, "EDIT", "", win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL, 1, 1, 1, 1, slot.hwnd,
       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)), nullptr, nullptr);
   if (slot.editHwnd == nullptr) return false;
+  if (DataFont.font != nullptr) win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 0);
   win::RECT r;
   win::GetClientRect(slot.editHwnd, &r);
   win::CreateCaret(slot.editHwnd, nullptr, 1, r.bottom - r.top > 4 ? r.bottom - r.top - 4 : 1);
