@@ -105,6 +105,8 @@ TEST_F(OpeningTest, TheTestKindOpensWithWhatItsResourcesSay) {
   EXPECT_EQ(pairs[0].second, 0);
   EXPECT_EQ(pairs[3].second, 9);
 
+  Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(FrameWindow, PicturePath("test_window.png").c_str()));
   DisposeAppWindow(0);
   EXPECT_EQ(WindowCount, 0);
   EXPECT_FALSE(IsKindOpen(kTestKind));
