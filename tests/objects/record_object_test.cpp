@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "bin_folder.h"
 #include "core/failure.h"
-#include "core/resource_files.h"
-#include "data/data_fixture.h"
+#include "objects_fixture.h"
 #include "data/record_navigation.h"
 
 namespace datatest {
@@ -28,22 +26,7 @@ class ValueObject : public RecordObject {
   int changes = 0;
 };
 
-class RecordObjectTest : public DataTest {
- protected:
-  void SetUp() override {
-    DataTest::SetUp();
-    ASSERT_EQ(RegisterMultiUserSession(1), 0);
-    ClearAppEventQueues();
-    SetResourceFolder(TestBinFolder().c_str());
-    OpenApplicationResourceFiles();
-  }
-  void TearDown() override {
-    EXPECT_EQ(CountUsedRecords(), 0) << "a record stays used";
-    EXPECT_EQ(GetUpdateNesting(), 0) << "an update stays open";
-    CloseResourceFiles();
-    DataTest::TearDown();
-  }
-};
+using RecordObjectTest = ObjectsTest;
 
 TEST_F(RecordObjectTest, UsesAreCountedAndReleasedInPairs) {
   std::int32_t id = AddWalkRecord(3, 9);
