@@ -11,6 +11,7 @@
 #include "data/company_file_state.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "data/fiscal_year_records.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -26,9 +27,6 @@ bool TimeBillingAvailable = false;
 
 namespace {
 
-constexpr std::int16_t kRecordTypeFiscalYear = 10;
-constexpr int kFiscalYearYearOffset = 20;
-constexpr std::int16_t kFiscalYearIndex = 2;
 constexpr std::int16_t kSystemIndex = 2;
 constexpr std::int16_t kSubKindMarker = 1;
 constexpr int kPayrollIdOffsets[7] = {276, 284, 288, 292, 296, 300, 304};
@@ -314,14 +312,46 @@ std::int32_t GetFiscalYearRecord(std::int16_t year) {
   if (cacheable && CompanySettings.fiscalYearRecords[slot] != 0 && CompanySettings.fiscalYearsCached[slot] == year) {
     return CompanySettings.fiscalYearRecords[slot];
   }
-  std::uint8_t key[2];
-  std::memcpy(key, &year, 2);
-  std::int32_t id = FindRecordId(kRecordTypeFiscalYear, kFiscalYearIndex, key, 2, kRelationEqual);
+  std::int32_t id = FindFiscalYearRecord(year);
   if (cacheable && id != 0) {
     CompanySettings.fiscalYearRecords[slot] = id;
     CompanySettings.fiscalYearsCached[slot] = year;
   }
   return id;
+}
+
+namespace {
+
+// The first account with key (a, parent 0, top level 1) on index 2.
+std::int32_t FirstAccountWithKey(std::int16_t first, std::int16_t topLevel, std::int32_t* cache) {
+  if (!IsCompanyFileOpen()) return 0;
+  if (*cache != 0) return *cache;
+  std::uint8_t key[8] = {};
+  const std::int32_t parent = 0;
+  std::memcpy(key, &first, 2);
+  std::memcpy(key + 2, &parent, 4);
+  std::memcpy(key + 6, &topLevel, 2);
+  *cache = FindRecordId(kRecordTypeAccount, 2, key, 8, kRelationEqual);
+  return *cache;
+}
+
+}  // namespace
+
+std::int32_t GetAccountByClassKey(std::int16_t accountClass) {
+  if (accountClass < 0 || accountClass > 8) return 0;
+  return FirstAccountWithKey(accountClass, 1, &CompanySettings.accountsByClass[accountClass]);
+}
+
+std::int32_t GetFirstAccountKey0() { return FirstAccountWithKey(0, 0, &CompanySettings.accountKey0); }
+
+std::int32_t GetFirstAccountKey3() { return FirstAccountWithKey(3, 0, &CompanySettings.accountKey3); }
+
+std::int32_t GetPayrollCategoryByCode() {
+  if (!IsCompanyFileOpen()) return 0;
+  const std::int16_t code = 44;
+  std::uint8_t key[2];
+  std::memcpy(key, &code, 2);
+  return FindRecordId(12, 2, key, 2, kRelationEqual);
 }
 
 sys::CString GetCompanyText(std::int16_t item) {

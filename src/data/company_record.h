@@ -173,6 +173,12 @@ std::int32_t GetExcludedPayrollCategory();
 void SetFiscalYearStartDate(bool yearFlag, std::int16_t year);
 
 std::int32_t GetFiscalYearRecord(std::int16_t year);
+// The first top-level account of a class (0 to 8), and of the keys (0, 0, 0)
+// and (3, 0, 0), cached once found; the payroll category record of key 44.
+std::int32_t GetAccountByClassKey(std::int16_t accountClass);
+std::int32_t GetFirstAccountKey0();
+std::int32_t GetFirstAccountKey3();
+std::int32_t GetPayrollCategoryByCode();
 
 // Text item n of the company's first text chain; the setter stores it and
 // gives 1 when it changed, notifying the given field id.

@@ -352,6 +352,23 @@ TEST_F(CompanySettingsTest, SystemRecordLookupsAndWindowPositions) {
   EXPECT_EQ(rect[0], 0xA1);
   EXPECT_EQ(CompanySettings.windowPositions[0], item0);
   EXPECT_EQ(CompanySettings.windowPositions[1], item1);
+  EXPECT_EQ(GetAccountByClassKey(2), 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sub = 0;
+  std::int32_t top = 0;
+  for (std::int32_t* id : {&sub, &top}) {
+    NewRecord(kRecordTypeAccount, 1, id);
+    std::uint8_t* account = UseRecord(kRecordTypeAccount, *id);
+    const std::int16_t accountClass = 2;
+    const std::int16_t topLevel = id == &top ? 1 : 0;
+    std::memcpy(account + 502, &accountClass, 2);
+    std::memcpy(account + 500, &topLevel, 2);
+    ReleaseRecord(kRecordTypeAccount, *id);
+  }
+  EndUpdate();
+  EXPECT_EQ(GetAccountByClassKey(2), top);
+  EXPECT_EQ(CompanySettings.accountsByClass[2], top);
+  EXPECT_EQ(GetAccountByClassKey(9), 0);
   ClearCompanySettingsCache();
   EXPECT_EQ(CompanySettings.record129, 0);
   EXPECT_EQ(GetCompanyInfoRecord(), company_);
