@@ -7,6 +7,9 @@
 
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "core/rounding.h"
 #include "data/company_file_state.h"
 #include "data/notifications.h"
@@ -85,6 +88,7 @@ void RefreshCaches(void*) {
   }
   if (std::int32_t id = CompanySettings.userSettings) {
     if (std::uint8_t* record = UseRecord(kRecordTypeSystem, id)) {
+      for (int i = 0; i < 2; ++i) CompanySettings.layouts[i] = Read<std::int16_t>(record, kUserLayoutOffset + 2 * i);
       FillUserPreferenceCache(record);
       ReleaseRecord(kRecordTypeSystem, id);
     }
@@ -356,6 +360,40 @@ std::int32_t GetPayrollCategoryByCode() {
 
 sys::CString GetCompanyText(std::int16_t item) {
   return GetType2Text(item, GetCompanyLong(kCompanyFirstTextChainOffset));
+}
+
+sys::CString GetCompanyText1() { return GetCompanyText(1); }
+
+sys::CString FormatTaxTableDate() {
+  const std::int32_t day = GetPayrollTaxTablesDate();
+  if (day == 0) return GetIndString(20045, 75);
+  return FormatDate(static_cast<DayNumber>(day), 0);
+}
+
+std::int16_t GetUserLayout(std::int16_t side) {
+  if (side < 0 || side > 1 || GetUserSettingsRecord() == 0) return 0;
+  return CompanySettings.layouts[side];
+}
+
+void SetUserLayout(std::int16_t side, std::int16_t layout) {
+  const std::int32_t id = side < 0 || side > 1 ? 0 : GetUserSettingsRecord();
+  if (id == 0) return;
+  if (!BeginUpdate()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  if (std::uint8_t* record = UseRecord(kRecordTypeSystem, id)) {
+    const int offset = kUserLayoutOffset + 2 * side;
+    if (Read<std::int16_t>(record, offset) != layout) {
+      Write<std::int16_t>(record, offset, layout);
+      MarkRecordChanged(703 + side, id);
+    }
+    ReleaseRecord(kRecordTypeSystem, id);
+  } else {
+    MarkUpdateForAbort();
+  }
+  ScheduleSettingsCacheRefresh();
+  EndUpdate();
 }
 
 std::int32_t CompareCompanyText(std::int16_t item, std::int32_t notifyFieldId, const char* text) {

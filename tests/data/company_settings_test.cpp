@@ -216,6 +216,20 @@ TEST_F(CompanySettingsTest, AbortedChangeLeavesFileAndCachesAsTheyWere) {
   EXPECT_EQ(GetEarliestEntryDate(), static_cast<std::int32_t>(DayNumberOf(2004, 7, 1)));
 }
 
+TEST_F(CompanySettingsTest, LayoutsAndCompanyTextsAreStoredAndCached) {
+  SetUserLayout(1, 2);
+  EXPECT_EQ(GetUserLayout(1), 2);
+  ClearCompanySettingsCache();
+  ReloadCompanySettings();
+  EXPECT_EQ(GetUserLayout(1), 2);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(CompareCompanyText(1, 700, "Clearwater Ltd"), 1);
+  EXPECT_EQ(CompareCompanyText(1, 700, "Clearwater Ltd"), 0);
+  EndUpdate();
+  EXPECT_EQ(std::string(GetCompanyText1()), "Clearwater Ltd");
+  EXPECT_NE(GetCompanyLong(kCompanyFirstTextChainOffset), 0);
+}
+
 TEST_F(CompanySettingsTest, UnchangedValueMarksAndTellsNothing) {
   ASSERT_TRUE(BeginUpdate());
   SetPreferenceFlag(736, 1);   // already on
