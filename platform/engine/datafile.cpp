@@ -118,6 +118,7 @@ Err VerifyRecord(Db& db, int type, std::int32_t id) {
 Err VerifyRecordFile(Db& db, int type) {
   std::int64_t records = 0;
   std::vector<std::int32_t> ids;
+  if (Err e = FlushFresh(db)) return e;
   for (std::int32_t after = 0;; after = ids.back()) {
     if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
     if (ids.empty()) break;
@@ -171,8 +172,11 @@ void DropState(Db& db) {
   if (!db.backupPath.empty()) std::remove(db.backupPath.c_str());
   db.backupPath.clear();
   db.pool.clear();
+  db.fresh.clear();
+  db.updateFailure = 0;
   db.cursors.clear();
   db.batches.clear();
+  db.aheads.clear();
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
   db.lockDepth = db.txnLevel = 0;
   db.registered = false;
