@@ -144,13 +144,15 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
-  virtual bool QuickCheck(bool* sound) = 0;
+  virtual bool IntegrityCheck(bool* sound) = 0;
   virtual bool BackupTo(const std::string& path) = 0;
 
   virtual Err LastFailure(DMErrorDetail* detail) const = 0;
 };
 
-enum class StoreOpen { kCreate, kOpen, kReadOnly };
+// kInspect reads a closed file: read-write (so that it leaves no journal
+// files behind) but changing nothing, not even the journal mode.
+enum class StoreOpen { kCreate, kOpen, kReadOnly, kInspect };
 // Fails with the storage's error, kDMErrNotCompanyFile or kDMErrNewerFile.
 Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
                     DMErrorDetail* detail);
@@ -163,6 +165,7 @@ class LockFile {
   // The calls that answer Err fail kDMErrAccessDenied (WriteLastSeq
   // kDMErrDiskFull); a lock held elsewhere is no failure: *got says so.
   Err Open(const std::string& companyPath);
+  bool Made() const { return made_; }  // this open created the lock file
   Err TryDataLock(bool* got);
   Err DataUnlock();
   Err DataLockedByOther(bool* held) const;
@@ -178,6 +181,7 @@ class LockFile {
   Err HeldByOther(off_t start, short type, bool* held) const;
   int fd_ = -1;
   int slot_ = -1;
+  bool made_ = false;
 };
 
 // ---- Network file systems (netfs.cpp) ----
@@ -369,6 +373,7 @@ Err RefreshPool(Db& db);
 Err FlushFresh(Db& db);
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
 void DropState(Db& db);  // forgets the open file's in-memory state
+void DropFailedOpen(Db& db, const std::string& path);
 void StartWaker(Im& im, const std::string& path);
 void StopWaker(Im& im);
 void ResetEvents(Im& im);

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "engine/engineInt.h"
@@ -62,6 +63,25 @@ struct LastError {
     return false;
   }
 };
+
+// A file that begins as an SQLite database but is shorter than its header
+// says was cut: damaged. Only a header whose page count is current (its
+// change counter matches the count's stamp) is taken at its word.
+bool CutShort(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  unsigned char h[100] = {};
+  bool whole = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  if (!whole || std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  auto be32 = [&](int at) { return (std::uint32_t{h[at]} << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  std::uint32_t pageSize = (h[16] << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (be32(24) != be32(92)) return false;
+  return static_cast<std::uint64_t>(be32(28)) * pageSize > static_cast<std::uint64_t>(size);
+}
 
 Err MapError(const LastError& error, DMErrorDetail* detail) {
   int code = error.rc & 0xFF;
@@ -162,6 +182,10 @@ class SqliteStore final : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   Err Open(const std::string& path, StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
+    if (how != StoreOpen::kCreate && CutShort(path)) {
+      error_.rc = SQLITE_CORRUPT;
+      return LastFailure(detail);
+    }
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -380,8 +404,8 @@ class SqliteStore final : public Store {
     EndRead();
     return PragmaInt("PRAGMA data_version", version);
   }
-  bool QuickCheck(bool* sound) override {
-    Use u = Q("PRAGMA quick_check");
+  bool IntegrityCheck(bool* sound) override {
+    Use u = R("PRAGMA integrity_check");
     *sound = u.Row() && u.ColText(0) == "ok";
     return u.Ok();
   }
@@ -418,7 +442,7 @@ class SqliteStore final : public Store {
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
     if (!Exec("PRAGMA cache_size=-65536") || !Exec("PRAGMA mmap_size=1073741824")) return LastFailure(detail);
-    if (how == StoreOpen::kReadOnly) return 0;
+    if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) return 0;
     return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") ? 0 : LastFailure(detail);
   }
   // Steps a statement without bindings once; its result code.
@@ -457,12 +481,24 @@ class SqliteStore final : public Store {
     }
     return Exec("COMMIT");
   }
-  // A file whose identity cannot be read is no company file of ours.
+  // Ours when it carries our application id and every table of our schema;
+  // nothing is changed before that is known. A file whose identity cannot
+  // be read for damage is damaged; otherwise it is no company file of ours.
   Err CheckIdentity(DMErrorDetail* detail) {
-    std::int64_t app = 0, version = 0;
-    if (!PragmaInt("PRAGMA application_id", &app) || app != kApplicationId) return kDMErrNotCompanyFile;
-    if (!PragmaInt("PRAGMA user_version", &version)) return LastFailure(detail);
-    return version > kSchemaVersion ? kDMErrNewerFile : 0;
+    std::int64_t app = 0, version = 0, tables = 0;
+    if (!PragmaInt("PRAGMA application_id", &app)) return Unreadable(detail);
+    if (app != kApplicationId) return kDMErrNotCompanyFile;
+    if (!PragmaInt("PRAGMA user_version", &version)) return Unreadable(detail);
+    if (version > kSchemaVersion) return kDMErrNewerFile;
+    if (!PragmaInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN"
+                   " ('meta', 'counters', 'rec', 'idx', 'session', 'event')",
+                   &tables)) {
+      return Unreadable(detail);
+    }
+    return tables == 6 ? 0 : kDMErrNotCompanyFile;
+  }
+  Err Unreadable(DMErrorDetail* detail) {
+    return (error_.rc & 0xFF) == SQLITE_CORRUPT ? LastFailure(detail) : kDMErrNotCompanyFile;
   }
   // The statement prepared once for sql; null when it cannot be prepared.
   sqlite3_stmt* S(const char* sql) {
