@@ -257,6 +257,19 @@ TEST_F(NumberFormatTest, ForeignCurrencyFormats) {
   EXPECT_DOUBLE_EQ(ParsedNumberValue, 1234.5);
 }
 
+// The settings' number texts come with the settings: a typed amount in
+// the list's negative marks reads as negative.
+TEST_F(NumberFormatTest, NumberTextsAreLoadedWithTheSettings) {
+  intl_test::ListItems()[8] = "[";
+  intl_test::ListItems()[9] = "~";
+  DestroyIntlSettings();
+  GetIntlSettings();
+  EXPECT_EQ(std::string(NegativeSignChars()), "~[");
+  sys::CString typed = "[5]";
+  ASSERT_EQ(ParseFractionNumber(typed, 2), 1);
+  EXPECT_DOUBLE_EQ(ParsedNumberValue, -5.0);
+}
+
 TEST_F(NumberFormatTest, ParseFractionNumber) {
   SetLocal("$", 0, 1);
   struct Case {
