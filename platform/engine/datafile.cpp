@@ -2,6 +2,8 @@
 // record files, verification and the backup bracket.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,10 +108,21 @@ Err CreateFile(Db& db, const std::string& path, const DMCreateBlock& b) {
   return LoadDefinitions(db);
 }
 
+// A session row under the slot this program just took was left by a
+// program that died holding it: it names nobody now.
+Err DropStaleSession(Db& db) {
+  std::vector<SessionRow> sessions;
+  if (!db.store->Sessions(&sessions)) return StoreFailure(db);
+  bool stale = std::any_of(sessions.begin(), sessions.end(), [&](const SessionRow& s) { return s.slot == db.slot; });
+  if (!stale) return 0;
+  return InWriteScope(db, [&]() -> Err { return db.store->DeleteSession(db.slot) ? 0 : StoreFailure(db); });
+}
+
 Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
   if (Err e = TakeOpenLocks(db, path, alone)) return e;
   if (Err e = OpenSqliteStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
-  return LoadDefinitions(db);
+  if (Err e = LoadDefinitions(db)) return e;
+  return DropStaleSession(db);
 }
 
 // The record's header names it, and every index holds its key.

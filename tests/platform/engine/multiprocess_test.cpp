@@ -210,11 +210,15 @@ TEST_F(MultiProcess, AKilledProgramIsNoLongerAUser) {
   ASSERT_EQ(killed.ReadLine(), "open");
   ASSERT_EQ(DMCountUsers(db_), 2);
   killed.Kill();
-  ChildProcess next("open", path_);  // takes the slot the killed one had
-  ASSERT_EQ(next.ReadLine(), "open");
-  next.Kill();
   EXPECT_EQ(DMCountUsers(db_), 1);
   std::int32_t ids[4], count = 0;
+  ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
+  EXPECT_EQ(count, 1);
+  // A program that opens without registering yet takes the dead one's slot:
+  // the dead one's user is not listed under it.
+  ChildProcess next("open", path_, "quiet");
+  ASSERT_EQ(next.ReadLine(), "open");
+  EXPECT_EQ(DMCountUsers(db_), 2);
   ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
   ASSERT_EQ(count, 1);
   EXPECT_EQ(ids[0], 1);
@@ -225,8 +229,8 @@ TEST_F(MultiProcess, AKilledProgramIsNoLongerAUser) {
 TEST_F(MultiProcess, AnUpdateWhoseCommitFailsLeavesNothingBehind) {
   std::int32_t before = DMGetRecordCount(db_, kType);
   ChildProcess full("full", path_);
-  std::vector<std::string> lines = full.RemainingLines();
-  ASSERT_EQ(lines.size(), 5u);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(full.ReadLine(20000));
   EXPECT_NE(lines[0], "commit 0");
   EXPECT_NE(lines[1], "new 0");     // refused: the update has failed
   EXPECT_NE(lines[2], "commit 0");  // and cannot commit

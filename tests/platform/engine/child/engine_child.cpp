@@ -3,7 +3,8 @@
 // step as a line on its standard output, and waits for its standard input
 // to close before it ends (unless it is killed first).
 //   lock <file>      holds the data-file lock until told to end
-//   open <file>      keeps the file open (shared) until told to end
+//   open <file> [quiet]  keeps the file open (shared) until told to end;
+//                    quiet: without registering as a user
 //   send <file> commit|abort   one update that adds a list-update event
 //   hold <file>      begins an update, writes a record and stays inside it
 //   write <file>     updates forever: each adds a pair of records sharing a
@@ -105,8 +106,10 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
   }
   DMUserBlock user{};
   IMStatus status{};
-  IMRegisterUser(im, 2, "child", 1, 0, &user, &status, kDMOpenShared, db);
-  DMRegisterUser(db, 1, &user, kDMOpenShared);
+  if (std::strcmp(arg, "quiet") != 0) {
+    IMRegisterUser(im, 2, "child", 1, 0, &user, &status, kDMOpenShared, db);
+    DMRegisterUser(db, 1, &user, kDMOpenShared);
+  }
   if (scenario == "lock") {
     Say(DMLockFile(db) ? "locked" : "lock failed");
     WaitForEnd();
