@@ -246,9 +246,10 @@ void KeyWalk(benchmark::State& state) {
   LineFile& file = Lines(static_cast<int>(state.range(0)));
   int records = file.records;
   sqlite3* plain = OpenPlain(file.path);
+  int runs = records > 100000 ? 3 : 9;  // short walks are run more often: a pause of the machine weighs more
   for (auto _ : state) {
     std::vector<double> engine, sqlite;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
       engine.push_back(EngineWalkSeconds(file.db, records));
       sqlite.push_back(PlainWalkSeconds(plain, records));
     }
