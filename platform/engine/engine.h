@@ -17,6 +17,15 @@
 //   engine keeps the last one for `IMGetError`.
 // - All calls belong to the user-interface thread. The engine's own wake-up
 //   timer only posts the registered messages given to `IMInitialize`.
+// - Reads between two updates see one snapshot of the file. What other
+//   programs committed meanwhile shows from `DMLockFile` (which also takes it
+//   into every used record, keeping this program's own changes and the
+//   buffer), `IMRPreProcessEvents`, `IMRProcessEvents`, the users calls and
+//   `DMBeginBackup` on. An update never writes back bytes older than the
+//   file's: such a write is refused with kDMErrLocked.
+// - When the storage undoes an update's transaction on its own (a commit or
+//   write failed, as on a full disk), the update is failed: every later
+//   write and commit answers the failure until the program aborts each level.
 //
 // Records. A record is bytes in its record type's fixed layout; bytes 8-11
 // hold its own 32-bit id and bytes 12-13 its 16-bit kind (little-endian).
@@ -230,6 +239,9 @@ int DMCloseFile(DMHandle db, std::int16_t type);
 // Writes a consistent copy of the file beside it and gives its path; the
 // caller copies that file; DMEndBackup removes it.
 int DMBeginBackup(DMHandle db, char path[260], std::int16_t flag);
+// Paths the engine takes are shorter than this; an empty one names no file
+// (kDMErrFileNotFound), a longer one is refused (kDMErrBadArgument).
+constexpr std::size_t kDMPathCapacity = 260;
 int DMEndBackup(DMHandle db);
 
 // ---- Users, locks, transactions ----
