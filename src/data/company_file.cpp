@@ -25,11 +25,17 @@
 #include "data/updates.h"
 #include "sys/paths.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 
 CompanyFileState CompanyFile;
 bool SessionEntriesFlag = false;
 
 namespace {
+// Notification messages are pumped in long loops only while the file is
+// shared with other users.
+bool IsOpenSharedNotExclusive() {
+  return CompanyFile.open && CompanyFile.openMode == kOpenModeShared && CompanyFile.exclusiveDepth == 0;
+}
 
 constexpr std::int16_t kFileMessagesList = 20045;
 constexpr std::int16_t kItemNotCompanyFile = 13;
@@ -386,6 +392,7 @@ std::int32_t OpenCompanyFile() {
       return kOpenDone;
     }
     CompanyFile.open = true;
+    SetSharedOpenTest(IsOpenSharedNotExclusive);
     return kOpenDone;
   }
   std::int16_t code = DMGetError(CompanyFile.db);
@@ -474,6 +481,7 @@ void CreateCompanyDataFile() {
   }
   CompanyFile.open = true;
   CompanyFile.exclusiveDepth = 1;
+  SetSharedOpenTest(IsOpenSharedNotExclusive);
 }
 
 void SetVersionBlockField(std::int16_t value) {

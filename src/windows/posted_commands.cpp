@@ -362,6 +362,25 @@ int MessageBoxFromStrings(win::HWND owner, win::UINT textId, win::UINT captionId
   return win::MessageBox(owner, text, caption, style);
 }
 
+namespace {
+SharedOpenTest SharedOpen = nullptr;
+}  // namespace
+
+void SetSharedOpenTest(SharedOpenTest test) { SharedOpen = test; }
+
+void PumpWindowMessagesWhileBusy() {
+  if (SharedOpen == nullptr || !SharedOpen() || FrameWindow == nullptr) return;
+  win::MSG msg{};
+  for (;;) {
+    if (!win::PeekMessage(&msg, FrameWindow, AppMessage(6), AppMessage(6), win::PM_REMOVE) &&
+        !win::PeekMessage(&msg, FrameWindow, AppMessage(7), AppMessage(7), win::PM_REMOVE)) {
+      return;
+    }
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+}
+
 win::HWND FrontPopupWindow() { return FrameWindow != nullptr ? win::GetLastActivePopup(FrameWindow) : nullptr; }
 
 bool IsOwnThreadActive() { return win::GetActiveWindow() != nullptr; }

@@ -80,6 +80,12 @@ void FlashButton(win::HWND button);
 void SetDialogItemDefaultStyle(win::HWND dialog, int item, std::int16_t flag);
 
 // Frame-window services.
+// While a company file is open shared and not held exclusively (the data
+// layer installs the test), dispatches every waiting message 006, else 007,
+// of the frame until neither waits.
+void PumpWindowMessagesWhileBusy();
+using SharedOpenTest = bool (*)();
+void SetSharedOpenTest(SharedOpenTest test);
 int MessageBoxFromStrings(win::HWND owner, win::UINT textId, win::UINT captionId, win::UINT style);
 win::HWND FrontPopupWindow();
 bool IsOwnThreadActive();
