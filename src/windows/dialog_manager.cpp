@@ -17,6 +17,7 @@
 #include "core/failure.h"
 #include "core/fatal.h"
 #include "core/memory.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
@@ -33,8 +34,6 @@
 #include "windows/window_table.h"
 
 std::int16_t ItemHit = 0;
-gdi::HFONT LabelFont = nullptr;
-gdi::HFONT ButtonFont = nullptr;
 
 namespace {
 
@@ -262,7 +261,7 @@ void SetItemFonts(win::HWND dialog) {
     if (item == nullptr) break;
     win::LRESULT code = win::SendMessage(item, win::WM_GETDLGCODE, 0, 0);
     bool button = (code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0;
-    gdi::HFONT font = button ? ButtonFont : LabelFont;
+    gdi::HFONT font = button ? ButtonFont.font : LabelFont.font;
     if (font != nullptr) win::SendMessage(item, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font), 1);
   }
 }
@@ -659,7 +658,7 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
     return control;
   }
   bool labelFont = procId == 8 || procId == 9 || procId == 10 || ownerDrawn;
-  gdi::HFONT font = labelFont ? LabelFont : ButtonFont;
+  gdi::HFONT font = labelFont ? LabelFont.font : ButtonFont.font;
   if (font != nullptr) win::SendMessage(control, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font), 0);
   if (procId < 2048) win::SendMessage(control, win::BM_SETCHECK, static_cast<win::WPARAM>(value), 0);
   win::SetProp(control, "PROCID", reinterpret_cast<win::HANDLE>(static_cast<std::intptr_t>(procId)));
@@ -667,4 +666,23 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
   return control;
 }
 
-void InstallDialogManager() { SetModalAlertRunner(RunAlertThroughDialogManager); }
+namespace {
+
+// The fatal dialog: its two texts are the alert parameters ^0 and ^1; it
+// answers once OK was pressed.
+bool ShowFatalDialog() {
+  win::HWND dialog = OpenModelessDialog(kFatalDialogId);
+  if (dialog == nullptr) return false;
+  win::ShowWindow(dialog, win::SW_SHOW);
+  std::int16_t item = 0;
+  while (item != 1) ModelessDialogLoop(nullptr, &item);
+  CloseModelessDialog(dialog);
+  return true;
+}
+
+}  // namespace
+
+void InstallDialogManager() {
+  SetModalAlertRunner(RunAlertThroughDialogManager);
+  SetFatalDialogHook(ShowFatalDialog);
+}

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::int32_t kListCellControlId = 399;
-constexpr std::int32_t kFirstListCellId = 4001;
 
 // Refilled on every miss, so a caller writing into one changes nothing.
 FieldEntry neutralField;

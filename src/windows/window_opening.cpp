@@ -6,6 +6,8 @@
 
 #include "core/alerts.h"
 #include "core/checked_calls.h"
+#include "core/drawing_port.h"
+#include "core/port_text_style.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
@@ -37,6 +39,9 @@ constexpr std::int32_t kScrollBarProcId = 16;
 constexpr std::int32_t kScrollBand = 15;
 constexpr std::int32_t kResourceNotFound = -192;
 constexpr std::int32_t kCurrencyControlFirst = 16390;
+// More fields or labels than this in one window can only come from a bad
+// resource (repeat counts multiply records).
+constexpr std::int32_t kMaxLayoutEntries = 8192;
 constexpr std::int32_t kCurrencyControlLast = 16392;
 
 // Reads converted resource data field by field, never past its block: once
@@ -254,6 +259,7 @@ bool LoadFieldList(ResType type, Cursor& c) {
     if (!c.ok()) break;
     field.flags = flags[0] | (static_cast<std::uint32_t>(flags[1]) << 8) | kFieldChanged;
     if (!MatchesInstalledFiles(mask)) continue;
+    if (CurrentSlot()->fieldCount + 3 * repeat > kMaxLayoutEntries) return false;
     for (std::int32_t r = 0; r < repeat; ++r) {
       AppendField(field);
       std::int32_t type = FieldType(field);
@@ -269,15 +275,6 @@ bool LoadFieldList(ResType type, Cursor& c) {
 }
 
 // ---- Label lists ---------------------------------------------------------------
-
-// The font number of a label font name: 1 and 2 for the program's two
-// default fonts, 0 for the default of the port.
-std::int16_t GetFontNumber(const char* name) {
-  for (std::int16_t item = 1; item <= 2; ++item) {
-    if (std::strcmp(GetIndString(2185, item), name) == 0) return item;
-  }
-  return 0;
-}
 
 bool LoadLabelList(ResType type, Cursor& c) {
   bool repeated = type == MakeResType("Mlbl") || type == MakeResType("MlbS");
@@ -310,6 +307,7 @@ bool LoadLabelList(ResType type, Cursor& c) {
     item.flags = (flags[0] & 0xF0u) | (static_cast<std::uint32_t>(flags[1]) << 8);
     item.font = name[0] == 0 ? defaultFont : GetFontNumber(name);
     if (!MatchesInstalledFiles(mask)) continue;
+    if (slot->itemCount + repeat > kMaxLayoutEntries) return false;
     for (std::int32_t r = 0; r < repeat; ++r) {
       Append(&slot->items, &slot->itemCount, item);
       item.id = static_cast<std::int16_t>(item.id + 1);
@@ -511,6 +509,7 @@ void ReleaseEntry(std::int32_t index) {
 }
 
 void DestroyAppHwnd(win::HWND hwnd) {
+  DisposePortRecord(hwnd);
   if (IsDialogStyleWindow(hwnd)) {
     win::DestroyWindow(hwnd);
   } else if (MdiClientWindow != nullptr) {
@@ -552,6 +551,7 @@ bool CreateEditControl(AppWindowSlot& slot) {
       0, "EDIT", "", win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL, 1, 1, 1, 1, slot.hwnd,
       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)), nullptr, nullptr);
   if (slot.editHwnd == nullptr) return false;
+  if (DataFont.font != nullptr) win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 0);
   win::RECT r;
   win::GetClientRect(slot.editHwnd, &r);
   win::CreateCaret(slot.editHwnd, nullptr, 1, r.bottom - r.top > 4 ? r.bottom - r.top - 4 : 1);

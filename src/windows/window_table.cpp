@@ -1,6 +1,7 @@
 // The table of open windows and its lookups (see window_table.h).
 #include "windows/window_table.h"
 
+#include "core/drawing_port.h"
 #include "core/fatal.h"
 
 AppWindowSlot AppWindows[kWindowTableSize];
@@ -158,4 +159,4 @@ void ResetWindowTable() {
   for (std::uint8_t& byte : kindsOpen) byte = 0;
 }
 
-void SelectWindowPort(std::int32_t /*index*/) {}
+void SelectWindowPort(std::int32_t index) { SetPort(IsOpenWindowIndex(index) ? AppWindows[index].hwnd : nullptr); }

@@ -105,6 +105,12 @@ TEST_F(OpeningTest, TheTestKindOpensWithWhatItsResourcesSay) {
   EXPECT_EQ(pairs[0].second, 0);
   EXPECT_EQ(pairs[3].second, 9);
 
+  // It is the active window and takes the keyboard focus.
+  Pump();
+  EXPECT_EQ(reinterpret_cast<win::HWND>(win::SendMessage(MdiClientWindow, win::WM_MDIGETACTIVE, 0, 0)), w.hwnd);
+  win::HWND focus = win::GetFocus();
+  EXPECT_TRUE(focus == w.hwnd || win::IsChild(w.hwnd, focus));
+  EXPECT_TRUE(win::headless::SaveWindowPNG(FrameWindow, PicturePath("test_window.png").c_str()));
   DisposeAppWindow(0);
   EXPECT_EQ(WindowCount, 0);
   EXPECT_FALSE(IsKindOpen(kTestKind));
