@@ -25,12 +25,16 @@ endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
-# zorv_area(name DEPENDS... PRIVATE...) declares the static library of one
-# area from the .cpp files of the calling folder; an area with no sources yet
-# is a header-only interface.
+# zorv_area(name DEPENDS... PRIVATE... EXCLUDE...) declares the static library
+# of one area from the .cpp files of the calling folder, less those excluded
+# (a program's entry file); an area with no sources yet is a header-only
+# interface.
 function(zorv_area name)
-  cmake_parse_arguments(A "" "" "DEPENDS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${A_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)

@@ -13,6 +13,7 @@
 #include "core/quit_flag.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/engine_errors.h"
 #include "data/file_spec.h"
 #include "data/file_error_alert.h"
@@ -391,6 +392,7 @@ std::int32_t OpenCompanyFile() {
       ClearSpecAndFail();
       return kOpenDone;
     }
+    ClearCompanySettingsCache();
     CompanyFile.open = true;
     SetSharedOpenTest(IsOpenSharedNotExclusive);
     return kOpenDone;
@@ -440,6 +442,7 @@ void CloseCompanyFile() {
   }
   ResetUpdateState();
   ForgetEngineRecords();
+  ClearCompanySettingsCache();
 }
 
 void CreateCompanyDataFile() {
@@ -479,6 +482,7 @@ void CreateCompanyDataFile() {
     Message(37);
     return;
   }
+  ClearCompanySettingsCache();
   CompanyFile.open = true;
   CompanyFile.exclusiveDepth = 1;
   SetSharedOpenTest(IsOpenSharedNotExclusive);

@@ -57,6 +57,12 @@ std::int32_t NewRecordLength(std::int16_t recordType) {
     for (int p = 0; p < layout.partCount; ++p) end = std::max(end, parts[p].offset + parts[p].width + 0);
   }
   if (recordType == 13) end = std::max(end, 804 + 2);
+  // Text records start as their header alone; the strings follow it.
+  if (recordType == 2 || recordType == 3 || recordType == 18 || recordType == 27 || recordType == 39) return 22;
+  // Fields beyond the last key part: the company and settings records of
+  // type 1, and the reference text of an audit record.
+  if (recordType == 1) end = std::max(end, 736);
+  if (recordType == 40) end = std::max(end, 36 + 256);
   return (end + 15) / 16 * 16;
 }
 

@@ -56,6 +56,12 @@ void NoteEngineRecordUsed(std::int16_t recordType, const std::uint8_t* record, s
 
 void ForgetEngineRecords() { engineRecords.clear(); }
 
+std::int32_t CountUsedRecords() {
+  std::int32_t uses = 0;
+  for (const auto& [record, use] : engineRecords) uses += use.uses;
+  return uses;
+}
+
 std::int32_t GetRecordSize(const void* record) {
   auto it = engineRecords.find(static_cast<const std::uint8_t*>(record));
   return it != engineRecords.end() ? it->second.length : GetHandleSize(record);

@@ -47,3 +47,5 @@ std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, 
 // Engine records in use and their lengths (for GetRecordSize).
 void NoteEngineRecordUsed(std::int16_t recordType, const std::uint8_t* record, std::int32_t length);
 void ForgetEngineRecords();
+// Uses of engine records not yet released (every use is paired with a release).
+std::int32_t CountUsedRecords();

@@ -17,7 +17,9 @@
 #include "core/failure.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/file_spec.h"
+#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
@@ -92,8 +94,24 @@ class DataTest : public ::testing::Test {
 
   void TearDown() override {
     CloseCompanyFile();
+    CompanyFile.userId = 0;
     ExitDataEngine();
     SetAlertResponder(nullptr);
+  }
+
+  // Gives the file its company record (fiscal year 2005 ending in June) and
+  // signs a new user on, registered with the notification engine.
+  void CreateCompanyAndUser() {
+    if (!CompanyFile.registered) {
+      ASSERT_EQ(RegisterMultiUserSession(1), 0);
+    }
+    ASSERT_TRUE(BeginUpdate());
+    company_ = CreateCompanyRecord(6, 2005);
+    CompanyFile.userId = CreateUserSettingsRecord("Ada");
+    EndUpdate();
+    ClearAppEventQueues();
+    ASSERT_NE(company_, 0);
+    ASSERT_NE(CompanyFile.userId, 0);
   }
 
   // Writes one record of the walk type in an update of its own.
@@ -108,6 +126,7 @@ class DataTest : public ::testing::Test {
     return id;
   }
 
+  std::int32_t company_ = 0;
   TempFolder folder_;
   const std::string dir_ = folder_.Path();
   const std::string path_ = folder_.Native("company.zrv");

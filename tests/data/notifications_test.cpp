@@ -22,7 +22,6 @@ class NotificationsTest : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     SetStateParameterReader(StateOf1201);
-    SetPreferenceValue(kPrefRefreshForOthers, 0);
   }
   void TearDown() override {
     SetStateParameterReader(nullptr);
@@ -103,8 +102,11 @@ TEST(EventSender, PostsListUpdatesInOneTransaction) {
 }
 
 TEST_F(NotificationsTest, OtherProgramsEventsPassTheirConditions) {
-  SetPreferenceValue(kPrefRefreshForOthers, 1);
   ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefRefreshForOthers, 1);
+  EndUpdate();
   ClearAppEventQueues();
   pid_t sender = SpawnHelper("EventSender.PostsListUpdatesInOneTransaction", dir_);
   ASSERT_NE(sender, 0);

@@ -1,0 +1,205 @@
+// The company record and the settings records of record type 1: how they
+// are found, the fields this layer reads and writes, and the cache of their
+// ids and much-read values.
+//
+// Records of type 1 are found on key index 2: kind (2 bytes), owner user id
+// (4), the word at 22 (2), the word at 20 (2), then the record id. The
+// company record is kind 2; each user has a settings record of kind 52
+// (its id is the user id), up to four window-position records of kind 53
+// and one record of kind 54; kind 129 is one company-wide record.
+//
+// Getters use the company record, read the field and release it; they give
+// 0 (or the stated default) with no file open or no record. Setters run
+// inside their caller's update: they write and mark the field only when the
+// value differs, and mark the update for abort when the record cannot be
+// used. Cached values change only once the outermost update has committed,
+// so an aborted change never leaves the cache holding a value the file does
+// not hold.
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+// Kinds of record type 1.
+constexpr std::int16_t kKindCompanyRecord = 2;
+constexpr std::int16_t kKindUserBlobChunk = 3;
+constexpr std::int16_t kKindCompanyFontChunk = 5;
+constexpr std::int16_t kKindUserSettings = 52;
+constexpr std::int16_t kKindWindowPositions = 53;
+constexpr std::int16_t kKindUserExtra = 54;
+constexpr std::int16_t kKindSystemRecord129 = 129;
+
+// Header of a type-1 record.
+constexpr int kSystemOwnerOffset = 16;
+constexpr int kSystemItemOffset = 20;
+constexpr int kSystemMarkerOffset = 22;
+
+// Fields of the company record (offset; the field id a setter marks).
+constexpr int kCompanyFirstTextChainOffset = 60;
+constexpr int kCompanySecondTextChainOffset = 64;
+constexpr std::int32_t kFieldCompanyTextChain = 565;
+constexpr int kCompanyDocumentNumberOffset = 212;  // + 4k, field 601 + k
+constexpr int kCompanyList1LastOffset = 260;
+constexpr int kCompanyList1FirstOffset = 264;
+constexpr int kCompanyPayrollRecordOffset = 276;
+constexpr int kCompanyPayrollIdBOffset = 284;
+constexpr int kCompanyPayrollIdAOffset = 288;
+constexpr int kCompanyPayrollIdCOffset = 292;
+constexpr int kCompanyPayrollIdNOffset = 296;
+constexpr int kCompanyExcludedPayrollOffset = 304;
+constexpr int kCompanyPurgeDateOffset = 308;
+constexpr int kCompanyLockPeriodDateOffset = 312;
+constexpr int kCompanyEarliestDateOffset = 316;
+constexpr int kCompanyTaxTablesDateOffset = 320;
+constexpr int kCompanyLastBackupOffset = 324;
+constexpr int kCompanyLastFiscalMonthOffset = 338;
+constexpr int kCompanyFiscalYearOffset = 340;
+constexpr int kCompanyConversionMonthOffset = 342;
+constexpr int kCompanyPayrollYearOffset = 344;
+constexpr int kCompanyHoursPerWeekOffset = 346;
+constexpr int kCompanyAgingPeriodOffset = 442;  // + 2k, field 675 + k
+constexpr int kCompanyAgingOptionAOffset = 448;
+constexpr int kCompanyAgingOptionBOffset = 450;
+constexpr int kCompanyFiscalYearStartOffset = 580;
+constexpr int kCompanyList2LastOffset = 608;
+constexpr int kCompanyList2FirstOffset = 612;
+constexpr int kCompanyList3LastOffset = 710;
+constexpr int kCompanyList3FirstOffset = 714;
+constexpr std::int32_t kCompanyRecordLength = 736;
+
+constexpr std::int32_t kFieldLockPeriodDate = 652;
+constexpr std::int32_t kFieldEarliestDate = 653;
+constexpr std::int32_t kFieldPayrollYear = 664;
+constexpr std::int32_t kFieldHoursPerWeek = 665;
+constexpr std::int32_t kFieldFiscalYearStart = 914;
+
+// Fields of a user settings record.
+constexpr int kUserPatternOffset = 288;
+constexpr int kUserSecondPatternOffset = 290;
+constexpr int kUserWorkingSettingsOffset = 292;
+constexpr int kUserWorkingSettingsSize = 28;
+constexpr int kUserCreatedDateOffset = 512;
+constexpr int kUserCommandCentreOffset = 520;
+constexpr int kUserLayoutOffset = 524;  // + 2i
+constexpr int kUserNameOffset = 528;
+constexpr int kUserNameSize = 26;
+
+// Window-position records: item k holds kinds 71k to 71k + 70.
+constexpr int kWindowKindsPerItem = 71;
+constexpr int kWindowRectOffset = 56;
+constexpr int kWindowRectSize = 8;
+
+// The program-wide cached ids and values; all empty while no file is open.
+struct CompanySettingsCache {
+  std::int32_t companyRecord;
+  std::int32_t userSettings;
+  std::int32_t windowPositions[4];
+  std::int32_t userExtra;
+  std::int32_t record129;
+  std::int32_t accountsByClass[9];
+  std::int32_t accountKey0;
+  std::int32_t accountKey3;
+  std::int32_t fiscalYearRecords[3];  // the year before the current one, the current, the next
+  std::int16_t fiscalYearsCached[3];
+  std::int32_t earliestDate;
+  std::int16_t payrollYear;
+  std::int32_t payrollIds[7];  // 276, 284, 288, 292, 296, 300, 304
+  std::int16_t layouts[2];
+};
+extern CompanySettingsCache CompanySettings;
+
+// Program-wide values that the reload derives.
+struct CompanyReloadedValues {
+  std::int16_t fiscalYear;
+  std::int16_t lastFiscalMonth;
+  std::int16_t conversionMonth;
+  std::int32_t purgeDate;
+  bool purged;                         // preference 733
+  std::int32_t fiscalYearStart;        // day number
+  std::int16_t commandCentre;
+  std::uint8_t workingSettings[kUserWorkingSettingsSize];
+  std::int16_t backgroundPattern;
+  bool amountsWithoutSymbol;           // preference 737
+  bool batchPrintDefaults[2];          // display options 802, 803
+  std::int16_t preference939;
+};
+extern CompanyReloadedValues CompanyReloaded;
+
+// Whether the optional resource files are open.
+extern bool PayrollAvailable;
+extern bool TimeBillingAvailable;
+
+std::int32_t GetCompanyInfoRecord();
+std::int32_t GetUserSettingsRecord();
+std::int32_t GetUserSettingsItem(std::int16_t item);
+std::int32_t GetUserExtraRecord();
+// The id of the kind-129 record, cached apart from the kind-54 id.
+std::int32_t GetSystemRecord129();
+
+void ClearCompanySettingsCache();
+void ReloadCompanySettings();
+// Refreshes the cached preference words and company values from the records
+// once the outermost update commits (at once outside an update).
+void ScheduleSettingsCacheRefresh();
+
+// Raw field access of the company record.
+std::int32_t GetCompanyLong(int offset);
+std::int16_t GetCompanyShort(int offset);
+double GetCompanyDouble(int offset);
+void SetCompanyLong(int offset, std::int32_t fieldId, std::int32_t value);
+void SetCompanyShort(int offset, std::int32_t fieldId, std::int16_t value);
+void SetCompanyDouble(int offset, std::int32_t fieldId, double value);
+
+std::int32_t GetLockPeriodDate();
+std::int32_t GetEarliestEntryDate();
+void SetEarliestEntryDate(std::int32_t day);
+std::int32_t GetPayrollTaxTablesDate();
+std::int16_t GetCurrentFiscalYear();
+std::int16_t GetLastFiscalMonth();
+std::int16_t GetCurrentPayrollYear();
+void SetCurrentPayrollYear(std::int16_t year);
+bool IsPayrollYearBefore2007();
+double GetDefaultHoursPerWeek();
+void SetDefaultHoursPerWeek(double hours);
+std::int16_t GetAgingPeriod1();
+std::int16_t GetAgingPeriod2();
+std::int16_t GetAgingPeriod3();
+std::int16_t GetAgingOptionA();
+std::int16_t GetAgingOptionB();
+std::int32_t GetDefaultPayrollCategory();
+std::int32_t GetExcludedPayrollCategory();
+// Stores the first day of the fiscal year at 580 (field 914).
+void SetFiscalYearStartDate(bool yearFlag, std::int16_t year);
+
+std::int32_t GetFiscalYearRecord(std::int16_t year);
+// The first top-level account of a class (0 to 8), and of the keys (0, 0, 0)
+// and (3, 0, 0), cached once found; the payroll category record of key 44.
+std::int32_t GetAccountByClassKey(std::int16_t accountClass);
+std::int32_t GetFirstAccountKey0();
+std::int32_t GetFirstAccountKey3();
+std::int32_t GetPayrollCategoryByCode();
+
+// Text item n of the company's first text chain; the setter stores it and
+// gives 1 when it changed, notifying the given field id.
+sys::CString GetCompanyText(std::int16_t item);
+// Text item 1 of the first chain: the company name as payroll shows it.
+sys::CString GetCompanyText1();
+// The payroll tax tables' date as text, or string list 20045 item 75 when none.
+sys::CString FormatTaxTableDate();
+// The layout last used in the sales (0) or purchases (1) window: cached,
+// and stored in the user's settings record under its own lock; when the
+// lock cannot be taken the error flag is cleared and nothing changes.
+std::int16_t GetUserLayout(std::int16_t side);
+void SetUserLayout(std::int16_t side, std::int16_t layout);
+std::int32_t CompareCompanyText(std::int16_t item, std::int32_t notifyFieldId, const char* text);
+
+// The window rectangle of a kind from the user's window-position records:
+// true when the record is there.
+bool GetWindowPositionRect(std::int16_t windowKind, std::uint8_t rect[kWindowRectSize]);
+
+// Creating the records of a new company file and of a new user, with the
+// bits and values that new records start with; each runs inside an update
+// and gives the new record's id.
+std::int32_t CreateCompanyRecord(std::int16_t lastFiscalMonth, std::int16_t fiscalYear);
+std::int32_t CreateUserSettingsRecord(const char* userName);
