@@ -147,6 +147,9 @@ TEST_F(MenuBarTest, EditAndFileItemsFollowTheActiveWindow) {
     EXPECT_TRUE(Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1)) << item;
   }
   EXPECT_FALSE(Greyed(MenuHandles[kFileMenu], MapMenuItemIndex(kFileMenu, 4) - 1));
+  EXPECT_EQ(IsMenuItemDisabledAt(kEditMenu, MapMenuItemIndex(kEditMenu, 16) - 1), 1);
+  EXPECT_EQ(IsMenuItemDisabledAt(kFileMenu, MapMenuItemIndex(kFileMenu, 4) - 1), 0);
+  EXPECT_EQ(IsMenuItemDisabledAt(40, 0), 1);  // no such menu
   EnableAllMenus();
   ApplyPendingMenuChanges();
   win::HMENU bar = win::GetMenu(FrameWindow);
