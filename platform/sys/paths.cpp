@@ -203,6 +203,35 @@ DWORD GetTempPath(DWORD size, LPSTR buffer) {
   return CopyOut(WithTrailingSeparator(ProgramPath(folder && *folder ? folder : "/tmp")), buffer, size);
 }
 
+BOOL CreatePrivateTempFile(LPCSTR suffix, std::string* path) {
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base && *base ? base : "/tmp") + "/zorv-XXXXXX";
+  if (!mkdtemp(folder.data())) return Fail(SetLastErrorFromErrno(errno));  // mkdtemp makes it 0700
+  std::string file = folder + "/picture-XXXXXX" + (suffix ? suffix : "");
+  int fd = mkstemps(file.data(), suffix ? static_cast<int>(std::strlen(suffix)) : 0);
+  if (fd < 0) {
+    int error = errno;
+    rmdir(folder.c_str());
+    return Fail(SetLastErrorFromErrno(error));
+  }
+  close(fd);
+  *path = ProgramPath(file.c_str());
+  return TRUE;
+}
+
+void RemovePrivateTempFile(const std::string& path) {
+  std::string native = NativePath(path.c_str());
+  unlink(native.c_str());
+  std::size_t slash = native.find_last_of('/');
+  if (slash != std::string::npos) rmdir(native.substr(0, slash).c_str());
+}
+
+std::uint64_t AvailableMemoryBytes() {
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
 DWORD GetLongPathName(LPCSTR shortPath, LPSTR longPath, DWORD size) {
   char native[PATH_MAX];
   if (!shortPath) return Fail(ERROR_INVALID_PARAMETER);

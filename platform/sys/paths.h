@@ -76,6 +76,16 @@ HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data);
 BOOL FindNextFile(HANDLE search, WIN32_FIND_DATA* data);
 BOOL FindClose(HANDLE search);
 
+// Makes a new empty file, readable and writable by this user only, inside a
+// new folder of the temporary folder that only this user can open; its path
+// ends in the suffix. FALSE when either cannot be made.
+BOOL CreatePrivateTempFile(LPCSTR suffix, std::string* path);
+// Deletes such a file and its folder.
+void RemovePrivateTempFile(const std::string& path);
+
+// Bytes of memory still available to the program.
+std::uint64_t AvailableMemoryBytes();
+
 // Windows wildcard match of one name, without regard to case.
 bool MatchesWildcard(const char* name, const char* pattern);
 

@@ -32,5 +32,9 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // Copies up to count entries; with a null buffer answers the table's size.
 int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+// The accelerator resource of the program file with the name: entries of
+// 8 bytes (flags, key, command, a zero word; the last flags carry the end
+// mark). Null when there is none or it is malformed. The instance is ignored.
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 
 }  // namespace win

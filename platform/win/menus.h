@@ -45,6 +45,12 @@ constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
 HMENU CreateMenu();
+// The menu resource of the program file with the name, as a menu bar: a
+// classic menu template (a 4-byte header, then per item a flags word, the
+// command word unless it is a pop-up, and a zero-terminated text; flag 0x80
+// ends a level). Null when there is none or it is malformed. The instance is
+// ignored.
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreatePopupMenu();
 // Destroys the menu and the pop-ups it holds.
 BOOL DestroyMenu(HMENU menu);

@@ -26,11 +26,17 @@
 #include "data/updates.h"
 #include "sys/paths.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 
 CompanyFileState CompanyFile;
 bool SessionEntriesFlag = false;
 
 namespace {
+// Notification messages are pumped in long loops only while the file is
+// shared with other users.
+bool IsOpenSharedNotExclusive() {
+  return CompanyFile.open && CompanyFile.openMode == kOpenModeShared && CompanyFile.exclusiveDepth == 0;
+}
 
 constexpr std::int16_t kFileMessagesList = 20045;
 constexpr std::int16_t kItemNotCompanyFile = 13;
@@ -389,6 +395,7 @@ std::int32_t OpenCompanyFile() {
     }
     ClearCompanySettingsCache();
     CompanyFile.open = true;
+    SetSharedOpenTest(IsOpenSharedNotExclusive);
     return kOpenDone;
   }
   std::int16_t code = DMGetError(CompanyFile.db);
@@ -479,6 +486,7 @@ void CreateCompanyDataFile() {
   ClearCompanySettingsCache();
   CompanyFile.open = true;
   CompanyFile.exclusiveDepth = 1;
+  SetSharedOpenTest(IsOpenSharedNotExclusive);
 }
 
 void SetVersionBlockField(std::int16_t value) {

@@ -11,7 +11,7 @@
 #include "data/notifications.h"
 #include "data/record_cache.h"
 #include "data/record_layout.h"
-#include "windows/message_pump.h"
+#include "windows/posted_commands.h"
 
 namespace {
 

@@ -362,6 +362,13 @@ class Compiler {
       std::string message;
       if (!CursorFromPng(folder + token->text, static_cast<int>(x), static_cast<int>(y), &entry.data, &message))
         return Fail(message);
+    } else if (head.text == "accelerators") {
+      entry.type = "ACCELERATOR";
+      if (!ProgramName(&entry) || !AcceleratorEntries(&entry.data)) return false;
+    } else if (head.text == "menu") {
+      entry.type = "MENU";
+      entry.data.assign(4, '\0');  // the template header: version and offset, both 0
+      if (!ProgramName(&entry) || !MenuItems(&entry.data)) return false;
     } else if (head.text == "blob") {
       if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Word) entry.type = (*tokens_)[pos_++].text;
       if (entry.type.empty()) return Fail("blob takes a type");
@@ -390,6 +397,76 @@ class Compiler {
   }
 
   // A program resource is named by a quoted text or numbered.
+  static void AppendWord(std::string* data, long long value) {
+    data->push_back(static_cast<char>(value & 0xFF));
+    data->push_back(static_cast<char>((value >> 8) & 0xFF));
+  }
+
+  // Lines of flags, key and command up to "end"; a key is a number or a
+  // one-character text. Each entry takes 8 bytes (flags, key, command, a
+  // zero word); the last one's flags carry the end mark 0x80.
+  bool AcceleratorEntries(std::string* data) {
+    std::size_t last = std::string::npos;
+    while (!PeekWord("end")) {
+      long long flags = 0, key = 0, command = 0;
+      if (!Number(0, 0x7F, &flags)) return false;
+      if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Text) {
+        const std::string& text = (*tokens_)[pos_++].text;
+        if (text.size() != 1) return Fail("an accelerator key text holds one character");
+        key = static_cast<unsigned char>(text[0]);
+      } else if (!Number(0, 0xFFFF, &key)) {
+        return false;
+      }
+      if (!Number(0, 0xFFFF, &command)) return false;
+      last = data->size();
+      AppendWord(data, flags);
+      AppendWord(data, key);
+      AppendWord(data, command);
+      AppendWord(data, 0);
+    }
+    if (last == std::string::npos) return Fail("an accelerator table needs an entry");
+    (*data)[last] = static_cast<char>((*data)[last] | 0x80);
+    return TakeEnd();
+  }
+
+  // "popup TEXT ... end", "item TEXT COMMAND" and "separator" up to "end",
+  // as a classic menu template: per item its flags word (0x10 pop-up, 0x80
+  // the last of its level, 0x800 separator), the command word unless it is a
+  // pop-up, and the zero-terminated text.
+  bool MenuItems(std::string* data) {
+    std::size_t last = std::string::npos;
+    while (!PeekWord("end")) {
+      const Token* token = nullptr;
+      if (!Take(TokenKind::Word, "popup, item or separator", &token)) return false;
+      last = data->size();
+      if (token->text == "popup") {
+        const Token* title = nullptr;
+        if (!Take(TokenKind::Text, "a title", &title)) return false;
+        AppendWord(data, 0x10);
+        data->append(title->text);
+        data->push_back('\0');
+        if (!MenuItems(data)) return false;
+      } else if (token->text == "item") {
+        const Token* title = nullptr;
+        long long command = 0;
+        if (!Take(TokenKind::Text, "a title", &title) || !Number(0, 0xFFFF, &command)) return false;
+        AppendWord(data, 0);
+        AppendWord(data, command);
+        data->append(title->text);
+        data->push_back('\0');
+      } else if (token->text == "separator") {
+        AppendWord(data, 0x800);
+        AppendWord(data, 0);
+        data->push_back('\0');
+      } else {
+        return Fail("not a menu entry: " + token->text);
+      }
+    }
+    if (last == std::string::npos) return Fail("a menu needs an entry");
+    (*data)[last] = static_cast<char>((*data)[last] | 0x80);
+    return TakeEnd();
+  }
+
   bool ProgramName(ProgramEntry* entry) {
     if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Text) {
       entry->name = (*tokens_)[pos_++].text;

@@ -1,0 +1,37 @@
+// One-time corrections of a company file's data, run after it is opened.
+// Each is guarded by a bit of the fix-up flag word of the company record: it
+// runs at most once per company file, and its bit is set in the same update
+// as its work. When the work fails the whole update is aborted, bit and all,
+// so nothing half-done is kept and the correction runs again at the next
+// open; a correction whose update cannot begin runs again at the next open
+// too.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kCompanyFixUpFlagsOffset = 44;
+
+// The corrections' bits and the record field ids they mark.
+constexpr std::uint32_t kFixUpOklahomaEmployees = 0x80;
+constexpr std::int32_t kFieldFixUpOklahoma = 758;
+constexpr std::uint32_t kFixUpLiabilityHistory = 0x100;
+constexpr std::int32_t kFieldFixUpLiabilityHistory = 644;
+constexpr std::uint32_t kFixUpPayrollHistory = 0x8000;
+constexpr std::int32_t kFieldFixUpPayrollHistory = 1031;
+constexpr std::uint32_t kFixUpMarylandEmployees = 0x200000;
+constexpr std::int32_t kFieldFixUpMaryland = 1042;
+constexpr std::uint32_t kFixUpNewJerseyNotice = 0x400000;
+constexpr std::int32_t kFieldFixUpNewJersey = 1049;
+
+bool IsFixUpDone(std::uint32_t bit);
+
+// The work of one correction, run inside its update; false when it failed.
+using FixUpWork = bool (*)();
+// Runs the work once per company file: in one update, when the bit is
+// clear, runs it and sets the bit. True when the work ran and committed.
+bool RunOnceFixUp(std::uint32_t bit, std::int32_t fieldId, FixUpWork work);
+
+// Whether the payroll tax tables are dated at or after 1 February 2008,
+// respectively 1 January 2009.
+bool TaxTablesFrom2008();
+bool TaxTablesFrom2009();

@@ -1,0 +1,258 @@
+// The menu bar built from the 'Menu' resources; see menu_bar.h.
+#include "windows/menu_bar.h"
+
+#include <cstring>
+
+#include "core/checked_calls.h"
+#include "core/fatal.h"
+#include "core/quit_flag.h"
+#include "core/resource_files.h"
+#include "core/string_lists.h"
+#include "core/toolbox_windows.h"
+#include "sys/codepage.h"
+#include "win/menus.h"
+#include "win/painting.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_table.h"
+
+std::vector<win::HMENU> MenuHandles(62, nullptr);
+win::HACCEL ProgramAccelerators = nullptr;
+bool MultiCurrencyMenus = false;
+
+namespace {
+
+constexpr ResType kMenuType = MakeResType("Menu");
+constexpr int kTitleLength = 48;
+constexpr int kItemsOffset = 54;
+constexpr int kItemSize = 56;
+constexpr int kItemCommandOffset = 48;
+constexpr int kItemUnusedOffset = 50;
+constexpr int kItemSubmenuOffset = 52;
+constexpr int kItemConditionOffset = 54;
+constexpr int kCountOffset = 52;
+
+std::vector<MenuRecord> Records;
+
+std::int16_t Word16(const std::uint8_t* p) {
+  std::int16_t v = 0;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+void CopyTitle(char* to, const std::uint8_t* from) {
+  std::memcpy(to, from, kTitleLength);
+  to[kTitleLength - 1] = 0;
+}
+
+std::int32_t ResourceIdOfRecord(int i) { return i == kMenuRecordCount - 1 ? kAlternativeListsMenu : kFirstMenuResource + i; }
+
+MenuRecord LoadMenuRecord(std::int32_t resourceId) {
+  MenuRecord record{};
+  auto* data = static_cast<const std::uint8_t*>(GetResource(kMenuType, resourceId));
+  if (data == nullptr) return record;
+  CopyTitle(record.title, data);
+  std::int16_t count = Word16(data + kCountOffset);
+  for (std::int16_t i = 0; i < count; ++i) {
+    const std::uint8_t* item = data + kItemsOffset + i * kItemSize;
+    MenuRecordItem entry{};
+    CopyTitle(entry.title, item);
+    entry.command = Word16(item + kItemCommandOffset);
+    entry.unused = Word16(item + kItemUnusedOffset);
+    entry.submenu = Word16(item + kItemSubmenuOffset);
+    entry.condition = Word16(item + kItemConditionOffset);
+    record.items.push_back(entry);
+  }
+  record.count = count;
+  ReleaseResource(const_cast<std::uint8_t*>(data));
+  return record;
+}
+
+void ReplaceFirst(std::string* text, char byte, const char* by) {
+  std::size_t at = text->find(byte);
+  if (at != std::string::npos) text->replace(at, 1, by);
+}
+
+void SetMenuHandle(std::size_t index, win::HMENU menu) {
+  if (MenuHandles.size() <= index) MenuHandles.resize(index + 1, nullptr);
+  MenuHandles[index] = menu;
+}
+
+void SetEditItem(int item, bool enable) {
+  win::HMENU menu = MenuHandles[kEditMenu];
+  if (menu == nullptr) return;
+  int position = MapMenuItemIndex(kEditMenu, item);
+  if (enable) {
+    PostMenuItemEnable(menu, position);
+  } else {
+    PostMenuItemDisable(menu, position);
+  }
+}
+
+void SetFileItem(int item, bool enable) {
+  win::HMENU menu = MenuHandles[kFileMenu];
+  if (menu == nullptr) return;
+  int position = MapMenuItemIndex(kFileMenu, item);
+  if (enable) {
+    PostMenuItemEnable(menu, position);
+  } else {
+    PostMenuItemDisable(menu, position);
+  }
+}
+
+bool ItemTextIs(int menu, int item, std::int32_t list, std::int32_t index) {
+  if (MenuHandles[static_cast<std::size_t>(menu)] == nullptr) return false;
+  sys::CString text = GetMenuItemTextPending(MenuHandles[static_cast<std::size_t>(menu)], MapMenuItemIndex(menu, item));
+  return std::strcmp(text, GetIndString(list, index)) == 0;
+}
+
+}  // namespace
+
+bool MenuItemShown(std::int32_t condition, std::int32_t mask) {
+  if (condition == kAvailableNever) return false;
+  if (condition == kAvailableAlways) return true;
+  return condition == mask;
+}
+
+MenuTitle ApplyTitleMarkers(const char* title) {
+  MenuTitle result;
+  std::string text = title;
+  std::size_t star = text.find('*');
+  if (star != std::string::npos) {
+    std::size_t length = star + 1 < text.size() && text[star + 1] == '%' ? 3 : 2;
+    text.erase(star, std::min(length, text.size() - star));
+  }
+  std::size_t hash = text.find('#');
+  if (hash != std::string::npos && hash + 1 < text.size()) {
+    bool shift = text[hash + 1] == '%';
+    std::size_t keyAt = hash + (shift ? 2 : 1);
+    if (keyAt < text.size()) {
+      result.key = static_cast<unsigned char>(text[keyAt]);
+      result.flags = static_cast<win::BYTE>(win::FVIRTKEY | win::FCONTROL | (shift ? win::FSHIFT : 0));
+      text.erase(hash, keyAt - hash + 1);
+    }
+  }
+  win::UINT codePage = sys::GetACP();
+  if (codePage == 936 || codePage == 950) {
+    ReplaceFirst(&text, static_cast<char>(0x99), "(TM)");
+    ReplaceFirst(&text, static_cast<char>(0xAE), "(R)");
+  }
+  result.text = text;
+  return result;
+}
+
+void LoadAllMenuRecords() {
+  Records.clear();
+  for (int i = 0; i < kMenuRecordCount; ++i) Records.push_back(LoadMenuRecord(ResourceIdOfRecord(i)));
+}
+
+const MenuRecord* GetMenuRecord(std::int32_t resourceId) {
+  if (Records.empty()) return nullptr;
+  if (resourceId == kAlternativeListsMenu) return &Records[kMenuRecordCount - 1];
+  if (resourceId < kFirstMenuResource || resourceId >= kFirstMenuResource + kMenuRecordCount - 1) return nullptr;
+  return &Records[static_cast<std::size_t>(resourceId - kFirstMenuResource)];
+}
+
+win::HMENU BuildMenuFromResource(int menu, win::HMENU parent) {
+  const MenuRecord* record = GetMenuRecord(kFirstMenuResource + menu);
+  if (record == nullptr) return nullptr;
+  win::HMENU popup = CreatePopupMenuChecked();
+  std::int32_t mask = InstalledFilesCode();
+  for (const MenuRecordItem& item : record->items) {
+    if (!MenuItemShown(item.condition, mask)) continue;
+    MenuTitle title = ApplyTitleMarkers(item.title);
+    if (title.key != 0) AddAccelerator(&ProgramAccelerators, title.flags, title.key, static_cast<win::WORD>(item.command));
+    if (title.text == "-") {
+      win::AppendMenu(popup, win::MF_SEPARATOR, 0, nullptr);
+    } else if (item.submenu != 0) {
+      win::HMENU sub = BuildMenuFromResource(item.submenu - kFirstMenuResource, popup);
+      SetMenuHandle(static_cast<std::size_t>(item.submenu - kFirstMenuResource), sub);
+    } else {
+      win::UINT grey = item.unused == 1 ? win::MF_GRAYED : 0;
+      win::AppendMenu(popup, win::MF_STRING | grey, static_cast<win::UINT>(item.command), title.text.c_str());
+    }
+  }
+  if (parent != nullptr) {
+    if (menu < 8) {
+      win::InsertMenu(parent, static_cast<win::UINT>(menu - 1), win::MF_BYPOSITION | win::MF_POPUP,
+                      reinterpret_cast<win::UINT_PTR>(popup), ApplyTitleMarkers(record->title).text.c_str());
+    } else {
+      win::AppendMenu(parent, win::MF_POPUP, reinterpret_cast<win::UINT_PTR>(popup), ApplyTitleMarkers(record->title).text.c_str());
+    }
+  }
+  return popup;
+}
+
+void InstallMenuBar() {
+  LoadAllMenuRecords();
+  if (QuitFlag != 0 || FrameWindow == nullptr) return;
+  win::HMENU bar = win::GetMenu(FrameWindow);
+  sys::CString name = GetIndString(kAcceleratorNameList, 1);
+  if (bar == nullptr || name.IsEmpty()) return;
+  ProgramAccelerators = win::LoadAccelerators(nullptr, name);
+  SetMenuHandle(kWindowMenu, win::GetSubMenu(bar, 0));
+  for (int m = 1; m <= 6; ++m) SetMenuHandle(static_cast<std::size_t>(m), BuildMenuFromResource(m, bar));
+  SetMenuHandle(0, BuildMenuFromResource(0, bar));
+  for (int item : {1, 3, 4, 5, 6}) {
+    win::EnableMenuItem(MenuHandles[kEditMenu], static_cast<win::UINT>(MapMenuItemIndex(kEditMenu, item) - 1),
+                        win::MF_BYPOSITION | win::MF_GRAYED);
+  }
+  win::DrawMenuBar(FrameWindow);
+}
+
+int MapMenuItemIndex(int menu, int item) {
+  if (menu < 0 || menu >= 62 || menu == kWindowMenu || item <= 0) return item;
+  std::int32_t resourceId = kFirstMenuResource + menu;
+  if (menu == 3 && (MultiCurrencyMenus || item == 19)) resourceId = kAlternativeListsMenu;
+  const MenuRecord* record = GetMenuRecord(resourceId);
+  if (record == nullptr) return item;
+  std::int32_t mask = InstalledFilesCode();
+  int count = 0;
+  for (const MenuRecordItem& entry : record->items) {
+    if (!MenuItemShown(entry.condition, mask)) continue;
+    ++count;
+    if (entry.command % 100 == item) return count;
+  }
+  return item;
+}
+
+bool AddAccelerator(win::HACCEL* table, win::BYTE flags, win::WORD key, win::WORD command) {
+  if (key == 0 || *table == nullptr) return *table != nullptr;
+  int count = win::CopyAcceleratorTable(*table, nullptr, 0);
+  std::vector<win::ACCEL> entries(static_cast<std::size_t>(count) + 1);
+  win::CopyAcceleratorTable(*table, entries.data(), count);
+  if (count > 0 && (entries[static_cast<std::size_t>(count) - 1].fVirt & win::kAccelEndMark) != 0) {
+    AlertInternalMessage("FALT is needs that bit cleared");
+  }
+  entries[static_cast<std::size_t>(count)] = win::ACCEL{flags, key, command};
+  win::DestroyAcceleratorTable(*table);
+  *table = win::CreateAcceleratorTable(entries.data(), count + 1);
+  return *table != nullptr;
+}
+
+void FreeMenuRecords() { Records.clear(); }
+
+void EnableAllMenus() {
+  for (std::size_t m = 0; m < 62 && m < MenuHandles.size(); ++m) {
+    if (MenuHandles[m] != nullptr) PostMenuItemEnable(MenuHandles[m], 0);
+  }
+}
+
+void UpdateMenuItemStates(bool active) {
+  if (!active) {
+    SetFileItem(4, true);
+    for (int item : {7, 10, 11, 12, 13, 15, 16, 18}) SetEditItem(item, false);
+    return;
+  }
+  AppWindowSlot* slot = CurrentSlot();
+  std::int32_t kind = slot != nullptr ? slot->kind : -1;
+  SetEditItem(10, false);
+  for (int item : {11, 12, 13}) SetEditItem(item, false);
+  SetEditItem(16, slot != nullptr && slot->promptIndex >= 0);
+  SetEditItem(15, !ItemTextIs(kEditMenu, 15, 20071, 50));
+  SetEditItem(7, !ItemTextIs(kEditMenu, 7, 20044, 18));
+  SetEditItem(8, false);
+  SetFileItem(16, !ItemTextIs(kFileMenu, 16, 20044, 19));
+  SetFileItem(4, kind != 0);
+  SetFileItem(8, true);
+}

@@ -1,3 +1,0 @@
-#include "windows/message_pump.h"
-
-void PumpWindowMessagesWhileBusy() {}
