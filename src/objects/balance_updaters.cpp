@@ -269,8 +269,12 @@ void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t
   for (std::int32_t id = accountId; id != 0 && steps < 16; ++steps) {
     std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (record == nullptr) return;
-    AddAmount(record, offset, amount, fieldId, id);
-    if (fieldId <= account::kFieldLaterYears) AddAmount(record, account::kBalance, amount, account::kFieldBalance, id);
+    // Both amounts change before either is marked, so the record is stored once.
+    PutField<double>(record, offset, R2(GetField<double>(record, offset) + amount));
+    bool withBalance = fieldId <= account::kFieldLaterYears;
+    if (withBalance) PutField<double>(record, account::kBalance, R2(GetField<double>(record, account::kBalance) + amount));
+    MarkRecordChanged(fieldId, id);
+    if (withBalance) MarkRecordChanged(account::kFieldBalance, id);
     if (budget) MarkRecordChanged(account::kFieldBudgetChanged, id);
     std::int32_t parent = GetField<std::int32_t>(record, account::kParent);
     ReleaseRecord(kRecordTypeAccount, id);
