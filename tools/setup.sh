@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev libjpeg-dev
   libxerces-c-dev libcrypto++-dev
   fonts-dejavu-core fonts-liberation2 fontconfig locales
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick zbar-tools
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // record files, verification and the backup bracket.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +31,29 @@ Bytes DefaultVersionBlock() {
 Bytes FromBuffer(const std::uint8_t* p, std::int32_t n) { return p && n > 0 ? Bytes(p, p + n) : Bytes(); }
 Bytes FromText(const char* text) { return text ? Bytes(text, text + std::strlen(text)) : Bytes(); }
 
+// The file and its folder must be writable: the lock file and the
+// storage's journal live beside the file.
 Err CheckPathForOpen(const std::string& path) {
   if (::access(path.c_str(), F_OK) != 0) return kDMErrFileNotFound;
   if (::access(path.c_str(), R_OK | W_OK) != 0) return kDMErrAccessDenied;
-  return 0;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : kDMErrAccessDenied;
+}
+
+// A path the engine can take: not empty and short enough for the program's
+// path buffers.
+Err CheckPathText(const char* path) {
+  if (path == nullptr) return kDMErrBadArgument;
+  std::size_t length = std::strlen(path);
+  if (length == 0) return kDMErrFileNotFound;
+  return length < kDMPathCapacity ? 0 : kDMErrBadArgument;
+}
+
+// The absolute form of a checked path, without anything that can throw.
+std::string Absolute(const char* path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? std::string(path) : full.string();
 }
 
 // Takes the open lock and a session slot; exclusive takes the file alone.
@@ -58,7 +79,7 @@ Err LoadDefinitions(Db& db) {
   if (Err e = ReadMeta(db, "recordsizes", &sizes, &haveSizes)) return e;
   if (!haveDefs || !haveCollation || !haveSizes || sizes.size() != kRecordSizesSize) return kDMErrNotCompanyFile;
   KeyTable keys;
-  if (Err e = keys.Load(defs, collation)) return e;
+  if (keys.Load(defs, collation) != 0) return kDMErrDamagedDataFile;  // the file's own definitions are garbled
   db.keys = std::move(keys);
   db.recordSizes = sizes;
   return 0;
@@ -87,10 +108,21 @@ Err CreateFile(Db& db, const std::string& path, const DMCreateBlock& b) {
   return LoadDefinitions(db);
 }
 
+// A session row under the slot this program just took was left by a
+// program that died holding it: it names nobody now.
+Err DropStaleSession(Db& db) {
+  std::vector<SessionRow> sessions;
+  if (!db.store->Sessions(&sessions)) return StoreFailure(db);
+  bool stale = std::any_of(sessions.begin(), sessions.end(), [&](const SessionRow& s) { return s.slot == db.slot; });
+  if (!stale) return 0;
+  return InWriteScope(db, [&]() -> Err { return db.store->DeleteSession(db.slot) ? 0 : StoreFailure(db); });
+}
+
 Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
   if (Err e = TakeOpenLocks(db, path, alone)) return e;
   if (Err e = OpenSqliteStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
-  return LoadDefinitions(db);
+  if (Err e = LoadDefinitions(db)) return e;
+  return DropStaleSession(db);
 }
 
 // The record's header names it, and every index holds its key.
@@ -118,11 +150,14 @@ Err VerifyRecord(Db& db, int type, std::int32_t id) {
 Err VerifyRecordFile(Db& db, int type) {
   std::int64_t records = 0;
   std::vector<std::int32_t> ids;
+  if (Err e = FlushFresh(db)) return e;
   for (std::int32_t after = 0;; after = ids.back()) {
     if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
     if (ids.empty()) break;
     for (std::int32_t id : ids) {
+      if (id <= after) return kDMErrDamagedRecordFile;  // ids out of order: the stored order is damaged
       if (Err e = VerifyRecord(db, type, id)) return e;
+      after = id;
       ++records;
     }
   }
@@ -151,6 +186,14 @@ Err ReadVersionBlock(Store& store, DMErrorDetail* detail, std::uint8_t block[kDM
 
 Err StoreFailure(Db& db) { return db.store->LastFailure(&db.detail); }
 
+// After a failed open or create: the state goes, and so does the lock file
+// when this open made it and no other program has it open.
+void DropFailedOpen(Db& db, const std::string& path) {
+  bool made = db.locks.Made(), alone = false;
+  if (made && db.locks.TryOpenLock(true, &alone) == 0 && alone) std::remove((path + ".lck").c_str());
+  DropState(db);
+}
+
 Err OpenDb(const Db& db) { return db.store ? 0 : kDMErrNoDataFile; }
 
 Err CheckType(const Db& db, int type) {
@@ -171,8 +214,11 @@ void DropState(Db& db) {
   if (!db.backupPath.empty()) std::remove(db.backupPath.c_str());
   db.backupPath.clear();
   db.pool.clear();
+  db.fresh.clear();
+  db.updateFailure = 0;
   db.cursors.clear();
   db.batches.clear();
+  db.aheads.clear();
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
   db.lockDepth = db.txnLevel = 0;
   db.registered = false;
@@ -198,11 +244,12 @@ int DMCreateZORVDat(DMHandle handle, const DMCreateBlock* block, std::int16_t /*
     if (Err e = check.Load(FromBuffer(block->indexDefs, block->indexDefsLength), FromBuffer(block->collation, 512))) {
       return e;
     }
+    if (Err e = CheckPathText(block->path)) return e;
     std::string path = block->path;
     if (::access(path.c_str(), F_OK) == 0) return kDMErrFileExists;
     DropState(db);
     if (Err e = CreateFile(db, path, *block)) {
-      DropState(db);
+      DropFailedOpen(db, path);
       std::remove(path.c_str());
       return e;
     }
@@ -215,15 +262,15 @@ int DMCreateZORVDat(DMHandle handle, const DMCreateBlock* block, std::int16_t /*
 int DMOpenDataFile(DMHandle handle, const char* path, const char* /*name*/, std::int16_t exclusive,
                    std::int16_t /*flag*/, std::int16_t openMode) {
   return DbCall(handle, [&](Db& db) -> Err {
-    if (path == nullptr) return kDMErrBadArgument;
+    if (Err e = CheckPathText(path)) return e;
     DropState(db);
-    std::string file = std::filesystem::absolute(path).string();
+    std::string file = Absolute(path);
     if (Err e = CheckPathForOpen(file)) return e;
     bool alone = exclusive != 0 || openMode == kDMOpenSingleUser;
     bool network = IsOnNetworkFs(file);
     if (network && !alone) return kDMErrOpenModeRefused;
     if (Err e = OpenFile(db, file, alone, network)) {
-      DropState(db);
+      DropFailedOpen(db, file);
       return e;
     }
     db.path = file;
@@ -248,12 +295,14 @@ int DMGetVersionInfo(DMHandle handle, std::uint8_t block[kDMVersionBlockSize]) {
   });
 }
 
+// A read-write connection that writes nothing: as the last one on the
+// file it takes the storage's journal files away when it closes.
 int DMGetVersionInfoForFile(DMHandle handle, const char* path, std::uint8_t block[kDMVersionBlockSize]) {
   return DbCall(handle, [&](Db& db) -> Err {
-    if (path == nullptr) return kDMErrBadArgument;
+    if (Err e = CheckPathText(path)) return e;
     if (::access(path, F_OK) != 0) return kDMErrFileNotFound;
     std::unique_ptr<Store> store;
-    if (Err e = OpenSqliteStore(path, StoreOpen::kReadOnly, false, &store, &db.detail)) return e;
+    if (Err e = OpenSqliteStore(path, StoreOpen::kInspect, false, &store, &db.detail)) return e;
     return ReadVersionBlock(*store, &db.detail, block);
   });
 }
@@ -272,7 +321,7 @@ int DMVerifyFile(DMHandle handle, std::int16_t type) {
     if (Err e = OpenDb(db)) return e;
     if (type == 0) {
       bool sound = false;
-      if (!db.store->QuickCheck(&sound)) return StoreFailure(db);
+      if (!db.store->IntegrityCheck(&sound)) return StoreFailure(db);
       return sound ? 0 : kDMErrDamagedDataFile;
     }
     if (Err e = CheckType(db, type)) return e;

@@ -230,6 +230,9 @@ int DMCloseFile(DMHandle db, std::int16_t type);
 // Writes a consistent copy of the file beside it and gives its path; the
 // caller copies that file; DMEndBackup removes it.
 int DMBeginBackup(DMHandle db, char path[260], std::int16_t flag);
+// Paths the engine takes are shorter than this; an empty one names no file
+// (kDMErrFileNotFound), a longer one is refused (kDMErrBadArgument).
+constexpr std::size_t kDMPathCapacity = 260;
 int DMEndBackup(DMHandle db);
 
 // ---- Users, locks, transactions ----

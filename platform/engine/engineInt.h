@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,11 @@ class Store {
   virtual bool Begin() = 0;  // the outermost write transaction
   virtual bool Commit() = 0;
   virtual void Rollback() = 0;  // of the write transaction, when one is open
+  virtual bool WriteOpen() const = 0;  // false after the back end ended the write transaction on its own
+  // Ends the held read transaction, so that the next read sees what other
+  // programs committed since; each end moves ReadEpoch on.
+  virtual void EndRead() = 0;
+  virtual std::uint64_t ReadEpoch() const = 0;
   virtual bool Savepoint() = 0;  // nested inside Begin
   virtual bool ReleaseSavepoint() = 0;
   virtual bool RollbackToSavepoint() = 0;
@@ -114,6 +120,10 @@ class Store {
 
   virtual bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) = 0;
   virtual bool PutRecord(int type, std::int32_t id, const StoredRecord& record) = 0;  // insert or replace
+  // Inserts a new record; *added is false when the id is taken.
+  virtual bool InsertRecord(int type, std::int32_t id, const StoredRecord& record, bool* added) = 0;
+  // Replaces the body (and kind) only while the file still holds before.
+  virtual bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) = 0;
   virtual bool DeleteRecord(int type, std::int32_t id) = 0;
   virtual bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) = 0;
 
@@ -121,6 +131,8 @@ class Store {
   virtual bool DeleteKey(int type, int index, const Bytes& key) = 0;
   virtual bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) = 0;
   virtual bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) = 0;
+  // Keys before *key, from the last one down; key null: from the last key.
+  virtual bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) = 0;
   virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
 
   virtual bool AddEvent(const EventRow& event) = 0;
@@ -132,13 +144,15 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
-  virtual bool QuickCheck(bool* sound) = 0;
+  virtual bool IntegrityCheck(bool* sound) = 0;
   virtual bool BackupTo(const std::string& path) = 0;
 
   virtual Err LastFailure(DMErrorDetail* detail) const = 0;
 };
 
-enum class StoreOpen { kCreate, kOpen, kReadOnly };
+// kInspect reads a closed file: read-write (so that it leaves no journal
+// files behind) but changing nothing, not even the journal mode.
+enum class StoreOpen { kCreate, kOpen, kReadOnly, kInspect };
 // Fails with the storage's error, kDMErrNotCompanyFile or kDMErrNewerFile.
 Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
                     DMErrorDetail* detail);
@@ -151,6 +165,7 @@ class LockFile {
   // The calls that answer Err fail kDMErrAccessDenied (WriteLastSeq
   // kDMErrDiskFull); a lock held elsewhere is no failure: *got says so.
   Err Open(const std::string& companyPath);
+  bool Made() const { return made_; }  // this open created the lock file
   Err TryDataLock(bool* got);
   Err DataUnlock();
   Err DataLockedByOther(bool* held) const;
@@ -166,6 +181,7 @@ class LockFile {
   Err HeldByOther(off_t start, short type, bool* held) const;
   int fd_ = -1;
   int slot_ = -1;
+  bool made_ = false;
 };
 
 // ---- Network file systems (netfs.cpp) ----
@@ -184,10 +200,22 @@ struct Cursor {
   Bytes key;  // stored (transformed) key of the current position
   std::int32_t id = 0;
 };
+// Keys read ahead of a plain next or previous walk, good while the walk
+// goes on from the last key handed out, in the same direction, and neither
+// this program wrote nor the read snapshot moved on since they were read.
+struct ReadAhead {
+  std::vector<KeyRow> rows;
+  std::size_t next = 0;
+  bool forward = true;
+  int chunk = 0;
+  std::uint64_t writeStamp = 0;
+  std::uint64_t readEpoch = 0;
+};
 struct Batch {
   std::vector<KeyRow> ahead;
   std::size_t next = 0;
   std::uint64_t writeStamp = 0;
+  std::uint64_t readEpoch = 0;
 };
 struct PendingEvent {
   std::int16_t kind;
@@ -215,12 +243,20 @@ struct Db {
   // updates
   int lockDepth = 0;
   int txnLevel = 0;
+  // The storage ended the update's transaction on its own (a failed commit
+  // or write): every write is refused with this error until the update's
+  // levels are all ended.
+  Err updateFailure = 0;
   std::uint64_t writeStamp = 0;
   std::uint64_t commits = 0;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
+  // Records created in the open update whose keys are not stored yet: the
+  // first write of the body stores them (see FlushFresh).
+  std::unordered_set<std::uint64_t> fresh;
   std::map<std::pair<int, int>, Cursor> cursors;
   std::map<std::pair<int, int>, Batch> batches;
+  std::map<std::pair<int, int>, ReadAhead> aheads;
   // users and backup
   bool registered = false;
   std::string backupPath;
@@ -310,10 +346,14 @@ Err ReadCounters(Db& db, int type, Counters* out);  // fails kDMErrDamagedRecord
 std::uint64_t PoolKey(int type, std::int32_t id);
 // Runs write against the store inside the open transaction, or in one of its
 // own when none is open; that one rolls back when write fails.
+Err UpdateFailed(Db& db, Err e);  // e, noting whether the storage ended the update
 template <class Write>
 Err InWriteScope(Db& db, Write write) {
   ++db.writeStamp;
-  if (db.txnLevel > 0) return write();
+  if (db.txnLevel > 0) {
+    if (db.updateFailure) return db.updateFailure;
+    return UpdateFailed(db, write());
+  }
   if (!db.store->Begin()) return StoreFailure(db);
   Err e = write();
   if (e == 0 && db.store->Commit()) return 0;
@@ -325,8 +365,15 @@ Err InWriteScope(Db& db, Write write) {
 Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after);
 Err FlushPool(Db& db);
 Err ReloadPool(Db& db);
+// Takes in what the file now holds for every used record, keeping the
+// program's own changes and each buffer's address.
+Err RefreshPool(Db& db);
+// Stores the keys of the records created in this update that still lack
+// them; every read of keys comes after it.
+Err FlushFresh(Db& db);
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
 void DropState(Db& db);  // forgets the open file's in-memory state
+void DropFailedOpen(Db& db, const std::string& path);
 void StartWaker(Im& im, const std::string& path);
 void StopWaker(Im& im);
 void ResetEvents(Im& im);

@@ -98,10 +98,16 @@ int TakeWithParams(IMHandle handle, IMStatus* status, EventKind kind, std::int16
   return 1;
 }
 
+// Whether another program's event follows the last one read, however many
+// of this program's own come first.
 Err OthersWaiting(Im& im, bool* waiting) {
   std::vector<EventRow> rows;
-  if (!im.db->store->EventsAfter(im.lastSeq, kReadChunk, &rows)) return StoreFailure(im);
-  *waiting = std::any_of(rows.begin(), rows.end(), [&](const EventRow& e) { return e.slot != im.db->slot; });
+  *waiting = false;
+  for (std::int64_t after = im.lastSeq; !*waiting; after = rows.back().seq) {
+    if (!im.db->store->EventsAfter(after, kReadChunk, &rows)) return StoreFailure(im);
+    if (rows.empty()) break;
+    *waiting = std::any_of(rows.begin(), rows.end(), [&](const EventRow& e) { return e.slot != im.db->slot; });
+  }
   return 0;
 }
 

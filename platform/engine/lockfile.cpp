@@ -39,7 +39,10 @@ LockFile::~LockFile() { Close(); }
 
 Err LockFile::Open(const std::string& companyPath) {
   Close();
-  fd_ = ::open((companyPath + ".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  std::string path = companyPath + ".lck";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  made_ = fd_ >= 0;
+  if (!made_) fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   return fd_ < 0 ? kDMErrAccessDenied : 0;
 }
 
@@ -47,6 +50,7 @@ void LockFile::Close() {
   if (fd_ >= 0) ::close(fd_);  // drops every lock of this open
   fd_ = -1;
   slot_ = -1;
+  made_ = false;
 }
 
 Err LockFile::TryLock(off_t start, off_t length, short type, bool* got) {

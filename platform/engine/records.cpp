@@ -56,15 +56,21 @@ Err DeleteKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
   return 0;
 }
 
+// The new record's keys wait for its first write inside an update (a new
+// record is almost always filled at once); a lone write stores them now.
 Err CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id) {
   std::size_t size = std::max<std::size_t>(kHeaderSize, GetU32(&db.recordSizes[4 * (type - 1)]));
   StoredRecord r;
+  bool added = false;
   r.kind = kind;
   r.body.assign(size, 0);
   SealBody(r.body, id);
   PutU16(&r.body[12], kind);
-  if (!db.store->PutRecord(type, id, r)) return StoreFailure(db);
-  return InsertKeys(db, type, id, r.body);
+  if (!db.store->InsertRecord(type, id, r, &added)) return StoreFailure(db);
+  if (!added) return kDMErrBadArgument;  // the id is taken
+  if (db.txnLevel == 0) return InsertKeys(db, type, id, r.body);
+  db.fresh.insert(PoolKey(type, id));
+  return 0;
 }
 
 Err WriteCounters(Db& db, int type, const Counters& c) {
@@ -83,9 +89,6 @@ Err AddRecord(Db& db, int type, std::uint16_t kind, std::int32_t wanted, std::in
   Counters c;
   if (Err e = ReadCounters(db, type, &c)) return e;
   std::int32_t newId = wanted > 0 ? wanted : c.nextId;
-  StoredRecord existing;
-  Err lookup = Stored(db, type, newId, &existing);
-  if (lookup != kDMErrNotFound) return lookup == 0 ? kDMErrBadArgument : lookup;
   if (Err e = CreateRecord(db, type, kind, newId)) return e;
   c.nextId = std::max(c.nextId, newId + 1);
   ++c.count;
@@ -103,6 +106,7 @@ Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32
 Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
   Counters c;
+  if (Err e = FlushFresh(db)) return e;
   if (Err e = Stored(db, type, id, &r)) return e;
   if (Err e = DeleteKeys(db, type, id, r.body)) return e;
   if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
@@ -149,15 +153,61 @@ std::uint64_t PoolKey(int type, std::int32_t id) {
   return (static_cast<std::uint64_t>(type) << 32) | static_cast<std::uint32_t>(id);
 }
 
-// Stores a changed body and moves only the keys that changed.
+// Stores a changed body and moves only the keys that changed. The file must
+// still hold before: a record another program changed since is never
+// overwritten with older bytes.
 Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after) {
-  StoredRecord r;
-  if (Err e = Stored(db, type, id, &r)) return e;
-  r.body = after;
-  r.kind = GetU16(&after[12]);
-  if (!db.store->PutRecord(type, id, r)) return StoreFailure(db);
+  bool matched = false;
+  if (!db.store->UpdateBody(type, id, before, after, &matched)) return StoreFailure(db);
+  if (!matched) {
+    StoredRecord r;
+    Err e = Stored(db, type, id, &r);
+    return e ? e : kDMErrLocked;
+  }
+  if (db.fresh.erase(PoolKey(type, id))) return InsertKeys(db, type, id, after);
   for (int ix = 2; ix < db.keys.IndexCount(type); ++ix) {
     if (Err e = MoveKey(db, type, ix, id, before, after)) return e;
+  }
+  return 0;
+}
+
+Err FlushFresh(Db& db) {
+  while (!db.fresh.empty()) {
+    std::uint64_t key = *db.fresh.begin();
+    int type = static_cast<int>(key >> 32);
+    std::int32_t id = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+    StoredRecord r;
+    if (Err e = Stored(db, type, id, &r)) return e;
+    if (Err e = InsertKeys(db, type, id, r.body)) return e;
+    db.fresh.erase(key);
+  }
+  return 0;
+}
+
+// Takes in the stored bytes: where the program left a byte as it was, the
+// file's byte; where it changed one, its own. The buffer stays where it is
+// unless the record grew past it.
+void MergeStored(PoolEntry& e, const Bytes& stored) {
+  if (stored == e.original) return;
+  if (stored.size() == e.body.size() && e.original.size() == e.body.size()) {
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      if (e.body[i] == e.original[i]) e.body[i] = stored[i];
+    }
+  } else {
+    e.body.assign(stored.begin(), stored.end());
+  }
+  e.original = stored;
+}
+
+Err RefreshPool(Db& db) {
+  for (auto& [key, e] : db.pool) {
+    StoredRecord r;
+    bool found = false;
+    if (!db.store->GetRecord(static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r, &found)) {
+      return StoreFailure(db);
+    }
+    e->deleted = !found;
+    if (found) MergeStored(*e, r.body);
   }
   return 0;
 }
@@ -268,7 +318,7 @@ std::uint8_t* DMSetRecHandle(DMHandle handle, std::int16_t type, std::int32_t id
     if (e == nullptr || e->deleted) return kDMErrNotInUse;
     if (body == nullptr || length < static_cast<std::int32_t>(kHeaderSize)) return kDMErrBadArgument;
     Bytes copy(body, body + length);  // body may be the entry's own buffer
-    e->body = std::move(copy);
+    e->body.assign(copy.begin(), copy.end());  // the buffer only moves when it must grow
     SealBody(e->body, id);
     if (Err err = StoreEntry(db, type, id, *e)) return err;
     *out = e->body.data();

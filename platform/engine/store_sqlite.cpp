@@ -15,11 +15,17 @@
 // call; busy conditions wait (busy timeout) and the transaction start is
 // retried, so neither reaches a caller. A failed call keeps SQLite's result
 // code and the system error behind it until LastFailure maps them.
+//
+// Reads outside a write transaction share one read transaction, begun by
+// the first of them and held until EndRead (or a write begins): a run of
+// reads pays for the snapshot once, and ReadEpoch tells the caller when the
+// snapshot may have moved on.
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "engine/engineInt.h"
@@ -57,6 +63,25 @@ struct LastError {
     return false;
   }
 };
+
+// A file that begins as an SQLite database but is shorter than its header
+// says was cut: damaged. Only a header whose page count is current (its
+// change counter matches the count's stamp) is taken at its word.
+bool CutShort(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  unsigned char h[100] = {};
+  bool whole = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  if (!whole || std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  auto be32 = [&](int at) { return (std::uint32_t{h[at]} << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  std::uint32_t pageSize = (h[16] << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (be32(24) != be32(92)) return false;
+  return static_cast<std::uint64_t>(be32(28)) * pageSize > static_cast<std::uint64_t>(size);
+}
 
 Err MapError(const LastError& error, DMErrorDetail* detail) {
   int code = error.rc & 0xFF;
@@ -157,6 +182,10 @@ class SqliteStore final : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   Err Open(const std::string& path, StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
+    if (how != StoreOpen::kCreate && CutShort(path)) {
+      error_.rc = SQLITE_CORRUPT;
+      return LastFailure(detail);
+    }
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -168,34 +197,51 @@ class SqliteStore final : public Store {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    return Prepare(how, exclusiveLocking, detail);
+    if (Err e = Prepare(how, exclusiveLocking, detail)) return e;
+    holdReads_ = true;
+    return 0;
   }
 
   bool Begin() override {
+    EndRead();
     for (int attempt = 0;; ++attempt) {
-      int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) return true;
+      int rc = Step("BEGIN IMMEDIATE");
+      if (rc == SQLITE_DONE) {
+        writing_ = true;
+        return true;
+      }
       if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) return error_.Keep(db_, rc);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   bool Commit() override {
     for (int attempt = 0;; ++attempt) {
-      int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) return true;
-      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) return error_.Keep(db_, rc);
+      int rc = Step("COMMIT");
+      if (rc == SQLITE_DONE) return Ended();
+      if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) {
+        error_.Keep(db_, rc);
+        if (sqlite3_get_autocommit(db_)) Ended();  // the back end rolled it back itself
+        return false;
+      }
     }
   }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) Step("ROLLBACK");
+    Ended();
   }
+  bool WriteOpen() const override { return writing_ && !sqlite3_get_autocommit(db_); }
+  void EndRead() override {
+    if (!writing_ && !sqlite3_get_autocommit(db_)) Step("COMMIT");
+    ++epoch_;
+  }
+  std::uint64_t ReadEpoch() const override { return epoch_; }
   // Savepoints of one name nest: each statement acts on the innermost.
   bool Savepoint() override { return Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
   bool RollbackToSavepoint() override { return Exec("ROLLBACK TO level") && Exec("RELEASE level"); }
 
   bool Meta(const std::string& name, Bytes* value, bool* found) override {
-    Use u = Q("SELECT value FROM meta WHERE name=?");
+    Use u = R("SELECT value FROM meta WHERE name=?");
     u.Text(name);
     *found = u.Row();
     if (*found) *value = u.ColBlob(0);
@@ -206,7 +252,7 @@ class SqliteStore final : public Store {
     return u.Text(name).Blob(value).Run();
   }
   bool GetCounters(int type, Counters* out, bool* found) override {
-    Use u = Q("SELECT nextid, nextset, count FROM counters WHERE type=?");
+    Use u = R("SELECT nextid, nextset, count FROM counters WHERE type=?");
     u.Int(type);
     *found = u.Row();
     if (*found) {
@@ -221,7 +267,7 @@ class SqliteStore final : public Store {
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
-    Use u = Q("SELECT kind, flags, body FROM rec WHERE type=? AND id=?");
+    Use u = R("SELECT kind, flags, body FROM rec WHERE type=? AND id=?");
     u.Int(type).Int(id);
     *found = u.Row();
     if (*found) {
@@ -236,12 +282,24 @@ class SqliteStore final : public Store {
               " ON CONFLICT(type, id) DO UPDATE SET kind=?3, flags=?4, ver=ver+1, body=?5");
     return u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
   }
+  bool InsertRecord(int type, std::int32_t id, const StoredRecord& r, bool* added) override {
+    Use u = Q("INSERT OR IGNORE INTO rec(type, id, kind, flags, ver, body) VALUES(?, ?, ?, ?, 1, ?)");
+    bool ok = u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
+    *added = ok && sqlite3_changes(db_) == 1;
+    return ok;
+  }
+  bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
+    Use u = Q("UPDATE rec SET kind=?, body=?, ver=ver+1 WHERE type=? AND id=? AND body=?");
+    bool ok = u.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before).Run();
+    *matched = ok && sqlite3_changes(db_) == 1;
+    return ok;
+  }
   bool DeleteRecord(int type, std::int32_t id) override {
     Use u = Q("DELETE FROM rec WHERE type=? AND id=?");
     return u.Int(type).Int(id).Run();
   }
   bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
-    Use u = Q("SELECT id FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
+    Use u = R("SELECT id FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
     u.Int(type).Int(afterId).Int(limit);
     ids->clear();
     while (u.Row()) ids->push_back(static_cast<std::int32_t>(u.ColInt(0)));
@@ -266,7 +324,7 @@ class SqliteStore final : public Store {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key<?3 ORDER BY key DESC LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key=?3",
     };
-    Use u = Q(kSql[static_cast<int>(how)]);
+    Use u = R(kSql[static_cast<int>(how)]);
     u.Int(type).Int(index);
     if (how != Seek::kFirst && how != Seek::kLast) u.Blob(key);
     *found = u.Row();
@@ -277,14 +335,22 @@ class SqliteStore final : public Store {
     return u.Ok();
   }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
-    Use u = Q("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
+    Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
     u.Int(type).Int(index).Blob(key).Int(limit);
-    rows->clear();
-    while (u.Row()) rows->push_back({u.ColBlob(0), static_cast<std::int32_t>(u.ColInt(1))});
-    return u.Ok();
+    return Rows(u, rows);
+  }
+  bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
+    if (key == nullptr) {
+      Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? ORDER BY key DESC LIMIT ?");
+      u.Int(type).Int(index).Int(limit);
+      return Rows(u, rows);
+    }
+    Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key<? ORDER BY key DESC LIMIT ?");
+    u.Int(type).Int(index).Blob(*key).Int(limit);
+    return Rows(u, rows);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
-    Use u = Q("SELECT count(*) FROM idx WHERE type=? AND ix=?");
+    Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
     u.Int(type).Int(index);
     if (u.Row()) *count = u.ColInt(0);
     return u.Ok();
@@ -295,7 +361,7 @@ class SqliteStore final : public Store {
     return u.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params).Run();
   }
   bool EventsAfter(std::int64_t seq, int limit, std::vector<EventRow>* rows) override {
-    Use u = Q("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? ORDER BY seq LIMIT ?");
+    Use u = R("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? ORDER BY seq LIMIT ?");
     u.Int(seq).Int(limit);
     rows->clear();
     while (u.Row()) {
@@ -323,6 +389,7 @@ class SqliteStore final : public Store {
     return u.Int(slot).Run();
   }
   bool Sessions(std::vector<SessionRow>* rows) override {
+    EndRead();  // who is there now, not at the held snapshot
     Use u = Q("SELECT slot, user, workstation, count, connection, mode FROM session ORDER BY slot");
     rows->clear();
     while (u.Row()) {
@@ -333,13 +400,17 @@ class SqliteStore final : public Store {
     return u.Ok();
   }
 
-  bool DataVersion(std::int64_t* version) override { return PragmaInt("PRAGMA data_version", version); }
-  bool QuickCheck(bool* sound) override {
-    Use u = Q("PRAGMA quick_check");
+  bool DataVersion(std::int64_t* version) override {
+    EndRead();
+    return PragmaInt("PRAGMA data_version", version);
+  }
+  bool IntegrityCheck(bool* sound) override {
+    Use u = R("PRAGMA integrity_check");
     *sound = u.Row() && u.ColText(0) == "ok";
     return u.Ok();
   }
   bool BackupTo(const std::string& path) override {
+    EndRead();
     std::remove(path.c_str());
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -370,8 +441,27 @@ class SqliteStore final : public Store {
     if (exclusiveLocking && !Exec("PRAGMA locking_mode=EXCLUSIVE")) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
-    if (how == StoreOpen::kReadOnly) return 0;
+    if (!Exec("PRAGMA cache_size=-65536") || !Exec("PRAGMA mmap_size=1073741824")) return LastFailure(detail);
+    if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) return 0;
     return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") ? 0 : LastFailure(detail);
+  }
+  // Steps a statement without bindings once; its result code.
+  int Step(const char* sql) {
+    sqlite3_stmt* stmt = S(sql);
+    if (stmt == nullptr) return error_.rc;
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+  }
+  bool Ended() {
+    writing_ = false;
+    ++epoch_;
+    return true;
+  }
+  bool Rows(Use& u, std::vector<KeyRow>* rows) {
+    rows->clear();
+    while (u.Row()) rows->push_back({u.ColBlob(0), static_cast<std::int32_t>(u.ColInt(1))});
+    return u.Ok();
   }
   bool Exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -391,12 +481,24 @@ class SqliteStore final : public Store {
     }
     return Exec("COMMIT");
   }
-  // A file whose identity cannot be read is no company file of ours.
+  // Ours when it carries our application id and every table of our schema;
+  // nothing is changed before that is known. A file whose identity cannot
+  // be read for damage is damaged; otherwise it is no company file of ours.
   Err CheckIdentity(DMErrorDetail* detail) {
-    std::int64_t app = 0, version = 0;
-    if (!PragmaInt("PRAGMA application_id", &app) || app != kApplicationId) return kDMErrNotCompanyFile;
-    if (!PragmaInt("PRAGMA user_version", &version)) return LastFailure(detail);
-    return version > kSchemaVersion ? kDMErrNewerFile : 0;
+    std::int64_t app = 0, version = 0, tables = 0;
+    if (!PragmaInt("PRAGMA application_id", &app)) return Unreadable(detail);
+    if (app != kApplicationId) return kDMErrNotCompanyFile;
+    if (!PragmaInt("PRAGMA user_version", &version)) return Unreadable(detail);
+    if (version > kSchemaVersion) return kDMErrNewerFile;
+    if (!PragmaInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN"
+                   " ('meta', 'counters', 'rec', 'idx', 'session', 'event')",
+                   &tables)) {
+      return Unreadable(detail);
+    }
+    return tables == 6 ? 0 : kDMErrNotCompanyFile;
+  }
+  Err Unreadable(DMErrorDetail* detail) {
+    return (error_.rc & 0xFF) == SQLITE_CORRUPT ? LastFailure(detail) : kDMErrNotCompanyFile;
   }
   // The statement prepared once for sql; null when it cannot be prepared.
   sqlite3_stmt* S(const char* sql) {
@@ -413,8 +515,16 @@ class SqliteStore final : public Store {
     return stmt;
   }
   Use Q(const char* sql) { return Use(S(sql), db_, error_); }
+  // A read: outside a write transaction it joins the held read transaction.
+  Use R(const char* sql) {
+    if (holdReads_ && sqlite3_get_autocommit(db_)) Step("BEGIN");
+    return Q(sql);
+  }
 
   sqlite3* db_ = nullptr;
+  bool holdReads_ = false;
+  bool writing_ = false;
+  std::uint64_t epoch_ = 0;
   LastError error_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };

@@ -21,6 +21,12 @@
 //      storage back to the level's start and reloads every used record, so
 //      what the program holds is what the file holds. Events are rows of
 //      the same transaction: they commit and vanish with it.
+//   5. Taking the lock refreshes every used record from the file, so an
+//      update starts from what other programs committed.
+//   6. When the storage ends the transaction on its own (a failed commit,
+//      a disk that filled up), the update is failed: writes and commits are
+//      refused until the program aborts every level, and nothing of the
+//      update reaches the file.
 #include <algorithm>
 #include <vector>
 
@@ -50,13 +56,17 @@ Err BeginLevel(Db& db) {
     if (!db.store->Begin()) return StoreFailure(db);
     return FlushPool(db);
   }
+  if (db.updateFailure) return db.updateFailure;
   if (Err e = FlushPool(db)) return e;
+  if (Err e = FlushFresh(db)) return e;
   return db.store->Savepoint() ? 0 : StoreFailure(db);
 }
 
 Err CommitLevel(Db& db) {
+  if (db.updateFailure) return db.updateFailure;
   if (Err e = FlushPool(db)) return e;
   if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
+  if (Err e = FlushFresh(db)) return e;
   if (++db.commits % kPruneEvery == 0) {
     if (Err e = PruneReadEvents(db)) return e;
   }
@@ -64,12 +74,22 @@ Err CommitLevel(Db& db) {
 }
 
 Err AbortLevel(Db& db) {
+  db.fresh.clear();  // each was made inside the level (a savepoint stores them first)
+  if (db.updateFailure) {
+    if (db.txnLevel == 1) db.updateFailure = 0;
+    return 0;
+  }
   if (db.txnLevel > 1) return db.store->RollbackToSavepoint() ? 0 : StoreFailure(db);
   db.store->Rollback();
   return 0;
 }
 
 }  // namespace
+
+Err UpdateFailed(Db& db, Err e) {
+  if (e != 0 && db.txnLevel > 0 && !db.store->WriteOpen()) db.updateFailure = e;
+  return e;
+}
 
 }  // namespace eng
 
@@ -82,6 +102,11 @@ int DMLockFile(DMHandle handle) {
       bool got = false;
       if (Err e = db.locks.TryDataLock(&got)) return e;
       if (!got) return kDMErrLocked;
+      db.store->EndRead();
+      if (Err e = RefreshPool(db)) {
+        db.locks.DataUnlock();
+        return e;
+      }
     }
     ++db.lockDepth;
     return 0;
@@ -111,7 +136,7 @@ int DMBeginTransaction(DMHandle handle) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = OpenDb(db)) return e;
     if (db.lockDepth == 0) return kDMErrNotLocked;
-    if (Err e = BeginLevel(db)) return e;
+    if (Err e = UpdateFailed(db, BeginLevel(db))) return e;
     ++db.txnLevel;
     return 0;
   });
@@ -121,7 +146,7 @@ int DMCommitTransaction(DMHandle handle) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = OpenDb(db)) return e;
     if (db.txnLevel == 0) return kDMErrNotInTransaction;
-    if (Err e = CommitLevel(db)) return e;
+    if (Err e = UpdateFailed(db, CommitLevel(db))) return e;
     --db.txnLevel;
     return 0;
   });

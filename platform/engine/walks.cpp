@@ -12,6 +12,9 @@ namespace eng {
 namespace {
 
 constexpr int kBatchChunk = 64;
+// A plain walk reads ahead a few keys first, then more as it goes on.
+constexpr int kFirstAhead = 8;
+constexpr int kMostAhead = 256;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
@@ -40,16 +43,46 @@ Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   if (how == Seek::kGT && key.empty() && !cursor.set) how = Seek::kFirst;
   if (how == Seek::kLT && key.empty() && !cursor.set) how = Seek::kLast;
   bool found = false;
+  if (Err e = FlushFresh(db)) return e;
   if (!db.store->SeekKey(type, StorageIndex(index), how, key, row, &found)) return StoreFailure(db);
   if (!found) return kDMErrNotFound;
   cursor = {true, row->key, row->id};
   return 0;
 }
 
+bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool forward) {
+  return cursor.set && a.forward == forward && a.next > 0 && a.next < a.rows.size() &&
+         a.writeStamp == db.writeStamp && a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
+}
+
+Err ReadAheadRows(Db& db, int type, int index, bool forward, const Cursor& cursor, ReadAhead& a) {
+  if (Err e = FlushFresh(db)) return e;
+  bool more = a.forward == forward && a.next > 0 && a.next == a.rows.size();
+  a.chunk = more ? std::min(2 * a.chunk, kMostAhead) : kFirstAhead;
+  a.forward = forward;
+  a.next = 0;
+  a.writeStamp = db.writeStamp;
+  a.readEpoch = db.store->ReadEpoch();
+  Bytes none;
+  const Bytes& from = cursor.set ? cursor.key : none;
+  bool ok = forward ? db.store->KeysAfter(type, StorageIndex(index), from, a.chunk, &a.rows)
+                    : db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk,
+                                           &a.rows);
+  return ok ? 0 : StoreFailure(db);
+}
+
+// The next or previous key from the current position, from the keys read
+// ahead when they still hold.
 Err StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
-  const Cursor& cursor = db.cursors[{type, index}];
-  Bytes from = cursor.set ? cursor.key : Bytes();
-  return Step(db, type, index, forward ? Seek::kGT : Seek::kLT, from, row);
+  Cursor& cursor = db.cursors[{type, index}];
+  ReadAhead& a = db.aheads[{type, index}];
+  if (!StillAhead(db, a, cursor, forward)) {
+    if (Err e = ReadAheadRows(db, type, index, forward, cursor, a)) return e;
+  }
+  if (a.next >= a.rows.size()) return kDMErrNotFound;
+  *row = a.rows[a.next++];
+  cursor = {true, row->key, row->id};
+  return 0;
 }
 
 // The stored form of a caller's search key.
@@ -150,9 +183,11 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   Cursor& cursor = db.cursors[{type, index}];
   Bytes from = cursor.set ? cursor.key : Bytes();
   bool follows = batch->next > 0 && batch->next < batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
-  if (!follows || batch->writeStamp != db.writeStamp) {
+  if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
+    if (Err e = FlushFresh(db)) return e;
     if (!db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk, &batch->ahead)) return StoreFailure(db);
     batch->writeStamp = db.writeStamp;
+    batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;
   }
   if (batch->next >= batch->ahead.size()) return kDMErrNotFound;

@@ -27,9 +27,15 @@ int DigitValue(unsigned char c) { return c - '0'; }
 
 }  // namespace
 
+// Characters 128 to 255 are coded as the character 128 below them after
+// FNC4, so they count as that character here.
 int Code128_ChooseSet(const unsigned char* text) {
-  while (*text != 0 && *text >= 32 && *text < 96) ++text;
-  return (*text == 0 || (*text >= 96 && *text < 128)) ? kCode128SetB : kCode128SetA;
+  for (; *text != 0; ++text) {
+    int c = *text & 0x7F;
+    if (c < 32) return kCode128SetA;
+    if (c >= 96) return kCode128SetB;
+  }
+  return kCode128SetB;
 }
 
 void Code128Encoder::Code128_Encode(const char* text) {
@@ -76,9 +82,29 @@ void Code128Encoder::Code128_EncodeDigits(const unsigned char* run, int length) 
   if (pairsEnd < length) Code128_EncodeChar(run + length - 1);
 }
 
+// A character above 127: FNC4 in set A or B, then the character 128 below
+// it; the set is changed outright rather than shifted, so that FNC4 and
+// the character share one set.
+void Code128Encoder::Code128_EncodeExtended(const unsigned char* at) {
+  int low = *at & 0x7F;
+  if (codeSet == kCode128SetC || symbolCount == 0) {
+    Code128_SelectCodeSet(Code128_ChooseSet(at));
+  } else if (low >= 96 && codeSet == kCode128SetA) {
+    Code128_SelectCodeSet(kCode128SetB);
+  } else if (low < 32 && codeSet == kCode128SetB) {
+    Code128_SelectCodeSet(kCode128SetA);
+  }
+  Code128_DrawSymbol(codeSet == kCode128SetA ? kCode128Fnc4A : kCode128Fnc4B);
+  Code128_DrawSymbol((low + 64) % 96);
+}
+
 void Code128Encoder::Code128_EncodeChar(const unsigned char* at) {
   unsigned char c = *at;
   const unsigned char* rest = at + 1;
+  if (c >= 128) {
+    Code128_EncodeExtended(at);
+    return;
+  }
   if (codeSet == kCode128SetC || symbolCount == 0) {
     Code128_SelectCodeSet(Code128_ChooseSet(at));
   } else if (c >= 96) {

@@ -1,7 +1,7 @@
 // Code 128 barcodes: turns a text into the symbols of the Code 128 symbology
 // and draws them as a row of bars. The encoder chooses the code sets itself
 // (A for control characters, B for lowercase, C for runs of digits, packed in
-// pairs) and draws every bar through FillBarRect, which the printed forms
+// pairs; FNC4 before characters above 127) and draws every bar through FillBarRect, which the printed forms
 // implement for the page or the PDF device.
 #pragma once
 
@@ -15,6 +15,8 @@ constexpr int kCode128Shift = 98;
 constexpr int kCode128CodeC = 99;
 constexpr int kCode128CodeB = 100;
 constexpr int kCode128CodeA = 101;
+constexpr int kCode128Fnc4B = 100;  // in set B the value of Code B is FNC4
+constexpr int kCode128Fnc4A = 101;  // in set A the value of Code A is FNC4
 constexpr int kCode128StartA = 103;
 constexpr int kCode128StartB = 104;
 constexpr int kCode128StartC = 105;
@@ -26,7 +28,8 @@ class Code128Encoder {
   virtual ~Code128Encoder() = default;
 
   // Encodes and draws the whole zero-terminated text, then finishes the
-  // barcode. Characters 0 to 127 are codable.
+  // barcode. Characters 1 to 255 are codable: those above 127 (Windows-1252
+  // text) through FNC4, so a standard reader gets the same bytes back.
   virtual void Code128_Encode(const char* text);
   // Draws one symbol (0 to 106; others are ignored) and adds it to the check sum.
   virtual void Code128_DrawSymbol(int value);
@@ -49,6 +52,7 @@ class Code128Encoder {
   void Code128_EncodeDigits(const unsigned char* run, int length);
   // Encodes the character at the position; the text after it guides the set.
   void Code128_EncodeChar(const unsigned char* at);
+  void Code128_EncodeExtended(const unsigned char* at);
   void Code128_SelectCodeSet(int set);
 };
 

@@ -1,6 +1,8 @@
 // Loading the international settings from the system profile.
 #include "core/intl_settings.h"
 
+#include "core/number_format.h"
+
 #include "core/company_links.h"
 #include "core/settings_list.h"
 #include "sys/profile.h"
@@ -184,8 +186,13 @@ std::int32_t IntlSettings::IsCurrencyAfter(std::int32_t negative) const {
   return negative ? numberFormat_.negativeCurrencyAfter : numberFormat_.currencyAfter;
 }
 
+// The number texts of the same string list (minus sign, negative marks,
+// suffix) are loaded with the settings, when the toolbox opens.
 IntlSettings& GetIntlSettings() {
-  if (!gIntlSettings) gIntlSettings = new IntlSettings();
+  if (!gIntlSettings) {
+    gIntlSettings = new IntlSettings();
+    LoadNumberTexts();
+  }
   return *gIntlSettings;
 }
 

@@ -156,7 +156,9 @@ void ForgetPointerBlock(std::uint32_t handle) {
 }  // namespace
 
 void* NewHandle(std::int32_t size) {
-  std::int64_t wanted = static_cast<std::int64_t>(size) + kTrailerSize;
+  // A negative size is refused like memory that cannot be had, never
+  // turned into a small block by the trailer's bytes.
+  std::int64_t wanted = size < 0 ? -1 : static_cast<std::int64_t>(size) + kTrailerSize;
   void* block = PlatformAlloc(wanted, true);
   while (block == nullptr) {
     if (PurgeMemory() == 0) NewHandleFailed(size);
@@ -181,6 +183,7 @@ void SetHandleSize(void** variable, std::int32_t size) {
     return;
   }
   std::int32_t oldSize = GetHandleSize(old);
+  if (size < 0) NewHandle(size);  // refused: ends the program as any refused size does
   void* resized = PlatformRealloc(old, static_cast<std::int64_t>(size) + kTrailerSize);
   if (resized != nullptr) {
     // The old trailer's bytes become block contents when the block grew.

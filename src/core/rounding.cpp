@@ -7,10 +7,40 @@ namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 
+// Powers of ten a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int32_t kMostExactDecimals = 22;
+
 double DecimalStep(std::int32_t decimals) {
   double step = 1.0;
   for (std::int32_t i = 0; i < decimals; ++i) step /= 10.0;
   return step;
+}
+
+// x to n decimals under a mode of RoundQuotient: the quotient is |x| times
+// an exact power of ten, so its only error is x's own binary error and one
+// product rounding, together at most 2^-52 of the quotient; a fraction
+// within twice that of a whole number or of the half is taken as exactly
+// there. The result is the whole quotient divided by the same power: the
+// double nearest to the decimal result.
+double RoundDecimal(std::int32_t decimals, double x, std::int32_t mode) {
+  std::int32_t n = decimals < 0 ? 0 : decimals;
+  if (n > kMostExactDecimals) return RoundValue(x, DecimalStep(n), mode);
+  const double power = kPowersOfTen[n];
+  const double q = std::fabs(x) * power;
+  const double g = 2 * kEpsilon * (q > 1 ? q : 1);
+  double whole = std::floor(q);
+  const double f = q - whole;
+  if (f > 1 - g) {
+    whole += 1;  // a whole number the binary error put just below
+  } else if (mode == 5) {
+    if (f >= 0.5 - g) whole += 1;
+  } else if (mode == 0) {
+    if (f > g) whole += 1;
+  }
+  const double r = whole / power;
+  return x < 0 ? -r : r;
 }
 
 }  // namespace
@@ -45,18 +75,12 @@ double RoundValue(double x, double step, std::int32_t mode) {
 }
 
 double RoundToDecimals(std::int32_t decimals, double x) {
-  const double step = DecimalStep(decimals);
-  const double r = RoundValue(x, step, 5);
-  if (step * 0.5 > std::fabs(r)) return 0.0;
-  return r;
+  const double r = RoundDecimal(decimals, x, 5);
+  return r == 0 ? 0.0 : r;  // never -0.0
 }
 
-double TruncateToDecimals(std::int32_t decimals, double x) {
-  return RoundValue(x, DecimalStep(decimals), 10);
-}
+double TruncateToDecimals(std::int32_t decimals, double x) { return RoundDecimal(decimals, x, 10); }
 
-double RoundUpToDecimals(std::int32_t decimals, double x) {
-  return RoundValue(x, DecimalStep(decimals), 0);
-}
+double RoundUpToDecimals(std::int32_t decimals, double x) { return RoundDecimal(decimals, x, 0); }
 
 double NegateIf(std::int32_t flag, double x) { return flag ? -x : x; }

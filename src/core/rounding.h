@@ -5,9 +5,10 @@
 // fraction within a relative tolerance (2^-52 times the quotient) of the
 // rounding point counts as reaching it, which absorbs the binary error of
 // decimal values such as 1.005. RoundToDecimals never answers -0.0: a value
-// that rounds to nothing comes back as +0.0. The result is the whole number of
-// steps times the step, so it keeps the step's own representation error
-// (1.0005 to 3 decimals gives 1.0010000000000001); formatting hides it.
+// that rounds to nothing comes back as +0.0. The decimal forms scale by an
+// exact power of ten, allow twice that tolerance (the quotient's own binary
+// error) at the half and at whole numbers in every mode, and answer the
+// double nearest to the decimal result (1.0005 to 3 decimals gives 1.001).
 #pragma once
 
 #include <cstdint>

@@ -83,12 +83,13 @@ bool OtherProductCheck() {
     CheckFileIoError();
     return false;
   }
-  bool read = RawFile_ReadBlock(0) == 0;
-  RawFile_Close();
-  if (!read) {
+  // The read's error is shown before closing, which sets an error of its own.
+  if (RawFile_ReadBlock(0) != 0) {
     CheckFileIoError();
+    RawFile_Close();
     return false;
   }
+  RawFile_Close();
   const std::uint8_t* block = RawFileBlock();
   if (std::memcmp(block + 1000, "DATA", 4) != 0) return false;
   std::int16_t item = 0;

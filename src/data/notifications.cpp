@@ -27,7 +27,9 @@ constexpr std::int16_t kNoConnectionKind = 3;
 RecordListAppender recordListAppender = nullptr;
 SettingsRecordIdProc settingsRecordIdProc = nullptr;
 
-bool SendsToOthers() { return !HasExclusiveAccess() && IsInTransaction(); }
+// Events reach others only from a registered program's update: before the
+// sign-on registers, nobody could receive them, and they apply here only.
+bool SendsToOthers() { return CompanyFile.registered && !HasExclusiveAccess() && IsInTransaction(); }
 
 const std::uint8_t* BlockBytes(const void* block) { return static_cast<const std::uint8_t*>(block); }
 

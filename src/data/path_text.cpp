@@ -99,8 +99,8 @@ CString ExtensionPart(const char* path) {
 
 bool ComposeFileName(char* buffer, int capacity, const char* name, const char* ext) {
   CString result;
-  ComposeFileName(result, name, ext);
-  return CopyText(buffer, capacity, result);
+  bool whole = ComposeFileName(result, name, ext);
+  return CopyText(buffer, capacity, result) && whole;
 }
 
 bool ComposeFileName(CString& result, const char* name, const char* ext) {

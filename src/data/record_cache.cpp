@@ -141,6 +141,7 @@ bool PurgeRecordCaches() {
       RemoveEntry(slot, i);
       freed = true;
     }
+    if (slot.capacity > slot.count) freed = true;  // shrinking the table frees memory too
     slot.capacity = slot.count;
     if (slot.count == 0) {
       DisposeAndClear(&slot.entries);

@@ -153,6 +153,7 @@ std::uint8_t* EQLRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t*
 
 std::uint8_t* FindRecord(std::int16_t t, std::int16_t i, const std::uint8_t* prefix, std::int16_t prefixLength,
                          std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return FirstRecord(t, i);
   std::uint8_t key[kKeyBufferSize];
@@ -170,6 +171,7 @@ std::uint8_t* FindRecord(std::int16_t t, std::int16_t i, const std::uint8_t* pre
 
 std::uint8_t* NextMatchingRecord(std::int16_t t, std::int16_t i, const std::uint8_t* prefix,
                                  std::int16_t prefixLength, std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return NextRecord(t, i);
   std::uint8_t compare[kKeyBufferSize];
@@ -179,6 +181,7 @@ std::uint8_t* NextMatchingRecord(std::int16_t t, std::int16_t i, const std::uint
 
 std::uint8_t* FindLastRecord(std::int16_t t, std::int16_t i, const std::uint8_t* prefix, std::int16_t prefixLength,
                              std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return LastRecord(t, i);
   std::uint8_t key[kKeyBufferSize];
@@ -199,6 +202,7 @@ std::uint8_t* FindLastRecord(std::int16_t t, std::int16_t i, const std::uint8_t*
 
 std::uint8_t* PrevMatchingRecord(std::int16_t t, std::int16_t i, const std::uint8_t* prefix,
                                  std::int16_t prefixLength, std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return PrevRecord(t, i);
   std::uint8_t compare[kKeyBufferSize];
@@ -208,6 +212,7 @@ std::uint8_t* PrevMatchingRecord(std::int16_t t, std::int16_t i, const std::uint
 
 std::uint8_t* FindRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t* prefix, std::int16_t prefixLength,
                               std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return FirstRecordBatch(t, i);
   std::uint8_t key[kKeyBufferSize];
@@ -227,6 +232,7 @@ std::uint8_t* FindRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t
 
 std::uint8_t* NextMatchingRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t* prefix,
                                       std::int16_t prefixLength, std::int16_t mode) {
+  if (!IsCompanyFileOpen()) return nullptr;
   int n = CutPrefix(prefix, prefixLength);
   if (n == 0) return NextRecordBatch(t, i);
   std::uint8_t compare[kKeyBufferSize];

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -111,6 +116,94 @@ TEST(Code128Encoder, IgnoresSymbolValuesOutsideTheTable) {
   encoder.Code128_DrawSymbol(107);
   EXPECT_EQ(encoder.x, 0);
   EXPECT_EQ(encoder.symbolCount, 0);
+}
+
+// Draws the bars into a grey image with quiet zones, for a reader.
+class ImageEncoder : public Code128Encoder {
+ public:
+  static constexpr int kHeight = 40;
+  static constexpr int kQuiet = 40;
+  ImageEncoder() {
+    module = 2;
+    x = kQuiet;
+    bottom = kHeight;
+  }
+  void FillBarRect(std::int32_t left, std::int32_t, std::int32_t right, std::int32_t) override {
+    bars.push_back({left, right});
+  }
+  void WritePgm(const std::string& path) const {
+    int width = x + kQuiet;
+    std::vector<char> row(static_cast<std::size_t>(width), static_cast<char>(255));
+    for (const auto& [left, right] : bars) std::fill(row.begin() + left, row.begin() + right, 0);
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n" << width << " " << kHeight << "\n255\n";
+    for (int y = 0; y < kHeight; ++y) out.write(row.data(), width);
+  }
+  std::vector<std::pair<int, int>> bars;
+};
+
+// What an independent reader makes of the drawn bars, as Windows-1252 bytes.
+std::string ReadBack(const std::string& pgm) {
+  std::string command = "zbarimg --quiet --raw -Sbinary -Sdisable -Scode128.enable '" + pgm + "' 2>/dev/null";
+  std::string out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) out.push_back(static_cast<char>(c));
+  pclose(pipe);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// The bytes a symbol stream stands for under the standard's rules: start
+// and code symbols pick the set, Shift sets the next character in the
+// other of A and B, FNC4 adds 128 to the next character.
+std::string ReadSymbols(const std::vector<int>& symbols) {
+  std::string text;
+  int set = symbols.front() - kCode128StartA;
+  bool shift = false, extended = false;
+  for (std::size_t i = 1; i + 2 < symbols.size(); ++i) {  // check symbol and stop left out
+    int v = symbols[i];
+    int in = shift ? 1 - set : set;
+    shift = false;
+    if (in == kCode128SetC) {
+      if (v < 100) text += std::to_string(v / 10) + std::to_string(v % 10);
+      else set = kCode128CodeA - v;
+    } else if (v == kCode128Shift) {
+      shift = true;
+    } else if (v == kCode128CodeC) {
+      set = kCode128SetC;
+    } else if (v == (in == kCode128SetA ? kCode128Fnc4A : kCode128Fnc4B)) {
+      extended = true;
+    } else if (v == (in == kCode128SetA ? kCode128CodeB : kCode128CodeA)) {
+      set = in == kCode128SetA ? kCode128SetB : kCode128SetA;
+    } else {
+      int c = in == kCode128SetA ? (v < 64 ? v + 32 : v - 64) : v + 32;
+      text += static_cast<char>(c + (extended ? 128 : 0));
+      extended = false;
+    }
+  }
+  return text;
+}
+
+// Each text is drawn; an independent reader (which, like many, ignores
+// FNC4) must read the bars as the text's characters less 128 where they
+// are above 127, and the symbols must carry FNC4 exactly before those.
+TEST(Code128Encoder, CharactersAbove127AreCodedWithFnc4) {
+  ASSERT_EQ(std::system("command -v zbarimg >/dev/null"), 0) << "zbarimg (zbar-tools) is needed; tools/setup.sh installs it";
+  TempFolder folder;
+  const std::string texts[] = {"caf\xE9", "\xC0\xC9\xFF 12345678 \xB0x", "Invoice 10042", "a\x09\xE9\x89z", "\xA3" "99"};
+  for (const std::string& text : texts) {
+    ImageEncoder image;
+    image.Code128_Encode(text.c_str());
+    std::string pgm = folder.Native("code.pgm");
+    image.WritePgm(pgm);
+    std::string base = text;
+    for (char& c : base) c = static_cast<char>(c & 0x7F);
+    EXPECT_EQ(ReadBack(pgm), base);
+    RecordingEncoder symbols;
+    symbols.Code128_Encode(text.c_str());
+    EXPECT_EQ(ReadSymbols(symbols.symbols), text);
+  }
 }
 
 }  // namespace

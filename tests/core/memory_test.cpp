@@ -212,6 +212,19 @@ TEST_F(MemoryTest, NothingToFreeEndsTheProgram) {
   EXPECT_EXIT(NewHandle(-10), ::testing::ExitedWithCode(1), "GlobalAlloc\\(-6\\) mem 0");
 }
 
+// Sizes from -4 to -1 would leave room for the trailer alone: refused too.
+TEST_F(MemoryTest, EveryNegativeSizeIsRefused) {
+  EXPECT_EXIT(NewHandle(-1), ::testing::ExitedWithCode(1), "NewHandle got zero handle");
+  EXPECT_EXIT(NewHandle(-4), ::testing::ExitedWithCode(1), "NewHandle got zero handle");
+  EXPECT_EXIT(NewPtr(-3), ::testing::ExitedWithCode(1), "NewPtr");
+  EXPECT_EXIT(
+      {
+        void* block = NewHandle(8);
+        SetHandleSize(&block, -2);
+      },
+      ::testing::ExitedWithCode(1), "NewHandle got zero handle");
+}
+
 TEST_F(MemoryTest, PointerBlocksAreRememberedUntilDisposed) {
   CreatePointerBlockList();
   std::int32_t before = LiveBlockCountForTesting();

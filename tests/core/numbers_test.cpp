@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "core/number_format.h"
@@ -20,12 +21,53 @@ TEST(RoundToDecimals, HalfAwayFromZeroWithTolerance) {
   const RoundCase cases[] = {
       {2, 2.675, 2.68},  {2, 1.005, 1.01},  {2, -1.005, -1.01}, {2, 0.125, 0.13},
       {0, -2.5, -3.0},   {0, 2.5, 3.0},     {0, 2.4999, 2.0},    {2, 1234567.125, 1234567.13},
-      {3, 1.0005, 1.0010000000000001},      {-1, 15.5, 16.0},    {4, 0.00005, 0.0001},
+      {3, 1.0005, 1.001},      {-1, 15.5, 16.0},    {4, 0.00005, 0.0001},
       {2, 99999999999.995, 100000000000.0},
   };
   for (const RoundCase& c : cases) {
     EXPECT_DOUBLE_EQ(RoundToDecimals(c.decimals, c.x), c.expected) << c.decimals << " " << c.x;
   }
+}
+
+// Amounts of up to 15 significant digits, written as decimals and read as
+// doubles, rounded at 0 to 6 decimals in each mode, against the same
+// rounding done on the decimal digits with integers.
+TEST(RoundToDecimals, EveryModeMatchesExactDecimalArithmetic) {
+  std::mt19937_64 random(20261214);
+  auto text = [](std::int64_t units, int scale, bool negative) {
+    std::string digits = std::to_string(units);
+    if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
+    if (scale > 0) digits.insert(digits.size() - scale, ".");
+    return (negative ? "-" : "") + digits;
+  };
+  int wrong = 0;
+  for (int i = 0; i < 200000 && wrong < 10; ++i) {
+    int n = static_cast<int>(random() % 7);
+    int scale = n + 1 + static_cast<int>(random() % 4);       // digits the value has after the point
+    int digits = 1 + static_cast<int>(random() % 15);         // significant digits
+    std::int64_t units = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(std::pow(10, digits)));
+    if (random() % 4 == 0) units = units / 10 * 10 + 5;       // many halves
+    bool negative = random() % 2 == 1;
+    double x = std::stod(text(units, scale, negative));
+    std::int64_t cut = static_cast<std::int64_t>(std::pow(10, scale - n));
+    std::int64_t down = units / cut, rest = units % cut;
+    const struct { const char* name; double got; std::int64_t steps; } modes[] = {
+        {"round", RoundToDecimals(n, x), down + (2 * rest >= cut ? 1 : 0)},
+        {"truncate", TruncateToDecimals(n, x), down},
+        {"up", RoundUpToDecimals(n, x), down + (rest > 0 ? 1 : 0)},
+    };
+    for (const auto& m : modes) {
+      double expected = std::stod(text(m.steps, n, negative && m.steps != 0));
+      if (m.got != expected) {
+        ++wrong;
+        ADD_FAILURE() << m.name << "(" << n << ", " << text(units, scale, negative) << ") gave " << m.got
+                      << ", not " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(RoundToDecimals(6, 0.0289975), 0.028998);
+  EXPECT_EQ(RoundUpToDecimals(2, 529.94), 529.94);
+  EXPECT_EQ(TruncateToDecimals(6, 5.871375), 5.871375);
 }
 
 TEST(RoundToDecimals, UnderHalfAStepGivesPositiveZero) {
@@ -213,6 +255,19 @@ TEST_F(NumberFormatTest, ForeignCurrencyFormats) {
   sys::CString typed = "1.234,5EUR";
   ASSERT_EQ(ParseFractionNumberForCurrency(typed, 2, 2), 1);
   EXPECT_DOUBLE_EQ(ParsedNumberValue, 1234.5);
+}
+
+// The settings' number texts come with the settings: a typed amount in
+// the list's negative marks reads as negative.
+TEST_F(NumberFormatTest, NumberTextsAreLoadedWithTheSettings) {
+  intl_test::ListItems()[8] = "[";
+  intl_test::ListItems()[9] = "~";
+  DestroyIntlSettings();
+  GetIntlSettings();
+  EXPECT_EQ(std::string(NegativeSignChars()), "~[");
+  sys::CString typed = "[5]";
+  ASSERT_EQ(ParseFractionNumber(typed, 2), 1);
+  EXPECT_DOUBLE_EQ(ParsedNumberValue, -5.0);
 }
 
 TEST_F(NumberFormatTest, ParseFractionNumber) {

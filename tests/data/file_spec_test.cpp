@@ -81,6 +81,9 @@ TEST(PathText, BoundedCopiesFailWithoutChange) {
   EXPECT_STREQ(composed, "company.zrv");
   EXPECT_TRUE(ComposeFileName(composed, "company", "zrv"));
   EXPECT_STREQ(composed, "company.zrv");
+  char path[260];
+  EXPECT_TRUE(ComposeFileName(path, sizeof path, std::string(255, 'n').c_str(), "zrv"));  // 259 characters
+  EXPECT_FALSE(ComposeFileName(path, sizeof path, std::string(256, 'n').c_str(), "zrv"));
 }
 
 TEST(FileSpecTest, SetPathLimitAndJoinedPaths) {

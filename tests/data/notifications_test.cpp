@@ -47,6 +47,24 @@ TEST_F(NotificationsTest, LocalEventsFollowTheirConditions) {
   EXPECT_EQ(CountAppEvents(kQueueCheckWindow), 1);
 }
 
+// The sign-on writes before it registers: events of that update apply here
+// and fail nothing.
+TEST_F(NotificationsTest, EventsOfAnUpdateBeforeRegistrationStayLocal) {
+  ASSERT_FALSE(CompanyFile.registered);
+  std::int32_t id = AddWalkRecord(1, 1);
+  ASSERT_TRUE(BeginUpdate());
+  MarkRecordChanged(RecordFieldId(kWalkType, 0), id);
+  NotifyListUpdate(63, nullptr, false);
+  NotifyFunctionUpdate(7, nullptr);
+  NotifyCheckWindow(19, nullptr);
+  EndUpdate();
+  EXPECT_EQ(CountAppEvents(kQueueListUpdate), 1);
+  EXPECT_EQ(CountAppEvents(kQueueFunctionUpdate), 1);
+  EXPECT_EQ(CountAppEvents(kQueueCheckWindow), 1);
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
 TEST_F(NotificationsTest, FieldChangeOutsideATransactionStaysLocal) {
   std::int32_t id = AddWalkRecord(1, 1);
   MarkRecordChanged(RecordFieldId(kWalkType, 0), id);

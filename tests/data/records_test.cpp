@@ -131,6 +131,19 @@ TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
   FlushRecordCache();
 }
 
+TEST_F(RecordsTest, PurgeThatOnlyShrinksACacheTableFreesMemory) {
+  std::int32_t kept = AddWalkRecord(1, 1);
+  SetRecordCacheMode(true);
+  std::uint8_t* held = UseRecord(kWalkType, kept);
+  ASSERT_NE(held, nullptr);
+  ASSERT_GT(RecordCaches[kWalkType].capacity, 1);
+  EXPECT_TRUE(PurgeRecordCaches());
+  EXPECT_EQ(RecordCaches[kWalkType].capacity, 1);
+  EXPECT_FALSE(PurgeRecordCaches());
+  ReleaseRecord(kWalkType, kept);
+  FlushRecordCache();
+}
+
 TEST_F(RecordsTest, PurgeStepsAreRegisteredWithTheMemoryManager) {
   std::int32_t id = AddWalkRecord(1, 1);
   SetRecordCacheMode(true);

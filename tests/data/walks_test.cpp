@@ -44,6 +44,24 @@ TEST_F(WalksTest, FindRecordInEveryMode) {
   for (std::int32_t id : {a_, b_, c_, d_, e_}) EXPECT_FALSE(DMReleaseRecord(CompanyFile.db, kWalkType, id)) << id;
 }
 
+TEST_F(WalksTest, PrefixSearchesWithoutACompanyFileFindNothing) {
+  CloseCompanyFile();
+  const std::uint8_t* p = prefix_.data();
+  std::int32_t found[] = {
+      FindRecordId(kWalkType, 3, p, n(), kRelationEqual),
+      FindLastRecordId(kWalkType, 3, p, n(), kRelationEqual),
+      NextMatchingRecordId(kWalkType, 3, p, n(), kRelationEqual),
+      PrevMatchingRecordId(kWalkType, 3, p, n(), kRelationEqual),
+      FindRecordBatchId(kWalkType, 3, p, n(), kRelationEqual),
+      NextMatchingRecordBatchId(kWalkType, 3, p, n(), kRelationEqual),
+      GetRecordRefByKey(kWalkType, 3, p, n(), kRelationEqual),
+      FindLastKeyRecordId(kWalkType, 3, p, n(), kRelationEqual),
+  };
+  for (std::int32_t id : found) EXPECT_EQ(id, 0);
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
 TEST_F(WalksTest, ModesThatFindNothing) {
   auto low = WalkPrefix(0, 0);
   auto high = WalkPrefix(3, 0);

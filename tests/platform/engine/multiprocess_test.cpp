@@ -148,5 +148,99 @@ TEST_F(MultiProcess, KillDuringUpdatesKeepsEveryCommitAndNoHalf) {
   }
 }
 
+// This program uses a record; another changes one field of it and commits;
+// this program then changes another field of its copy: both changes stay.
+TEST_F(MultiProcess, AnUpdateKeepsWhatAnotherProgramCommittedToAUsedRecord) {
+  std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  std::uint8_t* mine = DMUseRecord(db_, kType, id, nullptr);
+  ChildProcess other("change", path_, std::to_string(id));
+  ASSERT_EQ(other.ReadLine(), "changed");
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  EXPECT_EQ(DMUseRecord(db_, kType, id, nullptr), mine);  // the buffer stays where it was
+  std::int16_t s16 = -7;
+  std::memcpy(mine + kS16, &s16, 2);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  ASSERT_TRUE(DMCommitTransaction(db_)) << DMGetError(db_);
+  ASSERT_TRUE(DMUnlockFile(db_));
+  std::uint8_t stored[kRecordSize];
+  ASSERT_TRUE(DMReadRecord(db_, kType, id, stored, sizeof stored, nullptr));
+  std::uint16_t u16 = 0;
+  std::memcpy(&u16, stored + kU16, 2);
+  std::memcpy(&s16, stored + kS16, 2);
+  EXPECT_EQ(u16, 99);
+  EXPECT_EQ(s16, -7);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// Hundreds of this program's own unread events come first; another
+// program's event after them still arrives.
+TEST_F(MultiProcess, AnotherProgramsEventArrivesBehindManyOwnOnes) {
+  IMInitBlock block{};
+  IMHandle im = IMInitialize(&block);
+  DMHandle db = StartEngine(im);
+  ASSERT_TRUE(DMOpenDataFile(db, path_.c_str(), "company", 0, 1, kDMOpenShared));
+  DMUserBlock user{};
+  IMStatus status{};
+  ASSERT_TRUE(IMRegisterUser(im, 1, "here", 1, 0, &user, &status, kDMOpenShared, db));
+  ASSERT_TRUE(DMRegisterUser(db, 1, &user, kDMOpenShared));
+  ASSERT_TRUE(DMLockFile(db) && DMBeginTransaction(db));
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(IMRAddListUpdateEvent(im, 5, nullptr, 0, &status));
+  ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db));
+  {
+    ChildProcess sender("send", path_, "commit");
+    ASSERT_EQ(sender.ReadLine(), "sent");
+  }
+  ASSERT_TRUE(IMRPreProcessEvents(im, &status));
+  ASSERT_TRUE(IMRProcessEvents(im, &status)) << status.code;
+  std::int16_t list = 0;
+  std::int32_t length = 0;
+  std::uint8_t params[kIMMaxParams];
+  ASSERT_TRUE(IMRGetListUpdateEvent(im, &list, params, &length, &status));
+  EXPECT_EQ(list, 62);
+  DMExit(db);
+  IMExit(im);
+}
+
+TEST_F(MultiProcess, AKilledProgramIsNoLongerAUser) {
+  DMUserBlock user{};
+  user.userId = 1;
+  ASSERT_TRUE(DMRegisterUser(db_, 1, &user, kDMOpenShared));
+  ChildProcess killed("open", path_);
+  ASSERT_EQ(killed.ReadLine(), "open");
+  ASSERT_EQ(DMCountUsers(db_), 2);
+  killed.Kill();
+  EXPECT_EQ(DMCountUsers(db_), 1);
+  std::int32_t ids[4], count = 0;
+  ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
+  EXPECT_EQ(count, 1);
+  // A program that opens without registering yet takes the dead one's slot:
+  // the dead one's user is not listed under it.
+  ChildProcess next("open", path_, "quiet");
+  ASSERT_EQ(next.ReadLine(), "open");
+  EXPECT_EQ(DMCountUsers(db_), 2);
+  ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(ids[0], 1);
+}
+
+// The disk fills up under a commit: nothing of the update reaches the
+// file, and no later write of it commits on its own.
+TEST_F(MultiProcess, AnUpdateWhoseCommitFailsLeavesNothingBehind) {
+  std::int32_t before = DMGetRecordCount(db_, kType);
+  ChildProcess full("full", path_);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(full.ReadLine(20000));
+  EXPECT_NE(lines[0], "commit 0");
+  EXPECT_NE(lines[1], "new 0");     // refused: the update has failed
+  EXPECT_NE(lines[2], "commit 0");  // and cannot commit
+  EXPECT_EQ(lines[3], "abort 0");
+  EXPECT_EQ(lines[4], "in update 0");
+  full.End();
+  ReopenShared();
+  EXPECT_EQ(DMGetRecordCount(db_, kType), before);
+  ExpectWholePairs(db_);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -77,6 +77,25 @@ TEST_F(Records, AnAbortUndoesItsOwnLevelOnly) {
   EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
 }
 
+// A record given a shorter body inside a level keeps its buffer when the
+// level is aborted and the longer body comes back.
+TEST_F(Records, AnAbortKeepsTheBufferOfARecordWhoseSizeChanged) {
+  std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t* shorter = DMSetRecHandle(db_, kType, id, r, 32);
+  ASSERT_NE(shorter, nullptr);
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  std::int32_t length = 0;
+  EXPECT_EQ(DMUseRecord(db_, kType, id, &length), shorter);
+  EXPECT_EQ(length, kRecordSize);
+  EXPECT_EQ(shorter[kU16], 1);
+  DMReleaseRecord(db_, kType, id);
+  DMReleaseRecord(db_, kType, id);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+}
+
 TEST_F(Records, RefusalsCarryTheirCodes) {
   std::int32_t id = 0;
   // Each refused call answers 0 and sets its own code.

@@ -3,14 +3,24 @@
 // step as a line on its standard output, and waits for its standard input
 // to close before it ends (unless it is killed first).
 //   lock <file>      holds the data-file lock until told to end
-//   open <file>      keeps the file open (shared) until told to end
+//   open <file> [quiet]  keeps the file open (shared) until told to end;
+//                    quiet: without registering as a user
 //   send <file> commit|abort   one update that adds a list-update event
 //   hold <file>      begins an update, writes a record and stays inside it
 //   write <file>     updates forever: each adds a pair of records sharing a
 //                    set id and reports the first id after its commit
+//   change <file> <id>  sets the record's 16-bit field to 99 in one update
+//   full <file>      an update that fails to commit on a full disk (a file
+//                    size limit), then tries to write on inside it; reports
+//                    each call's error
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,6 +60,42 @@ std::int32_t WritePair(DMHandle db) {
   return first;
 }
 
+void ChangeRecord(DMHandle db, std::int32_t id) {
+  DMLockFile(db);
+  DMBeginTransaction(db);
+  std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+  std::uint16_t value = 99;
+  std::memcpy(r + kU16, &value, 2);
+  DMReleaseRecord(db, kType, id);
+  Say(DMCommitTransaction(db) ? "changed" : "change failed");
+  DMUnlockFile(db);
+}
+
+// No file may grow past its present size: the update's commit cannot write
+// its journal.
+void FillDisk(DMHandle db, const char* path) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  DMLockFile(db);
+  DMBeginTransaction(db);
+  for (int i = 0; i < 300; ++i) {
+    std::int32_t id = 0;
+    DMNewRecord(db, kType, 7, &id);
+  }
+  struct stat wal {};
+  ::stat((std::string(path) + "-wal").c_str(), &wal);
+  rlimit limit{static_cast<rlim_t>(wal.st_size), RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Say("commit " + std::to_string(DMCommitTransaction(db) ? 0 : DMGetError(db)));
+  limit.rlim_cur = RLIM_INFINITY;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::int32_t id = 0;
+  Say("new " + std::to_string(DMNewRecord(db, kType, 7, &id) ? 0 : DMGetError(db)));
+  Say("commit " + std::to_string(DMCommitTransaction(db) ? 0 : DMGetError(db)));
+  Say("abort " + std::to_string(DMAbortTransaction(db) ? 0 : DMGetError(db)));
+  Say("in update " + std::to_string(DMIsInTransaction(db)));
+  DMUnlockFile(db);
+}
+
 int Run(const std::string& scenario, const char* path, const char* arg) {
   IMInitBlock imBlock{};
   IMHandle im = IMInitialize(&imBlock);
@@ -60,8 +106,10 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
   }
   DMUserBlock user{};
   IMStatus status{};
-  IMRegisterUser(im, 2, "child", 1, 0, &user, &status, kDMOpenShared, db);
-  DMRegisterUser(db, 1, &user, kDMOpenShared);
+  if (std::strcmp(arg, "quiet") != 0) {
+    IMRegisterUser(im, 2, "child", 1, 0, &user, &status, kDMOpenShared, db);
+    DMRegisterUser(db, 1, &user, kDMOpenShared);
+  }
   if (scenario == "lock") {
     Say(DMLockFile(db) ? "locked" : "lock failed");
     WaitForEnd();
@@ -88,6 +136,11 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
     WaitForEnd();
   } else if (scenario == "write") {
     for (;;) Say(std::to_string(WritePair(db)));
+  } else if (scenario == "change") {
+    ChangeRecord(db, std::atoi(arg));
+    WaitForEnd();
+  } else if (scenario == "full") {
+    FillDisk(db, path);
   }
   DMExit(db);
   IMExit(im);

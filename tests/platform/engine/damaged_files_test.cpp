@@ -1,0 +1,145 @@
+// Files the engine must refuse or report rather than trust: cut or damaged
+// company files, files of the right kind but the wrong tables, garbled
+// index definitions, folders that may not be written, paths no file can
+// have; and what an open or a version read leaves behind on disk.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs sql on the file with a plain SQLite connection.
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+class DamagedFiles : public EngineTest {
+ protected:
+  // Adds count records in one update, then closes the file, so that
+  // everything is in the file itself.
+  void FillAndClose(int count) {
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    for (int i = 0; i < count; ++i) {
+      std::int32_t id = 0;
+      ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+      std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+      Fill(r, {static_cast<std::uint16_t>(i), 0, 0, 0.0, "text", "c"});
+      DMReleaseRecord(db_, kType, id);
+    }
+    ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  }
+  std::int16_t OpenError(const std::string& path) {
+    EXPECT_FALSE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared));
+    return DMGetError(db_);
+  }
+  bool Open() { return DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared) && OpenAllFiles(db_); }
+};
+
+TEST_F(DamagedFiles, CutOrGarbledFilesAreDamagedAtOpen) {
+  FillAndClose(400);
+  std::vector<char> whole = FileBytes(path_);
+  fs::resize_file(path_, whole.size() / 2);
+  EXPECT_EQ(OpenError(path_), kDMErrDamagedDataFile);
+
+  std::ofstream(path_, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(whole.size()));
+  std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(100);  // the schema's page header, just past the file header
+  file.write("\xFF\xFF\xFF\xFF\xFF\xFF", 6);
+  file.close();
+  EXPECT_EQ(OpenError(path_), kDMErrDamagedDataFile);
+}
+
+TEST_F(DamagedFiles, GarbledIndexDefinitionsAreDamage) {
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  RunSql(path_, "UPDATE meta SET value=x'ffff0102' WHERE name='indexdefs'");
+  EXPECT_EQ(OpenError(path_), kDMErrDamagedDataFile);
+}
+
+// Two leaf pages of the record table change places: the ids a walk meets
+// go backwards. Verification ends and reports the damage.
+TEST_F(DamagedFiles, VerificationOfAFileWhoseOrderIsDamagedEnds) {
+  FillAndClose(2000);
+  std::vector<std::int64_t> leaves;
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name='rec' AND pagetype='leaf' ORDER BY path", -1,
+                               &s, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(s) == SQLITE_ROW) leaves.push_back(sqlite3_column_int64(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  ASSERT_GE(leaves.size(), 3u);
+  std::vector<char> bytes = FileBytes(path_);
+  const std::size_t page = 4096;
+  std::size_t a = (leaves.front() - 1) * page, b = (leaves.back() - 1) * page;
+  std::swap_ranges(bytes.begin() + a, bytes.begin() + a + page, bytes.begin() + b);
+  std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+  ASSERT_TRUE(Open()) << DMGetError(db_);
+  EXPECT_FALSE(DMVerifyFile(db_, kType));
+  EXPECT_EQ(DMGetError(db_), kDMErrDamagedRecordFile);
+  EXPECT_FALSE(DMVerifyFile(db_, 0));
+  EXPECT_EQ(DMGetError(db_), kDMErrDamagedDataFile);
+}
+
+TEST_F(DamagedFiles, AFileWithOurIdButOtherTablesIsNotOursAndStaysAsItWas) {
+  std::string other = dir_.Native("other.dat");
+  RunSql(other, "PRAGMA application_id=1515147862; CREATE TABLE notes(x); INSERT INTO notes VALUES(1)");
+  std::vector<char> before = FileBytes(other);
+  EXPECT_EQ(OpenError(other), kDMErrNotCompanyFile);
+  EXPECT_EQ(FileBytes(other), before);
+  EXPECT_FALSE(fs::exists(other + "-wal"));
+  EXPECT_FALSE(fs::exists(other + ".lck"));  // a failed open takes away the lock file it made
+}
+
+TEST_F(DamagedFiles, AFolderThatMayNotBeWrittenIsRefusedWithOrWithoutTheLockFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(fs::exists(path_ + ".lck"));
+  ::chmod(dir_.Path().c_str(), 0555);
+  EXPECT_EQ(OpenError(path_), kDMErrAccessDenied);
+  ::chmod(dir_.Path().c_str(), 0755);
+}
+
+TEST_F(DamagedFiles, EmptyAndOverLongPathsAreRefusedWithoutThrowing) {
+  std::uint8_t block[kDMVersionBlockSize];
+  std::string tooLong = dir_.Native(std::string(300, 'x'));
+  EXPECT_EQ(OpenError(""), kDMErrFileNotFound);
+  EXPECT_EQ(OpenError(tooLong), kDMErrBadArgument);
+  EXPECT_FALSE(DMGetVersionInfoForFile(db_, "", block));
+  EXPECT_EQ(DMGetError(db_), kDMErrFileNotFound);
+  EXPECT_FALSE(DMGetVersionInfoForFile(db_, tooLong.c_str(), block));
+  EXPECT_EQ(DMGetError(db_), kDMErrBadArgument);
+}
+
+TEST_F(DamagedFiles, ReadingTheVersionOfAClosedFileLeavesNothingBehind) {
+  FillAndClose(10);
+  ASSERT_FALSE(fs::exists(path_ + "-wal"));
+  std::uint8_t block[kDMVersionBlockSize];
+  ASSERT_TRUE(DMGetVersionInfoForFile(db_, path_.c_str(), block)) << DMGetError(db_);
+  EXPECT_EQ(std::memcmp(block + 4, "ZRVP", 4), 0);
+  EXPECT_FALSE(fs::exists(path_ + "-wal"));
+  EXPECT_FALSE(fs::exists(path_ + "-shm"));
+}
+
+}  // namespace
+}  // namespace enginetest
