@@ -1,0 +1,113 @@
+// Posting benchmarks on the seeded books: a fresh company file opened
+// shared by a registered user, the chart built as account records, then
+// every transaction posted as a user recording them one by one would (each
+// in its own update, committed with synchronous=FULL), or in updates of
+// 1,000 transactions. After each run every account's balance is checked
+// against the books' expected balances; a mismatch fails the run. Reported:
+// the time, the company file's size and the program's peak memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "objects/books.h"
+#include "objects/posting.h"
+#include "temp_folder.h"
+
+namespace {
+
+class CompanyFileForBench {
+ public:
+  CompanyFileForBench() {
+    InitDataEngine(nullptr, 0, 0, 0);
+    CompanyFileSpec.SetPath(folder_.Native("company.zrv").c_str());
+    CompanyFile.openMode = kOpenModeShared;
+    CreateCompanyDataFile();
+    SetVersionBlockField(0);
+    CloseCompanyFile();
+    OpenCompanyFile();
+    RegisterMultiUserSession(1);
+    BeginUpdate();
+    CreateCompanyRecord(12, 2025);
+    CompanyFile.userId = CreateUserSettingsRecord("Bench");
+    EndUpdate();
+    ReloadCompanySettings();
+  }
+  ~CompanyFileForBench() {
+    CloseCompanyFile();
+    ExitDataEngine();
+  }
+  std::uintmax_t FileSize() const {
+    std::uintmax_t size = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      if (entry.path().filename().string().rfind("company.zrv", 0) == 0) size += entry.file_size();
+    }
+    return size;
+  }
+  std::string Folder(const char* name) const { return folder_.Native(name); }
+
+ private:
+  TempFolder folder_;
+};
+
+void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CompanyFileForBench file;
+    books::Books b;
+    if (!books::Generate(transactions, file.Folder("books"))) {
+      state.SkipWithError("the books generator did not run");
+      return;
+    }
+    b = books::Read(file.Folder("books"));
+    BeginUpdate();
+    books::CreateAccounts(&b);
+    EndUpdate();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < b.transactions.size(); ++i) {
+      if (i % static_cast<std::size_t>(perUpdate) == 0) BeginUpdate();
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(b, b.transactions[i], &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+      if ((i + 1) % static_cast<std::size_t>(perUpdate) == 0 || i + 1 == b.transactions.size()) EndUpdate();
+      ProcessMultiUserEvents();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    for (const auto& [name, cents] : b.expected) {
+      if (books::Cents(books::AccountBalance(b.ids.at(name))) != cents) {
+        state.SkipWithError(("balance differs: " + name).c_str());
+        return;
+      }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["seconds"] = seconds;
+    state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["balances_checked"] = static_cast<double>(b.expected.size());
+    state.ResumeTiming();
+  }
+}
+
+void BM_Post10000EachInItsOwnUpdate(benchmark::State& state) { PostBooks(state, 10000, 1); }
+void BM_Post100000EachInItsOwnUpdate(benchmark::State& state) { PostBooks(state, 100000, 1); }
+void BM_Post100000InUpdatesOf1000(benchmark::State& state) { PostBooks(state, 100000, 1000); }
+
+BENCHMARK(BM_Post10000EachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Post100000EachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Post100000InUpdatesOf1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

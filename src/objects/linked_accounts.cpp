@@ -1,0 +1,263 @@
+// Linked accounts: reading a role's account for a currency, checking and
+// storing a new account or flag for a role, and the mark an account carries
+// while it fills a role.
+#include "objects/linked_accounts.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/string_lists.h"
+#include "core/failure.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "shell/audit_log.h"
+#include "data/company_record.h"
+#include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
+
+namespace {
+
+constexpr int kCompanyFlagsOffset = 56;
+constexpr int kCompanyAccountsOffset = 84;
+constexpr std::int32_t kCompanyFlagField = 533;
+constexpr std::int32_t kCompanyAccountField = 569;
+constexpr int kCurrencyAccountsOffset = 24;
+constexpr int kCurrencyFlagsOffset = 96;
+constexpr std::int32_t kCurrencyRecordSize = 128;
+constexpr std::uint32_t kLinkedMark = 0x20;
+constexpr std::int32_t kFieldLinkedMark = 2165;
+constexpr std::int16_t kRefusalList = 2010;
+constexpr std::int16_t kRoleList = 2011;
+constexpr std::int16_t kAuditLinkedAccount = 8;
+
+// Expected classification of each role's account; -1 for any.
+constexpr std::int8_t kRoleClass[kLinkedRoleCount] = {-1, -1, 2, -1, 0, 3, 0, 0, 3, 1, 5, 3,
+                                                      1,  0,  1, 5,  0, 5, 5, -1, -1, 5, 5, 1};
+
+bool NeedsBankKind(std::int32_t role) {
+  return role == 3 || role == 4 || role == 7 || role == 13 || role == 19 || role == 20;
+}
+
+struct AccountFacts {
+  std::int16_t classification = -1;
+  std::int16_t banking = 0;
+  std::int32_t currency = 0;
+  std::int32_t exchange = 0;
+};
+
+AccountFacts ReadAccount(std::int32_t id) {
+  AccountFacts f;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (r == nullptr) return f;
+  f.classification = GetField<std::int16_t>(r, account::kClassification);
+  f.banking = GetField<std::int16_t>(r, account::kBanking);
+  f.currency = GetField<std::int32_t>(r, account::kCurrency);
+  f.exchange = GetField<std::int32_t>(r, account::kExchangeAccount);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return f;
+}
+
+void SetAccountMark(std::int32_t accountId, bool on) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+  if (r == nullptr) return;
+  std::uint32_t flags = GetField<std::uint32_t>(r, account::kFlags);
+  std::uint32_t wanted = on ? (flags | kLinkedMark) : (flags & ~kLinkedMark);
+  if (wanted != flags) {
+    PutField<std::uint32_t>(r, account::kFlags, wanted);
+    MarkRecordChanged(kFieldLinkedMark, accountId);
+  }
+  ReleaseRecord(kRecordTypeAccount, accountId);
+}
+
+std::string AccountName(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (r == nullptr) return "";
+  const char* name = reinterpret_cast<const char*>(r + account::kName);
+  std::string text(name, strnlen(name, account::kNameLength));
+  ReleaseRecord(kRecordTypeAccount, id);
+  return text;
+}
+
+bool IsForeignCurrency(std::int32_t currency) { return IsMultiCurrencyEnabled() && currency != 0; }
+
+// An account whose currency is set must name its exchange account.
+bool CheckLinkedAccountUsable(std::int32_t accountId, bool quiet) {
+  if (!IsMultiCurrencyEnabled()) return true;
+  AccountFacts f = ReadAccount(accountId);
+  if (f.currency == 0 || f.exchange != 0) return true;
+  if (!quiet) AlertFromStringList(20071, 40);
+  return false;
+}
+
+}  // namespace
+
+bool IsValidLinkedAccountIndex(std::int32_t role) { return role >= 0 && role < kLinkedRoleCount; }
+
+bool IsValidCurrencySlot(std::int32_t slot) { return slot >= 0 && slot < kCurrencySlotCount; }
+
+std::int32_t CurrencySlotToLinkedIndex(std::int32_t slot) { return IsValidCurrencySlot(slot) ? slot + 6 : -1; }
+
+std::int32_t LinkedIndexToCurrencySlot(std::int32_t role) {
+  if (!IsMultiCurrencyEnabled() || role < 6 || role > 18) return -1;
+  return role - 6;
+}
+
+bool IsCompanyWideRole(std::int32_t role) { return LinkedIndexToCurrencySlot(role) < 0; }
+
+std::int32_t LinkedAccountClass(std::int32_t role) {
+  if (role < 2 || role >= kLinkedRoleCount) return -1;
+  return kRoleClass[role];
+}
+
+void LinkedAccounts_Load(LinkedAccountBlock* block, std::int32_t currency) {
+  *block = LinkedAccountBlock{};
+  std::int32_t companyId = GetCompanyInfoRecord();
+  const std::uint8_t* company = UseRecord(kRecordTypeSystem, companyId);
+  if (company != nullptr && GetRecordSize(company) >= kCompanyAccountsOffset + 4 * kLinkedRoleCount) {
+    std::uint32_t flags = GetField<std::uint32_t>(company, kCompanyFlagsOffset);
+    for (int role = 0; role < kLinkedRoleCount; ++role) {
+      block->values[role] = GetField<std::int32_t>(company, kCompanyAccountsOffset + 4 * role);
+      block->values[kLinkedRoleCount + role] = static_cast<std::int32_t>((flags >> role) & 1);
+    }
+  }
+  if (company != nullptr) ReleaseRecord(kRecordTypeSystem, companyId);
+  block->values[48] = currency;
+  if (!IsForeignCurrency(currency)) return;
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeCurrency, currency, kCurrencyRecordSize);
+  if (record == nullptr) return;
+  std::uint32_t flags = GetField<std::uint32_t>(record, kCurrencyFlagsOffset);
+  for (int slot = 0; slot < kCurrencySlotCount; ++slot) {
+    block->values[slot + 6] = GetField<std::int32_t>(record, kCurrencyAccountsOffset + 4 * slot);
+    block->values[kLinkedRoleCount + slot + 6] = static_cast<std::int32_t>((flags >> slot) & 1);
+  }
+  ReleaseRecord(kRecordTypeCurrency, currency);
+}
+
+std::int32_t LinkedAccounts_Get(const LinkedAccountBlock& block, std::int32_t role) {
+  return IsValidLinkedAccountIndex(role) ? block.values[role] : 0;
+}
+
+std::int32_t LinkedAccounts_GetFlag(const LinkedAccountBlock& block, std::int32_t role) {
+  return IsValidLinkedAccountIndex(role) ? block.values[kLinkedRoleCount + role] : 0;
+}
+
+std::int32_t GetLinkedAccount(std::int32_t role, std::int32_t currency) {
+  if (!IsValidLinkedAccountIndex(role)) return 0;
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, IsCompanyWideRole(role) ? 0 : currency);
+  return block.values[role];
+}
+
+std::int32_t ValidateLinkedAccount(std::int32_t role, std::int32_t accountId, bool alerts) {
+  AccountFacts f = ReadAccount(accountId);
+  if (accountId != 0) {
+    if (NeedsBankKind(role) && f.banking == 0) {
+      if (alerts) AlertFromStringList(kRefusalList, 36);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    if (role == 2 && f.classification > 2) {
+      AlertFromStringList(kRefusalList, 42);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+  }
+  std::int32_t expected = LinkedAccountClass(role);
+  auto group = [](std::int32_t c) { return c == 5 ? 4 : c; };
+  if (alerts && expected >= 0 && accountId != 0 && group(f.classification) != group(expected)) {
+    AlertFromStringList(20071, 7);
+  }
+  return 1;
+}
+
+std::int32_t LinkedAccounts_SetAccount(LinkedAccountBlock* block, std::int32_t role, std::int32_t accountId) {
+  if (!IsValidLinkedAccountIndex(role)) return 0;
+  std::int32_t old = block->values[role];
+  if (accountId != 0 && IsMultiCurrencyEnabled() && ReadAccount(accountId).currency != 0) {
+    AlertFromStringList(5200, 16);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (!ValidateLinkedAccount(role, accountId, true)) return 0;
+  std::int32_t other = role == 4 ? 3 : role == 3 ? 4 : -1;
+  if (other >= 0 && accountId != 0 && block->values[other] == accountId) {
+    AlertFromStringList(kRefusalList, role == 4 ? 44 : 43);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  SetCompanyLinkedAccount(role, accountId);
+  if (ProgramFailureFlag == 0) block->values[role] = accountId;
+  if (accountId != 0) SetAccountMark(accountId, true);
+  if (old != 0 && old != accountId && FindLinkedRoleOfAccount(*block, old, 0) < 0) SetAccountMark(old, false);
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  return 1;
+}
+
+std::int32_t LinkedAccounts_SetFlag(LinkedAccountBlock* block, std::int32_t role, std::int32_t flag) {
+  if (!IsValidLinkedAccountIndex(role)) return 0;
+  SetCompanyLinkedAccountFlag(role, flag);
+  if (ProgramFailureFlag == 0) block->values[kLinkedRoleCount + role] = flag != 0 ? 1 : 0;
+  if (flag == 0 && ProgramFailureFlag == 0) LinkedAccounts_SetAccount(block, role, 0);
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+void SetCompanyLinkedAccount(std::int32_t role, std::int32_t accountId) {
+  std::int32_t companyId = GetCompanyInfoRecord();
+  std::uint8_t* company = UseRecord(kRecordTypeSystem, companyId);
+  if (company == nullptr) {
+    MarkUpdateForAbort();
+    return;
+  }
+  int offset = kCompanyAccountsOffset + 4 * role;
+  std::int32_t old = GetField<std::int32_t>(company, offset);
+  if (old != accountId) {
+    PutField<std::int32_t>(company, offset, accountId);
+    MarkRecordChanged(kCompanyAccountField + role, companyId);
+    LogAuditMessage2(kAuditLinkedAccount, AccountName(old).c_str(), AccountName(accountId).c_str(),
+                     GetIndString(2013, role + 1).c_str());
+  }
+  ReleaseRecord(kRecordTypeSystem, companyId);
+}
+
+void SetCompanyLinkedAccountFlag(std::int32_t role, std::int32_t flag) {
+  std::int32_t companyId = GetCompanyInfoRecord();
+  std::uint8_t* company = UseRecord(kRecordTypeSystem, companyId);
+  if (company == nullptr) {
+    MarkUpdateForAbort();
+    return;
+  }
+  std::uint32_t flags = GetField<std::uint32_t>(company, kCompanyFlagsOffset);
+  std::uint32_t bit = 1u << role;
+  std::uint32_t wanted = flag != 0 ? (flags | bit) : (flags & ~bit);
+  if (wanted != flags) {
+    PutField<std::uint32_t>(company, kCompanyFlagsOffset, wanted);
+    MarkRecordChanged(kCompanyFlagField + role, companyId);
+  }
+  ReleaseRecord(kRecordTypeSystem, companyId);
+}
+
+std::int32_t FindLinkedRoleOfAccount(const LinkedAccountBlock& block, std::int32_t accountId, std::int32_t start) {
+  if (accountId == 0) return -1;
+  for (std::int32_t role = start < 0 ? 0 : start; role < kLinkedRoleCount; ++role) {
+    if (block.values[role] == accountId) return role;
+  }
+  return -1;
+}
+
+std::int32_t LinkedAccounts_Check(const LinkedAccountBlock& block, std::int32_t first, std::int32_t last, bool all,
+                                  bool quiet) {
+  std::int32_t result = 1;
+  for (std::int32_t role = first < 0 ? 0 : first; role <= last && role < kLinkedRoleCount; ++role) {
+    if (!all && LinkedAccounts_GetFlag(block, role) == 0) continue;
+    std::int32_t accountId = LinkedAccounts_Get(block, role);
+    if (accountId == 0) {
+      if (!quiet) AlertFromStringList(kRoleList, 26);
+      return 0;
+    }
+    if (result == 1 && !CheckLinkedAccountUsable(accountId, quiet)) result = 0;
+  }
+  return result;
+}

@@ -1,0 +1,366 @@
+// Posted transaction snapshots: loading a transaction's lines, binding the
+// line snapshots to the lines of its new version by closest match, and the
+// audit entries that say what changed.
+#include "objects/posted_snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "shell/audit_log.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+
+namespace {
+
+// Audit texts.
+constexpr std::int16_t kAuditTaxCodeChanged = 17;
+constexpr std::int16_t kAuditTaxCodeRemoved = 18;
+constexpr std::int16_t kAuditNewChanged = 24;
+constexpr std::int16_t kAuditCard = 27;
+constexpr std::int16_t kAuditReference = 28;
+constexpr std::int16_t kAuditDate = 29;
+constexpr std::int16_t kAuditAmount = 30;
+constexpr std::int16_t kAuditAccount = 31;
+constexpr std::int16_t kAuditItem = 32;
+constexpr std::int16_t kAuditJob = 34;
+constexpr std::int16_t kAuditDeleted = 35;
+constexpr std::int16_t kAuditMoreLines = 37;
+constexpr std::int16_t kAuditFewerLines = 38;
+constexpr std::int16_t kSecondKindJournal = 19;
+constexpr std::int16_t kSecondKindItems = 35;
+constexpr std::int32_t kMissingScore = 1000000;
+constexpr int kTaxCodeName = 16;
+constexpr int kItemNumber = 138;
+constexpr int kItemName = 170;
+constexpr int kJobNumber = 788;
+constexpr int kCardName = 16;
+
+std::string ReferenceOf(const std::uint8_t* r) {
+  const char* text = reinterpret_cast<const char*>(r + journal::kReference);
+  return std::string(text, strnlen(text, journal::kReferenceLength - 1));
+}
+
+std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int length) {
+  const std::uint8_t* r = UseRecord(recordType, id);
+  if (r == nullptr) return "";
+  std::string text;
+  if (GetRecordSize(r) >= offset + length) {
+    const char* p = reinterpret_cast<const char*>(r + offset);
+    text.assign(p, strnlen(p, static_cast<size_t>(length)));
+  }
+  ReleaseRecord(recordType, id);
+  return text;
+}
+
+std::string AccountText(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (r == nullptr) return "";
+  char number[16];
+  std::snprintf(number, sizeof number, "%d-%04d", GetField<std::int16_t>(r, account::kClassification) + 1,
+                GetField<std::int32_t>(r, account::kNumber));
+  ReleaseRecord(kRecordTypeAccount, id);
+  return std::string(number) + " " + RecordText(kRecordTypeAccount, id, account::kName, account::kNameLength);
+}
+
+std::string ItemText(std::int32_t id) {
+  std::string number = RecordText(kRecordTypeItem, id, kItemNumber, 32);
+  return number.empty() ? number : number + " " + RecordText(kRecordTypeItem, id, kItemName, 32);
+}
+
+std::string AmountText(double amount, bool credit) {
+  double value = RoundToDecimals(2, amount);
+  return FormatNumberString(2, credit ? -value : value).c_str();
+}
+
+// Writes one audit entry while none of the call has failed yet.
+struct AuditWriter {
+  const DatedValue& date;
+  std::string reference;
+  bool reconciled;
+  bool ok = true;
+
+  void Write(std::int16_t n, const std::string& p0 = "", const std::string& p1 = "", const std::string& p2 = "") {
+    sys::CString text = FormatAuditText(n, p0.c_str(), p1.c_str(), p2.c_str(), nullptr);
+    if (ok && !AddAuditEntry(n, text.c_str(), &date.date, date.yearEnd != 0, reference.c_str(), reconciled)) ok = false;
+  }
+};
+
+bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
+  for (std::int32_t id : TransactionLineIds(GetTransactionFirstLine(lineId))) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    bool match = GetField<std::int16_t>(r, offset) == status;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (match) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DatedValue::Set(DayNumber day, bool flag) {
+  date = DateValue(day);
+  yearEnd = flag ? 1 : 0;
+}
+
+bool DatedValue::Differs(const DatedValue& other) const {
+  return date.ToDayNumber() != other.date.ToDayNumber() || yearEnd != other.yearEnd;
+}
+
+std::int32_t RecordSnapshot::Load(std::int32_t id) {
+  loadedId_ = id;
+  currentId_ = id;
+  changed_ = false;
+  empty_ = id == 0;
+  return 1;
+}
+
+std::int32_t RecordSnapshot::Rebind(std::int32_t newId) {
+  currentId_ = newId;
+  empty_ = empty_ && newId == 0;
+  return 1;
+}
+
+std::int32_t PostedTransactionLine::Load(std::int32_t id) {
+  RecordSnapshot::Load(id);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (r == nullptr) {
+    *this = PostedTransactionLine{};
+    return 1;
+  }
+  std::uint32_t flags = journal::Flags(r);
+  amount_ = GetField<double>(r, journal::kAmount);
+  date_.Set(GetField<DayNumber>(r, journal::kDate), (flags & journal::kYearEnd) != 0);
+  reference_ = ReferenceOf(r);
+  reconciled_ = GetField<std::int16_t>(r, journal::kReconciliation) == 2;
+  account_ = GetField<std::int32_t>(r, journal::kAccount);
+  job_ = GetField<std::int32_t>(r, journal::kJob);
+  taxCode_ = GetField<std::int32_t>(r, journal::kTaxCode);
+  item_ = GetField<std::int32_t>(r, journal::kItem);
+  lineNumber_ = GetField<std::int32_t>(r, journal::kLineNumber);
+  credit_ = (flags & journal::kCredit) != 0;
+  std::int16_t secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
+  notMatchedByAmount_ = (lineNumber_ == 0 && secondKind != kSecondKindJournal && secondKind != kSecondKindItems) ||
+                        (secondKind == kSecondKindItems && item_ == 0);
+  ReleaseRecord(kRecordTypeJournal, id);
+  return 1;
+}
+
+std::int32_t PostedTransactionLine::MatchScore(std::int32_t journalLineId) const {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, journalLineId, journal::kSize);
+  if (r == nullptr) return kMissingScore;
+  std::int32_t score = 0;
+  if (GetField<std::int32_t>(r, journal::kAccount) != account_) score += 2;
+  if (journal::IsCredit(r) != credit_) score += 4;
+  if (GetField<double>(r, journal::kAmount) != amount_) score += 1;
+  std::int32_t item = GetField<std::int32_t>(r, journal::kItem);
+  if (item != item_) score += (item == 0 || item_ == 0) ? 1002 : 2;
+  if (GetField<std::int32_t>(r, journal::kJob) != job_) score += 1;
+  if (GetField<std::int32_t>(r, journal::kTaxCode) != taxCode_) score += 1;
+  bool itemsKind = GetField<std::int16_t>(r, journal::kSecondKind) == kSecondKindItems;
+  if (!itemsKind && GetField<std::int32_t>(r, journal::kLineNumber) != lineNumber_) score += 1;
+  ReleaseRecord(kRecordTypeJournal, journalLineId);
+  return score;
+}
+
+std::int32_t PostedTransactionLine::WriteAuditEntries() {
+  if (!IsAuditTrailOn() || !IsValid()) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, CurrentId(), journal::kSize);
+  if (r == nullptr) return 1;
+  double amount = GetField<double>(r, journal::kAmount);
+  bool credit = journal::IsCredit(r);
+  std::int32_t accountId = GetField<std::int32_t>(r, journal::kAccount);
+  std::int32_t jobId = GetField<std::int32_t>(r, journal::kJob);
+  std::int32_t taxCode = GetField<std::int32_t>(r, journal::kTaxCode);
+  std::int32_t itemId = GetField<std::int32_t>(r, journal::kItem);
+  AuditWriter writer{date_, ReferenceOf(r), reconciled_};
+  ReleaseRecord(kRecordTypeJournal, CurrentId());
+  bool amountChanged = RoundToDecimals(2, amount) != RoundToDecimals(2, amount_) || credit != credit_;
+  if (amountChanged && !notMatchedByAmount_) writer.Write(kAuditAmount, AmountText(amount_, credit_), AmountText(amount, credit));
+  if (accountId != account_) writer.Write(kAuditAccount, AccountText(account_), AccountText(accountId));
+  if (jobId != job_) {
+    writer.Write(kAuditJob, RecordText(kRecordTypeJob, job_, kJobNumber, 16),
+                 RecordText(kRecordTypeJob, jobId, kJobNumber, 16));
+  }
+  if (taxCode != taxCode_ && taxCode != 0) {
+    writer.Write(kAuditTaxCodeChanged, RecordText(kRecordTypeTaxCode, taxCode_, kTaxCodeName, 4),
+                 RecordText(kRecordTypeTaxCode, taxCode, kTaxCodeName, 4));
+  } else if (taxCode != taxCode_) {
+    writer.Write(kAuditTaxCodeRemoved, RecordText(kRecordTypeTaxCode, taxCode_, kTaxCodeName, 4));
+  }
+  if (itemId != item_) writer.Write(kAuditItem, ItemText(item_), ItemText(itemId));
+  return writer.ok ? 1 : 0;
+}
+
+std::int32_t PostedTransaction::Load(std::int32_t lineId) {
+  std::int32_t first = GetTransactionFirstLine(lineId);
+  RecordSnapshot::Load(first);
+  lines_.clear();
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  if (r == nullptr) {
+    currentId_ = 0;
+    card_ = 0;
+    date_.Clear();
+    reconciled_ = false;
+    empty_ = true;
+    reference_.clear();
+    return 1;
+  }
+  card_ = GetField<std::int32_t>(r, journal::kBalanceCard);
+  date_.Set(GetField<DayNumber>(r, journal::kDate), (journal::Flags(r) & journal::kYearEnd) != 0);
+  reference_ = ReferenceOf(r);
+  reconciled_ = GetField<std::int16_t>(r, journal::kReconciliation) == 2;
+  secondKind_ = GetField<std::int16_t>(r, journal::kSecondKind);
+  empty_ = (secondKind_ == 32 || secondKind_ == 33) ? false : GetField<std::int32_t>(r, journal::kDocument) != 0;
+  ReleaseRecord(kRecordTypeJournal, first);
+  LoadLines();
+  return 1;
+}
+
+void PostedTransaction::LoadLines() {
+  lines_.clear();
+  if (!IsValid()) return;
+  for (std::int32_t id : TransactionLineIds(loadedId_)) {
+    auto line = std::make_unique<PostedTransactionLine>();
+    line->Load(id);
+    if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize)) {
+      if (GetField<std::int16_t>(r, journal::kReconciliation) == 2) reconciled_ = true;
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    lines_.push_back(std::move(line));
+  }
+}
+
+std::int32_t PostedTransaction::FindBestLine(std::size_t i, const std::vector<std::int32_t>& set, std::size_t from,
+                                             const std::vector<std::int32_t>& bound) const {
+  auto isBound = [&](std::int32_t id) {
+    for (std::int32_t b : bound) {
+      if (b == id) return true;
+    }
+    return false;
+  };
+  std::int32_t best = 0;
+  std::int32_t bestScore = kMissingScore;
+  for (std::size_t k = from; k < set.size(); ++k) {
+    if (k > from && isBound(set[k])) continue;
+    std::int32_t score = lines_[i]->MatchScore(set[k]);
+    if (score < bestScore) {
+      best = set[k];
+      bestScore = score;
+    }
+    if (score == 0) return best;
+  }
+  if (best == 0) return 0;
+  for (std::size_t later = i + 1; later < lines_.size(); ++later) {
+    if (!lines_[later]->IsRebound() && lines_[later]->MatchScore(best) < bestScore) return 0;
+  }
+  return best;
+}
+
+std::int32_t PostedTransaction::Rebind(std::int32_t newFirstLineId) {
+  RecordSnapshot::Rebind(newFirstLineId);
+  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, newFirstLineId, journal::kSize)) {
+    std::int16_t secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
+    empty_ = GetField<std::int32_t>(r, journal::kDocument) != 0 && secondKind != 32 && secondKind != 33;
+    ReleaseRecord(kRecordTypeJournal, newFirstLineId);
+  }
+  if (!IsValid()) return 1;
+  std::vector<std::int32_t> set = TransactionLineIds(newFirstLineId);
+  std::vector<std::int32_t> bound;
+  std::size_t q = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::int32_t found = q < set.size() ? FindBestLine(i, set, q, bound) : 0;
+    if (found == 0 && secondKind_ == kSecondKindItems && lines_[i]->NotMatchedByAmount() && q < set.size()) {
+      found = set[q];
+    }
+    if (found != 0) bound.push_back(found);
+    while (q < set.size() && std::find(bound.begin(), bound.end(), set[q]) != bound.end()) ++q;
+    lines_[i]->Rebind(found);
+  }
+  return 1;
+}
+
+std::int32_t PostedTransaction::WriteAuditEntries() {
+  if (!IsAuditTrailOn() || !IsValid()) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, currentId_, journal::kSize);
+  if (r == nullptr) {
+    std::uint8_t key[kKeyBufferSize];
+    if (BuildKey(kRecordTypeJournal, 1, loadedId_, key)) return 1;
+    AuditWriter deleted{date_, reference_, reconciled_};
+    deleted.Write(kAuditDeleted, reference_);
+    return deleted.ok ? 1 : 0;
+  }
+  std::int32_t cardId = GetField<std::int32_t>(r, journal::kBalanceCard);
+  std::string reference = ReferenceOf(r);
+  DatedValue date;
+  date.Set(GetField<DayNumber>(r, journal::kDate), (journal::Flags(r) & journal::kYearEnd) != 0);
+  ReleaseRecord(kRecordTypeJournal, currentId_);
+  std::int32_t result = 1;
+  if (loadedId_ != 0) {
+    AuditWriter writer{date_, reference, reconciled_};
+    if (reference != reference_) writer.Write(kAuditReference, reference_, reference);
+    if (cardId != card_) {
+      writer.Write(kAuditCard, RecordText(kRecordTypeCard, card_, kCardName, 52),
+                   RecordText(kRecordTypeCard, cardId, kCardName, 52));
+    }
+    if (date.Differs(date_)) writer.Write(kAuditDate, date_.Text().c_str(), date.Text().c_str());
+    std::size_t newCount = TransactionLineIds(currentId_).size();
+    if (newCount > lines_.size()) writer.Write(kAuditMoreLines);
+    if (newCount < lines_.size()) writer.Write(kAuditFewerLines);
+    result = writer.ok ? 1 : 0;
+  } else if (changed_) {
+    AuditWriter writer{date, reference, reconciled_};
+    writer.Write(kAuditNewChanged);
+    result = writer.ok ? 1 : 0;
+  }
+  for (auto& line : lines_) line->WriteAuditEntries();
+  return result;
+}
+
+bool TransactionHasStatus2Line(std::int32_t lineId) { return LineHasStatus(lineId, journal::kReconciliation, 2); }
+
+bool TransactionHasFlag2Line(std::int32_t lineId) { return LineHasStatus(lineId, journal::kPaymentStatus, 2); }
+
+bool DocumentHasFlag2Line(std::int32_t documentId) {
+  std::int16_t kind = -1;
+  if (const std::uint8_t* doc = UseRecord(kRecordTypeDocument, documentId)) {
+    kind = GetRecordSize(doc) >= 132 ? GetField<std::int16_t>(doc, 130) : -1;
+    ReleaseRecord(kRecordTypeDocument, documentId);
+  }
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  std::int32_t decider = 0;
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    std::int32_t id = RecordImageId(r);
+    bool match = decider == 0 && GetField<std::int16_t>(r, journal::kSecondKind) == kind;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (match) decider = id;
+  }
+  return decider != 0 && TransactionHasFlag2Line(decider);
+}
+
+bool TransactionHasPendingPaymentLine(std::int32_t lineId) {
+  for (std::int32_t id : TransactionLineIds(GetTransactionFirstLine(lineId))) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    bool pending = GetField<std::int16_t>(r, journal::kPaymentStatus) == 3 &&
+                   GetField<std::int32_t>(r, journal::kLineNumber) != 0 &&
+                   GetField<std::int32_t>(r, journal::kLinkedLine) == 0;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (pending) return true;
+  }
+  return false;
+}
+
+void AlertIfTransactionMarked(std::int16_t n, std::int32_t lineId) {
+  if (!TransactionHasStatus2Line(lineId)) return;
+  ParamText(GetIndString(20071, n + 2).c_str(), "", "", "");
+  ShowAlert(323, 3);
+}

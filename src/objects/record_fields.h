@@ -1,0 +1,271 @@
+// The stored fields of the account, card, item, job, sale or purchase,
+// journal and allocation records that transaction posting reads and
+// changes, as byte offsets into the record image, with small typed
+// accessors. The owning areas add the rest of each layout.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "data/record_layout.h"
+
+// Record types posting touches.
+constexpr std::int16_t kRecordTypeText2 = 2;
+constexpr std::int16_t kRecordTypeText3 = 3;
+constexpr std::int16_t kRecordTypeItem = 5;
+constexpr std::int16_t kRecordTypeAllocation = 9;
+constexpr std::int16_t kRecordTypeCard = 11;
+constexpr std::int16_t kRecordTypeJob = 13;
+constexpr std::int16_t kRecordTypeDocument = 15;
+constexpr std::int16_t kRecordTypeTaxCode = 30;
+constexpr std::int16_t kRecordTypeCurrency = 34;
+constexpr std::int16_t kRecordTypeTransactionCurrency = 35;
+constexpr std::int16_t kRecordTypeBankDetails = 37;
+constexpr std::int16_t kRecordTypePayrollDetail = 45;
+
+// Record kinds.
+constexpr std::int16_t kKindAccount = 7;
+constexpr std::int16_t kKindJournalLine = 10;
+constexpr std::int16_t kKindStoredLine = 11;
+constexpr std::int16_t kKindJobAllocation = 12;
+constexpr std::int16_t kKindCategoryAllocation = 130;
+constexpr std::int16_t kKindPayrollDetail = 223;
+constexpr std::int16_t kKindCustomerCard = 15;
+constexpr std::int16_t kKindVendorCard = 16;
+constexpr std::int16_t kKindEmployeeCard = 17;
+constexpr std::int16_t kKindPurchase = 23;
+
+template <typename T>
+inline T GetField(const std::uint8_t* record, int offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+inline void PutField(std::uint8_t* record, int offset, T value) {
+  std::memcpy(record + offset, &value, sizeof value);
+}
+
+// Account record (type 4).
+namespace account {
+constexpr int kBalance = 32;
+constexpr int kParent = 480;
+constexpr int kLastChequeNumber = 492;
+constexpr int kFlags = 496;
+constexpr int kLevel = 500;
+constexpr int kClassification = 502;
+constexpr int kHeader = 504;
+constexpr int kDetail = 506;
+constexpr int kBanking = 508;
+constexpr int kName = 510;
+constexpr int kNameLength = 32;
+constexpr int kCurrency = 544;
+constexpr int kExchangeAccount = 548;
+constexpr int kInactive = 552;
+constexpr int kNumber = 484;
+constexpr int kType = 564;
+constexpr int kSize = 568;
+// Field ids of the amounts: the double at 8 x (id - 2101), apart from the
+// opening balance and the second budget year.
+constexpr std::int32_t kFieldOpeningBrought = 2104;
+constexpr std::int32_t kFieldBalance = 2105;
+constexpr std::int32_t kFieldEarlierYears = 2106;
+constexpr std::int32_t kFieldLaterYears = 2133;
+constexpr std::int32_t kFieldFirstBudget = 2134;
+constexpr std::int32_t kFieldLastFirstBudget = 2146;
+constexpr std::int32_t kFieldOpeningBalance = 2147;
+constexpr std::int32_t kFieldSecondBudget = 2219;
+constexpr std::int32_t kFieldLastSecondBudget = 2231;
+constexpr std::int32_t kFieldBudgetChanged = 2232;
+constexpr std::int32_t kFieldLastCheque = 2152;
+int AmountOffset(std::int32_t fieldId);
+}  // namespace account
+
+// Card record (type 11).
+namespace card {
+constexpr int kCurrency = 212;
+constexpr int kBalanceBase = 240;  // balance k at 240 + 8k, k 1 to 3
+constexpr int kHighestBalance = 288;
+constexpr int kPaidCount = 296;
+constexpr int kPaidDays = 300;
+constexpr int kLastActivity = 308;
+constexpr int kLatestPayLine = 316;
+constexpr int kReporting = 318;
+constexpr int kOtherPayLine = 320;
+constexpr int kReportedTotal = 320;
+constexpr int kSize = 352;
+constexpr std::int32_t kFieldBalanceBase = 5805;
+constexpr std::int32_t kFieldHighest = 5811;
+constexpr std::int32_t kFieldLastActivity = 5815;
+constexpr std::int32_t kFieldReported = 5821;
+}  // namespace card
+
+// Item record (type 5).
+namespace item {
+constexpr int kOnHand = 64;
+constexpr int kValue = 72;
+constexpr int kAverageCost = 80;
+constexpr int kNegativeHolder = 528;
+constexpr int kSize = 560;
+constexpr std::int32_t kFieldOnHand = 2634;
+constexpr std::int32_t kFieldValue = 2635;
+constexpr std::int32_t kFieldAverageCost = 2636;
+constexpr std::int32_t kFieldNegativeHolder = 2757;
+}  // namespace item
+
+// Job record (type 13).
+namespace job {
+constexpr int kBlockBase[3] = {24, 264, 504};
+constexpr std::int32_t kBlockField[3] = {6829, 6859, 6889};
+constexpr int kTotalPosition = 28;
+constexpr int kParent = 768;
+constexpr int kHeader = 786;
+constexpr int kInactive = 804;
+constexpr int kSize = 816;
+}  // namespace job
+
+// Sale or purchase record (type 15).
+namespace document {
+constexpr int kBalanceBase = 16;  // balance k at 16 + 8k
+constexpr int kAmountDue = 72;
+constexpr int kCard = 88;
+constexpr int kDate = 120;
+constexpr int kStatus = 136;
+constexpr int kDaysToPay = 138;
+constexpr std::int32_t kFieldBalanceBase = 7879;
+constexpr std::int32_t kFieldAmountDue = 7886;
+constexpr std::int32_t kFieldStatus = 7902;
+constexpr std::int32_t kFieldDaysToPay = 7903;
+}  // namespace document
+
+// Journal record (type 7, kind 10): one posted transaction line.
+namespace journal {
+constexpr int kAmount = 16;
+constexpr int kQuantity = 24;
+constexpr int kTax = 32;
+constexpr int kAccount = 40;
+constexpr int kBalanceCard = 44;
+constexpr int kCard = 48;
+constexpr int kDocument = 52;
+constexpr int kPayrollCategory = 56;
+constexpr int kJob = 60;
+constexpr int kHeaderText = 64;
+constexpr int kSetId = 68;
+constexpr int kLineNumber = 72;
+constexpr int kUser = 76;
+constexpr int kTaxCode = 80;
+constexpr int kDate = 84;
+constexpr int kEntryDate = 88;
+constexpr int kEntryTime = 92;
+constexpr int kFlags = 96;
+constexpr int kJournalClass = 100;
+constexpr int kPeriod = 102;
+constexpr int kYearIndex = 104;
+constexpr int kSourceKind = 106;
+constexpr int kSecondKind = 108;
+constexpr int kFlagsFG = 110;
+constexpr int kReference = 112;
+constexpr int kReferenceLength = 10;
+constexpr int kTextFlag = 122;
+constexpr int kValueO = 124;
+constexpr int kCurrencyRecord = 128;
+constexpr int kReconciliation = 132;
+constexpr int kPaymentMethod = 136;
+constexpr int kLinkedLine = 140;
+constexpr int kPaymentStatus = 144;
+constexpr int kValueS = 148;
+constexpr int kItem = 152;
+constexpr int kLineText = 156;
+constexpr int kSecondHeaderText = 160;
+constexpr int kValueT = 164;
+constexpr int kValueU = 168;
+constexpr int kValueV = 172;
+constexpr int kDepositSplit = 176;
+constexpr int kLocation = 180;
+constexpr int kValueY = 184;
+constexpr int kValueN = 188;
+constexpr int kValueR = 192;
+constexpr int kPayrollDetail = 196;
+constexpr int kSize = 208;
+// Flags word bits.
+constexpr std::uint32_t kCardKindShift = 2;
+constexpr std::uint32_t kDocumentIndexShift = 4;
+constexpr std::uint32_t kCredit = 1u << 8;
+constexpr std::uint32_t kYearEnd = 1u << 9;
+constexpr std::uint32_t kFlagH = 1u << 10;
+constexpr std::uint32_t kFlagJ = 1u << 11;
+constexpr std::uint32_t kFlagI = 1u << 12;
+constexpr std::uint32_t kFlagW = 1u << 13;
+constexpr std::uint32_t kExchangeProcessed = 1u << 14;
+constexpr std::uint32_t kExchangeLine = 1u << 15;
+constexpr std::uint32_t kFlagK = 1u << 17;
+constexpr std::uint32_t kFlagL = 1u << 18;
+constexpr std::uint32_t kAlternativeAccount = 1u << 19;
+constexpr std::uint32_t kPayrollOptionShift = 20;
+constexpr std::uint32_t kSplitJobs = 1u << 24;
+constexpr std::uint32_t kSlipsLinked = 1u << 25;
+constexpr std::uint32_t kPaymentFlag1 = 1u << 27;
+constexpr std::uint32_t kPaymentFlag2 = 1u << 29;
+constexpr std::uint32_t kFlagX = 1u << 30;
+// Field ids.
+constexpr std::int32_t kFieldWhole = 3675;
+constexpr std::int32_t kFieldJob = 3684;
+constexpr std::int32_t kFieldSplitJobs = 3770;
+// Indexes.
+constexpr std::int16_t kIndexSet = 2;
+constexpr std::int16_t kIndexDocument = 7;
+constexpr std::int16_t kIndexReference = 10;
+
+inline std::uint32_t Flags(const std::uint8_t* r) { return GetField<std::uint32_t>(r, kFlags); }
+inline bool IsCredit(const std::uint8_t* r) { return (Flags(r) & kCredit) != 0; }
+// The line's amount signed: credits negative.
+inline double SignedAmount(const std::uint8_t* r) {
+  double amount = GetField<double>(r, kAmount);
+  return IsCredit(r) ? -amount : amount;
+}
+}  // namespace journal
+
+// Allocation record (type 9): one job (kind 12) or category (kind 130)
+// share of a journal line.
+namespace allocation {
+constexpr int kAmount = 16;
+constexpr int kJournalLine = 24;
+constexpr int kTarget = 28;
+constexpr int kValue = 32;
+constexpr int kFlags = 36;
+constexpr int kLowClass = 40;
+constexpr int kShortValue = 42;
+constexpr int kDate = 44;
+constexpr int kAccount = 48;
+constexpr int kPeriod = 52;
+constexpr int kYearIndex = 54;
+constexpr int kReference = 56;
+constexpr int kJournalClass = 66;
+constexpr int kSize = 80;
+constexpr std::uint32_t kCredit = 1;
+constexpr std::uint32_t kYearEnd = 2;
+constexpr std::int32_t kFieldWhole = 4725;
+constexpr std::int16_t kIndexLine = 2;
+}  // namespace allocation
+
+// Payroll detail record (type 45, kind 223).
+namespace payroll_detail {
+constexpr int kJournalLine = 16;
+constexpr int kValueP = 20;
+constexpr int kText = 28;
+constexpr int kValueQ = 32;
+constexpr int kQuantity = 40;
+constexpr int kSize = 48;
+}  // namespace payroll_detail
+
+// Uses a record and grows it to at least size bytes (new bytes zero): a
+// record made before its layout reached that length still takes every field.
+std::uint8_t* UseRecordAtLeast(std::int16_t recordType, std::int32_t id, std::int32_t size);
+
+// Stores a text into a fixed field of that many bytes: cut to the field less
+// its terminator, the rest zero.
+inline void PutFieldText(std::uint8_t* record, int offset, const char* text, int fieldLength) {
+  std::memset(record + offset, 0, static_cast<size_t>(fieldLength));
+  std::memcpy(record + offset, text, strnlen(text, static_cast<size_t>(fieldLength - 1)));
+}

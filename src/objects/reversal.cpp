@@ -1,0 +1,344 @@
+// Reading back and reversing posted transactions: finding a transaction's
+// lines by set id, rebuilding its header and lines, and unposting it with
+// its texts, allocations, payroll details and balances.
+#include "objects/reversal.h"
+
+#include <cstring>
+
+#include "data/notifications.h"
+#include "data/packed_parameters.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/balance_updaters.h"
+#include "objects/bank_details.h"
+#include "objects/posted_snapshot.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+#include "data/text_records.h"
+#include "data/tax_summary.h"
+#include "objects/transaction_currency.h"
+
+namespace {
+
+constexpr std::int16_t kSlipType = 32;
+constexpr std::int16_t kSlipLineIndex = 17;
+constexpr int kSlipStatusOffset = 124;
+constexpr int kSlipLineOffset = 132;
+constexpr std::int32_t kFieldSlipStatus = 16824;
+constexpr std::int32_t kFieldSlipLine = 16826;
+constexpr std::int32_t kFieldPaymentStatus = 3708;
+constexpr std::int32_t kFieldPaymentStatusFirst = 3749;
+constexpr std::int32_t kFieldLinkedLine = 3745;
+constexpr std::int16_t kJournalLinkIndex = 16;
+
+// The window kinds told of an unposted line, with the parameter id.
+struct SourceNotice {
+  std::int16_t kind;
+  std::int16_t parameter;
+};
+constexpr SourceNotice kSourceNotices[] = {{19, 1269},  {22, 1364},  {23, 1302},  {30, 1310},  {31, 1311},
+                                           {32, 1239},  {33, 1240},  {36, 1335},  {35, 1211},  {113, 1367},
+                                           {149, 1319}, {185, 1316}, {206, 1337}};
+
+std::vector<std::int32_t> AllocationIds(std::int32_t lineId, std::int16_t kind) {
+  std::vector<std::int32_t> ids;
+  std::uint8_t prefix[6];
+  PutField<std::int16_t>(prefix, 0, kind);
+  PutField<std::int32_t>(prefix, 2, lineId);
+  for (std::uint8_t* r = FindRecord(kRecordTypeAllocation, allocation::kIndexLine, prefix, 6, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeAllocation, allocation::kIndexLine, prefix, 6, kRelationEqual)) {
+    std::int32_t id = RecordImageId(r);
+    ids.push_back(id);
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+  return ids;
+}
+
+void NotifySource(std::int16_t sourceKind, std::int32_t lineId) {
+  for (const SourceNotice& n : kSourceNotices) {
+    if (n.kind != sourceKind) continue;
+    void* params = nullptr;
+    AppendPackedParameter(&params, n.parameter, 2, &lineId);
+    NotifyCheckWindow(sourceKind, params);
+  }
+}
+
+void FreeSlipsOfLine(std::int32_t lineId, bool reverse) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, lineId);
+  std::vector<std::int32_t> slips;
+  for (std::uint8_t* s = FindRecord(kSlipType, kSlipLineIndex, prefix, 4, kRelationEqual); s != nullptr;
+       s = NextMatchingRecord(kSlipType, kSlipLineIndex, prefix, 4, kRelationEqual)) {
+    slips.push_back(RecordImageId(s));
+    ReleaseRecord(kSlipType, slips.back());
+  }
+  for (std::int32_t id : slips) {
+    std::uint8_t* s = UseRecord(kSlipType, id);
+    if (s == nullptr) continue;
+    PutField<std::int32_t>(s, kSlipLineOffset, 0);
+    MarkRecordChanged(kFieldSlipLine, id);
+    if (reverse) {
+      std::uint32_t status = GetField<std::uint32_t>(s, kSlipStatusOffset);
+      PutField<std::uint32_t>(s, kSlipStatusOffset, (status & ~0xFu) | 1u);
+      MarkRecordChanged(kFieldSlipStatus, id);
+    }
+    ReleaseRecord(kSlipType, id);
+  }
+  NotifyListUpdate(286, nullptr, false);
+}
+
+// The linked line's electronic-payment status toggles between 2 and 0.
+void ToggleLinkedLine(std::int32_t linked) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, linked, journal::kSize);
+  if (r == nullptr) return;
+  std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+  PutField<std::int16_t>(r, journal::kPaymentStatus, static_cast<std::int16_t>(status == 2 ? 0 : 2));
+  MarkRecordChanged(kFieldPaymentStatus, linked);
+  ReleaseRecord(kRecordTypeJournal, linked);
+  std::int32_t first = GetTransactionFirstLine(linked);
+  if (first != 0) MarkRecordChanged(kFieldPaymentStatusFirst, first);
+}
+
+void ClearLinksTo(std::int32_t lineId) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, lineId);
+  std::vector<std::int32_t> linking;
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalLinkIndex, prefix, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, kJournalLinkIndex, prefix, 4, kRelationEqual)) {
+    linking.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypeJournal, linking.back());
+  }
+  for (std::int32_t id : linking) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int32_t>(r, journal::kLinkedLine, 0);
+    MarkRecordChanged(kFieldLinkedLine, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+}
+
+void DeleteIfSet(std::int16_t recordType, std::int32_t id) {
+  if (id != 0) DeleteRecord(recordType, id);
+}
+
+void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return;
+  std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
+  std::int32_t detail = GetField<std::int32_t>(r, journal::kPayrollDetail);
+  std::uint32_t flags = journal::Flags(r);
+  std::int32_t linked = GetField<std::int32_t>(r, journal::kLinkedLine);
+  std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+  std::int16_t sourceKind = GetField<std::int16_t>(r, journal::kSourceKind);
+  std::int32_t documentId = GetField<std::int32_t>(r, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+
+  DeleteIfSet(kRecordTypeText3, lineText);
+  for (std::int32_t id : AllocationIds(lineId, kKindJobAllocation)) {
+    Allocation_ReverseJob(reverse, id);
+    DeleteRecord(kRecordTypeAllocation, id);
+  }
+  if (detail != 0) {
+    if (const std::uint8_t* d = UseRecordAtLeast(kRecordTypePayrollDetail, detail, payroll_detail::kSize)) {
+      std::int32_t text = GetField<std::int32_t>(d, payroll_detail::kText);
+      ReleaseRecord(kRecordTypePayrollDetail, detail);
+      DeleteIfSet(kRecordTypeText2, text);
+    }
+    DeleteRecord(kRecordTypePayrollDetail, detail);
+  }
+  if ((flags & journal::kSlipsLinked) != 0) FreeSlipsOfLine(lineId, reverse);
+  for (std::int32_t id : AllocationIds(lineId, kKindCategoryAllocation)) {
+    Allocation_ReverseJob(reverse, id);
+    DeleteRecord(kRecordTypeAllocation, id);
+  }
+  JournalLine_ReverseAccount(reverse, lineId);
+  JournalLine_ReverseItem(reverse, lineId);
+  JournalLine_NotifyJournalClass(lineId);
+  if (!orderDocument) {
+    if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(reverse, lineId);
+    JournalLine_ReverseDocument(reverse, lineId);
+  }
+  if (reverse && linked != 0) ToggleLinkedLine(linked);
+  ClearLinksTo(lineId);
+  DeleteRecord(kRecordTypeJournal, lineId);
+  if (reverse && documentId != 0) Document_UpdateDaysToPay(documentId);
+  NotifySource(sourceKind, lineId);
+}
+
+}  // namespace
+
+std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId) {
+  std::vector<std::int32_t> ids;
+  const std::uint8_t* first = UseRecordAtLeast(kRecordTypeJournal, firstLineId, journal::kSize);
+  if (first == nullptr) return ids;
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, first + journal::kSetId, 4);
+  ReleaseRecord(kRecordTypeJournal, firstLineId);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexSet, prefix, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexSet, prefix, 4, kRelationEqual)) {
+    ids.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypeJournal, ids.back());
+  }
+  return ids;
+}
+
+std::int32_t GetTransactionFirstLine(std::int32_t lineId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return 0;
+  std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+  std::uint8_t prefix[8];
+  std::memcpy(prefix, r + journal::kSetId, 4);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  if (lineNumber == 0) return lineId;
+  PutField<std::int32_t>(prefix, 4, 0);
+  return FindRecordId(kRecordTypeJournal, journal::kIndexSet, prefix, 8, kRelationEqual);
+}
+
+std::int32_t FindTransactionFirstLine(std::int32_t key) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, key);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    std::int32_t id = RecordImageId(r);
+    std::uint32_t documentIndex = (journal::Flags(r) >> journal::kDocumentIndexShift) & 15;
+    std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (documentIndex != 0) continue;
+    return lineNumber == 0 ? id : GetTransactionFirstLine(id);
+  }
+  return 0;
+}
+
+std::int32_t GetTransactionAccount(std::int32_t lineId) {
+  std::int32_t first = GetTransactionFirstLine(lineId);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  if (r == nullptr) return 0;
+  std::int32_t accountId = GetField<std::int32_t>(r, journal::kAccount);
+  ReleaseRecord(kRecordTypeJournal, first);
+  return accountId;
+}
+
+AllocationEntry* LoadLineAllocations(std::int32_t lineId, std::int16_t kind, std::int32_t* marker) {
+  AllocationEntry* entries = nullptr;
+  for (std::int32_t id : AllocationIds(lineId, kind)) {
+    const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+    if (a == nullptr) continue;
+    std::int32_t n = AllocationCount(entries);
+    SetHandleSize(&entries, static_cast<std::int32_t>((n + 1) * sizeof(AllocationEntry)));
+    AllocationEntry& e = entries[n];
+    double amount = GetField<double>(a, allocation::kAmount);
+    bool credit = (GetField<std::uint32_t>(a, allocation::kFlags) & allocation::kCredit) != 0;
+    e.debit = credit ? 0 : amount;
+    e.credit = credit ? amount : 0;
+    e.target = GetField<std::int32_t>(a, allocation::kTarget);
+    e.value = GetField<std::int32_t>(a, allocation::kValue);
+    e.shortValue = GetField<std::int16_t>(a, allocation::kShortValue);
+    if (marker != nullptr) *marker = GetField<std::int16_t>(a, allocation::kLowClass);
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+  return entries;
+}
+
+void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, TransactionLine** lines,
+                           TransactionCompletion* completion) {
+  std::int32_t first = GetTransactionFirstLine(lineId);
+  NewZeroedBlock(header, sizeof(TransactionHeader));
+  NewZeroedBlock(lines, 0);
+  TransactionHeader& h = **header;
+  std::int32_t currencyRecord = 0;
+  for (std::int32_t id : TransactionLineIds(first)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    std::uint32_t flags = journal::Flags(r);
+    if (id == first) {
+      std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
+      h.memo = NewTextBlock(GetType3Text(1, texts).c_str());
+      h.secondText = NewTextBlock(GetType3Text(2, texts).c_str());
+      h.date = GetField<DayNumber>(r, journal::kDate);
+      h.journalClass = GetField<std::int16_t>(r, journal::kJournalClass);
+      h.sourceKind = GetField<std::int16_t>(r, journal::kSourceKind);
+      h.secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
+      std::memcpy(h.reference, r + journal::kReference, 9);
+      h.yearEnd = (flags & journal::kYearEnd) != 0 ? 1 : 0;
+      h.valueY = GetField<std::int32_t>(r, journal::kValueY);
+      h.valueR = GetField<std::int16_t>(r, journal::kValueR);
+      h.flagX = (flags & journal::kFlagX) != 0 ? 1 : 0;
+      h.valueZ = GetField<std::int16_t>(r, journal::kPaymentStatus);
+      currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+    }
+    if ((flags & journal::kExchangeLine) != 0) {
+      ReleaseRecord(kRecordTypeJournal, id);
+      continue;
+    }
+    std::int32_t n = LineCount(*lines);
+    Lines_Insert(lines, n);
+    TransactionLine& line = (*lines)[n];
+    double amount = GetField<double>(r, journal::kAmount);
+    line.credit = (flags & journal::kCredit) != 0 ? amount : 0;
+    line.debit = (flags & journal::kCredit) != 0 ? 0 : amount;
+    line.account = GetField<std::int32_t>(r, journal::kAccount);
+    std::int16_t fg = GetField<std::int16_t>(r, journal::kFlagsFG);
+    line.flagF = fg == 1 ? 1 : 0;
+    line.flagH = (flags & journal::kFlagH) != 0 ? 1 : 0;
+    line.flagG = fg == 2 ? 1 : 0;
+    line.card = GetField<std::int32_t>(r, journal::kBalanceCard);
+    line.document = GetField<std::int32_t>(r, journal::kDocument);
+    line.item = line.item2 = GetField<std::int32_t>(r, journal::kItem);
+    line.location = line.location2 = GetField<std::int32_t>(r, journal::kLocation);
+    line.readFrom = id;
+    line.cardBalanceKind = static_cast<std::int32_t>((flags >> journal::kCardKindShift) & 3);
+    line.documentBalanceIndex = static_cast<std::int32_t>((flags >> journal::kDocumentIndexShift) & 15);
+    line.valueO = GetField<std::int32_t>(r, journal::kValueO);
+    line.valueD = GetField<std::int16_t>(r, journal::kReconciliation);
+    line.quantity = GetField<double>(r, journal::kQuantity);
+    line.payrollCategory = GetField<std::int32_t>(r, journal::kPayrollCategory);
+    line.flagI = (flags & journal::kFlagI) != 0 ? 1 : 0;
+    line.flagJ = (flags & journal::kFlagJ) != 0 ? 1 : 0;
+    line.exchangeProcessed = (flags & journal::kExchangeProcessed) != 0 ? 1 : 0;
+    line.noCurrency = GetField<std::int32_t>(r, journal::kCurrencyRecord) == 0 ? 1 : 0;
+    line.taxCode = GetField<std::int32_t>(r, journal::kTaxCode);
+    std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
+    ReleaseRecord(kRecordTypeJournal, id);
+    line.jobAllocations = LoadLineAllocations(id, kKindJobAllocation, &line.allocationMarker);
+    line.categoryAllocations = LoadLineAllocations(id, kKindCategoryAllocation, nullptr);
+    line.memo = NewTextBlock(GetType3Text(1, lineText).c_str());
+  }
+  if (completion != nullptr) completion->SetCurrencyRecord(currencyRecord);
+}
+
+void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
+  (void)costEngine;
+  if (lineId == 0) return;
+  std::int32_t first = GetTransactionFirstLine(lineId);
+  ProtectedAccounts protectedAccounts;
+  ProtectAccounts(&protectedAccounts);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  if (r != nullptr) {
+    std::int32_t headerText = GetField<std::int32_t>(r, journal::kHeaderText);
+    std::int32_t secondText = GetField<std::int32_t>(r, journal::kSecondHeaderText);
+    std::int32_t depositSplit = GetField<std::int32_t>(r, journal::kDepositSplit);
+    std::int32_t currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+    std::int32_t documentId = GetField<std::int32_t>(r, journal::kDocument);
+    ReleaseRecord(kRecordTypeJournal, first);
+    bool orderDocument = false;
+    if (const std::uint8_t* doc = UseRecord(kRecordTypeDocument, documentId)) {
+      std::int16_t status = GetField<std::int16_t>(doc, document::kStatus);
+      orderDocument = status == 1 || status == 5;
+      ReleaseRecord(kRecordTypeDocument, documentId);
+    }
+    std::vector<std::int32_t> lines = TransactionLineIds(first);
+    DeleteTaxSummaryRecords(kRecordTypeJournal, first);
+    DeleteIfSet(kRecordTypeText3, headerText);
+    DeleteIfSet(kRecordTypeText3, secondText);
+    DepositSplitRecord_Delete(depositSplit);
+    for (std::int32_t id : lines) UnpostLine(id, reverse, orderDocument);
+    TransactionCurrency_Delete(currencyRecord);
+  }
+  ReleaseProtectedAccounts(protectedAccounts);
+}
+
+void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine) {
+  PostedTransaction copy;
+  if (keepCopy) copy.Load(lineId);
+  UnpostTransaction(true, costEngine, lineId);
+  if (keepCopy) copy.WriteAuditEntries();
+}

@@ -1,0 +1,32 @@
+// Reading back and reversing posted transactions.
+//
+// A posted transaction is the set of journal records sharing one set id,
+// in line-number order on journal index 2. It can be read back into a
+// header and lines for editing or copying, and taken out of the books:
+// UnpostTransaction deletes its journal records and every record posting
+// made for it and, unless it purges, reverses every balance posting
+// changed. Both run inside the caller's update.
+#pragma once
+
+#include <cstdint>
+
+#include <vector>
+
+#include "objects/transaction_lines.h"
+
+// Line 0 of the transaction of any of its lines; 0 when the line is missing.
+std::int32_t GetTransactionFirstLine(std::int32_t lineId);
+// Line 0 of the first transaction found on journal index 7 for the key.
+std::int32_t FindTransactionFirstLine(std::int32_t key);
+std::int32_t GetTransactionAccount(std::int32_t lineId);
+void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, TransactionLine** lines,
+                           TransactionCompletion* completion);
+// The allocation entries of one journal line of a kind (12 jobs, 130
+// categories); the marker receives byte 40 of the last record read.
+AllocationEntry* LoadLineAllocations(std::int32_t lineId, std::int16_t kind, std::int32_t* marker);
+void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId);
+// With keepCopy, the transaction's snapshot writes its audit entry (the
+// deletion) once it is gone.
+void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine);
+// The journal record ids of a transaction, in line order, from its line 0.
+std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId);

@@ -1,0 +1,74 @@
+// The transaction currency: its rate arithmetic, the mapping of an account
+// to its exchange account, and its stored record of type 35.
+#include "objects/transaction_currency.h"
+
+#include "core/rounding.h"
+#include "data/record_access.h"
+#include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
+
+namespace {
+
+constexpr int kCurrencyOffset = 16;
+constexpr int kOwnerTypeOffset = 20;
+constexpr int kOwnerIdOffset = 24;
+constexpr int kRateOffset = 32;
+constexpr std::int32_t kRecordSize = 48;
+
+}  // namespace
+
+void TransactionCurrency_Construct(TransactionCurrency* currency, std::int32_t recordId) {
+  *currency = TransactionCurrency{};
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeTransactionCurrency, recordId, kRecordSize);
+  if (record == nullptr) return;
+  currency->recordId = recordId;
+  currency->currency = GetField<std::int32_t>(record, kCurrencyOffset);
+  currency->rate = GetField<double>(record, kRateOffset);
+  ReleaseRecord(kRecordTypeTransactionCurrency, recordId);
+}
+
+bool TransactionCurrency_IsActive(const TransactionCurrency& currency) {
+  return IsMultiCurrencyEnabled() && currency.currency != 0;
+}
+
+double TransactionCurrency_ApplyRate(const TransactionCurrency& currency, double amount, std::int32_t decimals) {
+  return RoundToDecimals(decimals, amount * currency.rate);
+}
+
+double TransactionCurrency_ExchangeDifference(const TransactionCurrency& currency, double amount, bool asked) {
+  if (!asked) return amount;
+  return TransactionCurrency_ApplyRate(currency, amount, 2) - amount;
+}
+
+std::int32_t TransactionCurrency_MapAccount(std::int32_t accountId, bool asked) {
+  if (!asked || !IsMultiCurrencyEnabled()) return accountId;
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+  if (record == nullptr) return accountId;
+  std::int32_t exchange = GetField<std::int32_t>(record, account::kExchangeAccount);
+  ReleaseRecord(kRecordTypeAccount, accountId);
+  return exchange != 0 ? exchange : accountId;
+}
+
+std::int32_t TransactionCurrency_SaveFor(TransactionCurrency* currency, std::int16_t ownerType, std::int32_t ownerId) {
+  TransactionCurrency_Delete(currency->recordId);
+  NewRecord(kRecordTypeTransactionCurrency, 0, &currency->recordId);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTransactionCurrency, currency->recordId, kRecordSize);
+  PutField<std::int32_t>(record, kCurrencyOffset, currency->currency);
+  PutField<std::int16_t>(record, kOwnerTypeOffset, ownerType);
+  PutField<std::int32_t>(record, kOwnerIdOffset, ownerId);
+  PutField<double>(record, kRateOffset, currency->rate);
+  ReleaseRecord(kRecordTypeTransactionCurrency, currency->recordId);
+  return currency->recordId;
+}
+
+void TransactionCurrency_Delete(std::int32_t recordId) {
+  if (recordId != 0) DeleteRecord(kRecordTypeTransactionCurrency, recordId);
+}
+
+std::int32_t GetCardCurrency(std::int32_t cardId) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
+  if (record == nullptr) return 0;
+  std::int32_t currency = GetField<std::int32_t>(record, card::kCurrency);
+  ReleaseRecord(kRecordTypeCard, cardId);
+  return currency;
+}

@@ -1,0 +1,27 @@
+// The currency of one transaction: a currency record (0 for the local
+// currency) and the rate of that transaction, kept as a record of type 35
+// owned by the transaction's first journal line.
+//
+// Record of type 35: 16 the currency id, 20 the owner record type (16-bit),
+// 24 the owner id, 32 the rate (f64).
+#pragma once
+
+#include <cstdint>
+
+struct TransactionCurrency {
+  std::int32_t recordId = 0;  // the stored type-35 record, 0 when none
+  std::int32_t currency = 0;  // type-34 record id, 0 for the local currency
+  double rate = 1.0;
+};
+
+// Reads a stored transaction currency; record id 0 gives the local one.
+void TransactionCurrency_Construct(TransactionCurrency* currency, std::int32_t recordId);
+bool TransactionCurrency_IsActive(const TransactionCurrency& currency);
+double TransactionCurrency_ApplyRate(const TransactionCurrency& currency, double amount, std::int32_t decimals);
+double TransactionCurrency_ExchangeDifference(const TransactionCurrency& currency, double amount, bool asked);
+std::int32_t TransactionCurrency_MapAccount(std::int32_t accountId, bool asked);
+// Stores the currency as a record of type 35 owned by (record type, id),
+// replacing one stored before, and gives its id.
+std::int32_t TransactionCurrency_SaveFor(TransactionCurrency* currency, std::int16_t ownerType, std::int32_t ownerId);
+void TransactionCurrency_Delete(std::int32_t recordId);
+std::int32_t GetCardCurrency(std::int32_t cardId);
