@@ -13,8 +13,8 @@
 #include "win/message_queue.h"
 #include "windows/field_redraw.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
 #include "windows/window_controller.h"
-#include "windows/window_opening.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -174,11 +174,7 @@ void CloseWindowsOfKind(std::int32_t kind) {
   CurrentWindow = FindWindowSlot(kind);
   if (CurrentWindow < 0) return;
   SelectWindowPort(CurrentWindow);
-  if (env.closeAppWindow != nullptr) {
-    env.closeAppWindow();
-  } else {
-    DisposeAppWindow(CurrentWindow);
-  }
+  CloseAppWindow(AppWindows[CurrentWindow].hwnd);
 }
 
 void UpdateFunctionWindows(std::int32_t number) {

@@ -42,7 +42,6 @@ struct AppEventEnvironment {
   void (*onCompanyFileOpened)() = nullptr;
   void (*doMenuCommand)(std::int32_t command) = nullptr;
   void (*savePendingFormLayouts)() = nullptr;
-  void (*closeAppWindow)() = nullptr;
   // Null: the program is active when it has an active window.
   bool (*isProgramActive)() = nullptr;
 };
