@@ -666,4 +666,23 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
   return control;
 }
 
-void InstallDialogManager() { SetModalAlertRunner(RunAlertThroughDialogManager); }
+namespace {
+
+// The fatal dialog: its two texts are the alert parameters ^0 and ^1; it
+// answers once OK was pressed.
+bool ShowFatalDialog() {
+  win::HWND dialog = OpenModelessDialog(kFatalDialogId);
+  if (dialog == nullptr) return false;
+  win::ShowWindow(dialog, win::SW_SHOW);
+  std::int16_t item = 0;
+  while (item != 1) ModelessDialogLoop(nullptr, &item);
+  CloseModelessDialog(dialog);
+  return true;
+}
+
+}  // namespace
+
+void InstallDialogManager() {
+  SetModalAlertRunner(RunAlertThroughDialogManager);
+  SetFatalDialogHook(ShowFatalDialog);
+}

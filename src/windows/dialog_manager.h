@@ -25,6 +25,7 @@ constexpr std::int32_t kStrControlNotAvailable = 356;
 // The icon item of an alert.
 constexpr std::int32_t kAlertIconItem = 100;
 constexpr std::int32_t kAlertIconOrdinal = 32516;
+constexpr std::int32_t kFatalDialogId = 129;
 
 // Item kinds of a 'DITL'.
 constexpr std::int32_t kItemUser = 0;
@@ -82,5 +83,5 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
                            std::int32_t value, std::int32_t minimum, std::int32_t maximum, std::int32_t procId,
                            std::int32_t controlId);
 
-// Makes dialogs and alerts run through this dialog manager.
+// Makes alerts and the fatal dialog run through this dialog manager.
 void InstallDialogManager();

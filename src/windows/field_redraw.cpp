@@ -12,10 +12,12 @@ void VisitKey(std::int32_t key, std::int32_t recordId) {
   std::int32_t position = 0;
   std::int32_t count = 0;
   if (FieldLinkFind(key, &position) != 0) {
-    RedrawLinkedFields(LinkEntryPairs(kWindowLinks, position, &count), count, recordId);
+    const LinkPair* pairs = LinkEntryPairs(kWindowLinks, position, &count);
+    RedrawLinkedFields(pairs, count, recordId);
   }
   if (UpdateLinkFind(key, &position) != 0) {
-    PostLinkedUpdates(LinkEntryPairs(kUpdateLinks, position, &count), count, recordId);
+    const LinkPair* pairs = LinkEntryPairs(kUpdateLinks, position, &count);
+    PostLinkedUpdates(pairs, count, recordId);
   }
 }
 

@@ -39,6 +39,9 @@ constexpr std::int32_t kScrollBarProcId = 16;
 constexpr std::int32_t kScrollBand = 15;
 constexpr std::int32_t kResourceNotFound = -192;
 constexpr std::int32_t kCurrencyControlFirst = 16390;
+// More fields or labels than this in one window can only come from a bad
+// resource (repeat counts multiply records).
+constexpr std::int32_t kMaxLayoutEntries = 8192;
 constexpr std::int32_t kCurrencyControlLast = 16392;
 
 // Reads converted resource data field by field, never past its block: once
@@ -256,6 +259,7 @@ bool LoadFieldList(ResType type, Cursor& c) {
     if (!c.ok()) break;
     field.flags = flags[0] | (static_cast<std::uint32_t>(flags[1]) << 8) | kFieldChanged;
     if (!MatchesInstalledFiles(mask)) continue;
+    if (CurrentSlot()->fieldCount + 3 * repeat > kMaxLayoutEntries) return false;
     for (std::int32_t r = 0; r < repeat; ++r) {
       AppendField(field);
       std::int32_t type = FieldType(field);
@@ -303,6 +307,7 @@ bool LoadLabelList(ResType type, Cursor& c) {
     item.flags = (flags[0] & 0xF0u) | (static_cast<std::uint32_t>(flags[1]) << 8);
     item.font = name[0] == 0 ? defaultFont : GetFontNumber(name);
     if (!MatchesInstalledFiles(mask)) continue;
+    if (slot->itemCount + repeat > kMaxLayoutEntries) return false;
     for (std::int32_t r = 0; r < repeat; ++r) {
       Append(&slot->items, &slot->itemCount, item);
       item.id = static_cast<std::int16_t>(item.id + 1);

@@ -105,6 +105,12 @@ TEST_F(OpeningTest, TheTestKindOpensWithWhatItsResourcesSay) {
   EXPECT_EQ(pairs[0].second, 0);
   EXPECT_EQ(pairs[3].second, 9);
 
+  // It is the active window and takes the keyboard focus.
+  Pump();
+  EXPECT_EQ(reinterpret_cast<win::HWND>(win::SendMessage(MdiClientWindow, win::WM_MDIGETACTIVE, 0, 0)), w.hwnd);
+  win::HWND focus = win::GetFocus();
+  EXPECT_TRUE(focus == w.hwnd || win::IsChild(w.hwnd, focus));
+  EXPECT_TRUE(win::headless::SaveWindowPNG(FrameWindow, PicturePath("test_window.png").c_str()));
   DisposeAppWindow(0);
   EXPECT_EQ(WindowCount, 0);
   EXPECT_FALSE(IsKindOpen(kTestKind));
@@ -208,7 +214,12 @@ TEST_F(OpeningTest, LookupsAndAccessorsGiveNeutralValuesAtTheEdges) {
   EXPECT_TRUE(IsFieldHidden(count, 0));
   EXPECT_TRUE(GetFieldEntry(-1, 0).flags & kFieldHidden);
   EXPECT_EQ(GetWindowKind(1), -1);
-  EXPECT_EQ(GetWindowRecord(1), &AppWindows[0]);
+  EXPECT_EQ(GetWindowRecord(0), &AppWindows[0]);
+  EXPECT_EQ(GetWindowRecord(1)->kind, -1);  // neutral, not another window's entry
+  EXPECT_EQ(GetWindowRecord(1)->fields, nullptr);
+  CurrentWindow = -1;
+  EXPECT_EQ(GetCurrentWindowRecord()->kind, -1);
+  CurrentWindow = 0;
   EXPECT_EQ(GetItemId(99, 0), -1);
   EXPECT_EQ(FindFieldIndexById(99, 0), -1);
   win::RECT none = GetFieldRectById(99, 0);

@@ -12,6 +12,7 @@
 
 #include "bin_folder.h"
 #include "core/alerts.h"
+#include "core/fatal.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
@@ -155,6 +156,7 @@ class WindowTest : public ::testing::Test {
     ClearFieldLinkIndex();
     SetAlertResponder(nullptr);
     SetModalAlertRunner(nullptr);
+    SetFatalDialogHook(nullptr);
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();
