@@ -9,6 +9,13 @@
 
 namespace {
 
+// The first pair waiting in a queue, if any.
+bool FirstAppEvent(std::int16_t queue, AppEvent* event) {
+  if (CountAppEvents(queue) == 0) return false;
+  *event = GetAppEvent(queue, 0);
+  return true;
+}
+
 using window_test::WindowTest;
 
 class PostedCommandsTest : public WindowTest {
@@ -98,7 +105,7 @@ TEST_F(PostedCommandsTest, InternalEventsGoToTheirQueues) {
   for (Expect e : {Expect{2, 16, 0}, Expect{12, 17, 0}, Expect{13, 18, 5}, Expect{14, 19, 6}, Expect{3, 20, 0},
                    Expect{4, 20, 0}, Expect{7, 21, 0}, Expect{15, 203, 16}}) {
     AppEvent got{};
-    ASSERT_TRUE(TakeAppEvent(e.queue, &got)) << e.queue;
+    ASSERT_TRUE(FirstAppEvent(e.queue, &got)) << e.queue;
     EXPECT_EQ(got.first, e.first);
     EXPECT_EQ(got.second, e.second);
   }
@@ -117,7 +124,7 @@ TEST_F(PostedCommandsTest, AccessKeyFollowsVisibility) {
   sys::CString stored;
   SetTextIfChanged(button, sys::CString(), &stored, 44);
   AppEvent got{};
-  EXPECT_TRUE(TakeAppEvent(3, &got));
+  EXPECT_TRUE(FirstAppEvent(3, &got));
   SetTextIfChanged(button, sys::CString("x"), &stored, 44);
   EXPECT_TRUE(win::IsWindowVisible(button));
   EXPECT_STREQ(stored, "x");
