@@ -2,12 +2,15 @@
 // the clock is virtual, and windows are only pixels in their surfaces.
 #include "win/headless.h"
 
+#include <cstdio>
+
 #include "gfx/gdi.h"
 #include "win/backend.h"
 #include "win/caret.h"
 #include "win/clock.h"
 #include "win/input.h"
 #include "win/inputInt.h"
+#include "win/messagebox.h"
 #include "win/shellInt.h"
 
 namespace win::internal {
@@ -18,6 +21,7 @@ constexpr RECT kWorkArea{0, 0, 1280, 770};
 
 std::vector<std::string> openedDocuments;
 headless::ShownCursor shownCursor;
+bool showMessageBoxes = false;
 
 class HeadlessBackend : public Backend {
  public:
@@ -45,7 +49,15 @@ class HeadlessBackend : public Backend {
   }
   void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
   void Beep() override {}
-  int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
+  // Unless the test asks to see them, message boxes are written to standard
+  // error and answered with their first button.
+  int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
+    if (showMessageBoxes) return -1;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    UINT buttons = type & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+  }
 
  private:
   std::string text_;
@@ -81,7 +93,10 @@ void Reset() {
   ResetClipboard();
   ResetClasses();
   openedDocuments.clear();
+  showMessageBoxes = false;
 }
+
+void ShowMessageBoxes(bool show) { showMessageBoxes = show; }
 
 void AdvanceClock(DWORD ms) {
   AdvanceVirtualClock(ms);

@@ -210,25 +210,7 @@ class SdlBackend : public Backend {
 
   void Beep() override {}
 
-  int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    auto add = [&](int id, const char* label) { buttons.push_back(SDL_MessageBoxButtonData{0, id, label}); };
-    switch (type & 0xF) {
-      case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
-      case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
-      case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
-      default: add(IDOK, "OK"); break;
-    }
-    buttons.front().flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    UINT icon = type & 0xF0;
-    Uint32 flags = icon == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
-                 : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
-                            buttons.data(), nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
-    return pressed >= 0 ? pressed : buttons.back().buttonid;
-  }
+  int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 
  private:
   // The part of the window the display shows: inside the frame and caption.

@@ -32,6 +32,10 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT message);
 // A raised (button) or sunken (field) bevel, two pixels wide.
 void DrawBevel(HDC dc, const RECT& r, bool sunken);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
+// A raised box in the face colour: caption and scroll-bar buttons, thumbs.
+void DrawRaisedBox(HDC dc, const RECT& r);
+// The dithered (white and face) brush of a scroll bar's track.
+HBRUSH ScrollTrackBrush();
 DWORD ButtonType(HWND hwnd);
 // One check-box or radio-button image in the box (kCheckBoxImageSize square):
 // check is BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.

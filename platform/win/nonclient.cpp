@@ -1,10 +1,11 @@
 // The parts of a window outside its client area, drawn by the window system
-// in a plain style: frame, caption with its buttons, the menu bar's band and
+// in the classic 3D style: frame, caption with its buttons, the menu bar's band and
 // the window's own scroll bars; and what a click on them does.
 #include <algorithm>
 #include <cstring>
 
 #include "gfx/gdi.h"
+#include "win/controlsInt.h"
 #include "win/focus.h"
 #include "win/menusInt.h"
 #include "win/painting.h"
@@ -86,10 +87,7 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
   gdi::DeleteObject(pen);
 }
 
-void DrawBox(HDC dc, const RECT& r) {
-  Fill(dc, r, COLOR_BTNFACE);
-  gdi::FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-}
+void DrawBox(HDC dc, const RECT& r) { DrawRaisedBox(dc, r); }
 
 void DrawCaptionButtons(HDC dc, const Window* w, const Layout& l) {
   COLORREF ink = GetSysColor(COLOR_BTNTEXT);
@@ -141,7 +139,7 @@ RECT ThumbRect(const RECT& bar, const ScrollInfo& s, bool vertical) {
 
 void DrawScrollBar(HDC dc, const RECT& bar, const ScrollInfo& s, bool vertical) {
   if (Empty(bar)) return;
-  Fill(dc, bar, COLOR_SCROLLBAR);
+  gdi::FillRect(dc, &bar, ScrollTrackBrush());
   int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + arrow} : RECT{bar.left, bar.top, bar.left + arrow, bar.bottom};
   RECT second = vertical ? RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom} : RECT{bar.right - arrow, bar.top, bar.right, bar.bottom};
@@ -167,7 +165,11 @@ void DrawFrame(HDC dc, const Window* w, const Layout& l) {
   std::vector<RECT> frame = SubtractFrom({l.window}, l.client);
   bool active = IsActiveLook(w);
   for (const RECT& r : frame) Fill(dc, r, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-  if (!frame.empty()) gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
+  if (!frame.empty() && l.client.left - l.window.left >= 2) {
+    DrawBevel(dc, l.window, false);
+  } else if (!frame.empty()) {
+    gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
 }
 
 Part HitTest(POINT p, const Layout& l) {

@@ -92,12 +92,7 @@ TEST_F(FileDialogTest, CancelAndAPathTooLongForTheBuffer) {
   EXPECT_STREQ(name, "");
 }
 
-// ---- Pictures: written where ZORV_SCREENSHOTS names, else to the temp folder.
-
-std::string PicturePath(const char* file) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  return ((dir != nullptr ? fs::path(dir) : fs::temp_directory_path()) / file).string();
-}
+// ---- Pictures
 
 // Where a dropped-down menu lies while the picture is taken.
 POINT menuPoint{-1, -1};
