@@ -18,6 +18,7 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterScrollBarClass();
 void RegisterComboBoxClass();
+void RegisterListBoxClass();
 void RegisterDialogClass();
 void RegisterToolTipClass();
 
@@ -81,8 +82,8 @@ bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* parsed);
 class DialogTemplateWriter {
  public:
   DialogTemplateWriter(DWORD style, const char* title, short x, short y, short cx, short cy);
-  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar, 0x85 combo
-  // box; the item
+  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x84 scroll
+  // bar, 0x85 combo box; the item
   // is a visible child.
   void Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy);
   const DLGTEMPLATE* Get() const;

@@ -15,6 +15,7 @@ void RegisterControlClasses() {
   RegisterEditClass();
   RegisterScrollBarClass();
   RegisterComboBoxClass();
+  RegisterListBoxClass();
   RegisterDialogClass();
   RegisterMenuClass();
   RegisterToolTipClass();

@@ -165,8 +165,9 @@ void DrawFrame(HDC dc, const Window* w, const Layout& l) {
   std::vector<RECT> frame = SubtractFrom({l.window}, l.client);
   bool active = IsActiveLook(w);
   for (const RECT& r : frame) Fill(dc, r, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+  bool sunken = (w->exStyle & WS_EX_CLIENTEDGE) && !(w->style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER));
   if (!frame.empty() && l.client.left - l.window.left >= 2) {
-    DrawBevel(dc, l.window, false);
+    DrawBevel(dc, l.window, sunken);
   } else if (!frame.empty()) {
     gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
   }
