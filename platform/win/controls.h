@@ -58,6 +58,7 @@ constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_ICON = 0x3;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_NOPREFIX = 0x80;
+constexpr DWORD SS_CENTERIMAGE = 0x200;  // a text: one line, centred top to bottom
 
 // The system icons a static control or a dialog item can show by number.
 constexpr WORD IDI_HAND = 32513;
