@@ -260,13 +260,15 @@ void OpenLevel(Tracker& t, HMENU menu, POINT at, UINT align, bool byKeyboard, in
   level.menu = menu;
   level.items = DisplayItems(t.owner, menu);
   SIZE size = Layout(t.owner, level);
-  int width = size.cx + 2, height = size.cy + 2;
+  // The classic raised frame: two bevelled lines and one of face grey.
+  int frame = 2 * GetSystemMetrics(SM_CXDLGFRAME);
+  int width = size.cx + frame, height = size.cy + frame;
   if (align & TPM_RIGHTALIGN) at.x -= width;
   if (align & TPM_CENTERALIGN) at.x -= width / 2;
   if (align & TPM_BOTTOMALIGN) at.y -= height;
   at.x = std::clamp<int>(at.x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
   at.y = std::clamp<int>(at.y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
-  level.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP | WS_BORDER, at.x, at.y,
+  level.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP | WS_DLGFRAME, at.x, at.y,
                                 width, height, t.owner, nullptr, nullptr, nullptr);
   t.levels.push_back(std::move(level));
   ShowWindow(t.levels.back().window, SW_SHOWNA);
