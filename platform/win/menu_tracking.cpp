@@ -51,6 +51,10 @@ struct Tracker {
   bool done = false;
   UINT chosen = 0;
   std::vector<Level> levels;
+  // Where the mouse was when tracking began: a display reports a move there
+  // when a drop-down appears under the resting pointer, which must not pick
+  // the item under it.
+  POINT restingMouse{};
 };
 
 Tracker* current = nullptr;
@@ -491,7 +495,10 @@ void RunLoop(Tracker& t) {
       Key(t, msg.wParam);
     } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
       AccessLetter(t, static_cast<char>(msg.wParam));
+    } else if (msg.message == WM_MOUSEMOVE && msg.pt.x == t.restingMouse.x && msg.pt.y == t.restingMouse.y) {
+      continue;
     } else if (IsMouseMessage(msg.message)) {
+      if (msg.message == WM_MOUSEMOVE) t.restingMouse = POINT{-1, -1};
       Mouse(t, msg.message, msg.pt);
     } else if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) {
       DispatchMessage(&msg);
@@ -502,6 +509,7 @@ void RunLoop(Tracker& t) {
 
 UINT Track(Tracker& t) {
   current = &t;
+  GetCursorPos(&t.restingMouse);
   RunLoop(t);
   CloseLevelsFrom(t, 0);
   current = nullptr;
