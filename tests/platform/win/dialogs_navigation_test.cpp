@@ -8,6 +8,8 @@
 namespace win::testing {
 namespace {
 
+using internal::ButtonType;
+
 enum : WORD { kName = 10, kCity = 11, kRadioA = 20, kRadioB = 21, kRadioC = 22, kCheck = 30 };
 
 struct Answer {
@@ -205,6 +207,22 @@ TEST_F(DialogTest, MultiLineFieldLetsTheDialogKeysThrough) {
   Pump(dialog);
   EXPECT_EQ(answer.commands, std::vector<int>{IDOK});
   EXPECT_EQ(answer.name, "Net 30");
+}
+
+TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAmongPushButtons) {
+  HWND dialog = Open();
+  auto looksDefault = [&](int id) { return ButtonType(GetDlgItem(dialog, id)) == BS_DEFPUSHBUTTON; };
+  EXPECT_TRUE(looksDefault(IDOK));
+  SetFocus(GetDlgItem(dialog, IDCANCEL));
+  EXPECT_TRUE(looksDefault(IDCANCEL));
+  EXPECT_FALSE(looksDefault(IDOK));
+  SetFocus(GetDlgItem(dialog, IDOK));
+  EXPECT_TRUE(looksDefault(IDOK));
+  EXPECT_FALSE(looksDefault(IDCANCEL));
+  SetFocus(GetDlgItem(dialog, IDCANCEL));
+  SetFocus(GetDlgItem(dialog, kName));  // away from the buttons: the dialog's default again
+  EXPECT_TRUE(looksDefault(IDOK));
+  EXPECT_FALSE(looksDefault(IDCANCEL));
 }
 
 TEST_F(DialogTest, ModalDialogRunsUntilEndDialogWithItsOwnerDisabled) {
