@@ -31,9 +31,9 @@ struct FaceMapping {
 constexpr FaceMapping kFaces[] = {
     {"Arial", "Liberation Sans", VARIABLE_PITCH | FF_SWISS},
     {"Courier New", "Liberation Mono", FIXED_PITCH | FF_MODERN},
-    {"MS Sans Serif", "DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
+    {"MS Sans Serif", "Liberation Sans", VARIABLE_PITCH | FF_SWISS},
     {"Times New Roman", "Liberation Serif", VARIABLE_PITCH | FF_ROMAN},
-    {"Helv", "DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
+    {"Helv", "Liberation Sans", VARIABLE_PITCH | FF_SWISS},
     {"System", "DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
 };
 constexpr int kEnumeratedFaces = 4;

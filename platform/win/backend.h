@@ -46,7 +46,8 @@ class Backend {
   virtual bool GetClipboardText(std::string* utf8) = 0;
   virtual void OpenDocument(const std::string& path) = 0;
   virtual void Beep() = 0;
-  // A message box; -1 when this back end shows none (the caller answers).
+  // The answer to a message box the back end answers without showing it
+  // (a test run that says so); -1 when the window system is to show it.
   virtual int MessageBox(const std::string& textUtf8, const std::string& captionUtf8, UINT type) = 0;
 
   static constexpr DWORD kForever = 0xFFFFFFFF;

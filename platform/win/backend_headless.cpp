@@ -2,12 +2,15 @@
 // the clock is virtual, and windows are only pixels in their surfaces.
 #include "win/headless.h"
 
+#include <cstdio>
+
 #include "gfx/gdi.h"
 #include "win/backend.h"
 #include "win/caret.h"
 #include "win/clock.h"
 #include "win/input.h"
 #include "win/inputInt.h"
+#include "win/messagebox.h"
 #include "win/shellInt.h"
 
 namespace win::internal {
@@ -19,6 +22,7 @@ constexpr RECT kWorkArea{0, 0, 1280, 770};
 std::vector<std::string> openedDocuments;
 int beeps = 0;
 headless::ShownCursor shownCursor;
+bool showMessageBoxes = false;
 
 class HeadlessBackend : public Backend {
  public:
@@ -46,7 +50,15 @@ class HeadlessBackend : public Backend {
   }
   void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
   void Beep() override { ++beeps; }
-  int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
+  // Unless the test asks to see them, message boxes are written to standard
+  // error and answered with their first button.
+  int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
+    if (showMessageBoxes) return -1;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    UINT buttons = type & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+  }
 
  private:
   std::string text_;
@@ -83,9 +95,12 @@ void Reset() {
   ResetClasses();
   openedDocuments.clear();
   beeps = 0;
+  showMessageBoxes = false;
 }
 
 int BeepCount() { return beeps; }
+
+void ShowMessageBoxes(bool show) { showMessageBoxes = show; }
 
 void AdvanceClock(DWORD ms) {
   AdvanceVirtualClock(ms);

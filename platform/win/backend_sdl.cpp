@@ -48,6 +48,13 @@ UINT VirtualKey(SDL_Keycode key) {
   return it != kKeys.end() ? it->second : 0;
 }
 
+// What of a top-level window the display's decorations stand for: the
+// frame and caption of a captioned window. A window without a caption
+// (dropped lists, menus) shows whole, with its own 3D frame.
+RECT DisplayInsets(const Window* w) {
+  return (w->style & WS_CAPTION) == WS_CAPTION ? FrameInsets(w) : RECT{0, 0, 0, 0};
+}
+
 UINT ButtonMessage(Uint8 button, bool down) {
   UINT base = button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   return down ? base : base + 1;
@@ -105,6 +112,7 @@ class SdlBackend : public Backend {
   void WindowCreated(Window* w) override {
     RECT shown = Shown(w);
     Uint32 flags = SDL_WINDOW_HIDDEN | ((w->style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0) |
+                   ((w->exStyle & WS_EX_TOOLWINDOW) ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR : 0) |
                    ((w->style & WS_CAPTION) == WS_CAPTION ? 0 : SDL_WINDOW_BORDERLESS);
     SDL_Window* window = SDL_CreateWindow(sys::Utf8FromAnsi(w->text.c_str()).c_str(), shown.left, shown.top,
                                           std::max<int>(shown.right - shown.left, 1),
@@ -151,7 +159,7 @@ class SdlBackend : public Backend {
                                                              w->surface->height, 32, w->surface->stride,
                                                              SDL_PIXELFORMAT_RGB888);
     if (source == nullptr) return;
-    RECT in = FrameInsets(w);
+    RECT in = DisplayInsets(w);
     SDL_Rect from{in.left, in.top, target->w, target->h};
     SDL_BlitSurface(source, &from, target, nullptr);
     SDL_FreeSurface(source);
@@ -210,30 +218,12 @@ class SdlBackend : public Backend {
 
   void Beep() override {}
 
-  int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    auto add = [&](int id, const char* label) { buttons.push_back(SDL_MessageBoxButtonData{0, id, label}); };
-    switch (type & 0xF) {
-      case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
-      case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
-      case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
-      default: add(IDOK, "OK"); break;
-    }
-    buttons.front().flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    UINT icon = type & 0xF0;
-    Uint32 flags = icon == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
-                 : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
-                            buttons.data(), nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
-    return pressed >= 0 ? pressed : buttons.back().buttonid;
-  }
+  int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 
  private:
   // The part of the window the display shows: inside the frame and caption.
   static RECT Shown(const Window* w) {
-    RECT in = FrameInsets(w);
+    RECT in = DisplayInsets(w);
     return RECT{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right, w->rect.bottom - in.bottom};
   }
 
@@ -267,7 +257,7 @@ class SdlBackend : public Backend {
     Window* w = WindowOf(e.windowID);
     if (w == nullptr) return;
     HWND hwnd = w->hwnd;
-    RECT in = FrameInsets(w);
+    RECT in = DisplayInsets(w);
     switch (e.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         SetWindowPos(hwnd, nullptr, 0, 0, e.data1 + in.left + in.right, e.data2 + in.top + in.bottom,
@@ -283,8 +273,10 @@ class SdlBackend : public Backend {
         PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // A dropped list or menu takes the display's focus when it shows,
+        // but the window it drops from keeps the activation and the keys.
         focusLost_ = false;
-        if ((w->style & WS_DISABLED) == 0) ActivateTopLevel(hwnd, WA_ACTIVE);
+        if ((w->style & WS_DISABLED) == 0 && (w->exStyle & WS_EX_TOOLWINDOW) == 0) ActivateTopLevel(hwnd, WA_ACTIVE);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focusLost_ = true;

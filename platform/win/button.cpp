@@ -6,6 +6,8 @@
 // A click is a press and a release inside the button, by the mouse or the
 // space bar; it toggles automatic check boxes, checks automatic radio
 // buttons (unchecking the rest of the group) and notifies BN_CLICKED.
+#include <cstring>
+
 #include "gfx/gdi.h"
 #include "win/controlsInt.h"
 #include "win/rects.h"
@@ -217,6 +219,34 @@ LRESULT MouseMessage(HWND hwnd, UINT message, LPARAM lParam) {
   }
 }
 
+
+bool IsPushButton(HWND hwnd) {
+  DWORD type = ButtonType(hwnd);
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// In a dialog the default look follows the focus among push buttons: the
+// focused one shows as the default while it has the focus, and the
+// dialog's own default takes the look back when the focus leaves them.
+void DefaultFollowsFocus(HWND button, bool gained, HWND next) {
+  HWND dialog = GetParent(button);
+  char cls[16] = "";
+  GetClassName(dialog, cls, sizeof cls);
+  if (!IsPushButton(button) || std::strcmp(cls, WC_DIALOG) != 0) return;
+  if (!gained && next != nullptr && GetParent(next) == dialog && IsPushButton(next)) return;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (ButtonType(c) == BS_DEFPUSHBUTTON && c != button) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  }
+  if (gained) {
+    SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    return;
+  }
+  SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  auto def = static_cast<std::uintptr_t>(SendMessage(dialog, DM_GETDEFID, 0, 0));
+  HWND owner = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+  if (owner != nullptr && IsPushButton(owner)) SendMessage(owner, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: Paint(hwnd); return 0;
@@ -232,9 +262,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
       if (wParam == VK_SPACE) Release(hwnd, true);
       return 0;
-    case WM_SETFOCUS: SetStateBit(hwnd, BST_FOCUS, true); return 0;
+    case WM_SETFOCUS:
+      SetStateBit(hwnd, BST_FOCUS, true);
+      DefaultFollowsFocus(hwnd, true, nullptr);
+      return 0;
     case WM_KILLFOCUS:
       SetState(hwnd, State(hwnd) & ~(BST_FOCUS | BST_PUSHED));
+      DefaultFollowsFocus(hwnd, false, reinterpret_cast<HWND>(wParam));
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;

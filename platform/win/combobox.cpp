@@ -24,6 +24,7 @@
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "win/rects.h"
+#include "win/scrollbars.h"
 #include "win/sysmetrics.h"
 
 namespace win::internal {
@@ -46,6 +47,7 @@ struct Combo {
   int top = 0;  // first item the list shows
   std::string typed;
   DWORD typedAt = 0;
+  bool listScrolls = false;  // WS_VSCROLL was asked for: the list has a scroll bar when it needs one
   HWND field = nullptr;  // the edit field, in the styles that have one
   WNDPROC fieldProc = nullptr;
   bool showing = false;  // the box itself is setting the field's text
@@ -108,12 +110,26 @@ void ShowText(HWND hwnd, Combo& c, const char* text) {
   if (GetFocus() == c.field) SendMessage(c.field, EM_SETSEL, 0, -1);
 }
 
+// Shows the list from the item on, keeping the last rows full; the list's
+// scroll bar follows.
+void ScrollListTo(HWND hwnd, Combo& c, int top) {
+  if (c.list == nullptr) return;
+  int rows = VisibleRows(hwnd, c), last = std::max(0, static_cast<int>(c.items.size()) - rows);
+  c.top = std::clamp(top, 0, last);
+  if (GetWindowLong(c.list, GWL_STYLE) & WS_VSCROLL) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(c.items.size()) - 1,
+                  static_cast<UINT>(rows), c.top, 0};
+    SetScrollInfo(c.list, SB_VERT, &si, TRUE);
+  }
+  InvalidateRect(c.list, nullptr, FALSE);
+}
+
 void KeepSelectionInList(HWND hwnd, Combo& c) {
   if (c.list == nullptr || c.selected < 0) return;
-  int rows = VisibleRows(hwnd, c);
-  if (c.selected < c.top) c.top = c.selected;
-  if (c.selected >= c.top + rows) c.top = c.selected - rows + 1;
-  InvalidateRect(c.list, nullptr, FALSE);
+  int rows = VisibleRows(hwnd, c), top = c.top;
+  if (c.selected < top) top = c.selected;
+  if (c.selected >= top + rows) top = c.selected - rows + 1;
+  ScrollListTo(hwnd, c, top);
 }
 
 void Select(HWND hwnd, Combo& c, int index) {
@@ -156,10 +172,14 @@ void OpenList(HWND hwnd, Combo& c) {
   NotifyParent(hwnd, CBN_DROPDOWN);
   RECT r;
   GetWindowRect(hwnd, &r);
-  int height = VisibleRows(hwnd, c) * ItemHeight(hwnd) + 2;
+  int rows = VisibleRows(hwnd, c);
+  int height = rows * ItemHeight(hwnd) + 2;
+  bool scrolls = c.listScrolls && rows < static_cast<int>(c.items.size());
   c.top = 0;
-  c.list = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kListClass, "", WS_POPUP | WS_BORDER, r.left, r.bottom,
-                          r.right - r.left, height, hwnd, nullptr, nullptr, reinterpret_cast<void*>(hwnd));
+  c.list = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kListClass, "",
+                          WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0), r.left, r.bottom, r.right - r.left,
+                          height, hwnd, nullptr, nullptr, reinterpret_cast<void*>(hwnd));
+  ScrollListTo(hwnd, c, 0);
   KeepSelectionInList(hwnd, c);
   ShowWindow(c.list, SW_SHOWNA);
   SetCapture(c.list);
@@ -216,15 +236,37 @@ void ListMouse(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   if (c == nullptr) return;
   bool inside = InList(list, lParam);
+  POINT screen = ClientPoint(lParam);
+  ClientToScreen(list, &screen);
+  RECT frame;
+  GetWindowRect(list, &frame);
   if (message == WM_MOUSEWHEEL) {
-    int rows = VisibleRows(hwnd, *c), last = std::max(0, static_cast<int>(c->items.size()) - rows);
-    c->top = std::clamp(c->top - static_cast<short>(HIWORD(wParam)) / 120 * 3, 0, last);
-    InvalidateRect(list, nullptr, FALSE);
+    ScrollListTo(hwnd, *c, c->top - static_cast<short>(HIWORD(wParam)) / 120 * 3);
+  } else if (message == WM_LBUTTONDOWN && !inside && PtInRect(&frame, screen)) {
+    // The list's scroll bar: it works while the list keeps the mouse.
+    NonClientMouseDown(list, screen, WM_LBUTTONDOWN);
+    if (c->list == list && GetCapture() != list) SetCapture(list);
   } else if (message == WM_LBUTTONUP && inside) {
     Choose(hwnd, *c, RowAt(list, *c, lParam));
     CloseList(*c);
   } else if (message == WM_LBUTTONDOWN && !inside) {
     CloseList(*c);
+  }
+}
+
+void ListScrolled(HWND list, WPARAM wParam) {
+  HWND hwnd = ComboOfList(list);
+  Combo* c = State(hwnd);
+  if (c == nullptr) return;
+  int rows = VisibleRows(hwnd, *c);
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: ScrollListTo(hwnd, *c, c->top - 1); break;
+    case SB_LINEDOWN: ScrollListTo(hwnd, *c, c->top + 1); break;
+    case SB_PAGEUP: ScrollListTo(hwnd, *c, c->top - rows); break;
+    case SB_PAGEDOWN: ScrollListTo(hwnd, *c, c->top + rows); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollListTo(hwnd, *c, HIWORD(wParam)); break;
+    default: break;
   }
 }
 
@@ -236,6 +278,7 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: PaintList(list); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;  // the box keeps the focus
+    case WM_VSCROLL: ListScrolled(list, wParam); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEWHEEL: ListMouse(list, message, wParam, lParam); return 0;
@@ -478,6 +521,10 @@ LRESULT ComboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
       return result;
     }
     case WM_SETTEXT: return SetText(hwnd, c, reinterpret_cast<LPCSTR>(lParam));
+    case WM_MOUSEWHEEL:  // comes to the focus, the box; the list scrolls
+      if (c.list == nullptr) break;
+      ListMouse(c.list, message, wParam, lParam);
+      return 0;
     case WM_DESTROY: CloseList(c); return 0;
     default: return ListMessage(hwnd, c, message, wParam, lParam);
   }
@@ -499,6 +546,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   if (c == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message == WM_CREATE) {
+    // The scroll bar asked for is the dropped list's, not the box's own.
+    DWORD style = Style(hwnd);
+    c->listScrolls = (style & WS_VSCROLL) != 0;
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
     if (HasEditField(hwnd)) MakeField(hwnd, *c);
     ShowText(hwnd, *c, "");
     FitField(hwnd, *c);

@@ -1,6 +1,7 @@
 // The standard controls: button (push, default push, check box, radio
 // button, group box, owner-drawn), static text and icon, edit field
-// (single and multi-line), the scroll-bar control and the combo box.
+// (single and multi-line), the scroll-bar control, the combo box and the
+// list box.
 //
 // Policy. A control tells its parent what happened with WM_COMMAND
 // (MAKELONG(id, notification), control window); owner-drawn buttons ask
@@ -20,6 +21,7 @@ inline const LPCSTR WC_EDIT = "Edit";
 inline const LPCSTR WC_STATIC = "Static";
 inline const LPCSTR WC_SCROLLBAR = "ScrollBar";
 inline const LPCSTR WC_COMBOBOX = "ComboBox";
+inline const LPCSTR WC_LISTBOX = "ListBox";
 
 // ---- Button ----
 constexpr DWORD BS_PUSHBUTTON = 0x0;
@@ -56,6 +58,7 @@ constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_ICON = 0x3;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_NOPREFIX = 0x80;
+constexpr DWORD SS_CENTERIMAGE = 0x200;  // a text: one line, centred top to bottom
 
 // The system icons a static control or a dialog item can show by number.
 constexpr WORD IDI_HAND = 32513;
@@ -72,6 +75,7 @@ constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD ES_WANTRETURN = 0x1000;
 
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
@@ -149,5 +153,40 @@ constexpr LRESULT CB_ERR = -1;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_EDITCHANGE = 5;
 constexpr WORD CBN_DROPDOWN = 7;
+
+// ---- List box ----
+// One item selected at most. The user's clicks, keys (arrows, Page Up and
+// Down, Home, End, a letter for the next item starting with it), the wheel
+// and the scroll bar (WS_VSCROLL) move through it; with LBS_NOTIFY the
+// parent hears LBN_SELCHANGE when the user changes the selection (not when
+// the program does) and LBN_DBLCLK on a double click. LBS_SORT keeps added
+// items in alphabetical order.
+constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr DWORD LBS_SORT = 0x0002;
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_INSERTSTRING = 0x0181;
+constexpr UINT LB_DELETESTRING = 0x0182;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+
+constexpr LRESULT LB_ERR = -1;
+
+constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
+constexpr WORD LBN_SETFOCUS = 4;
+constexpr WORD LBN_KILLFOCUS = 5;
 
 }  // namespace win

@@ -18,6 +18,7 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterScrollBarClass();
 void RegisterComboBoxClass();
+void RegisterListBoxClass();
 void RegisterDialogClass();
 void RegisterToolTipClass();
 
@@ -32,6 +33,10 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT message);
 // A raised (button) or sunken (field) bevel, two pixels wide.
 void DrawBevel(HDC dc, const RECT& r, bool sunken);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
+// A raised box in the face colour: caption and scroll-bar buttons, thumbs.
+void DrawRaisedBox(HDC dc, const RECT& r);
+// The dithered (white and face) brush of a scroll bar's track.
+HBRUSH ScrollTrackBrush();
 DWORD ButtonType(HWND hwnd);
 // One check-box or radio-button image in the box (kCheckBoxImageSize square):
 // check is BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
@@ -77,8 +82,8 @@ bool ParseDialogTemplate(const DLGTEMPLATE* dialogTemplate, DialogSpec* parsed);
 class DialogTemplateWriter {
  public:
   DialogTemplateWriter(DWORD style, const char* title, short x, short y, short cx, short cy);
-  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x84 scroll bar, 0x85 combo
-  // box; the item
+  // atom: 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x84 scroll
+  // bar, 0x85 combo box; the item
   // is a visible child.
   void Item(WORD atom, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy);
   const DLGTEMPLATE* Get() const;

@@ -15,6 +15,7 @@ void RegisterControlClasses() {
   RegisterEditClass();
   RegisterScrollBarClass();
   RegisterComboBoxClass();
+  RegisterListBoxClass();
   RegisterDialogClass();
   RegisterMenuClass();
   RegisterToolTipClass();
@@ -23,7 +24,7 @@ void RegisterControlClasses() {
 HFONT InterfaceFont() {
   static HFONT font = [] {
     gdi::LOGFONT lf{};
-    lf.lfHeight = -12;
+    lf.lfHeight = -11;
     lf.lfWeight = gdi::FW_NORMAL;
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
     return gdi::CreateFontIndirect(&lf);
@@ -74,6 +75,27 @@ void DrawBevel(HDC dc, const RECT& r, bool sunken) {
   DrawLine(dc, l + 1, t + 1, rr - 1, t + 1, innerTL);
   DrawLine(dc, l + 1, b - 1, rr - 1, b - 1, innerBR);
   DrawLine(dc, rr - 1, t + 1, rr - 1, b, innerBR);
+}
+
+void DrawRaisedBox(HDC dc, const RECT& r) {
+  gdi::FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawBevel(dc, r, false);
+}
+
+HBRUSH ScrollTrackBrush() {
+  static HBRUSH brush = [] {
+    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+    std::uint32_t pixels[64];
+    for (int i = 0; i < 64; ++i) {
+      COLORREF c = ((i / 8 + i % 8) % 2 == 0) ? light : face;
+      pixels[i] = (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+    HBITMAP bitmap = gdi::CreateBitmap(8, 8, 1, 32, pixels);
+    HBRUSH made = gdi::CreatePatternBrush(bitmap);
+    gdi::DeleteObject(bitmap);
+    return made;
+  }();
+  return brush;
 }
 
 DWORD ButtonType(HWND hwnd) {

@@ -85,7 +85,14 @@ RECT DialogWindowRect(const DialogSpec& parsed, SIZE base, HWND owner) {
 bool CreateItems(HWND dialog, const DialogSpec& parsed, SIZE base, HFONT font, HINSTANCE instance) {
   for (const DialogItemSpec& item : parsed.items) {
     RECT r = ToPixels(base, item.x, item.y, item.cx, item.cy);
-    HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), item.title.c_str(), item.style | WS_CHILD,
+    // Bordered fields and lists are sunken into the dialog.
+    DWORD style = item.style, exStyle = item.exStyle;
+    std::string cls = UpperCase(item.className.c_str());
+    if ((style & WS_BORDER) && (cls == "EDIT" || cls == "LISTBOX")) {
+      style &= ~WS_BORDER;
+      exStyle |= WS_EX_CLIENTEDGE;
+    }
+    HWND control = CreateWindowEx(exStyle, item.className.c_str(), item.title.c_str(), style | WS_CHILD,
                                   r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance,
                                   const_cast<BYTE*>(item.creationData));

@@ -28,6 +28,7 @@ const char* ClassOfAtom(WORD atom) {
     case 0x80: return WC_BUTTON;
     case 0x81: return WC_EDIT;
     case 0x82: return WC_STATIC;
+    case 0x83: return WC_LISTBOX;
     case 0x84: return WC_SCROLLBAR;
     case 0x85: return WC_COMBOBOX;
     default: return nullptr;

@@ -27,6 +27,7 @@
 #include "win/clipboard.h"
 #include "win/controlsInt.h"
 #include "win/rects.h"
+#include "win/scrollbars.h"
 #include "win/cursor.h"
 #include "win/focus.h"
 #include "win/input.h"
@@ -209,10 +210,90 @@ void PlaceCaret(HWND hwnd, const Edit& e) {
   SetCaretPos(p.x, p.y);
 }
 
+int VisibleLines(HWND hwnd, const Measure& m) {
+  RECT area = TextArea(hwnd);
+  return std::max(1, static_cast<int>((area.bottom - area.top) / m.LineHeight()));
+}
+
+// A multi-line field's own scroll bars show where the view is: the lines
+// from firstLine down, and the pixels from scrollX across.
+void SyncScrollBars(HWND hwnd, const Edit& e) {
+  DWORD style = Style(hwnd);
+  if (!IsMulti(hwnd) || (style & (WS_VSCROLL | WS_HSCROLL)) == 0) return;
+  Measure m(hwnd);
+  std::vector<Line> lines = Lines(e.text);
+  if (style & WS_VSCROLL) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(lines.size()) - 1,
+                  static_cast<UINT>(VisibleLines(hwnd, m)), e.firstLine, 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  }
+  if (style & WS_HSCROLL) {
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, m.Width(e.text, line.start, line.end));
+    RECT area = TextArea(hwnd);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, widest, static_cast<UINT>(area.right - area.left),
+                  e.scrollX, 0};
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+  }
+}
+
 void Refresh(HWND hwnd, Edit& e) {
   ScrollToCaret(hwnd, e);
   InvalidateRect(hwnd, nullptr, TRUE);
   PlaceCaret(hwnd, e);
+  SyncScrollBars(hwnd, e);
+}
+
+// Moves the view without moving the caret, as the scroll bars and the
+// wheel do.
+void ScrollView(HWND hwnd, Edit& e, int firstLine, int scrollX) {
+  Measure m(hwnd);
+  std::vector<Line> lines = Lines(e.text);
+  int last = std::max(0, static_cast<int>(lines.size()) - VisibleLines(hwnd, m));
+  e.firstLine = std::clamp(firstLine, 0, last);
+  e.scrollX = std::max(0, scrollX);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  PlaceCaret(hwnd, e);
+  SyncScrollBars(hwnd, e);
+}
+
+// The new first line or left pixel for a WM_VSCROLL or WM_HSCROLL code.
+int ScrolledTo(int at, WORD code, int thumb, int line, int page) {
+  switch (code) {
+    case SB_LINEUP: return at - line;
+    case SB_LINEDOWN: return at + line;
+    case SB_PAGEUP: return at - page;
+    case SB_PAGEDOWN: return at + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return 0x7FFF;
+    default: return at;
+  }
+}
+
+void Scroll(HWND hwnd, Edit& e, bool vertical, WPARAM wParam) {
+  if (!IsMulti(hwnd)) return;
+  WORD code = LOWORD(wParam);
+  int thumb = HIWORD(wParam);
+  Measure m(hwnd);
+  if (vertical) {
+    int page = std::max(1, VisibleLines(hwnd, m) - 1);
+    ScrollView(hwnd, e, ScrolledTo(e.firstLine, code, thumb, 1, page), e.scrollX);
+  } else {
+    RECT area = TextArea(hwnd);
+    int width = area.right - area.left;
+    ScrollView(hwnd, e, e.firstLine, ScrolledTo(e.scrollX, code, thumb, m.Width("x", 0, 1) * 4, width * 3 / 4));
+  }
+}
+
+void Wheel(HWND hwnd, Edit& e, WPARAM wParam) {
+  if (!IsMulti(hwnd)) {
+    DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, 0);
+    return;
+  }
+  int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+  ScrollView(hwnd, e, e.firstLine - notches * 3, e.scrollX);
 }
 
 // ---- Changes ----
@@ -567,16 +648,28 @@ void SetLimit(HWND hwnd, Edit& e, WPARAM limit) {
   }
 }
 
-LRESULT DialogCode(HWND hwnd) {
+// A multi-line field wants every key but Tab, Escape and, unless it has
+// ES_WANTRETURN, Return: in a dialog those move on, cancel and press the
+// default button.
+LRESULT DialogCode(HWND hwnd, const MSG* msg) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-  return IsMulti(hwnd) ? code | DLGC_WANTALLKEYS : code;
+  if (!IsMulti(hwnd)) return code;
+  if (msg != nullptr && msg->message == WM_KEYDOWN) {
+    bool wanted = msg->wParam != VK_TAB && msg->wParam != VK_ESCAPE &&
+                  (msg->wParam != VK_RETURN || (Style(hwnd) & ES_WANTRETURN));
+    if (!wanted) return code;
+  }
+  return code | DLGC_WANTALLKEYS;
 }
 
 LRESULT EditMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: Paint(hwnd, e); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DialogCode(hwnd);
+    case WM_GETDLGCODE: return DialogCode(hwnd, reinterpret_cast<const MSG*>(lParam));
+    case WM_VSCROLL: Scroll(hwnd, e, true, wParam); return 0;
+    case WM_HSCROLL: Scroll(hwnd, e, false, wParam); return 0;
+    case WM_MOUSEWHEEL: Wheel(hwnd, e, wParam); return 0;
     case WM_SETTEXT: SetText(hwnd, e, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
     case WM_GETTEXT: return GetText(e, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e.text.size());

@@ -279,7 +279,7 @@ std::intptr_t FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 internal::DialogTemplateWriter OwnTemplate() {
   internal::DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME | DS_CENTER, "Font",
-                                   0, 0, 276, 128);
+                                   0, 0, 276, 150);
   t.Item(0x82, "&Font:", stc1, SS_LEFT, 7, 7, 98, 9);
   t.Item(0x85, "", cmb1, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 7, 17, 98, 80);
   t.Item(0x82, "Font st&yle:", stc2, SS_LEFT, 112, 7, 70, 9);
@@ -294,9 +294,9 @@ internal::DialogTemplateWriter OwnTemplate() {
   t.Item(0x80, "&Underline", chx2, BS_AUTOCHECKBOX | WS_TABSTOP, 13, 66, 86, 10);
   t.Item(0x82, "&Color:", stc4, SS_LEFT, 13, 83, 86, 9);
   t.Item(0x85, "", cmb4, CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 13, 94, 86, 100);
-  t.Item(0x80, "Sample", grp2, BS_GROUPBOX, 112, 40, 157, 54);
-  t.Item(0x82, "AaBbYyZz", stc5, SS_CENTER | SS_NOPREFIX, 118, 52, 145, 36);
-  t.Item(0x82, "", stc6, SS_LEFT | SS_NOPREFIX, 112, 100, 157, 20);
+  t.Item(0x80, "Sample", grp2, BS_GROUPBOX, 112, 70, 157, 50);
+  t.Item(0x82, "AaBbYyZz", stc5, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 118, 81, 145, 34);
+  t.Item(0x82, "", stc6, SS_LEFT | SS_NOPREFIX, 112, 124, 157, 20);
   return t;
 }
 

@@ -21,6 +21,11 @@ namespace win::headless {
 // headless with a virtual clock.
 void Reset();
 
+// Message boxes are written to standard error and answered with their
+// first button, so that a test never waits on one; with true they show as
+// on a display, to be answered with injected input. Reset goes back to false.
+void ShowMessageBoxes(bool show);
+
 // Moves the virtual clock on; the caret blinks as the time passes (and only
 // then: waiting for a timer leaves it as it was).
 void AdvanceClock(DWORD ms);

@@ -30,6 +30,26 @@ std::vector<HWND> ArrangeableChildren(HWND client, bool minimised) {
   return out;
 }
 
+// While the active document is maximised the frame's title is "Frame -
+// [Document]", and its menu bar carries the document's buttons.
+void UpdateFrame(HWND client) {
+  MdiClient* m = ClientData(client);
+  HWND frame = GetParent(client);
+  Window* f = FindLiveWindow(frame);
+  if (m == nullptr || f == nullptr) return;
+  HWND shown = IsZoomed(m->active) ? m->active : nullptr;
+  if (shown != nullptr) {
+    if (!m->frameTitled) m->frameTitle = f->text;
+    m->frameTitled = true;
+    std::string title = m->frameTitle + " - [" + FindWindow(shown)->text + "]";
+    if (title != f->text) SetWindowText(frame, title.c_str());
+  } else if (m->frameTitled) {
+    m->frameTitled = false;
+    SetWindowText(frame, m->frameTitle.c_str());
+  }
+  if ((f = FindLiveWindow(frame)) != nullptr) f->ncDirty = true;
+}
+
 void RestoreMaximised(const std::vector<HWND>& children) {
   for (HWND child : children) {
     if (IsZoomed(child)) PlaceWindow(child, 0);
@@ -54,6 +74,7 @@ void ActivateChild(HWND client, HWND child) {
     PlaceWindow(old, 0);
   }
   FindWindow(child)->ncDirty = true;
+  UpdateFrame(client);
   SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
   if (FindLiveWindow(child) != nullptr && GetState().active == TopLevelOf(client) && GetFocus() != child &&
       !IsChild(child, GetFocus())) {
@@ -105,6 +126,7 @@ void DestroyChild(HWND client, HWND child) {
     if (next != nullptr) ActivateChild(client, next);
   }
   DestroyWindow(child);
+  UpdateFrame(client);
 }
 
 void Tile(HWND client, WPARAM how) {
@@ -256,6 +278,16 @@ void RegisterMdiClientClass() {
   RegisterClass(&wc);
 }
 
+HWND MaximisedMdiChild(HWND frame) {
+  Window* f = FindLiveWindow(frame);
+  if (f == nullptr) return nullptr;
+  for (HWND c : f->children) {
+    Window* w = FindLiveWindow(c);
+    if (w != nullptr && w->mdi != nullptr && IsZoomed(w->mdi->active)) return w->mdi->active;
+  }
+  return nullptr;
+}
+
 bool IsMdiChild(const Window* w) {
   if ((w->exStyle & WS_EX_MDICHILD) == 0 || w->parent == nullptr) return false;
   Window* parent = FindWindow(w->parent);
@@ -341,6 +373,12 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
       return DefWindowProc(child, message, wParam, lParam);
     case WM_MDIACTIVATE:
       return 0;
+    case WM_SIZE:
+    case WM_SETTEXT: {
+      LRESULT result = DefWindowProc(child, message, wParam, lParam);
+      UpdateFrame(client);
+      return result;
+    }
     default:
       return DefWindowProc(child, message, wParam, lParam);
   }

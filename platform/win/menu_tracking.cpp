@@ -51,6 +51,10 @@ struct Tracker {
   bool done = false;
   UINT chosen = 0;
   std::vector<Level> levels;
+  // Where the mouse was when tracking began: a display reports a move there
+  // when a drop-down appears under the resting pointer, which must not pick
+  // the item under it.
+  POINT restingMouse{};
 };
 
 Tracker* current = nullptr;
@@ -260,13 +264,15 @@ void OpenLevel(Tracker& t, HMENU menu, POINT at, UINT align, bool byKeyboard, in
   level.menu = menu;
   level.items = DisplayItems(t.owner, menu);
   SIZE size = Layout(t.owner, level);
-  int width = size.cx + 2, height = size.cy + 2;
+  // The classic raised frame: two bevelled lines and one of face grey.
+  int frame = 2 * GetSystemMetrics(SM_CXDLGFRAME);
+  int width = size.cx + frame, height = size.cy + frame;
   if (align & TPM_RIGHTALIGN) at.x -= width;
   if (align & TPM_CENTERALIGN) at.x -= width / 2;
   if (align & TPM_BOTTOMALIGN) at.y -= height;
   at.x = std::clamp<int>(at.x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
   at.y = std::clamp<int>(at.y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
-  level.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP | WS_BORDER, at.x, at.y,
+  level.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP | WS_DLGFRAME, at.x, at.y,
                                 width, height, t.owner, nullptr, nullptr, nullptr);
   t.levels.push_back(std::move(level));
   ShowWindow(t.levels.back().window, SW_SHOWNA);
@@ -489,7 +495,10 @@ void RunLoop(Tracker& t) {
       Key(t, msg.wParam);
     } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
       AccessLetter(t, static_cast<char>(msg.wParam));
+    } else if (msg.message == WM_MOUSEMOVE && msg.pt.x == t.restingMouse.x && msg.pt.y == t.restingMouse.y) {
+      continue;
     } else if (IsMouseMessage(msg.message)) {
+      if (msg.message == WM_MOUSEMOVE) t.restingMouse = POINT{-1, -1};
       Mouse(t, msg.message, msg.pt);
     } else if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) {
       DispatchMessage(&msg);
@@ -500,6 +509,7 @@ void RunLoop(Tracker& t) {
 
 UINT Track(Tracker& t) {
   current = &t;
+  GetCursorPos(&t.restingMouse);
   RunLoop(t);
   CloseLevelsFrom(t, 0);
   current = nullptr;

@@ -22,9 +22,11 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows a modal message box and returns the button pressed. Text and caption
-// are in the program's code page. Headless, the box is written to standard
-// error and answered with its first button. With a display it is a real
-// window of its own, modal to the whole program.
+// are in the program's code page; a null caption reads "Error". It is a
+// dialog of the window system's own, modal to its owner (the active window
+// when none is given). Headless, unless headless::ShowMessageBoxes says
+// otherwise, the box is written to standard error and answered with its
+// first button.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Sounds the warning of the given message-box icon type (0xFFFFFFFF: a beep).

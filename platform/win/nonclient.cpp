@@ -1,10 +1,11 @@
 // The parts of a window outside its client area, drawn by the window system
-// in a plain style: frame, caption with its buttons, the menu bar's band and
+// in the classic 3D style: frame, caption with its buttons, the menu bar's band and
 // the window's own scroll bars; and what a click on them does.
 #include <algorithm>
 #include <cstring>
 
 #include "gfx/gdi.h"
+#include "win/controlsInt.h"
 #include "win/focus.h"
 #include "win/menusInt.h"
 #include "win/painting.h"
@@ -28,6 +29,11 @@ struct Layout {
   RECT menuBar{};
   RECT vscroll{};
   RECT hscroll{};
+  // A maximised MDI document's minimise, restore and close buttons, at the
+  // right of the frame's menu bar.
+  RECT docMin{};
+  RECT docRestore{};
+  RECT docClose{};
 };
 
 Layout LayoutOf(const Window* w) {
@@ -56,6 +62,13 @@ Layout LayoutOf(const Window* w) {
   if (w->menu != nullptr && w->parent == nullptr) {
     int top = Empty(l.caption) ? in.left : l.caption.bottom;
     l.menuBar = RECT{in.left, top, width - in.left, top + GetSystemMetrics(SM_CYMENU)};
+    if (MaximisedMdiChild(w->hwnd) != nullptr) {
+      int box = l.menuBar.bottom - l.menuBar.top - 4, right = l.menuBar.right - 2, y = l.menuBar.top + 2;
+      l.docClose = RECT{right - box, y, right, y + box};
+      right -= box + 2;
+      l.docRestore = RECT{right - box, y, right, y + box};
+      l.docMin = RECT{right - 2 * box, y, right - box, y + box};
+    }
   }
   int bar = GetSystemMetrics(SM_CXVSCROLL);
   if ((w->style & WS_VSCROLL) && w->vscroll.visible) {
@@ -86,31 +99,43 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
   gdi::DeleteObject(pen);
 }
 
-void DrawBox(HDC dc, const RECT& r) {
-  Fill(dc, r, COLOR_BTNFACE);
-  gdi::FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+void DrawBox(HDC dc, const RECT& r) { DrawRaisedBox(dc, r); }
+
+void DrawCloseButton(HDC dc, const RECT& r) {
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  DrawBox(dc, r);
+  Line(dc, r.left + 4, r.top + 4, r.right - 4, r.bottom - 4, ink);
+  Line(dc, r.right - 5, r.top + 4, r.left + 3, r.bottom - 4, ink);
+}
+
+void DrawSizeButton(HDC dc, const RECT& r, bool restore) {
+  DrawBox(dc, r);
+  RECT glyph{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+  if (restore) {
+    RECT back{glyph.left + 2, glyph.top, glyph.right, glyph.bottom - 2};
+    gdi::FrameRect(dc, &back, GetSysColorBrush(COLOR_BTNTEXT));
+    glyph = RECT{glyph.left, glyph.top + 2, glyph.right - 2, glyph.bottom};
+    Fill(dc, glyph, COLOR_BTNFACE);
+  }
+  gdi::FrameRect(dc, &glyph, GetSysColorBrush(COLOR_BTNTEXT));
+}
+
+void DrawMinimiseButton(HDC dc, const RECT& r) {
+  DrawBox(dc, r);
+  Line(dc, r.left + 4, r.bottom - 5, r.right - 4, r.bottom - 5, GetSysColor(COLOR_BTNTEXT));
 }
 
 void DrawCaptionButtons(HDC dc, const Window* w, const Layout& l) {
-  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-  if (!Empty(l.closeBox)) {
-    RECT r = l.closeBox;
-    DrawBox(dc, r);
-    Line(dc, r.left + 4, r.top + 4, r.right - 4, r.bottom - 4, ink);
-    Line(dc, r.right - 5, r.top + 4, r.left + 3, r.bottom - 4, ink);
-  }
-  if (!Empty(l.maxBox)) {
-    RECT r = l.maxBox;
-    DrawBox(dc, r);
-    RECT glyph{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
-    if (w->style & WS_MAXIMIZE) glyph = RECT{glyph.left + 2, glyph.top + 2, glyph.right, glyph.bottom};
-    gdi::FrameRect(dc, &glyph, GetSysColorBrush(COLOR_BTNTEXT));
-  }
-  if (!Empty(l.minBox)) {
-    RECT r = l.minBox;
-    DrawBox(dc, r);
-    Line(dc, r.left + 4, r.bottom - 5, r.right - 4, r.bottom - 5, ink);
-  }
+  if (!Empty(l.closeBox)) DrawCloseButton(dc, l.closeBox);
+  if (!Empty(l.maxBox)) DrawSizeButton(dc, l.maxBox, (w->style & WS_MAXIMIZE) != 0);
+  if (!Empty(l.minBox)) DrawMinimiseButton(dc, l.minBox);
+}
+
+void DrawDocumentButtons(HDC dc, const Layout& l) {
+  if (Empty(l.docClose)) return;
+  DrawMinimiseButton(dc, l.docMin);
+  DrawSizeButton(dc, l.docRestore, true);
+  DrawCloseButton(dc, l.docClose);
 }
 
 void DrawCaption(HDC dc, const Window* w, const Layout& l) {
@@ -141,7 +166,7 @@ RECT ThumbRect(const RECT& bar, const ScrollInfo& s, bool vertical) {
 
 void DrawScrollBar(HDC dc, const RECT& bar, const ScrollInfo& s, bool vertical) {
   if (Empty(bar)) return;
-  Fill(dc, bar, COLOR_SCROLLBAR);
+  gdi::FillRect(dc, &bar, ScrollTrackBrush());
   int arrow = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + arrow} : RECT{bar.left, bar.top, bar.left + arrow, bar.bottom};
   RECT second = vertical ? RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom} : RECT{bar.right - arrow, bar.top, bar.right, bar.bottom};
@@ -167,7 +192,12 @@ void DrawFrame(HDC dc, const Window* w, const Layout& l) {
   std::vector<RECT> frame = SubtractFrom({l.window}, l.client);
   bool active = IsActiveLook(w);
   for (const RECT& r : frame) Fill(dc, r, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-  if (!frame.empty()) gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
+  bool sunken = (w->exStyle & WS_EX_CLIENTEDGE) && !(w->style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER));
+  if (!frame.empty() && l.client.left - l.window.left >= 2) {
+    DrawBevel(dc, l.window, sunken);
+  } else if (!frame.empty()) {
+    gdi::FrameRect(dc, &l.window, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
 }
 
 Part HitTest(POINT p, const Layout& l) {
@@ -281,6 +311,98 @@ bool ScrollBarMouseDown(HWND hwnd, const RECT& bar, bool vertical, POINT p) {
   return true;
 }
 
+// Holds the mouse while a caption button is down: the button shows pressed
+// while the mouse is over it, and counts as clicked only when released there.
+bool PressCaptionButton(HWND hwnd, const RECT& box) {
+  auto show = [&](bool pressed) {
+    HDC dc = GetWindowDC(hwnd);
+    if (dc == nullptr) return;
+    if (pressed) {
+      Fill(dc, box, COLOR_BTNFACE);
+      DrawBevel(dc, box, true);
+    } else {
+      FindWindow(hwnd)->ncDirty = true;
+    }
+    ReleaseDC(hwnd, dc);
+  };
+  show(true);
+  SetCapture(hwnd);
+  MSG msg;
+  bool inside = true, released = false;
+  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
+      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
+      continue;
+    }
+    RECT r = WindowRectOnScreen(FindWindow(hwnd));
+    POINT p{msg.pt.x - r.left, msg.pt.y - r.top};
+    bool now = PtInRect(&box, p) != FALSE;
+    if (now != inside) show(now);
+    inside = now;
+    released = msg.message == WM_LBUTTONUP;
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (FindLiveWindow(hwnd) != nullptr) show(false);
+  return released && inside;
+}
+
+enum Edge : int { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8, kAll = 15 };
+
+// Which edges of a sizable frame the point is on; near a corner an edge
+// takes the corner too.
+int FrameEdges(const Window* w, const Layout& l, POINT p) {
+  if ((w->style & WS_THICKFRAME) == 0 || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return 0;
+  if (!PtInRect(&l.window, p)) return 0;
+  int frame = GetSystemMetrics(SM_CXFRAME), corner = GetSystemMetrics(SM_CYCAPTION);
+  bool left = p.x < frame, right = p.x >= l.window.right - frame;
+  bool top = p.y < frame, bottom = p.y >= l.window.bottom - frame;
+  if (!left && !right && !top && !bottom) return 0;
+  if (left || right) {
+    top = top || p.y < corner;
+    bottom = bottom || p.y >= l.window.bottom - corner;
+  } else {
+    left = p.x < corner;
+    right = p.x >= l.window.right - corner;
+  }
+  return (left ? kLeft : 0) | (top ? kTop : 0) | (right ? kRight : 0) | (bottom ? kBottom : 0);
+}
+
+// Moves (all edges) or sizes the window with the mouse until the button is
+// released, as a caption or frame drag does.
+bool TrackMoveOrSize(HWND hwnd, POINT start, int edges) {
+  Window* w = FindWindow(hwnd);
+  RECT origin = w->rect;
+  SetCapture(hwnd);
+  MSG msg;
+  bool released = false;
+  constexpr int minWidth = 112, minHeight = 27;  // room for the caption's buttons
+  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
+      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
+      continue;
+    }
+    int dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
+    RECT r = origin;
+    if (edges & kLeft) r.left = std::min(origin.left + dx, origin.right - minWidth);
+    if (edges & kRight) r.right = std::max(origin.right + dx, origin.left + minWidth);
+    if (edges & kTop) r.top = std::min(origin.top + dy, origin.bottom - minHeight);
+    if (edges & kBottom) r.bottom = std::max(origin.bottom + dy, origin.top + minHeight);
+    if (edges == kAll) r = RECT{origin.left + dx, origin.top + dy, origin.right + dx, origin.bottom + dy};
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    released = msg.message == WM_LBUTTONUP;
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  return true;
+}
+
 }  // namespace
 
 void DrawNonClient(HWND hwnd) {
@@ -297,6 +419,7 @@ void DrawNonClient(HWND hwnd) {
   // The menu bar's band; the menus draw their titles into it.
   Fill(dc, l.menuBar, COLOR_MENU);
   if (!Empty(l.menuBar)) PaintMenuBar(hwnd, dc);
+  DrawDocumentButtons(dc, l);
   DrawScrollBar(dc, l.vscroll, w->vscroll, true);
   DrawScrollBar(dc, l.hscroll, w->hscroll, false);
   if (!Empty(l.vscroll) && !Empty(l.hscroll)) {
@@ -311,17 +434,36 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
   RECT r = WindowRectOnScreen(w);
   POINT p{screen.x - r.left, screen.y - r.top};
   Layout l = LayoutOf(w);
+  if (HWND document = MaximisedMdiChild(hwnd); document != nullptr) {
+    const std::pair<const RECT*, WPARAM> buttons[] = {
+        {&l.docMin, SC_MINIMIZE}, {&l.docRestore, SC_RESTORE}, {&l.docClose, SC_CLOSE}};
+    for (const auto& [box, command] : buttons) {
+      if (PtInRect(box, p)) {
+        if (PressCaptionButton(hwnd, *box)) PostMessage(document, WM_SYSCOMMAND, command, 0);
+        return true;
+      }
+    }
+  }
   if (PtInRect(&l.menuBar, p)) return MenuBarMouseDown(hwnd, p);
+  if (int edges = FrameEdges(w, l, p); edges != 0) return TrackMoveOrSize(hwnd, screen, edges);
   switch (HitTest(p, l)) {
     case Part::kClose:
-      PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (PressCaptionButton(hwnd, l.closeBox)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return true;
     case Part::kMaximise:
-      PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      if (PressCaptionButton(hwnd, l.maxBox)) {
+        PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      }
       return true;
     case Part::kMinimise:
-      PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE, 0);
+      if (PressCaptionButton(hwnd, l.minBox)) {
+        PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE, 0);
+      }
       return true;
+    case Part::kCaption:
+      if (w->parent == nullptr || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return false;
+      if (IsMdiChild(w)) SendMessage(w->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+      return TrackMoveOrSize(hwnd, screen, kAll);
     case Part::kVScroll: return ScrollBarMouseDown(hwnd, l.vscroll, true, p);
     case Part::kHScroll: return ScrollBarMouseDown(hwnd, l.hscroll, false, p);
     default:

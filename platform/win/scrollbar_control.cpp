@@ -65,7 +65,7 @@ void Paint(HWND hwnd) {
   if (dc == nullptr) return;
   RECT r;
   GetClientRect(hwnd, &r);
-  gdi::FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
+  gdi::FillRect(dc, &r, ScrollTrackBrush());
   Geometry g = Layout(hwnd);
   COLORREF ink = GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   for (const RECT* box : {&g.first, &g.second, &g.thumb}) {

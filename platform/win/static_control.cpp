@@ -63,7 +63,8 @@ void PaintText(HDC dc, HWND hwnd, DWORD style, RECT client) {
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
   if (!IsWindowEnabled(hwnd)) gdi::SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   DWORD type = style & SS_TYPEMASK;
-  UINT format = gdi::DT_WORDBREAK | ((style & SS_NOPREFIX) ? gdi::DT_NOPREFIX : 0) |
+  UINT lines = (style & SS_CENTERIMAGE) ? gdi::DT_SINGLELINE | gdi::DT_VCENTER : gdi::DT_WORDBREAK;
+  UINT format = lines | ((style & SS_NOPREFIX) ? gdi::DT_NOPREFIX : 0) |
                 (type == SS_CENTER ? gdi::DT_CENTER : type == SS_RIGHT ? gdi::DT_RIGHT : gdi::DT_LEFT);
   gdi::DrawText(dc, text, n, &client, format);
   gdi::SelectObject(dc, oldFont);

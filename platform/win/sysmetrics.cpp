@@ -1,4 +1,5 @@
-// System metrics and colours of the window system's plain style.
+// System metrics and colours of the window system's classic 3D style: one
+// face grey (192, 192, 192) for dialogs, menus and controls.
 #include "win/sysmetrics.h"
 
 #include <array>
@@ -10,29 +11,29 @@ namespace win {
 namespace {
 
 constexpr std::array<COLORREF, kSystemColourCount> kColours = {
-    RGB(200, 200, 200),  // scroll bar
-    RGB(58, 110, 165),   // desktop
-    RGB(40, 80, 140),    // active caption
-    RGB(160, 170, 180),  // inactive caption
-    RGB(240, 240, 240),  // menu
+    RGB(192, 192, 192),  // scroll bar
+    RGB(0, 128, 128),    // desktop
+    RGB(0, 0, 128),      // active caption
+    RGB(128, 128, 128),  // inactive caption
+    RGB(192, 192, 192),  // menu
     RGB(255, 255, 255),  // window
     RGB(0, 0, 0),        // window frame
     RGB(0, 0, 0),        // menu text
     RGB(0, 0, 0),        // window text
     RGB(255, 255, 255),  // caption text
-    RGB(180, 180, 180),  // active border
-    RGB(210, 210, 210),  // inactive border
+    RGB(192, 192, 192),  // active border
+    RGB(192, 192, 192),  // inactive border
     RGB(128, 128, 128),  // MDI workspace
-    RGB(50, 100, 180),   // highlight
+    RGB(0, 0, 128),      // highlight
     RGB(255, 255, 255),  // highlight text
-    RGB(224, 224, 224),  // button face
-    RGB(160, 160, 160),  // button shadow
+    RGB(192, 192, 192),  // button face
+    RGB(128, 128, 128),  // button shadow
     RGB(128, 128, 128),  // grey text
     RGB(0, 0, 0),        // button text
-    RGB(235, 235, 235),  // inactive caption text
+    RGB(192, 192, 192),  // inactive caption text
     RGB(255, 255, 255),  // button highlight
-    RGB(64, 64, 64),     // dark shadow
-    RGB(235, 235, 235),  // 3-D light
+    RGB(0, 0, 0),        // dark shadow
+    RGB(223, 223, 223),  // 3-D light
     RGB(0, 0, 0),        // tooltip text
     RGB(255, 255, 225),  // tooltip background
 };

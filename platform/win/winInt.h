@@ -62,6 +62,8 @@ struct MdiClient {
   UINT firstChildId = 0;
   HWND active = nullptr;
   std::vector<HWND> children;  // in creation order; ids follow this order
+  bool frameTitled = false;    // the frame's title names the maximised document
+  std::string frameTitle;      // the frame's own title meanwhile
 };
 
 struct Window {
@@ -196,6 +198,9 @@ void ForgetWindowFocus(HWND hwnd);
 void SetAppActive(bool active);
 
 // MDI (mdi.cpp)
+// The active document window of the frame's MDI client when it is
+// maximised (its buttons then sit at the right of the frame's menu bar).
+HWND MaximisedMdiChild(HWND frame);
 void RegisterMdiClientClass();
 bool IsMdiChild(const Window* w);
 void MdiChildDestroyed(HWND client, HWND child);

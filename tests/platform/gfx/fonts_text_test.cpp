@@ -30,12 +30,26 @@ struct WithFont {
 };
 
 TEST(Fonts, FaceNamesMapToPinnedFamilies) {
-  EXPECT_EQ(MappedFontFamily("MS Sans Serif"), "DejaVu Sans");
-  EXPECT_EQ(MappedFontFamily("helv"), "DejaVu Sans");
+  EXPECT_EQ(MappedFontFamily("MS Sans Serif"), "Liberation Sans");
+  EXPECT_EQ(MappedFontFamily("helv"), "Liberation Sans");
   EXPECT_EQ(MappedFontFamily("Arial"), "Liberation Sans");
   EXPECT_EQ(MappedFontFamily("Times New Roman"), "Liberation Serif");
   EXPECT_EQ(MappedFontFamily("Courier New"), "Liberation Mono");
   EXPECT_EQ(MappedFontFamily("No Such Face"), "DejaVu Sans");
+}
+
+// Dialogs are laid out in units of the dialog font's average letter width
+// and height; the 8-point dialog font must give 6 by 13 pixels at 96 dpi.
+TEST(Fonts, DialogFontGivesSixByThirteenBaseUnits) {
+  for (const char* face : {"MS Sans Serif", "Helv"}) {
+    WithFont f(Font(face, -11));
+    SIZE letters{};
+    GetTextExtentPoint32(f.canvas.dc(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+    TEXTMETRIC tm{};
+    GetTextMetrics(f.canvas.dc(), &tm);
+    EXPECT_EQ((letters.cx / 26 + 1) / 2, 6) << face;
+    EXPECT_EQ(tm.tmHeight, 13) << face;
+  }
 }
 
 TEST(Fonts, MetricsAreSensibleAndRepeatable) {
@@ -70,9 +84,9 @@ TEST(Fonts, MetricsAreSensibleAndRepeatable) {
   WithFont sans(Font("MS Sans Serif", -11));
   TEXTMETRIC tm{};
   GetTextMetrics(sans.canvas.dc(), &tm);
-  EXPECT_EQ(tm.tmHeight, 14);
-  EXPECT_EQ(tm.tmAscent, 11);
-  EXPECT_EQ(tm.tmAveCharWidth, 7);
+  EXPECT_EQ(tm.tmHeight, 13);
+  EXPECT_EQ(tm.tmAscent, 10);
+  EXPECT_EQ(tm.tmAveCharWidth, 6);
 }
 
 TEST(Fonts, BoldIsWiderAndMonospaceIsEven) {

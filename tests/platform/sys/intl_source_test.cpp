@@ -10,8 +10,10 @@
 #include "temp_folder.h"
 
 // The C library's newlocale keeps the search path it builds from LOCPATH and
-// never frees it; only these tests set LOCPATH.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// never frees it; only these tests set LOCPATH. The frame reads
+// "__argz_add_sep" or "argz_add_sep" depending on the symbolizer at hand,
+// and the pattern matches both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace {
 

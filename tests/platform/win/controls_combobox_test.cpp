@@ -195,3 +195,40 @@ TEST_F(ComboBoxTest, AFieldTakesTypingAndShowsTheItemChosen) {
 
 }  // namespace
 }  // namespace win::testing
+
+namespace win::testing {
+namespace {
+
+// With more items than rows the dropped list has a scroll bar that scrolls
+// it, while the box itself shows no bar of its own.
+TEST_F(ComboBoxTest, LongListScrollsWithItsBarAndTheBoxHasNone) {
+  HWND combo = Child(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 5, RECT{10, 10, 160, 110});
+  for (int i = 0; i < 12; ++i) {
+    std::string item = "Item " + std::to_string(i);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  RECT window, client;
+  GetWindowRect(combo, &window);
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, window.right - window.left);
+  headless::Click(POINT{window.right - 6, (window.top + window.bottom) / 2});
+  Pump();
+  HWND list = WindowFromPoint(Row(combo, 0));
+  ASSERT_EQ(ClassAt(Row(combo, 0)), "ComboLBox");
+  ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+  RECT drop;
+  GetWindowRect(list, &drop);
+  headless::Click(POINT{drop.right - 8, drop.bottom - 8});  // the bar's down arrow, twice
+  headless::Click(POINT{drop.right - 8, drop.bottom - 8});
+  Pump();
+  EXPECT_EQ(ClassAt(Row(combo, 0)), "ComboLBox");  // still down
+  headless::InjectMouseMove(Row(combo, 0));
+  headless::InjectWheel(-120);  // three more
+  headless::Click(Row(combo, 0));
+  Pump();
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 5);
+  EXPECT_NE(ClassAt(Row(combo, 0)), "ComboLBox");
+}
+
+}  // namespace
+}  // namespace win::testing

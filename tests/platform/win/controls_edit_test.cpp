@@ -5,6 +5,7 @@
 #include "controls_test_support.h"
 
 #include "win/clipboard.h"
+#include "win/scrollbars.h"
 
 namespace win::testing {
 namespace {
@@ -169,6 +170,57 @@ TEST_F(EditTest, SeveralLinesWithReturnAndVerticalMoves) {
   Pump();
   EXPECT_EQ(TextOf(edit), "first!second line");
   EXPECT_TRUE(SendMessage(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+}
+
+// The field's own scroll bar follows the text and drives it: arrows, the
+// track, the thumb and the wheel move the view, and the caret's moves move
+// the thumb.
+TEST_F(EditTest, MultiLineScrollBarFollowsAndDrivesTheText) {
+  HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, RECT{10, 10, 210, 110});
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(edit, text.c_str());
+  Pump();
+  RECT frame;
+  GetWindowRect(edit, &frame);
+  int bar = frame.right - 10;
+  auto at = [&](int y) { return POINT{bar, y}; };
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 0);
+  headless::Click(at(frame.bottom - 8));  // the down arrow
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 1);
+  headless::Click(at(frame.bottom - 24));  // the track below the thumb
+  Pump();
+  int paged = GetScrollPos(edit, SB_VERT);
+  EXPECT_GT(paged, 4);
+  headless::InjectWheel(-120);
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), paged + 3);
+  headless::InjectWheel(120);
+  headless::Click(at(frame.top + 8));  // the up arrow
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), paged - 1);
+
+  // The thumb dragged to the bottom of the track shows the last lines.
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  GetScrollInfo(edit, SB_VERT, &si);
+  int visible = static_cast<int>(si.nPage);
+  int trackTop = frame.top + 2 + 16, trackLength = (frame.bottom - 2 - 16) - trackTop;
+  int thumbY = trackTop + (si.nPos * trackLength) / (si.nMax + 1) + 4;
+  headless::InjectMouseMove(at(thumbY));
+  headless::InjectMouseButton(VK_LBUTTON, true);
+  headless::InjectMouseMove(at(frame.bottom - 4));
+  headless::InjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 41 - visible);
+
+  // The caret going to the top brings the view and the thumb with it.
+  PressWith(VK_CONTROL, VK_HOME);
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 0);
+  PressWith(VK_CONTROL, VK_END);
+  Pump();
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 41 - visible);
 }
 
 TEST_F(EditTest, SingleLineFieldDropsLineBreaksAndPasswordsAreNotCopied) {

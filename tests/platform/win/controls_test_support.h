@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ inline void PressWith(UINT modifier, UINT vk) {
   headless::InjectKey(modifier, true);
   headless::PressKey(vk);
   headless::InjectKey(modifier, false);
+}
+
+// Pictures: written where ZORV_SCREENSHOTS names, else to the temp folder.
+inline std::string PicturePath(const char* file) {
+  const char* dir = std::getenv("ZORV_SCREENSHOTS");
+  return ((dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / file).string();
 }
 
 inline std::string TextOf(HWND hwnd) {

@@ -92,12 +92,83 @@ TEST_F(FileDialogTest, CancelAndAPathTooLongForTheBuffer) {
   EXPECT_STREQ(name, "");
 }
 
-// ---- Pictures: written where ZORV_SCREENSHOTS names, else to the temp folder.
+// What the open dialog showed while a person worked it.
+struct ListWalk {
+  int topAfterEnd = 0;
+  int topAfterWheel = 0;
+  std::string nameAfterEnd;
+  std::string lookInAfterDoubleClick;
+  int countInSub = -1;
+  std::string lookInAfterUp;
+  int countWithAllFiles = 0;
+  int countWithDataFiles = 0;
+  int focusAfterTab = 0;
+};
+ListWalk walk;
 
-std::string PicturePath(const char* file) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  return ((dir != nullptr ? fs::path(dir) : fs::temp_directory_path()) / file).string();
+void WalkTheList(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = GetActiveWindow();
+  HWND list = GetDlgItem(dialog, 1120);
+  PressWith(VK_SHIFT, VK_TAB);  // from the name field back to the list
+  headless::PressKey(VK_END);
+  Pump(dialog);
+  walk.topAfterEnd = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+  walk.nameAfterEnd = TextOf(GetDlgItem(dialog, 1152));
+  headless::InjectWheel(120);
+  Pump(dialog);
+  walk.topAfterWheel = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+  walk.countWithDataFiles = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+
+  // Files of type: the second filter shows every file.
+  SetFocus(GetDlgItem(dialog, 1136));
+  headless::PressKey(VK_DOWN);
+  Pump(dialog);
+  walk.countWithAllFiles = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+
+  // A double click on the folder, the first row, goes into it; Up comes back.
+  RECT r;
+  GetWindowRect(list, &r);
+  POINT row{r.left + 20, r.top + 4 + static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0)) / 2};
+  SendMessage(list, LB_SETTOPINDEX, 0, 0);
+  headless::Click(row);
+  headless::Click(row);
+  Pump(dialog);
+  HWND lookIn = GetDlgItem(dialog, 1137);
+  walk.lookInAfterDoubleClick = TextOf(lookIn);
+  walk.countInSub = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  GetWindowRect(GetDlgItem(dialog, 1138), &r);
+  headless::Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Pump(dialog);
+  walk.lookInAfterUp = TextOf(lookIn);
+
+  // Tab leaves the list; Escape from the list cancels.
+  SetFocus(list);
+  headless::PressKey(VK_TAB);
+  Pump(dialog);
+  walk.focusAfterTab = GetDlgCtrlID(GetFocus());
+  SetFocus(list);
+  headless::PressKey(VK_ESCAPE);
 }
+
+TEST_F(FileDialogTest, TheFileListIsAListBoxWorkedByKeysWheelAndMouse) {
+  for (int i = 0; i < 30; ++i) std::ofstream(folder / ("ledger" + std::to_string(10 + i) + ".ZRV")) << "x";
+  walk = ListWalk{};
+  OPENFILENAME ofn = Request(OFN_FILEMUSTEXIST);
+  SetTimer(nullptr, 0, 50, WalkTheList);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_GT(walk.topAfterEnd, 10);
+  EXPECT_EQ(walk.nameAfterEnd, "ledger39.ZRV");
+  EXPECT_EQ(walk.topAfterWheel, walk.topAfterEnd - 3);
+  EXPECT_EQ(walk.countWithDataFiles, 32);  // the folder, books and the ledgers
+  EXPECT_EQ(walk.countWithAllFiles, 33);   // and the notes
+  EXPECT_EQ(walk.lookInAfterDoubleClick, (folder / "sub").string());
+  EXPECT_EQ(walk.countInSub, 0);
+  EXPECT_EQ(walk.lookInAfterUp, folder.string());
+  EXPECT_EQ(walk.focusAfterTab, 1152);  // the name field follows the list
+}
+
+// ---- Pictures
 
 // Where a dropped-down menu lies while the picture is taken.
 POINT menuPoint{-1, -1};

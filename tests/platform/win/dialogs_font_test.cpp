@@ -8,6 +8,8 @@
 #include "win/commdlg.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
+#include "win/rects.h"
+#include "win/timers.h"
 
 namespace win::testing {
 namespace {
@@ -202,6 +204,54 @@ TEST_F(FontDialogTest, ProgramTemplateAndHookSeeTheDialogsFont) {
   EXPECT_STREQ(font.lfFaceName, "Arial");
   EXPECT_EQ(font.lfWeight, gdi::FW_BOLD);
   EXPECT_EQ(cf.iPointSize, 100);
+}
+
+struct FontLayout {
+  bool buttonsClearOfSample = false;
+  int inkAbove = -1;  // rows of the sample field above and below the text's ink
+  int inkBelow = -1;
+};
+FontLayout fontLayout;
+
+void LookAtTheSample(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = GetActiveWindow();
+  UpdateWindow(dialog);
+  Pump();
+  RECT sample, button, overlap;
+  GetWindowRect(GetDlgItem(dialog, 0x431), &sample);  // the Sample group
+  fontLayout.buttonsClearOfSample = true;
+  for (int idButton : {IDOK, IDCANCEL, 0x402}) {
+    GetWindowRect(GetDlgItem(dialog, idButton), &button);
+    if (IntersectRect(&overlap, &sample, &button)) fontLayout.buttonsClearOfSample = false;
+  }
+  HWND text = GetDlgItem(dialog, 0x444);
+  RECT client;
+  GetClientRect(text, &client);
+  int first = -1, last = -1;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      DWORD pixel = headless::GetWindowPixel(text, POINT{x, y});
+      if ((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 300) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  fontLayout.inkAbove = first;
+  fontLayout.inkBelow = client.bottom - 1 - last;
+  headless::PressKey(VK_ESCAPE);
+}
+
+TEST_F(FontDialogTest, SampleSitsClearOfTheButtonsWithItsTextCentred) {
+  fontLayout = FontLayout{};
+  CHOOSEFONT cf = Request(CF_SCREENFONTS | CF_EFFECTS);
+  SetTimer(nullptr, 0, 50, LookAtTheSample);
+  EXPECT_FALSE(ChooseFont(&cf));
+  EXPECT_TRUE(fontLayout.buttonsClearOfSample);
+  ASSERT_GE(fontLayout.inkAbove, 0);
+  EXPECT_NEAR(fontLayout.inkAbove, fontLayout.inkBelow, 4);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 namespace win::testing {
 namespace {
 
+using internal::ButtonType;
+
 enum : WORD { kName = 10, kCity = 11, kRadioA = 20, kRadioB = 21, kRadioC = 22, kCheck = 30 };
 
 struct Answer {
@@ -170,6 +172,57 @@ TEST_F(DialogTest, ReturnPressesTheDefaultOrFocusedButtonAndEscapeCancels) {
   headless::PressKey(VK_ESCAPE);
   Pump(dialog);
   EXPECT_EQ(answer.commands, std::vector<int>{IDCANCEL});
+}
+
+// A multi-line field takes typing and arrows, but Tab, Shift+Tab, Escape
+// and (without ES_WANTRETURN) Return do in it what they do in the dialog.
+TEST_F(DialogTest, MultiLineFieldLetsTheDialogKeysThrough) {
+  templ = internal::DialogTemplateWriter(WS_POPUP | WS_CAPTION | WS_VISIBLE, "Memo", 20, 20, 200, 120);
+  templ.Item(0x81, "", kName, WS_BORDER | WS_TABSTOP | ES_MULTILINE | WS_VSCROLL, 6, 6, 180, 60);
+  templ.Item(0x81, "", kCity, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 6, 70, 180, 20);
+  templ.Item(0x80, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 96, 50, 14);
+  templ.Item(0x80, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 144, 96, 50, 14);
+  HWND dialog = Open();
+  ASSERT_EQ(FocusId(), kName);
+  headless::TypeText("Net 30");
+  headless::PressKey(VK_TAB);
+  Pump(dialog);
+  EXPECT_EQ(FocusId(), kCity);
+  headless::TypeText("a");
+  headless::PressKey(VK_RETURN);  // wanted here: a new line
+  headless::TypeText("b");
+  PressWith(VK_SHIFT, VK_TAB);
+  Pump(dialog);
+  EXPECT_EQ(FocusId(), kName);
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, kCity)), "a\r\nb");
+  EXPECT_TRUE(answer.commands.empty());
+  headless::PressKey(VK_ESCAPE);
+  Pump(dialog);
+  EXPECT_EQ(answer.commands, std::vector<int>{IDCANCEL});
+
+  answer = Answer{};
+  dialog = Open();
+  headless::TypeText("Net 30");
+  headless::PressKey(VK_RETURN);  // not wanted: the default button
+  Pump(dialog);
+  EXPECT_EQ(answer.commands, std::vector<int>{IDOK});
+  EXPECT_EQ(answer.name, "Net 30");
+}
+
+TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAmongPushButtons) {
+  HWND dialog = Open();
+  auto looksDefault = [&](int id) { return ButtonType(GetDlgItem(dialog, id)) == BS_DEFPUSHBUTTON; };
+  EXPECT_TRUE(looksDefault(IDOK));
+  SetFocus(GetDlgItem(dialog, IDCANCEL));
+  EXPECT_TRUE(looksDefault(IDCANCEL));
+  EXPECT_FALSE(looksDefault(IDOK));
+  SetFocus(GetDlgItem(dialog, IDOK));
+  EXPECT_TRUE(looksDefault(IDOK));
+  EXPECT_FALSE(looksDefault(IDCANCEL));
+  SetFocus(GetDlgItem(dialog, IDCANCEL));
+  SetFocus(GetDlgItem(dialog, kName));  // away from the buttons: the dialog's default again
+  EXPECT_TRUE(looksDefault(IDOK));
+  EXPECT_FALSE(looksDefault(IDCANCEL));
 }
 
 TEST_F(DialogTest, ModalDialogRunsUntilEndDialogWithItsOwnerDisabled) {

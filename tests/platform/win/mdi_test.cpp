@@ -6,7 +6,10 @@
 
 #include "win/focus.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "win/mdi.h"
+#include "win/menus.h"
+#include "win/sysmetrics.h"
 #include "win/window.h"
 
 namespace win {
@@ -213,6 +216,83 @@ TEST_F(MdiTest, CtrlF4ClosesTheActiveChild) {
   EXPECT_EQ(translated, 1);
   EXPECT_FALSE(IsWindow(second));
   EXPECT_EQ(Active(), first);
+}
+
+void PumpAll() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+
+void Drag(POINT from, POINT to) {
+  headless::InjectMouseMove(from);
+  headless::InjectMouseButton(VK_LBUTTON, true);
+  headless::InjectMouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+  headless::InjectMouseMove(to);
+  headless::InjectMouseButton(VK_LBUTTON, false);
+  PumpAll();
+}
+
+// A document window moves by its caption and sizes by its frame; its
+// caption buttons act on release over them only.
+TEST_F(MdiTest, DocumentsMoveBySizeAndTheirButtonsActOnRelease) {
+  PumpAll();
+  RECT r;
+  GetWindowRect(second, &r);
+  Drag(POINT{r.left + 60, r.top + 12}, POINT{r.left + 90, r.top + 32});
+  RECT moved;
+  GetWindowRect(second, &moved);
+  EXPECT_EQ(moved.left - r.left, 30);
+  EXPECT_EQ(moved.top - r.top, 20);
+  EXPECT_EQ(moved.right - moved.left, r.right - r.left);
+
+  Drag(POINT{moved.right - 2, moved.bottom - 2}, POINT{moved.right + 48, moved.bottom + 28});
+  RECT sized;
+  GetWindowRect(second, &sized);
+  EXPECT_EQ(sized.right - sized.left, (moved.right - moved.left) + 50);
+  EXPECT_EQ(sized.bottom - sized.top, (moved.bottom - moved.top) + 30);
+
+  // The close button: pressed and let go elsewhere does nothing.
+  POINT close{sized.right - 12, sized.top + 12};
+  Drag(close, POINT{close.x - 80, close.y + 60});
+  EXPECT_TRUE(IsWindow(second));
+  headless::Click(close);
+  PumpAll();
+  EXPECT_FALSE(IsWindow(second));
+}
+
+// A maximised document names itself in the frame's title and puts its
+// buttons at the right of the frame's menu bar.
+TEST_F(MdiTest, MaximisedDocumentButtonsSitInTheMenuBar) {
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&File");
+  SetMenu(frame, bar);
+  SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(second), 0);
+  PumpAll();
+  char title[64];
+  GetWindowText(frame, title, sizeof title);
+  EXPECT_STREQ(title, "Frame - [Second]");
+  RECT f, c;
+  GetWindowRect(frame, &f);
+  GetWindowRect(client, &c);
+  int menuMiddle = c.top - GetSystemMetrics(SM_CYMENU) / 2;
+  int box = GetSystemMetrics(SM_CYMENU) - 4;
+  POINT restore{c.right - 2 - box - 2 - box / 2, menuMiddle};
+  headless::Click(restore);
+  PumpAll();
+  EXPECT_FALSE(IsZoomed(second));
+  GetWindowText(frame, title, sizeof title);
+  EXPECT_STREQ(title, "Frame");
+
+  SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(first), 0);
+  PumpAll();
+  GetWindowText(frame, title, sizeof title);
+  EXPECT_STREQ(title, "Frame - [First]");
+  headless::Click(POINT{c.right - 2 - box / 2, menuMiddle});  // close
+  PumpAll();
+  EXPECT_FALSE(IsWindow(first));
+  GetWindowText(frame, title, sizeof title);
+  EXPECT_EQ(std::string(title).rfind("Frame", 0), 0u);
 }
 
 }  // namespace

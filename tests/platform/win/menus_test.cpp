@@ -116,6 +116,25 @@ TEST_F(MenuTest, AltAndAnAccessLetterOpenTheMenuAndReturnChooses) {
   EXPECT_EQ(Commands(), std::vector<int>{kOpen});
 }
 
+// A drop-down opened from the keyboard under a resting mouse pointer keeps
+// its first item; the display's report of the pointer where it already was
+// picks nothing.
+TEST_F(MenuTest, KeyboardOpenedMenuIgnoresTheRestingPointer) {
+  SetMenu(parent, bar);
+  Pump();
+  RECT window;
+  GetWindowRect(parent, &window);
+  POINT overOpen{window.left + 40, window.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXFRAME) +
+                                       GetSystemMetrics(SM_CYMENU) + 4 + 20 + 8};
+  headless::InjectMouseMove(overOpen);
+  Pump();
+  PressWith(VK_MENU, 'F');
+  headless::InjectMouseMove(overOpen);
+  headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Commands(), std::vector<int>{kNew});
+}
+
 TEST_F(MenuTest, AltAloneThenArrowsAndEscapeLeaveWithoutCommand) {
   SetMenu(parent, bar);
   Pump();
