@@ -266,6 +266,14 @@ void SetItemFonts(win::HWND dialog) {
   }
 }
 
+// The dialog's own default button. The default look moves with the focus
+// among push buttons, so the look alone does not tell which one it is.
+win::HWND DialogDefaultButton(win::HWND dialog) {
+  auto def = static_cast<std::uintptr_t>(win::SendMessage(dialog, win::DM_GETDEFID, 0, 0));
+  if (win::HIWORD(def) != win::DC_HASDEFID) return nullptr;
+  return win::GetDlgItem(dialog, win::LOWORD(def));
+}
+
 std::intptr_t ModelessDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   switch (message) {
     case win::WM_INITDIALOG: {
@@ -285,6 +293,7 @@ std::intptr_t ModelessDialogProc(win::HWND dialog, win::UINT message, win::WPARA
         }
         at = win::GetNextDlgTabItem(dialog, at, win::TRUE);
       } while (at != nullptr && at != proposed);
+      if (win::HWND own = DialogDefaultButton(dialog)) defaultButton = own;
       win::HWND focus = edit != nullptr ? edit : defaultButton != nullptr ? defaultButton
                                               : button != nullptr       ? button
                                                                         : proposed;
@@ -349,6 +358,7 @@ std::intptr_t AlertDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
         at = win::GetNextDlgTabItem(dialog, at, win::FALSE);
         if (at == proposed) break;
       }
+      if (win::HWND own = DialogDefaultButton(dialog)) defaultButton = own;
       win::HWND focus = defaultButton != nullptr ? defaultButton : button;
       if (focus == nullptr) return 1;
       win::SetFocus(focus);
