@@ -65,8 +65,11 @@ class RemoteRefreshTest : public DataTest {
 
 TEST_F(RemoteRefreshTest, AnotherProgramsChangeRefreshesTheOpenListWindow) {
   InstallRecordListServices();
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
   SetPreferenceValue(kRemoteRefreshPreference, 1);
-  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  EndUpdate();
+  ASSERT_NE(GetPreferenceValue(kRemoteRefreshPreference), 0);
   AddWalkRecord(1, 5);
   SetRecordListCase(kCardsList, BuildWalkList);
   BuildRecordList(kCardsList);

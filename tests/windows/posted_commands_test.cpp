@@ -97,8 +97,8 @@ TEST_F(PostedCommandsTest, InternalEventsGoToTheirQueues) {
   struct Expect { std::int16_t queue; std::int32_t first, second; };
   for (Expect e : {Expect{2, 16, 0}, Expect{12, 17, 0}, Expect{13, 18, 5}, Expect{14, 19, 6}, Expect{3, 20, 0},
                    Expect{4, 20, 0}, Expect{7, 21, 0}, Expect{15, 203, 16}}) {
-    AppEvent got{};
-    ASSERT_TRUE(TakeAppEvent(e.queue, &got)) << e.queue;
+    ASSERT_EQ(CountAppEvents(e.queue), 1) << e.queue;
+    AppEvent got = GetAppEvent(e.queue, 0);
     EXPECT_EQ(got.first, e.first);
     EXPECT_EQ(got.second, e.second);
   }
@@ -116,8 +116,7 @@ TEST_F(PostedCommandsTest, AccessKeyFollowsVisibility) {
 
   sys::CString stored;
   SetTextIfChanged(button, sys::CString(), &stored, 44);
-  AppEvent got{};
-  EXPECT_TRUE(TakeAppEvent(3, &got));
+  EXPECT_EQ(CountAppEvents(3), 1);
   SetTextIfChanged(button, sys::CString("x"), &stored, 44);
   EXPECT_TRUE(win::IsWindowVisible(button));
   EXPECT_STREQ(stored, "x");
