@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <ctime>
 
 #include "core/alerts.h"
@@ -265,7 +267,8 @@ std::string SampleCompanyPath() {
     folder = std::string(home != nullptr ? home : "") + "/.local/share";
   }
   folder += "/zorv";
-  ::mkdir(folder.c_str(), 0700);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder + "/" + kSampleCompanyName;
 }
 

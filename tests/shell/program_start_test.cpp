@@ -129,7 +129,8 @@ class ProgramStartTest : public ::testing::Test {
   static inline std::vector<std::int16_t>* shown_ = nullptr;
   std::vector<std::int16_t> alerts_;
   TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", folder_.Path().c_str()};
+  // A data folder that does not exist yet: the program makes it.
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
 };
 
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
@@ -147,7 +148,7 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_EQ(FrameWindow, nullptr);
-  std::string sample = folder_.Path() + "/zorv/" + kSampleCompanyName;
+  std::string sample = folder_.Path() + "/data/zorv/" + kSampleCompanyName;
   ASSERT_TRUE(std::filesystem::exists(sample));
 
   // The second start opens the same file rather than making a new one.
@@ -175,7 +176,7 @@ TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {
   EXPECT_TRUE(IsQuietRun());
   EXPECT_FALSE(seen.frameVisible);
   EXPECT_FALSE(seen.companyOpen);
-  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/zorv/" + kSampleCompanyName));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/data/zorv/" + kSampleCompanyName));
   // Alerts of a hidden run answer with their first button unseen.
   EXPECT_EQ(ShowAlert(130, 0), 1);
 
