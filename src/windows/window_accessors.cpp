@@ -12,6 +12,14 @@ constexpr std::int32_t kListCellControlId = 399;
 // Refilled on every miss, so a caller writing into one changes nothing.
 FieldEntry neutralField;
 DisplayItemEntry neutralItem;
+AppWindowSlot neutralWindow;
+
+AppWindowSlot* NeutralWindow() {
+  neutralWindow = AppWindowSlot{};
+  neutralWindow.kind = -1;
+  neutralWindow.windowNumber = -1;
+  return &neutralWindow;
+}
 
 bool IsValidFieldIndex(std::int32_t i, std::int32_t n) {
   return IsValidWindowNumber(n) && i >= 0 && i < AppWindows[n].fieldCount;
@@ -42,14 +50,9 @@ void ShowCompanion(std::int32_t fieldId, bool usable) {
 bool IsValidWindowKind(std::int32_t kind) { return kind >= 0 && kind < kWindowKindCount; }
 bool IsValidWindowNumber(std::int32_t n) { return n >= 0 && n < WindowCount; }
 
-AppWindowSlot* GetWindowRecord(std::int32_t n) {
-  if (IsValidWindowNumber(n)) return &AppWindows[n];
-  return GetCurrentWindowRecord();
-}
+AppWindowSlot* GetWindowRecord(std::int32_t n) { return IsValidWindowNumber(n) ? &AppWindows[n] : NeutralWindow(); }
 
-AppWindowSlot* GetCurrentWindowRecord() {
-  return CurrentWindow >= 0 && CurrentWindow < kWindowTableSize ? &AppWindows[CurrentWindow] : &AppWindows[0];
-}
+AppWindowSlot* GetCurrentWindowRecord() { return GetWindowRecord(CurrentWindow); }
 
 std::int32_t GetWindowKind(std::int32_t n) { return IsValidWindowNumber(n) ? AppWindows[n].kind : -1; }
 

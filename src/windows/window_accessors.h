@@ -3,8 +3,8 @@
 // index) and field or item index or id. None fails loudly: an invalid
 // window number, index or id gives the neutral value (0, -1, false, an
 // all-zero rectangle, or a neutral entry; a missing field counts as
-// hidden). GetWindowRecord is the exception: for an invalid number it gives
-// the current window's entry.
+// hidden), and a window record by an invalid number is a neutral entry
+// (kind and window number -1, everything else zero).
 #pragma once
 
 #include <cstdint>

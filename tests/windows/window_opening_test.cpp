@@ -214,7 +214,12 @@ TEST_F(OpeningTest, LookupsAndAccessorsGiveNeutralValuesAtTheEdges) {
   EXPECT_TRUE(IsFieldHidden(count, 0));
   EXPECT_TRUE(GetFieldEntry(-1, 0).flags & kFieldHidden);
   EXPECT_EQ(GetWindowKind(1), -1);
-  EXPECT_EQ(GetWindowRecord(1), &AppWindows[0]);
+  EXPECT_EQ(GetWindowRecord(0), &AppWindows[0]);
+  EXPECT_EQ(GetWindowRecord(1)->kind, -1);  // neutral, not another window's entry
+  EXPECT_EQ(GetWindowRecord(1)->fields, nullptr);
+  CurrentWindow = -1;
+  EXPECT_EQ(GetCurrentWindowRecord()->kind, -1);
+  CurrentWindow = 0;
   EXPECT_EQ(GetItemId(99, 0), -1);
   EXPECT_EQ(FindFieldIndexById(99, 0), -1);
   win::RECT none = GetFieldRectById(99, 0);
