@@ -26,6 +26,7 @@
 #include "win/program_resources.h"
 #include "win/sysmetrics.h"
 #include "windows/event_queues.h"
+#include "windows/menu_bar.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -220,6 +221,13 @@ int GetMenuStringByPosition(win::HMENU menu, int index, char* text, int maxLengt
   text[0] = '\0';
   int length = win::GetMenuString(menu, static_cast<win::UINT>(index), text, maxLength, flags);
   return length > 0 ? length : 0;
+}
+
+std::int32_t IsMenuItemDisabledAt(std::int32_t menuIndex, std::int32_t position) {
+  if (menuIndex < 0 || static_cast<std::size_t>(menuIndex) >= MenuHandles.size()) return 1;
+  win::HMENU menu = MenuHandles[static_cast<std::size_t>(menuIndex)];
+  if (menu == nullptr) return 1;
+  return IsItemDisabled(menu, static_cast<win::UINT>(position), win::MF_BYPOSITION) ? 1 : 0;
 }
 
 std::size_t PendingMenuTextCount() { return PendingTexts.size(); }

@@ -51,6 +51,9 @@ void ApplyPendingMenuChanges();
 // The newest pending text for the item (position from 1), else its text.
 sys::CString GetMenuItemTextPending(win::HMENU menu, std::int32_t position);
 int GetMenuStringByPosition(win::HMENU menu, int index, char* text, int maxLength, win::UINT flags);
+// 1 when the item at the position (from 0) of menu menuIndex of the menu
+// bar's table is disabled, and when there is no such menu.
+std::int32_t IsMenuItemDisabledAt(std::int32_t menuIndex, std::int32_t position);
 // Number of text changes posted and not yet applied.
 std::size_t PendingMenuTextCount();
 // Drops every waiting change (tests and program end).

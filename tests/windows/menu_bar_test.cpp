@@ -3,11 +3,14 @@
 // add, item mapping, greyed items and the Edit and File item states.
 #include "windows/menu_bar.h"
 
+#include <filesystem>
+
 #include "core/resource_files.h"
 #include "sys/codepage.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/menus.h"
+#include "win/timers.h"
 #include "window_test_support.h"
 #include "windows/posted_commands.h"
 
@@ -144,10 +147,44 @@ TEST_F(MenuBarTest, EditAndFileItemsFollowTheActiveWindow) {
     EXPECT_TRUE(Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1)) << item;
   }
   EXPECT_FALSE(Greyed(MenuHandles[kFileMenu], MapMenuItemIndex(kFileMenu, 4) - 1));
+  EXPECT_EQ(IsMenuItemDisabledAt(kEditMenu, MapMenuItemIndex(kEditMenu, 16) - 1), 1);
+  EXPECT_EQ(IsMenuItemDisabledAt(kFileMenu, MapMenuItemIndex(kFileMenu, 4) - 1), 0);
+  EXPECT_EQ(IsMenuItemDisabledAt(40, 0), 1);  // no such menu
   EnableAllMenus();
   ApplyPendingMenuChanges();
   win::HMENU bar = win::GetMenu(FrameWindow);
   for (int i = 0; i < win::GetMenuItemCount(bar); ++i) EXPECT_FALSE(Greyed(bar, i)) << i;
+}
+
+}  // namespace
+
+namespace {
+
+win::POINT MenuPoint{-1, -1};
+
+void SaveDroppedMenu(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  window_test::Pump();
+  win::HWND menu = win::WindowFromPoint(MenuPoint);
+  char cls[16] = "";
+  win::GetClassName(menu, cls, sizeof cls);
+  if (std::string(cls) == "#32768") {
+    win::headless::SaveWindowPNG(menu, window_test::PicturePath("menu_bar_dropped.png").c_str());
+  }
+  win::headless::SaveWindowPNG(FrameWindow, window_test::PicturePath("menu_bar_frame.png").c_str());
+  win::headless::PressKey(win::VK_ESCAPE);
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+TEST_F(MenuBarTest, PictureOfTheBarWithTheEditMenuDropped) {
+  window_test::Pump();
+  win::POINT client{0, 0};
+  win::ClientToScreen(FrameWindow, &client);
+  MenuPoint = win::POINT{client.x + 70, client.y + 30};
+  win::SetTimer(nullptr, 0, 50, SaveDroppedMenu);
+  win::headless::Click(win::POINT{client.x + 50, client.y - 8});  // the Edit title
+  window_test::Pump();
+  EXPECT_TRUE(std::filesystem::exists(window_test::PicturePath("menu_bar_dropped.png")));
 }
 
 }  // namespace
