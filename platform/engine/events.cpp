@@ -140,7 +140,11 @@ void WakeLoop(std::stop_token stop, std::string path, win::HWND frame, win::UINT
   std::int64_t seen = 0;
   if (OpenSqliteStore(path, StoreOpen::kReadOnly, false, &store, &detail) != 0 || !store->DataVersion(&seen)) return;
   std::unique_lock lock(m);
-  while (!cv.wait_for(lock, stop, kWakeInterval, [] { return false; })) {
+  // The wait answers its predicate, false even when a stop was asked, so the
+  // stop is tested on its own.
+  while (!stop.stop_requested()) {
+    cv.wait_for(lock, stop, kWakeInterval, [] { return false; });
+    if (stop.stop_requested()) break;
     std::int64_t version = 0;
     if (!store->DataVersion(&version)) return;
     if (version != seen) win::PostMessage(frame, message, 0, 0);

@@ -1,40 +1,22 @@
-// Program entry. Opens the toolbox (memory blocks, the resource files, the
-// international settings and the collation table), names the program and its
-// resource version, and closes the toolbox again in reverse order.
-#include <cstdio>
+// Program entry: hands the argument text to WinMain. ZORV_EXIT_AFTER_STARTUP
+// set to 1 ends the run as soon as start-up is done, for timing start-up and
+// shut-down.
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-#include "core/collation.h"
-#include "core/intl_settings.h"
-#include "core/memory.h"
-#include "core/resource_files.h"
-#include "core/string_lists.h"
-#include "sys/codepage.h"
+#include "core/quit_flag.h"
+#include "shell/program_entry.h"
 
-namespace {
-
-constexpr int kVersionList = 302;
-
-void OpenToolbox() {
-  CreatePointerBlockList();
-  MakeMemoryReserve();
-  OpenApplicationResourceFiles();
-  GetIntlSettings();
-  BuildCollationTable();
-}
-
-void CloseToolbox() {
-  DisposeCollationTable();
-  DestroyIntlSettings();
-  CloseResourceFiles();
-  ReleaseMemoryReserve();
-  ReleasePointerBlocks();
-}
-
-}  // namespace
-
-int main(int, char**) {
-  OpenToolbox();
-  std::printf("%s\n", sys::Utf8FromAnsi(GetIndString(kVersionList, 1)).c_str());
-  CloseToolbox();
-  return 0;
+int main(int argc, char** argv) {
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) arguments += ' ';
+    arguments += argv[i];
+  }
+  const char* exitAfterStartup = std::getenv("ZORV_EXIT_AFTER_STARTUP");
+  if (exitAfterStartup != nullptr && std::strcmp(exitAfterStartup, "1") == 0) {
+    SetStartupHook([] { QuitFlag = 1; });
+  }
+  return WinMain(arguments, 1);
 }

@@ -66,7 +66,10 @@ class RemoteRefreshTest : public DataTest {
 TEST_F(RemoteRefreshTest, AnotherProgramsChangeRefreshesTheOpenListWindow) {
   InstallRecordListServices();
   CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
   SetPreferenceValue(kRemoteRefreshPreference, 1);
+  EndUpdate();
+  ASSERT_NE(GetPreferenceValue(kRemoteRefreshPreference), 0);
   AddWalkRecord(1, 5);
   SetRecordListCase(kCardsList, BuildWalkList);
   BuildRecordList(kCardsList);

@@ -81,7 +81,7 @@ class MenuBarTest : public WindowTest {
 
 TEST_F(MenuBarTest, TheWholeBarInItsOrder) {
   win::HMENU bar = win::GetMenu(FrameWindow);
-  const char* titles[] = {"File", "Edit", "Lists", "Command Centers", "Setup", "Reports", "&Window", "Help"};
+  const char* titles[] = {"&File", "&Edit", "&Lists", "&Command Centers", "&Setup", "&Reports", "&Window", "&Help"};
   ASSERT_EQ(win::GetMenuItemCount(bar), 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Text(bar, i), titles[i]);
   for (int m = 0; m <= kWindowMenu; ++m) EXPECT_NE(MenuHandles[static_cast<std::size_t>(m)], nullptr) << m;

@@ -1,0 +1,192 @@
+// The program started in-process on a fresh sample company file and driven
+// by scripted input from a timer: the frame, status bar and command centre
+// show, Alt+F drops the File menu down, About opens and closes, Ctrl+Q
+// exits with every record released, and a second start opens the same file.
+// The hidden run shows no window and opens no company file.
+#include "shell/program_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bin_folder.h"
+#include "core/alerts.h"
+#include "core/quit_flag.h"
+#include "core/resource_files.h"
+#include "core/toolbox_windows.h"
+#include "data/company_file_state.h"
+#include "data/record_access.h"
+#include "scoped_env.h"
+#include "shell/about_window.h"
+#include "temp_folder.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/message_queue.h"
+#include "win/painting.h"
+#include "win/timers.h"
+#include "windows/window_table.h"
+
+namespace {
+
+struct Seen {
+  bool frameVisible = false;
+  std::string status;
+  std::string title;
+  bool commandCentre = false;
+  bool companyOpen = false;
+  bool fileMenuDropped = false;
+  bool aboutOpened = false;
+  bool aboutClosed = false;
+  int steps = 0;
+};
+Seen seen;
+
+void PressWith(win::UINT modifier, win::UINT vk) {
+  win::headless::InjectKey(modifier, true);
+  win::headless::PressKey(vk);
+  win::headless::InjectKey(modifier, false);
+}
+
+// One step of the script per timer tick.
+void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  switch (seen.steps++) {
+    case 0: {
+      seen.frameVisible = win::IsWindowVisible(FrameWindow) != 0;
+      seen.status = StatusBarText();
+      char title[256] = {};
+      win::GetWindowText(FrameWindow, title, sizeof title);
+      seen.title = title;
+      seen.commandCentre = IsKindOpen(kCommandCentreKind);
+      seen.companyOpen = IsCompanyFileOpen();
+      win::SetActiveWindow(FrameWindow);
+      win::SetFocus(FrameWindow);
+      PressWith(win::VK_MENU, 'F');  // the menu's tracking runs the next step
+      break;
+    }
+    case 1: {
+      win::RECT frame{};
+      win::GetWindowRect(FrameWindow, &frame);
+      // The drop-down sits under its title, somewhere along the menu bar.
+      for (int x = 10; x < 400 && !seen.fileMenuDropped; x += 20) {
+        win::HWND menu = win::WindowFromPoint(win::POINT{frame.left + x, frame.top + 70});
+        char cls[16] = {};
+        win::GetClassName(menu, cls, sizeof cls);
+        seen.fileMenuDropped = std::string(cls) == "#32768";
+      }
+      win::headless::PressKey(win::VK_ESCAPE);
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    }
+    case 2:
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kAboutCommand, 0);
+      break;
+    case 3:
+      seen.aboutOpened = AboutWindowHandle() != nullptr && win::IsWindowVisible(AboutWindowHandle());
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    case 4:
+      seen.aboutClosed = AboutWindowHandle() == nullptr;
+      win::KillTimer(nullptr, id);
+      PressWith(win::VK_CONTROL, 'Q');  // Exit through its accelerator
+      break;
+    default:
+      break;
+  }
+}
+
+void StartScript() { win::SetTimer(nullptr, 0, 50, ScriptStep); }
+
+// Ends the run at once, recording what start-up left.
+void ExitAtStartup() {
+  seen.frameVisible = win::IsWindowVisible(FrameWindow) != 0;
+  seen.companyOpen = IsCompanyFileOpen();
+  seen.commandCentre = IsKindOpen(kCommandCentreKind);
+  QuitFlag = 1;
+}
+
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+    seen = Seen{};
+    alerts_.clear();
+    shown_ = &alerts_;
+    SetAlertResponder([](std::int16_t id) -> std::int16_t {
+      shown_->push_back(id);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    SetStartupHook(nullptr);
+    SetAlertCommandLine("");
+    win::headless::Reset();
+  }
+  static inline std::vector<std::int16_t>* shown_ = nullptr;
+  std::vector<std::int16_t> alerts_;
+  TempFolder folder_;
+  // A data folder that does not exist yet: the program makes it.
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+};
+
+TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
+  SetStartupHook(StartScript);
+  WinMain("", 1);
+  EXPECT_TRUE(seen.frameVisible);
+  EXPECT_EQ(seen.status, "Press F1 to get help.");
+  EXPECT_NE(seen.title.find(kSampleCompanyName), std::string::npos) << seen.title;
+  EXPECT_TRUE(seen.companyOpen);
+  EXPECT_TRUE(seen.commandCentre);
+  EXPECT_TRUE(seen.fileMenuDropped);
+  EXPECT_TRUE(seen.aboutOpened);
+  EXPECT_TRUE(seen.aboutClosed);
+  EXPECT_GE(seen.steps, 5);
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_EQ(CountUsedRecords(), 0);
+  EXPECT_EQ(FrameWindow, nullptr);
+  std::string sample = folder_.Path() + "/data/zorv/" + kSampleCompanyName;
+  ASSERT_TRUE(std::filesystem::exists(sample));
+
+  // The second start opens the same file rather than making a new one.
+  seen = Seen{};
+  win::headless::Reset();
+  SetStartupHook(ExitAtStartup);
+  WinMain("", 1);
+  EXPECT_TRUE(seen.companyOpen);
+  EXPECT_TRUE(seen.commandCentre);
+  EXPECT_EQ(CountUsedRecords(), 0);
+  EXPECT_TRUE(alerts_.empty()) << alerts_.front();
+
+  // A named company file is opened instead of the sample.
+  std::filesystem::copy_file(sample, folder_.Path() + "/named.zrv");
+  seen = Seen{};
+  win::headless::Reset();
+  WinMain(folder_.Path() + "/named.zrv", 1);
+  EXPECT_TRUE(seen.companyOpen);
+}
+
+TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {
+  SetStartupHook(ExitAtStartup);
+  WinMain("QUIET", 1);
+  EXPECT_TRUE(HiddenRun());
+  EXPECT_TRUE(IsQuietRun());
+  EXPECT_FALSE(seen.frameVisible);
+  EXPECT_FALSE(seen.companyOpen);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/data/zorv/" + kSampleCompanyName));
+  // Alerts of a hidden run answer with their first button unseen.
+  EXPECT_EQ(ShowAlert(130, 0), 1);
+
+  // "quiet" in lower case is a file name, not a hidden run.
+  seen = Seen{};
+  win::headless::Reset();
+  WinMain("quiet", 1);
+  EXPECT_FALSE(HiddenRun());
+  EXPECT_TRUE(seen.frameVisible);
+  EXPECT_FALSE(seen.companyOpen);
+}
+
+}  // namespace
