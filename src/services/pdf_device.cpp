@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/font_names.h"
@@ -48,7 +50,19 @@ bool gLibraryError = false;
 
 HPDF_Doc Doc(void* document) { return static_cast<HPDF_Doc>(document); }
 
-std::string ListText(std::int32_t list, std::int32_t item) { return GetIndString(list, item).c_str(); }
+// The word lists are read for every text drawn: kept once read, and read
+// again when a document is opened.
+std::map<std::pair<std::int32_t, std::int32_t>, std::string>& ListCache() {
+  static std::map<std::pair<std::int32_t, std::int32_t>, std::string> cache;
+  return cache;
+}
+
+const std::string& ListText(std::int32_t list, std::int32_t item) {
+  auto& cache = ListCache();
+  auto found = cache.find({list, item});
+  if (found != cache.end()) return found->second;
+  return cache[{list, item}] = GetIndString(list, item).c_str();
+}
 
 bool Contains(const std::string& text, const std::string& word) { return !word.empty() && text.find(word) != std::string::npos; }
 
@@ -98,6 +112,7 @@ bool PdfDevice::Open(double domainUnit, const DoubleRect& mediaBox, const Double
     Finish(nullptr);
     Close(nullptr);
   }
+  ListCache().clear();
   HPDF_Doc doc = HPDF_New(ErrorHandler, &gLibraryError);
   if (doc == nullptr) return false;
   document_ = doc;

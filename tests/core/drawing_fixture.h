@@ -1,5 +1,6 @@
 // A fixture for drawing tests: the headless window system with one visible
-// window to draw in, the standard fonts made, and no port records left over.
+// window to draw in, the program's resource files open, the standard fonts
+// made, and no port records left over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "core/font_names.h"
 #include "core/gdi_reference_table.h"
 #include "core/port_text_style.h"
+#include "core/resource_files.h"
 #include "win/headless.h"
 #include "win/window.h"
 
@@ -23,6 +25,7 @@ class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::headless::Reset();
+    OpenApplicationResourceFiles();
     ClearFontNames();
     win::WNDCLASS wc{0, PlainProc, 0, 0, nullptr, nullptr, nullptr,
                      reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(6)), nullptr, "DrawingTestWindow"};
@@ -35,6 +38,7 @@ class DrawingTest : public ::testing::Test {
     DisposeAllPortRecords();
     DisposeStandardFonts();
     DisposeGdiReferenceTable();
+    CloseResourceFiles();
     win::headless::Reset();
   }
   win::DWORD Pixel(int x, int y) { return win::headless::GetWindowPixel(window, win::POINT{x, y}); }
