@@ -185,6 +185,29 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   return handle;
 }
 
+LONG GetBitmapBits(HBITMAP handle, LONG size, void* bits) {
+  Bitmap* b = FindBitmap(handle);
+  if (!b || !bits || size <= 0) return 0;
+  const int stride = b->bitsPixel == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
+  const LONG total = std::min<LONG>(size, static_cast<LONG>(stride) * b->height);
+  auto* out = static_cast<BYTE*>(bits);
+  std::fill(out, out + total, BYTE{0});
+  for (int y = 0; y < b->height; ++y) {
+    for (int x = 0; x < b->width; ++x) {
+      const std::uint32_t pixel = b->pixels[static_cast<std::size_t>(y) * b->width + x];
+      if (b->bitsPixel == 1) {
+        const LONG at = y * stride + x / 8;
+        if (at < total && pixel != 0) out[at] = static_cast<BYTE>(out[at] | (0x80 >> (x % 8)));
+        continue;
+      }
+      const LONG at = y * stride + x * 4;
+      if (at + 3 >= total) continue;
+      out[at] = pixel & 0xFF, out[at + 1] = (pixel >> 8) & 0xFF, out[at + 2] = (pixel >> 16) & 0xFF, out[at + 3] = 0;
+    }
+  }
+  return total;
+}
+
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap) {
   if (!bitmap) return nullptr;
   return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel, bitmap->bmBits);

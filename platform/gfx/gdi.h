@@ -288,6 +288,9 @@ std::string MappedFontFamily(const char* face);
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
+// Copies the bitmap's rows as CreateBitmap takes them (one bit or four bytes
+// a pixel, rows padded to 16 bits); answers the bytes copied.
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);

@@ -17,6 +17,7 @@ constexpr RECT kScreen{0, 0, 1280, 800};
 constexpr RECT kWorkArea{0, 0, 1280, 770};
 
 std::vector<std::string> openedDocuments;
+int beeps = 0;
 headless::ShownCursor shownCursor;
 
 class HeadlessBackend : public Backend {
@@ -44,7 +45,7 @@ class HeadlessBackend : public Backend {
     return hasText_;
   }
   void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
-  void Beep() override {}
+  void Beep() override { ++beeps; }
   int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 
  private:
@@ -81,7 +82,10 @@ void Reset() {
   ResetClipboard();
   ResetClasses();
   openedDocuments.clear();
+  beeps = 0;
 }
+
+int BeepCount() { return beeps; }
 
 void AdvanceClock(DWORD ms) {
   AdvanceVirtualClock(ms);

@@ -49,6 +49,9 @@ DWORD GetWindowPixel(HWND hwnd, POINT client);
 // Writes the top-level window (frame and everything in it) as a PNG file.
 bool SaveWindowPNG(HWND hwnd, const char* path);
 
+// The beeps sounded since the last Reset.
+int BeepCount();
+
 // The documents ShellExecute was asked to open (UTF-8), oldest first.
 const std::vector<std::string>& OpenedDocuments();
 

@@ -303,3 +303,5 @@ sys::CString CurrencyDecimalSeparator(std::int32_t currencyId) {
 sys::CString DecimalSeparatorText() { return LocalNumberFormat.decimalSeparator; }
 sys::CString NegativeSignChars() { return NegativeSignCharacters; }
 sys::CString SecondNegativeMarkText() { return SecondNegativeMark; }
+
+const sys::CString& NegativeTemplateText() { return NegativeTemplate(); }

@@ -63,6 +63,8 @@ sys::CString TrimDecimalZerosAt(const sys::CString& text, std::int32_t minimum,
 // the minus-sign text before the currency text, after a leading currency
 // text, after the currency text, or at the end (before a trailing currency
 // text).
+// The negative template: its first hyphen-minus stands for the number.
+const sys::CString& NegativeTemplateText();
 sys::CString NegativeSignText(std::int32_t style);
 sys::CString ApplyNegativeSign(const sys::CString& text, std::int32_t style);
 sys::CString ApplyNegativeStyle(const sys::CString& text, const sys::CString& currencyText,

@@ -1,3 +1,36 @@
+// Redrawing the fields that show one field of one record (field_redraw.h).
 #include "windows/field_redraw.h"
 
-void RedrawFieldOfRecord(std::int32_t, std::int32_t) {}
+#include "windows/field_link_index.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kFieldsPerRecordType = 525;
+
+void VisitKey(std::int32_t key, std::int32_t recordId) {
+  std::int32_t position = 0;
+  std::int32_t count = 0;
+  if (FieldLinkFind(key, &position) != 0) {
+    const LinkPair* pairs = LinkEntryPairs(kWindowLinks, position, &count);
+    RedrawLinkedFields(pairs, count, recordId);
+  }
+  if (UpdateLinkFind(key, &position) != 0) {
+    const LinkPair* pairs = LinkEntryPairs(kUpdateLinks, position, &count);
+    PostLinkedUpdates(pairs, count, recordId);
+  }
+}
+
+}  // namespace
+
+void RedrawFieldOfRecord(std::int32_t fieldId, std::int32_t recordId) {
+  std::int32_t saved = CurrentWindow;
+  if (fieldId % kFieldsPerRecordType == 0) {
+    for (std::int32_t key = fieldId; key < fieldId + kFieldsPerRecordType; ++key) VisitKey(key, recordId);
+  } else {
+    VisitKey(fieldId, recordId);
+    VisitKey(fieldId - fieldId % kFieldsPerRecordType, recordId);
+  }
+  CurrentWindow = saved;
+  SelectWindowPort(saved);
+}

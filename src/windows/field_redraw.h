@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// Redraws at once every field of this program's windows that shows the
-// field of the record. No window shows record fields yet, so there is
-// nothing to redraw.
+// Marks for redrawing every field of the open windows that shows the field
+// of the record, and posts the update procedures linked to it. A field id
+// that is a multiple of 525 (the whole record) visits every field of the
+// record type; any other id visits that field and then the whole-record key.
+// The current window and port are restored afterwards.
 void RedrawFieldOfRecord(std::int32_t fieldId, std::int32_t recordId);

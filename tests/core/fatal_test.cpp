@@ -76,7 +76,7 @@ TEST_F(FatalTest, AnInternalMessageIsShownAndTheProgramGoesOn) {
   AlertInternalMessage("index out of step");
   std::string shown = testing::internal::GetCapturedStderr();
   CloseResourceFiles();
-  EXPECT_NE(shown.find("Alert 130"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("index out of step (alert 130)"), std::string::npos) << shown;
   EXPECT_EQ(std::string(GetParamText(0)), "index out of step");
 }
 

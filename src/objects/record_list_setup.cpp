@@ -1,0 +1,25 @@
+// Start-up wiring of the record lists and the event queues (record_list_setup.h).
+#include "objects/record_list_setup.h"
+
+#include "core/alerts.h"
+#include "core/memory.h"
+#include "data/notifications.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/list_refresh.h"
+#include "objects/record_lists.h"
+#include "windows/event_queues.h"
+
+void InstallRecordListServices() {
+  SetRecordListPurgeHook(PurgeRecordLists);
+  SetListShownTest(IsListShownByOpenWindow);
+  SetRecordListAppender([](std::int16_t list, std::int32_t id) { AppendToRecordList(list, id); });
+  AppEventEnvironment env;
+  env.isFileLocked = [] { return IsFileLocked() != 0; };
+  env.isAlwaysRefreshedList = IsAlwaysRefreshedList;
+  env.preferenceValue = GetPreferenceValue;
+  env.processMultiUserEvents = ProcessMultiUserEvents;
+  env.refreshDependentWindows = RefreshDependentWindows;
+  SetAppEventEnvironment(env);
+  SetMessageDeferral(DeferMessage);
+}

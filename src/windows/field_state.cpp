@@ -1,0 +1,343 @@
+// Field state, regions and invalidation (see field_state.h).
+#include "windows/field_state.h"
+
+#include "core/checked_calls.h"
+#include "core/memory.h"
+#include <algorithm>
+
+#include "win/painting.h"
+#include "win/rects.h"
+#include "windows/window_table.h"
+
+namespace {
+
+bool IsFieldOfWindow(std::int32_t fieldIndex, std::int32_t windowIndex) {
+  return IsOpenWindowIndex(windowIndex) && fieldIndex >= 0 && fieldIndex < AppWindows[windowIndex].fieldCount;
+}
+
+bool DrawnActive(const FieldEntry& field) {
+  if ((field.flags & kFieldFramed) == 0) return false;
+  bool clickableLike = (field.flags & kFieldClickable) != 0 || FieldType(field) == 3;
+  return (field.flags & kFieldEnabled) != 0 || !clickableLike;
+}
+
+// The item's painted area reaches beyond its rectangle by this much.
+std::int32_t ItemExtraWidth(const DisplayItemEntry& item) {
+  if ((item.flags & kItemDecoration) == 0) return 0;
+  switch (ItemType(item)) {
+    case 2: return 3;
+    case 0:
+    case 1:
+    case 6:
+    case 24: return 1;
+    default: return 0;
+  }
+}
+
+void Extend(win::RECT* change, const win::RECT& r) {
+  if (change->right <= change->left || change->bottom <= change->top) {
+    *change = r;
+    return;
+  }
+  if (r.left < change->left) change->left = r.left;
+  if (r.top < change->top) change->top = r.top;
+  if (r.right > change->right) change->right = r.right;
+  if (r.bottom > change->bottom) change->bottom = r.bottom;
+}
+
+// Moves the rectangle into its list and clips it there; false when nothing
+// of it shows.
+bool ClipToContainer(std::int32_t containerId, std::int32_t windowIndex, win::RECT* rect) {
+  if (containerId == 0) return true;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  std::int32_t id = containerId < kControlIdBase ? containerId + kControlIdBase : containerId;
+  for (std::int32_t i = 0; i < slot.controlCount; ++i) {
+    if (slot.controls[i].id != id) continue;
+    std::int32_t saved = CurrentWindow;
+    CurrentWindow = windowIndex;
+    ScrollOffsetOfControl(containerId, rect);
+    CurrentWindow = saved;
+    win::RECT clipped;
+    return win::IntersectRect(&clipped, rect, &slot.controls[i].rect) != 0 && (*rect = clipped, true);
+  }
+  return true;
+}
+
+std::int32_t FieldIndexById(std::int32_t fieldId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return -1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    if (slot->fields[i].id == static_cast<std::int16_t>(fieldId)) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void InvalidateWindowRect(const win::RECT& rect, std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  win::InvalidateRect(AppWindows[windowIndex].hwnd, &rect, win::FALSE);
+}
+
+void SetFieldState(std::int32_t fieldIndex, std::int32_t value, std::int32_t enabled, std::int32_t redraw,
+                   std::int32_t windowIndex) {
+  if (!IsFieldOfWindow(fieldIndex, windowIndex)) return;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  FieldEntry& field = slot.fields[fieldIndex];
+  bool wasEnabled = (field.flags & kFieldEnabled) != 0;
+  bool nowEnabled = (enabled & 1) != 0;
+  if (field.value == value && wasEnabled == nowEnabled) return;
+  bool enabledChanges = wasEnabled != nowEnabled;
+  std::int32_t margin =
+      enabledChanges && ((field.flags & kFieldClickable) != 0 || FieldType(field) == 7) ? 1 : 0;
+  field.value = value;
+  bool moveRegions = enabledChanges && ((field.flags & kFieldClickable) != 0 || FieldType(field) == 3) &&
+                     (field.flags & kFieldFramed) != 0;
+  win::RECT kept = field.rect;
+  if (nowEnabled) {
+    field.flags |= kFieldEnabled;
+  } else {
+    field.flags &= ~kFieldEnabled;
+  }
+  if (redraw != 0) InvalidateField(fieldIndex, margin, windowIndex);
+  if (moveRegions) {
+    if (nowEnabled) {
+      AddRectToFieldRegions(kept, windowIndex);
+    } else {
+      RemoveRectFromFieldRegions(kept, windowIndex);
+    }
+  }
+  slot.fieldsChanged = 1;
+  slot.fields[fieldIndex].flags |= kFieldChanged;
+}
+
+void SetItemState(std::int32_t itemIndex, std::int32_t shown, std::int32_t banded, std::int32_t redraw) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || itemIndex < 0 || itemIndex >= slot->itemCount) return;
+  DisplayItemEntry& item = slot->items[itemIndex];
+  std::uint32_t flags = item.flags & ~(kItemShown | kItemBanded);
+  if (shown & 1) flags |= kItemShown;
+  if (banded & 1) flags |= kItemBanded;
+  bool changed = flags != item.flags;
+  item.flags = flags;
+  if (changed && redraw != 0) InvalidateItem(itemIndex);
+}
+
+std::int32_t InvalidateField(std::int32_t fieldIndex, std::int32_t margin, std::int32_t windowIndex) {
+  if (!IsFieldOfWindow(fieldIndex, windowIndex)) return 0;
+  const FieldEntry& field = AppWindows[windowIndex].fields[fieldIndex];
+  win::RECT r = field.rect;
+  r.top -= 1;
+  r.right += 1;
+  r.bottom += 1;
+  if (margin != 0) win::InflateRect(&r, margin + 2, margin + 1);
+  if (!ClipToContainer(field.containerId, windowIndex, &r)) return 0;
+  InvalidateWindowRect(r, windowIndex);
+  return 1;
+}
+
+std::int32_t InvalidateFieldById(std::int32_t fieldId, std::int32_t margin) {
+  return InvalidateField(FindFieldIndex(fieldId), margin, CurrentWindow);
+}
+
+void InvalidateItem(std::int32_t itemIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || itemIndex < 0 || itemIndex >= slot->itemCount) return;
+  const DisplayItemEntry& item = slot->items[itemIndex];
+  win::RECT r = item.rect;
+  std::int32_t extra = ItemExtraWidth(item);
+  r.right += extra;
+  r.bottom += extra;
+  if ((item.flags & kItemDecoration) != 0 && ItemType(item) == 24 && item.id == 0) r.top = r.bottom - 2;
+  if (!ClipToContainer(item.containerId, CurrentWindow, &r)) return;
+  InvalidateWindowRect(r, CurrentWindow);
+}
+
+void InvalidateControl(std::int32_t controlId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  InvalidateWindowRect(slot->controls[FindControlIndex(controlId, CurrentWindow)].rect, CurrentWindow);
+}
+
+void MarkFieldChangedInKindWindow(std::int32_t kind, std::int32_t fieldId, std::int32_t margin) {
+  std::int32_t index = FindWindowSlot(kind);
+  if (index == -1) return;
+  std::int32_t saved = CurrentWindow;
+  CurrentWindow = index;
+  SelectWindowPort(index);
+  std::int32_t field = FindFieldIndex(fieldId);
+  InvalidateField(field, margin, index);
+  AppWindows[index].fieldsChanged = 1;
+  AppWindows[index].fields[field].flags |= kFieldChanged;
+  CurrentWindow = saved;
+  SelectWindowPort(saved);
+}
+
+void AddRectToFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  InvalidateWindowRect(rect, windowIndex);
+  gdi::HRGN add = CreateRectRgnIndirectChecked(&rect);
+  CombineRgnChecked(slot.frameRegion, slot.frameRegion, add, gdi::RGN_OR);
+  CombineRgnChecked(slot.fillRegion, slot.fillRegion, add, gdi::RGN_DIFF);
+  gdi::DeleteObject(add);
+}
+
+std::int32_t RemoveRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return 0;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  InvalidateWindowRect(rect, windowIndex);
+  gdi::HRGN common = CreateRectRgnIndirectChecked(&rect);
+  std::int32_t met = CombineRgnChecked(common, common, slot.frameRegion, gdi::RGN_AND) != gdi::NULLREGION;
+  if (met) {
+    CombineRgnChecked(slot.frameRegion, slot.frameRegion, common, gdi::RGN_DIFF);
+    CombineRgnChecked(slot.fillRegion, slot.fillRegion, common, gdi::RGN_OR);
+  }
+  gdi::DeleteObject(common);
+  return met;
+}
+
+void RebuildFieldRegions() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  gdi::HRGN frame = CreateRectRgnChecked(0, 0, 0, 0);
+  gdi::HRGN fill = CreateRectRgnChecked(0, 0, 0, 0);
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id > kListCellIdBase) break;
+    if (!DrawnActive(field) && (field.flags & kFieldFilled) == 0) continue;
+    gdi::HRGN r = CreateRectRgnIndirectChecked(&field.rect);
+    if (DrawnActive(field)) CombineRgnChecked(frame, frame, r, gdi::RGN_OR);
+    if (field.flags & kFieldFilled) CombineRgnChecked(fill, fill, r, gdi::RGN_OR);
+    gdi::DeleteObject(r);
+  }
+  CombineRgnChecked(fill, fill, frame, gdi::RGN_DIFF);
+  if (slot->frameRegion != nullptr) gdi::DeleteObject(slot->frameRegion);
+  if (slot->fillRegion != nullptr) gdi::DeleteObject(slot->fillRegion);
+  slot->frameRegion = frame;
+  slot->fillRegion = fill;
+}
+
+void ScrollOffsetOfControl(std::int32_t controlId, win::RECT* rect) {
+  if (controlId == 0) return;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const ControlEntry& control = slot->controls[FindControlIndex(controlId, CurrentWindow)];
+  if (control.scrollStep == 0) return;
+  std::int32_t offset = control.rowHeight * control.firstRow / control.scrollStep;
+  if (control.id % 8 == 2) {
+    win::OffsetRect(rect, -offset, 0);
+  } else {
+    win::OffsetRect(rect, 0, -offset);
+  }
+}
+
+void SetFieldBottom(std::int32_t fieldIndex, std::int32_t bottom, std::int32_t right, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
+  win::RECT& r = slot->fields[fieldIndex].rect;
+  if (r.bottom != bottom) {
+    Extend(change, win::RECT{r.left, std::min(r.bottom, bottom), r.right, std::max(r.bottom, bottom)});
+    r.bottom = bottom;
+  }
+  if (r.right != right) {
+    Extend(change, win::RECT{std::min(r.right, right), r.top, std::max(r.right, right), r.bottom});
+    r.right = right;
+  }
+}
+
+void MoveFieldTo(std::int32_t fieldIndex, std::int32_t top, std::int32_t left, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
+  win::RECT& r = slot->fields[fieldIndex].rect;
+  Extend(change, r);
+  win::OffsetRect(&r, left - r.left, top - r.top);
+  Extend(change, r);
+}
+
+void MoveItemTo(std::int32_t itemIndex, std::int32_t top, std::int32_t left, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || itemIndex < 0 || itemIndex >= slot->itemCount) return;
+  DisplayItemEntry& item = slot->items[itemIndex];
+  std::int32_t extra = ItemExtraWidth(item);
+  win::RECT painted = item.rect;
+  painted.right += extra;
+  painted.bottom += extra;
+  Extend(change, painted);
+  win::OffsetRect(&item.rect, left - item.rect.left, top - item.rect.top);
+  win::OffsetRect(&painted, left - painted.left, top - painted.top);
+  Extend(change, painted);
+}
+
+void FitFieldInsideField(std::int32_t frameId, std::int32_t textId, std::int32_t arrowId, std::int32_t thick) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  std::int32_t d = thick != 0 ? 2 : 1;
+  win::RECT frame = slot->fields[FindFieldIndex(frameId)].rect;
+  std::int32_t textIndex = FindFieldIndex(textId);
+  FieldEntry& text = slot->fields[textIndex];
+  std::int32_t wasEnabled = (text.flags & kFieldEnabled) != 0 ? 1 : 0;
+  SetFieldState(textIndex, text.value, 0, 0, CurrentWindow);
+  FieldEntry& arrow = slot->fields[FindFieldIndex(arrowId)];
+  text.rect.top = frame.top + d;
+  text.rect.bottom = frame.bottom - d;
+  text.rect.left = frame.left + d + 1;
+  arrow.rect.top = frame.top + d;
+  arrow.rect.bottom = frame.bottom - d;
+  arrow.rect.right = frame.right - d;
+  arrow.rect.left = frame.right - d - (frame.bottom - frame.top - 2 * d);
+  text.rect.right = arrow.rect.left - 2;
+  SetFieldState(textIndex, text.value, wasEnabled, 0, CurrentWindow);
+}
+
+void SetFieldColour(std::int32_t fieldId, std::uint32_t colour, std::int32_t redraw) {
+  std::int32_t index = FieldIndexById(fieldId);
+  if (index == -1) return;
+  FieldEntry& field = CurrentSlot()->fields[index];
+  bool changed = (field.flags & kFieldHasColour) == 0 || field.colour != colour;
+  field.flags |= kFieldHasColour;
+  field.colour = colour;
+  if (changed && redraw != 0) InvalidateField(index, 0, CurrentWindow);
+}
+
+void ClearFieldColour(std::int32_t fieldId, std::int32_t redraw) {
+  std::int32_t index = FieldIndexById(fieldId);
+  if (index == -1) return;
+  CurrentSlot()->fields[index].flags &= ~kFieldHasColour;
+  if (redraw != 0) InvalidateField(index, 0, CurrentWindow);
+}
+
+void SetFieldPicture(std::int32_t fieldId, std::int16_t picture, std::int32_t redraw) {
+  std::int32_t index = FieldIndexById(fieldId);
+  if (index == -1) return;
+  FieldEntry& field = CurrentSlot()->fields[index];
+  bool changed = (field.flags & kFieldHasPicture) == 0 || field.picture != picture;
+  field.flags |= kFieldHasPicture;
+  field.picture = picture;
+  if (changed && redraw != 0) InvalidateField(index, 0, CurrentWindow);
+}
+
+void ClearFieldPicture(std::int32_t fieldId, std::int32_t redraw) {
+  std::int32_t index = FieldIndexById(fieldId);
+  if (index == -1) return;
+  CurrentSlot()->fields[index].flags &= ~kFieldHasPicture;
+  if (redraw != 0) InvalidateField(index, 0, CurrentWindow);
+}
+
+void AddWindowHotField(std::int32_t fieldId, std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  std::int32_t count = slot.hotFields == nullptr ? 0 : GetHandleSize(slot.hotFields) / 2;
+  if (slot.hotFields == nullptr) {
+    slot.hotFields = static_cast<std::int16_t*>(NewHandle(2));
+  } else {
+    SetHandleSize(&slot.hotFields, 2 * (count + 1));
+  }
+  slot.hotFields[count] = static_cast<std::int16_t>(fieldId);
+}
+
+void ClearWindowHotFields(std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  AppWindows[windowIndex].hoverField = -1;
+  DisposeAndClear(&AppWindows[windowIndex].hotFields);
+}

@@ -1,0 +1,16 @@
+// Closing a window of the table through its kind's close procedure, which
+// may refuse and keep the window open; the lookup pop-ups that served the
+// closed window's kind close with it on a later pass.
+#pragma once
+
+#include <cstdint>
+
+#include "win/window.h"
+
+// The kind for which the lookup pop-ups were last opened; -1 for none.
+extern std::int32_t LookupOwnerKind;
+
+// A refusal leaves the failure flag set and the window in front.
+void CloseAppWindow(win::HWND hwnd);
+// Takes the memory reserve again after a close freed memory.
+void RestoreMemoryReserve();

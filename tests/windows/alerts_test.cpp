@@ -1,0 +1,197 @@
+// Alerts and the dialog manager: alerts built from their item lists with
+// their parameters, icon and buttons, questions by length and default, the
+// quiet run, deferred messages, modeless dialogs and the fatal dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/failure.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/input.h"
+#include "win/timers.h"
+#include "window_test_support.h"
+#include "windows/deferred_messages.h"
+#include "windows/event_queues.h"
+
+namespace window_test {
+namespace {
+
+// Runs the check while the next modal alert is up, then answers it with
+// the key.
+std::function<void(win::HWND)> whileUp;
+win::UINT answerKey = win::VK_RETURN;
+
+void OnTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  win::HWND dialog = win::GetActiveWindow();
+  if (whileUp) whileUp(dialog);
+  whileUp = nullptr;
+  win::headless::PressKey(answerKey);
+}
+
+std::string ItemText(win::HWND dialog, int id) {
+  char text[256] = "";
+  win::GetWindowText(win::GetDlgItem(dialog, id), text, sizeof text);
+  return text;
+}
+
+class AlertTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetAlertResponder(nullptr);
+    SetAlertCommandLine("");
+    ProgramFailureFlag = 0;
+    answerKey = win::VK_RETURN;
+  }
+  void TearDown() override {
+    SetAlertCommandLine("");
+    InstallMessageDeferral(nullptr);
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    WindowTest::TearDown();
+  }
+  std::int16_t Run(std::function<std::int16_t()> show, std::function<void(win::HWND)> check) {
+    whileUp = std::move(check);
+    win::SetTimer(nullptr, 0, 10, OnTimer);
+    return show();
+  }
+};
+
+TEST_F(AlertTest, AnAlertShowsItsParametersIconAndButtons) {
+  ParamText("The year has ended.", "", "", "");
+  ProgramFailureFlag = 1;
+  bool seen = false;
+  std::int16_t button = Run([] { return AlertKind1(kMessageAlert); }, [&](win::HWND dialog) {
+    seen = true;
+    EXPECT_EQ(ProgramFailureFlag, 0);  // an alert sees no failure
+    EXPECT_EQ(ItemText(dialog, 1), "OK");
+    EXPECT_EQ(ItemText(dialog, 2), "The year has ended.");
+    EXPECT_NE(win::GetDlgItem(dialog, kAlertIconItem), nullptr);
+    EXPECT_EQ(win::GetFocus(), win::GetDlgItem(dialog, 1));
+    EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PicturePath("alert_with_icon.png").c_str()));
+  });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(button, 1);
+  EXPECT_EQ(ProgramFailureFlag, 1);  // and leaves the caller's
+
+  Run([] { return AlertKind0(kMessageAlert); },
+      [](win::HWND dialog) { EXPECT_EQ(win::GetDlgItem(dialog, kAlertIconItem), nullptr); });
+  EXPECT_EQ(ShowAlert(kMessageAlert, 4), 0);
+  EXPECT_EQ(AlertKind0(999), 0);  // no such alert
+}
+
+TEST_F(AlertTest, AQuestionWithNoDefaultAnswersNoOnReturn) {
+  bool answer = true;
+  Run(
+      [&] {
+        answer = AskQuestion("Delete this account", "", "", "", 0, 0, 0, -1, false);
+        return 0;
+      },
+      [](win::HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, 3), "Delete this account.");
+        EXPECT_EQ(win::GetFocus(), win::GetDlgItem(dialog, 2));  // alert 134: No is the default
+        EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PicturePath("question.png").c_str()));
+      });
+  EXPECT_FALSE(answer);
+}
+
+TEST_F(AlertTest, AClickOnAnotherItemEndsWithTheNearestButtonBelowIt) {
+  ParamText("Go on?", "", "", "");
+  std::int16_t button = Run([] { return ShowMessageVariant("Go on?", 0); }, [](win::HWND dialog) {
+    win::SendMessage(dialog, win::WM_COMMAND, 3, reinterpret_cast<win::LPARAM>(win::GetDlgItem(dialog, 3)));
+  });
+  EXPECT_EQ(button, 2);
+  EXPECT_EQ(ProgramFailureFlag, 1);  // the variant's cancel
+}
+
+std::vector<std::int16_t> askedAlerts;
+std::int16_t AnswerNo(std::int16_t alertId) {
+  askedAlerts.push_back(alertId);
+  return 2;
+}
+
+TEST_F(AlertTest, QuestionsPickTheirAlertByLengthAndDefault) {
+  SetAlertResponder(AnswerNo);
+  askedAlerts.clear();
+  std::string longText(121, 'x');
+  EXPECT_FALSE(AskQuestion("Sure?", "", "", "", 0, 0, 0, 5, false));
+  EXPECT_STREQ(GetParamText(0), "Sure?");
+  AskQuestion("Sure", "", "", "", 0, 0, 0, -1, false);
+  EXPECT_STREQ(GetParamText(0), "Sure.");
+  AskQuestion("Line 2", "", "", "", 0, 0, 0, 1, false);
+  EXPECT_STREQ(GetParamText(0), "Line 2");
+  AskQuestion(longText.c_str(), "", "", "", 0, 0, 0, 0, false);
+  AskQuestion("Short", "", "", "", 0, 0, 0, 1, true);
+  EXPECT_EQ(askedAlerts, (std::vector<std::int16_t>{135, 134, 136, 138, 139}));
+}
+
+TEST_F(AlertTest, AQuietRunAnswersEveryAlertWithItsFirstButton) {
+  SetAlertCommandLine(" QUIET");
+  EXPECT_TRUE(IsQuietRun());
+  EXPECT_TRUE(AskQuestion("Sure", "", "", "", 0, 0, 0, 0, false));
+  EXPECT_EQ(AlertKind0(kMessageAlert), 1);
+  for (const char* line : {"QUIET", " quiet", " QUIET "}) {
+    SetAlertCommandLine(line);
+    EXPECT_FALSE(IsQuietRun()) << line;
+  }
+}
+
+std::int32_t locked = 0;
+std::int32_t FileLocked() { return locked; }
+
+TEST_F(AlertTest, MessagesWaitWhileTheDataFileIsLocked) {
+  SetAlertResponder(RecordAlert);
+  InstallMessageDeferral(FileLocked);
+  locked = 1;
+  ShowMessage("Later, please.");
+  ShowMessage("");
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(CountAppEvents(kDeferredMessageQueue), 2);
+  AppEvent first = GetAppEvent(kDeferredMessageQueue, 0);
+  EXPECT_EQ(GetAppEvent(kDeferredMessageQueue, 1).first, 0);  // an empty text keeps nothing
+  locked = 0;
+  ShowMessage(TakeDeferredMessage(first.first));
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kMessageAlert});
+  EXPECT_STREQ(GetParamText(0), "Later, please.");
+  EXPECT_STREQ(TakeDeferredMessage(first.first), "");
+}
+
+TEST_F(AlertTest, ItemListsAreReadAndChecked) {
+  DialogItem items[8];
+  std::int32_t count = 0;
+  ASSERT_TRUE(ReadDialogItems(131, items, 8, &count));
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(items[0].kind, kItemPushButton);
+  EXPECT_STREQ(items[1].text, "Cancel");
+  EXPECT_EQ(items[2].kind, kItemStaticText);
+  EXPECT_TRUE(items[2].enabled);
+  EXPECT_FALSE(ReadDialogItems(4242, items, 8, &count));
+}
+
+TEST_F(AlertTest, TheFatalDialogShowsBothTextsUntilOk) {
+  ParamText("Internal error 1103.", "In AllocWindowNumber.", "", "");
+  bool seen = false;
+  whileUp = [&](win::HWND dialog) {
+    seen = true;
+    EXPECT_EQ(ItemText(dialog, 2), "Internal error 1103.");
+    EXPECT_EQ(ItemText(dialog, 3), "In AllocWindowNumber.");
+    EXPECT_FALSE(win::IsWindowEnabled(FrameWindow));  // a modeless dialog disables its owner
+  };
+  win::SetTimer(nullptr, 0, 10, OnTimer);
+  win::HWND dialog = OpenModelessDialog(kFatalDialogId);
+  ASSERT_NE(dialog, nullptr);
+  std::int16_t item = 0;
+  ModelessDialogLoop(nullptr, &item);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(item, 1);
+  CloseModelessDialog(dialog);
+  EXPECT_TRUE(win::IsWindowEnabled(FrameWindow));
+  EXPECT_FALSE(win::IsWindow(dialog));
+  EXPECT_EQ(OpenModelessDialog(4242), nullptr);
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,163 @@
+// Editing a field of the test window as a person would: the edit starts with
+// the stored text selected, typed text is checked by the field's input kind
+// (an invalid text beeps and stays), the kind's field procedure may refuse a
+// value (the edit comes back on the same field, all selected), an accepted
+// value is stored; a long text never overruns the saved edit text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/failure.h"
+#include "core/number_format.h"
+#include "core/number_parse.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/messagebox.h"
+#include "window_test_support.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+
+namespace window_test {
+namespace {
+
+constexpr std::int32_t kEditingKind = 30;  // a kind with a field procedure
+double stored = 12.5;
+std::string storedText;
+bool textField = false;
+
+void FieldProcedure(std::int32_t mode) {
+  if (mode == kStartEdit) {
+    if (textField) {
+      EditString = storedText.c_str();
+      AllowTextKeys(30);
+    } else {
+      EditString = FormatNumberString(2, stored);
+      AllowNumberKeys(10, 2, false);
+    }
+    return;
+  }
+  if (textField) {
+    storedText = EditString.c_str();
+  } else if (ParsedNumberValue > 100) {
+    win::MessageBeep(0);
+    ProgramFailureFlag = 1;  // refused: more than the field takes
+  } else {
+    stored = ParsedNumberValue;
+  }
+}
+
+class EditingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    stored = 12.5;
+    textField = false;
+    WindowProcRegistry_Destruct();
+    RegisterKindProc(9, kEditingKind, FieldProcedure);
+    WindowProcRegistry_Construct();
+    ASSERT_EQ(OpenAppWindow(kEditingKind, kTestWindow), 1);
+    AppWindowSlot& slot = AppWindows[0];
+    slot.editFieldId = slot.fields[0].id;
+    slot.editHostFieldId = slot.fields[0].id;
+    CurrentWindow = 0;
+  }
+  void TearDown() override {
+    ProgramFailureFlag = 0;
+    WindowTest::TearDown();
+  }
+  static std::string EditText() {
+    char text[300] = {};
+    win::GetWindowText(AppWindows[0].editHwnd, text, sizeof text);
+    return text;
+  }
+  static bool AllSelected() {
+    win::DWORD start = 0, end = 0;
+    win::SendMessage(AppWindows[0].editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                     reinterpret_cast<win::LPARAM>(&end));
+    return start == 0 && end == EditText().size();
+  }
+  // Types over the selection in the EDIT control, as at the keyboard.
+  static void Type(const std::string& text) {
+    win::headless::TypeText(text);
+    Pump();
+  }
+};
+
+TEST_F(EditingTest, TypedValuesAreCheckedRefusedOrStored) {
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(EditText(), "12.50");
+  EXPECT_TRUE(AllSelected());
+  EXPECT_EQ(win::GetFocus(), AppWindows[0].editHwnd);
+  Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(FrameWindow, PicturePath("field_edit_open.png").c_str()));
+  const win::HWND first = AppWindows[0].editHwnd;
+
+  // Not a number: a beep, the typed text stays, the kind is not asked.
+  Type("abc");
+  EXPECT_EQ(EditText(), "abc");
+  const int beeps = win::headless::BeepCount();
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 0);
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_EQ(AppWindows[0].editHwnd, first);
+  EXPECT_EQ(EditText(), "abc");
+  EXPECT_DOUBLE_EQ(stored, 12.5);
+
+  // A number the kind refuses: the edit comes back on the field, selected.
+  ProgramFailureFlag = 0;
+  win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
+  Type("250");
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 0);
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 2);
+  EXPECT_EQ(EditText(), "250");
+  EXPECT_TRUE(AllSelected());
+  EXPECT_TRUE(win::IsWindowVisible(AppWindows[0].editHwnd));
+  EXPECT_DOUBLE_EQ(stored, 12.5);
+
+  // A fraction, accepted and stored; the editor goes away.
+  ProgramFailureFlag = 0;
+  Type("1 1/2");
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 1);
+  EXPECT_DOUBLE_EQ(stored, 1.5);
+  EXPECT_FALSE(win::IsWindowVisible(AppWindows[0].editHwnd));
+}
+
+TEST_F(EditingTest, AFailureBeforeTheCommitSurvivesIt) {
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  Type("7");
+  ProgramFailureFlag = 1;
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_DOUBLE_EQ(stored, 7);
+  AppWindows[0].editFieldId = 0;
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 1);
+}
+
+TEST_F(EditingTest, ALongTextIsCutAtTheFieldLimit) {
+  textField = true;
+  storedText = std::string(300, 'x');
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(std::string(AppWindows[0].savedEditText), std::string(30, 'x'));
+  EXPECT_EQ(EditText().size(), 30u);
+  win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 30, 30);
+  Type("yz");  // the field is full
+  EXPECT_EQ(EditText().size(), 30u);
+
+  // A field without a limit of its own still keeps the terminator.
+  WindowProcRegistry_Destruct();
+  ClearKindProcRegistrations();
+  RegisterKindProc(9, kEditingKind, [](std::int32_t mode) {
+    if (mode == kStartEdit) EditString = std::string(300, 'q').c_str();
+  });
+  WindowProcRegistry_Construct();
+  AppWindows[0].editMaxLength = 0;
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(std::strlen(AppWindows[0].savedEditText), 255u);
+  EXPECT_EQ(EditText().size(), 255u);
+}
+
+}  // namespace
+}  // namespace window_test

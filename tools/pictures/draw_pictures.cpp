@@ -1,0 +1,229 @@
+// Draws the program's own numbered pictures ("PICT" + number) with simple
+// shapes and writes each as a PNG file into the folder given as argument:
+//   build/release/bin/draw_pictures resources/program/pictures
+// A picture whose number is followed by a mask (n + 1) is black where the
+// picture shows and white where the background shows through; the picture
+// itself is black where it is transparent.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/gdi.h"
+
+namespace {
+
+using namespace gdi;
+
+struct Canvas {
+  HDC dc;
+  HBITMAP bitmap;
+  int width, height;
+};
+
+Canvas NewCanvas(int width, int height, COLORREF background) {
+  HDC screen = CreateScreenDC();
+  Canvas c{CreateCompatibleDC(screen), CreateCompatibleBitmap(screen, width, height), width, height};
+  DeleteDC(screen);
+  SelectObject(c.dc, c.bitmap);
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(background);
+  FillRect(c.dc, &all, brush);
+  DeleteObject(brush);
+  return c;
+}
+
+void Box(const Canvas& c, RECT r, COLORREF fill, COLORREF line) {
+  HBRUSH brush = CreateSolidBrush(fill);
+  HPEN pen = CreatePen(PS_SOLID, 1, line);
+  HGDIOBJ oldBrush = SelectObject(c.dc, brush), oldPen = SelectObject(c.dc, pen);
+  Rectangle(c.dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(c.dc, oldBrush);
+  SelectObject(c.dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+void Disc(const Canvas& c, RECT r, COLORREF fill, COLORREF line) {
+  HBRUSH brush = CreateSolidBrush(fill);
+  HPEN pen = CreatePen(PS_SOLID, 1, line);
+  HGDIOBJ oldBrush = SelectObject(c.dc, brush), oldPen = SelectObject(c.dc, pen);
+  Ellipse(c.dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(c.dc, oldBrush);
+  SelectObject(c.dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+void Poly(const Canvas& c, std::vector<POINT> points, COLORREF fill, COLORREF line) {
+  HBRUSH brush = CreateSolidBrush(fill);
+  HPEN pen = CreatePen(PS_SOLID, 1, line);
+  HGDIOBJ oldBrush = SelectObject(c.dc, brush), oldPen = SelectObject(c.dc, pen);
+  Polygon(c.dc, points.data(), static_cast<int>(points.size()));
+  SelectObject(c.dc, oldBrush);
+  SelectObject(c.dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+void Line(const Canvas& c, int x1, int y1, int x2, int y2, int width, COLORREF colour) {
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  HGDIOBJ old = SelectObject(c.dc, pen);
+  MoveToEx(c.dc, x1, y1, nullptr);
+  LineTo(c.dc, x2, y2);
+  SelectObject(c.dc, old);
+  DeleteObject(pen);
+}
+
+void Text(const Canvas& c, int x, int y, const char* text, int height, bool bold, COLORREF colour) {
+  LOGFONT lf{};
+  lf.lfHeight = -height;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(c.dc, font);
+  SetBkMode(c.dc, TRANSPARENT);
+  SetTextColor(c.dc, colour);
+  TextOut(c.dc, x, y, text, static_cast<int>(std::strlen(text)));
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}
+
+bool Save(const Canvas& c, const std::string& folder, int number) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = c.width;
+  info.bmiHeader.biHeight = c.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  const std::size_t stride = (static_cast<std::size_t>(c.width) * 3 + 3) & ~std::size_t{3};
+  std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + stride * c.height);
+  std::memcpy(dib.data(), &info.bmiHeader, sizeof(BITMAPINFOHEADER));
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+  HBITMAP bitmap = c.bitmap;
+  HDC screen = CreateScreenDC();
+  DeleteDC(c.dc);  // the bitmap may not stay selected while its bits are read
+  GetDIBits(screen, bitmap, 0, static_cast<UINT>(c.height), dib.data() + sizeof(BITMAPINFOHEADER), &info,
+            DIB_RGB_COLORS);
+  DeleteDC(screen);
+  DeleteObject(bitmap);
+  const std::string path = folder + "/pict" + std::to_string(number) + ".png";
+  bool ok = SavePackedDibAsImage(dib.data(), dib.size(), "image/png", path.c_str());
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+  return ok;
+}
+
+constexpr COLORREF kInk = 0x202020, kTeal = 0x606000, kLightTeal = 0xC8C880, kPaper = 0xFFFFFF,
+                   kFace = 0xC0C0C0, kGold = 0x30A0E0, kRed = 0x3030C0, kGreen = 0x409040, kBlue = 0xB06020;
+
+// A ledger book: the sign of the company file, used as background mark.
+void Logo(const std::string& folder) {
+  Canvas c = NewCanvas(160, 48, kFace);
+  Box(c, {4, 6, 40, 42}, kTeal, kInk);
+  for (int y = 14; y < 40; y += 6) Line(c, 10, y, 34, y, 1, kLightTeal);
+  Text(c, 48, 12, "zorv", 24, true, kTeal);
+  Save(c, folder, 450);
+}
+
+// A small round badge with a letter.
+void Badge(const std::string& folder, int number, COLORREF colour, const char* letter) {
+  Canvas c = NewCanvas(16, 16, kPaper);
+  Disc(c, {0, 0, 16, 16}, colour, colour);
+  Text(c, 4, 1, letter, 12, true, kPaper);
+  Save(c, folder, number);
+}
+
+void Tick(const std::string& folder, int number, bool on) {
+  Canvas c = NewCanvas(16, 16, kPaper);
+  Box(c, {1, 1, 15, 15}, kPaper, kInk);
+  if (on) {
+    Line(c, 4, 8, 7, 11, 2, kGreen);
+    Line(c, 7, 11, 12, 4, 2, kGreen);
+  }
+  Save(c, folder, number);
+}
+
+// A command centre button face, plain or hot.
+void CentreButton(const std::string& folder, int number, bool hot) {
+  Canvas c = NewCanvas(32, 32, hot ? kLightTeal : kFace);
+  Box(c, {6, 4, 26, 28}, kPaper, kInk);
+  for (int y = 9; y < 26; y += 4) Line(c, 9, y, 23, y, 1, hot ? kTeal : 0x808080);
+  Save(c, folder, number);
+}
+
+void Arrow(const std::string& folder, int number, bool right) {
+  Canvas c = NewCanvas(24, 16, kPaper);
+  Line(c, 2, 8, 18, 8, 2, kTeal);
+  if (right)
+    Poly(c, {{16, 3}, {22, 8}, {16, 13}}, kTeal, kTeal);
+  else
+    Poly(c, {{8, 3}, {2, 8}, {8, 13}}, kTeal, kTeal);
+  Save(c, folder, number);
+}
+
+void Connector(const std::string& folder) {
+  Canvas c = NewCanvas(32, 8, kPaper);
+  Line(c, 0, 4, 32, 4, 2, kTeal);
+  Save(c, folder, 9058);
+}
+
+// The centre icons: one shape per centre, plain and current.
+void CentreIcon(const std::string& folder, int centre, bool current) {
+  Canvas c = NewCanvas(40, 40, current ? kLightTeal : kFace);
+  const COLORREF colours[] = {kTeal, kBlue, kGold, kRed, kGreen, 0x805080};
+  const COLORREF colour = colours[(centre - 1) % 6];
+  switch ((centre - 1) % 3) {
+    case 0: Box(c, {8, 8, 32, 32}, colour, kInk); break;
+    case 1: Disc(c, {8, 8, 32, 32}, colour, kInk); break;
+    default: Poly(c, {{20, 6}, {34, 32}, {6, 32}}, colour, kInk); break;
+  }
+  if (current) Box(c, {1, 1, 39, 39}, kLightTeal, kTeal), Box(c, {8, 8, 32, 32}, colour, kInk);
+  Save(c, folder, 9060 + 10 * (centre - 1) + (current ? 1 : 0));
+}
+
+// A round seal with its mask: drawn over a pattern it shows the pattern
+// around the circle.
+void Seal(const std::string& folder, int number) {
+  Canvas picture = NewCanvas(48, 48, 0x000000);
+  Disc(picture, {2, 2, 46, 46}, kGold, kInk);
+  Poly(picture, {{24, 8}, {29, 20}, {42, 20}, {31, 28}, {35, 41}, {24, 33}, {13, 41}, {17, 28}, {6, 20}, {19, 20}},
+       kPaper, kInk);
+  Save(picture, folder, number);
+  Canvas mask = NewCanvas(48, 48, kPaper);
+  Disc(mask, {2, 2, 46, 46}, 0x000000, 0x000000);
+  Save(mask, folder, number + 1);
+}
+
+void Banner(const std::string& folder, int number, const char* text, COLORREF colour) {
+  Canvas c = NewCanvas(120, 24, colour);
+  Text(c, 6, 4, text, 14, true, kPaper);
+  Save(c, folder, number);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: draw_pictures <folder>\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  Logo(folder);
+  Badge(folder, 654, kBlue, "i");
+  Tick(folder, 668, true);
+  Tick(folder, 669, false);
+  CentreButton(folder, 9040, false);
+  CentreButton(folder, 9041, true);
+  Arrow(folder, 9050, true);
+  Arrow(folder, 9052, false);
+  Connector(folder);
+  for (int centre = 1; centre <= 8; ++centre) {
+    CentreIcon(folder, centre, false);
+    CentreIcon(folder, centre, true);
+  }
+  Banner(folder, 9150, "Command Centre", kTeal);
+  Banner(folder, 9160, "To Do", kBlue);
+  Seal(folder, 16900);
+  return 0;
+}
