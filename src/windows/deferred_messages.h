@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #include "sys/cstring.h"
-
-constexpr std::int16_t kDeferredMessageQueue = 1;
+#include "windows/event_queues.h"
 
 // Whether the company data file is locked now (provided by the data layer).
 using FileLockedQuery = std::int32_t (*)();

@@ -65,8 +65,9 @@ class RemoteRefreshTest : public DataTest {
 
 TEST_F(RemoteRefreshTest, AnotherProgramsChangeRefreshesTheOpenListWindow) {
   InstallRecordListServices();
+  CreateCompanyAndUser();
   SetPreferenceValue(kRemoteRefreshPreference, 1);
-  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  ASSERT_EQ(GetPreferenceValue(kRemoteRefreshPreference), 1);
   AddWalkRecord(1, 5);
   SetRecordListCase(kCardsList, BuildWalkList);
   BuildRecordList(kCardsList);
