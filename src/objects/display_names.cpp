@@ -9,6 +9,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr std::int32_t kLastNameFirstItem = 4;
 constexpr std::int32_t kFirstNameItem = 5;
 constexpr std::int32_t kFiveDigitMethodItems[2] = {166, 168};
 constexpr std::int32_t kMaskItem = 173;
+constexpr std::int32_t kJoinStateItem = 21;
+constexpr std::int32_t kJoinPostcodeItem = 25;
+constexpr std::int32_t kJoinCountryItem = 178;
 constexpr int kNormalizedLength = 6;
 
 // A zero-terminated text of the record, read no further than the limit.
@@ -60,6 +64,18 @@ sys::CString Joined(std::int32_t item, const std::string& part) {
   sys::CString text;
   LoadListStringParams(text, kNameList, item, part.c_str(), "", "", "");
   return text;
+}
+
+// Adds a non-empty part to the line, joined by the list item.
+void AddToLine(std::string* line, const std::string& part, std::int32_t item) {
+  if (part.empty()) return;
+  if (line->empty()) {
+    *line = part;
+    return;
+  }
+  sys::CString joined;
+  LoadListStringParams(joined, kNameList, item, line->c_str(), part.c_str(), "", "");
+  *line = joined.c_str();
 }
 
 }  // namespace
@@ -229,4 +245,55 @@ double RoundToPlaces(double x, std::int32_t places) {
 void GetWidestDateRange(DayNumber* first, DayNumber* last) {
   *first = DayNumberOf(100, 1, 1);
   *last = DayNumberOf(9999, 12, 31);
+}
+
+sys::CString Job_GetDescription(std::int32_t job) {
+  std::int32_t text = 0;
+  if (!RecordValue(kRecordTypeJob, job, job_text::kText, &text)) return {};
+  return GetType2Text(1, text);
+}
+
+std::int32_t Card_GetAddressId(std::int32_t card, std::int32_t n) {
+  std::int32_t id = 0;
+  if (n < 1 || n > 5) return 0;
+  RecordValue(kRecordTypeCard, card, card_text::kAddressIds + 4 * (n - 1), &id);
+  return id;
+}
+
+sys::CString Card_GetAddressText(std::int32_t card, std::int32_t n, std::int16_t m) {
+  return GetType18Text(m, Card_GetAddressId(card, n));
+}
+
+sys::CString Card_GetAddressStreet(std::int32_t n, std::int32_t card) { return Card_GetAddressText(card, n, 1); }
+
+sys::CString Card_FormatAddress(std::int32_t n, bool withPostcode, std::int32_t card) {
+  const std::int32_t address = Card_GetAddressId(card, n);
+  std::string street = GetType18Text(1, address).c_str();
+  const std::string city = GetType18Text(2, address).c_str();
+  const std::string state = GetType18Text(3, address).c_str();
+  const std::string postcode = withPostcode ? GetType18Text(4, address).c_str() : "";
+  const std::string country = GetType18Text(5, address).c_str();
+  const bool onlyPostcode = city.empty() && state.empty() && country.empty();
+  std::string line = city;
+  AddToLine(&line, state, kJoinStateItem);
+  AddToLine(&line, postcode, kJoinPostcodeItem);
+  AddToLine(&line, country, kJoinCountryItem);
+  if (line.empty()) return street.c_str();
+  while (!street.empty() && street.back() == ' ') street.pop_back();
+  if (street.empty()) return line.c_str();
+  if (onlyPostcode) {
+    sys::CString joined;
+    LoadListStringParams(joined, kNameList, kJoinPostcodeItem, street.c_str(), line.c_str(), "", "");
+    return joined;
+  }
+  return (street + "\r\n" + line).c_str();
+}
+
+sys::CString Card_FormatAddressBlock(std::int32_t n, std::int32_t card) { return Card_FormatAddress(n, true, card); }
+
+sys::CString Card_FormatNameAndAddress(std::int32_t n, std::int32_t card) {
+  std::string text = Card_GetFullName(card).c_str();
+  const std::string block = Card_FormatAddressBlock(n, card).c_str();
+  if (!text.empty() && !block.empty()) text += "\r\n";
+  return (text + block).c_str();
 }

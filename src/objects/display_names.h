@@ -20,6 +20,7 @@ constexpr int kName = 16;
 constexpr int kFirstName = 47;
 constexpr int kCardId = 122;
 constexpr int kFlags = 176;
+constexpr int kAddressIds = 140;  // addresses 1 to 5, 32-bit ids of type-18 text records
 constexpr int kDefaultAccount = 184;
 constexpr std::uint8_t kIndividual = 1;
 }  // namespace card_text
@@ -58,6 +59,8 @@ sys::CString Item_GetName(std::int32_t item);
 sys::CString Item_GetDisplayName(std::int32_t item);
 
 sys::CString Job_GetText(std::int32_t job);
+// Text 1 of the job's text record.
+sys::CString Job_GetDescription(std::int32_t job);
 
 sys::CString Card_GetName(std::int32_t card);
 sys::CString Card_GetCardId(std::int32_t card);
@@ -68,6 +71,17 @@ sys::CString Card_GetFirstName(std::int32_t card);
 sys::CString Card_GetLastName(std::int32_t card);
 sys::CString Card_GetDisplayNameOrId(std::int32_t card);
 sys::CString Card_GetNameAndId(std::int32_t card);
+
+// Addresses 1 to 5 of a card: their text record ids (0 for other n) and
+// texts (1 street, 2 city, 3 state, 4 postcode, 5 country).
+std::int32_t Card_GetAddressId(std::int32_t card, std::int32_t n);
+sys::CString Card_GetAddressText(std::int32_t card, std::int32_t n, std::int16_t m);
+sys::CString Card_GetAddressStreet(std::int32_t n, std::int32_t card);
+// The street, then a line of city, state, postcode and country.
+sys::CString Card_FormatAddress(std::int32_t n, bool withPostcode, std::int32_t card);
+sys::CString Card_FormatAddressBlock(std::int32_t n, std::int32_t card);
+// The full name, a line break and the address block.
+sys::CString Card_FormatNameAndAddress(std::int32_t n, std::int32_t card);
 
 // The number text with all but its last four (or five, for the payment
 // methods that keep five) characters masked.

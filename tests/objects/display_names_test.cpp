@@ -9,6 +9,7 @@
 
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 
@@ -132,6 +133,36 @@ TEST_F(DisplayNamesTest, ItemsAndJobsShowTheirNumbersAndNames) {
   EXPECT_STREQ(Job_GetText(job).c_str(), "JOB-0123456789A");
   Delete(kRecordTypeJob, job);
   EXPECT_STREQ(Job_GetText(job).c_str(), "");
+}
+
+TEST_F(DisplayNamesTest, AddressBlocksJoinTheirPartsIntoLines) {
+  struct Case {
+    const char* parts[5];  // street, city, state, postcode, country
+    const char* block;
+  } cases[] = {
+      {{"1 Main St", "", "", "90210", ""}, "1 Main St  90210"},
+      {{"1 Main St  ", "Springfield", "IL", "62701", ""}, "1 Main St\r\nSpringfield, IL  62701"},
+      {{"", "Springfield", "", "", ""}, "Springfield"},
+      {{"PO Box 7", "", "", "", ""}, "PO Box 7"},
+      {{"9 Rue X", "Paris", "", "75001", "France"}, "9 Rue X\r\nParis  75001 France"},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t card = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t* r) {
+      PutFieldText(r, card_text::kName, "Ada", 31);
+    });
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t address = 0;
+    for (std::int16_t m = 1; m <= 5; ++m) {
+      if (c.parts[m - 1][0] != '\0') address = SetType18Text(m, kRecordTypeCard, card, address, c.parts[m - 1]);
+    }
+    std::uint8_t* record = UseRecord(kRecordTypeCard, card);
+    PutField<std::int32_t>(record, card_text::kAddressIds + 4, address);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    EXPECT_STREQ(Card_FormatAddressBlock(2, card).c_str(), c.block);
+    EXPECT_STREQ(Card_FormatAddressBlock(1, card).c_str(), "");
+    EXPECT_STREQ(Card_FormatNameAndAddress(2, card).c_str(), (std::string("Ada\r\n") + c.block).c_str());
+  }
 }
 
 TEST_F(DisplayNamesTest, AccountNumberTextsAreFormattedAndNormalised) {
