@@ -257,6 +257,7 @@ struct Db {
   std::map<std::pair<int, int>, Cursor> cursors;
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;
+  KeyRow stepRow;  // the key a walk step found, kept to reuse its buffer
   // users and backup
   bool registered = false;
   std::string backupPath;

@@ -80,8 +80,13 @@ Err StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
     if (Err e = ReadAheadRows(db, type, index, forward, cursor, a)) return e;
   }
   if (a.next >= a.rows.size()) return kDMErrNotFound;
-  *row = a.rows[a.next++];
-  cursor = {true, row->key, row->id};
+  const KeyRow& next = a.rows[a.next++];
+  // Copied into buffers that are there already: a step allocates nothing.
+  row->key.assign(next.key.begin(), next.key.end());
+  row->id = next.id;
+  cursor.set = true;
+  cursor.key.assign(next.key.begin(), next.key.end());
+  cursor.id = next.id;
   return 0;
 }
 
@@ -124,7 +129,7 @@ int KeyWalk(DMHandle handle, int type, int index, std::int16_t flags, std::uint8
             std::int32_t* position, Walk walk) {
   return DbCall(handle, [&](Db& db) -> Err {
     const IndexDef* def = nullptr;
-    KeyRow row;
+    KeyRow& row = db.stepRow;
     if (Err e = Def(db, type, index, &def)) return e;
     if (key == nullptr || length < def->StoredLength()) return kDMErrBadArgument;
     if (Err e = WalkStep(db, type, index, walk, &row)) return e;

@@ -7,10 +7,14 @@
 
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "core/rounding.h"
 #include "data/company_file_state.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "data/fiscal_year_records.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -26,9 +30,6 @@ bool TimeBillingAvailable = false;
 
 namespace {
 
-constexpr std::int16_t kRecordTypeFiscalYear = 10;
-constexpr int kFiscalYearYearOffset = 20;
-constexpr std::int16_t kFiscalYearIndex = 2;
 constexpr std::int16_t kSystemIndex = 2;
 constexpr std::int16_t kSubKindMarker = 1;
 constexpr int kPayrollIdOffsets[7] = {276, 284, 288, 292, 296, 300, 304};
@@ -87,6 +88,7 @@ void RefreshCaches(void*) {
   }
   if (std::int32_t id = CompanySettings.userSettings) {
     if (std::uint8_t* record = UseRecord(kRecordTypeSystem, id)) {
+      for (int i = 0; i < 2; ++i) CompanySettings.layouts[i] = Read<std::int16_t>(record, kUserLayoutOffset + 2 * i);
       FillUserPreferenceCache(record);
       ReleaseRecord(kRecordTypeSystem, id);
     }
@@ -314,9 +316,7 @@ std::int32_t GetFiscalYearRecord(std::int16_t year) {
   if (cacheable && CompanySettings.fiscalYearRecords[slot] != 0 && CompanySettings.fiscalYearsCached[slot] == year) {
     return CompanySettings.fiscalYearRecords[slot];
   }
-  std::uint8_t key[2];
-  std::memcpy(key, &year, 2);
-  std::int32_t id = FindRecordId(kRecordTypeFiscalYear, kFiscalYearIndex, key, 2, kRelationEqual);
+  std::int32_t id = FindFiscalYearRecord(year);
   if (cacheable && id != 0) {
     CompanySettings.fiscalYearRecords[slot] = id;
     CompanySettings.fiscalYearsCached[slot] = year;
@@ -324,8 +324,76 @@ std::int32_t GetFiscalYearRecord(std::int16_t year) {
   return id;
 }
 
+namespace {
+
+// The first account with key (a, parent 0, top level 1) on index 2.
+std::int32_t FirstAccountWithKey(std::int16_t first, std::int16_t topLevel, std::int32_t* cache) {
+  if (!IsCompanyFileOpen()) return 0;
+  if (*cache != 0) return *cache;
+  std::uint8_t key[8] = {};
+  const std::int32_t parent = 0;
+  std::memcpy(key, &first, 2);
+  std::memcpy(key + 2, &parent, 4);
+  std::memcpy(key + 6, &topLevel, 2);
+  *cache = FindRecordId(kRecordTypeAccount, 2, key, 8, kRelationEqual);
+  return *cache;
+}
+
+}  // namespace
+
+std::int32_t GetAccountByClassKey(std::int16_t accountClass) {
+  if (accountClass < 0 || accountClass > 8) return 0;
+  return FirstAccountWithKey(accountClass, 1, &CompanySettings.accountsByClass[accountClass]);
+}
+
+std::int32_t GetFirstAccountKey0() { return FirstAccountWithKey(0, 0, &CompanySettings.accountKey0); }
+
+std::int32_t GetFirstAccountKey3() { return FirstAccountWithKey(3, 0, &CompanySettings.accountKey3); }
+
+std::int32_t GetPayrollCategoryByCode() {
+  if (!IsCompanyFileOpen()) return 0;
+  const std::int16_t code = 44;
+  std::uint8_t key[2];
+  std::memcpy(key, &code, 2);
+  return FindRecordId(12, 2, key, 2, kRelationEqual);
+}
+
 sys::CString GetCompanyText(std::int16_t item) {
   return GetType2Text(item, GetCompanyLong(kCompanyFirstTextChainOffset));
+}
+
+sys::CString GetCompanyText1() { return GetCompanyText(1); }
+
+sys::CString FormatTaxTableDate() {
+  const std::int32_t day = GetPayrollTaxTablesDate();
+  if (day == 0) return GetIndString(20045, 75);
+  return FormatDate(static_cast<DayNumber>(day), 0);
+}
+
+std::int16_t GetUserLayout(std::int16_t side) {
+  if (side < 0 || side > 1 || GetUserSettingsRecord() == 0) return 0;
+  return CompanySettings.layouts[side];
+}
+
+void SetUserLayout(std::int16_t side, std::int16_t layout) {
+  const std::int32_t id = side < 0 || side > 1 ? 0 : GetUserSettingsRecord();
+  if (id == 0) return;
+  if (!BeginUpdate()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  if (std::uint8_t* record = UseRecord(kRecordTypeSystem, id)) {
+    const int offset = kUserLayoutOffset + 2 * side;
+    if (Read<std::int16_t>(record, offset) != layout) {
+      Write<std::int16_t>(record, offset, layout);
+      MarkRecordChanged(703 + side, id);
+    }
+    ReleaseRecord(kRecordTypeSystem, id);
+  } else {
+    MarkUpdateForAbort();
+  }
+  ScheduleSettingsCacheRefresh();
+  EndUpdate();
 }
 
 std::int32_t CompareCompanyText(std::int16_t item, std::int32_t notifyFieldId, const char* text) {

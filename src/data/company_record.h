@@ -173,10 +173,25 @@ std::int32_t GetExcludedPayrollCategory();
 void SetFiscalYearStartDate(bool yearFlag, std::int16_t year);
 
 std::int32_t GetFiscalYearRecord(std::int16_t year);
+// The first top-level account of a class (0 to 8), and of the keys (0, 0, 0)
+// and (3, 0, 0), cached once found; the payroll category record of key 44.
+std::int32_t GetAccountByClassKey(std::int16_t accountClass);
+std::int32_t GetFirstAccountKey0();
+std::int32_t GetFirstAccountKey3();
+std::int32_t GetPayrollCategoryByCode();
 
 // Text item n of the company's first text chain; the setter stores it and
 // gives 1 when it changed, notifying the given field id.
 sys::CString GetCompanyText(std::int16_t item);
+// Text item 1 of the first chain: the company name as payroll shows it.
+sys::CString GetCompanyText1();
+// The payroll tax tables' date as text, or string list 20045 item 75 when none.
+sys::CString FormatTaxTableDate();
+// The layout last used in the sales (0) or purchases (1) window: cached,
+// and stored in the user's settings record under its own lock; when the
+// lock cannot be taken the error flag is cleared and nothing changes.
+std::int16_t GetUserLayout(std::int16_t side);
+void SetUserLayout(std::int16_t side, std::int16_t layout);
 std::int32_t CompareCompanyText(std::int16_t item, std::int32_t notifyFieldId, const char* text);
 
 // The window rectangle of a kind from the user's window-position records:

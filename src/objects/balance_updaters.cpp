@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
@@ -261,7 +262,7 @@ std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period) {
 
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked) {
   if (amount == 0) return;
-  std::int32_t earningsHeader = FirstAccountAtClassKey(3, 0);
+  std::int32_t earningsHeader = GetFirstAccountKey3();
   int offset = account::AmountOffset(fieldId);
   bool budget = (fieldId >= account::kFieldFirstBudget && fieldId <= account::kFieldLastFirstBudget) ||
                 (fieldId >= account::kFieldSecondBudget && fieldId <= account::kFieldLastSecondBudget);

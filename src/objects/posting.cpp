@@ -414,8 +414,8 @@ std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::
 }  // namespace
 
 void ProtectAccounts(ProtectedAccounts* accounts) {
-  std::int32_t ids[4] = {FirstAccountAtClassKey(0, 0), FirstAccountAtClassKey(3, 0), GetLinkedAccount(0, 0),
-                         FirstAccountAtClassKey(2, 1)};
+  std::int32_t ids[4] = {GetFirstAccountKey0(), GetFirstAccountKey3(), GetLinkedAccount(0, 0),
+                         GetAccountByClassKey(2)};
   for (int i = 0; i < 4; ++i) {
     accounts->ids[i] = 0;
     accounts->wasSet[i] = false;

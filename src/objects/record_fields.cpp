@@ -3,7 +3,6 @@
 #include "objects/record_fields.h"
 
 #include "data/record_access.h"
-#include "data/record_navigation.h"
 
 namespace account {
 
@@ -19,11 +18,4 @@ std::uint8_t* UseRecordAtLeast(std::int16_t recordType, std::int32_t id, std::in
   std::uint8_t* record = UseRecord(recordType, id);
   if (record != nullptr && GetRecordSize(record) < size) ResizeRecordBody(recordType, id, &record, size);
   return record;
-}
-
-std::int32_t FirstAccountAtClassKey(std::int16_t classification, std::int16_t level) {
-  std::uint8_t key[8] = {};
-  PutField<std::int16_t>(key, 0, classification);
-  PutField<std::int16_t>(key, 6, level);
-  return FindRecordId(kRecordTypeAccount, 2, key, sizeof key, kRelationGreaterOrEqual);
 }

@@ -269,7 +269,3 @@ inline void PutFieldText(std::uint8_t* record, int offset, const char* text, int
   std::memset(record + offset, 0, static_cast<size_t>(fieldLength));
   std::memcpy(record + offset, text, strnlen(text, static_cast<size_t>(fieldLength - 1)));
 }
-
-// The first account on account index 2 at or after (classification, number
-// 0, level): with level 1 the classification's top header.
-std::int32_t FirstAccountAtClassKey(std::int16_t classification, std::int16_t level);

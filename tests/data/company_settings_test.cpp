@@ -216,6 +216,20 @@ TEST_F(CompanySettingsTest, AbortedChangeLeavesFileAndCachesAsTheyWere) {
   EXPECT_EQ(GetEarliestEntryDate(), static_cast<std::int32_t>(DayNumberOf(2004, 7, 1)));
 }
 
+TEST_F(CompanySettingsTest, LayoutsAndCompanyTextsAreStoredAndCached) {
+  SetUserLayout(1, 2);
+  EXPECT_EQ(GetUserLayout(1), 2);
+  ClearCompanySettingsCache();
+  ReloadCompanySettings();
+  EXPECT_EQ(GetUserLayout(1), 2);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(CompareCompanyText(1, 700, "Clearwater Ltd"), 1);
+  EXPECT_EQ(CompareCompanyText(1, 700, "Clearwater Ltd"), 0);
+  EndUpdate();
+  EXPECT_EQ(std::string(GetCompanyText1()), "Clearwater Ltd");
+  EXPECT_NE(GetCompanyLong(kCompanyFirstTextChainOffset), 0);
+}
+
 TEST_F(CompanySettingsTest, UnchangedValueMarksAndTellsNothing) {
   ASSERT_TRUE(BeginUpdate());
   SetPreferenceFlag(736, 1);   // already on
@@ -352,6 +366,23 @@ TEST_F(CompanySettingsTest, SystemRecordLookupsAndWindowPositions) {
   EXPECT_EQ(rect[0], 0xA1);
   EXPECT_EQ(CompanySettings.windowPositions[0], item0);
   EXPECT_EQ(CompanySettings.windowPositions[1], item1);
+  EXPECT_EQ(GetAccountByClassKey(2), 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sub = 0;
+  std::int32_t top = 0;
+  for (std::int32_t* id : {&sub, &top}) {
+    NewRecord(kRecordTypeAccount, 1, id);
+    std::uint8_t* account = UseRecord(kRecordTypeAccount, *id);
+    const std::int16_t accountClass = 2;
+    const std::int16_t topLevel = id == &top ? 1 : 0;
+    std::memcpy(account + 502, &accountClass, 2);
+    std::memcpy(account + 500, &topLevel, 2);
+    ReleaseRecord(kRecordTypeAccount, *id);
+  }
+  EndUpdate();
+  EXPECT_EQ(GetAccountByClassKey(2), top);
+  EXPECT_EQ(CompanySettings.accountsByClass[2], top);
+  EXPECT_EQ(GetAccountByClassKey(9), 0);
   ClearCompanySettingsCache();
   EXPECT_EQ(CompanySettings.record129, 0);
   EXPECT_EQ(GetCompanyInfoRecord(), company_);

@@ -4,6 +4,7 @@
 
 #include "core/alerts.h"
 #include "data/company_record.h"
+#include "data/fiscal_year_records.h"
 #include "data/list_entries.h"
 #include "data/notifications.h"
 #include "data/record_navigation.h"
@@ -189,6 +190,33 @@ TEST_F(TextRecordsTest, CompanyFontListNamesRunAcrossChunks) {
   EndUpdate();
   LoadCompanyStringList(&read);
   EXPECT_EQ(read, (CompanyStringList{"Sans", "Serif", "Mono"}));
+}
+
+TEST_F(TextRecordsTest, FiscalYearWindowMovesOneYearAtATime) {
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int16_t year : {2004, 2005, 2006}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeFiscalYear, 1, &id);
+    std::uint8_t* record = UseRecord(kRecordTypeFiscalYear, id);
+    std::memcpy(record + kFiscalYearYearOffset, &year, 2);
+    std::int32_t text = SetType2Text(1, kRecordTypeFiscalYear, id, 0, "year");
+    std::memcpy(record + kFiscalYearTextOffset, &text, 4);
+    ReleaseRecord(kRecordTypeFiscalYear, id);
+  }
+  EndUpdate();
+  ASSERT_TRUE(BeginUpdate());
+  ShiftFiscalYearRecords(2005, 2007);
+  EndUpdate();
+  for (std::int16_t year = 2003; year <= 2009; ++year) {
+    EXPECT_EQ(FindFiscalYearRecord(year) != 0, year >= 2006 && year <= 2008) << year;
+  }
+  EXPECT_EQ(GetRecordCount(2), 1);  // the text records of 2004 and 2005 went with them
+  ASSERT_TRUE(BeginUpdate());
+  ShiftFiscalYearRecords(2007, 2006);
+  EndUpdate();
+  for (std::int16_t year = 2004; year <= 2008; ++year) {
+    EXPECT_EQ(FindFiscalYearRecord(year) != 0, year >= 2005 && year <= 2007) << year;
+  }
 }
 
 TEST(TextFields, CutToWidthLessOneOnACharacterBoundary) {

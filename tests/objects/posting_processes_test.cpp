@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,9 +39,14 @@ constexpr double kTransactionTotal = 3.00;
 void Touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
 
 // The two accounts every program posts to: the first asset and the first
-// income account.
-std::int32_t AssetAccount() { return FirstAccountAtClassKey(0, 0); }
-std::int32_t IncomeAccount() { return FirstAccountAtClassKey(3, 0); }
+// income account on account index 2.
+std::int32_t FirstAccountOfClass(std::int16_t classification) {
+  std::uint8_t key[2];
+  std::memcpy(key, &classification, 2);
+  return FindRecordId(kRecordTypeAccount, 2, key, 2, kRelationEqual);
+}
+std::int32_t AssetAccount() { return FirstAccountOfClass(0); }
+std::int32_t IncomeAccount() { return FirstAccountOfClass(3); }
 
 // Posts one three-line transaction in its own update, with a snapshot
 // that writes the new transaction's audit entry.

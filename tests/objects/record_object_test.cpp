@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "objects_fixture.h"
 #include "data/record_navigation.h"
+#include "data/system_chunks.h"
 
 namespace datatest {
 namespace {
@@ -155,6 +156,13 @@ TEST_F(RecordObjectTest, ErrorsReportTheirTextOnce) {
 }
 
 TEST_F(RecordObjectTest, TypedObjectsNameTheirRecords) {
+  // Only the company record itself is taken for it, not the next kind.
+  ASSERT_TRUE(BeginUpdate());
+  SaveCompanyStringList({"Sans"});
+  EndUpdate();
+  EXPECT_EQ(GetCompanyInfoRecord(), 0);
+  RecordObject1 missing;
+  EXPECT_EQ(missing.GetId(), 0);
   CreateCompanyAndUser();
   RecordObject1 company;
   EXPECT_EQ(company.GetType(), 1);

@@ -3,9 +3,10 @@
 // grow with the file (creating records, walking a key, using records by
 // id) are measured on files of 10k, 100k and 1M journal-line records (200
 // bytes, 20 index rows each) made here, each beside the same work done with
-// plain SQLite statements on the engine's own file in the same run: the
-// counters give microseconds per item for both and their ratio, medians of
-// three, wall time.
+// plain SQLite statements in the same run: the counters give microseconds
+// per item for both and their ratio, wall time. Creating is one update of
+// 10,000 more lines, through the engine on the file and with plain
+// statements on a copy of it; walks and uses are medians of three.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -106,7 +107,6 @@ struct LineFile {
   Folder folder;
   std::string path;
   DMHandle db = 0;
-  double createSeconds = 0;  // per record, through the engine
   int records = 0;
 };
 
@@ -135,9 +135,7 @@ LineFile& Lines(int records) {
   file->records = records;
   file->db = CreateAndOpen(file->path, LineIndexes(), kLineSize);
   std::mt19937 random(records);
-  auto start = std::chrono::steady_clock::now();
   AddLines(file->db, records, 0, random);
-  file->createSeconds = Seconds(start) / records;
   return *file;
 }
 
@@ -157,48 +155,44 @@ void Report(benchmark::State& state, double engine, double plain) {
   state.counters["ratio"] = engine / plain;
 }
 
-// Plain SQLite inserting the same rows (a record and its 20 index rows,
-// prepared statements, updates of 10,000) into a copy of the table layout.
-double PlainInsertSeconds(const std::string& folder, int records) {
-  std::string path = folder + "/plain.dat";
-  std::filesystem::remove(path);
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=WAL;"
-               "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
-               " flags INTEGER NOT NULL, ver INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY(type, id))"
-               " WITHOUT ROWID;"
-               "CREATE TABLE idx(type INTEGER NOT NULL, ix INTEGER NOT NULL, key BLOB NOT NULL, id INTEGER NOT NULL,"
-               " PRIMARY KEY(type, ix, key)) WITHOUT ROWID;",
-               nullptr, nullptr, nullptr);
-  sqlite3_exec(db, kPlainSettings, nullptr, nullptr, nullptr);
+// The offset of the field index ix orders by (see LineIndexes).
+int KeyField(int ix) { return ix == 1 ? 8 : ix % 5 == 0 ? 100 + 8 * (ix / 5) : 16 + 4 * (ix - 2); }
+
+// Plain SQLite adding the same lines to a copy of the file: each record's
+// row and its 20 index rows (the same fields, untransformed), prepared
+// statements, one transaction.
+double PlainInsertSeconds(const LineFile& file, int count) {
+  std::string path = file.folder.path() + "/plain.dat";
+  std::filesystem::copy_file(file.path, path, std::filesystem::copy_options::overwrite_existing);
+  sqlite3* db = OpenPlain(path);
   sqlite3_stmt *rec = nullptr, *idx = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO rec VALUES(4, ?, 7, 0, 1, ?)", -1, &rec, nullptr);
   sqlite3_prepare_v2(db, "INSERT INTO idx VALUES(4, ?, ?, ?)", -1, &idx, nullptr);
-  std::mt19937 random(records);
+  std::mt19937 random(count);
   std::uint8_t body[kLineSize] = {};
   auto start = std::chrono::steady_clock::now();
-  for (int id = 1; id <= records; ++id) {
-    if (id % kUpdateSize == 1) sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (int id = file.records + 1; id <= file.records + count; ++id) {
     FillLine(body, static_cast<std::uint32_t>(id), random);
+    std::memcpy(body + 8, &id, 4);
     sqlite3_bind_int(rec, 1, id);
     sqlite3_bind_blob(rec, 2, body, kLineSize, SQLITE_STATIC);
     sqlite3_step(rec);
     sqlite3_reset(rec);
     for (int ix = 1; ix <= kIndexes; ++ix) {
       std::uint8_t key[12];
-      std::memcpy(key, body + (ix == 1 ? 8 : 16 + 4 * (ix - 2)), 4);
-      std::memcpy(key + 4, &id, 4);
+      int width = ix % 5 == 0 ? 8 : 4;
+      std::memcpy(key, body + KeyField(ix), width);
+      std::memcpy(key + width, &id, 4);
       sqlite3_bind_int(idx, 1, ix);
-      sqlite3_bind_blob(idx, 2, key, 8, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(idx, 2, key, width + 4, SQLITE_TRANSIENT);
       sqlite3_bind_int(idx, 3, id);
       sqlite3_step(idx);
       sqlite3_reset(idx);
     }
-    if (id % kUpdateSize == 0 || id == records) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   }
-  double seconds = Seconds(start) / records;
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  double seconds = Seconds(start) / count;
   sqlite3_finalize(rec);
   sqlite3_finalize(idx);
   sqlite3_close_v2(db);
@@ -208,12 +202,17 @@ double PlainInsertSeconds(const std::string& folder, int records) {
 
 void CreateLines(benchmark::State& state) {
   int records = static_cast<int>(state.range(0));
+  LineFile& file = Lines(records);
   for (auto _ : state) {
-    LineFile& file = Lines(records);
-    Report(state, file.createSeconds, PlainInsertSeconds(file.folder.path(), records));
+    double plain = PlainInsertSeconds(file, kUpdateSize);
+    std::mt19937 random(kUpdateSize);
+    auto start = std::chrono::steady_clock::now();
+    AddLines(file.db, kUpdateSize, static_cast<std::uint32_t>(file.records), random);
+    Report(state, Seconds(start) / kUpdateSize, plain);
+    file.records += kUpdateSize;
   }
 }
-BENCHMARK(CreateLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(CreateLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Walking index 3 (dates) from the first key to the last.
 double EngineWalkSeconds(DMHandle db, int records) {
@@ -244,12 +243,13 @@ double PlainWalkSeconds(sqlite3* db, int records) {
 }
 
 void KeyWalk(benchmark::State& state) {
-  int records = static_cast<int>(state.range(0));
-  LineFile& file = Lines(records);
+  LineFile& file = Lines(static_cast<int>(state.range(0)));
+  int records = file.records;
   sqlite3* plain = OpenPlain(file.path);
+  int runs = records > 100000 ? 3 : 9;  // short walks are run more often: a pause of the machine weighs more
   for (auto _ : state) {
     std::vector<double> engine, sqlite;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
       engine.push_back(EngineWalkSeconds(file.db, records));
       sqlite.push_back(PlainWalkSeconds(plain, records));
     }
@@ -289,8 +289,8 @@ double PlainUseSeconds(sqlite3* db, const std::vector<std::int32_t>& ids) {
 }
 
 void RandomUse(benchmark::State& state) {
-  int records = static_cast<int>(state.range(0));
-  LineFile& file = Lines(records);
+  LineFile& file = Lines(static_cast<int>(state.range(0)));
+  int records = file.records;
   sqlite3* plain = OpenPlain(file.path);
   std::mt19937 random(7);
   std::vector<std::int32_t> ids(kRandomUses);

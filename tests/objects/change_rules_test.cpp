@@ -1,0 +1,131 @@
+// Change rules of recorded transactions, cheque numbering, and linked
+// accounts with their checks and marks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/failure.h"
+#include "objects/change_rules.h"
+#include "objects/linked_accounts.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+using objectstest::ObjectsTest;
+
+constexpr std::int16_t kPrefWarnDuplicateNumbers = 750;
+
+class ChangeRules : public ObjectsTest {
+ protected:
+  std::int32_t NewAccount(std::int16_t classification, std::int32_t number, bool bank) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kLevel, 1);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    PutField<std::int16_t>(r, account::kBanking, bank ? 1 : 0);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+
+  // A cheque of the bank account: its first line carries flag F and the number.
+  std::int32_t PostCheque(DayNumber date, const char* number) {
+    TransactionHeader* header = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = date;
+    header->sourceKind = 22;
+    header->secondKind = 22;
+    std::memcpy(header->reference, number, std::strlen(number));
+    TransactionLine* lines = nullptr;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = bank_;
+    lines[0].credit = 10;
+    lines[0].flagF = 1;
+    lines[1].account = expense_;
+    lines[1].debit = 10;
+    std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+    FreeTransaction(&header, &lines);
+    return first;
+  }
+
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    bank_ = NewAccount(0, 1100, true);
+    expense_ = NewAccount(5, 1000, false);
+    EndUpdate();
+  }
+
+  std::int32_t bank_ = 0;
+  std::int32_t expense_ = 0;
+};
+
+TEST_F(ChangeRules, ARecordedTransactionIsChangeableOnlyInTheCurrentYearWithThePreference) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t current = PostCheque(DayNumberOf(2025, 4, 1), "100");
+  std::int32_t previous = PostCheque(DayNumberOf(2024, 4, 1), "99");
+  EndUpdate();
+  SetFlag(kPrefTransactionsChangeable, 0);
+  EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, current), 0) << "preference 736 is off";
+  SetFlag(kPrefTransactionsChangeable, 1);
+  EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, current), 1);
+  EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, previous), 0) << "the previous fiscal year";
+  EXPECT_EQ(IsTransactionChangeable(kRecordTypeAccount, current), 0);
+}
+
+TEST_F(ChangeRules, ChequeNumbersFollowTheLastAndSkipUsedOnes) {
+  ASSERT_TRUE(BeginUpdate());
+  PostCheque(DayNumberOf(2025, 4, 1), "101");
+  PostCheque(DayNumberOf(2025, 4, 2), "102");
+  Account_SetNextChequeNumber(bank_, "100");
+  EndUpdate();
+  char text[16];
+  NextFreeNumberText(bank_, text, sizeof text);
+  EXPECT_STREQ(text, "101") << "without preference 750 used numbers are not skipped";
+  SetFlag(kPrefWarnDuplicateNumbers, 1);
+  NextFreeNumberText(bank_, text, sizeof text);
+  EXPECT_STREQ(text, "103");
+  ASSERT_TRUE(BeginUpdate());
+  Account_SetNextChequeNumber(bank_, "9999999");
+  Account_SetNextChequeNumber(bank_, "12a");
+  EndUpdate();
+  EXPECT_EQ(GetNextChequeNumber(bank_), 1);
+}
+
+TEST_F(ChangeRules, LinkedAccountsAreCheckedAndMarked) {
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, 0);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(LinkedAccounts_SetAccount(&block, 3, expense_), 0) << "role 3 needs a bank account";
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(LinkedAccounts_SetAccount(&block, 3, bank_), 1);
+  EXPECT_EQ(LinkedAccounts_SetAccount(&block, 4, bank_), 0) << "role 4 may not take role 3's account";
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(LinkedAccounts_SetAccount(&block, 1, bank_), 1);
+  EndUpdate();
+  EXPECT_EQ(GetLinkedAccount(3, 0), bank_);
+  auto marked = [&] {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+    bool mark = (GetField<std::uint32_t>(r, account::kFlags) & 0x20) != 0;
+    ReleaseRecord(kRecordTypeAccount, bank_);
+    return mark;
+  };
+  EXPECT_TRUE(marked());
+  ASSERT_TRUE(BeginUpdate());
+  LinkedAccounts_SetFlag(&block, 3, 1);
+  LinkedAccounts_SetFlag(&block, 3, 0);
+  EndUpdate();
+  EXPECT_EQ(GetLinkedAccount(3, 0), 0) << "clearing the flag clears the account";
+  EXPECT_TRUE(marked()) << "still fills role 1";
+  ASSERT_TRUE(BeginUpdate());
+  LinkedAccounts_SetAccount(&block, 1, 0);
+  EndUpdate();
+  EXPECT_FALSE(marked());
+}
+
+}  // namespace
