@@ -1,13 +1,13 @@
 // Start-up wiring of the record lists and the event queues (record_list_setup.h).
 #include "objects/record_list_setup.h"
 
-#include "core/alerts.h"
 #include "core/memory.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/list_refresh.h"
 #include "objects/record_lists.h"
+#include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 
 void InstallRecordListServices() {
@@ -21,5 +21,5 @@ void InstallRecordListServices() {
   env.processMultiUserEvents = ProcessMultiUserEvents;
   env.refreshDependentWindows = RefreshDependentWindows;
   SetAppEventEnvironment(env);
-  SetMessageDeferral(DeferMessage);
+  InstallMessageDeferral(IsFileLocked);
 }

@@ -3,8 +3,6 @@
 #include "windows/event_queues.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -27,8 +25,6 @@ constexpr std::int32_t kUpdateCount = 13;
 // Each queue's block of 8-byte events, oldest first; null when empty.
 std::uint8_t* queues[kAppEventQueueCount];
 AppEventEnvironment env;
-// Deferred message texts, by the handle queue 1's events carry.
-std::vector<std::string> deferredTexts;
 
 bool IsQueue(std::int16_t queue) { return queue >= 0 && queue < kAppEventQueueCount; }
 
@@ -64,7 +60,7 @@ bool MessageWaiting() {
 bool RunHandler(std::int16_t queue, AppEvent event) {
   switch (queue) {
     case kHoldBackQueue: return !MessageWaiting();
-    case kDeferredMessageQueue: ShowDeferredMessage(event.second); break;
+    case kDeferredMessageQueue: ShowDeferredMessage(event.first); break;
     case kCloseKindQueue: CloseWindowsOfKind(event.first); break;
     case 3:
     case 4:
@@ -150,25 +146,7 @@ void ProcessAppEvents() {
   }
 }
 
-bool DeferMessage(const char* text) {
-  if (env.isFileLocked == nullptr || !env.isFileLocked()) return false;
-  std::int32_t handle = 0;
-  while (handle < static_cast<std::int32_t>(deferredTexts.size()) && !deferredTexts[handle].empty()) ++handle;
-  if (handle == static_cast<std::int32_t>(deferredTexts.size())) deferredTexts.emplace_back();
-  deferredTexts[handle] = std::string(" ") + (text == nullptr ? "" : text);
-  PostAppEvent(kDeferredMessageQueue, 0, handle + 1);
-  return true;
-}
-
-void ShowDeferredMessage(std::int32_t textHandle) {
-  std::string text;
-  const std::int32_t index = textHandle - 1;
-  if (index >= 0 && index < static_cast<std::int32_t>(deferredTexts.size()) && !deferredTexts[index].empty()) {
-    text = deferredTexts[index].substr(1);
-    deferredTexts[index].clear();
-  }
-  ShowMessage(text.c_str());
-}
+void ShowDeferredMessage(std::int32_t number) { ShowMessage(TakeDeferredMessage(number).c_str()); }
 
 void CloseWindowsOfKind(std::int32_t kind) {
   CurrentWindow = FindWindowSlot(kind);
@@ -218,5 +196,4 @@ AppEvent GetAppEvent(std::int16_t queue, std::int32_t i) { return EventAt(queue,
 
 void ClearAppEventQueues() {
   for (auto& queue : queues) DisposeAndClear(&queue);
-  deferredTexts.clear();
 }

@@ -15,9 +15,10 @@
 
 #include <cstdint>
 
+#include "windows/deferred_messages.h"
+
 constexpr int kAppEventQueueCount = 17;
 constexpr std::int16_t kHoldBackQueue = 0;
-constexpr std::int16_t kDeferredMessageQueue = 1;
 constexpr std::int16_t kCloseKindQueue = 2;
 constexpr std::int16_t kOpenKindQueue = 12;
 constexpr std::int16_t kOpenKindForValueQueue = 13;
@@ -53,12 +54,9 @@ bool AppEventQueueReady(std::int16_t queue);
 // True when the active window belongs to this program's interface thread.
 bool IsProgramActive();
 
-// Queues text to be shown once the data file is unlocked; false (nothing
-// queued) while it is not locked. Installed as the alerts' deferral.
-bool DeferMessage(const char* text);
-
 // Handlers of the queues that the window manager runs itself.
-void ShowDeferredMessage(std::int32_t textHandle);
+// The message kept under the number (deferred_messages.h).
+void ShowDeferredMessage(std::int32_t number);
 void CloseWindowsOfKind(std::int32_t kind);
 void UpdateFunctionWindows(std::int32_t number);
 void CheckWindowsOfKind(std::int32_t kind);

@@ -10,8 +10,15 @@
 #include "core/drawing_port.h"
 #include "core/field_text.h"
 #include "core/memory.h"
+#include "core/checked_calls.h"
+#include "core/pictures.h"
 #include "core/port_text_style.h"
+#include "core/resource_files.h"
 #include "core/resource_layouts.h"
+#include "core/string_lists.h"
+#include "windows/field_state.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
 #include "win/sysmetrics.h"
 
 namespace {
@@ -424,4 +431,121 @@ bool TrackPolygonButton(void* polygon, const gdi::RECT* rect, const Pattern& pat
   FillPoly(polygon, pattern);
   FramePoly(polygon);
   return inside;
+}
+
+namespace {
+
+constexpr std::int32_t kWindowPicture = 450;
+constexpr gdi::RECT kEmptyRect{0, 0, 0, 0};
+
+bool Intersect(const gdi::RECT& a, const gdi::RECT& b, gdi::RECT* out) {
+  out->left = std::max(a.left, b.left);
+  out->top = std::max(a.top, b.top);
+  out->right = std::min(a.right, b.right);
+  out->bottom = std::min(a.bottom, b.bottom);
+  return out->left < out->right && out->top < out->bottom;
+}
+
+const ControlEntry* CurrentControl(std::int32_t controlId) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return nullptr;
+  const std::int32_t index = FindControlIndex(controlId, CurrentWindow);
+  return index < 0 || index >= slot->controlCount ? nullptr : &slot->controls[index];
+}
+
+// The field whose picture the window kind draws over its background.
+std::int32_t KindPictureField(std::int32_t kind) {
+  if (kind == 59 || (kind >= 143 && kind <= 145)) return 120;
+  if (kind == 141 || kind == 142) return 2;
+  return 0;
+}
+
+}  // namespace
+
+void DrawListColumnLines(std::int32_t columnsId, std::int32_t controlId) {
+  const ControlEntry* control = CurrentControl(controlId);
+  void* columns = GetResource(MakeResType("Ints"), columnsId);
+  if (control == nullptr || columns == nullptr) {
+    if (columns != nullptr) ReleaseResource(columns);
+    return;
+  }
+  std::int16_t count = 0;
+  std::memcpy(&count, columns, 2);
+  const std::int32_t room = (GetHandleSize(columns) - 2) / 2;
+  count = static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, room));
+  SavedColours saved;
+  Shade(kShadeShadow, saved);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int16_t position = 0;
+    std::memcpy(&position, static_cast<std::uint8_t*>(columns) + 2 + 2 * i, 2);
+    const int x = control->rect.left + ScaleHorizontal(position);
+    if (x <= control->rect.left || x >= control->rect.right) continue;
+    VLine(x, control->rect.top, control->rect.bottom - 1);
+  }
+  ReleaseResource(columns);
+}
+
+void DrawTitledFieldBox(std::int32_t listId, std::int32_t firstItem) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->hotFields == nullptr) return;
+  PortKey port = CurrentPortKey();
+  std::int16_t font = 0, size = 0;
+  std::uint16_t style = 0;
+  GetPortTextState(port, &font, &style, &size);
+  SetTextStyle(LabelFont.fontNumber, kStyleBold, LabelFont.pointSize);
+  const std::int32_t count = GetHandleSize(slot->hotFields) / 2;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t index = FindFieldIndexById(slot->hotFields[i], CurrentWindow);
+    if (index < 0 || index >= slot->fieldCount) continue;
+    const sys::CString title = GetIndString(listId, firstItem + i);
+    gdi::RECT& rect = slot->fields[index].rect;
+    rect.left = rect.right - TextWidthForDevice(title, true, false) - ScaleHorizontal(13) - 10;
+  }
+  SetTextStyle(font, style, size);
+}
+
+void DrawPictureBackground(std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  gdi::RECT client{};
+  win::GetClientRect(slot.hwnd, &client);
+  if (slot.backgroundPicture != 0) {
+    gdi::HRGN region = CreateRectRgnIndirectChecked(&client);
+    for (gdi::HRGN cut : {slot.frameRegion, slot.fillRegion})
+      if (cut != nullptr && !EmptyRgn(cut)) CombineRgnChecked(region, region, cut, gdi::RGN_DIFF);
+    const std::int32_t hotCount = slot.hotFields == nullptr ? 0 : GetHandleSize(slot.hotFields) / 2;
+    for (std::int32_t i = 0; i < hotCount; ++i) {
+      const std::int32_t index = FindFieldIndexById(slot.hotFields[i], windowIndex);
+      if (index < 0 || index >= slot.fieldCount) continue;
+      const gdi::RECT field = Inflated(&slot.fields[index].rect, 1, 1);
+      gdi::HRGN hole = CreateRectRgnIndirectChecked(&field);
+      CombineRgnChecked(region, region, hole, gdi::RGN_DIFF);
+      gdi::DeleteObject(hole);
+    }
+    SetClipRegion(region);
+    const gdi::RECT inclusive{client.left, client.top, client.right - 1, client.bottom - 1};
+    DrawPictureStretched(slot.backgroundPicture, 0, &inclusive, false);
+    SetClipRegion(nullptr);
+    gdi::DeleteObject(region);
+  } else {
+    EraseRect(&client);
+  }
+  const std::int32_t fieldId = KindPictureField(slot.kind);
+  if (fieldId == 0) return;
+  const std::int32_t index = FindFieldIndexById(fieldId, windowIndex);
+  if (index < 0 || index >= slot.fieldCount) return;
+  const gdi::RECT& r = slot.fields[index].rect;
+  const gdi::RECT inclusive{r.left, r.top, r.right - 1, r.bottom - 1};
+  DrawPicture(0, kWindowPicture, &inclusive, false);
+}
+
+void DrawTextJustifiedInControl(const char* text, std::int32_t code, const gdi::RECT* rect, std::int32_t controlId) {
+  gdi::RECT r = *rect;
+  if (controlId != 0) {
+    ScrollOffsetOfControl(controlId, &r);
+    const ControlEntry* control = CurrentControl(controlId);
+    if (control != nullptr && !Intersect(r, control->rect, &r)) r = kEmptyRect;
+  }
+  if (r.left >= r.right || r.top >= r.bottom || !RectVisibleInPort(&r)) return;
+  DrawTextJustified(text, code, &r);
 }

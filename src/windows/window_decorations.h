@@ -46,3 +46,18 @@ void* MakeArrowPolygon(const gdi::RECT* rect, int direction);
 // While the button is held: the polygon highlighted while the pointer is in
 // the rectangle. True when released inside.
 bool TrackPolygonButton(void* polygon, const gdi::RECT* rect, const Pattern& pattern);
+
+// Vertical shadow lines at the column positions of 'Ints' resource
+// columnsId (scaled horizontally), over the control of the current window;
+// positions outside the control are skipped.
+void DrawListColumnLines(std::int32_t columnsId, std::int32_t controlId);
+// Moves the left edge of each hot field of the current window to leave room
+// for its title, item firstItem + i of string list listId in the bold label font.
+void DrawTitledFieldBox(std::int32_t listId, std::int32_t firstItem);
+// The paint procedure of windows with a background picture: the picture
+// stretched over the client area outside the fields, then the window kind's
+// own picture.
+void DrawPictureBackground(std::int32_t windowIndex);
+// The text justified in the rectangle moved by its list control's scroll
+// offset and clipped to the control; nothing when nothing of it shows.
+void DrawTextJustifiedInControl(const char* text, std::int32_t code, const gdi::RECT* rect, std::int32_t controlId);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "win/message_queue.h"
 #include "windows/event_queues.h"
@@ -156,14 +157,15 @@ TEST_F(EventQueuesTest, AHandlerPostingIntoItsOwnQueue) {
 }
 
 TEST_F(EventQueuesTest, ADeferredMessageWaitsForTheLock) {
-  EXPECT_FALSE(DeferMessage("now"));
+  InstallMessageDeferral([] { return std::int32_t{fileLocked ? 1 : 0}; });
   fileLocked = true;
-  EXPECT_TRUE(DeferMessage("first"));
-  EXPECT_TRUE(DeferMessage("second"));
+  ShowMessage("first");
+  ShowMessage("second");
   ProcessAppEvents();
-  EXPECT_EQ(CountAppEvents(1), 2);
+  EXPECT_EQ(CountAppEvents(kDeferredMessageQueue), 2);
   fileLocked = false;
-  EXPECT_TRUE(AppEventQueueReady(1));
+  EXPECT_TRUE(AppEventQueueReady(kDeferredMessageQueue));
+  InstallMessageDeferral(nullptr);
 }
 
 TEST_F(EventQueuesTest, ClosingAKindWithNoOpenWindowLeavesNoWindowCurrent) {
