@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "sys/cstring.h"
-#include "windows/event_queues.h"
+
+constexpr std::int16_t kDeferredMessageQueue = 1;
 
 // Whether the company data file is locked now (provided by the data layer).
 using FileLockedQuery = std::int32_t (*)();
