@@ -26,17 +26,6 @@ constexpr std::int32_t kJoinPostcodeItem = 25;
 constexpr std::int32_t kJoinCountryItem = 178;
 constexpr int kNormalizedLength = 6;
 
-// A zero-terminated text of the record, read no further than the limit.
-std::string RecordText(std::int16_t type, std::int32_t id, int offset, int limit) {
-  if (id == 0) return {};
-  const std::uint8_t* record = UseRecord(type, id);
-  if (record == nullptr) return {};
-  const char* text = reinterpret_cast<const char*>(record + offset);
-  std::string result(text, strnlen(text, static_cast<size_t>(limit)));
-  ReleaseRecord(type, id);
-  return result;
-}
-
 template <typename T>
 bool RecordValue(std::int16_t type, std::int32_t id, int offset, T* value) {
   if (id == 0) return false;

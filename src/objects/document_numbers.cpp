@@ -99,18 +99,6 @@ std::string SixDigits(std::int32_t number) {
   return digits;
 }
 
-std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int length) {
-  const std::uint8_t* r = UseRecord(recordType, id);
-  if (r == nullptr) return "";
-  std::string text;
-  if (GetRecordSize(r) >= offset + length) {
-    const char* p = reinterpret_cast<const char*>(r + offset);
-    text.assign(p, strnlen(p, static_cast<size_t>(length)));
-  }
-  ReleaseRecord(recordType, id);
-  return text;
-}
-
 bool SaleOrPurchaseNumberTaken(std::int32_t side, const std::string& number) {
   std::uint8_t key[2 + 2 * kDocumentNumberLength] = {};
   PutField<std::int16_t>(key, 0, static_cast<std::int16_t>(22 + side));

@@ -46,18 +46,6 @@ std::string ReferenceOf(const std::uint8_t* r) {
   return std::string(text, strnlen(text, journal::kReferenceLength - 1));
 }
 
-std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int length) {
-  const std::uint8_t* r = UseRecord(recordType, id);
-  if (r == nullptr) return "";
-  std::string text;
-  if (GetRecordSize(r) >= offset + length) {
-    const char* p = reinterpret_cast<const char*>(r + offset);
-    text.assign(p, strnlen(p, static_cast<size_t>(length)));
-  }
-  ReleaseRecord(recordType, id);
-  return text;
-}
-
 std::string AccountText(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
   if (r == nullptr) return "";

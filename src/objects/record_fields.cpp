@@ -2,6 +2,8 @@
 // that grows a short record to its layout's length.
 #include "objects/record_fields.h"
 
+#include <algorithm>
+
 #include "data/record_access.h"
 
 namespace account {
@@ -18,4 +20,18 @@ std::uint8_t* UseRecordAtLeast(std::int16_t recordType, std::int32_t id, std::in
   std::uint8_t* record = UseRecord(recordType, id);
   if (record != nullptr && GetRecordSize(record) < size) ResizeRecordBody(recordType, id, &record, size);
   return record;
+}
+
+std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int limit) {
+  if (id == 0) return {};
+  const std::uint8_t* record = UseRecord(recordType, id);
+  if (record == nullptr) return {};
+  std::string text;
+  const std::int32_t size = GetRecordSize(record);
+  if (size > offset) {
+    const char* p = reinterpret_cast<const char*>(record + offset);
+    text.assign(p, strnlen(p, static_cast<size_t>(std::min(limit, size - offset))));
+  }
+  ReleaseRecord(recordType, id);
+  return text;
 }

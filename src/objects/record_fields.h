@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "data/record_layout.h"
 
@@ -269,3 +270,7 @@ inline void PutFieldText(std::uint8_t* record, int offset, const char* text, int
   std::memset(record + offset, 0, static_cast<size_t>(fieldLength));
   std::memcpy(record + offset, text, strnlen(text, static_cast<size_t>(fieldLength - 1)));
 }
+
+// A zero-terminated text of a stored record, read no further than the limit
+// nor past the record's end; empty when the record cannot be used.
+std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int limit);
