@@ -67,8 +67,10 @@ void ChangeRecord(DMHandle db, std::int32_t id) {
   std::uint16_t value = 99;
   std::memcpy(r + kU16, &value, 2);
   DMReleaseRecord(db, kType, id);
-  Say(DMCommitTransaction(db) ? "changed" : "change failed");
+  bool committed = DMCommitTransaction(db);
   DMUnlockFile(db);
+  // Said only once the lock is free, so the other program can take it at once.
+  Say(committed ? "changed" : "change failed");
 }
 
 // No file may grow past its present size: the update's commit cannot write
