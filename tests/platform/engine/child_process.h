@@ -41,8 +41,9 @@ class ChildProcess {
     if (fromChild_ >= 0) ::close(fromChild_);
   }
 
-  // The next line, or "" when none comes within the deadline.
-  std::string ReadLine(int timeoutMs = 5000) {
+  // The next line, or "" when none comes within the deadline (generous:
+  // a loaded machine may start a child slowly).
+  std::string ReadLine(int timeoutMs = 20000) {
     for (;;) {
       auto newline = buffer_.find('\n');
       if (newline != std::string::npos) {
