@@ -236,9 +236,9 @@ void PictureExporter::SetPicture(const void* dib, std::int32_t mode) {
 
 bool PictureExporter::ExportToFile(const char* path, std::int32_t format, const PictureExporter* other) {
   if (other != nullptr) Assign(*other);
-  FileSpec spec;
-  if (spec.SetPath(path) == 0 || spec.IsEmpty()) return false;
-  return Export(spec, format);
+  FileSpec fileSpec;
+  if (fileSpec.SetPath(path) == 0 || fileSpec.IsEmpty()) return false;
+  return Export(fileSpec, format);
 }
 
 bool PictureExporter::Export(const FileSpec& fileSpec, std::int32_t format) const {

@@ -51,10 +51,10 @@ TEST(DiskSpace, RootOfSharesDrivesAndFolders) {
 std::set<std::string> FoundNames(const std::string& folder, const char* pattern) {
   std::set<std::string> names;
   win::HANDLE search = nullptr;
-  FileSpec spec;
-  for (std::int32_t found = FindFirstFileName(folder.c_str(), pattern, &search, &spec); found != 0;
-       found = FindNextFileName(folder.c_str(), search, &spec)) {
-    names.insert(spec.GetFileName().c_str());
+  FileSpec fileSpec;
+  for (std::int32_t found = FindFirstFileName(folder.c_str(), pattern, &search, &fileSpec); found != 0;
+       found = FindNextFileName(folder.c_str(), search, &fileSpec)) {
+    names.insert(fileSpec.GetFileName().c_str());
   }
   CloseFileNameSearch(search);
   return names;
@@ -81,11 +81,11 @@ TEST(FileSearch, StaysInsideTheSearchedFolder) {
   EXPECT_TRUE(FoundNames(books, (deep + "*.dat").c_str()).empty());
 
   win::HANDLE search = nullptr;
-  FileSpec spec;
-  spec.SetPath("C:\\old.dat");
-  EXPECT_EQ(FindFirstFileName(books.c_str(), "*.none", &search, &spec), 0);
+  FileSpec fileSpec;
+  fileSpec.SetPath("C:\\old.dat");
+  EXPECT_EQ(FindFirstFileName(books.c_str(), "*.none", &search, &fileSpec), 0);
   EXPECT_EQ(search, sys::INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(spec.IsEmpty());
+  EXPECT_TRUE(fileSpec.IsEmpty());
 }
 
 TEST(BitmapFiles, LoadOnlyWholeBitmapFiles) {
