@@ -147,15 +147,7 @@ void Choose(HWND hwnd, Combo& c, int index) {
 }
 
 int Find(const Combo& c, WPARAM after, const char* text, bool exact) {
-  if (text == nullptr || c.items.empty()) return static_cast<int>(CB_ERR);
-  size_t count = c.items.size(), length = std::strlen(text);
-  size_t start = Valid(c, after) ? after + 1 : 0;
-  for (size_t n = 0; n < count; ++n) {
-    const std::string& item = c.items[(start + n) % count].text;
-    bool match = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
-    if (match) return static_cast<int>((start + n) % count);
-  }
-  return static_cast<int>(CB_ERR);
+  return FindItemText(c.items, Valid(c, after) ? after + 1 : 0, text, exact);
 }
 
 // ---- The dropped list ----

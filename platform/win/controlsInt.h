@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 #include "win/controls.h"
 #include "win/winInt.h"
@@ -43,6 +46,21 @@ DWORD ButtonType(HWND hwnd);
 constexpr int kCheckBoxImageSize = 13;
 void PaintCheckBoxImage(HDC dc, const RECT& box, bool radio, LRESULT check, bool pushed);
 bool IsScrollBarControl(const Window* w);
+
+// The first item from start on (wrapping round) whose text starts with, or
+// with exact is, the text, ignoring case; -1 when none does. Items need a
+// `text` string; list boxes and combo boxes search their items this way.
+template <typename Item>
+int FindItemText(const std::vector<Item>& items, std::size_t start, const char* text, bool exact) {
+  if (text == nullptr || items.empty()) return -1;
+  std::size_t count = items.size(), length = std::strlen(text);
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::string& item = items[(start + n) % count].text;
+    bool match = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
+    if (match) return static_cast<int>((start + n) % count);
+  }
+  return -1;
+}
 
 }  // namespace win::internal
 

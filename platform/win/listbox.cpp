@@ -91,15 +91,7 @@ void Choose(HWND hwnd, ListBox& l, int index) {
 }
 
 int Find(const ListBox& l, WPARAM after, const char* text, bool exact) {
-  if (text == nullptr || l.items.empty()) return static_cast<int>(LB_ERR);
-  size_t count = l.items.size(), length = std::strlen(text);
-  size_t start = Valid(l, after) ? after + 1 : 0;
-  for (size_t n = 0; n < count; ++n) {
-    const std::string& item = l.items[(start + n) % count].text;
-    bool match = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
-    if (match) return static_cast<int>((start + n) % count);
-  }
-  return static_cast<int>(LB_ERR);
+  return FindItemText(l.items, Valid(l, after) ? after + 1 : 0, text, exact);
 }
 
 // ---- Drawing ----

@@ -266,6 +266,21 @@ void EndThumbDrag(HWND hwnd, bool vertical, bool released) {
   if (released) SendMessage(hwnd, message, MAKELONG(SB_ENDSCROLL, 0), 0);
 }
 
+// Waits, with the mouse captured, for the next mouse move or button release,
+// dispatching every message that is not the mouse's; false once the capture
+// or the window is gone, or the program is asked to quit.
+bool NextCapturedMouseMessage(HWND hwnd, MSG* msg) {
+  while (GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
+    if (!GetMessage(msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg->wParam));
+      return false;
+    }
+    if (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP) return true;
+    if (msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST) DispatchMessage(msg);
+  }
+  return false;
+}
+
 // Drags the thumb of a window's own scroll bar in a loop of its own, as the
 // menus track: the mouse is captured, each move sends SB_THUMBTRACK and the
 // release SB_THUMBPOSITION and SB_ENDSCROLL, all with the tracked position.
@@ -279,15 +294,7 @@ void TrackThumb(HWND hwnd, bool vertical, const RECT& thumb, POINT p) {
   SetCapture(hwnd);
   MSG msg;
   bool released = false;
-  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
-      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
-      continue;
-    }
+  while (!released && NextCapturedMouseMessage(hwnd, &msg)) {
     if ((s = BarInfo(hwnd, vertical)) == nullptr) break;
     s->trackPos = TrackedPos(hwnd, vertical, msg.pt, grab);
     FindWindow(hwnd)->ncDirty = true;
@@ -329,15 +336,7 @@ bool PressCaptionButton(HWND hwnd, const RECT& box) {
   SetCapture(hwnd);
   MSG msg;
   bool inside = true, released = false;
-  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
-      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
-      continue;
-    }
+  while (!released && NextCapturedMouseMessage(hwnd, &msg)) {
     RECT r = WindowRectOnScreen(FindWindow(hwnd));
     POINT p{msg.pt.x - r.left, msg.pt.y - r.top};
     bool now = PtInRect(&box, p) != FALSE;
@@ -380,15 +379,7 @@ bool TrackMoveOrSize(HWND hwnd, POINT start, int edges) {
   MSG msg;
   bool released = false;
   constexpr int minWidth = 112, minHeight = 27;  // room for the caption's buttons
-  while (!released && GetCapture() == hwnd && FindLiveWindow(hwnd) != nullptr) {
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
-      if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) DispatchMessage(&msg);
-      continue;
-    }
+  while (!released && NextCapturedMouseMessage(hwnd, &msg)) {
     int dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
     RECT r = origin;
     if (edges & kLeft) r.left = std::min(origin.left + dx, origin.right - minWidth);

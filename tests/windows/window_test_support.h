@@ -69,25 +69,23 @@ inline void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
   gdi::DeleteObject(fill);
 }
 
+// Paints the window's layout on WM_PAINT; false for any other message.
+inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
+  if (message != win::WM_PAINT) return false;
+  win::PAINTSTRUCT ps;
+  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
+  PaintLayout(hwnd, dc);
+  win::EndPaint(hwnd, &ps);
+  return true;
+}
+
 inline win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_PAINT) {
-    win::PAINTSTRUCT ps;
-    gdi::HDC dc = win::BeginPaint(hwnd, &ps);
-    PaintLayout(hwnd, dc);
-    win::EndPaint(hwnd, &ps);
-    return 0;
-  }
+  if (PaintLayoutOnPaint(hwnd, message)) return 0;
   return win::DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
 inline win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_PAINT) {
-    win::PAINTSTRUCT ps;
-    gdi::HDC dc = win::BeginPaint(hwnd, &ps);
-    PaintLayout(hwnd, dc);
-    win::EndPaint(hwnd, &ps);
-    return 0;
-  }
+  if (PaintLayoutOnPaint(hwnd, message)) return 0;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
