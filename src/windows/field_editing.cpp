@@ -90,6 +90,8 @@ void SaveEditText(AppWindowSlot& slot) {
 
 }  // namespace
 
+std::int32_t CommitCause = 0;
+
 std::int32_t CommitFieldEdit(std::int32_t mode) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId == 0) return 1;

@@ -10,6 +10,11 @@
 constexpr std::int32_t kCommitField = 0;
 constexpr std::int32_t kStartEdit = 1;
 
+// Why the field in edit is being committed, set by the key handling before
+// the commit: 11 Enter to the next field, 12 Tab, 13 Enter on the default
+// button, 15 Shift+Tab; anything else a click or a command.
+extern std::int32_t CommitCause;
+
 // 1 when the edit went through and the failure flag was clear before the
 // call; 0 otherwise (an invalid or refused text leaves the failure flag set
 // and the user in the field, with a beep for an invalid text).
