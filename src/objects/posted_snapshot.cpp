@@ -34,7 +34,6 @@ constexpr std::int16_t kAuditMoreLines = 37;
 constexpr std::int16_t kAuditFewerLines = 38;
 constexpr std::int16_t kSecondKindJournal = 19;
 constexpr std::int16_t kSecondKindItems = 35;
-constexpr std::int32_t kMissingScore = 1000000;
 constexpr int kTaxCodeName = 16;
 constexpr int kItemNumber = 138;
 constexpr int kItemName = 170;
@@ -66,19 +65,6 @@ std::string AmountText(double amount, bool credit) {
   return FormatNumberString(2, credit ? -value : value).c_str();
 }
 
-// Writes one audit entry while none of the call has failed yet.
-struct AuditWriter {
-  const DatedValue& date;
-  std::string reference;
-  bool reconciled;
-  bool ok = true;
-
-  void Write(std::int16_t n, const std::string& p0 = "", const std::string& p1 = "", const std::string& p2 = "") {
-    sys::CString text = FormatAuditText(n, p0.c_str(), p1.c_str(), p2.c_str(), nullptr);
-    if (ok && !AddAuditEntry(n, text.c_str(), &date.date, date.yearEnd != 0, reference.c_str(), reconciled)) ok = false;
-  }
-};
-
 bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
   for (std::int32_t id : TransactionLineIds(GetTransactionFirstLine(lineId))) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
@@ -91,6 +77,11 @@ bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
 }
 
 }  // namespace
+
+void AuditWriter::Write(std::int16_t n, const std::string& p0, const std::string& p1, const std::string& p2) {
+  sys::CString text = FormatAuditText(n, p0.c_str(), p1.c_str(), p2.c_str(), nullptr);
+  if (ok && !AddAuditEntry(n, text.c_str(), &date.date, date.yearEnd != 0, reference.c_str(), reconciled)) ok = false;
+}
 
 void DatedValue::Set(DayNumber day, bool flag) {
   date = DateValue(day);
@@ -142,7 +133,7 @@ std::int32_t PostedTransactionLine::Load(std::int32_t id) {
 
 std::int32_t PostedTransactionLine::MatchScore(std::int32_t journalLineId) const {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, journalLineId, journal::kSize);
-  if (r == nullptr) return kMissingScore;
+  if (r == nullptr) return kMissingMatchScore;
   std::int32_t score = 0;
   if (GetField<std::int32_t>(r, journal::kAccount) != account_) score += 2;
   if (journal::IsCredit(r) != credit_) score += 4;
@@ -225,32 +216,6 @@ void PostedTransaction::LoadLines() {
   }
 }
 
-std::int32_t PostedTransaction::FindBestLine(std::size_t i, const std::vector<std::int32_t>& set, std::size_t from,
-                                             const std::vector<std::int32_t>& bound) const {
-  auto isBound = [&](std::int32_t id) {
-    for (std::int32_t b : bound) {
-      if (b == id) return true;
-    }
-    return false;
-  };
-  std::int32_t best = 0;
-  std::int32_t bestScore = kMissingScore;
-  for (std::size_t k = from; k < set.size(); ++k) {
-    if (k > from && isBound(set[k])) continue;
-    std::int32_t score = lines_[i]->MatchScore(set[k]);
-    if (score < bestScore) {
-      best = set[k];
-      bestScore = score;
-    }
-    if (score == 0) return best;
-  }
-  if (best == 0) return 0;
-  for (std::size_t later = i + 1; later < lines_.size(); ++later) {
-    if (!lines_[later]->IsRebound() && lines_[later]->MatchScore(best) < bestScore) return 0;
-  }
-  return best;
-}
-
 std::int32_t PostedTransaction::Rebind(std::int32_t newFirstLineId) {
   RecordSnapshot::Rebind(newFirstLineId);
   if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, newFirstLineId, journal::kSize)) {
@@ -259,18 +224,9 @@ std::int32_t PostedTransaction::Rebind(std::int32_t newFirstLineId) {
     ReleaseRecord(kRecordTypeJournal, newFirstLineId);
   }
   if (!IsValid()) return 1;
-  std::vector<std::int32_t> set = TransactionLineIds(newFirstLineId);
-  std::vector<std::int32_t> bound;
-  std::size_t q = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    std::int32_t found = q < set.size() ? FindBestLine(i, set, q, bound) : 0;
-    if (found == 0 && secondKind_ == kSecondKindItems && lines_[i]->NotMatchedByAmount() && q < set.size()) {
-      found = set[q];
-    }
-    if (found != 0) bound.push_back(found);
-    while (q < set.size() && std::find(bound.begin(), bound.end(), set[q]) != bound.end()) ++q;
-    lines_[i]->Rebind(found);
-  }
+  BindLinesByMatch(lines_, TransactionLineIds(newFirstLineId), [this](const PostedTransactionLine& line) {
+    return secondKind_ == kSecondKindItems && line.NotMatchedByAmount();
+  });
   return 1;
 }
 

@@ -8,6 +8,7 @@
 // was deleted. Entries are written only while the audit trail is on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,17 @@ struct DatedValue {
   void Clear() { *this = DatedValue{}; }
   bool Differs(const DatedValue& other) const;
   sys::CString Text() const { return date.Text(); }
+};
+
+// Writes the audit entries of one call, each with the date, reference and
+// reconciled flag given, until one of them fails.
+struct AuditWriter {
+  const DatedValue& date;
+  std::string reference;
+  bool reconciled;
+  bool ok = true;
+
+  void Write(std::int16_t n, const std::string& p0 = "", const std::string& p1 = "", const std::string& p2 = "");
 };
 
 // Base of the snapshots: the record loaded and the record bound to now.
@@ -49,6 +61,51 @@ class RecordSnapshot {
   bool changed_ = false;
   bool empty_ = true;
 };
+
+constexpr std::int32_t kMissingMatchScore = 1000000;
+
+// The line of the set, from position from on and not yet bound to an
+// earlier snapshot, that matches line snapshot i best; 0 when none does, or
+// when a later unbound snapshot matches it better still.
+template <typename Line>
+std::int32_t FindBestLineMatch(const std::vector<std::unique_ptr<Line>>& lines, std::size_t i,
+                               const std::vector<std::int32_t>& set, std::size_t from,
+                               const std::vector<std::int32_t>& bound) {
+  auto isBound = [&](std::int32_t id) { return std::find(bound.begin(), bound.end(), id) != bound.end(); };
+  std::int32_t best = 0;
+  std::int32_t bestScore = kMissingMatchScore;
+  for (std::size_t k = from; k < set.size(); ++k) {
+    if (k > from && isBound(set[k])) continue;
+    std::int32_t score = lines[i]->MatchScore(set[k]);
+    if (score < bestScore) {
+      best = set[k];
+      bestScore = score;
+    }
+    if (score == 0) return best;
+  }
+  if (best == 0) return 0;
+  for (std::size_t later = i + 1; later < lines.size(); ++later) {
+    if (!lines[later]->IsRebound() && lines[later]->MatchScore(best) < bestScore) return 0;
+  }
+  return best;
+}
+
+// Binds each line snapshot, in order, to its best match among the new
+// lines; a snapshot for which takesNext answers true and that found none
+// takes the next unbound line.
+template <typename Line, typename TakesNext>
+void BindLinesByMatch(std::vector<std::unique_ptr<Line>>& lines, const std::vector<std::int32_t>& set,
+                      TakesNext takesNext) {
+  std::vector<std::int32_t> bound;
+  std::size_t q = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::int32_t found = q < set.size() ? FindBestLineMatch(lines, i, set, q, bound) : 0;
+    if (found == 0 && q < set.size() && takesNext(*lines[i])) found = set[q];
+    if (found != 0) bound.push_back(found);
+    while (q < set.size() && std::find(bound.begin(), bound.end(), set[q]) != bound.end()) ++q;
+    lines[i]->Rebind(found);
+  }
+}
 
 class PostedTransactionLine : public RecordSnapshot {
  public:
@@ -87,8 +144,6 @@ class PostedTransaction : public RecordSnapshot, public TransactionCompletion {
 
  private:
   void LoadLines();
-  std::int32_t FindBestLine(std::size_t i, const std::vector<std::int32_t>& set, std::size_t from,
-                            const std::vector<std::int32_t>& bound) const;
 
   std::int32_t card_ = 0;
   std::string reference_;
