@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/company_links.h"
+#include "core/small_utils.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "objects/record_fields.h"
+#include "objects/text_scrambler.h"
 
 namespace {
 
@@ -24,6 +27,11 @@ constexpr std::int32_t kMaskItem = 173;
 constexpr std::int32_t kJoinStateItem = 21;
 constexpr std::int32_t kJoinPostcodeItem = 25;
 constexpr std::int32_t kJoinCountryItem = 178;
+constexpr std::int32_t kForeignCurrencyItem = 174;
+constexpr int kUserName = 528;
+constexpr int kUserNameLength = 26;
+constexpr std::int32_t kReportFieldLists[2] = {4012, 4011};
+constexpr std::int32_t kReportFieldNameCount = 800;
 constexpr int kNormalizedLength = 6;
 
 template <typename T>
@@ -148,6 +156,21 @@ std::int16_t Account_GetClassification(std::int32_t accountId) {
   return classification;
 }
 
+sys::CString Account_GetNameWithCurrency(std::int32_t accountId, bool nameOnly) {
+  std::string text = (nameOnly ? Account_GetName(accountId) : Account_GetNumberOrNumberAndName(accountId)).c_str();
+  std::int32_t currency = 0;
+  if (RecordValue(kRecordTypeAccount, accountId, account::kCurrency, &currency) && !CompanyIsLocalCurrency(currency)) {
+    text += std::string(" ") + GetIndString(kNameList, kForeignCurrencyItem).c_str();
+  }
+  return text.c_str();
+}
+
+void Account_CopyNumberText(std::int32_t accountId, char* buffer) {
+  CopyToBuffer256(Account_GetNumberText(accountId, true), buffer);
+}
+
+void Account_CopyName(std::int32_t accountId, char* buffer) { CopyToBuffer256(Account_GetName(accountId), buffer); }
+
 sys::CString Item_GetNumber(std::int32_t item) {
   return RecordText(kRecordTypeItem, item, item_text::kNumber, item_text::kName - item_text::kNumber).c_str();
 }
@@ -249,6 +272,11 @@ std::int32_t Card_GetAddressId(std::int32_t card, std::int32_t n) {
   return id;
 }
 
+std::int32_t Card_GetAddressIdFromRecord(const std::uint8_t* card, std::int32_t n) {
+  if (card == nullptr || n < 1 || n > 5) return 0;
+  return GetField<std::int32_t>(card, card_text::kAddressIds + 4 * (n - 1));
+}
+
 sys::CString Card_GetAddressText(std::int32_t card, std::int32_t n, std::int16_t m) {
   return GetType18Text(m, Card_GetAddressId(card, n));
 }
@@ -285,4 +313,29 @@ sys::CString Card_FormatNameAndAddress(std::int32_t n, std::int32_t card) {
   const std::string block = Card_FormatAddressBlock(n, card).c_str();
   if (!text.empty() && !block.empty()) text += "\r\n";
   return (text + block).c_str();
+}
+
+sys::CString Card_FormatAddress1(std::int32_t card) { return Card_FormatAddress(1, true, card); }
+
+sys::CString Card_FormatAddress2(std::int32_t card) { return Card_FormatAddress(2, true, card); }
+
+sys::CString Card_FormatNameAndAddress1(std::int32_t card) { return Card_FormatNameAndAddress(1, card); }
+
+sys::CString User_GetName(std::int32_t user) {
+  return RecordText(kRecordTypeSystem, user, kUserName, kUserNameLength).c_str();
+}
+
+sys::CString GetStoredScrambledText(std::int16_t kind, std::int32_t recordId, std::int16_t m) {
+  sys::CString stored;
+  if (kind == 2) stored = GetType2Text(m, recordId);
+  if (kind == 3) stored = GetType3Text(m, recordId);
+  return UnscrambleCString(stored.c_str()).c_str();
+}
+
+sys::CString ReportFieldListName(std::int32_t n, bool firstList, bool stripBrackets) {
+  if (n < 1 || n > kReportFieldNameCount) return {};
+  std::string name = GetIndString(kReportFieldLists[firstList ? 1 : 0], n).c_str();
+  if (stripBrackets && !name.empty() && name.front() == '[') name.erase(0, 1);
+  if (stripBrackets && !name.empty() && name.back() == ']') name.pop_back();
+  return name.c_str();
 }

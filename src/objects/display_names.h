@@ -53,6 +53,12 @@ sys::CString Account_GetNumberAndName(std::int32_t account, bool separatorFormat
 sys::CString Account_GetDisplayName(std::int32_t account);
 sys::CString Account_GetNumberOrNumberAndName(std::int32_t account);
 std::int16_t Account_GetClassification(std::int32_t account);
+// The name (name only) or the number-or-name text, marked when the account's
+// currency is not the local one.
+sys::CString Account_GetNameWithCurrency(std::int32_t account, bool nameOnly);
+// The number text (separator format) or the name into a 256-byte buffer.
+void Account_CopyNumberText(std::int32_t account, char* buffer);
+void Account_CopyName(std::int32_t account, char* buffer);
 
 sys::CString Item_GetNumber(std::int32_t item);
 sys::CString Item_GetName(std::int32_t item);
@@ -82,6 +88,23 @@ sys::CString Card_FormatAddress(std::int32_t n, bool withPostcode, std::int32_t 
 sys::CString Card_FormatAddressBlock(std::int32_t n, std::int32_t card);
 // The full name, a line break and the address block.
 sys::CString Card_FormatNameAndAddress(std::int32_t n, std::int32_t card);
+
+// Address n (1 to 5) of a card record in use; 0 for other n.
+std::int32_t Card_GetAddressIdFromRecord(const std::uint8_t* card, std::int32_t n);
+sys::CString Card_FormatAddress1(std::int32_t card);
+sys::CString Card_FormatAddress2(std::int32_t card);
+sys::CString Card_FormatNameAndAddress1(std::int32_t card);
+
+// The user name of a user record (type 1).
+sys::CString User_GetName(std::int32_t user);
+
+// Text m of a type-2 or type-3 text record, unscrambled; empty for other
+// kinds.
+sys::CString GetStoredScrambledText(std::int16_t kind, std::int32_t recordId, std::int16_t m);
+
+// Item n (1 to 800) of the report field names, list 4011 or 4012, with or
+// without its surrounding brackets.
+sys::CString ReportFieldListName(std::int32_t n, bool firstList, bool stripBrackets);
 
 // The number text with all but its last four (or five, for the payment
 // methods that keep five) characters masked.

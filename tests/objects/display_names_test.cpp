@@ -12,6 +12,7 @@
 #include "data/text_records.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 
 namespace {
 
@@ -192,6 +193,83 @@ TEST_F(DisplayNamesTest, MasksKeepTheLastDigitsVisible) {
   EXPECT_DOUBLE_EQ(RoundToPlaces(1.25, 1), 1.3);
   EXPECT_DOUBLE_EQ(RoundToPlaces(-1.25, 1), -1.2);
   EXPECT_DOUBLE_EQ(RoundToPlaces(2.4, 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// One display text of every record type, read from the company file: a
+// record at its name's length limit, an inactive one, and a deleted one.
+TEST_F(DisplayNamesTest, EveryRecordTypeByItsDisplayText) {
+  static const std::string longUser(25, 'U');
+  static const std::string longItem(31, 'I');
+  static const std::string longEntry(30, 'E');
+  static const std::string longLocation(31, 'L');
+  auto account = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, account::kNumber, 9999);
+    PutField<std::int16_t>(r, account::kClassification, 8);
+    PutFieldText(r, account::kName, "Retired account", account::kNameLength);
+    PutField<std::int16_t>(r, account::kInactive, 1);
+  });
+  auto item = Make(kRecordTypeItem, 8, item::kSize, [](std::uint8_t* r) {
+    PutFieldText(r, item_text::kNumber, "ITEM-LONG-NUMBER-0123456789-ABC", 32);
+    PutFieldText(r, item_text::kName, longItem.c_str(), 32);
+  });
+  auto job = Make(kRecordTypeJob, 1, job::kSize, [](std::uint8_t* r) {
+    PutFieldText(r, job_text::kNumber, "OLD-JOB", job_text::kNumberLength);
+    PutField<std::int16_t>(r, job::kInactive, 1);
+  });
+  auto card = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t* r) {
+    PutFieldText(r, card_text::kName, "Hopper", 31);
+    PutFieldText(r, card_text::kFirstName, "Grace", 21);
+    PutFieldText(r, card_text::kCardId, "E-000000000000001", 16);
+    r[card_text::kFlags] = card_text::kIndividual;
+  });
+  auto user = Make(kRecordTypeSystem, 1, 560, [](std::uint8_t* r) { PutFieldText(r, 528, longUser.c_str(), 26); });
+  auto entry = Make(20, 3, 80, [](std::uint8_t* r) { PutFieldText(r, list_entry::kName, longEntry.c_str(), 31); });
+  auto place = Make(kRecordTypeLocation, 1, 64, [](std::uint8_t* r) {
+    PutFieldText(r, location::kCode, "BACK", location::kCodeLength);
+    PutFieldText(r, location::kName, longLocation.c_str(), location::kNameLength);
+  });
+  auto goneItem = Make(kRecordTypeItem, 8, item::kSize, [](std::uint8_t* r) { PutFieldText(r, item_text::kNumber, "X", 32); });
+  auto goneCard = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t* r) {
+    PutFieldText(r, card_text::kName, "Gone", 31);
+  });
+  Delete(kRecordTypeItem, goneItem);
+  Delete(kRecordTypeCard, goneCard);
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  SetPreferenceValue(kPrefCardsById, 0);
+  SetPreferenceFlag(kPrefItemsByName, 1);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"inactive account", Account_GetNumberOrNumberAndName(account).c_str(), "9-9999 Retired account"},
+      {"account, local currency", Account_GetNameWithCurrency(account, true).c_str(), "Retired account"},
+      {"item at its limit", Item_GetDisplayName(item).c_str(), longItem},
+      {"item number at its limit", Item_GetNumber(item).c_str(), "ITEM-LONG-NUMBER-0123456789-ABC"},
+      {"inactive job", Job_GetText(job).c_str(), "OLD-JOB"},
+      {"employee", Card_GetDisplayNameOrId(card).c_str(), "Hopper, Grace"},
+      {"employee and id", Card_GetNameAndId(card).c_str(), "Hopper, Grace E-0000000000000"},
+      {"user at its limit", User_GetName(user).c_str(), longUser},
+      {"list entry at its limit", ListEntry_GetName(entry).c_str(), longEntry},
+      {"location", Location_GetCode(place).c_str(), "BACK"},
+      {"location name at its limit", Location_GetName(place).c_str(), longLocation},
+      {"deleted item", Item_GetDisplayName(goneItem).c_str(), ""},
+      {"deleted card", Card_GetDisplayNameOrId(goneCard).c_str(), ""},
+      {"deleted user", User_GetName(0).c_str(), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
+
+  char buffer[256];
+  Account_CopyNumberText(account, buffer);
+  EXPECT_STREQ(buffer, "9-9999");
+  Account_CopyName(account, buffer);
+  EXPECT_STREQ(buffer, "Retired account");
 }
 
 }  // namespace
