@@ -166,6 +166,22 @@ void AllowCodeKeys(const char* extra, std::int32_t maximum, bool capitalsOnly) {
   SetEdit(kInputText, maximum);
 }
 
+void AllowNumberTextKeys() {
+  EmptySet();
+  AllowText(kDigits);
+  AllowText("-/&*. ");
+  Slot().editLineCount = 1;
+  SetEdit(kInputText, 18);
+}
+
+void AllowCodeTextKeys() {
+  AllowRange(1, 255);
+  for (int ch = 'a'; ch <= 'z'; ++ch) Disallow(static_cast<std::uint8_t>(ch));
+  for (std::uint8_t ch : {',', '\t', '\r', '\n'}) Disallow(ch);
+  Slot().editLineCount = 1;
+  SetEdit(kInputText, 12);
+}
+
 void AllowAmountKeys(std::int32_t maximum, std::int32_t decimals, bool allowNegative) {
   AllowNumberKeys(maximum, decimals, allowNegative);
   AllowText(GetIntlSettings().CurrencyText());

@@ -34,6 +34,11 @@ void AllowPercentKeys(std::int32_t maximum, std::int32_t decimals, bool allowNeg
 void AllowDateKeys(std::int32_t maximum, std::int32_t decimals, bool allowNegative);
 void AllowTimeKeys(bool withAmPm);
 void AllowCodeKeys(const char* extra, std::int32_t maximum, bool capitalsOnly);
+// Digits, "-", "/", "&", "*", "." and the blank; at most 18 characters.
+void AllowNumberTextKeys();
+// Every character but the lower-case letters, the comma, tab, CR and LF; at
+// most 12 characters.
+void AllowCodeTextKeys();
 void AllowAmountKeys(std::int32_t maximum, std::int32_t decimals, bool allowNegative);
 void AllowAmountKeysDefault(std::int32_t maximum, bool allowNegative);
 void AllowAmountKeysForCurrency(std::int32_t maximum, std::int32_t decimals, std::int32_t currencyId,

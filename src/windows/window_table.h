@@ -179,6 +179,10 @@ struct AppWindowSlot {
   std::int32_t kindWord4;
   std::uint8_t kindByte;
   std::uint8_t editFlagByte;
+  // The edit's kind (1 a lookup edit) and the lookup list the Show List
+  // command opens for the field in edit (-1 none).
+  std::int32_t editKind;
+  std::int32_t lookupListKind;
 };
 
 extern AppWindowSlot AppWindows[kWindowTableSize];

@@ -1,0 +1,424 @@
+// The lookup field handlers: one display step and one commit sequence shared
+// by every record family, with each family's display text, edit length,
+// lookup-list kind and comparison rules.
+#include "objects/lookup_fields.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_lookup.h"
+#include "objects/record_texts.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/window_table.h"
+
+std::int32_t LocationListContext = 0;
+
+namespace {
+
+constexpr std::int32_t kKeepKind = -2;
+constexpr std::int32_t kNoLookupList = -1;
+constexpr std::int32_t kLookupEdit = 1;
+constexpr std::int32_t kShowListMenu = 203;
+constexpr std::int32_t kShowListItem = 16;
+constexpr std::int16_t kMessageList = 20071;
+constexpr std::int16_t kClassificationWarning = 7;
+constexpr std::int16_t kClassificationArticle = 8;
+constexpr std::int16_t kTaxCodeList = 47;
+constexpr std::int16_t kUserList = 89;
+constexpr std::int16_t kJobList = 141;
+constexpr std::int16_t kInListAccounts = 209;
+constexpr std::int16_t kPrefItemListKind = 910;
+constexpr int kTaxCodeName = 16;
+constexpr int kTaxCodeNameLength = 4;
+
+// When an unchanged text puts the shown text back (step 4 of the commit).
+enum class Restore { kWhenShown, kWhenTyped, kNever };
+
+struct CommitRules {
+  std::int16_t list;
+  bool exact = false;            // the search compares as typed
+  bool keepCaseSensitive = true;  // step 5 compares case-sensitively
+  Restore restore = Restore::kWhenShown;
+  bool emptyEndsOnKeys = false;
+};
+
+bool IsKeyCommit() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
+
+bool EditTextChanged() {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr && (slot->windowFlags & kWindowEditTextChanged) != 0;
+}
+
+void SetLookupListKind(std::int32_t kind) {
+  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && kind != kKeepKind) slot->lookupListKind = kind;
+}
+
+void DisplayLookup(std::int32_t maxLength, const sys::CString& text, std::int32_t kind) {
+  AllowTextKeys(maxLength);
+  if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEdit;
+  EditString = text;
+  SetLookupListKind(kind);
+}
+
+void TrimEditString() {
+  std::string s = EditString.c_str();
+  std::size_t first = s.find_first_not_of(' ');
+  std::size_t last = s.find_last_not_of(' ');
+  EditString = first == std::string::npos ? "" : s.substr(first, last - first + 1).c_str();
+}
+
+bool SameText(const char* a, const char* b, bool caseSensitive) {
+  return caseSensitive ? std::strcmp(a, b) == 0 : strcasecmp(a, b) == 0;
+}
+
+// Opens the lookup list on the typed text and fails the commit.
+void ShowListInstead() {
+  PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
+  ProgramFailureFlag = 1;
+}
+
+void FinishLookup() {
+  if (ProgramFailureFlag == 0) SetLookupListKind(kNoLookupList);
+}
+
+// The commit shared by the handlers. Prepare turns the typed text into the
+// text searched (an empty text included); accept may refuse the one match.
+// True when a record other than the current one was found.
+template <typename Prepare, typename Accept>
+bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CString& shown, std::int32_t* out,
+                  Prepare prepare, Accept accept) {
+  TrimEditString();
+  if (EditString.IsEmpty() && (!IsKeyCommit() || rules.emptyEndsOnKeys)) {
+    *out = 0;
+    FinishLookup();
+    return false;
+  }
+  *out = current;
+  const bool typed = !EditString.IsEmpty();
+  const bool restore = rules.restore == Restore::kWhenShown || (rules.restore == Restore::kWhenTyped && typed);
+  if (restore && !shown.IsEmpty() && !EditTextChanged()) {
+    EditString = shown;
+    FinishLookup();
+    return false;
+  }
+  if (typed && SameText(EditString, shown, rules.keepCaseSensitive)) {
+    FinishLookup();
+    return false;
+  }
+  sys::CString text = EditString;
+  prepare(&text);
+  std::int32_t found = 0;
+  std::int32_t count = -1;
+  bool exactMatch = false;
+  LookupRecordByText(rules.exact, text, rules.list, &found, &count, &exactMatch);
+  if (count != 1 || !accept(found)) {
+    ShowListInstead();
+    return false;
+  }
+  *out = found;
+  FinishLookup();
+  return found != current;
+}
+
+void NoPreparation(sys::CString*) {}
+bool AcceptAny(std::int32_t) { return true; }
+
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+// The classification warning: the account is kept whatever the answer.
+void WarnIfOtherClassification(std::int32_t found, std::int32_t classification, const char* label) {
+  if (label == nullptr || label[0] == '\0' || classification == -1) return;
+  const std::int32_t actual = Account_GetClassification(found);
+  const bool sameGroup = (actual == 4 || actual == 5) && (classification == 4 || classification == 5);
+  if (actual == classification || sameGroup) return;
+  const sys::CString article =
+      classification == 1 || classification == 4 ? sys::CString() : GetIndString(kMessageList, kClassificationArticle);
+  AlertListParams(label, article, GetIndString(kClassificationNames, classification + 1), "", kMessageList,
+                  kClassificationWarning);
+}
+
+void AccountHandler(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
+                    const char* label, std::int16_t list, std::int32_t kind, bool emptyEndsOnKeys, bool inList) {
+  const bool byName = AccountsByName();
+  if (mode != 0) {
+    DisplayLookup(byName ? 30 : 6, Account_GetDisplayName(current), kind);
+    return;
+  }
+  CommitRules rules{list, !byName, true, Restore::kWhenShown, emptyEndsOnKeys};
+  auto prepare = [&](sys::CString* text) {
+    if (byName) return;
+    if (!text->IsEmpty()) {
+      NormalizeAccountNumberInPlace(text);
+    } else if (classification != -1) {
+      *text = FormatAccountNumber(-1, classification, true);
+    }
+  };
+  auto accept = [&](std::int32_t found) {
+    if (!inList || list != kInListAccounts) return true;
+    if (!IsRecordListBuilt(kInListAccounts)) BuildRecordList(kInListAccounts);
+    return IsInRecordList(found, kInListAccounts);
+  };
+  if (CommitLookup(rules, current, Account_GetDisplayName(current), out, prepare, accept)) {
+    WarnIfOtherClassification(*out, classification, label);
+  }
+}
+
+std::int32_t CardListKind(std::int16_t list, bool withNew) {
+  switch (list) {
+    case 184:
+      return withNew ? 147 : 146;
+    case 294:
+      return 148;
+    case 307:
+      return 149;
+    case 326:
+      return 151;
+    case 329:
+      return withNew ? 152 : 153;
+    default:
+      return withNew ? list - 42 : list - 47;
+  }
+}
+
+std::int32_t ListEntryKind(std::int16_t list, bool variant) {
+  switch (list) {
+    case 66:
+      return 23;
+    case 67:
+      return 22;
+    case 200:
+      return variant ? 93 : 85;
+    case 202:
+      return variant ? 92 : 88;
+    case 260:
+      return variant ? 104 : 101;
+    case 284:
+      return 112;
+    default:
+      return kKeepKind;
+  }
+}
+
+bool IsItemNumberList(std::int16_t list) { return list == 134 || list == 136 || list == 241 || list == 300; }
+
+std::int32_t ItemListKind(std::int16_t list, bool variant) {
+  switch (list) {
+    case 134:
+      return variant ? 55 : 53;
+    case 136:
+      return variant ? 54 : 52;
+    case 241:
+      return GetPreferenceValue(kPrefItemListKind) != 0 ? 95 : 96;
+    case 300:
+      return 117;
+    case 316:
+      return 122;
+    default:
+      return variant ? list + 10 : list - 3;
+  }
+}
+
+sys::CString ItemText(std::int32_t item, std::int16_t list) {
+  return IsItemNumberList(list) ? Item_GetNumber(item) : Item_GetDisplayName(item);
+}
+
+sys::CString TaxCodeName(std::int32_t code) {
+  return RecordText(kRecordTypeTaxCode, code, kTaxCodeName, kTaxCodeNameLength).c_str();
+}
+
+std::int32_t LocationListKind(std::int16_t list) {
+  switch (list) {
+    case 302:
+      return 124;
+    case 313:
+      return 121;
+    case 459:
+      return 118;
+    default:
+      return 119;
+  }
+}
+
+}  // namespace
+
+void AccountField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
+                           const char* label, std::int16_t list, std::int32_t kind, bool emptyEndsOnKeys) {
+  AccountHandler(mode, current, classification, out, label, list, kind, emptyEndsOnKeys, false);
+}
+
+void AccountField_HandleInList(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                               std::int32_t* out, const char* label, std::int16_t list, std::int32_t kind) {
+  AccountHandler(mode, current, classification, out, label, list, kind, false, true);
+}
+
+void AccountField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleEx(mode, current, -1, out, "", 213, 14, false);
+}
+void AccountField_HandleList209(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleInList(mode, current, -1, out, "", kInListAccounts, 97);
+}
+void AccountField_HandleList217(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleEx(mode, current, -1, out, "", 217, 78, false);
+}
+void AccountField_HandleList232(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleEx(mode, current, -1, out, "", 232, 78, false);
+}
+void AccountField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleEx(mode, current, -1, out, "", 219, 80, false);
+}
+void AccountField_HandleList218(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  AccountField_HandleEx(mode, current, -1, out, "", 218, 79, false);
+}
+void AccountField_HandleList216(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                std::int32_t* out, const char* label) {
+  AccountField_HandleEx(mode, current, classification, out, label, 216, 59, false);
+}
+
+void CardField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool withNew) {
+  if (mode != 0) {
+    DisplayLookup(50, Card_GetDisplayNameOrId(current), CardListKind(list, withNew));
+    return;
+  }
+  CommitRules rules{list, false, false, Restore::kWhenShown, false};
+  CommitLookup(rules, current, Card_GetDisplayNameOrId(current), out, NoPreparation, AcceptAny);
+}
+void CardField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  CardField_HandleEx(mode, current, list, out, true);
+}
+void CardField_HandleNoNew(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  CardField_HandleEx(mode, current, list, out, false);
+}
+
+void ListEntryField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,
+                             bool variant) {
+  if (mode != 0) {
+    DisplayLookup(list == 66 || list == 284 ? 255 : 20, ListEntry_GetName(current), ListEntryKind(list, variant));
+    return;
+  }
+  CommitLookup(CommitRules{list}, current, ListEntry_GetName(current), out, NoPreparation, AcceptAny);
+}
+void ListEntryField_HandleList66(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 66, out, false);
+}
+void ListEntryField_HandleList200(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 200, out, false);
+}
+void ListEntryField_HandleList200B(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 200, out, true);
+}
+void ListEntryField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 67, out, false);
+}
+void ListEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 202, out, false);
+}
+void ListEntryField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 202, out, true);
+}
+void ListEntryField_HandleList284(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  ListEntryField_HandleEx(mode, current, 284, out, false);
+}
+
+void ItemField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool variant) {
+  if (mode != 0) {
+    DisplayLookup(30, ItemText(current, list), ItemListKind(list, variant));
+    return;
+  }
+  CommitLookup(CommitRules{list}, current, ItemText(current, list), out, NoPreparation, AcceptAny);
+}
+void ItemField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  ItemField_HandleEx(mode, current, list, out, false);
+}
+void ItemField_HandleA(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  ItemField_HandleEx(mode, current, list, out, false);
+}
+void ItemField_HandleB(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  ItemField_HandleEx(mode, current, list, out, true);
+}
+void ItemField_HandleBySelection(std::int32_t mode, std::int32_t current, std::int32_t selector, std::int32_t* out) {
+  ItemField_HandleEx(mode, current, selector == 3 ? 316 : 7, out, false);
+}
+
+std::int32_t TaxCodeField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t resultOnDisplay,
+                                   bool secondKind, bool fixedKind, bool fixedChoice) {
+  const sys::CString name = TaxCodeName(current);
+  if (mode != 0) {
+    AllowUpperCaseTextKeys(3);
+    if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEdit;
+    EditString = name;
+    SetLookupListKind(fixedKind ? (fixedChoice ? 109 : 108) : secondKind ? 77 : 19);
+    return resultOnDisplay;
+  }
+  TrimEditString();
+  std::int32_t result = current;
+  if (!EditString.IsEmpty() && !name.IsEmpty() && !EditTextChanged()) {
+    EditString = name;
+  } else if (EditString.IsEmpty()) {
+    result = 0;
+  } else if (!SameText(EditString, name, false)) {
+    std::int32_t found = 0;
+    std::int32_t count = -1;
+    bool exactMatch = false;
+    LookupRecordByText(false, EditString, kTaxCodeList, &found, &count, &exactMatch);
+    if (count != 1) {
+      ShowListInstead();
+      return current;
+    }
+    result = found;
+  }
+  FinishLookup();
+  return result;
+}
+void TaxCodeField_Handle(std::int32_t mode, std::int32_t* taxCode) {
+  *taxCode = TaxCodeField_HandleEx(mode, *taxCode, *taxCode, false, false, false);
+}
+void TaxCodeField_HandleAlt(std::int32_t mode, std::int32_t* taxCode) {
+  *taxCode = TaxCodeField_HandleEx(mode, *taxCode, *taxCode, true, false, false);
+}
+void TaxCodeField_HandleKind108(std::int32_t mode, std::int32_t* taxCode, bool choice) {
+  *taxCode = TaxCodeField_HandleEx(mode, *taxCode, *taxCode, true, true, choice);
+}
+
+void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  if (mode != 0) {
+    DisplayLookup(25, User_GetName(current), 29);
+    return;
+  }
+  CommitRules rules{kUserList, false, true, Restore::kWhenTyped, false};
+  CommitLookup(rules, current, User_GetName(current), out, NoPreparation, AcceptAny);
+}
+
+void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t, std::int32_t* out) {
+  if (mode != 0) {
+    DisplayLookup(15, Job_GetText(current), 100);
+    return;
+  }
+  CommitLookup(CommitRules{kJobList}, current, Job_GetText(current), out, NoPreparation, AcceptAny);
+}
+
+void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,
+                          std::int32_t context) {
+  LocationListContext = context;
+  if (mode != 0) {
+    DisplayLookup(10, Location_GetCode(current), LocationListKind(list));
+    return;
+  }
+  CommitLookup(CommitRules{list}, current, Location_GetCode(current), out, NoPreparation, AcceptAny);
+}
+
+void EmptyFieldHandler(std::int32_t, std::int32_t, std::int32_t*) {}
+
+sys::CString EmptyRecordText(std::int32_t) { return {}; }

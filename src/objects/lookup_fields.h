@@ -1,0 +1,68 @@
+// The field handlers of fields that name a record: an account, card, sale or
+// list entry, item, tax code, user, job or location. A window's
+// field procedure calls one with the mode first: nonzero when the edit opens
+// (the handler puts the record's display text into the edit, sets the key
+// filter and the lookup list the Show List command opens), zero when the
+// edit is committed (the typed text becomes a record id in the out place).
+// An unchanged text keeps the current record; a text that names no record,
+// or several, posts the Show List command and sets the failure flag, so the
+// edit stays open and the lookup list opens on the typed text.
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+constexpr std::int16_t kClassificationNames = 518;
+
+void AccountField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
+                           const char* label, std::int16_t list, std::int32_t kind, bool emptyEndsOnKeys);
+// As the above without the empty-text option; in list 209 the account must
+// also be a member of record list 209.
+void AccountField_HandleInList(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                               std::int32_t* out, const char* label, std::int16_t list, std::int32_t kind);
+void AccountField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleList209(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleList217(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleList232(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleList218(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_HandleList216(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                std::int32_t* out, const char* label);
+
+void CardField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool withNew);
+void CardField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+void CardField_HandleNoNew(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+
+void ListEntryField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,
+                             bool variant);
+void ListEntryField_HandleList66(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_HandleList200(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_HandleList200B(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void ListEntryField_HandleList284(std::int32_t mode, std::int32_t current, std::int32_t* out);
+
+void ItemField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool variant);
+void ItemField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+void ItemField_HandleA(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+void ItemField_HandleB(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+void ItemField_HandleBySelection(std::int32_t mode, std::int32_t current, std::int32_t selector, std::int32_t* out);
+
+// Gives the resulting tax code (resultOnDisplay on display).
+std::int32_t TaxCodeField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t resultOnDisplay,
+                                   bool secondKind, bool fixedKind, bool fixedChoice);
+void TaxCodeField_Handle(std::int32_t mode, std::int32_t* taxCode);
+void TaxCodeField_HandleAlt(std::int32_t mode, std::int32_t* taxCode);
+void TaxCodeField_HandleKind108(std::int32_t mode, std::int32_t* taxCode, bool choice);
+
+void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+// The context value is kept for the location lookup list.
+void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,
+                          std::int32_t context);
+extern std::int32_t LocationListContext;
+
+void EmptyFieldHandler(std::int32_t mode, std::int32_t current, std::int32_t* out);
+sys::CString EmptyRecordText(std::int32_t id);
