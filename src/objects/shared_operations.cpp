@@ -5,11 +5,16 @@
 
 #include "core/memory.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/record_navigation.h"
 
 std::vector<IdSubstitution> IdSubstitutionTable;
 
 namespace {
 
+constexpr std::int16_t kRecordTypeYearTotals = 6;
+constexpr std::int16_t kYearTotalsIndex = 2;
+constexpr std::int16_t kYearTotalsKind = 127;
 constexpr std::int16_t kTermsDayOfMonth = 3;
 constexpr std::int16_t kTermsAfterMonthEnd = 4;
 constexpr std::int16_t kTermsDayOfNextMonth = 5;
@@ -72,6 +77,22 @@ std::int32_t TakeSubstituteId(std::int32_t keyId, std::int32_t column) {
     return entry.valueId;
   }
   return keyId;
+}
+
+std::int32_t FindYearRecord127(std::int32_t record, std::int32_t yearOffset) {
+  std::uint8_t key[8];
+  std::int16_t kind = kYearTotalsKind;
+  auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() + yearOffset - 1);
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &record, 4);
+  std::memcpy(key + 6, &year, 2);
+  return FindRecordId(kRecordTypeYearTotals, kYearTotalsIndex, key, sizeof key, kRelationEqual);
+}
+
+bool SourceKindIsNot98_113_232(std::int16_t sourceKind) {
+  if (sourceKind == 0 || sourceKind == 98) return false;
+  if (sourceKind == 113 || sourceKind == 232) return PayrollAvailable;
+  return true;
 }
 
 std::int32_t ReturnOne() { return 1; }

@@ -39,5 +39,13 @@ extern std::vector<IdSubstitution> IdSubstitutionTable;
 // marking it used; the key itself when none is left.
 std::int32_t TakeSubstituteId(std::int32_t keyId, std::int32_t column);
 
+// The record of type 6 keyed (127, record, current fiscal year + offset - 1)
+// on index 2; 0 when there is none.
+std::int32_t FindYearRecord127(std::int32_t record, std::int32_t yearOffset);
+
+// True for a source kind other than 0 and 98; kinds 113 and 232 only while
+// payroll is available.
+bool SourceKindIsNot98_113_232(std::int16_t sourceKind);
+
 std::int32_t ReturnOne();
 std::int32_t ReturnZero();

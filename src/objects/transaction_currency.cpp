@@ -4,6 +4,7 @@
 
 #include "core/rounding.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
 
@@ -14,6 +15,9 @@ constexpr int kOwnerTypeOffset = 20;
 constexpr int kOwnerIdOffset = 24;
 constexpr int kRateOffset = 32;
 constexpr std::int32_t kRecordSize = 48;
+constexpr std::int16_t kIndexCurrencyBanking = 11;
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kIndexSlipLine = 17;
 
 }  // namespace
 
@@ -71,4 +75,44 @@ std::int32_t GetCardCurrency(std::int32_t cardId) {
   std::int32_t currency = GetField<std::int32_t>(record, card::kCurrency);
   ReleaseRecord(kRecordTypeCard, cardId);
   return currency;
+}
+
+std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t) {
+  std::uint8_t prefix[6];
+  PutField<std::int32_t>(prefix, 0, currency);
+  PutField<std::int16_t>(prefix, 4, 1);
+  std::int32_t candidate = 0;
+  for (std::uint8_t* r = FindRecord(kRecordTypeAccount, kIndexCurrencyBanking, prefix, 6, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeAccount, kIndexCurrencyBanking, prefix, 6, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool active = GetRecordSize(r) < account::kInactive + 2 || GetField<std::int16_t>(r, account::kInactive) == 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (candidate == 0) candidate = id;
+    if (active) return id;
+  }
+  return candidate;
+}
+
+std::int32_t JournalLine_HasOrderDocument(std::int32_t lineId) {
+  const std::uint8_t* line = lineId != 0 ? UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize) : nullptr;
+  if (line == nullptr) return 0;
+  const std::int32_t documentId = GetField<std::int32_t>(line, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  const std::uint8_t* doc = documentId != 0 ? UseRecord(kRecordTypeDocument, documentId) : nullptr;
+  if (doc == nullptr) return 0;
+  const std::int16_t status = GetRecordSize(doc) >= document::kStatus + 2 ? GetField<std::int16_t>(doc, document::kStatus) : 0;
+  ReleaseRecord(kRecordTypeDocument, documentId);
+  return status == 1 || status == 5 ? 1 : 0;
+}
+
+std::int32_t CountSlipsForLine(std::int32_t lineId) {
+  if (lineId == 0) return 0;
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, lineId);
+  std::int32_t count = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeSlip, kIndexSlipLine, prefix, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeSlip, kIndexSlipLine, prefix, 4, kRelationEqual)) {
+    ++count;
+  }
+  return count;
 }

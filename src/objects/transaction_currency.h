@@ -25,3 +25,12 @@ std::int32_t TransactionCurrency_MapAccount(std::int32_t accountId, bool asked);
 std::int32_t TransactionCurrency_SaveFor(TransactionCurrency* currency, std::int16_t ownerType, std::int32_t ownerId);
 void TransactionCurrency_Delete(std::int32_t recordId);
 std::int32_t GetCardCurrency(std::int32_t cardId);
+
+// The first banking account of the currency that is active (its 16-bit
+// field at 552 is 0), else the first banking account of the currency; 0
+// when the currency has none.
+std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t windowKind);
+// 1 when the line names a sale or purchase of status 1 or 5.
+std::int32_t JournalLine_HasOrderDocument(std::int32_t lineId);
+// The activity slips (record type 32) linked to the line.
+std::int32_t CountSlipsForLine(std::int32_t lineId);

@@ -1,0 +1,100 @@
+// Small helpers of the transaction windows over a company file: the default
+// bank account of a currency, whether a line belongs to an order, and the
+// activity slips linked to a line; the yearly record of an item and the
+// source kinds that count.
+#include <gtest/gtest.h>
+
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/posting_fixture.h"
+#include "data/company_record.h"
+#include "objects/record_fields.h"
+#include "objects/shared_operations.h"
+#include "objects/transaction_currency.h"
+
+namespace {
+
+class TransactionHelpersTest : public objectstest::ObjectsTest {
+ protected:
+  template <typename Fill>
+  std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, Fill fill) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(type, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(type, id, size);
+    fill(r);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    return id;
+  }
+  std::int32_t Account(std::int32_t currency, std::int16_t banking, std::int32_t number, std::int16_t inactive) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, account::kCurrency, currency);
+      PutField<std::int16_t>(r, account::kBanking, banking);
+      PutField<std::int32_t>(r, account::kNumber, number);
+      PutField<std::int16_t>(r, account::kInactive, inactive);
+    });
+  }
+};
+
+TEST_F(TransactionHelpersTest, DefaultBankAccountIsTheFirstActiveOneOfTheCurrency) {
+  Account(5, 1, 1000, 1);
+  const std::int32_t active = Account(5, 1, 1100, 0);
+  Account(5, 0, 1050, 0);  // not a banking account
+  const std::int32_t onlyInactive = Account(6, 1, 1000, 1);
+  Account(6, 1, 1200, 1);
+  EXPECT_EQ(DefaultBankAccountForCurrency(5, 22), active);
+  EXPECT_EQ(DefaultBankAccountForCurrency(6, 23), onlyInactive);
+  EXPECT_EQ(DefaultBankAccountForCurrency(7, 22), 0);
+}
+
+TEST_F(TransactionHelpersTest, OrderDocumentsAndSlipsOfALine) {
+  auto document = [&](std::int16_t status) {
+    return Make(kRecordTypeDocument, 22, 200, [&](std::uint8_t* r) { PutField<std::int16_t>(r, document::kStatus, status); });
+  };
+  auto line = [&](std::int32_t doc) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize,
+                [&](std::uint8_t* r) { PutField<std::int32_t>(r, journal::kDocument, doc); });
+  };
+  struct Case {
+    std::int32_t line;
+    std::int32_t expected;
+  } cases[] = {{line(document(1)), 1}, {line(document(5)), 1}, {line(document(2)), 0}, {line(0), 0}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(JournalLine_HasOrderDocument(c.line), c.expected) << c.line;
+
+  const std::int32_t linked = line(0);
+  for (int i = 0; i < 2; ++i) Make(32, 1, 140, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 132, linked); });
+  Make(32, 1, 140, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 132, linked + 1); });
+  EXPECT_EQ(CountSlipsForLine(linked), 2);
+  EXPECT_EQ(CountSlipsForLine(0), 0);
+}
+
+TEST_F(TransactionHelpersTest, YearRecordsAndSourceKinds) {
+  const std::int16_t year = GetCurrentFiscalYear();
+  auto yearRecord = [&](std::int16_t kind, std::int32_t owner, std::int16_t y) {
+    return Make(6, kind, 340, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 328, owner);
+      PutField<std::int16_t>(r, 332, y);
+    });
+  };
+  const std::int32_t current = yearRecord(127, 42, year);
+  const std::int32_t next = yearRecord(127, 42, static_cast<std::int16_t>(year + 1));
+  yearRecord(128, 42, static_cast<std::int16_t>(year - 1));
+  EXPECT_EQ(FindYearRecord127(42, 1), current);
+  EXPECT_EQ(FindYearRecord127(42, 2), next);
+  EXPECT_EQ(FindYearRecord127(42, 0), 0);  // only a record of another kind
+  EXPECT_EQ(FindYearRecord127(43, 1), 0);
+
+  const bool payroll = PayrollAvailable;
+  for (bool available : {false, true}) {
+    PayrollAvailable = available;
+    EXPECT_FALSE(SourceKindIsNot98_113_232(0));
+    EXPECT_FALSE(SourceKindIsNot98_113_232(98));
+    EXPECT_TRUE(SourceKindIsNot98_113_232(19));
+    EXPECT_EQ(SourceKindIsNot98_113_232(113), available);
+    EXPECT_EQ(SourceKindIsNot98_113_232(232), available);
+  }
+  PayrollAvailable = payroll;
+}
+
+}  // namespace
