@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
@@ -53,6 +54,7 @@ struct CommitRules {
   bool keepCaseSensitive = true;  // step 5 compares case-sensitively
   Restore restore = Restore::kWhenShown;
   bool emptyEndsOnKeys = false;
+  bool emptyKeepsKind = false;  // an empty text left by a click keeps the list kind
 };
 
 bool IsKeyCommit() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
@@ -103,7 +105,7 @@ bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CSt
   TrimEditString();
   if (EditString.IsEmpty() && (!IsKeyCommit() || rules.emptyEndsOnKeys)) {
     *out = 0;
-    FinishLookup();
+    if (!rules.emptyKeepsKind) FinishLookup();
     return false;
   }
   *out = current;
@@ -264,6 +266,57 @@ void AccountField_HandleInList(std::int32_t mode, std::int32_t current, std::int
   AccountHandler(mode, current, classification, out, label, list, kind, false, true);
 }
 
+void AdjustAccountListForCurrency(std::int16_t* list, std::int32_t* kind) {
+  if (CompanyMultiCurrency() == 0) return;
+  if (*list == 213) {
+    *list = 215;
+    *kind = 47;
+    return;
+  }
+  *list = 214;
+  if (*kind == 6) *kind = 46;
+  if (*kind == 12) *kind = 57;
+}
+
+void AccountField_Handle(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
+                         const char* label, bool emptyEndsOnKeys, bool forCurrency) {
+  std::int16_t list = 212;
+  std::int32_t kind = 6;
+  if (forCurrency) AdjustAccountListForCurrency(&list, &kind);
+  AccountField_HandleEx(mode, current, classification, out, label, list, kind, emptyEndsOnKeys);
+}
+
+void AccountField_HandleForCurrency(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                    std::int32_t* out, const char* label, bool forCurrency) {
+  std::int16_t list = 212;
+  std::int32_t kind = 12;
+  if (forCurrency) AdjustAccountListForCurrency(&list, &kind);
+  AccountField_HandleEx(mode, current, classification, out, label, list, kind, false);
+}
+
+void AccountField_HandleList212Currency(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                        std::int32_t* out, const char* label) {
+  std::int16_t list = 212;
+  std::int32_t kind = 76;
+  AdjustAccountListForCurrency(&list, &kind);
+  AccountField_HandleEx(mode, current, classification, out, label, list, kind, false);
+}
+
+void AccountField_HandleList213Currency(std::int32_t mode, std::int32_t current, std::int32_t* out, bool forCurrency) {
+  std::int16_t list = 213;
+  std::int32_t kind = 14;
+  if (forCurrency) AdjustAccountListForCurrency(&list, &kind);
+  AccountField_HandleEx(mode, current, -1, out, "", list, kind, false);
+}
+
+void AccountField_HandleList220Plus(std::int32_t mode, std::int32_t current, std::int32_t* out, std::int32_t n) {
+  AccountField_HandleEx(mode, current, -1, out, "", static_cast<std::int16_t>(220 + n), 83 + n, false);
+}
+
+void AccountField_HandleList222Plus(std::int32_t mode, std::int32_t current, std::int32_t* out, std::int32_t n) {
+  AccountField_HandleEx(mode, current, -1, out, "", static_cast<std::int16_t>(222 + n), 81 + n, false);
+}
+
 void AccountField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out) {
   AccountField_HandleEx(mode, current, -1, out, "", 213, 14, false);
 }
@@ -390,6 +443,16 @@ void TaxCodeField_HandleAlt(std::int32_t mode, std::int32_t* taxCode) {
 }
 void TaxCodeField_HandleKind108(std::int32_t mode, std::int32_t* taxCode, bool choice) {
   *taxCode = TaxCodeField_HandleEx(mode, *taxCode, *taxCode, true, true, choice);
+}
+
+void TaxCodeField_HandleList47(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  if (mode != 0) {
+    TaxCodeField_HandleEx(mode, current, current, true, false, false);
+    return;
+  }
+  CommitRules rules{kTaxCodeList};
+  rules.emptyKeepsKind = true;
+  CommitLookup(rules, current, TaxCodeName(current), out, NoPreparation, AcceptAny);
 }
 
 void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out) {

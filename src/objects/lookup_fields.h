@@ -21,7 +21,21 @@ void AccountField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t
 // also be a member of record list 209.
 void AccountField_HandleInList(std::int32_t mode, std::int32_t current, std::int32_t classification,
                                std::int32_t* out, const char* label, std::int16_t list, std::int32_t kind);
+// With multiple currencies on, account lists become their currency
+// variants: 213 becomes 215 (kind 47), any other 214 (kind 6 becomes 46 and
+// 12 becomes 57).
+void AdjustAccountListForCurrency(std::int16_t* list, std::int32_t* kind);
+
 void AccountField_HandleA(std::int32_t mode, std::int32_t current, std::int32_t* out);
+void AccountField_Handle(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
+                         const char* label, bool emptyEndsOnKeys, bool forCurrency);
+void AccountField_HandleForCurrency(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                    std::int32_t* out, const char* label, bool forCurrency);
+void AccountField_HandleList212Currency(std::int32_t mode, std::int32_t current, std::int32_t classification,
+                                        std::int32_t* out, const char* label);
+void AccountField_HandleList213Currency(std::int32_t mode, std::int32_t current, std::int32_t* out, bool forCurrency);
+void AccountField_HandleList220Plus(std::int32_t mode, std::int32_t current, std::int32_t* out, std::int32_t n);
+void AccountField_HandleList222Plus(std::int32_t mode, std::int32_t current, std::int32_t* out, std::int32_t n);
 void AccountField_HandleList209(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void AccountField_HandleList217(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void AccountField_HandleList232(std::int32_t mode, std::int32_t current, std::int32_t* out);
@@ -56,6 +70,9 @@ std::int32_t TaxCodeField_HandleEx(std::int32_t mode, std::int32_t current, std:
 void TaxCodeField_Handle(std::int32_t mode, std::int32_t* taxCode);
 void TaxCodeField_HandleAlt(std::int32_t mode, std::int32_t* taxCode);
 void TaxCodeField_HandleKind108(std::int32_t mode, std::int32_t* taxCode, bool choice);
+// Displays as the second kind; commits by the account handler's steps in
+// list 47.
+void TaxCodeField_HandleList47(std::int32_t mode, std::int32_t current, std::int32_t* out);
 
 void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);

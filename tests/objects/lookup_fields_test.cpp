@@ -16,6 +16,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "core/company_links.h"
 #include "core/intl_settings.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -265,6 +266,14 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   EXPECT_TRUE(Enter("", 12).committed);  // left empty by Tab: no tax code
   EXPECT_EQ(code, 0);
 
+  handler = [&](std::int32_t mode) { TaxCodeField_HandleList47(mode, gst, &out); };
+  EXPECT_TRUE(Enter("gst", 0).committed);
+  EXPECT_EQ(out, gst);
+  EXPECT_TRUE(Enter("", 12).listOpened);  // unlike the other tax-code fields
+  EXPECT_TRUE(Enter("", 0).committed);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(AppWindows[0].lookupListKind, 77);  // kept by an empty click
+
   handler = [&](std::int32_t mode) { ListEntryField_Handle(mode, 0, &out); };
   EXPECT_TRUE(Enter("Visa", 12).listOpened);  // "visa debit" starts with it too
   EXPECT_TRUE(Enter("Visa ", 12).listOpened);  // trimmed to the same text
@@ -274,6 +283,27 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   EXPECT_EQ(AppWindows[0].lookupListKind, 88);
   CommitFieldEdit(kCommitField);
   SetRecordListCase(47, nullptr);
+}
+
+TEST(AccountListsForCurrency, BecomeTheirCurrencyVariantsWithMultipleCurrencies) {
+  struct Case {
+    bool multiCurrency;
+    std::int16_t list;
+    std::int32_t kind;
+    std::int16_t newList;
+    std::int32_t newKind;
+  };
+  const Case cases[] = {{false, 213, 14, 213, 14}, {true, 213, 14, 215, 47}, {true, 212, 6, 214, 46},
+                        {true, 212, 12, 214, 57}, {true, 217, 78, 214, 78}};
+  for (const Case& c : cases) {
+    MultiCurrencyEnabledHook = c.multiCurrency ? +[]() -> std::int32_t { return 1; } : nullptr;
+    std::int16_t list = c.list;
+    std::int32_t kind = c.kind;
+    AdjustAccountListForCurrency(&list, &kind);
+    EXPECT_EQ(list, c.newList) << c.list;
+    EXPECT_EQ(kind, c.newKind) << c.list;
+  }
+  MultiCurrencyEnabledHook = nullptr;
 }
 
 TEST_F(LookupFieldsTest, DateFieldsTakeTheParsedDateAfterTheirChecks) {

@@ -166,7 +166,8 @@ TEST_F(WindowMessagesTest, TrimmedTextsKeepTheirLastCharacter) {
     const char* fits;
     const char* trimmed;
   };
-  const Case cases[] = {{"Customer Name)", "Cust)", "Cust)"}, {"Ab cd)", "Ab )", "Ab)"}, {"Short", "Short.", "Short"}};
+  const Case cases[] = {{"Customer Name)", "Cust)", "Cust)"}, {"Ab cd)", "Ab )", "Ab)"}, {"Short", "Short.", "Short"},
+                        {"W", "", "W"}};  // one character is never cut
   for (const Case& c : cases) {
     gdi::RECT rect{0, 0, TextWidth(c.fits, false) + 1, 20};
     sys::CString text(c.text);
