@@ -24,6 +24,7 @@
 #include "data/disk_space.h"
 #include "services/pdf_printing.h"
 #include "sys/codepage.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -250,15 +251,15 @@ void PdfDevice::SetLineWidth(double width) {
 
 bool PdfDevice::DrawPicture(const void* picture, const DoubleRect& box, std::int32_t pictureNumber) {
   if (box.IsEmpty() || !FindImageEncoder("image/jpeg")) return false;
-  std::string folder = GetTempFolderPath().c_str();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string path = folder + ListText(kStyleWordList, kPictureFilePrefixItem) + std::to_string(pictureNumber) + ".jpg";
-  if (!ProbePdfFileSpec(path.c_str())) return false;
+  const std::string path = std::string(GetTempFolderPath().c_str()) + ListText(kStyleWordList, kPictureFilePrefixItem) +
+                           std::to_string(pictureNumber) + ".jpg";
+  const std::string native = sys::NativePath(path.c_str());
+  if (!ProbePdfFileSpec(native.c_str())) return false;
   PictureExporter exporter;
   exporter.SetPicture(picture, 0);
   if (!exporter.ExportToFile(path.c_str(), kExportJpeg, nullptr)) return false;
   EndText();
-  return PlaceImageFile(path.c_str(), box);
+  return PlaceImageFile(native.c_str(), box);
 }
 
 bool PdfDevice::PlaceImageFile(const char* path, const DoubleRect& box, bool flag) {
