@@ -393,9 +393,10 @@ bool BeginPrintJob(const char* pdfPath) {
     PrintErrorCode = kPrintErrorNoPrinter;
     return false;
   }
+  // The job's context is kept apart from the shared information context, so
+  // a job started while that context is held still ends its document.
   gJobDC = dc;
   CurrentPrintJobDC = dc;
-  printer.useCount++;
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
   SelectPortObjects(dc);
   MeasurePage(dc);
@@ -463,20 +464,16 @@ bool EndPrintJob() {
   }
   gdi::HDC dc = gJobDC;
   if (dc == nullptr) return false;
-  PrinterInfo& printer = GetCurrentPrinterInfo();
   bool ok = false;
-  if (--printer.useCount <= 0) {
-    printer.useCount = 0;
-    if (ProgramFailureFlag != 0 || PrintErrorCode == kPrintErrorStopped) {
-      gdi::AbortDoc(dc);
-    } else if (PrintErrorCode == 0) {
-      const int result = gdi::EndDoc(dc);
-      ok = result > 0;
-      if (!ok) PrintErrorCode = result < 0 ? result : gdi::SP_ERROR;
-    }
-    if (CurrentPortKey() == static_cast<PortKey>(dc)) SetPort(nullptr);
-    DisposePrinterContext(dc);
+  if (ProgramFailureFlag != 0 || PrintErrorCode == kPrintErrorStopped) {
+    gdi::AbortDoc(dc);
+  } else if (PrintErrorCode == 0) {
+    const int result = gdi::EndDoc(dc);
+    ok = result > 0;
+    if (!ok) PrintErrorCode = result < 0 ? result : gdi::SP_ERROR;
   }
+  if (CurrentPortKey() == static_cast<PortKey>(dc)) SetPort(nullptr);
+  DisposePrinterContext(dc);
   ResetJob();
   return ok;
 }

@@ -33,8 +33,8 @@ struct PrinterInfo {
   std::string deviceName;
   std::string driverName;
   std::string portName;
-  gdi::HDC context = nullptr;  // the information context, or the job's context while a job runs
-  std::int32_t useCount = 0;
+  gdi::HDC context = nullptr;  // the shared information context
+  std::int32_t useCount = 0;   // its users
 };
 
 // Printing error codes besides the spooler's negative ones.

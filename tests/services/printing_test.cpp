@@ -175,10 +175,12 @@ TEST_F(Printing, RecordedPagesPrintOnThePdfFilePrinter) {
   PictureList_Append(&pages, RecordPage("Profit and Loss"));
   ASSERT_EQ(pages.count, 2);
   const std::string path = folder_.Native("printed.pdf");
+  ic = GetPrinterIC();  // held by the report code while it prints
   ASSERT_TRUE(BeginPrintJob(path.c_str()));
   for (int i = 0; i < pages.count; ++i) PrintPage(i + 1, pages.pictures[i]);
   EXPECT_TRUE(EndPrintJob());
   EXPECT_EQ(GetPrintError(), 0);
+  ReleasePrinterIC(ic);
   PictureList_KillAll(&pages);
   EXPECT_EQ(pages.pictures, nullptr);
   const std::string info = CommandOutput("pdfinfo '" + path + "'");

@@ -29,12 +29,18 @@ void PumpPending() {
 bool PrintOnePage(const char* path) {
   GetPageSize();
   const gdi::RECT page = CurrentPageGeometry().printable;
+  // Fonts are made on the printer's information context, at its resolution.
+  gdi::HDC ic = GetPrinterIC();
   PictureRecord* picture = OpenMemoryPicture(&page);
   gdi::HDC dc = GetCurrentPrintDC();
   gdi::Rectangle(dc, 100, 100, page.right - 100, page.bottom - 100);
-  SetTextStyle(1, kStyleBold, 14);
+  gdi::HFONT font = CreatePortFont(dc, 1, 14, kStyleBold, true);
+  gdi::HGDIOBJ previous = gdi::SelectObject(dc, font);
   gdi::TextOut(dc, 200, 200, "Printed from the print dialog", 29);
+  gdi::SelectObject(dc, previous);
+  gdi::DeleteObject(font);
   ClosePicture();
+  ReleasePrinterIC(ic);
   bool ok = BeginPrintJob(path);
   if (ok) {
     PrintPage(1, picture);
@@ -61,7 +67,8 @@ int main(int argc, char** argv) {
               GetCurrentPrinterInfo().deviceName.c_str(), GetCurrentPrinterInfo().driverName.c_str());
   if (chosen) {
     const bool printed = PrintOnePage(argc > 2 ? argv[2] : nullptr);
-    std::printf("printing: %s, error %d\n", printed ? "done" : "failed", static_cast<int>(GetPrintError()));
+    std::printf("printing: %s, error %d\n", printed ? "done" : ProgramFailureFlag != 0 ? "cancelled" : "failed",
+                static_cast<int>(GetPrintError()));
   }
   std::fflush(stdout);
   win::DestroyWindow(frame);
