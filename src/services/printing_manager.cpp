@@ -38,7 +38,6 @@ constexpr win::DWORD kDialogFlags = win::PD_NOSELECTION | win::PD_NOPAGENUMS | w
 constexpr std::int32_t kPrintTextsList = 20053;
 constexpr std::int32_t kDocumentNameItem = 7;
 constexpr std::int32_t kOutputWordsList = 20114;
-constexpr std::int32_t kMessageCarrierItem = 6;  // "^0": shows a finished text
 constexpr std::int32_t kPdfFilterResource = 178;
 constexpr int kMostWordReplacements = 100;
 
@@ -584,11 +583,11 @@ std::string OutputMessage(std::int16_t list, std::int16_t item, std::int32_t wor
 
 void ShowOutputAlert(std::int16_t list, std::int16_t item, bool preview, std::int32_t destination) {
   const std::string text = OutputMessage(list, item, preview ? 5 : 1, destination, preview);
-  AskQuestion(text.c_str(), "", "", "", kOutputWordsList, kMessageCarrierItem, 0, -1, false);
+  AskQuestion(text.c_str(), "", "", "", 0, 0, 0, -1, false);
 }
 
 bool AskOutputQuestion(std::int16_t list, std::int16_t item, std::int16_t variant, std::int32_t destination,
                        bool preview) {
   const std::string text = OutputMessage(list, item, preview ? 5 : 1, destination, preview);
-  return AskQuestion(text.c_str(), "", "", "", kOutputWordsList, kMessageCarrierItem, 2, variant, false);
+  return AskQuestion(text.c_str(), "", "", "", 0, 0, 2, variant, false);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
@@ -19,6 +20,7 @@
 #include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
+#include "core/string_lists.h"
 #include "gfx/printing.h"
 #include "services/pdf_printing.h"
 #include "services/printing_manager.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr char kPdfPrinter[] = "Save as PDF file";
+constexpr std::int16_t kOutputWordsList = 20114;  // its first item is the printing word
 
 std::string CommandOutput(const std::string& command) {
   std::string output;
@@ -301,6 +304,17 @@ TEST_F(Printing, MessagesNameTheOutput) {
   EXPECT_EQ(AdaptTextToOutputMode("Print it.", -1), "Print it.");
   OutputDestination = kOutputFaxPrinter;
   EXPECT_EQ(AdaptTextToOutputMode("Print it.", -1), "Fax it.");
+
+  // Questions and messages show the adapted text; the second button says no.
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 2; });
+  EXPECT_FALSE(AskOutputQuestion(kOutputWordsList, 1, 0, kOutputPdfFile));
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), "save.");
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  EXPECT_TRUE(AskOutputQuestion(kOutputWordsList, 1, 0, kOutputMail));
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), "e-mail.");
+  ShowOutputAlert(kOutputWordsList, 1, false, kOutputPrinter);
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), "print.");
+  SetAlertResponder(nullptr);
 }
 
 TEST_F(Printing, WideReportsTurnThePdfPage) {
