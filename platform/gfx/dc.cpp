@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/gdiInt.h"
+#include "gfx/printing.h"
 
 namespace gdi {
 namespace {
@@ -137,8 +138,8 @@ HDC NewContext(DCKind kind) { return NewDC(kind); }
 HDC CreateScreenDC() { return NewDC(DCKind::Screen); }
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData) {
-  if (!driver || std::strcmp(driver, "DISPLAY") != 0) return nullptr;
-  return CreateScreenDC();
+  if (driver && std::strcmp(driver, "DISPLAY") == 0) return CreateScreenDC();
+  return CreatePrinterDC(driver, device, output, initData, false);
 }
 
 HDC CreateCompatibleDC(HDC dc) {
@@ -152,6 +153,7 @@ BOOL DeleteDC(HDC handle) {
   SelectStateObjects(dc->state, -1);
   AdjustSelect(dc->bitmap, -1);
   TakeObject(handle);
+  ForgetPrinterContext(handle);
   return TRUE;
 }
 
@@ -240,6 +242,7 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
 
 int GetDeviceCaps(HDC handle, int index) {
   if (!FindDC(handle)) return 0;
+  if (int value = 0; PrinterDeviceCaps(handle, index, &value)) return value;
   switch (index) {
     case HORZRES: return 1024;
     case VERTRES: return 768;

@@ -4,7 +4,9 @@
 
 #include "core/drawing_primitives.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/checked_calls.h"
 #include "core/drawing_port.h"
@@ -406,6 +408,53 @@ void KillPicture(PictureRecord* picture) {
   gdi::DeleteMetaFile(picture->metafile);
   if (picture->fileNumber >= 0) sys::DeleteFile(picture->path);
   DisposePtr(picture);
+}
+
+namespace {
+
+// The parameter words of a device-independent bit-block record: the raster
+// operation, the source point, the size, the destination point, then the DIB.
+constexpr int kDibBltSourceY = 2, kDibBltSourceX = 3, kDibBltHeight = 4, kDibBltWidth = 5, kDibBltY = 6,
+              kDibBltX = 7, kDibBltBitmap = 8;
+
+void PlayClippedDib(gdi::HDC dc, const gdi::METARECORD* record, const gdi::RECT* clip) {
+  const std::size_t words = record->rdSize - 3;
+  if (words <= kDibBltBitmap) return;
+  auto param = [&](int i) { return static_cast<std::int16_t>(record->rdParm[i]); };
+  const gdi::RECT target{param(kDibBltX), param(kDibBltY), param(kDibBltX) + param(kDibBltWidth),
+                         param(kDibBltY) + param(kDibBltHeight)};
+  // The record's words are 2-byte aligned: the DIB is copied out first.
+  const std::size_t available = (words - kDibBltBitmap) * 2;
+  std::vector<std::uint32_t> copy((available + 3) / 4);
+  std::memcpy(copy.data(), &record->rdParm[kDibBltBitmap], available);
+  const auto* info = reinterpret_cast<const gdi::BITMAPINFO*>(copy.data());
+  std::size_t tableBytes = 0, imageBytes = 0;
+  if (available < sizeof(gdi::BITMAPINFOHEADER) || !gdi::DibLayout(info, tableBytes, imageBytes) ||
+      info->bmiHeader.biSize + tableBytes + imageBytes > available)
+    return;
+  const auto* bits = reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize + tableBytes;
+  const gdi::RECT area{std::max(target.left, clip->left), std::max(target.top, clip->top),
+                       std::min(target.right, clip->right), std::min(target.bottom, clip->bottom)};
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const int saved = gdi::SaveDC(dc);
+  gdi::IntersectClipRect(dc, target.left, target.top, target.right, target.bottom);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  gdi::StretchDIBits(dc, area.left, area.top, width, height, param(kDibBltSourceX) + area.left - target.left,
+                     param(kDibBltSourceY) + area.top - target.top, width, height, bits, info, gdi::DIB_RGB_COLORS,
+                     gdi::SRCCOPY);
+  gdi::RestoreDC(dc, saved);
+}
+
+}  // namespace
+
+int PlayPictureRecord(gdi::HDC dc, gdi::HANDLETABLE* table, gdi::METARECORD* record, int objects, gdi::LPARAM data) {
+  if (record->rdFunction == gdi::META_BITBLT) return 1;
+  if (record->rdFunction == gdi::META_DIBBITBLT) {
+    PlayClippedDib(dc, record, reinterpret_cast<const gdi::RECT*>(data));
+    return 1;
+  }
+  gdi::PlayMetaFileRecord(dc, table, record, static_cast<gdi::UINT>(objects));
+  return 1;
 }
 
 void* BitmapToBlock(gdi::HBITMAP bitmap) {

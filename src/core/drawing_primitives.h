@@ -77,14 +77,19 @@ void DrawTextBoxPrefix(const char* text, int length, gdi::RECT* rect, gdi::UINT 
 void DrawEtchedBottomLine(const gdi::RECT* rect);
 
 // A recorded picture: the metafile, its temporary file and that file's
-// number (negative when it has none).
+// number (negative when it has none), and the rectangle it was recorded for.
 struct PictureRecord {
   gdi::HMETAFILE metafile;
   char path[256];
   std::int32_t fileNumber;
+  gdi::RECT bounds;
 };
 void DrawMetafilePicture(const PictureRecord* picture, const gdi::RECT* rect);
 void KillPicture(PictureRecord* picture);
+// Plays one metafile record for the printing code (data: the clip
+// rectangle): device-dependent bitmaps are skipped, device-independent ones
+// are drawn only where they meet the clip rectangle, the rest as recorded.
+int PlayPictureRecord(gdi::HDC dc, gdi::HANDLETABLE* table, gdi::METARECORD* record, int objects, gdi::LPARAM data);
 
 // Bitmap blocks: the 24-byte bitmap description, then the bits.
 constexpr std::int32_t kBitmapBlockHeader = 24;

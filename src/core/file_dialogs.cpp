@@ -73,15 +73,6 @@ std::string FilterText(const std::vector<FileDialogFilter>& filters) {
   return text;
 }
 
-FileDialogRequest MakeRequest(std::int16_t titleId, std::int16_t filterId) {
-  FileDialogRequest request;
-  request.title = LoadText(titleId, kTitleLength);
-  request.filters = LoadFileDialogFilters(filterId);
-  request.defaultExtension = LoadText(filterId + 1, kExtensionLength);
-  request.options = kFileDialogHideReadOnly | kFileDialogPathMustExist;
-  return request;
-}
-
 // Runs the dialog; on OK sets the FileSpec's path and answers whether
 // the file is new, on cancel sets the failure flag.
 std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* fileSpec) {
@@ -94,6 +85,15 @@ std::int32_t RunAndTakeAnswer(FileDialogRequest* request, FileSpec* fileSpec) {
 }
 
 }  // namespace
+
+FileDialogRequest MakeFileDialogRequest(std::int16_t titleId, std::int16_t filterId) {
+  FileDialogRequest request;
+  request.title = LoadText(titleId, kTitleLength);
+  request.filters = LoadFileDialogFilters(filterId);
+  request.defaultExtension = LoadText(filterId + 1, kExtensionLength);
+  request.options = kFileDialogHideReadOnly | kFileDialogPathMustExist;
+  return request;
+}
 
 std::int32_t RunFileDialog(FileDialogRequest* request) {
   char name[kFileDialogNameLength] = "";
@@ -130,14 +130,14 @@ std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId) {
 
 std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::int16_t filterId,
                                 std::int32_t createFlag) {
-  FileDialogRequest request = MakeRequest(titleId, filterId);
+  FileDialogRequest request = MakeFileDialogRequest(titleId, filterId);
   request.options |= createFlag ? kFileDialogCreatePrompt : kFileDialogFileMustExist;
   return RunAndTakeAnswer(&request, fileSpec);
 }
 
 std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* fileSpec, const char* initialName,
                                 std::int16_t filterId, std::int32_t overwriteFlag) {
-  FileDialogRequest request = MakeRequest(titleId, filterId);
+  FileDialogRequest request = MakeFileDialogRequest(titleId, filterId);
   request.save = 1;
   request.fileName = sys::CString(initialName).Left(kFileDialogNameLength - 1);
   if (overwriteFlag) request.options |= kFileDialogOverwritePrompt;

@@ -39,6 +39,10 @@ struct FileDialogRequest {
   std::uint32_t options = 0;
 };
 
+// A request with the title string, the filters of the filter resource and
+// its default extension (the string one above it), hiding read-only and
+// asking for an existing folder.
+FileDialogRequest MakeFileDialogRequest(std::int16_t titleId, std::int16_t filterId);
 // Shows the dialog and answers 1 with the chosen path in fileName, or 0
 // when the user cancelled.
 std::int32_t RunFileDialog(FileDialogRequest* request);

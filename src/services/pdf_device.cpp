@@ -20,7 +20,11 @@
 
 #include "core/font_names.h"
 #include "core/string_lists.h"
+#include "core/system_version.h"
+#include "data/disk_space.h"
+#include "services/pdf_printing.h"
 #include "sys/codepage.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ constexpr std::int32_t kStyleWordList = 5302;
 constexpr std::int32_t kBoldWordItem = 1;
 constexpr std::int32_t kItalicWordItems[] = {2, 3, 4};
 constexpr std::int32_t kStyleRemovedItems[] = {5, 6};
+constexpr std::int32_t kPictureFilePrefixItem = 8;
 constexpr std::int32_t kFamilyPairList = 5303;
 constexpr std::int32_t kFallbackFamilyItem = 7;
 constexpr int kMaxFamilyPairs = 40;
@@ -242,6 +247,33 @@ void PdfDevice::SetLineWidth(double width) {
   if (page == nullptr) return;
   EndText();
   HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+}
+
+bool PdfDevice::DrawPicture(const void* picture, const DoubleRect& box, std::int32_t pictureNumber) {
+  if (box.IsEmpty() || !FindImageEncoder("image/jpeg")) return false;
+  const std::string path = std::string(GetTempFolderPath().c_str()) + ListText(kStyleWordList, kPictureFilePrefixItem) +
+                           std::to_string(pictureNumber) + ".jpg";
+  const std::string native = sys::NativePath(path.c_str());
+  if (!ProbePdfFileSpec(native.c_str())) return false;
+  PictureExporter exporter;
+  exporter.SetPicture(picture, 0);
+  if (!exporter.ExportToFile(path.c_str(), kExportJpeg, nullptr)) return false;
+  EndText();
+  return PlaceImageFile(native.c_str(), box);
+}
+
+bool PdfDevice::PlaceImageFile(const char* path, const DoubleRect& box, bool flag) {
+  auto page = static_cast<HPDF_Page>(Page());
+  if (box.IsEmpty() || flag || page == nullptr || path == nullptr) return false;
+  EndText();
+  HPDF_Image image = HPDF_LoadJpegImageFromFile(Doc(document_), path);
+  if (image == nullptr) {
+    HPDF_ResetError(Doc(document_));
+    return false;
+  }
+  return HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(box.left * domainUnit_),
+                             static_cast<HPDF_REAL>(FlipY(box.bottom)), static_cast<HPDF_REAL>(box.Width() * domainUnit_),
+                             static_cast<HPDF_REAL>(box.Height() * domainUnit_)) == HPDF_OK;
 }
 
 bool PdfDevice::PlaceImage(const std::uint8_t* rgb, int width, int height, const DoubleRect& box) {

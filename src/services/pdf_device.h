@@ -40,6 +40,12 @@ class PdfDevice : public PdfTextOutput {
   void SetRgbColour(gdi::COLORREF colour);
   void SetDash(bool on);
   void SetLineWidth(double width);
+  // Places a picture (a packed DIB block) as a JPEG file written to the
+  // temporary folder under its number; false when it could not be placed.
+  bool DrawPicture(const void* picture, const DoubleRect& box, std::int32_t pictureNumber);
+  // Places a JPEG file into the box; false for an empty box, a set flag or
+  // a file the library refuses.
+  bool PlaceImageFile(const char* path, const DoubleRect& box, bool flag = false);
   // Places raw 24-bit pixels (top row first) into the box.
   bool PlaceImage(const std::uint8_t* rgb, int width, int height, const DoubleRect& box);
 

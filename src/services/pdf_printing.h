@@ -4,6 +4,8 @@
 // be written is a printing error and leaves what was at the path untouched.
 #pragma once
 
+#include <string>
+
 #include "services/pdf_device.h"
 
 void SetActivePdfDevice(PdfDevice* device);
@@ -21,6 +23,17 @@ using PdfRenderProc = bool (*)(PdfDevice* device, void* data);
 // set, when the path cannot be written, rendering failed or the file could
 // not be saved; the active device is cleared again in every case.
 bool PrintToPdf(const char* path, PdfRenderProc render, void* data);
+
+// The file name proposed for a document saved as PDF: the document's name
+// (a report's catalogue name) with the PDF extension.
+std::string MakePdfFileName(const char* documentName);
+// The name proposed for the form of a sale or purchase record: its document
+// word and number; empty for a record that could not be read (null).
+std::string MakeFormPdfFileName(const void* saleRecord);
+// Asks for the file with the Save dialog, proposing the name, then prints
+// into it as PrintToPdf does. A cancel sets the failure flag, writes
+// nothing and answers false.
+bool PrintToPdfAskingName(const char* proposedName, PdfRenderProc render, void* data);
 
 // Printing errors of PDF output.
 constexpr std::int32_t kPrintErrorCannotWrite = 5;

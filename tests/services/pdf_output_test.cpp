@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "core/field_text.h"
 #include "core/font_names.h"
 #include "core/gdi_reference_table.h"
+#include "core/memory.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
@@ -248,19 +250,26 @@ TEST_F(PdfOutput, TextTooLowForItsBoxIsNotDrawn) {
   EXPECT_GT(device.StringWidthForFormat("abc", Format("Arial", 0, 18)), device.StringWidth("abc"));
 }
 
-TEST_F(PdfOutput, PrinterJobThroughTheSystemPrintService) {
-  const std::string printer = DefaultSystemPrinter();
-  if (printer.empty()) GTEST_SKIP() << "no CUPS print service or default printer on this machine: printer output not tried";
-  std::string lower = printer;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.find("pdf") == std::string::npos)
-    GTEST_SKIP() << "the default printer \"" << printer << "\" is not a PDF destination: no paper is printed by tests";
-  OutputDestination = kOutputPrinter;
-  ASSERT_TRUE(BeginPrintJob(nullptr));
-  int rows = 5;
-  DrawReportPage(GetPdfDevice(), &rows);
-  EXPECT_TRUE(EndPrintJob());
-  EXPECT_EQ(GetPrintError(), 0);
+TEST_F(PdfOutput, PicturesArePlacedAsJpegFiles) {
+  if (CommandOutput("command -v pdfimages").empty()) GTEST_SKIP() << "poppler-utils (pdfimages) are not installed";
+  // A 4 x 4 picture, a packed 32-bit DIB, half red and half blue.
+  constexpr int kSide = 4;
+  void* picture = NewHandle(sizeof(gdi::BITMAPINFOHEADER) + kSide * kSide * 4);
+  gdi::BITMAPINFOHEADER header{sizeof(gdi::BITMAPINFOHEADER), kSide, kSide, 1, 32, gdi::BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(picture, &header, sizeof header);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(picture) + sizeof header);
+  for (int i = 0; i < kSide * kSide; ++i) pixels[i] = i < kSide * kSide / 2 ? 0xFF0000 : 0x0000FF;
+  const std::string path = folder_.Native("picture.pdf");
+  PdfDevice device;
+  ASSERT_TRUE(device.Open());
+  device.NewPage();
+  EXPECT_TRUE(device.DrawPicture(picture, DoubleRect{1000, 1000, 3000, 3000}, 7));
+  EXPECT_FALSE(device.DrawPicture(picture, DoubleRect{1000, 1000, 1000, 3000}, 7));  // an empty box
+  EXPECT_FALSE(device.PlaceImageFile(folder_.Native("missing.jpg").c_str(), DoubleRect{0, 0, 100, 100}));
+  ASSERT_TRUE(device.Finish(path.c_str()));
+  DisposeHandle(picture);
+  const std::string images = CommandOutput("pdfimages -list '" + path + "'");
+  EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
 }
 
 TEST_F(PdfOutput, PageGeometryByDestination) {

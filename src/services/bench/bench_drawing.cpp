@@ -1,6 +1,7 @@
 // Benchmarks of field text drawing and PDF output: a screenful of 40 rows
-// of 8 decimal-aligned amount fields drawn into a headless window, and a
-// 100-page PDF file of such rows written to the temporary folder.
+// of 8 decimal-aligned amount fields drawn into a headless window, a
+// 100-page PDF file of such rows written to the temporary folder, and ten
+// such pages recorded as pictures and printed on the PDF file printer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "services/pdf_printing.h"
+#include "services/printing_manager.h"
+#include "sys/global_memory.h"
 #include "win/headless.h"
 #include "win/window.h"
 
@@ -102,6 +105,45 @@ void HundredPagePdf(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(HundredPagePdf)->Unit(benchmark::kMillisecond);
+
+// Ten pages recorded as pictures and printed on the PDF file printer, as a
+// printer job runs.
+void TenPrinterPages(benchmark::State& state) {
+  SetUpDrawing();
+  const std::vector<std::string> amounts = Amounts();
+  OutputDestination = kOutputPrinter;
+  GetCurrentPrinterInfo() = PrinterInfo{"Save as PDF file", "PDF", "PDF:"};
+  PrintDialogRecord().hDevNames = sys::GlobalAlloc(sys::GHND, sizeof(win::DEVNAMES));  // chosen: no dialog
+  const std::string path = (std::filesystem::temp_directory_path() / "zorv-bench-printer.pdf").string();
+  GetPageSize();
+  gdi::HDC ic = GetPrinterIC();
+  const gdi::RECT& page = CurrentPageGeometry().printable;
+  const int columnWidth = (page.right - 200) / kColumns, rowHeight = (page.bottom - 200) / kRows;
+  for (auto _ : state) {
+    PictureList pages;
+    for (int n = 0; n < 10; ++n) {
+      PictureRecord* picture = OpenMemoryPicture(&page);
+      SetTextStyle(0, 0, 8);
+      for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+          gdi::RECT field{100 + column * columnWidth, 100 + row * rowHeight, 100 + (column + 1) * columnWidth - 20,
+                          100 + (row + 1) * rowHeight};
+          DrawFieldTextPlain(amounts[row * kColumns + column].c_str(), kJustifyDecimal, &field, 0);
+        }
+      ClosePicture();
+      PictureList_Append(&pages, picture);
+    }
+    bool printed = BeginPrintJob(path.c_str());
+    for (int n = 0; printed && n < pages.count; ++n) PrintPage(n + 1, pages.pictures[n]);
+    if (!printed || !EndPrintJob()) state.SkipWithError("the printer job failed");
+    PictureList_KillAll(&pages);
+  }
+  std::error_code missing;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, missing));
+  std::remove(path.c_str());
+  ReleasePrinterIC(ic);
+}
+BENCHMARK(TenPrinterPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
