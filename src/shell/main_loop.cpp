@@ -225,5 +225,9 @@ int RunMainLoop() {
     if (msg.message == win::WM_CHAR && msg.wParam == '\t') msg.hwnd = win::GetParent(msg.hwnd);
     win::DispatchMessage(&msg);
   }
+  // The frame's close posts the quit message with the exit code; take it
+  // when the quit flag ended the loop first.
+  win::MSG quit{};
+  if (win::PeekMessage(&quit, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE)) return static_cast<int>(quit.wParam);
   return static_cast<int>(msg.wParam);
 }

@@ -98,4 +98,9 @@ void CloseSignOnWindow() {
   win::HWND closing = signOnWindow;
   signOnWindow = nullptr;
   win::DestroyWindow(closing);
+  // The keyboard goes back to the frame (and through it to the menu bar).
+  if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {
+    win::SetActiveWindow(FrameWindow);
+    win::SetFocus(FrameWindow);
+  }
 }

@@ -2,8 +2,10 @@
 // by scripted input from a timer: the sign-on window signs the administrator
 // on, the frame, status bar and command centre show, a typed "(5)" reads as
 // negative, Alt+F drops the File menu down, a menu command reaches its
-// window kind, About opens and closes, Ctrl+Q exits with every record
-// released, and a second start opens the same file. The hidden run shows no
+// window kind, About opens and closes, menu help shows in the status bar,
+// File > Open closes the company file (the open dialog is cancelled),
+// Ctrl+Q exits with every record released, and a second start opens the
+// same file. The hidden run shows no
 // window and opens no company file.
 #include "shell/program_entry.h"
 
@@ -43,6 +45,10 @@ struct Seen {
   bool commandCentre = false;
   bool companyOpen = false;
   bool signOnShown = false;
+  std::string menuHelp;
+  std::string helpAfterMenu;
+  bool closedBeforeOpenDialog = false;
+  bool closedClean = false;
   bool parenthesesNegative = false;
   int accountsListOpens = 0;
   bool fileMenuDropped = false;
@@ -59,6 +65,8 @@ void PressWith(win::UINT modifier, win::UINT vk) {
 }
 
 constexpr std::int32_t kAccountsListKind = 107;
+constexpr win::WPARAM kCloseWindowCommand = 20204;
+constexpr win::WPARAM kOpenCommand = 20202;
 constexpr win::WPARAM kAccountsListCommand = 20401;
 
 void OpenAccountsListProbe(std::int32_t) { ++seen.accountsListOpens; }
@@ -113,6 +121,21 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       break;
     case 6:
       seen.aboutClosed = AboutWindowHandle() == nullptr;
+      // The help text of a menu item shows in the status bar while it is
+      // selected; closing the menu brings the prompt back.
+      win::SendMessage(FrameWindow, win::WM_MENUSELECT, kCloseWindowCommand, 0);
+      seen.menuHelp = StatusBarText();
+      win::SendMessage(FrameWindow, win::WM_MENUSELECT, 0xFFFF0000u, 0);
+      seen.helpAfterMenu = StatusBarText();
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kOpenCommand, 0);  // File > Open
+      break;
+    case 7:
+      // The open dialog runs once the company file has closed; cancel it.
+      seen.closedBeforeOpenDialog = !IsCompanyFileOpen() && CountUsedRecords() == 0 && WindowCount == 0;
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    case 8:
+      seen.closedClean = !IsCompanyFileOpen() && CountUsedRecords() == 0;
       win::KillTimer(nullptr, id);
       PressWith(win::VK_CONTROL, 'Q');  // Exit through its accelerator
       break;
@@ -175,7 +198,7 @@ class ProgramStartTest : public ::testing::Test {
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   SetStartupHook(StartScript);
   ASSERT_TRUE(RegisterKindProc(16, kAccountsListKind, OpenAccountsListProbe));
-  WinMain("", 1);
+  EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(seen.signOnShown);
   EXPECT_TRUE(seen.parenthesesNegative);
   EXPECT_EQ(seen.accountsListOpens, 1);
@@ -187,7 +210,11 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.fileMenuDropped);
   EXPECT_TRUE(seen.aboutOpened);
   EXPECT_TRUE(seen.aboutClosed);
-  EXPECT_GE(seen.steps, 7);
+  EXPECT_EQ(seen.menuHelp, "Close the current window.");
+  EXPECT_EQ(seen.helpAfterMenu, "Press F1 to get help.");
+  EXPECT_TRUE(seen.closedBeforeOpenDialog);
+  EXPECT_TRUE(seen.closedClean);
+  EXPECT_GE(seen.steps, 9);
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_EQ(FrameWindow, nullptr);
