@@ -1,6 +1,7 @@
 // Sign-on checks against the user records of the company file.
 #include "shell/sign_on.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/alerts.h"
@@ -11,7 +12,9 @@
 #include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
+#include "data/disk_space.h"
 #include "data/file_spec.h"
+#include "data/preferences.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -31,6 +34,12 @@ constexpr std::int32_t kSignOnWindowKind = 124;
 constexpr std::size_t kUserNameLength = 25;
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kFirstSignOnNameItem = 80;
+constexpr std::int16_t kLowDiskSpaceItem = 5;
+constexpr std::int16_t kKilobytesItem = 53;
+constexpr std::int16_t kMegabytesItem = 54;
+constexpr std::int16_t kOpenToDoPreference = 755;
+constexpr std::int32_t kToDoListKind = 120;
+constexpr std::int32_t kSecondStartKind = 119;
 std::string lastSignOnName;
 ShowFileNameProc showFileName = nullptr;
 
@@ -65,7 +74,31 @@ bool StampSignOnDay(std::int32_t userId) {
   return true;
 }
 
+// Warns when the company file's disk is nearly full.
+void CheckFreeSpace() {
+  const double free = GetFreeDiskSpace(CompanyFileSpec.GetPathText());
+  if (free >= kLowDiskSpaceBytes) return;
+  std::string amount;
+  std::string unit;
+  FreeSpaceAmount(free, &amount, &unit);
+  AlertListStringParams(kStartupTextList, kLowDiskSpaceItem, amount.c_str(), unit.c_str(), "", "");
+}
+
 }  // namespace
+
+void FreeSpaceAmount(double bytes, std::string* amount, std::string* unit) {
+  int divisions = 0;
+  while (bytes > 1024) {
+    bytes /= 1024;
+    ++divisions;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10f", bytes + 1);
+  *amount = text;
+  while (!amount->empty() && amount->back() == '0') amount->pop_back();
+  if (!amount->empty() && amount->back() == '.') amount->pop_back();
+  *unit = divisions == 0 ? "" : GetIndString(kStartupTextList, divisions == 1 ? kKilobytesItem : kMegabytesItem).c_str();
+}
 
 std::string GetLastSignOnUserName() {
   if (lastSignOnName.empty()) {
@@ -113,7 +146,6 @@ std::int32_t VerifySignOnUser() {
 }
 
 std::int32_t FinishCompanyFileOpen() {
-  std::int32_t result = 0;
   if (ProgramFailureFlag != 0 || QuitFlag != 0) ProgramFailureFlag = 1;
   if (ProgramFailureFlag == 0) {
     const std::int32_t verified = VerifySignOnUser();
@@ -139,7 +171,12 @@ std::int32_t FinishCompanyFileOpen() {
   if (ProgramFailureFlag != 0 || !IsCompanyFileOpen()) {
     ProgramFailureFlag = 1;
     CompanyFile.userId = 0;
-    result = 3;
+    return 3;
   }
-  return result;
+  CheckFreeSpace();
+  if (ProgramFailureFlag == 0 && GetPreferenceFlag(kOpenToDoPreference) != 0) {
+    PostAppEvent(kOpenKindForValueQueue, kToDoListKind, 0);
+    PostAppEvent(kOpenKindForValueQueue, kSecondStartKind, 0);
+  }
+  return 0;
 }

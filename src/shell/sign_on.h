@@ -29,6 +29,14 @@ std::int32_t VerifySignOnUser();
 // exclusively; 3 failure (the file is closed).
 std::int32_t FinishCompanyFileOpen();
 
+// Below this many free bytes on the company file's disk a warning shows.
+constexpr double kLowDiskSpaceBytes = 5242880;
+// The warning's amount and unit for a free byte count: the count divided
+// by 1024 while above 1024, plus 1, with up to 10 decimals (trailing zeros
+// dropped); the unit is empty, item 53 of list 20045 after one division
+// and item 54 after more.
+void FreeSpaceAmount(double bytes, std::string* amount, std::string* unit);
+
 // Inside an update: stores the hashed form of password in the user's
 // record. False when the record cannot be used.
 bool SetUserPassword(std::int32_t userId, const std::string& password);

@@ -1,7 +1,8 @@
 // Sign-on against the user records: the stored password form holds neither
 // the password nor its MD5 digest; a wrong password, an unknown name and a
 // disabled user are refused with their messages, the right password in
-// another letter case signs on and stamps the day.
+// another letter case signs on and stamps the day; the low-disk warning's
+// amount and unit.
 #include "shell/sign_on.h"
 
 #include <crypto++/hex.h>
@@ -113,6 +114,21 @@ TEST_F(SignOnTest, RightPasswordInAnotherCaseSignsOnAndStampsTheDay) {
   std::memcpy(&day, RecordBytes().data() + kUserLastSignOnOffset, 4);
   EXPECT_NE(day, 0);
   EXPECT_EQ(day, static_cast<std::int32_t>(TodayDayNumber));
+}
+
+TEST_F(SignOnTest, LowDiskSpaceIsShownInTheLargestUnit) {
+  struct Case {
+    double bytes;
+    const char* amount;
+    std::int16_t unitItem;  // of list 20045; 0 for no unit
+  };
+  for (const Case& c : {Case{1000, "1001", 0}, Case{3000000, "3.8610229492", 54}, Case{2048, "3", 53}}) {
+    std::string amount;
+    std::string unit;
+    FreeSpaceAmount(c.bytes, &amount, &unit);
+    EXPECT_EQ(amount, c.amount) << c.bytes;
+    EXPECT_EQ(unit, c.unitItem == 0 ? std::string() : std::string(GetIndString(20045, c.unitItem).c_str()));
+  }
 }
 
 }  // namespace
