@@ -14,6 +14,7 @@
 #include "core/toolbox_windows.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
+#include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/record_list_build.h"
@@ -71,8 +72,6 @@ void EndOpenWithoutFile() {
 }
 
 }  // namespace
-
-CompanyFilePath::CompanyFilePath() : spec_(CompanyFileSpec) {}
 
 void SetTodayAndCalendarDate() {
   ProgramTime now = 0;

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "data/file_spec.h"
-
 constexpr std::int32_t kPrintFormsKind = 75;
 constexpr std::int32_t kPrintFormsFilterKind = 74;
 constexpr std::int32_t kCustomizeFormsKind = 200;
@@ -34,19 +32,6 @@ bool CanStartImport();
 // The running import or export (1 to 3), 0 when none; owned by the import
 // framework once it exists.
 extern std::int32_t ImportExportMode;
-
-// A copy of the company file's path, taken when made.
-class CompanyFilePath {
- public:
-  CompanyFilePath();
-  bool HasPath() const { return !spec_.GetPath().IsEmpty(); }
-  sys::CString GetFileName() const { return spec_.GetFileName(); }
-  sys::CString GetDirectory() const { return spec_.GetDirectory(); }
-  sys::CString GetExtension() const { return spec_.GetExtension(); }
-
- private:
-  FileSpec spec_;
-};
 
 // Resets the per-session state when a company file is opened or closed:
 // today's date and the calendar date, the international settings.

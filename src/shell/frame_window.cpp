@@ -25,8 +25,6 @@
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
 
-bool ProgramActiveFlag = false;
-
 namespace {
 
 constexpr std::int32_t kRefreshAllCommand = 20801;
@@ -169,9 +167,8 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
     case win::WM_QUERYENDSESSION:
       return CloseFrame(hwnd, message, wParam, lParam);
     case win::WM_ACTIVATEAPP:
-      if (IsCompanyFileOpen() && wParam != 0) {
-        if (GetPreferenceFlag(kPreferenceOpenToDo) != 0) PostAppEvent(kOpenKindForValueQueue, kToDoWindowKind, 0);
-        ProgramActiveFlag = true;
+      if (IsCompanyFileOpen() && wParam != 0 && GetPreferenceFlag(kPreferenceOpenToDo) != 0) {
+        PostAppEvent(kOpenKindForValueQueue, kToDoWindowKind, 0);
       }
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     case win::WM_SETTINGCHANGE:

@@ -18,5 +18,3 @@ constexpr std::int16_t kSystemMenuHelp = 16415;
 win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // The frame's command ids: menu x 100 + item.
 void FrameCommand(std::int32_t id, win::WPARAM wParam, win::LPARAM lParam);
-// Set when the program was activated; read by the event queues.
-extern bool ProgramActiveFlag;

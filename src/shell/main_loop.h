@@ -15,9 +15,7 @@ enum NavigationAction : std::int32_t {
   kNavNone = 0,
   kNavNextLine = 11,
   kNavTab = 12,
-  kNavPressDefault = 13,
   kNavBackTab = 15,
-  kNavContextMenu = 17,
 };
 
 // The low byte of the last key message's wParam.

@@ -469,6 +469,9 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
       if (item == 1 || item == 2) ImportCommand(item == 1 ? 1 : 25, 0, menu == 231);
       break;
     case 236: case 237: ListPageCommand(menu, item); break;
+    case 248:
+      if (item >= 1 && item <= 13) OpenCustomizeFormsWindow(item - 1);
+      break;
     case 241: case 242:
       if (item == 1 || item == 2) ImportCommand(item == 1 ? 19 : 20, 0, menu == 242);
       break;
