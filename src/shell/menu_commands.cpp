@@ -11,7 +11,6 @@
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
-#include "win/cursor.h"
 #include "win/messagebox.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"

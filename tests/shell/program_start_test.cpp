@@ -34,6 +34,7 @@
 #include "win/painting.h"
 #include "win/timers.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_opening.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -146,6 +147,38 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
 
 void StartScript() { win::SetTimer(nullptr, 0, 50, ScriptStep); }
 
+// A window of the test layout without a cancel button: Escape on its
+// focused control closes it (not the command centre); then Exit.
+constexpr std::int32_t kTestWindowKind = 5;
+constexpr std::int32_t kTestLayout = 9990;
+bool escapeClosedWindow = false;
+bool testWindowOpened = false;
+
+void EscapeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  switch (seen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      break;
+    case 1: {
+      testWindowOpened = OpenAppWindow(kTestWindowKind, kTestLayout) != 0;
+      const std::int32_t slot = FindWindowSlot(kTestWindowKind);
+      if (slot >= 0) {
+        AppWindows[slot].cancelButton = nullptr;  // Escape would press it
+        win::SetFocus(AppWindows[slot].editHwnd);
+      }
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    }
+    default:
+      escapeClosedWindow = testWindowOpened && FindWindowSlot(kTestWindowKind) < 0 &&
+                           FindWindowSlot(kCommandCentreKind) >= 0;
+      win::KillTimer(nullptr, id);
+      PressWith(win::VK_CONTROL, 'Q');
+      break;
+  }
+}
+void StartEscapeScript() { win::SetTimer(nullptr, 0, 50, EscapeStep); }
+
 // Signs on with Enter, records what start-up left and ends the run.
 void SignOnStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   if (seen.steps++ == 0) {
@@ -238,6 +271,14 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   win::headless::Reset();
   WinMain(folder_.Path() + "/named.zrv", 1);
   EXPECT_TRUE(seen.companyOpen);
+}
+
+TEST_F(ProgramStartTest, EscapeOnAWindowsControlClosesThatWindowOnly) {
+  SetStartupHook(StartEscapeScript);
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_TRUE(testWindowOpened);
+  EXPECT_TRUE(escapeClosedWindow);
+  EXPECT_EQ(CountUsedRecords(), 0);
 }
 
 TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {
