@@ -225,6 +225,8 @@ void DropState(Db& db) {
   db.backupPath.clear();
   db.pool.clear();
   db.fresh.clear();
+  db.marked.clear();
+  db.eventsSent.clear();
   db.updateFailure = 0;
   db.cursors.clear();
   db.batches.clear();

@@ -4,7 +4,8 @@
 // A used record lives in the pool (one entry per type and id, with its use
 // count) as the bytes the program sees and the bytes the file holds; the
 // program's changes go to the file when the last use is released, when a
-// field is marked changed, or when a transaction level begins or commits.
+// field is marked changed (inside an update: before the next read of keys
+// or of a stored body), or when a transaction level begins or commits.
 #include <algorithm>
 #include <cstring>
 
@@ -172,6 +173,15 @@ Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const By
 }
 
 Err FlushFresh(Db& db) {
+  while (!db.marked.empty()) {
+    std::uint64_t key = *db.marked.begin();
+    db.marked.erase(key);
+    PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+    if (e == nullptr) continue;  // released since, and stored then
+    if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
+      return err;
+    }
+  }
   while (!db.fresh.empty()) {
     std::uint64_t key = *db.fresh.begin();
     int type = static_cast<int>(key >> 32);
@@ -286,6 +296,7 @@ int DMReadRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::uint8
   return DbCall(handle, [&](Db& db) -> Err {
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = FlushFresh(db)) return e;
     if (Err e = Stored(db, type, id, &r)) return e;
     if (buffer) std::memcpy(buffer, r.body.data(), std::min<std::size_t>(r.body.size(), std::max(capacity, 0)));
     if (length) *length = static_cast<std::int32_t>(r.body.size());
@@ -331,7 +342,11 @@ int DMSetFldChanged(DMHandle handle, std::int32_t fieldId, std::int32_t id) {
     int type = fieldId / 525;
     if (Err e = CheckRecord(db, type, id)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    return e ? StoreEntry(db, type, id, *e) : 0;
+    if (e == nullptr) return 0;
+    if (db.txnLevel == 0) return StoreEntry(db, type, id, *e);
+    ++db.writeStamp;  // keys read ahead may have moved
+    db.marked.insert(PoolKey(type, id));
+    return 0;
   });
 }
 
