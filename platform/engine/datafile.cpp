@@ -160,7 +160,7 @@ Err VerifyRecord(Db& db, int type, std::int32_t id) {
 Err VerifyRecordFile(Db& db, int type) {
   std::int64_t records = 0;
   std::vector<std::int32_t> ids;
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   for (std::int32_t after = 0;; after = ids.back()) {
     if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
     if (ids.empty()) break;

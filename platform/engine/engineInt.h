@@ -377,8 +377,10 @@ Err ReloadPool(Db& db);
 Err RefreshPool(Db& db);
 // Stores the used records marked changed and the keys of the records
 // created in this update that still lack them; every read of keys, and
-// every read of a body past the used records, comes after it.
-Err FlushFresh(Db& db);
+// every read of a body past the used records, comes after it. Only the
+// records of type are stored when type is not 0: the keys of one type
+// never depend on records of another.
+Err FlushFresh(Db& db, int type = 0);
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
 void DropState(Db& db);  // forgets the open file's in-memory state
 void DropFailedOpen(Db& db, const std::string& path);

@@ -107,7 +107,7 @@ Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32
 Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
   Counters c;
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   if (Err e = Stored(db, type, id, &r)) return e;
   if (Err e = DeleteKeys(db, type, id, r.body)) return e;
   if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
@@ -172,24 +172,36 @@ Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const By
   return 0;
 }
 
-Err FlushFresh(Db& db) {
-  while (!db.marked.empty()) {
-    std::uint64_t key = *db.marked.begin();
-    db.marked.erase(key);
+namespace {
+bool OfType(std::uint64_t key, int type) { return type == 0 || static_cast<int>(key >> 32) == type; }
+}  // namespace
+
+Err FlushFresh(Db& db, int type) {
+  for (auto it = db.marked.begin(); it != db.marked.end();) {
+    std::uint64_t key = *it;
+    if (!OfType(key, type)) {
+      ++it;
+      continue;
+    }
+    it = db.marked.erase(it);
     PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
     if (e == nullptr) continue;  // released since, and stored then
     if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
       return err;
     }
   }
-  while (!db.fresh.empty()) {
-    std::uint64_t key = *db.fresh.begin();
-    int type = static_cast<int>(key >> 32);
-    std::int32_t id = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+  for (auto it = db.fresh.begin(); it != db.fresh.end();) {
+    std::uint64_t key = *it;
+    if (!OfType(key, type)) {
+      ++it;
+      continue;
+    }
     StoredRecord r;
-    if (Err e = Stored(db, type, id, &r)) return e;
-    if (Err e = InsertKeys(db, type, id, r.body)) return e;
-    db.fresh.erase(key);
+    if (Err e = Stored(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r)) return e;
+    if (Err e = InsertKeys(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), r.body)) {
+      return e;
+    }
+    it = db.fresh.erase(it);
   }
   return 0;
 }
@@ -296,7 +308,7 @@ int DMReadRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::uint8
   return DbCall(handle, [&](Db& db) -> Err {
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
-    if (Err e = FlushFresh(db)) return e;
+    if (Err e = FlushFresh(db, type)) return e;
     if (Err e = Stored(db, type, id, &r)) return e;
     if (buffer) std::memcpy(buffer, r.body.data(), std::min<std::size_t>(r.body.size(), std::max(capacity, 0)));
     if (length) *length = static_cast<std::int32_t>(r.body.size());
@@ -331,7 +343,12 @@ std::uint8_t* DMSetRecHandle(DMHandle handle, std::int16_t type, std::int32_t id
     Bytes copy(body, body + length);  // body may be the entry's own buffer
     e->body.assign(copy.begin(), copy.end());  // the buffer only moves when it must grow
     SealBody(e->body, id);
-    if (Err err = StoreEntry(db, type, id, *e)) return err;
+    if (db.txnLevel > 0) {
+      ++db.writeStamp;
+      db.marked.insert(PoolKey(type, id));
+    } else if (Err err = StoreEntry(db, type, id, *e)) {
+      return err;
+    }
     *out = e->body.data();
     return 0;
   });
