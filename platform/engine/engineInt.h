@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -255,11 +256,12 @@ struct Db {
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
   // Records created in the open update whose keys are not stored yet: the
   // first write of the body stores them (see FlushFresh).
-  std::unordered_set<std::uint64_t> fresh;
+  // Kept in order of type and id (see PoolKey), so that one type's are one range.
+  std::set<std::uint64_t> fresh;
   // Used records marked changed in the open update whose bytes are not
   // stored yet: a record is marked many times as it is filled, and storing
   // it (with its keys) once, before the next read of keys, is enough.
-  std::unordered_set<std::uint64_t> marked;
+  std::set<std::uint64_t> marked;
   std::map<std::pair<int, int>, Cursor> cursors;
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;

@@ -7,6 +7,7 @@
 // field is marked changed (inside an update: before the next read of keys
 // or of a stored body), or when a transaction level begins or commits.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engineInt.h"
@@ -173,16 +174,17 @@ Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const By
 }
 
 namespace {
-bool OfType(std::uint64_t key, int type) { return type == 0 || static_cast<int>(key >> 32) == type; }
+// The range of one type's keys in a pending set; every key for type 0.
+std::pair<std::uint64_t, std::uint64_t> TypeRange(int type) {
+  if (type == 0) return {0, UINT64_MAX};
+  return {PoolKey(type, 0), PoolKey(type + 1, 0)};
+}
 }  // namespace
 
 Err FlushFresh(Db& db, int type) {
-  for (auto it = db.marked.begin(); it != db.marked.end();) {
+  auto [low, high] = TypeRange(type);
+  for (auto it = db.marked.lower_bound(low); it != db.marked.end() && *it < high;) {
     std::uint64_t key = *it;
-    if (!OfType(key, type)) {
-      ++it;
-      continue;
-    }
     it = db.marked.erase(it);
     PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
     if (e == nullptr) continue;  // released since, and stored then
@@ -190,12 +192,8 @@ Err FlushFresh(Db& db, int type) {
       return err;
     }
   }
-  for (auto it = db.fresh.begin(); it != db.fresh.end();) {
+  for (auto it = db.fresh.lower_bound(low); it != db.fresh.end() && *it < high;) {
     std::uint64_t key = *it;
-    if (!OfType(key, type)) {
-      ++it;
-      continue;
-    }
     StoredRecord r;
     if (Err e = Stored(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r)) return e;
     if (Err e = InsertKeys(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), r.body)) {
@@ -298,6 +296,7 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
       return 0;
     }
     if (Err err = StoreEntry(db, type, id, *e)) return err;
+    db.marked.erase(PoolKey(type, id));
     db.pool.erase(PoolKey(type, id));
     return 0;
   });
