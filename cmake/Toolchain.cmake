@@ -55,7 +55,8 @@ function(zorv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Tests run in the folder of the program and its resource files, headless.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # A loaded machine may take seconds just to start a sanitized test program.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                        PROPERTIES ENVIRONMENT "ZORV_HEADLESS=1")
 endfunction()

@@ -1,5 +1,6 @@
 // Creating, opening and closing a company file, its version block, the
 // record files, verification and the backup bracket.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,10 +32,19 @@ Bytes DefaultVersionBlock() {
 Bytes FromBuffer(const std::uint8_t* p, std::int32_t n) { return p && n > 0 ? Bytes(p, p + n) : Bytes(); }
 Bytes FromText(const char* text) { return text ? Bytes(text, text + std::strlen(text)) : Bytes(); }
 
+// Only a plain file can be a company file; anything else (a pipe, a
+// device) is refused before the storage reads it, as a read of a pipe may
+// wait for ever.
+Err CheckPlainFile(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return kDMErrFileNotFound;
+  return S_ISREG(info.st_mode) ? 0 : kDMErrNotCompanyFile;
+}
+
 // The file and its folder must be writable: the lock file and the
 // storage's journal live beside the file.
 Err CheckPathForOpen(const std::string& path) {
-  if (::access(path.c_str(), F_OK) != 0) return kDMErrFileNotFound;
+  if (Err e = CheckPlainFile(path.c_str())) return e;
   if (::access(path.c_str(), R_OK | W_OK) != 0) return kDMErrAccessDenied;
   std::string folder = std::filesystem::path(path).parent_path().string();
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : kDMErrAccessDenied;
@@ -150,7 +160,7 @@ Err VerifyRecord(Db& db, int type, std::int32_t id) {
 Err VerifyRecordFile(Db& db, int type) {
   std::int64_t records = 0;
   std::vector<std::int32_t> ids;
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   for (std::int32_t after = 0;; after = ids.back()) {
     if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
     if (ids.empty()) break;
@@ -215,6 +225,8 @@ void DropState(Db& db) {
   db.backupPath.clear();
   db.pool.clear();
   db.fresh.clear();
+  db.marked.clear();
+  db.eventsSent.clear();
   db.updateFailure = 0;
   db.cursors.clear();
   db.batches.clear();
@@ -300,7 +312,7 @@ int DMGetVersionInfo(DMHandle handle, std::uint8_t block[kDMVersionBlockSize]) {
 int DMGetVersionInfoForFile(DMHandle handle, const char* path, std::uint8_t block[kDMVersionBlockSize]) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = CheckPathText(path)) return e;
-    if (::access(path, F_OK) != 0) return kDMErrFileNotFound;
+    if (Err e = CheckPlainFile(path)) return e;
     std::unique_ptr<Store> store;
     if (Err e = OpenSqliteStore(path, StoreOpen::kInspect, false, &store, &db.detail)) return e;
     return ReadVersionBlock(*store, &db.detail, block);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -249,11 +250,18 @@ struct Db {
   Err updateFailure = 0;
   std::uint64_t writeStamp = 0;
   std::uint64_t commits = 0;
+  // The events this update has written already: a repeat of one is dropped.
+  std::unordered_set<std::string> eventsSent;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
   // Records created in the open update whose keys are not stored yet: the
   // first write of the body stores them (see FlushFresh).
-  std::unordered_set<std::uint64_t> fresh;
+  // Kept in order of type and id (see PoolKey), so that one type's are one range.
+  std::set<std::uint64_t> fresh;
+  // Used records marked changed in the open update whose bytes are not
+  // stored yet: a record is marked many times as it is filled, and storing
+  // it (with its keys) once, before the next read of keys, is enough.
+  std::set<std::uint64_t> marked;
   std::map<std::pair<int, int>, Cursor> cursors;
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;
@@ -369,15 +377,21 @@ Err ReloadPool(Db& db);
 // Takes in what the file now holds for every used record, keeping the
 // program's own changes and each buffer's address.
 Err RefreshPool(Db& db);
-// Stores the keys of the records created in this update that still lack
-// them; every read of keys comes after it.
-Err FlushFresh(Db& db);
+// Stores the used records marked changed and the keys of the records
+// created in this update that still lack them; every read of keys, and
+// every read of a body past the used records, comes after it. Only the
+// records of type are stored when type is not 0: the keys of one type
+// never depend on records of another.
+Err FlushFresh(Db& db, int type = 0);
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
 void DropState(Db& db);  // forgets the open file's in-memory state
 void DropFailedOpen(Db& db, const std::string& path);
 void StartWaker(Im& im, const std::string& path);
 void StopWaker(Im& im);
 void ResetEvents(Im& im);
+// Moves the program's read position past the run of its own events that
+// follows it (it never receives them), so that they may be pruned.
+Err PassOwnEvents(Im& im);
 
 // Little-endian helpers.
 std::uint32_t GetU32(const std::uint8_t* p);

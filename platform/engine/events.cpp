@@ -61,6 +61,11 @@ Err QueueEvent(Im& im, PendingEvent event) {
     im.outside.push_back(std::move(event));
     return 0;
   }
+  std::string sent(reinterpret_cast<const char*>(&event.kind), sizeof event.kind);
+  sent.append(reinterpret_cast<const char*>(&event.a), sizeof event.a);
+  sent.append(reinterpret_cast<const char*>(&event.b), sizeof event.b);
+  sent.append(event.params.begin(), event.params.end());
+  if (!db.eventsSent.insert(std::move(sent)).second) return 0;  // the update already tells the others
   ++db.writeStamp;
   return db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, event.params}) ? 0 : StoreFailure(im);
 }
@@ -165,6 +170,24 @@ void StopWaker(Im& im) {
     im.waker.request_stop();
     im.waker.join();
   }
+}
+
+Err PassOwnEvents(Im& im) {
+  Db& db = *im.db;
+  std::vector<EventRow> rows;
+  std::int64_t passed = im.lastSeq;
+  for (bool others = false; !others;) {
+    if (!db.store->EventsAfter(passed, kReadChunk, &rows)) return StoreFailure(im);
+    if (rows.empty()) break;
+    for (const EventRow& e : rows) {
+      others = e.slot != db.slot;
+      if (others) break;
+      passed = e.seq;
+    }
+  }
+  if (passed == im.lastSeq) return 0;
+  im.lastSeq = passed;
+  return db.locks.WriteLastSeq(db.slot, passed);
 }
 
 Err StoreFailure(Im& im) { return im.db->store->LastFailure(&im.detail); }

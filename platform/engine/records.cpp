@@ -4,8 +4,10 @@
 // A used record lives in the pool (one entry per type and id, with its use
 // count) as the bytes the program sees and the bytes the file holds; the
 // program's changes go to the file when the last use is released, when a
-// field is marked changed, or when a transaction level begins or commits.
+// field is marked changed (inside an update: before the next read of keys
+// or of a stored body), or when a transaction level begins or commits.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engineInt.h"
@@ -106,7 +108,7 @@ Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32
 Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
   Counters c;
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   if (Err e = Stored(db, type, id, &r)) return e;
   if (Err e = DeleteKeys(db, type, id, r.body)) return e;
   if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
@@ -171,15 +173,33 @@ Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const By
   return 0;
 }
 
-Err FlushFresh(Db& db) {
-  while (!db.fresh.empty()) {
-    std::uint64_t key = *db.fresh.begin();
-    int type = static_cast<int>(key >> 32);
-    std::int32_t id = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+namespace {
+// The range of one type's keys in a pending set; every key for type 0.
+std::pair<std::uint64_t, std::uint64_t> TypeRange(int type) {
+  if (type == 0) return {0, UINT64_MAX};
+  return {PoolKey(type, 0), PoolKey(type + 1, 0)};
+}
+}  // namespace
+
+Err FlushFresh(Db& db, int type) {
+  auto [low, high] = TypeRange(type);
+  for (auto it = db.marked.lower_bound(low); it != db.marked.end() && *it < high;) {
+    std::uint64_t key = *it;
+    it = db.marked.erase(it);
+    PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+    if (e == nullptr) continue;  // released since, and stored then
+    if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
+      return err;
+    }
+  }
+  for (auto it = db.fresh.lower_bound(low); it != db.fresh.end() && *it < high;) {
+    std::uint64_t key = *it;
     StoredRecord r;
-    if (Err e = Stored(db, type, id, &r)) return e;
-    if (Err e = InsertKeys(db, type, id, r.body)) return e;
-    db.fresh.erase(key);
+    if (Err e = Stored(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r)) return e;
+    if (Err e = InsertKeys(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), r.body)) {
+      return e;
+    }
+    it = db.fresh.erase(it);
   }
   return 0;
 }
@@ -276,6 +296,7 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
       return 0;
     }
     if (Err err = StoreEntry(db, type, id, *e)) return err;
+    db.marked.erase(PoolKey(type, id));
     db.pool.erase(PoolKey(type, id));
     return 0;
   });
@@ -286,6 +307,7 @@ int DMReadRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::uint8
   return DbCall(handle, [&](Db& db) -> Err {
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
+    if (Err e = FlushFresh(db, type)) return e;
     if (Err e = Stored(db, type, id, &r)) return e;
     if (buffer) std::memcpy(buffer, r.body.data(), std::min<std::size_t>(r.body.size(), std::max(capacity, 0)));
     if (length) *length = static_cast<std::int32_t>(r.body.size());
@@ -320,7 +342,12 @@ std::uint8_t* DMSetRecHandle(DMHandle handle, std::int16_t type, std::int32_t id
     Bytes copy(body, body + length);  // body may be the entry's own buffer
     e->body.assign(copy.begin(), copy.end());  // the buffer only moves when it must grow
     SealBody(e->body, id);
-    if (Err err = StoreEntry(db, type, id, *e)) return err;
+    if (db.txnLevel > 0) {
+      ++db.writeStamp;
+      db.marked.insert(PoolKey(type, id));
+    } else if (Err err = StoreEntry(db, type, id, *e)) {
+      return err;
+    }
     *out = e->body.data();
     return 0;
   });
@@ -331,7 +358,11 @@ int DMSetFldChanged(DMHandle handle, std::int32_t fieldId, std::int32_t id) {
     int type = fieldId / 525;
     if (Err e = CheckRecord(db, type, id)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    return e ? StoreEntry(db, type, id, *e) : 0;
+    if (e == nullptr) return 0;
+    if (db.txnLevel == 0) return StoreEntry(db, type, id, *e);
+    ++db.writeStamp;  // keys read ahead may have moved
+    db.marked.insert(PoolKey(type, id));
+    return 0;
   });
 }
 

@@ -443,7 +443,14 @@ class SqliteStore final : public Store {
     if (Err e = CheckIdentity(detail)) return e;
     if (!Exec("PRAGMA cache_size=-65536") || !Exec("PRAGMA mmap_size=1073741824")) return LastFailure(detail);
     if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) return 0;
-    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") ? 0 : LastFailure(detail);
+    // A log of up to 8000 pages (32 MB) before it is copied into the
+    // file: a page that many updates change (an index's last leaf) is
+    // copied once for all of them. Measured on the posting benchmark: 8000
+    // against SQLite's 1000 takes about an eighth off its time.
+    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
+                   Exec("PRAGMA wal_autocheckpoint=8000")
+               ? 0
+               : LastFailure(detail);
   }
   // Steps a statement without bindings once; its result code.
   int Step(const char* sql) {

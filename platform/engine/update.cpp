@@ -67,14 +67,22 @@ Err CommitLevel(Db& db) {
   if (Err e = FlushPool(db)) return e;
   if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
   if (Err e = FlushFresh(db)) return e;
-  if (++db.commits % kPruneEvery == 0) {
+  bool prune = ++db.commits % kPruneEvery == 0;
+  if (prune) {
     if (Err e = PruneReadEvents(db)) return e;
   }
-  return db.store->Commit() ? 0 : StoreFailure(db);
+  db.eventsSent.clear();
+  if (!db.store->Commit()) return StoreFailure(db);
+  // Once committed, this program's own events count as read by it, for the
+  // next prune; a failure here only leaves them for a later one.
+  if (prune && db.im != nullptr && db.im->registered) PassOwnEvents(*db.im);
+  return 0;
 }
 
 Err AbortLevel(Db& db) {
   db.fresh.clear();  // each was made inside the level (a savepoint stores them first)
+  db.marked.clear();  // the used records are reloaded from the file
+  db.eventsSent.clear();  // the level's events go with it: a later repeat is written again
   if (db.updateFailure) {
     if (db.txnLevel == 1) db.updateFailure = 0;
     return 0;

@@ -43,7 +43,7 @@ Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   if (how == Seek::kGT && key.empty() && !cursor.set) how = Seek::kFirst;
   if (how == Seek::kLT && key.empty() && !cursor.set) how = Seek::kLast;
   bool found = false;
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   if (!db.store->SeekKey(type, StorageIndex(index), how, key, row, &found)) return StoreFailure(db);
   if (!found) return kDMErrNotFound;
   cursor = {true, row->key, row->id};
@@ -56,7 +56,7 @@ bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool for
 }
 
 Err ReadAheadRows(Db& db, int type, int index, bool forward, const Cursor& cursor, ReadAhead& a) {
-  if (Err e = FlushFresh(db)) return e;
+  if (Err e = FlushFresh(db, type)) return e;
   bool more = a.forward == forward && a.next > 0 && a.next == a.rows.size();
   a.chunk = more ? std::min(2 * a.chunk, kMostAhead) : kFirstAhead;
   a.forward = forward;
@@ -189,7 +189,7 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   Bytes from = cursor.set ? cursor.key : Bytes();
   bool follows = batch->next > 0 && batch->next < batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
-    if (Err e = FlushFresh(db)) return e;
+    if (Err e = FlushFresh(db, type)) return e;
     if (!db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk, &batch->ahead)) return StoreFailure(db);
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();

@@ -1,6 +1,10 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "data/file_error_alert.h"
 #include "data/version_block.h"
 #include "data_fixture.h"
 
@@ -39,6 +43,17 @@ TEST_F(CompanyFileTest, MissingFileAndWrongPathsAreRefused) {
   EXPECT_EQ(IsPathWithoutBang("/a/b.zrv"), 1);
   EXPECT_EQ(IsPathWithoutBang("/a/b!.zrv"), 0);
   EXPECT_EQ(IsPathWithoutBang(""), 0);
+}
+
+// A pipe is no company file, and though it opens for reading and writing
+// it cannot be positioned, so the read of its first block fails: that read
+// error is shown, not lost behind the close that follows it.
+TEST_F(CompanyFileTest, AFileWhoseFirstBlockCannotBeReadShowsTheReadError) {
+  std::string pipe = dir_ + "/pipe.zrv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  CompanyFileSpec.SetPath(pipe.c_str());
+  EXPECT_EQ(CheckFileVersion(false, false, false), 0);
+  EXPECT_NE(std::find(alertsShown.begin(), alertsShown.end(), kFileErrorAlert), alertsShown.end());
 }
 
 TEST_F(CompanyFileTest, CreatingOverAnExistingFileFails) {

@@ -4,6 +4,7 @@
 // have; and what an open or a version read leaves behind on disk.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -111,12 +112,34 @@ TEST_F(DamagedFiles, AFileWithOurIdButOtherTablesIsNotOursAndStaysAsItWas) {
   EXPECT_FALSE(fs::exists(other + ".lck"));  // a failed open takes away the lock file it made
 }
 
+// The open runs in a child that drops to an ordinary user first (root may
+// write any folder), so the check holds wherever the tests run.
 TEST_F(DamagedFiles, AFolderThatMayNotBeWrittenIsRefusedWithOrWithoutTheLockFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any folder";
   ASSERT_TRUE(DMCloseDataFile(db_, 0));
-  ASSERT_TRUE(fs::exists(path_ + ".lck"));
-  ::chmod(dir_.Path().c_str(), 0555);
-  EXPECT_EQ(OpenError(path_), kDMErrAccessDenied);
+  std::string lockFile = path_ + ".lck";
+  ASSERT_TRUE(fs::exists(lockFile));
+  // Only the folder refuses: the file and the lock file may be written by anyone.
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(lockFile.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0555), 0);
+  for (bool withLockFile : {true, false}) {
+    if (!withLockFile) {
+      ::chmod(dir_.Path().c_str(), 0755);
+      fs::remove(lockFile);
+      ::chmod(dir_.Path().c_str(), 0555);
+    }
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+      bool opened = DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared);
+      ::_exit(!opened && DMGetError(db_) == kDMErrAccessDenied ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "lock file there: " << withLockFile;
+  }
   ::chmod(dir_.Path().c_str(), 0755);
 }
 

@@ -1,6 +1,8 @@
 // Several real programs on one company file: the data-file lock, events
 // delivered at commit, a killed lock holder, exclusive opens, a backup taken
 // while another program writes, and kill -9 in the middle of updates.
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -88,6 +90,70 @@ TEST_F(MultiProcess, EventOfACommittedUpdateArrivesOnceAndAnAbortedOneNever) {
   EXPECT_EQ(count, 1);  // the children have gone
   DMExit(db);
   IMExit(im);
+}
+
+// A program registered for events on the shared file, as a second user in
+// this process.
+struct EventUser {
+  IMHandle im = 0;
+  DMHandle db = 0;
+  explicit EventUser(const std::string& path) {
+    IMInitBlock block{};
+    im = IMInitialize(&block);
+    db = StartEngine(im);
+    DMUserBlock user{};
+    IMStatus status{};
+    EXPECT_TRUE(DMOpenDataFile(db, path.c_str(), "company", 0, 1, kDMOpenShared));
+    EXPECT_TRUE(IMRegisterUser(im, 1, "here", 1, 0, &user, &status, kDMOpenShared, db));
+    EXPECT_TRUE(DMRegisterUser(db, 1, &user, kDMOpenShared));
+  }
+  ~EventUser() {
+    DMExit(db);
+    IMExit(im);
+  }
+  void SendInOneUpdate(std::initializer_list<std::int16_t> lists) {
+    IMStatus status{};
+    ASSERT_TRUE(DMLockFile(db) && DMBeginTransaction(db));
+    for (std::int16_t list : lists) EXPECT_TRUE(IMRAddListUpdateEvent(im, list, nullptr, 0, &status));
+    ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db));
+  }
+};
+
+std::int64_t EventRows(const std::string& path) {
+  sqlite3* plain = nullptr;
+  sqlite3_stmt* count = nullptr;
+  std::int64_t rows = -1;
+  sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+  if (sqlite3_prepare_v2(plain, "SELECT count(*) FROM event", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW) {
+    rows = sqlite3_column_int64(count, 0);
+  }
+  sqlite3_finalize(count);
+  sqlite3_close_v2(plain);
+  return rows;
+}
+
+// A repeated event of one update reaches the others once; a program alone
+// on the file drops its own events once they are committed, so the file
+// does not grow with them.
+TEST_F(MultiProcess, AnUpdateSendsEachEventOnceAndALoneProgramPrunesItsOwn) {
+  {
+    EventUser sender(path_), receiver(path_);
+    sender.SendInOneUpdate({5, 6, 5, 5});
+    IMStatus status{};
+    EXPECT_TRUE(IMRPreProcessEvents(receiver.im, &status));
+    EXPECT_TRUE(IMRProcessEvents(receiver.im, &status));
+    std::vector<std::int16_t> received;
+    std::int16_t list = 0;
+    std::uint8_t params[kIMMaxParams];
+    std::int32_t length = 0;
+    while (IMRGetListUpdateEvent(receiver.im, &list, params, &length, &status)) received.push_back(list);
+    EXPECT_EQ(received, (std::vector<std::int16_t>{5, 6}));
+  }
+  EventUser alone(path_);
+  constexpr int kUpdates = 200;
+  for (int i = 0; i < kUpdates; ++i) alone.SendInOneUpdate({static_cast<std::int16_t>(i)});
+  EXPECT_LT(EventRows(path_), kUpdates / 2);
 }
 
 TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
