@@ -24,7 +24,9 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "objects/calculator_popup.h"
 #include "shell/about_window.h"
+#include "shell/calendar_popup.h"
 #include "sys/codepage.h"
 #include "win/accelerators.h"
 #include "win/controls.h"
@@ -34,6 +36,7 @@
 #include "win/messagebox.h"
 #include "win/painting.h"
 #include "win/program_resources.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
@@ -138,6 +141,9 @@ void InitApplication() {
   MakeMemoryReserve();
   GetIntlSettings();
   BuildCollationTable();
+  InitStandardColours();
+  RegisterCalendarPopupClass();
+  RegisterCalculatorClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
