@@ -40,6 +40,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
@@ -222,6 +223,7 @@ void ShutdownApplication() {
   ClearAppEventQueues();
   DiscardPendingMenuChanges();
   FreeMenuRecords();
+  DisposePrintMenu();
   WindowProcRegistry_Destruct();
   ClearKindProcRegistrations();
   if (FrameWindow != nullptr) win::DestroyWindow(FrameWindow);
