@@ -26,6 +26,7 @@
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
+#include "windows/window_routing.h"
 #include "windows/window_table.h"
 
 namespace window_test {
@@ -46,46 +47,15 @@ inline std::int16_t RecordAlert(std::int16_t alertId) {
   return 1;
 }
 
-// Paints what a window of the table shows, plainly: the field regions, the
-// label texts and the list frames, so that a picture shows the layout.
-inline void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
-  std::int32_t index = FindWindowByHwnd(hwnd);
-  if (index == -1) return;
-  const AppWindowSlot& slot = AppWindows[index];
-  gdi::HBRUSH fill = gdi::CreateSolidBrush(0xF4F4F4);
-  gdi::HBRUSH frame = static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::BLACK_BRUSH));
-  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const FieldEntry& f = slot.fields[i];
-    if (f.flags & kFieldFilled) gdi::FillRect(dc, &f.rect, fill);
-    if (f.flags & kFieldFramed) gdi::FrameRect(dc, &f.rect, frame);
-  }
-  for (std::int32_t i = 0; i < slot.controlCount; ++i) gdi::FrameRect(dc, &slot.controls[i].rect, frame);
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  for (std::int32_t i = 0; i < slot.itemCount; ++i) {
-    win::RECT r = slot.items[i].rect;
-    sys::CString text = GetIndString(slot.labelsResourceId, slot.items[i].id);
-    gdi::DrawText(dc, text, -1, &r, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
-  }
-  gdi::DeleteObject(fill);
-}
-
-// Paints the window's layout on WM_PAINT; false for any other message.
-inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
-  if (message != win::WM_PAINT) return false;
-  win::PAINTSTRUCT ps;
-  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
-  PaintLayout(hwnd, dc);
-  win::EndPaint(hwnd, &ps);
-  return true;
-}
-
 inline win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
   return win::DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
 inline win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -119,6 +89,7 @@ inline void MakeFrame() {
 inline void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    if (PassKeyToWindowController(msg)) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
