@@ -60,13 +60,11 @@ void PaintText(HDC dc, HWND hwnd, DWORD style, RECT client) {
   char text[1024];
   int n = GetWindowText(hwnd, text, sizeof text);
   HGDIOBJ oldFont = gdi::SelectObject(dc, ControlFont(hwnd));
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  if (!IsWindowEnabled(hwnd)) gdi::SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   DWORD type = style & SS_TYPEMASK;
   UINT lines = (style & SS_CENTERIMAGE) ? gdi::DT_SINGLELINE | gdi::DT_VCENTER : gdi::DT_WORDBREAK;
   UINT format = lines | ((style & SS_NOPREFIX) ? gdi::DT_NOPREFIX : 0) |
                 (type == SS_CENTER ? gdi::DT_CENTER : type == SS_RIGHT ? gdi::DT_RIGHT : gdi::DT_LEFT);
-  gdi::DrawText(dc, text, n, &client, format);
+  DrawControlText(dc, text, n, client, format, IsWindowEnabled(hwnd) != FALSE, gdi::GetTextColor(dc));
   gdi::SelectObject(dc, oldFont);
 }
 
