@@ -3,6 +3,8 @@
 #include "win/headless.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "gfx/gdi.h"
 #include "win/backend.h"
@@ -23,19 +25,33 @@ std::vector<std::string> openedDocuments;
 int beeps = 0;
 headless::ShownCursor shownCursor;
 bool showMessageBoxes = false;
+// Each top-level window's surface as it was when last presented, and what
+// a display showed of them when the program last waited for input.
+// A wait only shares the presented pixels.
+using Pixels = std::shared_ptr<const std::vector<std::uint32_t>>;
+std::map<HWND, Pixels> presentedPixels;
+std::map<HWND, Pixels> shownPixels;
 
 class HeadlessBackend : public Backend {
  public:
   bool IsHeadless() const override { return true; }
   void Poll() override {}
-  void Wait(DWORD) override {}
+  void Wait(DWORD) override { shownPixels = presentedPixels; }
   void Wake() override {}
   RECT ScreenRect() override { return kScreen; }
   RECT WorkArea() override { return kWorkArea; }
   void WindowCreated(Window*) override {}
-  void WindowDestroyed(Window*) override {}
+  void WindowDestroyed(Window* w) override {
+    presentedPixels.erase(w->hwnd);
+    shownPixels.erase(w->hwnd);
+  }
   void WindowChanged(Window*) override {}
-  void Present(Window*) override {}
+  void Present(Window* w) override {
+    const gdi::Surface* s = w->surface;
+    const auto* first = s->pixels;
+    presentedPixels[w->hwnd] = std::make_shared<const std::vector<std::uint32_t>>(
+        first, first + static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height));
+  }
   void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
   void SetCursorPicture(const CursorPicture& picture) override {
     shownCursor = headless::ShownCursor{true, picture.width, picture.height, picture.hotSpot, picture.bgra};
@@ -94,6 +110,8 @@ void Reset() {
   ResetClipboard();
   ResetClasses();
   openedDocuments.clear();
+  presentedPixels.clear();
+  shownPixels.clear();
   beeps = 0;
   showMessageBoxes = false;
 }
@@ -155,17 +173,34 @@ bool InjectDropFiles(POINT screen, const std::vector<std::string>& files) { retu
 
 void InjectAppActivation(bool active) { SetAppActive(active); }
 
-DWORD GetWindowPixel(HWND hwnd, POINT client) {
-  Window* w = FindWindow(hwnd);
-  if (w == nullptr) return 0;
+namespace {
+
+// The pixel at a client point of a window in pixels laid out as its
+// top-level surface; 0 outside.
+DWORD PixelIn(HWND hwnd, POINT client, const std::uint32_t* pixels) {
   Window* top = FindWindow(TopLevelOf(hwnd));
-  if (top->surface == nullptr) return 0;
+  if (FindWindow(hwnd) == nullptr || top->surface == nullptr || pixels == nullptr) return 0;
   ClientToScreen(hwnd, &client);
   int x = client.x - top->rect.left;
   int y = client.y - top->rect.top;
   if (x < 0 || y < 0 || x >= top->surface->width || y >= top->surface->height) return 0;
-  const auto* row = reinterpret_cast<const std::uint8_t*>(top->surface->pixels) + static_cast<size_t>(y) * top->surface->stride;
-  return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFFu;
+  return pixels[static_cast<size_t>(y) * static_cast<size_t>(top->surface->stride / 4) + static_cast<size_t>(x)] &
+         0x00FFFFFFu;
+}
+
+}  // namespace
+
+DWORD GetWindowPixel(HWND hwnd, POINT client) {
+  Window* top = FindWindow(TopLevelOf(hwnd));
+  return PixelIn(hwnd, client, top != nullptr && top->surface != nullptr ? top->surface->pixels : nullptr);
+}
+
+DWORD GetShownPixel(HWND hwnd, POINT client) {
+  auto it = shownPixels.find(TopLevelOf(hwnd));
+  Window* top = FindWindow(TopLevelOf(hwnd));
+  if (it == shownPixels.end() || top == nullptr || top->surface == nullptr) return 0;
+  size_t needed = static_cast<size_t>(top->surface->stride / 4) * static_cast<size_t>(top->surface->height);
+  return it->second->size() == needed ? PixelIn(hwnd, client, it->second->data()) : 0;
 }
 
 bool SaveWindowPNG(HWND hwnd, const char* path) {

@@ -1,8 +1,10 @@
-// The SDL2 back end: each top-level window is a real window showing the
-// inside of its frame (the display draws the frame and caption itself);
-// keyboard, text, mouse, wheel, resizing, closing, focus, dropped files and
-// the clipboard come from SDL. Text arrives as UTF-8 and becomes WM_CHAR in
-// the program's code page.
+// The SDL2 back end: each top-level window is a borderless window on the
+// display showing the whole of it, with the window system's own classic
+// frame, caption and buttons; the display moves it by the caption and
+// sizes it by the frame (SDL's hit test), so it looks the same with any
+// window manager or none. Keyboard, text, mouse, wheel, resizing, closing,
+// focus, dropped files and the clipboard come from SDL. Text arrives as
+// UTF-8 and becomes WM_CHAR in the program's code page.
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,11 +50,17 @@ UINT VirtualKey(SDL_Keycode key) {
   return it != kKeys.end() ? it->second : 0;
 }
 
-// What of a top-level window the display's decorations stand for: the
-// frame and caption of a captioned window. A window without a caption
-// (dropped lists, menus) shows whole, with its own 3D frame.
-RECT DisplayInsets(const Window* w) {
-  return (w->style & WS_CAPTION) == WS_CAPTION ? FrameInsets(w) : RECT{0, 0, 0, 0};
+// What the display does with a press on a window: the caption moves it,
+// the frame sizes it, and everything else (the caption's buttons among
+// them) goes to the window system.
+SDL_HitTestResult DisplayHitTest(SDL_Window* window, const SDL_Point* at, void* hwnd) {
+  static const std::map<int, SDL_HitTestResult> kByEdges = {
+      {15, SDL_HITTEST_DRAGGABLE},        {1, SDL_HITTEST_RESIZE_LEFT},       {2, SDL_HITTEST_RESIZE_TOP},
+      {4, SDL_HITTEST_RESIZE_RIGHT},      {8, SDL_HITTEST_RESIZE_BOTTOM},     {3, SDL_HITTEST_RESIZE_TOPLEFT},
+      {6, SDL_HITTEST_RESIZE_TOPRIGHT},   {9, SDL_HITTEST_RESIZE_BOTTOMLEFT}, {12, SDL_HITTEST_RESIZE_BOTTOMRIGHT}};
+  (void)window;
+  auto it = kByEdges.find(DisplayDragEdges(static_cast<HWND>(hwnd), POINT{at->x, at->y}));
+  return it != kByEdges.end() ? it->second : SDL_HITTEST_NORMAL;
 }
 
 UINT ButtonMessage(Uint8 button, bool down) {
@@ -110,16 +118,16 @@ class SdlBackend : public Backend {
   }
 
   void WindowCreated(Window* w) override {
-    RECT shown = Shown(w);
-    Uint32 flags = SDL_WINDOW_HIDDEN | ((w->style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0) |
-                   ((w->exStyle & WS_EX_TOOLWINDOW) ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR : 0) |
-                   ((w->style & WS_CAPTION) == WS_CAPTION ? 0 : SDL_WINDOW_BORDERLESS);
+    RECT shown = w->rect;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | ((w->style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0) |
+                   ((w->exStyle & WS_EX_TOOLWINDOW) ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR : 0);
     SDL_Window* window = SDL_CreateWindow(sys::Utf8FromAnsi(w->text.c_str()).c_str(), shown.left, shown.top,
                                           std::max<int>(shown.right - shown.left, 1),
                                           std::max<int>(shown.bottom - shown.top, 1), flags);
     if (window == nullptr) return;
     w->native = window;
     windows_[SDL_GetWindowID(window)] = w->hwnd;
+    if ((w->style & WS_CAPTION) == WS_CAPTION) SDL_SetWindowHitTest(window, DisplayHitTest, w->hwnd);
   }
 
   void WindowDestroyed(Window* w) override {
@@ -128,13 +136,25 @@ class SdlBackend : public Backend {
     windows_.erase(SDL_GetWindowID(window));
     SDL_DestroyWindow(window);
     w->native = nullptr;
+    // A dropped list or menu took the display's keyboard when it showed;
+    // the active window gets it back (without a window manager nobody
+    // else would give it).
+    Window* active = FindLiveWindow(GetState().active);
+    if ((w->exStyle & WS_EX_TOOLWINDOW) && active != nullptr && active->native != nullptr) {
+      SDL_SetWindowInputFocus(static_cast<SDL_Window*>(active->native));
+    }
   }
 
   void WindowChanged(Window* w) override {
     auto* window = static_cast<SDL_Window*>(w->native);
     if (window == nullptr) return;
-    RECT shown = Shown(w);
     SDL_SetWindowTitle(window, sys::Utf8FromAnsi(w->text.c_str()).c_str());
+    // Minimised, the display keeps it as an icon of its own.
+    if (w->style & WS_MINIMIZE) {
+      if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0) SDL_MinimizeWindow(window);
+      return;
+    }
+    RECT shown = w->rect;
     int x, y, cx, cy;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &cx, &cy);
@@ -159,9 +179,7 @@ class SdlBackend : public Backend {
                                                              w->surface->height, 32, w->surface->stride,
                                                              SDL_PIXELFORMAT_RGB888);
     if (source == nullptr) return;
-    RECT in = DisplayInsets(w);
-    SDL_Rect from{in.left, in.top, target->w, target->h};
-    SDL_BlitSurface(source, &from, target, nullptr);
+    SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);
     SDL_UpdateWindowSurface(window);
   }
@@ -221,12 +239,6 @@ class SdlBackend : public Backend {
   int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 
  private:
-  // The part of the window the display shows: inside the frame and caption.
-  static RECT Shown(const Window* w) {
-    RECT in = DisplayInsets(w);
-    return RECT{w->rect.left + in.left, w->rect.top + in.top, w->rect.right - in.right, w->rect.bottom - in.bottom};
-  }
-
   Window* WindowOf(Uint32 id) {
     auto it = windows_.find(id);
     return it != windows_.end() ? FindLiveWindow(it->second) : nullptr;
@@ -235,8 +247,7 @@ class SdlBackend : public Backend {
   POINT ScreenPoint(Uint32 id, int x, int y) {
     Window* w = WindowOf(id);
     if (w == nullptr) return CurrentCursorPos();
-    RECT shown = Shown(w);
-    return POINT{shown.left + x, shown.top + y};
+    return POINT{w->rect.left + x, w->rect.top + y};
   }
 
   void Mouse(UINT message, WPARAM wParam, POINT pt) { QueueInput(InputEvent{message, wParam, 0, pt, 0}); }
@@ -257,14 +268,15 @@ class SdlBackend : public Backend {
     Window* w = WindowOf(e.windowID);
     if (w == nullptr) return;
     HWND hwnd = w->hwnd;
-    RECT in = DisplayInsets(w);
     switch (e.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        SetWindowPos(hwnd, nullptr, 0, 0, e.data1 + in.left + in.right, e.data2 + in.top + in.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, e.data1, e.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       case SDL_WINDOWEVENT_MOVED:
-        SetWindowPos(hwnd, nullptr, e.data1 - in.left, e.data2 - in.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, e.data1, e.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
         Present(w);

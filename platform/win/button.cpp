@@ -65,13 +65,14 @@ bool Inside(HWND hwnd, LPARAM lParam) {
   return PtInRect(&r, p) != FALSE;
 }
 
-void DrawLabel(HDC dc, HWND hwnd, RECT r, UINT format) {
+// The label, and, for check boxes and radio buttons, the focus rectangle
+// round it.
+void DrawLabel(HDC dc, HWND hwnd, RECT r, UINT format, bool focusRound) {
   char text[256];
   int n = GetWindowText(hwnd, text, sizeof text);
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  gdi::DrawText(dc, text, n, &r, format | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
-  if (State(hwnd) & BST_FOCUS) {
+  DrawControlText(dc, text, n, r, format | gdi::DT_SINGLELINE | gdi::DT_VCENTER, IsWindowEnabled(hwnd) != FALSE,
+                  GetSysColor(COLOR_BTNTEXT));
+  if (focusRound && (State(hwnd) & BST_FOCUS)) {
     RECT box = r;
     gdi::DrawText(dc, text, n, &box, format | gdi::DT_SINGLELINE | gdi::DT_CALCRECT);
     int height = box.bottom - box.top;
@@ -97,7 +98,13 @@ void PaintPush(HDC dc, HWND hwnd, RECT r) {
   }
   RECT label{r.left + 4, r.top + 2, r.right - 4, r.bottom - 2};
   if (state & BST_PUSHED) OffsetRect(&label, 1, 1);
-  DrawLabel(dc, hwnd, label, gdi::DT_CENTER);
+  DrawLabel(dc, hwnd, label, gdi::DT_CENTER, false);
+  // The focus rectangle sits inside the bevel, one pixel clear of it.
+  if (state & BST_FOCUS) {
+    RECT focus = r;
+    InflateRect(&focus, -3, -3);
+    gdi::DrawFocusRect(dc, &focus);
+  }
 }
 
 void PaintCheckMark(HDC dc, const RECT& box, LRESULT check) {
@@ -129,7 +136,7 @@ void PaintCheckOrRadio(HDC dc, HWND hwnd, RECT r, HBRUSH background) {
            (r.top + r.bottom - kCheckBoxImageSize) / 2 + kCheckBoxImageSize};
   LRESULT state = State(hwnd);
   PaintCheckBoxImage(dc, box, IsRadio(Type(hwnd)), state & kCheckMask, (state & BST_PUSHED) != 0);
-  DrawLabel(dc, hwnd, RECT{box.right + 4, r.top, r.right, r.bottom}, gdi::DT_LEFT);
+  DrawLabel(dc, hwnd, RECT{box.right + 4, r.top, r.right, r.bottom}, gdi::DT_LEFT, true);
 }
 
 // Only the frame and the label: the controls inside the group lie under
@@ -140,14 +147,14 @@ void PaintGroupBox(HDC dc, HWND hwnd, RECT r, HBRUSH background) {
   gdi::TEXTMETRIC tm{};
   gdi::GetTextMetrics(dc, &tm);
   RECT frame{r.left, r.top + tm.tmHeight / 2, r.right, r.bottom};
-  gdi::FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+  DrawEtchedFrame(dc, frame);
   if (n == 0) return;
   RECT label{r.left + 8, r.top, r.right - 8, r.top + tm.tmHeight};
   gdi::DrawText(dc, text, n, &label, gdi::DT_SINGLELINE | gdi::DT_CALCRECT);
   InflateRect(&label, 2, 0);
   gdi::FillRect(dc, &label, background);
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::DrawText(dc, text, n, &label, gdi::DT_SINGLELINE | gdi::DT_CENTER);
+  DrawControlText(dc, text, n, label, gdi::DT_SINGLELINE | gdi::DT_CENTER, IsWindowEnabled(hwnd) != FALSE,
+                  gdi::GetTextColor(dc));
 }
 
 void PaintOwnerDraw(HDC dc, HWND hwnd, const RECT& r) {

@@ -1,7 +1,8 @@
 // The combo box (see controls.h): a field showing the selected item, and a
 // list window of its own dropped under it. While the list is down the box
 // keeps the focus and the keys; the list holds the mouse capture, so a
-// click anywhere else closes it.
+// click anywhere else closes it. The list highlights the row under the
+// moving pointer; a click or Return chooses that row, Escape none.
 //
 // In the styles with an edit field the field is a child edit control. It
 // holds the box's text and the focus; the box watches it through its
@@ -45,6 +46,7 @@ struct Combo {
   int dropHeight = 0;  // field and list, as created
   HWND list = nullptr;
   int top = 0;  // first item the list shows
+  int hot = -1;  // the row the list highlights: the selection, or the one under the pointer
   std::string typed;
   DWORD typedAt = 0;
   bool listScrolls = false;  // WS_VSCROLL was asked for: the list has a scroll bar when it needs one
@@ -134,6 +136,7 @@ void KeepSelectionInList(HWND hwnd, Combo& c) {
 
 void Select(HWND hwnd, Combo& c, int index) {
   c.selected = index;
+  c.hot = index;
   ShowText(hwnd, c, Valid(c, static_cast<WPARAM>(index)) ? c.items[static_cast<size_t>(index)].text.c_str() : "");
   KeepSelectionInList(hwnd, c);
 }
@@ -168,6 +171,7 @@ void OpenList(HWND hwnd, Combo& c) {
   int height = rows * ItemHeight(hwnd) + 2;
   bool scrolls = c.listScrolls && rows < static_cast<int>(c.items.size());
   c.top = 0;
+  c.hot = c.selected;
   c.list = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kListClass, "",
                           WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0), r.left, r.bottom, r.right - r.left,
                           height, hwnd, nullptr, nullptr, reinterpret_cast<void*>(hwnd));
@@ -196,7 +200,7 @@ void PaintList(HWND list) {
   int h = ItemHeight(hwnd);
   for (int i = c->top, y = 0; i < static_cast<int>(c->items.size()) && y < client.bottom; ++i, y += h) {
     RECT row{0, y, client.right, y + h};
-    bool hot = i == c->selected;
+    bool hot = i == c->hot;
     if (hot) gdi::FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
     gdi::SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     row.left += 3;
@@ -228,6 +232,14 @@ void ListMouse(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   Combo* c = State(hwnd);
   if (c == nullptr) return;
   bool inside = InList(list, lParam);
+  if (message == WM_MOUSEMOVE) {
+    int row = std::min(RowAt(list, *c, lParam), static_cast<int>(c->items.size()) - 1);
+    if (inside && row != c->hot) {
+      c->hot = row;
+      InvalidateRect(list, nullptr, FALSE);
+    }
+    return;
+  }
   POINT screen = ClientPoint(lParam);
   ClientToScreen(list, &screen);
   RECT frame;
@@ -273,6 +285,7 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: ListScrolled(list, wParam); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL: ListMouse(list, message, wParam, lParam); return 0;
     default: return DefWindowProc(list, message, wParam, lParam);
   }
@@ -346,6 +359,9 @@ void KeyDown(HWND hwnd, Combo& c, UINT vk) {
     case VK_HOME: Choose(hwnd, c, 0); return;
     case VK_END: Choose(hwnd, c, static_cast<int>(c.items.size()) - 1); return;
     case VK_RETURN:
+      if (c.list != nullptr && c.hot >= 0) Choose(hwnd, c, c.hot);
+      CloseList(c);
+      return;
     case VK_ESCAPE: CloseList(c); return;
     default: return;
   }
@@ -397,7 +413,7 @@ void MakeField(HWND hwnd, Combo& c) {
 void FieldChanged(HWND hwnd, Combo& c) {
   std::string text(static_cast<size_t>(GetWindowTextLength(c.field)) + 1, '\0');
   GetWindowText(c.field, text.data(), static_cast<int>(text.size()));
-  c.selected = Find(c, static_cast<WPARAM>(CB_ERR), text.c_str(), true);
+  c.selected = c.hot = Find(c, static_cast<WPARAM>(CB_ERR), text.c_str(), true);
   KeepSelectionInList(hwnd, c);
   if (c.list != nullptr) InvalidateRect(c.list, nullptr, FALSE);
   NotifyParent(hwnd, CBN_EDITCHANGE);
@@ -428,7 +444,7 @@ LRESULT SetText(HWND hwnd, Combo& c, LPCSTR text) {
     Select(hwnd, c, found);
     return found != CB_ERR ? TRUE : CB_ERR;
   }
-  c.selected = -1;
+  c.selected = c.hot = -1;
   ShowText(hwnd, c, text);
   return TRUE;
 }

@@ -160,10 +160,12 @@ constexpr WORD CBN_DROPDOWN = 7;
 // and the scroll bar (WS_VSCROLL) move through it; with LBS_NOTIFY the
 // parent hears LBN_SELCHANGE when the user changes the selection (not when
 // the program does) and LBN_DBLCLK on a double click. LBS_SORT keeps added
-// items in alphabetical order.
+// items in alphabetical order. The scroll bar shows only while the items
+// are more than the rows, unless LBS_DISABLENOSCROLL keeps it (thumbless).
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 
 constexpr UINT LB_ADDSTRING = 0x0180;
 constexpr UINT LB_INSERTSTRING = 0x0181;

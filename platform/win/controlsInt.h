@@ -36,6 +36,12 @@ HBRUSH ControlBrush(HWND control, HDC dc, UINT message);
 // A raised (button) or sunken (field) bevel, two pixels wide.
 void DrawBevel(HDC dc, const RECT& r, bool sunken);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour);
+// The etched (grooved) line round a group box: shadow grey with white
+// one pixel in and below it.
+void DrawEtchedFrame(HDC dc, const RECT& r);
+// A label in the ink, or, disabled, embossed: shadow grey over a white copy
+// one pixel down and right. Leaves the background mode transparent.
+void DrawControlText(HDC dc, const char* text, int length, RECT r, UINT format, bool enabled, COLORREF ink);
 // A raised box in the face colour: caption and scroll-bar buttons, thumbs.
 void DrawRaisedBox(HDC dc, const RECT& r);
 // The dithered (white and face) brush of a scroll bar's track.

@@ -77,6 +77,27 @@ void DrawBevel(HDC dc, const RECT& r, bool sunken) {
   DrawLine(dc, rr - 1, t + 1, rr - 1, b, innerBR);
 }
 
+void DrawEtchedFrame(HDC dc, const RECT& r) {
+  RECT light{r.left + 1, r.top + 1, r.right, r.bottom};
+  RECT shadow{r.left, r.top, r.right - 1, r.bottom - 1};
+  gdi::FrameRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  gdi::FrameRect(dc, &shadow, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void DrawControlText(HDC dc, const char* text, int length, RECT r, UINT format, bool enabled, COLORREF ink) {
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  if (enabled) {
+    gdi::SetTextColor(dc, ink);
+    gdi::DrawText(dc, text, length, &r, format);
+    return;
+  }
+  RECT below{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+  gdi::SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+  gdi::DrawText(dc, text, length, &below, format);
+  gdi::SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+  gdi::DrawText(dc, text, length, &r, format);
+}
+
 void DrawRaisedBox(HDC dc, const RECT& r) {
   gdi::FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawBevel(dc, r, false);

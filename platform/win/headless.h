@@ -51,6 +51,10 @@ void InjectAppActivation(bool active);
 
 // The pixel (0x00RRGGBB) at a client point of a window; 0 outside.
 DWORD GetWindowPixel(HWND hwnd, POINT client);
+// The same pixel as a display showed it when the program last waited for
+// input (0 before that). Negative client points reach the frame, caption
+// and menu bar.
+DWORD GetShownPixel(HWND hwnd, POINT client);
 // Writes the top-level window (frame and everything in it) as a PNG file.
 bool SaveWindowPNG(HWND hwnd, const char* path);
 

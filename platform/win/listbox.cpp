@@ -55,11 +55,16 @@ int VisibleRows(HWND hwnd) {
   return std::max(1, static_cast<int>(client.bottom / ItemHeight(hwnd)));
 }
 
+// The bar follows the list, and shows only while there is more to see
+// than the rows (or always, with LBS_DISABLENOSCROLL).
 void SyncScrollBar(HWND hwnd, const ListBox& l) {
   if ((Style(hwnd) & WS_VSCROLL) == 0) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(l) - 1),
-                static_cast<UINT>(VisibleRows(hwnd)), l.top, 0};
+  int rows = VisibleRows(hwnd);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(l) - 1), static_cast<UINT>(rows),
+                l.top, 0};
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  bool shown = Count(l) > rows || (Style(hwnd) & LBS_DISABLENOSCROLL) != 0;
+  if (FindWindow(hwnd)->vscroll.visible != shown) ShowScrollBar(hwnd, SB_VERT, shown);
 }
 
 void ScrollTo(HWND hwnd, ListBox& l, int top) {

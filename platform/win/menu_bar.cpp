@@ -92,10 +92,10 @@ void DrawMenuBarTitles(HWND hwnd, HDC dc, int selected) {
     const MenuItem& item = bar->items[i];
     bool isSelected = static_cast<int>(i) == selected;
     gdi::FillRect(dc, &rects[i], GetSysColorBrush(isSelected ? COLOR_HIGHLIGHT : COLOR_MENU));
-    int ink = (item.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : isSelected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
-    gdi::SetTextColor(dc, GetSysColor(ink));
-    gdi::DrawText(dc, item.text.c_str(), static_cast<int>(item.text.size()), &rects[i],
-                  gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER);
+    bool greyed = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+    int ink = greyed ? COLOR_GRAYTEXT : isSelected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+    DrawControlText(dc, item.text.c_str(), static_cast<int>(item.text.size()), rects[i],
+                    gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER, !greyed || isSelected, GetSysColor(ink));
   }
   gdi::SelectObject(dc, old);
 }

@@ -33,6 +33,7 @@ constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 8;
 constexpr int kCheckColumn = 22;
 constexpr int kArrowColumn = 18;
+constexpr int kKeysGap = 16;  // between the widest item and the shortcut column
 inline const LPCSTR kMenuClass = "#32768";
 
 struct Level {
@@ -41,6 +42,7 @@ struct Level {
   int selected = -1;
   std::vector<MenuItem> items;
   std::vector<RECT> rects;  // client coordinates
+  std::vector<int> keysLeft;  // where each item's shortcut text starts (its column's), client x
 };
 
 struct Tracker {
@@ -84,12 +86,20 @@ std::vector<MenuItem> DisplayItems(HWND owner, HMENU menu) {
   return items;
 }
 
-SIZE MeasureItem(HDC dc, HWND owner, const MenuItem& item) {
-  if (item.flags & MF_SEPARATOR) return SIZE{0, kSeparatorHeight};
+// An item's size: its text and shortcut measured apart, as the shortcuts
+// of a column line up after its widest text.
+struct ItemSize {
+  int text = 0;  // with the check column; the whole width of an owner-drawn item
+  int keys = 0;
+  int height = 0;
+};
+
+ItemSize MeasureItem(HDC dc, HWND owner, const MenuItem& item) {
+  if (item.flags & MF_SEPARATOR) return ItemSize{0, 0, kSeparatorHeight};
   if (item.flags & MF_OWNERDRAW) {
     MEASUREITEMSTRUCT mis{ODT_MENU, 0, static_cast<UINT>(item.id), 0, kItemHeight, item.data};
     SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-    return SIZE{static_cast<LONG>(mis.itemWidth) + kCheckColumn, static_cast<LONG>(mis.itemHeight)};
+    return ItemSize{static_cast<int>(mis.itemWidth) + kCheckColumn, 0, static_cast<int>(mis.itemHeight)};
   }
   size_t tab = item.text.find('\t');
   RECT label{0, 0, 0, 0}, keys{0, 0, 0, 0};
@@ -98,37 +108,41 @@ SIZE MeasureItem(HDC dc, HWND owner, const MenuItem& item) {
   if (tab != std::string::npos) {
     gdi::DrawText(dc, item.text.c_str() + tab + 1, -1, &keys, gdi::DT_SINGLELINE | gdi::DT_CALCRECT);
   }
-  int width = kCheckColumn + label.right + (keys.right > 0 ? keys.right + 24 : 0) + kArrowColumn;
-  return SIZE{width, kItemHeight};
+  return ItemSize{kCheckColumn + static_cast<int>(label.right), static_cast<int>(keys.right), kItemHeight};
 }
 
-// Lays the items out in columns (a break item starts a new one); answers
-// the client size.
+// Lays the items out in columns (a break item starts a new one), each as
+// wide as its widest text plus its widest shortcut; answers the client size.
 SIZE Layout(HWND owner, Level& level) {
   HDC dc = gdi::CreateScreenDC();
   HGDIOBJ old = gdi::SelectObject(dc, InterfaceFont());
   level.rects.assign(level.items.size(), RECT{});
-  int columnLeft = 0, columnWidth = 0, y = 0, height = 0;
+  level.keysLeft.assign(level.items.size(), 0);
+  int columnLeft = 0, textWidth = 0, keysWidth = 0, y = 0, height = 0;
   size_t columnStart = 0;
   auto closeColumn = [&](size_t end) {
+    int keysAt = columnLeft + textWidth + kKeysGap;
+    int right = keysWidth > 0 ? keysAt + keysWidth + kArrowColumn : columnLeft + textWidth + kArrowColumn;
     for (size_t k = columnStart; k < end; ++k) {
       level.rects[k].left = columnLeft;
-      level.rects[k].right = columnLeft + columnWidth;
+      level.rects[k].right = right;
+      level.keysLeft[k] = keysAt;
     }
-    columnLeft += columnWidth;
+    columnLeft = right;
   };
   for (size_t i = 0; i < level.items.size(); ++i) {
     if (i > 0 && (level.items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
       closeColumn(i);
       columnStart = i;
-      columnWidth = 0;
+      textWidth = keysWidth = 0;
       y = 0;
     }
-    SIZE size = MeasureItem(dc, owner, level.items[i]);
-    columnWidth = std::max<int>(columnWidth, size.cx);
+    ItemSize size = MeasureItem(dc, owner, level.items[i]);
+    textWidth = std::max(textWidth, size.text);
+    keysWidth = std::max(keysWidth, size.keys);
     level.rects[i].top = y;
-    level.rects[i].bottom = y + size.cy;
-    y += size.cy;
+    level.rects[i].bottom = y + size.height;
+    y += size.height;
     height = std::max(height, y);
   }
   closeColumn(level.items.size());
@@ -173,17 +187,20 @@ void DrawItem(HDC dc, const Tracker& t, const Level& level, size_t i) {
   if (item.flags & MF_OWNERDRAW) return DrawOwnerItem(dc, t, level, i);
   bool selected = static_cast<int>(i) == level.selected;
   if (selected) gdi::FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+  // A greyed item is embossed, except under the highlight, where it is grey.
+  bool embossed = !Enabled(item) && !selected;
   COLORREF ink = GetSysColor(!Enabled(item) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-  gdi::SetTextColor(dc, ink);
-  if (item.flags & MF_CHECKED) DrawCheck(dc, r, ink);
+  if (item.flags & MF_CHECKED) DrawCheck(dc, r, embossed ? GetSysColor(COLOR_BTNSHADOW) : ink);
   size_t tab = item.text.find('\t');
+  UINT format = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT;
   RECT label{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
-  gdi::DrawText(dc, item.text.c_str(), static_cast<int>(std::min(tab, item.text.size())), &label,
-                gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT);
+  DrawControlText(dc, item.text.c_str(), static_cast<int>(std::min(tab, item.text.size())), label, format, !embossed,
+                  ink);
   if (tab != std::string::npos) {
-    gdi::DrawText(dc, item.text.c_str() + tab + 1, -1, &label, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_RIGHT);
+    RECT keys{level.keysLeft[i], r.top, r.right - kArrowColumn, r.bottom};
+    DrawControlText(dc, item.text.c_str() + tab + 1, -1, keys, format, !embossed, ink);
   }
-  if (item.popup != nullptr) DrawArrow(dc, r, ink);
+  if (item.popup != nullptr) DrawArrow(dc, r, embossed ? GetSysColor(COLOR_BTNSHADOW) : ink);
 }
 
 Level* LevelOfWindow(HWND hwnd) {

@@ -110,14 +110,19 @@ bool NextDueTick(DWORD* due) {
   return found;
 }
 
-// Blocks until there may be something new to read. Headless, virtual time
-// jumps to the next due timer or scheduled input instead of passing.
+// Blocks until there may be something new to read. Whatever was drawn
+// while looking for work (a frame's menu bar, say) is shown first, so that
+// the display never waits on the next input to catch up. Headless, the back
+// end notes what a display would show while the program sleeps, and virtual
+// time jumps to the next due timer or scheduled input instead of passing.
 void WaitForWork(unsigned long seenGeneration) {
+  PresentDirtySurfaces();
   DWORD due = 0;
   bool hasDue = NextDueTick(&due);
   LONG wait = hasDue ? static_cast<LONG>(due - CurrentTick()) : 0;
   Backend& backend = GetBackend();
   if (backend.IsHeadless()) {
+    backend.Wait(0);
     if (hasDue) {
       if (wait > 0) AdvanceVirtualClock(static_cast<DWORD>(wait));
       return;

@@ -419,6 +419,15 @@ void DrawNonClient(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+int DisplayDragEdges(HWND hwnd, POINT windowPoint) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr || w->parent != nullptr) return 0;
+  Layout l = LayoutOf(w);
+  if (int edges = FrameEdges(w, l, windowPoint); edges != 0) return edges;
+  bool moves = HitTest(windowPoint, l) == Part::kCaption && (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0;
+  return moves ? kAll : 0;
+}
+
 bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
   Window* w = FindLiveWindow(hwnd);
   if (w == nullptr || message != WM_LBUTTONDOWN) return false;

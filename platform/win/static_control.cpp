@@ -14,18 +14,51 @@
 namespace win::internal {
 namespace {
 
+// The classic system icons: an error is a red disc with a white cross, a
+// warning a yellow triangle with a black mark, a question or information a
+// white speech balloon with a blue mark.
+enum class IconShape { kDisc, kTriangle, kBalloon };
+
 struct IconLook {
-  COLORREF disc;
+  IconShape shape;
+  COLORREF fill;
+  COLORREF ink;
   char sign;
 };
 
 IconLook LookOf(int icon) {
   switch (icon) {
-    case IDI_HAND: return {RGB(200, 40, 40), 'x'};
-    case IDI_QUESTION: return {RGB(40, 90, 190), '?'};
-    case IDI_EXCLAMATION: return {RGB(230, 180, 0), '!'};
-    default: return {RGB(40, 90, 190), 'i'};
+    case IDI_HAND: return {IconShape::kDisc, RGB(200, 40, 40), RGB(255, 255, 255), 'x'};
+    case IDI_QUESTION: return {IconShape::kBalloon, RGB(255, 255, 255), RGB(0, 0, 200), '?'};
+    case IDI_EXCLAMATION: return {IconShape::kTriangle, RGB(255, 255, 0), RGB(0, 0, 0), '!'};
+    default: return {IconShape::kBalloon, RGB(255, 255, 255), RGB(0, 0, 200), 'i'};
   }
+}
+
+// The shape in the square, answering where its mark goes.
+RECT PaintIconShape(HDC dc, const IconLook& look, int size) {
+  HBRUSH fill = gdi::CreateSolidBrush(look.fill);
+  HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, look.shape == IconShape::kDisc ? look.fill : RGB(0, 0, 0));
+  HGDIOBJ oldBrush = gdi::SelectObject(dc, fill);
+  HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  RECT mark{0, 0, size, size};
+  if (look.shape == IconShape::kDisc) {
+    gdi::Ellipse(dc, 0, 0, size, size);
+  } else if (look.shape == IconShape::kTriangle) {
+    POINT corners[] = {{size / 2, 1}, {size - 1, size - 2}, {0, size - 2}};
+    gdi::Polygon(dc, corners, 3);
+    mark = RECT{0, size / 4, size, size};
+  } else {
+    POINT tail[] = {{size / 4, size * 3 / 4 - 2}, {size / 8, size - 1}, {size / 2, size * 3 / 4}};
+    gdi::Polygon(dc, tail, 3);
+    gdi::Ellipse(dc, 0, 0, size, size * 4 / 5);
+    mark = RECT{0, 0, size, size * 4 / 5};
+  }
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  gdi::DeleteObject(fill);
+  gdi::DeleteObject(pen);
+  return mark;
 }
 
 void PaintIcon(HDC dc, HWND hwnd, const RECT& client) {
@@ -33,15 +66,7 @@ void PaintIcon(HDC dc, HWND hwnd, const RECT& client) {
   GetWindowText(hwnd, text, sizeof text);
   IconLook look = LookOf(text[0] == '#' ? std::atoi(text + 1) : IDI_ASTERISK);
   int size = std::min<int>(32, std::min(client.right, client.bottom));
-  HBRUSH disc = gdi::CreateSolidBrush(look.disc);
-  HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, look.disc);
-  HGDIOBJ oldBrush = gdi::SelectObject(dc, disc);
-  HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-  gdi::Ellipse(dc, 0, 0, size, size);
-  gdi::SelectObject(dc, oldBrush);
-  gdi::SelectObject(dc, oldPen);
-  gdi::DeleteObject(disc);
-  gdi::DeleteObject(pen);
+  RECT mark = PaintIconShape(dc, look, size);
   gdi::LOGFONT lf{};
   lf.lfHeight = -(size * 2 / 3);
   lf.lfWeight = gdi::FW_BOLD;
@@ -49,9 +74,8 @@ void PaintIcon(HDC dc, HWND hwnd, const RECT& client) {
   HFONT font = gdi::CreateFontIndirect(&lf);
   HGDIOBJ oldFont = gdi::SelectObject(dc, font);
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::SetTextColor(dc, RGB(255, 255, 255));
-  RECT r{0, 0, size, size};
-  gdi::DrawText(dc, &look.sign, 1, &r, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  gdi::SetTextColor(dc, look.ink);
+  gdi::DrawText(dc, &look.sign, 1, &mark, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
   gdi::SelectObject(dc, oldFont);
   gdi::DeleteObject(font);
 }
@@ -60,13 +84,11 @@ void PaintText(HDC dc, HWND hwnd, DWORD style, RECT client) {
   char text[1024];
   int n = GetWindowText(hwnd, text, sizeof text);
   HGDIOBJ oldFont = gdi::SelectObject(dc, ControlFont(hwnd));
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  if (!IsWindowEnabled(hwnd)) gdi::SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   DWORD type = style & SS_TYPEMASK;
   UINT lines = (style & SS_CENTERIMAGE) ? gdi::DT_SINGLELINE | gdi::DT_VCENTER : gdi::DT_WORDBREAK;
   UINT format = lines | ((style & SS_NOPREFIX) ? gdi::DT_NOPREFIX : 0) |
                 (type == SS_CENTER ? gdi::DT_CENTER : type == SS_RIGHT ? gdi::DT_RIGHT : gdi::DT_LEFT);
-  gdi::DrawText(dc, text, n, &client, format);
+  DrawControlText(dc, text, n, client, format, IsWindowEnabled(hwnd) != FALSE, gdi::GetTextColor(dc));
   gdi::SelectObject(dc, oldFont);
 }
 

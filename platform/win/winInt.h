@@ -188,6 +188,11 @@ ThumbSpan ScrollThumb(const ScrollInfo& s, int track, int arrow);
 void DrawNonClient(HWND hwnd);
 // Handles a button press in the non-client part; true when it was taken.
 bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message);
+// For a display that moves and sizes top-level windows itself: the edges
+// of the window's frame a press at the point (window coordinates) drags,
+// as left 1, top 2, right 4 and bottom 8, all of them (15) for the caption,
+// which moves it; 0 where the window system takes the press.
+int DisplayDragEdges(HWND hwnd, POINT windowPoint);
 
 // Focus and activation (focus.cpp)
 void ActivateTopLevel(HWND hwnd, WORD how);

@@ -3,9 +3,9 @@
 // it paints once and writes the frame to the PNG file named as its argument.
 // With the argument "open" it shows the open-file dialog over the frame, with
 // "menu" a pop-up menu with a checked and a greyed item, with "dialog" a
-// dialog with the common controls, with "message" a question box and with
-// "max" the document maximised under a menu bar, so that each can be seen
-// and tried on a display.
+// dialog with the common controls (one field and one check box disabled),
+// with "message" a question box and with "max" the document maximised under
+// a menu bar, so that each can be seen and tried on a display.
 #include <cstdio>
 #include <cstring>
 
@@ -132,6 +132,7 @@ void ShowControlsDialog(HWND frame) {
   t.Item(0x80, "C&ash", 20, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 112, 60, 11);
   t.Item(0x80, "Ch&eque", 21, BS_AUTORADIOBUTTON, 14, 127, 60, 11);
   t.Item(0x80, "&Inactive", 30, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 140, 112, 80, 11);
+  t.Item(0x80, "Tax e&xempt", 31, BS_AUTOCHECKBOX | WS_DISABLED, 140, 127, 80, 11);
   t.Item(0x80, "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 146, 150, 50, 14);
   t.Item(0x80, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 203, 150, 50, 14);
   DialogBoxIndirectParam(nullptr, t.Get(), frame, DemoDialogProc, 0);

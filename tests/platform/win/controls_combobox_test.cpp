@@ -2,6 +2,8 @@
 // its parent, and the list it drops.
 #include "controls_test_support.h"
 
+#include "win/sysmetrics.h"
+
 namespace win::testing {
 namespace {
 
@@ -137,6 +139,46 @@ TEST_F(ComboBoxTest, ClicksDropTheListAndChooseFromIt) {
   Pump();
   EXPECT_NE(ClassAt(Row(combo, 2)), "ComboLBox");
   EXPECT_EQ(Selected(combo), 3);
+  EXPECT_EQ(SelChanges(), 2);
+}
+
+// The dropped list highlights the row under the moving pointer, as the
+// selection it offers: a click or Return takes it, Escape leaves the old one.
+TEST_F(ComboBoxTest, TheDroppedListHighlightsTheRowUnderThePointer) {
+  struct Case {
+    const char* what;
+    int row;      // where the pointer rests
+    UINT key;     // pressed then, or 0 for a click on the row
+    LRESULT selected;
+  };
+  const Case cases[] = {
+      {"Return takes the row", 2, VK_RETURN, 2},
+      {"Escape keeps the selection", 1, VK_ESCAPE, 2},
+      {"a click takes the row", 3, 0, 3},
+  };
+  HWND combo = MakeCombo();
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LRESULT before = Selected(combo);
+    headless::Click(ScreenPoint(combo, 30, 5));
+    headless::InjectMouseMove(Row(combo, c.row));
+    Pump();
+    HWND list = WindowFromPoint(Row(combo, c.row));
+    ASSERT_EQ(ClassAt(Row(combo, c.row)), "ComboLBox");
+    auto shown = [&](int row) {
+      POINT p = Row(combo, row);
+      ScreenToClient(list, &p);
+      return headless::GetWindowPixel(list, POINT{1, p.y});
+    };
+    EXPECT_EQ(shown(c.row), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(shown(static_cast<int>(before)), Rgb(GetSysColor(COLOR_WINDOW)));
+    EXPECT_EQ(Selected(combo), before);  // only shown so far
+    c.key != 0 ? headless::PressKey(c.key) : headless::Click(Row(combo, c.row));
+    Pump();
+    EXPECT_NE(ClassAt(Row(combo, c.row)), "ComboLBox");
+    EXPECT_EQ(Selected(combo), c.selected);
+  }
   EXPECT_EQ(SelChanges(), 2);
 }
 

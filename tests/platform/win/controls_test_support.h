@@ -49,6 +49,15 @@ inline std::string TextOf(HWND hwnd) {
   return text;
 }
 
+// A colour as the window system's pixels hold it (0x00RRGGBB).
+inline DWORD Rgb(COLORREF colour) {
+  return (static_cast<DWORD>(colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// A pixel of the white shadow of embossed text (drawn smoothed over the
+// face grey, so only near white).
+inline bool NearWhite(DWORD pixel) { return (pixel & 0xE0E0E0u) == 0xE0E0E0u; }
+
 inline POINT ScreenPoint(HWND hwnd, int x, int y) {
   POINT p{x, y};
   ClientToScreen(hwnd, &p);

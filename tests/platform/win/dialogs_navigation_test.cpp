@@ -4,6 +4,7 @@
 #include "controls_test_support.h"
 
 #include "win/messagebox.h"
+#include "win/sysmetrics.h"
 
 namespace win::testing {
 namespace {
@@ -223,6 +224,62 @@ TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAmongPushButtons) {
   SetFocus(GetDlgItem(dialog, kName));  // away from the buttons: the dialog's default again
   EXPECT_TRUE(looksDefault(IDOK));
   EXPECT_FALSE(looksDefault(IDCANCEL));
+}
+
+// How many pixels of the control's client rectangle, from the column on,
+// are near white.
+int WhitePixels(HWND control, int fromX) {
+  RECT r;
+  GetClientRect(control, &r);
+  int count = 0;
+  for (int y = 0; y < r.bottom; ++y) {
+    for (int x = fromX; x < r.right; ++x) count += NearWhite(headless::GetWindowPixel(control, POINT{x, y})) ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(DialogTest, GroupBoxesAreEtchedDisabledTextEmbossedAndTheFocusSitsInsideTheButton) {
+  enum : WORD { kGroup = 50, kClosed = 51, kExempt = 52 };
+  templ.Item(0x80, "Pay", kGroup, BS_GROUPBOX, 150, 40, 46, 40);
+  templ.Item(0x82, "Closed", kClosed, SS_LEFT | WS_DISABLED, 154, 54, 38, 10);
+  templ.Item(0x80, "Tax", kExempt, BS_AUTOCHECKBOX | WS_DISABLED, 154, 66, 38, 10);
+  HWND dialog = Open();
+  for (int i = 0; i < 4; ++i) headless::PressKey(VK_TAB);  // Name, City, Cash, Inactive, OK
+  Pump(dialog);
+  ASSERT_EQ(FocusId(), IDOK);
+
+  // The group box's frame: a shadow line with a white one inside it.
+  HWND group = GetDlgItem(dialog, kGroup);
+  RECT box;
+  GetClientRect(group, &box);
+  EXPECT_EQ(headless::GetWindowPixel(group, POINT{0, box.bottom / 2}), Rgb(GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(headless::GetWindowPixel(group, POINT{1, box.bottom / 2}), Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+
+  // Disabled labels have a white shadow; enabled ones none (a check box's
+  // label starts right of its box).
+  struct Label {
+    WORD id;
+    int fromX;
+    bool embossed;
+  };
+  const int afterBox = internal::kCheckBoxImageSize + 1;
+  for (Label l : {Label{kClosed, 0, true}, Label{kExempt, afterBox, true}, Label{101, 0, false},
+                  Label{kCheck, afterBox, false}}) {
+    SCOPED_TRACE(l.id);
+    EXPECT_EQ(WhitePixels(GetDlgItem(dialog, l.id), l.fromX) > 0, l.embossed);
+  }
+
+  // The focused button's dotted rectangle runs down its left side, four
+  // pixels in from the edge, not only round its text.
+  HWND ok = GetDlgItem(dialog, IDOK);
+  RECT button;
+  GetClientRect(ok, &button);
+  int dots = 0;
+  for (int y = 5; y < button.bottom - 5; ++y) {
+    dots += headless::GetWindowPixel(ok, POINT{4, y}) != Rgb(GetSysColor(COLOR_BTNFACE)) ? 1 : 0;
+  }
+  EXPECT_GE(dots, (button.bottom - 10) / 2 - 1);
+  EXPECT_EQ(headless::GetWindowPixel(ok, POINT{3, button.bottom / 2}), Rgb(GetSysColor(COLOR_BTNFACE)));
 }
 
 TEST_F(DialogTest, ModalDialogRunsUntilEndDialogWithItsOwnerDisabled) {

@@ -3,9 +3,13 @@
 // accelerator keys becoming commands.
 #include "controls_test_support.h"
 
+#include <algorithm>
+
 #include "win/accelerators.h"
 #include "win/menus.h"
+#include "win/menusInt.h"
 #include "win/sysmetrics.h"
+#include "win/timers.h"
 
 namespace win::testing {
 namespace {
@@ -155,6 +159,50 @@ TEST_F(MenuTest, AltAloneThenArrowsAndEscapeLeaveWithoutCommand) {
   EXPECT_EQ(Commands(), std::vector<int>{kCopy});
 }
 
+// Which bar titles a display showed highlighted while the menu loop waited
+// for the next input: a timer looks at the shown pixels, then leaves.
+std::vector<bool> shownHighlighted;
+
+void LookAtTheBar(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(hwnd, id);
+  HDC dc = GetWindowDC(hwnd);
+  std::vector<RECT> titles = internal::MenuBarTitleRects(hwnd, dc);
+  ReleaseDC(hwnd, dc);
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  POINT origin = ScreenPoint(hwnd, 0, 0);
+  shownHighlighted.clear();
+  for (const RECT& t : titles) {
+    // Left of the title's text, where only its background shows.
+    POINT at{t.left + 3 + window.left - origin.x, (t.top + t.bottom) / 2 + window.top - origin.y};
+    shownHighlighted.push_back(headless::GetShownPixel(hwnd, at) == Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+  }
+  for (int i = 0; i < 3; ++i) headless::PressKey(VK_ESCAPE);
+}
+
+TEST_F(MenuTest, TheBarShowsItsHighlightBeforeTheNextInput) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UINT, UINT>> keys;  // (modifier or 0, key)
+    std::vector<bool> highlighted;
+  };
+  const Case cases[] = {
+      {"F10 selects the first title", {{0, VK_F10}}, {true, false}},
+      {"Alt alone, then Right", {{0, VK_MENU}, {0, VK_RIGHT}}, {false, true}},
+      {"Alt+F drops File, Right drops Edit", {{VK_MENU, 'F'}, {0, VK_RIGHT}}, {false, true}},
+  };
+  SetMenu(parent, bar);
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shownHighlighted.clear();
+    for (auto [modifier, vk] : c.keys) modifier != 0 ? PressWith(modifier, vk) : headless::PressKey(vk);
+    SetTimer(parent, 1, 50, LookAtTheBar);
+    Pump();
+    EXPECT_EQ(shownHighlighted, c.highlighted);
+  }
+}
+
 TEST_F(MenuTest, MouseOnTheBarAndOnAnItemChooses) {
   SetMenu(parent, bar);
   Pump();
@@ -192,6 +240,77 @@ TEST_F(MenuTest, PopupMenuAnswersTheChosenIdWithoutNotifying) {
   // A click outside cancels.
   headless::Click(POINT{120, 380});  // on the frame, outside the menu
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 200, 200, 0, parent, nullptr), 0);
+}
+
+// What a dropped menu showed, row by row: where its shortcut text started
+// (the last stretch of ink after a gap of six clear columns; -1 for none),
+// where its item text ended, and whether any of it was white.
+struct MenuRow {
+  int keysStart = -1;
+  int textEnd = -1;
+  bool white = false;
+};
+std::vector<MenuRow> menuRows;
+
+BOOL FindMenuWindow(HWND hwnd, LPARAM found) {
+  char name[16];
+  GetClassName(hwnd, name, sizeof name);
+  if (std::string(name) == "#32768") *reinterpret_cast<HWND*>(found) = hwnd;
+  return TRUE;
+}
+
+void LookAtTheMenu(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(hwnd, id);
+  HWND menu = nullptr;
+  EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&menu));
+  RECT client;
+  GetClientRect(menu, &client);
+  menuRows.clear();
+  for (int top = 0; top + 20 <= client.bottom; top += 20) {
+    MenuRow row;
+    int gap = 0, lastInk = -1, stretchStart = -1;
+    for (int x = 0; x < client.right; ++x) {
+      bool ink = false;
+      for (int y = top + 2; y < top + 18; ++y) {
+        DWORD pixel = headless::GetWindowPixel(menu, POINT{x, y});
+        ink = ink || pixel != Rgb(GetSysColor(COLOR_MENU));
+        row.white = row.white || NearWhite(pixel);
+      }
+      if (!ink) {
+        ++gap;
+        continue;
+      }
+      if (lastInk < 0 || gap >= 6) {
+        if (lastInk >= 0) row.textEnd = lastInk;
+        stretchStart = x;
+      }
+      lastInk = x;
+      gap = 0;
+    }
+    row.keysStart = row.textEnd >= 0 ? stretchStart : -1;
+    menuRows.push_back(row);
+  }
+  headless::PressKey(VK_ESCAPE);
+}
+
+// Shortcuts line up in a column after the widest item text; a greyed item
+// is embossed in white and grey.
+TEST_F(MenuTest, ShortcutsStartInOneColumnAndGreyedItemsAreEmbossed) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, kNew, "&New\tCtrl+N");
+  AppendMenu(menu, MF_STRING, kOpen, "&Open Company File...\tCtrl+Shift+O");
+  AppendMenu(menu, MF_STRING | MF_GRAYED, kSave, "&Save\tCtrl+S");
+  SetTimer(parent, 1, 50, LookAtTheMenu);
+  TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, parent, nullptr);
+  ASSERT_EQ(menuRows.size(), 3u);
+  int widestText = std::max({menuRows[0].textEnd, menuRows[1].textEnd, menuRows[2].textEnd});
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(menuRows[i].keysStart, menuRows[0].keysStart);
+    EXPECT_GT(menuRows[i].keysStart, widestText + 8);
+    EXPECT_EQ(menuRows[i].white, i == 2);
+  }
+  DestroyMenu(menu);
 }
 
 TEST_F(MenuTest, AcceleratorsBecomeCommands) {
