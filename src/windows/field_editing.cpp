@@ -281,8 +281,10 @@ void HandleFieldClick() {
     const FieldEntry& field = slot->fields[i];
     const bool usable = (field.flags & kFieldEnabled) != 0 && (field.flags & kFieldHidden) == 0;
     if (!usable || (editing != 0 && field.id == host)) continue;
+    // A field inside a scrolled area moves with it; list cells are the
+    // list's visible rows and stay where they are.
     win::RECT rect = field.rect;
-    if (field.containerId != 0) {
+    if (field.containerId != 0 && field.id <= kListCellIdBase) {
       for (std::int32_t c = 0; c < slot->controlCount; ++c) {
         const ControlEntry& control = slot->controls[c];
         if ((control.id & ~kControlIdBase) != field.containerId) continue;

@@ -326,16 +326,7 @@ std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t /*sameCell*/) 
   }
   const std::int32_t saved = CurrentWindow;
   SelectWindowPort(n);
-  win::RECT rect = field.rect;
-  const std::int32_t control = ListControlOfCell(field.id);
-  if (control != 0) {
-    const std::int32_t list = FindListControlIndex(control, n);
-    if (list >= 0) {
-      const ControlEntry& entry = slot.controls[list];
-      win::OffsetRect(&rect, 0, -entry.firstRow * entry.rowHeight);
-    }
-  }
-  DrawFieldFocus(&rect, FieldType(field));
+  DrawFieldFocus(&field.rect, FieldType(field));
   SelectWindowPort(saved);
   return 1;
 }
