@@ -201,7 +201,7 @@ std::int32_t CalculatorController::OperatorPath(std::int32_t key) {
   return 1;
 }
 
-std::int32_t CalculatorController::OnKey(const KeyEvent& key) {
+std::int32_t CalculatorController::OnKey(KeyEvent key) {
   const std::int32_t c = key.character;
   bool enter = false;
   std::int32_t handled = 0;

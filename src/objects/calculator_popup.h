@@ -50,7 +50,7 @@ class CalculatorController : public FieldPopupController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) override;
   std::int32_t OnItemHit(win::HWND control) override;
-  std::int32_t OnKey(const KeyEvent& key) override;
+  std::int32_t OnKey(KeyEvent key) override;
   std::int32_t OnPaintExtra(std::int32_t flag) override;
 
   // The text field 1, 3 or 4 shows.

@@ -13,6 +13,8 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "windows/field_editing.h"
+#include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
@@ -28,12 +30,18 @@ win::LRESULT DefaultHandling(win::HWND hwnd, win::UINT message, win::WPARAM wPar
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// A notification from one of the window's controls.
+// A notification from one of the window's controls: a push button's click
+// goes to the kind's push-button procedure, a choice or a check to its own.
 void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) {
   win::HWND control = reinterpret_cast<win::HWND>(lParam);
   const std::int32_t id = win::GetDlgCtrlID(control);
   if (id == kProgressButtonId) return;
   CurrentWindow = index;
+  const win::LRESULT code = win::SendMessage(control, win::WM_GETDLGCODE, 0, 0);
+  if ((code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0 && win::HIWORD(wParam) == win::BN_CLICKED) {
+    ClickControl(control);
+    return;
+  }
   const std::int32_t kind = AppWindows[index].kind;
   char cls[16] = {};
   win::GetClassName(control, cls, sizeof cls);
@@ -90,6 +98,16 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     case win::WM_COMMAND:
       if (lParam != 0) ControlCommand(index, wParam, lParam);
       break;
+    case win::WM_LBUTTONDOWN:
+      CurrentWindow = index;
+      LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
+      HandleFieldClick();
+      return 0;
+    case win::WM_VSCROLL:
+      if (lParam == 0) break;
+      CurrentWindow = index;
+      HandleListScrollBar(reinterpret_cast<win::HWND>(lParam), win::LOWORD(wParam), win::HIWORD(wParam));
+      return 0;
     default:
       break;
   }

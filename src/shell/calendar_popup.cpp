@@ -115,7 +115,10 @@ void CalendarPopup::TurnMonth(std::int32_t field) {
   ShowMonth(shown, true);
 }
 
-std::int32_t CalendarPopup::OnFieldHit(std::int32_t field) {
+std::int32_t CalendarPopup::OnFieldHit(std::int32_t index) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || index < 0 || index >= slot->fieldCount) return 0;
+  const std::int32_t field = slot->fields[index].id;
   if (IsDayCell(field)) {
     Select(DayOf(CellDate(field)), false);
     return FieldPopupController::OnKey(KeyEvent('\r'));
@@ -134,7 +137,7 @@ std::int32_t CalendarPopup::OnFieldHit(std::int32_t field) {
   return 0;
 }
 
-std::int32_t CalendarPopup::OnKey(const KeyEvent& key) {
+std::int32_t CalendarPopup::OnKey(KeyEvent key) {
   if (FieldPopupController::OnKey(key) != 0) return 1;
   DateValue date = selected_;
   switch (key.character) {

@@ -25,8 +25,8 @@ class CalendarPopup : public FieldPopupController {
 
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) override;
-  std::int32_t OnFieldHit(std::int32_t field) override;
-  std::int32_t OnKey(const KeyEvent& key) override;
+  std::int32_t OnFieldHit(std::int32_t index) override;
+  std::int32_t OnKey(KeyEvent key) override;
   std::int32_t OnPaintExtra(std::int32_t flag) override;
 
   DayNumber CellDate(std::int32_t cell) const;

@@ -23,6 +23,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_keys.h"
 #include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
@@ -210,6 +211,7 @@ int RunMainLoop() {
     if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
     if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
     if (SignOnWindowHandle() != nullptr && win::IsDialogMessage(SignOnWindowHandle(), &msg)) continue;
+    if (HandleFieldKey(msg)) continue;
     const std::int32_t result = PreTranslateAppMessage(&msg);
     if (result == kSwallow) continue;
     if (result == kOfferToDialog) {

@@ -159,7 +159,7 @@ std::int32_t FieldPopupController::PutValueBack(const char* text) {
   return 0;
 }
 
-std::int32_t FieldPopupController::OnKey(const KeyEvent& key) {
+std::int32_t FieldPopupController::OnKey(KeyEvent key) {
   if (key.character == kEnterCharacter) {
     PutValueBack(nullptr);
     PostClose();

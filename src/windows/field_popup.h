@@ -27,7 +27,7 @@ class FieldPopupController : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) override;
   std::int32_t AcceptsKeys(std::int32_t ask) override { return ask == 1 ? 1 : 0; }
-  std::int32_t OnKey(const KeyEvent& key) override;
+  std::int32_t OnKey(KeyEvent key) override;
 
   // Moves the pop-up so that its top-right corner sits under the field's
   // bottom-right corner, when it then lies wholly in the work area; true when

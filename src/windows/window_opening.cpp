@@ -21,8 +21,10 @@
 #include "win/rects.h"
 #include "win/sysmetrics.h"
 #include "windows/dialog_manager.h"
+#include "windows/field_editing.h"
 #include "windows/field_link_index.h"
 #include "windows/field_state.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/tooltips.h"
 #include "windows/window_controller.h"
@@ -551,6 +553,7 @@ bool CreateEditControl(AppWindowSlot& slot) {
       0, "EDIT", "", win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL, 1, 1, 1, 1, slot.hwnd,
       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)), nullptr, nullptr);
   if (slot.editHwnd == nullptr) return false;
+  SubclassFieldEditor(slot.editHwnd);
   if (DataFont.font != nullptr) win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 0);
   win::RECT r;
   win::GetClientRect(slot.editHwnd, &r);
@@ -610,7 +613,12 @@ std::int32_t OpenAppWindow(std::int32_t kind, std::int32_t resourceId) {
     std::int32_t loaded = LoadWindowLayout(resourceId);
     if (loaded != 0 && HasScrollBars(hwnd) && !AddWindowScrollAreas()) loaded = 0;
     if (loaded == 0) return FailOpen(index);
+    for (CurrentListControl = 0; CurrentListControl < AppWindows[index].controlCount; ++CurrentListControl) {
+      ComputeListLimits();
+      ComputeGridLimits();
+    }
     RunPostLoadProcedure(AppWindows[index]);
+    LayoutListsToWindow();
     if (kind == kFormDesignerKind && !IsDialogStyleWindow(hwnd)) {
       auto* tips = new ToolTip();
       delete AppWindows[index].tooltips;

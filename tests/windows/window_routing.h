@@ -6,13 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/drawing_port.h"
 #include "core/keyboard_events.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
+#include "win/controls.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "windows/field_editing.h"
+#include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -42,8 +46,15 @@ inline void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
   gdi::DeleteObject(fill);
 }
 
+// What a test paints over the layout (field values, list rows); none by default.
+inline std::function<void(win::HWND, gdi::HDC)>& ExtraPaint() {
+  static std::function<void(win::HWND, gdi::HDC)> paint;
+  return paint;
+}
+
 // Paints the window's layout on WM_PAINT, then the kind's own drawing
-// (table 2) on the window's port; false for any other message.
+// (table 2) on the window's port and the test's own; false for any other
+// message.
 inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
   if (message != win::WM_PAINT) return false;
   win::PAINTSTRUCT ps;
@@ -61,34 +72,41 @@ inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
     SetPort(port);
     CurrentWindow = saved;
   }
+  if (ExtraPaint()) ExtraPaint()(hwnd, dc);
   win::EndPaint(hwnd, &ps);
   return true;
 }
 
 // What the shell's window procedure does with clicks in a window of the
-// table: a button's command goes to the kind's push-button procedure
-// (table 3), a click on a field to its field-hit procedure (table 6).
+// table: a click outside the controls goes to the field under it, a list's
+// scroll bar scrolls its list, a push button's click goes to the kind's
+// push-button procedure (table 4) and any other control's command to its
+// control procedure (table 3).
 inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   const std::int32_t index = FindWindowByHwnd(hwnd);
   if (index == -1 || !WindowProcRegistryExists()) return false;
-  if (message == win::WM_COMMAND && lParam != 0) {
+  if (message == win::WM_LBUTTONDOWN) {
     CurrentWindow = index;
-    DispatchKindTable3(reinterpret_cast<win::HWND>(lParam), AppWindows[index].kind);
+    LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
+    HandleFieldClick();
     return true;
   }
-  if (message != win::WM_LBUTTONDOWN) return false;
-  const int x = static_cast<std::int16_t>(lParam & 0xFFFF), y = static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
-  const AppWindowSlot& slot = AppWindows[index];
-  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const win::RECT& r = slot.fields[i].rect;
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom && (slot.fields[i].flags & kFieldClickable) != 0) {
-      CurrentWindow = index;
-      DispatchKindTable6(slot.fields[i].id, slot.kind);
-      return true;
-    }
+  if (message == win::WM_VSCROLL && lParam != 0) {
+    CurrentWindow = index;
+    HandleListScrollBar(reinterpret_cast<win::HWND>(lParam), win::LOWORD(wParam), win::HIWORD(wParam));
+    return true;
   }
-  (void)wParam;
-  return false;
+  if (message != win::WM_COMMAND || lParam == 0) return false;
+  CurrentWindow = index;
+  auto control = reinterpret_cast<win::HWND>(lParam);
+  const win::LRESULT code = win::SendMessage(control, win::WM_GETDLGCODE, 0, 0);
+  const bool pushButton = (code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0;
+  if (pushButton && win::HIWORD(wParam) == win::BN_CLICKED) {
+    ClickControl(control);
+  } else {
+    DispatchKindTable3(control, AppWindows[index].kind);
+  }
+  return true;
 }
 
 // The window of the table a window belongs to (itself or an ancestor); -1.

@@ -23,6 +23,7 @@
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/dialog_manager.h"
+#include "windows/field_keys.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
@@ -95,6 +96,17 @@ inline void Pump() {
   }
 }
 
+// Pumps as the program's main loop does: every message is first offered to
+// the windows' key pre-translation.
+inline void PumpAsMainLoop() {
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    if (HandleFieldKey(msg)) continue;
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+}
+
 // Where pictures go: ZORV_SCREENSHOTS, else the temporary folder.
 inline std::string PicturePath(const char* name) {
   const char* dir = std::getenv("ZORV_SCREENSHOTS");
@@ -126,6 +138,7 @@ class WindowTest : public ::testing::Test {
     SetAlertResponder(nullptr);
     SetModalAlertRunner(nullptr);
     SetFatalDialogHook(nullptr);
+    ExtraPaint() = nullptr;
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();
