@@ -27,6 +27,7 @@ class ListWindowController : public WindowController {
 
   // 1 for the keys handled (Page Up/Down, End, Home, Up, Down), else 0.
   virtual std::int32_t OnKey(std::int32_t code);
+  std::int32_t OnKey(KeyEvent key) override { return OnKey(key.character); }
   // Whether id is now the selected record.
   virtual bool SelectRecord(std::int32_t id);
   virtual std::int32_t SelectRow(std::int32_t row, bool scroll);

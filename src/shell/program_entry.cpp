@@ -36,6 +36,9 @@
 #include "win/program_resources.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_keys.h"
+#include "windows/list_scrolling.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -100,11 +103,30 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
   }
 }
 
-// The child and dialog windows of the table close through their kind.
+// The child and dialog windows of the table close through their kind; a
+// click outside the controls goes to the field under it, a list's scroll
+// bar scrolls its list and a push button's click goes to the kind.
 win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   bool dialog = IsDialogStyleWindow(hwnd);
-  if (message == win::WM_CLOSE && FindWindowByHwnd(hwnd) != -1) {
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (message == win::WM_CLOSE && index != -1) {
     CloseAppWindow(hwnd);
+    return 0;
+  }
+  if (index != -1 && message == win::WM_LBUTTONDOWN) {
+    CurrentWindow = index;
+    LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
+    HandleFieldClick();
+    return 0;
+  }
+  if (index != -1 && message == win::WM_VSCROLL && lParam != 0) {
+    CurrentWindow = index;
+    HandleListScrollBar(reinterpret_cast<win::HWND>(lParam), win::LOWORD(wParam), win::HIWORD(wParam));
+    return 0;
+  }
+  if (index != -1 && message == win::WM_COMMAND && lParam != 0 && win::HIWORD(wParam) == win::BN_CLICKED) {
+    CurrentWindow = index;
+    ClickControl(reinterpret_cast<win::HWND>(lParam));
     return 0;
   }
   return dialog ? win::DefWindowProc(hwnd, message, wParam, lParam)
@@ -239,6 +261,7 @@ int RunMainLoop() {
     ProgramFailureFlag = 0;
     if (win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
     if (win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
+    if (HandleFieldKey(msg)) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }

@@ -5,20 +5,48 @@
 
 #include "core/failure.h"
 #include "core/fatal.h"
+#include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/intl_settings.h"
+#include "core/port_text_style.h"
 #include "core/resource_layouts.h"
+#include "core/string_lists.h"
 #include "win/controls.h"
+#include "win/caret.h"
 #include "win/focus.h"
+#include "win/rects.h"
 #include "win/messagebox.h"
 #include "win/painting.h"
 #include "win/window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
+
+bool EditNothingToUndo = true;
+bool EditUndoForced = false;
+win::POINT LastMousePosition{};
 
 namespace {
 
 constexpr std::int32_t kEditCreationFailed = 0x451;
+constexpr std::int32_t kEditGrowRight = 128;
+constexpr std::int32_t kEditGrowDown = 36;
+constexpr std::int32_t kPromptList = 517;
+constexpr std::int32_t kEditMenuTexts = 20044;
+constexpr std::int32_t kFieldPromptText = 7;
+constexpr std::int32_t kOtherPromptText = 47;
+constexpr std::int32_t kFieldPromptLimit = 154;
+constexpr int kUndoItem = 1;
+constexpr int kChoicesItem = 16;
+constexpr int kFirstClipboardItem = 3;
+constexpr int kLastClipboardItem = 6;
+constexpr std::int32_t kAnyFieldClickKind = 68;
+constexpr std::int32_t kHorizontalListType = 2;
+const char* const kPreviousProcProperty = "ZORVEDITPROC";
 constexpr std::int32_t kEditTextLimit = sizeof(AppWindowSlot::savedEditText) - 1;
 constexpr std::int32_t kFocusFrameMargin = 2;
 
@@ -48,15 +76,47 @@ std::int32_t EditLimit(const AppWindowSlot& slot) {
   return slot.editMaxLength > 0 && slot.editMaxLength < kEditTextLimit ? slot.editMaxLength : kEditTextLimit;
 }
 
+win::HMENU EditMenuHandle() {
+  return MenuHandles.size() > static_cast<std::size_t>(kEditMenu) ? MenuHandles[kEditMenu] : nullptr;
+}
+
+// A list cell's edit stops 2 pixels inside its list control.
+void LimitToListControl(const AppWindowSlot& slot, std::int32_t cellId, win::RECT* rect) {
+  if (cellId <= kListCellIdBase) return;
+  const std::int32_t controlId = kControlIdBase + 8 * ((cellId - 4001) / 4001) + 9;
+  for (std::int32_t i = 0; i < slot.controlCount; ++i) {
+    if (slot.controls[i].id == controlId && rect->right > slot.controls[i].rect.right - 2) {
+      rect->right = slot.controls[i].rect.right - 2;
+    }
+  }
+}
+
+// The date value and the valid-date flag follow the text of a date entry.
+void TakeDateOfEditText(AppWindowSlot& slot) {
+  if (slot.editInputKind != kInputDate && slot.editInputKind != kInputDateOrEmpty) return;
+  SetCalendarDate(slot.dateValue, 0);
+  sys::CString text = EditString;
+  if (ParseDate(text, 0) != 0) {
+    slot.dateValue = ParsedDayNumber;
+    slot.windowFlags = (slot.windowFlags & ~kWindowDateValid) | ((ParsedDateMarker & 1) != 0 ? kWindowDateValid : 0);
+  } else {
+    slot.windowFlags &= ~kWindowDateValid;
+  }
+}
+
 void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   const FieldEntry* field = HostField(slot);
   win::RECT rect = field != nullptr ? field->rect : win::RECT{};
-  if (field != nullptr && (field->flags & kFieldEditGrows) != 0) {
+  const bool grows = field != nullptr && (field->flags & kFieldEditGrows) != 0;
+  if (grows) {
     if (mode == kCommitField) RecheckFocusVisible();
-    if (slot.editLineCount > 1) rect.bottom += ScaleVertical(36);
-    rect.right += ScaleHorizontal(128);
+    if (slot.editLineCount > 1) rect.bottom += ScaleVertical(kEditGrowDown);
+    rect.right += ScaleHorizontal(kEditGrowRight);
+    LimitToListControl(slot, slot.editHostFieldId, &rect);
+    win::InflateRect(&rect, 2, 2);
   }
   win::InvalidateRect(slot.hwnd, &rect, 0);
+  if (grows) win::InflateRect(&rect, -2, -2);
   const std::uint32_t alignment = field != nullptr ? ((field->flags & kFieldAlignmentMask) >> 2) : 0;
   win::DWORD style = win::WS_CHILD;
   if (slot.editInputKind == kInputMultiline) {
@@ -64,17 +124,27 @@ void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   } else {
     style |= (alignment > 2 ? 2 : alignment) | win::ES_MULTILINE | win::ES_AUTOHSCROLL;
   }
+  gdi::TEXTMETRIC metrics{};
+  GetPortTextMetrics(&metrics);
+  std::int32_t height = rect.bottom - rect.top;
+  if (height < metrics.tmHeight + metrics.tmExternalLeading) height = metrics.tmHeight + metrics.tmExternalLeading;
   if (slot.editHwnd != nullptr) win::DestroyWindow(slot.editHwnd);
-  slot.editHwnd = win::CreateWindowEx(0, win::WC_EDIT, "", style, rect.left, rect.top, rect.right - rect.left,
-                                      rect.bottom - rect.top, slot.hwnd,
+  slot.editHwnd = win::CreateWindowEx(0, win::WC_EDIT, "", style, rect.left, rect.top, rect.right - rect.left, height,
+                                      slot.hwnd,
                                       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)),
                                       nullptr, nullptr);
   if (slot.editHwnd == nullptr) ReportInternalError(kEditCreationFailed, "CommitFieldEdit");
   win::BringWindowToTop(slot.editHwnd);
+  SubclassFieldEditor(slot.editHwnd);
+  if (DataFont.font != nullptr) {
+    win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 1);
+  }
+  win::CreateCaret(slot.editHwnd, nullptr, 0, 0);
   win::SendMessage(slot.editHwnd, win::EM_LIMITTEXT, static_cast<win::WPARAM>(EditLimit(slot)), 0);
   win::SetWindowText(slot.editHwnd, EditString.c_str());
   win::SendMessage(slot.editHwnd, win::EM_SCROLLCARET, 0, 0);
   win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, static_cast<win::LPARAM>(-1));
+  TakeDateOfEditText(slot);
   ShowCurrentFieldEditor();
 }
 
@@ -143,10 +213,21 @@ void ShowCurrentFieldEditor() {
   win::EnableWindow(slot->editHwnd, 1);
   win::ShowWindow(slot->editHwnd, win::SW_SHOWNORMAL);
   if (slot->editInputKind != 8) {
-    win::SetFocus(slot->editHwnd);
-    slot->focusHwnd = slot->editHwnd;
-    slot->focusFieldId = slot->editHostFieldId;
+    if (slot->focusOrderCount > 0) {
+      SetCurrentField(CurrentWindow, kFocusKindField, slot->editHwnd, slot->editHostFieldId, 1);
+    } else {
+      win::SetFocus(slot->editHwnd);
+    }
   }
+  if (slot->promptIndex >= 0) {
+    const sys::CString prompt = GetIndString(kPromptList, slot->promptIndex + 1);
+    sys::CString text;
+    LoadListStringParams(text, kEditMenuTexts,
+                         slot->promptIndex < kFieldPromptLimit ? kFieldPromptText : kOtherPromptText, prompt.c_str(),
+                         nullptr, nullptr, nullptr);
+    PostMenuItemTextChange(EditMenuHandle(), MapMenuItemIndex(kEditMenu, kChoicesItem), text.c_str());
+  }
+  SetEditCommandsEnabled(1);
 }
 
 void DisableCurrentField() {
@@ -155,6 +236,7 @@ void DisableCurrentField() {
   win::EnableWindow(slot->editHwnd, 0);
   const win::RECT rect = EditRectInWindow(*slot);
   win::InvalidateRect(slot->hwnd, &rect, 0);
+  SetEditCommandsEnabled(0);
 }
 
 void RecheckFocusVisible() {
@@ -166,9 +248,84 @@ void RecheckFocusVisible() {
   const bool visible = edit.left < client.right && edit.right > client.left && edit.top < client.bottom &&
                        edit.bottom > client.top;
   if (!visible) DispatchKindTable13(slot->kind);
-  if (slot->focusHwnd != slot->editHwnd) {
-    win::SetFocus(slot->editHwnd);
-    slot->focusHwnd = slot->editHwnd;
-    slot->focusFieldId = slot->editHostFieldId;
+  slot = CurrentSlot();
+  if (slot != nullptr && slot->focusHwnd != slot->editHwnd) {
+    SetCurrentField(CurrentWindow, kFocusKindField, slot->editHwnd, slot->editHostFieldId, 1);
   }
+}
+
+void SetEditCommandsEnabled(std::int32_t flag) {
+  win::HMENU edit = EditMenuHandle();
+  for (int item = kFirstClipboardItem; item <= kLastClipboardItem; ++item) {
+    if (edit == nullptr) break;
+    if (flag != 0) {
+      PostMenuItemEnable(edit, MapMenuItemIndex(kEditMenu, item));
+    } else {
+      PostMenuItemDisable(edit, MapMenuItemIndex(kEditMenu, item));
+    }
+  }
+  if (flag != 0) return;
+  EditNothingToUndo = true;
+  EditUndoForced = false;
+  if (edit == nullptr) return;
+  PostMenuItemDisable(edit, MapMenuItemIndex(kEditMenu, kUndoItem));
+  PostMenuItemDisable(edit, MapMenuItemIndex(kEditMenu, kChoicesItem));
+}
+
+void HandleFieldClick() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t editing = slot->editFieldId;
+  const std::int32_t host = slot->editHostFieldId;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    const bool usable = (field.flags & kFieldEnabled) != 0 && (field.flags & kFieldHidden) == 0;
+    if (!usable || (editing != 0 && field.id == host)) continue;
+    win::RECT rect = field.rect;
+    if (field.containerId != 0) {
+      for (std::int32_t c = 0; c < slot->controlCount; ++c) {
+        const ControlEntry& control = slot->controls[c];
+        if ((control.id & ~kControlIdBase) != field.containerId) continue;
+        const std::int32_t offset = control.firstRow * control.rowHeight;
+        if ((control.id & ~kControlIdBase) % 8 == kHorizontalListType) {
+          win::OffsetRect(&rect, -offset, 0);
+        } else {
+          win::OffsetRect(&rect, 0, -offset);
+        }
+      }
+    }
+    if (win::PtInRect(&rect, LastMousePosition) == 0) continue;
+    const bool clickable = (field.flags & kFieldClickable) != 0;
+    const std::int32_t kind = slot->kind;
+    if (clickable) CommitFieldEdit(kCommitField);
+    if (ProgramFailureFlag != 0) {
+      RecheckFocusVisible();
+      return;
+    }
+    slot = CurrentSlot();
+    if (slot != nullptr && i < slot->fieldCount && (slot->fields[i].flags & kFieldEnabled) != 0 &&
+        (slot->fields[i].flags & kFieldHidden) == 0) {
+      DispatchKindTable6(i, kind);
+    }
+    if (clickable) CommitFieldEdit(kStartEdit);
+    return;
+  }
+  if (slot->kind == kAnyFieldClickKind) DispatchKindTable6(0, slot->kind);
+}
+
+void SubclassFieldEditor(win::HWND edit) {
+  if (edit == nullptr || win::GetProp(edit, kPreviousProcProperty) != nullptr) return;
+  const win::LONG_PTR previous = win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(FieldEditProc));
+  win::SetProp(edit, kPreviousProcProperty, reinterpret_cast<win::HANDLE>(previous));
+}
+
+win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  auto previous = reinterpret_cast<win::WNDPROC>(win::GetProp(hwnd, kPreviousProcProperty));
+  if (message == win::WM_CHAR || message == win::WM_LBUTTONDOWN) EditNothingToUndo = false;
+  if (message == win::WM_DESTROY && previous != nullptr) {
+    win::SetWindowLongPtr(hwnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
+    win::RemoveProp(hwnd, kPreviousProcProperty);
+  }
+  return previous != nullptr ? win::CallWindowProc(previous, hwnd, message, wParam, lParam)
+                             : win::DefWindowProc(hwnd, message, wParam, lParam);
 }

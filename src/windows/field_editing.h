@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "win/window.h"
+
 constexpr std::int32_t kCommitField = 0;
 constexpr std::int32_t kStartEdit = 1;
 
@@ -18,3 +20,23 @@ void ShowCurrentFieldEditor();
 void DisableCurrentField();
 // Keeps the field in edit in view and the EDIT control focused.
 void RecheckFocusVisible();
+
+// Enables (1) or disables (0) the Edit menu's cut, copy, paste and clear;
+// disabling also disables Undo and the field's list of choices.
+void SetEditCommandsEnabled(std::int32_t flag);
+// A click in the current window's client area outside any control, at
+// LastMousePosition: commits the field in edit and opens the clicked field.
+void HandleFieldClick();
+
+// Set while there is nothing to undo in the EDIT control (cleared when the
+// user types or clicks in it); the form designer forces Undo on.
+extern bool EditNothingToUndo;
+extern bool EditUndoForced;
+// The last mouse click in the current window, client coordinates.
+extern win::POINT LastMousePosition;
+
+// The shared EDIT control's own procedure: it takes note of typing and
+// clicks (Undo) and puts the control's previous procedure back when it is
+// destroyed.
+win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+void SubclassFieldEditor(win::HWND edit);

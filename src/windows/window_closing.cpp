@@ -3,9 +3,16 @@
 
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/string_lists.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
+#include "windows/field_state.h"
 #include "windows/window_table.h"
 
 std::int32_t LookupOwnerKind = -1;
@@ -14,6 +21,54 @@ namespace {
 
 constexpr std::uint32_t kLeaveFieldUncommitted = 0x20;
 constexpr std::int32_t kLookupKinds[] = {71, 182, 198};
+constexpr std::int32_t kEditMenuDefaults = 20071;
+constexpr int kEraseItem = 7;
+constexpr std::int32_t kEraseDefaultText = 17;
+constexpr int kSelectAllItem = 15;
+constexpr std::int32_t kSelectAllDefaultText = 50;
+constexpr std::int32_t kEraseTextTable = 11;
+constexpr std::int32_t kSelectAllTable = 22;
+
+bool KindAnswersTable(std::int32_t table, std::int32_t kind) {
+  return ProcTable_Entry(table, kind) != nullptr || GetKindController(kind) != nullptr;
+}
+
+void SetEditItemText(int item, std::int32_t textItem) {
+  if (MenuHandles.size() <= static_cast<std::size_t>(kEditMenu)) return;
+  PostMenuItemTextChange(MenuHandles[kEditMenu], MapMenuItemIndex(kEditMenu, item),
+                         GetIndString(kEditMenuDefaults, textItem).c_str());
+}
+
+void Activate(AppWindowSlot& slot) {
+  const std::int32_t kind = slot.kind;
+  if (KindAnswersTable(kEraseTextTable, kind)) {
+    DispatchKindTable11(1, kind);
+  } else {
+    SetEditItemText(kEraseItem, kEraseDefaultText);
+  }
+  if (KindAnswersTable(kSelectAllTable, kind)) {
+    DispatchKindTable22(1, kind);
+  } else {
+    SetEditItemText(kSelectAllItem, kSelectAllDefaultText);
+  }
+  EnableWindowScrollBars();
+  SetEditCommandsEnabled(0);
+  if (IsEditingInEditControl(CurrentWindow) != 0) {
+    ShowCurrentFieldEditor();
+  } else if (slot.editInputKind == 8) {
+    SetEditCommandsEnabled(1);
+  }
+  EnableAllMenus();
+}
+
+void Deactivate(AppWindowSlot& slot) {
+  if (IsEditingInEditControl(CurrentWindow) != 0) DisableCurrentField();
+  if (slot.hoverField != -1) {
+    InvalidateFieldById(slot.hoverField, 0);
+    slot.hoverField = -1;
+  }
+  DisableWindowScrollBars();
+}
 
 }  // namespace
 
@@ -39,4 +94,14 @@ void CloseAppWindow(win::HWND hwnd) {
 
 void RestoreMemoryReserve() {
   if (!MemoryReserveExists()) MakeMemoryReserve();
+}
+
+void ActivateAppWindow(win::HWND hwnd, std::int32_t active) {
+  if (!SelectWindowByHwnd(hwnd)) return;
+  SelectWindowPort(CurrentWindow);
+  if (active != 0) {
+    Activate(AppWindows[CurrentWindow]);
+  } else {
+    Deactivate(AppWindows[CurrentWindow]);
+  }
 }

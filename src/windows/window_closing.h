@@ -1,6 +1,8 @@
 // Closing a window of the table through its kind's close procedure, which
 // may refuse and keep the window open; the lookup pop-ups that served the
-// closed window's kind close with it on a later pass.
+// closed window's kind close with it on a later pass. Activating a window
+// brings back its field editor, Edit menu and scroll bars; deactivating
+// disables them.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +16,6 @@ extern std::int32_t LookupOwnerKind;
 void CloseAppWindow(win::HWND hwnd);
 // Takes the memory reserve again after a close freed memory.
 void RestoreMemoryReserve();
+
+// The window's activation (active non-zero) or deactivation (0).
+void ActivateAppWindow(win::HWND hwnd, std::int32_t active);

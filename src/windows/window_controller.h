@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard_events.h"
 #include "sys/cstring.h"
 #include "win/window.h"
 
@@ -39,6 +40,13 @@ class WindowController {
     return 0;
   }
   virtual std::int32_t OnEnterField(std::int32_t /*field*/) { return 0; }
+  // Asked with 1 whether the controller takes the window's keys; by
+  // default it takes none.
+  virtual std::int32_t AcceptsKeys(std::int32_t ask) { return ask == 0 ? 1 : 0; }
+  // 1 when the key was handled.
+  virtual std::int32_t OnKey(KeyEvent /*key*/) { return 0; }
+  // The focus of the window moved to the field (list cells included).
+  virtual std::int32_t OnFocusMoved(std::int32_t /*fieldId*/) { return 0; }
   // The title of a field's companion radio button.
   virtual sys::CString FieldText(std::int32_t /*fieldId*/) { return sys::CString(); }
   // The window's layout was loaded and its resources asked for move-down lists.

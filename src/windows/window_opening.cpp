@@ -21,6 +21,7 @@
 #include "win/rects.h"
 #include "win/sysmetrics.h"
 #include "windows/dialog_manager.h"
+#include "windows/field_editing.h"
 #include "windows/field_link_index.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
@@ -551,6 +552,7 @@ bool CreateEditControl(AppWindowSlot& slot) {
       0, "EDIT", "", win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL, 1, 1, 1, 1, slot.hwnd,
       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)), nullptr, nullptr);
   if (slot.editHwnd == nullptr) return false;
+  SubclassFieldEditor(slot.editHwnd);
   if (DataFont.font != nullptr) win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 0);
   win::RECT r;
   win::GetClientRect(slot.editHwnd, &r);

@@ -92,9 +92,9 @@ TEST_F(OpeningTest, TheTestKindOpensWithWhatItsResourcesSay) {
   EXPECT_EQ(win::GetDlgCtrlID(w.editHwnd), kFieldEditControlId);
 
   // Focus order, window flags and the field link index.
-  ASSERT_EQ(w.focusOrderCount, 7);
+  ASSERT_EQ(w.focusOrderCount, 10);
   EXPECT_EQ(FindFocusOrderByField(0, 3), 3);
-  EXPECT_EQ(FindFocusOrderByControl(0, 16384), 7);
+  EXPECT_EQ(FindFocusOrderByControl(0, 16384), 10);
   EXPECT_EQ(FindFocusOrderEntry(0, 0, 99), 0);
   EXPECT_EQ(w.windowFlags & (kWindowFlagNot1 | kWindowFlagNeither01), kWindowFlagNot1);
   std::int32_t position = 0, count = 0;

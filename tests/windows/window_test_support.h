@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,16 @@
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "win/headless.h"
+#include "win/controls.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/dialog_manager.h"
+#include "windows/field_editing.h"
+#include "windows/field_keys.h"
 #include "windows/field_link_index.h"
+#include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
@@ -69,18 +74,51 @@ inline void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
   gdi::DeleteObject(fill);
 }
 
+// What a test paints over the layout (field values, list rows); none by default.
+inline std::function<void(win::HWND, gdi::HDC)>& ExtraPaint() {
+  static std::function<void(win::HWND, gdi::HDC)> paint;
+  return paint;
+}
+
 // Paints the window's layout on WM_PAINT; false for any other message.
 inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
   if (message != win::WM_PAINT) return false;
   win::PAINTSTRUCT ps;
   gdi::HDC dc = win::BeginPaint(hwnd, &ps);
   PaintLayout(hwnd, dc);
+  if (ExtraPaint()) ExtraPaint()(hwnd, dc);
   win::EndPaint(hwnd, &ps);
   return true;
 }
 
+// What the program's child window procedure does for a window of the
+// table: a click outside the controls goes to the field under it, a list's
+// scroll bar scrolls its list. False for other messages.
+inline bool RouteToWindowTable(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (index == -1) return false;
+  if (message == win::WM_LBUTTONDOWN) {
+    CurrentWindow = index;
+    LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
+    HandleFieldClick();
+    return true;
+  }
+  if (message == win::WM_VSCROLL && lParam != 0) {
+    CurrentWindow = index;
+    HandleListScrollBar(reinterpret_cast<win::HWND>(lParam), win::LOWORD(wParam), win::HIWORD(wParam));
+    return true;
+  }
+  if (message == win::WM_COMMAND && lParam != 0 && win::HIWORD(wParam) == win::BN_CLICKED) {
+    CurrentWindow = index;
+    ClickControl(reinterpret_cast<win::HWND>(lParam));
+    return true;
+  }
+  return false;
+}
+
 inline win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (RouteToWindowTable(hwnd, message, wParam, lParam)) return 0;
   return win::DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
@@ -124,6 +162,17 @@ inline void Pump() {
   }
 }
 
+// Pumps as the program's main loop does: every message is first offered to
+// the windows' key pre-translation.
+inline void PumpAsMainLoop() {
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    if (HandleFieldKey(msg)) continue;
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+}
+
 // Where pictures go: ZORV_SCREENSHOTS, else the temporary folder.
 inline std::string PicturePath(const char* name) {
   const char* dir = std::getenv("ZORV_SCREENSHOTS");
@@ -155,6 +204,7 @@ class WindowTest : public ::testing::Test {
     SetAlertResponder(nullptr);
     SetModalAlertRunner(nullptr);
     SetFatalDialogHook(nullptr);
+    ExtraPaint() = nullptr;
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();

@@ -1,0 +1,74 @@
+// Lists of the program's windows are not list boxes: a list is a
+// ControlEntry (an area, a row height, a scroll position) with a template row
+// of cell fields (ids from 4001) and a SCROLLBAR child of the same control
+// id. This file holds the arithmetic of cell ids, keeps each list's scroll
+// bar in step with its rows, lays lists out to the window's size (adding or
+// removing cell rows and moving what lies below), and the small operations
+// on child windows.
+//
+// Cells of list n have ids n * 4001 to n * 4001 + 4000; with w cells per
+// row the cell in row r, column k of list 1 is 4001 + r * w + k. The list
+// control of list n has id n * 8 + 1 (plus the control bit).
+#pragma once
+
+#include <cstdint>
+
+#include "win/window.h"
+#include "windows/window_table.h"
+
+constexpr std::int32_t kGridFirstCellId = 4001;
+constexpr std::int32_t kFirstListControlId = 9;
+
+// Index of the ControlEntry last looked up for list work.
+extern std::int32_t CurrentListControl;
+
+// The index of the window's control with that id (the control bit added
+// when missing); -1 when there is none.
+std::int32_t FindListControlIndex(std::int32_t controlId, std::int32_t n);
+
+std::int32_t GridFirstCellId();
+bool IsGridCellId(std::int32_t id, std::int32_t n);
+std::int32_t GridCellIndex(std::int32_t id, std::int32_t n);
+std::int32_t GridControlIndex(std::int32_t n);
+std::int32_t GridColumnCount(std::int32_t n);
+std::int32_t GridCellColumn(std::int32_t id, std::int32_t n);
+std::int32_t GridRowFirstCellId(std::int32_t row, std::int32_t n);
+
+// Child windows of the current window (the shared EDIT control excepted).
+win::HWND FirstChildWindow(win::HWND window);
+bool IsControlWindow(win::HWND child);
+std::int32_t SetItemCheck(std::int32_t id, std::int32_t state);
+std::int32_t SetItemEnabled(std::int32_t id, std::int32_t enabled);
+std::int32_t SetItemVisible(std::int32_t id, std::int32_t visible);
+void SetDefaultButton(win::HWND button);
+void MoveChildControl(std::int32_t id, std::int32_t top, std::int32_t left);
+std::int32_t AlignControlToField(std::int32_t controlId, std::int32_t fieldId);
+
+// Scroll bars of the current window.
+void RefreshScrollBar(win::HWND scrollBar, std::int32_t controlIndex);
+void RefreshListScrollBars();
+void SetControlData(std::int32_t controlId, std::int32_t count);
+void DisableWindowScrollBars();
+void EnableWindowScrollBars();
+void PlaceScrollBar(const win::RECT& listRect, win::HWND scrollBar);
+void ResizeWindowScrollAreas();
+
+// Scroll tracking: scrolls list 9 (or the list of a cell) by one scroll-bar
+// part (0 a row back, 1 a row on, 2 a page back, 3 a page on).
+void BeginScrollTracking(std::int32_t part);
+void ScrollListOfCell(std::int32_t direction, std::int32_t cellId);
+void ScrollWithoutEditing(std::int32_t part);
+
+// Layout to the window's size.
+void ComputeListLimits();
+void ComputeGridLimits();
+void LayoutListsToWindow();
+void RemoveFocusOrderEntry(std::int32_t n, std::int32_t controlId, std::int32_t fieldId);
+void InsertFocusOrderEntry(std::int32_t n, std::int32_t controlId, std::int32_t fieldId, std::int32_t position);
+
+// Moves the edit to the next (or previous) clickable, enabled field with an
+// id in [lowId, highId], wrapping; only while a navigation key is handled
+// and no edit was refused.
+void MoveFocusInRange(std::int32_t lowId, std::int32_t highId);
+void TypeAheadLetters(const char* text, std::uint32_t* mask);
+void LettersOfMask(std::uint32_t mask, char out[27]);

@@ -1,0 +1,146 @@
+// Lists of the test window: cell-id arithmetic, the scroll bar kept in step
+// with the rows (steps for very long lists, a disabled bar for a list that
+// fits), scrolling that redraws only the rows that came into view, the
+// list's scroll bar, the wheel, and laying a list out to a taller window
+// (new cells continue the list's ids, are linked and join the focus order).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "win/headless.h"
+#include "win/messages.h"
+#include "win/scrollbars.h"
+#include "window_test_support.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/list_scrolling.h"
+#include "windows/window_accessors.h"
+
+namespace window_test {
+namespace {
+
+constexpr std::int32_t kKind = 30;
+std::vector<std::int32_t> redrawnRows;
+
+class ListScrollingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    redrawnRows.clear();
+    WindowProcRegistry_Destruct();
+    RegisterKindProc(7, kKind, [](std::int32_t rows) { redrawnRows.push_back(rows); });
+    WindowProcRegistry_Construct();
+    ASSERT_EQ(OpenAppWindow(kKind, kTestWindow), 1);
+    PumpAsMainLoop();
+    bar_ = FindChildWindowById(kControlIdBase + 9, 0);
+    ASSERT_NE(bar_, nullptr);
+  }
+  static ControlEntry& List() { return AppWindows[0].controls[0]; }
+  win::HWND bar_ = nullptr;
+};
+
+TEST_F(ListScrollingTest, CellIdsCountRowMajorByTheColumnsOfTheList) {
+  List().cellsPerRow = 3;
+  CurrentListControl = 0;
+  EXPECT_EQ(GridRowFirstCellId(2, 0), 4007);
+  EXPECT_EQ(GridCellColumn(4008, 0), 1);
+  EXPECT_EQ(GridCellIndex(4000, 0), -1);
+  EXPECT_EQ(GridCellColumn(12, 0), -1);
+}
+
+TEST_F(ListScrollingTest, TheScrollBarFollowsTheRowCount) {
+  struct Case {
+    std::int32_t rows, step, maximum;
+    bool enabled;
+  };
+  // The bar works in steps of rows so its range stays within 32767.
+  const Case cases[] = {{100000, 4, (4 + 100000 - 3 - 1) / 4, true}, {10, 1, 7, true}, {3, 1, 0, false},
+                        {0, 1, 0, false}};
+  for (const Case& c : cases) {
+    SetControlData(9, c.rows);
+    int minimum = -1, maximum = -1;
+    win::GetScrollRange(bar_, win::SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(List().scrollStep, c.step) << c.rows;
+    EXPECT_EQ(maximum, c.maximum) << c.rows;
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(win::IsWindowEnabled(bar_) != 0, c.enabled) << c.rows;
+  }
+}
+
+TEST_F(ListScrollingTest, ScrollingRedrawsOnlyTheRowsThatCameIntoView) {
+  SetControlData(9, 100);
+  struct Step {
+    std::int32_t request, thumb, firstRow, redrawn;
+  };
+  const Step steps[] = {
+      {win::SB_LINEDOWN, 0, 1, 1}, {win::SB_PAGEDOWN, 0, 4, 3},   {win::SB_THUMBTRACK, 50, 50, 3},
+      {win::SB_LINEUP, 0, 49, -1}, {win::SB_THUMBPOSITION, 99, 97, 3}, {win::SB_LINEDOWN, 0, 97, 0},
+  };
+  for (const Step& s : steps) {
+    redrawnRows.clear();
+    HandleListScrollBar(bar_, s.request, s.thumb);
+    EXPECT_EQ(List().firstRow, s.firstRow) << s.request;
+    EXPECT_EQ(win::GetScrollPos(bar_, win::SB_CTL), s.firstRow);
+    if (s.redrawn == 0) {
+      EXPECT_TRUE(redrawnRows.empty());
+    } else {
+      ASSERT_EQ(redrawnRows.size(), 1u);
+      EXPECT_EQ(redrawnRows[0], s.redrawn) << s.request;
+    }
+  }
+  // A list no longer than its page never moves.
+  SetControlData(9, 3);
+  HandleListScrollBar(bar_, win::SB_PAGEDOWN, 0);
+  EXPECT_EQ(List().firstRow, 0);
+}
+
+TEST_F(ListScrollingTest, TheBarAndTheWheelScrollAsAPersonUsesThem) {
+  SetControlData(9, 100);
+  win::RECT r{};
+  win::GetWindowRect(bar_, &r);
+  win::headless::Click({(r.left + r.right) / 2, r.bottom - 4});  // the down arrow
+  PumpAsMainLoop();
+  EXPECT_EQ(List().firstRow, 1);
+  win::headless::InjectWheel(-120);
+  PumpAsMainLoop();
+  EXPECT_EQ(List().firstRow, 2);
+  win::headless::InjectWheel(120);
+  win::headless::InjectWheel(120);
+  win::headless::InjectWheel(120);
+  PumpAsMainLoop();
+  EXPECT_EQ(List().firstRow, 0);
+}
+
+TEST_F(ListScrollingTest, ATallerWindowGrowsTheListByWholeRowsOfCells) {
+  AppWindowSlot& w = AppWindows[0];
+  List().flags |= kControlLaidOutToWindow;
+  const std::int32_t cells = 3, focusEntries = w.focusOrderCount;
+  win::RECT client{};
+  win::GetClientRect(w.hwnd, &client);
+  const std::int32_t rows = (client.bottom - List().rect.top + 1) / List().rowHeight;
+  ASSERT_GT(rows, cells);
+  LayoutListsToWindow();
+  EXPECT_EQ(List().rows, rows);
+  EXPECT_EQ(List().cellsPerRow, 1);
+  std::int32_t found = 0;
+  for (std::int32_t id = 4001; id < 4001 + rows; ++id) found += FindFieldIndexById(id, 0) >= 0 ? 1 : 0;
+  EXPECT_EQ(found, rows);
+  EXPECT_EQ(GetFieldRectById(4001 + rows - 1, 0).top - GetFieldRectById(4001, 0).top,
+            (rows - 1) * List().rowHeight);
+  EXPECT_EQ(w.focusOrderCount, focusEntries + rows - cells);
+  EXPECT_EQ(FindFocusOrderIndexOfField(4001 + rows - 1, 0), FindFocusOrderIndexOfField(4003, 0) + rows - cells);
+  std::int32_t position = 0, count = 0;
+  ASSERT_EQ(FieldLinkFind(2101, &position), 1);
+  LinkEntryPairs(kWindowLinks, position, &count);
+  EXPECT_EQ(count, 1 + rows);  // the Name field and every cell
+
+  // Shrinking again removes the added rows and their focus entries.
+  List().minRows = 2;
+  List().maxRows = 2;
+  LayoutListsToWindow();
+  EXPECT_EQ(FindFieldIndexById(4003, 0), -1);
+  EXPECT_EQ(w.focusOrderCount, focusEntries - 1);
+}
+
+}  // namespace
+}  // namespace window_test
