@@ -8,6 +8,8 @@
 #include "core/dates.h"
 #include "core/drawing_port.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
+#include "core/resource_files.h"
 #include "core/port_text_style.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
@@ -47,6 +49,40 @@ constexpr int kLastClipboardItem = 6;
 constexpr std::int32_t kAnyFieldClickKind = 68;
 constexpr std::int32_t kHorizontalListType = 2;
 const char* const kPreviousProcProperty = "ZORVEDITPROC";
+constexpr std::int32_t kFieldDescriptionBase = 10000;
+constexpr std::int32_t kFieldDescriptionSize = 46;
+constexpr std::int32_t kDescriptionListOffset = 10;
+constexpr std::int32_t kDescriptionKindOffset = 44;
+constexpr std::int32_t kJobPrompt = 154;
+constexpr std::int32_t kJobList = 292;
+constexpr std::int32_t kJobDisplayKind = 3;
+constexpr std::int32_t kNoCompletionKinds[] = {12, 21, 24};
+
+TypeAheadEnvironment typeAhead;
+
+std::int16_t NativeWordAt(const void* block, std::int32_t offset) {
+  std::int16_t value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(block) + offset, sizeof value);
+  return value;
+}
+
+// The completion of the typed text for the field's prompt; empty when none.
+sys::CString CompletionForPrompt(std::int32_t prompt, const sys::CString& typed) {
+  if (prompt == kJobPrompt) return typeAhead.completion(kJobDisplayKind, kJobList, typed);
+  if (prompt >= kJobPrompt) return sys::CString();
+  void* description = GetResource(MakeResType("Ints"), kFieldDescriptionBase + prompt);
+  if (description == nullptr) return sys::CString();
+  sys::CString completion;
+  if (GetHandleSize(description) >= kFieldDescriptionSize) {
+    const std::int16_t kind = NativeWordAt(description, kDescriptionKindOffset);
+    const std::int16_t list = NativeWordAt(description, kDescriptionListOffset);
+    bool completes = true;
+    for (std::int32_t k : kNoCompletionKinds) completes = completes && k != kind;
+    if (completes) completion = typeAhead.completion(kind, list, typed);
+  }
+  ReleaseResource(description);
+  return completion;
+}
 constexpr std::int32_t kEditTextLimit = sizeof(AppWindowSlot::savedEditText) - 1;
 constexpr std::int32_t kFocusFrameMargin = 2;
 
@@ -219,7 +255,7 @@ void ShowCurrentFieldEditor() {
       win::SetFocus(slot->editHwnd);
     }
   }
-  if (slot->promptIndex >= 0) {
+  if (slot->promptIndex >= 0 && EditMenuHandle() != nullptr) {
     const sys::CString prompt = GetIndString(kPromptList, slot->promptIndex + 1);
     sys::CString text;
     LoadListStringParams(text, kEditMenuTexts,
@@ -281,8 +317,10 @@ void HandleFieldClick() {
     const FieldEntry& field = slot->fields[i];
     const bool usable = (field.flags & kFieldEnabled) != 0 && (field.flags & kFieldHidden) == 0;
     if (!usable || (editing != 0 && field.id == host)) continue;
+    // A field inside a scrolled area moves with it; list cells are the
+    // list's visible rows and stay where they are.
     win::RECT rect = field.rect;
-    if (field.containerId != 0) {
+    if (field.containerId != 0 && field.id <= kListCellIdBase) {
       for (std::int32_t c = 0; c < slot->controlCount; ++c) {
         const ControlEntry& control = slot->controls[c];
         if ((control.id & ~kControlIdBase) != field.containerId) continue;
@@ -313,6 +351,33 @@ void HandleFieldClick() {
   if (slot->kind == kAnyFieldClickKind) DispatchKindTable6(0, slot->kind);
 }
 
+void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment) { typeAhead = environment; }
+
+std::int32_t TypeAheadComplete(char ch, std::int32_t n) {
+  if (!IsOpenWindowIndex(n) || !IsKeyAllowed(static_cast<std::uint8_t>(ch)) || typeAhead.allowed == nullptr ||
+      typeAhead.completion == nullptr || !typeAhead.allowed(n)) {
+    return 0;
+  }
+  const AppWindowSlot& slot = AppWindows[n];
+  char buffer[sizeof(AppWindowSlot::savedEditText)] = {};
+  win::GetWindowText(slot.editHwnd, buffer, sizeof buffer);
+  const sys::CString typed(buffer);
+  win::DWORD start = 0, end = 0;
+  win::SendMessage(slot.editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                   reinterpret_cast<win::LPARAM>(&end));
+  if (static_cast<std::int32_t>(end) < typed.GetLength()) return 1;
+  if (typed.IsEmpty() || slot.promptIndex < 0) return 1;
+  const sys::CString completion = CompletionForPrompt(slot.promptIndex, typed);
+  if (completion.GetLength() <= typed.GetLength() ||
+      sys::CString(completion.Left(typed.GetLength())).CompareNoCase(typed) != 0) {
+    return 1;
+  }
+  win::SetWindowText(slot.editHwnd, completion.c_str());
+  win::SendMessage(slot.editHwnd, win::EM_SETSEL, static_cast<win::WPARAM>(typed.GetLength()),
+                   static_cast<win::LPARAM>(-1));
+  return 1;
+}
+
 void SubclassFieldEditor(win::HWND edit) {
   if (edit == nullptr || win::GetProp(edit, kPreviousProcProperty) != nullptr) return;
   const win::LONG_PTR previous = win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(FieldEditProc));
@@ -326,6 +391,10 @@ win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     win::SetWindowLongPtr(hwnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
     win::RemoveProp(hwnd, kPreviousProcProperty);
   }
-  return previous != nullptr ? win::CallWindowProc(previous, hwnd, message, wParam, lParam)
-                             : win::DefWindowProc(hwnd, message, wParam, lParam);
+  const win::LRESULT result = previous != nullptr ? win::CallWindowProc(previous, hwnd, message, wParam, lParam)
+                                                  : win::DefWindowProc(hwnd, message, wParam, lParam);
+  if (message == win::WM_CHAR && static_cast<unsigned char>(wParam) >= ' ') {
+    TypeAheadComplete(static_cast<char>(wParam), FindWindowByHwnd(win::GetParent(hwnd)));
+  }
+  return result;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sys/cstring.h"
 #include "win/window.h"
 
 constexpr std::int32_t kCommitField = 0;
@@ -40,3 +41,18 @@ extern win::POINT LastMousePosition;
 // destroyed.
 win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 void SubclassFieldEditor(win::HWND edit);
+
+// What type-ahead completion asks of the record lists, which live above the
+// window manager: whether the window completes at all, and the display
+// text (by display kind) of the first record of a list whose text begins
+// with the typed text (empty when none).
+struct TypeAheadEnvironment {
+  bool (*allowed)(std::int32_t window) = nullptr;
+  sys::CString (*completion)(std::int32_t displayKind, std::int32_t listNumber, const sys::CString& typed) = nullptr;
+};
+void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment);
+// After a character was typed into the EDIT control of window n: completes
+// the text from the field's record list, the completion selected so that
+// the next character replaces it. 0 when the window or the character does
+// not complete, else 1.
+std::int32_t TypeAheadComplete(char ch, std::int32_t n);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
+#include "core/port_text_style.h"
 #include "core/toolbox_windows.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -16,6 +18,7 @@
 #include "win/focus.h"
 #include "win/messages.h"
 #include "windows/class_factory.h"
+#include "windows/window_decorations.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
@@ -326,16 +329,7 @@ std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t /*sameCell*/) 
   }
   const std::int32_t saved = CurrentWindow;
   SelectWindowPort(n);
-  win::RECT rect = field.rect;
-  const std::int32_t control = ListControlOfCell(field.id);
-  if (control != 0) {
-    const std::int32_t list = FindListControlIndex(control, n);
-    if (list >= 0) {
-      const ControlEntry& entry = slot.controls[list];
-      win::OffsetRect(&rect, 0, -entry.firstRow * entry.rowHeight);
-    }
-  }
-  DrawFieldFocus(&rect, FieldType(field));
+  DrawFieldFocus(&field.rect, FieldType(field));
   SelectWindowPort(saved);
   return 1;
 }
@@ -559,4 +553,25 @@ std::int32_t HandleOperatorKey(const KeyEvent& key) {
   }
   PostAppEvent(kOpenKindForValueQueue, popupKind, (CurrentWindow << 16) | static_cast<unsigned char>(ch));
   return 1;
+}
+
+win::RECT MeasureCentredText(const win::RECT& rect, const char* text) {
+  win::RECT box{};
+  CenterTextInRect(&rect, &box, text);
+  return box;
+}
+
+void DrawFieldFrameWithText(const win::RECT& rect, std::int32_t bottom, const char* text, bool bold) {
+  win::RECT r = rect;
+  win::InflateRect(&r, -2, -4);
+  r.bottom = bottom + (bold ? 2 : 0);
+  win::RECT frame = r;
+  if (text == nullptr || text[0] == '\0') {
+    win::InflateRect(&frame, -1, -1);
+  } else {
+    if (bold) TextFace(kStyleBold);
+    frame = MeasureCentredText(r, text);
+    if (bold) TextFace(0);
+  }
+  DrawFieldFocus(&frame, 0);
 }

@@ -106,3 +106,12 @@ std::int32_t IsOperatorKeyField();
 // 1 when the key was an operator key and has been handled: in a date entry
 // "+" and "-" step the date by a day; other operators open the pop-up.
 std::int32_t HandleOperatorKey(const KeyEvent& key);
+
+// The bounding box of the text centred in the rectangle, on the current
+// port.
+win::RECT MeasureCentredText(const win::RECT& rect, const char* text);
+// The focus frame around a caption: the rectangle inset by 2 across and 4
+// down, its bottom at bottom (2 lower when bold), the frame around the
+// centred text (measured bold when bold), or around the whole rectangle
+// inset by 1 when the text is empty.
+void DrawFieldFrameWithText(const win::RECT& rect, std::int32_t bottom, const char* text, bool bold);

@@ -8,7 +8,10 @@
 #include "core/memory.h"
 #include "core/resource_layouts.h"
 #include "core/toolbox_windows.h"
+#include "core/drawing_primitives.h"
 #include "win/controls.h"
+#include "win/message_queue.h"
+#include "win/messages.h"
 #include "win/rects.h"
 #include "win/painting.h"
 #include "win/scrollbars.h"
@@ -234,7 +237,84 @@ void LayoutHorizontalLists() {
   }
 }
 
+constexpr std::int32_t kListTypeCount = 16;
+
+struct CellMarking {
+  CellMarkQuery query;
+  CellMarkHandler handler;
+};
+CellMarking cellMarkings[kListTypeCount] = {};
+
+const CellMarking* MarkingOf(std::int32_t listType) {
+  return listType >= 0 && listType < kListTypeCount ? &cellMarkings[listType] : nullptr;
+}
+
+void ApplyCellMark(const CellMarking* marking, std::int32_t cellId, bool mark) {
+  if (marking != nullptr && marking->handler != nullptr) marking->handler(cellId, mark);
+}
+
+// Waits for the pointer to move or the button to be released, painting
+// meanwhile. The mouse messages the drag makes are taken from the queue
+// (the release stays there for StillDown).
+void WaitForMouseChange() {
+  win::MSG msg;
+  bool taken = false;
+  while (win::PeekMessage(&msg, nullptr, win::WM_MOUSEMOVE, win::WM_LBUTTONDOWN, win::PM_REMOVE)) taken = true;
+  while (win::PeekMessage(&msg, nullptr, win::WM_LBUTTONDBLCLK, win::WM_MOUSEWHEEL, win::PM_REMOVE)) taken = true;
+  while (win::PeekMessage(&msg, nullptr, win::WM_PAINT, win::WM_PAINT, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  if (!taken && StillDown()) win::WaitMessage();
+}
+
 }  // namespace
+
+void SetCellMarkHandlers(std::int32_t listType, CellMarkQuery query, CellMarkHandler handler) {
+  if (listType >= 0 && listType < kListTypeCount) cellMarkings[listType] = {query, handler};
+}
+
+std::int32_t FieldMouseTrack(std::int32_t cellIndex, std::int32_t listType) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || cellIndex < 0 || cellIndex >= slot->fieldCount) return 0;
+  const std::int32_t list = FindListControlIndex(ListControlOfCell(slot->fields[cellIndex].id), CurrentWindow);
+  if (list < 0) return slot->fields[cellIndex].id;
+  CurrentListControl = list;
+  const std::int32_t perRow = slot->controls[list].cellsPerRow > 0 ? slot->controls[list].cellsPerRow : 1;
+  const CellMarking* marking = MarkingOf(listType);
+  const std::int32_t record = slot->fields[cellIndex].value;
+  const bool mark = marking != nullptr && marking->query != nullptr &&
+                    !marking->query(record, slot->fields[cellIndex].id);
+  ApplyCellMark(marking, slot->fields[cellIndex].id, mark);
+  while (StillDown() && ProgramFailureFlag == 0) {
+    slot = CurrentSlot();
+    const ControlEntry& control = slot->controls[list];
+    const FieldEntry& cell = slot->fields[cellIndex];
+    gdi::POINT mouse{};
+    GetMouse(&mouse);
+    std::int32_t next = cellIndex;
+    bool scrolled = false;
+    const std::int32_t below = cellIndex + perRow;
+    const std::int32_t above = cellIndex - perRow;
+    if (mouse.y > cell.rect.bottom + 1 && mouse.y < control.rect.bottom && below < slot->fieldCount &&
+        ListControlOfCell(slot->fields[below].id) == control.id && (slot->fields[below].flags & kFieldEnabled) != 0) {
+      next = below;
+    } else if (mouse.y < cell.rect.top - 1 && mouse.y > control.rect.top && above >= 0 &&
+               ListControlOfCell(slot->fields[above].id) == control.id) {
+      next = above;
+    } else if (mouse.y >= control.rect.bottom && control.rows + control.firstRow < control.rowCount) {
+      ScrollListOfCell(1, cell.id);
+      scrolled = true;
+    } else if (mouse.y <= control.rect.top && control.firstRow > 0) {
+      ScrollListOfCell(0, cell.id);
+      scrolled = true;
+    }
+    if (next != cellIndex || scrolled) {
+      cellIndex = next;
+      ApplyCellMark(marking, CurrentSlot()->fields[cellIndex].id, mark);
+    } else {
+      WaitForMouseChange();
+    }
+  }
+  return CurrentSlot() != nullptr ? CurrentSlot()->fields[cellIndex].id : 0;
+}
 
 std::int32_t FindListControlIndex(std::int32_t controlId, std::int32_t n) {
   if (!IsValidWindowNumber(n)) return -1;

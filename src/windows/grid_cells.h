@@ -66,6 +66,18 @@ void LayoutListsToWindow();
 void RemoveFocusOrderEntry(std::int32_t n, std::int32_t controlId, std::int32_t fieldId);
 void InsertFocusOrderEntry(std::int32_t n, std::int32_t controlId, std::int32_t fieldId, std::int32_t position);
 
+// Cell tracking: the window kinds that own a list type (check lists of
+// forms, reports, payroll categories and others) register whether a
+// record is marked and what marking a cell does.
+using CellMarkQuery = bool (*)(std::int32_t recordId, std::int32_t cellId);
+using CellMarkHandler = void (*)(std::int32_t cellId, bool mark);
+void SetCellMarkHandlers(std::int32_t listType, CellMarkQuery query, CellMarkHandler handler);
+// While the mouse button is held after a click on the cell at cellIndex,
+// marks (or unmarks, when its record was marked) every cell the pointer
+// crosses in its column, scrolling the list at its edges; answers the id of
+// the cell where the drag ended.
+std::int32_t FieldMouseTrack(std::int32_t cellIndex, std::int32_t listType);
+
 // Moves the edit to the next (or previous) clickable, enabled field with an
 // id in [lowId, highId], wrapping; only while a navigation key is handled
 // and no edit was refused.

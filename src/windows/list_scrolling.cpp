@@ -40,17 +40,15 @@ bool IsGridKind(std::int32_t kind) {
   return false;
 }
 
-// The focus frame of the focused cell when it belongs to the list, drawn
-// at the list's current scroll position.
+// The focus frame of the focused cell when it belongs to the list (cells
+// are the list's visible rows: they stay in place while the rows scroll).
 bool ToggleFocusedCellFrame(const AppWindowSlot& slot, const ControlEntry& control) {
   if (ControlType(control) != kListType || slot.focusKind != kFocusKindListCell) return false;
   const std::int32_t k = ((control.id & ~kControlIdBase) - 1) / 8;
   if (slot.focusFieldId < 4001 * k || slot.focusFieldId > 4001 * k + 4000) return false;
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     if (slot.fields[i].id != slot.focusFieldId) continue;
-    win::RECT rect = slot.fields[i].rect;
-    win::OffsetRect(&rect, 0, -control.firstRow * control.rowHeight);
-    DrawFieldFocus(&rect, FieldType(slot.fields[i]));
+    DrawFieldFocus(&slot.fields[i].rect, FieldType(slot.fields[i]));
     return true;
   }
   return false;

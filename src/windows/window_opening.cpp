@@ -24,6 +24,7 @@
 #include "windows/field_editing.h"
 #include "windows/field_link_index.h"
 #include "windows/field_state.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/tooltips.h"
 #include "windows/window_controller.h"
@@ -612,7 +613,12 @@ std::int32_t OpenAppWindow(std::int32_t kind, std::int32_t resourceId) {
     std::int32_t loaded = LoadWindowLayout(resourceId);
     if (loaded != 0 && HasScrollBars(hwnd) && !AddWindowScrollAreas()) loaded = 0;
     if (loaded == 0) return FailOpen(index);
+    for (CurrentListControl = 0; CurrentListControl < AppWindows[index].controlCount; ++CurrentListControl) {
+      ComputeListLimits();
+      ComputeGridLimits();
+    }
     RunPostLoadProcedure(AppWindows[index]);
+    LayoutListsToWindow();
     if (kind == kFormDesignerKind && !IsDialogStyleWindow(hwnd)) {
       auto* tips = new ToolTip();
       delete AppWindows[index].tooltips;

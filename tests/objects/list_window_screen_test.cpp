@@ -231,6 +231,8 @@ TEST_F(ListWindowScreenTest, KeysWheelAndBarMoveThroughThreeHundredRecords) {
   HandleListScrollBar(FindChildWindowById(kControlIdBase + 9, 0), win::SB_THUMBPOSITION, 150);
   EXPECT_EQ(controller->TopRow(), 150);
   EXPECT_EQ(controller->RecordIdAtVisibleRow(0), RecordListBlock(kList)[150]);
+  ClickAt(4002);  // the second visible row, wherever the list stands
+  EXPECT_EQ(controller->CurrentRow(), 151);
   Picture("list_scrolled.png");
 
   // The window opened with its edit on the Name field, its first edit field;

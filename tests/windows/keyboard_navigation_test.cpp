@@ -40,6 +40,7 @@ enum class Input { kText, kAmount, kDate, kNumber, kPercent };
 std::map<std::int32_t, Input> inputs;
 std::map<std::int32_t, std::string> stored;
 std::vector<std::int32_t> clicks;
+std::int32_t namePrompt = -1;
 
 void ApplyFilter(Input input) {
   switch (input) {
@@ -61,6 +62,7 @@ void FieldProcedure(std::int32_t mode) {
   if (mode == kStartEdit) {
     EditString = stored[field].c_str();
     ApplyFilter(inputs[field]);
+    if (field == kName) CurrentSlot()->promptIndex = namePrompt;
     return;
   }
   if (inputs[field] == Input::kAmount && ParsedNumberValue > 1000) {
@@ -87,6 +89,7 @@ class NavigationTest : public WindowTest {
     inputs = {{kName, Input::kText}, {kAmount, Input::kAmount}, {kDate, Input::kDate}};
     stored = {{kName, "Acme"}, {kAmount, "12.50"}, {kDate, "1/1/2024"}};
     clicks.clear();
+    namePrompt = -1;
     WindowProcRegistry_Destruct();
     RegisterKindProc(9, kKind, FieldProcedure);
     RegisterKindProc(6, kKind, FieldHit);
@@ -99,6 +102,7 @@ class NavigationTest : public WindowTest {
   void TearDown() override {
     ProgramFailureFlag = 0;
     NavigationState = kNavigationNone;
+    SetTypeAheadEnvironment({});
     WindowTest::TearDown();
   }
   static AppWindowSlot& Slot() { return AppWindows[0]; }
@@ -262,6 +266,36 @@ TEST_F(NavigationTest, OperatorKeysStepADateOrOpenThePopUps) {
   ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 188);
   ClearAppEventQueues();
+}
+
+// The field's prompt names record list 22 of card names (display kind 4).
+sys::CString CardNameCompletion(std::int32_t kind, std::int32_t list, const sys::CString& typed) {
+  if (kind != 4 || list != 22) return sys::CString();
+  for (const char* name : {"Abbot", "Able"}) {
+    if (sys::CString(name).Left(typed.GetLength()).CompareNoCase(typed) == 0) return sys::CString(name);
+  }
+  return sys::CString();
+}
+
+TEST_F(NavigationTest, TypedLettersCompleteFromTheFieldsListWithTheRestSelected) {
+  SetTypeAheadEnvironment({[](std::int32_t) { return true; }, CardNameCompletion});
+  namePrompt = 0;
+  ClickField(kName);
+  Type("Ab");
+  EXPECT_EQ(EditText(), "Abbot");
+  std::int32_t start = 0, end = 0;
+  GetEditSelection(&start, &end, 0);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
+  Type("l");  // replaces the completion
+  EXPECT_EQ(EditText(), "Able");
+  GetEditSelection(&start, &end, 0);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 4);
+  // Only with the caret at the end.
+  win::SendMessage(Slot().editHwnd, win::EM_SETSEL, 0, 0);
+  Type("a");
+  EXPECT_EQ(EditText(), "aAble");
 }
 
 TEST_F(NavigationTest, FocusOrderAccessorsWrapAndAnEmptyListIsMarked) {

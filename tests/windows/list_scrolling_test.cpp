@@ -2,15 +2,20 @@
 // with the rows (steps for very long lists, a disabled bar for a list that
 // fits), scrolling that redraws only the rows that came into view, the
 // list's scroll bar, the wheel, and laying a list out to a taller window
-// (new cells continue the list's ids, are linked and join the focus order).
+// (new cells continue the list's ids, are linked and join the focus order);
+// and the window's labels drawn where their alignment puts them.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "win/headless.h"
+#include "win/input.h"
 #include "win/messages.h"
+#include "win/painting.h"
 #include "win/scrollbars.h"
 #include "window_test_support.h"
+#include "windows/display_items.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/list_scrolling.h"
@@ -140,6 +145,84 @@ TEST_F(ListScrollingTest, ATallerWindowGrowsTheListByWholeRowsOfCells) {
   LayoutListsToWindow();
   EXPECT_EQ(FindFieldIndexById(4003, 0), -1);
   EXPECT_EQ(w.focusOrderCount, focusEntries - 1);
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// Dark pixels of the window in columns [left, right) of the rectangle.
+int DarkPixels(win::HWND hwnd, const win::RECT& r, int left, int right) {
+  int dark = 0;
+  for (int x = left; x < right; ++x) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      if ((win::headless::GetWindowPixel(hwnd, {x, y}) & 0xFF) < 0x80) ++dark;
+    }
+  }
+  return dark;
+}
+
+TEST_F(WindowTest, LabelsAreDrawnWhereTheirAlignmentPutsThem) {
+  ASSERT_EQ(OpenAppWindow(kTestKind, kTestWindow), 1);
+  Pump();
+  const AppWindowSlot& w = AppWindows[0];
+  gdi::HDC dc = win::GetDC(w.hwnd);
+  for (std::int32_t i = 0; i < w.itemCount; ++i) {
+    gdi::FillRect(dc, &w.items[i].rect, static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::WHITE_BRUSH)));
+  }
+  win::ReleaseDC(w.hwnd, dc);
+  CurrentWindow = 0;
+  SelectWindowPort(0);
+  DrawDisplayItems();
+  const win::RECT name = w.items[0].rect;  // "Name", left-aligned
+  const win::RECT lines = w.items[5].rect;  // "Lines", right-aligned
+  const int third = (name.right - name.left) / 3;
+  EXPECT_GT(DarkPixels(w.hwnd, name, name.left, name.left + third), 0);
+  EXPECT_EQ(DarkPixels(w.hwnd, name, name.right - third, name.right), 0);
+  EXPECT_EQ(DarkPixels(w.hwnd, lines, lines.left, lines.left + third), 0);
+  EXPECT_GT(DarkPixels(w.hwnd, lines, lines.right - third, lines.right), 0);
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+constexpr std::int32_t kCheckListType = 1;
+std::vector<std::pair<std::int32_t, bool>> marks;
+
+TEST_F(ListScrollingTest, DraggingFromAMarkedCellUnmarksEveryCellItCrosses) {
+  marks.clear();
+  SetCellMarkHandlers(
+      kCheckListType, [](std::int32_t record, std::int32_t) { return record != 0; },
+      [](std::int32_t cell, bool mark) { marks.emplace_back(cell, mark); });
+  SetControlData(9, 4);  // one row more than the list shows
+  AppWindowSlot& w = AppWindows[0];
+  for (std::int32_t id = 4001; id <= 4003; ++id) w.fields[FindFieldIndexById(id, 0)].value = id;
+  auto at = [&](std::int32_t y) {
+    win::POINT p{w.fields[FindFieldIndexById(4001, 0)].rect.left + 5, y};
+    win::ClientToScreen(w.hwnd, &p);
+    return p;
+  };
+  const win::RECT first = GetFieldRectById(4001, 0);
+  const std::int32_t row = List().rowHeight;
+  win::headless::InjectMouseMove(at(first.top + 4));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseMove(at(first.top + 4 + row), 20);
+  win::headless::InjectMouseMove(at(first.top + 4 + 2 * row), 40);
+  win::headless::InjectMouseMove(at(List().rect.bottom + 6), 60);
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false, 80);
+  CurrentWindow = 0;
+  SelectWindowPort(0);
+  EXPECT_EQ(FieldMouseTrack(FindFieldIndexById(4001, 0), kCheckListType), 4003);
+  const std::vector<std::pair<std::int32_t, bool>> expected = {{4001, false}, {4002, false}, {4003, false}, {4003, false}};
+  EXPECT_EQ(marks, expected);
+  EXPECT_EQ(List().firstRow, 1);
+  SetCellMarkHandlers(kCheckListType, nullptr, nullptr);
+  PumpAsMainLoop();
 }
 
 }  // namespace

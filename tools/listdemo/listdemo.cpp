@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "core/drawing_port.h"
@@ -42,6 +43,7 @@
 #include "windows/grid_cells.h"
 #include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 
 namespace {
@@ -54,7 +56,8 @@ constexpr std::int16_t kRecordIndex = 3;
 constexpr int kValueOffset = 16;
 constexpr std::uint32_t kRecords = 300;
 
-std::string nameText = "Smith";
+// The texts of the window's plain fields, by field id.
+std::map<std::int32_t, std::string> fieldTexts = {{1, "Smith"}, {2, "12.50"}, {3, "5/6/24"}};
 
 void InvalidateList() {
   AppWindowSlot* slot = CurrentSlot();
@@ -94,12 +97,12 @@ class DemoListController : public ListWindowController {
     return 1;
   }
   std::int32_t OnFieldEditBegin(sys::CString& /*text*/) override {
-    EditString = nameText.c_str();
+    EditString = fieldTexts[CurrentSlot()->editFieldId].c_str();
     AllowTextKeys(20);
     return 1;
   }
   std::int32_t OnFieldEditEnd(std::int32_t /*failure*/) override {
-    nameText = EditString.c_str();
+    fieldTexts[CurrentSlot()->editFieldId] = EditString.c_str();
     return 1;
   }
 };
@@ -148,8 +151,14 @@ void Paint(win::HWND hwnd, gdi::HDC dc) {
   DrawDisplayItems();
   SetPortHeldDC(hwnd, nullptr);
   CurrentWindow = current;
-  win::RECT name = slot.fields[0].rect;
-  gdi::DrawText(dc, (" " + nameText).c_str(), -1, &name, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  for (const auto& [id, text] : fieldTexts) {
+    const std::int32_t field = FindFieldIndexById(id, index);
+    if (field < 0) continue;
+    win::RECT r = slot.fields[field].rect;
+    gdi::DrawText(dc, (" " + text + " ").c_str(), -1, &r,
+                  ((slot.fields[field].flags & kFieldAlignmentMask) != 0 ? gdi::DT_RIGHT : gdi::DT_LEFT) |
+                      gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  }
   gdi::DeleteObject(fill);
   gdi::DeleteObject(band);
 }
