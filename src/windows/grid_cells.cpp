@@ -180,6 +180,46 @@ void MoveBelowLists(std::int32_t left, std::int32_t right, std::int32_t oldBotto
   }
 }
 
+// Moves down by dy the fields, items and child controls a window names in
+// its move-down lists, and stretches the fields and items named there.
+void ApplyMoveDownLists(std::int32_t dy, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  auto words = [&](MoveList list, std::size_t size) {
+    void* block = slot->moveDownLists[list];
+    return block == nullptr ? 0 : static_cast<std::int32_t>(GetHandleSize(block) / static_cast<std::int32_t>(size));
+  };
+  const auto* moveFields = static_cast<const std::int16_t*>(slot->moveDownLists[kMoveFields]);
+  for (std::int32_t k = 0; k < words(kMoveFields, 2); ++k) {
+    const std::int32_t i = FindFieldIndexById(moveFields[k], CurrentWindow);
+    if (i >= 0) MoveFieldTo(i, slot->fields[i].rect.top + dy, slot->fields[i].rect.left, change);
+  }
+  const auto* stretchFields = static_cast<const std::int16_t*>(slot->moveDownLists[kStretchFields]);
+  for (std::int32_t k = 0; k < words(kStretchFields, 2); ++k) {
+    const std::int32_t i = FindFieldIndexById(stretchFields[k], CurrentWindow);
+    if (i >= 0) SetFieldBottom(i, slot->fields[i].rect.bottom + dy, slot->fields[i].rect.right, change);
+  }
+  const auto* moveItems = static_cast<const std::int16_t*>(slot->moveDownLists[kMoveItems]);
+  for (std::int32_t k = 0; k < words(kMoveItems, 2); ++k) {
+    const std::int32_t i = moveItems[k];
+    if (i >= 0 && i < slot->itemCount) MoveItemTo(i, slot->items[i].rect.top + dy, slot->items[i].rect.left, change);
+  }
+  const auto* stretchItems = static_cast<const std::int16_t*>(slot->moveDownLists[kStretchItems]);
+  for (std::int32_t k = 0; k < words(kStretchItems, 2); ++k) {
+    const std::int32_t i = stretchItems[k];
+    if (i < 0 || i >= slot->itemCount) continue;
+    Union(change, slot->items[i].rect);
+    slot->items[i].rect.bottom += dy;
+    Union(change, slot->items[i].rect);
+  }
+  const auto* children = static_cast<const std::int32_t*>(slot->moveDownLists[kMoveChildren]);
+  for (std::int32_t k = 0; k < words(kMoveChildren, 4); ++k) {
+    win::HWND child = ChildById(children[k]);
+    if (child == nullptr) continue;
+    const win::RECT r = ChildRectInParent(child);
+    MoveChildControl(children[k], r.top + dy, r.left);
+  }
+}
+
 void LayoutVerticalLists() {
   AppWindowSlot* slot = CurrentSlot();
   win::RECT client{};
@@ -210,7 +250,13 @@ void LayoutVerticalLists() {
     any = true;
   }
   if (!any) return;
-  if (newBottom != oldBottom) MoveBelowLists(left, right, oldBottom, newBottom - oldBottom, &change);
+  if (newBottom != oldBottom) {
+    if (slot->moveDown != 0) {
+      ApplyMoveDownLists(newBottom - oldBottom, &change);
+    } else {
+      MoveBelowLists(left, right, oldBottom, newBottom - oldBottom, &change);
+    }
+  }
   RelinkFields();
   if (win::IsRectEmpty(&change) == 0) InvalidateInWindow(change);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/memory.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/messages.h"
@@ -41,6 +42,11 @@ class ListScrollingTest : public WindowTest {
     ASSERT_NE(bar_, nullptr);
   }
   static ControlEntry& List() { return AppWindows[0].controls[0]; }
+  static win::RECT ChildRect(std::int32_t id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, 0), &r);
+    return r;
+  }
   win::HWND bar_ = nullptr;
 };
 
@@ -138,6 +144,26 @@ TEST_F(ListScrollingTest, ATallerWindowGrowsTheListByWholeRowsOfCells) {
   ASSERT_EQ(FieldLinkFind(2101, &position), 1);
   LinkEntryPairs(kWindowLinks, position, &count);
   EXPECT_EQ(count, 1 + rows);  // the Name field and every cell
+
+  // A window with move-down lists moves what they name, and nothing else.
+  List().minRows = 2;
+  List().maxRows = 2;
+  LayoutListsToWindow();
+  const std::int32_t nameTop = GetFieldRectById(1, 0).top;
+  const win::RECT cancelBefore = ChildRect(16384);
+  const win::RECT recordBefore = ChildRect(16385);
+  w.moveDown = 1;
+  NewZeroedBlock(&w.moveDownLists[kMoveFields], 2);
+  static_cast<std::int16_t*>(w.moveDownLists[kMoveFields])[0] = 1;
+  NewZeroedBlock(&w.moveDownLists[kMoveChildren], 4);
+  static_cast<std::int32_t*>(w.moveDownLists[kMoveChildren])[0] = 16385;
+  List().minRows = 4;
+  List().maxRows = 4;
+  LayoutListsToWindow();
+  EXPECT_EQ(GetFieldRectById(1, 0).top, nameTop + 2 * List().rowHeight);
+  EXPECT_EQ(ChildRect(16385).top, recordBefore.top + 2 * List().rowHeight);
+  EXPECT_EQ(ChildRect(16384).top, cancelBefore.top);
+  w.moveDown = 0;
 
   // Shrinking again removes the added rows and their focus entries.
   List().minRows = 2;
