@@ -1,7 +1,12 @@
 // The controller base of the windows that show one numbered record list in
 // their list control 9: one row per record id of the list, a current row and
-// a selected record that move together, selection by keys and scrolling, and
-// opening the selected record in the kind's detail window.
+// a selected record that move together, the row mark, selection by clicks
+// and keys, scrolling, opening the selected record in the kind's detail
+// window and handing it back to the window that opened the list.
+//
+// Cells are the fields 4001 and up, row-major with the window's column
+// count per row; each cell's value word holds its row's record id, 0 for an
+// empty row. The mark column (by default the last) carries the row mark.
 #pragma once
 
 #include <cstdint>
@@ -18,46 +23,95 @@ constexpr std::int32_t kKeyDown = 0x128;
 
 class ListWindowController : public WindowController {
  public:
-  ListWindowController(std::int32_t listNumber, std::int32_t detailKind);
+  ListWindowController(std::int32_t kind, std::int32_t listNumber, std::int32_t detailKind,
+                       std::int32_t firstFieldId = 0, std::int32_t lastFieldId = 0, std::int16_t recordType = 0);
 
   std::int32_t OnOpen() override { return OpenList(-1); }
-  std::int32_t OnOpenWithRecord(std::int32_t listNumber, std::int32_t /*flag*/) override { return OpenList(listNumber); }
-  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnOpenWithRecord(std::int32_t listNumber, std::int32_t /*doOpen*/) override {
+    return OpenList(listNumber);
+  }
+  std::int32_t LoadFieldText(std::int32_t fieldIndex, const sys::CString& text) override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t Revert() override;
   std::int32_t OnFocusOutOfView() override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnPolygonButtonHit(std::int32_t fieldIndex) override;
+  std::int32_t OnButtonHit(std::int32_t id) override;
+  std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
+  std::int32_t UpdateControlState(win::HWND control, std::int32_t flag) override;
+  std::int32_t CurrentRecordId() override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override { return ClickRow(fieldId, 0); }
+  std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
+  std::int32_t OnKey(KeyEvent key) override { return OnKey(key.character); }
+  std::int32_t ListFilterValue() override { return filterShown_; }
 
   // 1 for the keys handled (Page Up/Down, End, Home, Up, Down), else 0.
   virtual std::int32_t OnKey(std::int32_t code);
-  std::int32_t OnKey(KeyEvent key) override { return OnKey(key.character); }
   // Whether id is now the selected record.
   virtual bool SelectRecord(std::int32_t id);
+  virtual std::int32_t MarkCellOfRow(std::int32_t visibleRow);
+  virtual std::int32_t FocusCellOfRow(std::int32_t visibleRow);
   virtual std::int32_t SelectRow(std::int32_t row, bool scroll);
+  virtual std::int32_t SelectVisibleRow(std::int32_t visibleRow);
+  virtual std::int32_t MarkColumn() { return LastColumn(); }
+  virtual std::int32_t LastColumn();
+  virtual std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend);
+  virtual std::int32_t TogglesMark() { return 0; }
+  virtual void SetCellState(std::int32_t fieldIndex, std::int32_t enable, std::int32_t force, std::int32_t recordId);
+  virtual std::int32_t IsColumnEnabled(std::int32_t column);
+  virtual std::int32_t IsCellChecked(std::int32_t /*recordId*/, std::int32_t /*cellId*/) { return 0; }
+  virtual std::int32_t SetCellChecked(std::int32_t /*recordId*/, std::int32_t /*cellId*/, std::int32_t /*checked*/) {
+    return 0;
+  }
+  virtual std::int32_t IgnoresDoubleClick(std::int32_t /*column*/) { return 0; }
+  virtual void OnEditStateChanged(std::int32_t /*state*/) {}
+  virtual std::int32_t IsColumnHighlighted(std::int32_t /*column*/) { return 0; }
+  virtual std::int32_t IsCheckColumn(std::int32_t /*column*/) { return 0; }
+  // Draws the rows first to last (visible-row indexes); the default draws
+  // the column lines and the mark of the current row.
+  virtual void DrawRows(std::int32_t first, std::int32_t last);
   virtual std::int32_t OpenSelected();
 
   std::int32_t OpenList(std::int32_t listNumber);
-  std::int32_t CurrentRecordId() const;
   std::int32_t RecordIdAtVisibleRow(std::int32_t visibleRow) const;
   std::int32_t CurrentVisibleRow() const;
+  std::int32_t VisibleRowOfCell(std::int32_t cellId) const;
   std::int32_t FindRowOfRecord(std::int32_t id) const;
   bool IsListRowVisible(std::int32_t row) const;
+  void MarkCell(std::int32_t cellId);
+  void UnmarkCell(std::int32_t cellId);
   void ScrollRowIntoView(std::int32_t row);
   std::int32_t MaxTopRow() const;
   bool HandSelectedToOpener();
+  void DrawColumnLines();
+  void TrackCheckColumn(std::int32_t cellId);
+  void DrawCellCheck(std::int32_t cellId, std::int32_t checked);
 
   std::int32_t SelectedRecord() const { return selectedRecord_; }
   std::int32_t CurrentRow() const { return currentRow_; }
   std::int32_t ListNumber() const { return listNumber_; }
   std::int32_t TopRow() const;
+  std::int32_t VisibleRows() const;
+  std::int32_t ExtraEnabledColumn() const { return extraEnabledColumn_; }
+  void SetExtraEnabledColumn(std::int32_t column) { extraEnabledColumn_ = column; }
 
  private:
   std::int32_t RowCount() const;
-  std::int32_t VisibleRows() const;
   std::int32_t ListRecordCount() const;
   // Sets the top row, clamped to the list; true when it changed.
   bool SetTopRow(std::int32_t top);
+  // Draws the highlight of the current row's mark cell when it is visible.
+  void DrawMark();
 
   std::int32_t selectedRecord_ = 0;
   std::int32_t currentRow_ = -1;
   std::int32_t listNumber_;
   std::int32_t detailKind_;
   std::int32_t openerKind_ = -1;
+  std::int32_t focusColumn_ = 0;
+  std::int32_t extraEnabledColumn_ = -1;
+  std::int32_t filterShown_ = 0;
 };

@@ -124,6 +124,8 @@ void SetFieldCriterion(int i, std::int16_t descriptor, std::int32_t comparison, 
   std::memcpy(criteria[i].operand, operand8, sizeof criteria[i].operand);
 }
 
+int CriteriaCount() { return criteriaCount; }
+
 void SetCriteriaCount(int count) { criteriaCount = count < 0 ? 0 : (count > kFieldCriterionCount ? kFieldCriterionCount : count); }
 
 void ReadDescriptorField(const std::uint8_t* record, std::int32_t recordId, int descriptor, std::uint8_t* out) {

@@ -50,6 +50,7 @@ void SetFieldDescriptor(int i, std::int16_t recordType, std::int16_t parent, std
                         std::int32_t kind);
 void SetFieldCriterion(int i, std::int16_t descriptor, std::int32_t comparison, const void* operand8);
 void SetCriteriaCount(int count);
+int CriteriaCount();
 bool RecordMatchesCriteria(std::int32_t recordId);
 // Zero-fills out (8 bytes, or 256 for text kinds) and reads the field;
 // record may be null, then the descriptor's record is used and released.

@@ -126,7 +126,10 @@ void ScrollListControl(win::HWND bar, std::int32_t code) {
     if (list.rowHeight > 0) {
       std::int32_t fit = (list.rowHeight + uncoveredExtent - 1) / list.rowHeight;
       if (fit > list.rows) fit = list.rows;
-      const std::int32_t delta = position - old;
+      // The kind draws the first n rows for n >= 0 and the last -n rows for
+      // n < 0: rows that came in at the top when scrolling back, at the
+      // bottom when scrolling on.
+      const std::int32_t delta = old - position;
       rows = delta > 0 ? (delta < fit ? delta : fit) : (delta > -fit ? delta : -fit);
     }
     if (toggled) ToggleFocusedCellFrame(*slot, list);

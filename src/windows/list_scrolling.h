@@ -13,7 +13,9 @@
 //  2. The new first row lies in [lowerBoundFactor * scrollStep, rowCount -
 //     rows]; a scroll that does not move does nothing.
 //  3. The kind's row-drawing procedure (table 7) gets the signed number of
-//     rows that came into view: positive at the bottom, negative at the top.
+//     rows that came into view: positive at the top (the first rows),
+//     negative at the bottom (the last rows), as the list controllers'
+//     LoadList takes it.
 #pragma once
 
 #include <cstdint>

@@ -53,7 +53,7 @@ void InvalidateList() {
 // field.
 class TestListController : public ListWindowController {
  public:
-  TestListController() : ListWindowController(kList, kDetailKind) {}
+  TestListController() : ListWindowController(kListKind, kList, kDetailKind) {}
   std::int32_t AcceptsKeys(std::int32_t ask) override { return ask == 1 ? 1 : 0; }
   std::int32_t LoadList(std::int32_t /*rows*/) override {
     InvalidateList();
@@ -235,8 +235,12 @@ TEST_F(ListWindowScreenTest, KeysWheelAndBarMoveThroughThreeHundredRecords) {
   EXPECT_EQ(controller->CurrentRow(), 151);
   Picture("list_scrolled.png");
 
+  // The window opened with its edit on the Name field, its first edit field;
+  // a click puts the caret into it, and the whole text is selected to be
+  // typed over.
   ClickAt(kNameField);
   ASSERT_EQ(AppWindows[0].editFieldId, kNameField);
+  win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
   win::headless::TypeText("Smithson");
   PumpAsMainLoop();
   Picture("list_field_edit.png");

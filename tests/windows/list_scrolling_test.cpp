@@ -84,8 +84,8 @@ TEST_F(ListScrollingTest, ScrollingRedrawsOnlyTheRowsThatCameIntoView) {
     std::int32_t request, thumb, firstRow, redrawn;
   };
   const Step steps[] = {
-      {win::SB_LINEDOWN, 0, 1, 1}, {win::SB_PAGEDOWN, 0, 4, 3},   {win::SB_THUMBTRACK, 50, 50, 3},
-      {win::SB_LINEUP, 0, 49, -1}, {win::SB_THUMBPOSITION, 99, 97, 3}, {win::SB_LINEDOWN, 0, 97, 0},
+      {win::SB_LINEDOWN, 0, 1, -1}, {win::SB_PAGEDOWN, 0, 4, -3},   {win::SB_THUMBTRACK, 50, 50, -3},
+      {win::SB_LINEUP, 0, 49, 1},   {win::SB_THUMBPOSITION, 99, 97, -3}, {win::SB_LINEDOWN, 0, 97, 0},
   };
   for (const Step& s : steps) {
     redrawnRows.clear();

@@ -72,7 +72,7 @@ void WalkAll(std::int16_t n) {
 
 class DemoListController : public ListWindowController {
  public:
-  DemoListController() : ListWindowController(kList, -1) {}
+  DemoListController() : ListWindowController(kListKind, kList, -1) {}
   std::int32_t AcceptsKeys(std::int32_t ask) override { return ask == 1 ? 1 : 0; }
   std::int32_t LoadList(std::int32_t /*rows*/) override {
     InvalidateList();
