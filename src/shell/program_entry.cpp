@@ -51,6 +51,7 @@
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
 
@@ -107,6 +108,7 @@ void RegisterShellKinds() {
   RegisterKindProc(kOpenProcTable, kCommandCentreKind, OpenCommandCentre);
   RegisterKindProc(kOpenWithValueTable, kCommandCentreKind, OpenCommandCentre);
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
+  SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
 }
 
 void InitApplication() {
@@ -181,6 +183,7 @@ void CloseAllWindows() {
 }
 
 void ShutdownApplication() {
+  SetControllerWindowOpener(nullptr);
   CloseSignOnWindow();
   CloseAboutWindow();
   CloseAllWindows();

@@ -83,7 +83,9 @@ std::int32_t RecordKeyHolder::SetRecordKey(std::int16_t type, std::int32_t id) {
 
 // --- Opening windows of a kind ---------------------------------------------------
 
-void OpenWindowOfKind(std::int32_t kind) {
+namespace {
+
+void OpenWindowFromKindTable(std::int32_t kind) {
   OpenMarkedAlreadyOpen = FindWindowSlot(kind) != -1;
   std::int32_t resourceId = 0;
   if (auto* ids = static_cast<std::int16_t*>(GetResource(MakeResType("Fset"), kKindWindowsResource))) {
@@ -91,6 +93,16 @@ void OpenWindowOfKind(std::int32_t kind) {
     ReleaseResource(ids);
   }
   if (resourceId == 0 || OpenAppWindow(kind, resourceId) == 0) ProgramFailureFlag = 1;
+}
+
+void (*controllerWindowOpener)(std::int32_t) = OpenWindowFromKindTable;
+
+}  // namespace
+
+void OpenControllerWindow(std::int32_t kind) { controllerWindowOpener(kind); }
+
+void SetControllerWindowOpener(void (*opener)(std::int32_t kind)) {
+  controllerWindowOpener = opener != nullptr ? opener : OpenWindowFromKindTable;
 }
 
 bool CanCommitFields() { return ProgramFailureFlag == 0; }
@@ -114,7 +126,7 @@ std::int32_t WindowController::SetRecordId(std::int32_t id) {
 }
 
 std::int32_t WindowController::OnOpen() {
-  OpenWindowOfKind(kind_);
+  OpenControllerWindow(kind_);
   AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && slot->controlCount > 0) {
     const std::int32_t list = FindListControlIndex(kFirstListControlId, CurrentWindow);

@@ -159,10 +159,12 @@ class WindowController : public RecordKeyHolder {
 // reads it).
 extern std::int32_t LastItemHitKind;
 
-// Opens the window of the kind from its window resource (the kind's entry
-// of 'Fset' 1000), or brings the open one to the front; it becomes the
-// current window. Sets the failure flag when the open fails, and
-// OpenMarkedAlreadyOpen when the kind's window was open before the call.
-void OpenWindowOfKind(std::int32_t kind);
+// Opens a controller's window of the kind, or brings the open one to the
+// front; it becomes the current window. Sets the failure flag when the open
+// fails. The program installs its own opener (with the user's restrictions);
+// until then the window comes plainly from the kind's entry of 'Fset' 1000,
+// with OpenMarkedAlreadyOpen telling whether it was open before the call.
+void OpenControllerWindow(std::int32_t kind);
+void SetControllerWindowOpener(void (*opener)(std::int32_t kind));
 // Whether fields can be committed: the failure flag is clear.
 bool CanCommitFields();

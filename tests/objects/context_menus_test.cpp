@@ -93,7 +93,7 @@ class ContextMenusTest : public DataTest {
       for (std::int32_t id : categories) AppendToRecordList(n, id);
     });
     RegisterControllerClass(kCategoriesKind, [](std::int32_t) -> WindowController* {
-      return new ListWindowController(kCategoriesList, kCategoryKind);
+      return new ListWindowController(kCategoriesKind, kCategoriesList, kCategoryKind);
     });
     ASSERT_EQ(OpenAppWindow(kCategoriesKind, window_test::kTestWindow), 1);
     ASSERT_EQ(DispatchKindOpen(kCategoriesKind), 1);
