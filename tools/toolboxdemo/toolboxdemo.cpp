@@ -1,9 +1,11 @@
 // A small program that shows the window manager at work: a frame with the
-// test window kind opened from its resources, an alert with its icon, or a
-// question, from the built resource files beside it.
-//   toolboxdemo [window|alert|question] [picture.png]
+// test window kind opened from its resources, an alert with its icon, a
+// question, or a question dialog run as a dialog object (three answers),
+// from the built resource files beside it.
+//   toolboxdemo [window|alert|question|dialog] [picture.png]
 // With a picture name (headless) it writes the frame, or the alert, to a PNG
 // and ends; without one it runs on the display until the window is closed.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,7 @@
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/timers.h"
+#include "windows/dialog_classes.h"
 #include "windows/dialog_manager.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr std::int32_t kTestWindow = 9990;
 constexpr std::int32_t kTestKind = 29;
+constexpr std::int32_t kThreeWayQuestionDialog = 679;
 const char* picture = nullptr;
 
 // Draws the field regions, list frames and label texts of a window of the
@@ -124,6 +128,10 @@ int main(int argc, char** argv) {
     if (what == "alert") {
       ParamText("The fiscal year has ended. Print your reports before you start the new year.", "", "", "");
       AlertKind1(kMessageAlert);
+    } else if (what == "dialog") {
+      ParamText("Record the changes to this card before you close it?", "", "", "");
+      AlertDialogE question(kThreeWayQuestionDialog);
+      std::printf("answer %d\n", question.Result());
     } else {
       AskQuestion("Do you want to record this transaction", "", "", "", 0, 0, 0, 0, false);
     }
