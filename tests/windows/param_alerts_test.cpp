@@ -1,5 +1,6 @@
 // Parameterised alerts (which alert, which text and pieces, what answer)
-// and the text-style guard on a window's port.
+// the text-style guard on a window's port, and the shell's document
+// opening.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/port_text_style.h"
 #include "window_test_support.h"
 #include "windows/param_alerts.h"
+#include "windows/shell_open.h"
 #include "windows/text_style.h"
 
 namespace window_test {
@@ -139,6 +141,22 @@ TEST_F(ParamAlertTest, TheTextStyleGuardPutsBackOnlyWhatItChanged) {
   EXPECT_EQ(PointsToPixels(10, 96), 13);
   EXPECT_EQ(PointsToPixels(72, 120), 120);
   SetPort(nullptr);
+}
+
+TEST_F(ParamAlertTest, DocumentsOpenThroughTheShellAndFaceNamesAreCut) {
+  ShellOpenFile("");
+  ShellOpenFile(nullptr);
+  EXPECT_TRUE(win::headless::OpenedDocuments().empty());
+  ShellOpenFile("https://example.com/payments");
+  ASSERT_EQ(win::headless::OpenedDocuments().size(), 1u);
+  EXPECT_EQ(win::headless::OpenedDocuments()[0], "https://example.com/payments");
+
+  gdi::HDC dc = win::GetDC(FrameWindow);
+  std::string face = GetTextFaceString(dc, 64);
+  EXPECT_FALSE(face.empty());
+  EXPECT_EQ(GetTextFaceString(dc, 2), face.substr(0, 2));
+  EXPECT_EQ(GetTextFaceString(dc, 0), "");
+  win::ReleaseDC(FrameWindow, dc);
 }
 
 }  // namespace
