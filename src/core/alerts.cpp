@@ -46,6 +46,8 @@ void SetCursorCached(win::HCURSOR cursor) {
   win::SetCursor(cursor);
 }
 
+win::HCURSOR GetCachedCursor() { return lastCursor; }
+
 std::int16_t ShowAlert(std::int16_t alertId, std::int16_t kind) {
   if (quietRun) return 1;
   if (kind < 0 || kind > 3) return 0;

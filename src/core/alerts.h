@@ -61,6 +61,7 @@ void SetDialogItemText(win::HWND dialog, std::int32_t item, const char* text);
 sys::CString GetDialogItemText(win::HWND dialog, std::int32_t item);
 // Sets the cursor only when it is not the last one set here.
 void SetCursorCached(win::HCURSOR cursor);
+win::HCURSOR GetCachedCursor();
 
 // The process command line after the program name; " QUIET" makes a quiet
 // run.

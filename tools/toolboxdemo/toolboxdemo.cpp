@@ -1,11 +1,13 @@
 // A small program that shows the window manager at work: a frame with the
 // test window kind opened from its resources (a right click shows the
-// window's context menu), an alert with its icon, a question, or the date
-// pop-up or the calculator opened below a field of the test window, from the
-// built resource files beside it.
-//   toolboxdemo [window|alert|question|date|calculator] [picture.png]
+// window's context menu), an alert with its icon, a question, a question
+// dialog run as a dialog object (three answers), or the date pop-up or the
+// calculator opened below a field of the test window, from the built
+// resource files beside it.
+//   toolboxdemo [window|alert|question|dialog|date|calculator] [picture.png]
 // With a picture name (headless) it writes the frame, or the alert, to a PNG
 // and ends; without one it runs on the display until the window is closed.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,6 +30,7 @@
 #include "objects/context_menus.h"
 #include "shell/calendar_popup.h"
 #include "windows/control_drawing.h"
+#include "windows/dialog_classes.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
@@ -45,6 +48,7 @@ constexpr std::int32_t kTestKind = 29;
 constexpr std::int32_t kEditingKind = 30;  // the test window with a field procedure
 constexpr std::int32_t kAmountField = 2;
 constexpr std::int32_t kDateField = 3;
+constexpr std::int32_t kThreeWayQuestionDialog = 679;
 const char* picture = nullptr;
 
 // A field procedure for the demo's editing window: the Amount field takes
@@ -180,6 +184,10 @@ int main(int argc, char** argv) {
     if (what == "alert") {
       ParamText("The fiscal year has ended. Print your reports before you start the new year.", "", "", "");
       AlertKind1(kMessageAlert);
+    } else if (what == "dialog") {
+      ParamText("Record the changes to this card before you close it?", "", "", "");
+      AlertDialogE question(kThreeWayQuestionDialog);
+      std::printf("answer %d\n", question.Result());
     } else {
       AskQuestion("Do you want to record this transaction", "", "", "", 0, 0, 0, 0, false);
     }
