@@ -31,6 +31,7 @@ bool TimeBillingAvailable = false;
 namespace {
 
 constexpr std::int16_t kSystemIndex = 2;
+constexpr std::int16_t kUserNameIndex = 3;
 constexpr std::int16_t kSubKindMarker = 1;
 constexpr int kPayrollIdOffsets[7] = {276, 284, 288, 292, 296, 300, 304};
 constexpr std::int16_t kCommandCentreCount = 8;
@@ -466,4 +467,40 @@ std::int32_t CreateUserSettingsRecord(const char* userName) {
   MarkRecordChanged(RecordFieldId(kRecordTypeSystem, 0), id);
   ReleaseRecord(kRecordTypeSystem, id);
   return id;
+}
+
+std::int32_t FindUserRecordByName(const char* userName) {
+  if (!IsCompanyFileOpen()) return 0;
+  std::uint8_t prefix[2 + kUserNameSize] = {};
+  std::memcpy(prefix, &kKindUserSettings, 2);
+  CopyTextToField(prefix + 2, kUserNameSize, userName);
+  return FindRecordId(kRecordTypeSystem, kUserNameIndex, prefix, sizeof prefix, kRelationEqual);
+}
+
+sys::CString GetUserPasswordForm(std::int32_t userId) {
+  std::uint8_t* record = userId == 0 ? nullptr : UseRecord(kRecordTypeSystem, userId);
+  if (record == nullptr) return sys::CString();
+  sys::CString form;
+  if (GetRecordSize(record) >= kUserRecordLength) {
+    const char* text = reinterpret_cast<const char*>(record + kUserPasswordOffset);
+    form = sys::CString(text, static_cast<int>(strnlen(text, kUserPasswordSize - 1)));
+  }
+  ReleaseRecord(kRecordTypeSystem, userId);
+  return form;
+}
+
+bool SetUserPasswordForm(std::int32_t userId, const char* form) {
+  const std::size_t length = std::strlen(form);
+  std::uint8_t* record = userId == 0 ? nullptr : UseRecord(kRecordTypeSystem, userId);
+  if (record == nullptr || length >= kUserPasswordSize) {
+    if (record != nullptr) ReleaseRecord(kRecordTypeSystem, userId);
+    MarkUpdateForAbort();
+    return false;
+  }
+  if (GetRecordSize(record) < kUserRecordLength) ResizeRecordBody(kRecordTypeSystem, userId, &record, kUserRecordLength);
+  std::memset(record + kUserPasswordOffset, 0, kUserPasswordSize);
+  std::memcpy(record + kUserPasswordOffset, form, length);
+  MarkRecordChanged(RecordFieldId(kRecordTypeSystem, 0), userId);
+  ReleaseRecord(kRecordTypeSystem, userId);
+  return true;
 }

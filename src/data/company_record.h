@@ -84,6 +84,16 @@ constexpr int kUserCommandCentreOffset = 520;
 constexpr int kUserLayoutOffset = 524;  // + 2i
 constexpr int kUserNameOffset = 528;
 constexpr int kUserNameSize = 26;
+// The sign-on fields: a disabled word, the user-class word, the day of the
+// last sign-on (field 682) and the stored password form (a NUL-terminated
+// text made by the shell's password hashing; never the password itself).
+constexpr int kUserDisabledOffset = 556;
+constexpr int kUserClassOffset = 558;
+constexpr int kUserLastSignOnOffset = 560;
+constexpr int kUserPasswordOffset = 600;
+constexpr int kUserPasswordSize = 128;
+constexpr std::int32_t kUserRecordLength = kUserPasswordOffset + kUserPasswordSize;
+constexpr std::int32_t kFieldLastSignOn = 682;
 
 // Window-position records: item k holds kinds 71k to 71k + 70.
 constexpr int kWindowKindsPerItem = 71;
@@ -203,3 +213,13 @@ bool GetWindowPositionRect(std::int16_t windowKind, std::uint8_t rect[kWindowRec
 // and gives the new record's id.
 std::int32_t CreateCompanyRecord(std::int16_t lastFiscalMonth, std::int16_t fiscalYear);
 std::int32_t CreateUserSettingsRecord(const char* userName);
+
+// The settings record (kind 52) of the user of that name, found on key
+// index 3; 0 when there is none.
+std::int32_t FindUserRecordByName(const char* userName);
+// The stored password form of a user's record; empty when none is stored.
+sys::CString GetUserPasswordForm(std::int32_t userId);
+// Inside an update: stores a password form (at most kUserPasswordSize - 1
+// characters; a longer one is refused with false and the update marked for
+// abort).
+bool SetUserPasswordForm(std::int32_t userId, const char* form);

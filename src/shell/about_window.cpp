@@ -50,4 +50,9 @@ void CloseAboutWindow() {
   win::HWND closing = aboutWindow;
   aboutWindow = nullptr;
   win::DestroyWindow(closing);
+  // The keyboard goes back to the frame (and through it to the menu bar).
+  if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {
+    win::SetActiveWindow(FrameWindow);
+    win::SetFocus(FrameWindow);
+  }
 }

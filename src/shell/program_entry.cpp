@@ -1,13 +1,12 @@
-// Program entry, the frame and child window procedures, the status bar, the
-// main loop and the menu commands the program has so far.
+// Program entry, start-up and shut-down.
 #include "shell/program_entry.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <ctime>
 
 #include "core/alerts.h"
 #include "core/collation.h"
@@ -24,15 +23,23 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "objects/record_lists.h"
+#include "objects/window_kinds.h"
 #include "shell/about_window.h"
+#include "shell/app_window_proc.h"
+#include "shell/file_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_commands.h"
+#include "shell/sign_on.h"
+#include "shell/sign_on_window.h"
+#include "shell/status_bar.h"
 #include "sys/codepage.h"
 #include "win/accelerators.h"
-#include "win/controls.h"
 #include "win/mdi.h"
-#include "win/menus.h"
-#include "win/message_queue.h"
-#include "win/messagebox.h"
 #include "win/painting.h"
+#include "win/menus.h"
+#include "win/messagebox.h"
 #include "win/program_resources.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
@@ -45,15 +52,17 @@
 
 namespace {
 
-constexpr int kStatusBarHeight = 22;
-constexpr int kFirstChildId = 20806;
 constexpr std::int16_t kTitleString = 261;
 constexpr std::int16_t kHelpPromptString = 1;
 constexpr std::int16_t kMessagesFailedString = 260;
 constexpr std::int16_t kErrorCaptionString = 256;
-constexpr std::int32_t kCommandCentreWindow = 999;
+constexpr std::int32_t kOpenProcTable = 16;
+constexpr std::int32_t kOpenWithValueTable = 1;
+constexpr std::int16_t kCompanyFilesSetupYearMonth = 12;
+constexpr std::int16_t kStartupTextList = 20045;
+constexpr std::int16_t kDefaultExtensionItem = 16;
+constexpr std::int16_t kBangPathItem = 47;
 
-win::HWND statusBar = nullptr;
 bool hiddenRun = false;
 bool dataEngineStarted = false;
 StartupHook startupHook = nullptr;
@@ -64,60 +73,14 @@ std::string StringResource(std::int16_t id) {
   return sys::Utf8FromAnsi(text);
 }
 
-void LayOutFrame(win::HWND frame) {
-  win::RECT r{};
-  win::GetClientRect(frame, &r);
-  int statusTop = r.bottom - kStatusBarHeight;
-  if (statusBar != nullptr) win::MoveWindow(statusBar, 0, statusTop, r.right, kStatusBarHeight, win::TRUE);
-  if (MdiClientWindow != nullptr) win::MoveWindow(MdiClientWindow, 0, 0, r.right, statusTop, win::TRUE);
-}
-
-win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  switch (message) {
-    case win::WM_CREATE: {
-      win::CLIENTCREATESTRUCT ccs{nullptr, kFirstChildId};
-      MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_CLIPCHILDREN | win::WS_VISIBLE,
-                                          0, 0, 0, 0, hwnd, nullptr, nullptr, &ccs);
-      statusBar = win::CreateWindow("static", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER, 0, 0, 0, 0, hwnd,
-                                    nullptr, nullptr, nullptr);
-      return 0;
-    }
-    case win::WM_SIZE:
-      LayOutFrame(hwnd);
-      return 0;
-    case win::WM_COMMAND:
-      DoMenuCommand(static_cast<std::int32_t>(win::LOWORD(wParam)));
-      return 0;
-    case win::WM_CLOSE:
-      QuitFlag = 1;
-      return 0;
-    default:
-      if (message != 0 && message == AppMessage(1)) {
-        ApplyMenuChange(static_cast<std::int32_t>(wParam), lParam);
-        return 0;
-      }
-      return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
-  }
-}
-
-// The child and dialog windows of the table close through their kind.
-win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  bool dialog = IsDialogStyleWindow(hwnd);
-  if (message == win::WM_CLOSE && FindWindowByHwnd(hwnd) != -1) {
-    CloseAppWindow(hwnd);
-    return 0;
-  }
-  return dialog ? win::DefWindowProc(hwnd, message, wParam, lParam)
-                : win::DefMDIChildProc(hwnd, message, wParam, lParam);
-}
-
 bool RegisterAppWindowClasses() {
   win::WNDCLASS frame{0, FrameWndProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, kFrameWindowClass};
   win::WNDCLASS child{0,       AppWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                       nullptr, nullptr,       kChildWindowClass};
   win::WNDCLASS dialog{0,       AppWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                        nullptr, nullptr,       kDialogWindowClass};
-  return win::RegisterClass(&frame) != 0 && win::RegisterClass(&child) != 0 && win::RegisterClass(&dialog) != 0;
+  return win::RegisterClass(&frame) != 0 && win::RegisterClass(&child) != 0 && win::RegisterClass(&dialog) != 0 &&
+         RegisterFrameHelperClasses();
 }
 
 bool CreateFrameWindow(int showCommand) {
@@ -125,26 +88,45 @@ bool CreateFrameWindow(int showCommand) {
   if (QuitFlag != 0) return false;
   std::string title = StringResource(kTitleString);
   FrameWindow = win::CreateWindow(kFrameWindowClass, title.c_str(), win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN,
-                                  0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
+                                  0, 0, 1000, 700, nullptr, win::LoadMenu(nullptr, "ZORVMENU"), nullptr, nullptr);
   if (FrameWindow == nullptr) return false;
-  win::SetMenu(FrameWindow, win::LoadMenu(nullptr, "ZORVMENU"));
+  LayoutStatusBar(FrameWindow, MdiClientWindow, true);
   if (showCommand != 0) win::ShowWindow(FrameWindow, win::SW_SHOWMAXIMIZED);
   win::UpdateWindow(FrameWindow);
   return MdiClientWindow != nullptr;
 }
 
+void OpenCommandCentre(std::int32_t) { OpenWindowOfKind(kCommandCentreKind); }
+
+// The open procedures of the kinds the shell itself provides.
+void RegisterShellKinds() {
+  RegisterKindProc(kOpenProcTable, kCommandCentreKind, OpenCommandCentre);
+  RegisterKindProc(kOpenWithValueTable, kCommandCentreKind, OpenCommandCentre);
+  RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
+}
+
 void InitApplication() {
   CreatePointerBlockList();
   MakeMemoryReserve();
-  GetIntlSettings();
+  SetTodayAndCalendarDate();
+  GetIntlSettings();  // also loads the number texts of the settings list
   BuildCollationTable();
+  RegisterShellKinds();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
   InstallMenuBar();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
+  env.processMultiUserEvents = PreProcessMultiUserEvents;
   SetAppEventEnvironment(env);
+  SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);
+  SetShowFileNameProc([](const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    SetStatusText(1, name.c_str(), true);
+    win::SetWindowText(FrameWindow, (StringResource(kTitleString) + " - " + name).c_str());
+  });
+  if (QuitFlag == 0 && !LoadWindowResourceTable()) QuitFlag = 1;
 }
 
 bool FileExists(const std::string& path) {
@@ -152,97 +134,74 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Opens the company file at path and signs the administrator on.
-bool OpenCompanyAt(const std::string& path) {
-  CompanyFileSpec.SetPath(path.c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  if (OpenCompanyFile() != kOpenDone || !IsCompanyFileOpen()) return false;
-  if (RegisterMultiUserSession(1) != 0) {
-    CloseCompanyFile();
-    return false;
-  }
-  ReloadCompanySettings();
-  CompanyFile.userId = GetUserSettingsRecord();
-  return true;
+// The named company file made absolute, with the default extension added
+// when the name as given does not exist.
+std::string ResolveCompanyPath(const std::string& argument) {
+  std::error_code ignored;
+  std::string path = std::filesystem::absolute(argument, ignored).string();
+  if (FileExists(path)) return path;
+  std::string extension = GetIndString(kStartupTextList, kDefaultExtensionItem).c_str();
+  if (!extension.empty() && extension[0] != '.') extension.insert(0, ".");
+  return path + extension;
 }
 
-void ShowCompanyFileName(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  std::string title = StringResource(kTitleString) + " - " + name;
-  win::SetWindowText(FrameWindow, title.c_str());
-}
-
+// Names the start-up company file and opens its sign-on window; without
+// one the welcome window opens instead.
 void OpenStartupCompanyFile(const std::string& argumentText) {
-  std::string path = argumentText.empty() ? SampleCompanyPath() : argumentText;
-  bool opened = false;
-  if (FileExists(path)) {
-    opened = OpenCompanyAt(path);
-  } else if (argumentText.empty()) {
-    opened = CreateSampleCompanyFile(path);
+  ProgramFailureFlag = 0;
+  std::string path = argumentText.empty() ? SampleCompanyPath() : ResolveCompanyPath(argumentText);
+  if (argumentText.empty() && !FileExists(path) && !CreateSampleCompanyFile(path)) {
+    ShowMessage(("The company file " + path + " could not be made.").c_str());
   }
-  if (!opened) {
-    ShowMessage(("The company file " + path + " could not be opened.").c_str());
+  const bool found = FileExists(path);
+  if (found && IsPathWithoutBang(path.c_str()) == 0) AlertFromStringList(kStartupTextList, kBangPathItem);
+  if (!found || IsPathWithoutBang(path.c_str()) == 0) {
+    CompanyFileSpec.SetPath("");
+    PostAppEvent(kOpenKindQueue, kWelcomeWindowKind);
     return;
   }
-  ShowCompanyFileName(path);
-  OpenAppWindow(kCommandCentreKind, kCommandCentreWindow);
+  CompanyFileSpec.SetPath(path.c_str());
+  if (SignOnUserName.empty()) SignOnUserName = GetLastSignOnUserName();
+  PostAppEvent(kOpenKindQueue, kSignOnWindowKind);
 }
 
 void CloseAllWindows() {
   while (WindowCount > 0) {
-    std::int32_t before = WindowCount;
+    const std::int32_t before = WindowCount;
     CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
     if (WindowCount == before) DisposeAppWindow(WindowCount - 1);
   }
 }
 
-}  // namespace
-
-void CloseCompany() {
+void ShutdownApplication() {
+  CloseSignOnWindow();
+  CloseAboutWindow();
   CloseAllWindows();
   CloseCompanyFile();
   CompanyFile.userId = 0;
-  ClearCompanySettingsCache();
-  if (FrameWindow != nullptr) win::SetWindowText(FrameWindow, StringResource(kTitleString).c_str());
-}
-
-namespace {
-
-void ShutdownApplication() {
-  CloseCompany();
   if (dataEngineStarted) ExitDataEngine();
   dataEngineStarted = false;
+  FreeAllRecordLists();
   SetAppEventEnvironment({});
+  SetCompanyFileOpenSteps(nullptr, nullptr);
+  SetShowFileNameProc(nullptr);
   ClearAppEventQueues();
   DiscardPendingMenuChanges();
+  FreeWindowResourceTable();
   FreeMenuRecords();
   WindowProcRegistry_Destruct();
   ClearKindProcRegistrations();
   if (FrameWindow != nullptr) win::DestroyWindow(FrameWindow);
   FrameWindow = nullptr;
   MdiClientWindow = nullptr;
-  statusBar = nullptr;
+  ForgetStatusBar();
   for (const char* name : {kFrameWindowClass, kChildWindowClass, kDialogWindowClass}) win::UnregisterClass(name, nullptr);
+  UnregisterFrameHelperClasses();
   DisposeCollationTable();
   DestroyIntlSettings();
   CloseResourceFiles();
   ReleaseMemoryReserve();
   ReleasePointerBlocks();
-}
-
-int RunMainLoop() {
-  win::MSG msg{};
-  while (QuitFlag == 0) {
-    ProcessAppEvents();
-    if (QuitFlag != 0) break;
-    if (win::GetMessage(&msg, nullptr, 0, 0) == 0) break;
-    ProgramFailureFlag = 0;
-    if (win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
-    if (win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
 }
 
 }  // namespace
@@ -251,11 +210,7 @@ bool HiddenRun() { return hiddenRun; }
 
 void SetStartupHook(StartupHook hook) { startupHook = hook; }
 
-std::string StatusBarText() {
-  char text[256] = {};
-  if (statusBar != nullptr) win::GetWindowText(statusBar, text, sizeof text);
-  return text;
-}
+std::string StatusBarText() { return StatusPaneText(0); }
 
 std::string SampleCompanyPath() {
   std::string folder;
@@ -285,32 +240,13 @@ bool CreateSampleCompanyFile(const std::string& path) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::int32_t company = CreateCompanyRecord(12, static_cast<std::int16_t>(local.tm_year + 1900));
-  std::int32_t user = CreateUserSettingsRecord(kAdministratorName);
+  const std::int32_t company =
+      CreateCompanyRecord(kCompanyFilesSetupYearMonth, static_cast<std::int16_t>(local.tm_year + 1900));
+  const std::int32_t user = CreateUserSettingsRecord(kAdministratorName);
+  const bool stored = user != 0 && SetUserPassword(user, "");
   EndUpdate();
-  if (company == 0 || user == 0) {
-    CloseCompanyFile();
-    return false;
-  }
-  ReloadCompanySettings();
-  CompanyFile.userId = user;
-  return true;
-}
-
-void DoMenuCommand(std::int32_t command) {
-  switch (command) {
-    case kAboutCommand:
-      OpenAboutWindow();
-      break;
-    case kCloseWindowCommand:
-      if (CurrentSlot() != nullptr) CloseAppWindow(CurrentSlot()->hwnd);
-      break;
-    case kExitCommand:
-      QuitFlag = 1;
-      break;
-    default:
-      break;
-  }
+  CloseCompanyFile();
+  return company != 0 && stored;
 }
 
 int WinMain(const std::string& argumentText, int showCommand) {
@@ -325,7 +261,7 @@ int WinMain(const std::string& argumentText, int showCommand) {
   }
   if (!CreateFrameWindow(hiddenRun ? 0 : showCommand)) return 0;
   InitApplication();
-  if (QuitFlag == 0) win::SetWindowText(statusBar, StringResource(kHelpPromptString).c_str());
+  if (QuitFlag == 0) SetStatusText(0, StringResource(kHelpPromptString).c_str(), true);
   if (QuitFlag == 0) {
     InitDataEngine(FrameWindow, AppMessage(3), AppMessage(6), AppMessage(7));
     dataEngineStarted = true;

@@ -1,9 +1,10 @@
 // The program from start to end: WinMain registers the classes and the
 // program's messages, makes the frame (MDI client and status bar), installs
-// the menu bar, starts the engines, opens the company file (the one named on
-// the command line, else the sample company in the user's data folder, made
-// on the first run), shows the command centre, runs the main loop and, once
-// the quit flag is set, releases everything in reverse order.
+// the menu bar, starts the engines, and names the company file to open (the
+// one on the command line, else the sample company in the user's data
+// folder, made on the first run), whose sign-on window then opens; it runs
+// the main loop and, once the quit flag is set, releases everything in
+// reverse order.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,9 @@
 
 #include "win/window.h"
 
-constexpr const char* kFrameWindowClass = "ZORVFrameClass";
 constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kAboutCommand = 20101;
 constexpr std::int32_t kExitCommand = 20223;
-constexpr std::int32_t kCloseWindowCommand = 20204;
 constexpr const char* kSampleCompanyName = "sample.zrv";
 constexpr const char* kAdministratorName = "Administrator";
 
@@ -27,17 +26,14 @@ int WinMain(const std::string& argumentText, int showCommand);
 // ~/.local/share/zorv) and the sample name; the folder is made when missing.
 std::string SampleCompanyPath();
 // Makes a new company file at path: the file, its company record and an
-// administrator's settings record; the file stays open. False on failure.
+// administrator's settings record with an empty password, then closes it.
+// False on failure.
 bool CreateSampleCompanyFile(const std::string& path);
 
 // The status bar's text of pane 0, as shown.
 std::string StatusBarText();
-// Runs one menu command as the frame does.
-void DoMenuCommand(std::int32_t command);
 // Whether the last run was hidden ("QUIET").
 bool HiddenRun();
-// Closes the company file and every window (Close Company).
-void CloseCompany();
 
 // Called once start-up is done, just before the main loop: the start-up
 // test drives the program from it and the benchmark ends the run there.

@@ -1,8 +1,12 @@
 // The program started in-process on a fresh sample company file and driven
-// by scripted input from a timer: the frame, status bar and command centre
-// show, Alt+F drops the File menu down, About opens and closes, Ctrl+Q
-// exits with every record released, and a second start opens the same file.
-// The hidden run shows no window and opens no company file.
+// by scripted input from a timer: the sign-on window signs the administrator
+// on, the frame, status bar and command centre show, a typed "(5)" reads as
+// negative, Alt+F drops the File menu down, a menu command reaches its
+// window kind, About opens and closes, menu help shows in the status bar,
+// File > Open closes the company file (the open dialog is cancelled),
+// Ctrl+Q exits with every record released, and a second start opens the
+// same file. The hidden run shows no
+// window and opens no company file.
 #include "shell/program_entry.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +18,14 @@
 #include "bin_folder.h"
 #include "core/alerts.h"
 #include "core/quit_flag.h"
+#include "core/number_parse.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "scoped_env.h"
 #include "shell/about_window.h"
+#include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "win/focus.h"
 #include "win/headless.h"
@@ -27,6 +33,8 @@
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "win/timers.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_opening.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -37,6 +45,13 @@ struct Seen {
   std::string title;
   bool commandCentre = false;
   bool companyOpen = false;
+  bool signOnShown = false;
+  std::string menuHelp;
+  std::string helpAfterMenu;
+  bool closedBeforeOpenDialog = false;
+  bool closedClean = false;
+  bool parenthesesNegative = false;
+  int accountsListOpens = 0;
   bool fileMenuDropped = false;
   bool aboutOpened = false;
   bool aboutClosed = false;
@@ -50,10 +65,24 @@ void PressWith(win::UINT modifier, win::UINT vk) {
   win::headless::InjectKey(modifier, false);
 }
 
+constexpr std::int32_t kAccountsListKind = 107;
+constexpr win::WPARAM kCloseWindowCommand = 20204;
+constexpr win::WPARAM kOpenCommand = 20202;
+constexpr win::WPARAM kAccountsListCommand = 20401;
+
+void OpenAccountsListProbe(std::int32_t) { ++seen.accountsListOpens; }
+
 // One step of the script per timer tick.
 void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   switch (seen.steps++) {
-    case 0: {
+    case 0:
+      // The sign-on window offers the administrator; Enter signs on.
+      seen.signOnShown = SignOnWindowHandle() != nullptr && !IsCompanyFileOpen();
+      win::headless::PressKey(win::VK_RETURN);
+      break;
+    case 1: {
+      sys::CString typed("(5)");
+      seen.parenthesesNegative = ParseFractionNumber(typed, 2) == 1 && ParsedNumberValue == -5.0;
       seen.frameVisible = win::IsWindowVisible(FrameWindow) != 0;
       seen.status = StatusBarText();
       char title[256] = {};
@@ -66,7 +95,7 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       PressWith(win::VK_MENU, 'F');  // the menu's tracking runs the next step
       break;
     }
-    case 1: {
+    case 2: {
       win::RECT frame{};
       win::GetWindowRect(FrameWindow, &frame);
       // The drop-down sits under its title, somewhere along the menu bar.
@@ -80,15 +109,34 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::headless::PressKey(win::VK_ESCAPE);
       break;
     }
-    case 2:
+    case 3:
+      // Lists > Accounts List goes to the accounts list's window kind.
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kAccountsListCommand, 0);
+      break;
+    case 4:
       win::PostMessage(FrameWindow, win::WM_COMMAND, kAboutCommand, 0);
       break;
-    case 3:
+    case 5:
       seen.aboutOpened = AboutWindowHandle() != nullptr && win::IsWindowVisible(AboutWindowHandle());
       win::headless::PressKey(win::VK_ESCAPE);
       break;
-    case 4:
+    case 6:
       seen.aboutClosed = AboutWindowHandle() == nullptr;
+      // The help text of a menu item shows in the status bar while it is
+      // selected; closing the menu brings the prompt back.
+      win::SendMessage(FrameWindow, win::WM_MENUSELECT, kCloseWindowCommand, 0);
+      seen.menuHelp = StatusBarText();
+      win::SendMessage(FrameWindow, win::WM_MENUSELECT, 0xFFFF0000u, 0);
+      seen.helpAfterMenu = StatusBarText();
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kOpenCommand, 0);  // File > Open
+      break;
+    case 7:
+      // The open dialog runs once the company file has closed; cancel it.
+      seen.closedBeforeOpenDialog = !IsCompanyFileOpen() && CountUsedRecords() == 0 && WindowCount == 0;
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    case 8:
+      seen.closedClean = !IsCompanyFileOpen() && CountUsedRecords() == 0;
       win::KillTimer(nullptr, id);
       PressWith(win::VK_CONTROL, 'Q');  // Exit through its accelerator
       break;
@@ -98,6 +146,53 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
 }
 
 void StartScript() { win::SetTimer(nullptr, 0, 50, ScriptStep); }
+
+// A window of the test layout without a cancel button: Escape on its
+// focused control closes it (not the command centre); then Exit.
+constexpr std::int32_t kTestWindowKind = 5;
+constexpr std::int32_t kTestLayout = 9990;
+bool escapeClosedWindow = false;
+bool testWindowOpened = false;
+
+void EscapeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  switch (seen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      break;
+    case 1: {
+      testWindowOpened = OpenAppWindow(kTestWindowKind, kTestLayout) != 0;
+      const std::int32_t slot = FindWindowSlot(kTestWindowKind);
+      if (slot >= 0) {
+        AppWindows[slot].cancelButton = nullptr;  // Escape would press it
+        win::SetFocus(AppWindows[slot].editHwnd);
+      }
+      win::headless::PressKey(win::VK_ESCAPE);
+      break;
+    }
+    default:
+      escapeClosedWindow = testWindowOpened && FindWindowSlot(kTestWindowKind) < 0 &&
+                           FindWindowSlot(kCommandCentreKind) >= 0;
+      win::KillTimer(nullptr, id);
+      PressWith(win::VK_CONTROL, 'Q');
+      break;
+  }
+}
+void StartEscapeScript() { win::SetTimer(nullptr, 0, 50, EscapeStep); }
+
+// Signs on with Enter, records what start-up left and ends the run.
+void SignOnStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  if (seen.steps++ == 0) {
+    seen.signOnShown = SignOnWindowHandle() != nullptr;
+    win::headless::PressKey(win::VK_RETURN);
+    return;
+  }
+  win::KillTimer(nullptr, id);
+  seen.frameVisible = win::IsWindowVisible(FrameWindow) != 0;
+  seen.companyOpen = IsCompanyFileOpen();
+  seen.commandCentre = IsKindOpen(kCommandCentreKind);
+  QuitFlag = 1;
+}
+void SignOnAndExit() { win::SetTimer(nullptr, 0, 50, SignOnStep); }
 
 // Ends the run at once, recording what start-up left.
 void ExitAtStartup() {
@@ -135,7 +230,11 @@ class ProgramStartTest : public ::testing::Test {
 
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   SetStartupHook(StartScript);
-  WinMain("", 1);
+  ASSERT_TRUE(RegisterKindProc(16, kAccountsListKind, OpenAccountsListProbe));
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_TRUE(seen.signOnShown);
+  EXPECT_TRUE(seen.parenthesesNegative);
+  EXPECT_EQ(seen.accountsListOpens, 1);
   EXPECT_TRUE(seen.frameVisible);
   EXPECT_EQ(seen.status, "Press F1 to get help.");
   EXPECT_NE(seen.title.find(kSampleCompanyName), std::string::npos) << seen.title;
@@ -144,7 +243,11 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.fileMenuDropped);
   EXPECT_TRUE(seen.aboutOpened);
   EXPECT_TRUE(seen.aboutClosed);
-  EXPECT_GE(seen.steps, 5);
+  EXPECT_EQ(seen.menuHelp, "Close the current window.");
+  EXPECT_EQ(seen.helpAfterMenu, "Press F1 to get help.");
+  EXPECT_TRUE(seen.closedBeforeOpenDialog);
+  EXPECT_TRUE(seen.closedClean);
+  EXPECT_GE(seen.steps, 9);
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_EQ(FrameWindow, nullptr);
@@ -154,8 +257,9 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   // The second start opens the same file rather than making a new one.
   seen = Seen{};
   win::headless::Reset();
-  SetStartupHook(ExitAtStartup);
+  SetStartupHook(SignOnAndExit);
   WinMain("", 1);
+  EXPECT_TRUE(seen.signOnShown);
   EXPECT_TRUE(seen.companyOpen);
   EXPECT_TRUE(seen.commandCentre);
   EXPECT_EQ(CountUsedRecords(), 0);
@@ -167,6 +271,14 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   win::headless::Reset();
   WinMain(folder_.Path() + "/named.zrv", 1);
   EXPECT_TRUE(seen.companyOpen);
+}
+
+TEST_F(ProgramStartTest, EscapeOnAWindowsControlClosesThatWindowOnly) {
+  SetStartupHook(StartEscapeScript);
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_TRUE(testWindowOpened);
+  EXPECT_TRUE(escapeClosedWindow);
+  EXPECT_EQ(CountUsedRecords(), 0);
 }
 
 TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {

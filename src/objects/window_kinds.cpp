@@ -1,0 +1,91 @@
+// Opening windows by kind under the signed-on user's restrictions.
+#include "objects/window_kinds.h"
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
+#include "core/toolbox_windows.h"
+#include "windows/event_queues.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
+
+UserRestrictionSet UserRestrictions = {};
+std::int32_t WindowWasOpen = 0;
+std::int32_t WindowWasFront = 0;
+std::int32_t WindowVariantFlag = 0;
+
+namespace {
+
+const std::int16_t* windowResources = nullptr;
+std::int32_t windowResourceCount = 0;
+
+bool IsFeatureRestricted(std::int16_t key) {
+  for (std::int16_t k : UserRestrictions.featureKeys) {
+    if (k == 0) break;
+    if (k == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void LoadUserRestrictions() { UserRestrictions = {}; }
+
+bool LoadWindowResourceTable() {
+  FreeWindowResourceTable();
+  void* block = GetResource(MakeResType("Fset"), kWindowResourceTableId);
+  if (block == nullptr) return false;
+  windowResources = static_cast<const std::int16_t*>(block);
+  windowResourceCount = GetHandleSize(block) / 2;
+  return true;
+}
+
+void FreeWindowResourceTable() {
+  if (windowResources != nullptr) ReleaseResource(const_cast<std::int16_t*>(windowResources));
+  windowResources = nullptr;
+  windowResourceCount = 0;
+}
+
+std::int32_t WindowResourceOfKind(std::int32_t kind) {
+  if (kind < 0 || kind >= windowResourceCount) return 0;
+  return windowResources[kind];
+}
+
+bool IsWindowKindRestricted(std::int32_t kind, bool alert) {
+  bool barred = kind >= 0 && kind < 256 && (UserRestrictions.barredKinds[kind / 8] & (1u << (kind % 8))) != 0;
+  if (!barred && (kind == 42 || kind == 43)) barred = IsFeatureRestricted(kRestrictedJournalFeature);
+  if (barred && alert) AlertFromStringList(kWindowRestrictionList, kWindowRestrictionItem);
+  return barred;
+}
+
+bool IsCommandRestricted(std::int32_t area, std::int32_t item) {
+  if (area < 0 || area >= kCommandAreas || item < 0 || item >= 100) return false;
+  const int bit = area * 100 + item;
+  return (UserRestrictions.barredCommands[bit / 8] & (1u << (bit % 8))) != 0;
+}
+
+std::int32_t OpenWindowOfKind(std::int32_t kind) {
+  const std::int32_t slot = FindWindowSlot(kind);
+  WindowWasOpen = slot >= 0 ? 1 : 0;
+  WindowWasFront = slot >= 0 && AppWindows[slot].hwnd == FrontWindow() ? 1 : 0;
+  if (IsWindowKindRestricted(kind, true)) {
+    ProgramFailureFlag = 1;
+    return 1;
+  }
+  OpenMarkedAlreadyOpen = WindowWasOpen != 0;
+  if (OpenAppWindow(kind, WindowResourceOfKind(kind)) == 0) ProgramFailureFlag = 1;
+  const std::int32_t variant = WindowVariantFlag;
+  WindowVariantFlag = 0;
+  return variant;
+}
+
+void CloseCurrentWindowAndAbort(std::int32_t kind) {
+  if (WindowWasOpen != 0) {
+    PostAppEvent(kCloseKindQueue, kind, 0);
+  } else if (CurrentWindow >= 0 && CurrentWindow < WindowCount) {
+    DisposeAppWindow(CurrentWindow);
+  }
+  ProgramFailureFlag = 1;
+}

@@ -1,0 +1,213 @@
+// File, edit and print commands.
+#include "shell/file_commands.h"
+
+#include <cstring>
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/file_dialogs.h"
+#include "core/intl_settings.h"
+#include "core/local_time.h"
+#include "core/quit_flag.h"
+#include "core/string_lists.h"
+#include "core/toolbox_windows.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/window_kinds.h"
+#include "shell/menu_commands.h"
+#include "shell/sign_on.h"
+#include "shell/sign_on_window.h"
+#include "win/messages.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
+
+std::int32_t ImportExportMode = 0;
+
+namespace {
+
+constexpr std::int32_t kCommandCentreKind = 0;
+constexpr std::int32_t kNewCompanyKind = 59;
+constexpr std::int16_t kOpenTitle = 299;
+constexpr std::int16_t kCompanyFileFilter = 144;
+constexpr std::int16_t kOtherFormTypeItem = 1;
+constexpr std::int16_t kImportRunningItem = 25;
+constexpr std::int16_t kBangPathItem = 38;
+constexpr std::int16_t kEmployeesList = 124;
+constexpr std::int16_t kCheckSourceOption = 804;
+constexpr std::int16_t kNotificationSourceOption = 806;
+constexpr std::int16_t kFilterWindowPreference = 1000;
+constexpr std::int16_t kTimesheetPreference = 1024;
+constexpr std::int32_t kTimesheetKind = 221;
+constexpr std::int32_t kPayrollSetupKind = 241;
+constexpr std::int32_t kLastEditTextMode = 6;
+
+std::int32_t printFormType = -1;
+std::int32_t customizeFormType = -1;
+
+// Closes the windows from the last opened down to the second, handles the
+// menu changes they left waiting, then closes the rest; stops at a failure.
+void CloseAllWindowsForClose() {
+  while (WindowCount > 1 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+  if (ProgramFailureFlag == 0) ApplyPendingMenuChanges();
+  while (WindowCount > 0 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+}
+
+// After a cancelled or failed open: no file chosen, the welcome window.
+void EndOpenWithoutFile() {
+  QuitFlag = 0;
+  CompanyFileSpec.SetPath("");
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kSignOnWindowKind);
+  PostAppEvent(kOpenKindQueue, kWelcomeWindowKind);
+}
+
+}  // namespace
+
+void SetTodayAndCalendarDate() {
+  ProgramTime now = 0;
+  GetDateTime(&now);
+  TimeToDateRec(now, &TodayDateRec);
+  TodayDateRec.hour = TodayDateRec.minute = TodayDateRec.second = 0;
+  DateRecToDayNumber(TodayDateRec, &TodayDayNumber);
+  ProgramTime midnight = 0;
+  DateRecToTime(TodayDateRec, &midnight);
+  TodayMidnightTime = midnight;
+  SetCalendarDate(TodayDayNumber, 0);
+}
+
+void ResetSessionGlobals() {
+  DestroyIntlSettings();
+  GetIntlSettings();
+  SetTodayAndCalendarDate();
+  CompanyFile.userId = 0;
+}
+
+void CloseCompanyFileCommand() {
+  CloseAllWindowsForClose();
+  if (ProgramFailureFlag == 0) CloseCompanyFile();
+  QuitFlag = ProgramFailureFlag == 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0 && FindWindowSlot(kCommandCentreKind) < 0) {
+    PostAppEvent(kOpenKindQueue, kCommandCentreKind);
+  }
+}
+
+void OpenCompanyFileCommand() {
+  CloseCompanyFileCommand();
+  if (ProgramFailureFlag != 0) return;
+  QuitFlag = 0;
+  ResetSessionGlobals();
+  SignOnUserName = GetLastSignOnUserName();
+  const std::int32_t newFile = ShowOpenFileDialog(kOpenTitle, &CompanyFileSpec, kCompanyFileFilter, 1);
+  if (ProgramFailureFlag != 0) {
+    EndOpenWithoutFile();
+    return;
+  }
+  if (newFile != 0) {
+    PostAppEvent(kOpenKindQueue, kNewCompanyKind);
+    return;
+  }
+  if (IsPathWithoutBang(CompanyFileSpec.GetPathText()) == 0) {
+    AlertFromStringList(kCommandMessageList, kBangPathItem);
+    EndOpenWithoutFile();
+    return;
+  }
+  OpenSignOnWindow(0);
+}
+
+void CloseFrontWindowCommand() {
+  const std::int32_t index = FindWindowByHwnd(FrontWindow());
+  if (index >= 0 && AppWindows[index].kind != kCommandCentreKind) {
+    PostAppEvent(kCloseKindQueue, AppWindows[index].kind);
+  }
+}
+
+void PrintFrontWindowCommand() {
+  // Without a print procedure the report index would open; reports are not
+  // in the program yet.
+  if (CurrentWindow >= 0 && CurrentWindow < WindowCount) DispatchKindTable19(AppWindows[CurrentWindow].kind);
+}
+
+void DoEditCommand(std::int32_t command) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId == 0 || slot->editHwnd == nullptr) return;
+  if (slot->editInputKind <= kLastEditTextMode) {
+    static constexpr win::UINT kMessages[7] = {0, win::WM_UNDO, 0, win::WM_CUT, win::WM_COPY, win::WM_PASTE,
+                                               win::WM_CLEAR};
+    if (command >= 1 && command <= 6 && kMessages[command] != 0) {
+      win::SendMessage(slot->editHwnd, kMessages[command], 0, 0);
+    }
+    return;
+  }
+  if (CommitFieldEdit(0) == 0 && ProgramFailureFlag == 0) CommitFieldEdit(1);
+}
+
+void OpenPrintFormsWindow(std::int32_t formType) {
+  const std::int32_t open = FindWindowSlot(kPrintFormsKind);
+  if (open >= 0) {
+    if (formType != printFormType) AlertFromStringList(kCommandMessageList, kOtherFormTypeItem);
+    win::BringWindowToTop(AppWindows[open].hwnd);
+    return;
+  }
+  printFormType = formType;
+  PostAppEvent(kOpenKindQueue, kPrintFormsKind);
+  if (GetPreferenceFlag(kFilterWindowPreference) != 0) PostAppEvent(kOpenKindQueue, kPrintFormsFilterKind);
+}
+
+void SetCheckPrintSource(std::int32_t source) {
+  if (FindWindowSlot(kPrintFormsKind) >= 0 || BeginUpdate() == 0) return;
+  SetUserDisplayOption(kCheckSourceOption, source, false);
+  EndUpdate();
+}
+
+void SetPaymentNotificationSource(std::int32_t source) {
+  if (FindWindowSlot(kPrintFormsKind) >= 0 || BeginUpdate() == 0) return;
+  SetUserDisplayOption(kNotificationSourceOption, source, true);
+  SetUserDisplayOption(kNotificationSourceOption, source, false);
+  EndUpdate();
+}
+
+void OpenCustomizeFormsWindow(std::int32_t formType) {
+  const std::int32_t open = FindWindowSlot(kCustomizeFormsKind);
+  if (open >= 0) {
+    if (formType != customizeFormType) AlertFromStringList(kCommandMessageList, kOtherFormTypeItem);
+    win::BringWindowToTop(AppWindows[open].hwnd);
+    return;
+  }
+  customizeFormType = formType;
+  OpenKindWindow(kCustomizeFormsKind);
+}
+
+bool CheckEmployeesExist(bool) {
+  BuildRecordList(kEmployeesList);
+  return RecordListCount(kEmployeesList) > 0;
+}
+
+void TimesheetCommand() {
+  if (!CheckEmployeesExist(true)) return;
+  if (GetPreferenceFlag(kTimesheetPreference) != 0 || FindWindowSlot(208) >= 0 || FindWindowSlot(kTimesheetKind) >= 0) {
+    OpenKindWindow(kTimesheetKind);
+  } else {
+    StartSelections.payrollNextKind = kTimesheetKind;
+    PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
+  }
+}
+
+bool CanStartImport() {
+  if (ImportExportMode >= 1 && ImportExportMode <= 3) {
+    AlertListStringParams(kCommandMessageList, kImportRunningItem,
+                          GetIndString(kCommandMessageList, static_cast<std::int16_t>(ImportExportMode + 22)).c_str(),
+                          "", "", "");
+    return false;
+  }
+  return RequireSingleUser() != 0;
+}

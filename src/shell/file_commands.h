@@ -1,0 +1,41 @@
+// The File and Edit commands that the dispatcher hands on, and the small
+// launchers several menus share: closing the company file (also the frame's
+// way of ending the program: the quit flag is set once the file closed),
+// opening another company file through the open dialog and the sign-on
+// window, closing or printing the front window, the clipboard commands on
+// the field being edited, the print-forms launcher and the import check.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kPrintFormsKind = 75;
+constexpr std::int32_t kPrintFormsFilterKind = 74;
+constexpr std::int32_t kCustomizeFormsKind = 200;
+
+void CloseCompanyFileCommand();
+void OpenCompanyFileCommand();
+void CloseFrontWindowCommand();
+void PrintFrontWindowCommand();
+// 1 undo, 3 cut, 4 copy, 5 paste, 6 clear, on the current window's field edit.
+void DoEditCommand(std::int32_t command);
+
+void OpenPrintFormsWindow(std::int32_t formType);
+void SetCheckPrintSource(std::int32_t source);
+void SetPaymentNotificationSource(std::int32_t source);
+void OpenCustomizeFormsWindow(std::int32_t formType);
+// Nonzero when employee cards exist (record list 124 holds one).
+bool CheckEmployeesExist(bool warn);
+void TimesheetCommand();
+// Nonzero when an import or export may start: none is running and this is
+// the only user of the file.
+bool CanStartImport();
+// The running import or export (1 to 3), 0 when none; owned by the import
+// framework once it exists.
+extern std::int32_t ImportExportMode;
+
+// Resets the per-session state when a company file is opened or closed:
+// today's date and the calendar date, the international settings.
+void ResetSessionGlobals();
+// Today's date as day number, date record and midnight time, made the
+// calendar date.
+void SetTodayAndCalendarDate();

@@ -1,0 +1,106 @@
+// The sign-on window over the frame.
+#include "shell/sign_on_window.h"
+
+#include <string>
+
+#include "core/failure.h"
+#include "core/toolbox_windows.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "objects/window_kinds.h"
+#include "shell/sign_on.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/messagebox.h"
+#include "win/messages.h"
+#include "win/painting.h"
+#include "win/sysmetrics.h"
+
+namespace {
+
+constexpr const char* kSignOnClass = "ZORVSignOnClass";
+constexpr std::int32_t kCommandCentreKind = 0;
+win::HWND signOnWindow = nullptr;
+
+std::string ControlText(int id) {
+  char text[256] = {};
+  win::GetWindowText(win::GetDlgItem(signOnWindow, id), text, sizeof text);
+  return text;
+}
+
+void SignOn() {
+  SignOnUserName = ControlText(kSignOnNameControl);
+  SignOnPassword = ControlText(kSignOnPasswordControl);
+  CloseSignOnWindow();
+  ProgramFailureFlag = 0;
+  OpenCompanyFileAndSignOn();
+  SignOnPassword.assign(SignOnPassword.size(), '\0');
+  SignOnPassword.clear();
+  if (IsCompanyFileOpen() && CompanyFile.userId != 0) OpenWindowOfKind(kCommandCentreKind);
+}
+
+void Cancel() {
+  CloseSignOnWindow();
+  CompanyFileSpec.SetPath("");
+  OpenWindowOfKind(kWelcomeWindowKind);
+}
+
+win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDOK) {
+    SignOn();
+    return 0;
+  }
+  if (message == win::WM_CLOSE || (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDCANCEL)) {
+    Cancel();
+    return 0;
+  }
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void AddControl(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id) {
+  win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
+                    reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+}
+
+}  // namespace
+
+win::HWND SignOnWindowHandle() { return signOnWindow; }
+
+void OpenSignOnWindow(std::int32_t) {
+  if (signOnWindow != nullptr) {
+    win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnPasswordControl));
+    return;
+  }
+  win::WNDCLASS cls{0,       SignOnProc, 0,      0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
+                    nullptr, kSignOnClass};
+  win::RegisterClass(&cls);  // fails harmlessly once registered
+  std::string path = CompanyFileSpec.GetPath().c_str();
+  std::string title = "Sign-on - " + path.substr(path.find_last_of('/') + 1);
+  signOnWindow = win::CreateWindow(kSignOnClass, title.c_str(),
+                                   win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 260, 180, 340,
+                                   150, FrameWindow, nullptr, nullptr, nullptr);
+  std::string name = SignOnUserName.empty() ? GetLastSignOnUserName() : SignOnUserName;
+  AddControl("static", "User ID:", 0, 16, 18, 80, 18, 0);
+  AddControl("edit", name.c_str(), win::WS_BORDER | win::WS_TABSTOP, 100, 16, 210, 20, kSignOnNameControl);
+  AddControl("static", "Password:", 0, 16, 48, 80, 18, 0);
+  AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_PASSWORD, 100, 46, 210, 20,
+             kSignOnPasswordControl);
+  AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 84, 76, 24, win::IDOK);
+  AddControl("button", "Cancel", win::WS_TABSTOP, 234, 84, 76, 24, win::IDCANCEL);
+  win::SetFocus(win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl));
+  win::BringWindowToTop(signOnWindow);
+  win::UpdateWindow(signOnWindow);
+}
+
+void CloseSignOnWindow() {
+  if (signOnWindow == nullptr) return;
+  win::HWND closing = signOnWindow;
+  signOnWindow = nullptr;
+  win::DestroyWindow(closing);
+  // The keyboard goes back to the frame (and through it to the menu bar).
+  if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {
+    win::SetActiveWindow(FrameWindow);
+    win::SetFocus(FrameWindow);
+  }
+}

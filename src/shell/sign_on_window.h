@@ -1,0 +1,21 @@
+// The sign-on window (window kind 124): the user name and password for the
+// company file chosen (CompanyFileSpec). OK opens the file and signs on
+// (OpenCompanyFileAndSignOn, which ends in FinishCompanyFileOpen); once a
+// file is open the command centre opens. Cancel leaves the file unopened
+// and opens the welcome window. Enter presses OK and Escape Cancel.
+#pragma once
+
+#include <cstdint>
+
+#include "win/window.h"
+
+constexpr std::int32_t kSignOnWindowKind = 124;
+constexpr std::int32_t kWelcomeWindowKind = 58;
+constexpr int kSignOnNameControl = 101;
+constexpr int kSignOnPasswordControl = 102;
+
+// The kind's open procedure (registered under kind 124).
+void OpenSignOnWindow(std::int32_t unused);
+void CloseSignOnWindow();
+// The open sign-on window, null when none.
+win::HWND SignOnWindowHandle();

@@ -1,0 +1,134 @@
+// Menu commands reach their window kinds with the selections they set; a
+// command whose set-up section is not done names the section still to do
+// and queues the set-up navigator at its page; a restricted command shows
+// its message and does nothing else.
+#include "shell/menu_commands.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "objects/objects_fixture.h"
+#include "objects/window_kinds.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+
+namespace datatest {
+namespace {
+
+std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+
+template <std::int32_t Kind>
+void Probe(std::int32_t argument) {
+  opened.emplace_back(Kind, argument);
+}
+
+class MenuCommandsTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    opened.clear();
+    for (auto [table, kind, proc] : {std::tuple{16, 1, &Probe<1>}, std::tuple{16, 56, &Probe<56>},
+                                     std::tuple{16, 57, &Probe<57>}, std::tuple{16, 107, &Probe<107>},
+                                     std::tuple{1, 0, &Probe<0>}}) {
+      ASSERT_TRUE(RegisterKindProc(table, kind, proc));
+    }
+    WindowProcRegistry_Construct();
+    UserRestrictions = {};
+    StartSelections = {};
+  }
+  void TearDown() override {
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    UserRestrictions = {};
+    ClearAppEventQueues();
+    ObjectsTest::TearDown();
+  }
+
+  void SetSetupSections(std::initializer_list<std::int16_t> done) {
+    ASSERT_TRUE(BeginUpdate());
+    for (std::int16_t n : {785, 787, 789}) SetCompanyFlagBit(n, 0);
+    for (std::int16_t n : done) SetCompanyFlagBit(n, 1);
+    EndUpdate();
+    ClearAppEventQueues();
+    alertsShown.clear();
+    ProgramFailureFlag = 0;
+  }
+};
+
+TEST_F(MenuCommandsTest, CommandsOpenTheirKindsWithTheirSelections) {
+  DoMenuCommand(PackCommand(204, 1));   // Lists > Accounts List
+  DoMenuCommand(PackCommand(209, 5));   // the journal at its first tab
+  DoMenuCommand(PackCommand(211, 14));  // Find Transactions at the sales tab
+  EXPECT_EQ(StartSelections.findTab, 3);
+  DoMenuCommand(PackCommand(205, 3));   // command centre 3
+  const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{107, 0}, {56, 0}, {57, 0}, {0, 3}};
+  EXPECT_EQ(opened, expected);
+  DoMenuCommand(0);
+  EXPECT_EQ(opened.size(), expected.size());
+  EXPECT_TRUE(alertsShown.empty());
+}
+
+TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {
+  struct Case {
+    std::initializer_list<std::int16_t> done;
+    std::int16_t message;
+    std::int32_t page;
+  };
+  for (const Case& c : {Case{{}, 12, 0}, Case{{787}, 12, 0}, Case{{785}, 16, 12}, Case{{785, 789}, 14, 6}}) {
+    SetSetupSections(c.done);
+    DoMenuCommand(PackCommand(210, 10));
+    ASSERT_EQ(alertsShown.size(), 1u) << c.message;
+    EXPECT_EQ(alertsShown[0], kSetupIncompleteAlert);
+    EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, c.message));
+    ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kSetupNavigatorKind);
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, c.page);
+    EXPECT_TRUE(opened.empty());
+  }
+  SetSetupSections({785, 787, 789});
+  DoMenuCommand(PackCommand(210, 10));
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 0}}));
+  // With the sales section done, Apply Credit queues the sales register.
+  DoMenuCommand(PackCommand(211, 4));
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 183);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 4);
+}
+
+TEST_F(MenuCommandsTest, RestrictedCommandShowsItsMessageAndDoesNothingElse) {
+  const int bit = (204 - 201) * 100 + 1;
+  UserRestrictions.barredCommands[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+  alertsShown.clear();
+  DoMenuCommand(PackCommand(204, 1));
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, kCommandRestrictedItem));
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_TRUE(opened.empty());
+  // Another command of the same menu is not barred.
+  ProgramFailureFlag = 0;
+  DoMenuCommand(PackCommand(209, 2));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{107, 0}}));
+}
+
+TEST_F(MenuCommandsTest, BarredWindowKindsAreRefusedWithTheirAlert) {
+  UserRestrictions.barredKinds[107 / 8] |= static_cast<std::uint8_t>(1u << (107 % 8));
+  UserRestrictions.featureKeys[0] = kRestrictedJournalFeature;
+  for (std::int32_t kind : {107, 42, 43}) {
+    alertsShown.clear();
+    ProgramFailureFlag = 0;
+    EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;
+    EXPECT_EQ(ProgramFailureFlag, 1);
+    EXPECT_EQ(alertsShown.size(), 1u);
+    EXPECT_EQ(GetParamText(0), GetIndString(kWindowRestrictionList, kWindowRestrictionItem));
+  }
+  EXPECT_FALSE(IsWindowKindRestricted(44, false));
+  EXPECT_FALSE(IsWindowKindRestricted(106, false));
+}
+
+}  // namespace
+}  // namespace datatest

@@ -1,0 +1,135 @@
+// Sign-on against the user records: the stored password form holds neither
+// the password nor its MD5 digest; a wrong password, an unknown name and a
+// disabled user are refused with their messages, the right password in
+// another letter case signs on and stamps the day; the low-disk warning's
+// amount and unit.
+#include "shell/sign_on.h"
+
+#include <crypto++/hex.h>
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/md5.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "objects/objects_fixture.h"
+#include "shell/file_commands.h"
+#include "shell/passwords.h"
+
+namespace datatest {
+namespace {
+
+std::string Md5(const std::string& text, bool hex, bool upper) {
+  CryptoPP::Weak::MD5 md5;
+  std::string digest(CryptoPP::Weak::MD5::DIGESTSIZE, '\0');
+  md5.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                      reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
+  if (!hex) return digest;
+  std::string out;
+  CryptoPP::StringSource(digest, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), upper));
+  return out;
+}
+
+class SignOnTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    SetTodayAndCalendarDate();
+    CreateCompanyAndUser();
+    user_ = CompanyFile.userId;
+    ASSERT_TRUE(BeginUpdate());
+    ASSERT_TRUE(SetUserPassword(user_, "Secret1"));
+    EndUpdate();
+  }
+
+  std::string RecordBytes() {
+    std::uint8_t* record = UseRecord(kRecordTypeSystem, user_);
+    std::string bytes(reinterpret_cast<char*>(record), GetRecordSize(record));
+    ReleaseRecord(kRecordTypeSystem, user_);
+    return bytes;
+  }
+
+  // Reopens the file with nobody signed on, as the sign-on window finds it.
+  void Reopen() {
+    CloseCompanyFile();
+    CompanyFile.userId = 0;
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+  }
+
+  std::int32_t SignOn(const char* name, const char* password) {
+    SignOnUserName = name;
+    SignOnPassword = password;
+    alertsShown.clear();
+    return VerifySignOnUser();
+  }
+
+  std::int32_t user_ = 0;
+};
+
+TEST_F(SignOnTest, StoredFormHoldsNeitherThePasswordNorItsMd5) {
+  const std::string bytes = RecordBytes();
+  for (const std::string& text : {std::string("Secret1"), std::string("SECRET1")}) {
+    EXPECT_EQ(bytes.find(text), std::string::npos) << text;
+    EXPECT_EQ(bytes.find(Md5(text, false, false)), std::string::npos) << text;
+    EXPECT_EQ(bytes.find(Md5(text, true, false)), std::string::npos) << text;
+    EXPECT_EQ(bytes.find(Md5(text, true, true)), std::string::npos) << text;
+  }
+  const std::string form = GetUserPasswordForm(user_).c_str();
+  EXPECT_EQ(form.rfind("pbkdf2-sha256$", 0), 0u) << form;
+  EXPECT_NE(bytes.find(form), std::string::npos);
+}
+
+TEST_F(SignOnTest, WrongPasswordUnknownUserAndDisabledUserAreRefused) {
+  Reopen();
+  struct Case {
+    const char* name;
+    const char* password;
+  };
+  for (const Case& c : {Case{"Ada", "wrong"}, Case{"Ada", ""}, Case{"Nobody", "Secret1"}}) {
+    EXPECT_EQ(SignOn(c.name, c.password), 2) << c.name << " " << c.password;
+    EXPECT_EQ(alertsShown.size(), 1u);
+    EXPECT_EQ(CompanyFile.userId, 0);
+  }
+  // A disabled user is refused even with the right password.
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* record = UseRecord(kRecordTypeSystem, user_);
+  const std::int16_t disabled = 1;
+  std::memcpy(record + kUserDisabledOffset, &disabled, 2);
+  ReleaseRecord(kRecordTypeSystem, user_);
+  EndUpdate();
+  EXPECT_EQ(SignOn("Ada", "Secret1"), 2);
+  EXPECT_EQ(GetParamText(0), GetIndString(kSignOnMessageList, kSignOnDisabledItem));
+}
+
+TEST_F(SignOnTest, RightPasswordInAnotherCaseSignsOnAndStampsTheDay) {
+  Reopen();
+  EXPECT_EQ(SignOn("Ada", "sECRET1"), 0);
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_EQ(CompanyFile.userId, user_);
+  std::int32_t day = 0;
+  std::memcpy(&day, RecordBytes().data() + kUserLastSignOnOffset, 4);
+  EXPECT_NE(day, 0);
+  EXPECT_EQ(day, static_cast<std::int32_t>(TodayDayNumber));
+}
+
+TEST_F(SignOnTest, LowDiskSpaceIsShownInTheLargestUnit) {
+  struct Case {
+    double bytes;
+    const char* amount;
+    std::int16_t unitItem;  // of list 20045; 0 for no unit
+  };
+  for (const Case& c : {Case{1000, "1001", 0}, Case{3000000, "3.8610229492", 54}, Case{2048, "3", 53}}) {
+    std::string amount;
+    std::string unit;
+    FreeSpaceAmount(c.bytes, &amount, &unit);
+    EXPECT_EQ(amount, c.amount) << c.bytes;
+    EXPECT_EQ(unit, c.unitItem == 0 ? std::string() : std::string(GetIndString(20045, c.unitItem).c_str()));
+  }
+}
+
+}  // namespace
+}  // namespace datatest
