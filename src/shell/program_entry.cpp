@@ -23,9 +23,11 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "objects/calculator_popup.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
+#include "shell/calendar_popup.h"
 #include "shell/app_window_proc.h"
 #include "shell/file_commands.h"
 #include "shell/frame_window.h"
@@ -41,9 +43,11 @@
 #include "win/menus.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
@@ -112,6 +116,9 @@ void InitApplication() {
   GetIntlSettings();  // also loads the number texts of the settings list
   BuildCollationTable();
   RegisterShellKinds();
+  InitStandardColours();
+  RegisterCalendarPopupClass();
+  RegisterCalculatorClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
@@ -189,6 +196,7 @@ void ShutdownApplication() {
   DiscardPendingMenuChanges();
   FreeWindowResourceTable();
   FreeMenuRecords();
+  DisposePrintMenu();
   WindowProcRegistry_Destruct();
   ClearKindProcRegistrations();
   if (FrameWindow != nullptr) win::DestroyWindow(FrameWindow);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard_events.h"
 #include "sys/cstring.h"
 #include "win/window.h"
 
@@ -43,4 +44,9 @@ class WindowController {
   virtual sys::CString FieldText(std::int32_t /*fieldId*/) { return sys::CString(); }
   // The window's layout was loaded and its resources asked for move-down lists.
   virtual void OnLayoutLoaded() {}
+  // Whether the controller takes the keys of its window (asked with 1): by
+  // default it does not.
+  virtual std::int32_t AcceptsKeys(std::int32_t ask) { return ask == 0 ? 1 : 0; }
+  // A key of the window: 1 when handled.
+  virtual std::int32_t OnKey(const KeyEvent& /*key*/) { return 0; }
 };

@@ -16,6 +16,7 @@
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
+#include "windows/control_drawing.h"
 #include "windows/field_state.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -409,6 +410,14 @@ void* MakeArrowPolygon(const gdi::RECT* rect, int direction) {
   return NewPolygon(3, p);
 }
 
+namespace {
+
+bool PointInRect(gdi::POINT point, const gdi::RECT& rect) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+}  // namespace
+
 bool TrackPolygonButton(void* polygon, const gdi::RECT* rect, const Pattern& pattern) {
   Pattern solid{};
   GetIndPattern(&solid, kPatternBlack);
@@ -431,6 +440,26 @@ bool TrackPolygonButton(void* polygon, const gdi::RECT* rect, const Pattern& pat
   FillPoly(polygon, pattern);
   FramePoly(polygon);
   return inside;
+}
+
+bool TrackPopupArrowButton(const gdi::RECT* rect) {
+  gdi::HBITMAP under = SaveRectBits(rect);
+  bool shownInside = true;
+  DrawPopupArrowButton(true, rect);
+  while (StillDown()) {
+    gdi::POINT mouse{};
+    GetMouse(&mouse);
+    const bool inside = PointInRect(mouse, *rect);
+    if (inside != shownInside) {
+      DrawPopupArrowButton(inside, rect);
+      shownInside = inside;
+    }
+  }
+  gdi::POINT mouse{};
+  GetMouse(&mouse);
+  RestoreRectBits(rect, under);
+  FreeRectBits(under);
+  return PointInRect(mouse, *rect);
 }
 
 namespace {

@@ -46,6 +46,9 @@ void* MakeArrowPolygon(const gdi::RECT* rect, int direction);
 // While the button is held: the polygon highlighted while the pointer is in
 // the rectangle. True when released inside.
 bool TrackPolygonButton(void* polygon, const gdi::RECT* rect, const Pattern& pattern);
+// The same for a pop-up arrow button, drawn pressed while the pointer is in
+// it; what the button covered is put back afterwards.
+bool TrackPopupArrowButton(const gdi::RECT* rect);
 
 // Vertical shadow lines at the column positions of 'Ints' resource
 // columnsId (scaled horizontally), over the control of the current window;

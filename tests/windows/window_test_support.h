@@ -12,6 +12,8 @@
 
 #include "bin_folder.h"
 #include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/keyboard_events.h"
 #include "core/fatal.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
@@ -25,6 +27,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
 
@@ -69,24 +72,86 @@ inline void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
   gdi::DeleteObject(fill);
 }
 
-// Paints the window's layout on WM_PAINT; false for any other message.
+// Paints the window's layout on WM_PAINT, then the kind's own drawing
+// (table 2) on the window's port; false for any other message.
 inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
   if (message != win::WM_PAINT) return false;
   win::PAINTSTRUCT ps;
   gdi::HDC dc = win::BeginPaint(hwnd, &ps);
   PaintLayout(hwnd, dc);
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (index != -1 && WindowProcRegistryExists()) {
+    const std::int32_t saved = CurrentWindow;
+    PortKey port = CurrentPortKey();
+    CurrentWindow = index;
+    SetPort(hwnd);
+    SetPortHeldDC(hwnd, dc);
+    DispatchKindTable2(AppWindows[index].kind);
+    SetPortHeldDC(hwnd, nullptr);
+    SetPort(port);
+    CurrentWindow = saved;
+  }
   win::EndPaint(hwnd, &ps);
   return true;
 }
 
+// What the shell's window procedure does with clicks in a window of the
+// table: a button's command goes to the kind's push-button procedure
+// (table 3), a click on a field to its field-hit procedure (table 6).
+inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (index == -1 || !WindowProcRegistryExists()) return false;
+  if (message == win::WM_COMMAND && lParam != 0) {
+    CurrentWindow = index;
+    DispatchKindTable3(reinterpret_cast<win::HWND>(lParam), AppWindows[index].kind);
+    return true;
+  }
+  if (message != win::WM_LBUTTONDOWN) return false;
+  const int x = static_cast<std::int16_t>(lParam & 0xFFFF), y = static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+  const AppWindowSlot& slot = AppWindows[index];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const win::RECT& r = slot.fields[i].rect;
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom && (slot.fields[i].flags & kFieldClickable) != 0) {
+      CurrentWindow = index;
+      DispatchKindTable6(slot.fields[i].id, slot.kind);
+      return true;
+    }
+  }
+  (void)wParam;
+  return false;
+}
+
 inline win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
   return win::DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
 inline win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The window of the table a window belongs to (itself or an ancestor); -1.
+inline std::int32_t TableWindowOf(win::HWND hwnd) {
+  for (win::HWND h = hwnd; h != nullptr; h = win::GetParent(h)) {
+    const std::int32_t index = FindWindowByHwnd(h);
+    if (index != -1) return index;
+  }
+  return -1;
+}
+
+// Offers a key to the controller of the window that has it, as the shell's
+// keyboard pre-translation does; true when the controller took it.
+inline bool PassKeyToWindowController(const win::MSG& msg) {
+  if (msg.message != win::WM_KEYDOWN || !WindowProcRegistryExists()) return false;
+  const std::int32_t index = TableWindowOf(msg.hwnd);
+  if (index == -1) return false;
+  WindowController* controller = GetKindController(AppWindows[index].kind);
+  if (controller == nullptr || controller->AcceptsKeys(1) == 0) return false;
+  CurrentWindow = index;
+  return controller->OnKey(KeyEvent(msg.message, msg.wParam, msg.lParam)) != 0;
 }
 
 inline win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -119,6 +184,7 @@ inline void MakeFrame() {
 inline void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    if (PassKeyToWindowController(msg)) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }

@@ -1,0 +1,132 @@
+// The print pop-up of the transaction windows: the items each kind lists,
+// a choice made with the keyboard under the print button and what it does
+// (a preview opens on the next pass, a form choice opens the form lookup),
+// a dismissed pop-up that changes nothing; and the command list's entries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/port_text_style.h"
+#include "win/accelerators.h"
+#include "win/input.h"
+#include "win/menus.h"
+#include "window_test_support.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/menu_command_list.h"
+#include "windows/window_accessors.h"
+
+namespace window_test {
+namespace {
+
+constexpr std::int32_t kRecordButton = 16385;
+std::vector<std::pair<std::int32_t, std::int32_t>> previews, prints;
+std::vector<std::int32_t> salePrints;
+
+class PrintMenuTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    previews.clear();
+    prints.clear();
+    salePrints.clear();
+    PrintMenuServices services;
+    services.transactionToPrint = [](std::int32_t, bool, bool) { return 77; };
+    services.setUpPreview = [](std::int32_t type, std::int32_t record) { previews.emplace_back(type, record); };
+    services.printFormForRecord = [](std::int32_t type, std::int32_t record) { prints.emplace_back(type, record); };
+    services.defaultFormName = [](std::int32_t) { return sys::CString("Service Invoice"); };
+    services.printSalePurchase = [](std::int32_t kind, bool) { salePrints.push_back(kind); };
+    SetPrintMenuServices(services);
+  }
+  void TearDown() override {
+    SetPrintMenuServices(PrintMenuServices{});
+    DisposePrintMenu();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    WindowTest::TearDown();
+  }
+  static std::vector<std::string> Items() {
+    std::vector<std::string> items;
+    win::HMENU menu = ThePrintMenu().menu();
+    for (int i = 0; i < win::GetMenuItemCount(menu); ++i) {
+      char text[256] = {};
+      win::GetMenuString(menu, static_cast<win::UINT>(i), text, sizeof text, win::MF_BYPOSITION);
+      items.emplace_back(text);
+    }
+    return items;
+  }
+  // Presses the print button of the window: the menu is built and shown
+  // under it, and the keys choose.
+  static void PressPrintButton(const std::vector<win::UINT>& keys) {
+    PrintMenu_Build();
+    for (win::UINT key : keys) win::headless::PressKey(key);
+    PrintMenu_Show(FindChildWindowById(kRecordButton, CurrentWindow));
+  }
+};
+
+TEST_F(PrintMenuTest, ASpendMoneyWindowListsItsFormsAndPreviewsOnTheNextPass) {
+  ASSERT_EQ(OpenAppWindow(kSpendMoneyKind, kTestWindow), 1);
+  Pump();
+  PrintMenu_Build();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Print Check", "Print Remittance Advice", "Preview Check",
+                                               "Preview Remittance Advice"}));
+  PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
+  EXPECT_TRUE(PrintMenuPreviewMode);
+  EXPECT_EQ(previews, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 77}}));
+  ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, kPreviewWindowKind);
+
+  PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});  // the second form, printed
+  EXPECT_EQ(prints, (std::vector<std::pair<std::int32_t, std::int32_t>>{{30, 77}}));
+  PressPrintButton({win::VK_ESCAPE});  // dismissed: nothing more
+  EXPECT_EQ(prints.size(), 1u);
+  EXPECT_EQ(previews.size(), 1u);
+  PrintMenu_Choose(99);  // no such entry: action 0, nothing
+  EXPECT_EQ(prints.size(), 1u);
+}
+
+TEST_F(PrintMenuTest, ASaleListsItsDefaultFormAndOpensTheFormLookupForAChoice) {
+  ASSERT_EQ(OpenAppWindow(kSalesKind, kTestWindow), 1);
+  Pump();
+  PrintMenu_Build();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Service Invoice", "Choose Form...", "Preview"}));
+  PressPrintButton({win::VK_DOWN, win::VK_RETURN});
+  EXPECT_EQ(salePrints, std::vector<std::int32_t>{kSalesKind});
+  PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
+  EXPECT_TRUE(ThePrintMenu().formChoicePending);
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kFormLookupKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, kSalesKind);
+
+  ASSERT_EQ(OpenAppWindow(kGeneralJournalKind, kTestWindow), 1);
+  PrintMenu_Build();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Print", "Preview"}));
+}
+
+TEST_F(PrintMenuTest, CommandListEntriesAndMnemonics) {
+  MenuCommandList list;
+  list.AddEntry(3, "Sales Journal");
+  list.AddEntry(4, std::string(300, 'x').c_str());
+  list.AddEntry(3, "second with the same id");
+  EXPECT_EQ(list.EntryCount(), 3);
+  EXPECT_STREQ(list.EntryText(3), "Sales Journal");
+  EXPECT_EQ(std::string(list.EntryText(4)).size(), 255u);
+  EXPECT_STREQ(list.EntryText(9), "");
+  list.ResetEntries();
+  EXPECT_EQ(list.EntryCount(), 0);
+
+  win::ACCEL first[1] = {{win::FVIRTKEY | win::FCONTROL, 'N', 201}};
+  win::HACCEL table = win::CreateAcceleratorTable(first, 1);
+  EXPECT_STREQ(list.MnemonicText(&table, win::FVIRTKEY | win::FCONTROL, 'J', 501, "Sales Journal"), "Sales &Journal");
+  EXPECT_STREQ(list.MnemonicText(&table, win::FVIRTKEY | win::FCONTROL, 'Q', 502, "Sales Journal"), "Sales Journal");
+  EXPECT_EQ(win::CopyAcceleratorTable(table, nullptr, 0), 3);
+  win::DestroyAcceleratorTable(table);
+}
+
+}  // namespace
+}  // namespace window_test
