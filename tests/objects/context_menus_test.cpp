@@ -41,6 +41,7 @@ constexpr std::int32_t kInactiveOffset = 804;
 
 std::vector<std::int32_t> categories;
 std::vector<win::UINT> menuKeys;
+const char* menuPicture = nullptr;  // where the shown menu is pictured, if anywhere
 
 std::int16_t Word(std::int32_t id, std::int32_t offset) {
   const std::uint8_t* record = UseRecord(kCategoryType, id);
@@ -133,6 +134,13 @@ class ContextMenusTest : public DataTest {
     menuKeys = keys;
     win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::KillTimer(nullptr, id);
+      if (menuPicture != nullptr) {
+        win::POINT cursor{};
+        win::GetCursorPos(&cursor);
+        win::HWND menu = win::WindowFromPoint(win::POINT{cursor.x + 8, cursor.y + 6});
+        win::headless::SaveWindowPNG(menu, window_test::PicturePath(menuPicture).c_str());
+        menuPicture = nullptr;
+      }
       for (win::UINT key : menuKeys) win::headless::PressKey(key);
     });
     ShowContextMenu();
@@ -141,6 +149,7 @@ class ContextMenusTest : public DataTest {
 
 TEST_F(ContextMenusTest, TheRowMenuMakesTheSelectedCategoryInactiveAndActiveAgain) {
   List()->SelectRow(1, false);
+  menuPicture = "context_menu_row.png";
   RightClickRow(1, {win::VK_DOWN, win::VK_RETURN});
   EXPECT_EQ(MenuTexts(MenuHandles[52]), std::vector<std::string>{"Make Inactive"});
   EXPECT_EQ(Word(categories[1], kInactiveOffset), 1);
@@ -158,6 +167,7 @@ TEST_F(ContextMenusTest, TheRowMenuMakesTheSelectedCategoryInactiveAndActiveAgai
 
 TEST_F(ContextMenusTest, AnotherRowShowsTheWindowMenuAndAHeaderCannotGoInactive) {
   List()->SelectRow(0, false);
+  menuPicture = "context_menu_window.png";
   RightClickRow(1, {win::VK_ESCAPE});
   ASSERT_GT(MenuHandles.size(), 51u);
   EXPECT_EQ(MenuTexts(MenuHandles[51]),

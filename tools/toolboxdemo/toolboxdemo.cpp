@@ -1,7 +1,9 @@
 // A small program that shows the window manager at work: a frame with the
-// test window kind opened from its resources, an alert with its icon, or a
-// question, from the built resource files beside it.
-//   toolboxdemo [window|alert|question] [picture.png]
+// test window kind opened from its resources (a right click shows the
+// window's context menu), an alert with its icon, a question, or the date
+// pop-up or the calculator opened below a field of the test window, from the
+// built resource files beside it.
+//   toolboxdemo [window|alert|question|date|calculator] [picture.png]
 // With a picture name (headless) it writes the frame, or the alert, to a PNG
 // and ends; without one it runs on the display until the window is closed.
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
@@ -21,44 +24,53 @@
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/timers.h"
+#include "objects/calculator_popup.h"
+#include "objects/context_menus.h"
+#include "shell/calendar_popup.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
+#include "windows/window_routing.h"
 
 namespace {
 
 constexpr std::int32_t kTestWindow = 9990;
 constexpr std::int32_t kTestKind = 29;
+constexpr std::int32_t kEditingKind = 30;  // the test window with a field procedure
+constexpr std::int32_t kAmountField = 2;
+constexpr std::int32_t kDateField = 3;
 const char* picture = nullptr;
 
-// Draws the field regions, list frames and label texts of a window of the
-// table plainly, so that its layout shows.
-void PaintLayout(win::HWND hwnd, gdi::HDC dc) {
-  std::int32_t index = FindWindowByHwnd(hwnd);
-  if (index == -1) return;
-  const AppWindowSlot& slot = AppWindows[index];
-  gdi::HBRUSH fill = gdi::CreateSolidBrush(0xF4F4F4);
-  auto frame = static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::BLACK_BRUSH));
-  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    if (slot.fields[i].flags & kFieldFilled) gdi::FillRect(dc, &slot.fields[i].rect, fill);
-    if (slot.fields[i].flags & kFieldFramed) gdi::FrameRect(dc, &slot.fields[i].rect, frame);
+// A field procedure for the demo's editing window: the Amount field takes
+// an amount, the Date field a date.
+std::string storedText;
+void FieldProcedure(std::int32_t mode) {
+  if (mode != kStartEdit) {
+    storedText = EditString.c_str();
+    return;
   }
-  for (std::int32_t i = 0; i < slot.controlCount; ++i) gdi::FrameRect(dc, &slot.controls[i].rect, frame);
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  for (std::int32_t i = 0; i < slot.itemCount; ++i) {
-    win::RECT r = slot.items[i].rect;
-    gdi::DrawText(dc, GetIndString(slot.labelsResourceId, slot.items[i].id), -1, &r,
-                  gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  EditString = storedText.c_str();
+  AppWindowSlot& slot = AppWindows[CurrentWindow];
+  if (slot.editFieldId == kDateField) {
+    AllowDateKeys(10, 0, false);
+    slot.editInputKind = kInputDate;
+  } else {
+    AllowNumberKeys(12, 2, true);
+    slot.editInputKind = kInputAmount;
   }
-  gdi::DeleteObject(fill);
 }
 
 win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_PAINT) {
-    win::PAINTSTRUCT ps;
-    gdi::HDC dc = win::BeginPaint(hwnd, &ps);
-    PaintLayout(hwnd, dc);
-    win::EndPaint(hwnd, &ps);
+  if (window_test::PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (window_test::RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
+  if (message == win::WM_RBUTTONUP && SelectWindowByHwnd(hwnd)) {
+    ShowContextMenu();
     return 0;
   }
   if (message == win::WM_CLOSE) {
@@ -66,6 +78,12 @@ win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
     return 0;
   }
   return win::DefMDIChildProc(hwnd, message, wParam, lParam);
+}
+
+win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (window_test::PaintLayoutOnPaint(hwnd, message)) return 0;
+  if (window_test::RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -82,9 +100,26 @@ win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
 void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    if (window_test::PassKeyToWindowController(msg)) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
+  ProcessAppEvents();
+}
+
+// Opens the editing window with the field in edit, then the pop-up as an
+// operator typed into the field opens it.
+bool OpenFieldPopup(std::int32_t field, const char* text, std::int32_t popupKind, char op) {
+  if (OpenAppWindow(kEditingKind, kTestWindow) != 1) return false;
+  Pump();
+  storedText = text;
+  AppWindows[0].editFieldId = field;
+  AppWindows[0].editHostFieldId = field;
+  if (CommitFieldEdit(kStartEdit) != 1) return false;
+  PostAppEvent(kOpenKindForValueQueue, popupKind, (CurrentWindow << 16) | op);
+  Pump();
+  Pump();
+  return FindWindowSlot(popupKind) != -1;
 }
 
 // Headless, pictures the alert while it is up and answers it.
@@ -105,17 +140,38 @@ int main(int argc, char** argv) {
   win::WNDCLASS frameClass{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
   win::WNDCLASS childClass{0,       ChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                            nullptr, nullptr,   kChildWindowClass};
+  win::WNDCLASS dialogClass{0,       DialogProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+                            nullptr, nullptr,    kDialogWindowClass};
   win::RegisterClass(&frameClass);
   win::RegisterClass(&childClass);
+  win::RegisterClass(&dialogClass);
   FrameWindow = win::CreateWindow("ZORVFrameClass", "Window manager demo",
                                   win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN, 20, 20, 760, 520, nullptr, nullptr,
                                   nullptr, nullptr);
   if (FrameWindow == nullptr) return 1;
   win::ShowWindow(FrameWindow, win::SW_SHOW);
+  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  InitStandardColours();
+  LoadAllMenuRecords();
+  RegisterKindProc(9, kEditingKind, FieldProcedure);
+  RegisterCalendarPopupClass();
+  RegisterCalculatorClass();
   WindowProcRegistry_Construct();
   InstallDialogManager();
   Pump();
-  if (what == "window") {
+  if (what == "date" || what == "calculator") {
+    const bool date = what == "date";
+    if (!OpenFieldPopup(date ? kDateField : kAmountField, date ? "3/30/2026" : "12.50",
+                        date ? kDatePopupKind : kCalculatorKind, date ? '=' : '+')) {
+      return 1;
+    }
+    if (picture != nullptr) {
+      return win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(date ? kDatePopupKind : kCalculatorKind)].hwnd,
+                                          picture)
+                 ? 0
+                 : 1;
+    }
+  } else if (what == "window") {
     if (OpenAppWindow(kTestKind, kTestWindow) != 1) return 1;
     Pump();
     if (picture != nullptr) return win::headless::SaveWindowPNG(FrameWindow, picture) ? 0 : 1;
@@ -131,8 +187,11 @@ int main(int argc, char** argv) {
   }
   win::MSG msg;
   while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
+    if (!window_test::PassKeyToWindowController(msg)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    ProcessAppEvents();
   }
   WindowProcRegistry_Destruct();
   return 0;
