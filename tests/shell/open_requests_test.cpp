@@ -24,7 +24,10 @@
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
 #include "temp_folder.h"
+#include "data/file_spec.h"
+#include "shell/sign_on_window.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "win/message_queue.h"
 #include "win/timers.h"
 #include "windows/posted_commands.h"
@@ -208,6 +211,77 @@ TEST_F(OpenRequestChannelTest, HiddenRunOpensTheNamedCompanyAndEndsOnRequest) {
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_EQ(OpenRequestSocketPath().empty(), false);
   EXPECT_FALSE(std::filesystem::exists(OpenRequestSocketPath()));
+}
+
+struct DropSeen {
+  bool signedOn = false;
+  bool longNameIgnored = false;
+  bool closedForDrop = false;
+  std::string pathAfterDrop;
+  bool signOnAfterDrop = false;
+  int steps = 0;
+};
+DropSeen dropped;
+std::string dropPath;
+
+win::POINT FrameMiddle() {
+  win::RECT r{};
+  win::GetWindowRect(FrameWindow, &r);
+  return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void DropStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  switch (dropped.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on to the sample
+      return;
+    case 1:
+      dropped.signedOn = IsCompanyFileOpen();
+      win::headless::InjectDropFiles(FrameMiddle(), {"/" + std::string(kMaxRequestPathLength + 5, 'x')});
+      return;
+    case 2:
+      dropped.longNameIgnored = IsCompanyFileOpen();
+      win::headless::InjectDropFiles(FrameMiddle(), {dropPath, "/ignored.zrv"});
+      return;
+    case 3:
+      dropped.closedForDrop = !IsCompanyFileOpen();
+      dropped.pathAfterDrop = CompanyFileSpec.GetPathText();
+      dropped.signOnAfterDrop = SignOnWindowHandle() != nullptr;
+      [[fallthrough]];
+    default:
+      win::KillTimer(nullptr, id);
+      QuitFlag = 1;
+  }
+}
+
+void StartDropScript() { win::SetTimer(nullptr, 0, 100, DropStep); }
+
+TEST_F(OpenRequestChannelTest, DroppedFileReplacesTheCompanyThroughTheSignOn) {
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  ScopedEnv data("XDG_DATA_HOME", (folder_.Path() + "/data").c_str());
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  dropPath = folder_.Path() + "/dropped.zrv";
+  dropped = DropSeen{};
+  SetStartupHook(StartDropScript);
+  WinMain("", 1);
+  SetStartupHook(nullptr);
+  SetAlertResponder(nullptr);
+  win::headless::Reset();
+  std::filesystem::copy_file(folder_.Path() + "/data/zorv/" + kSampleCompanyName, dropPath);
+  dropped = DropSeen{};
+  SetStartupHook(StartDropScript);
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  WinMain("", 1);
+  SetStartupHook(nullptr);
+  SetAlertResponder(nullptr);
+  win::headless::Reset();
+  EXPECT_TRUE(dropped.signedOn);
+  EXPECT_TRUE(dropped.longNameIgnored);
+  EXPECT_TRUE(dropped.closedForDrop);
+  EXPECT_EQ(dropped.pathAfterDrop, dropPath);
+  EXPECT_TRUE(dropped.signOnAfterDrop);
+  EXPECT_EQ(CountUsedRecords(), 0);
 }
 
 }  // namespace
