@@ -46,4 +46,21 @@ TEST_F(CardEmailTest, AddressesAndTheirChoices) {
   EXPECT_EQ(BuildEmailAddressChoices(card, 14)[2], "Address 3: ada");
 }
 
+TEST_F(CardEmailTest, TypedAddressIsStoredOnlyWhenTheUserAgrees) {
+  const std::int32_t card = MakeCard("ada@example.com");
+  datatest::alertAnswer = 2;
+  EXPECT_FALSE(StoreEmailOnCard("new@example.com", card, 1, 1));
+  EXPECT_EQ(EmailOfCardAddress(card, 1, 1), "");
+  datatest::alertAnswer = 1;
+  datatest::alertsShown.clear();
+  EXPECT_FALSE(StoreEmailOnCard("ada@example.com", card, 3, 1));  // unchanged: no question
+  EXPECT_FALSE(StoreEmailOnCard("x@example.com", card, 6, 1));
+  EXPECT_TRUE(datatest::alertsShown.empty());
+  EXPECT_TRUE(StoreEmailOnCard("new@example.com", card, 1, 1));
+  EXPECT_TRUE(StoreEmailOnCard("two@example.com", card, 2, 1));  // a new address record
+  EXPECT_EQ(EmailOfCardAddress(card, 1, 1), "new@example.com");
+  EXPECT_EQ(EmailOfCardAddress(card, 2, 1), "two@example.com");
+  EXPECT_EQ(EmailOfCardAddress(card, 3, 1), "ada@example.com");
+}
+
 }  // namespace
