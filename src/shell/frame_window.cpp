@@ -11,6 +11,7 @@
 #include "shell/file_commands.h"
 #include "shell/sign_on_window.h"
 #include "shell/menu_commands.h"
+#include "shell/open_requests.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
 #include "win/mdi.h"
@@ -107,10 +108,13 @@ bool HandleRegisteredMessage(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     PreProcessMultiUserEvents();
   } else if (message == AppMessage(6) || message == AppMessage(7)) {
     ProcessMultiUserMessage(hwnd, message, wParam, lParam);
-  } else if (message == AppMessage(4) || message == AppMessage(5) || message == AppMessage(9) ||
-             message == AppMessage(10)) {
-    // The word-processor merge and the outside import and open requests
-    // are not in the program yet.
+  } else if (message == AppMessage(10)) {
+    // Only requests queued by the user's own socket run; the message itself
+    // carries nothing.
+    RunQueuedOpenRequests();
+  } else if (message == AppMessage(4) || message == AppMessage(5) || message == AppMessage(9)) {
+    // The word-processor merge and the outside import are not in the
+    // program yet.
   } else {
     return false;
   }
@@ -176,6 +180,9 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     case win::WM_COMMAND:
       FrameCommand(static_cast<std::int32_t>(win::LOWORD(wParam)), wParam, lParam);
+      return 0;
+    case win::WM_DROPFILES:
+      HandleDroppedFile(reinterpret_cast<win::HDROP>(wParam));
       return 0;
     case win::WM_MENUSELECT:
       ShowMenuHelp(hwnd, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
+#include "shell/help.h"
 #include "win/messagebox.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -195,6 +196,35 @@ bool IsKindOpenAny(std::initializer_list<std::int32_t> kinds) {
 // of them), stopping at a failure.
 void CloseWindowsDownTo(std::int32_t keep) {
   while (WindowCount > keep && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+}
+
+constexpr std::int16_t kHelpSearchItem = 46;
+constexpr std::int32_t kFirstHelpDocument = 48;
+
+void HelpCommand(std::int32_t item) {
+  switch (item) {
+    case 3: ShowHelpIndex(); break;
+    case 8: OpenHelpTopic(GetIndString(kHelpTextList, kHelpSearchItem).c_str()); break;
+    case 11: OpenWebLink(12); break;
+    case 12: OpenWebLink(13); break;
+    case 55: DoHelpMenuCommand(5); break;
+    case 57: OpenWebLink(10); break;
+    default:
+      if (item >= 19 && item <= 27) DoHelpMenuCommand(item + 1);
+      break;
+  }
+}
+
+// Menus 257 to 259: web links by item.
+void WebLinkCommand(std::int32_t menu, std::int32_t item) {
+  struct Link {
+    std::int16_t menu, item, link;
+  };
+  static constexpr Link kLinks[] = {{257, 1, 13}, {257, 2, 12}, {258, 2, 8},  {258, 3, 5},  {258, 4, 14},
+                                    {259, 1, 14}, {259, 2, 15}, {259, 4, 16}, {259, 6, 17}, {259, 7, 18}};
+  for (const Link& l : kLinks) {
+    if (l.menu == menu && l.item == item) OpenWebLink(l.link);
+  }
 }
 
 void FileCommand(std::int32_t item) {
@@ -468,6 +498,14 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
       if (item == 1 || item == 2) ImportCommand(item == 1 ? 1 : 25, 0, menu == 231);
       break;
     case 236: case 237: ListPageCommand(menu, item); break;
+    case 201:
+      HelpCommand(item);
+      if (const Entry* e = FindEntry(menu, item)) RunEntry(*e);
+      break;
+    case 257: case 258: case 259: WebLinkCommand(menu, item); break;
+    case 261:
+      if (item >= 1 && item <= 7) OpenHelpDocument(kFirstHelpDocument + item);
+      break;
     case 248:
       if (item >= 1 && item <= 13) OpenCustomizeFormsWindow(item - 1);
       break;

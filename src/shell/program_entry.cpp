@@ -33,6 +33,8 @@
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
+#include "shell/open_requests.h"
+#include "shell/word_processors.h"
 #include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
 #include "shell/status_bar.h"
@@ -136,6 +138,7 @@ void InitApplication() {
     win::SetWindowText(FrameWindow, (StringResource(kTitleString) + " - " + name).c_str());
   });
   if (QuitFlag == 0 && !LoadWindowResourceTable()) QuitFlag = 1;
+  LoadWordProcessorTable();  // without a driver, merges stay unavailable
 }
 
 bool FileExists(const std::string& path) {
@@ -174,6 +177,10 @@ void OpenStartupCompanyFile(const std::string& argumentText) {
   PostAppEvent(kOpenKindQueue, kSignOnWindowKind);
 }
 
+// The frame the listener thread wakes for a queued outside request.
+win::HWND requestFrame = nullptr;
+void WakeFrameForRequests() { win::PostMessage(requestFrame, AppMessage(10), 0, 0); }
+
 void CloseAllWindows() {
   while (WindowCount > 0) {
     const std::int32_t before = WindowCount;
@@ -184,6 +191,7 @@ void CloseAllWindows() {
 
 void ShutdownApplication() {
   SetControllerWindowOpener(nullptr);
+  StopOpenRequestChannel();
   CloseSignOnWindow();
   CloseAboutWindow();
   CloseAllWindows();
@@ -262,6 +270,7 @@ bool CreateSampleCompanyFile(const std::string& path) {
 
 int WinMain(const std::string& argumentText, int showCommand) {
   QuitFlag = 0;
+  SignOnNameRequired[0] = SignOnNameRequired[1] = true;
   hiddenRun = argumentText == "QUIET";
   if (hiddenRun) SetAlertCommandLine(" QUIET");
   if (!RegisterAppWindowClasses()) return 0;
@@ -276,6 +285,10 @@ int WinMain(const std::string& argumentText, int showCommand) {
   if (QuitFlag == 0) {
     InitDataEngine(FrameWindow, AppMessage(3), AppMessage(6), AppMessage(7));
     dataEngineStarted = true;
+  }
+  if (QuitFlag == 0) {
+    requestFrame = FrameWindow;
+    StartOpenRequestChannel(WakeFrameForRequests);
   }
   if (hiddenRun) {
     win::ShowWindow(FrameWindow, win::SW_HIDE);

@@ -1,0 +1,100 @@
+// Help references and links: percent-encoding and -decoding (a group cut
+// short by the end of the text stays as it is), the context of the current
+// window, local references with the missing-page alert, online references
+// in the help mode preference, and the links and topics of the Help menu.
+#include "shell/help.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/objects_fixture.h"
+#include "shell/menu_commands.h"
+#include "sys/paths.h"
+#include "win/headless.h"
+
+namespace {
+
+using datatest::alertAnswer;
+using datatest::alertsShown;
+
+class HelpTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    win::headless::Reset();
+    alertsShown.clear();
+    alertAnswer = 1;
+  }
+  void TearDown() override {
+    alertAnswer = 1;
+    win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+  void SetOnlineHelp(bool online) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceValue(kHelpModePreference, online ? 1 : 0);
+    EndUpdate();
+  }
+  std::string LastOpened() {
+    const auto& opened = win::headless::OpenedDocuments();
+    return opened.empty() ? "" : opened.back();
+  }
+};
+
+TEST_F(HelpTest, PercentEncodingAndDecoding) {
+  EXPECT_EQ(PercentEncodeReference("a b/c.html"), "a%20b/c.html");
+  EXPECT_EQ(PercentEncode("\xE9!", ""), "%E9%21");
+  struct Case {
+    const char* text;
+    const char* decoded;
+  } cases[] = {
+      {"a%20b", "a b"}, {"%41%42", "AB"}, {"%e9", "%e9"}, {"100%", "100%"},
+      {"ends %4", "ends %4"}, {"%G1", "%G1"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PercentDecode(c.text), c.decoded) << c.text;
+  const std::string all = "x \x01\xFF%";
+  EXPECT_EQ(PercentDecode(PercentEncode(all, "")), all);
+}
+
+TEST_F(HelpTest, ReferencesByHelpModeAndMissingLocalPages) {
+  EXPECT_EQ(GetHelpContext(1), "10000.html");  // no window open
+  EXPECT_EQ(GetHelpContext(2), "10000-search.html");
+  EXPECT_EQ(GetHelpContext(3), "10000");
+
+  SetOnlineHelp(true);
+  EXPECT_EQ(ShowHelp("my topic.html"), "https://help.zorv.example/my%20topic.html");
+  EXPECT_TRUE(alertsShown.empty());
+
+  SetOnlineHelp(false);
+  std::string folder = sys::NativePath(sys::GetModuleFolder().c_str());
+  if (folder.back() != '/') folder += '/';
+  EXPECT_EQ(ShowHelp("missing.html"), "file://" + folder + "help/index.html");
+  alertAnswer = 2;
+  EXPECT_EQ(ShowHelp("missing.html"), "");
+  EXPECT_EQ(alertsShown, (std::vector<std::int16_t>{kMissingHelpPageAlert, kMissingHelpPageAlert}));
+  OpenLocalHelpPage("missing.html");  // declined: nothing opens
+  EXPECT_TRUE(win::headless::OpenedDocuments().empty());
+}
+
+TEST_F(HelpTest, HelpMenuOpensTopicsDocumentsAndLinks) {
+  SetOnlineHelp(true);
+  DoMenuCommand(PackCommand(201, 11));
+  EXPECT_EQ(LastOpened(), "https://www.zorv.example/updates?release=1305");
+  DoMenuCommand(PackCommand(258, 3));
+  EXPECT_EQ(LastOpened(), "https://www.zorv.example/training");
+  DoMenuCommand(PackCommand(201, 20));
+  EXPECT_EQ(LastOpened(), "https://help.zorv.example/topic-21.html");
+  DoMenuCommand(PackCommand(261, 1));
+  EXPECT_EQ(LastOpened(), "https://help.zorv.example/doc-getting-started.pdf");
+  DoMenuCommand(PackCommand(201, 3));
+  EXPECT_EQ(LastOpened(), "https://help.zorv.example/10000.html");
+  const std::size_t count = win::headless::OpenedDocuments().size();
+  DoHelpMenuCommand(19);  // not a topic
+  EXPECT_EQ(win::headless::OpenedDocuments().size(), count);
+}
+
+}  // namespace
