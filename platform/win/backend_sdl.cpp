@@ -133,14 +133,15 @@ class SdlBackend : public Backend {
   void WindowDestroyed(Window* w) override {
     auto* window = static_cast<SDL_Window*>(w->native);
     if (window == nullptr) return;
+    const bool hadKeyboard = SDL_GetKeyboardFocus() == window;
     windows_.erase(SDL_GetWindowID(window));
     SDL_DestroyWindow(window);
     w->native = nullptr;
-    // A dropped list or menu took the display's keyboard when it showed;
-    // the active window gets it back (without a window manager nobody
-    // else would give it).
+    // A dropped list or menu, or a closed window that had the display's
+    // keyboard, hands it to the active window (without a window manager
+    // nobody else would give it).
     Window* active = FindLiveWindow(GetState().active);
-    if ((w->exStyle & WS_EX_TOOLWINDOW) && active != nullptr && active->native != nullptr) {
+    if (((w->exStyle & WS_EX_TOOLWINDOW) || hadKeyboard) && active != nullptr && active->native != nullptr) {
       SDL_SetWindowInputFocus(static_cast<SDL_Window*>(active->native));
     }
   }

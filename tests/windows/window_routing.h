@@ -80,7 +80,7 @@ inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
 // What the shell's window procedure does with clicks in a window of the
 // table: a click outside the controls goes to the field under it, a list's
 // scroll bar scrolls its list, a push button's click goes to the kind's
-// push-button procedure (table 4) and any other control's command to its
+// push-button procedure (table 4) and any other button's click to its
 // control procedure (table 3).
 inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   const std::int32_t index = FindWindowByHwnd(hwnd);
@@ -101,7 +101,8 @@ inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wPa
   auto control = reinterpret_cast<win::HWND>(lParam);
   const win::LRESULT code = win::SendMessage(control, win::WM_GETDLGCODE, 0, 0);
   const bool pushButton = (code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0;
-  if (pushButton && win::HIWORD(wParam) == win::BN_CLICKED) {
+  if (win::HIWORD(wParam) != win::BN_CLICKED) return false;
+  if (pushButton) {
     ClickControl(control);
   } else {
     DispatchKindTable3(control, AppWindows[index].kind);
