@@ -32,7 +32,6 @@ constexpr std::int32_t kStyleWordList = 5302;
 constexpr std::int32_t kBoldWordItem = 1;
 constexpr std::int32_t kItalicWordItems[] = {2, 3, 4};
 constexpr std::int32_t kStyleRemovedItems[] = {5, 6};
-constexpr std::int32_t kPictureFilePrefixItem = 8;
 constexpr std::int32_t kFamilyPairList = 5303;
 constexpr std::int32_t kFallbackFamilyItem = 7;
 constexpr int kMaxFamilyPairs = 40;
@@ -249,17 +248,21 @@ void PdfDevice::SetLineWidth(double width) {
   HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
 }
 
-bool PdfDevice::DrawPicture(const void* picture, const DoubleRect& box, std::int32_t pictureNumber) {
+bool PdfDevice::DrawPicture(const void* picture, const DoubleRect& box, std::int32_t /*pictureNumber*/) {
   if (box.IsEmpty() || !FindImageEncoder("image/jpeg")) return false;
-  const std::string path = std::string(GetTempFolderPath().c_str()) + ListText(kStyleWordList, kPictureFilePrefixItem) +
-                           std::to_string(pictureNumber) + ".jpg";
-  const std::string native = sys::NativePath(path.c_str());
-  if (!ProbePdfFileSpec(native.c_str())) return false;
+  // The picture passes through a private temporary file (in a folder only
+  // this user can reach), gone once the document has read it.
+  std::string path;
+  if (!sys::CreatePrivateTempFile(".jpg", &path)) return false;
   PictureExporter exporter;
   exporter.SetPicture(picture, 0);
-  if (!exporter.ExportToFile(path.c_str(), kExportJpeg, nullptr)) return false;
-  EndText();
-  return PlaceImageFile(native.c_str(), box);
+  bool placed = false;
+  if (exporter.ExportToFile(path.c_str(), kExportJpeg, nullptr)) {
+    EndText();
+    placed = PlaceImageFile(sys::NativePath(path.c_str()).c_str(), box);
+  }
+  sys::RemovePrivateTempFile(path);
+  return placed;
 }
 
 bool PdfDevice::PlaceImageFile(const char* path, const DoubleRect& box, bool flag) {

@@ -18,10 +18,13 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/settings_list.h"
+#include "core/string_lists.h"
+#include "core/system_version.h"
 #include "services/pdf_device.h"
 #include "services/pdf_printing.h"
 #include "services/printing_manager.h"
 #include "sys/codepage.h"
+#include "sys/paths.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
@@ -260,10 +263,21 @@ TEST_F(PdfOutput, PicturesArePlacedAsJpegFiles) {
   auto* pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(picture) + sizeof header);
   for (int i = 0; i < kSide * kSide; ++i) pixels[i] = i < kSide * kSide / 2 ? 0xFF0000 : 0x0000FF;
   const std::string path = folder_.Native("picture.pdf");
+  // A link planted at the picture's name in the shared temporary folder
+  // must not lead the export onto another file.
+  const std::string victim = folder_.Native("victim.txt");
+  std::ofstream(victim) << "kept";
+  const std::string planted =
+      sys::NativePath(GetTempFolderPath().c_str()) + GetIndString(5302, 8).c_str() + "7.jpg";
+  std::filesystem::remove(planted);
+  std::filesystem::create_symlink(victim, planted);
   PdfDevice device;
   ASSERT_TRUE(device.Open());
   device.NewPage();
   EXPECT_TRUE(device.DrawPicture(picture, DoubleRect{1000, 1000, 3000, 3000}, 7));
+  std::filesystem::remove(planted);
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
   EXPECT_FALSE(device.DrawPicture(picture, DoubleRect{1000, 1000, 1000, 3000}, 7));  // an empty box
   EXPECT_FALSE(device.PlaceImageFile(folder_.Native("missing.jpg").c_str(), DoubleRect{0, 0, 100, 100}));
   ASSERT_TRUE(device.Finish(path.c_str()));
