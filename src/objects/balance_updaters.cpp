@@ -3,6 +3,7 @@
 // allocation record; reversal posts its negation through the same code.
 #include "objects/balance_updaters.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/rounding.h"
@@ -20,6 +21,18 @@ namespace {
 double R2(double x) { return RoundToDecimals(2, x); }
 
 constexpr std::uint8_t kEqual = 2;
+constexpr std::int32_t kParentSteps = 16;
+
+// The current-earnings header while accounts are held in use; -1 when not
+// looked up in this posting.
+std::int32_t heldEarningsHeader = -1;
+bool holdingAccounts = false;
+
+std::int32_t EarningsHeader() {
+  if (!holdingAccounts) return GetFirstAccountKey3();
+  if (heldEarningsHeader < 0) heldEarningsHeader = GetFirstAccountKey3();
+  return heldEarningsHeader;
+}
 
 struct Param {
   std::int16_t id;
@@ -262,12 +275,12 @@ std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period) {
 
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked) {
   if (amount == 0) return;
-  std::int32_t earningsHeader = GetFirstAccountKey3();
+  std::int32_t earningsHeader = EarningsHeader();
   int offset = account::AmountOffset(fieldId);
   bool budget = (fieldId >= account::kFieldFirstBudget && fieldId <= account::kFieldLastFirstBudget) ||
                 (fieldId >= account::kFieldSecondBudget && fieldId <= account::kFieldLastSecondBudget);
   std::int32_t steps = 0;
-  for (std::int32_t id = accountId; id != 0 && steps < 16; ++steps) {
+  for (std::int32_t id = accountId; id != 0 && steps < kParentSteps; ++steps) {
     std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (record == nullptr) return;
     // Both amounts change before either is marked, so the record is stored once.
@@ -288,6 +301,26 @@ void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t
       if (earnings != 0) AddToAccountPeriodField(earnings, amount, fieldId, true);
     }
     id = parent;
+  }
+}
+
+AccountChainsInUse::AccountChainsInUse() : outerHolding_(holdingAccounts), outerHeader_(heldEarningsHeader) {
+  holdingAccounts = true;
+}
+
+AccountChainsInUse::~AccountChainsInUse() {
+  for (std::int32_t id : held_) ReleaseRecord(kRecordTypeAccount, id);
+  holdingAccounts = outerHolding_;
+  heldEarningsHeader = outerHeader_;
+}
+
+void AccountChainsInUse::Add(std::int32_t accountId) {
+  for (std::int32_t id = accountId, steps = 0; id > 0 && steps < kParentSteps; ++steps) {
+    if (std::find(held_.begin(), held_.end(), id) != held_.end()) return;
+    const std::uint8_t* record = UseRecord(kRecordTypeAccount, id);
+    if (record == nullptr) return;
+    held_.push_back(id);
+    id = GetRecordSize(record) >= account::kParent + 4 ? GetField<std::int32_t>(record, account::kParent) : 0;
   }
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The period field of a journal date: 2106 for years before the previous
 // fiscal year, 2106 + 13 x index + period for the previous (0) and current
@@ -23,6 +24,24 @@ std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period);
 // with the balance for period fields; a parent that is the current-earnings
 // header passes the amount on to linked account 0 when toLinked is set.
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked);
+
+// Keeps accounts and their parents in use while it lives, so that an account
+// that several lines or levels of one posting touch is read and stored once;
+// and looks the current-earnings header up once, since posting changes no
+// account key it is found by.
+class AccountChainsInUse {
+ public:
+  AccountChainsInUse();
+  ~AccountChainsInUse();
+  AccountChainsInUse(const AccountChainsInUse&) = delete;
+  AccountChainsInUse& operator=(const AccountChainsInUse&) = delete;
+  void Add(std::int32_t accountId);
+
+ private:
+  std::vector<std::int32_t> held_;
+  bool outerHolding_;
+  std::int32_t outerHeader_;
+};
 
 void JournalLine_PostToAccount(std::int32_t lineId);
 void JournalLine_NotifyJournalClass(std::int32_t lineId);

@@ -401,13 +401,14 @@ std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::
                             static_cast<std::int16_t>(header->journalClass)};
   PostAllocations(r, line, payRun, context);
   if (payRun) MarkSlipsPaid(r, line, lineId);
-  ReleaseRecord(kRecordTypeJournal, lineId);
 
+  // The line stays in use while the updaters read it, so it is read once.
   RunUpdaters(*header, line, lineId, lineNumber);
   if (lineNumber == 0 && payRun && line.card != 0) NotePayLine(*header, line, lineId);
   bool cardHistory = (header->journalClass == 3 || header->journalClass == 4) && line.card != 0 &&
                      (!payRun || line.flagF != 0 || line.flagG != 0);
   if (cardHistory) CardHistory(*header, line);
+  ReleaseRecord(kRecordTypeJournal, lineId);
   return lineId;
 }
 
@@ -452,9 +453,16 @@ std::int32_t PostTransactionLines(TransactionHeader* header, TransactionLine** l
   }
   std::int32_t first = 0;
   std::int32_t setId = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    std::int32_t id = PostOneLine(header, (*lines)[i], i, &setId, texts, copy);
-    if (i == 0) first = id;
+  {
+    AccountChainsInUse accounts;
+    for (std::int32_t i = 0; i < n; ++i) {
+      accounts.Add((*lines)[i].account);
+      accounts.Add((*lines)[i].alternativeAccount);
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t id = PostOneLine(header, (*lines)[i], i, &setId, texts, copy);
+      if (i == 0) first = id;
+    }
   }
   if (header->completion != nullptr) {
     header->completion->TransactionPosted(first);

@@ -21,12 +21,22 @@ void VisitKey(std::int32_t key, std::int32_t recordId) {
   }
 }
 
+// Whether neither part of the link index holds an entry (an entry always
+// has pairs), so no field of any record is shown or linked.
+bool NoLinks() {
+  std::int32_t count = 0;
+  return LinkEntryPairs(kWindowLinks, 0, &count) == nullptr && LinkEntryPairs(kUpdateLinks, 0, &count) == nullptr;
+}
+
 }  // namespace
 
 void RedrawFieldOfRecord(std::int32_t fieldId, std::int32_t recordId) {
   std::int32_t saved = CurrentWindow;
   if (fieldId % kFieldsPerRecordType == 0) {
-    for (std::int32_t key = fieldId; key < fieldId + kFieldsPerRecordType; ++key) VisitKey(key, recordId);
+    // A whole record visits all its 525 keys; none can match an empty index.
+    if (!NoLinks()) {
+      for (std::int32_t key = fieldId; key < fieldId + kFieldsPerRecordType; ++key) VisitKey(key, recordId);
+    }
   } else {
     VisitKey(fieldId, recordId);
     VisitKey(fieldId - fieldId % kFieldsPerRecordType, recordId);

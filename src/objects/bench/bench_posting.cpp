@@ -4,12 +4,15 @@
 // in its own update, committed with synchronous=FULL), or in updates of
 // 1,000 transactions. After each run every account's balance is checked
 // against the books' expected balances; a mismatch fails the run. Reported:
-// the time, the company file's size and the program's peak memory.
+// the time, the company file's size and the program's peak memory while
+// posting (the books' text, read before, is given back and not counted).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/company_file.h"
@@ -57,6 +60,34 @@ class CompanyFileForBench {
   TempFolder folder_;
 };
 
+// Returns the freed heap to the system and restarts the peak resident size.
+void RestartPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's user and system CPU seconds so far.
+void CpuSeconds(double* user, double* system) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  *user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+  *system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak resident size since the last restart, in MB.
+double PeakMemoryMB() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+  }
+  return 0;
+}
+
 void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -70,7 +101,10 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     BeginUpdate();
     books::CreateAccounts(&b);
     EndUpdate();
+    RestartPeakMemory();
     state.ResumeTiming();
+    double user0 = 0, system0 = 0;
+    CpuSeconds(&user0, &system0);
     auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < b.transactions.size(); ++i) {
       if (i % static_cast<std::size_t>(perUpdate) == 0) BeginUpdate();
@@ -83,6 +117,8 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
       ProcessMultiUserEvents();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double user = 0, system = 0;
+    CpuSeconds(&user, &system);
     state.PauseTiming();
     for (const auto& [name, cents] : b.expected) {
       if (books::Cents(books::AccountBalance(b.ids.at(name))) != cents) {
@@ -90,11 +126,11 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
         return;
       }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["seconds"] = seconds;
+    state.counters["user_s"] = user - user0;
+    state.counters["system_s"] = system - system0;
     state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = PeakMemoryMB();
     state.counters["balances_checked"] = static_cast<double>(b.expected.size());
     state.ResumeTiming();
   }
