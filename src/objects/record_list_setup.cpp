@@ -9,10 +9,12 @@
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
 
 void InstallRecordListServices() {
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);
+  SetRecordListCounter(RecordListCount);
   SetRecordListAppender([](std::int16_t list, std::int32_t id) { AppendToRecordList(list, id); });
   AppEventEnvironment env;
   env.isFileLocked = [] { return IsFileLocked() != 0; };

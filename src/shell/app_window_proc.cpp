@@ -16,6 +16,7 @@
 #include "windows/field_editing.h"
 #include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
 
@@ -103,6 +104,9 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
       LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
       HandleFieldClick();
       return 0;
+    case win::WM_MOUSEMOVE:
+      TrackHotField(index, {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))});
+      break;
     case win::WM_VSCROLL:
       if (lParam == 0) break;
       CurrentWindow = index;

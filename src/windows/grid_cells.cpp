@@ -1,6 +1,7 @@
 // Grid cells, child controls and list layout (grid_cells.h).
 #include "windows/grid_cells.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -180,43 +181,128 @@ void MoveBelowLists(std::int32_t left, std::int32_t right, std::int32_t oldBotto
   }
 }
 
-// Moves down by dy the fields, items and child controls a window names in
-// its move-down lists, and stretches the fields and items named there.
-void ApplyMoveDownLists(std::int32_t dy, win::RECT* change) {
+std::int32_t MoveListLength(void* const* lists, MoveList list, std::int32_t size) {
+  void* block = lists[list];
+  return block == nullptr ? 0 : GetHandleSize(block) / size;
+}
+
+// The field ids a move-right list names for id: a cell id stands for the
+// cells of its column in every visible row of its list.
+std::vector<std::int32_t> ColumnCells(std::int32_t id, bool wholeColumn) {
+  if (!wholeColumn || id < kGridFirstCellId) return {id};
+  const std::int32_t list = FindListControlIndex(ListControlOfCell(id), CurrentWindow);
+  if (list < 0) return {id};
+  const ControlEntry& control = CurrentSlot()->controls[list];
+  const std::int32_t perRow = control.cellsPerRow > 0 ? control.cellsPerRow : 1;
+  std::vector<std::int32_t> ids;
+  for (std::int32_t r = 0; r < std::max<std::int32_t>(control.rows, 1); ++r) ids.push_back(id + r * perRow);
+  return ids;
+}
+
+// Moves by (dx, dy) the fields, items and child controls a window names in
+// its move lists (lists), and stretches the fields and items named there by
+// the same amount; a move-right list (dx) names cells by column.
+void ApplyMoveLists(void* const* lists, std::int32_t dx, std::int32_t dy, win::RECT* change) {
   AppWindowSlot* slot = CurrentSlot();
-  auto words = [&](MoveList list, std::size_t size) {
-    void* block = slot->moveDownLists[list];
-    return block == nullptr ? 0 : static_cast<std::int32_t>(GetHandleSize(block) / static_cast<std::int32_t>(size));
-  };
-  const auto* moveFields = static_cast<const std::int16_t*>(slot->moveDownLists[kMoveFields]);
-  for (std::int32_t k = 0; k < words(kMoveFields, 2); ++k) {
-    const std::int32_t i = FindFieldIndexById(moveFields[k], CurrentWindow);
-    if (i >= 0) MoveFieldTo(i, slot->fields[i].rect.top + dy, slot->fields[i].rect.left, change);
+  const auto* moveFields = static_cast<const std::int16_t*>(lists[kMoveFields]);
+  for (std::int32_t k = 0; k < MoveListLength(lists, kMoveFields, 2); ++k) {
+    for (std::int32_t id : ColumnCells(moveFields[k], dx != 0)) {
+      const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+      if (i >= 0) MoveFieldTo(i, slot->fields[i].rect.top + dy, slot->fields[i].rect.left + dx, change);
+    }
   }
-  const auto* stretchFields = static_cast<const std::int16_t*>(slot->moveDownLists[kStretchFields]);
-  for (std::int32_t k = 0; k < words(kStretchFields, 2); ++k) {
-    const std::int32_t i = FindFieldIndexById(stretchFields[k], CurrentWindow);
-    if (i >= 0) SetFieldBottom(i, slot->fields[i].rect.bottom + dy, slot->fields[i].rect.right, change);
+  const auto* stretchFields = static_cast<const std::int16_t*>(lists[kStretchFields]);
+  for (std::int32_t k = 0; k < MoveListLength(lists, kStretchFields, 2); ++k) {
+    for (std::int32_t id : ColumnCells(stretchFields[k], dx != 0)) {
+      const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+      if (i >= 0) SetFieldBottom(i, slot->fields[i].rect.bottom + dy, slot->fields[i].rect.right + dx, change);
+    }
   }
-  const auto* moveItems = static_cast<const std::int16_t*>(slot->moveDownLists[kMoveItems]);
-  for (std::int32_t k = 0; k < words(kMoveItems, 2); ++k) {
+  const auto* moveItems = static_cast<const std::int16_t*>(lists[kMoveItems]);
+  for (std::int32_t k = 0; k < MoveListLength(lists, kMoveItems, 2); ++k) {
     const std::int32_t i = moveItems[k];
-    if (i >= 0 && i < slot->itemCount) MoveItemTo(i, slot->items[i].rect.top + dy, slot->items[i].rect.left, change);
+    if (i >= 0 && i < slot->itemCount) {
+      MoveItemTo(i, slot->items[i].rect.top + dy, slot->items[i].rect.left + dx, change);
+    }
   }
-  const auto* stretchItems = static_cast<const std::int16_t*>(slot->moveDownLists[kStretchItems]);
-  for (std::int32_t k = 0; k < words(kStretchItems, 2); ++k) {
+  const auto* stretchItems = static_cast<const std::int16_t*>(lists[kStretchItems]);
+  for (std::int32_t k = 0; k < MoveListLength(lists, kStretchItems, 2); ++k) {
     const std::int32_t i = stretchItems[k];
     if (i < 0 || i >= slot->itemCount) continue;
     Union(change, slot->items[i].rect);
     slot->items[i].rect.bottom += dy;
+    slot->items[i].rect.right += dx;
     Union(change, slot->items[i].rect);
   }
-  const auto* children = static_cast<const std::int32_t*>(slot->moveDownLists[kMoveChildren]);
-  for (std::int32_t k = 0; k < words(kMoveChildren, 4); ++k) {
+  const auto* children = static_cast<const std::int32_t*>(lists[kMoveChildren]);
+  for (std::int32_t k = 0; k < MoveListLength(lists, kMoveChildren, 4); ++k) {
     win::HWND child = ChildById(children[k]);
     if (child == nullptr) continue;
     const win::RECT r = ChildRectInParent(child);
-    MoveChildControl(children[k], r.top + dy, r.left);
+    MoveChildControl(children[k], r.top + dy, r.left + dx);
+  }
+}
+
+bool WithinSpan(const win::RECT& r, std::int32_t top, std::int32_t bottom) {
+  return r.bottom >= top && r.top <= bottom;
+}
+
+// Moves a list's area, and its scroll bar with it, to a new rectangle.
+void SetControlRect(std::int32_t c, const win::RECT& rect, win::RECT* change) {
+  ControlEntry& control = CurrentSlot()->controls[c];
+  Union(change, control.rect);
+  control.rect = rect;
+  Union(change, control.rect);
+  if (win::HWND bar = ChildById(control.id)) PlaceScrollBar(control.rect, bar);
+}
+
+// Without move-right lists: what lies right of the lists' old right edge
+// within their vertical span moves right by dx (fields before the first
+// cell, items, child controls and other laid-out lists); what straddles
+// the old edge is stretched.
+void MoveRightOfLists(std::int32_t top, std::int32_t bottom, std::int32_t oldRight, std::int32_t dx,
+                      win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; i < slot->fieldCount && slot->fields[i].id < kGridFirstCellId; ++i) {
+    const win::RECT r = slot->fields[i].rect;
+    if (!WithinSpan(r, top, bottom)) continue;
+    if (r.left > oldRight) {
+      MoveFieldTo(i, r.top, r.left + dx, change);
+    } else if (r.right > oldRight) {
+      SetFieldBottom(i, r.bottom, r.right + dx, change);
+    }
+  }
+  for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+    DisplayItemEntry& item = slot->items[i];
+    if (!WithinSpan(item.rect, top, bottom)) continue;
+    if (item.rect.left > oldRight) {
+      MoveItemTo(i, item.rect.top, item.rect.left + dx, change);
+    } else if (item.rect.right > oldRight) {
+      Union(change, item.rect);
+      item.rect.right += dx;
+      Union(change, item.rect);
+    }
+  }
+  for (win::HWND child = FirstChildWindow(slot->hwnd); child != nullptr;
+       child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+    if (child == slot->editHwnd || IsControlWindow(child)) continue;
+    const win::RECT r = ChildRectInParent(child);
+    if (WithinSpan(r, top, bottom) && r.left > oldRight) {
+      MoveChildControl(win::GetDlgCtrlID(child) & kChildIdMask, r.top, r.left + dx);
+    }
+  }
+  for (std::int32_t c = 0; c < slot->controlCount; ++c) {
+    const ControlEntry& control = slot->controls[c];
+    if (!IsLaidOut(control) || !IsVerticalList(control) || !WithinSpan(control.rect, top, bottom)) continue;
+    win::RECT r = control.rect;
+    if (r.left > oldRight) {
+      win::OffsetRect(&r, dx, 0);
+    } else if (r.right > oldRight) {
+      r.right += dx;
+    } else {
+      continue;
+    }
+    SetControlRect(c, r, change);
   }
 }
 
@@ -252,7 +338,7 @@ void LayoutVerticalLists() {
   if (!any) return;
   if (newBottom != oldBottom) {
     if (slot->moveDown != 0) {
-      ApplyMoveDownLists(newBottom - oldBottom, &change);
+      ApplyMoveLists(slot->moveDownLists, 0, newBottom - oldBottom, &change);
     } else {
       MoveBelowLists(left, right, oldBottom, newBottom - oldBottom, &change);
     }
@@ -265,22 +351,38 @@ void LayoutHorizontalLists() {
   AppWindowSlot* slot = CurrentSlot();
   win::RECT client{};
   win::GetClientRect(slot->hwnd, &client);
+  std::int32_t top = 0, bottom = -1, oldRight = 0, newRight = 0;
+  bool any = false;
+  win::RECT change{};
   for (std::int32_t c = 0; c < slot->controlCount; ++c) {
     ControlEntry& control = slot->controls[c];
     if (!IsLaidOut(control) || IsVerticalList(control) || control.rowHeight <= 0) continue;
+    if (!any || control.rect.top < top) top = control.rect.top;
+    if (!any || control.rect.bottom > bottom) bottom = control.rect.bottom;
+    if (!any || control.rect.right > oldRight) oldRight = control.rect.right;
     std::int32_t columns = (client.right - control.margin - control.rect.left + 1) / control.rowHeight;
     if (control.maxRows != 0 && columns > control.maxRows) columns = control.maxRows;
     if (columns < control.minRows) columns = control.minRows;
-    win::RECT change = control.rect;
+    Union(&change, control.rect);
     control.rows = static_cast<std::int16_t>(columns);
     control.rect.right = control.rect.left + control.rowHeight * columns - 1;
-    win::UnionRect(&change, &change, &control.rect);
+    Union(&change, control.rect);
     if (win::HWND bar = ChildById(control.id)) {
       PlaceScrollBar(control.rect, bar);
       RefreshScrollBar(bar, c);
     }
-    InvalidateInWindow(change);
+    if (!any || control.rect.right > newRight) newRight = control.rect.right;
+    any = true;
   }
+  if (!any) return;
+  if (newRight != oldRight) {
+    if (slot->moveRight != 0) {
+      ApplyMoveLists(slot->moveRightLists, newRight - oldRight, 0, &change);
+    } else {
+      MoveRightOfLists(top, bottom, oldRight, newRight - oldRight, &change);
+    }
+  }
+  if (win::IsRectEmpty(&change) == 0) InvalidateInWindow(change);
 }
 
 constexpr std::int32_t kListTypeCount = 16;
@@ -537,6 +639,16 @@ void SetControlData(std::int32_t controlId, std::int32_t count) {
   if (slot == nullptr || index < 0) return;
   slot->controls[index].rowCount = count;
   RefreshListScrollBars();
+}
+
+namespace {
+std::int32_t (*recordListCounter)(std::int16_t) = nullptr;
+}  // namespace
+
+void SetRecordListCounter(std::int32_t (*count)(std::int16_t listNumber)) { recordListCounter = count; }
+
+void AttachRecordListToControl(std::int32_t controlId, std::int16_t listNumber) {
+  SetControlData(controlId, recordListCounter != nullptr ? recordListCounter(listNumber) : 0);
 }
 
 void DisableWindowScrollBars() {

@@ -48,6 +48,10 @@ std::int32_t AlignControlToField(std::int32_t controlId, std::int32_t fieldId);
 void RefreshScrollBar(win::HWND scrollBar, std::int32_t controlIndex);
 void RefreshListScrollBars();
 void SetControlData(std::int32_t controlId, std::int32_t count);
+// SetControlData with the number of records in record list listNumber, as
+// counted by the counter the program installs (none: 0 rows).
+void AttachRecordListToControl(std::int32_t controlId, std::int16_t listNumber);
+void SetRecordListCounter(std::int32_t (*count)(std::int16_t listNumber));
 void DisableWindowScrollBars();
 void EnableWindowScrollBars();
 void PlaceScrollBar(const win::RECT& listRect, win::HWND scrollBar);

@@ -12,7 +12,11 @@
 
 #include <cstring>
 
+#include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/field_text.h"
+#include "core/memory.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "gfx/gdi.h"
@@ -20,11 +24,17 @@
 #include "win/input.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "windows/field_editing.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
+#include "windows/procedure_registry.h"
+#include "windows/text_style.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
@@ -44,8 +54,19 @@ constexpr std::int32_t kType13 = 13;
 constexpr std::int32_t kFieldTypeOfNoEnable = 2;
 constexpr std::int32_t kShowsRecordOnlyFlag = 0x20;  // window flag: close without validating
 
+constexpr std::int32_t kFocusFrameRaise = 3;
+
 std::int32_t lastClickedField = 0;
 win::LONG lastClickTime = 0;
+ScreenReportServices screenReports;
+void (*helpButtonHandler)(win::HWND) = nullptr;
+
+// The print button of these kinds opens the print pop-up; of every other
+// kind it runs the Print command.
+bool HasPrintPopup(std::int32_t kind) {
+  return kind == kSpendMoneyKind || kind == kSalesKind || kind == kPurchasesKind || kind == kPayBillsKind ||
+         kind == kSettleCreditKind || kind == kPayEmployeeKind;
+}
 
 bool IsControlBackedType(std::int32_t type) {
   return type == 3 || type == kPolygonButtonType || type == kArrowButtonType || type == kRadioButtonType ||
@@ -238,25 +259,35 @@ std::int32_t WindowController::OnFieldHit(std::int32_t fieldIndex) {
   }
 }
 
-std::int32_t WindowController::HandleCommonWindowButton(std::int32_t controlId) {
-  switch (controlId) {
-    case kPrintButtonId: PostAppEventPair(15, (202 << 16) | 8, 0); return 1;
-    case 0x4006:
-    case 0x4007:
-    case 0x4008: {
-      const AppWindowSlot* slot = CurrentSlot();
-      PostRegistryCommand(163, slot != nullptr ? slot->kind : -1);
-      return 1;
+std::int32_t WindowController::HandleCommonWindowButton(win::HWND control) {
+  const std::int32_t controlId = GetControlId(control);
+  if (controlId == kPrintButtonId) {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot != nullptr && HasPrintPopup(slot->kind)) {
+      PrintMenu_Build();
+      PrintMenu_Show(control);
+    } else {
+      PostAppEventPair(kMenuCommandQueue, (202 << 16) | 8, 0);
     }
-    default: return 0;
+    return 1;
   }
+  if (controlId >= kSetupButtonFirstId && controlId <= kSetupButtonLastId) {
+    const AppWindowSlot* slot = CurrentSlot();
+    PostRegistryCommand(163, slot != nullptr ? slot->kind : -1);
+    return 1;
+  }
+  if (controlId == kHelpMenuButtonId) {
+    if (helpButtonHandler != nullptr) helpButtonHandler(control);
+    return 1;
+  }
+  return 0;
 }
 
 std::int32_t WindowController::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
   LastItemHitKind = kind_;
   const std::int32_t id = GetControlId(control);
-  const std::int32_t common = HandleCommonWindowButton(id);
+  const std::int32_t common = HandleCommonWindowButton(control);
   if (common != 0 || ProgramFailureFlag != 0) return common;
   switch (id) {
     case kCloseButtonId:
@@ -304,6 +335,15 @@ std::int32_t WindowController::SetFieldRange(std::int32_t lastFieldId, std::int3
     firstFieldId_ = firstFieldId;
   }
   return OnTabKey();
+}
+
+std::int32_t WindowController::ShowReportOnScreen(std::int32_t reportKey) {
+  if (reportKey == 0 || screenReports.selectReportForScreen == nullptr) return 0;
+  if (screenReports.selectReportForScreen(reportKey) < 0) return 0;
+  if (screenReports.reportFitsScreen == nullptr || screenReports.reportFitsScreen()) {
+    PostAppEvent(kOpenKindQueue, kReportWindowKind);
+  }
+  return 1;
 }
 
 std::int32_t WindowController::ArrowTargetField(std::int32_t arrowFieldId) {
@@ -442,6 +482,12 @@ std::int32_t WindowController::SelectRadio(std::int32_t fieldId) {
   return 1;
 }
 
+void WindowController::DrawFocusFrame(std::int32_t fieldIndex, std::int32_t focused) {
+  const win::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
+  const sys::CString text = FieldText(GetFieldIdAt(fieldIndex, CurrentWindow));
+  DrawFieldFrameWithText(rect, rect.bottom - kFocusFrameRaise, text, focused != 0);
+}
+
 void WindowController::DrawCheck(win::RECT rect, std::int32_t checked, std::int32_t /*a*/, std::int32_t /*b*/) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
@@ -514,6 +560,80 @@ std::int32_t WindowController::IsSecondClickOnField(std::int32_t fieldId) {
 
 void WindowController::PostClose() { PostCloseWindowsOfKind(kind_); }
 
+void WindowController::AddHotField(std::int32_t fieldId) { AddWindowHotField(fieldId, ControllerWindowIndex()); }
+
+void WindowController::OnHotFieldChanged(std::int32_t previousFieldId) {
+  if ((hoverMode_ & kHoverDraws) == 0) return;
+  const AppWindowSlot* slot = SlotOf(ControllerWindowIndex());
+  if (slot == nullptr) return;
+  const std::int32_t hovered = slot->hoverField;
+  DrawHotField(previousFieldId, false);
+  DrawHotField(hovered, true);
+}
+
+void WindowController::DrawHotField(std::int32_t fieldId, bool hovered) {
+  if (fieldId == -1) return;
+  const std::int32_t n = ControllerWindowIndex();
+  const std::int32_t index = FindFieldIndexById(fieldId, n);
+  if (index < 0) return;
+  sys::CString text;
+  gdi::COLORREF colour = StandardColours[kColourBlack];
+  gdi::COLORREF hoverColour = StandardColours[kColourHighlight];
+  HotFieldStyle(fieldId, &fieldId, &text, &colour, &hoverColour);
+  if (fieldId == -1) return;
+  gdi::COLORREF current = colour;
+  GetPortTextColour(&current);
+  PortColourSaver colours;
+  colours.SetColours(hovered ? hoverColour : current, StandardColours[0]);
+  TextStyle style;
+  style.Set(DataFont.fontNumber, 0, DataFont.pointSize);
+  const win::RECT rect = GetFieldRect(index, n);
+  DrawTextJustified(text, kJustifyLeft, &rect);
+  colours.Restore();
+  InvalidateFieldAt(index, n);
+}
+
+std::int32_t WindowController::PopupFieldSelectAt(std::int32_t fieldIndex, std::int32_t stringListId,
+                                                  std::int32_t value) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return value;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (slot->focusFieldId != id) FocusFieldInWindow(id, 1, CurrentWindow);
+  TrackFieldPopup(fieldIndex, stringListId, &value, 0);
+  return value;
+}
+
+void WindowController::DrawFieldTextFromController(std::int32_t fieldIndex, bool withFrame, bool frameIfFocused) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  win::RECT rect = slot->fields[fieldIndex].rect;
+  rect.bottom -= kFocusFrameRaise;
+  {
+    PortColourSaver colours;
+    if (!IsFieldUsable(fieldIndex, CurrentWindow)) {
+      gdi::COLORREF back = StandardColours[0];
+      GetPortBackColour(&back);
+      colours.SetColours(kGrey, back);
+    }
+    DrawTextJustified(FieldText(id), GetFieldAlignment(fieldIndex, CurrentWindow), &rect);
+  }
+  if (withFrame && frameIfFocused && slot->focusFieldId == id) DrawFocusFrame(fieldIndex, 1);
+}
+
+void WindowController::SetFieldFramed(std::int32_t fieldIndex, bool framed) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
+  FieldEntry& field = slot->fields[fieldIndex];
+  if (framed) {
+    field.flags |= kFieldFramed;
+    AddRectToFieldRegions(field.rect, CurrentWindow);
+  } else {
+    field.flags &= ~kFieldFramed;
+    RemoveRectFromFieldRegions(field.rect, CurrentWindow);
+  }
+}
+
 void WindowController::ClearHotFields() {
   const std::int32_t n = ControllerWindowIndex();
   if (AppWindowSlot* slot = SlotOf(n)) {
@@ -527,3 +647,32 @@ void WindowController::SetTitle(const char* text) { SetWindowTitleForKind(kind_,
 void WindowController::RedrawNow() {
   if (const AppWindowSlot* slot = SlotOf(ControllerWindowIndex())) win::UpdateWindow(slot->hwnd);
 }
+
+// --- Hot fields, screen reports and the help button --------------------------------
+
+void TrackHotField(std::int32_t n, win::POINT mouse) {
+  AppWindowSlot* slot = SlotOf(n);
+  if (slot == nullptr) return;
+  std::int32_t hot = -1;
+  const std::int32_t count = slot->hotFields == nullptr ? 0 : GetHandleSize(slot->hotFields) / 2;
+  for (std::int32_t k = 0; k < count && hot == -1; ++k) {
+    const std::int32_t index = FindFieldIndexById(slot->hotFields[k], n);
+    if (index >= 0 && win::PtInRect(&slot->fields[index].rect, mouse) != 0) hot = slot->hotFields[k];
+  }
+  if (hot == slot->hoverField) return;
+  const std::int32_t previous = slot->hoverField;
+  slot->hoverField = hot;
+  if (WindowController* controller = GetKindController(slot->kind)) {
+    const std::int32_t savedWindow = CurrentWindow;
+    const PortKey savedPort = CurrentPortKey();
+    CurrentWindow = n;
+    SetPort(slot->hwnd);
+    controller->OnHotFieldChanged(previous);
+    SetPort(savedPort);
+    CurrentWindow = savedWindow;
+  }
+}
+
+void SetScreenReportServices(const ScreenReportServices& services) { screenReports = services; }
+
+void SetHelpButtonHandler(void (*handler)(win::HWND button)) { helpButtonHandler = handler; }

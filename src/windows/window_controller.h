@@ -14,6 +14,7 @@
 
 #include "base/wintypes.h"
 #include "core/keyboard_events.h"
+#include "gfx/gdi.h"
 #include "sys/cstring.h"
 #include "win/window.h"
 
@@ -24,12 +25,19 @@ constexpr std::int32_t kRecordButtonId = 0x4002;
 constexpr std::int32_t kPrintButtonId = 0x4003;
 constexpr std::int32_t kNewButtonId = 0x4004;
 constexpr std::int32_t kOpenButtonId = 0x4005;
+constexpr std::int32_t kSetupButtonFirstId = 0x4006;
+constexpr std::int32_t kSetupButtonLastId = 0x4008;
 constexpr std::int32_t kHelpMenuButtonId = 0x4009;
 constexpr std::int32_t kUseButtonId = 0x400E;
 constexpr std::int32_t kEditToggleButtonId = 0x400F;
 constexpr std::int32_t kFilterIndicatorId = 0x4011;
 // The shared child control of a list's cells.
 constexpr std::int32_t kCellControlId = 399;
+// The window kind that shows a report on screen.
+constexpr std::int32_t kReportWindowKind = 67;
+// Hover modes: 2 tracks the field under the mouse, 4 also draws it.
+constexpr std::int32_t kHoverTracks = 2;
+constexpr std::int32_t kHoverDraws = 4;
 
 class RecordKeyHolder {
  public:
@@ -79,6 +87,9 @@ class WindowController : public RecordKeyHolder {
   virtual std::int32_t OnFocusOutOfView() { return 0; }
   virtual std::int32_t OnTabKey();
   virtual std::int32_t SetFieldRange(std::int32_t lastFieldId, std::int32_t firstFieldId);
+  // Selects the report of the catalogue key for the screen and opens the
+  // report window when the report fits; 0 for key 0 or no such report.
+  virtual std::int32_t ShowReportOnScreen(std::int32_t reportKey);
   virtual std::int32_t OnPrint() { return 0; }
   virtual std::int32_t OnRecap(std::int32_t /*query*/) { return 0; }
   virtual std::int32_t RefreshList(std::int32_t /*flag*/) { return 1; }
@@ -107,6 +118,8 @@ class WindowController : public RecordKeyHolder {
   // companion radio button).
   virtual sys::CString FieldText(std::int32_t /*fieldId*/) { return sys::CString(); }
   virtual std::int32_t SelectRadio(std::int32_t fieldId);
+  // The field's focus frame around its FieldText, bold while focused.
+  virtual void DrawFocusFrame(std::int32_t fieldIndex, std::int32_t focused);
   // Asked with 1 whether the controller takes the window's keys; by
   // default it takes none.
   virtual std::int32_t AcceptsKeys(std::int32_t ask) { return ask == 0 ? 1 : 0; }
@@ -116,6 +129,10 @@ class WindowController : public RecordKeyHolder {
   virtual std::int32_t ListFilterValue() { return 0; }
   virtual std::int32_t HelpItem();
   virtual std::int32_t WantsActivateNotice() { return 0; }
+  // Fills the text a hot field shows and may change its hover colour;
+  // setting *fieldIdOut to -1 leaves the field undrawn.
+  virtual void HotFieldStyle(std::int32_t /*fieldId*/, std::int32_t* /*fieldIdOut*/, sys::CString* /*text*/,
+                             gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {}
   virtual bool HasPreReload() { return false; }
   virtual std::int32_t UpdateAllFields(std::int32_t flag);
   virtual void DrawCheck(win::RECT rect, std::int32_t checked, std::int32_t a, std::int32_t b);
@@ -131,7 +148,22 @@ class WindowController : public RecordKeyHolder {
   std::int32_t ControllerWindowIndex() const;
   std::int32_t SelectedRadioField() const { return selectedRadio_; }
   void SetHoverMode(std::int32_t mode) { hoverMode_ = mode; }
+  void AddHotField(std::int32_t fieldId);
   void ClearHotFields();
+  // The mouse moved onto another hot field (hoverField of the window) from
+  // previousFieldId; with kHoverDraws the old one is drawn plain and the new
+  // one hovered.
+  void OnHotFieldChanged(std::int32_t previousFieldId);
+  void DrawHotField(std::int32_t fieldId, bool hovered);
+  // Gives the field the focus and runs its pop-up of the string list; the
+  // value chosen, or value when nothing was or the index is not a field.
+  std::int32_t PopupFieldSelectAt(std::int32_t fieldIndex, std::int32_t stringListId, std::int32_t value);
+  // Draws FieldText in the field, greyed when the field is not usable, and
+  // its focus frame when both flags are set and the field has the focus.
+  void DrawFieldTextFromController(std::int32_t fieldIndex, bool withFrame, bool frameIfFocused);
+  // Sets or clears the field's framed bit, adding its rectangle to the
+  // window's framed region or taking it out.
+  void SetFieldFramed(std::int32_t fieldIndex, bool framed);
   void SetTitle(const char* text);
   void RedrawNow();
   std::int32_t CanLoadField(std::int32_t fieldIndex);
@@ -140,8 +172,8 @@ class WindowController : public RecordKeyHolder {
 
  protected:
   // Handles the print, help-menu and setup buttons common to every kind;
-  // 1 when the id was one of them.
-  std::int32_t HandleCommonWindowButton(std::int32_t controlId);
+  // 1 when the control was one of them.
+  std::int32_t HandleCommonWindowButton(win::HWND control);
   std::int32_t UpdateAllItems(std::int32_t flag);
   std::int32_t UpdateAllControls(std::int32_t flag);
 
@@ -168,3 +200,22 @@ void OpenControllerWindow(std::int32_t kind);
 void SetControllerWindowOpener(void (*opener)(std::int32_t kind));
 // Whether fields can be committed: the failure flag is clear.
 bool CanCommitFields();
+
+// Finds the first hot field of window n whose rectangle holds the point
+// (client coordinates); when that changed, the kind's controller is told.
+// The window procedures call it on every mouse move.
+void TrackHotField(std::int32_t n, win::POINT mouse);
+
+// What showing a report on screen needs of the report engine: selecting the
+// report of a catalogue key for the screen (negative when there is none)
+// and whether the selected report fits the screen. Without them no report
+// is found.
+struct ScreenReportServices {
+  std::int32_t (*selectReportForScreen)(std::int32_t reportKey) = nullptr;
+  bool (*reportFitsScreen)() = nullptr;
+};
+void SetScreenReportServices(const ScreenReportServices& services);
+
+// The help button's pop-up of help topics, shown under the button; the
+// program installs it (none: the button does nothing).
+void SetHelpButtonHandler(void (*handler)(win::HWND button));

@@ -498,6 +498,7 @@ void ReleaseEntry(std::int32_t index) {
   DisposeAndClear(&slot.items);
   DisposeAndClear(&slot.focusOrder);
   for (void*& list : slot.moveDownLists) DisposeAndClear(&list);
+  for (void*& list : slot.moveRightLists) DisposeAndClear(&list);
   if (slot.editHwnd != nullptr) win::DestroyWindow(slot.editHwnd);
   slot.editHwnd = nullptr;
   MarkKindOpen(slot.kind, false);

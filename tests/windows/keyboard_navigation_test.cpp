@@ -3,7 +3,8 @@
 // text (a refused value beeps and keeps the edit on its field), and Tab,
 // Shift-Tab, Enter and the arrows move the focus through fields, controls
 // and list cells in the window's focus order; the default button's look
-// follows a focused push button; Escape clicks Cancel; deactivating a
+// follows a focused push button; Escape clicks Cancel or closes the window;
+// Enter presses the default button by preference or with Ctrl; deactivating a
 // window disables its editor and activating it brings the editor back.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_keys.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -238,6 +240,31 @@ TEST_F(NavigationTest, TabShiftTabEnterAndArrowsFollowTheFocusOrder) {
   Press(win::VK_RETURN);
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0], kRecordButton);
+}
+
+// Enter moves on unless the company prefers it to press the default button
+// (Ctrl+Enter always does); Escape in a window without a Cancel button
+// closes the window through its kind.
+TEST_F(NavigationTest, EnterPressesTheDefaultButtonByPreferenceAndEscapeClosesTheKind) {
+  ClickField(kName);
+  Press(win::VK_RETURN);
+  EXPECT_EQ(Focused(), kAmount);
+  EXPECT_TRUE(clicks.empty());
+  win::headless::InjectKey(win::VK_CONTROL, true);
+  Press(win::VK_RETURN);
+  win::headless::InjectKey(win::VK_CONTROL, false);
+  ASSERT_EQ(clicks.size(), 1u);
+  SetKeyPreferenceReader([](std::int16_t number) { return number == kEnterPressesDefaultPreference ? 1 : 0; });
+  Press(win::VK_RETURN);
+  SetKeyPreferenceReader(nullptr);
+  EXPECT_EQ(clicks, (std::vector<std::int32_t>{kRecordButton, kRecordButton}));
+
+  ClearAppEventQueues();
+  Slot().cancelButton = nullptr;
+  Press(win::VK_ESCAPE);
+  ASSERT_EQ(CountAppEvents(kCloseKindQueue), 1);
+  EXPECT_EQ(GetAppEvent(kCloseKindQueue, 0).first, kKind);
+  ClearAppEventQueues();
 }
 
 TEST_F(NavigationTest, OperatorKeysStepADateOrOpenThePopUps) {

@@ -173,6 +173,51 @@ TEST_F(ListScrollingTest, ATallerWindowGrowsTheListByWholeRowsOfCells) {
   EXPECT_EQ(w.focusOrderCount, focusEntries - 1);
 }
 
+// A wider window widens a horizontal list by whole columns. Without
+// move-right lists what lies right of it within its rows moves right; with
+// them only what they name moves, a cell standing for its column in every
+// visible row of its list.
+TEST_F(ListScrollingTest, AWiderWindowWidensAHorizontalListAndMovesWhatLiesRight) {
+  AppWindowSlot& w = AppWindows[0];
+  SetHandleSize(&w.controls, 2 * static_cast<std::int32_t>(sizeof(ControlEntry)));
+  ControlEntry& across = w.controls[1];
+  across = ControlEntry{};
+  across.id = kControlIdBase + 10;
+  across.flags = kControlLaidOutToWindow;
+  across.rowHeight = 20;
+  across.rect = {400, 2, 439, 12};
+  across.minRows = across.maxRows = 4;
+  w.controlCount = 2;
+  const std::int32_t name = FindFieldIndexById(1, 0);
+  w.fields[name].rect = {450, 4, 500, 10};
+  const win::RECT cellBefore = GetFieldRectById(4002, 0);
+  LayoutListsToWindow();
+  EXPECT_EQ(w.controls[1].rect.right, 400 + 4 * 20 - 1);
+  EXPECT_EQ(w.fields[name].rect.left, 450 + 40);
+  EXPECT_EQ(w.fields[name].rect.right, 500 + 40);
+  EXPECT_EQ(GetFieldRectById(4002, 0).left, cellBefore.left);
+
+  w.moveRight = 1;
+  NewZeroedBlock(&w.moveRightLists[kMoveFields], 2);
+  static_cast<std::int16_t*>(w.moveRightLists[kMoveFields])[0] = 4001;
+  List().cellsPerRow = 1;
+  w.controls[1].minRows = w.controls[1].maxRows = 6;
+  LayoutListsToWindow();
+  for (std::int32_t cell : {4001, 4002, 4003}) EXPECT_EQ(GetFieldRectById(cell, 0).left, cellBefore.left + 40) << cell;
+  EXPECT_EQ(w.fields[name].rect.left, 450 + 40);
+}
+
+// A list shows as many rows as its record list holds, as the program counts.
+TEST_F(ListScrollingTest, AnAttachedRecordListGivesTheListItsRows) {
+  SetRecordListCounter([](std::int16_t list) { return list == 7 ? 25 : 0; });
+  AttachRecordListToControl(9, 7);
+  SetRecordListCounter(nullptr);
+  EXPECT_EQ(List().rowCount, 25);
+  int minimum = -1, maximum = -1;
+  win::GetScrollRange(bar_, win::SB_CTL, &minimum, &maximum);
+  EXPECT_EQ(maximum, 25 - List().rows);
+}
+
 }  // namespace
 }  // namespace window_test
 

@@ -1,7 +1,8 @@
 // The print pop-up of the transaction windows: the items each kind lists,
 // a choice made with the keyboard under the print button and what it does
 // (a preview opens on the next pass, a form choice opens the form lookup),
-// a dismissed pop-up that changes nothing; and the command list's entries.
+// a dismissed pop-up that changes nothing; the print and help buttons of
+// any controller; and the command list's entries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "windows/event_queues.h"
 #include "windows/menu_command_list.h"
 #include "windows/window_accessors.h"
+#include "windows/window_controller.h"
 
 namespace window_test {
 namespace {
@@ -106,6 +108,35 @@ TEST_F(PrintMenuTest, ASaleListsItsDefaultFormAndOpensTheFormLookupForAChoice) {
   ASSERT_EQ(OpenAppWindow(kGeneralJournalKind, kTestWindow), 1);
   PrintMenu_Build();
   EXPECT_EQ(Items(), (std::vector<std::string>{"Print", "Preview"}));
+}
+
+// The print button of a transaction window opens its print pop-up under the
+// button; of any other window it runs the Print command. The help button
+// opens the program's help pop-up under it.
+TEST_F(PrintMenuTest, ThePrintAndHelpButtonsOfAnyControllerOpenTheirPopUps) {
+  ASSERT_EQ(OpenAppWindow(kSalesKind, kTestWindow), 1);
+  Pump();
+  win::HWND button = FindChildWindowById(kRecordButton, CurrentWindow);
+  win::SetWindowLongPtr(button, win::GWL_ID, kPrintButtonId);
+  WindowController sale(kSalesKind);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  sale.OnItemHit(button);
+  EXPECT_EQ(salePrints, std::vector<std::int32_t>{kSalesKind});
+  EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 0);
+
+  AppWindows[CurrentWindow].kind = kGeneralJournalKind;
+  WindowController journal(kGeneralJournalKind);
+  journal.OnItemHit(button);
+  ASSERT_EQ(CountAppEvents(kMenuCommandQueue), 1);
+  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).first, (202 << 16) | 8);
+
+  static win::HWND helpButton = nullptr;
+  SetHelpButtonHandler([](win::HWND at) { helpButton = at; });
+  win::SetWindowLongPtr(button, win::GWL_ID, kHelpMenuButtonId);
+  journal.OnItemHit(button);
+  SetHelpButtonHandler(nullptr);
+  EXPECT_EQ(helpButton, button);
 }
 
 TEST_F(PrintMenuTest, CommandListEntriesAndMnemonics) {

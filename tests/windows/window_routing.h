@@ -77,11 +77,11 @@ inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
   return true;
 }
 
-// What the shell's window procedure does with clicks in a window of the
-// table: a click outside the controls goes to the field under it, a list's
-// scroll bar scrolls its list, a push button's click goes to the kind's
-// push-button procedure (table 4) and any other button's click to its
-// control procedure (table 3).
+// What the shell's window procedure does with the mouse in a window of the
+// table: a move finds the hot field under the mouse, a click outside the
+// controls goes to the field under it, a list's scroll bar scrolls its list,
+// a push button's click goes to the kind's push-button procedure (table 4)
+// and any other button's click to its control procedure (table 3).
 inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   const std::int32_t index = FindWindowByHwnd(hwnd);
   if (index == -1 || !WindowProcRegistryExists()) return false;
@@ -90,6 +90,10 @@ inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wPa
     LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
     HandleFieldClick();
     return true;
+  }
+  if (message == win::WM_MOUSEMOVE) {
+    TrackHotField(index, {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))});
+    return false;
   }
   if (message == win::WM_VSCROLL && lParam != 0) {
     CurrentWindow = index;

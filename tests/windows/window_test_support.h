@@ -101,7 +101,7 @@ inline void Pump() {
 inline void PumpAsMainLoop() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   if (picture != nullptr) {
     controller->SelectRow(1, false);
     while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      if (HandleFieldKey(msg)) continue;
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
     }
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     result = win::headless::SaveWindowPNG(FrameWindow, picture) ? 0 : 1;
   } else {
     while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
-      if (HandleFieldKey(msg)) continue;
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
     }

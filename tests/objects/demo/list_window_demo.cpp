@@ -59,7 +59,7 @@ WindowController* MakePrintedDetail(std::int32_t) { return new PrintedDetail(); 
 void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   if (picture != nullptr) return win::headless::SaveWindowPNG(FrameWindow, picture) ? 0 : 1;
   win::MSG msg;
   while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
-    if (!HandleFieldKey(msg)) {
+    if (PreTranslateAppMessage(&msg) != kKeySwallow) {
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
     }

@@ -1,0 +1,193 @@
+// What every controller offers its window: hot fields that follow the mouse
+// (the hovered one drawn in the hover colour unless the controller says
+// otherwise), framed fields, the field text a controller draws with its
+// focus frame, a field's pop-up choice, and a report shown on screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/port_text_style.h"
+#include "win/input.h"
+#include "window_test_support.h"
+#include "windows/class_factory.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
+#include "windows/window_accessors.h"
+#include "windows/window_controller.h"
+
+namespace window_test {
+namespace {
+
+constexpr std::int32_t kKind = 162;  // a class kind
+constexpr std::int32_t kName = 1, kAmount = 2, kTerms = 5;
+
+class TestController : public WindowController {
+ public:
+  TestController() : WindowController(kKind, 1, 3) {}
+  sys::CString FieldText(std::int32_t id) override { return id == kName ? "Name" : ""; }
+  // Every hot field shows a wide text; the Amount field is drawn by nobody.
+  void HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* text, gdi::COLORREF*,
+                     gdi::COLORREF*) override {
+    styled.push_back(fieldId);
+    *text = "MMMMMMMM";
+    if (fieldId == kAmount) *fieldIdOut = -1;
+  }
+  std::vector<std::int32_t> styled;
+};
+
+class ControllerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ASSERT_TRUE(RegisterControllerClass(kKind, [](std::int32_t) -> WindowController* { return new TestController; }));
+    ASSERT_EQ(OpenAppWindow(kKind, kTestWindow), 1);
+    hwnd_ = AppWindows[0].hwnd;
+    win::ShowWindow(hwnd_, win::SW_SHOW);
+    controller_ = static_cast<TestController*>(CreateClassWindowByKind(kKind, 0));
+    ASSERT_NE(controller_, nullptr);
+    SetPort(hwnd_);
+    Erase();
+  }
+  void TearDown() override {
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    ClearAppEventQueues();
+    WindowTest::TearDown();
+    ClearControllerClasses();
+  }
+  void Erase() {
+    gdi::RECT all{0, 0, 2000, 2000};
+    EraseRect(&all);
+  }
+  void MoveMouseTo(win::POINT p) {
+    win::SendMessage(hwnd_, win::WM_MOUSEMOVE, 0,
+                     static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(p.x), static_cast<win::WORD>(p.y))));
+  }
+  static win::POINT Centre(std::int32_t id) {
+    const win::RECT r = GetFieldRectById(id, 0);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // Pixels of the field in the colour (red in the pixel's high byte).
+  int PixelsIn(std::int32_t id, gdi::COLORREF colour) const {
+    const win::DWORD pixel = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    const win::RECT r = GetFieldRectById(id, 0);
+    int count = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      for (int y = r.top; y < r.bottom; ++y) count += win::headless::GetWindowPixel(hwnd_, {x, y}) == pixel ? 1 : 0;
+    }
+    return count;
+  }
+  int DarkPixelsIn(std::int32_t id) const {
+    const win::RECT r = GetFieldRectById(id, 0);
+    int count = 0;
+    for (int x = r.left; x <= r.right; ++x) {
+      for (int y = r.top; y <= r.bottom; ++y) {
+        count += (win::headless::GetWindowPixel(hwnd_, {x, y}) & 0xFF) < 0x80 ? 1 : 0;
+      }
+    }
+    return count;
+  }
+  win::HWND hwnd_ = nullptr;
+  TestController* controller_ = nullptr;
+};
+
+TEST_F(ControllerTest, HotFieldsFollowTheMouseAndTheHoveredOneIsDrawnInTheHoverColour) {
+  const gdi::COLORREF hover = StandardColours[kColourHighlight];
+  controller_->SetHoverMode(kHoverDraws);
+  controller_->AddHotField(kName);
+  controller_->AddHotField(kAmount);
+  MoveMouseTo(Centre(kName));
+  EXPECT_EQ(AppWindows[0].hoverField, kName);
+  EXPECT_EQ(controller_->styled, std::vector<std::int32_t>{kName});
+  EXPECT_GT(PixelsIn(kName, hover), 0);
+
+  Erase();
+  MoveMouseTo(Centre(kAmount));  // the Name field drawn plain, Amount left alone
+  EXPECT_EQ(AppWindows[0].hoverField, kAmount);
+  EXPECT_EQ(controller_->styled, (std::vector<std::int32_t>{kName, kName, kAmount}));
+  EXPECT_EQ(PixelsIn(kName, hover), 0);
+  EXPECT_GT(DarkPixelsIn(kName), 0);
+  EXPECT_EQ(DarkPixelsIn(kAmount), 0);
+
+  MoveMouseTo({1, 1});
+  EXPECT_EQ(AppWindows[0].hoverField, -1);
+  // Tracking alone draws nothing; closing forgets the hot fields.
+  controller_->SetHoverMode(kHoverTracks);
+  controller_->styled.clear();
+  MoveMouseTo(Centre(kName));
+  EXPECT_EQ(AppWindows[0].hoverField, kName);
+  EXPECT_TRUE(controller_->styled.empty());
+  EXPECT_EQ(controller_->OnClose(), 1);
+  EXPECT_EQ(AppWindows[0].hotFields, nullptr);
+  EXPECT_EQ(AppWindows[0].hoverField, -1);
+}
+
+TEST_F(ControllerTest, FramedFieldsFocusFramesAndPopUpChoices) {
+  const std::int32_t name = FindFieldIndexById(kName, 0);
+  const win::POINT centre = Centre(kName);
+  controller_->SetFieldFramed(name, false);
+  EXPECT_EQ(AppWindows[0].fields[name].flags & kFieldFramed, 0u);
+  EXPECT_EQ(gdi::PtInRegion(AppWindows[0].frameRegion, centre.x, centre.y), 0);
+  controller_->SetFieldFramed(name, true);
+  EXPECT_NE(AppWindows[0].fields[name].flags & kFieldFramed, 0u);
+  EXPECT_NE(gdi::PtInRegion(AppWindows[0].frameRegion, centre.x, centre.y), 0);
+
+  // The field's text, and its focus frame once it has the focus.
+  controller_->DrawFieldTextFromController(name, true, true);
+  const int text = DarkPixelsIn(kName);
+  EXPECT_GT(text, 0);
+  FocusFieldInWindow(kName, 0, 0);
+  Erase();
+  controller_->DrawFieldTextFromController(name, true, true);
+  EXPECT_GT(DarkPixelsIn(kName), text);
+  Erase();
+  controller_->DrawFieldTextFromController(name, false, true);
+  EXPECT_EQ(DarkPixelsIn(kName), text);
+
+  // The pop-up field takes the focus and answers the choice; a dismissed
+  // pop-up or no such field answers the value given.
+  const std::int32_t terms = FindFieldIndexById(kTerms, 0);
+  for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+  EXPECT_EQ(controller_->PopupFieldSelectAt(terms, kTestWindow, 0), 2);
+  EXPECT_EQ(AppWindows[0].focusFieldId, kTerms);
+  win::headless::PressKey(win::VK_ESCAPE);
+  EXPECT_EQ(controller_->PopupFieldSelectAt(terms, kTestWindow, 1), 1);
+  EXPECT_EQ(controller_->PopupFieldSelectAt(999, kTestWindow, 7), 7);
+}
+
+// A report key selects the report for the screen; the report window opens
+// on the next pass when the report fits. No key, or no such report, opens
+// nothing.
+TEST_F(ControllerTest, AReportShownOnScreenOpensTheReportWindowWhenItFits) {
+  static bool fits = true;
+  struct Case {
+    std::int32_t key;
+    bool fit;
+    std::int32_t result, opened;
+  } cases[] = {{0, true, 0, 0}, {-5, true, 0, 0}, {12, true, 1, 1}, {12, false, 1, 0}};
+  EXPECT_EQ(controller_->ShowReportOnScreen(12), 0);  // no report engine: no report
+  ScreenReportServices services;
+  services.selectReportForScreen = [](std::int32_t key) { return key > 0 ? 3 : -1; };
+  services.reportFitsScreen = [] { return fits; };
+  SetScreenReportServices(services);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ClearAppEventQueues();
+    fits = c.fit;
+    EXPECT_EQ(controller_->ShowReportOnScreen(c.key), c.result);
+    ASSERT_EQ(CountAppEvents(kOpenKindQueue), c.opened);
+    if (c.opened != 0) {
+      EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, kReportWindowKind);
+    }
+  }
+  SetScreenReportServices({});
+}
+
+}  // namespace
+}  // namespace window_test
