@@ -13,7 +13,7 @@ namespace sys {
 namespace {
 
 constexpr const char* kMailProgram = "xdg-email";
-constexpr DWORD kHandOffWaitMs = 5000;
+constexpr DWORD kHandOffWaitMs = 10000;
 MailHandOffProc replacement = nullptr;
 
 bool IsAddressCharacter(char c) {

@@ -163,8 +163,9 @@ std::int32_t EmailWindow::OnFieldEditEnd(std::int32_t failed) {
 
 std::int32_t EmailWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount &&
-      slot->fields[fieldIndex].id == kEmailAddressPopup) {
+  // The pop-up is laid out as its frame, its text and its arrow (50 to 52).
+  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (id >= kEmailAddressPopup && id <= kEmailAddressPopup + 2) {
     ChooseAddress();
     return 1;
   }
@@ -180,6 +181,7 @@ void EmailWindow::ChooseAddress() {
   void* list = NewEmptyStringList();
   for (const std::string& choice : choices) AppendStringToList(choice.c_str(), &list);
   const gdi::RECT rect = GetFieldRectById(kEmailAddressPopup, own);
+  SelectWindowPort(own);
   const std::int32_t chosen = PopupListSelectDefault(&rect, list, EmailAddressNumber - 1, 0);
   DisposeHandle(list);
   if (chosen >= 0) TakeAddressChoice(chosen + 1);
@@ -238,10 +240,6 @@ std::int32_t EmailWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT rect = GetFieldRectById(kEmailMessageField, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 2, rect.right - 3, rect.bottom - 2};
     DrawTextInLines(sender_.message.c_str(), &inset, 0, false);
-  }
-  if (FindFieldIndexById(kEmailAddressPopup, own) >= 0) {
-    const gdi::RECT rect = GetFieldRectById(kEmailAddressPopup, own);
-    DrawPopupFieldDefault(&rect, "", 0);
   }
   return 1;
 }
