@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev libjpeg-dev sqlite3
   libxerces-c-dev libcrypto++-dev libhpdf-dev
   fonts-dejavu-core fonts-liberation2 fontconfig locales
-  xvfb xauth imagemagick poppler-utils cups-client zbar-tools
+  xvfb xauth imagemagick poppler-utils cups-client zbar-tools xdg-utils
 )
 
 missing=()

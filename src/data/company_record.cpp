@@ -448,6 +448,41 @@ std::int32_t CreateCompanyRecord(std::int16_t lastFiscalMonth, std::int16_t fisc
   return id;
 }
 
+std::int32_t FindUserKindRecord(std::int16_t kind, std::int32_t userId, std::int16_t item) {
+  if (!IsCompanyFileOpen()) return 0;
+  return FindSystemRecordId(SystemKey(kind, userId, kSubKindMarker, item), 10);
+}
+
+std::int32_t NewUserKindRecord(std::int16_t kind, std::int32_t userId, std::int16_t item,
+                               const std::vector<std::uint8_t>& body) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeSystem, kind, &id);
+  std::uint8_t* record = id == 0 ? nullptr : UseRecord(kRecordTypeSystem, id);
+  if (record == nullptr) {
+    MarkUpdateForAbort();
+    return 0;
+  }
+  const auto length = static_cast<std::int32_t>(kSystemBodyOffset + body.size());
+  if (GetRecordSize(record) < length) ResizeRecordBody(kRecordTypeSystem, id, &record, length);
+  Write<std::int32_t>(record, kSystemOwnerOffset, userId);
+  Write<std::int16_t>(record, kSystemItemOffset, item);
+  Write<std::int16_t>(record, kSystemMarkerOffset, kSubKindMarker);
+  if (!body.empty()) std::memcpy(record + kSystemBodyOffset, body.data(), body.size());
+  MarkRecordChanged(RecordFieldId(kRecordTypeSystem, 0), id);
+  ReleaseRecord(kRecordTypeSystem, id);
+  return id;
+}
+
+std::vector<std::uint8_t> SystemRecordBody(std::int32_t id) {
+  std::uint8_t* record = id == 0 ? nullptr : UseRecord(kRecordTypeSystem, id);
+  if (record == nullptr) return {};
+  const std::int32_t size = GetRecordSize(record);
+  std::vector<std::uint8_t> body;
+  if (size > kSystemBodyOffset) body.assign(record + kSystemBodyOffset, record + size);
+  ReleaseRecord(kRecordTypeSystem, id);
+  return body;
+}
+
 std::int32_t CreateUserSettingsRecord(const char* userName) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeSystem, kKindUserSettings, &id);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sys/cstring.h"
 
@@ -34,6 +35,7 @@ constexpr std::int16_t kKindSystemRecord129 = 129;
 constexpr int kSystemOwnerOffset = 16;
 constexpr int kSystemItemOffset = 20;
 constexpr int kSystemMarkerOffset = 22;
+constexpr int kSystemBodyOffset = 24;
 
 // Fields of the company record (offset; the field id a setter marks).
 constexpr int kCompanyFirstTextChainOffset = 60;
@@ -213,6 +215,16 @@ bool GetWindowPositionRect(std::int16_t windowKind, std::uint8_t rect[kWindowRec
 // and gives the new record's id.
 std::int32_t CreateCompanyRecord(std::int16_t lastFiscalMonth, std::int16_t fiscalYear);
 std::int32_t CreateUserSettingsRecord(const char* userName);
+
+// A user's own record of a kind (window positions 53, user settings 54),
+// keyed on key index 2 by (kind, user, marker 1, item); 0 when none.
+std::int32_t FindUserKindRecord(std::int16_t kind, std::int32_t userId, std::int16_t item);
+// Inside an update: a new such record whose bytes after the header (from
+// offset 24) are body; 0 on failure, with the update marked for abort.
+std::int32_t NewUserKindRecord(std::int16_t kind, std::int32_t userId, std::int16_t item,
+                               const std::vector<std::uint8_t>& body);
+// The bytes of a type-1 record after its header; empty when it cannot be used.
+std::vector<std::uint8_t> SystemRecordBody(std::int32_t id);
 
 // The settings record (kind 52) of the user of that name, found on key
 // index 3; 0 when there is none.

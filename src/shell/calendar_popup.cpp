@@ -11,6 +11,9 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "win/input.h"
+#include "win/sysmetrics.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/window_accessors.h"
@@ -204,6 +207,45 @@ void CalendarPopup::DrawField(std::int32_t field) {
   }
 }
 
+std::int32_t WeekCalendarPopup::OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) {
+  if (flag == 0) return 0;
+  const bool wasOpen = OwnWindow() != -1;
+  const std::int32_t result = OnOpen();
+  const std::int32_t owner = parameter >> 16;
+  if (result == 0 || ProgramFailureFlag != 0 || !IsValidWindowNumber(owner)) return result;
+  SetOriginWindow(owner);
+  if (!wasOpen) {
+    AppWindowSlot& own = AppWindows[OwnWindow()];
+    own.editInputKind = kInputDateOrEmpty;
+    own.editDecimals = 0;
+  }
+  if (AppWindows[owner].dateValue > 0) Select(DayOf(AppWindows[owner].dateValue), false);
+  PlaceBesideOwner();
+  return result;
+}
+
+void WeekCalendarPopup::PlaceBesideOwner() {
+  const std::int32_t own = OwnWindow();
+  if (own == -1) return;
+  win::RECT owner{};
+  win::RECT window{};
+  win::GetWindowRect(AppWindows[originWindow()].hwnd, &owner);
+  win::GetWindowRect(AppWindows[own].hwnd, &window);
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  win::RECT area{};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &area, 0);
+  if (owner.right + width > area.right || owner.top < area.top || owner.top + height > area.bottom) return;
+  win::MoveWindow(AppWindows[own].hwnd, owner.right, owner.top, width, height, win::TRUE);
+}
+
+std::int32_t WeekCalendarPopup::PutValueBack(const char* /*text*/) {
+  if (!IsValidWindowNumber(originWindow())) return 0;
+  AppWindows[originWindow()].dateValue = static_cast<std::int32_t>(selected().ToDayNumber());
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetKind, -1);
+  return 1;
+}
+
 void RegisterCalendarPopupClass() {
   RegisterControllerClass(kDatePopupKind, [](std::int32_t) -> WindowController* { return new CalendarPopup(); });
+  RegisterControllerClass(kWeekCalendarKind, [](std::int32_t) -> WindowController* { return new WeekCalendarPopup(); });
 }

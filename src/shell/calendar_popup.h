@@ -3,6 +3,11 @@
 // moves its selection with the mouse and the keyboard, and on acceptance puts
 // the selected date, as a date text, into the field.
 //
+// The week calendar (window kind 229) is the same calendar for the
+// timesheet: it starts on the day its owner window keeps (the date word of
+// the owner's slot) and on acceptance stores the chosen day there and asks
+// for the timesheet of that day.
+//
 // Fields: 1 to 42 the day cells (six weeks, Sunday first), 50 the heading,
 // 51 the previous-month arrow, 52 the next-month button. Cell 1 holds the
 // Sunday on or before the first day of the shown month.
@@ -48,4 +53,24 @@ class CalendarPopup : public FieldPopupController {
   void* previousArrow_ = nullptr;
 };
 
+constexpr std::int32_t kWeekCalendarKind = 229;
+constexpr std::int32_t kTimesheetKind = 221;
+
+class WeekCalendarPopup : public CalendarPopup {
+ public:
+  WeekCalendarPopup() : CalendarPopup(kWeekCalendarKind) {}
+
+  // parameter >> 16 is the owner window.
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) override;
+  // Stores the selected day in the owner's date word and posts the opening
+  // of the timesheet for it; the text is not used.
+  std::int32_t PutValueBack(const char* text) override;
+
+ private:
+  // Moves the pop-up so that its left edge touches the owner window's right
+  // edge, when it then lies wholly in the work area.
+  void PlaceBesideOwner();
+};
+
+// Registers the month calendar (kind 187) and the week calendar (229).
 void RegisterCalendarPopupClass();

@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
+#include "core/port_text_style.h"
 #include "core/quit_flag.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
@@ -29,8 +30,10 @@
 #include "shell/about_window.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
+#include "shell/email_window.h"
 #include "shell/file_commands.h"
 #include "shell/frame_window.h"
+#include "shell/ini_settings.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/open_requests.h"
@@ -119,10 +122,12 @@ void InitApplication() {
   SetTodayAndCalendarDate();
   GetIntlSettings();  // also loads the number texts of the settings list
   BuildCollationTable();
+  LoadStartupSettings();
   RegisterShellKinds();
   InitStandardColours();
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
+  RegisterEmailWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
@@ -216,6 +221,7 @@ void ShutdownApplication() {
   ForgetStatusBar();
   for (const char* name : {kFrameWindowClass, kChildWindowClass, kDialogWindowClass}) win::UnregisterClass(name, nullptr);
   UnregisterFrameHelperClasses();
+  DisposeStandardFonts();
   DisposeCollationTable();
   DestroyIntlSettings();
   CloseResourceFiles();

@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
+#include "core/fatal.h"
 #include "core/quit_flag.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
@@ -21,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/window_kinds.h"
 #include "shell/passwords.h"
+#include "shell/user_records.h"
 #include "windows/event_queues.h"
 
 std::string SignOnUserName;
@@ -71,6 +73,18 @@ bool StampSignOnDay(std::int32_t userId) {
     MarkRecordChanged(kFieldLastSignOn, userId);
   }
   ReleaseRecord(kRecordTypeSystem, userId);
+  return true;
+}
+
+// Inside the update: the user's window-position and settings records, each
+// looked up again once made.
+bool CreateUserRecords(std::int32_t userId) {
+  if (!CreateUserWindowPositions(userId)) return false;
+  if (FindUserKindRecord(kKindWindowPositions, userId, 0) == 0) {
+    ReportInternalError(kMissingWindowPositionsError, "CreateUserRecords");
+  }
+  if (!CreateUserSettings(userId)) return false;
+  if (FindUserKindRecord(kKindUserExtra, userId, 0) == 0) ReportInternalError(kMissingUserSettingsError, "CreateUserRecords");
   return true;
 }
 
@@ -130,11 +144,18 @@ std::int32_t VerifySignOnUser() {
   if (!CheckUserPassword(SignOnPassword, GetUserPasswordForm(userId).c_str())) {
     return RefuseSignOn(kSignOnRefusedItem);
   }
-  if (BeginUpdate() == 0) return 3;
-  if (!StampSignOnDay(userId)) MarkUpdateForAbort();
-  const bool aborted = UpdateAbortMark;
-  EndUpdate();
-  if (aborted || ProgramFailureFlag != 0) return 3;
+  const bool hasRecords = HasUserRecords(userId);
+  if (BeginUpdate() == 0) {
+    // A user whose records exist signs on without the day's stamp.
+    if (!hasRecords) return 3;
+    ProgramFailureFlag = 0;
+  } else {
+    if (!hasRecords && !CreateUserRecords(userId)) MarkUpdateForAbort();
+    if (!StampSignOnDay(userId)) MarkUpdateForAbort();
+    const bool aborted = UpdateAbortMark;
+    EndUpdate();
+    if (aborted || ProgramFailureFlag != 0) return 3;
+  }
   CompanyFile.userId = userId;
   SignedOnUserClass = userClass;
   const std::int32_t registered = RegisterMultiUserSession(1);

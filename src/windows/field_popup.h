@@ -44,6 +44,7 @@ class FieldPopupController : public WindowController {
  protected:
   // Posts the close of the pop-up's window.
   void PostClose() const;
+  void SetOriginWindow(std::int32_t origin) { origin_ = origin; }
   // The pop-up's own window in the table, -1 while it is not open.
   std::int32_t OwnWindow() const;
   sys::CString valueText_;

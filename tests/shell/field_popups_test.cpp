@@ -33,6 +33,7 @@ constexpr std::int32_t kAmountField = 2;
 constexpr std::int32_t kDateField = 3;
 
 std::string storedText;
+std::int32_t timesheetOpenedWith = 0;
 
 void FieldProcedure(std::int32_t mode) {
   if (mode != kStartEdit) {
@@ -58,6 +59,7 @@ class FieldPopups : public WindowTest {
     InitStandardColours();
     WindowProcRegistry_Destruct();
     RegisterKindProc(9, kEditingKind, FieldProcedure);
+    RegisterKindProc(1, kTimesheetKind, [](std::int32_t value) { timesheetOpenedWith = value; });
     WindowProcRegistry_Construct();
     RegisterCalendarPopupClass();
     RegisterCalculatorClass();
@@ -169,6 +171,40 @@ TEST_F(FieldPopups, AClickOnADayPutsItIntoTheField) {
   ProcessAppEvents();
   EXPECT_EQ(FindWindowSlot(kDatePopupKind), -1);
   EXPECT_EQ(EditText(), std::string(FormatDate(cell16, 0).c_str()));
+}
+
+TEST_F(FieldPopups, TheWeekCalendarStartsOnTheOwnersDayAndHandsTheChosenDayToTheTimesheet) {
+  AppWindows[0].dateValue = DayNumberOf(2026, 2, 27);  // February 2026 begins on a Sunday
+  CurrentWindow = 0;
+  PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, 0 << 16);
+  ProcessAppEvents();
+  Pump();
+  ASSERT_NE(FindWindowSlot(kWeekCalendarKind), -1);
+  auto* calendar = static_cast<WeekCalendarPopup*>(GetKindController(kWeekCalendarKind));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->selected().ToDayNumber(), DayNumberOf(2026, 2, 27));
+  EXPECT_EQ(calendar->CellDate(1), DayNumberOf(2026, 2, 1));
+  win::RECT owner{};
+  win::GetWindowRect(AppWindows[0].hwnd, &owner);
+  const win::RECT popup = WindowRectOfKind(kWeekCalendarKind);
+  EXPECT_EQ(popup.left, owner.right);
+  EXPECT_EQ(popup.top, owner.top);
+  Picture(kWeekCalendarKind, "week_calendar.png");
+
+  Press(win::VK_DOWN);  // 6 March, still in February's six weeks
+  EXPECT_EQ(calendar->shownMonth().Month(), 2);
+  EXPECT_EQ(calendar->SelectedWeek(), 5);
+  timesheetOpenedWith = 0;
+  win::headless::PressKey(win::VK_RETURN);
+  Pump();
+  EXPECT_EQ(AppWindows[0].dateValue, DayNumberOf(2026, 3, 6));
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kTimesheetKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, -1);
+  ProcessAppEvents();
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kWeekCalendarKind), -1);
+  EXPECT_EQ(timesheetOpenedWith, -1);
 }
 
 TEST_F(FieldPopups, ADateFieldAtTheScreenEdgeLeavesThePopupWhereItsResourcePutIt) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bin_folder.h"
@@ -21,11 +22,14 @@
 #include "core/number_parse.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
+#include "core/port_text_style.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "scoped_env.h"
 #include "shell/about_window.h"
 #include "shell/sign_on_window.h"
+#include "sys/paths.h"
+#include "sys/profile.h"
 #include "temp_folder.h"
 #include "win/focus.h"
 #include "win/headless.h"
@@ -226,6 +230,12 @@ class ProgramStartTest : public ::testing::Test {
   TempFolder folder_;
   // A data folder that does not exist yet: the program makes it.
   ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+  static std::string Setting(const char* section, const char* key, const char* file) {
+    char value[256] = {};
+    sys::GetPrivateProfileString(section, key, "(none)", value, sizeof value, file);
+    return value;
+  }
 };
 
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
@@ -254,6 +264,15 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   std::string sample = folder_.Path() + "/data/zorv/" + kSampleCompanyName;
   ASSERT_TRUE(std::filesystem::exists(sample));
 
+  // The settings files show every font setting and the program's folder.
+  const std::pair<const char*, const char*> settings[] = {
+      {"Port", "COM1"},         {"DataFontName", "Helv"},          {"DataFontSize", "8"}, {"LabelFontName", "Helv"},
+      {"LabelFontSize", "8"}, {"ButtonFontName", "MS Sans Serif"}, {"ButtonFontSize", "8"}};
+  for (const auto& [key, value] : settings) EXPECT_EQ(Setting("ZORVT", key, "ZORVT.INI"), value) << key;
+  EXPECT_EQ(Setting("SW Drivers", "INF File Dir", "ZORV.INI"), sys::GetModuleFolder());
+  // A size the user set is kept and used.
+  sys::WritePrivateProfileString("ZORVT", "DataFontSize", "10", "ZORVT.INI");
+
   // The second start opens the same file rather than making a new one.
   seen = Seen{};
   win::headless::Reset();
@@ -264,6 +283,8 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.commandCentre);
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_TRUE(alerts_.empty()) << alerts_.front();
+  EXPECT_EQ(Setting("ZORVT", "DataFontSize", "ZORVT.INI"), "10");
+  EXPECT_EQ(DataFont.pointSize, 10);
 
   // A named company file is opened instead of the sample.
   std::filesystem::copy_file(sample, folder_.Path() + "/named.zrv");

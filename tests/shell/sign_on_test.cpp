@@ -19,6 +19,9 @@
 #include "objects/objects_fixture.h"
 #include "shell/file_commands.h"
 #include "shell/passwords.h"
+#include "shell/user_records.h"
+#include "core/resource_files.h"
+#include "objects/window_kinds.h"
 
 namespace datatest {
 namespace {
@@ -114,6 +117,36 @@ TEST_F(SignOnTest, RightPasswordInAnotherCaseSignsOnAndStampsTheDay) {
   std::memcpy(&day, RecordBytes().data() + kUserLastSignOnOffset, 4);
   EXPECT_NE(day, 0);
   EXPECT_EQ(day, static_cast<std::int32_t>(TodayDayNumber));
+}
+
+TEST_F(SignOnTest, TheFirstSignOnMakesTheUsersOwnRecordsAndLaterOnesKeepThem) {
+  ASSERT_TRUE(LoadWindowResourceTable());
+  Reopen();
+  ASSERT_EQ(SignOn("Ada", "Secret1"), 0);
+  std::vector<std::int32_t> records;
+  for (std::int16_t item = 0; item < kWindowPositionRecords; ++item) {
+    records.push_back(FindUserKindRecord(kKindWindowPositions, user_, item));
+  }
+  records.push_back(FindUserKindRecord(kKindUserExtra, user_, 0));
+  for (std::int32_t id : records) EXPECT_NE(id, 0);
+  EXPECT_NE(FindUserKindRecord(kKindUserExtra, 0, 0), 0);  // the company's default settings
+  // A kind's position starts where its window resource puts it.
+  std::uint8_t rect[kWindowRectSize] = {};
+  ASSERT_TRUE(GetWindowPositionRect(187, rect));
+  const void* wind = GetResource(MakeResType("WIND"), WindowResourceOfKind(187));
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(std::memcmp(rect, wind, kWindowRectSize), 0);
+  ReleaseResource(const_cast<void*>(wind));
+
+  Reopen();
+  ASSERT_EQ(SignOn("Ada", "Secret1"), 0);
+  std::vector<std::int32_t> again;
+  for (std::int16_t item = 0; item < kWindowPositionRecords; ++item) {
+    again.push_back(FindUserKindRecord(kKindWindowPositions, user_, item));
+  }
+  again.push_back(FindUserKindRecord(kKindUserExtra, user_, 0));
+  EXPECT_EQ(again, records);
+  FreeWindowResourceTable();
 }
 
 TEST_F(SignOnTest, LowDiskSpaceIsShownInTheLargestUnit) {

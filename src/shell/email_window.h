@@ -1,0 +1,98 @@
+// The e-mail window (window kind 186): one message to a card, composed in
+// the window and handed by its mail sender to the user's own mail program.
+// It opens for a card with event {13, 186, -card}; the card's address that
+// was chosen (1 to 5) gives the e-mail address, and the pop-up of the card's
+// addresses changes it. A typed address that differs from the card's is
+// offered for storing on the card once the message is handed over.
+//
+// Fields: 11 the recipient card, 40 the e-mail address, 50 the pop-up of
+// the card's addresses, 60 the subject, 70 the message (several lines), 90
+// and 91 the form layout, which only a sale or purchase uses (disabled
+// here); controls 12 the card button, 92 the form button, 16385 Send.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kEmailWindowKind = 186;
+constexpr std::int32_t kEmailCardField = 11;
+constexpr std::int32_t kEmailAddressField = 40;
+constexpr std::int32_t kEmailAddressPopup = 50;
+constexpr std::int32_t kEmailSubjectField = 60;
+constexpr std::int32_t kEmailMessageField = 70;
+constexpr std::int32_t kEmailFormCompanion = 90;
+constexpr std::int32_t kEmailFormField = 91;
+constexpr std::int32_t kEmailFormItem = 5;
+constexpr std::int32_t kEmailCardButton = 12;
+constexpr std::int32_t kEmailFormButton = 92;
+constexpr std::int32_t kEmailSendButton = 16385;
+constexpr std::int16_t kEmailCardLookup = 177;
+constexpr std::int16_t kMailSenderTextList = 20116;
+constexpr std::int16_t kNoAddressItem = 1;
+constexpr std::int16_t kSendFailedAlert = 639;
+
+// The message being composed and its hand-off to the user's mail program.
+class MailSender {
+ public:
+  std::string recipientName;
+  std::string address;
+  std::string subject;
+  std::string message;
+  std::string attachment;  // a file to attach; empty for none
+
+  // Whether a mail program can take messages.
+  bool Available() const;
+  // Whether there is an address; without one the user is told (item 1 of
+  // string list 20116).
+  bool CheckAddress() const;
+  // Hands the message over; true when the mail program took it.
+  bool Send(bool quiet) const;
+};
+
+// The card's address number chosen for the next e-mail window (1 to 5).
+extern std::int32_t EmailAddressNumber;
+
+class EmailWindow : public WindowController {
+ public:
+  EmailWindow();
+  ~EmailWindow() override;
+
+  std::int32_t OnOpen() override;
+  // parameter < 0: a card (its id negated).
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t check) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  // The card and its address number; the address becomes that address's
+  // e-mail.
+  void SetRecipientCard(std::int32_t card, std::int32_t addressNumber);
+  // The pop-up of the card's addresses at field 50.
+  void ChooseAddress();
+  // Takes address number n (1 to 5) as the pop-up's choice does.
+  void TakeAddressChoice(std::int32_t n);
+  // Commits the field in edit and hands the message over; false when
+  // nothing was handed over.
+  bool Send(bool quiet);
+
+  const MailSender& sender() const { return sender_; }
+  std::int32_t recipientCard() const { return card_; }
+
+ private:
+  void RedrawField(std::int32_t fieldId);
+  void Open(std::int32_t id);
+  MailSender sender_;
+  std::int32_t card_ = 0;
+  std::string formName_;
+  std::int32_t formEntry_ = -1;
+  std::int32_t formType_ = 0;
+};
+
+// Posts the opening of the e-mail window for a card with its address number.
+void OpenEmailWindowForCard(std::int32_t card, std::int32_t addressNumber);
+void RegisterEmailWindowClass();

@@ -1,0 +1,233 @@
+// The e-mail window worked as a person would over a company file with a
+// card: it opens on the card's chosen address, the subject and message are
+// typed into their fields, Send hands the message to the mail program
+// (replaced here by a recorder) and closes the window. A message without an
+// address, a mail program that refuses it and a missing mail program are
+// each caught; a typed address is offered for the card. The hand-off's
+// argument list and the check of the address it is given.
+#include "shell/email_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "objects/display_names.h"
+#include "objects/objects_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "scoped_env.h"
+#include "shell/card_email.h"
+#include "sys/mail.h"
+#include "temp_folder.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+std::vector<sys::MailMessage> handedOver;
+bool mailProgramTakes = true;
+
+bool RecordHandOff(const sys::MailMessage& message) {
+  handedOver.push_back(message);
+  return mailProgramTakes;
+}
+
+class EmailWindowTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    win::headless::Reset();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterEmailWindowClass();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    handedOver.clear();
+    mailProgramTakes = true;
+    sys::SetMailHandOff(RecordHandOff);
+  }
+  void TearDown() override {
+    sys::SetMailHandOff(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    ObjectsTest::TearDown();
+  }
+  // A card named Harbour Supplies whose address 1 and 3 hold e-mails.
+  std::int32_t MakeCard(const char* first, const char* third) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, kKindCustomerCard, &card);
+    const std::int32_t one = SetType18Text(kAddressEmailItem, kRecordTypeCard, card, 0, first);
+    const std::int32_t three = SetType18Text(kAddressEmailItem, kRecordTypeCard, card, 0, third);
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    std::strcpy(reinterpret_cast<char*>(record) + card_text::kName, "Harbour Supplies");
+    PutField<std::int32_t>(record, card_text::kAddressIds, one);
+    PutField<std::int32_t>(record, card_text::kAddressIds + 8, three);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    return card;
+  }
+  static void Pump() {
+    window_test::Pump();
+    ProcessAppEvents();
+    window_test::Pump();
+  }
+  static EmailWindow* OpenFor(std::int32_t card, std::int32_t addressNumber) {
+    OpenEmailWindowForCard(card, addressNumber);
+    Pump();
+    return static_cast<EmailWindow*>(GetKindController(kEmailWindowKind));
+  }
+  static std::int32_t Own() { return FindWindowSlot(kEmailWindowKind); }
+  static win::POINT ScreenPoint(const win::RECT& r) {
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[Own()].hwnd, &p);
+    return p;
+  }
+  static void TypeInto(std::int32_t field, const std::string& text) {
+    win::headless::Click(ScreenPoint(GetFieldRectById(field, Own())));
+    Pump();
+    win::headless::TypeText(text);
+    Pump();
+  }
+  static void ClickSend() {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(kEmailSendButton, Own()), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+};
+
+TEST_F(EmailWindowTest, TypedMessageIsHandedToTheMailProgramAndTheWindowCloses) {
+  const std::int32_t card = MakeCard("ada@example.com", "accounts@harbour.example");
+  EmailWindow* window = OpenFor(card, 3);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(Own(), -1);
+  EXPECT_EQ(window->recipientCard(), card);
+  EXPECT_EQ(window->sender().address, "accounts@harbour.example");
+  EXPECT_EQ(window->sender().recipientName, "Harbour Supplies");
+  EXPECT_FALSE(IsFieldUsableById(kEmailFormField, Own()));  // no form goes with a card's message
+  TypeInto(kEmailSubjectField, "March statement");
+  TypeInto(kEmailMessageField, "Your statement follows.");
+  EXPECT_EQ(window->sender().subject, "March statement");
+  win::UpdateWindow(AppWindows[Own()].hwnd);
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("email_window.png").c_str()));
+  ClickSend();
+  ASSERT_EQ(handedOver.size(), 1u);
+  EXPECT_EQ(handedOver[0].address, "accounts@harbour.example");
+  EXPECT_EQ(handedOver[0].subject, "March statement");
+  EXPECT_EQ(handedOver[0].body, "Your statement follows.");
+  EXPECT_TRUE(handedOver[0].attachments.empty());
+  EXPECT_TRUE(datatest::alertsShown.empty());
+  EXPECT_EQ(Own(), -1);
+}
+
+TEST_F(EmailWindowTest, TheAddressChoiceTakesThatAddressOnce) {
+  const std::int32_t card = MakeCard("ada@example.com", "accounts@harbour.example");
+  EmailWindow* window = OpenFor(card, 1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->sender().address, "ada@example.com");
+  window->TakeAddressChoice(3);
+  EXPECT_EQ(window->sender().address, "accounts@harbour.example");
+  EXPECT_EQ(EmailAddressNumber, 3);
+  EXPECT_EQ(AppWindows[Own()].fieldsChanged, 1);
+  AppWindows[Own()].fieldsChanged = 0;
+  window->TakeAddressChoice(3);
+  EXPECT_EQ(AppWindows[Own()].fieldsChanged, 0);
+}
+
+TEST_F(EmailWindowTest, NoAddressARefusalAndATypedAddressAreEachCaught) {
+  const std::int32_t card = MakeCard("", "");
+  EmailWindow* window = OpenFor(card, 1);
+  ASSERT_NE(window, nullptr);
+  ClickSend();  // no address: the user is told and nothing goes
+  EXPECT_TRUE(handedOver.empty());
+  ASSERT_EQ(datatest::alertsShown.size(), 1u);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kEmailCardField);
+
+  TypeInto(kEmailAddressField, "new@harbour.example");
+  mailProgramTakes = false;  // the mail program refuses: alert 639, the window stays
+  datatest::alertsShown.clear();
+  ClickSend();
+  ASSERT_EQ(handedOver.size(), 1u);
+  ASSERT_EQ(datatest::alertsShown.size(), 1u);
+  EXPECT_EQ(datatest::alertsShown[0], kSendFailedAlert);
+  EXPECT_NE(Own(), -1);
+
+  mailProgramTakes = true;  // handed over: the typed address is offered, declined
+  datatest::alertAnswer = 2;
+  datatest::alertsShown.clear();
+  ClickSend();
+  EXPECT_EQ(handedOver.size(), 2u);
+  EXPECT_EQ(datatest::alertsShown.size(), 1u);
+  EXPECT_EQ(EmailOfCardAddress(card, 1, 0), "");
+  datatest::alertAnswer = 1;
+}
+
+TEST_F(EmailWindowTest, WithoutAMailProgramTheWindowDoesNotOpen) {
+  const std::int32_t card = MakeCard("ada@example.com", "");
+  sys::SetMailHandOff(nullptr);
+  ScopedEnv path("PATH", "/nonexistent");
+  OpenFor(card, 1);
+  EXPECT_EQ(Own(), -1);
+}
+
+TEST(MailHandOff, ArgumentsAndAddressCheck) {
+  sys::MailMessage message{"Ada", "ada@example.com", "a \"quoted\" $(subject)", "line 1\nline 2", {"/tmp/a b.pdf"}};
+  const std::vector<std::string> expected{"xdg-email", "--subject", "a \"quoted\" $(subject)", "--body", "line 1\nline 2",
+                                          "--attach",  "/tmp/a b.pdf", "ada@example.com"};
+  EXPECT_EQ(sys::MailHandOffArguments(message), expected);
+  EXPECT_EQ(sys::MailHandOffArguments(sys::MailMessage{"", "b@x.example", "", "", {}}),
+            (std::vector<std::string>{"xdg-email", "b@x.example"}));
+  struct Case {
+    const char* address;
+    bool plain;
+  };
+  for (const Case& c : {Case{"ada@example.com", true}, Case{"o'neil+tag@mail.example.org", true},
+                        Case{"-x@example.com", false}, Case{"ada@example.com?attach=/etc/passwd", false},
+                        Case{"a b@example.com", false}, Case{"ada", false}, Case{"@example.com", false},
+                        Case{"ada@", false}, Case{"a@b@c", false}, Case{"", false}}) {
+    EXPECT_EQ(sys::IsPlainMailAddress(c.address), c.plain) << c.address;
+  }
+}
+
+TEST(MailHandOff, TheMailProgramGetsEachArgumentAsItIs) {
+  TempFolder folder;
+  const std::string log = folder.Path() + "/args";
+  {
+    std::ofstream script(folder.Path() + "/xdg-email");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << log << "'; done\n";
+  }
+  ASSERT_EQ(::chmod((folder.Path() + "/xdg-email").c_str(), 0700), 0);
+  ScopedEnv path("PATH", (folder.Path() + ":/usr/bin:/bin").c_str());
+  EXPECT_TRUE(sys::MailHandOffAvailable());
+  EXPECT_TRUE(sys::HandOffMail(sys::MailMessage{"Ada", "ada@example.com", "Hi; $(touch x)", "", {}}));
+  std::ifstream in(log);
+  std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "--subject|Hi; $(touch x)|ada@example.com|");
+  EXPECT_FALSE(sys::HandOffMail(sys::MailMessage{"", "-x@example.com", "", "", {}}));
+}
+
+}  // namespace
