@@ -77,6 +77,10 @@ TEST_F(TransactionLineArrayTest, HoursAndAmountsCrossZeroIntoTheNegativeFields) 
   TxnLines_AddToCategoryLine(&a, hourly, 0, 80.004);
   EXPECT_EQ(line.negativeAmount, 0);
   EXPECT_DOUBLE_EQ(line.debit, 30);
+  TxnLines_AddToCategoryLine(&a, hourly, 0, -30.004);  // rounds to 0 from below: no old debit stays
+  EXPECT_EQ(line.debit, 0);
+  EXPECT_EQ(line.credit, 0);
+  EXPECT_EQ(line.negativeAmount, 0);
 
   TxnLines_AddToCategoryLine(&a, salary, 5, 0);  // a salary takes no hours
   EXPECT_EQ(a.lines[2].quantity, 0);
