@@ -8,7 +8,13 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
+#include "core/small_utils.h"
 #include "objects/fiscal_periods.h"
+#include "objects/lookup_fields.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
+#include "objects/record_lookup.h"
+#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_table.h"
@@ -22,6 +28,40 @@ constexpr std::int16_t kRequiredShortItem = 48;
 constexpr std::int32_t kRequiredLength = 8;
 constexpr std::int16_t kDateSeparatorList = 5203;
 constexpr std::int16_t kDateSeparatorItem = 13;
+constexpr std::int16_t kDateList = 280;
+constexpr std::int32_t kDateListKind = 111;
+constexpr std::int32_t kNoLookupList = -1;
+constexpr std::int32_t kCategoryNameLength = 31;
+
+bool IsKeyCommit() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
+
+void SetLookupListKind(std::int32_t kind) {
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kind;
+}
+
+void FinishLookup() {
+  if (ProgramFailureFlag == 0) SetLookupListKind(kNoLookupList);
+}
+
+// The one member of the list the text names, or 0 after opening the list.
+std::int32_t LookUpOrShowList(const char* text, std::int16_t list) {
+  std::int32_t found = 0;
+  std::int32_t count = -1;
+  bool exactMatch = false;
+  LookupRecordByText(false, text, list, &found, &count, &exactMatch);
+  if (count == 1) return found;
+  ShowLookupListInstead();
+  return 0;
+}
+
+std::int32_t CategoryListKind(std::int16_t list) {
+  switch (list) {
+    case 53: return 89;
+    case 56: return 90;
+    case 77: return 91;
+    default: return kNoLookupList;
+  }
+}
 
 bool EditTextChanged() {
   const AppWindowSlot* slot = CurrentSlot();
@@ -168,4 +208,45 @@ void CodeTextField_Handle(std::int32_t mode, sys::CString* text) {
     return;
   }
   *text = Trimmed(EditString);
+}
+
+void ListDateField_Handle(std::int32_t mode, DayNumber date, DayNumber* out) {
+  if (mode != 0) {
+    DateField_Display(date, 0, 1);
+    SetLookupListKind(kDateListKind);
+    return;
+  }
+  if (ParsedDayNumber == 0 && !IsKeyCommit()) {
+    *out = 0;
+    FinishLookup();
+    return;
+  }
+  *out = date;
+  if ((date == 0 || EditTextChanged()) && (ParsedDayNumber == 0 || ParsedDayNumber != date)) {
+    const std::int32_t line = LookUpOrShowList(FormatDateKey(ParsedDayNumber), kDateList);
+    if (line == 0) return;
+    *out = DateListEntry_GetDate(line);
+  }
+  if (date != 0 && !EditTextChanged()) ParsedDayNumber = date;
+  FinishLookup();
+}
+
+void PayrollCategoryField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  const sys::CString name = PayrollCategory_GetName(current);
+  if (mode != 0) {
+    AllowTextKeys(kCategoryNameLength);
+    EditString = name;
+    SetLookupListKind(CategoryListKind(list));
+    return;
+  }
+  EditString = Trimmed(EditString);
+  *out = current;
+  if (!EditString.IsEmpty() && !name.IsEmpty() && !EditTextChanged()) {
+    EditString = name;
+  } else if (!StringsEqual(EditString, name, false)) {
+    const std::int32_t found = LookUpOrShowList(EditString, list);
+    if (found == 0) return;
+    *out = found;
+  }
+  FinishLookup();
 }

@@ -26,6 +26,12 @@ void PayrollDateField_Handle(std::int32_t mode, DayNumber* date, std::int32_t* y
 
 // Year, month and day with leading zeros, joined by the date separator.
 sys::CString FormatDateKey(DayNumber day);
+// A date that must be one of the dates of lookup list 280; a date the list
+// does not hold opens the list.
+void ListDateField_Handle(std::int32_t mode, DayNumber date, DayNumber* out);
+
+// A payroll category of lookup list 53, 56 or 77, typed by its name.
+void PayrollCategoryField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 
 // Shape 1: one line of at most length characters; other shapes that many
 // lines.

@@ -325,6 +325,15 @@ sys::CString User_GetName(std::int32_t user) {
   return RecordText(kRecordTypeSystem, user, kUserName, kUserNameLength).c_str();
 }
 
+std::uint8_t* LoadedUserEntries = nullptr;
+std::int32_t LoadedUserEntryCount = 0;
+
+sys::CString User_GetEntryName(std::int32_t n) {
+  if (LoadedUserEntries == nullptr || n < 1 || n > LoadedUserEntryCount) return {};
+  const char* name = reinterpret_cast<const char*>(LoadedUserEntries + (n - 1) * kUserEntrySize + kUserEntryName);
+  return std::string(name, strnlen(name, kUserEntryNameLength)).c_str();
+}
+
 sys::CString GetStoredScrambledText(std::int16_t kind, std::int32_t recordId, std::int16_t m) {
   sys::CString stored;
   if (kind == 2) stored = GetType2Text(m, recordId);

@@ -98,6 +98,17 @@ sys::CString Card_FormatNameAndAddress1(std::int32_t card);
 // The user name of a user record (type 1).
 sys::CString User_GetName(std::int32_t user);
 
+// The user entries the users window loaded, in name order: 268 bytes each,
+// a 16-bit value at 10 and the name (25 characters) at 12. Null and 0 when
+// none are loaded.
+constexpr int kUserEntrySize = 268;
+constexpr int kUserEntryName = 12;
+constexpr int kUserEntryNameLength = 26;
+extern std::uint8_t* LoadedUserEntries;
+extern std::int32_t LoadedUserEntryCount;
+// The name of user entry n (from 1); empty for 0 or when none are loaded.
+sys::CString User_GetEntryName(std::int32_t n);
+
 // Text m of a type-2 or type-3 text record, unscrambled; empty for other
 // kinds.
 sys::CString GetStoredScrambledText(std::int16_t kind, std::int32_t recordId, std::int16_t m);

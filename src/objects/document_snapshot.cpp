@@ -213,7 +213,8 @@ std::int32_t PostedDocumentLine::WriteAuditEntries() {
   if (item != item_) writer.Write(IsItemKind(item) ? kAuditItem : kAuditActivity, ItemText(item_), ItemText(item));
   if (IsPostedTransactionType(type_)) {
     if (quantity != quantity_) {
-      writer.Write(kAuditQuantity, Item_GetNumber(item).c_str(), QuantityText(quantity_), QuantityText(quantity));
+      writer.Write(kAuditQuantity, Item_GetNumber(item).c_str(), QuantityText(quantity_), QuantityText(quantity),
+                   AmountText(amount, purchase));
     }
     if (unitPrice != unitPrice_) writer.Write(kAuditPrice, Item_GetNumber(item).c_str(), PriceText(unitPrice_), PriceText(unitPrice));
   }

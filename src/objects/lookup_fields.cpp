@@ -32,6 +32,7 @@ namespace {
 constexpr std::int32_t kKeepKind = -2;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kLookupEdit = 1;
+// The Show List command of the field's lookup list.
 constexpr std::int32_t kShowListMenu = 203;
 constexpr std::int32_t kShowListItem = 16;
 constexpr std::int16_t kMessageList = 20071;
@@ -39,6 +40,7 @@ constexpr std::int16_t kClassificationWarning = 7;
 constexpr std::int16_t kClassificationArticle = 8;
 constexpr std::int16_t kTaxCodeList = 47;
 constexpr std::int16_t kUserList = 89;
+constexpr std::int16_t kUserEntryList = 275;
 constexpr std::int16_t kJobList = 141;
 constexpr std::int16_t kInListAccounts = 209;
 constexpr std::int16_t kPrefItemListKind = 910;
@@ -86,12 +88,6 @@ bool SameText(const char* a, const char* b, bool caseSensitive) {
   return caseSensitive ? std::strcmp(a, b) == 0 : strcasecmp(a, b) == 0;
 }
 
-// Opens the lookup list on the typed text and fails the commit.
-void ShowListInstead() {
-  PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
-  ProgramFailureFlag = 1;
-}
-
 void FinishLookup() {
   if (ProgramFailureFlag == 0) SetLookupListKind(kNoLookupList);
 }
@@ -127,7 +123,7 @@ bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CSt
   bool exactMatch = false;
   LookupRecordByText(rules.exact, text, rules.list, &found, &count, &exactMatch);
   if (count != 1 || !accept(found)) {
-    ShowListInstead();
+    ShowLookupListInstead();
     return false;
   }
   *out = found;
@@ -255,6 +251,11 @@ std::int32_t LocationListKind(std::int16_t list) {
 }
 
 }  // namespace
+
+void ShowLookupListInstead() {
+  PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
+  ProgramFailureFlag = 1;
+}
 
 void AccountField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
                            const char* label, std::int16_t list, std::int32_t kind, bool emptyEndsOnKeys) {
@@ -427,7 +428,7 @@ std::int32_t TaxCodeField_HandleEx(std::int32_t mode, std::int32_t current, std:
     bool exactMatch = false;
     LookupRecordByText(false, EditString, kTaxCodeList, &found, &count, &exactMatch);
     if (count != 1) {
-      ShowListInstead();
+      ShowLookupListInstead();
       return current;
     }
     result = found;
@@ -462,6 +463,15 @@ void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out
   }
   CommitRules rules{kUserList, false, true, Restore::kWhenTyped, false};
   CommitLookup(rules, current, User_GetName(current), out, NoPreparation, AcceptAny);
+}
+
+void UserEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out) {
+  if (mode != 0) {
+    DisplayLookup(25, User_GetEntryName(current), 110);
+    return;
+  }
+  CommitRules rules{kUserEntryList, false, true, Restore::kWhenTyped, false};
+  CommitLookup(rules, current, User_GetEntryName(current), out, NoPreparation, AcceptAny);
 }
 
 void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t, std::int32_t* out) {

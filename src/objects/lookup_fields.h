@@ -15,6 +15,10 @@
 
 constexpr std::int16_t kClassificationNames = 518;
 
+// Posts the Show List command, so that the lookup list opens on the typed
+// text, and fails the commit.
+void ShowLookupListInstead();
+
 void AccountField_HandleEx(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
                            const char* label, std::int16_t list, std::int32_t kind, bool emptyEndsOnKeys);
 // As the above without the empty-text option; in list 209 the account must
@@ -75,6 +79,8 @@ void TaxCodeField_HandleKind108(std::int32_t mode, std::int32_t* taxCode, bool c
 void TaxCodeField_HandleList47(std::int32_t mode, std::int32_t current, std::int32_t* out);
 
 void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
+// A user entry of the loaded user entries, by its number from 1.
+void UserEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 // The context value is kept for the location lookup list.
 void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,

@@ -78,8 +78,14 @@ bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
 
 }  // namespace
 
-void AuditWriter::Write(std::int16_t n, const std::string& p0, const std::string& p1, const std::string& p2) {
-  sys::CString text = FormatAuditText(n, p0.c_str(), p1.c_str(), p2.c_str(), nullptr);
+void AuditWriter::Write(std::int16_t n, const std::string& p0, const std::string& p1, const std::string& p2,
+                        const std::string& p3) {
+  Add(n, FormatAuditText(n, p0.c_str(), p1.c_str(), p2.c_str(), p3.c_str()));
+}
+
+void AuditWriter::Write(std::int16_t n) { Add(n, FormatAuditText(n, nullptr, nullptr, nullptr, nullptr)); }
+
+void AuditWriter::Add(std::int16_t n, const sys::CString& text) {
   if (ok && !AddAuditEntry(n, text.c_str(), &date.date, date.yearEnd != 0, reference.c_str(), reconciled)) ok = false;
 }
 
@@ -175,6 +181,21 @@ std::int32_t PostedTransactionLine::WriteAuditEntries() {
   }
   if (itemId != item_) writer.Write(kAuditItem, ItemText(item_), ItemText(itemId));
   return writer.ok ? 1 : 0;
+}
+
+PostedTransaction::PostedTransaction(const PostedTransaction& other) : RecordSnapshot(other) { *this = other; }
+
+PostedTransaction& PostedTransaction::operator=(const PostedTransaction& other) {
+  if (this == &other) return *this;
+  RecordSnapshot::operator=(other);
+  card_ = other.card_;
+  reference_ = other.reference_;
+  date_ = other.date_;
+  reconciled_ = other.reconciled_;
+  secondKind_ = other.secondKind_;
+  lines_.clear();
+  for (const auto& line : other.lines_) lines_.push_back(std::make_unique<PostedTransactionLine>(*line));
+  return *this;
 }
 
 std::int32_t PostedTransaction::Load(std::int32_t lineId) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/date_value.h"
+#include "sys/cstring.h"
 #include "objects/transaction_lines.h"
 
 // A date with the year-end adjustment flag.
@@ -36,7 +37,14 @@ struct AuditWriter {
   bool reconciled;
   bool ok = true;
 
-  void Write(std::int16_t n, const std::string& p0 = "", const std::string& p1 = "", const std::string& p2 = "");
+  // An entry without parameters.
+  void Write(std::int16_t n);
+  // Parameters given empty read as the text of an empty parameter.
+  void Write(std::int16_t n, const std::string& p0, const std::string& p1 = "", const std::string& p2 = "",
+             const std::string& p3 = "");
+
+ private:
+  void Add(std::int16_t n, const sys::CString& text);
 };
 
 // Base of the snapshots: the record loaded and the record bound to now.
@@ -132,6 +140,9 @@ class PostedTransactionLine : public RecordSnapshot {
 
 class PostedTransaction : public RecordSnapshot, public TransactionCompletion {
  public:
+  PostedTransaction() = default;
+  PostedTransaction(const PostedTransaction& other);
+  PostedTransaction& operator=(const PostedTransaction& other);
   std::int32_t Load(std::int32_t lineId) override;
   std::int32_t WriteAuditEntries() override;
   std::int32_t Rebind(std::int32_t newFirstLineId) override;

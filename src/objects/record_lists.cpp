@@ -2,6 +2,7 @@
 #include "objects/record_lists.h"
 
 #include <cstddef>
+#include <map>
 
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -153,6 +154,23 @@ void FreeRecordList(std::int16_t n) {
 
 void FreeAllRecordLists() {
   for (std::int16_t n = 0; n < kRecordListCount; ++n) FreeRecordList(n);
+}
+
+namespace {
+// The record each filtered list was last built for; -2 before the first.
+std::map<std::int16_t, std::int32_t> listFilters;
+constexpr std::int32_t kNoFilterYet = -2;
+}  // namespace
+
+void InvalidateRelatedLists(std::int16_t n, std::int32_t filter) {
+  if (n < 0 || n >= kRecordListCount || RelatedListsFilter(n) == filter) return;
+  listFilters[n] = filter;
+  FreeRecordList(n);
+}
+
+std::int32_t RelatedListsFilter(std::int16_t n) {
+  const auto found = listFilters.find(n);
+  return found == listFilters.end() ? kNoFilterYet : found->second;
 }
 
 std::int32_t AppendToRecordList(std::int16_t n, std::int32_t value) { return AppendToIntArray(tables.lists[n], value); }

@@ -54,6 +54,11 @@ void ResetRecordList(std::int16_t n);
 void TrimRecordList(std::int16_t n);
 void FreeRecordList(std::int16_t n);
 void FreeAllRecordLists();
+// Keeps the record (a currency, 0 for none) the list is filtered by and
+// frees the list when that record changes, so that it is built again
+// filtered.
+void InvalidateRelatedLists(std::int16_t n, std::int32_t filter);
+std::int32_t RelatedListsFilter(std::int16_t n);
 std::int32_t AppendToRecordList(std::int16_t n, std::int32_t value);
 std::int32_t InsertIntoRecordList(std::int16_t n, std::int32_t value, std::int32_t position);
 void RemoveFromRecordList(std::int16_t n, std::int32_t value);

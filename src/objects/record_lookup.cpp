@@ -4,7 +4,10 @@
 #include <cctype>
 #include <string>
 
+#include "data/record_access.h"
+#include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -23,6 +26,8 @@ bool IsLocationList(std::int16_t list) { return list == 302 || list == 313 || li
 // Item lists typed by number whatever the preference says.
 bool IsItemNumberList(std::int16_t list) { return list == 134 || list == 136 || list == 241 || list == 300; }
 bool IsItemList(std::int16_t list) { return list == 7 || list == 316; }
+bool IsPayrollCategoryList(std::int16_t list) { return list == 53 || list == 56 || list == 77; }
+constexpr std::int16_t kDateList = 280;
 
 std::string Upper(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -31,17 +36,29 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
+DayNumber DateListEntry_GetDate(std::int32_t line) {
+  const std::uint8_t* r = line > 0 ? UseRecord(kRecordTypeJournal, line) : nullptr;
+  if (r == nullptr) return 0;
+  const auto date = GetRecordSize(r) >= journal::kSize ? GetField<DayNumber>(r, journal::kDate) : 0;
+  ReleaseRecord(kRecordTypeJournal, line);
+  return date;
+}
+
 sys::CString LookupListText(std::int16_t list, std::int32_t id) {
   if (IsAccountList(list)) return Account_GetDisplayName(id);
   if (IsListEntryList(list)) return ListEntry_GetName(id);
   if (IsLocationList(list)) return Location_GetCode(id);
   if (IsItemNumberList(list)) return Item_GetNumber(id);
   if (IsItemList(list)) return Item_GetDisplayName(id);
+  if (IsPayrollCategoryList(list)) return PayrollCategory_GetName(id);
+  if (list == kDateList) return FormatDateKey(DateListEntry_GetDate(id));
   switch (list) {
     case 47:
       return RecordText(kRecordTypeTaxCode, id, kTaxCodeName, kTaxCodeNameLength).c_str();
     case 89:
       return User_GetName(id);
+    case 275:
+      return User_GetEntryName(id);
     case 141:
       return Job_GetText(id);
     default:

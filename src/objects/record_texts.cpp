@@ -14,8 +14,11 @@
 #include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
 
 namespace {
+
+constexpr std::int32_t kLineStatusNoText = 3;
 
 constexpr std::int16_t kRecordTypeListEntry = 20;
 constexpr std::int32_t kNoEntryKind = 0xFFFF;
@@ -138,6 +141,30 @@ std::int32_t JournalLine_SetText(std::int32_t line, std::int16_t n, std::int32_t
 
 std::int32_t JournalLine_SetFirstText(std::int32_t line, std::int16_t n, std::int32_t fieldId, const char* text) {
   return SetLineText(line, journal::kHeaderText, kFieldFirstText, n, fieldId, text);
+}
+
+sys::CString GetJournalRecordText(std::int32_t line, std::int32_t* card) {
+  *card = JournalValue32(line, journal::kCard);
+  sys::CString text = JournalRecord_GetDescription(line);
+  if (!text.IsEmpty() || line <= 0) return text;
+  for (std::int32_t id : TransactionLineIds(GetTransactionFirstLine(line))) {
+    text = JournalRecord_GetDescription(id);
+    if (!text.IsEmpty()) break;
+  }
+  return text;
+}
+
+sys::CString JournalRecord_GetLinkedText(std::int32_t line) {
+  std::int32_t card = 0;
+  const std::int32_t linked = JournalValue32(line, journal::kLinkedLine);
+  if (linked != 0) return GetJournalRecordText(linked, &card);
+  if (JournalValue32(line, journal::kPaymentStatus) == kLineStatusNoText) return {};
+  return GetJournalRecordText(line, &card);
+}
+
+std::int16_t GetTransactionFirstLineValue108(std::int32_t line) {
+  return RecordValue<std::int16_t>(kRecordTypeJournal, GetTransactionFirstLine(line), journal::kSecondKind,
+                                   journal::kSize, 0);
 }
 
 std::int16_t JournalRecord_GetPaymentKind(std::int32_t line) {

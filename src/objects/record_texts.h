@@ -72,6 +72,14 @@ sys::CString JournalRecord_GetDescription(std::int32_t line);
 // the record's text id when it changes and notifying fieldId; 1 when stored.
 std::int32_t JournalLine_SetText(std::int32_t line, std::int16_t n, std::int32_t fieldId, const char* text);
 std::int32_t JournalLine_SetFirstText(std::int32_t line, std::int16_t n, std::int32_t fieldId, const char* text);
+// The description of the journal record, or of the first line of its
+// transaction that has one; the record's card goes to card.
+sys::CString GetJournalRecordText(std::int32_t line, std::int32_t* card);
+// The text of the record the journal record links to, else its own unless
+// its line status is 3.
+sys::CString JournalRecord_GetLinkedText(std::int32_t line);
+// The 16-bit value at 108 of the first line of the line's transaction.
+std::int16_t GetTransactionFirstLineValue108(std::int32_t line);
 std::int16_t JournalRecord_GetPaymentKind(std::int32_t line);
 std::int32_t JournalRecord_GetGroupingValue(std::int32_t line);
 double JournalRecord_GetAmount(std::int32_t line);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/failure.h"
 #include "data/record_access.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct ReportField {
 };
 
 std::vector<ReportField> fields;
+std::vector<ComputedField> computedFields;
 
 const ReportField* FindField(std::int32_t id) {
   for (const ReportField& field : fields) {
@@ -49,4 +51,18 @@ void GetReportFieldValue(std::int32_t id, const std::uint8_t* record, std::uint8
     width = static_cast<std::int32_t>(strnlen(reinterpret_cast<const char*>(record + field->offset), width));
   }
   std::memcpy(buffer, record + field->offset, static_cast<std::size_t>(width));
+}
+
+void RegisterComputedField(std::int32_t id, ComputedFieldCallback callback, std::int32_t linkFieldId,
+                           std::int32_t format, std::int32_t width, std::int32_t precision) {
+  if (ProgramFailureFlag != 0) return;
+  std::erase_if(computedFields, [id](const ComputedField& field) { return field.id == id; });
+  computedFields.push_back({id, callback, linkFieldId, format, width, precision});
+}
+
+const ComputedField* FindComputedField(std::int32_t id) {
+  for (const ComputedField& field : computedFields) {
+    if (field.id == id) return &field;
+  }
+  return nullptr;
 }

@@ -30,6 +30,9 @@ constexpr std::int32_t kFieldPaymentStatus = 3708;
 constexpr std::int32_t kFieldPaymentStatusFirst = 3749;
 constexpr std::int32_t kFieldLinkedLine = 3745;
 constexpr std::int16_t kJournalLinkIndex = 16;
+constexpr std::uint32_t kListedLine = 1u << 26;
+constexpr std::uint32_t kTaggedLine = 1u << 28;
+constexpr std::int16_t kListedLinesList = 288;
 
 // The window kinds told of an unposted line, with the parameter id.
 struct SourceNotice {
@@ -164,7 +167,73 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
   NotifySource(sourceKind, lineId);
 }
 
+bool LineNamesItem(std::int32_t lineId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return false;
+  const bool named = GetField<std::int32_t>(r, journal::kItem) != 0;
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  return named;
+}
+
+bool IsTagged(std::int32_t lineId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return false;
+  const bool tagged = (journal::Flags(r) & kTaggedLine) != 0;
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  return tagged;
+}
+
+// Takes one line of a tagged tail out: its balances, allocations and text,
+// leaving the transaction's texts, details, slips and links alone.
+void RemoveTailLine(std::int32_t lineId, bool apply, bool leaveCardAndDocument) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return;
+  const std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
+  const std::uint32_t flags = journal::Flags(r);
+  const std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+  const std::int16_t sourceKind = GetField<std::int16_t>(r, journal::kSourceKind);
+  const std::int32_t documentId = GetField<std::int32_t>(r, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+
+  DeleteIfSet(kRecordTypeText3, lineText);
+  for (std::int16_t kind : {kKindJobAllocation, kKindCategoryAllocation}) {
+    for (std::int32_t id : AllocationIds(lineId, kind)) {
+      Allocation_ReverseJob(apply, id);
+      DeleteRecord(kRecordTypeAllocation, id);
+    }
+  }
+  JournalLine_ReverseAccount(apply, lineId);
+  JournalLine_ReverseItem(apply, lineId);
+  JournalLine_NotifyJournalClass(lineId);
+  if (!leaveCardAndDocument) {
+    if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(apply, lineId);
+    JournalLine_ReverseDocument(apply, lineId);
+  }
+  if ((flags & kListedLine) != 0) NotifyListUpdate(kListedLinesList, nullptr, false);
+  DeleteRecord(kRecordTypeJournal, lineId);
+  if (apply && documentId != 0) Document_UpdateDaysToPay(documentId);
+  const bool told = (sourceKind >= 30 && sourceKind <= 33) || sourceKind == 35 || sourceKind == 36;
+  if (told) NotifySource(sourceKind, lineId);
+}
+
 }  // namespace
+
+void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustItemCosts, bool leaveCardAndDocument) {
+  (void)adjustItemCosts;
+  if (lineId == 0) return;
+  const std::int32_t first = GetTransactionFirstLine(lineId);
+  ProtectedAccounts protectedAccounts;
+  ProtectAccounts(&protectedAccounts);
+  const std::vector<std::int32_t> lines = TransactionLineIds(first);
+  bool removing = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool nextTagged = i + 1 < lines.size() && IsTagged(lines[i + 1]);
+    const bool named = LineNamesItem(lines[i]);
+    removing = removing || IsTagged(lines[i]) || (nextTagged && !named);
+    if (removing) RemoveTailLine(lines[i], apply, leaveCardAndDocument);
+  }
+  ReleaseProtectedAccounts(protectedAccounts);
+}
 
 std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId) {
   std::vector<std::int32_t> ids;

@@ -28,5 +28,11 @@ void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId);
 // With keepCopy, the transaction's snapshot writes its audit entry (the
 // deletion) once it is gone.
 void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine);
+// Takes out the tagged tail of a recorded transaction: its first tagged line
+// (flag bit 28), the line before it when that names no item, and every
+// line after them, reversing their balances when applying. The header
+// texts, payroll details, slips, links and currency record stay. Item cost
+// adjustments are not made here.
+void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustItemCosts, bool leaveCardAndDocument);
 // The journal record ids of a transaction, in line order, from its line 0.
 std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId);

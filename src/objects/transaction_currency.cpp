@@ -6,6 +6,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "objects/record_fields.h"
+#include "objects/record_lookup.h"
 #include "objects/transaction_lines.h"
 
 namespace {
@@ -18,6 +19,12 @@ constexpr std::int32_t kRecordSize = 48;
 constexpr std::int16_t kIndexCurrencyBanking = 11;
 constexpr std::int16_t kRecordTypeSlip = 32;
 constexpr std::int16_t kIndexSlipLine = 17;
+constexpr std::int32_t kSpendMoneyWindow = 22;
+constexpr std::int32_t kReceiveMoneyWindow = 23;
+constexpr std::int16_t kSpendAccountsList = 172;
+constexpr std::int16_t kSpendAccountsFallback = 139;
+constexpr std::int16_t kReceiveAccountsList = 171;
+constexpr std::int16_t kReceiveAccountsFallback = 117;
 
 }  // namespace
 
@@ -77,7 +84,20 @@ std::int32_t GetCardCurrency(std::int32_t cardId) {
   return currency;
 }
 
-std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t) {
+// The first account of the lookup list, or of the second one when the
+// first has none.
+std::int32_t FirstOfLookupLists(std::int16_t first, std::int16_t second) {
+  for (std::int16_t list : {first, second}) {
+    std::int32_t id = 0;
+    std::int32_t count = -1;
+    bool exact = false;
+    LookupRecordByText(false, "", list, &id, &count, &exact);
+    if (id != 0) return id;
+  }
+  return 0;
+}
+
+std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t windowKind) {
   std::uint8_t prefix[6];
   PutField<std::int32_t>(prefix, 0, currency);
   PutField<std::int16_t>(prefix, 4, 1);
@@ -90,7 +110,10 @@ std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t) 
     if (candidate == 0) candidate = id;
     if (active) return id;
   }
-  return candidate;
+  if (candidate != 0) return candidate;
+  if (windowKind == kSpendMoneyWindow) return FirstOfLookupLists(kSpendAccountsList, kSpendAccountsFallback);
+  if (windowKind == kReceiveMoneyWindow) return FirstOfLookupLists(kReceiveAccountsList, kReceiveAccountsFallback);
+  return 0;
 }
 
 std::int32_t JournalLine_HasOrderDocument(std::int32_t lineId) {

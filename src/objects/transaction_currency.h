@@ -27,8 +27,9 @@ void TransactionCurrency_Delete(std::int32_t recordId);
 std::int32_t GetCardCurrency(std::int32_t cardId);
 
 // The first banking account of the currency that is active (its 16-bit
-// field at 552 is 0), else the first banking account of the currency; 0
-// when the currency has none.
+// field at 552 is 0), else the first banking account of the currency; when
+// the currency has none, the first account of the window's paying (spend
+// money) or receiving (receive money) account lists; else 0.
 std::int32_t DefaultBankAccountForCurrency(std::int32_t currency, std::int32_t windowKind);
 // 1 when the line names a sale or purchase of status 1 or 5.
 std::int32_t JournalLine_HasOrderDocument(std::int32_t lineId);

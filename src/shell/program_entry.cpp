@@ -25,6 +25,7 @@
 #include "data/notifications.h"
 #include "data/updates.h"
 #include "objects/calculator_popup.h"
+#include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
@@ -132,6 +133,7 @@ void InitApplication() {
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
   InstallMenuBar();
+  RegisterDisplayNameFields();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
   env.processMultiUserEvents = PreProcessMultiUserEvents;

@@ -7,12 +7,15 @@
 
 #include <string>
 
+#include "core/failure.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
+#include "objects/display_name_fields.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/report_fields.h"
 
 namespace {
 
@@ -118,6 +121,34 @@ TEST_F(DisplayNamesTest, CardsOfIndividualsJoinFirstAndLastNames) {
   Delete(kRecordTypeCard, person);
   EXPECT_STREQ(Card_GetDisplayName(person).c_str(), "");
   EXPECT_EQ(Card_GetDefaultAccount(person), 0);
+}
+
+TEST_F(DisplayNamesTest, ReportFieldsServeTheDisplayNames) {
+  const std::int32_t person = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t* r) {
+    PutFieldText(r, card_text::kName, "Lovelace", 31);
+    PutFieldText(r, card_text::kFirstName, "Ada", 21);
+    r[card_text::kFlags] = card_text::kIndividual;
+  });
+  RegisterDisplayNameFields();
+  const ComputedField* field = FindComputedField(26974);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->linkFieldId, 26664);
+  EXPECT_EQ(field->width, 255);
+  EXPECT_EQ(field->format, 17);
+  char buffer[256];
+  field->callback(person, buffer);
+  EXPECT_STREQ(buffer, "Lovelace, Ada");
+  FindComputedField(25673)->callback(person, buffer);
+  EXPECT_STREQ(buffer, "Ada Lovelace");
+  FindComputedField(25673)->callback(0, buffer);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(FindComputedField(25728)->format, 28);
+  EXPECT_EQ(FindComputedField(25639)->linkFieldId, 0);
+
+  ProgramFailureFlag = 1;  // a failed start-up step enters nothing more
+  RegisterComputedField(99, nullptr, 0, 17, 10, 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(FindComputedField(99), nullptr);
 }
 
 TEST_F(DisplayNamesTest, ItemsAndJobsShowTheirNumbersAndNames) {

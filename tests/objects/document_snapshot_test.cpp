@@ -161,11 +161,11 @@ TEST_F(DocumentSnapshotTest, ChangesOfARecordedSaleAreWrittenOnlyWhenItsStatusIs
       continue;
     }
     ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[0].text, Text(27, "Acme Stores", ""));
-    EXPECT_EQ(entries[1].text, Text(30, "100.00", "150.00"));
+    EXPECT_EQ(entries[0].text, "Card changed from Acme Stores to (none)");
+    EXPECT_EQ(entries[1].text, "Amount changed from 100.00 to 150.00");
     EXPECT_EQ(entries[2].text, Text(36, "00000042"));  // changes of recorded sales are not allowed
     EXPECT_EQ(entries[3].text, Text(30, "100.00", "150.00"));
-    EXPECT_EQ(entries[4].text, Text(41, "W-100", "-4", "-6"));
+    EXPECT_EQ(entries[4].text, "Quantity of W-100 changed from -4 to -6, amount now 150.00");
     EXPECT_EQ(entries[4].reference, "00000042");
   }
 }

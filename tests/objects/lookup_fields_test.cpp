@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/intl_settings.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -339,6 +341,83 @@ TEST_F(LookupFieldsTest, DateFieldsTakeTheParsedDateAfterTheirChecks) {
   EXPECT_TRUE(Enter(FormatDate(DayNumberOf(2025, 7, 1), 0), 12).committed);
   EXPECT_EQ(yearEnd, 0);  // always stored as 0
   EXPECT_STREQ(FormatDateKey(DayNumberOf(2004, 3, 5)).c_str(), "2004/03/05");
+}
+
+TEST_F(LookupFieldsTest, PayrollCategoriesByNameAndDatesFromTheirList) {
+  static std::vector<std::int32_t> categories;
+  static std::vector<std::int32_t> lines;
+  categories.clear();
+  lines.clear();
+  auto category = [&](const char* name) {
+    const std::int32_t id = Make(kRecordTypePayrollCategory, kPayrollTypeWages, 64, 0,
+                                 [&](std::uint8_t* r) { PutFieldText(r, payroll_category::kName, name, 32); });
+    categories.push_back(id);
+    return id;
+  };
+  const std::int32_t base = category("Base Hourly");
+  const std::int32_t overtime = category("Overtime (1.5x)");
+  category("Overtime (2x)");
+  SetRecordListCase(53, [](std::int16_t list) {
+    for (std::int32_t id : categories) AppendToRecordList(list, id);
+  });
+  std::int32_t out = -7;
+  handler = [&](std::int32_t mode) { PayrollCategoryField_Handle(mode, base, 53, &out); };
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(EditText(), "Base Hourly");
+  EXPECT_EQ(AppWindows[0].lookupListKind, 89);
+  CommitFieldEdit(kCommitField);
+  EXPECT_TRUE(Enter("overtime (1", 12).committed);
+  EXPECT_EQ(out, overtime);
+  EXPECT_TRUE(Enter("Overtime", 12).listOpened);
+  EXPECT_TRUE(Enter("BASE HOURLY", 12).committed);  // the shown name in another case: kept
+  EXPECT_EQ(out, base);
+
+  auto line = [&](DayNumber date) {
+    lines.push_back(Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, 0,
+                         [&](std::uint8_t* r) { PutField<DayNumber>(r, journal::kDate, date); }));
+  };
+  const DayNumber march = DayNumberOf(2025, 3, 5);
+  line(march);
+  line(DayNumberOf(2025, 4, 9));
+  SetRecordListCase(280, [](std::int16_t list) {
+    for (std::int32_t id : lines) AppendToRecordList(list, id);
+  });
+  DayNumber date = 0;
+  handler = [&](std::int32_t mode) { ListDateField_Handle(mode, 0, &date); };
+  EXPECT_TRUE(Enter(FormatDate(march, 0), 12).committed);
+  EXPECT_EQ(date, march);
+  EXPECT_EQ(AppWindows[0].lookupListKind, -1);
+  EXPECT_TRUE(Enter(FormatDate(DayNumberOf(2025, 3, 6), 0), 12).listOpened);  // no entry of that date
+  EXPECT_TRUE(Enter("", 0).committed);  // emptied by a click
+  EXPECT_EQ(date, 0u);
+  SetRecordListCase(53, nullptr);
+  SetRecordListCase(280, nullptr);
+}
+
+TEST_F(LookupFieldsTest, UserEntriesByName) {
+  std::uint8_t entries[3 * kUserEntrySize] = {};
+  const char* names[] = {"Ada", "Adam", "Bob"};
+  for (int i = 0; i < 3; ++i) std::strcpy(reinterpret_cast<char*>(entries + i * kUserEntrySize + kUserEntryName), names[i]);
+  EXPECT_STREQ(User_GetEntryName(1).c_str(), "");  // none loaded
+  LoadedUserEntries = entries;
+  LoadedUserEntryCount = 3;
+  SetRecordListCase(275, [](std::int16_t list) {
+    for (std::int32_t n = 1; n <= 3; ++n) AppendToRecordList(list, n);
+  });
+  std::int32_t out = -7;
+  handler = [&](std::int32_t mode) { UserEntryField_Handle(mode, 1, &out); };
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(EditText(), "Ada");
+  EXPECT_EQ(AppWindows[0].lookupListKind, 110);
+  CommitFieldEdit(kCommitField);
+  EXPECT_TRUE(Enter("bo", 12).committed);
+  EXPECT_EQ(out, 3);
+  EXPECT_TRUE(Enter("Ad", 12).listOpened);
+  EXPECT_STREQ(User_GetEntryName(0).c_str(), "");
+  EXPECT_STREQ(User_GetEntryName(4).c_str(), "");
+  LoadedUserEntries = nullptr;
+  LoadedUserEntryCount = 0;
+  SetRecordListCase(275, nullptr);
 }
 
 TEST_F(LookupFieldsTest, TextFieldsTakeTheirTextOrRefuseBlanks) {

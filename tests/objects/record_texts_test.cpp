@@ -169,6 +169,37 @@ TEST_F(RecordTextsTest, DescriptionsAndTheirTexts) {
   EXPECT_STREQ(JournalRecord_GetDescription(both).c_str(), "Desks");
 }
 
+TEST_F(RecordTextsTest, LinkedTextsComeFromTheLinkedTransaction) {
+  SetFlag(kPrefDescriptionFromSecondText, 0);
+  auto place = [&](std::int32_t line, std::int32_t set, std::int32_t number, std::int32_t linked, std::int32_t status) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
+    PutField<std::int32_t>(r, journal::kSetId, set);
+    PutField<std::int32_t>(r, journal::kLineNumber, number);
+    PutField<std::int32_t>(r, journal::kLinkedLine, linked);
+    PutField<std::int32_t>(r, journal::kPaymentStatus, status);
+    PutField<std::int16_t>(r, journal::kSecondKind, static_cast<std::int16_t>(19 + number));
+    ReleaseRecord(kRecordTypeJournal, line);
+    EndUpdate();
+  };
+  const std::int32_t rent = Line(0, 1, 0, {{1, "Rent for May"}});
+  const std::int32_t rentSplit = Line(0, 1, 0, {});
+  const std::int32_t payment = Line(0, 1, 0, {{1, "Cheque 104"}});
+  const std::int32_t closed = Line(0, 1, 0, {{1, "Not shown"}});
+  place(rent, 900, 0, 0, 0);
+  place(rentSplit, 900, 1, 0, 0);
+  place(payment, 901, 0, rentSplit, 0);
+  place(closed, 902, 0, 0, 3);
+  std::int32_t card = -1;
+  EXPECT_STREQ(GetJournalRecordText(rentSplit, &card).c_str(), "Rent for May");  // from its first line
+  EXPECT_EQ(card, 0);
+  EXPECT_STREQ(JournalRecord_GetLinkedText(payment).c_str(), "Rent for May");
+  EXPECT_STREQ(JournalRecord_GetLinkedText(rent).c_str(), "Rent for May");
+  EXPECT_STREQ(JournalRecord_GetLinkedText(closed).c_str(), "");
+  EXPECT_EQ(GetTransactionFirstLineValue108(rentSplit), 19);
+  EXPECT_EQ(GetTransactionFirstLineValue108(0), 0);
+}
+
 TEST_F(RecordTextsTest, PaymentDetailsOfASale) {
   std::int32_t visa = Entry("Visa", 2);
   std::int32_t cheque = Entry("Cheque", 1);

@@ -4,11 +4,15 @@
 // source kinds that count.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "data/company_record.h"
+#include "data/record_navigation.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
 #include "objects/shared_operations.h"
 #include "objects/transaction_currency.h"
 
@@ -67,6 +71,49 @@ TEST_F(TransactionHelpersTest, OrderDocumentsAndSlipsOfALine) {
   Make(32, 1, 140, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 132, linked + 1); });
   EXPECT_EQ(CountSlipsForLine(linked), 2);
   EXPECT_EQ(CountSlipsForLine(0), 0);
+}
+
+TEST_F(TransactionHelpersTest, ATaggedTailIsTakenOutOfItsTransaction) {
+  constexpr std::uint32_t kTagged = 1u << 28;
+  std::int32_t set = 700;
+  // A transaction of three lines with the tags and the item of line 1 given.
+  auto transaction = [&](std::uint32_t flags0, std::uint32_t flags2, std::int32_t item1) {
+    std::vector<std::int32_t> lines;
+    for (std::int32_t n = 0; n < 3; ++n) {
+      lines.push_back(Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, journal::kSetId, set);
+        PutField<std::int32_t>(r, journal::kLineNumber, n);
+        PutField<std::uint32_t>(r, journal::kFlags, n == 0 ? flags0 : n == 2 ? flags2 : 0);
+        PutField<std::int32_t>(r, journal::kItem, n == 1 ? item1 : 0);
+      }));
+    }
+    ++set;
+    return lines;
+  };
+  auto remaining = [](const std::vector<std::int32_t>& lines) {
+    std::vector<std::int32_t> left;
+    for (std::int32_t id : lines) {
+      if (GetKey(kRecordTypeJournal, id) != 0) left.push_back(id);
+    }
+    return left;
+  };
+  auto removeTail = [](std::int32_t line) {
+    ASSERT_TRUE(BeginUpdate());
+    RemoveTaggedTransactionTail(true, line, false, false);
+    EndUpdate();
+  };
+  const auto plain = transaction(0, kTagged, 0);
+  removeTail(plain[2]);
+  EXPECT_EQ(remaining(plain), std::vector<std::int32_t>{plain[0]});  // the untagged line without item goes too
+  const auto withItem = transaction(0, kTagged, 55);
+  removeTail(withItem[0]);
+  EXPECT_EQ(remaining(withItem), (std::vector<std::int32_t>{withItem[0], withItem[1]}));
+  const auto whole = transaction(kTagged, 0, 55);
+  removeTail(whole[1]);
+  EXPECT_TRUE(remaining(whole).empty());
+  const auto untagged = transaction(0, 0, 0);
+  removeTail(untagged[0]);
+  EXPECT_EQ(remaining(untagged).size(), 3u);
 }
 
 TEST_F(TransactionHelpersTest, YearRecordsAndSourceKinds) {

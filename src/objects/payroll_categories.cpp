@@ -1,0 +1,46 @@
+// Readers of payroll categories (payroll_categories.h).
+#include "objects/payroll_categories.h"
+
+#include "data/record_access.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int32_t kMarkerA = 2147483646;
+constexpr std::int32_t kMarkerB = 2147483645;
+
+// The category a pay line names, or 0 for none and the markers.
+std::int32_t CategoryId(std::int32_t category) {
+  if (category == kMarkerA || category == kMarkerB || category == INT32_MIN) return 0;
+  return category < 0 ? -category : category;
+}
+
+}  // namespace
+
+sys::CString PayrollCategory_GetName(std::int32_t category) {
+  return RecordText(kRecordTypePayrollCategory, category, payroll_category::kName, payroll_category::kNameLength)
+      .c_str();
+}
+
+std::int16_t PayrollCategory_GetTypeCode(std::int32_t category) {
+  const std::int32_t id = CategoryId(category);
+  if (id == 0) return 0;
+  const std::uint8_t* r = UseRecord(kRecordTypePayrollCategory, id);
+  if (r == nullptr) return 0;
+  const auto code = GetField<std::int16_t>(r, payroll_category::kTypeCode);
+  ReleaseRecord(kRecordTypePayrollCategory, id);
+  return code;
+}
+
+bool IsHoursPayrollCategory(std::int32_t category) {
+  const std::int32_t id = CategoryId(category);
+  if (id == 0) return false;
+  const std::uint8_t* r = UseRecord(kRecordTypePayrollCategory, id);
+  if (r == nullptr) return false;
+  const auto code = GetField<std::int16_t>(r, payroll_category::kTypeCode);
+  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+  ReleaseRecord(kRecordTypePayrollCategory, id);
+  if (code == kPayrollTypeAccrual) return true;
+  return code == kPayrollTypeWages && (flags & payroll_category::kSalaryBit) == 0 &&
+         (flags & payroll_category::kHourlyBit) != 0;
+}

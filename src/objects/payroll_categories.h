@@ -1,0 +1,32 @@
+// What the business objects read of a payroll category (record type 24):
+// its name and type code, and whether its lines take hours. The category
+// itself is kept by the payroll area; these readers only look.
+//
+// Payroll category: 12 type code (16-bit, the record's kind), 16 flag word
+// (bit 0 and bit 1 tell an hourly wage), 32 name (31 characters).
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+constexpr std::int16_t kRecordTypePayrollCategory = 24;
+constexpr std::int16_t kPayrollTypeWages = 38;
+constexpr std::int16_t kPayrollTypeAccrual = 50;
+
+namespace payroll_category {
+constexpr int kTypeCode = 12;
+constexpr int kFlags = 16;
+constexpr int kName = 32;
+constexpr int kNameLength = 32;
+constexpr std::uint32_t kSalaryBit = 1u << 0;
+constexpr std::uint32_t kHourlyBit = 1u << 1;
+}  // namespace payroll_category
+
+// Empty when the category cannot be used.
+sys::CString PayrollCategory_GetName(std::int32_t category);
+// A pay-line id taken negative counts by its magnitude; 0 for none and for
+// the two marker ids.
+std::int16_t PayrollCategory_GetTypeCode(std::int32_t category);
+// An hourly wage or an accrual: its lines take hours.
+bool IsHoursPayrollCategory(std::int32_t category);
