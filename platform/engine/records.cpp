@@ -36,9 +36,10 @@ void SealBody(Bytes& body, std::int32_t id) {
   PutU32(&body[8], static_cast<std::uint32_t>(id));
 }
 
-// A key another record already holds leaves the record file damaged.
+// A key another record already holds leaves the record file damaged (the
+// storage maps the collision so).
 Err InsertKey(Db& db, int type, int ix, const Bytes& key, std::int32_t id) {
-  return db.store->InsertKey(type, ix, key, id) ? 0 : kDMErrDamagedRecordFile;
+  return db.store->InsertKey(type, ix, key, id) ? 0 : StoreFailure(db);
 }
 
 Err InsertKeys(Db& db, int type, std::int32_t id, const Bytes& body) {

@@ -20,8 +20,21 @@
 // the first of them and held until EndRead (or a write begins): a run of
 // reads pays for the snapshot once, and ReadEpoch tells the caller when the
 // snapshot may have moved on.
+//
+// Index rows written inside the write transaction wait in a list per record
+// type (PendingKeys) and reach idx sorted by index and key, many rows to a
+// statement: before any read of that type's keys, before commit, and when
+// the list grows large. Sorted rows keep the tree's descent in the CPU
+// cache and visit each leaf once; a statement of many rows keeps its cursor
+// on the leaf it wrote last. Every stored key carries its record's id, so
+// rows of different records never collide and the wait hides no failure a
+// caller could act on. A savepoint stores the waiting rows before it
+// begins, so those that wait inside it are all its own: rolling back to it
+// drops them, and SQLite undoes the ones stored since.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +51,10 @@ constexpr int kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBeginRetries = 30;
+// Index rows per type that wait at most before they are written (about
+// 36 bytes each); an update of 10,000 records with 20 indexes fits.
+constexpr std::size_t kMaxPendingKeys = 262144;
+constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
 
 const char* const kSchema[] = {
     "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL)",
@@ -92,6 +109,8 @@ Err MapError(const LastError& error, DMErrorDetail* detail) {
   if (code == SQLITE_FULL) detailWord = 35;
   if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_AUTH) mapped = kDMErrAccessDenied;
   if (code == SQLITE_CANTOPEN) mapped = kDMErrFileNotFound, detailWord = 0;
+  // Only an index row can collide: a key another record already holds.
+  if (code == SQLITE_CONSTRAINT) mapped = kDMErrDamagedRecordFile, detailWord = 0;
   *detail = {kDMDetailStorage, error.rc, error.sysErr, detailWord};
   return mapped;
 }
@@ -126,9 +145,10 @@ class Use {
     if (s_) sqlite3_bind_int64(s_, ++n_, v);
     return *this;
   }
-  Use& Blob(const Bytes& v) {
+  Use& Blob(const Bytes& v) { return Blob(v.data(), v.size()); }
+  Use& Blob(const std::uint8_t* p, std::size_t length) {
     if (s_) {
-      sqlite3_bind_blob(s_, ++n_, v.empty() ? "" : static_cast<const void*>(v.data()), static_cast<int>(v.size()),
+      sqlite3_bind_blob(s_, ++n_, length == 0 ? "" : static_cast<const void*>(p), static_cast<int>(length),
                         SQLITE_STATIC);
     }
     return *this;
@@ -171,6 +191,25 @@ class Use {
   bool failed_ = false;
 };
 
+// The index rows of one record type written in the open write transaction
+// and not yet stored, their key bytes one after another in bytes.
+struct PendingKey {
+  std::uint64_t seq;  // writing order: rows on one key are stored in it
+  std::uint32_t at;
+  std::uint16_t length;
+  std::int16_t index;
+  std::int32_t id;
+  bool remove;
+};
+struct PendingKeys {
+  std::vector<PendingKey> rows;
+  Bytes bytes;
+  void Clear() {
+    rows.clear();
+    bytes.clear();
+  }
+};
+
 class SqliteStore final : public Store {
  public:
   SqliteStore() = default;
@@ -204,6 +243,7 @@ class SqliteStore final : public Store {
 
   bool Begin() override {
     EndRead();
+    DropPendingKeys();
     for (int attempt = 0;; ++attempt) {
       int rc = Step("BEGIN IMMEDIATE");
       if (rc == SQLITE_DONE) {
@@ -215,6 +255,10 @@ class SqliteStore final : public Store {
     }
   }
   bool Commit() override {
+    if (!FlushAllKeys()) {
+      if (sqlite3_get_autocommit(db_)) Ended();
+      return false;
+    }
     for (int attempt = 0;; ++attempt) {
       int rc = Step("COMMIT");
       if (rc == SQLITE_DONE) return Ended();
@@ -236,9 +280,15 @@ class SqliteStore final : public Store {
   }
   std::uint64_t ReadEpoch() const override { return epoch_; }
   // Savepoints of one name nest: each statement acts on the innermost.
-  bool Savepoint() override { return Exec("SAVEPOINT level"); }
+  // The rows waiting when a level begins are stored first: a row written
+  // before the savepoint but stored after it would go with the level.
+  bool Savepoint() override { return FlushAllKeys() && Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
-  bool RollbackToSavepoint() override { return Exec("ROLLBACK TO level") && Exec("RELEASE level"); }
+  bool RollbackToSavepoint() override {
+    if (!Exec("ROLLBACK TO level")) return false;
+    DropPendingKeys();  // each was written inside the level
+    return Exec("RELEASE level");
+  }
 
   bool Meta(const std::string& name, Bytes* value, bool* found) override {
     Use u = R("SELECT value FROM meta WHERE name=?");
@@ -307,14 +357,19 @@ class SqliteStore final : public Store {
   }
 
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
-    Use u = Q("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)");
-    return u.Int(type).Int(index).Blob(key).Int(id).Run();
+    if (!Deferred(type)) {
+      Use u = Q("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)");
+      return u.Int(type).Int(index).Blob(key).Int(id).Run();
+    }
+    return AddPending(type, index, key, id, false);
   }
   bool DeleteKey(int type, int index, const Bytes& key) override {
-    Use u = Q("DELETE FROM idx WHERE type=? AND ix=? AND key=?");
-    return u.Int(type).Int(index).Blob(key).Run();
+    if (!Deferred(type)) return DeleteKeyNow(type, index, key.data(), key.size());
+    return AddPending(type, index, key, 0, true);
   }
   bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
+    *found = false;
+    if (!FlushKeys(type)) return false;
     static const char* const kSql[] = {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key DESC LIMIT 1",
@@ -335,11 +390,15 @@ class SqliteStore final : public Store {
     return u.Ok();
   }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
+    rows->clear();
+    if (!FlushKeys(type)) return false;
     Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
     u.Int(type).Int(index).Blob(key).Int(limit);
     return Rows(u, rows);
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
+    rows->clear();
+    if (!FlushKeys(type)) return false;
     if (key == nullptr) {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? ORDER BY key DESC LIMIT ?");
       u.Int(type).Int(index).Int(limit);
@@ -350,6 +409,7 @@ class SqliteStore final : public Store {
     return Rows(u, rows);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
+    if (!FlushKeys(type)) return false;
     Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
     u.Int(type).Int(index);
     if (u.Row()) *count = u.ColInt(0);
@@ -405,11 +465,14 @@ class SqliteStore final : public Store {
     return PragmaInt("PRAGMA data_version", version);
   }
   bool IntegrityCheck(bool* sound) override {
+    *sound = false;
+    if (!FlushAllKeys()) return false;
     Use u = R("PRAGMA integrity_check");
     *sound = u.Row() && u.ColText(0) == "ok";
     return u.Ok();
   }
   bool BackupTo(const std::string& path) override {
+    if (!FlushAllKeys()) return false;  // a copy taken inside an update holds every key it wrote
     EndRead();
     std::remove(path.c_str());
     sqlite3* dest = nullptr;
@@ -461,6 +524,7 @@ class SqliteStore final : public Store {
     return rc;
   }
   bool Ended() {
+    DropPendingKeys();
     writing_ = false;
     ++epoch_;
     return true;
@@ -528,7 +592,78 @@ class SqliteStore final : public Store {
     return Q(sql);
   }
 
+  // ---- Index rows waiting in the write transaction ----
+  bool Deferred(int type) const { return writing_ && type >= 0 && type < static_cast<int>(pending_.size()); }
+  bool AddPending(int type, int index, const Bytes& key, std::int32_t id, bool remove) {
+    PendingKeys& p = pending_[type];
+    p.rows.push_back({seq_++, static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(key.size()),
+                      static_cast<std::int16_t>(index), id, remove});
+    p.bytes.insert(p.bytes.end(), key.begin(), key.end());
+    return p.rows.size() < kMaxPendingKeys || FlushKeys(type);
+  }
+  void DropPendingKeys() {
+    for (PendingKeys& p : pending_) p.Clear();
+  }
+  bool FlushAllKeys() {
+    for (int type = 0; type < static_cast<int>(pending_.size()); ++type) {
+      if (!FlushKeys(type)) return false;
+    }
+    return true;
+  }
+  // Writes the type's waiting rows in key order; rows on one key keep their
+  // writing order. A failed statement writes nothing: its rows and those
+  // after it keep waiting, the ones before are stored.
+  bool FlushKeys(int type) {
+    if (type < 0 || type >= static_cast<int>(pending_.size()) || pending_[type].rows.empty()) return true;
+    PendingKeys& p = pending_[type];
+    const std::uint8_t* bytes = p.bytes.data();
+    std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
+      if (a.index != b.index) return a.index < b.index;
+      int c = std::memcmp(bytes + a.at, bytes + b.at, std::min(a.length, b.length));
+      if (c != 0) return c < 0;
+      if (a.length != b.length) return a.length < b.length;
+      return a.seq < b.seq;
+    });
+    for (std::size_t done = 0; done < p.rows.size();) {
+      std::size_t run = 0;
+      while (done + run < p.rows.size() && !p.rows[done + run].remove && run < kRowsPerInsert) ++run;
+      const PendingKey& k = p.rows[done];
+      if (run < kRowsPerInsert) run = 1;
+      bool ok = k.remove ? DeleteKeyNow(type, k.index, bytes + k.at, k.length) : InsertKeysNow(type, &k, run, bytes);
+      if (!ok) {
+        p.rows.erase(p.rows.begin(), p.rows.begin() + static_cast<std::ptrdiff_t>(done));
+        return false;
+      }
+      done += run;
+    }
+    p.Clear();
+    return true;
+  }
+  // One statement for count (1 or kRowsPerInsert) rows.
+  bool InsertKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
+    sqlite3_stmt* stmt = count == 1 ? S("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)") : ManyRowsInsert();
+    Use u(stmt, db_, error_);
+    for (std::size_t i = 0; i < count; ++i) {
+      u.Int(type).Int(rows[i].index).Blob(bytes + rows[i].at, rows[i].length).Int(rows[i].id);
+    }
+    return u.Run();
+  }
+  bool DeleteKeyNow(int type, int index, const std::uint8_t* key, std::size_t length) {
+    Use u = Q("DELETE FROM idx WHERE type=? AND ix=? AND key=?");
+    return u.Int(type).Int(index).Blob(key, length).Run();
+  }
+  sqlite3_stmt* ManyRowsInsert() {
+    static const std::string sql = [] {
+      std::string text = "INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)";
+      for (int i = 1; i < kRowsPerInsert; ++i) text += ", (?, ?, ?, ?)";
+      return text;
+    }();
+    return S(sql.c_str());
+  }
+
   sqlite3* db_ = nullptr;
+  std::array<PendingKeys, kDMRecordTypes + 1> pending_;
+  std::uint64_t seq_ = 0;
   bool holdReads_ = false;
   bool writing_ = false;
   std::uint64_t epoch_ = 0;

@@ -6,9 +6,11 @@
 // plain SQLite statements in the same run: the counters give microseconds
 // per item for both and their ratio, wall time. Creating is one update of
 // 10,000 more lines, through the engine on the file and with plain
-// statements on a copy of it; walks and uses are medians of three.
+// statements on a copy of it, also in CPU time (a loaded machine stretches
+// its wall time with waits for the disk); walks and uses are medians of three.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +34,15 @@ constexpr int kUpdateSize = 10000;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// This process's CPU time, user and system: on a loaded machine it moves
+// far less than wall time.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> v) {
@@ -160,8 +171,8 @@ int KeyField(int ix) { return ix == 1 ? 8 : ix % 5 == 0 ? 100 + 8 * (ix / 5) : 1
 
 // Plain SQLite adding the same lines to a copy of the file: each record's
 // row and its 20 index rows (the same fields, untransformed), prepared
-// statements, one transaction.
-double PlainInsertSeconds(const LineFile& file, int count) {
+// statements, one transaction. *cpu gets the CPU seconds per line.
+double PlainInsertSeconds(const LineFile& file, int count, double* cpu) {
   std::string path = file.folder.path() + "/plain.dat";
   std::filesystem::copy_file(file.path, path, std::filesystem::copy_options::overwrite_existing);
   sqlite3* db = OpenPlain(path);
@@ -171,6 +182,7 @@ double PlainInsertSeconds(const LineFile& file, int count) {
   std::mt19937 random(count);
   std::uint8_t body[kLineSize] = {};
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = CpuSeconds();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   for (int id = file.records + 1; id <= file.records + count; ++id) {
     FillLine(body, static_cast<std::uint32_t>(id), random);
@@ -193,6 +205,7 @@ double PlainInsertSeconds(const LineFile& file, int count) {
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   double seconds = Seconds(start) / count;
+  *cpu = (CpuSeconds() - cpuStart) / count;
   sqlite3_finalize(rec);
   sqlite3_finalize(idx);
   sqlite3_close_v2(db);
@@ -204,10 +217,14 @@ void CreateLines(benchmark::State& state) {
   int records = static_cast<int>(state.range(0));
   LineFile& file = Lines(records);
   for (auto _ : state) {
-    double plain = PlainInsertSeconds(file, kUpdateSize);
+    double plainCpu = 0;
+    double plain = PlainInsertSeconds(file, kUpdateSize, &plainCpu);
     std::mt19937 random(kUpdateSize);
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
     AddLines(file.db, kUpdateSize, static_cast<std::uint32_t>(file.records), random);
+    state.counters["engine_cpu_us"] = (CpuSeconds() - cpuStart) / kUpdateSize * 1e6;
+    state.counters["sqlite_cpu_us"] = plainCpu * 1e6;
     Report(state, Seconds(start) / kUpdateSize, plain);
     file.records += kUpdateSize;
   }

@@ -46,6 +46,20 @@ class KeyWalks : public EngineTest {
     return ids;
   }
 
+  // Inside an open update: a new record with the 16-bit field, and a change of it.
+  std::int32_t NewWithU16(std::uint16_t value) {
+    std::int32_t id = 0;
+    EXPECT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    SetU16(id, value);
+    return id;
+  }
+  void SetU16(std::int32_t id, std::uint16_t value) {
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr);
+    std::memcpy(r + kU16, &value, 2);
+    EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+
   std::int32_t IdOf(const std::uint8_t* r) {
     if (r == nullptr) return 0;
     std::int32_t id;
@@ -234,6 +248,62 @@ TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
   EXPECT_EQ(all, (Ids{5, 2, 3, 4, 6, 1}));
   EXPECT_TRUE(DMEndIndexBatch(db_, kType, 6));
   EXPECT_FALSE(DMNextRecordBatch(db_, kType, 6, 0));
+}
+
+// The index rows an update writes wait in the storage until a read of the
+// type's keys needs them: each kind of key read (a seek, a step forward, a
+// step back, a count) sees the rows written just before it, and an abort
+// leaves none of them.
+TEST_F(KeyWalks, KeyReadsInsideAnUpdateSeeTheKeysItWrote) {
+  std::uint8_t key[kDMKeyBufferSize];
+  std::int32_t pos = 0;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t ten = NewWithU16(10);
+  std::vector<std::uint8_t> seek = U16Key(10, 0);
+  ASSERT_TRUE(DMGTEKey(db_, kType, 2, kDMKeyNativeIn, seek.data(), static_cast<std::int32_t>(seek.size()), &pos));
+  EXPECT_EQ(pos, ten);
+
+  ASSERT_TRUE(DMFirstKey(db_, kType, 2, 0, key, sizeof key, &pos));
+  EXPECT_EQ(pos, 5);
+  std::int32_t two = NewWithU16(2);
+  ASSERT_TRUE(DMNextKey(db_, kType, 2, 0, key, sizeof key, &pos));
+  EXPECT_EQ(pos, two);
+
+  ASSERT_TRUE(DMLastKey(db_, kType, 2, 0, key, sizeof key, &pos));
+  EXPECT_EQ(pos, 3);
+  SetU16(4, 4000);  // its key moves from 20 to just below record 3's
+  ASSERT_TRUE(DMPrevKey(db_, kType, 2, 0, key, sizeof key, &pos));
+  EXPECT_EQ(pos, 4);
+
+  for (std::int32_t id : {1, 2, 3, 4, 5, ten, two}) ASSERT_TRUE(DMDeleteRecord(db_, kType, id));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);  // counts every index's keys: none left
+
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(WalkKeys(2, true), (Ids{5, 2, 4, 1, 3}));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// Aborting an inner level takes exactly the index rows written inside it,
+// whether they still waited or a read inside the level had stored them; the
+// outer level's rows stay until the outer abort takes them too.
+TEST_F(KeyWalks, AnAbortedLevelTakesExactlyItsOwnKeys) {
+  for (bool readInside : {false, true}) {
+    SCOPED_TRACE(readInside);
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    std::int32_t outer = NewWithU16(10);
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    std::int32_t inner = NewWithU16(11);
+    SetU16(4, 4000);
+    if (readInside) {
+      EXPECT_EQ(WalkKeys(2, true), (Ids{5, outer, inner, 2, 1, 4, 3}));
+    }
+    ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+    EXPECT_EQ(WalkKeys(2, true), (Ids{5, outer, 2, 4, 1, 3}));
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+    ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+    EXPECT_EQ(WalkKeys(2, true), (Ids{5, 2, 4, 1, 3}));
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  }
 }
 
 }  // namespace

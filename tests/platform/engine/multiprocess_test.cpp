@@ -214,6 +214,24 @@ TEST_F(MultiProcess, KillDuringUpdatesKeepsEveryCommitAndNoHalf) {
   }
 }
 
+// Another program's update stores its index rows as it commits: once this
+// program sees the commit, the changed record's key has moved.
+TEST_F(MultiProcess, AnotherProgramsKeysAreThereOnceItsUpdateCommits) {
+  std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  ChildProcess other("change", path_, std::to_string(id));
+  ASSERT_EQ(other.ReadLine(), "changed");
+  ASSERT_TRUE(DMLockFile(db_));  // ends this program's read snapshot
+  for (std::uint16_t value : {1, 99}) {
+    std::uint8_t key[kDMKeyBufferSize] = {};
+    std::memcpy(key, &value, 2);  // index 2: the 16-bit field, then the id
+    std::memcpy(key + 2, &id, 4);
+    std::int32_t pos = 0;
+    EXPECT_EQ(DMGetKey(db_, kType, 2, kDMKeyNativeIn, key, sizeof key, &pos), value == 99 ? 1 : 0);
+  }
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  ASSERT_TRUE(DMUnlockFile(db_));
+}
+
 // This program uses a record; another changes one field of it and commits;
 // this program then changes another field of its copy: both changes stay.
 TEST_F(MultiProcess, AnUpdateKeepsWhatAnotherProgramCommittedToAUsedRecord) {
