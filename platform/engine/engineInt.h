@@ -137,9 +137,13 @@ class Store {
   virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
 
   virtual bool AddEvent(const EventRow& event) = 0;
-  virtual bool EventsAfter(std::int64_t seq, int limit, std::vector<EventRow>* rows) = 0;
-  virtual bool LastEventSeq(std::int64_t* seq) = 0;
-  virtual bool PruneEvents(std::int64_t upToSeq) = 0;
+  // Up to limit events after seq, of every slot but exceptSlot.
+  virtual bool EventsAfter(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows) = 0;
+  // The seq up to which every event after seq is the slot's own: just before
+  // the first event of another slot, else the last event (at least seq).
+  virtual bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) = 0;
+  virtual bool LastEventSeq(std::int64_t* seq) = 0;  // numbers never go back, pruned or not
+  virtual bool PruneEvents(std::int64_t upToSeq) = 0;  // keeps the last event
   virtual bool PutSession(const SessionRow& session) = 0;
   virtual bool DeleteSession(std::int32_t slot) = 0;
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
@@ -249,7 +253,8 @@ struct Db {
   // levels are all ended.
   Err updateFailure = 0;
   std::uint64_t writeStamp = 0;
-  std::uint64_t commits = 0;
+  // Events this program wrote since it last pruned the read ones.
+  std::uint64_t eventsUnpruned = 0;
   // The events this update has written already: a repeat of one is dropped.
   std::unordered_set<std::string> eventsSent;
   // records and walks

@@ -24,9 +24,14 @@
 //   2. A registering program starts after the last seq, so it never sees
 //      events sent before it joined.
 //   3. Rows at or below every live registered program's lastSeq may go (see
-//      PruneReadEvents); none other is removed.
+//      PruneReadEvents); none other is removed, nor ever the newest row: a
+//      new row is numbered one past the highest there, so numbers never go
+//      back, across prunes and reopens alike.
 //   4. Exclusive or unregistered programs send and receive nothing (status
 //      kIMInactive).
+//   5. Passing and pre-processing read only seq and slot, as one query for
+//      the first event of another slot; only ReadEvents reads whole rows,
+//      and only other programs'.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -67,7 +72,9 @@ Err QueueEvent(Im& im, PendingEvent event) {
   sent.append(event.params.begin(), event.params.end());
   if (!db.eventsSent.insert(std::move(sent)).second) return 0;  // the update already tells the others
   ++db.writeStamp;
-  return db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, event.params}) ? 0 : StoreFailure(im);
+  ++db.eventsUnpruned;
+  return db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, std::move(event.params)}) ? 0
+                                                                                                 : StoreFailure(im);
 }
 
 std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::int32_t a, std::int32_t b,
@@ -106,32 +113,31 @@ int TakeWithParams(IMHandle handle, IMStatus* status, EventKind kind, std::int16
 // Whether another program's event follows the last one read, however many
 // of this program's own come first.
 Err OthersWaiting(Im& im, bool* waiting) {
-  std::vector<EventRow> rows;
-  *waiting = false;
-  for (std::int64_t after = im.lastSeq; !*waiting; after = rows.back().seq) {
-    if (!im.db->store->EventsAfter(after, kReadChunk, &rows)) return StoreFailure(im);
-    if (rows.empty()) break;
-    *waiting = std::any_of(rows.begin(), rows.end(), [&](const EventRow& e) { return e.slot != im.db->slot; });
+  std::int64_t ownEnd = 0, last = 0;
+  if (!im.db->store->OwnEventsEnd(im.lastSeq, im.db->slot, &ownEnd) || !im.db->store->LastEventSeq(&last)) {
+    return StoreFailure(im);
   }
+  *waiting = ownEnd < last;
   return 0;
 }
 
-// Queues the events other programs committed after the last one read;
-// *any says whether there were some.
+// Queues the events other programs committed after the last one read, and
+// passes this program's own; *any says whether there were some.
 Err ReadEvents(Im& im, bool* any) {
   Db& db = *im.db;
   std::vector<EventRow> rows;
   *any = false;
   for (;;) {
-    if (!db.store->EventsAfter(im.lastSeq, kReadChunk, &rows)) return StoreFailure(im);
+    if (!db.store->EventsAfter(im.lastSeq, db.slot, kReadChunk, &rows)) return StoreFailure(im);
     if (rows.empty()) break;
     for (EventRow& e : rows) {
       im.lastSeq = e.seq;
-      if (e.slot == db.slot || e.kind < kFieldChanged || e.kind > kChkWind) continue;
+      if (e.kind < kFieldChanged || e.kind > kChkWind) continue;
       im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
       *any = true;
     }
   }
+  if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &im.lastSeq)) return StoreFailure(im);
   return db.locks.WriteLastSeq(db.slot, im.lastSeq);
 }
 
@@ -174,17 +180,8 @@ void StopWaker(Im& im) {
 
 Err PassOwnEvents(Im& im) {
   Db& db = *im.db;
-  std::vector<EventRow> rows;
-  std::int64_t passed = im.lastSeq;
-  for (bool others = false; !others;) {
-    if (!db.store->EventsAfter(passed, kReadChunk, &rows)) return StoreFailure(im);
-    if (rows.empty()) break;
-    for (const EventRow& e : rows) {
-      others = e.slot != db.slot;
-      if (others) break;
-      passed = e.seq;
-    }
-  }
+  std::int64_t passed = 0;
+  if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &passed)) return StoreFailure(im);
   if (passed == im.lastSeq) return 0;
   im.lastSeq = passed;
   return db.locks.WriteLastSeq(db.slot, passed);
@@ -228,6 +225,7 @@ int DMBroadcastEvents(DMHandle handle) {
     Err e = InWriteScope(db, [&]() -> Err {
       for (const PendingEvent& p : db.im->outside) {
         if (!db.store->AddEvent({0, db.slot, p.kind, p.a, p.b, p.params})) return StoreFailure(db);
+        ++db.eventsUnpruned;
       }
       return 0;
     });

@@ -66,7 +66,7 @@ const char* const kSchema[] = {
     " PRIMARY KEY(type, ix, key)) WITHOUT ROWID",
     "CREATE TABLE session(slot INTEGER PRIMARY KEY, user INTEGER NOT NULL, workstation TEXT NOT NULL,"
     " count INTEGER NOT NULL, connection INTEGER NOT NULL, mode INTEGER NOT NULL)",
-    "CREATE TABLE event(seq INTEGER PRIMARY KEY AUTOINCREMENT, slot INTEGER NOT NULL, kind INTEGER NOT NULL,"
+    "CREATE TABLE event(seq INTEGER PRIMARY KEY, slot INTEGER NOT NULL, kind INTEGER NOT NULL,"
     " a INTEGER NOT NULL, b INTEGER NOT NULL, params BLOB NOT NULL)",
 };
 
@@ -420,9 +420,9 @@ class SqliteStore final : public Store {
     Use u = Q("INSERT INTO event(slot, kind, a, b, params) VALUES(?, ?, ?, ?, ?)");
     return u.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params).Run();
   }
-  bool EventsAfter(std::int64_t seq, int limit, std::vector<EventRow>* rows) override {
-    Use u = R("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? ORDER BY seq LIMIT ?");
-    u.Int(seq).Int(limit);
+  bool EventsAfter(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows) override {
+    Use u = R("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>? AND slot<>? ORDER BY seq LIMIT ?");
+    u.Int(seq).Int(exceptSlot).Int(limit);
     rows->clear();
     while (u.Row()) {
       rows->push_back({u.ColInt(0), static_cast<std::int32_t>(u.ColInt(1)), static_cast<std::int16_t>(u.ColInt(2)),
@@ -431,12 +431,23 @@ class SqliteStore final : public Store {
     }
     return u.Ok();
   }
+  bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) override {
+    // Just before the first event of another slot, else the last event.
+    Use u = R("SELECT max(?1, coalesce((SELECT seq FROM event WHERE seq>?1 AND slot<>?2 ORDER BY seq LIMIT 1) - 1,"
+              " (SELECT max(seq) FROM event), ?1))");
+    u.Int(seq).Int(slot);
+    *end = u.Row() ? u.ColInt(0) : seq;
+    return u.Ok();
+  }
   bool LastEventSeq(std::int64_t* seq) override {
-    // The sequence table keeps the highest number ever given, pruned or not.
-    return PragmaInt("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name='event'), 0)", seq);
+    // Pruning keeps the last row, so the highest number ever given is there.
+    Use u = Q("SELECT coalesce(max(seq), 0) FROM event");
+    *seq = u.Row() ? u.ColInt(0) : 0;
+    return u.Ok();
   }
   bool PruneEvents(std::int64_t upToSeq) override {
-    Use u = Q("DELETE FROM event WHERE seq<=?");
+    // The last row stays: a new row is numbered one past the highest there.
+    Use u = Q("DELETE FROM event WHERE seq<=? AND seq<(SELECT max(seq) FROM event)");
     return u.Int(upToSeq).Run();
   }
   bool PutSession(const SessionRow& s) override {

@@ -35,7 +35,9 @@
 namespace eng {
 
 namespace {
-constexpr std::uint64_t kPruneEvery = 64;
+// A program prunes once it has written this many events since it last did,
+// so the table, and the run of its own events it passes, stay short.
+constexpr std::uint64_t kPruneAfterEvents = 64;
 
 // Events every registered, live program has read are dropped.
 Err PruneReadEvents(Db& db) {
@@ -67,9 +69,10 @@ Err CommitLevel(Db& db) {
   if (Err e = FlushPool(db)) return e;
   if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
   if (Err e = FlushFresh(db)) return e;
-  bool prune = ++db.commits % kPruneEvery == 0;
+  bool prune = db.eventsUnpruned >= kPruneAfterEvents;
   if (prune) {
     if (Err e = PruneReadEvents(db)) return e;
+    db.eventsUnpruned = 0;
   }
   db.eventsSent.clear();
   if (!db.store->Commit()) return StoreFailure(db);

@@ -117,20 +117,32 @@ struct EventUser {
     for (std::int16_t list : lists) EXPECT_TRUE(IMRAddListUpdateEvent(im, list, nullptr, 0, &status));
     ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db));
   }
+  // The list events that arrived from other programs.
+  std::vector<std::int16_t> Received() {
+    IMStatus status{};
+    std::vector<std::int16_t> lists;
+    std::int16_t list = 0;
+    std::uint8_t params[kIMMaxParams];
+    std::int32_t length = 0;
+    EXPECT_TRUE(IMRPreProcessEvents(im, &status));
+    IMRProcessEvents(im, &status);
+    while (IMRGetListUpdateEvent(im, &list, params, &length, &status)) lists.push_back(list);
+    return lists;
+  }
 };
 
-std::int64_t EventRows(const std::string& path) {
+// The answer of one count or number query on the file, read by plain SQLite.
+std::int64_t AskFile(const std::string& path, const char* sql) {
   sqlite3* plain = nullptr;
-  sqlite3_stmt* count = nullptr;
-  std::int64_t rows = -1;
+  sqlite3_stmt* query = nullptr;
+  std::int64_t answer = -1;
   sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
-  if (sqlite3_prepare_v2(plain, "SELECT count(*) FROM event", -1, &count, nullptr) == SQLITE_OK &&
-      sqlite3_step(count) == SQLITE_ROW) {
-    rows = sqlite3_column_int64(count, 0);
+  if (sqlite3_prepare_v2(plain, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
+    answer = sqlite3_column_int64(query, 0);
   }
-  sqlite3_finalize(count);
+  sqlite3_finalize(query);
   sqlite3_close_v2(plain);
-  return rows;
+  return answer;
 }
 
 // A repeated event of one update reaches the others once; a program alone
@@ -140,20 +152,37 @@ TEST_F(MultiProcess, AnUpdateSendsEachEventOnceAndALoneProgramPrunesItsOwn) {
   {
     EventUser sender(path_), receiver(path_);
     sender.SendInOneUpdate({5, 6, 5, 5});
-    IMStatus status{};
-    EXPECT_TRUE(IMRPreProcessEvents(receiver.im, &status));
-    EXPECT_TRUE(IMRProcessEvents(receiver.im, &status));
-    std::vector<std::int16_t> received;
-    std::int16_t list = 0;
-    std::uint8_t params[kIMMaxParams];
-    std::int32_t length = 0;
-    while (IMRGetListUpdateEvent(receiver.im, &list, params, &length, &status)) received.push_back(list);
-    EXPECT_EQ(received, (std::vector<std::int16_t>{5, 6}));
+    EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{5, 6}));
   }
   EventUser alone(path_);
   constexpr int kUpdates = 200;
   for (int i = 0; i < kUpdates; ++i) alone.SendInOneUpdate({static_cast<std::int16_t>(i)});
-  EXPECT_LT(EventRows(path_), kUpdates / 2);
+  EXPECT_LT(AskFile(path_, "SELECT count(*) FROM event"), kUpdates / 2);
+}
+
+// Once every event is read by all and pruned, the next one still gets a
+// higher number than any before, after a reopen too: a program that has
+// read up to the last number gets it.
+TEST_F(MultiProcess, EventNumbersGoOnAfterEveryEventIsPrunedAndAfterAReopen) {
+  constexpr int kSent = 100;
+  std::int64_t last = 0;
+  {
+    EventUser sender(path_);
+    IMStatus status{};
+    for (int i = 0; i < kSent; ++i) ASSERT_TRUE(IMRAddListUpdateEvent(sender.im, 1, nullptr, 0, &status));
+    ASSERT_TRUE(DMBroadcastEvents(sender.db));
+    EventUser receiver(path_);  // starts after them
+    IMRProcessEvents(sender.im, &status);  // the sender sees the sign-on and passes its own events
+    sender.SendInOneUpdate({});  // prunes what both have read
+    sender.SendInOneUpdate({7});
+    EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7}));
+    last = AskFile(path_, "SELECT max(seq) FROM event");
+    EXPECT_EQ(last, kSent + 1);
+  }
+  EventUser sender(path_), receiver(path_);
+  sender.SendInOneUpdate({8});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{8}));
+  EXPECT_EQ(AskFile(path_, "SELECT max(seq) FROM event"), last + 1);
 }
 
 TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
