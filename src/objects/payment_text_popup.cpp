@@ -11,7 +11,6 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "win/controls.h"
-#include "win/focus.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/field_editing.h"
@@ -74,7 +73,8 @@ std::int32_t PaymentTextPopup::OnOpen() {
   const std::int32_t result = WindowController::OnOpen();
   const AppWindowSlot* slot = CurrentSlot();
   if (result != 0 && slot != nullptr && slot->kind == kPaymentTextPopupKind && slot->editHwnd != nullptr) {
-    win::SetFocus(slot->editHwnd);  // the edit line takes the focus
+    // The edit line is the window's focus, kept when the window is activated.
+    SetCurrentField(CurrentWindow, kFocusKindField, slot->editHwnd, kEditLineField, 1);
   }
   return result;
 }
