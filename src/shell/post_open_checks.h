@@ -35,3 +35,14 @@ bool RunOnceFixUp(std::uint32_t bit, std::int32_t fieldId, FixUpWork work);
 // respectively 1 January 2009.
 bool TaxTablesFrom2008();
 bool TaxTablesFrom2009();
+
+// The corrections of employee cards by the state code of their payroll taxes
+// (the first two characters of the tax's name): "OK" employees (state tax at
+// card offset 308) keep at most 1 in their word at 338; "MD" employees (tax
+// at 312) get their word at 336 copied to 340, once the tax tables are from
+// 2008 on, with alert 20700 when any card changed (the answer); "NJ"
+// employees (tax at 308) are noticed with alert 20701 once the tables are
+// from 2009 on. Each runs once per company file.
+void FixOklahomaEmployees();
+bool FixMarylandEmployees();
+void NoticeNewJerseyEmployees();

@@ -16,6 +16,7 @@
 #include "win/messagebox.h"
 #include "win/sysmetrics.h"
 #include "windows/field_key_filters.h"
+#include "windows/focus_navigation.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
@@ -69,7 +70,8 @@ std::int32_t WindowResourceIdOfKind(std::int32_t kind) {
   return id;
 }
 
-FieldPopupController::FieldPopupController(std::int32_t kind) : kind_(kind), origin_(CurrentWindow) {}
+FieldPopupController::FieldPopupController(std::int32_t kind)
+    : WindowController(kind), kind_(kind), origin_(CurrentWindow) {}
 
 std::int32_t FieldPopupController::OwnWindow() const { return FindWindowSlot(kind_); }
 
@@ -153,7 +155,10 @@ std::int32_t FieldPopupController::PutValueBack(const char* text) {
     }
     const auto length = static_cast<std::int32_t>(std::strlen(value));
     const bool fits = origin.editMaxLength <= 0 || length <= origin.editMaxLength;
-    if (fits && PassesKeyFilter(value, origin) && SetEditTextOfOrigin(value, origin_)) return 1;
+    if (fits && PassesKeyFilter(value, origin)) {
+      if (commitOnPutBack_ && origin.editHostFieldId != 0) return SetEditControlTextAndCommit(value, 1, origin_);
+      if (SetEditTextOfOrigin(value, origin_)) return 1;
+    }
   }
   win::MessageBeep(0);
   return 0;

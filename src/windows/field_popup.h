@@ -48,6 +48,9 @@ class FieldPopupController : public WindowController {
   // The pop-up's own window in the table, -1 while it is not open.
   std::int32_t OwnWindow() const;
   sys::CString valueText_;
+  // Set by a pop-up whose value is committed in the origin as after Tab when
+  // it is put back, rather than left in the origin's editor.
+  bool commitOnPutBack_ = false;
 
  private:
   std::int32_t kind_;

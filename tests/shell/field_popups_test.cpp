@@ -13,6 +13,7 @@
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "objects/calculator_popup.h"
+#include "objects/field_arrows.h"
 #include "shell/calendar_popup.h"
 #include "win/controls.h"
 #include "win/input.h"
@@ -307,6 +308,43 @@ TEST_F(FieldPopups, AValueTheFieldCannotTakeOnlyBeeps) {
   EXPECT_EQ(win::headless::BeepCount(), beeps + 2);
   EXPECT_EQ(EditText(), "1");
   Press(win::VK_ESCAPE);
+}
+
+// The Date field stands in as the arrow beside the Amount field (its id is
+// the Amount field's + 1).
+TEST_F(FieldPopups, TheArrowBesideAFieldReopensItsEditWithTheDefaultOrTakesTheFocus) {
+  const std::int32_t amountIndex = FindFieldIndexById(kAmountField, 0);
+  const win::RECT arrow = GetFieldRectById(kDateField, 0);
+  win::POINT inside{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+  win::ClientToScreen(AppWindows[0].hwnd, &inside);
+  const win::POINT outside{inside.x + 150, inside.y + 150};
+  auto clickArrow = [&](const win::POINT& release, const char* defaultText) {
+    win::headless::InjectMouseMove(inside);
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+    win::headless::InjectMouseMove(release, 20);
+    win::headless::InjectMouseButton(win::VK_LBUTTON, false, 40);
+    win::headless::AdvanceClock(50);
+    CurrentWindow = 0;
+    ClickFieldArrow(amountIndex, defaultText);
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0x0200, 0x020E, win::PM_REMOVE)) {
+    }
+  };
+  // An empty field takes the default and commits it.
+  EditField(kAmountField, "");
+  clickArrow(inside, "12.50");
+  EXPECT_EQ(AppWindows[0].editFieldId, kAmountField);
+  EXPECT_EQ(storedText, "12.5");  // the number as the field keeps it
+  // A field with a value keeps it.
+  EditField(kAmountField, "7");
+  clickArrow(inside, "12.50");
+  EXPECT_EQ(AppWindows[0].editFieldId, kAmountField);
+  EXPECT_EQ(storedText, "7");
+  EXPECT_EQ(EditText(), "7");
+  // Let go elsewhere: the arrow takes the focus, the field is not reopened.
+  clickArrow(outside, "12.50");
+  EXPECT_EQ(AppWindows[0].focusFieldId, kDateField);
+  EXPECT_EQ(storedText, "7");
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // test window kind opened from its resources (a right click shows the
 // window's context menu), an alert with its icon, a question, a question
 // dialog run as a dialog object (three answers), or the date pop-up or the
-// calculator opened below a field of the test window, from the built
+// calculator opened below a field of the test window, the payment note
+// pop-up over the window's Name field, or the payment notice, from the built
 // resource files beside it.
-//   toolboxdemo [window|alert|question|dialog|date|calculator] [picture.png]
+//   toolboxdemo [window|alert|question|dialog|date|calculator|note|notice] [picture.png]
 // With a picture name (headless) it writes the frame, or the alert, to a PNG
 // and ends; without one it runs on the display until the window is closed.
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "win/timers.h"
 #include "objects/calculator_popup.h"
 #include "objects/context_menus.h"
+#include "objects/payment_text_popup.h"
 #include "shell/calendar_popup.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_classes.h"
@@ -46,9 +48,11 @@ namespace {
 constexpr std::int32_t kTestWindow = 9990;
 constexpr std::int32_t kTestKind = 29;
 constexpr std::int32_t kEditingKind = 30;  // the test window with a field procedure
+constexpr std::int32_t kNameField = 1;
 constexpr std::int32_t kAmountField = 2;
 constexpr std::int32_t kDateField = 3;
 constexpr std::int32_t kThreeWayQuestionDialog = 679;
+constexpr std::int32_t kSaleKind = 26;
 const char* picture = nullptr;
 
 // A field procedure for the demo's editing window: the Amount field takes
@@ -64,6 +68,8 @@ void FieldProcedure(std::int32_t mode) {
   if (slot.editFieldId == kDateField) {
     AllowDateKeys(10, 0, false);
     slot.editInputKind = kInputDate;
+  } else if (slot.editFieldId == kNameField) {
+    AllowTextKeys(255);
   } else {
     AllowNumberKeys(12, 2, true);
     slot.editInputKind = kInputAmount;
@@ -112,7 +118,8 @@ void Pump() {
 }
 
 // Opens the editing window with the field in edit, then the pop-up as an
-// operator typed into the field opens it.
+// operator typed into the field opens it (with no operator, as the field's
+// own window asks for it).
 bool OpenFieldPopup(std::int32_t field, const char* text, std::int32_t popupKind, char op) {
   if (OpenAppWindow(kEditingKind, kTestWindow) != 1) return false;
   Pump();
@@ -120,7 +127,7 @@ bool OpenFieldPopup(std::int32_t field, const char* text, std::int32_t popupKind
   AppWindows[0].editFieldId = field;
   AppWindows[0].editHostFieldId = field;
   if (CommitFieldEdit(kStartEdit) != 1) return false;
-  PostAppEvent(kOpenKindForValueQueue, popupKind, (CurrentWindow << 16) | op);
+  PostAppEvent(kOpenKindForValueQueue, popupKind, (CurrentWindow << 16) | static_cast<std::uint8_t>(op));
   Pump();
   Pump();
   return FindWindowSlot(popupKind) != -1;
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
   RegisterKindProc(9, kEditingKind, FieldProcedure);
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
+  RegisterPaymentTextClasses();
   WindowProcRegistry_Construct();
   InstallDialogManager();
   Pump();
@@ -175,6 +183,19 @@ int main(int argc, char** argv) {
                  ? 0
                  : 1;
     }
+  } else if (what == "note" || what == "notice") {
+    const std::int32_t kind = what == "note" ? kPaymentTextPopupKind : kPaymentNoticeKind;
+    if (kind == kPaymentTextPopupKind && !OpenFieldPopup(kNameField, "Cheque 1042", kind, 0)) {
+      return 1;
+    }
+    if (kind == kPaymentNoticeKind) {
+      PaymentDetailsShared.sourceKind = kSaleKind;
+      PostAppEvent(kOpenKindQueue, kind, 0);
+      Pump();
+      Pump();
+      if (FindWindowSlot(kind) == -1) return 1;
+    }
+    if (picture != nullptr) return win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kind)].hwnd, picture) ? 0 : 1;
   } else if (what == "window") {
     if (OpenAppWindow(kTestKind, kTestWindow) != 1) return 1;
     Pump();
