@@ -33,6 +33,7 @@ constexpr std::int32_t kLastStandardButton = 0x4012;
 constexpr std::int32_t kFirstComboItem = 6;
 constexpr std::int32_t kLastComboItem = 8;
 constexpr std::int32_t kLastRecordList = 472;
+constexpr std::int16_t kMissingRecordStyle = 1;  // the message is shown before the window closes
 
 // The re-entry guards of the refresh and of the end of a field edit.
 bool refreshing = false;
@@ -414,7 +415,7 @@ std::int32_t CombineWindowController::ReportErrors() {
   if (record == nullptr) return 0;
   const std::int32_t code = record->GetError();
   if (code == kCombineRecordMissing) {
-    ShowOptionalListMessage(static_cast<std::int16_t>(record->MessageListId()), 1, kind_, 0);
+    ShowOptionalListMessage(static_cast<std::int16_t>(record->MessageListId()), 1, kind_, kMissingRecordStyle);
   } else if (code == kCombineSameRecord) {
     RecordErrorReporter(kSameRecordList, kSameRecordItem).ReportRecordError(code);
   } else {

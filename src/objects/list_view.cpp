@@ -248,7 +248,7 @@ void ListView::TrackCheckColumn(std::int32_t cell) {
   SetCellChecked(selectedRecord_, cell, state);
   InvalidateFieldById(cell, 0);
   const std::int32_t columns = Columns();
-  while (StillDown()) {
+  while (columns > 0 && StillDown()) {
     const ControlEntry* control = Control();
     if (control == nullptr) return;
     gdi::POINT mouse;
