@@ -9,6 +9,7 @@
 #include "objects/window_messages.h"
 #include "core/drawing_primitives.h"
 #include "win/controls.h"
+#include "win/input.h"
 #include "win/painting.h"
 #include "windows/field_editing.h"
 #include "windows/field_state.h"
@@ -251,8 +252,10 @@ void ListView::TrackCheckColumn(std::int32_t cell) {
   while (columns > 0 && StillDown()) {
     const ControlEntry* control = Control();
     if (control == nullptr) return;
-    gdi::POINT mouse;
-    GetMouse(&mouse);
+    // The pointer in the window's own coordinates, whatever the current port.
+    win::POINT mouse{};
+    win::GetCursorPos(&mouse);
+    win::ScreenToClient(CurrentSlot()->hwnd, &mouse);
     const std::int32_t v = VisibleRowOfCell(cell);
     const win::RECT rect = GetFieldRectById(cell, CurrentWindow);
     std::int32_t row = TopRow() + v;
