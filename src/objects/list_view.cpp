@@ -6,7 +6,12 @@
 #include "gfx/gdi.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/window_messages.h"
+#include "core/drawing_primitives.h"
 #include "win/controls.h"
+#include "win/input.h"
+#include "win/painting.h"
+#include "windows/field_editing.h"
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -24,6 +29,12 @@ constexpr std::int32_t kListKeyEnd = 0x123;
 constexpr std::int32_t kListKeyHome = 0x124;
 constexpr std::int32_t kListKeyUp = 0x126;
 constexpr std::int32_t kListKeyDown = 0x128;
+constexpr std::int32_t kFocusedCheckControl = 400;
+
+win::HWND ControlHwnd(std::int32_t controlId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr ? win::GetDlgItem(slot->hwnd, controlId) : nullptr;
+}
 
 }  // namespace
 
@@ -206,22 +217,121 @@ std::int32_t ListView::OnCellHit(std::int32_t fieldIndex, std::int32_t state, st
   const std::int32_t column = Columns() > 0 ? (cell - firstCellId_) % Columns() : -1;
   const bool check = column == checkColumn || IsCheckColumn(column) != 0;
   if ((column == checkColumn && cellsEditable == 0) || (secondClick != 0 && !check)) return OnButtonHit(cell);
+  AppWindowSlot* slot = CurrentSlot();
   if (check) {
-    ClickRow(cell, 0);
-    const std::int32_t record = selectedRecord_;
-    SetCellChecked(record, cell, IsCellChecked(record, cell) == 0 ? 1 : 0);
-    InvalidateField(fieldIndex, 0, CurrentWindow);
+    const bool closeEdit = HasEditableCells() && slot != nullptr && slot->editFieldId != 0;
+    if (closeEdit) {
+      CommitFieldEdit(kCommitField);
+      slot = CurrentSlot();
+      slot->editFieldId = 0;
+      slot->editHostFieldId = 0;
+    }
+    if (ProgramFailureFlag == 0) TrackCheckColumn(cell);
+    if (closeEdit) CommitFieldEdit(kStartEdit);
     return 1;
   }
-  ClickRow(cell, TogglesMark());
+  if (TogglesMark() != 0) {
+    ClickRow(cell, 1);
+    return 1;
+  }
+  ClickRow(cell, 0);
+  const std::int32_t e = CellId(currentRow_, column);
+  if (e != -1 && slot != nullptr) {
+    slot->editHostFieldId = cell;
+    slot->editFieldId = e != 0 ? e : cell;
+  }
   return 1;
+}
+
+void ListView::TrackCheckColumn(std::int32_t cell) {
+  ClickRow(cell, 0);
+  const std::int32_t state = IsCellChecked(selectedRecord_, cell) == 0 ? 1 : 0;
+  SetCellChecked(selectedRecord_, cell, state);
+  InvalidateFieldById(cell, 0);
+  const std::int32_t columns = Columns();
+  while (columns > 0 && StillDown()) {
+    const ControlEntry* control = Control();
+    if (control == nullptr) return;
+    // The pointer in the window's own coordinates, whatever the current port.
+    win::POINT mouse{};
+    win::GetCursorPos(&mouse);
+    win::ScreenToClient(CurrentSlot()->hwnd, &mouse);
+    const std::int32_t v = VisibleRowOfCell(cell);
+    const win::RECT rect = GetFieldRectById(cell, CurrentWindow);
+    std::int32_t row = TopRow() + v;
+    if (mouse.y >= rect.bottom) ++row;
+    if (mouse.y < rect.top) --row;
+    if (row == TopRow() + v || row < 0 || row >= RecordCount()) {
+      WaitForMouseChange();
+      continue;
+    }
+    ScrollRowIntoView(row);
+    cell = CellOf(row - TopRow(), (cell - firstCellId_) % columns);
+    ClickRow(cell, 0);
+    SetCellChecked(selectedRecord_, cell, state);
+    InvalidateFieldById(cell, 0);
+  }
+}
+
+void ListView::ScrollRowIntoView(std::int32_t row) {
+  std::int32_t top = TopRow();
+  if (row < top) top = row;
+  if (row >= top + VisibleRows()) top = row - VisibleRows() + 1;
+  if (SetTopRow(top)) {
+    RefreshRows(1);
+    InvalidateControl(kControlIdBase + controlId_);
+  }
+}
+
+std::int32_t ListView::StepEditCell(std::int32_t editColumn, std::int32_t row) {
+  if (!HasEditableCells() || CurrentSlot() == nullptr) return 0;
+  const std::int32_t step = NavigationState >= kNavigationBackArrow ? -1 : 1;
+  std::int32_t column = editColumn;
+  for (;;) {
+    column += step;
+    if (column < firstEditColumn_) {
+      --row;
+      column = lastEditColumn_;
+    } else if (column > lastEditColumn_) {
+      ++row;
+      column = firstEditColumn_;
+    }
+    if (row < 0 || row >= RecordCount()) return 0;
+    const std::int32_t offset = ColumnOffset(column);
+    if (offset == -1) {
+      SelectRow(row, false);
+      continue;
+    }
+    ScrollRowIntoView(row);
+    const std::int32_t cell = CellOf(row - TopRow(), offset);
+    const std::int32_t index = FindFieldIndexById(cell, CurrentWindow);
+    if (index < 0) continue;
+    AppWindowSlot* slot = CurrentSlot();
+    slot->editHostFieldId = cell;
+    const bool enabled = IsFieldUsable(index, CurrentWindow);
+    if (enabled) ClickRow(cell, 0);
+    slot->editFieldId = column;
+    if (enabled && IsFieldClickable(index, CurrentWindow)) return 1;
+  }
+}
+
+std::int32_t ListView::FollowEditCell() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t v = VisibleRowOfCell(slot->editHostFieldId);
+  if (v < 0) return 0;
+  return StepEditCell(slot->editFieldId, TopRow() + v);
 }
 
 std::int32_t ListView::UpdateControlState(win::HWND control, std::int32_t /*flag*/) {
   const std::int32_t id = GetControlId(control);
-  if (id != (kControlIdBase | controlId_) && id != editStateButton) return 0;
-  win::ShowWindow(control, active_ != 0 ? win::SW_SHOW : win::SW_HIDE);
-  win::EnableWindow(control, active_);
+  if (id == (kControlIdBase | controlId_)) {
+    win::ShowWindow(control, active_ != 0 ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(control, active_);
+    return 1;
+  }
+  if (id != editStateButton) return 0;
+  ListViewController::ApplyButtonState(control, active_ != 0, toggleState_ != 0, active_ != 0, true);
   return 1;
 }
 
@@ -273,6 +383,7 @@ std::int32_t ListView::OnKey(std::int32_t code) {
 
 ListViewSet::~ListViewSet() {
   for (std::int32_t i = 0; i < count_; ++i) delete views_[i];
+  delete editState;
 }
 
 std::int32_t ListViewSet::Add(ListView* view) {
@@ -341,12 +452,98 @@ std::int32_t ListViewController::RouteButton(std::int32_t controlId) {
   for (std::int32_t i = 0; set_ != nullptr && i < set_->Count(); ++i) {
     ListView* view = set_->At(i);
     if (!view->Active()) continue;
+    if (controlId == view->editStateButton) {
+      view->SetToggleState(view->ToggleState() != 0 ? 0 : 1);
+      ApplyButtonState(ControlHwnd(controlId), true, view->ToggleState() != 0, true, true);
+      view->OnEditStateChanged(view->ToggleState());
+      SetEditState(view->ToggleState() != 0 ? 2 : 1);
+      return 1;
+    }
     if (controlId == view->openButton || controlId == view->cellButton) {
       view->OnButtonHit(controlId);
       return 1;
     }
+    if (controlId == kFocusedCheckControl && view->focusColumn != -1) {
+      const AppWindowSlot* slot = CurrentSlot();
+      if (slot == nullptr || !view->OwnsCell(slot->focusFieldId)) continue;
+      const std::int32_t record = view->SelectedRecord();
+      const std::int32_t cell = slot->focusFieldId;
+      view->SetCellChecked(record, cell, view->IsCellChecked(record, cell) == 0 ? 1 : 0);
+      InvalidateFieldById(cell, 0);
+      return 1;
+    }
   }
   return 0;
+}
+
+ListView* ListViewController::EditStateView() const {
+  for (std::int32_t i = 0; set_ != nullptr && i < set_->Count(); ++i) {
+    ListView* view = set_->At(i);
+    if (view->Active() && view->editStateButton != -1) return view;
+  }
+  return nullptr;
+}
+
+void ListViewController::SetEditState(std::int16_t state) {
+  if (set_ != nullptr && set_->editState != nullptr) set_->editState->Set(state);
+}
+
+std::int32_t ListViewController::OnSelectAll(std::int32_t flag) {
+  if (flag != 0) {
+    if (EditState() != nullptr) EditState()->Refresh();
+    return 1;
+  }
+  for (std::int32_t i = 0; set_ != nullptr && i < set_->Count(); ++i) {
+    ListView* view = set_->At(i);
+    if (!view->Active() || view->editStateButton == -1) continue;
+    view->SetToggleState(view->ToggleState() != 0 ? 0 : 1);
+    ApplyButtonState(ControlHwnd(view->editStateButton), true, view->ToggleState() != 0, true,
+                     true);
+    view->OnEditStateChanged(view->ToggleState());
+    SetEditState(view->ToggleState() != 0 ? 2 : 1);
+  }
+  return 1;
+}
+
+void ListViewController::CreateEditState(bool show) {
+  if (set_ == nullptr) return;
+  delete set_->editState;
+  set_->editState = nullptr;
+  if (!show) return;
+  if (ListView* view = EditStateView()) set_->editState = new EditCommandState(view->editStateButton, 1);
+}
+
+void ListViewController::ApplyEditStateToViews() {
+  const std::int32_t state = EditState() != nullptr && EditState()->Get() == 2 ? 1 : 0;
+  for (std::int32_t i = 0; set_ != nullptr && i < set_->Count(); ++i) {
+    ListView* view = set_->At(i);
+    if (view->Active() && view->editStateButton != -1) view->SetToggleState(state);
+  }
+}
+
+void ListViewController::SetEditStateFromViews(bool checked) {
+  ListView* view = EditStateView();
+  if (view == nullptr) {
+    SetEditState(0);
+    return;
+  }
+  SetEditState(checked ? 2 : 1);
+  ApplyEditStateToViews();
+  ApplyButtonState(ControlHwnd(view->editStateButton), true, checked, true, true);
+}
+
+void ListViewController::InitEditStateFromViews() {
+  ListView* view = EditStateView();
+  SetEditStateFromViews(view != nullptr && view->ToggleState() != 0);
+}
+
+void ListViewController::ApplyButtonState(win::HWND control, bool visible, bool checked, bool enabled,
+                                          bool redraw) {
+  if (control == nullptr) return;
+  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
+  win::EnableWindow(control, enabled ? 1 : 0);
+  win::SendMessage(control, win::BM_SETCHECK, checked ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+  if (redraw) win::InvalidateRect(control, nullptr, 1);
 }
 
 std::int32_t ListViewController::OnItemHit(win::HWND control) {

@@ -16,6 +16,8 @@
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
 
+class EditCommandState;
+
 class ListView {
  public:
   ListView(std::int32_t controlId, std::int32_t firstCellId, std::int32_t firstEditColumn,
@@ -56,10 +58,23 @@ class ListView {
   virtual std::int32_t AcceptHandedRecord(sys::CString& /*text*/, std::int32_t /*record*/, std::int32_t /*query*/) {
     return 1;
   }
-  // The field id of a cell (row of the list, logical column).
+  // Moves the field edit to the next editable cell after the window's edit
+  // field, in the row of its edit host cell.
+  virtual std::int32_t FollowEditCell();
+  // The logical edit column of a cell (row of the list, column of the row):
+  // -1 for a cell that is not edited, 0 for the cell itself.
   virtual std::int32_t CellId(std::int32_t row, std::int32_t column) = 0;
+  // The column within a row of the logical edit column; -1 when it has no cell.
   virtual std::int32_t ColumnOffset(std::int32_t value) = 0;
   virtual void AfterDraw() {}
+
+  // Moves the field edit from the logical edit column of the row to the
+  // next enabled and clickable cell (backwards after Shift+Tab), through
+  // the rows; 0 when the walk leaves the list.
+  std::int32_t StepEditCell(std::int32_t editColumn, std::int32_t row);
+  bool HasEditableCells() const { return firstEditColumn_ != 0 && lastEditColumn_ != 0; }
+  std::int32_t ToggleState() const { return toggleState_; }
+  void SetToggleState(std::int32_t state) { toggleState_ = state; }
 
   // 1 for the list keys (Page Up/Down, End, Home, Up, Down).
   std::int32_t OnKey(std::int32_t code);
@@ -87,6 +102,11 @@ class ListView {
   ControlEntry* Control() const;
   std::int32_t Columns() const;
   bool SetTopRow(std::int32_t top);
+  // Scrolls the list so that the row is shown.
+  void ScrollRowIntoView(std::int32_t row);
+  // Ticks (or clears) the check cells from the pressed one up or down the
+  // column while the mouse button stays down, scrolling past the list's edge.
+  void TrackCheckColumn(std::int32_t cell);
 
   std::int32_t controlId_;
   std::int32_t firstCellId_;
@@ -99,10 +119,14 @@ class ListView {
   std::int32_t active_ = 0;
 };
 
-// Up to ten list views; deleting the set deletes them.
+// Up to ten list views and the window's edit state; deleting the set
+// deletes them.
 class ListViewSet {
  public:
   static constexpr std::int32_t kCapacity = 10;
+  ListViewSet() = default;
+  ListViewSet(const ListViewSet&) = delete;
+  ListViewSet& operator=(const ListViewSet&) = delete;
   ~ListViewSet();
   // The count afterwards; an eleventh view is refused (and not taken).
   std::int32_t Add(ListView* view);
@@ -110,6 +134,9 @@ class ListViewSet {
   std::int32_t Count() const { return count_; }
   // The active view owning the cell, or null.
   ListView* Owner(std::int32_t fieldId) const;
+
+  // The state of the window's edit state button and Edit-menu item 15.
+  EditCommandState* editState = nullptr;
 
  private:
   ListView* views_[kCapacity] = {};
@@ -132,6 +159,9 @@ class ListViewController : public WindowController {
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return set_ != nullptr ? 1 : 0; }
   std::int32_t OnKey(KeyEvent key) override;
+  // 1: re-applies the edit state; 0: toggles the edit state of every active
+  // view with an edit state button.
+  std::int32_t OnSelectAll(std::int32_t flag) override;
   virtual std::int32_t ListViewEditBegin(std::int32_t flag, sys::CString& text);
   virtual std::int32_t ListViewEditEnd(std::int32_t flag, std::int32_t failed);
   virtual std::int32_t ListViewAction(std::int32_t a, std::int32_t b);
@@ -141,10 +171,24 @@ class ListViewController : public WindowController {
   void SetListActive(std::int32_t controlId, bool active);
   void BuildLists(std::int32_t force);
   std::int32_t UpdateViewControls(win::HWND control, std::int32_t flag);
+  // Replaces the edit state; with show set, makes one in state 1 for the
+  // first active view with an edit state button.
+  void CreateEditState(bool show);
+  // Gives every active view with an edit state button the set's state.
+  void ApplyEditStateToViews();
+  // Puts the edit state in 2 (checked) or 1, or 0 when no active view has
+  // an edit state button, and marks the buttons.
+  void SetEditStateFromViews(bool checked);
+  void InitEditStateFromViews();
+  EditCommandState* EditState() const { return set_ != nullptr ? set_->editState : nullptr; }
+  static void ApplyButtonState(win::HWND control, bool visible, bool checked, bool enabled, bool redraw);
 
  private:
   // The view owning the window's edit host field, or null.
   ListView* EditOwner() const;
+  // The first active view with an edit state button, or null.
+  ListView* EditStateView() const;
+  void SetEditState(std::int16_t state);
   // 1 when a view took the click on the control.
   std::int32_t RouteButton(std::int32_t controlId);
 

@@ -495,3 +495,50 @@ void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t 
 void EmptyFieldHandler(std::int32_t, std::int32_t, std::int32_t*) {}
 
 sys::CString EmptyRecordText(std::int32_t) { return {}; }
+
+// --- Type-ahead lookups -------------------------------------------------------------------
+
+namespace {
+
+std::int32_t handedLookupRecord = 0;
+
+bool StartsWithNoCase(const sys::CString& text, const sys::CString& prefix) {
+  return strncasecmp(text.c_str(), prefix.c_str(), std::strlen(prefix.c_str())) == 0;
+}
+
+}  // namespace
+
+void SetHandedLookupRecord(std::int32_t id) { handedLookupRecord = id; }
+
+void TypeAheadLookup::Begin(const sys::CString& text, std::int32_t maxLength) {
+  DisplayLookup(maxLength < 0 ? maxLength_ : maxLength, text, listKind_);
+}
+
+std::int32_t TypeAheadLookup::Resolve(const sys::CString& currentText, std::int32_t currentId) {
+  const std::int32_t handed = handedLookupRecord;
+  handedLookupRecord = 0;
+  TrimEditString();
+  if (EditString.IsEmpty()) {
+    FinishLookup();
+    return 0;
+  }
+  if (SameText(EditString, currentText, false)) {
+    FinishLookup();
+    return currentId;
+  }
+  std::int32_t found = 0;
+  std::int32_t count = 0;
+  bool exactMatch = false;
+  LookupRecordByText(false, EditString, list_, &found, &count, &exactMatch);
+  if (count > 1 && handed != 0 && IsInRecordList(handed, list_) &&
+      StartsWithNoCase(LookupListText(list_, handed), EditString)) {
+    found = handed;
+    count = 1;
+  }
+  if (count != 1) {
+    ShowListInstead();
+    return currentId;
+  }
+  FinishLookup();
+  return found;
+}

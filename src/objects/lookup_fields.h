@@ -89,3 +89,29 @@ extern std::int32_t LocationListContext;
 
 void EmptyFieldHandler(std::int32_t mode, std::int32_t current, std::int32_t* out);
 sys::CString EmptyRecordText(std::int32_t id);
+
+// Resolves the text typed into a record-name field against a record list:
+// Begin puts the record's text into the edit with the key filter and the
+// lookup list of the field; Resolve turns the typed text into a record id.
+class TypeAheadLookup {
+ public:
+  TypeAheadLookup(std::int16_t list, std::int32_t listKind, std::int32_t maxLength)
+      : list_(list), listKind_(listKind), maxLength_(maxLength) {}
+  // A negative length takes the lookup's own.
+  void Begin(const sys::CString& text, std::int32_t maxLength);
+  // 0 for an empty text, the current record for its own text, else the one
+  // record of the list the text names (the record handed to the field
+  // among several). A text that names none, or several, opens the lookup
+  // list on it, sets the failure flag and keeps the current record.
+  std::int32_t Resolve(const sys::CString& currentText, std::int32_t currentId);
+  std::int16_t List() const { return list_; }
+
+ private:
+  std::int16_t list_;
+  std::int32_t listKind_;
+  std::int32_t maxLength_;
+};
+
+// The record handed to the field in edit (from a list window); the next
+// Resolve takes it and forgets it.
+void SetHandedLookupRecord(std::int32_t id);

@@ -77,6 +77,7 @@ class RecordErrorReporter : public ErrorReporter {
   virtual bool ReportRecordError(std::int32_t code);
   // n = 0: the current code; -1 and 0 codes have no text.
   virtual sys::CString GetRecordErrorText(std::int32_t n) const;
+  std::int32_t MessageListId() const { return listId_; }
 
  private:
   std::int32_t listId_;

@@ -38,6 +38,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/open_requests.h"
+#include "shell/session_report.h"
 #include "shell/word_processors.h"
 #include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
@@ -115,6 +116,7 @@ void RegisterShellKinds() {
   RegisterKindProc(kOpenWithValueTable, kCommandCentreKind, OpenCommandCentre);
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
+  SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
 }
 
 void InitApplication() {
@@ -198,6 +200,7 @@ void CloseAllWindows() {
 
 void ShutdownApplication() {
   SetControllerWindowOpener(nullptr);
+  SetLedgerTransferReminderCheck(nullptr);
   StopOpenRequestChannel();
   CloseSignOnWindow();
   CloseAboutWindow();

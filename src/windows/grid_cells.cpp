@@ -401,9 +401,8 @@ void ApplyCellMark(const CellMarking* marking, std::int32_t cellId, bool mark) {
   if (marking != nullptr && marking->handler != nullptr) marking->handler(cellId, mark);
 }
 
-// Waits for the pointer to move or the button to be released, painting
-// meanwhile. The mouse messages the drag makes are taken from the queue
-// (the release stays there for StillDown).
+}  // namespace
+
 void WaitForMouseChange() {
   win::MSG msg;
   bool taken = false;
@@ -412,8 +411,6 @@ void WaitForMouseChange() {
   while (win::PeekMessage(&msg, nullptr, win::WM_PAINT, win::WM_PAINT, win::PM_REMOVE)) win::DispatchMessage(&msg);
   if (!taken && StillDown()) win::WaitMessage();
 }
-
-}  // namespace
 
 void SetCellMarkHandlers(std::int32_t listType, CellMarkQuery query, CellMarkHandler handler) {
   if (listType >= 0 && listType < kListTypeCount) cellMarkings[listType] = {query, handler};

@@ -81,6 +81,10 @@ void SetCellMarkHandlers(std::int32_t listType, CellMarkQuery query, CellMarkHan
 // crosses in its column, scrolling the list at its edges; answers the id of
 // the cell where the drag ended.
 std::int32_t FieldMouseTrack(std::int32_t cellIndex, std::int32_t listType);
+// Waits for the pointer to move or the button to be released, painting
+// meanwhile. The mouse messages the drag makes are taken from the queue
+// (the release stays there for StillDown).
+void WaitForMouseChange();
 
 // Moves the edit to the next (or previous) clickable, enabled field with an
 // id in [lowId, highId], wrapping; only while a navigation key is handled

@@ -28,6 +28,10 @@ constexpr int kSelectAllItem = 15;
 constexpr std::int32_t kSelectAllDefaultText = 50;
 constexpr std::int32_t kEraseTextTable = 11;
 constexpr std::int32_t kSelectAllTable = 22;
+constexpr std::int32_t kAccountsKind = 16;
+constexpr std::int32_t kLedgerTransferKind = 119;
+
+LedgerReminderCheck ledgerReminderCheck = nullptr;
 
 bool KindAnswersTable(std::int32_t table, std::int32_t kind) {
   return ProcTable_Entry(table, kind) != nullptr || GetKindController(kind) != nullptr;
@@ -68,6 +72,9 @@ void Deactivate(AppWindowSlot& slot) {
     slot.hoverField = -1;
   }
   DisableWindowScrollBars();
+  if (slot.kind == kAccountsKind && ledgerReminderCheck != nullptr && ledgerReminderCheck()) {
+    PostAppEvent(kOpenKindForValueQueue, kLedgerTransferKind, 0);
+  }
 }
 
 }  // namespace
@@ -91,6 +98,8 @@ void CloseAppWindow(win::HWND hwnd) {
     for (std::int32_t lookup : kLookupKinds) PostAppEvent(kCloseKindQueue, lookup, 0);
   }
 }
+
+void SetLedgerTransferReminderCheck(LedgerReminderCheck check) { ledgerReminderCheck = check; }
 
 void RestoreMemoryReserve() {
   if (!MemoryReserveExists()) MakeMemoryReserve();

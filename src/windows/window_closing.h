@@ -19,3 +19,9 @@ void RestoreMemoryReserve();
 
 // The window's activation (active non-zero) or deactivation (0).
 void ActivateAppWindow(win::HWND hwnd, std::int32_t active);
+
+// Asked when the accounts window (kind 16) is deactivated: true when the
+// ledger-transfer window (kind 119) is due; it then opens on a later pass.
+// Without a check installed it never is.
+using LedgerReminderCheck = bool (*)();
+void SetLedgerTransferReminderCheck(LedgerReminderCheck check);

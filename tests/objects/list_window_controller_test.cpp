@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "data/record_navigation.h"
 #include "objects/list_view.h"
 #include "objects/objects_fixture.h"
+#include "objects/window_messages.h"
 #include "objects/test_list_window.h"
 #include "win/focus.h"
 #include "win/headless.h"
@@ -21,6 +23,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "windows/focus_navigation.h"
 #include "windows/window_closing.h"
 
 namespace {
@@ -317,6 +320,173 @@ TEST_F(ListViewTest, EachListOfAWindowKeepsItsOwnRowAndAnInactiveOneTakesNoClick
   for (int i = 2; i < ListViewSet::kCapacity; ++i) controller->AddListView(new AccountView(25, 12003, -1));
   EXPECT_EQ(controller->AddListView(new AccountView(25, 12003, -1)), ListViewSet::kCapacity);
   EXPECT_EQ(controller->ListViewAt(ListViewSet::kCapacity), nullptr);
+}
+
+}  // namespace
+
+// --- List views: editable cells, the check column and the edit state ------------------------
+
+namespace {
+
+constexpr std::int32_t kEditListWindow = 9987;
+constexpr std::int32_t kEditListKind = 232;
+constexpr std::int32_t kEditStateButton = 0x400F;
+constexpr std::int32_t kCheckColumn = 2;
+
+// Four cells a row: two edited in place (logical edit columns 1 and 2), a
+// check cell and the row mark.
+class EditableView : public ListView {
+ public:
+  EditableView() : ListView(9, 4001, 1, 2, kAccountList) {
+    checkColumn = kCheckColumn;
+    cellsEditable = 1;
+    editStateButton = kEditStateButton;
+  }
+  std::int32_t CellId(std::int32_t /*row*/, std::int32_t column) override { return column < 2 ? column + 1 : -1; }
+  std::int32_t ColumnOffset(std::int32_t value) override { return value == 1 || value == 2 ? value - 1 : -1; }
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t IsCellChecked(std::int32_t record, std::int32_t /*cell*/) override { return checked.count(record); }
+  std::int32_t SetCellChecked(std::int32_t record, std::int32_t /*cell*/, std::int32_t on) override {
+    if (on != 0) {
+      checked.insert(record);
+    } else {
+      checked.erase(record);
+    }
+    return on;
+  }
+  void OnEditStateChanged(std::int32_t state) override { states.push_back(state); }
+
+  std::set<std::int32_t> checked;
+  std::vector<std::int32_t> states;
+};
+
+class EditListController : public ListViewController {
+ public:
+  EditListController() : ListViewController(kEditListKind, 0, 0, 0, 0, 0) { AddListView(new EditableView()); }
+  std::int32_t OnOpen() override {
+    const std::int32_t result = WindowController::OnOpen();
+    SetListActive(9, true);
+    BuildLists(0);
+    RefreshList(0);
+    CreateEditState(true);
+    return result;
+  }
+  EditableView* View() const { return static_cast<EditableView*>(ListViewAt(0)); }
+};
+
+class ListViewEditingTest : public ListWindowTest {
+ protected:
+  EditListController* OpenEditList() {
+    SetRecordListCase(kAccountList, AppendAccounts);
+    RegisterControllerClass(kEditListKind, [](std::int32_t) -> WindowController* { return new EditListController(); });
+    if (OpenAppWindow(kEditListKind, kEditListWindow) != 1) return nullptr;
+    DispatchKindOpen(kEditListKind);
+    Pump();
+    return static_cast<EditListController*>(GetKindController(kEditListKind));
+  }
+  static win::POINT AtCell(std::int32_t cellId, std::int32_t dy) {
+    win::POINT p = CellCentre(cellId);
+    p.y += dy;
+    return p;
+  }
+};
+
+TEST_F(ListViewEditingTest, TabAndShiftTabWalkTheEditableCellsRowByRowAndScrollTheList) {
+  EditListController* controller = OpenEditList();
+  ASSERT_NE(controller, nullptr);
+  EditableView* view = controller->View();
+  AppWindowSlot& slot = AppWindows[CurrentWindow];
+  NavigationState = kNavigationTab;
+  EXPECT_EQ(view->StepEditCell(1, 0), 1);  // from the first edit column of the first row
+  EXPECT_EQ(view->CurrentRow(), 0);
+  EXPECT_EQ(slot.editHostFieldId, 4002);
+  EXPECT_EQ(slot.editFieldId, 2);
+
+  struct Step {
+    std::int32_t navigation, result, host, editColumn, row, top;
+  };
+  const Step steps[] = {
+      {kNavigationTab, 1, 4005, 1, 1, 0},       // past the last edit column: the next row's first
+      {kNavigationTab, 1, 4006, 2, 1, 0},
+      {kNavigationShiftTab, 1, 4005, 1, 1, 0},  // back one cell
+      {kNavigationShiftTab, 1, 4002, 2, 0, 0},  // back into the row above, at its last edit column
+  };
+  for (const Step& step : steps) {
+    NavigationState = step.navigation;
+    EXPECT_EQ(view->FollowEditCell(), step.result);
+    EXPECT_EQ(slot.editHostFieldId, step.host);
+    EXPECT_EQ(slot.editFieldId, step.editColumn);
+    EXPECT_EQ(view->CurrentRow(), step.row);
+    EXPECT_EQ(view->TopRow(), step.top);
+  }
+  // From the last shown row the walk scrolls the next row into view.
+  NavigationState = kNavigationTab;
+  EXPECT_EQ(view->StepEditCell(2, 3), 1);
+  EXPECT_EQ(view->TopRow(), 1);
+  EXPECT_EQ(view->CurrentRow(), 4);
+  EXPECT_EQ(slot.editHostFieldId, 4013);
+  // Backwards off the first row the walk ends.
+  NavigationState = kNavigationShiftTab;
+  EXPECT_EQ(view->StepEditCell(1, 0), 0);
+  NavigationState = kNavigationNone;
+}
+
+TEST_F(ListViewEditingTest, DraggingDownTheCheckColumnTicksEveryRowPassedAndScrollsPastTheEdge) {
+  EditListController* controller = OpenEditList();
+  ASSERT_NE(controller, nullptr);
+  EditableView* view = controller->View();
+  const std::int32_t row = GetFieldRectById(4005, CurrentWindow).top - GetFieldRectById(4001, CurrentWindow).top;
+  const std::int32_t first = 4001 + kCheckColumn;
+  win::headless::InjectMouseMove(AtCell(first, 0));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseMove(AtCell(first, row), 20);
+  win::headless::InjectMouseMove(AtCell(first, 2 * row), 40);
+  win::headless::InjectMouseMove(AtCell(first, 4 * row), 60);  // below the list
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false, 80);
+  Pump();
+  ASSERT_GE(view->CurrentRow(), 4);
+  EXPECT_GT(view->TopRow(), 0);
+  std::set<std::int32_t> expected;
+  for (std::int32_t r = 0; r <= view->CurrentRow(); ++r) expected.insert(Record(r));
+  EXPECT_EQ(view->checked, expected);
+
+  // A drag that starts on a ticked cell clears the cells it passes.
+  const std::int32_t top = view->TopRow();
+  win::headless::InjectMouseMove(AtCell(first, 0));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseMove(AtCell(first, row), 20);
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false, 40);
+  Pump();
+  EXPECT_EQ(view->checked.count(Record(top)), 0u);
+  EXPECT_EQ(view->checked.count(Record(top + 1)), 0u);
+  EXPECT_EQ(view->checked.count(Record(top + 2)), 1u);
+}
+
+TEST_F(ListViewEditingTest, TheEditStateButtonAndSelectAllToggleTheViewAndTheEditMenuState) {
+  EditListController* controller = OpenEditList();
+  ASSERT_NE(controller, nullptr);
+  EditableView* view = controller->View();
+  ASSERT_NE(controller->EditState(), nullptr);
+  EXPECT_EQ(controller->EditState()->Get(), 1);
+  const win::HWND button = win::GetDlgItem(AppWindows[CurrentWindow].hwnd, kEditStateButton);
+  ASSERT_NE(button, nullptr);
+  win::RECT r{};
+  win::GetWindowRect(button, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Pump();
+  EXPECT_EQ(view->states, std::vector<std::int32_t>{1});
+  EXPECT_EQ(controller->EditState()->Get(), 2);
+  EXPECT_EQ(win::SendMessage(button, win::BM_GETCHECK, 0, 0), win::BST_CHECKED);
+
+  controller->OnSelectAll(0);
+  EXPECT_EQ(view->states, (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(controller->EditState()->Get(), 1);
+  EXPECT_EQ(win::SendMessage(button, win::BM_GETCHECK, 0, 0), win::BST_UNCHECKED);
+
+  // Without an active view with an edit state button the state is 0.
+  controller->SetListActive(9, false);
+  controller->InitEditStateFromViews();
+  EXPECT_EQ(controller->EditState()->Get(), 0);
 }
 
 }  // namespace

@@ -72,5 +72,30 @@ TEST_F(ClosingTest, ACloseEventClosesTheFirstWindowOfTheKind) {
   EXPECT_EQ(WindowCount, 0);
 }
 
+// Deactivating the accounts window asks the ledger-transfer reminder, which
+// opens its window on a later pass only when the check answers yes.
+TEST_F(WindowTest, DeactivatingTheAccountsWindowOpensTheLedgerTransferReminderWhenItIsDue) {
+  ClearAppEventQueues();
+  ASSERT_EQ(OpenAppWindow(16, kTestWindow), 1);
+  static int asked = 0;
+  static bool due = false;
+  asked = 0;
+  SetLedgerTransferReminderCheck([] {
+    ++asked;
+    return due;
+  });
+  ActivateAppWindow(AppWindows[0].hwnd, 0);
+  EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), 0);
+  due = true;
+  ActivateAppWindow(AppWindows[0].hwnd, 1);
+  ActivateAppWindow(AppWindows[0].hwnd, 0);
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 119);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 0);
+  EXPECT_EQ(asked, 2);
+  SetLedgerTransferReminderCheck(nullptr);
+  ClearAppEventQueues();
+}
+
 }  // namespace
 }  // namespace window_test

@@ -1,0 +1,140 @@
+// The offer of the session's entries before Exit, Open or New closes a real
+// company file, answered as a person would: no offer without entries or with
+// preference 748 off; Continue goes on; the check box turns the preference
+// off (ticked twice it stays on, but is written); Print stops the command.
+// The ledger-transfer reminder is due once per run while 755 is on.
+#include "shell/session_report.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "core/failure.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/objects_fixture.h"
+#include "objects/shared_operations.h"
+#include "win/headless.h"
+#include "win/focus.h"
+#include "win/input.h"
+#include "win/timers.h"
+#include "win/window.h"
+#include "windows/dialog_manager.h"
+#include "windows/window_table.h"
+
+namespace datatest {
+namespace {
+
+constexpr std::int16_t kOfferPreference = 748;
+constexpr std::int16_t kReminderPreference = 755;
+
+std::deque<std::function<void(win::HWND)>> steps;
+
+void OnTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::HWND dialog = win::GetActiveWindow();
+  if (steps.empty() || dialog == nullptr || dialog == FrameWindow) return;
+  auto step = std::move(steps.front());
+  steps.pop_front();
+  step(dialog);
+  if (steps.empty()) win::KillTimer(nullptr, id);
+}
+
+std::function<void(win::HWND)> Click(int item) {
+  return [item](win::HWND dialog) {
+    win::RECT r{};
+    win::GetWindowRect(win::GetDlgItem(dialog, item), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+}
+
+void SetPreference(std::int16_t number, std::int32_t value) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(number, value);
+  EndUpdate();
+}
+
+class SessionReportTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    win::headless::Reset();
+    InstallDialogManager();
+    win::WNDCLASS frameClass{0, win::DefWindowProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "TestFrame"};
+    win::RegisterClass(&frameClass);
+    FrameWindow = win::CreateWindow("TestFrame", "Frame", win::WS_OVERLAPPEDWINDOW, 0, 0, 900, 640, nullptr, nullptr,
+                                    nullptr, nullptr);
+    win::ShowWindow(FrameWindow, win::SW_SHOW);
+    steps.clear();
+  }
+  void TearDown() override {
+    ClearEntriesRecordedFlag();
+    ProgramFailureFlag = 0;
+    win::DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+  void Answer(std::vector<std::function<void(win::HWND)>> actions) {
+    steps.assign(actions.begin(), actions.end());
+    win::SetTimer(nullptr, 0, 10, OnTick);
+  }
+};
+
+TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswer) {
+  struct Case {
+    const char* name;
+    bool entries;
+    std::int32_t preference;
+    std::vector<std::function<void(win::HWND)>> answer;
+    bool offered, stopped;
+    std::int32_t preferenceAfter;
+  };
+  std::vector<Case> cases = {
+      {"no entries made", false, 1, {Click(1)}, false, false, 1},
+      {"the preference off", true, 0, {Click(1)}, false, false, 0},
+      {"continue", true, 1, {Click(1)}, true, false, 1},
+      {"the box ticked stops later offers", true, 1, {Click(4), Click(1)}, true, false, 0},
+      {"the box ticked twice keeps them", true, 1, {Click(4), Click(4), Click(1)}, true, false, 1},
+      {"print stops the command", true, 1, {Click(2)}, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPreference(kOfferPreference, c.preference);
+    if (c.entries) {
+      SetEntriesRecordedFlag();
+    } else {
+      ClearEntriesRecordedFlag();
+    }
+    Answer(c.answer);
+    ProgramFailureFlag = 0;
+    OfferSessionReport(kSessionReportExit);
+    EXPECT_EQ(steps.empty(), c.offered);
+    EXPECT_EQ(ProgramFailureFlag != 0, c.stopped);
+    EXPECT_EQ(GetPreferenceFlag(kOfferPreference), c.preferenceAfter);
+    EXPECT_EQ(WindowCount, 0);
+    steps.clear();
+    ProgramFailureFlag = 0;
+  }
+  // Reason 0 makes no offer.
+  SetPreference(kOfferPreference, 1);
+  SetEntriesRecordedFlag();
+  Answer({Click(1)});
+  OfferSessionReport(0);
+  EXPECT_FALSE(steps.empty());
+}
+
+TEST_F(SessionReportTest, TheLedgerTransferReminderIsDueOncePerRunWhileItsPreferenceIsOn) {
+  ResetLedgerTransferReminder();
+  SetPreference(kReminderPreference, 0);
+  EXPECT_FALSE(LedgerTransferReminderCheck());
+  SetPreference(kReminderPreference, 1);
+  EXPECT_TRUE(LedgerTransferReminderCheck());
+  EXPECT_FALSE(LedgerTransferReminderCheck());
+  ResetLedgerTransferReminder();
+}
+
+}  // namespace
+}  // namespace datatest
