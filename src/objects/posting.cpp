@@ -16,6 +16,7 @@
 #include "data/record_access.h"
 #include "objects/balance_updaters.h"
 #include "objects/bank_details.h"
+#include "objects/card_updates.h"
 #include "data/company_record.h"
 #include "objects/exchange_lines.h"
 #include "objects/fiscal_periods.h"
@@ -357,6 +358,13 @@ void CardHistory(const TransactionHeader& header, const TransactionLine& line) {
     MarkRecordChanged(card::kFieldLastActivity, line.card);
   }
   ReleaseRecord(kRecordTypeCard, line.card);
+  if (GetRecordingMode() < 2) {
+    double amount = line.debit != 0 ? line.debit : line.credit;
+    if ((header.journalClass == 3) != (line.credit > 0)) amount = -amount;
+    if (line.cardBalanceKind != 0) amount = -amount;
+    std::string reference(header.reference, strnlen(header.reference, sizeof header.reference));
+    Card_AddPostingContact(line.card, header.date, amount, reference.c_str(), header.journalClass == 4);
+  }
 }
 
 std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::int32_t lineNumber,

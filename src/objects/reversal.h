@@ -28,5 +28,8 @@ void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId);
 // With keepCopy, the transaction's snapshot writes its audit entry (the
 // deletion) once it is gone.
 void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine);
+// Opens the window that recorded the line's transaction on it: a sale or
+// purchase window on the transaction's document, any other on line 0.
+void OpenTransactionFromJournalLine(std::int32_t lineId);
 // The journal record ids of a transaction, in line order, from its line 0.
 std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId);
