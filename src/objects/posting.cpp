@@ -21,6 +21,7 @@
 #include "objects/exchange_lines.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/text_scrambler.h"
 #include "data/text_records.h"
@@ -312,6 +313,7 @@ void RunUpdaters(const TransactionHeader& header, const TransactionLine& line, s
   } else {
     JournalLine_PostToCard(lineId, true);
     JournalLine_PostToDocument(lineId);
+    if (line.payrollCategory != 0) JournalLine_PostPayrollHistory(lineId);
   }
   if (line.item != 0) JournalLine_PostToItem(lineId);
 }

@@ -12,6 +12,7 @@
 #include "objects/balance_updaters.h"
 #include "objects/bank_details.h"
 #include "objects/posted_snapshot.h"
+#include "objects/payroll_history.h"
 #include "objects/posting.h"
 #include "objects/change_rules.h"
 #include "windows/posted_commands.h"
@@ -159,6 +160,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
     if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(reverse, lineId);
     JournalLine_ReverseDocument(reverse, lineId);
   }
+  JournalLine_ReversePayrollHistory(reverse, lineId);
   if (reverse && linked != 0) ToggleLinkedLine(linked);
   ClearLinksTo(lineId);
   DeleteRecord(kRecordTypeJournal, lineId);

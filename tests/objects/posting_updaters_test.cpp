@@ -22,6 +22,7 @@
 #include "objects/item_history.h"
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/posted_snapshot.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
@@ -277,6 +278,53 @@ TEST_F(PostingUpdaters, CardsCountPaidDocumentsReportVendorPaymentsAndLogContact
   EXPECT_EQ(Read<std::int32_t>(kRecordTypeCard, customer, card::kPaidDays), 0);
   EXPECT_EQ(Read<double>(kRecordTypeCard, vendor, card::kReportedTotal), 0.0);
   PayrollAvailable = payroll;
+}
+
+// The amount of an employee's payroll history record in a month (0-based).
+double HistoryMonth(std::int32_t employee, std::int32_t category, std::int16_t selector, int month) {
+  std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+  if (id == 0) return 0;
+  const std::uint8_t* r = UseRecord(kRecordTypePayrollHistory, id);
+  double value = GetField<double>(r, payroll_history::kMonthly + 8 * month);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  return value;
+}
+
+TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  auto category = [&](std::int16_t type) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kSize, [](std::uint8_t*) {});
+  };
+  std::int32_t wage = category(payroll_category::kWages);
+  std::int32_t tax = category(payroll_category::kTaxes);
+  SetCurrentPayrollYear(2025);
+  EndUpdate();
+  const std::int16_t year = 2025;
+  auto payLine = [&](std::int32_t c, double hours, bool flagI) {
+    return [=](TransactionLine& l) {
+      l.card = employee;
+      l.payrollCategory = c;
+      l.quantity = hours;
+      l.flagI = flagI ? 1 : 0;
+    };
+  };
+  std::int32_t paid = Post(DayNumberOf(year, 3, 14), {{income_, 800.0, payLine(wage, 40.0, false)},
+                                                      {income_, 50.0, payLine(tax, 0, false)},
+                                                      {bank_, -850.0}});
+  EXPECT_EQ(HistoryMonth(employee, wage, 0, 2), 800.0);
+  EXPECT_EQ(HistoryMonth(employee, wage, 1, 2), 40.0) << "the hours";
+  EXPECT_EQ(HistoryMonth(employee, tax, 0, 2), 50.0);
+  EXPECT_NE(FindPayrollHistoryRecord(employee, tax, 2), 0) << "a tax keeps its companion record";
+  std::int32_t withheld = Post(DayNumberOf(year, 3, 20), {{income_, 12.0, payLine(tax, 0, true)}, {bank_, -12.0}});
+  EXPECT_EQ(HistoryMonth(employee, tax, 0, 2), 38.0) << "a flag I line of a tax posts the negated amount";
+  std::int32_t lastYear = Post(DayNumberOf(year - 1, 3, 14), {{income_, 5.0, payLine(wage, 0, false)}, {bank_, -5.0}});
+  EXPECT_EQ(HistoryMonth(employee, wage, 0, 2), 800.0) << "only the current payroll year";
+
+  Unpost(withheld);
+  Unpost(paid);
+  Unpost(lastYear);
+  EXPECT_EQ(GetRecordCount(kRecordTypePayrollHistory), 0) << "emptied records and companions are removed";
 }
 
 TEST_F(PostingUpdaters, AJournalLineOpensTheWindowThatRecordedIt) {
