@@ -142,3 +142,45 @@ void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const Ta
     }
   }
 }
+
+bool IsConsolidatedTaxCode(std::int32_t taxCode) { return consolidatedProc != nullptr && consolidatedProc(taxCode); }
+
+std::vector<std::uint8_t> TaxSummary_Build(std::int16_t ownerType, std::int32_t ownerId,
+                                           std::vector<std::uint8_t>* links) {
+  std::vector<std::uint8_t> entries;
+  if (links != nullptr) links->clear();
+  std::uint8_t prefix[6];
+  std::memcpy(prefix, &ownerType, 2);
+  std::memcpy(prefix + 2, &ownerId, 4);
+  for (std::uint8_t* r = FindRecord(kRecordTypeTaxSummary, kSummaryIndex, prefix, 6, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeTaxSummary, kSummaryIndex, prefix, 6, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const std::int32_t code = Get<std::int32_t>(r, kTaxCodeOffset);
+    const std::int32_t component = Get<std::int32_t>(r, kComponentOffset);
+    std::size_t at = 0;
+    while (at < entries.size() && Get<std::int32_t>(entries.data() + at, kEntryTaxCode) != code) at += kTaxLineEntrySize;
+    if (at == entries.size()) {
+      entries.resize(at + kTaxLineEntrySize, 0);
+      std::uint8_t* e = entries.data() + at;
+      const double values[] = {RoundToDecimals(2, Get<double>(r, kAmount4Offset)),
+                               RoundToDecimals(2, Get<double>(r, kAmount1Offset)),
+                               RoundToDecimals(2, Get<double>(r, kBaseOffset))};
+      std::memcpy(e + kEntryAmount0, &values[0], 8);
+      std::memcpy(e + kEntryAmount8, &values[1], 8);
+      std::memcpy(e + kEntryBase, &values[2], 8);
+      const std::int32_t one = 1;
+      std::memcpy(e + kEntryTaxCode, &code, 4);
+      std::memcpy(e + kEntryUseCount, &one, 4);
+    }
+    const double tax = RoundToDecimals(2, Get<double>(entries.data() + at, kEntryTax) + Get<double>(r, kTaxOffset));
+    std::memcpy(entries.data() + at + kEntryTax, &tax, 8);
+    if (component != 0 && links != nullptr) {
+      const std::size_t n = links->size();
+      links->resize(n + kComponentPairSize);
+      std::memcpy(links->data() + n, &code, 4);
+      std::memcpy(links->data() + n + 4, &component, 4);
+    }
+    ReleaseRecord(kRecordTypeTaxSummary, id);
+  }
+  return entries;
+}

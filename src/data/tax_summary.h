@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::int16_t kRecordTypeTaxSummary = 19;
 constexpr int kTaxLineEntrySize = 88;
@@ -30,3 +31,15 @@ void SetConsolidatedTaxCodeProc(ConsolidatedTaxCodeProc proc);
 void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const TaxSummaryArray* entries,
                           const ComponentPairs* pairs);
 void DeleteTaxSummaryRecords(std::int16_t ownerType, std::int32_t ownerId);
+
+// Whether the registered tax-code layer calls the code consolidated.
+bool IsConsolidatedTaxCode(std::int32_t taxCode);
+
+// The tax summary of an owner read back from its records: one 88-byte entry
+// per tax code (base at 16, tax at 32 summed over a consolidated code's
+// components, code at 68, use count 1 at 76), amounts to cents; links
+// receives the (consolidated code, component) pairs.
+std::vector<std::uint8_t> TaxSummary_Build(std::int16_t ownerType, std::int32_t ownerId,
+                                           std::vector<std::uint8_t>* links);
+constexpr int kTaxEntryTax = 32;
+constexpr int kTaxEntryCode = 68;

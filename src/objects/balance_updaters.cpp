@@ -12,7 +12,11 @@
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/preferences.h"
+#include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_history.h"
+#include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 
@@ -33,6 +37,9 @@ std::int32_t EarningsHeader() {
   if (heldEarningsHeader < 0) heldEarningsHeader = GetFirstAccountKey3();
   return heldEarningsHeader;
 }
+
+constexpr std::uint32_t kReportPaymentsBit = 1u << 8;
+constexpr std::int32_t kSourceSpendMoney = 22;
 
 struct Param {
   std::int16_t id;
@@ -74,6 +81,7 @@ struct LineFacts {
   std::int32_t cardKind = 0;
   std::int32_t documentIndex = 0;
   std::int32_t currencyRecord = 0;
+  std::int32_t location = 0;
   std::uint32_t flags = 0;
   DayNumber date = 0;
 };
@@ -102,6 +110,7 @@ LineFacts ReadLine(std::int32_t lineId) {
   f.cardKind = static_cast<std::int32_t>((f.flags >> journal::kCardKindShift) & 3);
   f.documentIndex = static_cast<std::int32_t>((f.flags >> journal::kDocumentIndexShift) & 15);
   f.currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+  f.location = GetField<std::int32_t>(r, journal::kLocation);
   f.date = GetField<DayNumber>(r, journal::kDate);
   ReleaseRecord(kRecordTypeJournal, lineId);
   return f;
@@ -158,11 +167,25 @@ double AddAmount(std::uint8_t* record, int offset, double amount, std::int32_t f
   return value;
 }
 
+// A vendor's payments of the current payroll year are reported on its card
+// while payroll is in use and the company reports them.
+bool ReportsVendorPayment(const LineFacts& f) {
+  if (!PayrollAvailable || f.journalClass != 3 || f.amount == 0) return false;
+  std::uint32_t word = 0;
+  GetCompanyFlagWord3(&word);
+  return (word & kReportPaymentsBit) != 0 && IsDateInCurrentPayrollYear(f.date);
+}
+
 void CardLine(std::int32_t lineId, double sign, bool apply) {
   LineFacts f = ReadLine(lineId);
   if (!f.found || f.balanceCard == 0) return;
   std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, f.balanceCard, card::kSize);
   if (card == nullptr) return;
+  if (apply && RecordImageKind(card) == kKindVendorCard && GetField<std::int16_t>(card, card::kReporting) != 0 &&
+      ReportsVendorPayment(f)) {
+    double reported = f.sourceKind == kSourceSpendMoney ? -f.amount : f.amount;
+    AddAmount(card, card::kReportedTotal, sign * reported, card::kFieldReported, f.balanceCard);
+  }
   if (apply && f.cardKind >= 1 && f.cardKind <= 3) {
     AddAmount(card, card::kBalanceBase + 8 * f.cardKind, sign * f.amount, card::kFieldBalanceBase + f.cardKind,
               f.balanceCard);
@@ -179,6 +202,12 @@ void DocumentLine(std::int32_t lineId, double sign, bool apply) {
   if (doc == nullptr) return;
   bool purchase = RecordImageKind(doc) == kKindPurchase;
   double amount = sign * f.amount;
+  std::int16_t oldStatus = GetField<std::int16_t>(doc, document::kStatus);
+  // A paid document is counted on its card again once its days are known.
+  if (apply && (oldStatus == 3 || oldStatus == 4)) {
+    Card_AddPaymentDays(GetField<std::int32_t>(doc, document::kCard), -1,
+                        -GetField<std::int16_t>(doc, document::kDaysToPay));
+  }
   if (apply && amount != 0) {
     AddAmount(doc, document::kBalanceBase + 8 * f.documentIndex, amount, document::kFieldBalanceBase + f.documentIndex,
               f.document);
@@ -193,6 +222,8 @@ void DocumentLine(std::int32_t lineId, double sign, bool apply) {
       }
     }
     SendFunction(purchase ? 8 : 7, {{1203, f.document}});
+    int k = f.documentIndex;
+    if (k == 1 || k == 2 || k == 4 || k == 6) NotifyCheckWindow(purchase ? 27 : 26, nullptr);
   }
   ReleaseRecord(kRecordTypeDocument, f.document);
   SendList(purchase ? 39 : 38, {{static_cast<std::int16_t>(purchase ? 1204 : 1203), f.document}});
@@ -204,7 +235,10 @@ void ItemLine(std::int32_t lineId, double sign, bool apply) {
   LineFacts f = ReadLine(lineId);
   if (!f.found || f.item == 0) return;
   std::int32_t currency = (f.flags & journal::kExchangeProcessed) != 0 ? f.currencyRecord : 0;
-  if (apply) Item_PostMovement(f.item, sign * f.amount, sign * f.quantity, f.secondKind, currency);
+  if (apply) {
+    Item_PostMovement(f.item, sign * f.amount, sign * f.quantity, f.secondKind, currency,
+                      ItemPlace{f.yearIndex, f.period, f.location});
+  }
   JournalLine_NotifyItem(f);
 }
 
@@ -244,6 +278,11 @@ void AllocationLine(std::int32_t allocationId, double sign, bool apply) {
   std::int16_t classification = acct != nullptr ? GetField<std::int16_t>(acct, account::kClassification) : -1;
   if (acct != nullptr) ReleaseRecord(kRecordTypeAccount, accountId);
   int block = JobBlockOfClass(classification);
+  if (apply && amount != 0) {
+    int position = JobPosition(yearIndex, period);
+    JobAccount_AddAmount(target, accountId, position, amount);
+    if (categories && classification >= 3) JobAccount_AddAmount(target, GetLinkedAccount(0, 0), position, amount);
+  }
   if (apply && !categories && block >= 0 && amount != 0) {
     int position = JobPosition(yearIndex, period);
     std::int32_t seen = 0;
@@ -361,10 +400,11 @@ void Allocation_PostToJob(std::int32_t allocationId) { AllocationLine(allocation
 void Allocation_ReverseJob(bool apply, std::int32_t allocationId) { AllocationLine(allocationId, -1, apply); }
 
 void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std::int32_t secondKind,
-                       std::int32_t currencyRecord) {
+                       std::int32_t currencyRecord, const ItemPlace& place) {
   if (amount == 0 && quantity == 0) return;
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeItem, itemId, item::kSize);
   if (record == nullptr) return;
+  bool moveLocation = false;
   if (amount != 0) AddAmount(record, item::kValue, amount, item::kFieldValue, itemId);
   if (quantity != 0) {
     double before = GetField<double>(record, item::kOnHand);
@@ -382,6 +422,7 @@ void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std:
       PutField<double>(record, item::kNegativeHolder, newHolder);
       MarkRecordChanged(item::kFieldNegativeHolder, itemId);
     }
+    moveLocation = secondKind != 26 && secondKind != 27;
   }
   bool sameWay = (amount > 0 && quantity > 0) || (amount < 0 && quantity < 0);
   bool skipped = secondKind == 26 && GetField<double>(record, item::kAverageCost) == 0 &&
@@ -397,7 +438,12 @@ void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std:
     MarkRecordChanged(item::kFieldAverageCost, itemId);
   }
   ReleaseRecord(kRecordTypeItem, itemId);
+  if (moveLocation) ItemLocation_MoveQuantity(itemId, place.location, quantity);
   SendList(42, {{639, 7}});
+  if (place.yearIndex >= -4) {
+    Item_AddHistory(itemId, amount, quantity, static_cast<std::int16_t>(GetCurrentFiscalYear() - 1 + place.yearIndex),
+                    place.period);
+  }
 }
 
 void Document_UpdateDaysToPay(std::int32_t documentId) {
@@ -427,7 +473,20 @@ void Document_UpdateDaysToPay(std::int32_t documentId) {
     PutField<std::int16_t>(record, document::kDaysToPay, days);
     MarkRecordChanged(document::kFieldDaysToPay, documentId);
   }
+  std::int32_t cardId = GetField<std::int32_t>(record, document::kCard);
   ReleaseRecord(kRecordTypeDocument, documentId);
+  Card_AddPaymentDays(cardId, 1, days);
+}
+
+void Document_RecountDaysToPay(std::int32_t documentId) {
+  const std::uint8_t* doc = UseRecord(kRecordTypeDocument, documentId);
+  if (doc == nullptr) return;
+  std::int16_t status = GetField<std::int16_t>(doc, document::kStatus);
+  std::int32_t cardId = GetField<std::int32_t>(doc, document::kCard);
+  std::int16_t days = GetField<std::int16_t>(doc, document::kDaysToPay);
+  ReleaseRecord(kRecordTypeDocument, documentId);
+  if (status == 3 || status == 4) Card_AddPaymentDays(cardId, -1, -days);
+  Document_UpdateDaysToPay(documentId);
 }
 
 void Card_UpdateHighestBalance(std::uint8_t* cardRecord) {

@@ -3,7 +3,8 @@
 // After posting has written a journal record, these bring the books up to
 // date from it: the account's period balances up the parent chain, the
 // card's balances, the sale or purchase's balances and status, the item's
-// quantity and value, and the job amounts of the allocations. Each reads
+// quantity, value, history and location quantities, and the job amounts
+// of the allocations on the job and on its job-and-account record. Each reads
 // what it needs from the journal (or allocation) record, releases it, then
 // changes the other records, marks every changed field and announces the
 // change. The reverse forms run the same change with the opposite sign;
@@ -57,7 +58,19 @@ void JournalLine_ReverseDocument(bool apply, std::int32_t lineId);
 void JournalLine_ReverseItem(bool apply, std::int32_t lineId);
 void Allocation_ReverseJob(bool apply, std::int32_t allocationId);
 
+// Where an item movement is dated and stocked: fiscal year index and period
+// of the journal date, and the location.
+struct ItemPlace {
+  std::int32_t yearIndex = 1;
+  std::int32_t period = 1;
+  std::int32_t location = 0;
+};
 void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std::int32_t secondKind,
-                       std::int32_t currencyRecord);
+                       std::int32_t currencyRecord, const ItemPlace& place);
+// Works out a paid document's days to pay and counts it, with those days,
+// on its card.
 void Document_UpdateDaysToPay(std::int32_t documentId);
+// The same for a document already counted on its card: its old count and
+// days are taken back first.
+void Document_RecountDaysToPay(std::int32_t documentId);
 void Card_UpdateHighestBalance(std::uint8_t* cardRecord);

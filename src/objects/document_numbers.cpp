@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/change_rules.h"
 #include "data/company_record.h"
@@ -210,6 +211,26 @@ std::string Document_GetNumber(std::int32_t documentId) {
 
 std::string Document_GetReferenceText(std::int32_t documentId) {
   return RecordText(kRecordTypeDocument, documentId, kDocumentReferenceOffset, kDocumentReferenceLength);
+}
+
+// Text n of the type-2 text record whose id a record holds at an offset.
+std::string LinkedType2Text(std::int16_t recordType, std::int32_t id, int offset, std::int16_t n) {
+  std::int32_t textId = 0;
+  if (const std::uint8_t* r = id != 0 ? UseRecord(recordType, id) : nullptr) {
+    if (GetRecordSize(r) >= offset + 4) textId = GetField<std::int32_t>(r, offset);
+    ReleaseRecord(recordType, id);
+  }
+  return textId != 0 ? std::string(GetType2Text(n, textId).c_str()) : std::string();
+}
+
+std::string Card_GetText(std::int32_t cardId, std::int16_t n) {
+  constexpr int kCardTextOffset = 160;
+  return LinkedType2Text(kRecordTypeCard, cardId, kCardTextOffset, n);
+}
+
+std::string Company_GetText(std::int16_t n) {
+  constexpr int kCompanyTextOffset = 60;
+  return LinkedType2Text(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyTextOffset, n);
 }
 
 std::string Recurring_GetName(std::int32_t id) {

@@ -45,6 +45,9 @@ bool IsDocumentNumberTaken(std::int32_t kind, const std::string& number);
 
 std::string Document_GetNumber(std::int32_t documentId);
 std::string Document_GetReferenceText(std::int32_t documentId);
+// Text n of a card's general text record, and of the company's.
+std::string Card_GetText(std::int32_t cardId, std::int16_t n);
+std::string Company_GetText(std::int16_t n);
 std::string Recurring_GetName(std::int32_t id);
 std::string Transaction_GetSourceText(std::int16_t recordType, const std::uint8_t* record);
 std::int32_t DocumentAllowsChange(std::int32_t documentId);

@@ -8,6 +8,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/tax_summary.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/record_fields.h"
@@ -235,6 +236,7 @@ PostedDocument& PostedDocument::operator=(const PostedDocument& other) {
   status_ = other.status_;
   reconciled_ = other.reconciled_;
   type_ = other.type_;
+  taxSummary_ = other.taxSummary_;
   lines_.clear();
   for (const auto& line : other.lines_) lines_.push_back(std::make_unique<PostedDocumentLine>(*line));
   return *this;
@@ -256,6 +258,7 @@ std::int32_t PostedDocument::Load(std::int32_t documentId) {
     status_ = -1;
     type_ = 0;
     number_.clear();
+    taxSummary_.clear();
     return 1;
   }
   status_ = GetField<std::int16_t>(r, sale::kStatus);
@@ -269,6 +272,8 @@ std::int32_t PostedDocument::Load(std::int32_t documentId) {
   number_ = Document_GetNumber(documentId);
   taxCode_ = PostedDocument_TaxCode(documentId);
   LoadLines();
+  taxSummary_.clear();
+  if (IsValid()) taxSummary_ = TaxSummary_Build(kRecordTypeDocument, documentId, nullptr);
   return 1;
 }
 
@@ -351,6 +356,7 @@ std::int32_t PostedDocument::WriteAuditEntries() {
   const std::int32_t taxWord = GetField<std::int32_t>(r, sale::kTaxCodeWord);
   const std::int32_t type = GetField<std::int16_t>(r, sale::kTransactionType);
   const DatedValue date = DocumentDate(r);
+  const std::int32_t currencyRecord = GetField<std::int32_t>(r, sale::kCurrencyRecord);
   const bool taxDiffers = loadedId_ == 0 && NewDocumentTaxDiffers(r);
   ReleaseRecord(kRecordTypeDocument, currentId_);
   const std::string number = Document_GetNumber(currentId_);
@@ -377,6 +383,7 @@ std::int32_t PostedDocument::WriteAuditEntries() {
                GetPreferenceFlag(kPrefChangesAllowed) == 0) {
       writer.Write(kAuditPostedChanged, number_);
     }
+    WriteTaxSummaryEntries(writer, taxSummary_, kRecordTypeDocument, currentId_, purchase, currencyRecord);
     result = writer.ok ? 1 : 0;
   } else {
     AuditWriter writer{date, number, reconciled_};

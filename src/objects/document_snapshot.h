@@ -128,6 +128,7 @@ class PostedDocument : public RecordSnapshot {
   std::string number_;
   DatedValue date_;
   std::vector<std::unique_ptr<PostedDocumentLine>> lines_;
+  std::vector<std::uint8_t> taxSummary_;
   std::int32_t status_ = -1;
   bool reconciled_ = false;
   std::int32_t type_ = 0;

@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/tax_summary.h"
 #include "shell/audit_log.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
@@ -21,6 +22,8 @@ namespace {
 // Audit texts.
 constexpr std::int16_t kAuditTaxCodeChanged = 17;
 constexpr std::int16_t kAuditTaxCodeRemoved = 18;
+constexpr std::int16_t kAuditTaxAmount = 19;
+constexpr std::int16_t kAuditNewTaxCodes = 23;
 constexpr std::int16_t kAuditNewChanged = 24;
 constexpr std::int16_t kAuditCard = 27;
 constexpr std::int16_t kAuditReference = 28;
@@ -39,6 +42,8 @@ constexpr int kItemNumber = 138;
 constexpr int kItemName = 170;
 constexpr int kJobNumber = 788;
 constexpr int kCardName = 16;
+constexpr int kAccountTaxCode = 556;
+constexpr int kTransactionCurrencyId = 16;
 
 std::string ReferenceOf(const std::uint8_t* r) {
   const char* text = reinterpret_cast<const char*>(r + journal::kReference);
@@ -63,6 +68,14 @@ std::string ItemText(std::int32_t id) {
 std::string AmountText(double amount, bool credit) {
   double value = RoundToDecimals(2, amount);
   return FormatNumberString(2, credit ? -value : value).c_str();
+}
+
+// Sources whose lines the new-transaction tax check passes over.
+bool IsUncheckedTaxSource(std::int16_t source) {
+  for (std::int16_t kind : {19, 35, 36, 113, 206, 232}) {
+    if (source == kind) return true;
+  }
+  return false;
 }
 
 bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
@@ -210,6 +223,7 @@ std::int32_t PostedTransaction::Load(std::int32_t lineId) {
     reconciled_ = false;
     empty_ = true;
     reference_.clear();
+    taxSummary_.clear();
     return 1;
   }
   card_ = GetField<std::int32_t>(r, journal::kBalanceCard);
@@ -220,6 +234,8 @@ std::int32_t PostedTransaction::Load(std::int32_t lineId) {
   empty_ = (secondKind_ == 32 || secondKind_ == 33) ? false : GetField<std::int32_t>(r, journal::kDocument) != 0;
   ReleaseRecord(kRecordTypeJournal, first);
   LoadLines();
+  taxSummary_.clear();
+  if (IsValid()) taxSummary_ = TaxSummary_Build(kRecordTypeJournal, loadedId_, nullptr);
   return 1;
 }
 
@@ -262,6 +278,8 @@ std::int32_t PostedTransaction::WriteAuditEntries() {
     return deleted.ok ? 1 : 0;
   }
   std::int32_t cardId = GetField<std::int32_t>(r, journal::kBalanceCard);
+  bool negate = GetField<std::int16_t>(r, journal::kJournalClass) == 3;
+  std::int32_t currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
   std::string reference = ReferenceOf(r);
   DatedValue date;
   date.Set(GetField<DayNumber>(r, journal::kDate), (journal::Flags(r) & journal::kYearEnd) != 0);
@@ -278,14 +296,64 @@ std::int32_t PostedTransaction::WriteAuditEntries() {
     std::size_t newCount = TransactionLineIds(currentId_).size();
     if (newCount > lines_.size()) writer.Write(kAuditMoreLines);
     if (newCount < lines_.size()) writer.Write(kAuditFewerLines);
+    WriteTaxSummaryEntries(writer, taxSummary_, kRecordTypeJournal, currentId_, negate, currencyRecord);
     result = writer.ok ? 1 : 0;
-  } else if (changed_) {
+  } else {
     AuditWriter writer{date, reference, reconciled_};
-    writer.Write(kAuditNewChanged);
+    if (NewLinesTaxDiffers()) writer.Write(kAuditNewTaxCodes);
+    if (changed_) writer.Write(kAuditNewChanged);
     result = writer.ok ? 1 : 0;
   }
   for (auto& line : lines_) line->WriteAuditEntries();
   return result;
+}
+
+bool PostedTransaction::NewLinesTaxDiffers() const {
+  for (std::int32_t id : TransactionLineIds(currentId_)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    std::int16_t source = GetField<std::int16_t>(r, journal::kSourceKind);
+    bool counted = (GetField<std::int32_t>(r, journal::kLineNumber) != 0 ||
+                    GetField<std::int16_t>(r, journal::kSecondKind) == kSecondKindJournal) &&
+                   (journal::Flags(r) & journal::kFlagJ) == 0 && !IsUncheckedTaxSource(source);
+    std::int32_t taxCode = GetField<std::int32_t>(r, journal::kTaxCode);
+    std::int32_t accountId = GetField<std::int32_t>(r, journal::kAccount);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!counted) continue;
+    std::int32_t accountCode = 0;
+    if (const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize)) {
+      accountCode = GetField<std::int32_t>(a, kAccountTaxCode);
+      ReleaseRecord(kRecordTypeAccount, accountId);
+    }
+    if (taxCode != accountCode) return true;
+  }
+  return false;
+}
+
+void WriteTaxSummaryEntries(AuditWriter& writer, const std::vector<std::uint8_t>& oldSummary, std::int16_t ownerType,
+                            std::int32_t ownerId, bool negate, std::int32_t currencyRecord) {
+  std::int32_t currency = 0;
+  if (const std::uint8_t* c = currencyRecord != 0 ? UseRecord(kRecordTypeTransactionCurrency, currencyRecord) : nullptr) {
+    if (GetRecordSize(c) >= kTransactionCurrencyId + 4) currency = GetField<std::int32_t>(c, kTransactionCurrencyId);
+    ReleaseRecord(kRecordTypeTransactionCurrency, currencyRecord);
+  }
+  auto text = [&](double tax) {
+    double value = RoundToDecimals(2, tax);
+    return std::string(FormatValueByFormat(negate ? -value : value, currency, 0).c_str());
+  };
+  std::vector<std::uint8_t> recorded = TaxSummary_Build(ownerType, ownerId, nullptr);
+  for (std::size_t at = 0; at < recorded.size(); at += kTaxLineEntrySize) {
+    const std::int32_t code = GetField<std::int32_t>(recorded.data() + at, kTaxEntryCode);
+    if (IsConsolidatedTaxCode(code)) continue;
+    for (std::size_t old = 0; old < oldSummary.size(); old += kTaxLineEntrySize) {
+      if (GetField<std::int32_t>(oldSummary.data() + old, kTaxEntryCode) != code) continue;
+      double before = RoundToDecimals(2, GetField<double>(oldSummary.data() + old, kTaxEntryTax));
+      double after = RoundToDecimals(2, GetField<double>(recorded.data() + at, kTaxEntryTax));
+      if (before != after) {
+        writer.Write(kAuditTaxAmount, text(before), text(after), RecordText(kRecordTypeTaxCode, code, kTaxCodeName, 4));
+      }
+    }
+  }
 }
 
 bool TransactionHasStatus2Line(std::int32_t lineId) { return LineHasStatus(lineId, journal::kReconciliation, 2); }

@@ -155,14 +155,23 @@ class PostedTransaction : public RecordSnapshot, public TransactionCompletion {
 
  private:
   void LoadLines();
+  // A new transaction line's tax code differs from its account's.
+  bool NewLinesTaxDiffers() const;
 
   std::int32_t card_ = 0;
   std::string reference_;
   DatedValue date_;
   std::vector<std::unique_ptr<PostedTransactionLine>> lines_;
+  std::vector<std::uint8_t> taxSummary_;
   bool reconciled_ = false;
   std::int16_t secondKind_ = 0;
 };
+
+// Writes text 19 for every tax code of an owner's recorded tax summary that
+// is not consolidated, is in the old summary too, and whose tax changed:
+// old and new tax (negated when asked) in the currency, and the code.
+void WriteTaxSummaryEntries(AuditWriter& writer, const std::vector<std::uint8_t>& oldSummary, std::int16_t ownerType,
+                            std::int32_t ownerId, bool negate, std::int32_t currencyRecord);
 
 bool TransactionHasStatus2Line(std::int32_t lineId);
 bool TransactionHasFlag2Line(std::int32_t lineId);

@@ -16,10 +16,12 @@
 #include "data/record_access.h"
 #include "objects/balance_updaters.h"
 #include "objects/bank_details.h"
+#include "objects/card_updates.h"
 #include "data/company_record.h"
 #include "objects/exchange_lines.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/text_scrambler.h"
 #include "data/text_records.h"
@@ -311,6 +313,7 @@ void RunUpdaters(const TransactionHeader& header, const TransactionLine& line, s
   } else {
     JournalLine_PostToCard(lineId, true);
     JournalLine_PostToDocument(lineId);
+    if (line.payrollCategory != 0) JournalLine_PostPayrollHistory(lineId);
   }
   if (line.item != 0) JournalLine_PostToItem(lineId);
 }
@@ -357,6 +360,13 @@ void CardHistory(const TransactionHeader& header, const TransactionLine& line) {
     MarkRecordChanged(card::kFieldLastActivity, line.card);
   }
   ReleaseRecord(kRecordTypeCard, line.card);
+  if (GetRecordingMode() < 2) {
+    double amount = line.debit != 0 ? line.debit : line.credit;
+    if ((header.journalClass == 3) != (line.credit > 0)) amount = -amount;
+    if (line.cardBalanceKind != 0) amount = -amount;
+    std::string reference(header.reference, strnlen(header.reference, sizeof header.reference));
+    Card_AddPostingContact(line.card, header.date, amount, reference.c_str(), header.journalClass == 4);
+  }
 }
 
 std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::int32_t lineNumber,

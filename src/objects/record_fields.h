@@ -107,6 +107,7 @@ namespace item {
 constexpr int kOnHand = 64;
 constexpr int kValue = 72;
 constexpr int kAverageCost = 80;
+constexpr int kInventoried = 120;
 constexpr int kNegativeHolder = 528;
 constexpr int kSize = 560;
 constexpr std::int32_t kFieldOnHand = 2634;

@@ -12,7 +12,10 @@
 #include "objects/balance_updaters.h"
 #include "objects/bank_details.h"
 #include "objects/posted_snapshot.h"
+#include "objects/payroll_history.h"
 #include "objects/posting.h"
+#include "objects/change_rules.h"
+#include "windows/posted_commands.h"
 #include "objects/record_fields.h"
 #include "data/text_records.h"
 #include "data/tax_summary.h"
@@ -160,10 +163,11 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
     if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(reverse, lineId);
     JournalLine_ReverseDocument(reverse, lineId);
   }
+  JournalLine_ReversePayrollHistory(reverse, lineId);
   if (reverse && linked != 0) ToggleLinkedLine(linked);
   ClearLinksTo(lineId);
   DeleteRecord(kRecordTypeJournal, lineId);
-  if (reverse && documentId != 0) Document_UpdateDaysToPay(documentId);
+  if (reverse && documentId != 0) Document_RecountDaysToPay(documentId);
   NotifySource(sourceKind, lineId);
 }
 
@@ -410,4 +414,15 @@ void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngi
   if (keepCopy) copy.Load(lineId);
   UnpostTransaction(true, costEngine, lineId);
   if (keepCopy) copy.WriteAuditEntries();
+}
+
+void OpenTransactionFromJournalLine(std::int32_t lineId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return;
+  std::int32_t kind = GetField<std::int16_t>(r, journal::kSourceKind);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  if (kind == -1) return;
+  std::int32_t record = GetTransactionFirstLine(lineId);
+  if (kind == 8 || kind == 9 || kind == 26 || kind == 27) record = GetTransactionSourceDocument(record);
+  PostRegistryCommand(kind, record);
 }

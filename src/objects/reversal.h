@@ -34,5 +34,8 @@ void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngi
 // texts, payroll details, slips, links and currency record stay. Item cost
 // adjustments are not made here.
 void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustItemCosts, bool leaveCardAndDocument);
+// Opens the window that recorded the line's transaction on it: a sale or
+// purchase window on the transaction's document, any other on line 0.
+void OpenTransactionFromJournalLine(std::int32_t lineId);
 // The journal record ids of a transaction, in line order, from its line 0.
 std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId);

@@ -1,10 +1,19 @@
 // Change rules of recorded transactions, cheque numbering, and linked
-// accounts with their checks and marks.
+// accounts with their checks, marks, audit entries and notifications.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include <set>
+#include <string>
+
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
+#include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "shell/audit_log.h"
+#include "windows/event_queues.h"
 #include "objects/change_rules.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
@@ -126,6 +135,47 @@ TEST_F(ChangeRules, LinkedAccountsAreCheckedAndMarked) {
   LinkedAccounts_SetAccount(&block, 1, 0);
   EndUpdate();
   EXPECT_FALSE(marked());
+}
+
+TEST_F(ChangeRules, ALinkedAccountChangeIsAuditedAnnouncedAndDescribed) {
+  SetFlag(kPrefAuditTrail, 1);
+  ClearAppEventQueues();
+  const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(4, bank_);
+  SetCompanyLinkedAccount(1, bank_);
+  EndUpdate();
+  std::set<std::int32_t> kinds;
+  for (std::int32_t i = 0; i < CountAppEvents(kQueueCheckWindow); ++i) kinds.insert(GetAppEvent(kQueueCheckWindow, i).first);
+  for (std::int32_t kind : {4, 16, 23, 185, 143, 144, 145}) EXPECT_EQ(kinds.count(kind), 1u) << "window kind " << kind;
+  EXPECT_EQ(kinds.count(208), 0u) << "only for roles 3, 19 and 20";
+
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - audits, 2) << "one entry per changed role";
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(4, bank_);
+  EndUpdate();
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - audits, 2) << "an unchanged account writes nothing";
+
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, 0);
+  EXPECT_EQ(DescribeLinkedRoles(block, bank_, 200),
+            std::string(GetLinkedAccountName(1).c_str()) + GetIndString(2011, 25).c_str() + " " +
+                GetLinkedAccountName(4).c_str());
+  EXPECT_EQ(FindSignedLinkedRole(block, bank_), 1);
+
+  // Role 9 may not be cleared while an open sale has an amount.
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sale = 0;
+  NewRecord(kRecordTypeDocument, 22, &sale);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, 196);
+  PutField<std::int16_t>(r, document::kStatus, 1);
+  PutField<double>(r, 32, 25.0);
+  MarkRecordChanged(kRecordTypeDocument * 525, sale);
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EXPECT_EQ(LinkedAccounts_SetAccount(&block, 9, 0), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  EndUpdate();
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Small helpers of the transaction windows over a company file: the default
 // bank account of a currency, whether a line belongs to an order, and the
 // activity slips linked to a line; the yearly record of an item and the
-// source kinds that count.
+// source kinds that count; the texts of a card and of the company.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/document_numbers.h"
 #include "objects/posting_fixture.h"
 #include "data/company_record.h"
 #include "data/record_navigation.h"
@@ -142,6 +144,25 @@ TEST_F(TransactionHelpersTest, YearRecordsAndSourceKinds) {
     EXPECT_EQ(SourceKindIsNot98_113_232(232), available);
   }
   PayrollAvailable = payroll;
+}
+
+TEST_F(TransactionHelpersTest, TextsOfACardAndOfTheCompany) {
+  const std::int32_t card = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t*) {});
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  PutField<std::int32_t>(r, 160, SetType2Text(3, kRecordTypeCard, card, 0, "Net 30"));
+  MarkRecordChanged(kRecordTypeCard * 525, card);
+  ReleaseRecord(kRecordTypeCard, card);
+  const std::int32_t company = GetCompanyInfoRecord();
+  r = UseRecord(kRecordTypeSystem, company);
+  PutField<std::int32_t>(r, 60, SetType2Text(1, kRecordTypeSystem, company, 0, "Acme Ltd"));
+  MarkRecordChanged(kRecordTypeSystem * 525, company);
+  ReleaseRecord(kRecordTypeSystem, company);
+  EndUpdate();
+  EXPECT_EQ(Card_GetText(card, 3), "Net 30");
+  EXPECT_EQ(Card_GetText(card, 2), "");
+  EXPECT_EQ(Card_GetText(0, 3), "");
+  EXPECT_EQ(Company_GetText(1), "Acme Ltd");
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// Payroll history records and their posting; see payroll_history.h.
+#include "objects/payroll_history.h"
+
+#include "core/dates.h"
+#include "core/rounding.h"
+#include "data/keys.h"
+#include "data/notifications.h"
+#include "data/packed_parameters.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int32_t kSourcePayLiabilitiesKind = 232;
+constexpr std::uint32_t kModeShift = 10;
+
+std::uint32_t CategoryModeBits(std::int32_t categoryId) {
+  std::uint32_t mode = 0;
+  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, categoryId, payroll_category::kSize)) {
+    mode = (GetField<std::uint32_t>(r, payroll_category::kFlags) >> kModeShift) & 7;
+    ReleaseRecord(kRecordTypePayrollCategory, categoryId);
+  }
+  return mode;
+}
+
+void TellHistoryLists(std::int32_t employeeId) {
+  for (std::int16_t list : {63, 69, 88}) {
+    void* block = nullptr;
+    AppendPackedParameter(&block, 1214, kRelationEqual, &employeeId);
+    NotifyListUpdate(list, block, false);
+  }
+}
+
+std::int32_t CreatePayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypePayrollHistory, 0, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+  if (r == nullptr) r = UseRecordOrFail(kRecordTypePayrollHistory, id);
+  PutField<std::int32_t>(r, payroll_history::kCategory, categoryId);
+  PutField<std::int32_t>(r, payroll_history::kEmployee, employeeId);
+  PutField<std::int16_t>(r, payroll_history::kSelector, selector);
+  MarkRecordChanged(payroll_history::kFieldWhole, id);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  TellHistoryLists(employeeId);
+  return id;
+}
+
+bool IsPayrollHistoryRecordEmpty(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+  if (r == nullptr) return false;
+  bool empty = true;
+  for (int offset = payroll_history::kAmount; empty && offset < payroll_history::kSize; offset += 8) {
+    empty = GetField<double>(r, offset) == 0;
+  }
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  return empty;
+}
+
+void DeletePayrollHistoryRecord(std::int32_t id, std::int32_t employeeId) {
+  DeleteRecord(kRecordTypePayrollHistory, id);
+  TellHistoryLists(employeeId);
+}
+
+// The companion selector kept beside selector 0 and 2 of taxes and of
+// employer expenses in modes 0 to 3; -1 for none.
+std::int16_t CompanionSelector(std::int32_t categoryId, std::int16_t selector) {
+  std::int16_t type = PayrollCategory_GetTypeCode(categoryId);
+  bool kept = type == payroll_category::kTaxes ||
+              (type == payroll_category::kExpenses && CategoryModeBits(categoryId) <= 3);
+  if (!kept) return -1;
+  return selector == 0 ? 2 : selector == 2 ? 0 : -1;
+}
+
+std::int32_t FindOrCreate(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
+  std::int32_t id = FindPayrollHistoryRecord(employeeId, categoryId, selector);
+  return id != 0 ? id : CreatePayrollHistoryRecord(employeeId, categoryId, selector);
+}
+
+void AddToMonth(std::int32_t id, std::int16_t selector, double amount, std::int32_t month) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+  if (r == nullptr) return;
+  const int decimals = selector == 1 ? 3 : 2;
+  const int offset = payroll_history::kMonthly + 8 * month;
+  PutField<double>(r, offset, RoundToDecimals(decimals, GetField<double>(r, offset) + amount));
+  MarkRecordChanged(payroll_history::kFieldMonthlyBase + month, id);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+}
+
+}  // namespace
+
+std::int16_t PayrollCategory_GetTypeCode(std::int32_t categoryId) {
+  if (categoryId < 0) categoryId = -categoryId;
+  if (categoryId == 0 || categoryId == 2147483646 || categoryId == 2147483645) return 0;
+  std::int16_t type = 0;
+  if (const std::uint8_t* r = UseRecord(kRecordTypePayrollCategory, categoryId)) {
+    type = GetField<std::int16_t>(r, payroll_category::kTypeCode);
+    ReleaseRecord(kRecordTypePayrollCategory, categoryId);
+  }
+  return type;
+}
+
+std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
+  if (PayrollCategory_GetTypeCode(categoryId) == payroll_category::kAccruals) selector = 1;
+  std::uint8_t prefix[10];
+  PutField<std::int32_t>(prefix, 0, categoryId);
+  PutField<std::int32_t>(prefix, 4, employeeId);
+  PutField<std::int16_t>(prefix, 8, selector);
+  return FindRecordId(kRecordTypePayrollHistory, payroll_history::kIndexCategoryEmployee, prefix, 10, kRelationEqual);
+}
+
+void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
+                         std::int32_t month) {
+  std::int32_t id = FindOrCreate(employeeId, categoryId, selector);
+  std::int16_t companionSelector = CompanionSelector(categoryId, selector);
+  std::int32_t companion = companionSelector >= 0 ? FindOrCreate(employeeId, categoryId, companionSelector) : 0;
+  if (month < 0 || month > 11) return;
+  AddToMonth(id, selector, amount, month);
+  bool empty = IsPayrollHistoryRecordEmpty(id) && (companion == 0 || IsPayrollHistoryRecordEmpty(companion));
+  if (!empty) return;
+  DeletePayrollHistoryRecord(id, employeeId);
+  if (companion != 0) DeletePayrollHistoryRecord(companion, employeeId);
+}
+
+void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
+                              std::int32_t month) {
+  std::int16_t type = PayrollCategory_GetTypeCode(categoryId);
+  amount = RoundToDecimals(type == payroll_category::kAccruals ? 3 : 2, amount);
+  hours = RoundToDecimals(3, hours);
+  if (type == 0 || (amount == 0 && hours == 0)) return;
+  if (UseRecord(kRecordTypeCard, employeeId) == nullptr) return;
+  ReleaseRecord(kRecordTypeCard, employeeId);
+  AddToPayrollHistory(employeeId, categoryId, type == payroll_category::kAccruals ? 1 : 0, amount, month);
+  if (hours != 0) AddToPayrollHistory(employeeId, categoryId, 1, hours, month);
+}
+
+namespace {
+
+// Posts a line's amount and hours with a sign; list update 41 follows.
+void PayrollLine(std::int32_t lineId, double sign, bool apply) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return;
+  const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+  const std::int32_t employee = GetField<std::int32_t>(r, journal::kCard);
+  const std::int32_t secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
+  const double amount = GetField<double>(r, journal::kAmount);
+  const double quantity = GetField<double>(r, journal::kQuantity);
+  const bool flagI = (journal::Flags(r) & journal::kFlagI) != 0;
+  const DayNumber date = GetField<DayNumber>(r, journal::kDate);
+  std::int64_t yearIndex = GetField<std::int16_t>(r, journal::kYearIndex);
+  std::int64_t period = GetField<std::int16_t>(r, journal::kPeriod);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  if (category == 0 || secondKind == kSourcePayLiabilitiesKind) return;
+  if (apply && IsDateInCurrentPayrollYear(date)) {
+    DateRec rec;
+    DayNumberToDateRec(date, &rec);
+    const std::int32_t month = rec.month - 1;
+    const std::int16_t type = PayrollCategory_GetTypeCode(category);
+    if (!flagI) {
+      PostPayrollHistoryAmount(employee, category, sign * amount, sign * quantity, month);
+    } else if (type == payroll_category::kDeductions || type == payroll_category::kTaxes) {
+      PostPayrollHistoryAmount(employee, category, -sign * amount, 0, month);
+    }
+  }
+  void* block = nullptr;
+  std::int64_t kind = 7;
+  std::int64_t id = category;
+  AppendPackedParameter(&block, 625, kRelationEqual, &kind);
+  AppendPackedParameter(&block, 1271, kRelationEqual, &id);
+  AppendPackedParameter(&block, 2405, kRelationEqual, &yearIndex);
+  AppendPackedParameter(&block, 2406, kRelationEqual, &period);
+  NotifyListUpdate(41, block, false);
+}
+
+}  // namespace
+
+void JournalLine_PostPayrollHistory(std::int32_t lineId) { PayrollLine(lineId, 1, true); }
+
+void JournalLine_ReversePayrollHistory(bool apply, std::int32_t lineId) { PayrollLine(lineId, -1, apply); }

@@ -1,0 +1,54 @@
+// Payroll history: per employee, payroll category and selector (0 amounts,
+// 1 hours, 2 the companion amounts of taxes and employer expenses) a record
+// of type 26 holding the opening amount and the twelve monthly amounts of
+// the payroll year. Posting a paycheck line adds its amount and hours to
+// the month of the employee's records for the line's category; reversal
+// takes them out again, and a record that comes back to nothing is removed.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kRecordTypePayrollCategory = 24;
+constexpr std::int16_t kRecordTypePayrollHistory = 26;
+
+// Payroll category record (type 24).
+namespace payroll_category {
+constexpr int kTypeCode = 12;
+constexpr int kFlags = 16;
+constexpr int kSize = 20;
+constexpr std::int16_t kWages = 38;
+constexpr std::int16_t kDeductions = 39;
+constexpr std::int16_t kTaxes = 40;
+constexpr std::int16_t kExpenses = 41;
+constexpr std::int16_t kAccruals = 50;
+constexpr std::int16_t kContributions = 205;
+}  // namespace payroll_category
+
+// Payroll history record (type 26).
+namespace payroll_history {
+constexpr int kCategory = 16;
+constexpr int kEmployee = 20;
+constexpr int kSelector = 28;
+constexpr int kAmount = 48;
+constexpr int kOpening = 56;
+constexpr int kMonthly = 160;  // twelve doubles, the first month of the payroll year first
+constexpr int kSize = 256;
+constexpr std::int32_t kFieldWhole = 13650;
+constexpr std::int32_t kFieldMonthlyBase = 13654;  // + month index
+constexpr std::int16_t kIndexCategoryEmployee = 2;
+}  // namespace payroll_history
+
+std::int16_t PayrollCategory_GetTypeCode(std::int32_t categoryId);
+// The history record of an employee, category and selector; 0 when none.
+std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector);
+// Adds one amount to one month (0 to 11) of an employee's history record
+// (and keeps its companion); records that come back to nothing go.
+void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
+                         std::int32_t month);
+// Posts one paycheck amount and its hours of an employee and category.
+void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
+                              std::int32_t month);
+
+// The payroll history updater of a journal line and its reverse form.
+void JournalLine_PostPayrollHistory(std::int32_t lineId);
+void JournalLine_ReversePayrollHistory(bool apply, std::int32_t lineId);

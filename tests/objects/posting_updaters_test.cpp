@@ -1,0 +1,415 @@
+// The history updaters of posting on a company file: job-and-account
+// amounts of allocations, an item's inventory history and location stock,
+// a card's paid-document counters, reported vendor payments and contact-log
+// entries. Each is posted, read back, reversed and read back again. Also
+// the tax audit entries of a changed and of a new transaction.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/number_format.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/tax_summary.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
+#include "objects/item_history.h"
+#include "objects/job_accounts.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
+#include "objects/posted_snapshot.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "shell/audit_log.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int16_t kKindJob = 20;
+constexpr std::int16_t kKindItemRecord = 8;
+constexpr std::int16_t kKindSale = 22;
+constexpr std::int16_t kSourceAdjustment = 35;
+constexpr std::int16_t kPrefContactsOfClass3 = 729;
+constexpr std::int16_t kSetupPayrollInUse = 792;
+
+// One line to post: account, signed amount (credits negative), and what
+// else it names.
+struct Line {
+  std::int32_t account;
+  double amount;
+  std::function<void(TransactionLine&)> more = nullptr;
+};
+
+class PostingUpdaters : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    objectstest::ObjectsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    bank_ = Account(0);
+    income_ = Account(3);
+    earnings_ = Account(2);
+    SetCompanyLinkedAccount(0, earnings_);
+    EndUpdate();
+  }
+
+  template <typename Fill>
+  std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, Fill fill) {
+    std::int32_t id = 0;
+    NewRecord(type, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(type, id, size);
+    fill(r);
+    MarkRecordChanged(type * 525, id);
+    ReleaseRecord(type, id);
+    return id;
+  }
+
+  std::int32_t Account(std::int16_t classification) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [classification](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kClassification, classification);
+      PutField<std::int16_t>(r, account::kDetail, 1);
+    });
+  }
+
+  // Posts the lines as one transaction in an update of its own.
+  std::int32_t Post(DayNumber date, const std::vector<Line>& spec, std::int32_t journalClass = 0,
+                    std::int32_t kind = 19) {
+    TransactionHeader* header = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = date;
+    header->journalClass = journalClass;
+    header->sourceKind = kind;
+    header->secondKind = kind;
+    TransactionLine* lines = nullptr;
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+      Lines_Insert(&lines, static_cast<std::int32_t>(i));
+      TransactionLine& line = lines[i];
+      line.account = spec[i].account;
+      (spec[i].amount >= 0 ? line.debit : line.credit) = spec[i].amount >= 0 ? spec[i].amount : -spec[i].amount;
+      if (spec[i].more) spec[i].more(line);
+    }
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+    EndUpdate();
+    FreeTransaction(&header, &lines);
+    return first;
+  }
+
+  static void Unpost(std::int32_t first) {
+    ASSERT_TRUE(BeginUpdate());
+    UnpostTransaction(true, false, first);
+    EndUpdate();
+  }
+
+  template <typename T>
+  static T Read(std::int16_t type, std::int32_t id, int offset) {
+    const std::uint8_t* r = UseRecord(type, id);
+    if (r == nullptr) return T{};
+    T value = GetRecordSize(r) >= offset + static_cast<int>(sizeof(T)) ? GetField<T>(r, offset) : T{};
+    ReleaseRecord(type, id);
+    return value;
+  }
+
+  static AllocationEntry* Allocation(std::int32_t target, double credit) {
+    AllocationEntry* block = nullptr;
+    NewZeroedBlock(&block, sizeof(AllocationEntry));
+    block->target = target;
+    block->credit = credit;
+    return block;
+  }
+
+  std::int32_t bank_ = 0;
+  std::int32_t income_ = 0;
+  std::int32_t earnings_ = 0;
+};
+
+// The double of a job-and-account record for a period of the current
+// fiscal year, and its total.
+double JobAccountAmount(std::int32_t job, std::int32_t account, std::int32_t period) {
+  std::int32_t id = JobAccount_Find(job, account, false);
+  if (id == 0) return 0;
+  const std::uint8_t* r = UseRecord(kRecordTypeJobAccount, id);
+  double value = GetField<double>(r, job_account::kEarlierYears + 8 * (13 + period));
+  EXPECT_EQ(GetField<double>(r, job_account::kTotal), value);
+  ReleaseRecord(kRecordTypeJobAccount, id);
+  return value;
+}
+
+TEST_F(PostingUpdaters, AllocationsPostToJobAccountRecordsThatGoWhenReversed) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = Make(kRecordTypeJob, kKindJob, job::kSize, [](std::uint8_t*) {});
+  std::int32_t category = Make(kRecordTypeJob, kKindCategory, job::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  std::int32_t first = Post(DayNumberOf(2025, 3, 10), {{bank_, 100.0}, {income_, -100.0, [&](TransactionLine& l) {
+                                                           l.jobAllocations = Allocation(job, 100.0);
+                                                           l.categoryAllocations = Allocation(category, 100.0);
+                                                         }}});
+  EXPECT_EQ(JobAccountAmount(job, income_, 3), -100.0);
+  EXPECT_EQ(JobAccountAmount(category, income_, 3), -100.0);
+  EXPECT_EQ(JobAccountAmount(category, earnings_, 3), -100.0) << "a category on income also posts to earnings";
+  EXPECT_EQ(JobAccount_Find(job, earnings_, false), 0);
+  const std::int32_t categoryRecord = JobAccount_Find(category, income_, false);
+  const std::uint8_t* r = UseRecord(kRecordTypeJobAccount, categoryRecord);
+  EXPECT_EQ(RecordImageKind(r), kKindCategoryAccount);
+  ReleaseRecord(kRecordTypeJobAccount, categoryRecord);
+  EXPECT_EQ(Read<double>(kRecordTypeJob, job, job::kBlockBase[0] + 8 * 16), -100.0) << "the job's income block";
+
+  Unpost(first);
+  EXPECT_EQ(GetRecordCount(kRecordTypeJobAccount), 0) << "emptied records are removed";
+  EXPECT_EQ(Read<double>(kRecordTypeJob, job, job::kBlockBase[0] + 8 * 16), 0.0);
+}
+
+TEST_F(PostingUpdaters, ItemMovementsKeepHistoryByYearAndStockByLocation) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize,
+                           [](std::uint8_t* r) { PutField<std::int16_t>(r, item::kInventoried, 1); });
+  EndUpdate();
+  constexpr std::int32_t kLocation = 7;
+  auto movement = [&](DayNumber date, double amount, double quantity) {
+    return Post(date, {{bank_, amount, [&](TransactionLine& l) {
+                          l.item = item;
+                          l.quantity = quantity;
+                          l.location = kLocation;
+                        }},
+                       {income_, -amount}},
+                0, kSourceAdjustment);
+  };
+  auto history = [&](std::int16_t year, int offset) {
+    std::int32_t id = Type6Record_FindOrCreate(kHistoryInventory, item, year);
+    return Read<double>(kRecordTypeHistory, id, offset);
+  };
+  std::int32_t early = movement(DayNumberOf(2023, 5, 4), 30.0, 3.0);
+  std::int32_t current = movement(DayNumberOf(2025, 3, 10), 100.0, 4.0);
+  EXPECT_EQ(Read<double>(kRecordTypeItem, item, item::kOnHand), 7.0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeHistory), 3) << "2024 is made between 2023 and 2025";
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(history(2023, item_history::kUnits + 8 * 4), 3.0);
+  EXPECT_EQ(history(2024, item_history::kOpeningQuantity), 3.0);
+  EXPECT_EQ(history(2025, item_history::kOpeningValue), 30.0);
+  EXPECT_EQ(history(2025, item_history::kUnits + 8 * 2), 4.0);
+  EXPECT_EQ(history(2025, item_history::kAmounts + 8 * 2), 100.0);
+  EndUpdate();
+  std::int32_t stock = FindItemLocationRecord(item, kLocation);
+  EXPECT_EQ(Read<double>(kRecordTypeItemLocation, stock, item_location::kOnHand), 7.0);
+
+  Unpost(early);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(history(2023, item_history::kUnits + 8 * 4), 0.0);
+  EXPECT_EQ(history(2025, item_history::kOpeningQuantity), 0.0) << "later years open with the change";
+  EXPECT_EQ(history(2025, item_history::kOpeningValue), 0.0);
+  EndUpdate();
+  EXPECT_EQ(Read<double>(kRecordTypeItemLocation, stock, item_location::kOnHand), 4.0);
+  Unpost(current);
+  EXPECT_EQ(GetRecordCount(kRecordTypeItemLocation), 0) << "an emptied location record is removed";
+  EXPECT_EQ(Read<double>(kRecordTypeItem, item, item::kOnHand), 0.0);
+}
+
+TEST_F(PostingUpdaters, CardsCountPaidDocumentsReportVendorPaymentsAndLogContacts) {
+  SetFlag(kPrefContactsOfClass3, 1);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(kSetupPayrollInUse, 1);
+  std::int32_t customer = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t*) {});
+  std::int32_t vendor = Make(kRecordTypeCard, kKindVendorCard, card::kSize,
+                             [](std::uint8_t* r) { PutField<std::int16_t>(r, card::kReporting, 1); });
+  std::int32_t sale = Make(kRecordTypeDocument, kKindSale, 176, [customer](std::uint8_t* r) {
+    PutField<std::int32_t>(r, document::kCard, customer);
+    PutField<DayNumber>(r, document::kDate, DayNumberOf(2025, 3, 1));
+    PutField<std::int16_t>(r, document::kStatus, 2);
+    PutField<double>(r, document::kAmountDue, 100.0);
+  });
+  EndUpdate();
+  const bool payroll = PayrollAvailable;
+  PayrollAvailable = true;
+
+  // A customer payment that settles the sale twelve days after it.
+  std::int32_t payment = Post(DayNumberOf(2025, 3, 13), {{bank_, 100.0}, {income_, -100.0, [&](TransactionLine& l) {
+                                                             l.card = customer;
+                                                             l.document = sale;
+                                                             l.documentBalanceIndex = 1;
+                                                           }}},
+                              4);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeDocument, sale, document::kStatus), 4);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeCard, customer, card::kPaidCount), 1);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeCard, customer, card::kPaidDays), 12);
+  // A vendor payment of the payroll year, reported on the vendor's card,
+  // with its contact-log entry.
+  std::int32_t paid = Post(DayNumberOf(GetCurrentPayrollYear(), 2, 3), {{bank_, -40.0}, {income_, 40.0, [&](TransactionLine& l) {
+                                                                 l.card = vendor;
+                                                                 l.cardBalanceKind = 1;
+                                                               }}},
+                           3);
+  EXPECT_EQ(Read<double>(kRecordTypeCard, vendor, card::kReportedTotal), 40.0);
+  EXPECT_EQ(Read<double>(kRecordTypeCard, vendor, card::kBalanceBase + 8), 40.0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 1) << "only class 3 entries are switched on";
+  const std::int32_t entry = FirstRecordId(kRecordTypeContactLog, 1);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeContactLog, entry, contact_log::kCard), vendor);
+  EXPECT_EQ(Read<DayNumber>(kRecordTypeContactLog, entry, contact_log::kDate), DayNumberOf(GetCurrentPayrollYear(), 2, 3));
+  // The entries a recording window adds after posting.
+  const std::int32_t vendorLine = TransactionLineIds(paid)[1];
+  JournalLine_AddContactLogEntry(vendorLine, false, false);
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 1) << "a line without texts logs only with its amount";
+  ASSERT_TRUE(BeginUpdate());
+  JournalLine_AddContactLogEntry(vendorLine, false, true);
+  EndUpdate();
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 2);
+  std::int32_t noted = Post(DayNumberOf(2025, 2, 4), {{bank_, 7.0}, {income_, -7.0, [&](TransactionLine& l) {
+                                                         l.card = vendor;
+                                                         l.textFlag = 2;
+                                                       }}},
+                            4);
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 2) << "class 4 entries are switched off";
+  ASSERT_TRUE(BeginUpdate());
+  JournalLine_AddContactLogEntry(TransactionLineIds(noted)[1], true, false);
+  EndUpdate();
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 3) << "a line with transaction texts logs them";
+  Unpost(noted);
+
+  Unpost(payment);
+  Unpost(paid);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeDocument, sale, document::kStatus), 2);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeCard, customer, card::kPaidCount), 0);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeCard, customer, card::kPaidDays), 0);
+  EXPECT_EQ(Read<double>(kRecordTypeCard, vendor, card::kReportedTotal), 0.0);
+  PayrollAvailable = payroll;
+}
+
+// The amount of an employee's payroll history record in a month (0-based).
+double HistoryMonth(std::int32_t employee, std::int32_t category, std::int16_t selector, int month) {
+  std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+  if (id == 0) return 0;
+  const std::uint8_t* r = UseRecord(kRecordTypePayrollHistory, id);
+  double value = GetField<double>(r, payroll_history::kMonthly + 8 * month);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  return value;
+}
+
+TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  auto category = [&](std::int16_t type) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kSize, [](std::uint8_t*) {});
+  };
+  std::int32_t wage = category(payroll_category::kWages);
+  std::int32_t tax = category(payroll_category::kTaxes);
+  SetCurrentPayrollYear(2025);
+  EndUpdate();
+  const std::int16_t year = 2025;
+  auto payLine = [&](std::int32_t c, double hours, bool flagI) {
+    return [=](TransactionLine& l) {
+      l.card = employee;
+      l.payrollCategory = c;
+      l.quantity = hours;
+      l.flagI = flagI ? 1 : 0;
+    };
+  };
+  std::int32_t paid = Post(DayNumberOf(year, 3, 14), {{income_, 800.0, payLine(wage, 40.0, false)},
+                                                      {income_, 50.0, payLine(tax, 0, false)},
+                                                      {bank_, -850.0}});
+  EXPECT_EQ(HistoryMonth(employee, wage, 0, 2), 800.0);
+  EXPECT_EQ(HistoryMonth(employee, wage, 1, 2), 40.0) << "the hours";
+  EXPECT_EQ(HistoryMonth(employee, tax, 0, 2), 50.0);
+  EXPECT_NE(FindPayrollHistoryRecord(employee, tax, 2), 0) << "a tax keeps its companion record";
+  std::int32_t withheld = Post(DayNumberOf(year, 3, 20), {{income_, 12.0, payLine(tax, 0, true)}, {bank_, -12.0}});
+  EXPECT_EQ(HistoryMonth(employee, tax, 0, 2), 38.0) << "a flag I line of a tax posts the negated amount";
+  std::int32_t lastYear = Post(DayNumberOf(year - 1, 3, 14), {{income_, 5.0, payLine(wage, 0, false)}, {bank_, -5.0}});
+  EXPECT_EQ(HistoryMonth(employee, wage, 0, 2), 800.0) << "only the current payroll year";
+
+  Unpost(withheld);
+  Unpost(paid);
+  Unpost(lastYear);
+  EXPECT_EQ(GetRecordCount(kRecordTypePayrollHistory), 0) << "emptied records and companions are removed";
+}
+
+TEST_F(PostingUpdaters, AJournalLineOpensTheWindowThatRecordedIt) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sale = Make(kRecordTypeDocument, kKindSale, 176, [](std::uint8_t*) {});
+  EndUpdate();
+  std::int32_t spend = Post(DayNumberOf(2025, 4, 2), {{bank_, -5.0}, {income_, 5.0}}, 3, 22);
+  std::int32_t sold = Post(DayNumberOf(2025, 4, 2), {{bank_, 5.0}, {income_, -5.0, [sale](TransactionLine& l) {
+                                                                          l.document = sale;
+                                                                        }}},
+                           0, 26);
+  ClearAppEventQueues();
+  OpenTransactionFromJournalLine(TransactionLineIds(spend)[1]);
+  OpenTransactionFromJournalLine(TransactionLineIds(sold)[1]);
+  ASSERT_EQ(CountAppEvents(13), 2);
+  EXPECT_EQ(GetAppEvent(13, 0).first, 22);
+  EXPECT_EQ(GetAppEvent(13, 0).second, spend) << "other windows open on line 0";
+  EXPECT_EQ(GetAppEvent(13, 1).first, 26);
+  EXPECT_EQ(GetAppEvent(13, 1).second, sale) << "sales open on their document";
+}
+
+// Stores a transaction's tax summary: one code with its tax.
+void StoreTaxSummary(std::int32_t first, std::int32_t taxCode, double tax) {
+  TaxLineEntry entry{};
+  const std::int32_t one = 1;
+  std::memcpy(entry.bytes + kTaxEntryCode, &taxCode, 4);
+  std::memcpy(entry.bytes + 76, &one, 4);
+  std::memcpy(entry.bytes + kTaxEntryTax, &tax, 8);
+  TaxSummaryArray entries{entry.bytes, 1};
+  RebuildAmountHistory(kRecordTypeJournal, first, &entries, nullptr);
+}
+
+std::vector<std::string> AuditTexts() {
+  std::vector<std::string> texts;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+    std::int32_t textId = GetField<std::int32_t>(r, kAuditTextRecordOffset);
+    ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    texts.push_back(GetType39Text(1, textId).c_str());
+  }
+  return texts;
+}
+
+TEST_F(PostingUpdaters, TaxAuditEntriesOfAChangedAndOfANewTransaction) {
+  SetFlag(kPrefAuditTrail, 1);
+  constexpr std::int16_t kSpendMoney = 22;
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "GST", 4); });
+  std::int32_t fre = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "FRE", 4); });
+  std::uint8_t* account = UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize);
+  PutField<std::int32_t>(account, 556, gst);
+  MarkRecordChanged(kRecordTypeAccount * 525, income_);
+  ReleaseRecord(kRecordTypeAccount, income_);
+  EndUpdate();
+  auto spend = [&](std::int32_t code) {
+    return Post(DayNumberOf(2025, 4, 2), {{bank_, -110.0}, {income_, 110.0, [code](TransactionLine& l) { l.taxCode = code; }}},
+                3, kSpendMoney);
+  };
+
+  // A new transaction whose line's code is not its account's.
+  PostedTransaction fresh;
+  std::int32_t first = spend(fre);
+  ASSERT_TRUE(BeginUpdate());
+  fresh.Rebind(first);
+  fresh.WriteAuditEntries();
+  EndUpdate();
+  EXPECT_EQ(AuditTexts(), std::vector<std::string>{FormatAuditText(23, "", "", "", nullptr).c_str()});
+
+  // The tax of a recorded transaction changes from 10.00 to 12.50.
+  ASSERT_TRUE(BeginUpdate());
+  StoreTaxSummary(first, gst, 10.0);
+  EndUpdate();
+  PostedTransaction snapshot;
+  snapshot.Load(first);
+  Unpost(first);
+  std::int32_t again = spend(gst);
+  ASSERT_TRUE(BeginUpdate());
+  StoreTaxSummary(again, gst, 12.5);
+  snapshot.Rebind(again);
+  snapshot.WriteAuditEntries();
+  EndUpdate();
+  std::vector<std::string> texts = AuditTexts();
+  ASSERT_GE(texts.size(), 2u);
+  const std::string old = FormatValueByFormat(-10.0, 0, 0).c_str();
+  const std::string now = FormatValueByFormat(-12.5, 0, 0).c_str();
+  EXPECT_EQ(texts[1], FormatAuditText(19, old.c_str(), now.c_str(), "GST", nullptr).c_str()) << "class 3 negates";
+}
+
+}  // namespace
