@@ -536,7 +536,7 @@ std::int32_t TypeAheadLookup::Resolve(const sys::CString& currentText, std::int3
     count = 1;
   }
   if (count != 1) {
-    ShowListInstead();
+    ShowLookupListInstead();
     return currentId;
   }
   FinishLookup();

@@ -135,7 +135,7 @@ void PaymentTextPopup::TakeEditLine() {
 
 std::int32_t PaymentTextPopup::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (HandleCommonWindowButton(id) != 0) return 1;
+  if (HandleCommonWindowButton(control) != 0) return 1;
   if (id != kClearAndCloseControl) return 0;
   valueText_.Empty();
   closing_ = true;  // the emptied text is what goes back, not the edit line
@@ -199,7 +199,7 @@ std::int32_t PaymentNotice::OnFieldHit(std::int32_t fieldIndex) {
 
 std::int32_t PaymentNotice::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (HandleCommonWindowButton(id) != 0) return 1;
+  if (HandleCommonWindowButton(control) != 0) return 1;
   if (id != kOkButtonId) return WindowController::OnItemHit(control);
   if (PaymentDetailsShared.sourceKind == kSaleKind && AskFollowUp()) {
     PostRegistryCommand(kReceivePaymentsKind, PaymentDetailsShared.customerId);

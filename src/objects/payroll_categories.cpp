@@ -40,7 +40,7 @@ bool IsHoursPayrollCategory(std::int32_t category) {
   const auto code = GetField<std::int16_t>(r, payroll_category::kTypeCode);
   const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
   ReleaseRecord(kRecordTypePayrollCategory, id);
-  if (code == kPayrollTypeAccrual) return true;
-  return code == kPayrollTypeWages && (flags & payroll_category::kSalaryBit) == 0 &&
+  if (code == payroll_category::kAccruals) return true;
+  return code == payroll_category::kWages && (flags & payroll_category::kSalaryBit) == 0 &&
          (flags & payroll_category::kHourlyBit) != 0;
 }

@@ -11,16 +11,22 @@
 #include "sys/cstring.h"
 
 constexpr std::int16_t kRecordTypePayrollCategory = 24;
-constexpr std::int16_t kPayrollTypeWages = 38;
-constexpr std::int16_t kPayrollTypeAccrual = 50;
 
 namespace payroll_category {
 constexpr int kTypeCode = 12;
 constexpr int kFlags = 16;
 constexpr int kName = 32;
 constexpr int kNameLength = 32;
+constexpr int kSize = kName + kNameLength;
 constexpr std::uint32_t kSalaryBit = 1u << 0;
 constexpr std::uint32_t kHourlyBit = 1u << 1;
+// Type codes.
+constexpr std::int16_t kWages = 38;
+constexpr std::int16_t kDeductions = 39;
+constexpr std::int16_t kTaxes = 40;
+constexpr std::int16_t kExpenses = 41;
+constexpr std::int16_t kAccruals = 50;
+constexpr std::int16_t kContributions = 205;
 }  // namespace payroll_category
 
 // Empty when the category cannot be used.

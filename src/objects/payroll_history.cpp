@@ -90,17 +90,6 @@ void AddToMonth(std::int32_t id, std::int16_t selector, double amount, std::int3
 
 }  // namespace
 
-std::int16_t PayrollCategory_GetTypeCode(std::int32_t categoryId) {
-  if (categoryId < 0) categoryId = -categoryId;
-  if (categoryId == 0 || categoryId == 2147483646 || categoryId == 2147483645) return 0;
-  std::int16_t type = 0;
-  if (const std::uint8_t* r = UseRecord(kRecordTypePayrollCategory, categoryId)) {
-    type = GetField<std::int16_t>(r, payroll_category::kTypeCode);
-    ReleaseRecord(kRecordTypePayrollCategory, categoryId);
-  }
-  return type;
-}
-
 std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
   if (PayrollCategory_GetTypeCode(categoryId) == payroll_category::kAccruals) selector = 1;
   std::uint8_t prefix[10];

@@ -8,21 +8,9 @@
 
 #include <cstdint>
 
-constexpr std::int16_t kRecordTypePayrollCategory = 24;
-constexpr std::int16_t kRecordTypePayrollHistory = 26;
+#include "objects/payroll_categories.h"
 
-// Payroll category record (type 24).
-namespace payroll_category {
-constexpr int kTypeCode = 12;
-constexpr int kFlags = 16;
-constexpr int kSize = 20;
-constexpr std::int16_t kWages = 38;
-constexpr std::int16_t kDeductions = 39;
-constexpr std::int16_t kTaxes = 40;
-constexpr std::int16_t kExpenses = 41;
-constexpr std::int16_t kAccruals = 50;
-constexpr std::int16_t kContributions = 205;
-}  // namespace payroll_category
+constexpr std::int16_t kRecordTypePayrollHistory = 26;
 
 // Payroll history record (type 26).
 namespace payroll_history {
@@ -38,7 +26,6 @@ constexpr std::int32_t kFieldMonthlyBase = 13654;  // + month index
 constexpr std::int16_t kIndexCategoryEmployee = 2;
 }  // namespace payroll_history
 
-std::int16_t PayrollCategory_GetTypeCode(std::int32_t categoryId);
 // The history record of an employee, category and selector; 0 when none.
 std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector);
 // Adds one amount to one month (0 to 11) of an employee's history record

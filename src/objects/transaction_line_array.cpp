@@ -218,7 +218,7 @@ std::int32_t TxnLines_FindLineWithoutJob(const TransactionLineArray* a, bool onl
 
 std::int32_t TxnLines_FindLineWithJobs(const TransactionLineArray* a, bool skipWages) {
   for (std::int32_t i = 1; i < a->count; ++i) {
-    if (skipWages && PayrollCategory_GetTypeCode(a->lines[i].payrollCategory) == kPayrollTypeWages) continue;
+    if (skipWages && PayrollCategory_GetTypeCode(a->lines[i].payrollCategory) == payroll_category::kWages) continue;
     if (AllocationCount(a->lines[i].jobAllocations) > 0) return i;
   }
   return -1;
@@ -460,7 +460,7 @@ std::int32_t TxnLines_AddToCategoryLine(TransactionLineArray* a, std::int32_t ca
 double TxnLines_SumLeadingWageHours(const TransactionLineArray* a) {
   double hours = 0;
   for (std::int32_t i = 1; i < a->count; ++i) {
-    if (PayrollCategory_GetTypeCode(a->lines[i].payrollCategory) != kPayrollTypeWages) break;
+    if (PayrollCategory_GetTypeCode(a->lines[i].payrollCategory) != payroll_category::kWages) break;
     hours += a->lines[i].quantity;
   }
   return hours;

@@ -55,7 +55,7 @@ win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
 void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }

@@ -349,7 +349,7 @@ TEST_F(LookupFieldsTest, PayrollCategoriesByNameAndDatesFromTheirList) {
   categories.clear();
   lines.clear();
   auto category = [&](const char* name) {
-    const std::int32_t id = Make(kRecordTypePayrollCategory, kPayrollTypeWages, 64, 0,
+    const std::int32_t id = Make(kRecordTypePayrollCategory, payroll_category::kWages, 64, 0,
                                  [&](std::uint8_t* r) { PutFieldText(r, payroll_category::kName, name, 32); });
     categories.push_back(id);
     return id;

@@ -49,9 +49,9 @@ class TransactionLineArrayTest : public objectstest::ObjectsTest {
 };
 
 TEST_F(TransactionLineArrayTest, HoursAndAmountsCrossZeroIntoTheNegativeFields) {
-  const std::int32_t hourly = Category(kPayrollTypeWages, payroll_category::kHourlyBit, "Hourly");
-  const std::int32_t salary = Category(kPayrollTypeWages, payroll_category::kSalaryBit, "Salary");
-  const std::int32_t accrual = Category(kPayrollTypeAccrual, 0, "Holiday");
+  const std::int32_t hourly = Category(payroll_category::kWages, payroll_category::kHourlyBit, "Hourly");
+  const std::int32_t salary = Category(payroll_category::kWages, payroll_category::kSalaryBit, "Salary");
+  const std::int32_t accrual = Category(payroll_category::kAccruals, 0, "Holiday");
   EXPECT_TRUE(IsHoursPayrollCategory(hourly));
   EXPECT_TRUE(IsHoursPayrollCategory(-accrual));  // a pay line's negated id
   EXPECT_FALSE(IsHoursPayrollCategory(salary));

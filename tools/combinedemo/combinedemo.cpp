@@ -220,7 +220,7 @@ bool MakeCompanyFile(const std::string& path) {
 void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
   } else {
     win::MSG msg;
     while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
-      if (HandleFieldKey(msg)) continue;
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
       ProcessAppEvents();
