@@ -79,7 +79,7 @@ class PostingUpdaters : public objectstest::ObjectsTest {
   }
 
   // Posts the lines as one transaction in an update of its own.
-  std::int32_t Post(DayNumber date, const std::vector<Line>& spec, std::int32_t journalClass = 0,
+  std::int32_t Post(DayNumber date, const std::vector<Line>& wanted, std::int32_t journalClass = 0,
                     std::int32_t kind = 19) {
     TransactionHeader* header = nullptr;
     NewZeroedBlock(&header, sizeof(TransactionHeader));
@@ -88,12 +88,12 @@ class PostingUpdaters : public objectstest::ObjectsTest {
     header->sourceKind = kind;
     header->secondKind = kind;
     TransactionLine* lines = nullptr;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
       Lines_Insert(&lines, static_cast<std::int32_t>(i));
       TransactionLine& line = lines[i];
-      line.account = spec[i].account;
-      (spec[i].amount >= 0 ? line.debit : line.credit) = spec[i].amount >= 0 ? spec[i].amount : -spec[i].amount;
-      if (spec[i].more) spec[i].more(line);
+      line.account = wanted[i].account;
+      (wanted[i].amount >= 0 ? line.debit : line.credit) = wanted[i].amount >= 0 ? wanted[i].amount : -wanted[i].amount;
+      if (wanted[i].more) wanted[i].more(line);
     }
     EXPECT_TRUE(BeginUpdate());
     std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
