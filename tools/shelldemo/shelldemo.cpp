@@ -92,7 +92,7 @@ std::int32_t MakeCompanyFile(const std::string& path) {
 void Pump() {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (window_test::PassKeyToWindowController(msg) || HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
   }
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   }
   win::MSG msg;
   while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
-    if (window_test::PassKeyToWindowController(msg) || HandleFieldKey(msg)) continue;
+    if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
     ProcessAppEvents();
