@@ -77,6 +77,12 @@ void FillRegion(gdi::HDC dc, gdi::HRGN region, gdi::COLORREF colour) {
   gdi::DeleteObject(brush);
 }
 
+// The command centre paints its own background once its kind draws itself;
+// until then it gets the window background like any other window.
+bool PaintsOwnBackground(std::int32_t kind) {
+  return kind == kCommandCentreKind && (ProcTable_Entry(2, kind) != nullptr || GetKindController(kind) != nullptr);
+}
+
 // The client area less the two field regions, in the window's background.
 void FillBackground(const AppWindowSlot& slot, gdi::HDC dc) {
   win::RECT client{};
@@ -173,7 +179,7 @@ void PaintAppWindow(std::int32_t n) {
     PaintPort port(hwnd, dc);
     const int savedState = SaveDCState(dc);
     const AppWindowSlot& slot = AppWindows[n];
-    if (slot.kind != kCommandCentreKind) FillBackground(slot, dc);
+    if (!PaintsOwnBackground(slot.kind)) FillBackground(slot, dc);
     FillRegion(dc, slot.frameRegion, win::GetSysColor(win::COLOR_WINDOW));
     FillRegion(dc, slot.fillRegion, kFilledFieldColour);
     FillFieldColours();

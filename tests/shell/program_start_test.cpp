@@ -213,6 +213,7 @@ struct Painted {
   int fieldTextInk = 0;   // dark pixels of the card's name in its field
   std::uint32_t fieldFrame = 0xFFFFFF;
   std::uint32_t background = 0;
+  std::uint32_t commandCentreBackground = 0;
 };
 Painted painted;
 
@@ -246,6 +247,13 @@ void PaintStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
         painted.fieldFrame = win::headless::GetWindowPixel(hwnd, win::POINT{field.left, (field.top + field.bottom) / 2});
         painted.background = win::headless::GetWindowPixel(hwnd, win::POINT{2, 2});
         win::SendMessage(hwnd, win::WM_CLOSE, 0, 0);
+      }
+      // The command centre, not drawing itself yet, shows the window colour.
+      const std::int32_t centre = FindWindowSlot(kCommandCentreKind);
+      if (centre >= 0) {
+        win::InvalidateRect(AppWindows[centre].hwnd, nullptr, 0);
+        win::UpdateWindow(AppWindows[centre].hwnd);
+        painted.commandCentreBackground = win::headless::GetWindowPixel(AppWindows[centre].hwnd, win::POINT{20, 20});
       }
       PressWith(win::VK_CONTROL, 'Q');
       break;
@@ -384,6 +392,7 @@ TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing)
   EXPECT_GT(painted.fieldTextInk, 10);
   EXPECT_EQ(painted.fieldFrame, 0x000000u);
   EXPECT_EQ(painted.background, 0xFFFFFFu);
+  EXPECT_EQ(painted.commandCentreBackground, 0xFFFFFFu);
   EXPECT_EQ(CountUsedRecords(), 0);
 }
 
