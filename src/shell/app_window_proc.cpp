@@ -13,6 +13,7 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "shell/window_painting.h"
 #include "windows/field_editing.h"
 #include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
@@ -54,15 +55,6 @@ void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) 
   }
 }
 
-void PaintContent(win::HWND hwnd) {
-  win::PAINTSTRUCT ps{};
-  win::HDC dc = win::BeginPaint(hwnd, &ps);
-  win::RECT r{};
-  win::GetClientRect(hwnd, &r);
-  gdi::FillRect(dc, &r, static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::WHITE_BRUSH)));
-  win::EndPaint(hwnd, &ps);
-}
-
 }  // namespace
 
 bool IgnoresCloseMessage(std::int32_t kind) {
@@ -94,7 +86,7 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
       }
       return 0;
     case win::WM_PAINT:
-      PaintContent(hwnd);
+      PaintAppWindow(index);
       return 0;
     case win::WM_COMMAND:
       if (lParam != 0) ControlCommand(index, wParam, lParam);

@@ -2,7 +2,10 @@
 #include "windows/field_state.h"
 
 #include "core/checked_calls.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/memory.h"
+#include "core/pictures.h"
 #include <algorithm>
 
 #include "win/painting.h"
@@ -13,12 +16,6 @@ namespace {
 
 bool IsFieldOfWindow(std::int32_t fieldIndex, std::int32_t windowIndex) {
   return IsOpenWindowIndex(windowIndex) && fieldIndex >= 0 && fieldIndex < AppWindows[windowIndex].fieldCount;
-}
-
-bool DrawnActive(const FieldEntry& field) {
-  if ((field.flags & kFieldFramed) == 0) return false;
-  bool clickableLike = (field.flags & kFieldClickable) != 0 || FieldType(field) == 3;
-  return (field.flags & kFieldEnabled) != 0 || !clickableLike;
 }
 
 // The item's painted area reaches beyond its rectangle by this much.
@@ -205,9 +202,9 @@ void RebuildFieldRegions() {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if (field.id > kListCellIdBase) break;
-    if (!DrawnActive(field) && (field.flags & kFieldFilled) == 0) continue;
+    if (!IsFieldDrawnActive(field) && (field.flags & kFieldFilled) == 0) continue;
     gdi::HRGN r = CreateRectRgnIndirectChecked(&field.rect);
-    if (DrawnActive(field)) CombineRgnChecked(frame, frame, r, gdi::RGN_OR);
+    if (IsFieldDrawnActive(field)) CombineRgnChecked(frame, frame, r, gdi::RGN_OR);
     if (field.flags & kFieldFilled) CombineRgnChecked(fill, fill, r, gdi::RGN_OR);
     gdi::DeleteObject(r);
   }
@@ -322,6 +319,41 @@ void ClearFieldPicture(std::int32_t fieldId, std::int32_t redraw) {
   if (index == -1) return;
   CurrentSlot()->fields[index].flags &= ~kFieldHasPicture;
   if (redraw != 0) InvalidateField(index, 0, CurrentWindow);
+}
+
+bool IsFieldDrawnActive(const FieldEntry& field) {
+  if ((field.flags & kFieldFramed) == 0) return false;
+  bool clickableLike = (field.flags & kFieldClickable) != 0 || FieldType(field) == 3;
+  return (field.flags & kFieldEnabled) != 0 || !clickableLike;
+}
+
+void FillFieldColours() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  gdi::COLORREF back = 0xFFFFFF;
+  GetPortBackColour(&back);
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHasColour) == 0) continue;
+    const gdi::COLORREF colour = ColourDrawing ? static_cast<gdi::COLORREF>(field.colour) : back;
+    SetPortBackColour(&colour);
+    EraseRect(&field.rect);
+  }
+  SetPortBackColour(&back);
+}
+
+void DrawFieldPictures() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  gdi::HDC dc = CurrentPortDC();
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHasPicture) == 0 || field.picture == 0) continue;
+    const int saved = dc != nullptr ? SaveDCState(dc) : 0;
+    if (dc != nullptr) IntersectClipRectWith(dc, &field.rect);
+    DrawPicture(0, field.picture, &field.rect, false);
+    if (dc != nullptr) RestoreDCState(dc, saved);
+  }
 }
 
 void AddWindowHotField(std::int32_t fieldId, std::int32_t windowIndex) {

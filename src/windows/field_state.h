@@ -42,6 +42,14 @@ void SetFieldColour(std::int32_t fieldId, std::uint32_t colour, std::int32_t red
 void ClearFieldColour(std::int32_t fieldId, std::int32_t redraw);
 void SetFieldPicture(std::int32_t fieldId, std::int16_t picture, std::int32_t redraw);
 void ClearFieldPicture(std::int32_t fieldId, std::int32_t redraw);
+struct FieldEntry;
+// Whether the field is framed and drawn active (it lies in frameRegion).
+bool IsFieldDrawnActive(const FieldEntry& field);
+// While the current window paints: erases every field that has a colour
+// with that colour as background (the port's background without colour
+// drawing), then draws each field's picture clipped to the field.
+void FillFieldColours();
+void DrawFieldPictures();
 
 void AddWindowHotField(std::int32_t fieldId, std::int32_t windowIndex);
 void ClearWindowHotFields(std::int32_t windowIndex);

@@ -6,7 +6,8 @@
 // File > Open closes the company file (the open dialog is cancelled),
 // Ctrl+Q exits with every record released, and a second start opens the
 // same file. The hidden run shows no
-// window and opens no company file.
+// window and opens no company file. A content window of the program paints
+// its labels, field frames and the kind's own drawing.
 #include "shell/program_entry.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,16 @@
 #include "core/port_text_style.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
 #include "scoped_env.h"
 #include "shell/about_window.h"
+#include "shell/card_email.h"
+#include "shell/email_window.h"
 #include "shell/sign_on_window.h"
+#include "sys/mail.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
 #include "temp_folder.h"
@@ -38,6 +46,7 @@
 #include "win/painting.h"
 #include "win/timers.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
 
@@ -183,6 +192,76 @@ void EscapeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
 }
 void StartEscapeScript() { win::SetTimer(nullptr, 0, 50, EscapeStep); }
 
+// A card with an e-mail address, for the e-mail window.
+std::int32_t MakeCard() {
+  if (!BeginUpdate()) return 0;
+  std::int32_t card = 0;
+  NewRecord(kRecordTypeCard, kKindCustomerCard, &card);
+  const std::int32_t address = SetType18Text(kAddressEmailItem, kRecordTypeCard, card, 0, "orders@harbour.example");
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  std::strcpy(reinterpret_cast<char*>(record) + card_text::kName, "Harbour Supplies");
+  PutField<std::int32_t>(record, card_text::kAddressIds, address);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  return card;
+}
+
+// What the e-mail window showed once painted (client points).
+struct Painted {
+  bool opened = false;
+  int labelInk = 0;       // dark pixels in the "To" label
+  int fieldTextInk = 0;   // dark pixels of the card's name in its field
+  std::uint32_t fieldFrame = 0xFFFFFF;
+  std::uint32_t background = 0;
+  std::uint32_t commandCentreBackground = 0;
+};
+Painted painted;
+
+int DarkPixels(win::HWND hwnd, int left, int top, int right, int bottom) {
+  int dark = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if ((win::headless::GetWindowPixel(hwnd, win::POINT{x, y}) & 0xFF) < 0x80) ++dark;
+  return dark;
+}
+
+void PaintStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  switch (seen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      break;
+    case 1:
+      OpenEmailWindowForCard(MakeCard(), 1);
+      break;
+    default: {
+      win::KillTimer(nullptr, id);
+      const std::int32_t slot = FindWindowSlot(kEmailWindowKind);
+      painted.opened = slot >= 0;
+      if (slot >= 0) {
+        win::HWND hwnd = AppWindows[slot].hwnd;
+        // The "To" label, and field 11 with the card's name.
+        const win::RECT label = AppWindows[slot].items[0].rect;
+        const win::RECT field = GetFieldRectById(11, slot);
+        painted.labelInk = DarkPixels(hwnd, label.left, label.top, label.right, label.bottom);
+        painted.fieldTextInk = DarkPixels(hwnd, field.left + 2, field.top + 2, field.right - 2, field.bottom - 2);
+        painted.fieldFrame = win::headless::GetWindowPixel(hwnd, win::POINT{field.left, (field.top + field.bottom) / 2});
+        painted.background = win::headless::GetWindowPixel(hwnd, win::POINT{2, 2});
+        win::SendMessage(hwnd, win::WM_CLOSE, 0, 0);
+      }
+      // The command centre, not drawing itself yet, shows the window colour.
+      const std::int32_t centre = FindWindowSlot(kCommandCentreKind);
+      if (centre >= 0) {
+        win::InvalidateRect(AppWindows[centre].hwnd, nullptr, 0);
+        win::UpdateWindow(AppWindows[centre].hwnd);
+        painted.commandCentreBackground = win::headless::GetWindowPixel(AppWindows[centre].hwnd, win::POINT{20, 20});
+      }
+      PressWith(win::VK_CONTROL, 'Q');
+      break;
+    }
+  }
+}
+void StartPaintScript() { win::SetTimer(nullptr, 0, 50, PaintStep); }
+
 // Signs on with Enter, records what start-up left and ends the run.
 void SignOnStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   if (seen.steps++ == 0) {
@@ -299,6 +378,21 @@ TEST_F(ProgramStartTest, EscapeOnAWindowsControlClosesThatWindowOnly) {
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(testWindowOpened);
   EXPECT_TRUE(escapeClosedWindow);
+  EXPECT_EQ(CountUsedRecords(), 0);
+}
+
+TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing) {
+  sys::SetMailHandOff([](const sys::MailMessage&) { return true; });
+  painted = Painted{};
+  SetStartupHook(StartPaintScript);
+  EXPECT_EQ(WinMain("", 1), 0);
+  sys::SetMailHandOff(nullptr);
+  ASSERT_TRUE(painted.opened);
+  EXPECT_GT(painted.labelInk, 10);
+  EXPECT_GT(painted.fieldTextInk, 10);
+  EXPECT_EQ(painted.fieldFrame, 0x000000u);
+  EXPECT_EQ(painted.background, 0xFFFFFFu);
+  EXPECT_EQ(painted.commandCentreBackground, 0xFFFFFFu);
   EXPECT_EQ(CountUsedRecords(), 0);
 }
 

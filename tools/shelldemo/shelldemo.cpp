@@ -6,7 +6,8 @@
 //                     pop-up, press Send to hand the message to xdg-email
 //   shelldemo week    the week calendar beside that window, on 27 February
 //                     2026: the arrows move the day, Enter hands it over
-// Each hand-off and each timesheet request is printed on the output.
+// Each hand-off and each timesheet request is printed on the output. The
+// windows run the program's own window procedure.
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
 #include "shell/email_window.h"
@@ -40,21 +42,8 @@
 #include "windows/field_keys.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
-#include "windows/window_routing.h"
 
 namespace {
-
-win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (window_test::PaintLayoutOnPaint(hwnd, message)) return 0;
-  if (window_test::RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
-  return win::DefMDIChildProc(hwnd, message, wParam, lParam);
-}
-
-win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (window_test::PaintLayoutOnPaint(hwnd, message)) return 0;
-  if (window_test::RouteClicksToKind(hwnd, message, wParam, lParam)) return 0;
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == win::WM_CREATE) {
@@ -113,9 +102,9 @@ int main(int argc, char** argv) {
   if (card == 0) return 1;
 
   win::WNDCLASS frameClass{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS childClass{0,       ChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+  win::WNDCLASS childClass{0,       AppWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                            nullptr, nullptr,   kChildWindowClass};
-  win::WNDCLASS dialogClass{0,       DialogProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+  win::WNDCLASS dialogClass{0,       AppWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                             nullptr, nullptr,    kDialogWindowClass};
   win::RegisterClass(&frameClass);
   win::RegisterClass(&childClass);

@@ -1,0 +1,197 @@
+// Painting a content window (window_painting.h).
+#include "shell/window_painting.h"
+
+#include "core/checked_calls.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/gdi_reference_table.h"
+#include "gfx/gdi.h"
+#include "win/caret.h"
+#include "win/painting.h"
+#include "win/rects.h"
+#include "win/sysmetrics.h"
+#include "windows/display_items.h"
+#include "windows/field_state.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kCommandCentreKind = 0;
+constexpr std::int32_t kUnframedControlsKind = 68;
+constexpr std::uint32_t kFieldBottomLine = 0x10;
+constexpr std::uint32_t kControlNoFrame = 0x2;
+constexpr std::int32_t kEditFrameMargin = 2;
+
+// Puts the port's font and pen into a context; the previous ones are let go.
+void SelectPortObjects(gdi::HDC dc, const PortRecord* port) {
+  ReleaseGdiObjectRef(gdi::SelectObject(dc, port->font));
+  RetainGdiObject(port->font);
+  ReleaseGdiObjectRef(gdi::SelectObject(dc, port->pen));
+  RetainGdiObject(port->pen);
+}
+
+// Takes the port's font and pen out of a context again.
+void DeselectPortObjects(gdi::HDC dc) {
+  ReleaseGdiObjectRef(gdi::SelectObject(dc, gdi::GetStockObject(gdi::SYSTEM_FONT)));
+  ReleaseGdiObjectRef(gdi::SelectObject(dc, gdi::GetStockObject(gdi::BLACK_PEN)));
+}
+
+// For the time of a paint the paint context is the window's port context,
+// set up from the port record; the context the port held before gets the
+// system font and black pen meanwhile and is given back afterwards.
+class PaintPort {
+ public:
+  PaintPort(win::HWND hwnd, gdi::HDC dc) : hwnd_(hwnd), dc_(dc) {
+    GetPort(&savedPort_);
+    PortRecord* port = SetPort(hwnd);
+    held_ = port->heldDC;
+    if (held_ != nullptr) DeselectPortObjects(held_);
+    SetPortHeldDC(hwnd, dc);
+    SelectPortObjects(dc, port);
+    gdi::SetTextColor(dc, port->textColour);
+    gdi::SetBkColor(dc, port->backColour);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  }
+  ~PaintPort() {
+    PortRecord* port = GetPortRecord(hwnd_);
+    if (port->heldDC == dc_) DeselectPortObjects(dc_);
+    SetPortHeldDC(hwnd_, held_);
+    if (held_ != nullptr) SelectPortObjects(held_, port);
+    SetPort(savedPort_);
+  }
+  PaintPort(const PaintPort&) = delete;
+  PaintPort& operator=(const PaintPort&) = delete;
+
+ private:
+  win::HWND hwnd_;
+  gdi::HDC dc_;
+  gdi::HDC held_ = nullptr;
+  PortKey savedPort_ = nullptr;
+};
+
+void FillRegion(gdi::HDC dc, gdi::HRGN region, gdi::COLORREF colour) {
+  if (region == nullptr) return;
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(colour);
+  gdi::FillRgn(dc, region, brush);
+  gdi::DeleteObject(brush);
+}
+
+// The command centre paints its own background once its kind draws itself;
+// until then it gets the window background like any other window.
+bool PaintsOwnBackground(std::int32_t kind) {
+  return kind == kCommandCentreKind && (ProcTable_Entry(2, kind) != nullptr || GetKindController(kind) != nullptr);
+}
+
+// The client area less the two field regions, in the window's background.
+void FillBackground(const AppWindowSlot& slot, gdi::HDC dc) {
+  win::RECT client{};
+  win::GetClientRect(slot.hwnd, &client);
+  gdi::HRGN rest = CreateRectRgnIndirectChecked(&client);
+  if (slot.frameRegion != nullptr) CombineRgnChecked(rest, rest, slot.frameRegion, gdi::RGN_DIFF);
+  if (slot.fillRegion != nullptr) CombineRgnChecked(rest, rest, slot.fillRegion, gdi::RGN_DIFF);
+  const int colour = IsDialogStyleWindow(slot.hwnd) ? win::COLOR_BTNFACE : win::COLOR_WINDOW;
+  FillRegion(dc, rest, win::GetSysColor(colour));
+  gdi::DeleteObject(rest);
+}
+
+// The shared edit control: kept up to date while a field is in edit (with
+// its focus frame, and left out of what the fields paint), hidden otherwise.
+void PaintEditControl(const AppWindowSlot& slot, gdi::HDC dc) {
+  if (slot.editHwnd == nullptr) return;
+  if (slot.editFieldId == 0) {
+    if (win::IsWindowVisible(slot.editHwnd)) win::ShowWindow(slot.editHwnd, win::SW_HIDE);
+    return;
+  }
+  win::UpdateWindow(slot.editHwnd);
+  if (slot.focusFrameWord == 0) return;
+  win::RECT edit{};
+  win::GetWindowRect(slot.editHwnd, &edit);
+  win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+  win::RECT frame = edit;
+  win::InflateRect(&frame, kEditFrameMargin, kEditFrameMargin);
+  FrameRect(&frame);
+  win::RECT box{};
+  gdi::GetClipBox(dc, &box);
+  gdi::HRGN clip = CreateRectRgnIndirectChecked(&box);
+  gdi::HRGN hole = CreateRectRgnIndirectChecked(&edit);
+  CombineRgnChecked(clip, clip, hole, gdi::RGN_DIFF);
+  gdi::SelectClipRgn(dc, clip);
+  gdi::DeleteObject(hole);
+  gdi::DeleteObject(clip);
+}
+
+// The fields' own frames (of the active framed fields outside the lists),
+// then the wider frames of the enabled, visible fields that ask for one:
+// the whole frame, or only its bottom line.
+void FrameFields(const AppWindowSlot& slot) {
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const FieldEntry& field = slot.fields[i];
+    if (field.id <= kListCellIdBase && (field.flags & kFieldHidden) == 0 && IsFieldDrawnActive(field)) {
+      FrameRect(&field.rect);
+    }
+    if ((field.flags & kFieldEnabled) == 0 || (field.flags & kFieldHidden) != 0) continue;
+    if ((field.flags & (kFieldBottomLine | kFieldInsetFrame)) == 0) continue;
+    win::RECT r = field.rect;
+    r.left -= 1;
+    r.right += 1;
+    r.bottom += 1;
+    if ((field.flags & kFieldBottomLine) != 0) {
+      MoveTo(r.left, r.bottom - 1);
+      LineTo(r.right, r.bottom - 1);
+    } else {
+      FrameRect(&r);
+    }
+  }
+}
+
+bool IsVisibleControl(const AppWindowSlot& slot, const ControlEntry& control) {
+  win::HWND child = win::GetDlgItem(slot.hwnd, control.id);
+  return child == nullptr || win::IsWindowVisible(child);
+}
+
+// A frame one pixel outside each visible control, except where the kind
+// draws its own.
+void FrameControls(const AppWindowSlot& slot) {
+  if (slot.kind == kUnframedControlsKind) return;
+  const bool ownListFrame = slot.kind == 228 || slot.kind == 236;
+  for (std::int32_t i = 0; i < slot.controlCount; ++i) {
+    const ControlEntry& control = slot.controls[i];
+    if ((control.flags & kControlNoFrame) != 0 || !IsVisibleControl(slot, control)) continue;
+    if (ownListFrame && i == slot.focusListIndex - 1) continue;
+    win::RECT r = control.rect;
+    win::InflateRect(&r, 1, 1);
+    FrameRect(&r);
+  }
+}
+
+}  // namespace
+
+void PaintAppWindow(std::int32_t n) {
+  if (!IsOpenWindowIndex(n)) return;
+  win::HWND hwnd = AppWindows[n].hwnd;
+  win::PAINTSTRUCT ps{};
+  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
+  win::HideCaret(hwnd);
+  const std::int32_t savedWindow = CurrentWindow;
+  CurrentWindow = n;
+  {
+    PaintPort port(hwnd, dc);
+    const int savedState = SaveDCState(dc);
+    const AppWindowSlot& slot = AppWindows[n];
+    if (!PaintsOwnBackground(slot.kind)) FillBackground(slot, dc);
+    FillRegion(dc, slot.frameRegion, win::GetSysColor(win::COLOR_WINDOW));
+    FillRegion(dc, slot.fillRegion, kFilledFieldColour);
+    FillFieldColours();
+    DrawFieldPictures();
+    DrawDisplayItems();
+    PaintEditControl(slot, dc);
+    FrameFields(slot);
+    FrameControls(slot);
+    if (WindowProcRegistryExists()) DispatchKindTable2(slot.kind);
+    RestoreDCState(dc, savedState);
+  }
+  CurrentWindow = savedWindow;
+  win::ShowCaret(hwnd);
+  win::EndPaint(hwnd, &ps);
+}
