@@ -41,6 +41,7 @@
 #include "shell/session_report.h"
 #include "shell/word_processors.h"
 #include "shell/sign_on.h"
+#include "shell/sign_on_settings.h"
 #include "shell/sign_on_window.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
@@ -126,6 +127,7 @@ void InitApplication() {
   GetIntlSettings();  // also loads the number texts of the settings list
   BuildCollationTable();
   LoadStartupSettings();
+  ReadLastSignOnChoices();
   RegisterShellKinds();
   InitStandardColours();
   RegisterCalendarPopupClass();

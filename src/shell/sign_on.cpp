@@ -22,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/window_kinds.h"
 #include "shell/passwords.h"
+#include "shell/sign_on_settings.h"
 #include "shell/user_records.h"
 #include "windows/event_queues.h"
 
@@ -115,9 +116,8 @@ void FreeSpaceAmount(double bytes, std::string* amount, std::string* unit) {
 }
 
 std::string GetLastSignOnUserName() {
-  if (lastSignOnName.empty()) {
-    lastSignOnName = GetIndString(kStartupTextList, kFirstSignOnNameItem).c_str();
-  }
+  if (lastSignOnName.empty()) lastSignOnName = ReadLastSignOnName();
+  if (lastSignOnName.empty()) lastSignOnName = GetIndString(kStartupTextList, kFirstSignOnNameItem).c_str();
   return lastSignOnName.substr(0, kUserNameLength);
 }
 
@@ -184,6 +184,7 @@ std::int32_t FinishCompanyFileOpen() {
   if (ProgramFailureFlag == 0) {
     LoadUserRestrictions();
     lastSignOnName = SignOnUserName;
+    if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
     ReloadCompanySettings();
     if (showFileName != nullptr) showFileName(CompanyFileSpec.GetPath().c_str());
   }

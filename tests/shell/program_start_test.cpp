@@ -349,6 +349,11 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
       {"LabelFontSize", "8"}, {"ButtonFontName", "MS Sans Serif"}, {"ButtonFontSize", "8"}};
   for (const auto& [key, value] : settings) EXPECT_EQ(Setting("ZORVT", key, "ZORVT.INI"), value) << key;
   EXPECT_EQ(Setting("SW Drivers", "INF File Dir", "ZORV.INI"), sys::GetModuleFolder());
+  // The sign-on is recorded for the next start.
+  const std::pair<const char*, const char*> signOn[] = {
+      {"Open Mode", "Shared"}, {"User", kAdministratorName}, {"Last User", kAdministratorName},
+      {"Connection", "Network"}};
+  for (const auto& [key, value] : signOn) EXPECT_EQ(Setting("Sign On", key, "ZORV.INI"), value) << key;
   // A size the user set is kept and used.
   sys::WritePrivateProfileString("ZORVT", "DataFontSize", "10", "ZORVT.INI");
 

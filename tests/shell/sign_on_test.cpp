@@ -2,7 +2,7 @@
 // the password nor its MD5 digest; a wrong password, an unknown name and a
 // disabled user are refused with their messages, the right password in
 // another letter case signs on and stamps the day; the low-disk warning's
-// amount and unit.
+// amount and unit; the last sign-on's choices in the settings file.
 #include "shell/sign_on.h"
 
 #include <crypto++/hex.h>
@@ -19,7 +19,11 @@
 #include "objects/objects_fixture.h"
 #include "shell/file_commands.h"
 #include "shell/passwords.h"
+#include "shell/sign_on_settings.h"
 #include "shell/user_records.h"
+#include "sys/profile.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 #include "core/resource_files.h"
 #include "objects/window_kinds.h"
 
@@ -147,6 +151,36 @@ TEST_F(SignOnTest, TheFirstSignOnMakesTheUsersOwnRecordsAndLaterOnesKeepThem) {
   again.push_back(FindUserKindRecord(kKindUserExtra, user_, 0));
   EXPECT_EQ(again, records);
   FreeWindowResourceTable();
+}
+
+TEST_F(SignOnTest, TheLastSignOnsChoicesAreReadBackFromTheSettingsFile) {
+  TempFolder folder;
+  ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
+  CompanyFile.openMode = kOpenModeSingleUser;
+  CompanyFile.connectionKind = 0;
+  RecordSignOnChoices("Ada");
+  EXPECT_EQ(ReadLastSignOnName(), "Ada");
+  // Mode and connection names are matched without letter case; a connection
+  // that names no kind leaves the kind as it was.
+  struct Case {
+    const char* mode;
+    const char* connection;
+    std::int16_t openMode;
+    std::int16_t connectionKind;
+  };
+  const Case cases[] = {{nullptr, nullptr, kOpenModeSingleUser, 0},
+                        {"shared", "NETWORK", kOpenModeShared, 1},
+                        {"SINGLE USER", "Carrier pigeon", kOpenModeSingleUser, 1},
+                        {"", "", kOpenModeShared, 1}};
+  for (const Case& c : cases) {
+    if (c.mode != nullptr) sys::WritePrivateProfileString("Sign On", "Open Mode", c.mode, "ZORV.INI");
+    if (c.connection != nullptr) sys::WritePrivateProfileString("Sign On", "Connection", c.connection, "ZORV.INI");
+    CompanyFile.openMode = 0;
+    ReadLastSignOnChoices();
+    EXPECT_EQ(CompanyFile.openMode, c.openMode) << (c.mode ? c.mode : "(recorded)");
+    EXPECT_EQ(CompanyFile.connectionKind, c.connectionKind) << (c.connection ? c.connection : "(recorded)");
+  }
+  CompanyFile.openMode = kOpenModeShared;
 }
 
 TEST_F(SignOnTest, LowDiskSpaceIsShownInTheLargestUnit) {
