@@ -26,7 +26,7 @@ sys::CString Text(std::int16_t item) { return GetIndString(kLinkedAccountTexts, 
 std::int32_t ConfirmLinkedAccountChange(std::int32_t role, std::int32_t oldAccount, std::int32_t newAccount) {
   std::int32_t currency = CurrentWindowCurrency;
   if (role == 4) {
-    if (newAccount == GetLinkedAccount(3, currency)) {
+    if (newAccount != 0 && newAccount == GetLinkedAccount(3, currency)) {
       AlertFromStringList(kLinkedAccountTexts, 44);
       return 0;
     }
@@ -35,7 +35,7 @@ std::int32_t ConfirmLinkedAccountChange(std::int32_t role, std::int32_t oldAccou
     return ConfirmReplacement(kReplaceRoleFourDialog) ? 1 : 0;
   }
   if (role == 3) {
-    if (newAccount == GetLinkedAccount(4, currency)) {
+    if (newAccount != 0 && newAccount == GetLinkedAccount(4, currency)) {
       AlertFromStringList(kLinkedAccountTexts, 43);
       return 0;
     }
@@ -43,6 +43,6 @@ std::int32_t ConfirmLinkedAccountChange(std::int32_t role, std::int32_t oldAccou
     ParamText(Text(45), Text(46), Text(47), "");
     return ConfirmReplacement(kReplaceRoleThreeDialog) ? 1 : 0;
   }
-  if (role == 14 && newAccount == GetLinkedAccount(12, currency)) AlertFromStringList(kLinkedAccountTexts, 50);
+  if (role == 14 && newAccount != 0 && newAccount == GetLinkedAccount(12, currency)) AlertFromStringList(kLinkedAccountTexts, 50);
   return 1;
 }

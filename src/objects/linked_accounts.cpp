@@ -19,6 +19,7 @@
 #include "shell/audit_log.h"
 #include "data/company_record.h"
 #include "objects/display_names.h"
+#include "objects/linked_account_confirm.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
@@ -249,9 +250,7 @@ std::int32_t LinkedAccounts_SetAccount(LinkedAccountBlock* block, std::int32_t r
     return 0;
   }
   if (!ValidateLinkedAccount(role, accountId, true)) return 0;
-  std::int32_t other = role == 4 ? 3 : role == 3 ? 4 : -1;
-  if (other >= 0 && accountId != 0 && block->values[other] == accountId) {
-    AlertFromStringList(kRefusalList, role == 4 ? 44 : 43);
+  if (ConfirmLinkedAccountChange(role, old, accountId) == 0) {
     ProgramFailureFlag = 1;
     return 0;
   }

@@ -1,4 +1,5 @@
 // The MDI frame's window procedure.
+#include "shell/session_report.h"
 #include "shell/frame_window.h"
 
 #include "core/failure.h"
@@ -63,6 +64,7 @@ void DropQueued(win::HWND frame, int number) {
 
 // The frame may close only once the company file closed (the quit flag).
 win::LRESULT CloseFrame(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  OfferSessionReport(kSessionReportExit);
   if (ProgramFailureFlag == 0) CloseCompanyFileCommand();
   if (QuitFlag == 0) return 0;
   CloseSignOnWindow();

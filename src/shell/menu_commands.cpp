@@ -1,4 +1,5 @@
 // The menu command table and the prologue every command passes.
+#include "shell/session_report.h"
 #include "shell/menu_commands.h"
 
 #include "core/alerts.h"
@@ -229,16 +230,23 @@ void WebLinkCommand(std::int32_t menu, std::int32_t item) {
 
 void FileCommand(std::int32_t item) {
   switch (item) {
-    case 2: OpenCompanyFileCommand(); break;
+    case 2:
+      OfferSessionReport(kSessionReportOpen);
+      if (ProgramFailureFlag == 0) OpenCompanyFileCommand();
+      break;
     case 4: CloseFrontWindowCommand(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
     case 14: OpenKindWindow(146); break;
     case 17:
       CloseWindowsDownTo(1);
+      if (ProgramFailureFlag == 0) OfferSessionReport(kSessionReportNewYear);
       if (ProgramFailureFlag == 0 && RequireSingleUser() != 0) OpenKindWindow(76);
       break;
-    case 23: CloseCompanyFileCommand(); break;
+    case 23:
+      OfferSessionReport(kSessionReportExit);
+      if (ProgramFailureFlag == 0) CloseCompanyFileCommand();
+      break;
     default: break;
   }
 }
@@ -449,6 +457,7 @@ void AccountantCommand(std::int32_t item) {
 
 void NewYearCommand(std::int32_t item) {
   CloseWindowsDownTo(1);
+  if (ProgramFailureFlag == 0) OfferSessionReport(kSessionReportNewYear);
   if (ProgramFailureFlag != 0 || RequireSingleUser() == 0) return;
   if (item == 1) OpenKindWindow(76);
   if (item == 2 && HasSetup(kSetupPayrollYear)) OpenKindWindow(123);

@@ -1,5 +1,6 @@
 // Outside open and close requests over the user's own socket, and files
 // dropped on the frame.
+#include "shell/session_report.h"
 #include "shell/open_requests.h"
 
 #include <fcntl.h>
@@ -285,7 +286,8 @@ void HandleDroppedFile(win::HDROP drop) {
   win::DragFinish(drop);
   if (!read || !FileExists(name)) return;
   ProgramFailureFlag = 0;
-  CloseCompanyFileCommand();
+  OfferSessionReport(kSessionReportOpen);
+  if (ProgramFailureFlag == 0) CloseCompanyFileCommand();
   if (ProgramFailureFlag != 0) return;
   QuitFlag = 0;
   ResetSessionGlobals();

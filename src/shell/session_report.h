@@ -11,11 +11,12 @@
 
 #include <cstdint>
 
+constexpr std::int32_t kSessionReportNewYear = 1;
 constexpr std::int32_t kSessionReportExit = 3;
 constexpr std::int32_t kSessionReportOpen = 4;
 constexpr std::int32_t kSessionReportNew = 5;
 
-// Reason 3 Exit, 4 Open, 5 New; 0 makes no offer. Sets the failure flag
+// Reason 1 a new year, 3 Exit, 4 Open, 5 New; 0 makes no offer. Sets the failure flag
 // when the command must not go on.
 void OfferSessionReport(std::int32_t reason);
 // True when the report of the session's entries was handed to printing.

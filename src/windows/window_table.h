@@ -183,6 +183,8 @@ struct AppWindowSlot {
   // command opens for the field in edit (-1 none).
   std::int32_t editKind;
   std::int32_t lookupListKind;
+  // The page button of the shown control page of a transaction window.
+  win::HWND pageButton;
 };
 
 extern AppWindowSlot AppWindows[kWindowTableSize];

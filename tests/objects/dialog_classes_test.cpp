@@ -281,4 +281,53 @@ TEST_F(LinkedAccountChange, GuardedRolesAreRefusedConfirmedOrWarned) {
   }
 }
 
+TEST_F(LinkedAccountChange, TheSetterAsksBeforeReplacingAndMarksTheAccounts) {
+  const std::int32_t receivable = accounts_[0], payable = accounts_[1], other = accounts_[3];
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t id : accounts_) {
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, id, account::kSize), account::kBanking, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  EndUpdate();
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, 0);
+  auto marked = [](std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    bool mark = (GetField<std::uint32_t>(r, account::kFlags) & 0x20) != 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    return mark;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t role, account;
+    std::vector<std::function<void(win::HWND)>> user;
+    std::int32_t result, after;
+  };
+  std::vector<Case> cases = {
+      {"4 replaced but kept", 4, other, {Key(win::VK_RETURN)}, 0, payable},
+      {"4 replaced and confirmed", 4, other, {Click(2)}, 1, other},
+      {"3 to role 4's account is refused without a question", 3, other, {}, 0, receivable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFailureFlag = 0;
+    if (!c.user.empty()) Do(c.user);
+    ASSERT_TRUE(BeginUpdate());
+    EXPECT_EQ(LinkedAccounts_SetAccount(&block, c.role, c.account), c.result);
+    EndUpdate();
+    EXPECT_TRUE(steps.empty()) << "a question was expected";
+    EXPECT_EQ(GetLinkedAccount(c.role, 0), c.after);
+  }
+  ProgramFailureFlag = 0;
+  EXPECT_TRUE(marked(other));
+  // Clearing role 4's flag clears its account, once the user confirms.
+  Do({Click(2)});
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(LinkedAccounts_SetFlag(&block, 4, 0), 1);
+  EndUpdate();
+  EXPECT_TRUE(steps.empty()) << "a question was expected";
+  EXPECT_EQ(GetLinkedAccount(4, 0), 0);
+  EXPECT_FALSE(marked(other));
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "objects/shared_operations.h"
 #include "shell/audit_log.h"
 #include "windows/event_queues.h"
 
@@ -140,6 +141,13 @@ double JobAccountAmount(std::int32_t job, std::int32_t account, std::int32_t per
   EXPECT_EQ(GetField<double>(r, job_account::kTotal), value);
   ReleaseRecord(kRecordTypeJobAccount, id);
   return value;
+}
+
+TEST_F(PostingUpdaters, PostingMarksThatTheSessionMadeEntries) {
+  ClearEntriesRecordedFlag();
+  ASSERT_NE(Post(DayNumberOf(2025, 3, 10), {{bank_, 10.0}, {income_, -10.0}}), 0);
+  EXPECT_TRUE(GetEntriesRecordedFlag());
+  ClearEntriesRecordedFlag();
 }
 
 TEST_F(PostingUpdaters, AllocationsPostToJobAccountRecordsThatGoWhenReversed) {

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/quit_flag.h"
+#include "data/company_file_state.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/shared_operations.h"
+#include "shell/menu_commands.h"
 #include "win/headless.h"
 #include "win/focus.h"
 #include "win/input.h"
@@ -124,6 +127,28 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
   Answer({Click(1)});
   OfferSessionReport(0);
   EXPECT_FALSE(steps.empty());
+}
+
+TEST_F(SessionReportTest, ExitOffersTheReportAndStopsWhenTheUserPrints) {
+  SetPreference(kOfferPreference, 1);
+  struct Case {
+    const char* name;
+    int item;
+    bool closed;
+  };
+  for (Case c : {Case{"print keeps the file open", 2, false}, Case{"continue closes it", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    SetEntriesRecordedFlag();
+    Answer({Click(c.item)});
+    ProgramFailureFlag = 0;
+    QuitFlag = 0;
+    DoMenuCommand(PackCommand(202, 23));
+    EXPECT_TRUE(steps.empty()) << "the offer was made";
+    EXPECT_EQ(IsCompanyFileOpen(), !c.closed);
+    EXPECT_EQ(QuitFlag, c.closed ? 1 : 0);
+    steps.clear();
+  }
+  QuitFlag = 0;
 }
 
 TEST_F(SessionReportTest, TheLedgerTransferReminderIsDueOncePerRunWhileItsPreferenceIsOn) {
