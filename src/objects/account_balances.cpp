@@ -53,7 +53,9 @@ double AccountClassBalance(std::int32_t account) {
   return Account_GetClassification(account) == 1 ? -balance : balance;
 }
 
-std::int32_t ReturnNull(std::int32_t) { return 0; }
+std::int32_t DesignatedAnalysisAccounts[3] = {0, 0, 0};
+
+std::int32_t ReturnNull(std::int32_t role) { return role >= 0 && role < 3 ? DesignatedAnalysisAccounts[role] : 0; }
 
 void Rect_FromRECT(AppRect* rect, const win::RECT& from) { *rect = AppRect{from.left, from.top, from.right, from.bottom}; }
 

@@ -14,7 +14,10 @@ double AccountBalance(std::int32_t account);
 double AccountBalanceWithPair(std::int32_t account);
 // AccountBalanceWithPair, negated for classification 1.
 double AccountClassBalance(std::int32_t account);
-// The designated account of an analysis role (0, 1 or 2): none yet.
+// The accounts designated for the analysis roles 0, 1 and 2; none (0) until
+// something designates them.
+extern std::int32_t DesignatedAnalysisAccounts[3];
+// The designated account of an analysis role (0, 1 or 2), 0 for none.
 std::int32_t ReturnNull(std::int32_t role);
 
 void Rect_FromRECT(AppRect* rect, const win::RECT& from);

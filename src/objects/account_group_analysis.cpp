@@ -6,13 +6,15 @@
 
 #include "core/rounding.h"
 #include "data/record_access.h"
-#include "data/record_navigation.h"
 #include "objects/account_balances.h"
+#include "objects/account_lists.h"
 #include "objects/record_fields.h"
+#include "objects/record_lists.h"
 
 namespace {
 
 constexpr double kSmallShare = 0.05;
+constexpr std::int16_t kPassList = 0;
 
 bool IsSmallShare(double a, double b) { return b != 0 && std::fabs(a) / std::fabs(b) <= kSmallShare; }
 
@@ -32,15 +34,20 @@ GroupFields ReadGroupFields(std::int32_t id) {
   return f;
 }
 
-// Calls add for every account record with its group fields; the ids are
-// gathered first, as using a record moves the walk's position.
+// Calls add for every account with its group fields: record list 0 is
+// rebuilt with the accounts for the pass and freed after it.
 template <typename Add>
 void ForEachAccount(Add add) {
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FirstRecordId(kRecordTypeAccount, 0); id != 0; id = NextRecordId(kRecordTypeAccount, 0)) {
-    ids.push_back(id);
+  ResetRecordList(kPassList);
+  CollectAccountsIntoList(kPassList, kAccountsByNumberIndex);
+  {
+    RecordListInUse hold(kPassList);
+    for (std::int32_t i = 0; i < RecordListCount(kPassList); ++i) {
+      const std::int32_t id = RecordListBlock(kPassList)[i];
+      add(id, ReadGroupFields(id));
+    }
   }
-  for (std::int32_t id : ids) add(id, ReadGroupFields(id));
+  FreeRecordList(kPassList);
 }
 
 // The proposal: nothing when the difference leaves nothing to cover or

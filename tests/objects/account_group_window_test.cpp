@@ -1,0 +1,249 @@
+// The account group analysis window over a real company file with a few
+// accounts: choosing a mode without its accounts stops at the message;
+// with them each mode shows the group sums, the compared balances and the
+// proposed transfer; the transfer button asks what its checks ask and
+// hands the proposal on only when they pass. Pictures go to
+// ZORV_SCREENSHOTS.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "data/data_fixture.h"
+#include "objects/account_balances.h"
+#include "objects/account_group_window.h"
+#include "objects/record_fields.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/posted_commands.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+using namespace datatest;
+
+std::vector<std::int16_t> alerts;
+std::vector<std::string> alertTexts;
+std::vector<std::int16_t> answers;  // the buttons the next alerts are answered with
+
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  alertTexts.emplace_back(GetParamText(0).c_str());
+  if (answers.empty()) return 1;
+  const std::int16_t answer = answers.front();
+  answers.erase(answers.begin());
+  return answer;
+}
+
+std::string Amount(double x) { return FormatAmount(x, 0).c_str(); }
+
+class AccountGroupWindowTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+    OpenApplicationResourceFiles();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterAccountGroupClasses();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    CreateCompanyAndUser();
+    alerts.clear();
+    alertTexts.clear();
+    answers.clear();
+    SetAlertResponder(Answer);
+    CurrentTransferProposal.reset();
+    for (std::int32_t& a : DesignatedAnalysisAccounts) a = 0;
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    for (std::int32_t& a : DesignatedAnalysisAccounts) a = 0;
+    CurrentTransferProposal.reset();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    CloseResourceFiles();
+    DataTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  static std::int32_t NewAccount(const char* name, double balance, std::int16_t group, bool bank = false) {
+    std::int32_t id = 0;
+    EXPECT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<double>(r, account::kBalance, balance);
+    PutField<std::int16_t>(r, account::kGroup, group);
+    PutField<std::int16_t>(r, account::kBanking, bank ? 1 : 0);
+    PutField<std::int16_t>(r, account::kLevel, 1);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    std::memcpy(r + account::kName, name, std::strlen(name) + 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+    EndUpdate();
+    return id;
+  }
+  static void SetBalance(std::int32_t id, double balance) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<double>(UseRecordAtLeast(kRecordTypeAccount, id, account::kSize), account::kBalance, balance);
+    ReleaseRecord(kRecordTypeAccount, id);
+    EndUpdate();
+  }
+  static AccountGroupAnalysisWindow* Open() {
+    PostRegistryCommand(kAccountGroupAnalysisKind, 0);
+    Settle();
+    CurrentWindow = FindWindowSlot(kAccountGroupAnalysisKind);
+    return dynamic_cast<AccountGroupAnalysisWindow*>(GetKindController(kAccountGroupAnalysisKind));
+  }
+  static void Picture(const char* name) {
+    const std::int32_t n = FindWindowSlot(kAccountGroupAnalysisKind);
+    ASSERT_NE(n, -1);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  // Groups 1 to 3 hold 100 against 80 in the compared account: 20 short;
+  // groups 4 (bank 90, other 40) and 5 (60) net 70.
+  void MakeAccounts() {
+    group1 = NewAccount("Petty Cash", 30, 1);
+    NewAccount("Payroll Clearing", 20, 2);
+    NewAccount("Tax Reserve", 50, 3);
+    NewAccount("Business Cheque", 90, 4, true);
+    NewAccount("Term Deposit", 40, 4);
+    NewAccount("Credit Card", 60, 5);
+    compared = NewAccount("Operating Account", 80, 0);
+    other = NewAccount("Savings Account", 500, 0);
+  }
+  void Designate() {
+    DesignatedAnalysisAccounts[0] = compared;
+    DesignatedAnalysisAccounts[1] = compared;
+    DesignatedAnalysisAccounts[2] = other;
+  }
+  std::int32_t group1 = 0, compared = 0, other = 0;
+};
+
+TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
+  MakeAccounts();
+  AccountGroupAnalysisWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Mode(), kIntroductionMode);
+  EXPECT_EQ(std::string(w->FieldText(113).c_str()), "");
+  Picture("account_groups_intro.png");
+
+  // No accounts designated: the message, and the mode stays.
+  EXPECT_FALSE(w->ChooseMode(kThreeGroupMode));
+  EXPECT_EQ(w->Mode(), kIntroductionMode);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], 647);
+  EXPECT_EQ(alertTexts[0], GetIndString(kAnalysisTexts, 34).c_str()) << "the transfer account is checked first";
+
+  Designate();
+  ASSERT_TRUE(w->ChooseMode(kThreeGroupMode));
+  struct Field {
+    std::int32_t id;
+    std::string text;
+  };
+  const Field three[] = {{113, Amount(30)},
+                         {114, Amount(20)},
+                         {115, Amount(50)},
+                         {116, Amount(100)},
+                         {118, Amount(80)},
+                         {119, GetIndString(kAnalysisTexts, 27).c_str()},
+                         {120, Amount(20)},
+                         {121, "Savings Account"},
+                         {122, Amount(500)},
+                         {123, Amount(20)},
+                         {124, "Operating Account"}};
+  for (const Field& f : three) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
+  EXPECT_EQ(w->ActiveSet().StatusMessage(), 1) << "short by 25 percent";
+  Picture("account_groups_three.png");
+
+  ASSERT_TRUE(w->ChooseMode(kTwoGroupMode));
+  const Field two[] = {{125, Amount(90)},  {126, Amount(40)},         {127, Amount(60)},
+                       {128, GetIndString(kAnalysisTexts, 28).c_str()}, {129, Amount(70)},
+                       {131, Amount(80)},  {121, "Savings Account"},   {124, "Operating Account"},
+                       {123, Amount(70)},  {113, ""}};
+  for (const Field& f : two) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
+  Picture("account_groups_two.png");
+
+  // A refresh posted by the group lists computes the sums again.
+  SetBalance(group1, 35);
+  EXPECT_TRUE(w->ChooseMode(kThreeGroupMode));
+  SetBalance(group1, 45);
+  PostRefreshWindowsOfKind(kAccountGroupAnalysisKind);
+  Settle();
+  EXPECT_EQ(std::string(w->FieldText(113).c_str()), Amount(45));
+  EXPECT_EQ(std::string(w->FieldText(123).c_str()), Amount(35)) << "115 against 80";
+}
+
+TEST_F(AccountGroupWindowTest, TheTransferAsksWhatItsChecksAskAndHandsTheProposalOn) {
+  struct Case {
+    const char* name;
+    double amount;        // the proposal as edited; -1 keeps the computed 20
+    bool changeBalances;  // a group's balance changes after the analysis was shown
+    std::vector<std::int16_t> answers;
+    std::vector<std::int16_t> expectedAlerts;
+    bool handed;
+  };
+  const Case cases[] = {
+      {"computed proposal", -1, false, {}, {}, true},
+      {"nothing to transfer", 0, false, {}, {kMessageAlert}, false},
+      {"changed values, recompute", -1, true, {2}, {15632}, false},
+      {"changed values, go on", -1, true, {1}, {15632}, true},
+      {"overdraws the giving account, stop", 600, false, {1}, {638}, false},
+      {"overdraws the giving account, go on", 600, false, {2}, {638}, true},
+      {"over half its balance, stop", 300, false, {2}, {646}, false},
+      {"over half its balance, go on", 300, false, {1}, {646}, true},
+  };
+  MakeAccounts();
+  Designate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (FindWindowSlot(kAccountGroupAnalysisKind) != -1) DisposeAppWindow(FindWindowSlot(kAccountGroupAnalysisKind));
+    SetBalance(group1, 30);
+    alerts.clear();
+    CurrentTransferProposal.reset();
+    AccountGroupAnalysisWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ChooseMode(kThreeGroupMode));
+    if (c.amount >= 0) w->ActiveSet().proposal = c.amount;
+    if (c.changeBalances) SetBalance(group1, 31);
+    answers = c.answers;
+    EXPECT_EQ(w->Transfer(), c.handed);
+    EXPECT_EQ(alerts, c.expectedAlerts);
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kAccountGroupAnalysisKind) == -1, c.handed);
+    ASSERT_EQ(CurrentTransferProposal != nullptr, c.handed);
+    if (c.handed) {
+      EXPECT_EQ(CurrentTransferProposal->fromAccount, other);
+      EXPECT_EQ(CurrentTransferProposal->toAccount, compared);
+      EXPECT_DOUBLE_EQ(CurrentTransferProposal->amount, c.amount >= 0 ? c.amount : 20);
+    }
+  }
+}
+
+}  // namespace
