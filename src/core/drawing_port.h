@@ -31,6 +31,7 @@ struct PortRecord {
   gdi::HPEN pen;
   gdi::HDC heldDC;
   PortKey key;
+  gdi::POINT penLocation;  // where the next line starts; a fresh context starts at 0,0
 };
 
 constexpr std::uint16_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleStrikeOut = 8;

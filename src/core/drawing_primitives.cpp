@@ -66,6 +66,8 @@ class PortDC {
   PortDC& operator=(const PortDC&) = delete;
   gdi::HDC get() const { return dc_; }
   explicit operator bool() const { return dc_ != nullptr; }
+  // A context got for this one call, not the port's held one.
+  bool fresh() const { return mustRelease_; }
 
  private:
   bool mustRelease_ = false;
@@ -160,14 +162,22 @@ void PaintRgnBack(gdi::HRGN region) {
   gdi::DeleteObject(brush);
 }
 
+// The pen's place is kept in the port record: outside painting each call
+// gets a context of its own, which would start every line at the corner.
 void MoveTo(int x, int y) {
   PortDC dc;
-  if (dc) gdi::MoveToEx(dc.get(), x, y, nullptr);
+  if (!dc) return;
+  gdi::MoveToEx(dc.get(), x, y, nullptr);
+  if (PortRecord* record = CurrentPortRecord()) record->penLocation = gdi::POINT{x, y};
 }
 
 void LineTo(int x, int y) {
   PortDC dc;
-  if (dc) gdi::LineTo(dc.get(), x, y);
+  if (!dc) return;
+  PortRecord* record = CurrentPortRecord();
+  if (dc.fresh() && record != nullptr) gdi::MoveToEx(dc.get(), record->penLocation.x, record->penLocation.y, nullptr);
+  gdi::LineTo(dc.get(), x, y);
+  if (record != nullptr) record->penLocation = gdi::POINT{x, y};
 }
 
 void FrameRect(const gdi::RECT* rect) {

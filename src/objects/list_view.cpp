@@ -252,10 +252,7 @@ void ListView::TrackCheckColumn(std::int32_t cell) {
   while (columns > 0 && StillDown()) {
     const ControlEntry* control = Control();
     if (control == nullptr) return;
-    // The pointer in the window's own coordinates, whatever the current port.
-    win::POINT mouse{};
-    win::GetCursorPos(&mouse);
-    win::ScreenToClient(CurrentSlot()->hwnd, &mouse);
+    const win::POINT mouse = MouseInWindow(CurrentWindow);
     const std::int32_t v = VisibleRowOfCell(cell);
     const win::RECT rect = GetFieldRectById(cell, CurrentWindow);
     std::int32_t row = TopRow() + v;

@@ -422,8 +422,7 @@ void ListWindowController::TrackCheckColumn(std::int32_t cellId) {
   const std::int32_t columns = GridColumnCount(CurrentWindow);
   const ControlEntry* control = ListControl();
   while (control != nullptr && StillDown()) {
-    gdi::POINT mouse;
-    GetMouse(&mouse);
+    const gdi::POINT mouse = MouseInWindow(CurrentWindow);
     const win::RECT cell = GetFieldRectById(cellId, CurrentWindow);
     std::int32_t next = cellId;
     if (mouse.y >= cell.bottom && mouse.y < control->rect.bottom) next = cellId + columns;

@@ -11,6 +11,7 @@
 #include "core/toolbox_windows.h"
 #include "core/drawing_primitives.h"
 #include "win/controls.h"
+#include "win/input.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
 #include "win/rects.h"
@@ -412,6 +413,13 @@ void WaitForMouseChange() {
   if (!taken && StillDown()) win::WaitMessage();
 }
 
+gdi::POINT MouseInWindow(std::int32_t n) {
+  win::POINT mouse{};
+  win::GetCursorPos(&mouse);
+  if (IsValidWindowNumber(n) && AppWindows[n].hwnd != nullptr) win::ScreenToClient(AppWindows[n].hwnd, &mouse);
+  return mouse;
+}
+
 void SetCellMarkHandlers(std::int32_t listType, CellMarkQuery query, CellMarkHandler handler) {
   if (listType >= 0 && listType < kListTypeCount) cellMarkings[listType] = {query, handler};
 }
@@ -432,8 +440,7 @@ std::int32_t FieldMouseTrack(std::int32_t cellIndex, std::int32_t listType) {
     slot = CurrentSlot();
     const ControlEntry& control = slot->controls[list];
     const FieldEntry& cell = slot->fields[cellIndex];
-    gdi::POINT mouse{};
-    GetMouse(&mouse);
+    const gdi::POINT mouse = MouseInWindow(CurrentWindow);
     std::int32_t next = cellIndex;
     bool scrolled = false;
     const std::int32_t below = cellIndex + perRow;

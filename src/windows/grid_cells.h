@@ -85,6 +85,9 @@ std::int32_t FieldMouseTrack(std::int32_t cellIndex, std::int32_t listType);
 // meanwhile. The mouse messages the drag makes are taken from the queue
 // (the release stays there for StillDown).
 void WaitForMouseChange();
+// The pointer in window n's own client coordinates, whatever the current
+// port (a tracking loop's port may be another window's).
+gdi::POINT MouseInWindow(std::int32_t n);
 
 // Moves the edit to the next (or previous) clickable, enabled field with an
 // id in [lowId, highId], wrapping; only while a navigation key is handled

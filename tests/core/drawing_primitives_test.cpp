@@ -131,6 +131,20 @@ TEST_F(DrawingTest, FramesLinesHighlightsAndFocus) {
   ReleasePortDC(held);
 }
 
+TEST_F(DrawingTest, ALineOutsidePaintingStartsWhereThePenWasMovedNotAtTheCorner) {
+  SetPort(window);  // no context held: each call gets one of its own
+  gdi::RECT white{0, 0, 100, 100};
+  gdi::COLORREF w = 0xFFFFFF;
+  SetPortBackColour(&w);
+  EraseRect(&white);
+  MoveTo(60, 80);
+  LineTo(90, 80);
+  LineTo(90, 95);
+  EXPECT_EQ(Pixel(75, 80), 0u);
+  EXPECT_EQ(Pixel(90, 90), 0u);
+  for (int x = 1; x < 60; ++x) EXPECT_EQ(Pixel(x, x * 80 / 90), 0xFFFFFFu) << x;  // nothing from the corner
+}
+
 TEST_F(DrawingTest, ColourSettersFollowTheColourDrawingFlag) {
   SetPort(window);
   ColourDrawing = false;

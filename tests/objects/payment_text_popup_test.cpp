@@ -147,6 +147,20 @@ TEST_F(PaymentTextTest, TheNoteIsTypedOnTheLongLineAndCommittedIntoTheField) {
   EXPECT_EQ(storedText, "Cheque 1042 paid in full, thank you");
 }
 
+TEST_F(PaymentTextTest, TypingReachesTheEditLineAfterTheDisplayActivatesThePopupAgain) {
+  ASSERT_NE(OpenPopup(), nullptr);
+  const win::HWND popup = AppWindows[FindWindowSlot(kPaymentTextPopupKind)].hwnd;
+  // A display hands its activation to the frame and back as the windows show.
+  win::SetActiveWindow(FrameWindow);
+  Settle();
+  win::SetActiveWindow(popup);
+  Settle();
+  win::headless::PressKey(win::VK_END);
+  win::headless::TypeText(" paid");
+  Settle();
+  EXPECT_EQ(PopupEditText(), "Cheque 1042 paid");
+}
+
 TEST_F(PaymentTextTest, EveryOtherCloseWritesBackAndClearEmptiesTheField) {
   ASSERT_NE(OpenPopup(), nullptr);
   TypeIntoPopup(" to the bank");

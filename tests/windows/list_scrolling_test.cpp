@@ -287,11 +287,21 @@ TEST_F(ListScrollingTest, DraggingFromAMarkedCellUnmarksEveryCellItCrosses) {
   win::headless::InjectMouseMove(at(List().rect.bottom + 6), 60);
   win::headless::InjectMouseButton(win::VK_LBUTTON, false, 80);
   CurrentWindow = 0;
-  SelectWindowPort(0);
+  SetPort(FrameWindow);  // another window's port is current, as on a display after the click
   EXPECT_EQ(FieldMouseTrack(FindFieldIndexById(4001, 0), kCheckListType), 4003);
   const std::vector<std::pair<std::int32_t, bool>> expected = {{4001, false}, {4002, false}, {4003, false}, {4003, false}};
   EXPECT_EQ(marks, expected);
   EXPECT_EQ(List().firstRow, 1);
+
+  // A press held still on a cell marks that cell alone.
+  marks.clear();
+  const win::RECT second = GetFieldRectById(4002, 0);
+  win::headless::InjectMouseMove(at(second.top + 2));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false, 40);
+  SetPort(FrameWindow);
+  EXPECT_EQ(FieldMouseTrack(FindFieldIndexById(4002, 0), kCheckListType), 4002);
+  EXPECT_EQ(marks.size(), 1u);
   SetCellMarkHandlers(kCheckListType, nullptr, nullptr);
   PumpAsMainLoop();
 }

@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "win/controls.h"
+#include "win/focus.h"
 #include "win/messages.h"
 #include "win/painting.h"
 #include "windows/field_editing.h"
@@ -81,10 +82,17 @@ inline bool PaintLayoutOnPaint(win::HWND hwnd, win::UINT message) {
 // table: a move finds the hot field under the mouse, a click outside the
 // controls goes to the field under it, a list's scroll bar scrolls its list,
 // a push button's click goes to the kind's push-button procedure (table 4)
-// and any other button's click to its control procedure (table 3).
+// and any other button's click to its control procedure (table 3). The
+// focus the window itself gets (as it is activated again) goes on to the
+// field or control that had it, so typing still reaches the edit.
 inline bool RouteClicksToKind(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   const std::int32_t index = FindWindowByHwnd(hwnd);
   if (index == -1 || !WindowProcRegistryExists()) return false;
+  if (message == win::WM_SETFOCUS) {
+    win::HWND focus = AppWindows[index].focusHwnd;
+    if (focus != nullptr && focus != hwnd && win::IsChild(hwnd, focus)) win::SetFocus(focus);
+    return true;
+  }
   if (message == win::WM_LBUTTONDOWN) {
     CurrentWindow = index;
     LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};

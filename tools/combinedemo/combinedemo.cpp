@@ -144,8 +144,12 @@ void Paint(win::HWND hwnd) {
   if (index != -1) {
     const AppWindowSlot& slot = AppWindows[index];
     auto frame = static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::BLACK_BRUSH));
+    auto ground = static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::WHITE_BRUSH));
     for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-      if ((slot.fields[i].flags & 0x40) != 0 && !IsFieldHidden(i, index)) gdi::FrameRect(dc, &slot.fields[i].rect, frame);
+      // A field out of edit is painted afresh, so a closed edit leaves no picture of its text behind.
+      const bool shown = !IsFieldHidden(i, index);
+      if (shown && slot.fields[i].id != slot.editFieldId) gdi::FillRect(dc, &slot.fields[i].rect, ground);
+      if ((slot.fields[i].flags & 0x40) != 0 && shown) gdi::FrameRect(dc, &slot.fields[i].rect, frame);
     }
     const std::int32_t current = CurrentWindow;
     CurrentWindow = index;
