@@ -128,7 +128,8 @@ class Statement {
   sqlite3_stmt* stmt_;
 };
 
-// One use of a prepared statement, reset and unbound when it ends. A
+// One use of a prepared statement, reset when it ends (every use binds all
+// of its parameters, so none is cleared). A
 // statement that could not be prepared (null) or a failed step leaves the
 // use failed: it binds nothing, gives no row and Ok answers false.
 class Use {
@@ -137,7 +138,6 @@ class Use {
   ~Use() {
     if (s_ == nullptr) return;
     sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
   }
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
