@@ -50,6 +50,8 @@ class KeyTable {
   void Untransform(const IndexDef& def, std::uint8_t* key, std::int32_t length) const;
   // The transformed key the index stores for a record (suffix included).
   Bytes StoredKey(const IndexDef& def, const Bytes& record, std::int32_t id) const;
+  // The same into a buffer the caller keeps, so that a run of keys allocates once.
+  void StoredKeyInto(const IndexDef& def, const Bytes& record, std::int32_t id, Bytes* key) const;
 
  private:
   std::vector<std::vector<IndexDef>> types_;  // [type][index]

@@ -45,10 +45,12 @@ Err InsertKey(Db& db, int type, int ix, const Bytes& key, std::int32_t id) {
 }
 
 Err InsertKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
+  Bytes key;
   for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
     const IndexDef* def = db.keys.Find(type, ix);
     if (def == nullptr) continue;
-    if (Err e = InsertKey(db, type, ix, db.keys.StoredKey(*def, body, id), id)) return e;
+    db.keys.StoredKeyInto(*def, body, id, &key);
+    if (Err e = InsertKey(db, type, ix, key, id)) return e;
   }
   return 0;
 }
@@ -97,8 +99,12 @@ Err CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id, bool che
   // An entry still there under the id (a record of an aborted level the
   // program holds) keeps its buffer's address.
   std::unique_ptr<PoolEntry>& entry = db.pool[PoolKey(type, id)];
-  if (!entry) entry = std::make_unique<PoolEntry>();
-  entry->body.assign(body.begin(), body.end());
+  if (!entry) {
+    entry = std::make_unique<PoolEntry>();
+    entry->body = std::move(body);
+  } else {
+    entry->body.assign(body.begin(), body.end());
+  }
   entry->original.clear();
   entry->deleted = false;
   entry->isNew = true;
