@@ -213,9 +213,35 @@ Err CheckType(const Db& db, int type) {
 }
 
 Err ReadCounters(Db& db, int type, Counters* out) {
+  if (db.txnLevel > 0) {
+    auto held = db.counters.find(type);
+    if (held != db.counters.end()) {
+      *out = held->second.value;
+      return 0;
+    }
+  }
   bool found = false;
   if (!db.store->GetCounters(type, out, &found)) return StoreFailure(db);
-  return found ? 0 : kDMErrDamagedRecordFile;
+  if (!found) return kDMErrDamagedRecordFile;
+  if (db.txnLevel > 0) db.counters[type] = {*out, false};
+  return 0;
+}
+
+Err WriteCounters(Db& db, int type, const Counters& c) {
+  if (db.txnLevel > 0) {
+    db.counters[type] = {c, true};
+    return 0;
+  }
+  return db.store->SetCounters(type, c) ? 0 : StoreFailure(db);
+}
+
+Err StoreCounters(Db& db) {
+  for (auto& [type, held] : db.counters) {
+    if (!held.changed) continue;
+    if (!db.store->SetCounters(type, held.value)) return StoreFailure(db);
+    held.changed = false;
+  }
+  return 0;
 }
 
 void DropState(Db& db) {
@@ -225,6 +251,7 @@ void DropState(Db& db) {
   db.backupPath.clear();
   db.pool.clear();
   db.fresh.clear();
+  db.counters.clear();
   db.marked.clear();
   db.eventsSent.clear();
   db.updateFailure = 0;

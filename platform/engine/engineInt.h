@@ -50,6 +50,8 @@ class KeyTable {
   void Untransform(const IndexDef& def, std::uint8_t* key, std::int32_t length) const;
   // The transformed key the index stores for a record (suffix included).
   Bytes StoredKey(const IndexDef& def, const Bytes& record, std::int32_t id) const;
+  // The same into a buffer the caller keeps, so that a run of keys allocates once.
+  void StoredKeyInto(const IndexDef& def, const Bytes& record, std::int32_t id, Bytes* key) const;
 
  private:
   std::vector<std::vector<IndexDef>> types_;  // [type][index]
@@ -199,6 +201,13 @@ struct PoolEntry {
   Bytes original;  // as the file holds it
   int uses = 0;
   bool deleted = false;
+  bool isNew = false;  // created in the open update and not stored yet (original is empty)
+};
+// A type's counters as the open update holds them; written to the file at
+// commit and before a savepoint when changed.
+struct HeldCounters {
+  Counters value;
+  bool changed = false;
 };
 struct Cursor {
   bool set = false;
@@ -259,10 +268,14 @@ struct Db {
   std::unordered_set<std::string> eventsSent;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
-  // Records created in the open update whose keys are not stored yet: the
-  // first write of the body stores them (see FlushFresh).
-  // Kept in order of type and id (see PoolKey), so that one type's are one range.
+  // Records created in the open update and not stored yet: each waits in
+  // the pool (isNew) and enters the file once, with its final body and its
+  // keys, when it is released or before the next read of its type (see
+  // FlushFresh). Kept in order of type and id (see PoolKey), so that one
+  // type's are one range.
   std::set<std::uint64_t> fresh;
+  // Counters read or changed in the open update (see ReadCounters).
+  std::map<int, HeldCounters> counters;
   // Used records marked changed in the open update whose bytes are not
   // stored yet: a record is marked many times as it is filled, and storing
   // it (with its keys) once, before the next read of keys, is enough.
@@ -356,7 +369,13 @@ Err StoreFailure(Db& db);
 Err StoreFailure(Im& im);
 Err OpenDb(const Db& db);               // fails kDMErrNoDataFile
 Err CheckType(const Db& db, int type);  // open record file of type 1 to 47
+// Inside an update the counters are held in memory (Db::counters) and
+// written once by StoreCounters; outside one they are written at once.
 Err ReadCounters(Db& db, int type, Counters* out);  // fails kDMErrDamagedRecordFile without them
+Err WriteCounters(Db& db, int type, const Counters& c);
+Err StoreCounters(Db& db);  // writes the changed held counters
+// Drops what the aborted innermost level created and held in memory.
+void DropNewRecords(Db& db);
 std::uint64_t PoolKey(int type, std::int32_t id);
 // Runs write against the store inside the open transaction, or in one of its
 // own when none is open; that one rolls back when write fails.
@@ -382,8 +401,8 @@ Err ReloadPool(Db& db);
 // Takes in what the file now holds for every used record, keeping the
 // program's own changes and each buffer's address.
 Err RefreshPool(Db& db);
-// Stores the used records marked changed and the keys of the records
-// created in this update that still lack them; every read of keys, and
+// Stores the used records marked changed and the records created in this
+// update that still wait in the pool, with their keys; every read of keys, and
 // every read of a body past the used records, comes after it. Only the
 // records of type are stored when type is not 0: the keys of one type
 // never depend on records of another.

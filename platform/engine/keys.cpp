@@ -201,13 +201,20 @@ void BuildNativeKey(const IndexDef& def, const Bytes& record, std::int32_t id, s
 }
 
 Bytes KeyTable::StoredKey(const IndexDef& def, const Bytes& record, std::int32_t id) const {
-  Bytes key(def.StoredLength());
-  BuildNativeKey(def, record, id, key.data());
-  Transform(def, key.data(), def.keyLength);
-  if (def.dups) {
-    for (int i = 0; i < 4; ++i) key[def.keyLength + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (24 - 8 * i));
-  }
+  Bytes key;
+  StoredKeyInto(def, record, id, &key);
   return key;
+}
+
+void KeyTable::StoredKeyInto(const IndexDef& def, const Bytes& record, std::int32_t id, Bytes* key) const {
+  key->assign(static_cast<std::size_t>(def.StoredLength()), 0);
+  BuildNativeKey(def, record, id, key->data());
+  Transform(def, key->data(), def.keyLength);
+  if (def.dups) {
+    for (int i = 0; i < 4; ++i) {
+      (*key)[def.keyLength + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (24 - 8 * i));
+    }
+  }
 }
 
 }  // namespace eng

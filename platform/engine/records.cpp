@@ -5,7 +5,9 @@
 // count) as the bytes the program sees and the bytes the file holds; the
 // program's changes go to the file when the last use is released, when a
 // field is marked changed (inside an update: before the next read of keys
-// or of a stored body), or when a transaction level begins or commits.
+// or of a stored body), or when a transaction level begins or commits. A
+// record created inside an update waits in the pool the same way and enters
+// the file once, with the body the program gave it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -43,10 +45,12 @@ Err InsertKey(Db& db, int type, int ix, const Bytes& key, std::int32_t id) {
 }
 
 Err InsertKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
+  Bytes key;
   for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
     const IndexDef* def = db.keys.Find(type, ix);
     if (def == nullptr) continue;
-    if (Err e = InsertKey(db, type, ix, db.keys.StoredKey(*def, body, id), id)) return e;
+    db.keys.StoredKeyInto(*def, body, id, &key);
+    if (Err e = InsertKey(db, type, ix, key, id)) return e;
   }
   return 0;
 }
@@ -59,25 +63,53 @@ Err DeleteKeys(Db& db, int type, std::int32_t id, const Bytes& body) {
   return 0;
 }
 
-// The new record's keys wait for its first write inside an update (a new
-// record is almost always filled at once); a lone write stores them now.
-Err CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id) {
-  std::size_t size = std::max<std::size_t>(kHeaderSize, GetU32(&db.recordSizes[4 * (type - 1)]));
+// A new record that is not stored yet: created in the open update, it
+// waits in the pool.
+bool Pending(const Db& db, int type, std::int32_t id) { return db.fresh.count(PoolKey(type, id)) != 0; }
+
+// Takes the id when no record holds it, stored or waiting.
+Err CheckFreeId(Db& db, int type, std::int32_t id) {
+  if (Pending(db, type, id)) return kDMErrBadArgument;
   StoredRecord r;
-  bool added = false;
-  r.kind = kind;
-  r.body.assign(size, 0);
-  SealBody(r.body, id);
-  PutU16(&r.body[12], kind);
-  if (!db.store->InsertRecord(type, id, r, &added)) return StoreFailure(db);
-  if (!added) return kDMErrBadArgument;  // the id is taken
-  if (db.txnLevel == 0) return InsertKeys(db, type, id, r.body);
-  db.fresh.insert(PoolKey(type, id));
-  return 0;
+  bool found = false;
+  if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
+  return found ? kDMErrBadArgument : 0;
 }
 
-Err WriteCounters(Db& db, int type, const Counters& c) {
-  return db.store->SetCounters(type, c) ? 0 : StoreFailure(db);
+// Inside an update the new record waits in the pool, to be stored once,
+// body and keys, when it is released or its type's records or keys are read
+// (a new record is almost always filled at once); a lone one is stored now.
+Err CreateRecord(Db& db, int type, std::uint16_t kind, std::int32_t id, bool checkId) {
+  std::size_t size = std::max<std::size_t>(kHeaderSize, GetU32(&db.recordSizes[4 * (type - 1)]));
+  Bytes body(size, 0);
+  SealBody(body, id);
+  PutU16(&body[12], kind);
+  if (db.txnLevel == 0) {
+    StoredRecord r;
+    bool added = false;
+    r.kind = kind;
+    r.body = std::move(body);
+    if (!db.store->InsertRecord(type, id, r, &added)) return StoreFailure(db);
+    if (!added) return kDMErrBadArgument;  // the id is taken
+    return InsertKeys(db, type, id, r.body);
+  }
+  if (checkId) {
+    if (Err e = CheckFreeId(db, type, id)) return e;
+  }
+  // An entry still there under the id (a record of an aborted level the
+  // program holds) keeps its buffer's address.
+  std::unique_ptr<PoolEntry>& entry = db.pool[PoolKey(type, id)];
+  if (!entry) {
+    entry = std::make_unique<PoolEntry>();
+    entry->body = std::move(body);
+  } else {
+    entry->body.assign(body.begin(), body.end());
+  }
+  entry->original.clear();
+  entry->deleted = false;
+  entry->isNew = true;
+  db.fresh.insert(PoolKey(type, id));
+  return 0;
 }
 
 // The stored record; kDMErrNotFound when there is none.
@@ -87,12 +119,18 @@ Err Stored(Db& db, int type, std::int32_t id, StoredRecord* r) {
   return found ? 0 : kDMErrNotFound;
 }
 
+// The same after this update's waiting records of the type are stored.
+Err StoredNow(Db& db, int type, std::int32_t id, StoredRecord* r) {
+  if (Err e = FlushFresh(db, type)) return e;
+  return Stored(db, type, id, r);
+}
+
 // A new record under the wanted id, or the next one when wanted is 0.
 Err AddRecord(Db& db, int type, std::uint16_t kind, std::int32_t wanted, std::int32_t* id) {
   Counters c;
   if (Err e = ReadCounters(db, type, &c)) return e;
   std::int32_t newId = wanted > 0 ? wanted : c.nextId;
-  if (Err e = CreateRecord(db, type, kind, newId)) return e;
+  if (Err e = CreateRecord(db, type, kind, newId, wanted > 0)) return e;
   c.nextId = std::max(c.nextId, newId + 1);
   ++c.count;
   if (Err e = WriteCounters(db, type, c)) return e;
@@ -109,8 +147,7 @@ Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32
 Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
   Counters c;
-  if (Err e = FlushFresh(db, type)) return e;
-  if (Err e = Stored(db, type, id, &r)) return e;
+  if (Err e = StoredNow(db, type, id, &r)) return e;
   if (Err e = DeleteKeys(db, type, id, r.body)) return e;
   if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
   if (Err e = ReadCounters(db, type, &c)) return e;
@@ -125,14 +162,31 @@ Err ChangeFlag(Db& db, int type, std::int32_t id, int flag, bool on) {
   if (Err e = CheckFlag(flag)) return e;
   return InWriteScope(db, [&]() -> Err {
     StoredRecord r;
-    if (Err e = Stored(db, type, id, &r)) return e;
+    if (Err e = StoredNow(db, type, id, &r)) return e;
     std::uint32_t bit = std::uint32_t{1} << flag;
     r.flags = on ? (r.flags | bit) : (r.flags & ~bit);
     return db.store->PutRecord(type, id, r) ? 0 : StoreFailure(db);
   });
 }
 
+// A waiting new record enters the file once, with its body and keys.
+Err StoreNew(Db& db, int type, std::int32_t id, PoolEntry& e) {
+  StoredRecord r;
+  bool added = false;
+  SealBody(e.body, id);
+  r.kind = GetU16(&e.body[12]);
+  r.body = e.body;
+  if (!db.store->InsertRecord(type, id, r, &added)) return StoreFailure(db);
+  if (!added) return kDMErrDamagedRecordFile;  // a record under a counted id: the counters are wrong
+  if (Err err = InsertKeys(db, type, id, e.body)) return err;
+  e.original = std::move(r.body);
+  e.isNew = false;
+  db.fresh.erase(PoolKey(type, id));
+  return 0;
+}
+
 Err StoreEntry(Db& db, int type, std::int32_t id, PoolEntry& e) {
+  if (e.isNew) return InWriteScope(db, [&] { return StoreNew(db, type, id, e); });
   if (e.deleted || e.body == e.original) return 0;
   SealBody(e.body, id);
   if (Err err = InWriteScope(db, [&] { return WriteRecord(db, type, id, e.original, e.body); })) return err;
@@ -167,7 +221,6 @@ Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const By
     Err e = Stored(db, type, id, &r);
     return e ? e : kDMErrLocked;
   }
-  if (db.fresh.erase(PoolKey(type, id))) return InsertKeys(db, type, id, after);
   for (int ix = 2; ix < db.keys.IndexCount(type); ++ix) {
     if (Err e = MoveKey(db, type, ix, id, before, after)) return e;
   }
@@ -182,6 +235,14 @@ std::pair<std::uint64_t, std::uint64_t> TypeRange(int type) {
 }
 }  // namespace
 
+namespace {
+// A stored entry nobody uses leaves the pool.
+void DropUnused(Db& db, std::uint64_t key) {
+  auto it = db.pool.find(key);
+  if (it != db.pool.end() && it->second->uses == 0) db.pool.erase(it);
+}
+}  // namespace
+
 Err FlushFresh(Db& db, int type) {
   auto [low, high] = TypeRange(type);
   for (auto it = db.marked.lower_bound(low); it != db.marked.end() && *it < high;) {
@@ -192,17 +253,36 @@ Err FlushFresh(Db& db, int type) {
     if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
       return err;
     }
+    DropUnused(db, key);
   }
-  for (auto it = db.fresh.lower_bound(low); it != db.fresh.end() && *it < high;) {
+  for (auto it = db.fresh.lower_bound(low); it != db.fresh.end() && *it < high; it = db.fresh.lower_bound(low)) {
     std::uint64_t key = *it;
-    StoredRecord r;
-    if (Err e = Stored(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), &r)) return e;
-    if (Err e = InsertKeys(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), r.body)) {
-      return e;
+    PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+    if (e == nullptr) {
+      db.fresh.erase(key);
+      continue;
     }
-    it = db.fresh.erase(it);
+    if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
+      return err;
+    }
+    DropUnused(db, key);
   }
   return 0;
+}
+
+void DropNewRecords(Db& db) {
+  for (std::uint64_t key : db.fresh) {
+    auto it = db.pool.find(key);
+    if (it == db.pool.end()) continue;
+    if (it->second->uses == 0) {
+      db.pool.erase(it);
+    } else {
+      it->second->isNew = false;  // a program holding it keeps its buffer; the reload finds it deleted
+      it->second->deleted = true;
+    }
+  }
+  db.fresh.clear();
+  db.counters.clear();
 }
 
 // Takes in the stored bytes: where the program left a byte as it was, the
@@ -235,6 +315,7 @@ Err RefreshPool(Db& db) {
 
 Err FlushPool(Db& db) {
   for (auto& [key, entry] : db.pool) {
+    if (entry->isNew) continue;  // stored by FlushFresh
     if (Err e = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *entry)) {
       return e;
     }
@@ -291,7 +372,7 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = CheckType(db, type)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    if (e == nullptr) return kDMErrNotInUse;
+    if (e == nullptr || e->uses == 0) return kDMErrNotInUse;
     if (e->uses > 1) {
       --e->uses;
       return 0;
@@ -308,8 +389,7 @@ int DMReadRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::uint8
   return DbCall(handle, [&](Db& db) -> Err {
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
-    if (Err e = FlushFresh(db, type)) return e;
-    if (Err e = Stored(db, type, id, &r)) return e;
+    if (Err e = StoredNow(db, type, id, &r)) return e;
     if (buffer) std::memcpy(buffer, r.body.data(), std::min<std::size_t>(r.body.size(), std::max(capacity, 0)));
     if (length) *length = static_cast<std::int32_t>(r.body.size());
     return 0;
@@ -380,7 +460,7 @@ int DMGetRecordFlag(DMHandle handle, std::int16_t type, std::int32_t id, std::in
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
     if (Err e = CheckFlag(flag)) return e;
-    if (Err e = Stored(db, type, id, &r)) return e;
+    if (Err e = StoredNow(db, type, id, &r)) return e;
     *set = static_cast<int>((r.flags >> flag) & 1);
     return 0;
   });
@@ -400,7 +480,7 @@ std::int32_t DMGetRecordPosition(DMHandle handle, std::int16_t type, std::int32_
   return DbValue<std::int32_t>(handle, [&](Db& db, std::int32_t* position) -> Err {
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
-    if (Err e = Stored(db, type, id, &r)) return e;
+    if (Err e = StoredNow(db, type, id, &r)) return e;
     *position = id;
     return 0;
   });

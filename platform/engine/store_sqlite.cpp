@@ -128,7 +128,8 @@ class Statement {
   sqlite3_stmt* stmt_;
 };
 
-// One use of a prepared statement, reset and unbound when it ends. A
+// One use of a prepared statement, reset when it ends (every use binds all
+// of its parameters, so none is cleared). A
 // statement that could not be prepared (null) or a failed step leaves the
 // use failed: it binds nothing, gives no row and Ok answers false.
 class Use {
@@ -137,7 +138,6 @@ class Use {
   ~Use() {
     if (s_ == nullptr) return;
     sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
   }
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
@@ -194,7 +194,8 @@ class Use {
 // The index rows of one record type written in the open write transaction
 // and not yet stored, their key bytes one after another in bytes.
 struct PendingKey {
-  std::uint64_t seq;  // writing order: rows on one key are stored in it
+  std::uint64_t seq;   // writing order: rows on one key are stored in it
+  std::uint64_t head;  // the key's first 8 bytes, big-endian, zero-filled: most comparisons end on it
   std::uint32_t at;
   std::uint16_t length;
   std::int16_t index;
@@ -607,7 +608,9 @@ class SqliteStore final : public Store {
   bool Deferred(int type) const { return writing_ && type >= 0 && type < static_cast<int>(pending_.size()); }
   bool AddPending(int type, int index, const Bytes& key, std::int32_t id, bool remove) {
     PendingKeys& p = pending_[type];
-    p.rows.push_back({seq_++, static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(key.size()),
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? key[i] : 0);
+    p.rows.push_back({seq_++, head, static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(key.size()),
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
     return p.rows.size() < kMaxPendingKeys || FlushKeys(type);
@@ -630,6 +633,7 @@ class SqliteStore final : public Store {
     const std::uint8_t* bytes = p.bytes.data();
     std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
       if (a.index != b.index) return a.index < b.index;
+      if (a.head != b.head) return a.head < b.head;  // the byte order, a shorter key first where one ends
       int c = std::memcmp(bytes + a.at, bytes + b.at, std::min(a.length, b.length));
       if (c != 0) return c < 0;
       if (a.length != b.length) return a.length < b.length;

@@ -15,8 +15,10 @@
 //   1. txnLevel > 0 implies lockDepth > 0: transactions need the file lock,
 //      so the storage's write lock is only ever waited for briefly.
 //   2. The lock is not given up while a transaction is open.
-//   3. When a level begins, every used record is stored (FlushPool), so the
-//      level's savepoint holds the bytes the program saw.
+//   3. When a level begins, every used record, every record created and
+//      not yet stored, and the held counters are stored, so the level's
+//      savepoint holds the bytes the program saw and whatever is still
+//      waiting in memory belongs to the innermost level.
 //   4. Commit stores every changed used record first; abort rolls the
 //      storage back to the level's start and reloads every used record, so
 //      what the program holds is what the file holds. Events are rows of
@@ -61,6 +63,7 @@ Err BeginLevel(Db& db) {
   if (db.updateFailure) return db.updateFailure;
   if (Err e = FlushPool(db)) return e;
   if (Err e = FlushFresh(db)) return e;
+  if (Err e = StoreCounters(db)) return e;
   return db.store->Savepoint() ? 0 : StoreFailure(db);
 }
 
@@ -69,6 +72,7 @@ Err CommitLevel(Db& db) {
   if (Err e = FlushPool(db)) return e;
   if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
   if (Err e = FlushFresh(db)) return e;
+  if (Err e = StoreCounters(db)) return e;
   bool prune = db.eventsUnpruned >= kPruneAfterEvents;
   if (prune) {
     if (Err e = PruneReadEvents(db)) return e;
@@ -76,6 +80,7 @@ Err CommitLevel(Db& db) {
   }
   db.eventsSent.clear();
   if (!db.store->Commit()) return StoreFailure(db);
+  db.counters.clear();
   // Once committed, this program's own events count as read by it, for the
   // next prune; a failure here only leaves them for a later one.
   if (prune && db.im != nullptr && db.im->registered) PassOwnEvents(*db.im);
@@ -83,7 +88,8 @@ Err CommitLevel(Db& db) {
 }
 
 Err AbortLevel(Db& db) {
-  db.fresh.clear();  // each was made inside the level (a savepoint stores them first)
+  DropNewRecords(db);  // each was made inside the level (a savepoint stores them first), and the
+                       // held counters are read again from the rolled-back file
   db.marked.clear();  // the used records are reloaded from the file
   db.eventsSent.clear();  // the level's events go with it: a later repeat is written again
   if (db.updateFailure) {

@@ -257,6 +257,7 @@ int DMBuildKey(DMHandle handle, std::int16_t type, std::int16_t index, std::int3
     bool found = false;
     if (Err e = Def(db, type, index, &def)) return e;
     if (key == nullptr || id <= 0) return kDMErrBadArgument;
+    if (Err e = FlushFresh(db, type)) return e;
     if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
     if (!found) return kDMErrNotFound;
     Bytes stored = db.keys.StoredKey(*def, r.body, id);
@@ -370,6 +371,7 @@ int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
     StoredRecord r;
     bool found = false;
     if (position < 0) return kDMErrNotFound;
+    if (Err e = FlushFresh(db, type)) return e;
     if (!db.store->GetRecord(type, position, &r, &found)) return StoreFailure(db);
     if (!found) return kDMErrNotFound;
     db.cursors[{type, index}] = {true, db.keys.StoredKey(*def, r.body, position), position};

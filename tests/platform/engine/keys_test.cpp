@@ -283,6 +283,33 @@ TEST_F(KeyWalks, KeyReadsInsideAnUpdateSeeTheKeysItWrote) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// A record created in an update waits in memory until it is released or
+// its type's keys are read: a key walk stores it then, with the bytes it
+// has (marked changed) and not the zeroed body it was created with, and a
+// later release moves its keys on.
+TEST_F(KeyWalks, RecordsCreatedInAnUpdateAreWalkedBeforeTheyAreReleased) {
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t untouched = 0, held = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &untouched));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &held));
+  std::uint8_t* r = DMUseRecord(db_, kType, held, nullptr);
+  ASSERT_NE(r, nullptr);
+  std::uint16_t value = 25;
+  std::memcpy(r + kU16, &value, 2);
+  ASSERT_TRUE(DMSetFldChanged(db_, kType * 525 + 1, held));
+  EXPECT_EQ(WalkKeys(2, true), (Ids{untouched, 5, 2, 4, held, 1, 3}));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 7);
+
+  value = 4000;  // moves past record 1's key once released
+  std::memcpy(r + kU16, &value, 2);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, held));
+  EXPECT_EQ(WalkKeys(2, false), (Ids{3, held, 1, 4, 2, 5, untouched}));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(WalkKeys(2, true), (Ids{untouched, 5, 2, 4, 1, held, 3}));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 7);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // Aborting an inner level takes exactly the index rows written inside it,
 // whether they still waited or a read inside the level had stored them; the
 // outer level's rows stay until the outer abort takes them too.

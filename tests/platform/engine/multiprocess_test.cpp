@@ -261,6 +261,21 @@ TEST_F(MultiProcess, AnotherProgramsKeysAreThereOnceItsUpdateCommits) {
   ASSERT_TRUE(DMUnlockFile(db_));
 }
 
+// The counters an update holds in memory reach the file at its commit:
+// another program then counts the new records and numbers its own after
+// them, and this program, in its next update, after that one's.
+TEST_F(MultiProcess, AnotherProgramNumbersAfterTheRecordsOfACommittedUpdate) {
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t last = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(DMNewRecord(db_, kType, 7, &last));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  ChildProcess other("add", path_);
+  EXPECT_EQ(other.ReadLine(), std::to_string(last + 1) + " 4");
+  EXPECT_EQ(Add({1, 1, 1, 1.0, "a", "a"}), last + 2);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 5);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // This program uses a record; another changes one field of it and commits;
 // this program then changes another field of its copy: both changes stay.
 TEST_F(MultiProcess, AnUpdateKeepsWhatAnotherProgramCommittedToAUsedRecord) {

@@ -77,6 +77,53 @@ TEST_F(Records, AnAbortUndoesItsOwnLevelOnly) {
   EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
 }
 
+// Records created in an update and not yet stored are found by id at once;
+// an aborted level, inner or whole, leaves none of them nor their count,
+// and a buffer the program holds stays where it is.
+TEST_F(Records, RecordsCreatedAndNotYetStoredAreFoundAndGoWithAnAbort) {
+  Add({1, 1, 1, 1, "a", "a"});
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t outer = 0, inner = 0, held = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &outer));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &inner));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &held));
+  std::uint8_t* r = DMUseRecord(db_, kType, held, nullptr);
+  ASSERT_NE(r, nullptr);
+  r[kU16] = 5;
+  std::int32_t length = 0;
+  std::uint8_t copy[kRecordSize];
+  ASSERT_TRUE(DMReadRecord(db_, kType, inner, copy, sizeof copy, &length));
+  EXPECT_EQ(length, kRecordSize);
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, held), held);
+  std::int32_t taken = inner;
+  EXPECT_FALSE(DMNewNumberedRecord(db_, kType, 7, &taken));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 4);
+
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  for (std::int32_t id : {inner, held}) {
+    EXPECT_EQ(DMGetRecordPosition(db_, kType, id), 0);
+    EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+  }
+  EXPECT_EQ(r[kU16], 5);  // still the program's buffer
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, held));
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, outer), outer);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t dropped = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &dropped));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, dropped), 0);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  EXPECT_GT(Add({2, 2, 2, 2, "b", "b"}), outer);  // a committed id is never given again
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 3);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // A record given a shorter body inside a level keeps its buffer when the
 // level is aborted and the longer body comes back.
 TEST_F(Records, AnAbortKeepsTheBufferOfARecordWhoseSizeChanged) {

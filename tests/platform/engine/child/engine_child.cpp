@@ -138,6 +138,15 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
     WaitForEnd();
   } else if (scenario == "write") {
     for (;;) Say(std::to_string(WritePair(db)));
+  } else if (scenario == "add") {
+    DMLockFile(db);
+    DMBeginTransaction(db);
+    std::int32_t id = 0;
+    DMNewRecord(db, kType, 7, &id);
+    bool committed = DMCommitTransaction(db);
+    DMUnlockFile(db);
+    Say(committed ? std::to_string(id) + " " + std::to_string(DMGetRecordCount(db, kType)) : "add failed");
+    WaitForEnd();
   } else if (scenario == "change") {
     ChangeRecord(db, std::atoi(arg));
     WaitForEnd();
