@@ -48,6 +48,13 @@ std::int32_t WideRangeGmTime(ProgramTime t, std::tm* out) {
   return WideRangeBreakdown(t, out, gmtime_r);
 }
 
+std::int32_t SecondsSinceMidnight() {
+  ProgramTime now = 0;
+  GetProgramTime(&now);
+  std::int64_t seconds = (now - TodayMidnightTime) % 86400;
+  return static_cast<std::int32_t>(seconds < 0 ? seconds + 86400 : seconds);
+}
+
 std::int32_t WideRangeLocalTime(ProgramTime t, std::tm* out) {
   return WideRangeBreakdown(t, out, localtime_r);
 }

@@ -22,6 +22,8 @@ constexpr ProgramTime kProgramTimeOf1950 = 1577923200;  // 1950-01-01 00:00
 constexpr ProgramTime kProgramTimeOf1970 = 2209075200;  // 1970-01-01 00:00
 
 void GetProgramTime(ProgramTime* seconds);
+// Seconds since today's midnight (0 to 86399), the time of day records keep.
+std::int32_t SecondsSinceMidnight();
 
 // Broken-down UTC or local time of a program time; 0 when the runtime
 // library cannot convert it.

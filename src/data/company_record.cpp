@@ -351,6 +351,38 @@ std::int32_t GetFirstAccountKey0() { return FirstAccountWithKey(0, 0, &CompanySe
 
 std::int32_t GetFirstAccountKey3() { return FirstAccountWithKey(3, 0, &CompanySettings.accountKey3); }
 
+namespace {
+
+constexpr std::int16_t kJournalByUserAndEntryTime = 3;  // user, entry day, entry time, ...
+constexpr int kJournalUser = 76;
+DayNumber openedDay = 0;
+std::int32_t openedTime = 0;
+
+}  // namespace
+
+void RememberCompanyFileOpened(DayNumber day, std::int32_t secondsSinceMidnight) {
+  openedDay = day;
+  openedTime = secondsSinceMidnight;
+}
+
+std::int32_t GetFirstUserEntrySince() {
+  std::uint8_t start[12];
+  const std::int32_t user = CompanyFile.userId;
+  const auto day = static_cast<std::int32_t>(openedDay);
+  std::memcpy(start, &user, 4);
+  std::memcpy(start + 4, &day, 4);
+  std::memcpy(start + 8, &openedTime, 4);
+  const std::int32_t id =
+      FindRecordId(kRecordTypeJournal, kJournalByUserAndEntryTime, start, sizeof start, kRelationGreaterOrEqual);
+  if (id == 0) return 0;
+  const std::uint8_t* r = UseRecord(kRecordTypeJournal, id);
+  if (r == nullptr) return 0;
+  std::int32_t enteredBy = 0;
+  std::memcpy(&enteredBy, r + kJournalUser, 4);
+  ReleaseRecord(kRecordTypeJournal, id);
+  return enteredBy == user ? id : 0;
+}
+
 std::int32_t GetPayrollCategoryByCode() {
   if (!IsCompanyFileOpen()) return 0;
   const std::int16_t code = 44;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/dates.h"
 #include "sys/cstring.h"
 
 // Kinds of record type 1.
@@ -191,6 +192,11 @@ std::int32_t GetAccountByClassKey(std::int16_t accountClass);
 std::int32_t GetFirstAccountKey0();
 std::int32_t GetFirstAccountKey3();
 std::int32_t GetPayrollCategoryByCode();
+
+// The day and time of day at which the signed-on user opened the company
+// file; the first journal record that user entered since then, 0 for none.
+void RememberCompanyFileOpened(DayNumber day, std::int32_t secondsSinceMidnight);
+std::int32_t GetFirstUserEntrySince();
 
 // Text item n of the company's first text chain; the setter stores it and
 // gives 1 when it changed, notifying the given field id.

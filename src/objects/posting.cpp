@@ -109,13 +109,6 @@ std::uint32_t HeaderFlags(const TransactionHeader& header, std::int32_t lineNumb
   return flags;
 }
 
-std::int32_t SecondsSinceMidnight() {
-  ProgramTime now = 0;
-  GetProgramTime(&now);
-  std::int64_t seconds = (now - TodayMidnightTime) % 86400;
-  return static_cast<std::int32_t>(seconds < 0 ? seconds + 86400 : seconds);
-}
-
 // Fills the journal record of line n from the header and the line.
 void FillJournalRecord(std::uint8_t* r, const TransactionHeader& header, TransactionLine& line, std::int32_t setId,
                        std::int32_t lineNumber, const TransactionTexts& texts, std::int32_t currencyRecord) {

@@ -4,6 +4,7 @@
 
 #include "core/drawing_port.h"
 #include "core/failure.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/shared_operations.h"
@@ -57,7 +58,7 @@ OfferAnswer RunOffer(win::HWND dialog) {
 
 void OfferSessionReport(std::int32_t reason) {
   if (reason == 0 || !GetEntriesRecordedFlag() || GetPreferenceFlag(kPrefOfferSessionReport) == 0 ||
-      ProgramFailureFlag != 0) {
+      ProgramFailureFlag != 0 || GetFirstUserEntrySince() == 0) {
     return;
   }
   PortKey port;

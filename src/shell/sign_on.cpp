@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/fatal.h"
+#include "core/program_time.h"
 #include "core/quit_flag.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
@@ -185,6 +186,7 @@ std::int32_t FinishCompanyFileOpen() {
     LoadUserRestrictions();
     lastSignOnName = SignOnUserName;
     if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
+    RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());
     ReloadCompanySettings();
     if (showFileName != nullptr) showFileName(CompanyFileSpec.GetPath().c_str());
   }

@@ -1,7 +1,8 @@
 // The offer of the session's entries before Exit, Open or New closes a real
-// company file, answered as a person would: no offer without entries or with
-// preference 748 off; Continue goes on; the check box turns the preference
-// off (ticked twice it stays on, but is written); Print stops the command.
+// company file, answered as a person would: no offer without entries of the
+// user since the file was opened or with preference 748 off; Continue goes
+// on; the check box turns the preference off (ticked twice it stays on, but
+// is written); Print stops the command.
 // The ledger-transfer reminder is due once per run while 755 is on.
 #include "shell/session_report.h"
 
@@ -12,11 +13,15 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/program_time.h"
 #include "core/quit_flag.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
+#include "objects/record_fields.h"
 #include "objects/shared_operations.h"
 #include "shell/menu_commands.h"
 #include "win/headless.h"
@@ -80,6 +85,18 @@ class SessionReportTest : public ObjectsTest {
     win::headless::Reset();
     ObjectsTest::TearDown();
   }
+  // A journal line entered by the given user at the given time of today.
+  void EnterJournalLine(std::int32_t user, std::int32_t time) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* r = UseRecord(kRecordTypeJournal, id);
+    PutField<std::int32_t>(r, journal::kUser, user);
+    PutField<DayNumber>(r, journal::kEntryDate, TodayDayNumber);
+    PutField<std::int32_t>(r, journal::kEntryTime, time);
+    ReleaseRecord(kRecordTypeJournal, id);
+    EndUpdate();
+  }
   void Answer(std::vector<std::function<void(win::HWND)>> actions) {
     steps.assign(actions.begin(), actions.end());
     win::SetTimer(nullptr, 0, 10, OnTick);
@@ -87,6 +104,17 @@ class SessionReportTest : public ObjectsTest {
 };
 
 TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswer) {
+  // Only entries this user made since the file was opened count: another
+  // user's, and this user's of earlier in the day, do not.
+  RememberCompanyFileOpened(TodayDayNumber, 3600);
+  EnterJournalLine(CompanyFile.userId + 1, 7200);
+  EnterJournalLine(CompanyFile.userId, 1800);
+  SetPreference(kOfferPreference, 1);
+  SetEntriesRecordedFlag();
+  Answer({Click(1)});
+  OfferSessionReport(kSessionReportExit);
+  EXPECT_FALSE(steps.empty()) << "no entry of this session";
+  EnterJournalLine(CompanyFile.userId, 3600);
   struct Case {
     const char* name;
     bool entries;
@@ -131,6 +159,8 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
 
 TEST_F(SessionReportTest, ExitOffersTheReportAndStopsWhenTheUserPrints) {
   SetPreference(kOfferPreference, 1);
+  RememberCompanyFileOpened(TodayDayNumber, 0);
+  EnterJournalLine(CompanyFile.userId, 10);
   struct Case {
     const char* name;
     int item;
