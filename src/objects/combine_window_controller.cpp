@@ -346,7 +346,7 @@ std::int32_t CombineWindowController::UpdateItemState(std::int32_t itemIndex, st
     const std::uint32_t flags = (item.flags & ~0xFF00u) | (type << 8);
     if (flags != item.flags) {
       item.flags = flags;
-      if (flag != 0) win::InvalidateRect(slot->contentHwnd, &item.rect, 1);
+      if (flag != 0) win::InvalidateRect(slot->hwnd, &item.rect, 1);
     }
   }
   return 1;

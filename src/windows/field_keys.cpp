@@ -102,15 +102,17 @@ void StartEditOnFocusedField() {
 }
 
 // Commits the field in edit and moves the focus by the navigation state;
-// a refused value keeps the user in the field.
+// a refused value keeps the user in the field. A kind whose end of edit
+// already moved the focus (a controller's Tab) is not moved again.
 void Navigate(std::int32_t state) {
   NavigationState = state;
+  const std::int32_t moves = FocusMoveCount;
   if (IsEditingInEditControl(CurrentWindow) != 0 && CommitFieldEdit(kCommitField) == 0) {
     NavigationState = kNavigationNone;
     ProgramFailureFlag = 0;
     return;
   }
-  MoveFocusToNextField();
+  if (FocusMoveCount == moves) MoveFocusToNextField();
   StartEditOnFocusedField();
   NavigationState = kNavigationNone;
   ProgramFailureFlag = 0;

@@ -32,6 +32,7 @@
 #include "windows/window_table.h"
 
 std::int32_t NavigationState = kNavigationNone;
+std::int32_t FocusMoveCount = 0;
 
 namespace {
 
@@ -296,6 +297,7 @@ std::int32_t IsEditingInEditControl(std::int32_t n) {
 std::int32_t IsRadioButton(win::HWND w) { return (DialogCode(w) & win::DLGC_RADIOBUTTON) != 0 ? 1 : 0; }
 
 std::int32_t MoveFocusToNextField() {
+  ++FocusMoveCount;
   const std::int32_t n = CurrentWindow;
   if (!IsValidWindowNumber(n)) return 0;
   AppWindowSlot& slot = AppWindows[n];

@@ -70,6 +70,9 @@ std::int32_t IsRadioButton(win::HWND w);
 // Moves the current window's focus by the navigation state; answers the
 // kind's reaction to the moved focus.
 std::int32_t MoveFocusToNextField();
+// How many focus moves have run, so that a key's handling can tell whether
+// the end of an edit already moved the focus.
+extern std::int32_t FocusMoveCount;
 std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t sameCell);
 std::int32_t FindFieldIndexInCurrentWindow(std::int32_t fieldId);
 

@@ -184,7 +184,9 @@ std::int32_t DispatchKindTable3(win::HWND control, std::int32_t kind) {
 std::int32_t DispatchKindTable4(win::HWND control, std::int32_t kind) {
   Target t = Find(4, kind);
   if (t.proc != nullptr) {
-    t.proc(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(control)));
+    if (WindowController::HandleCommonWindowButton(control) == 0) {
+      t.proc(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(control)));
+    }
     return 1;
   }
   return t.controller != nullptr ? t.controller->OnItemHit(control) : 0;

@@ -414,7 +414,7 @@ std::int32_t WindowController::UpdateAllControls(std::int32_t flag) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   std::int32_t first = -1;
-  for (win::HWND child = FirstChildWindow(slot->contentHwnd); child != nullptr;
+  for (win::HWND child = FirstChildWindow(slot->hwnd); child != nullptr;
        child = win::GetWindow(child, win::GW_HWNDNEXT)) {
     if (child == slot->editHwnd) continue;
     const std::int32_t index = FindFieldIndexById(GetControlId(child), CurrentWindow);
@@ -491,7 +491,7 @@ void WindowController::DrawFocusFrame(std::int32_t fieldIndex, std::int32_t focu
 void WindowController::DrawCheck(win::RECT rect, std::int32_t checked, std::int32_t /*a*/, std::int32_t /*b*/) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  gdi::HDC dc = win::GetDC(slot->contentHwnd);
+  gdi::HDC dc = win::GetDC(slot->hwnd);
   gdi::HBRUSH back = gdi::CreateSolidBrush(0xFFFFFF);
   gdi::FillRect(dc, &rect, back);
   gdi::DeleteObject(back);
@@ -500,7 +500,7 @@ void WindowController::DrawCheck(win::RECT rect, std::int32_t checked, std::int3
     gdi::LineTo(dc, rect.left + (rect.right - rect.left) / 2 - 1, rect.bottom - 4);
     gdi::LineTo(dc, rect.right - 3, rect.top + 3);
   }
-  win::ReleaseDC(slot->contentHwnd, dc);
+  win::ReleaseDC(slot->hwnd, dc);
 }
 
 // --- Non-virtual members ----------------------------------------------------------

@@ -168,12 +168,12 @@ class WindowController : public RecordKeyHolder {
   void RedrawNow();
   std::int32_t CanLoadField(std::int32_t fieldIndex);
   bool Editing() const { return editing_ != 0; }
+  // Handles the print, help-menu and setup buttons common to every kind
+  // (for plain procedures too); 1 when the control was one of them.
+  static std::int32_t HandleCommonWindowButton(win::HWND control);
   std::int32_t FirstFieldId() const { return firstFieldId_; }
 
  protected:
-  // Handles the print, help-menu and setup buttons common to every kind;
-  // 1 when the control was one of them.
-  std::int32_t HandleCommonWindowButton(win::HWND control);
   std::int32_t UpdateAllItems(std::int32_t flag);
   std::int32_t UpdateAllControls(std::int32_t flag);
 

@@ -4,6 +4,7 @@
 // focus frame, a field's pop-up choice, and a report shown on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/drawing_port.h"
@@ -15,6 +16,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 
@@ -35,7 +37,12 @@ class TestController : public WindowController {
     *text = "MMMMMMMM";
     if (fieldId == kAmount) *fieldIdOut = -1;
   }
+  std::int32_t UpdateControlState(win::HWND control, std::int32_t) override {
+    updated.push_back(GetControlId(control));
+    return 1;
+  }
   std::vector<std::int32_t> styled;
+  std::vector<std::int32_t> updated;
 };
 
 class ControllerTest : public WindowTest {
@@ -159,6 +166,75 @@ TEST_F(ControllerTest, FramedFieldsFocusFramesAndPopUpChoices) {
   win::headless::PressKey(win::VK_ESCAPE);
   EXPECT_EQ(controller_->PopupFieldSelectAt(terms, kTestWindow, 1), 1);
   EXPECT_EQ(controller_->PopupFieldSelectAt(999, kTestWindow, 7), 7);
+}
+
+// A new record reaches the window's own child controls (not its edit
+// control), and a check mark is drawn into the window.
+TEST_F(ControllerTest, AReloadUpdatesTheWindowsControlsAndChecksAreDrawnInIt) {
+  constexpr std::int32_t kRecordButton = 16385, kCheck = 4;
+  EXPECT_EQ(controller_->SetRecordId(7), 1);
+  EXPECT_NE(std::find(controller_->updated.begin(), controller_->updated.end(), kRecordButton),
+            controller_->updated.end());
+  ASSERT_NE(AppWindows[0].editHwnd, nullptr);
+  EXPECT_EQ(std::find(controller_->updated.begin(), controller_->updated.end(), GetControlId(AppWindows[0].editHwnd)),
+            controller_->updated.end());
+
+  const win::RECT box = GetFieldRectById(kCheck, 0);
+  Erase();
+  controller_->DrawCheck(box, 1, 6, 1);
+  EXPECT_GT(DarkPixelsIn(kCheck), 0);
+  controller_->DrawCheck(box, 0, 6, 1);
+  EXPECT_EQ(DarkPixelsIn(kCheck), 0);
+}
+
+// The common buttons are handled before a plain push-button procedure: a
+// setup button posts its registry command, the help button runs the
+// program's help handler, and any other button reaches the procedure.
+TEST_F(ControllerTest, CommonButtonsComeBeforeAPlainPushButtonProcedure) {
+  static std::vector<std::int32_t> pressed;
+  static win::HWND helpShownAt = nullptr;
+  pressed.clear();
+  helpShownAt = nullptr;
+  std::int32_t kind = 0;
+  while (kind < kWindowKindCount && !KindHasTableEntry(4, kind)) ++kind;
+  ASSERT_LT(kind, kWindowKindCount);
+  ASSERT_TRUE(RegisterKindProc(4, kind, [](std::int32_t control) {
+    pressed.push_back(GetControlId(reinterpret_cast<win::HWND>(static_cast<std::intptr_t>(control))));
+  }));
+  WindowProcRegistry_Destruct();
+  WindowProcRegistry_Construct();
+  SetHelpButtonHandler([](win::HWND button) { helpShownAt = button; });
+  auto button = [this](std::int32_t id) {
+    return win::CreateWindow("BUTTON", "B", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 20, 20, hwnd_,
+                             reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+  };
+  win::HWND setup = button(kSetupButtonFirstId), help = button(kHelpMenuButtonId), plain = button(0x4010);
+  ClearAppEventQueues();
+  EXPECT_EQ(DispatchKindTable4(setup, kind), 1);
+  EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(DispatchKindTable4(help, kind), 1);
+  EXPECT_EQ(helpShownAt, help);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(DispatchKindTable4(plain, kind), 1);
+  EXPECT_EQ(pressed, std::vector<std::int32_t>{0x4010});
+  SetHelpButtonHandler(nullptr);
+}
+
+// Tab out of a field in edit moves the focus to the next field once, though
+// the end of the edit already asks the controller to move it.
+TEST_F(ControllerTest, TabOutOfAFieldInEditMovesToTheNextField) {
+  const win::RECT r = GetFieldRectById(kName, 0);
+  win::POINT p{r.left + 3, r.top + 3};
+  win::ClientToScreen(hwnd_, &p);
+  win::headless::Click(p);
+  PumpAsMainLoop();
+  ASSERT_EQ(AppWindows[0].editFieldId, kName);
+  for (std::int32_t expected : {kAmount, 3}) {
+    win::headless::PressKey(win::VK_TAB);
+    PumpAsMainLoop();
+    EXPECT_EQ(AppWindows[0].focusFieldId, expected);
+    EXPECT_EQ(AppWindows[0].editFieldId, expected);
+  }
 }
 
 // A report key selects the report for the screen; the report window opens
