@@ -51,13 +51,22 @@ void SetAccountGroup(std::int32_t account, std::int16_t group) {
   PostRefreshWindowsOfKind(kAccountGroupAnalysisKind);
 }
 
+// A check mark inset in its cell, drawn into the rows' context.
+void DrawInsetCheck(gdi::HDC dc, const win::RECT& cell) {
+  const std::int32_t side = cell.bottom - cell.top - 6;
+  const std::int32_t left = (cell.left + cell.right - side) / 2;
+  gdi::MoveToEx(dc, left, (cell.top + cell.bottom) / 2, nullptr);
+  gdi::LineTo(dc, left + side / 2 - 1, cell.bottom - 3);
+  gdi::LineTo(dc, left + side, cell.top + 3);
+}
+
 std::int32_t CellColumn(std::int32_t cellId) { return GridCellColumn(cellId, CurrentWindow); }
 
 // Draws each visible row's texts (an empty text leaves its cell blank) and
 // the checks of the check columns.
 template <typename Texts>
 void DrawAccountRows(ListWindowController& list, std::int32_t first, std::int32_t last, std::int32_t columns,
-                     Texts texts) {
+                     std::int32_t amountColumn, Texts texts) {
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;
@@ -73,12 +82,12 @@ void DrawAccountRows(ListWindowController& list, std::int32_t first, std::int32_
       gdi::FillRect(dc, &cell, white);
       if (id == 0) continue;
       if (list.IsCheckColumn(k) != 0) {
-        list.DrawCellCheck(firstCell + k, list.IsCellChecked(id, firstCell + k));
+        if (list.IsCellChecked(id, firstCell + k) != 0) DrawInsetCheck(dc, cell);
         continue;
       }
       const sys::CString text = texts(id, k);
       win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
-      gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | (k == columns - 1 || k == 1 ? gdi::DT_RIGHT : gdi::DT_LEFT));
+      gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | (k == amountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT));
     }
   }
   gdi::DeleteObject(white);
@@ -102,6 +111,11 @@ std::int16_t AccountGroupOf(std::int32_t account) {
   const std::int16_t group = GetField<std::int16_t>(r, account::kGroup);
   ReleaseRecord(kRecordTypeAccount, account);
   return group;
+}
+
+std::int32_t PaintListRows(ListWindowController& list, std::int32_t queryOnly) {
+  if (queryOnly == 0) list.DrawRows(0, list.VisibleRows() - 1);
+  return 1;
 }
 
 // --- Kind 204 --------------------------------------------------------------------------
@@ -133,7 +147,7 @@ std::int32_t AccountGroupList::SetCellChecked(std::int32_t recordId, std::int32_
 }
 
 void AccountGroupList::DrawRows(std::int32_t first, std::int32_t last) {
-  DrawAccountRows(*this, first, last, 5, [](std::int32_t id, std::int32_t k) {
+  DrawAccountRows(*this, first, last, 5, 1, [](std::int32_t id, std::int32_t k) {
     return k == 0 ? Account_GetName(id) : FormatAmount(BalanceOf(id), 0);
   });
   ListWindowController::DrawRows(first, last);
@@ -173,7 +187,7 @@ std::int32_t AccountGroupPairList::SetCellChecked(std::int32_t recordId, std::in
 }
 
 void AccountGroupPairList::DrawRows(std::int32_t first, std::int32_t last) {
-  DrawAccountRows(*this, first, last, 4, [](std::int32_t id, std::int32_t k) {
+  DrawAccountRows(*this, first, last, 4, 3, [](std::int32_t id, std::int32_t k) {
     if (k == 1) return Account_GetName(id);
     if (k == 3) return FormatAmount(BalanceOf(id), 0);
     return sys::CString("");

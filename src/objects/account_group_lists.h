@@ -17,6 +17,10 @@ constexpr std::int16_t kGroupListTexts = 15800;
 constexpr std::int16_t kPairListTexts = 15900;
 constexpr std::int16_t kGroupQuestionAlert = 646;
 
+// Draws every visible row when the window paints; 1 (the window paints
+// its rows) when only asked.
+std::int32_t PaintListRows(ListWindowController& list, std::int32_t queryOnly);
+
 // Kind 204. Columns: 0 name, 1 balance, 2-4 the checks of groups 1-3.
 class AccountGroupList : public ListWindowController {
  public:
@@ -29,6 +33,7 @@ class AccountGroupList : public ListWindowController {
   std::int32_t IsCellChecked(std::int32_t recordId, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t recordId, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override { return PaintListRows(*this, queryOnly); }
 
  private:
   bool opening_ = false;
@@ -47,6 +52,7 @@ class AccountGroupPairList : public ListWindowController {
   std::int32_t IsCellChecked(std::int32_t recordId, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t recordId, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override { return PaintListRows(*this, queryOnly); }
   std::int16_t Group() const { return group_; }
 
  private:
