@@ -14,6 +14,7 @@
 #include "core/string_utils.h"
 #include "data/record_access.h"
 #include "objects/account_balances.h"
+#include "objects/account_group_lists.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "win/painting.h"
@@ -144,11 +145,6 @@ void AccountGroupAnalysisWindow::ShowModeControls() {
                   {kAmountField, analysis}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, CurrentWindow)) win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
-  }
-  // The group lists (kinds 204 and 205) are not in the program yet: their
-  // buttons stay greyed.
-  for (std::int32_t id : {kGroupListButton, kBankListButton, kOtherListButton}) {
-    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(h, 0);
   }
   Reload(0);
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -333,6 +329,7 @@ std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 void RegisterAccountGroupClasses() {
+  RegisterAccountGroupListClasses();
   RegisterControllerClass(kAccountGroupAnalysisKind,
                           [](std::int32_t) -> WindowController* { return new AccountGroupAnalysisWindow(); });
 }

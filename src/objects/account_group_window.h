@@ -85,4 +85,5 @@ class AccountGroupAnalysisWindow : public WindowController {
   TwoGroupValueSet two_;
 };
 
+// Registers kind 203 and its group lists, kinds 204 and 205.
 void RegisterAccountGroupClasses();

@@ -16,6 +16,7 @@
 #include "core/string_lists.h"
 #include "data/data_fixture.h"
 #include "objects/account_balances.h"
+#include "objects/account_group_lists.h"
 #include "objects/account_group_window.h"
 #include "objects/record_fields.h"
 #include "win/headless.h"
@@ -23,6 +24,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
 
@@ -247,3 +249,71 @@ TEST_F(AccountGroupWindowTest, TheTransferAsksWhatItsChecksAskAndHandsTheProposa
 }
 
 }  // namespace
+
+// The group lists opened by the analysis window's buttons: each tick writes
+// the account's group word and the analysis computes again; taking an
+// account out of the other analysis's groups asks first.
+TEST_F(AccountGroupWindowTest, TheGroupListsWriteTheGroupWordAndRefreshTheAnalysis) {
+  MakeAccounts();
+  Designate();
+  AccountGroupAnalysisWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ChooseMode(kThreeGroupMode));
+  const std::int32_t analysisSlot = CurrentWindow;
+  const std::int32_t payroll = group1 + 1, tax = group1 + 2, deposit = group1 + 4, card = group1 + 5;
+  struct Case {
+    const char* name;
+    std::int32_t button;  // 106 the groups 1-3 list, 107 the bank list, 108 the other list
+    std::int32_t account;
+    std::int32_t column;
+    std::int32_t checked;
+    std::vector<std::int16_t> answers;
+    std::vector<std::int16_t> expectedAlerts;
+    std::int16_t group;
+  };
+  const Case cases[] = {
+      {"group 1 ticked into group 2", 106, group1, 3, 1, {}, {}, 2},
+      {"group 2 unticked", 106, payroll, 3, 0, {}, {}, 0},
+      {"its present group ticked again", 106, tax, 4, 1, {}, {}, 0},
+      {"a group-5 account, stop", 106, card, 2, 1, {2}, {kGroupQuestionAlert}, 5},
+      {"a group-5 account, go on", 106, card, 2, 1, {1}, {kGroupQuestionAlert}, 1},
+      {"a group-2 account into group 5, stop", 108, group1, 0, 1, {2}, {kGroupQuestionAlert}, 2},
+      {"a group-4 account into group 5", 108, deposit, 0, 1, {}, {}, 5},
+      {"unticked in the other list", 108, deposit, 0, 0, {}, {}, 0},
+      {"ticked into group 4", 107, deposit, 0, 1, {}, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t kind = c.button == 106 ? kAccountGroupListKind : kAccountGroupPairListKind;
+    if (FindWindowSlot(kind) != -1) DisposeAppWindow(FindWindowSlot(kind));
+    CurrentWindow = analysisSlot;
+    win::HWND button = FindChildWindowById(c.button, analysisSlot);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(win::IsWindowEnabled(button), 0);
+    w->OnItemHit(button);
+    Settle();
+    CurrentWindow = FindWindowSlot(kind);
+    auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+    ASSERT_NE(list, nullptr);
+    if (auto* pair = dynamic_cast<AccountGroupPairList*>(list)) {
+      EXPECT_EQ(pair->Group(), c.button == 107 ? 4 : 5);
+    }
+    ASSERT_NE(list->FindRowOfRecord(c.account), -1);
+    alerts.clear();
+    answers = c.answers;
+    list->SetCellChecked(c.account, 4001 + c.column, c.checked);
+    EXPECT_EQ(alerts, c.expectedAlerts);
+    EXPECT_EQ(AccountGroupOf(c.account), c.group);
+  }
+  // The analysis computed again: the credit card in group 1, petty cash in
+  // group 2, nothing left in group 3.
+  Settle();
+  EXPECT_EQ(std::string(w->FieldText(113).c_str()), Amount(60));
+  EXPECT_EQ(std::string(w->FieldText(114).c_str()), Amount(30));
+  EXPECT_EQ(std::string(w->FieldText(115).c_str()), Amount(0));
+  CurrentWindow = FindWindowSlot(kAccountGroupPairListKind);
+  ASSERT_NE(CurrentWindow, -1);
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                           window_test::PicturePath("account_group_pair_list.png").c_str()));
+}
