@@ -547,8 +547,11 @@ void OpenKindWindow(std::int32_t kind) {
 
 void ExplainSetupIncomplete(const char* message, std::int32_t pageCode) {
   static constexpr std::int32_t kPages[4] = {0, 0, 6, 12};
-  if (pageCode >= 1 && pageCode <= 3) PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, kPages[pageCode]);
-  ParamText(message, GetIndString(kCommandMessageList, 3).c_str(), GetIndString(kCommandMessageList, 29).c_str(), "");
+  const bool opensNavigator = pageCode >= 1 && pageCode <= 3;
+  if (opensNavigator) PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, kPages[pageCode]);
+  // The pointer to the navigator is shown only when the navigator opens.
+  const sys::CString pointer = opensNavigator ? GetIndString(kCommandMessageList, 3) : sys::CString();
+  ParamText(message, pointer.c_str(), GetIndString(kCommandMessageList, 29).c_str(), "");
   AlertKind0(kSetupIncompleteAlert);
   ProgramFailureFlag = 1;
 }

@@ -90,6 +90,15 @@ TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {
     EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, c.page);
     EXPECT_TRUE(opened.empty());
   }
+  // The navigator's pointer is shown only when a page of it opens.
+  ClearAppEventQueues();
+  for (const std::int32_t pageCode : {0, 1, 3, 4}) {
+    ExplainSetupIncomplete("", pageCode);
+    const bool opens = pageCode >= 1 && pageCode <= 3;
+    EXPECT_EQ(GetParamText(1), opens ? GetIndString(kCommandMessageList, 3) : sys::CString()) << pageCode;
+    EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), opens ? 1 : 0) << pageCode;
+    ClearAppEventQueues();
+  }
   SetSetupSections({785, 787, 789});
   DoMenuCommand(PackCommand(210, 10));
   EXPECT_TRUE(alertsShown.empty());
