@@ -1,5 +1,4 @@
 // The menu command table and the prologue every command passes.
-#include "shell/session_report.h"
 #include "shell/menu_commands.h"
 
 #include "core/alerts.h"
@@ -13,6 +12,7 @@
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
+#include "shell/session_report.h"
 #include "win/messagebox.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
