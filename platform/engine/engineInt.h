@@ -160,6 +160,9 @@ class Store {
 // kInspect reads a closed file: read-write (so that it leaves no journal
 // files behind) but changing nothing, not even the journal mode.
 enum class StoreOpen { kCreate, kOpen, kReadOnly, kInspect };
+// The name of the file layer that gathers a write-ahead log's writes into
+// one system call per commit; null when it could not be registered.
+const char* BatchingVfsName();
 // Fails with the storage's error, kDMErrNotCompanyFile or kDMErrNewerFile.
 Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
                     DMErrorDetail* detail);

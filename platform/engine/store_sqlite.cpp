@@ -228,7 +228,7 @@ class SqliteStore final : public Store {
     }
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, BatchingVfsName());
     if (rc != SQLITE_OK) {
       sqlite3_close_v2(db_);
       db_ = nullptr;

@@ -1,6 +1,7 @@
 // Records by type and id, nested updates and their aborts, the refusals the
 // engine gives, and the file-level calls.
 #include <cstring>
+#include <vector>
 
 #include "engine/engineInt.h"
 #include "engine_fixture.h"
@@ -183,6 +184,42 @@ TEST_F(Records, FilesAreCreatedOpenedAndIdentified) {
   EXPECT_EQ(block[22], 4);
   EXPECT_EQ(DMCountUsers(db_), 1);
   EXPECT_EQ(DMHasExclusiveAccess(db_), 0);
+}
+
+// The log's writes of one update are gathered in memory and written in
+// pieces: an update of several megabytes must reach the file whole, every
+// record with its own bytes, as another program opening it sees them.
+TEST_F(Records, AnUpdateOfManyMegabytesIsStoredWhole) {
+  constexpr int kRecords = 3000;
+  constexpr std::int32_t kBodySize = 1500;
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    ASSERT_NE(DMUseRecord(db_, kType, id, nullptr), nullptr);
+    std::vector<std::uint8_t> body(kBodySize, static_cast<std::uint8_t>(i * 7));
+    std::uint8_t* r = DMSetRecHandle(db_, kType, id, body.data(), kBodySize);
+    ASSERT_NE(r, nullptr);
+    Fill(r, {static_cast<std::uint16_t>(i), 0, static_cast<std::uint32_t>(i), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    ids.push_back(id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared));
+  ASSERT_TRUE(OpenAllFiles(db_));
+  std::vector<std::uint8_t> copy(kBodySize);
+  for (int i = 0; i < kRecords; ++i) {
+    std::int32_t length = 0;
+    ASSERT_TRUE(DMReadRecord(db_, kType, ids[i], copy.data(), kBodySize, &length));
+    ASSERT_EQ(length, kBodySize);
+    std::uint16_t u16 = 0;
+    std::memcpy(&u16, copy.data() + kU16, 2);
+    EXPECT_EQ(u16, i);
+    EXPECT_EQ(copy[kBodySize - 1], static_cast<std::uint8_t>(i * 7)) << "record " << i;
+  }
+  EXPECT_EQ(DMGetRecordCount(db_, kType), kRecords);
 }
 
 TEST(NetworkFileSystems, SharedOpensAreRefusedOnRemoteFileSystems) {
