@@ -516,7 +516,12 @@ class SqliteStore final : public Store {
     if (exclusiveLocking && !Exec("PRAGMA locking_mode=EXCLUSIVE")) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
-    if (!Exec("PRAGMA cache_size=-65536") || !Exec("PRAGMA mmap_size=1073741824")) return LastFailure(detail);
+    // The undo copies of the pages a savepoint changes stay in memory: on a
+    // file they cost a create, writes and a delete on every posting.
+    if (!Exec("PRAGMA cache_size=-65536") || !Exec("PRAGMA mmap_size=1073741824") ||
+        !Exec("PRAGMA temp_store=MEMORY")) {
+      return LastFailure(detail);
+    }
     if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) return 0;
     // A log of up to 8000 pages (32 MB) before it is copied into the
     // file: a page that many updates change (an index's last leaf) is
