@@ -156,6 +156,18 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Mode(), kIntroductionMode);
   EXPECT_EQ(std::string(w->FieldText(113).c_str()), "");
+  // Each mode's labels and help page: items 1-5 in mode 101, 14-17 in mode
+  // 102, 6-9 in both.
+  auto expectModeItems = [&](std::int32_t mode) {
+    EXPECT_EQ(w->HelpItem(), mode * 100 - 9900);
+    for (const std::int32_t item : {1, 5, 6, 9, 14, 17}) {
+      const std::int32_t index = FindItemIndexById(item, CurrentWindow);
+      ASSERT_NE(index, -1);
+      const bool shown = item <= 5 ? mode == kThreeGroupMode : item >= 14 ? mode == kTwoGroupMode : mode != kIntroductionMode;
+      EXPECT_EQ((AppWindows[CurrentWindow].items[index].flags & kItemShown) != 0, shown) << "mode " << mode << " item " << item;
+    }
+  };
+  expectModeItems(kIntroductionMode);
   Picture("account_groups_intro.png");
 
   // No accounts designated: the message, and the mode stays.
@@ -184,6 +196,7 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
                          {124, "Operating Account"}};
   for (const Field& f : three) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
   EXPECT_EQ(w->ActiveSet().StatusMessage(), 1) << "short by 25 percent";
+  expectModeItems(kThreeGroupMode);
   Picture("account_groups_three.png");
 
   ASSERT_TRUE(w->ChooseMode(kTwoGroupMode));
@@ -192,6 +205,7 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
                        {131, Amount(80)},  {121, "Savings Account"},   {124, "Operating Account"},
                        {123, Amount(70)},  {113, ""}};
   for (const Field& f : two) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
+  expectModeItems(kTwoGroupMode);
   Picture("account_groups_two.png");
 
   // A refresh posted by the group lists computes the sums again.

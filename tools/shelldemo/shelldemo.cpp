@@ -9,6 +9,8 @@
 //   shelldemo groups [277]  the list that puts twelve accounts into group 4
 //                     (or with 277 group 5) of the account group analysis:
 //                     tick rows, tick or clear all, Space on a focused row
+//   shelldemo analysis  the account group analysis over the same accounts:
+//                     its modes, its group lists and the transfer checks
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
@@ -169,19 +171,20 @@ int main(int argc, char** argv) {
   });
   WindowProcRegistry_Construct();
   InstallDialogManager();
-  if (mode == "groups") {
+  if (mode == "groups" || mode == "analysis") {
     RegisterAccountGroupClasses();
     if (!MakeGroupAccounts()) return 1;
-    PostRegistryCommand(kAccountGroupPairListKind, argc > 2 ? std::atoi(argv[2]) : 278);
+    const std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
+    PostRegistryCommand(kind, mode == "analysis" ? 0 : argc > 2 ? std::atoi(argv[2]) : 278);
     Pump();
     win::MSG msg;
-    while (FindWindowSlot(kAccountGroupPairListKind) >= 0 && win::GetMessage(&msg, nullptr, 0, 0) > 0) {
+    while (FindWindowSlot(kind) >= 0 && win::GetMessage(&msg, nullptr, 0, 0) > 0) {
       if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
       ProcessAppEvents();
     }
-    std::printf("the group list closed\n");
+    std::printf("the window closed\n");
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     CloseCompanyFile();
