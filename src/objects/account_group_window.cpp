@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
@@ -33,6 +34,8 @@ std::unique_ptr<TransferProposal> CurrentTransferProposal;
 namespace {
 
 constexpr std::int32_t kHeadingField = 104;
+constexpr std::int32_t kPictureField = 105;
+constexpr std::int32_t kIntroductionPicture = 15500;
 constexpr std::int32_t kStatusField = 110;
 constexpr std::int32_t kFromNameField = 121;
 constexpr std::int32_t kFromBalanceField = 122;
@@ -174,6 +177,8 @@ void AccountGroupAnalysisWindow::ShowModeControls() {
     if (item.id >= kFirstLastingItem) continue;
     SetItemState(i, IsItemShownInMode(item.id, mode_) ? 1 : 0, (item.flags & kItemBanded) != 0 ? 1 : 0, 1);
   }
+  // The introduction picture's place is cleared when the mode changes.
+  InvalidateField(FindFieldIndexById(kPictureField, CurrentWindow), 0, CurrentWindow);
   // The help page follows the mode: 100, 200 or 300.
   if (slot != nullptr) slot->helpSubContext = mode_ * 100 - 9900;
   Reload(0);
@@ -351,6 +356,11 @@ std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t id : three ? std::span<const std::int32_t>(kThreeGroupFields) : kTwoGroupFields) draw(id);
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && slot->editFieldId != kAmountField) draw(kAmountField);
+  // The introduction shows its picture over the erased analysis fields.
+  if (mode_ == kIntroductionMode && FindFieldIndexById(kPictureField, CurrentWindow) >= 0) {
+    const gdi::RECT rect = GetFieldRectById(kPictureField, CurrentWindow);
+    DrawPictureInRect(2, kIntroductionPicture, &rect, 0, true);
+  }
   return 1;
 }
 

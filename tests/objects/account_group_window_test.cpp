@@ -169,6 +169,12 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
   };
   expectModeItems(kIntroductionMode);
   Picture("account_groups_intro.png");
+  // The introduction picture, centred in field 105: a point of its account
+  // bar.
+  const win::RECT pictureField = GetFieldRectById(105, CurrentWindow);
+  const win::POINT bar{(pictureField.left + pictureField.right) / 2 + 65,
+                       (pictureField.top + pictureField.bottom) / 2 + 15};
+  EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[CurrentWindow].hwnd, bar), 0x409040u);
 
   // No accounts designated: the message, and the mode stays.
   EXPECT_FALSE(w->ChooseMode(kThreeGroupMode));
