@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
@@ -20,6 +21,7 @@
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/param_alerts.h"
@@ -32,6 +34,8 @@ std::unique_ptr<TransferProposal> CurrentTransferProposal;
 namespace {
 
 constexpr std::int32_t kHeadingField = 104;
+constexpr std::int32_t kPictureField = 105;
+constexpr std::int32_t kIntroductionPicture = 15500;
 constexpr std::int32_t kStatusField = 110;
 constexpr std::int32_t kFromNameField = 121;
 constexpr std::int32_t kFromBalanceField = 122;
@@ -47,10 +51,8 @@ constexpr std::int16_t kOverdrawAlert = 638;
 constexpr std::int16_t kLargeShareAlert = 646;
 constexpr std::int16_t kNoAccountAlert = 647;
 constexpr double kLargeShare = 0.5;
-// The captions of the group rows: fields 201 to 204 show items 1 to 4
-// (mode 101) or 14 to 16 (mode 102) of the window's label list.
-constexpr std::int32_t kCaptionFields[] = {201, 202, 203, 204};
-constexpr std::int16_t kCaptionList = 203;
+// Display items from this one on keep their state whatever the mode.
+constexpr std::int32_t kFirstLastingItem = 20;
 
 // The fields each analysis mode shows besides the common ones.
 constexpr std::int32_t kThreeGroupFields[] = {113, 114, 115, 116, 117, 118, 119, 120};
@@ -90,6 +92,29 @@ bool IsAccountInCurrency(std::int32_t account) {
 }
 
 std::int32_t ComparedRole(std::int32_t mode) { return mode == kThreeGroupMode ? 0 : 1; }
+
+// Display items 1 to 5 belong to mode 101, 14 to 17 to mode 102, the others
+// below 20 to both analysis modes.
+bool IsItemShownInMode(std::int32_t id, std::int32_t mode) {
+  if (id >= 1 && id <= 5) return mode == kThreeGroupMode;
+  if (id >= 14 && id <= 17) return mode == kTwoGroupMode;
+  return mode != kIntroductionMode;
+}
+
+// Whether a shown display item overlaps the field's rectangle.
+bool IsUnderShownLabel(std::int32_t fieldId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || FindFieldIndexById(fieldId, CurrentWindow) < 0) return false;
+  const gdi::RECT field = GetFieldRectById(fieldId, CurrentWindow);
+  for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+    const DisplayItemEntry& item = slot->items[i];
+    if ((item.flags & kItemShown) != 0 && item.rect.left < field.right && field.left < item.rect.right &&
+        item.rect.top < field.bottom && field.top < item.rect.bottom) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -146,8 +171,18 @@ void AccountGroupAnalysisWindow::ShowModeControls() {
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, CurrentWindow)) win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
   }
+  AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->itemCount; ++i) {
+    const DisplayItemEntry& item = slot->items[i];
+    if (item.id >= kFirstLastingItem) continue;
+    SetItemState(i, IsItemShownInMode(item.id, mode_) ? 1 : 0, (item.flags & kItemBanded) != 0 ? 1 : 0, 1);
+  }
+  // The introduction picture's place is cleared when the mode changes.
+  InvalidateField(FindFieldIndexById(kPictureField, CurrentWindow), 0, CurrentWindow);
+  // The help page follows the mode: 100, 200 or 300.
+  if (slot != nullptr) slot->helpSubContext = mode_ * 100 - 9900;
   Reload(0);
-  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  if (slot != nullptr) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 bool AccountGroupAnalysisWindow::ChooseMode(std::int32_t mode) {
@@ -267,11 +302,6 @@ bool AccountGroupAnalysisWindow::ConfirmTransfer(double amount, double balance) 
 sys::CString AccountGroupAnalysisWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kHeadingField) return Item(23 + mode_ - kIntroductionMode);
   if (mode_ == kIntroductionMode) return sys::CString();
-  if (fieldId >= kCaptionFields[0] && fieldId <= kCaptionFields[3]) {
-    const std::int32_t row = fieldId - kCaptionFields[0];
-    if (mode_ == kThreeGroupMode) return GetIndString(kCaptionList, 1 + row);
-    return row < 3 ? GetIndString(kCaptionList, 14 + row) : sys::CString();
-  }
   AccountGroupValueSet& set = ActiveSet();
   const std::vector<double>& v = set.values;
   const sys::CString suffix = Item(mode_ == kThreeGroupMode ? 53 : 54);
@@ -316,15 +346,21 @@ std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   };
   draw(kHeadingField);
   for (std::int32_t id : kCommonFields) draw(id);
-  // The other mode's fields share rectangles with this mode's: they draw
-  // empty first, which erases them.
+  // The other mode's fields share rectangles with this mode's fields: they
+  // draw empty first, which erases them, except where this mode shows a
+  // label (showing it erased the place already).
   const bool three = mode_ == kThreeGroupMode;
-  for (std::int32_t id : three ? std::span<const std::int32_t>(kTwoGroupFields) : kThreeGroupFields) draw(id);
+  for (std::int32_t id : three ? std::span<const std::int32_t>(kTwoGroupFields) : kThreeGroupFields) {
+    if (!IsUnderShownLabel(id)) draw(id);
+  }
   for (std::int32_t id : three ? std::span<const std::int32_t>(kThreeGroupFields) : kTwoGroupFields) draw(id);
-  // Mode 102's fourth row is field 128, which shares the last caption's place.
-  for (std::size_t i = 0; i < (three ? 4u : 3u); ++i) draw(kCaptionFields[i]);
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && slot->editFieldId != kAmountField) draw(kAmountField);
+  // The introduction shows its picture over the erased analysis fields.
+  if (mode_ == kIntroductionMode && FindFieldIndexById(kPictureField, CurrentWindow) >= 0) {
+    const gdi::RECT rect = GetFieldRectById(kPictureField, CurrentWindow);
+    DrawPictureInRect(2, kIntroductionPicture, &rect, 0, true);
+  }
   return 1;
 }
 

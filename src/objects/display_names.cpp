@@ -28,6 +28,13 @@ constexpr std::int32_t kJoinStateItem = 21;
 constexpr std::int32_t kJoinPostcodeItem = 25;
 constexpr std::int32_t kJoinCountryItem = 178;
 constexpr std::int32_t kForeignCurrencyItem = 174;
+// Account classification names (item classification + 1) and type names:
+// every type (item type), the asset types 1-5 and the liability types 6-10
+// (item type - 5).
+constexpr std::int16_t kClassificationNames = 527;
+constexpr std::int16_t kTypeNames = 1107;
+constexpr std::int16_t kAssetTypeNames = 1108;
+constexpr std::int16_t kLiabilityTypeNames = 1109;
 constexpr int kUserName = 528;
 constexpr int kUserNameLength = 26;
 constexpr std::int32_t kReportFieldLists[2] = {4012, 4011};
@@ -154,6 +161,22 @@ std::int16_t Account_GetClassification(std::int32_t accountId) {
   std::int16_t classification = 100;
   RecordValue(kRecordTypeAccount, accountId, account::kClassification, &classification);
   return classification;
+}
+
+sys::CString AccountTypeText(bool header, std::int16_t classification, std::int16_t type) {
+  if (header) return GetIndString(kClassificationNames, static_cast<std::int16_t>(classification + 1));
+  if (classification == 1) return GetIndString(kLiabilityTypeNames, static_cast<std::int16_t>(type - 5));
+  return GetIndString(classification == 0 ? kAssetTypeNames : kTypeNames, type);
+}
+
+sys::CString Account_GetTypeText(std::int32_t accountId) {
+  const std::uint8_t* record = UseRecord(kRecordTypeAccount, accountId);
+  if (record == nullptr) return {};
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const auto classification = GetField<std::int16_t>(record, account::kClassification);
+  const auto type = GetRecordSize(record) >= account::kType + 2 ? GetField<std::int16_t>(record, account::kType) : 0;
+  ReleaseRecord(kRecordTypeAccount, accountId);
+  return AccountTypeText(header, classification, static_cast<std::int16_t>(type));
 }
 
 sys::CString Account_GetNameWithCurrency(std::int32_t accountId, bool nameOnly) {

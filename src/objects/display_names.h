@@ -53,6 +53,10 @@ sys::CString Account_GetNumberAndName(std::int32_t account, bool separatorFormat
 sys::CString Account_GetDisplayName(std::int32_t account);
 sys::CString Account_GetNumberOrNumberAndName(std::int32_t account);
 std::int16_t Account_GetClassification(std::int32_t account);
+// The type text of an account: for a header its classification's name, for
+// a detail account the name of its type.
+sys::CString AccountTypeText(bool header, std::int16_t classification, std::int16_t type);
+sys::CString Account_GetTypeText(std::int32_t account);
 // The name (name only) or the number-or-name text, marked when the account's
 // currency is not the local one.
 sys::CString Account_GetNameWithCurrency(std::int32_t account, bool nameOnly);

@@ -155,6 +155,7 @@ std::int32_t ListWindowController::OpenList(std::int32_t listNumber) {
     WindowController::OnOpenWithRecord(listNumber, 1);
   }
   if (CanCommitFields()) {
+    if (withEditState_) editState_ = std::make_unique<EditCommandState>(kEditToggleButtonId, 1);
     CountCellsPerRow();
     const auto n = static_cast<std::int16_t>(listNumber_);
     if (!IsRecordListBuilt(n)) BuildRecordList(n);
@@ -165,7 +166,41 @@ std::int32_t ListWindowController::OpenList(std::int32_t listNumber) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-std::int32_t ListWindowController::OnClose() { return WindowController::OnClose(); }
+std::int32_t ListWindowController::OnClose() {
+  const std::int32_t closing = WindowController::OnClose();
+  if (closing != 0) editState_.reset();
+  return closing;
+}
+
+// The toggle button, or the Edit menu's item 15 that names its next step:
+// ticks every row from state 1, clears them from state 2.
+void ListWindowController::ToggleEditState(win::HWND toggle) {
+  if (!editState_) return;
+  const std::int32_t state = editState_->IsState1() ? 1 : 0;
+  if (toggle != nullptr) {
+    SetControlDisplayValue(toggle, state);
+    // A plain check box shows the state by its own mark.
+    win::SendMessage(toggle, win::BM_SETCHECK, static_cast<win::WPARAM>(state), 0);
+    win::InvalidateRect(toggle, nullptr, 1);
+  }
+  ApplyEditState(state);
+}
+
+std::int32_t ListWindowController::OnSelectAll(std::int32_t flag) {
+  if (!editState_) return 0;
+  if (flag != 0) {
+    editState_->Refresh();
+  } else {
+    ToggleEditState(FindChildWindowById(kEditToggleButtonId, CurrentWindow));
+  }
+  return 1;
+}
+
+void ListWindowController::ApplyEditState(std::int32_t state) {
+  if (!editState_) return;
+  OnEditStateChanged(state);
+  editState_->Set(state != 0 ? 2 : 1);
+}
 
 std::int32_t ListWindowController::Revert() {
   if (AppWindowSlot* slot = CurrentSlot()) slot->windowFlags &= ~kWindowContentsChanged;
@@ -408,6 +443,7 @@ std::int32_t ListWindowController::OnItemHit(win::HWND control) {
     case kUseButtonId:
       if (HandSelectedToOpener()) PostClose();
       return 1;
+    case kEditToggleButtonId: ToggleEditState(control); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

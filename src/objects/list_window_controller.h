@@ -7,10 +7,15 @@
 // Cells are the fields 4001 and up, row-major with the window's column
 // count per row; each cell's value word holds its row's record id, 0 for an
 // empty row. The mark column (by default the last) carries the row mark.
+//
+// A list with an edit state has a toggle button (0x400F) that ticks or
+// clears every row at once; its state also names the Edit menu's item 15.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "objects/window_messages.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kListControl = 9;
@@ -47,6 +52,9 @@ class ListWindowController : public WindowController {
   std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
   std::int32_t OnKey(KeyEvent key) override { return OnKey(key.character); }
   std::int32_t ListFilterValue() override { return filterShown_; }
+  // With an edit state: 1 names the Edit menu's item 15 again, 0 runs it
+  // as the toggle button does.
+  std::int32_t OnSelectAll(std::int32_t flag) override;
 
   // 1 for the keys handled (Page Up/Down, End, Home, Up, Down), else 0.
   virtual std::int32_t OnKey(std::int32_t code);
@@ -98,6 +106,16 @@ class ListWindowController : public WindowController {
   std::int32_t ExtraEnabledColumn() const { return extraEnabledColumn_; }
   void SetExtraEnabledColumn(std::int32_t column) { extraEnabledColumn_ = column; }
 
+  // Set before opening by the lists that have the toggle button.
+  void SetWithEditState(bool on) { withEditState_ = on; }
+  // Calls OnEditStateChanged(state) and moves the edit state to 2 (state
+  // set) or 1; nothing without an edit state.
+  void ApplyEditState(std::int32_t state);
+  // What the toggle button does; toggle may be null.
+  void ToggleEditState(win::HWND toggle);
+  // The state of the toggle, from opening to closing; null otherwise.
+  EditCommandState* EditState() const { return editState_.get(); }
+
  private:
   std::int32_t RowCount() const;
   std::int32_t ListRecordCount() const;
@@ -114,4 +132,6 @@ class ListWindowController : public WindowController {
   std::int32_t focusColumn_ = 0;
   std::int32_t extraEnabledColumn_ = -1;
   std::int32_t filterShown_ = 0;
+  bool withEditState_ = false;
+  std::unique_ptr<EditCommandState> editState_;
 };

@@ -6,6 +6,8 @@
 #include "data/preferences.h"
 #include "sys/paths.h"
 #include "win/shell.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -119,9 +121,11 @@ std::string BuildHelpReference(const std::string& topic, bool local, bool prefix
 std::string GetHelpContext(std::int32_t mode) {
   std::int32_t context = 10000;
   if (WindowCount > 0) {
-    // No window keeps a help sub-context yet, so the page is the kind's.
+    // A window's sub-context picks the page of its mode; a kind with a
+    // controller answers for its windows.
     const AppWindowSlot& slot = AppWindows[CurrentWindow >= 0 && CurrentWindow < WindowCount ? CurrentWindow : 0];
-    context = (slot.kind + 1) * 10000;
+    WindowController* controller = GetKindController(slot.kind);
+    context = (slot.kind + 1) * 10000 + (controller != nullptr ? controller->HelpItem() : slot.helpSubContext);
   }
   std::string text = std::to_string(context);
   if (mode == 1) text += HelpText(kContextSuffixItem);

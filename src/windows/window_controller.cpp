@@ -462,7 +462,7 @@ std::int32_t WindowController::UpdateFieldEnable(std::int32_t fieldIndex, std::i
 
 std::int32_t WindowController::HelpItem() {
   const AppWindowSlot* slot = CurrentSlot();
-  return slot != nullptr ? slot->helpListId : 0;
+  return slot != nullptr ? slot->helpSubContext : 0;
 }
 
 std::int32_t WindowController::SelectRadio(std::int32_t fieldId) {

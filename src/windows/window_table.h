@@ -166,6 +166,9 @@ struct AppWindowSlot {
   std::int32_t commitWords[2];
   std::int32_t scaledValue;
   std::int32_t helpListId;
+  // Added to the kind's help context, so that the modes or pages of one
+  // window open their own help topics.
+  std::int32_t helpSubContext;
   std::int32_t fieldsChanged;
   std::int32_t editCurrency;
   std::int32_t dateValue;

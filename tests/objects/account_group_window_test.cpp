@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
@@ -23,6 +24,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -154,7 +156,25 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Mode(), kIntroductionMode);
   EXPECT_EQ(std::string(w->FieldText(113).c_str()), "");
+  // Each mode's labels and help page: items 1-5 in mode 101, 14-17 in mode
+  // 102, 6-9 in both.
+  auto expectModeItems = [&](std::int32_t mode) {
+    EXPECT_EQ(w->HelpItem(), mode * 100 - 9900);
+    for (const std::int32_t item : {1, 5, 6, 9, 14, 17}) {
+      const std::int32_t index = FindItemIndexById(item, CurrentWindow);
+      ASSERT_NE(index, -1);
+      const bool shown = item <= 5 ? mode == kThreeGroupMode : item >= 14 ? mode == kTwoGroupMode : mode != kIntroductionMode;
+      EXPECT_EQ((AppWindows[CurrentWindow].items[index].flags & kItemShown) != 0, shown) << "mode " << mode << " item " << item;
+    }
+  };
+  expectModeItems(kIntroductionMode);
   Picture("account_groups_intro.png");
+  // The introduction picture, centred in field 105: a point of its account
+  // bar.
+  const win::RECT pictureField = GetFieldRectById(105, CurrentWindow);
+  const win::POINT bar{(pictureField.left + pictureField.right) / 2 + 65,
+                       (pictureField.top + pictureField.bottom) / 2 + 15};
+  EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[CurrentWindow].hwnd, bar), 0x409040u);
 
   // No accounts designated: the message, and the mode stays.
   EXPECT_FALSE(w->ChooseMode(kThreeGroupMode));
@@ -182,6 +202,7 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
                          {124, "Operating Account"}};
   for (const Field& f : three) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
   EXPECT_EQ(w->ActiveSet().StatusMessage(), 1) << "short by 25 percent";
+  expectModeItems(kThreeGroupMode);
   Picture("account_groups_three.png");
 
   ASSERT_TRUE(w->ChooseMode(kTwoGroupMode));
@@ -190,6 +211,7 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
                        {131, Amount(80)},  {121, "Savings Account"},   {124, "Operating Account"},
                        {123, Amount(70)},  {113, ""}};
   for (const Field& f : two) EXPECT_EQ(std::string(w->FieldText(f.id).c_str()), f.text) << "field " << f.id;
+  expectModeItems(kTwoGroupMode);
   Picture("account_groups_two.png");
 
   // A refresh posted by the group lists computes the sums again.
@@ -316,4 +338,165 @@ TEST_F(AccountGroupWindowTest, TheGroupListsWriteTheGroupWordAndRefreshTheAnalys
   Settle();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
                                            window_test::PicturePath("account_group_pair_list.png").c_str()));
+}
+
+// Kind 205 for each of its lists: the title, labels and help page of the
+// list, each row's texts, the shared cell control toggling the focused
+// row, and the toggle button (or the Edit menu's Select All) ticking every
+// account into the list's group, asking once before taking accounts from
+// groups 1 to 3, then clearing only that group. Kind 204 shows foreign
+// names the same way and ignores the shared cell control.
+TEST_F(AccountGroupWindowTest, ThePairListTicksOrClearsTheWholeListAndTheFocusedRow) {
+  MakeAccounts();
+  const std::int32_t euro = NewAccount("Euro Account", 15, 0);
+  const std::int32_t payroll = group1 + 1, tax = group1 + 2, cheque = group1 + 3, deposit = group1 + 4,
+                     card = group1 + 5, savings = other;
+  ASSERT_TRUE(BeginUpdate());
+  struct Kind {
+    std::int32_t account;
+    std::int16_t header, classification, type, flags;
+    std::int32_t currency;
+  };
+  const Kind kinds[] = {{group1, 0, 5, 14, 0, 0}, {cheque, 0, 0, 1, 0, 0}, {card, 0, 1, 6, 1, 0},
+                        {savings, 1, 2, 11, 0, 0}, {euro, 0, 0, 1, 0, 9}};
+  for (const Kind& k : kinds) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, k.account, account::kSize);
+    PutField<std::int16_t>(r, account::kHeader, k.header);
+    PutField<std::int16_t>(r, account::kClassification, k.classification);
+    PutField<std::int16_t>(r, account::kType, k.type);
+    PutField<std::int16_t>(r, account::kFlags, k.flags);
+    PutField<std::int32_t>(r, account::kCurrency, k.currency);
+    ReleaseRecord(kRecordTypeAccount, k.account);
+  }
+  EndUpdate();
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t id) { return id == 9 ? std::int32_t{0} : std::int32_t{1}; };
+
+  const std::vector<std::int32_t> accounts = {group1, payroll, tax, cheque, deposit, card, compared, savings, euro};
+  const std::vector<std::int16_t> initial = {1, 2, 3, 4, 4, 5, 0, 0, 0};
+  auto setGroups = [&](const std::vector<std::int16_t>& groups) {
+    ASSERT_TRUE(BeginUpdate());
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, accounts[i], account::kSize), account::kGroup,
+                             groups[i]);
+      ReleaseRecord(kRecordTypeAccount, accounts[i]);
+    }
+    EndUpdate();
+  };
+  auto groups = [&] {
+    std::vector<std::int16_t> g;
+    for (const std::int32_t a : accounts) g.push_back(AccountGroupOf(a));
+    return g;
+  };
+  auto openList = [&](std::int32_t kind, std::int32_t parameter) -> ListWindowController* {
+    if (FindWindowSlot(kind) != -1) DisposeAppWindow(FindWindowSlot(kind));
+    PostRegistryCommand(kind, parameter);
+    Settle();
+    CurrentWindow = FindWindowSlot(kind);
+    return CurrentWindow == -1 ? nullptr : dynamic_cast<ListWindowController*>(GetKindController(kind));
+  };
+  // Focuses the check cell of the account's row, as a click on the row does.
+  auto focusRow = [](ListWindowController* list, std::int32_t account) {
+    const std::int32_t row = list->FindRowOfRecord(account);
+    list->ScrollRowIntoView(row);
+    list->ClickRow(GridRowFirstCellId(row - list->TopRow(), CurrentWindow), 0);
+    return AppWindows[CurrentWindow].focusFieldId == GridRowFirstCellId(row - list->TopRow(), CurrentWindow);
+  };
+
+  // Each list's title, labels, help page and row texts.
+  for (const std::int32_t n : {278, 277}) {
+    SCOPED_TRACE(n);
+    ListWindowController* list = openList(kAccountGroupPairListKind, n);
+    ASSERT_NE(list, nullptr);
+    char title[64] = {};
+    win::GetWindowText(AppWindows[CurrentWindow].hwnd, title, sizeof title);
+    EXPECT_EQ(std::string(title), GetIndString(kPairListTexts, n == 278 ? 4 : 5).c_str());
+    EXPECT_EQ(list->HelpItem(), n == 278 ? 100 : 200);
+    for (std::int32_t item = 6; item <= 9; ++item) {
+      const std::int32_t index = FindItemIndexById(item, CurrentWindow);
+      ASSERT_NE(index, -1);
+      EXPECT_EQ((AppWindows[CurrentWindow].items[index].flags & kItemShown) != 0, (item <= 7) == (n == 278)) << item;
+    }
+  }
+  struct Cell {
+    std::int32_t account, column;
+    std::string text;
+  };
+  const Cell cells[] = {{group1, 2, "Expense"},       {cheque, 2, "Bank"},
+                        {card, 2, "Credit Card"},     {savings, 2, "Equity"},
+                        {card, 3, Amount(-60)},       {euro, 1, "Euro Account (FC)"},
+                        {cheque, 1, "Business Cheque"}};
+  for (const Cell& c : cells) {
+    EXPECT_EQ(std::string(AccountGroupPairList::CellText(c.account, c.column).c_str()), c.text) << c.text;
+  }
+  EXPECT_EQ(std::string(AccountGroupList::CellText(euro, 0).c_str()), "Euro Account (FC)");
+  EXPECT_EQ(std::string(AccountGroupList::CellText(card, 1).c_str()), Amount(-60));
+
+  enum Action { kToggle, kToggleTwice, kSelectAll, kClearAll, kFocusedRow };
+  struct Case {
+    const char* name;
+    std::int32_t list;
+    Action action;
+    std::int32_t account;  // the focused row's
+    std::vector<std::int16_t> answers;
+    std::vector<std::int16_t> expectedAlerts;
+    std::vector<std::int16_t> groups;
+  };
+  const Case cases[] = {
+      {"tick all, keeping groups 1-3", 278, kToggle, 0, {2}, {kGroupQuestionAlert}, {1, 2, 3, 4, 4, 4, 4, 4, 4}},
+      {"tick all, taking groups 1-3", 278, kToggle, 0, {1}, {kGroupQuestionAlert}, {4, 4, 4, 4, 4, 4, 4, 4, 4}},
+      {"tick all, then clear all", 277, kToggleTwice, 0, {2}, {kGroupQuestionAlert}, {1, 2, 3, 0, 0, 0, 0, 0, 0}},
+      {"Select All ticks all", 277, kSelectAll, 0, {1}, {kGroupQuestionAlert}, {5, 5, 5, 5, 5, 5, 5, 5, 5}},
+      {"clear all keeps the other groups", 278, kClearAll, 0, {}, {}, {1, 2, 3, 0, 0, 5, 0, 0, 0}},
+      {"the focused row ticked", 277, kFocusedRow, deposit, {}, {}, {1, 2, 3, 4, 5, 5, 0, 0, 0}},
+      {"the focused row unticked", 277, kFocusedRow, card, {}, {}, {1, 2, 3, 4, 4, 0, 0, 0, 0}},
+      {"a group-2 row, stop", 278, kFocusedRow, payroll, {2}, {kGroupQuestionAlert}, initial},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setGroups(initial);
+    ListWindowController* list = openList(kAccountGroupPairListKind, c.list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->EditState(), nullptr);
+    EXPECT_TRUE(list->EditState()->IsState1());
+    win::HWND toggle = FindChildWindowById(kEditToggleButtonId, CurrentWindow);
+    ASSERT_NE(toggle, nullptr);
+    alerts.clear();
+    answers = c.answers;
+    switch (c.action) {
+      case kToggle: list->OnItemHit(toggle); break;
+      case kToggleTwice:
+        list->OnItemHit(toggle);
+        EXPECT_EQ(list->EditState()->Get(), 2);
+        EXPECT_EQ(win::SendMessage(toggle, win::BM_GETCHECK, 0, 0), 1);
+        list->OnItemHit(toggle);
+        EXPECT_EQ(win::SendMessage(toggle, win::BM_GETCHECK, 0, 0), 0);
+        break;
+      case kSelectAll: list->OnSelectAll(0); break;
+      case kClearAll: list->ApplyEditState(0); break;
+      case kFocusedRow:
+        ASSERT_TRUE(focusRow(list, c.account));
+        list->OnItemHit(FindChildWindowById(kCellControlId, CurrentWindow));
+        break;
+    }
+    EXPECT_EQ(alerts, c.expectedAlerts);
+    EXPECT_EQ(groups(), c.groups);
+  }
+  Settle();
+  ASSERT_NE(FindWindowSlot(kAccountGroupPairListKind), -1);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kAccountGroupPairListKind)].hwnd,
+                                           window_test::PicturePath("account_group_pair_list_ticked.png").c_str()));
+
+  // Kind 204: the shared cell control and the Erase command change nothing.
+  setGroups(initial);
+  ListWindowController* list = openList(kAccountGroupListKind, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(payroll));
+  alerts.clear();
+  EXPECT_EQ(list->OnButtonHit(kCellControlId), 0);
+  EXPECT_EQ(list->Revert(), 1);
+  EXPECT_EQ(groups(), initial);
+  EXPECT_TRUE(alerts.empty());
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
 }

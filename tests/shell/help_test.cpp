@@ -14,6 +14,7 @@
 #include "shell/menu_commands.h"
 #include "sys/paths.h"
 #include "win/headless.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -64,6 +65,16 @@ TEST_F(HelpTest, ReferencesByHelpModeAndMissingLocalPages) {
   EXPECT_EQ(GetHelpContext(1), "10000.html");  // no window open
   EXPECT_EQ(GetHelpContext(2), "10000-search.html");
   EXPECT_EQ(GetHelpContext(3), "10000");
+  // A window's help sub-context picks the page of its mode within its kind's.
+  AppWindows[0] = AppWindowSlot{};
+  AppWindows[0].kind = 204;
+  AppWindows[0].helpSubContext = 200;
+  WindowCount = 1;
+  CurrentWindow = 0;
+  EXPECT_EQ(GetHelpContext(3), "2050200");
+  AppWindows[0] = AppWindowSlot{};
+  WindowCount = 0;
+  CurrentWindow = -1;
 
   SetOnlineHelp(true);
   EXPECT_EQ(ShowHelp("my topic.html"), "https://help.zorv.example/my%20topic.html");

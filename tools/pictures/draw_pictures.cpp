@@ -201,6 +201,22 @@ void Banner(const std::string& folder, int number, const char* text, COLORREF co
   Save(c, folder, number);
 }
 
+// The introduction of the account group analysis: three groups stacked
+// against the balance of one account, and the transfer that covers the
+// shortfall between them.
+void GroupAnalysis(const std::string& folder, int number) {
+  Canvas c = NewCanvas(240, 110, kPaper);
+  Line(c, 10, 100, 230, 100, 1, kInk);
+  Box(c, {30, 70, 80, 100}, kTeal, kInk);
+  Box(c, {30, 45, 80, 71}, kBlue, kInk);
+  Box(c, {30, 20, 80, 46}, kGold, kInk);
+  Box(c, {160, 35, 210, 100}, kGreen, kInk);
+  Line(c, 158, 20, 212, 20, 1, kRed);
+  Line(c, 100, 60, 138, 60, 2, kRed);
+  Poly(c, {{136, 54}, {146, 60}, {136, 66}}, kRed, kRed);
+  Save(c, folder, number);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,5 +241,6 @@ int main(int argc, char** argv) {
   Banner(folder, 9150, "Command Centre", kTeal);
   Banner(folder, 9160, "To Do", kBlue);
   Seal(folder, 16900);
+  GroupAnalysis(folder, 15500);
   return 0;
 }

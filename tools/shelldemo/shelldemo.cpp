@@ -6,11 +6,17 @@
 //                     pop-up, press Send to hand the message to xdg-email
 //   shelldemo week    the week calendar beside that window, on 27 February
 //                     2026: the arrows move the day, Enter hands it over
+//   shelldemo groups [277]  the list that puts twelve accounts into group 4
+//                     (or with 277 group 5) of the account group analysis:
+//                     tick rows, tick or clear all, Space on a focused row
+//   shelldemo analysis  the account group analysis over the same accounts:
+//                     its modes, its group lists and the transfer checks
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,6 +32,9 @@
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/account_balances.h"
+#include "objects/account_group_analysis.h"
+#include "objects/account_group_window.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "shell/app_window_proc.h"
@@ -40,6 +49,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_opening.h"
 
@@ -76,6 +86,43 @@ std::int32_t MakeCompanyFile(const std::string& path) {
   ReleaseRecord(kRecordTypeCard, card);
   EndUpdate();
   return card;
+}
+
+// Twelve accounts for the group lists: some in groups 1 to 5, some in
+// none, of several types.
+bool MakeGroupAccounts() {
+  struct Account {
+    const char* name;
+    double balance;
+    std::int16_t group, classification, type;
+  };
+  const Account accounts[] = {
+      {"Operating Account", 800, 0, 0, 1},  {"Savings Account", 5000, 0, 0, 1},   {"Petty Cash", 30, 1, 0, 3},
+      {"Payroll Clearing", 200, 2, 1, 8},   {"Tax Reserve", 500, 3, 1, 8},       {"Business Cheque", 900, 4, 0, 1},
+      {"Term Deposit", 400, 4, 0, 3},       {"Credit Card", 600, 5, 1, 6},       {"Trade Debtors", 1200, 0, 0, 2},
+      {"Office Equipment", 2500, 0, 0, 4},  {"Trade Creditors", 700, 0, 1, 7},   {"Bank Loan", 10000, 0, 1, 9},
+  };
+  if (!BeginUpdate()) return false;
+  for (const Account& a : accounts) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<double>(r, account::kBalance, a.balance);
+    PutField<std::int16_t>(r, account::kGroup, a.group);
+    PutField<std::int16_t>(r, account::kClassification, a.classification);
+    PutField<std::int16_t>(r, account::kType, a.type);
+    PutField<std::int16_t>(r, account::kBanking, a.type == 1 ? 1 : 0);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    std::strcpy(reinterpret_cast<char*>(r) + account::kName, a.name);
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (DesignatedAnalysisAccounts[0] == 0) {
+      DesignatedAnalysisAccounts[0] = DesignatedAnalysisAccounts[1] = id;
+    } else if (DesignatedAnalysisAccounts[2] == 0) {
+      DesignatedAnalysisAccounts[2] = id;
+    }
+  }
+  EndUpdate();
+  return true;
 }
 
 void Pump() {
@@ -124,6 +171,27 @@ int main(int argc, char** argv) {
   });
   WindowProcRegistry_Construct();
   InstallDialogManager();
+  if (mode == "groups" || mode == "analysis") {
+    RegisterAccountGroupClasses();
+    if (!MakeGroupAccounts()) return 1;
+    const std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
+    PostRegistryCommand(kind, mode == "analysis" ? 0 : argc > 2 ? std::atoi(argv[2]) : 278);
+    Pump();
+    win::MSG msg;
+    while (FindWindowSlot(kind) >= 0 && win::GetMessage(&msg, nullptr, 0, 0) > 0) {
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+      ProcessAppEvents();
+    }
+    std::printf("the window closed\n");
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    CloseCompanyFile();
+    ExitDataEngine();
+    std::filesystem::remove_all(folder);
+    return 0;
+  }
   OpenEmailWindowForCard(card, 1);
   Pump();
   const std::int32_t owner = FindWindowSlot(kEmailWindowKind);
