@@ -132,6 +132,16 @@ TEST_F(HelpMenusTest, TheTopicsOfTheActiveWindowAreReadOncePerContext) {
     topics.set_contentsPath(folder_.Native("missing.txt"));
     EXPECT_FALSE(topics.LoadAndEnable(help.menu(), 2, true));
     EXPECT_EQ(win::GetMenuItemCount(topics.menu()), 0);
+
+    // Topic ids stop at 50, below the ids of the context menu they ride in.
+    {
+      std::ofstream many(folder_.Native("many.txt"));
+      many << "<w> 10000<start>\n";
+      for (int i = 0; i < 60; ++i) many << "<m> t" << i << "=Topic " << i << "=\n";
+    }
+    topics.set_contentsPath(folder_.Native("many.txt"));
+    EXPECT_TRUE(topics.LoadAndEnable(help.menu(), 2, true));
+    EXPECT_EQ(win::GetMenuItemCount(topics.menu()), kLastTopicCommand - kFirstTopicCommand + 1);
   }
   // The Help menu leaves the menu bar with its object.
   EXPECT_EQ(win::GetMenuItemCount(menuBar_), 0);

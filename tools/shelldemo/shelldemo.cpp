@@ -6,6 +6,10 @@
 //                     pop-up, press Send to hand the message to xdg-email
 //   shelldemo week    the week calendar beside that window, on 27 February
 //                     2026: the arrows move the day, Enter hands it over
+//   shelldemo help    the e-mail window with a help button ("?", bottom left)
+//                     that shows the window's help topics from a contents
+//                     file in the temporary folder; a right click shows the
+//                     window's context menu with the same topics
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/dates.h"
@@ -32,6 +37,8 @@
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
 #include "shell/email_window.h"
+#include "shell/help_menus.h"
+#include "win/controls.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
@@ -40,7 +47,9 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 
 namespace {
@@ -76,6 +85,25 @@ std::int32_t MakeCompanyFile(const std::string& path) {
   ReleaseRecord(kRecordTypeCard, card);
   EndUpdate();
   return card;
+}
+
+// The frame's help topics read from a contents file with a section for the
+// e-mail window, and a help button on that window.
+void AddHelpButton(const std::string& folder, win::HWND window) {
+  std::ofstream(folder + "/contents.txt") << "<w> 1870000<e-mail>\n"
+                                         << "<m> email-send.html=Sending a message=\n"
+                                         << "<h> Addresses and forms=\n"
+                                         << "<u> email-address.html=Choosing an address=\n"
+                                         << "<u> email-form.html=Attaching a form=\n"
+                                         << "<m> email-setup.html=Setting up e-mail=\n";
+  LoadAllMenuRecords();  // the context menus are built from them
+  InstallFrameHelpMenus();
+  FrameHelpTopicsMenu()->set_contentsPath(folder + "/contents.txt");
+  win::RECT client{};
+  win::GetClientRect(window, &client);
+  win::CreateWindow("BUTTON", "?", win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, 8, client.bottom - 28, 22, 20,
+                    window, reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kHelpMenuButtonId)), nullptr,
+                    nullptr);
 }
 
 void Pump() {
@@ -131,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("the e-mail window did not open (no xdg-email on the path?)\n");
     return 1;
   }
+  if (mode == "help") AddHelpButton(folder, AppWindows[owner].hwnd);
   if (mode == "week") {
     AppWindows[owner].dateValue = static_cast<std::int32_t>(DayNumberOf(2026, 2, 27));
     PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, owner << 16);
@@ -148,6 +177,8 @@ int main(int argc, char** argv) {
     }
   }
   while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  DisposeFrameHelpMenus();
+  FreeMenuRecords();
   WindowProcRegistry_Destruct();
   CloseCompanyFile();
   ExitDataEngine();
