@@ -17,6 +17,8 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/list_window_controller.h"
+#include "shell/help.h"
+#include "shell/help_menus.h"
 #include "win/input.h"
 #include "win/menus.h"
 #include "windows/event_queues.h"
@@ -45,7 +47,9 @@ constexpr std::int32_t kChoicesTitleItem = 7;
 constexpr std::int32_t kChoicesTitleItemLater = 47;
 constexpr std::int32_t kPromptNames = 517;
 constexpr std::int32_t kRowMenuBase = 52, kEditMenuBase = 50, kDesignerMenuBase = 53, kWindowMenuBase = 51;
-constexpr std::int32_t kHelpTopicIds = 50;
+constexpr std::int32_t kHelpTopicIds = kLastTopicCommand;
+constexpr std::int32_t kHelpTopicsTitleItem = 3;
+constexpr int kHelpTopicsPosition = 7;
 
 constexpr std::int32_t kListKinds[] = {12, 26, 27, 41, 61, 107, 154, 192, 221, 228, 233};
 
@@ -91,6 +95,18 @@ win::HMENU RebuildMenu(std::int32_t n) {
   if (MenuHandles[index] != nullptr) win::DestroyMenu(MenuHandles[index]);
   MenuHandles[index] = BuildMenuFromResource(n, nullptr);
   return MenuHandles[index];
+}
+
+// Takes the frame's help topics pop-up out of the window menu, so that the
+// menu's rebuilding does not destroy the pop-up with it.
+void DetachHelpTopics() {
+  const HelpTopicsMenu* topics = FrameHelpTopicsMenu();
+  const auto index = static_cast<std::size_t>(kWindowContextMenu - kFirstMenuResource);
+  if (topics == nullptr || MenuHandles.size() <= index || MenuHandles[index] == nullptr) return;
+  win::HMENU menu = MenuHandles[index];
+  for (int i = win::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    if (win::GetSubMenu(menu, i) == topics->menu()) win::RemoveMenu(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION);
+  }
 }
 
 void RemovePositions(win::HMENU menu, std::initializer_list<int> positions) {
@@ -294,6 +310,7 @@ win::HMENU BuildEditContextMenu() {
 }
 
 win::HMENU BuildWindowContextMenu() {
+  DetachHelpTopics();
   win::HMENU menu = RebuildMenu(kWindowContextMenu - kFirstMenuResource);
   const AppWindowSlot* slot = CurrentSlot();
   if (menu == nullptr || slot == nullptr) return menu;
@@ -312,8 +329,12 @@ win::HMENU BuildWindowContextMenu() {
     }
   }
   RemovePositions(menu, {1, 0});  // the window's state object counts nothing to recap
-  const int help = win::GetMenuItemCount(menu) - 1;
-  if (help >= 0) EnableAt(menu, help, false);  // no help topics for the window
+  HelpTopicsMenu* topics = FrameHelpTopicsMenu();
+  if (topics != nullptr) {
+    const bool any = topics->LoadAndEnable(nullptr, kHelpTopicsPosition, false);
+    win::InsertMenu(menu, kHelpTopicsPosition, win::MF_BYPOSITION | win::MF_POPUP | (any ? 0u : win::MF_GRAYED),
+                    reinterpret_cast<win::UINT_PTR>(topics->menu()), GetIndString(kContextTexts, kHelpTopicsTitleItem));
+  }
   return menu;
 }
 
@@ -404,6 +425,10 @@ void ContextMenuCommand(std::int32_t menu, std::int32_t item, std::int32_t cellI
         PostEditCommand(7);
       } else if (item == 5) {
         ProcTable_Dispatch(kFindTransactionsKind, 0);
+      } else if (item == 7) {
+        ShowHelpIndex();
+      } else if (item == 8 && FrameHelpMenu() != nullptr) {
+        FrameHelpMenu()->Command(kHelpForWindowCommand);
       }
       break;
     case kDesignerContextMenu:
@@ -453,7 +478,11 @@ void ShowContextMenu() {
   if (menu == nullptr) return;
   const win::HWND owner = slot->hwnd;
   const int id = win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_NONOTIFY, screen.x, screen.y, 0, owner, nullptr);
+  if (menuResource == kWindowContextMenu) DetachHelpTopics();
   if (id <= 0) return;
-  if (menuResource == kWindowContextMenu && id <= kHelpTopicIds) return;  // a help topic
+  if (menuResource == kWindowContextMenu && id <= kHelpTopicIds) {
+    if (FrameHelpTopicsMenu() != nullptr) FrameHelpTopicsMenu()->Command(id);
+    return;
+  }
   ContextMenuCommand(menuResource, id - base, onRow ? cell : -1);
 }

@@ -4,7 +4,9 @@
 // window, in the form designer, or anywhere else. Most commands are posted as
 // the equivalent Edit-menu command (menu 203) through the menu-command queue,
 // so they run as if chosen from the menu bar; the row menu of the list
-// windows also makes the row's record inactive or active again.
+// windows also makes the row's record inactive or active again. The window
+// menu carries the frame's help topics of the window as a pop-up while it is
+// shown.
 #pragma once
 
 #include <cstdint>

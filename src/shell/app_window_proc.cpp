@@ -13,6 +13,7 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "objects/context_menus.h"
 #include "shell/window_painting.h"
 #include "windows/field_editing.h"
 #include "windows/list_scrolling.h"
@@ -95,6 +96,10 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
       CurrentWindow = index;
       LastMousePosition = {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
       HandleFieldClick();
+      return 0;
+    case win::WM_RBUTTONDOWN:  // also posted for the Apps key and Shift+F10
+      CurrentWindow = index;
+      ShowContextMenu();
       return 0;
     case win::WM_MOUSEMOVE:
       TrackHotField(index, {static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/checked_calls.h"
 #include "core/string_lists.h"
 #include "core/text_file.h"
 #include "shell/help.h"
@@ -11,6 +12,7 @@
 #include "win/menus.h"
 #include "windows/posted_commands.h"
 #include "windows/shell_open.h"
+#include "windows/window_controller.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ HelpTopicsMenu::~HelpTopicsMenu() {
 }
 
 win::HMENU HelpTopicsMenu::Create(win::HMENU parent, win::UINT position) {
-  set_menu(InsertPopup(parent, position, 0, MenuText(2).c_str()));
+  set_menu(parent != nullptr ? InsertPopup(parent, position, 0, MenuText(2).c_str()) : CreatePopupMenuChecked());
   parent_ = parent;
   const std::string separator = GetIndString(kHelpTextList, kSeparatorItem).c_str();
   std::string folder = sys::GetModuleFolder();
@@ -106,6 +108,7 @@ void HelpTopicsMenu::AddTopic(win::HMENU menu, const char* content) {
   const sys::CString text = HelpItemText(equals + 1);
   if (text.IsEmpty()) return;
   const std::int32_t id = nextId();
+  if (id > kLastTopicCommand) return;
   AppendItem(menu, win::MF_STRING, static_cast<win::UINT>(id), text);
   AddEntry(id, key.c_str());
   set_nextId(id + 1);
@@ -212,3 +215,38 @@ void HelpMenu::Command(std::int32_t command) {
   }
   ShellOpenFile(path.c_str());
 }
+
+// ---- The frame's menu objects -------------------------------------------------------
+
+namespace {
+
+HelpMenu* frameHelp = nullptr;
+HelpTopicsMenu* frameTopics = nullptr;
+
+// The help button: the topics of the current window, under the button (no
+// empty pop-up for a window without topics).
+void ShowTopicsUnderButton(win::HWND button) {
+  if (frameTopics->LoadAndEnable(nullptr, 0, false)) frameTopics->TrackUnder(button);
+}
+
+}  // namespace
+
+void InstallFrameHelpMenus() {
+  DisposeFrameHelpMenus();
+  frameTopics = new HelpTopicsMenu();
+  frameTopics->Create(nullptr, 0);
+  frameHelp = new HelpMenu();
+  frameHelp->set_topics(frameTopics);
+  SetHelpButtonHandler(ShowTopicsUnderButton);
+}
+
+void DisposeFrameHelpMenus() {
+  SetHelpButtonHandler(nullptr);
+  delete frameHelp;
+  delete frameTopics;
+  frameHelp = nullptr;
+  frameTopics = nullptr;
+}
+
+HelpMenu* FrameHelpMenu() { return frameHelp; }
+HelpTopicsMenu* FrameHelpTopicsMenu() { return frameTopics; }

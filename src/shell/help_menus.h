@@ -16,6 +16,10 @@
 //   u  a topic under the heading before it, as for "m".
 // Item and heading texts get an access-key mark before the first letter of
 // their second word.
+//
+// The frame owns one Help menu object and one topics menu object for the
+// whole run. The menu bar keeps its own Help menu; the frame's topics show
+// under the help button of a window and in a window's context menu.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,9 @@ constexpr std::int32_t kHelpForWindowCommand = 1;
 constexpr std::int32_t kHelpSearchCommand = 2;
 constexpr std::int32_t kHelpRecordedTextCommand = 3;
 constexpr std::int32_t kFirstTopicCommand = 4;
+// Topics take ids up to 50 only: a window's context menu carries them beside
+// its own commands, which start at 51.
+constexpr std::int32_t kLastTopicCommand = 50;
 
 // The text of an "m", "u" or "h" line part with its access-key mark: copied
 // up to "=" or the limit (140 characters, then cut to 139); an "&" follows
@@ -45,9 +52,9 @@ class HelpTopicsMenu : public MenuCommandList {
   HelpTopicsMenu();
   ~HelpTopicsMenu() override;
 
-  // Makes the pop-up, inserted into the parent at the position with the
-  // title item 2 of string list 20097, and finds the contents file in the
-  // program's help folder.
+  // Makes the pop-up, inserted into the parent (when there is one) at the
+  // position with the title item 2 of string list 20097, and finds the
+  // contents file in the program's help folder.
   win::HMENU Create(win::HMENU parent, win::UINT position);
   // Rebuilds the items when the current window's help context differs from
   // the one last built for, or when forced; posts the enabling of the
@@ -84,8 +91,17 @@ class HelpMenu : public MenuCommandList {
   void Build(win::HMENU menuBar, win::UINT position, HelpTopicsMenu* topics);
   // Opens the help of a command of the menu; topics go to the topics menu.
   void Command(std::int32_t command);
+  void set_topics(HelpTopicsMenu* topics) { topics_ = topics; }
 
  private:
   win::HMENU menuBar_ = nullptr;
   HelpTopicsMenu* topics_ = nullptr;
 };
+
+// Makes the frame's two menu objects, the topics menu as a pop-up of its
+// own, and shows the topics of the current window under its help button.
+void InstallFrameHelpMenus();
+void DisposeFrameHelpMenus();
+// None before the install and after the disposal.
+HelpMenu* FrameHelpMenu();
+HelpTopicsMenu* FrameHelpTopicsMenu();

@@ -34,6 +34,7 @@
 #include "shell/email_window.h"
 #include "shell/file_commands.h"
 #include "shell/frame_window.h"
+#include "shell/help_menus.h"
 #include "shell/ini_settings.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
@@ -137,6 +138,7 @@ void InitApplication() {
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
   InstallMenuBar();
+  InstallFrameHelpMenus();
   RegisterDisplayNameFields();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
@@ -220,6 +222,7 @@ void ShutdownApplication() {
   FreeWindowResourceTable();
   FreeMenuRecords();
   DisposePrintMenu();
+  DisposeFrameHelpMenus();
   WindowProcRegistry_Destruct();
   ClearKindProcRegistrations();
   if (FrameWindow != nullptr) win::DestroyWindow(FrameWindow);

@@ -2,22 +2,27 @@
 // right click on the selected row shows the row menu, whose item makes the
 // row's category inactive (after a notice) and active again (without one),
 // notifying its list; a right click on another row shows the
-// window menu; a header category shows the item greyed; the editor menu of a
-// date field keeps the calendar and drops the calculator, and its Cut posts
-// the Edit menu's Cut.
+// window menu, which carries the window's help topics; a header category
+// shows the item greyed; the editor menu of a date field keeps the calendar
+// and drops the calculator, and its Cut posts the Edit menu's Cut.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/port_text_style.h"
 #include "data/data_fixture.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "objects/context_menus.h"
 #include "objects/list_window_controller.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "shell/help.h"
+#include "shell/help_menus.h"
+#include "temp_folder.h"
 #include "win/input.h"
 #include "win/menus.h"
 #include "win/timers.h"
@@ -179,6 +184,44 @@ TEST_F(ContextMenusTest, AnotherRowShowsTheWindowMenuAndAHeaderCannotGoInactive)
   EXPECT_NE(win::GetMenuState(MenuHandles[52], 0, win::MF_BYPOSITION) & win::MF_GRAYED, 0u);
   EXPECT_EQ(Word(categories[2], kInactiveOffset), 0);
   EXPECT_TRUE(alertsShown.empty());
+}
+
+// The frame's topics of the categories list (help context 1930000) ride in
+// the window menu as a pop-up, taken out again after each use; a window
+// without topics shows the pop-up greyed.
+TEST_F(ContextMenusTest, TheWindowMenuCarriesTheWindowsHelpTopics) {
+  TempFolder folder;
+  std::ofstream(folder.Native("contents.txt")) << "<w> 1930000<categories>\n"
+                                                << "<m> cat-new=New category=\n"
+                                                << "<m> cat-edit=Edit a category=\n";
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kHelpModePreference, 1);  // online: references name their topic
+  EndUpdate();
+  InstallFrameHelpMenus();
+  HelpTopicsMenu* topics = FrameHelpTopicsMenu();
+  topics->set_contentsPath(folder.Native("contents.txt"));
+  List()->SelectRow(0, false);
+
+  menuPicture = "context_menu_help_topics.png";
+  RightClickRow(1, {win::VK_UP, win::VK_RIGHT, win::VK_DOWN, win::VK_RETURN});
+  ASSERT_FALSE(win::headless::OpenedDocuments().empty());
+  EXPECT_EQ(win::headless::OpenedDocuments().back(), ShowHelp("cat-edit"));
+  EXPECT_EQ(MenuTexts(MenuHandles[51]),
+            (std::vector<std::string>{"Find Transactions", "Help Contents", "Help for This Window"}));
+  EXPECT_EQ(MenuTexts(topics->menu()), (std::vector<std::string>{"New &category", "Edit &a category"}));
+
+  // Rebuilding the menu keeps the pop-up alive; without topics it is greyed.
+  CurrentWindow = 0;
+  AppWindows[0].kind = kCategoryKind;
+  BuildWindowContextMenu();
+  win::HMENU menu = BuildWindowContextMenu();
+  ASSERT_TRUE(win::IsMenu(topics->menu()));
+  const int last = win::GetMenuItemCount(menu) - 1;
+  EXPECT_EQ(win::GetSubMenu(menu, last), topics->menu());
+  EXPECT_NE(win::GetMenuState(menu, static_cast<win::UINT>(last), win::MF_BYPOSITION) & win::MF_GRAYED, 0u);
+  AppWindows[0].kind = kCategoriesKind;
+  RightClickRow(1, {win::VK_ESCAPE});  // takes the pop-up out again
+  DisposeFrameHelpMenus();
 }
 
 TEST_F(ContextMenusTest, TheEditorMenuOfADateFieldOffersTheCalendarAndItsCutPostsTheEditCommand) {

@@ -3,7 +3,8 @@
 // typed into their fields, Send hands the message to the mail program
 // (replaced here by a recorder) and closes the window. A message without an
 // address, a mail program that refuses it and a missing mail program are
-// each caught; a typed address is offered for the card. The hand-off's
+// each caught; a typed address is offered for the card. A right click in the
+// window shows its context menu with the window's help topics. The hand-off's
 // argument list and the check of the address it is given.
 #include "shell/email_window.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/port_text_style.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "objects/display_names.h"
@@ -24,11 +26,17 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "scoped_env.h"
+#include "shell/app_window_proc.h"
 #include "shell/card_email.h"
+#include "shell/help.h"
+#include "shell/help_menus.h"
 #include "sys/mail.h"
 #include "temp_folder.h"
+#include "win/input.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/menu_bar.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -192,6 +200,28 @@ TEST_F(EmailWindowTest, WithoutAMailProgramTheWindowDoesNotOpen) {
   ScopedEnv path("PATH", "/nonexistent");
   OpenFor(card, 1);
   EXPECT_EQ(Own(), -1);
+}
+
+TEST_F(EmailWindowTest, ARightClickShowsTheWindowMenuWithTheWindowsHelpTopics) {
+  TempFolder folder;
+  std::ofstream(folder.Native("contents.txt")) << "<w> 1870000<e-mail>\n<m> email-send=Sending a message=\n";
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kHelpModePreference, 1);  // online: references name their topic
+  EndUpdate();
+  LoadAllMenuRecords();
+  InstallFrameHelpMenus();
+  FrameHelpTopicsMenu()->set_contentsPath(folder.Native("contents.txt"));
+  ASSERT_NE(OpenFor(MakeCard("ada@example.com", ""), 1), nullptr);
+  // The keys answer the menu once it is up: the topics pop-up, its topic.
+  win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+    win::KillTimer(nullptr, id);
+    for (win::UINT key : {win::VK_UP, win::VK_RIGHT, win::VK_RETURN}) win::headless::PressKey(key);
+  });
+  AppWindowProc(AppWindows[Own()].hwnd, win::WM_RBUTTONDOWN, 0, 0);
+  ASSERT_FALSE(win::headless::OpenedDocuments().empty());
+  EXPECT_EQ(win::headless::OpenedDocuments().back(), ShowHelp("email-send"));
+  DisposeFrameHelpMenus();
+  FreeMenuRecords();
 }
 
 TEST(MailHandOff, ArgumentsAndAddressCheck) {

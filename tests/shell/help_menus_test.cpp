@@ -2,7 +2,8 @@
 // the topics of the active window's help context read from a contents file
 // (plain topics, a heading with its own topics, lines without a text or of
 // other contexts left out), rebuilt only when the context changes, and the
-// commands opening the help references they name.
+// commands opening the help references they name; the frame's topics shown
+// under the help button of a window.
 #include "shell/help_menus.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,12 @@
 #include "shell/help.h"
 #include "temp_folder.h"
 #include "win/headless.h"
+#include "win/focus.h"
+#include "win/input.h"
 #include "win/menus.h"
+#include "win/timers.h"
 #include "windows/posted_commands.h"
+#include "windows/window_controller.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -127,9 +132,49 @@ TEST_F(HelpMenusTest, TheTopicsOfTheActiveWindowAreReadOncePerContext) {
     topics.set_contentsPath(folder_.Native("missing.txt"));
     EXPECT_FALSE(topics.LoadAndEnable(help.menu(), 2, true));
     EXPECT_EQ(win::GetMenuItemCount(topics.menu()), 0);
+
+    // Topic ids stop at 50, below the ids of the context menu they ride in.
+    {
+      std::ofstream many(folder_.Native("many.txt"));
+      many << "<w> 10000<start>\n";
+      for (int i = 0; i < 60; ++i) many << "<m> t" << i << "=Topic " << i << "=\n";
+    }
+    topics.set_contentsPath(folder_.Native("many.txt"));
+    EXPECT_TRUE(topics.LoadAndEnable(help.menu(), 2, true));
+    EXPECT_EQ(win::GetMenuItemCount(topics.menu()), kLastTopicCommand - kFirstTopicCommand + 1);
   }
   // The Help menu leaves the menu bar with its object.
   EXPECT_EQ(win::GetMenuItemCount(menuBar_), 0);
+}
+
+// The help button of any window shows the frame's topics of the window
+// under it, and the chosen topic opens its reference; a window without
+// topics shows no pop-up.
+TEST_F(HelpMenusTest, TheHelpButtonShowsTheWindowsTopicsUnderIt) {
+  InstallFrameHelpMenus();
+  FrameHelpTopicsMenu()->set_contentsPath(folder_.Native("contents.txt"));
+  EXPECT_EQ(win::GetMenuItemCount(menuBar_), 0);
+  win::HWND parent = win::CreateWindow("BUTTON", "", win::WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  win::HWND button = win::CreateWindow("BUTTON", "?", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 20, 20, parent,
+                                       reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kHelpMenuButtonId)),
+                                       nullptr, nullptr);
+  win::SetFocus(parent);  // the keys go to the window with the focus
+  ActivateKind(29);  // context 300000
+  // The keys answer the pop-up once it is up: the third item.
+  win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+    win::KillTimer(nullptr, id);
+    for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+  });
+  EXPECT_EQ(WindowController::HandleCommonWindowButton(button), 1);
+  EXPECT_EQ(LastOpened(), ShowHelp("sale-void"));
+
+  ActivateKind(99);  // no topics
+  const std::size_t opened = win::headless::OpenedDocuments().size();
+  EXPECT_EQ(WindowController::HandleCommonWindowButton(button), 1);
+  EXPECT_EQ(win::headless::OpenedDocuments().size(), opened);
+  win::DestroyWindow(parent);
+  DisposeFrameHelpMenus();
+  EXPECT_EQ(FrameHelpTopicsMenu(), nullptr);
 }
 
 }  // namespace

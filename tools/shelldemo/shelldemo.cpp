@@ -11,6 +11,10 @@
 //                     tick rows, tick or clear all, Space on a focused row
 //   shelldemo analysis  the account group analysis over the same accounts:
 //                     its modes, its group lists and the transfer checks
+//   shelldemo help    the e-mail window with a help button ("?", bottom left)
+//                     that shows the window's help topics from a contents
+//                     file in the temporary folder; a right click shows the
+//                     window's context menu with the same topics
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/dates.h"
@@ -41,6 +46,8 @@
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
 #include "shell/email_window.h"
+#include "shell/help_menus.h"
+#include "win/controls.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
@@ -50,7 +57,9 @@
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
 #include "windows/posted_commands.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 
 namespace {
@@ -123,6 +132,25 @@ bool MakeGroupAccounts() {
   }
   EndUpdate();
   return true;
+}
+
+// The frame's help topics read from a contents file with a section for the
+// e-mail window, and a help button on that window.
+void AddHelpButton(const std::string& folder, win::HWND window) {
+  std::ofstream(folder + "/contents.txt") << "<w> 1870000<e-mail>\n"
+                                         << "<m> email-send.html=Sending a message=\n"
+                                         << "<h> Addresses and forms=\n"
+                                         << "<u> email-address.html=Choosing an address=\n"
+                                         << "<u> email-form.html=Attaching a form=\n"
+                                         << "<m> email-setup.html=Setting up e-mail=\n";
+  LoadAllMenuRecords();  // the context menus are built from them
+  InstallFrameHelpMenus();
+  FrameHelpTopicsMenu()->set_contentsPath(folder + "/contents.txt");
+  win::RECT client{};
+  win::GetClientRect(window, &client);
+  win::CreateWindow("BUTTON", "?", win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, 8, client.bottom - 28, 22, 20,
+                    window, reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kHelpMenuButtonId)), nullptr,
+                    nullptr);
 }
 
 void Pump() {
@@ -199,6 +227,7 @@ int main(int argc, char** argv) {
     std::printf("the e-mail window did not open (no xdg-email on the path?)\n");
     return 1;
   }
+  if (mode == "help") AddHelpButton(folder, AppWindows[owner].hwnd);
   if (mode == "week") {
     AppWindows[owner].dateValue = static_cast<std::int32_t>(DayNumberOf(2026, 2, 27));
     PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, owner << 16);
@@ -216,6 +245,8 @@ int main(int argc, char** argv) {
     }
   }
   while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  DisposeFrameHelpMenus();
+  FreeMenuRecords();
   WindowProcRegistry_Destruct();
   CloseCompanyFile();
   ExitDataEngine();
