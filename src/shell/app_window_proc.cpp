@@ -7,6 +7,7 @@
 
 #include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/pictures.h"
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/context_menus.h"
@@ -274,6 +275,21 @@ void MdiActivate(win::HWND hwnd, win::LPARAM lParam) {
   ActivateAppWindow(hwnd, activated ? 1 : 0);
 }
 
+// The program's palette realised for the window; a window whose colours
+// changed is drawn again. Answers the number of changed colours.
+win::LRESULT RealizeProgramPalette(win::HWND hwnd) {
+  gdi::HDC dc = win::GetDC(hwnd);
+  gdi::HPALETTE previous = gdi::SelectPalette(dc, DefaultPicturePalette(), win::FALSE);
+  const win::UINT changed = gdi::RealizePalette(dc);
+  gdi::SelectPalette(dc, previous, win::FALSE);
+  win::ReleaseDC(hwnd, dc);
+  if (changed != 0) {
+    win::InvalidateRect(hwnd, nullptr, win::FALSE);
+    win::UpdateWindow(hwnd);
+  }
+  return static_cast<win::LRESULT>(changed);
+}
+
 }  // namespace
 
 bool IgnoresCloseMessage(std::int32_t kind) {
@@ -385,6 +401,11 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     case win::WM_MDIACTIVATE:
       MdiActivate(hwnd, lParam);
       break;
+    case win::WM_QUERYNEWPALETTE:
+      return RealizeProgramPalette(hwnd);
+    case win::WM_PALETTECHANGED:
+      if (reinterpret_cast<win::HWND>(wParam) == hwnd) return 0;
+      return RealizeProgramPalette(hwnd);
     default:
       break;
   }

@@ -3,7 +3,8 @@
 // typed into their fields, Send hands the message to the mail program
 // (replaced here by a recorder) and closes the window. A message without an
 // address, a mail program that refuses it and a missing mail program are
-// each caught; a typed address is offered for the card. The hand-off's
+// each caught; a typed address is offered for the card. The progress window
+// shows while the message is handed over. The hand-off's
 // argument list and the check of the address it is given.
 #include "shell/email_window.h"
 
@@ -29,6 +30,7 @@
 #include "temp_folder.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -36,9 +38,12 @@ namespace {
 
 std::vector<sys::MailMessage> handedOver;
 bool mailProgramTakes = true;
+// The progress window's heading while the message was handed over.
+std::string progressHeading;
 
 bool RecordHandOff(const sys::MailMessage& message) {
   handedOver.push_back(message);
+  progressHeading = CurrentProgress != nullptr ? CurrentProgress->heading.c_str() : "";
   return mailProgramTakes;
 }
 
@@ -140,6 +145,8 @@ TEST_F(EmailWindowTest, TypedMessageIsHandedToTheMailProgramAndTheWindowCloses) 
   EXPECT_EQ(handedOver[0].subject, "March statement");
   EXPECT_EQ(handedOver[0].body, "Your statement follows.");
   EXPECT_TRUE(handedOver[0].attachments.empty());
+  EXPECT_EQ(progressHeading, "Sending E-mail");
+  EXPECT_EQ(CurrentProgress, nullptr);
   EXPECT_TRUE(datatest::alertsShown.empty());
   EXPECT_EQ(Own(), -1);
 }
