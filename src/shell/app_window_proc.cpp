@@ -96,10 +96,6 @@ void TakeCurrentRecordBeforeCheck(const AppWindowSlot& slot) {
 // goes to the kind's push-button procedure, a choice or a check to its own.
 void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) {
   win::HWND control = reinterpret_cast<win::HWND>(lParam);
-  if (IsProgressWindow(AppWindows[index].hwnd)) {
-    ProgramFailureFlag = 1;
-    return;
-  }
   const std::int32_t id = win::GetDlgCtrlID(control);
   if (id == kProgressButtonId) return;
   CurrentWindow = index;
@@ -323,6 +319,12 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
   }
   // The window has left the table by the time it is destroyed.
   if (message == win::WM_DESTROY) DisposePortRecord(hwnd);
+  // The progress window, in the table or not, answers its Stop button by
+  // stopping the running operation.
+  if (message == win::WM_COMMAND && lParam != 0 && IsProgressWindow(hwnd)) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
   const std::int32_t index = FindWindowByHwnd(hwnd);
   if (index < 0) {
     if (message == win::WM_ERASEBKGND) return 0;

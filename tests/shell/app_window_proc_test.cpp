@@ -4,7 +4,8 @@
 // owner-drawn buttons and their pictures, and the messages it answers
 // (close refused by some kinds, the first window's system Close, the modal
 // dialog-style window, the wheel over the focus list, the pointer over hot
-// fields, a button taking the focus, and a paste into the field editor).
+// fields, a button taking the focus, the progress window's Stop, and a
+// paste into the field editor).
 #include "shell/app_window_proc.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/drawing_primitives.h"
+#include "core/failure.h"
 #include "core/port_text_style.h"
 #include "shell/control_subclass.h"
 #include "shell/owner_drawing.h"
@@ -28,6 +30,7 @@
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -219,6 +222,30 @@ TEST_F(AppWindowProcTest, OwnerDrawnButtonsShowTheirStatePicturesAndText) {
   EXPECT_GT(ink(130), 5) << "a coded button shows its title";
 }
 
+TEST_F(AppWindowProcTest, OwnerDrawnMenuItemsAreMeasuredByTheirTextAndFollowTheSelection) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  auto width = [window](const char* text) {
+    win::MEASUREITEMSTRUCT item{win::ODT_MENU, 0, 7, 0, 0, reinterpret_cast<std::uintptr_t>(text)};
+    win::SendMessage(window, win::WM_MEASUREITEM, 0, reinterpret_cast<win::LPARAM>(&item));
+    EXPECT_GE(item.itemHeight, 13u);
+    return static_cast<int>(item.itemWidth);
+  };
+  EXPECT_GT(width("A much longer menu item"), width("Short"));
+  EXPECT_GE(width(""), 13) << "room for the check mark";
+
+  win::HDC dc = win::GetDC(window);
+  win::DRAWITEMSTRUCT item{win::ODT_MENU, 0, 7, win::ODA_SELECT, win::ODS_SELECTED, nullptr, dc,
+                           win::RECT{0, 0, 80, 16}, reinterpret_cast<std::uintptr_t>("Item")};
+  win::SendMessage(window, win::WM_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&item));
+  EXPECT_EQ(HighlightedMenuItem, 7);
+  item.itemState = 0;
+  win::SendMessage(window, win::WM_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&item));
+  EXPECT_EQ(HighlightedMenuItem, -1);
+  win::ReleaseDC(window, dc);
+}
+
 TEST_F(AppWindowProcTest, CloseRequestsTheFirstWindowAndModalWindows) {
   const std::int32_t first = Open(kTestKind);
   ASSERT_EQ(first, 0);
@@ -289,6 +316,19 @@ TEST_F(AppWindowProcTest, AButtonTakingTheFocusBecomesTheWindowsCurrentItemUnles
   win::SetFocus(record);
   EXPECT_EQ(AppWindows[n].focusHwnd, record);
   EXPECT_EQ(AppWindows[n].focusKind, kFocusKindControl);
+}
+
+TEST_F(AppWindowProcTest, TheProgressWindowsStopButtonStopsTheRunningOperation) {
+  ASSERT_EQ(OpenProgressWindow(nullptr), 1);
+  SetProgressTitle("Sending", 0, false, "Progress");
+  ASSERT_NE(CurrentProgress->stopButton, nullptr);
+  win::RECT stop{};
+  win::GetWindowRect(CurrentProgress->stopButton, &stop);
+  win::headless::Click(win::POINT{(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
+  window_test::Pump();
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  CloseProgressWindow();
 }
 
 void PutOnClipboard(const char* text) {
