@@ -282,6 +282,24 @@ TEST_F(AppWindowProcTest, TheWheelScrollsTheFocusListByTheWheelLineCount) {
   EXPECT_EQ(List(n).firstRow, 0);
 }
 
+TEST_F(AppWindowProcTest, AResizedWindowLaysItsListsOutAgain) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  List(n).flags |= kControlLaidOutToWindow;
+  win::HWND hwnd = AppWindows[n].hwnd;
+  win::RECT frame{};
+  win::GetWindowRect(hwnd, &frame);
+  win::MapWindowPoints(nullptr, win::GetParent(hwnd), reinterpret_cast<win::POINT*>(&frame), 2);
+  win::MoveWindow(hwnd, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top + 90, win::TRUE);
+  const std::int32_t rows = List(n).rows;
+  win::MoveWindow(hwnd, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top + 180, win::TRUE);
+  win::RECT client{};
+  win::GetClientRect(hwnd, &client);
+  const ControlEntry& list = List(n);
+  EXPECT_GT(list.rows, rows);
+  EXPECT_EQ(list.rows, (client.bottom - list.margin - list.rect.top + 1) / list.rowHeight) << "as many rows as fit";
+}
+
 TEST_F(AppWindowProcTest, OnlyHighlightKindsTrackThePointerOverTheirHotFields) {
   struct Case {
     std::int32_t kind;
