@@ -349,6 +349,23 @@ TEST_F(AppWindowProcTest, TheProgressWindowsStopButtonStopsTheRunningOperation) 
   CloseProgressWindow();
 }
 
+TEST_F(AppWindowProcTest, AWindowGivesTheFocusToTheCheckedRadioButtonOfItsFocusItemsGroup) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  constexpr std::int32_t kGroup = 1 << 29;
+  auto radio = [window](std::int32_t top, std::int32_t id, std::int32_t checked) {
+    return NewControlWindow(window, AppRect{12, top, 120, top + 16}, "Choice", true, checked, 0, 1, 2, id);
+  };
+  win::HWND unchecked = radio(192, kGroup | 601, 0);
+  win::HWND otherGroup = radio(210, 602, 1);
+  win::HWND checked = radio(228, kGroup | 603, 1);
+  ASSERT_NE(otherGroup, nullptr);
+  AppWindows[n].focusHwnd = unchecked;
+  win::SendMessage(window, win::WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(win::GetFocus(), checked);
+}
+
 void PutOnClipboard(const char* text) {
   win::OpenClipboard(nullptr);
   win::EmptyClipboard();
