@@ -313,9 +313,12 @@ void ReadWheelScrollLineCount() {
 }
 
 win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_CREATE && IsDialogClassWindow(hwnd)) {
+  // A dialog-style window is modal over its parent while it exists (a
+  // window closed through the table has given the parent back already).
+  if ((message == win::WM_CREATE || message == win::WM_DESTROY) && IsDialogClassWindow(hwnd)) {
     win::HWND parent = win::GetParent(hwnd);
-    if (parent != nullptr && win::IsWindowEnabled(parent) != 0) win::EnableWindow(parent, win::FALSE);
+    const bool enable = message == win::WM_DESTROY;
+    if (parent != nullptr && (win::IsWindowEnabled(parent) != 0) != enable) win::EnableWindow(parent, enable);
   }
   // The window has left the table by the time it is destroyed.
   if (message == win::WM_DESTROY) DisposePortRecord(hwnd);

@@ -266,6 +266,12 @@ TEST_F(AppWindowProcTest, CloseRequestsTheFirstWindowAndModalWindows) {
   EXPECT_EQ(win::IsWindowEnabled(FrameWindow), 0);
   DisposeAppWindow(dialog);
   EXPECT_NE(win::IsWindowEnabled(FrameWindow), 0);
+  // One that never entered the table gives the frame back when destroyed.
+  win::HWND bare = GetNewWindow(kTestCombinedWindow);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(win::IsWindowEnabled(FrameWindow), 0);
+  win::DestroyWindow(bare);
+  EXPECT_NE(win::IsWindowEnabled(FrameWindow), 0);
 }
 
 TEST_F(AppWindowProcTest, TheWheelScrollsTheFocusListByTheWheelLineCount) {
