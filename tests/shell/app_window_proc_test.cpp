@@ -30,6 +30,7 @@
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
@@ -370,6 +371,34 @@ TEST_F(AppWindowProcTest, AWindowGivesTheFocusToTheCheckedRadioButtonOfItsFocusI
   AppWindows[n].focusHwnd = unchecked;
   win::SendMessage(window, win::WM_SETFOCUS, 0, 0);
   EXPECT_EQ(win::GetFocus(), checked);
+}
+
+TEST_F(AppWindowProcTest, ControlsAreColouredByTheFieldInEditAndTheirOwnBackground) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  win::HDC dc = win::GetDC(window);
+  auto colourOf = [&](win::UINT message, win::HWND control) {
+    return win::SendMessage(window, message, reinterpret_cast<win::WPARAM>(dc), reinterpret_cast<win::LPARAM>(control));
+  };
+  FieldEntry& field = Field(n, 1);
+  field.flags |= kFieldHasColour;
+  field.colour = kRed;
+  AppWindows[n].editFieldId = 1;
+  EXPECT_EQ(colourOf(win::WM_CTLCOLOREDIT, AppWindows[n].editHwnd),
+            reinterpret_cast<win::LRESULT>(gdi::GetStockObject(gdi::WHITE_BRUSH)));
+  EXPECT_EQ(gdi::GetTextColor(dc), kRed);
+  AppWindows[n].editFieldId = 0;
+  colourOf(win::WM_CTLCOLOREDIT, AppWindows[n].editHwnd);
+  EXPECT_EQ(gdi::GetTextColor(dc), win::GetSysColor(win::COLOR_WINDOWTEXT));
+
+  win::HWND label = win::CreateWindow("STATIC", "Note", win::WS_CHILD, 0, 0, 40, 16, window, nullptr, nullptr, nullptr);
+  SetControlBackColour(label, kRed);
+  EXPECT_EQ(colourOf(win::WM_CTLCOLORSTATIC, label), reinterpret_cast<win::LRESULT>(win::GetProp(label, "BACKCOLOR")));
+  EXPECT_EQ(gdi::GetBkMode(dc), gdi::TRANSPARENT);
+  win::ReleaseDC(window, dc);
+  gdi::DeleteObject(reinterpret_cast<gdi::HGDIOBJ>(win::RemoveProp(label, "BACKCOLOR")));
+  win::DestroyWindow(label);
 }
 
 void PutOnClipboard(const char* text) {
