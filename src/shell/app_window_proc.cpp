@@ -38,7 +38,6 @@ std::int32_t WheelScrollLineCount = 3;
 
 namespace {
 
-constexpr std::int32_t kProgressButtonId = 0x8000000;
 constexpr std::int32_t kCurrentRecordCellField = 198;
 constexpr std::int32_t kWheelNotch = 120;
 constexpr std::size_t kTooltipTextSize = 256;
@@ -97,7 +96,7 @@ void TakeCurrentRecordBeforeCheck(const AppWindowSlot& slot) {
 void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) {
   win::HWND control = reinterpret_cast<win::HWND>(lParam);
   const std::int32_t id = win::GetDlgCtrlID(control);
-  if (id == kProgressButtonId) return;
+  if (id == kFieldEditControlId) return;  // the shared edit control's own notifications
   CurrentWindow = index;
   const win::LRESULT code = win::SendMessage(control, win::WM_GETDLGCODE, 0, 0);
   if ((code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0 && win::HIWORD(wParam) == win::BN_CLICKED) {
