@@ -4,8 +4,8 @@
 // owner-drawn buttons and their pictures, and the messages it answers
 // (close refused by some kinds, the first window's system Close, the modal
 // dialog-style window, the wheel over the focus list, the pointer over hot
-// fields, a button taking the focus, the progress window's Stop, and a
-// paste into the field editor).
+// fields, a button taking the focus, a tooltip's text, the progress
+// window's Stop, and a paste into the field editor).
 #include "shell/app_window_proc.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@
 #include "sys/global_memory.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
+#include "win/commctrl.h"
 #include "win/focus.h"
+#include "win/input.h"
 #include "win/sysmetrics.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -32,6 +34,7 @@
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/progress_window.h"
+#include "windows/tooltips.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -399,6 +402,28 @@ TEST_F(AppWindowProcTest, ControlsAreColouredByTheFieldInEditAndTheirOwnBackgrou
   win::ReleaseDC(window, dc);
   gdi::DeleteObject(reinterpret_cast<gdi::HGDIOBJ>(win::RemoveProp(label, "BACKCOLOR")));
   win::DestroyWindow(label);
+}
+
+TEST_F(AppWindowProcTest, ATooltipAsksTheWindowForTheTipOfTheControlUnderThePointer) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  win::HWND button = NewControlWindow(window, AppRect{12, 192, 80, 212}, "Tip", true, 0, 0, 1, 0, 10);
+  ASSERT_NE(button, nullptr);
+  AppWindows[n].tooltips = new ToolTip();
+  ASSERT_TRUE(AppWindows[n].tooltips->LoadList(window_test::kTestTips));
+  auto ask = [window] {
+    win::NMTTDISPINFO info{};
+    info.hdr.code = win::TTN_NEEDTEXTA;
+    win::SendMessage(window, win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&info));
+    return std::string(info.lpszText != nullptr ? info.lpszText : "");
+  };
+  win::RECT r{};
+  win::GetWindowRect(button, &r);
+  win::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(ask(), "Tip of control 10");
+  win::SetCursorPos(r.right + 40, (r.top + r.bottom) / 2);
+  EXPECT_EQ(ask(), "");
 }
 
 void PutOnClipboard(const char* text) {
