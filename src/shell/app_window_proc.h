@@ -12,3 +12,9 @@
 win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // Kinds whose windows ignore WM_CLOSE (their own buttons close them).
 bool IgnoresCloseMessage(std::int32_t kind);
+// Kinds whose fields light up while the pointer is over them.
+bool IsHighlightKind(std::int32_t kind);
+
+// Rows the mouse wheel scrolls a list per notch, read at start-up.
+extern std::int32_t WheelScrollLineCount;
+void ReadWheelScrollLineCount();

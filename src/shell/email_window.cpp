@@ -21,6 +21,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -36,6 +37,10 @@ constexpr std::int32_t kFirstAddress = 1;
 constexpr std::int32_t kLastAddress = 5;
 // The card's address e-mail of a plain message (not a form's).
 constexpr std::int32_t kNoFormType = 0;
+// The progress of a send: items of the e-mail texts and where the bar starts.
+constexpr int kSendingHeadingItem = 20;
+constexpr int kSendingMessageItem = 21;
+constexpr std::int32_t kSendingStartPercent = 20;
 
 }  // namespace
 
@@ -205,7 +210,22 @@ bool EmailWindow::Send(bool quiet) {
     BeginEditField(kEmailCardField);
     return false;
   }
-  return sender_.Send(quiet);
+  // A message with an attachment shows its progress inside this window,
+  // one without in a progress window of its own.
+  const std::int32_t own = ControllerWindowIndex();
+  win::HWND inside = sender_.attachment.empty() || own == -1 ? nullptr : AppWindows[own].hwnd;
+  if (OpenProgressWindow(inside) == 0) return false;
+  if (!quiet) {
+    SetProgressHeading(GetIndString(kEmailTextList, kSendingHeadingItem).c_str());
+    SetProgressMessage(GetIndString(kEmailTextList, kSendingMessageItem).c_str(), true);
+    SetProgressPosition(kSendingStartPercent, 100);
+  }
+  const bool sent = sender_.Send(quiet);
+  if (!quiet) {
+    SetProgressPosition(100, 100);
+    CloseProgressWindow();
+  }
+  return sent;
 }
 
 std::int32_t EmailWindow::OnItemHit(win::HWND control) {

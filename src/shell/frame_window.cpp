@@ -14,6 +14,7 @@
 #include "shell/menu_commands.h"
 #include "shell/open_requests.h"
 #include "shell/status_bar.h"
+#include "shell/window_painting.h"
 #include "sys/codepage.h"
 #include "win/mdi.h"
 #include "win/menus.h"
@@ -173,8 +174,9 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
     case win::WM_QUERYENDSESSION:
       return CloseFrame(hwnd, message, wParam, lParam);
     case win::WM_ACTIVATEAPP:
-      if (IsCompanyFileOpen() && wParam != 0 && GetPreferenceFlag(kPreferenceOpenToDo) != 0) {
-        PostAppEvent(kOpenKindForValueQueue, kToDoWindowKind, 0);
+      if (IsCompanyFileOpen() && wParam != 0) {
+        if (GetPreferenceFlag(kPreferenceOpenToDo) != 0) PostAppEvent(kOpenKindForValueQueue, kToDoWindowKind, 0);
+        ProgramActivatedFlag = true;
       }
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     case win::WM_SETTINGCHANGE:

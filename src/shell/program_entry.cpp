@@ -29,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
+#include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
 #include "shell/email_window.h"
@@ -137,6 +138,8 @@ void InitApplication() {
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
+  SetControlSubclassProc(ControlSubclassProc);
+  ReadWheelScrollLineCount();
   InstallMenuBar();
   InstallFrameHelpMenus();
   RegisterDisplayNameFields();

@@ -5,15 +5,20 @@
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/gdi_reference_table.h"
+#include "core/memory.h"
 #include "gfx/gdi.h"
 #include "win/caret.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "win/sysmetrics.h"
 #include "windows/display_items.h"
+#include "windows/event_queues.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
+
+bool ProgramActivatedFlag = false;
 
 namespace {
 
@@ -22,6 +27,9 @@ constexpr std::int32_t kUnframedControlsKind = 68;
 constexpr std::uint32_t kFieldBottomLine = 0x10;
 constexpr std::uint32_t kControlNoFrame = 0x2;
 constexpr std::int32_t kEditFrameMargin = 2;
+constexpr std::int32_t kActivationWatcherKind = 63;
+constexpr std::int32_t kActivationEventValue = -42;
+constexpr gdi::COLORREF kPopupMarkColour = MakeColour(0, 0, 128);
 
 // Puts the port's font and pen into a context; the previous ones are let go.
 void SelectPortObjects(gdi::HDC dc, const PortRecord* port) {
@@ -105,12 +113,7 @@ void PaintEditControl(const AppWindowSlot& slot, gdi::HDC dc) {
   }
   win::UpdateWindow(slot.editHwnd);
   if (slot.focusFrameWord == 0) return;
-  win::RECT edit{};
-  win::GetWindowRect(slot.editHwnd, &edit);
-  win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
-  win::RECT frame = edit;
-  win::InflateRect(&frame, kEditFrameMargin, kEditFrameMargin);
-  FrameRect(&frame);
+  const win::RECT edit = FrameSharedEditControl(slot);
   win::RECT box{};
   gdi::GetClipBox(dc, &box);
   gdi::HRGN clip = CreateRectRgnIndirectChecked(&box);
@@ -121,9 +124,35 @@ void PaintEditControl(const AppWindowSlot& slot, gdi::HDC dc) {
   gdi::DeleteObject(clip);
 }
 
+// A pop-up field's line between its text and its arrow: at the right edge
+// of the text part, the entry that follows the frame.
+void DrawSeparatorLine(const FieldEntry& frame, const FieldEntry& text) {
+  const int x = text.rect.right + 1;
+  MoveTo(x, frame.rect.top + 1);
+  LineTo(x, frame.rect.bottom - 1);
+}
+
+// The small downward triangle at the right end of a pop-up field.
+void DrawPopupMark(const FieldEntry& field) {
+  const win::RECT& r = field.rect;
+  const int side = (r.bottom - r.top) / 2;
+  if (side < 2) return;
+  const int top = r.top + (r.bottom - r.top - side) / 2;
+  const gdi::RECT box{r.right - side - 3, top, r.right - 3, top + side};
+  void* mark = MakeArrowPolygon(&box, 2);
+  FillPolygonInColour(mark, gdi::POINT{0, 0}, kPopupMarkColour);
+  DisposeHandle(mark);
+}
+
+bool IsPopupFrameType(const FieldEntry& field) {
+  const std::int32_t type = FieldType(field);
+  return type == 1 || type == 2;
+}
+
 // The fields' own frames (of the active framed fields outside the lists),
-// then the wider frames of the enabled, visible fields that ask for one:
-// the whole frame, or only its bottom line.
+// then, on the enabled, visible fields: the pop-up fields' separator lines
+// and marks, and the wider frames (or only their bottom lines) of the
+// fields that ask for one.
 void FrameFields(const AppWindowSlot& slot) {
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const FieldEntry& field = slot.fields[i];
@@ -131,6 +160,9 @@ void FrameFields(const AppWindowSlot& slot) {
       FrameRect(&field.rect);
     }
     if ((field.flags & kFieldEnabled) == 0 || (field.flags & kFieldHidden) != 0) continue;
+    const bool inset = (field.flags & kFieldInsetFrame) != 0;
+    if (inset && IsPopupFrameType(field) && i + 1 < slot.fieldCount) DrawSeparatorLine(field, slot.fields[i + 1]);
+    if (inset && (field.flags & kFieldFramed) != 0) DrawPopupMark(field);
     if ((field.flags & (kFieldBottomLine | kFieldInsetFrame)) == 0) continue;
     win::RECT r = field.rect;
     r.left -= 1;
@@ -161,14 +193,37 @@ void FrameControls(const AppWindowSlot& slot) {
     if (ownListFrame && i == slot.focusListIndex - 1) continue;
     win::RECT r = control.rect;
     win::InflateRect(&r, 1, 1);
-    FrameRect(&r);
+    if (control.frameStyle == kControlFrameBevel) {
+      DrawBevelRing(&r, control.frameRaised);
+    } else {
+      FrameRect(&r);
+    }
   }
+}
+
+// A window of the activation watcher kind hears once, at the first paint
+// after the program became active again.
+void PostActivationEvent() {
+  if (!ProgramActivatedFlag || !IsKindOpen(kActivationWatcherKind)) return;
+  PostAppEvent(kOpenKindForValueQueue, kActivationWatcherKind, kActivationEventValue);
+  ProgramActivatedFlag = false;
 }
 
 }  // namespace
 
+win::RECT FrameSharedEditControl(const AppWindowSlot& slot) {
+  win::RECT edit{};
+  win::GetWindowRect(slot.editHwnd, &edit);
+  win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+  win::RECT frame = edit;
+  win::InflateRect(&frame, kEditFrameMargin, kEditFrameMargin);
+  FrameRect(&frame);
+  return edit;
+}
+
 void PaintAppWindow(std::int32_t n) {
   if (!IsOpenWindowIndex(n)) return;
+  PostActivationEvent();
   win::HWND hwnd = AppWindows[n].hwnd;
   win::PAINTSTRUCT ps{};
   gdi::HDC dc = win::BeginPaint(hwnd, &ps);
@@ -179,7 +234,7 @@ void PaintAppWindow(std::int32_t n) {
     PaintPort port(hwnd, dc);
     const int savedState = SaveDCState(dc);
     const AppWindowSlot& slot = AppWindows[n];
-    if (!PaintsOwnBackground(slot.kind)) FillBackground(slot, dc);
+    if (!slot.fullRedraw && !PaintsOwnBackground(slot.kind)) FillBackground(slot, dc);
     FillRegion(dc, slot.frameRegion, win::GetSysColor(win::COLOR_WINDOW));
     FillRegion(dc, slot.fillRegion, kFilledFieldColour);
     FillFieldColours();

@@ -9,9 +9,18 @@
 #include <cstdint>
 
 #include "win/window.h"
+#include "windows/window_table.h"
 
 // The second background colour: the colour of the filled fields' region.
 constexpr std::uint32_t kFilledFieldColour = 0xE8E8E8;
+
+// Set when the program becomes active; the next paint tells an open window
+// of the activation watcher kind and clears it.
+extern bool ProgramActivatedFlag;
+
+// Draws the frame 2 pixels around the window's shared edit control in the
+// current port; answers the edit control's rectangle in the window.
+win::RECT FrameSharedEditControl(const AppWindowSlot& slot);
 
 // Paints window n of the window table (between BeginPaint and EndPaint).
 void PaintAppWindow(std::int32_t n);

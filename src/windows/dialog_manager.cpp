@@ -634,6 +634,12 @@ win::HWND GetNewControl(std::int32_t id, win::HWND parent) {
                           Native32(d + kCntlRefConOffset));
 }
 
+win::WNDPROC PreviousControlProc = nullptr;
+
+namespace {
+win::WNDPROC controlSubclassProc = nullptr;
+}  // namespace
+
 win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* title, bool visible,
                            std::int32_t value, std::int32_t minimum, std::int32_t maximum, std::int32_t procId,
                            std::int32_t controlId) {
@@ -673,8 +679,14 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
   if (procId < 2048) win::SendMessage(control, win::BM_SETCHECK, static_cast<win::WPARAM>(value), 0);
   win::SetProp(control, "PROCID", reinterpret_cast<win::HANDLE>(static_cast<std::intptr_t>(procId)));
   if (ownerDrawn) win::SetProp(control, "TVVAL", reinterpret_cast<win::HANDLE>(static_cast<std::intptr_t>(value)));
+  if (controlSubclassProc != nullptr) {
+    PreviousControlProc = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(control, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(controlSubclassProc)));
+  }
   return control;
 }
+
+void SetControlSubclassProc(win::WNDPROC proc) { controlSubclassProc = proc; }
 
 namespace {
 

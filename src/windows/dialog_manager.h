@@ -85,3 +85,8 @@ win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* ti
 
 // Makes alerts and the fatal dialog run through this dialog manager.
 void InstallDialogManager();
+// The procedure the program's own buttons made by NewControlWindow are
+// subclassed with; it finds their previous procedure through
+// PreviousControlProc. None: they keep the standard one.
+void SetControlSubclassProc(win::WNDPROC proc);
+extern win::WNDPROC PreviousControlProc;

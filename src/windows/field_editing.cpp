@@ -2,6 +2,8 @@
 #include "windows/field_editing.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/fatal.h"
@@ -13,6 +15,9 @@
 #include "core/port_text_style.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "sys/global_memory.h"
+#include "win/clipboard.h"
 #include "win/controls.h"
 #include "win/caret.h"
 #include "win/focus.h"
@@ -384,6 +389,55 @@ std::int32_t TypeAheadComplete(char ch, std::int32_t n) {
   return 1;
 }
 
+namespace {
+
+// The clipboard's text; empty when it holds none.
+std::string ClipboardText(win::HWND owner) {
+  std::string text;
+  if (win::OpenClipboard(owner) == 0) return text;
+  if (win::HANDLE data = win::GetClipboardData(win::CF_TEXT)) {
+    auto block = static_cast<sys::HGLOBAL>(data);
+    if (const auto* chars = static_cast<const char*>(sys::GlobalLock(block))) {
+      text.assign(chars, strnlen(chars, sys::GlobalSize(block)));
+      sys::GlobalUnlock(block);
+    }
+  }
+  win::CloseClipboard();
+  return text;
+}
+
+// A paste into the field in edit of window n: trimmed of blanks when the
+// field takes none; refused with a beep when it would make the text longer
+// than the field allows or holds a character the field refuses.
+bool PasteIntoField(win::HWND edit, std::int32_t n) {
+  std::string text = ClipboardText(edit);
+  const std::int32_t savedWindow = CurrentWindow;
+  CurrentWindow = n;
+  if (!IsKeyAllowed(' ')) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    TrimText(buffer.data());
+    text = buffer.data();
+  }
+  bool allowed = true;
+  for (char ch : text) allowed = allowed && IsKeyAllowed(static_cast<std::uint8_t>(ch));
+  CurrentWindow = savedWindow;
+  win::DWORD start = 0, end = 0;
+  win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
+  const auto length = static_cast<std::int32_t>(win::GetWindowTextLength(edit));
+  const std::int32_t maximum = AppWindows[n].editMaxLength;
+  const auto after = static_cast<std::int32_t>(text.size()) + static_cast<std::int32_t>(start) + length -
+                     static_cast<std::int32_t>(end);
+  if (!allowed || (maximum > 0 && after > maximum)) {
+    win::MessageBeep(win::MB_OK);
+    return false;
+  }
+  win::SendMessage(edit, win::EM_REPLACESEL, 1, reinterpret_cast<win::LPARAM>(text.c_str()));
+  return true;
+}
+
+}  // namespace
+
 void SubclassFieldEditor(win::HWND edit) {
   if (edit == nullptr || win::GetProp(edit, kPreviousProcProperty) != nullptr) return;
   const win::LONG_PTR previous = win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(FieldEditProc));
@@ -393,6 +447,13 @@ void SubclassFieldEditor(win::HWND edit) {
 win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   auto previous = reinterpret_cast<win::WNDPROC>(win::GetProp(hwnd, kPreviousProcProperty));
   if (message == win::WM_CHAR || message == win::WM_LBUTTONDOWN) EditNothingToUndo = false;
+  if (message == win::WM_PASTE) {
+    const std::int32_t n = FindWindowByHwnd(win::GetParent(hwnd));
+    if (n >= 0) {
+      PasteIntoField(hwnd, n);
+      return 0;
+    }
+  }
   if (message == win::WM_DESTROY && previous != nullptr) {
     win::SetWindowLongPtr(hwnd, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(previous));
     win::RemoveProp(hwnd, kPreviousProcProperty);

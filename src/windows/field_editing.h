@@ -42,7 +42,9 @@ extern bool EditUndoForced;
 extern win::POINT LastMousePosition;
 
 // The shared EDIT control's own procedure: it takes note of typing and
-// clicks (Undo) and puts the control's previous procedure back when it is
+// clicks (Undo), lets a paste in only when the field's key filter and
+// length take it (blanks at both ends trimmed when the field takes no
+// blank; a refused paste beeps), and puts the control's previous procedure back when it is
 // destroyed.
 win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 void SubclassFieldEditor(win::HWND edit);

@@ -217,6 +217,19 @@ void DrawSunkenFrame(const gdi::RECT* rect) {
   Ring(*rect, kShadeLight, kShadeShadow, saved);
 }
 
+void DrawBevelRing(const gdi::RECT* rect, bool raised) {
+  SavedColours saved;
+  if (!ColourDrawing) {
+    Frame(*rect);
+    return;
+  }
+  if (raised) {
+    Ring(*rect, kShadeLight, kShadeShadow, saved);
+  } else {
+    Ring(*rect, kShadeShadow, kShadeLight, saved);
+  }
+}
+
 void DrawEtchedLine(const gdi::RECT* rect, bool on) {
   if (!on || !ColourDrawing) return;
   SavedColours saved;

@@ -28,6 +28,9 @@ void FrameRectInColour(const gdi::RECT* rect);
 void DrawShadowedFrame(const gdi::RECT* rect);
 void FillRectInColour(const gdi::RECT* rect);
 void DrawSunkenFrame(const gdi::RECT* rect);
+// One ring of light and shadow lines on the rectangle's edges, raised (light
+// on the left and top) or sunken; a plain frame in the plain form.
+void DrawBevelRing(const gdi::RECT* rect, bool raised);
 void DrawEtchedLine(const gdi::RECT* rect, bool on);
 void DrawCaptionedBox(const char* text, const gdi::RECT* rect, bool grouped, bool bold);
 void DrawGroupBox(const char* text, const gdi::RECT* rect);

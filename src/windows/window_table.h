@@ -54,6 +54,11 @@ constexpr std::uint32_t kControlUpdateWholeWindow = 0x1;
 constexpr std::uint32_t kControlWindowScrollArea = 0x40;
 constexpr std::uint32_t kControlLaidOutToWindow = 0x80;
 
+// How the window painter frames a control: a plain line (the default) or a
+// bevel, raised or sunken by the entry's frameRaised.
+constexpr std::uint8_t kControlFramePlain = 0;
+constexpr std::uint8_t kControlFrameBevel = 2;
+
 // windowFlags bits used by the window manager.
 constexpr std::uint32_t kWindowContentsChanged = 0x1;
 constexpr std::uint32_t kWindowDateValid = 0x4;
@@ -86,6 +91,8 @@ struct ControlEntry {
   std::int16_t rows;
   std::int16_t maxRows;
   std::int16_t cellsPerRow;
+  std::uint8_t frameStyle;
+  bool frameRaised;
 };
 
 struct DisplayItemEntry {
@@ -188,6 +195,9 @@ struct AppWindowSlot {
   std::int32_t lookupListKind;
   // The page button of the shown control page of a transaction window.
   win::HWND pageButton;
+  // Set by a kind that paints its whole client area itself: the painter
+  // leaves the background to it and a resize repaints everything.
+  bool fullRedraw;
 };
 
 extern AppWindowSlot AppWindows[kWindowTableSize];

@@ -3,8 +3,9 @@
 // typed into their fields, Send hands the message to the mail program
 // (replaced here by a recorder) and closes the window. A message without an
 // address, a mail program that refuses it and a missing mail program are
-// each caught; a typed address is offered for the card. A right click in the
-// window shows its context menu with the window's help topics. The hand-off's
+// each caught; a typed address is offered for the card. The progress window
+// shows while the message is handed over. A right click in the window shows
+// its context menu with the window's help topics. The hand-off's
 // argument list and the check of the address it is given.
 #include "shell/email_window.h"
 
@@ -37,6 +38,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -44,9 +46,12 @@ namespace {
 
 std::vector<sys::MailMessage> handedOver;
 bool mailProgramTakes = true;
+// The progress window's heading while the message was handed over.
+std::string progressHeading;
 
 bool RecordHandOff(const sys::MailMessage& message) {
   handedOver.push_back(message);
+  progressHeading = CurrentProgress != nullptr ? CurrentProgress->heading.c_str() : "";
   return mailProgramTakes;
 }
 
@@ -148,6 +153,8 @@ TEST_F(EmailWindowTest, TypedMessageIsHandedToTheMailProgramAndTheWindowCloses) 
   EXPECT_EQ(handedOver[0].subject, "March statement");
   EXPECT_EQ(handedOver[0].body, "Your statement follows.");
   EXPECT_TRUE(handedOver[0].attachments.empty());
+  EXPECT_EQ(progressHeading, "Sending E-mail");
+  EXPECT_EQ(CurrentProgress, nullptr);
   EXPECT_TRUE(datatest::alertsShown.empty());
   EXPECT_EQ(Own(), -1);
 }

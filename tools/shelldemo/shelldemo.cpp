@@ -15,6 +15,11 @@
 //                     that shows the window's help topics from a contents
 //                     file in the temporary folder; a right click shows the
 //                     window's context menu with the same topics
+//   shelldemo frames  the e-mail window with the painter's other marks: the
+//                     subject with a pop-up mark and wider frame, the
+//                     address pop-up's separator, and four owner-drawn
+//                     buttons (two toggles, a picture button with a title
+//                     and one without)
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
@@ -45,12 +50,15 @@
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
+#include "shell/control_subclass.h"
 #include "shell/email_window.h"
 #include "shell/help_menus.h"
 #include "win/controls.h"
+#include "shell/owner_drawing.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
+#include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
@@ -60,7 +68,9 @@
 #include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
+#include "windows/window_accessors.h"
 #include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -163,6 +173,27 @@ void Pump() {
   ProcessAppEvents();
 }
 
+// Marks and buttons of the window painter that the e-mail window does not
+// use itself.
+void AddDrawingSamples(std::int32_t n) {
+  AppWindows[n].fields[FindFieldIndexById(kEmailSubjectField, n)].flags |= kFieldInsetFrame;
+  AppWindows[n].fields[FindFieldIndexById(kEmailAddressPopup, n)].flags |= kFieldInsetFrame | kFieldEnabled;
+  win::HWND window = AppWindows[n].hwnd;
+  win::InvalidateRect(window, nullptr, win::FALSE);
+  win::UpdateWindow(window);
+  struct Sample {
+    std::int32_t left, right;
+    const char* title;
+    std::int32_t value, code;
+  } samples[] = {{12, 44, "", 1, kToggleButtonCode},
+                 {52, 84, "", 0, kToggleButtonCode},
+                 {92, 170, "Picture", 0, kPictureButtonCode},
+                 {178, 210, "", 0, kPictureButtonCode}};
+  for (const Sample& s : samples) {
+    NewControlWindow(window, AppRect{s.left, 192, s.right, 220}, s.title, true, s.value, 0, 1, s.code, 0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +230,7 @@ int main(int argc, char** argv) {
   });
   WindowProcRegistry_Construct();
   InstallDialogManager();
+  SetControlSubclassProc(ControlSubclassProc);
   if (mode == "groups" || mode == "analysis") {
     RegisterAccountGroupClasses();
     if (!MakeGroupAccounts()) return 1;
@@ -228,6 +260,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mode == "help") AddHelpButton(folder, AppWindows[owner].hwnd);
+  if (mode == "frames") AddDrawingSamples(owner);
   if (mode == "week") {
     AppWindows[owner].dateValue = static_cast<std::int32_t>(DayNumberOf(2026, 2, 27));
     PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, owner << 16);
