@@ -336,6 +336,36 @@ TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
   EXPECT_EQ(GetRecordCount(kRecordTypePayrollHistory), 0) << "emptied records and companions are removed";
 }
 
+TEST_F(PostingUpdaters, AReversedPayRunHandsTheEmployeesLatestPayLineBackToThePayRunBefore) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  auto payRun = [&](std::int32_t day, std::int32_t journalClass) {
+    return Post(DayNumberOf(2025, 4, day), {{bank_, -100.0, [&](TransactionLine& l) { l.card = employee; }},
+                                            {income_, 100.0}},
+                journalClass, kSourcePayRun);
+  };
+  auto payLines = [&] {
+    return std::pair{Read<std::int32_t>(kRecordTypeCard, employee, card::kLatestPayLine),
+                     Read<std::int32_t>(kRecordTypeCard, employee, card::kOtherPayLine)};
+  };
+  const std::int32_t first = payRun(1, 3);
+  const std::int32_t third = payRun(30, 3);
+  const std::int32_t second = payRun(15, 3);
+  EXPECT_EQ(payLines(), std::pair(third, 0)) << "an earlier pay run leaves the latest as it is";
+  const std::int32_t other = payRun(20, 0);
+  EXPECT_EQ(payLines(), std::pair(third, other));
+
+  Unpost(third);
+  EXPECT_EQ(payLines(), std::pair(second, other)) << "the pay run before it, by date";
+  Unpost(first);
+  EXPECT_EQ(payLines(), std::pair(second, other)) << "not the latest: nothing changes";
+  Unpost(other);
+  EXPECT_EQ(payLines(), std::pair(second, 0));
+  Unpost(second);
+  EXPECT_EQ(payLines(), std::pair(0, 0));
+}
+
 TEST_F(PostingUpdaters, AJournalLineOpensTheWindowThatRecordedIt) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t sale = Make(kRecordTypeDocument, kKindSale, 176, [](std::uint8_t*) {});
