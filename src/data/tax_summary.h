@@ -34,12 +34,3 @@ void DeleteTaxSummaryRecords(std::int16_t ownerType, std::int32_t ownerId);
 
 // Whether the registered tax-code layer calls the code consolidated.
 bool IsConsolidatedTaxCode(std::int32_t taxCode);
-
-// The tax summary of an owner read back from its records: one 88-byte entry
-// per tax code (base at 16, tax at 32 summed over a consolidated code's
-// components, code at 68, use count 1 at 76), amounts to cents; links
-// receives the (consolidated code, component) pairs.
-std::vector<std::uint8_t> TaxSummary_Build(std::int16_t ownerType, std::int32_t ownerId,
-                                           std::vector<std::uint8_t>* links);
-constexpr int kTaxEntryTax = 32;
-constexpr int kTaxEntryCode = 68;

@@ -19,6 +19,7 @@
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ double R2(double x) { return RoundToDecimals(2, x); }
 
 constexpr std::uint8_t kEqual = 2;
 constexpr std::int32_t kParentSteps = 16;
+constexpr std::int16_t kJournalCardIndex = 11;
 
 // The current-earnings header while accounts are held in use; -1 when not
 // looked up in this posting.
@@ -84,6 +86,7 @@ struct LineFacts {
   std::int32_t location = 0;
   std::uint32_t flags = 0;
   DayNumber date = 0;
+  std::int32_t card = 0;
 };
 
 LineFacts ReadLine(std::int32_t lineId) {
@@ -112,6 +115,7 @@ LineFacts ReadLine(std::int32_t lineId) {
   f.currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
   f.location = GetField<std::int32_t>(r, journal::kLocation);
   f.date = GetField<DayNumber>(r, journal::kDate);
+  f.card = GetField<std::int32_t>(r, journal::kCard);
   ReleaseRecord(kRecordTypeJournal, lineId);
   return f;
 }
@@ -176,9 +180,37 @@ bool ReportsVendorPayment(const LineFacts& f) {
   return (word & kReportPaymentsBit) != 0 && IsDateInCurrentPayrollYear(f.date);
 }
 
+// A pay run taken out no longer stands as the employee's latest or other
+// pay line: the latest goes back to the pay run before it. The card is in
+// use; gives whether the latest changed, which list 63 is then told.
+bool ReleaseEmployeePayLine(std::uint8_t* card, std::int32_t cardId, std::int32_t lineId) {
+  if (RecordImageKind(card) != kKindEmployeeCard) return false;
+  if (GetField<std::int32_t>(card, card::kLatestPayLine) == lineId) {
+    PutField<std::int32_t>(card, card::kLatestPayLine, Employee_PreviousPayLine(cardId, lineId));
+    MarkRecordChanged(card::kFieldLatestPayLine, cardId);
+    return true;
+  }
+  if (GetField<std::int32_t>(card, card::kOtherPayLine) == lineId) {
+    PutField<std::int32_t>(card, card::kOtherPayLine, 0);
+    MarkRecordChanged(card::kFieldOtherPayLine, cardId);
+  }
+  return false;
+}
+
+void NotifyLatestPayLine(std::int32_t cardId) { SendList(63, {{1214, cardId}, {606, kKindEmployeeCard}}); }
+
 void CardLine(std::int32_t lineId, double sign, bool apply) {
   LineFacts f = ReadLine(lineId);
-  if (!f.found || f.balanceCard == 0) return;
+  if (!f.found) return;
+  if (sign < 0 && f.sourceKind == kSourcePayRun && f.journalClass == 0) {
+    std::uint8_t* employee = UseRecordAtLeast(kRecordTypeCard, f.card, card::kSize);
+    if (employee == nullptr) return;
+    const bool latest = ReleaseEmployeePayLine(employee, f.card, lineId);
+    ReleaseRecord(kRecordTypeCard, f.card);
+    if (latest) NotifyLatestPayLine(f.card);
+    return;
+  }
+  if (f.balanceCard == 0) return;
   std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, f.balanceCard, card::kSize);
   if (card == nullptr) return;
   if (apply && RecordImageKind(card) == kKindVendorCard && GetField<std::int16_t>(card, card::kReporting) != 0 &&
@@ -191,8 +223,10 @@ void CardLine(std::int32_t lineId, double sign, bool apply) {
               f.balanceCard);
     if (f.cardKind == 1) Card_UpdateHighestBalance(card);
   }
+  const bool latest = sign < 0 && ReleaseEmployeePayLine(card, f.balanceCard, lineId);
   ReleaseRecord(kRecordTypeCard, f.balanceCard);
   JournalLine_NotifyCard(f);
+  if (latest) NotifyLatestPayLine(f.balanceCard);
 }
 
 void DocumentLine(std::int32_t lineId, double sign, bool apply) {
@@ -375,6 +409,35 @@ void JournalLine_NotifyJournalClass(std::int32_t lineId) {
 }
 
 void JournalLine_PostToCard(std::int32_t lineId, bool apply) { CardLine(lineId, 1, apply); }
+
+std::int32_t Employee_PreviousPayLine(std::int32_t cardId, std::int32_t lineId) {
+  DayNumber date = 0;
+  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize)) {
+    date = GetField<DayNumber>(r, journal::kDate);
+    ReleaseRecord(kRecordTypeJournal, lineId);
+  }
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, cardId);
+  std::int32_t previous = 0;
+  DayNumber previousDate = 0;
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalCardIndex, prefix, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, kJournalCardIndex, prefix, 4, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool payRun = GetRecordSize(r) >= journal::kSize &&
+                        GetField<std::int16_t>(r, journal::kSourceKind) == kSourcePayRun &&
+                        GetField<std::int32_t>(r, journal::kLineNumber) == 0 &&
+                        GetField<std::int16_t>(r, journal::kJournalClass) == 3;
+    const DayNumber d = payRun ? GetField<DayNumber>(r, journal::kDate) : 0;
+    ReleaseRecord(kRecordTypeJournal, id);
+    const bool before = d < date || (d == date && id < lineId);
+    const bool later = d > previousDate || (d == previousDate && id > previous);
+    if (payRun && id != lineId && before && later) {
+      previous = id;
+      previousDate = d;
+    }
+  }
+  return previous;
+}
 
 void JournalLine_ReverseCard(bool apply, std::int32_t lineId) { CardLine(lineId, -1, apply); }
 

@@ -54,6 +54,9 @@ void Allocation_PostToJob(std::int32_t allocationId);
 
 void JournalLine_ReverseAccount(bool apply, std::int32_t lineId);
 void JournalLine_ReverseCard(bool apply, std::int32_t lineId);
+// The first line of the employee's pay run (class 3) dated before the given
+// line (or on its day and made before it), the latest such; 0 when none.
+std::int32_t Employee_PreviousPayLine(std::int32_t cardId, std::int32_t lineId);
 void JournalLine_ReverseDocument(bool apply, std::int32_t lineId);
 void JournalLine_ReverseItem(bool apply, std::int32_t lineId);
 void Allocation_ReverseJob(bool apply, std::int32_t allocationId);

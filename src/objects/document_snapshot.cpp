@@ -8,7 +8,8 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "data/tax_summary.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/record_fields.h"
@@ -42,17 +43,11 @@ constexpr std::int16_t kAuditQuantity = 41;
 constexpr std::int16_t kPrefChangesAllowed = 736;
 constexpr std::int16_t kPrefTaxInclusiveLayout = 910;
 constexpr std::int32_t kNoTaxCode = 1;
-constexpr int kTaxCodeName = 16;
-constexpr int kTaxCodeNameLength = 4;
 constexpr std::size_t kJobDescriptionShown = 50;
 
 std::string AmountText(double amount, bool negate) {
   double value = RoundToDecimals(2, amount);
   return FormatNumberString(2, negate ? -value : value).c_str();
-}
-
-std::string TaxCodeName(std::int32_t code) {
-  return RecordText(kRecordTypeTaxCode, code, kTaxCodeName, kTaxCodeNameLength);
 }
 
 std::string NumberAndName(const std::string& number, const std::string& name) {
@@ -374,7 +369,7 @@ std::int32_t PostedDocument::WriteAuditEntries() {
     if (newCount > lines_.size()) writer.Write(kAuditMoreLines);
     if (newCount < lines_.size()) writer.Write(kAuditFewerLines);
     const std::int32_t taxCode = PostedDocument_TaxCode(currentId_);
-    if (taxCode != taxCode_) writer.Write(kAuditTaxCode, TaxCodeName(taxCode_), TaxCodeName(taxCode));
+    if (taxCode != taxCode_) writer.Write(kAuditTaxCode, GetTaxCodeName(taxCode_), GetTaxCodeName(taxCode));
     if (taxWord != taxWord_ && taxWord == kNoTaxCode) writer.Write(kAuditTaxRemoved);
     if (taxWord != taxWord_ && taxWord_ == kNoTaxCode) writer.Write(kAuditTaxAdded);
     if (IsOrderTransactionType(type) && IsPostedTransactionType(type_)) {

@@ -46,7 +46,9 @@ constexpr std::int16_t kWarningTexts = 20071;
 constexpr std::int16_t kFirstCurrencyKeyIndex = 4;
 constexpr std::int32_t kSetupNavigatorKind = 4;
 constexpr std::int32_t kCurrencyWindowKind = 161;
-constexpr int kCurrencyCodeOffset = 116;
+constexpr int kCurrencyCodeOffset = 112;
+constexpr std::int32_t kCurrencyAccountField = 17862;
+constexpr std::int32_t kCurrencyFlagField = 17874;
 
 // Expected classification of each role's account; -1 for any.
 constexpr std::int8_t kRoleClass[kLinkedRoleCount] = {-1, -1, 2, -1, 0, 3, 0, 0, 3, 1, 5, 3,
@@ -266,6 +268,8 @@ std::int32_t LinkedAccounts_SetFlag(LinkedAccountBlock* block, std::int32_t role
   if (!IsValidLinkedAccountIndex(role)) return 0;
   SetCompanyLinkedAccountFlag(role, flag);
   if (ProgramFailureFlag == 0) block->values[kLinkedRoleCount + role] = flag != 0 ? 1 : 0;
+  const std::int32_t slot = LinkedIndexToCurrencySlot(role);
+  if (slot >= 0 && ProgramFailureFlag == 0) CurrencyRecord_SetSlotFlag(block->values[48], slot, flag != 0);
   if (flag == 0 && ProgramFailureFlag == 0) LinkedAccounts_SetAccount(block, role, 0);
   if (ProgramFailureFlag != 0) MarkUpdateForAbort();
   return ProgramFailureFlag == 0 ? 1 : 0;
@@ -428,6 +432,28 @@ bool IsAccountLinkedInAnyCurrency(std::int32_t accountId, std::int16_t keyIndex)
     return FindRecordId(kRecordTypeCurrency, keyIndex, key, 4, kRelationEqual) != 0;
   }
   return FindCurrencyOfSlotAccount(accountId, 0, &slot) != 0;
+}
+
+void CurrencyRecord_SetSlotFlag(std::int32_t currency, std::int32_t slot, bool on) {
+  if (currency == 0 || !IsValidCurrencySlot(slot)) return;
+  if (!on && (slot == 3 || slot == 10)) {
+    OpenDocumentsCheck(slot == 3 ? 0 : 1, currency);
+    if (ProgramFailureFlag != 0) return;
+  }
+  std::uint8_t* record = UseRecord(kRecordTypeCurrency, currency);
+  if (record == nullptr) return;
+  if (GetRecordSize(record) >= kCurrencyFlagsOffset + 2) {
+    const int byte = kCurrencyFlagsOffset + slot / 8;
+    const auto bit = static_cast<std::uint8_t>(1u << (slot % 8));
+    const std::uint8_t was = record[byte];
+    record[byte] = on ? static_cast<std::uint8_t>(was | bit) : static_cast<std::uint8_t>(was & ~bit);
+    if (record[byte] != was) MarkRecordChanged(kCurrencyFlagField + slot, currency);
+    if (!on && GetField<std::int32_t>(record, kCurrencyAccountsOffset + 4 * slot) != 0) {
+      PutField<std::int32_t>(record, kCurrencyAccountsOffset + 4 * slot, 0);
+      MarkRecordChanged(kCurrencyAccountField + slot, currency);
+    }
+  }
+  ReleaseRecord(kRecordTypeCurrency, currency);
 }
 
 void OpenDocumentsCheck(std::int32_t side, std::int32_t currency) {

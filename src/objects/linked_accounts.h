@@ -74,3 +74,7 @@ bool IsAccountLinkedInAnyCurrency(std::int32_t accountId, std::int16_t keyIndex)
 // Refuses (alert and failure flag) while documents of the side (0 sales, 1
 // purchases) are open with an amount in the currency.
 void OpenDocumentsCheck(std::int32_t side, std::int32_t currency);
+// Sets or clears the in-use flag of a currency record's slot; clearing it
+// clears the slot's account too, and for slots 3 and 10 first runs the
+// open-documents check of that side. Nothing for currency 0.
+void CurrencyRecord_SetSlotFlag(std::int32_t currency, std::int32_t slot, bool on);

@@ -19,6 +19,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_texts.h"
+#include "objects/tax_codes.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
@@ -44,8 +45,6 @@ constexpr std::int16_t kUserEntryList = 275;
 constexpr std::int16_t kJobList = 141;
 constexpr std::int16_t kInListAccounts = 209;
 constexpr std::int16_t kPrefItemListKind = 910;
-constexpr int kTaxCodeName = 16;
-constexpr int kTaxCodeNameLength = 4;
 
 // When an unchanged text puts the shown text back (step 4 of the commit).
 enum class Restore { kWhenShown, kWhenTyped, kNever };
@@ -234,7 +233,7 @@ sys::CString ItemText(std::int32_t item, std::int16_t list) {
 }
 
 sys::CString TaxCodeName(std::int32_t code) {
-  return RecordText(kRecordTypeTaxCode, code, kTaxCodeName, kTaxCodeNameLength).c_str();
+  return GetTaxCodeName(code).c_str();
 }
 
 std::int32_t LocationListKind(std::int16_t list) {

@@ -12,7 +12,8 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "data/tax_summary.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
 #include "shell/audit_log.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
@@ -37,7 +38,6 @@ constexpr std::int16_t kAuditMoreLines = 37;
 constexpr std::int16_t kAuditFewerLines = 38;
 constexpr std::int16_t kSecondKindJournal = 19;
 constexpr std::int16_t kSecondKindItems = 35;
-constexpr int kTaxCodeName = 16;
 constexpr int kItemNumber = 138;
 constexpr int kItemName = 170;
 constexpr int kJobNumber = 788;
@@ -187,10 +187,10 @@ std::int32_t PostedTransactionLine::WriteAuditEntries() {
                  RecordText(kRecordTypeJob, jobId, kJobNumber, 16));
   }
   if (taxCode != taxCode_ && taxCode != 0) {
-    writer.Write(kAuditTaxCodeChanged, RecordText(kRecordTypeTaxCode, taxCode_, kTaxCodeName, 4),
-                 RecordText(kRecordTypeTaxCode, taxCode, kTaxCodeName, 4));
+    writer.Write(kAuditTaxCodeChanged, GetTaxCodeName(taxCode_),
+                 GetTaxCodeName(taxCode));
   } else if (taxCode != taxCode_) {
-    writer.Write(kAuditTaxCodeRemoved, RecordText(kRecordTypeTaxCode, taxCode_, kTaxCodeName, 4));
+    writer.Write(kAuditTaxCodeRemoved, GetTaxCodeName(taxCode_));
   }
   if (itemId != item_) writer.Write(kAuditItem, ItemText(item_), ItemText(itemId));
   return writer.ok ? 1 : 0;
@@ -343,14 +343,14 @@ void WriteTaxSummaryEntries(AuditWriter& writer, const std::vector<std::uint8_t>
   };
   std::vector<std::uint8_t> recorded = TaxSummary_Build(ownerType, ownerId, nullptr);
   for (std::size_t at = 0; at < recorded.size(); at += kTaxLineEntrySize) {
-    const std::int32_t code = GetField<std::int32_t>(recorded.data() + at, kTaxEntryCode);
+    const std::int32_t code = GetField<std::int32_t>(recorded.data() + at, tax_entry::kCode);
     if (IsConsolidatedTaxCode(code)) continue;
     for (std::size_t old = 0; old < oldSummary.size(); old += kTaxLineEntrySize) {
-      if (GetField<std::int32_t>(oldSummary.data() + old, kTaxEntryCode) != code) continue;
-      double before = RoundToDecimals(2, GetField<double>(oldSummary.data() + old, kTaxEntryTax));
-      double after = RoundToDecimals(2, GetField<double>(recorded.data() + at, kTaxEntryTax));
+      if (GetField<std::int32_t>(oldSummary.data() + old, tax_entry::kCode) != code) continue;
+      double before = RoundToDecimals(2, GetField<double>(oldSummary.data() + old, tax_entry::kTax));
+      double after = RoundToDecimals(2, GetField<double>(recorded.data() + at, tax_entry::kTax));
       if (before != after) {
-        writer.Write(kAuditTaxAmount, text(before), text(after), RecordText(kRecordTypeTaxCode, code, kTaxCodeName, 4));
+        writer.Write(kAuditTaxAmount, text(before), text(after), GetTaxCodeName(code));
       }
     }
   }

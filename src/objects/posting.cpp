@@ -479,3 +479,12 @@ std::int32_t PostTransactionLinesWithCurrency(TransactionHeader* header, Transac
                                               const TransactionCurrency& currency) {
   return PostTransactionLines(header, lines, currency);
 }
+
+std::int32_t PostTransactionLinesForWindow(TransactionHeader* header, TransactionLine** lines) {
+  const TransactionCurrency* held = GetWindowTransactionCurrency(CurrentWindow);
+  return PostTransactionLines(header, lines, held != nullptr ? *held : TransactionCurrency{});
+}
+
+std::int32_t PostTransactionLinesForCurrentWindow(TransactionHeader* header, TransactionLine** lines) {
+  return PostTransactionLinesForWindow(header, lines);
+}

@@ -33,6 +33,10 @@ std::int32_t PostTransactionLines(TransactionHeader* header, TransactionLine** l
                                   const TransactionCurrency& currency);
 std::int32_t PostTransactionLinesWithCurrency(TransactionHeader* header, TransactionLine** lines,
                                               const TransactionCurrency& currency);
+// Posts in the current window's transaction currency (local when it holds
+// none).
+std::int32_t PostTransactionLinesForWindow(TransactionHeader* header, TransactionLine** lines);
+std::int32_t PostTransactionLinesForCurrentWindow(TransactionHeader* header, TransactionLine** lines);
 
 // The four accounts posting and reversal hold with engine record flag 16.
 struct ProtectedAccounts {

@@ -100,6 +100,8 @@ constexpr std::int32_t kFieldBalanceBase = 5805;
 constexpr std::int32_t kFieldHighest = 5811;
 constexpr std::int32_t kFieldLastActivity = 5815;
 constexpr std::int32_t kFieldReported = 5821;
+constexpr std::int32_t kFieldLatestPayLine = 5836;
+constexpr std::int32_t kFieldOtherPayLine = 5837;
 }  // namespace card
 
 // Item record (type 5).

@@ -12,11 +12,10 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/tax_codes.h"
 
 namespace {
 
-constexpr int kTaxCodeName = 16;
-constexpr int kTaxCodeNameLength = 4;
 
 bool IsAccountList(std::int16_t list) { return list >= 212 && list <= 235; }
 bool IsListEntryList(std::int16_t list) {
@@ -54,7 +53,7 @@ sys::CString LookupListText(std::int16_t list, std::int32_t id) {
   if (list == kDateList) return FormatDateKey(DateListEntry_GetDate(id));
   switch (list) {
     case 47:
-      return RecordText(kRecordTypeTaxCode, id, kTaxCodeName, kTaxCodeNameLength).c_str();
+      return GetTaxCodeName(id).c_str();
     case 89:
       return User_GetName(id);
     case 275:

@@ -20,6 +20,7 @@
 #include "data/text_records.h"
 #include "data/tax_summary.h"
 #include "objects/transaction_currency.h"
+#include "objects/transaction_tax_summary.h"
 
 namespace {
 
@@ -120,6 +121,13 @@ void ClearLinksTo(std::int32_t lineId) {
     MarkRecordChanged(kFieldLinkedLine, id);
     ReleaseRecord(kRecordTypeJournal, id);
   }
+}
+
+// A new block holding a copy of the bytes (a block of size 0 when empty).
+template <typename T>
+void NewBlockFrom(const std::vector<std::uint8_t>& bytes, T** variable) {
+  NewZeroedBlock(variable, static_cast<std::int32_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(*variable, bytes.data(), bytes.size());
 }
 
 void DeleteIfSet(std::int16_t recordType, std::int32_t id) {
@@ -318,6 +326,8 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
   NewZeroedBlock(lines, 0);
   TransactionHeader& h = **header;
   std::int32_t currencyRecord = 0;
+  TaxCodeLinks links;
+  TaxSummary summary = TaxSummary_Build(kRecordTypeJournal, first, &links);
   for (std::int32_t id : TransactionLineIds(first)) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
     if (r == nullptr) continue;
@@ -374,7 +384,10 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
     line.jobAllocations = LoadLineAllocations(id, kKindJobAllocation, &line.allocationMarker);
     line.categoryAllocations = LoadLineAllocations(id, kKindCategoryAllocation, nullptr);
     line.memo = NewTextBlock(GetType3Text(1, lineText).c_str());
+    TaxSummary_ChangeLineCode(&summary, &links, line.taxCode, 0, -1);
   }
+  NewBlockFrom(summary, &h.taxSummary);
+  NewBlockFrom(links, &h.codeLinks);
   if (completion != nullptr) completion->SetCurrencyRecord(currencyRecord);
 }
 

@@ -8,6 +8,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/transaction_lines.h"
+#include "windows/window_accessors.h"
 
 namespace {
 
@@ -70,6 +71,31 @@ std::int32_t TransactionCurrency_SaveFor(TransactionCurrency* currency, std::int
   PutField<double>(record, kRateOffset, currency->rate);
   ReleaseRecord(kRecordTypeTransactionCurrency, currency->recordId);
   return currency->recordId;
+}
+
+const TransactionCurrency* GetWindowTransactionCurrency(std::int32_t windowNumber) {
+  if (!IsValidWindowNumber(windowNumber)) return nullptr;
+  const auto* held = dynamic_cast<const WindowTransactionCurrency*>(AppWindows[windowNumber].ownedObject);
+  return held == nullptr ? nullptr : &held->currency;
+}
+
+void TransactionCurrency_StoreInWindow(const TransactionCurrency& currency, std::int32_t windowKind) {
+  if (!IsMultiCurrencyEnabled()) return;
+  std::int32_t n = FindWindowSlot(windowKind);
+  if (n < 0) n = CurrentWindow;
+  if (!IsValidWindowNumber(n)) return;
+  WindowOwnedObject*& owned = AppWindows[n].ownedObject;
+  auto* held = dynamic_cast<WindowTransactionCurrency*>(owned);
+  if (TransactionCurrency_IsActive(currency) && held != nullptr) {
+    const bool changed = held->currency.currency != currency.currency;
+    held->currency = currency;
+    if (changed) InvalidateWindowClient(n);
+    return;
+  }
+  if (owned == nullptr && !TransactionCurrency_IsActive(currency)) return;
+  delete owned;
+  owned = TransactionCurrency_IsActive(currency) ? new WindowTransactionCurrency(currency) : nullptr;
+  InvalidateWindowClient(n);
 }
 
 void TransactionCurrency_Delete(std::int32_t recordId) {

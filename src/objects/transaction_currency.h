@@ -8,11 +8,29 @@
 
 #include <cstdint>
 
+#include "windows/window_table.h"
+
 struct TransactionCurrency {
   std::int32_t recordId = 0;  // the stored type-35 record, 0 when none
   std::int32_t currency = 0;  // type-34 record id, 0 for the local currency
   double rate = 1.0;
 };
+
+// The transaction currency an open transaction window holds in its slot's
+// owned-object word while its currency is not the local one.
+class WindowTransactionCurrency : public WindowOwnedObject {
+ public:
+  explicit WindowTransactionCurrency(const TransactionCurrency& currency) : currency(currency) {}
+  TransactionCurrency currency;
+};
+
+// The window's transaction currency; null when it is local or the number
+// names no open window.
+const TransactionCurrency* GetWindowTransactionCurrency(std::int32_t windowNumber);
+// Makes the currency the one of the open window of the kind (the current
+// window when no window of the kind is open); a local currency leaves the
+// window holding none. Nothing while multiple currencies are off.
+void TransactionCurrency_StoreInWindow(const TransactionCurrency& currency, std::int32_t windowKind);
 
 // Reads a stored transaction currency; record id 0 gives the local one.
 void TransactionCurrency_Construct(TransactionCurrency* currency, std::int32_t recordId);

@@ -27,6 +27,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
+#include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
@@ -143,6 +144,7 @@ void InitApplication() {
   InstallMenuBar();
   InstallFrameHelpMenus();
   RegisterDisplayNameFields();
+  RegisterTaxCodeReaders();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
   env.processMultiUserEvents = PreProcessMultiUserEvents;

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/company_links.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/notifications.h"
@@ -172,6 +173,43 @@ TEST_F(ChangeRules, ALinkedAccountChangeIsAuditedAnnouncedAndDescribed) {
   EXPECT_EQ(ProgramFailureFlag, 1);
   ProgramFailureFlag = 0;
   EndUpdate();
+}
+
+TEST_F(ChangeRules, PerCurrencyRolesAreNamedWithTheirCurrencyAndTheirFlagsKeptInItsRecord) {
+  constexpr std::int32_t kSlot = 4;  // role 10
+  SetFlag(kPrefMultiCurrency, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t euro = 0;
+  NewRecord(kRecordTypeCurrency, 65, &euro);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCurrency, euro, 158);
+  PutFieldText(r, 112, "EUR", 4);
+  PutFieldText(r, 116, "Euro", 32);
+  PutField<std::int32_t>(r, 24 + 4 * kSlot, bank_);
+  PutField<std::uint16_t>(r, 96, 1u << kSlot);
+  MarkRecordChanged(kRecordTypeCurrency * 525, euro);
+  ReleaseRecord(kRecordTypeCurrency, euro);
+  EndUpdate();
+
+  LinkedAccountBlock local;
+  LinkedAccounts_Load(&local, 0);
+  // The currency layer's answers: currencies on, and the euro foreign.
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t id) { return id == 0 ? 1 : 0; };
+  EXPECT_EQ(DescribeLinkedRoles(local, bank_, 200), std::string("EUR:") + GetLinkedAccountName(10).c_str())
+      << "the currency's code, not its name";
+  LocalCurrencyHook = nullptr;
+  MultiCurrencyEnabledHook = nullptr;
+
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, euro);
+  EXPECT_EQ(block.values[10], bank_);
+  ASSERT_TRUE(BeginUpdate());
+  LinkedAccounts_SetFlag(&block, 10, 0);
+  EndUpdate();
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  LinkedAccounts_Load(&block, euro);
+  EXPECT_EQ(block.values[kLinkedRoleCount + 10], 0) << "the flag is cleared in the currency's record";
+  EXPECT_EQ(GetLinkedAccount(10, euro), 0) << "and the slot's account with it";
 }
 
 }  // namespace

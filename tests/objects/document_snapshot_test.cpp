@@ -14,6 +14,7 @@
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/tax_code_records.h"
 #include "shell/audit_log.h"
 
 namespace {
@@ -41,8 +42,8 @@ class DocumentSnapshotTest : public objectstest::ObjectsTest {
     objectstest::ObjectsTest::SetUp();
     SetFlag(kPrefAuditTrail, 1);
     ASSERT_TRUE(BeginUpdate());
-    gst_ = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "GST", 4); });
-    fre_ = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "FRE", 4); });
+    gst_ = objectstest::MakeTaxCode("GST");
+    fre_ = objectstest::MakeTaxCode("FRE");
     const std::int32_t gst = gst_;
     card_ = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [gst](std::uint8_t* r) {
       PutFieldText(r, 16, "Acme Stores", 31);

@@ -27,6 +27,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/tax_code_records.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
@@ -232,7 +233,10 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   const std::int32_t acme = card("Acme Stores");
   const std::int32_t apex = card("Apex Ltd");
   auto taxCode = [&](const char* name) {
-    return Make(kRecordTypeTaxCode, 1, 64, 0, [&](std::uint8_t* r) { PutFieldText(r, 16, name, 4); });
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = objectstest::MakeTaxCode(name);
+    EndUpdate();
+    return id;
   };
   const std::int32_t gst = taxCode("GST");
   taxCode("FRE");

@@ -6,6 +6,7 @@
 #include "bin_folder.h"
 #include "core/resource_files.h"
 #include "data/data_fixture.h"
+#include "objects/tax_codes.h"
 
 namespace datatest {
 
@@ -17,6 +18,7 @@ class ObjectsTest : public DataTest {
     ClearAppEventQueues();
     SetResourceFolder(TestBinFolder().c_str());
     OpenApplicationResourceFiles();
+    RegisterTaxCodeReaders();
   }
   void TearDown() override {
     EXPECT_EQ(CountUsedRecords(), 0) << "a record stays used";

@@ -15,7 +15,6 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "data/tax_summary.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
@@ -29,6 +28,8 @@
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
+#include "objects/tax_code_records.h"
+#include "objects/transaction_tax_summary.h"
 #include "shell/audit_log.h"
 #include "windows/event_queues.h"
 
@@ -335,6 +336,36 @@ TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
   EXPECT_EQ(GetRecordCount(kRecordTypePayrollHistory), 0) << "emptied records and companions are removed";
 }
 
+TEST_F(PostingUpdaters, AReversedPayRunHandsTheEmployeesLatestPayLineBackToThePayRunBefore) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  auto payRun = [&](std::int32_t day, std::int32_t journalClass) {
+    return Post(DayNumberOf(2025, 4, day), {{bank_, -100.0, [&](TransactionLine& l) { l.card = employee; }},
+                                            {income_, 100.0}},
+                journalClass, kSourcePayRun);
+  };
+  auto payLines = [&] {
+    return std::pair{Read<std::int32_t>(kRecordTypeCard, employee, card::kLatestPayLine),
+                     Read<std::int32_t>(kRecordTypeCard, employee, card::kOtherPayLine)};
+  };
+  const std::int32_t first = payRun(1, 3);
+  const std::int32_t third = payRun(30, 3);
+  const std::int32_t second = payRun(15, 3);
+  EXPECT_EQ(payLines(), std::pair(third, 0)) << "an earlier pay run leaves the latest as it is";
+  const std::int32_t other = payRun(20, 0);
+  EXPECT_EQ(payLines(), std::pair(third, other));
+
+  Unpost(third);
+  EXPECT_EQ(payLines(), std::pair(second, other)) << "the pay run before it, by date";
+  Unpost(first);
+  EXPECT_EQ(payLines(), std::pair(second, other)) << "not the latest: nothing changes";
+  Unpost(other);
+  EXPECT_EQ(payLines(), std::pair(second, 0));
+  Unpost(second);
+  EXPECT_EQ(payLines(), std::pair(0, 0));
+}
+
 TEST_F(PostingUpdaters, AJournalLineOpensTheWindowThatRecordedIt) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t sale = Make(kRecordTypeDocument, kKindSale, 176, [](std::uint8_t*) {});
@@ -358,9 +389,9 @@ TEST_F(PostingUpdaters, AJournalLineOpensTheWindowThatRecordedIt) {
 void StoreTaxSummary(std::int32_t first, std::int32_t taxCode, double tax) {
   TaxLineEntry entry{};
   const std::int32_t one = 1;
-  std::memcpy(entry.bytes + kTaxEntryCode, &taxCode, 4);
+  std::memcpy(entry.bytes + tax_entry::kCode, &taxCode, 4);
   std::memcpy(entry.bytes + 76, &one, 4);
-  std::memcpy(entry.bytes + kTaxEntryTax, &tax, 8);
+  std::memcpy(entry.bytes + tax_entry::kTax, &tax, 8);
   TaxSummaryArray entries{entry.bytes, 1};
   RebuildAmountHistory(kRecordTypeJournal, first, &entries, nullptr);
 }
@@ -379,8 +410,8 @@ TEST_F(PostingUpdaters, TaxAuditEntriesOfAChangedAndOfANewTransaction) {
   SetFlag(kPrefAuditTrail, 1);
   constexpr std::int16_t kSpendMoney = 22;
   ASSERT_TRUE(BeginUpdate());
-  std::int32_t gst = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "GST", 4); });
-  std::int32_t fre = Make(kRecordTypeTaxCode, 1, 64, [](std::uint8_t* r) { PutFieldText(r, 16, "FRE", 4); });
+  std::int32_t gst = objectstest::MakeTaxCode("GST");
+  std::int32_t fre = objectstest::MakeTaxCode("FRE");
   std::uint8_t* account = UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize);
   PutField<std::int32_t>(account, 556, gst);
   MarkRecordChanged(kRecordTypeAccount * 525, income_);
@@ -418,6 +449,39 @@ TEST_F(PostingUpdaters, TaxAuditEntriesOfAChangedAndOfANewTransaction) {
   const std::string old = FormatValueByFormat(-10.0, 0, 0).c_str();
   const std::string now = FormatValueByFormat(-12.5, 0, 0).c_str();
   EXPECT_EQ(texts[1], FormatAuditText(19, old.c_str(), now.c_str(), "GST", nullptr).c_str()) << "class 3 negates";
+}
+
+TEST_F(PostingUpdaters, ReadingBackATransactionCountsEachLineInItsTaxSummary) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gst = objectstest::MakeTaxCode("GST", 9, 10.0);
+  const std::int32_t pst = objectstest::MakeTaxCode("PST", 3, 5.0);
+  const std::int32_t both = objectstest::MakeTaxCode("GP", 0);
+  objectstest::AddTaxComponent(both, gst, 0);
+  objectstest::AddTaxComponent(both, pst, 1);
+  EndUpdate();
+  auto code = [](std::int32_t c) { return [c](TransactionLine& l) { l.taxCode = c; }; };
+  const std::int32_t first =
+      Post(DayNumberOf(2025, 4, 2), {{bank_, -60.0}, {income_, 20.0, code(gst)}, {income_, 40.0, code(both)}}, 3, 22);
+  ASSERT_TRUE(BeginUpdate());
+  StoreTaxSummary(first, gst, 2.0);
+  EndUpdate();
+
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(first, &header, &lines, nullptr);
+  ASSERT_NE(header->taxSummary, nullptr);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(header->taxSummary);
+  const TaxSummary summary(bytes, bytes + GetHandleSize(header->taxSummary));
+  EXPECT_EQ(TaxSummary_UseCount(summary, gst), 2) << "its own line and the consolidated code's";
+  EXPECT_EQ(TaxSummary_UseCount(summary, pst), 1);
+  EXPECT_EQ(TaxSummary_UseCount(summary, both), 1);
+  EXPECT_EQ(GetHandleSize(header->codeLinks), 2 * kComponentPairSize);
+  EXPECT_EQ(GetField<double>(summary.data() + TaxSummary_FindCode(summary, gst) * kTaxLineEntrySize, tax_entry::kTax),
+            2.0) << "the stored entry keeps its tax";
+  FreeTransaction(&header, &lines);
+
+  Unpost(first);
+  EXPECT_TRUE(TaxSummary_Build(kRecordTypeJournal, first, nullptr).empty()) << "reversal takes the tax records out";
 }
 
 }  // namespace

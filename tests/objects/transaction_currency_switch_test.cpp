@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -137,6 +138,51 @@ TEST_F(CurrencySwitchTest, ARecordedTransactionNoLongerChangeableStays) {
   MakeTransactionCurrencySwitch(kSpendMoneyKind)->TransactionCurrencySwitch_Apply();
   EXPECT_EQ(state.payee, 44);
   EXPECT_EQ(state.lines, nullptr);
+}
+
+TEST_F(CurrencySwitchTest, PostingForTheWindowTakesTheCurrencyItHolds) {
+  const std::int32_t bank = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t*) {});
+  const std::int32_t fees = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t*) {});
+  auto post = [&] {
+    TransactionHeader* header = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = DayNumberOf(2025, 4, 2);
+    header->sourceKind = header->secondKind = kSpendMoneyKind;
+    TransactionLine* lines = nullptr;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = bank;
+    lines[0].credit = 40;
+    lines[1].account = fees;
+    lines[1].debit = 40;
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
+    EndUpdate();
+    FreeTransaction(&header, &lines);
+    TransactionCurrency stored;
+    const std::uint8_t* r = UseRecord(kRecordTypeJournal, first);
+    TransactionCurrency_Construct(&stored, GetField<std::int32_t>(r, journal::kCurrencyRecord));
+    ReleaseRecord(kRecordTypeJournal, first);
+    return stored;
+  };
+  SetFlag(kPrefMultiCurrency, 1);
+  ASSERT_EQ(OpenAppWindow(kSpendMoneyKind, kTestWindow), 1);
+  const std::int32_t n = FindWindowSlot(kSpendMoneyKind);
+  EXPECT_EQ(post().currency, 0) << "a window holding none posts in the local currency";
+
+  TransactionCurrency_StoreInWindow(TransactionCurrency{0, 5, 0.5}, kSpendMoneyKind);
+  ASSERT_NE(GetWindowTransactionCurrency(n), nullptr);
+  TransactionCurrency_StoreInWindow(TransactionCurrency{0, 6, 0.25}, kSpendMoneyKind);
+  EXPECT_EQ(GetWindowTransactionCurrency(n)->currency, 6) << "the held one takes the new currency";
+  const TransactionCurrency foreign = post();
+  EXPECT_EQ(foreign.currency, 6);
+  EXPECT_EQ(foreign.rate, 0.25);
+
+  TransactionCurrency_StoreInWindow(TransactionCurrency{}, kSpendMoneyKind);
+  EXPECT_EQ(GetWindowTransactionCurrency(n), nullptr) << "a local currency leaves the window holding none";
+  SetFlag(kPrefMultiCurrency, 0);
+  TransactionCurrency_StoreInWindow(TransactionCurrency{0, 5, 0.5}, kSpendMoneyKind);
+  EXPECT_EQ(GetWindowTransactionCurrency(n), nullptr) << "nothing while multiple currencies are off";
 }
 
 }  // namespace
