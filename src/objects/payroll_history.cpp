@@ -13,6 +13,7 @@
 #include "data/record_navigation.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -120,6 +121,7 @@ void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, 
   ReleaseRecord(kRecordTypeCard, employeeId);
   AddToPayrollHistory(employeeId, categoryId, type == payroll_category::kAccruals ? 1 : 0, amount, month);
   if (hours != 0) AddToPayrollHistory(employeeId, categoryId, 1, hours, month);
+  PostLinkedWageBases(employeeId, categoryId, type, amount, month);
 }
 
 void PostWageHistoryOffsets(std::int32_t wageId, std::int32_t employeeId, DayNumber day, double amount) {

@@ -33,7 +33,8 @@ std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t cate
 // (and keeps its companion); records that come back to nothing go.
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
                          std::int32_t month);
-// Posts one paycheck amount and its hours of an employee and category.
+// Posts one paycheck amount and its hours of an employee and category, and
+// carries a wage or deduction on into the wage bases (payroll_wage_bases.h).
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
                               std::int32_t month);
 

@@ -19,6 +19,8 @@ constexpr int kSlots = 20;
 constexpr int kSize = kIds + 4 * kSlots;
 constexpr std::int16_t kIndexOwner = 2;  // owner type, owner id, list kind, sequence
 // List kinds.
+constexpr std::int16_t kCategoryLinks = 72;     // owner: a category (a wage's or deduction's bases)
+constexpr std::int16_t kEmployeeTaxes = 75;     // owner: an employee card
 constexpr std::int16_t kWageAccruals = 76;      // owner: an hourly wage category
 constexpr std::int16_t kEmployeeCategories = 77;  // owner: an employee card
 }  // namespace payroll_id_list

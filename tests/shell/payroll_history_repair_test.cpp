@@ -6,6 +6,7 @@
 // the question before the rebuild, declined and accepted.
 #include "shell/payroll_history_repair.h"
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "objects/objects_fixture.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
 #include "shell/post_open_checks.h"
 #include "win/focus.h"
@@ -283,6 +285,68 @@ TEST_F(PayrollRebuildTest, TheRebuildIsAskedForDeclinedForNowAndDoneOnce) {
   EndUpdate();
   ReviewUpgradedPayroll();
   EXPECT_EQ(Months(employee_, unused_, 0), M({{1, 5}}));
+}
+
+// Tax categories of bases 0, 3 and 4, the company's Medicare, social
+// security and FUTA categories, a state's unemployment category, and the
+// base categories by name: a wage carries its amount into every base it is
+// not exempt from, a deduction takes its amount off the bases it names.
+TEST_F(PayrollHistoryRepairTest, WagesAndDeductionsCarryIntoTheEmployeesWageBases) {
+  auto named = [](const char* name) {
+    return Make(kRecordTypePayrollCategory, payroll_category::kTaxes, payroll_category::kSize,
+                [&](std::uint8_t* r) { PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength); });
+  };
+  auto stateTax = [](std::int16_t kind, std::int32_t unemployment) {
+    return Make(23, kind, 80, [&](std::uint8_t* r) {
+      std::memcpy(r + 28, "CA", 2);
+      PutField<std::int32_t>(r, 68, unemployment);
+    });
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t federalBase = named("Federal Income Tax Wages");
+  named("Medicare Wages");
+  const std::int32_t federal = Category(40, 0u << 16), medicare = Category(40, 3u << 16),
+                     social = Category(40, 4u << 16);
+  const std::int32_t medicareExpense = Category(41, 0), socialExpense = Category(41, 0), futa = Category(41, 0),
+                     unemployment = Category(41, 2u << 10);
+  SetCompanyLong(kCompanyPayrollIdAOffset, kFieldFixUpPayrollHistory, medicareExpense);
+  SetCompanyLong(kCompanyPayrollIdBOffset, kFieldFixUpPayrollHistory, socialExpense);
+  SetCompanyLong(kCompanyPayrollIdCOffset, kFieldFixUpPayrollHistory, futa);
+  const std::int32_t workTax = stateTax(34, 0);
+  stateTax(37, unemployment);
+  const std::int32_t wage = Category(38, 0), exemptWage = Category(38, 1u << 3), deduction = Category(39, 0);
+  IdList(payroll_id_list::kCategoryLinks, kRecordTypePayrollCategory, exemptWage, {federalBase});
+  IdList(payroll_id_list::kCategoryLinks, kRecordTypePayrollCategory, deduction, {federalBase});
+  EndUpdate();
+
+  struct Posted { std::int32_t category; std::int16_t selector; double amount; };
+  struct Case {
+    const char* name;
+    std::int32_t category;
+    double amount;
+    std::vector<Posted> bases;
+  };
+  const std::vector<Case> cases = {
+      {"a wage feeds every base", wage, 100,
+       {{federal, 2, 100}, {medicare, 2, 100}, {medicareExpense, 2, 100}, {social, 2, 100}, {socialExpense, 2, 100},
+        {futa, 2, 100}, {unemployment, 2, 100}, {social, 3, 0}}},
+      {"an exempt wage of mode 1", exemptWage, 80,
+       {{federal, 2, 0}, {medicare, 2, 80}, {social, 2, 80}, {social, 3, 80}, {socialExpense, 3, 80}, {futa, 2, 80}}},
+      {"a deduction reduces the base it names", deduction, 30,
+       {{federal, 2, -30}, {medicare, 2, 0}, {futa, 2, 0}, {unemployment, 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, 400,
+                                       [&](std::uint8_t* r) { PutField<std::int32_t>(r, 308, workTax); });
+    IdList(payroll_id_list::kEmployeeTaxes, kRecordTypeCard, employee, {federal, medicare, social});
+    PostPayrollHistoryAmount(employee, c.category, c.amount, 0, 4);
+    EndUpdate();
+    for (const Posted& p : c.bases) {
+      EXPECT_EQ(Months(employee, p.category, p.selector), p.amount == 0 ? std::vector<double>{} : M({{4, p.amount}}))
+          << c.name << ": category " << p.category << " selector " << p.selector;
+    }
+  }
 }
 
 }  // namespace
