@@ -32,6 +32,18 @@ std::int16_t PayrollCategory_GetTypeCode(std::int32_t category) {
   return code;
 }
 
+std::int32_t PayrollCategory_GetModeBits(std::int32_t category) {
+  const std::int32_t id = CategoryId(category);
+  if (id == 0) return -1;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFlags + 4);
+  if (r == nullptr) return -1;
+  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+  ReleaseRecord(kRecordTypePayrollCategory, id);
+  return static_cast<std::int32_t>((flags >> payroll_category::kModeShift) & payroll_category::kModeMask);
+}
+
+bool PayrollModeIsCounted(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 6; }
+
 bool IsHoursPayrollCategory(std::int32_t category) {
   const std::int32_t id = CategoryId(category);
   if (id == 0) return false;

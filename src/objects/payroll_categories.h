@@ -20,6 +20,8 @@ constexpr int kNameLength = 32;
 constexpr int kSize = kName + kNameLength;
 constexpr std::uint32_t kSalaryBit = 1u << 0;
 constexpr std::uint32_t kHourlyBit = 1u << 1;
+constexpr std::uint32_t kModeShift = 10;
+constexpr std::uint32_t kModeMask = 7;
 // Type codes.
 constexpr std::int16_t kWages = 38;
 constexpr std::int16_t kDeductions = 39;
@@ -34,5 +36,9 @@ sys::CString PayrollCategory_GetName(std::int32_t category);
 // A pay-line id taken negative counts by its magnitude; 0 for none and for
 // the two marker ids.
 std::int16_t PayrollCategory_GetTypeCode(std::int32_t category);
+// The mode, bits 10 to 12 of the flag word; -1 for none.
+std::int32_t PayrollCategory_GetModeBits(std::int32_t category);
+// Modes 1, 2, 3 and 6 count as employer expenses.
+bool PayrollModeIsCounted(std::int32_t mode);
 // An hourly wage or an accrual: its lines take hours.
 bool IsHoursPayrollCategory(std::int32_t category);

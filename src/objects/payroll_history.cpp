@@ -1,6 +1,9 @@
 // Payroll history records and their posting; see payroll_history.h.
 #include "objects/payroll_history.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/dates.h"
 #include "core/rounding.h"
 #include "data/keys.h"
@@ -9,21 +12,13 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "objects/fiscal_periods.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
 
 namespace {
 
 constexpr std::int32_t kSourcePayLiabilitiesKind = 232;
-constexpr std::uint32_t kModeShift = 10;
-
-std::uint32_t CategoryModeBits(std::int32_t categoryId) {
-  std::uint32_t mode = 0;
-  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, categoryId, payroll_category::kSize)) {
-    mode = (GetField<std::uint32_t>(r, payroll_category::kFlags) >> kModeShift) & 7;
-    ReleaseRecord(kRecordTypePayrollCategory, categoryId);
-  }
-  return mode;
-}
 
 void TellHistoryLists(std::int32_t employeeId) {
   for (std::int16_t list : {63, 69, 88}) {
@@ -58,17 +53,12 @@ bool IsPayrollHistoryRecordEmpty(std::int32_t id) {
   return empty;
 }
 
-void DeletePayrollHistoryRecord(std::int32_t id, std::int32_t employeeId) {
-  DeleteRecord(kRecordTypePayrollHistory, id);
-  TellHistoryLists(employeeId);
-}
-
 // The companion selector kept beside selector 0 and 2 of taxes and of
 // employer expenses in modes 0 to 3; -1 for none.
 std::int16_t CompanionSelector(std::int32_t categoryId, std::int16_t selector) {
   std::int16_t type = PayrollCategory_GetTypeCode(categoryId);
   bool kept = type == payroll_category::kTaxes ||
-              (type == payroll_category::kExpenses && CategoryModeBits(categoryId) <= 3);
+              (type == payroll_category::kExpenses && PayrollCategory_GetModeBits(categoryId) <= 3);
   if (!kept) return -1;
   return selector == 0 ? 2 : selector == 2 ? 0 : -1;
 }
@@ -90,6 +80,15 @@ void AddToMonth(std::int32_t id, std::int16_t selector, double amount, std::int3
 
 }  // namespace
 
+void DeletePayrollHistoryRecord(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+  if (r == nullptr) return;
+  const auto employeeId = GetField<std::int32_t>(r, payroll_history::kEmployee);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  DeleteRecord(kRecordTypePayrollHistory, id);
+  TellHistoryLists(employeeId);
+}
+
 std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
   if (PayrollCategory_GetTypeCode(categoryId) == payroll_category::kAccruals) selector = 1;
   std::uint8_t prefix[10];
@@ -108,8 +107,8 @@ void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::
   AddToMonth(id, selector, amount, month);
   bool empty = IsPayrollHistoryRecordEmpty(id) && (companion == 0 || IsPayrollHistoryRecordEmpty(companion));
   if (!empty) return;
-  DeletePayrollHistoryRecord(id, employeeId);
-  if (companion != 0) DeletePayrollHistoryRecord(companion, employeeId);
+  DeletePayrollHistoryRecord(id);
+  if (companion != 0) DeletePayrollHistoryRecord(companion);
 }
 
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
@@ -122,6 +121,32 @@ void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, 
   ReleaseRecord(kRecordTypeCard, employeeId);
   AddToPayrollHistory(employeeId, categoryId, type == payroll_category::kAccruals ? 1 : 0, amount, month);
   if (hours != 0) AddToPayrollHistory(employeeId, categoryId, 1, hours, month);
+  PostLinkedWageBases(employeeId, categoryId, type, amount, month);
+}
+
+void PostWageHistoryOffsets(std::int32_t wageId, std::int32_t employeeId, DayNumber day, double amount) {
+  if (!IsDateInCurrentPayrollYear(day)) return;
+  const std::vector<std::int32_t> accruals =
+      LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, wageId);
+  if (accruals.empty()) return;
+  const std::vector<std::int32_t> own = LoadIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employeeId);
+  DateRec rec;
+  DayNumberToDateRec(day, &rec);
+  for (std::int32_t accrual : accruals) {
+    if (std::find(own.begin(), own.end(), accrual) == own.end()) continue;
+    PostPayrollHistoryAmount(employeeId, accrual, -amount, 0, rec.month - 1);
+  }
+}
+
+void NotifyPayrollLineList(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period) {
+  void* block = nullptr;
+  std::int64_t kind = 7;
+  std::int64_t id = categoryId;
+  AppendPackedParameter(&block, 625, kRelationEqual, &kind);
+  AppendPackedParameter(&block, 1271, kRelationEqual, &id);
+  AppendPackedParameter(&block, 2405, kRelationEqual, &yearIndex);
+  AppendPackedParameter(&block, 2406, kRelationEqual, &period);
+  NotifyListUpdate(41, block, false);
 }
 
 namespace {
@@ -148,18 +173,12 @@ void PayrollLine(std::int32_t lineId, double sign, bool apply) {
     const std::int16_t type = PayrollCategory_GetTypeCode(category);
     if (!flagI) {
       PostPayrollHistoryAmount(employee, category, sign * amount, sign * quantity, month);
+      if (type == payroll_category::kWages) PostWageHistoryOffsets(category, employee, date, sign * quantity);
     } else if (type == payroll_category::kDeductions || type == payroll_category::kTaxes) {
       PostPayrollHistoryAmount(employee, category, -sign * amount, 0, month);
     }
   }
-  void* block = nullptr;
-  std::int64_t kind = 7;
-  std::int64_t id = category;
-  AppendPackedParameter(&block, 625, kRelationEqual, &kind);
-  AppendPackedParameter(&block, 1271, kRelationEqual, &id);
-  AppendPackedParameter(&block, 2405, kRelationEqual, &yearIndex);
-  AppendPackedParameter(&block, 2406, kRelationEqual, &period);
-  NotifyListUpdate(41, block, false);
+  NotifyPayrollLineList(category, yearIndex, period);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/dates.h"
 #include "objects/payroll_categories.h"
 
 constexpr std::int16_t kRecordTypePayrollHistory = 26;
@@ -32,9 +33,20 @@ std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t cate
 // (and keeps its companion); records that come back to nothing go.
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
                          std::int32_t month);
-// Posts one paycheck amount and its hours of an employee and category.
+// Posts one paycheck amount and its hours of an employee and category, and
+// carries a wage or deduction on into the wage bases (payroll_wage_bases.h).
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
                               std::int32_t month);
+
+// Deletes a history record and tells the employee's history lists.
+void DeletePayrollHistoryRecord(std::int32_t id);
+// After a wage's hours were posted for a day of the current payroll year:
+// each accrual the wage feeds (its list 76) that the employee also has (the
+// employee's list 77) takes the hours off, in that month.
+void PostWageHistoryOffsets(std::int32_t wageId, std::int32_t employeeId, DayNumber day, double amount);
+// Record list 41 is told of a payroll line of the category, year index and
+// period.
+void NotifyPayrollLineList(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period);
 
 // The payroll history updater of a journal line and its reverse form.
 void JournalLine_PostPayrollHistory(std::int32_t lineId);

@@ -44,18 +44,6 @@ void WriteAt(std::uint8_t* record, int offset, T value) {
   std::memcpy(record + offset, &value, sizeof value);
 }
 
-// The employee cards, in id order.
-std::vector<std::int32_t> EmployeeCards() {
-  std::vector<std::int32_t> cards;
-  for (std::int32_t id = FirstKeyRecordId(kCardType, 1); id > 0; id = FollowingKeyRecordId(kCardType, 1)) {
-    const std::uint8_t* card = UseRecord(kCardType, id);
-    if (card == nullptr) continue;
-    if (RecordImageKind(card) == kEmployeeCardKind) cards.push_back(id);
-    ReleaseRecord(kCardType, id);
-  }
-  return cards;
-}
-
 // The state code of the card's payroll tax at the offset: the first two
 // characters of the tax's name; empty when there is none.
 std::string StateCodeOfCard(std::int32_t card, int taxOffset) {
@@ -118,6 +106,17 @@ bool FindNewJerseyEmployee() {
 }
 
 }  // namespace
+
+std::vector<std::int32_t> EmployeeCards() {
+  std::vector<std::int32_t> cards;
+  for (std::int32_t id = FirstKeyRecordId(kCardType, 1); id > 0; id = FollowingKeyRecordId(kCardType, 1)) {
+    const std::uint8_t* card = UseRecord(kCardType, id);
+    if (card == nullptr) continue;
+    if (RecordImageKind(card) == kEmployeeCardKind) cards.push_back(id);
+    ReleaseRecord(kCardType, id);
+  }
+  return cards;
+}
 
 bool IsFixUpDone(std::uint32_t bit) {
   return (static_cast<std::uint32_t>(GetCompanyLong(kCompanyFixUpFlagsOffset)) & bit) != 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int kCompanyFixUpFlagsOffset = 44;
 
@@ -24,6 +25,9 @@ constexpr std::uint32_t kFixUpNewJerseyNotice = 0x400000;
 constexpr std::int32_t kFieldFixUpNewJersey = 1049;
 
 bool IsFixUpDone(std::uint32_t bit);
+
+// The employee cards (card kind 17), in id order.
+std::vector<std::int32_t> EmployeeCards();
 
 // The work of one correction, run inside its update; false when it failed.
 using FixUpWork = bool (*)();

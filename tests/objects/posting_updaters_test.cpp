@@ -22,6 +22,7 @@
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/posted_snapshot.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
@@ -307,6 +308,17 @@ TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
   };
   std::int32_t wage = category(payroll_category::kWages);
   std::int32_t tax = category(payroll_category::kTaxes);
+  std::int32_t accrual = category(payroll_category::kAccruals);
+  // The wage feeds the accrual, which the employee has.
+  auto idList = [&](std::int16_t kind, std::int16_t ownerType, std::int32_t owner) {
+    Make(kRecordTypePayrollIdList, kind, payroll_id_list::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, payroll_id_list::kOwner, owner);
+      PutField<std::int16_t>(r, payroll_id_list::kOwnerType, ownerType);
+      PutField<std::int32_t>(r, payroll_id_list::kIds, accrual);
+    });
+  };
+  idList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, wage);
+  idList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee);
   SetCurrentPayrollYear(2025);
   EndUpdate();
   const std::int16_t year = 2025;
@@ -323,6 +335,7 @@ TEST_F(PostingUpdaters, PaycheckLinesPostPayrollHistoryOfTheirMonth) {
                                                       {bank_, -850.0}});
   EXPECT_EQ(HistoryMonth(employee, wage, 0, 2), 800.0);
   EXPECT_EQ(HistoryMonth(employee, wage, 1, 2), 40.0) << "the hours";
+  EXPECT_EQ(HistoryMonth(employee, accrual, 1, 2), -40.0) << "the wage's hours come off the accrual";
   EXPECT_EQ(HistoryMonth(employee, tax, 0, 2), 50.0);
   EXPECT_NE(FindPayrollHistoryRecord(employee, tax, 2), 0) << "a tax keeps its companion record";
   std::int32_t withheld = Post(DayNumberOf(year, 3, 20), {{income_, 12.0, payLine(tax, 0, true)}, {bank_, -12.0}});
