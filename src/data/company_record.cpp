@@ -252,6 +252,10 @@ void SetCompanyLong(int offset, std::int32_t fieldId, std::int32_t value) { SetC
 void SetCompanyShort(int offset, std::int32_t fieldId, std::int16_t value) { SetCompanyField(offset, fieldId, value); }
 void SetCompanyDouble(int offset, std::int32_t fieldId, double value) { SetCompanyField(offset, fieldId, value); }
 
+std::int32_t GetCompanyRecordRef(std::int32_t n) {
+  return n >= 0 && n < 24 ? GetCompanyLong(kCompanyLinkedAccountsOffset + 4 * n) : 0;
+}
+
 std::int32_t GetLockPeriodDate() { return GetCompanyLong(kCompanyLockPeriodDateOffset); }
 
 std::int32_t GetEarliestEntryDate() { return GetCompanyInfoRecord() == 0 ? 0 : CompanySettings.earliestDate; }

@@ -42,6 +42,7 @@ constexpr int kSystemBodyOffset = 24;
 constexpr int kCompanyFirstTextChainOffset = 60;
 constexpr int kCompanySecondTextChainOffset = 64;
 constexpr std::int32_t kFieldCompanyTextChain = 565;
+constexpr int kCompanyLinkedAccountsOffset = 84;  // + 4n, linked account n (0 to 23)
 constexpr int kCompanyDocumentNumberOffset = 212;  // + 4k, field 601 + k
 constexpr int kCompanyList1LastOffset = 260;
 constexpr int kCompanyList1FirstOffset = 264;
@@ -164,6 +165,8 @@ void SetCompanyLong(int offset, std::int32_t fieldId, std::int32_t value);
 void SetCompanyShort(int offset, std::int32_t fieldId, std::int16_t value);
 void SetCompanyDouble(int offset, std::int32_t fieldId, double value);
 
+// Linked account n (0 to 23) of the company record; 0 for none or out of range.
+std::int32_t GetCompanyRecordRef(std::int32_t n);
 std::int32_t GetLockPeriodDate();
 std::int32_t GetEarliestEntryDate();
 void SetEarliestEntryDate(std::int32_t day);

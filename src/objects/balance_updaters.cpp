@@ -294,6 +294,17 @@ int JobBlockOfClass(std::int16_t classification) {
   }
 }
 
+// Announces an allocation's job or category amounts; a job allocation also
+// refreshes the job lists of its value.
+void Allocation_Notify(bool categories, std::int32_t target, std::int32_t yearIndex, std::int32_t period,
+                       std::int32_t shortValue) {
+  SendList(41, {{625, categories ? 5 : 6}, {1271, target}, {2405, yearIndex}, {2406, period}});
+  if (!categories) {
+    SendList(static_cast<std::int16_t>(82 + shortValue), {});
+    SendList(static_cast<std::int16_t>(84 + shortValue), {});
+  }
+}
+
 void AllocationLine(std::int32_t allocationId, double sign, bool apply) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, allocationId, allocation::kSize);
   if (r == nullptr) return;
@@ -331,11 +342,7 @@ void AllocationLine(std::int32_t allocationId, double sign, bool apply) {
       ReleaseRecord(kRecordTypeJob, seen);
     }
   }
-  SendList(41, {{625, categories ? 5 : 6}, {1271, target}, {2405, yearIndex}, {2406, period}});
-  if (!categories) {
-    SendList(static_cast<std::int16_t>(82 + shortValue), {});
-    SendList(static_cast<std::int16_t>(84 + shortValue), {});
-  }
+  Allocation_Notify(categories, target, yearIndex, period, shortValue);
 }
 
 }  // namespace

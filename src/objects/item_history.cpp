@@ -163,13 +163,17 @@ std::int32_t FindItemLocationRecord(std::int32_t itemId, std::int32_t locationId
   return FindRecordId(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 8, kRelationEqual);
 }
 
+std::int16_t Item_GetFlagAt120(std::int32_t itemId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, itemId, item::kSize);
+  if (r == nullptr) return 0;
+  const std::int16_t flag = GetField<std::int16_t>(r, item::kInventoried);
+  ReleaseRecord(kRecordTypeItem, itemId);
+  return flag;
+}
+
 std::int32_t ItemLocation_MoveQuantity(std::int32_t itemId, std::int32_t locationId, double quantity) {
   if (locationId == 0) return 0;
-  const std::uint8_t* itemRecord = UseRecordAtLeast(kRecordTypeItem, itemId, item::kSize);
-  if (itemRecord == nullptr) return 0;
-  bool tracked = GetField<std::int16_t>(itemRecord, item::kInventoried) != 0;
-  ReleaseRecord(kRecordTypeItem, itemId);
-  if (!tracked) return 0;
+  if (Item_GetFlagAt120(itemId) == 0) return 0;
   std::int32_t id = FindItemLocationRecord(itemId, locationId);
   if (id == 0) NewRecord(kRecordTypeItemLocation, kKindItemLocation, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, id, item_location::kSize);

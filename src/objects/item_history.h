@@ -53,6 +53,10 @@ std::int32_t Type6Record_FindOrCreate(std::int16_t code, std::int32_t ownerId, s
 // period, and to the opening quantity and value of every later year.
 void Item_AddHistory(std::int32_t itemId, double amount, double quantity, std::int16_t year, std::int32_t period);
 
+// The item's 16-bit word at 120 (set for an item whose stock is tracked);
+// 0 when the item cannot be used.
+std::int16_t Item_GetFlagAt120(std::int32_t itemId);
+
 // The (item, location) quantity record; 0 when none.
 std::int32_t FindItemLocationRecord(std::int32_t itemId, std::int32_t locationId);
 // Adds a quantity to the item's stock at a location (nothing at location 0

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kCompanyFlagsOffset = 56;
-constexpr int kCompanyAccountsOffset = 84;
 constexpr std::int32_t kCompanyFlagField = 533;
 constexpr std::int32_t kCompanyAccountField = 569;
 constexpr int kCurrencyAccountsOffset = 24;
@@ -178,10 +177,10 @@ void LinkedAccounts_Load(LinkedAccountBlock* block, std::int32_t currency) {
   *block = LinkedAccountBlock{};
   std::int32_t companyId = GetCompanyInfoRecord();
   const std::uint8_t* company = UseRecord(kRecordTypeSystem, companyId);
-  if (company != nullptr && GetRecordSize(company) >= kCompanyAccountsOffset + 4 * kLinkedRoleCount) {
+  if (company != nullptr && GetRecordSize(company) >= kCompanyLinkedAccountsOffset + 4 * kLinkedRoleCount) {
     std::uint32_t flags = GetField<std::uint32_t>(company, kCompanyFlagsOffset);
     for (int role = 0; role < kLinkedRoleCount; ++role) {
-      block->values[role] = GetField<std::int32_t>(company, kCompanyAccountsOffset + 4 * role);
+      block->values[role] = GetField<std::int32_t>(company, kCompanyLinkedAccountsOffset + 4 * role);
       block->values[kLinkedRoleCount + role] = static_cast<std::int32_t>((flags >> role) & 1);
     }
   }
@@ -206,11 +205,16 @@ std::int32_t LinkedAccounts_GetFlag(const LinkedAccountBlock& block, std::int32_
   return IsValidLinkedAccountIndex(role) ? block.values[kLinkedRoleCount + role] : 0;
 }
 
+LinkedAccountBlock LinkedAccounts_Construct(std::int32_t currency) {
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, currency);
+  return block;
+}
+
 std::int32_t GetLinkedAccount(std::int32_t role, std::int32_t currency) {
   if (!IsValidLinkedAccountIndex(role)) return 0;
-  LinkedAccountBlock block;
-  LinkedAccounts_Load(&block, IsCompanyWideRole(role) ? 0 : currency);
-  return block.values[role];
+  if (IsCompanyWideRole(role)) return GetCompanyRecordRef(role);
+  return LinkedAccounts_Construct(currency).values[role];
 }
 
 std::int32_t ValidateLinkedAccount(std::int32_t role, std::int32_t accountId, bool alerts) {
@@ -282,7 +286,7 @@ void SetCompanyLinkedAccount(std::int32_t role, std::int32_t accountId) {
     MarkUpdateForAbort();
     return;
   }
-  int offset = kCompanyAccountsOffset + 4 * role;
+  int offset = kCompanyLinkedAccountsOffset + 4 * role;
   std::int32_t old = GetField<std::int32_t>(company, offset);
   if (old != accountId) {
     PutField<std::int32_t>(company, offset, accountId);

@@ -30,6 +30,8 @@ bool IsCompanyWideRole(std::int32_t role);
 std::int32_t LinkedAccountClass(std::int32_t role);
 
 void LinkedAccounts_Load(LinkedAccountBlock* block, std::int32_t currency);
+// A block loaded for the currency (0 the local one).
+LinkedAccountBlock LinkedAccounts_Construct(std::int32_t currency);
 std::int32_t LinkedAccounts_Get(const LinkedAccountBlock& block, std::int32_t role);
 std::int32_t LinkedAccounts_GetFlag(const LinkedAccountBlock& block, std::int32_t role);
 // The account of a role in a currency (0 the local currency); 0 for none.

@@ -138,7 +138,7 @@ void PostWageHistoryOffsets(std::int32_t wageId, std::int32_t employeeId, DayNum
   }
 }
 
-void NotifyPayrollLineList(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period) {
+void JournalLine_NotifyPayroll(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period) {
   void* block = nullptr;
   std::int64_t kind = 7;
   std::int64_t id = categoryId;
@@ -178,7 +178,7 @@ void PayrollLine(std::int32_t lineId, double sign, bool apply) {
       PostPayrollHistoryAmount(employee, category, -sign * amount, 0, month);
     }
   }
-  NotifyPayrollLineList(category, yearIndex, period);
+  JournalLine_NotifyPayroll(category, yearIndex, period);
 }
 
 }  // namespace

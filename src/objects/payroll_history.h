@@ -46,7 +46,7 @@ void DeletePayrollHistoryRecord(std::int32_t id);
 void PostWageHistoryOffsets(std::int32_t wageId, std::int32_t employeeId, DayNumber day, double amount);
 // Record list 41 is told of a payroll line of the category, year index and
 // period.
-void NotifyPayrollLineList(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period);
+void JournalLine_NotifyPayroll(std::int32_t categoryId, std::int64_t yearIndex, std::int64_t period);
 
 // The payroll history updater of a journal line and its reverse form.
 void JournalLine_PostPayrollHistory(std::int32_t lineId);

@@ -89,6 +89,21 @@ bool LineHasStatus(std::int32_t lineId, int offset, std::int16_t status) {
   return false;
 }
 
+// The lines of a recorded transaction; with itemsOnly, only those naming an
+// item.
+std::size_t CountedNewLines(std::int32_t firstLineId, bool itemsOnly) {
+  const std::vector<std::int32_t> set = TransactionLineIds(firstLineId);
+  if (!itemsOnly) return set.size();
+  std::size_t count = 0;
+  for (std::int32_t id : set) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    if (GetField<std::int32_t>(r, journal::kItem) != 0) ++count;
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  return count;
+}
+
 }  // namespace
 
 void AuditWriter::Write(std::int16_t n, const std::string& p0, const std::string& p1, const std::string& p2,
@@ -206,6 +221,7 @@ PostedTransaction& PostedTransaction::operator=(const PostedTransaction& other) 
   date_ = other.date_;
   reconciled_ = other.reconciled_;
   secondKind_ = other.secondKind_;
+  taxSummary_ = other.taxSummary_;
   lines_.clear();
   for (const auto& line : other.lines_) lines_.push_back(std::make_unique<PostedTransactionLine>(*line));
   return *this;
@@ -261,10 +277,40 @@ std::int32_t PostedTransaction::Rebind(std::int32_t newFirstLineId) {
     ReleaseRecord(kRecordTypeJournal, newFirstLineId);
   }
   if (!IsValid()) return 1;
-  BindLinesByMatch(lines_, TransactionLineIds(newFirstLineId), [this](const PostedTransactionLine& line) {
+  const std::vector<std::int32_t> set = TransactionLineIds(newFirstLineId);
+  BindLinesByMatch(lines_, set, [this](const PostedTransactionLine& line) {
     return secondKind_ == kSecondKindItems && line.NotMatchedByAmount();
   });
+  if (secondKind_ == kSecondKindItems) BindUnmatchedItemLines(set);
   return 1;
+}
+
+void PostedTransaction::BindUnmatchedItemLines(const std::vector<std::int32_t>& set) {
+  std::vector<std::int32_t> bound;
+  for (const auto& line : lines_) bound.push_back(line->CurrentId());
+  for (std::int32_t id : set) {
+    if (std::find(bound.begin(), bound.end(), id) != bound.end()) continue;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const bool notMatchedByAmount =
+        GetField<std::int32_t>(r, journal::kLineNumber) == 0 || GetField<std::int32_t>(r, journal::kItem) == 0;
+    const std::int32_t account = GetField<std::int32_t>(r, journal::kAccount);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!notMatchedByAmount) continue;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (!lines_[i]->NotMatchedByAmount() || lines_[i]->Account() != account) continue;
+      auto copy = std::make_unique<PostedTransactionLine>(*lines_[i]);
+      copy->Rebind(id);
+      lines_.push_back(std::move(copy));
+      break;
+    }
+  }
+}
+
+std::size_t PostedTransaction::CountedSnapshotLines() const {
+  if (secondKind_ != kSecondKindItems) return lines_.size();
+  return static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [](const auto& line) { return line->Item() != 0; }));
 }
 
 std::int32_t PostedTransaction::WriteAuditEntries() {
@@ -293,9 +339,10 @@ std::int32_t PostedTransaction::WriteAuditEntries() {
                    RecordText(kRecordTypeCard, cardId, kCardName, 52));
     }
     if (date.Differs(date_)) writer.Write(kAuditDate, date_.Text().c_str(), date.Text().c_str());
-    std::size_t newCount = TransactionLineIds(currentId_).size();
-    if (newCount > lines_.size()) writer.Write(kAuditMoreLines);
-    if (newCount < lines_.size()) writer.Write(kAuditFewerLines);
+    std::size_t newCount = CountedNewLines(currentId_, secondKind_ == kSecondKindItems);
+    std::size_t oldCount = CountedSnapshotLines();
+    if (newCount > oldCount) writer.Write(kAuditMoreLines);
+    if (newCount < oldCount) writer.Write(kAuditFewerLines);
     WriteTaxSummaryEntries(writer, taxSummary_, kRecordTypeJournal, currentId_, negate, currencyRecord);
     result = writer.ok ? 1 : 0;
   } else {

@@ -123,6 +123,7 @@ class PostedTransactionLine : public RecordSnapshot {
   std::int32_t MatchScore(std::int32_t journalLineId) const;
   bool NotMatchedByAmount() const { return notMatchedByAmount_; }
   std::int32_t Account() const { return account_; }
+  std::int32_t Item() const { return item_; }
 
  private:
   double amount_ = 0;
@@ -141,6 +142,8 @@ class PostedTransactionLine : public RecordSnapshot {
 class PostedTransaction : public RecordSnapshot, public TransactionCompletion {
  public:
   PostedTransaction() = default;
+  // A snapshot of the transaction of the journal line.
+  explicit PostedTransaction(std::int32_t lineId) { Load(lineId); }
   PostedTransaction(const PostedTransaction& other);
   PostedTransaction& operator=(const PostedTransaction& other);
   std::int32_t Load(std::int32_t lineId) override;
@@ -155,6 +158,13 @@ class PostedTransaction : public RecordSnapshot, public TransactionCompletion {
 
  private:
   void LoadLines();
+  // Item transactions: each new line that no line snapshot took and that is
+  // not matched by amount gets a copy of the first such line snapshot of its
+  // account.
+  void BindUnmatchedItemLines(const std::vector<std::int32_t>& set);
+  // Lines that count for the more/fewer-lines entries: for item
+  // transactions only those with an item.
+  std::size_t CountedSnapshotLines() const;
   // A new transaction line's tax code differs from its account's.
   bool NewLinesTaxDiffers() const;
 

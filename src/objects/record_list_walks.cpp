@@ -11,6 +11,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "objects/document_snapshot.h"
+#include "objects/item_history.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/report_fields.h"
@@ -21,8 +23,6 @@ namespace {
 
 constexpr std::int32_t kLevelDescriptorKind = 4;  // a 16-bit value
 constexpr std::int16_t kJobParentIndex = 5;
-
-ListSpecificTestProc linkedItemFlagTest = nullptr;
 
 std::int16_t Read16(const std::uint8_t* record, int offset) {
   std::int16_t value;
@@ -100,11 +100,10 @@ void AppendJobsUnder(JobTreeWalk& walk, std::int32_t parent) {
 
 }  // namespace
 
-void SetLinkedItemFlagTest(ListSpecificTestProc test) { linkedItemFlagTest = test; }
-
 bool PassesListSpecificTest(const std::uint8_t* record, std::int32_t test) {
-  if (test != kLinkedItemFlagTest || linkedItemFlagTest == nullptr) return true;
-  return linkedItemFlagTest(record);
+  if (test != kLinkedItemFlagTest) return true;
+  if (GetRecordSize(record) < sale_line::kItem + 4) return false;
+  return Item_GetFlagAt120(GetField<std::int32_t>(record, sale_line::kItem)) != 0;
 }
 
 void AppendRecordsByKey(std::int16_t n, std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,

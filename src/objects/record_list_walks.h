@@ -8,11 +8,10 @@
 
 #include <cstdint>
 
-// The list-specific test of AppendRecordsByKeyIf that needs an item's
-// flag: the items area registers it; without it the test passes.
+// The list-specific test of AppendRecordsByKeyIf: test 217 takes a
+// document line only when its item's stock is tracked (the item's word at
+// 120 is not 0); every other test passes.
 constexpr std::int32_t kLinkedItemFlagTest = 217;
-using ListSpecificTestProc = bool (*)(const std::uint8_t* record);
-void SetLinkedItemFlagTest(ListSpecificTestProc test);
 bool PassesListSpecificTest(const std::uint8_t* record, std::int32_t test);
 
 // Appends the ids of the index's records whose key begins with the first

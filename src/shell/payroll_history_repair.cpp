@@ -101,7 +101,7 @@ void PostLine(const PayrollLine& line, LineRule rule) {
   if (PayrollCategory_GetTypeCode(line.category) == payroll_category::kWages) {
     PostWageHistoryOffsets(line.category, line.employee, line.date, second);
   }
-  NotifyPayrollLineList(line.category, line.yearIndex, line.period);
+  JournalLine_NotifyPayroll(line.category, line.yearIndex, line.period);
 }
 
 // The payroll journal lines from 1 January of the current payroll year to

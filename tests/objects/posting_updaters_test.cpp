@@ -2,7 +2,8 @@
 // amounts of allocations, an item's inventory history and location stock,
 // a card's paid-document counters, reported vendor payments and contact-log
 // entries. Each is posted, read back, reversed and read back again. Also
-// the tax audit entries of a changed and of a new transaction.
+// the tax audit entries of a changed and of a new transaction, and how the
+// snapshot of an item transaction counts and binds its lines.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -448,8 +449,8 @@ TEST_F(PostingUpdaters, TaxAuditEntriesOfAChangedAndOfANewTransaction) {
   ASSERT_TRUE(BeginUpdate());
   StoreTaxSummary(first, gst, 10.0);
   EndUpdate();
-  PostedTransaction snapshot;
-  snapshot.Load(first);
+  const PostedTransaction loaded(first);
+  PostedTransaction snapshot = loaded;  // a copy keeps the tax summary
   Unpost(first);
   std::int32_t again = spend(gst);
   ASSERT_TRUE(BeginUpdate());
@@ -495,6 +496,45 @@ TEST_F(PostingUpdaters, ReadingBackATransactionCountsEachLineInItsTaxSummary) {
 
   Unpost(first);
   EXPECT_TRUE(TaxSummary_Build(kRecordTypeJournal, first, nullptr).empty()) << "reversal takes the tax records out";
+}
+
+TEST_F(PostingUpdaters, AnItemTransactionCountsItsItemLinesAndBindsSplitOffsetLines) {
+  SetFlag(kPrefAuditTrail, 1);
+  ASSERT_TRUE(BeginUpdate());
+  auto newItem = [&] { return Make(kRecordTypeItem, kKindItemRecord, item::kSize, [](std::uint8_t*) {}); };
+  const std::int32_t first = newItem(), second = newItem(), third = newItem();
+  EndUpdate();
+  auto itemLine = [](std::int32_t account, double amount, std::int32_t itemId) {
+    return Line{account, amount, [itemId](TransactionLine& l) { l.item = itemId; }};
+  };
+  auto adjust = [&](const std::vector<Line>& lines) { return Post(DayNumberOf(2025, 3, 10), lines, 0, kSourceAdjustment); };
+  std::int32_t recorded = adjust({itemLine(bank_, 10, first), itemLine(bank_, 20, second), {income_, -30}});
+
+  // The offset line is split in two: still two item lines, so no line-count
+  // entry; the new offset line takes a copy of the old offset line.
+  PostedTransaction snapshot(recorded);
+  Unpost(recorded);
+  std::int32_t split = adjust({itemLine(bank_, 10, first), itemLine(bank_, 20, second), {income_, -15}, {income_, -15}});
+  ASSERT_TRUE(BeginUpdate());
+  snapshot.Rebind(split);
+  EXPECT_EQ(snapshot.WriteAuditEntries(), 1);
+  EndUpdate();
+  EXPECT_TRUE(AuditTexts().empty());
+  const std::vector<std::int32_t> ids = TransactionLineIds(split);
+  ASSERT_EQ(snapshot.LineCount(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(snapshot.GetLine(i)->IsBoundTo(ids[i])) << i;
+  EXPECT_EQ(snapshot.GetLine(4), nullptr);
+
+  // One more item line: one more-lines entry.
+  PostedTransaction again(split);
+  Unpost(split);
+  std::int32_t more = adjust({itemLine(bank_, 10, first), itemLine(bank_, 20, second), itemLine(bank_, 5, third),
+                              {income_, -20}, {income_, -15}});
+  ASSERT_TRUE(BeginUpdate());
+  again.Rebind(more);
+  again.WriteAuditEntries();
+  EndUpdate();
+  EXPECT_EQ(AuditTexts(), std::vector<std::string>{FormatAuditText(37, "", "", "", nullptr).c_str()});
 }
 
 }  // namespace

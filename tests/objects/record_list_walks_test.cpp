@@ -1,6 +1,7 @@
 // The walks that fill record lists, over a real company file: the key-prefix
 // walk both ways, with criteria and with the user's restricted kinds; the
-// subtree of a levelled index; the job tree in depth-first order.
+// subtree of a levelled index; the job tree in depth-first order; the line
+// walk that takes only lines of tracked items.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "data/data_fixture.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/document_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -188,6 +190,38 @@ TEST_F(RecordListWalksTest, TheJobTreeDescendsIntoEachHeaderAtOnce) {
   Start();
   AppendJobTree(kList, a2, false, false, nullptr);
   EXPECT_EQ(Values(kList), (std::vector<std::int32_t>{a2x}));
+}
+
+TEST_F(RecordListWalksTest, TheLinkedItemTestTakesOnlyLinesOfTrackedItems) {
+  ASSERT_TRUE(BeginUpdate());
+  auto item = [](std::int16_t flag) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, 8, &id);
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeItem, id, item::kSize), item::kInventoried, flag);
+    ReleaseRecord(kRecordTypeItem, id);
+    return id;
+  };
+  auto line = [](std::int32_t document, std::int32_t itemId) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocumentLine, kKindPurchaseLine, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocumentLine, id, sale_line::kSize);
+    PutField<std::int32_t>(r, sale_line::kDocument, document);
+    PutField<std::int32_t>(r, sale_line::kItem, itemId);
+    ReleaseRecord(kRecordTypeDocumentLine, id);
+    return id;
+  };
+  const std::int32_t tracked = item(1), untracked = item(0);
+  const std::int32_t a = line(500, tracked), b = line(500, untracked), c = line(500, 0), d = line(500, 9999);
+  line(501, tracked);
+  EndUpdate();
+  const std::int32_t document = 500;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&document);
+  Start();
+  AppendRecordsByKeyIf(kList, kRecordTypeDocumentLine, 7, prefix, 4, true, false, kLinkedItemFlagTest);
+  EXPECT_EQ(Values(kList), (std::vector<std::int32_t>{a})) << "untracked, none and missing items are left out";
+  Start();
+  AppendRecordsByKeyIf(kList, kRecordTypeDocumentLine, 7, prefix, 4, true, false, 0);
+  EXPECT_EQ(Values(kList), (std::vector<std::int32_t>{a, b, c, d}));
 }
 
 }  // namespace
