@@ -394,7 +394,7 @@ std::int32_t ListWindowController::UpdateControlState(win::HWND control, std::in
   // the current row.
   const bool enabled = GetControlId(control) == kOpenButtonId ? CurrentVisibleRow() != -1
                                                                : win::IsWindowEnabled(control) != 0;
-  if ((win::IsWindowEnabled(control) != 0) != enabled) win::EnableWindow(control, enabled ? 1 : 0);
+  SetChildShownAndEnabled(control, win::IsWindowVisible(control) != 0, enabled, false);
   return 1;
 }
 
@@ -502,7 +502,17 @@ std::int32_t ListWindowController::OnKey(std::int32_t code) {
 
 void ListWindowController::DrawRows(std::int32_t /*first*/, std::int32_t /*last*/) {
   DrawColumnLines();
+  RedrawFocusColumn();
   if (CurrentVisibleRow() != -1) DrawMark();
+}
+
+void ListWindowController::RedrawFocusColumn() {
+  if (focusColumn_ < 0) return;
+  for (std::int32_t r = 0; r < VisibleRows(); ++r) {
+    const std::int32_t cell = FocusCellOfRow(r);
+    const std::int32_t record = GetWindowFieldValueById(cell, CurrentWindow);
+    if (record != 0) DrawFieldHighlight(FindFieldIndexById(cell, CurrentWindow), IsButtonOn(record) != 0);
+  }
 }
 
 void ListWindowController::DrawColumnLines() {

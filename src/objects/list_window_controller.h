@@ -95,6 +95,9 @@ class ListWindowController : public WindowController {
   std::int32_t MaxTopRow() const;
   bool HandSelectedToOpener();
   void DrawColumnLines();
+  // The check polygons of the focus column, on for the rows whose record
+  // IsButtonOn.
+  void RedrawFocusColumn();
   void TrackCheckColumn(std::int32_t cellId);
   void DrawCellCheck(std::int32_t cellId, std::int32_t checked);
 

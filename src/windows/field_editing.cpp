@@ -11,6 +11,7 @@
 #include "core/drawing_port.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
+#include "core/pictures.h"
 #include "core/resource_files.h"
 #include "core/port_text_style.h"
 #include "core/resource_layouts.h"
@@ -31,6 +32,7 @@
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
 bool EditNothingToUndo = true;
@@ -62,6 +64,10 @@ constexpr std::int32_t kJobPrompt = 154;
 constexpr std::int32_t kJobList = 292;
 constexpr std::int32_t kJobDisplayKind = 3;
 constexpr std::int32_t kNoCompletionKinds[] = {12, 21, 24};
+constexpr std::size_t kClipboardTextLimit = 255;
+// Edit input kinds of a picture field and of a field that is not edited.
+constexpr std::int32_t kInputPicture = 7;
+constexpr std::int32_t kInputNoEdit = 8;
 
 TypeAheadEnvironment typeAhead;
 
@@ -148,16 +154,12 @@ void TakeDateOfEditText(AppWindowSlot& slot) {
 void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   const FieldEntry* field = HostField(slot);
   win::RECT rect = field != nullptr ? field->rect : win::RECT{};
-  const bool grows = field != nullptr && (field->flags & kFieldEditGrows) != 0;
-  if (grows) {
+  if (field != nullptr && (field->flags & kFieldEditGrows) != 0) {
     if (mode == kCommitField) RecheckFocusVisible();
-    if (slot.editLineCount > 1) rect.bottom += ScaleVertical(kEditGrowDown);
-    rect.right += ScaleHorizontal(kEditGrowRight);
-    LimitToListControl(slot, slot.editHostFieldId, &rect);
-    win::InflateRect(&rect, 2, 2);
+    ExpandEditorRect(&rect);
+  } else {
+    win::InvalidateRect(slot.hwnd, &rect, 0);
   }
-  win::InvalidateRect(slot.hwnd, &rect, 0);
-  if (grows) win::InflateRect(&rect, -2, -2);
   const std::uint32_t alignment = field != nullptr ? ((field->flags & kFieldAlignmentMask) >> 2) : 0;
   win::DWORD style = win::WS_CHILD;
   if (slot.editInputKind == kInputMultiline) {
@@ -464,4 +466,100 @@ win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     TypeAheadComplete(static_cast<char>(wParam), FindWindowByHwnd(win::GetParent(hwnd)));
   }
   return result;
+}
+
+std::int32_t SwitchEditField(std::int32_t fieldId) {
+  CommitFieldEdit(kCommitField);
+  if (ProgramFailureFlag != 0) return ProgramFailureFlag;
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  slot->editFieldId = fieldId;
+  slot->editHostFieldId = fieldId;
+  return CommitFieldEdit(kStartEdit);
+}
+
+void SetEditFieldFromColumn(std::int32_t fieldIndex) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
+  slot->editFieldId = slot->fields[fieldIndex].id;
+  slot->editHostFieldId = slot->fields[fieldIndex].id;
+}
+
+void ExpandEditorRect(win::RECT* rect) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  if (slot->editLineCount > 1) rect->bottom += ScaleVertical(kEditGrowDown);
+  rect->right += ScaleHorizontal(kEditGrowRight);
+  LimitToListControl(*slot, slot->editHostFieldId, rect);
+  win::InflateRect(rect, 2, 2);
+  win::InvalidateRect(slot->hwnd, rect, 0);
+  win::InflateRect(rect, -2, -2);
+}
+
+void MoveFieldEditor(std::int32_t fieldId, std::int32_t invalidate) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editHwnd == nullptr || slot->editFieldId == 0) return;
+  // The edit control was drawn enlarged over a growing field: clear all of it.
+  const FieldEntry* old = HostField(*slot);
+  if (old != nullptr && (old->flags & kFieldEditGrows) != 0) {
+    win::RECT area{};
+    win::GetWindowRect(slot->editHwnd, &area);
+    win::MapWindowPoints(nullptr, slot->hwnd, reinterpret_cast<win::POINT*>(&area), 2);
+    ExpandEditorRect(&area);
+  }
+  slot->editHostFieldId = fieldId;
+  const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);
+  if (index < 0) return;
+  if (invalidate != 0) win::InvalidateRect(slot->hwnd, &slot->fields[index].rect, 0);
+  win::RECT rect = slot->fields[index].rect;
+  if ((slot->fields[index].flags & kFieldEditGrows) != 0) ExpandEditorRect(&rect);
+  win::HideCaret(slot->editHwnd);
+  win::MoveWindow(slot->editHwnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
+  win::ShowCaret(slot->editHwnd);
+  if (slot->focusHwnd == slot->editHwnd) {
+    slot->focusFieldId = fieldId;
+    slot->focusPosition = FindFocusOrderIndexOfField(fieldId, CurrentWindow);
+  }
+}
+
+void Clipboard_PutText(const char* text, std::int32_t windowKind) {
+  const std::int32_t n = FindWindowSlot(windowKind);
+  if (n < 0 || win::OpenClipboard(AppWindows[n].hwnd) == 0) return;
+  win::EmptyClipboard();
+  const std::size_t length = std::strlen(text);
+  sys::HGLOBAL block = sys::GlobalAlloc(sys::GMEM_MOVEABLE | sys::GMEM_ZEROINIT, length + 1);
+  if (auto* chars = static_cast<char*>(sys::GlobalLock(block))) {
+    std::memcpy(chars, text, length < kClipboardTextLimit ? length : kClipboardTextLimit);
+    sys::GlobalUnlock(block);
+    win::SetClipboardData(win::CF_TEXT, block);
+  }
+  win::CloseClipboard();
+}
+
+void* ScrapPicture = nullptr;
+
+void ClipboardPicture(std::int32_t put) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || win::OpenClipboard(slot->hwnd) == 0) return;
+  const bool pictureField = slot->editHostFieldId == 0 || slot->editInputKind == kInputPicture;
+  if (slot->editInputKind != kInputNoEdit && pictureField) {
+    if (put == 0) {
+      auto bitmap = static_cast<gdi::HBITMAP>(win::GetClipboardData(win::CF_BITMAP));
+      void* block = nullptr;
+      if (bitmap != nullptr && BitmapToDib(bitmap, nullptr, &block)) {
+        if (ScrapPicture != nullptr) DisposeHandle(ScrapPicture);
+        ScrapPicture = block;
+      }
+    } else if (ScrapPicture != nullptr) {
+      gdi::HBITMAP bitmap = nullptr;
+      gdi::HPALETTE palette = nullptr;
+      if (DibToBitmap(static_cast<const std::uint8_t*>(ScrapPicture), &bitmap, &palette, nullptr, nullptr, nullptr,
+                      nullptr)) {
+        win::EmptyClipboard();
+        win::SetClipboardData(win::CF_BITMAP, bitmap);
+      }
+      if (palette != nullptr) gdi::DeleteObject(palette);
+    }
+  }
+  win::CloseClipboard();
 }

@@ -1,8 +1,9 @@
 // Editing a field in place through the window's one EDIT control: starting
 // the edit (the kind's field procedure loads the text), committing it (the
 // text is checked by its input kind, then handed to the kind's field
-// procedure, which may refuse it) and re-creating the EDIT control over the
-// same field when the text is refused.
+// procedure, which may refuse it), re-creating the EDIT control over the
+// same field when the text is refused, moving it onto another field, and
+// handing text and pictures to the clipboard.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,29 @@ void ShowCurrentFieldEditor();
 void DisableCurrentField();
 // Keeps the field in edit in view and the EDIT control focused.
 void RecheckFocusVisible();
+
+// Commits the field in edit; when that fails, the failure flag's value;
+// otherwise opens the edit on fieldId and answers as CommitFieldEdit.
+std::int32_t SwitchEditField(std::int32_t fieldId);
+// Makes the field at fieldIndex of the current window the field in edit
+// (and the edit's host) without committing the one in edit.
+void SetEditFieldFromColumn(std::int32_t fieldIndex);
+// Moves the EDIT control onto fieldId (invalidate: repaint that field),
+// keeping the text in edit; the focus follows when it is on the edit.
+void MoveFieldEditor(std::int32_t fieldId, std::int32_t invalidate);
+// Enlarges the rectangle of an edit over a growing field (taller for more
+// than one line, wider, but inside a list cell's list) and invalidates it.
+void ExpandEditorRect(win::RECT* rect);
+
+// Puts text (at most 255 characters) on the clipboard for the first open
+// window of windowKind; nothing when none is open.
+void Clipboard_PutText(const char* text, std::int32_t windowKind);
+// The last picture taken from or for the clipboard (a packed DIB block).
+extern void* ScrapPicture;
+// For a picture field, or a window with no field in edit: put 0 takes the
+// clipboard's bitmap as the scrap picture, put 1 hands the scrap picture to
+// the clipboard.
+void ClipboardPicture(std::int32_t put);
 
 // Enables (1) or disables (0) the Edit menu's cut, copy, paste and clear;
 // disabling also disables Undo and the field's list of choices.

@@ -7,6 +7,7 @@
 
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/toolbox_windows.h"
 #include "core/drawing_primitives.h"
@@ -39,6 +40,7 @@ constexpr std::int32_t kGridKinds[] = {228, 236};
 constexpr std::int32_t kGridListControl = kControlIdBase + 10;
 constexpr std::int32_t kGridListRows = 12;
 constexpr std::int32_t kDefaultButtonMargin = 2;
+constexpr std::int32_t kCheckBoxTextGap = 10;
 
 bool IsVerticalList(const ControlEntry& control) { return ((control.id & ~kControlIdBase) % 8) != 2; }
 
@@ -588,6 +590,8 @@ std::int32_t AlignControlToField(std::int32_t controlId, std::int32_t fieldId) {
   slot->controls[c].rect.left = slot->fields[f].rect.left + 1;
   return slot->controls[c].rect.left;
 }
+
+std::int32_t GetCheckBoxSpacing() { return CheckBoxCellWidth + kCheckBoxTextGap; }
 
 void RefreshScrollBar(win::HWND scrollBar, std::int32_t controlIndex) {
   AppWindowSlot* slot = CurrentSlot();

@@ -43,6 +43,8 @@ std::int32_t SetItemVisible(std::int32_t id, std::int32_t visible);
 void SetDefaultButton(win::HWND button);
 void MoveChildControl(std::int32_t id, std::int32_t top, std::int32_t left);
 std::int32_t AlignControlToField(std::int32_t controlId, std::int32_t fieldId);
+// The room a check box takes beside its text: one check-box image and 10.
+std::int32_t GetCheckBoxSpacing();
 
 // Scroll bars of the current window.
 void RefreshScrollBar(win::HWND scrollBar, std::int32_t controlIndex);

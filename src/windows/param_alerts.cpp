@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/string_lists.h"
 #include "sys/cstring.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ constexpr std::int16_t kNoteQuestion = 1;
 constexpr std::int16_t kAlertKindQuestion = 3;
 constexpr std::int16_t kAlertKindNote = 1;
 constexpr int kLineBreakAllowance = 20;
+constexpr std::int16_t kSetupNeededAlert = 313;
+constexpr std::int16_t kAlertKindCaution = 2;
+constexpr std::int32_t kSetupTexts = 20044;
+constexpr std::int32_t kNavigatorOffer = 3;
+constexpr std::int32_t kSetupNeededNote = 29;
+constexpr std::int32_t kSetupNavigatorKind = 4;
+constexpr std::int32_t kNavigatorPageStep = 6;
 
 sys::CString Substituted(const char* format, const char* p1, const char* p2, const char* p3, const char* p4) {
   sys::CString text(format != nullptr ? format : "");
@@ -104,4 +112,16 @@ std::int32_t ShowLongQuestionAlert(const char* text, std::int16_t flagA, std::in
 void ShowParamAlert(std::int16_t list, std::int16_t item, const char* text, const char* p1, const char* p2,
                     const char* p3) {
   AlertListParams(text, p1, p2, p3, list, item);
+}
+
+void ShowSetupNeededAlert(const char* text, std::int32_t page) {
+  sys::CString note;
+  LoadListString(note, kSetupTexts, kSetupNeededNote);
+  sys::CString offer;
+  if (page >= 1 && page <= 3) {
+    LoadListString(offer, kSetupTexts, kNavigatorOffer);
+    PostRegistryCommand(kSetupNavigatorKind, (page - 1) * kNavigatorPageStep);
+  }
+  ParamText(text, offer.c_str(), note.c_str(), "");
+  ShowAlert(kSetupNeededAlert, kAlertKindCaution);
 }

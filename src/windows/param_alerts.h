@@ -37,3 +37,8 @@ std::int32_t ShowLongQuestionAlert(const char* text, std::int16_t flagA, std::in
 bool IsLongQuestion(const char* text);
 void ShowParamAlert(std::int16_t list, std::int16_t item, const char* text, const char* p1, const char* p2,
                     const char* p3);
+
+// Tells the user a set-up step is needed (alert 313, text as "^0"); pages
+// 1 to 3 also offer the set-up navigator, which opens at that page after
+// the alert.
+void ShowSetupNeededAlert(const char* text, std::int32_t page);

@@ -1,13 +1,22 @@
 // Window table accessors (see window_accessors.h).
 #include "windows/window_accessors.h"
 
+#include "core/drawing_primitives.h"
+#include "core/field_text.h"
+#include "core/resource_layouts.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/field_state.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
 constexpr std::int32_t kListCellControlId = 399;
+constexpr std::uint32_t kCheckBoxFieldType = 6;
+constexpr std::int32_t kCheckBoxSide = 9;
+constexpr std::int32_t kCheckBoxInset = 4;
+constexpr std::uint32_t kAlignRight = 2;
+constexpr int kCheckMarkDivisor = 3;
 
 // Refilled on every miss, so a caller writing into one changes nothing.
 FieldEntry neutralField;
@@ -253,4 +262,42 @@ void InvalidateFieldInWindow(std::int32_t id, std::int32_t n) {
 
 void InvalidateFieldAt(std::int32_t i, std::int32_t n) {
   if (IsValidFieldIndex(i, n)) InvalidateField(i, 0, n);
+}
+
+bool SetChildShownAndEnabled(win::HWND w, bool show, bool enable, bool invalidate) {
+  if (w == nullptr) return false;
+  bool changed = false;
+  if ((win::IsWindowVisible(w) != 0) != show) {
+    ShowChildWindow(w, show);
+    changed = true;
+  }
+  if ((win::IsWindowEnabled(w) != 0) != enable) {
+    win::EnableWindow(w, enable ? 1 : 0);
+    changed = true;
+  }
+  const AppWindowSlot* slot = CurrentSlot();
+  if (changed && invalidate && slot != nullptr) {
+    win::RECT rect{};
+    win::GetWindowRect(w, &rect);
+    win::MapWindowPoints(nullptr, slot->hwnd, reinterpret_cast<win::POINT*>(&rect), 2);
+    win::InvalidateRect(slot->hwnd, &rect, 1);
+  }
+  return changed;
+}
+
+void DrawFieldHighlight(std::int32_t i, bool on) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || i < 0 || i >= slot->fieldCount) return;
+  const FieldEntry& field = slot->fields[i];
+  if (((field.flags & kFieldTypeMask) >> 8) != kCheckBoxFieldType) return;
+  const std::int32_t width = ScaleHorizontal(kCheckBoxSide);
+  const std::int32_t height = ScaleVertical(kCheckBoxSide);
+  gdi::RECT box{};
+  box.left = ((field.flags & kFieldAlignmentMask) >> 2) == kAlignRight ? field.rect.right - kCheckBoxInset - width
+                                                                         : field.rect.left + kCheckBoxInset;
+  box.top = field.rect.top + (field.rect.bottom - field.rect.top - height) / 2;
+  box.right = box.left + width;
+  box.bottom = box.top + height;
+  EraseRect(&box);
+  if (on) DrawCheckMark(box.left, box.top, box.right, box.bottom, kCheckMarkDivisor, 1);
 }

@@ -19,6 +19,10 @@ std::int32_t GetWindowKind(std::int32_t n);
 std::int32_t FindWindowNumberOfKind(std::int32_t kind);
 void InvalidateWindowClient(std::int32_t n);
 win::HWND FindChildWindowById(std::int32_t id, std::int32_t n);
+// Shows or hides and enables or disables the child of the current window
+// only where its state differs; with invalidate, a changed child is
+// repainted. True when anything changed.
+bool SetChildShownAndEnabled(win::HWND w, bool show, bool enable, bool invalidate);
 bool HasChildWindowWithId(std::int32_t id, std::int32_t n);
 std::int32_t GetControlId(win::HWND hwnd);
 void SetWindowScreenRect(const win::RECT& rect, std::int32_t n);
@@ -71,3 +75,9 @@ void AddOrRemoveFieldRegion(const win::RECT& rect, bool add, std::int32_t n);
 void SetEditTextChangedFlag(std::int32_t n);
 void InvalidateFieldInWindow(std::int32_t id, std::int32_t n);
 void InvalidateFieldAt(std::int32_t i, std::int32_t n);
+
+// The check polygon of check-box field i (field type 6) of the current
+// window: drawn (on) or erased in a 9 by 9 box (scaled) centred vertically,
+// 4 units in from the side the field is aligned to. Other fields are left
+// as they are.
+void DrawFieldHighlight(std::int32_t i, bool on);

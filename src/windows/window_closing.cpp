@@ -11,6 +11,7 @@
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 #include "windows/field_state.h"
 #include "windows/window_table.h"
@@ -45,6 +46,7 @@ void SetEditItemText(int item, std::int32_t textItem) {
 
 void Activate(AppWindowSlot& slot) {
   const std::int32_t kind = slot.kind;
+  if (ControllerWantsActivateNotice(slot.hwnd) != 0) GetKindController(kind)->OnActivateNotice();
   if (KindAnswersTable(kEraseTextTable, kind)) {
     DispatchKindTable11(1, kind);
   } else {

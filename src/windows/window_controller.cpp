@@ -676,3 +676,10 @@ void TrackHotField(std::int32_t n, win::POINT mouse) {
 void SetScreenReportServices(const ScreenReportServices& services) { screenReports = services; }
 
 void SetHelpButtonHandler(void (*handler)(win::HWND button)) { helpButtonHandler = handler; }
+
+std::int32_t ControllerWantsActivateNotice(win::HWND window) {
+  const std::int32_t n = FindWindowByHwnd(window);
+  if (n < 0) return 0;
+  WindowController* controller = GetKindController(AppWindows[n].kind);
+  return controller != nullptr ? controller->WantsActivateNotice() : 0;
+}

@@ -129,6 +129,9 @@ class WindowController : public RecordKeyHolder {
   virtual std::int32_t ListFilterValue() { return 0; }
   virtual std::int32_t HelpItem();
   virtual std::int32_t WantsActivateNotice() { return 0; }
+  // Called when the window comes to the front, for a controller that
+  // answers WantsActivateNotice.
+  virtual void OnActivateNotice() {}
   // Fills the text a hot field shows and may change its hover colour;
   // setting *fieldIdOut to -1 leaves the field undrawn.
   virtual void HotFieldStyle(std::int32_t /*fieldId*/, std::int32_t* /*fieldIdOut*/, sys::CString* /*text*/,
@@ -219,3 +222,8 @@ void SetScreenReportServices(const ScreenReportServices& services);
 // The help button's pop-up of help topics, shown under the button; the
 // program installs it (none: the button does nothing).
 void SetHelpButtonHandler(void (*handler)(win::HWND button));
+
+// Whether the controller of the window's kind asks to be told when the
+// window is activated; 0 when the window or its kind's controller is not
+// there.
+std::int32_t ControllerWantsActivateNotice(win::HWND window);

@@ -9,9 +9,14 @@
 #include <string>
 
 #include "core/failure.h"
+#include "core/memory.h"
+#include "core/resource_layouts.h"
 #include "core/number_format.h"
 #include "core/number_parse.h"
+#include "sys/global_memory.h"
+#include "win/clipboard.h"
 #include "win/controls.h"
+#include "win/rects.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/messagebox.h"
@@ -78,6 +83,12 @@ class EditingTest : public WindowTest {
     win::SendMessage(AppWindows[0].editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
                      reinterpret_cast<win::LPARAM>(&end));
     return start == 0 && end == EditText().size();
+  }
+  static win::RECT EditRect() {
+    win::RECT rect{};
+    win::GetWindowRect(AppWindows[0].editHwnd, &rect);
+    win::MapWindowPoints(nullptr, AppWindows[0].hwnd, reinterpret_cast<win::POINT*>(&rect), 2);
+    return rect;
   }
   // Types over the selection in the EDIT control, as at the keyboard.
   static void Type(const std::string& text) {
@@ -157,6 +168,102 @@ TEST_F(EditingTest, ALongTextIsCutAtTheFieldLimit) {
   ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
   EXPECT_EQ(std::strlen(AppWindows[0].savedEditText), 255u);
   EXPECT_EQ(EditText().size(), 255u);
+}
+
+// Switching the edit to another field commits the one in edit first: a
+// refused value keeps the edit where it is, an accepted one opens the other
+// field. Naming a field by its index moves nothing.
+TEST_F(EditingTest, SwitchingFieldsCommitsFirstAndARefusalKeepsTheEdit) {
+  ASSERT_GE(AppWindows[0].fieldCount, 2);
+  const std::int32_t first = AppWindows[0].fields[0].id;
+  const std::int32_t second = AppWindows[0].fields[1].id;
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  Type("250");
+  EXPECT_EQ(SwitchEditField(second), 1);
+  EXPECT_EQ(AppWindows[0].editFieldId, first);
+  EXPECT_EQ(EditText(), "250");
+
+  ProgramFailureFlag = 0;
+  win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
+  Type("20");
+  EXPECT_EQ(SwitchEditField(second), 1);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_DOUBLE_EQ(stored, 20);
+  EXPECT_EQ(AppWindows[0].editFieldId, second);
+  EXPECT_EQ(AppWindows[0].editHostFieldId, second);
+  EXPECT_EQ(EditText(), "20.00");
+  EXPECT_EQ(EditRect().left, AppWindows[0].fields[1].rect.left);
+
+  SetEditFieldFromColumn(0);
+  EXPECT_EQ(AppWindows[0].editFieldId, first);
+  EXPECT_EQ(AppWindows[0].editHostFieldId, first);
+  EXPECT_EQ(EditRect().left, AppWindows[0].fields[1].rect.left);
+}
+
+// The editor moves onto another field with its text, the focus following;
+// over a field whose edit grows it is wider by the scaled growth.
+TEST_F(EditingTest, TheEditorMovesOntoAnotherFieldKeepingItsText) {
+  ASSERT_GE(AppWindows[0].fieldCount, 2);
+  const std::int32_t second = AppWindows[0].fields[1].id;
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  Type("42");
+  MoveFieldEditor(second, 1);
+  const win::RECT field = AppWindows[0].fields[1].rect;
+  EXPECT_EQ(EditRect().left, field.left);
+  EXPECT_EQ(EditRect().top, field.top);
+  EXPECT_EQ(EditRect().right, field.right);
+  EXPECT_EQ(EditText(), "42");
+  EXPECT_EQ(AppWindows[0].editHostFieldId, second);
+  EXPECT_EQ(AppWindows[0].editFieldId, AppWindows[0].fields[0].id);
+  ASSERT_EQ(AppWindows[0].focusHwnd, AppWindows[0].editHwnd);
+  EXPECT_EQ(AppWindows[0].focusFieldId, second);
+
+  AppWindows[0].fields[0].flags |= kFieldEditGrows;
+  MoveFieldEditor(AppWindows[0].fields[0].id, 0);
+  const win::RECT grown = AppWindows[0].fields[0].rect;
+  EXPECT_EQ(EditRect().right - EditRect().left, grown.right - grown.left + ScaleHorizontal(128));
+  EXPECT_EQ(EditText(), "42");
+}
+
+std::string ClipboardString() {
+  std::string text;
+  if (win::OpenClipboard(nullptr) == 0) return text;
+  if (auto block = static_cast<sys::HGLOBAL>(win::GetClipboardData(win::CF_TEXT))) {
+    text = static_cast<const char*>(sys::GlobalLock(block));
+    sys::GlobalUnlock(block);
+  }
+  win::CloseClipboard();
+  return text;
+}
+
+// Text goes to the clipboard cut at 255 characters, and only for a kind
+// that has a window open; a picture goes both ways through the scrap
+// picture, but not for a text field in edit.
+TEST_F(EditingTest, TextAndPicturesGoThroughTheClipboard) {
+  Clipboard_PutText(std::string(300, 'c').c_str(), kEditingKind);
+  EXPECT_EQ(ClipboardString(), std::string(255, 'c'));
+  Clipboard_PutText("lost", kEditingKind + 1);
+  EXPECT_EQ(ClipboardString(), std::string(255, 'c'));
+
+  const std::uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_BITMAP, gdi::CreateBitmap(2, 2, 1, 32, pixels));
+  win::CloseClipboard();
+  AppWindows[0].editInputKind = kInputText;
+  ClipboardPicture(0);
+  EXPECT_EQ(ScrapPicture, nullptr);
+
+  AppWindows[0].editHostFieldId = 0;
+  ClipboardPicture(0);
+  ASSERT_NE(ScrapPicture, nullptr);
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::CloseClipboard();
+  ClipboardPicture(1);
+  EXPECT_TRUE(win::IsClipboardFormatAvailable(win::CF_BITMAP));
+  DisposeHandle(ScrapPicture);
+  ScrapPicture = nullptr;
 }
 
 }  // namespace

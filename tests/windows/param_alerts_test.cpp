@@ -8,6 +8,7 @@
 #include "core/drawing_port.h"
 #include "core/port_text_style.h"
 #include "window_test_support.h"
+#include "windows/event_queues.h"
 #include "windows/param_alerts.h"
 #include "windows/shell_open.h"
 #include "windows/text_style.h"
@@ -157,6 +158,32 @@ TEST_F(ParamAlertTest, DocumentsOpenThroughTheShellAndFaceNamesAreCut) {
   EXPECT_EQ(GetTextFaceString(dc, 2), face.substr(0, 2));
   EXPECT_EQ(GetTextFaceString(dc, 0), "");
   win::ReleaseDC(FrameWindow, dc);
+}
+
+// The set-up alert shows its text and note; pages 1 to 3 also offer the
+// set-up navigator and post its opening at that page, other pages do not.
+TEST_F(ParamAlertTest, SetupNeededOffersTheNavigatorOnlyForItsPages) {
+  struct Case {
+    std::int32_t page;
+    std::int32_t posted;  // -1: nothing posted
+  } cases[] = {{0, -1}, {1, 0}, {2, 6}, {3, 12}, {4, -1}};
+  for (const Case& c : cases) {
+    ClearAppEventQueues();
+    Alerts().clear();
+    ShowSetupNeededAlert("Set up the sales first.", c.page);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(Alerts()[0], 313);
+    EXPECT_EQ(Param(0), "Set up the sales first.");
+    EXPECT_EQ(Param(1).empty(), c.posted < 0) << c.page;
+    EXPECT_FALSE(Param(2).empty());
+    EXPECT_EQ(Param(3), "");
+    ASSERT_EQ(CountAppEvents(13), c.posted < 0 ? 0 : 1) << c.page;
+    if (c.posted >= 0) {
+      EXPECT_EQ(GetAppEvent(13, 0).first, 4);
+      EXPECT_EQ(GetAppEvent(13, 0).second, c.posted);
+    }
+  }
+  ClearAppEventQueues();
 }
 
 }  // namespace

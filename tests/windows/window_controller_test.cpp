@@ -17,6 +17,7 @@
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 
@@ -41,8 +42,12 @@ class TestController : public WindowController {
     updated.push_back(GetControlId(control));
     return 1;
   }
+  std::int32_t WantsActivateNotice() override { return wantsNotice; }
+  void OnActivateNotice() override { ++notices; }
   std::vector<std::int32_t> styled;
   std::vector<std::int32_t> updated;
+  std::int32_t wantsNotice = 0;
+  int notices = 0;
 };
 
 class ControllerTest : public WindowTest {
@@ -263,6 +268,55 @@ TEST_F(ControllerTest, AReportShownOnScreenOpensTheReportWindowWhenItFits) {
     }
   }
   SetScreenReportServices({});
+}
+
+// Activation tells the controller only when it asks to be told; a window
+// that is not in the table asks nobody.
+TEST_F(ControllerTest, ActivationNoticeGoesOnlyToAControllerThatAsksForIt) {
+  EXPECT_EQ(ControllerWantsActivateNotice(nullptr), 0);
+  EXPECT_EQ(ControllerWantsActivateNotice(hwnd_), 0);
+  ActivateAppWindow(hwnd_, 1);
+  EXPECT_EQ(controller_->notices, 0);
+  controller_->wantsNotice = 1;
+  EXPECT_EQ(ControllerWantsActivateNotice(hwnd_), 1);
+  ActivateAppWindow(hwnd_, 1);
+  ActivateAppWindow(hwnd_, 0);
+  EXPECT_EQ(controller_->notices, 1);
+}
+
+// A child's visibility and enabled state change only where they differ,
+// and the answer says whether anything changed.
+TEST_F(ControllerTest, ChildStateChangesOnlyWhereItDiffers) {
+  constexpr std::int32_t kRecordButton = 16385;
+  CurrentWindow = 0;
+  const win::HWND button = FindChildWindowById(kRecordButton, 0);
+  ASSERT_NE(button, nullptr);
+  const bool shown = win::IsWindowVisible(button) != 0;
+  const bool enabled = win::IsWindowEnabled(button) != 0;
+  struct Case {
+    bool show, enable, changed;
+  } cases[] = {{shown, enabled, false}, {!shown, enabled, true}, {!shown, !enabled, true},
+               {!shown, !enabled, false}, {shown, enabled, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetChildShownAndEnabled(button, c.show, c.enable, true), c.changed) << c.show << c.enable;
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, c.show);
+    EXPECT_EQ(win::IsWindowEnabled(button) != 0, c.enable);
+  }
+  EXPECT_FALSE(SetChildShownAndEnabled(nullptr, true, true, true));
+}
+
+// The check polygon is drawn and erased in a check-box field and never
+// in a text field.
+TEST_F(ControllerTest, TheCheckPolygonIsDrawnOnlyInCheckBoxFields) {
+  constexpr std::int32_t kCheck = 4;
+  CurrentWindow = 0;
+  Erase();
+  DrawFieldHighlight(FindFieldIndexById(kCheck, 0), true);
+  EXPECT_GT(DarkPixelsIn(kCheck), 0);
+  DrawFieldHighlight(FindFieldIndexById(kCheck, 0), false);
+  EXPECT_EQ(DarkPixelsIn(kCheck), 0);
+  DrawFieldHighlight(FindFieldIndexById(kName, 0), true);
+  EXPECT_EQ(DarkPixelsIn(kName), 0);
 }
 
 }  // namespace
