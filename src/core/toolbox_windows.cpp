@@ -93,16 +93,21 @@ void CentreOverClient(win::RECT* rect) {
 
 void SetPlacementReader(PlacementReader reader) { placementReader = reader; }
 
+void ForceDialogWindowResource(std::int32_t id) {
+  auto* data = static_cast<std::uint8_t*>(GetResource(MakeResType("WIND"), id));
+  if (data == nullptr) return;
+  const std::int16_t one16 = 1;
+  const std::int32_t one32 = 1;
+  MoveBytes(&one16, data + kWindProcIdOffset, 2);
+  MoveBytes(&one32, data + kWindRefConOffset, 4);
+  ReleaseResource(data);
+}
+
 win::HWND GetNewWindow(std::int32_t id) {
   auto* data = static_cast<std::uint8_t*>(GetResource(MakeResType("WIND"), id));
   if (data == nullptr) WindowMissing();
-  bool freeStanding = id == kFreeStandingWindowId && FreeStandingWindowRequest;
-  if (freeStanding) {
-    std::int16_t one16 = 1;
-    std::int32_t one32 = 1;
-    MoveBytes(&one16, data + kWindProcIdOffset, 2);
-    MoveBytes(&one32, data + kWindRefConOffset, 4);
-  }
+  const bool freeStanding = id == kFreeStandingWindowId && FreeStandingWindowRequest;
+  if (freeStanding) ForceDialogWindowResource(id);
   win::HWND front = FrontWindow();
   bool maximised = front != nullptr && win::IsZoomed(front);
   std::int32_t refCon = Read32(data, kWindRefConOffset);

@@ -39,6 +39,9 @@ extern bool FreeStandingWindowRequest;
 using PlacementReader = bool (*)(std::int32_t kind, std::int16_t rect[4]);
 void SetPlacementReader(PlacementReader reader);
 
+// Marks the cached copy of window resource id as a dialog-class pop-up
+// (window type and reference value 1) for as long as someone holds it.
+void ForceDialogWindowResource(std::int32_t id);
 win::HWND GetNewWindow(std::int32_t id);
 win::HWND FrontWindow();
 void AdjustWindowRectForFrame(win::RECT* rect, bool dialogFrame);

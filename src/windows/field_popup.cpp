@@ -28,15 +28,6 @@ constexpr std::int32_t kWindowIdsPerKind = 1000;
 constexpr std::int32_t kEnterCharacter = 13;
 constexpr std::int32_t kEscapeCharacter = 27;
 
-sys::CString EditTextOfWindow(std::int32_t n) {
-  if (!IsValidWindowNumber(n) || AppWindows[n].editHostFieldId == 0 || AppWindows[n].editHwnd == nullptr) {
-    return sys::CString();
-  }
-  char text[256] = {};
-  win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
-  return sys::CString(text);
-}
-
 // Puts the text into window n's edit control, all of it selected; false
 // when n has no edit host field.
 bool SetEditTextOfOrigin(const char* text, std::int32_t n) {
@@ -75,12 +66,10 @@ FieldPopupController::FieldPopupController(std::int32_t kind)
 
 std::int32_t FieldPopupController::OwnWindow() const { return FindWindowSlot(kind_); }
 
-void FieldPopupController::PostClose() const { PostCloseWindowsOfKind(kind_); }
-
 std::int32_t FieldPopupController::OnOpen() {
-  const bool wasOpen = OwnWindow() != -1;
+  OpenMarkedAlreadyOpen = OwnWindow() != -1;
   if (OpenAppWindow(kind_, WindowResourceIdOfKind(kind_)) == 0) return 0;
-  if (ProgramFailureFlag == 0 && !wasOpen) {
+  if (NoFailureNorAlreadyOpen()) {
     AppWindowSlot& slot = AppWindows[CurrentWindow];
     win::HWND hidden = FindChildWindowById(kHiddenFocusControlId, CurrentWindow);
     if (hidden != nullptr) {
@@ -98,7 +87,7 @@ std::int32_t FieldPopupController::OnOpen() {
 std::int32_t FieldPopupController::OnOpenWithRecord(std::int32_t parameter, std::int32_t flag) {
   if (flag == 0) return 0;
   const std::int32_t origin = parameter >> 16;
-  sys::CString text = EditTextOfWindow(origin);
+  sys::CString text = GetEditControlTextOfWindow(origin);
   win::RECT fieldRect{0, 0, 0, 0};
   const std::int32_t host = IsValidWindowNumber(origin) ? AppWindows[origin].editHostFieldId : 0;
   if (host != 0) {
@@ -108,9 +97,8 @@ std::int32_t FieldPopupController::OnOpenWithRecord(std::int32_t parameter, std:
     win::ClientToScreen(AppWindows[origin].hwnd, &bottomRight);
     fieldRect = win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   }
-  const bool wasOpen = OwnWindow() != -1;
   const std::int32_t result = OnOpen();
-  if (result != 0 && ProgramFailureFlag == 0 && !wasOpen && IsValidWindowNumber(origin)) {
+  if (result != 0 && NoFailureNorAlreadyOpen() && IsValidWindowNumber(origin)) {
     origin_ = origin;
     const AppWindowSlot& from = AppWindows[origin];
     AppWindowSlot& own = AppWindows[CurrentWindow];
@@ -132,15 +120,31 @@ std::int32_t FieldPopupController::OnOpenWithRecord(std::int32_t parameter, std:
 bool FieldPopupController::PlaceBelowField(const win::RECT& fieldScreenRect) {
   const std::int32_t own = OwnWindow();
   if (own == -1) return false;
+  win::HWND hwnd = AppWindows[own].hwnd;
   win::RECT window{};
-  win::GetWindowRect(AppWindows[own].hwnd, &window);
+  WindowRectForPlacement(hwnd, 1, &window);
   const int width = window.right - window.left, height = window.bottom - window.top;
   const int left = fieldScreenRect.right - width, top = fieldScreenRect.bottom;
-  win::RECT area{};
-  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &area, 0);
+  const win::RECT area = FullScreenClientRect(hwnd);
   if (left < area.left || top < area.top || left + width > area.right || top + height > area.bottom) return false;
-  win::MoveWindow(AppWindows[own].hwnd, left, top, width, height, win::TRUE);
+  MoveWindowKeepSize(hwnd, left, top, true);
   return true;
+}
+
+void WindowRectForPlacement(win::HWND window, std::int32_t mode, win::RECT* rect) {
+  *rect = win::RECT{0, 0, 0, 0};
+  if (mode != 0 && mode != 1) return;
+  win::GetWindowRect(window, rect);
+  if (mode == 0) {
+    rect->bottom = rect->top;
+    rect->top -= win::GetSystemMetrics(win::SM_CYCAPTION);
+  }
+}
+
+void MoveWindowKeepSize(win::HWND window, int x, int y, bool repaint) {
+  win::RECT rect{};
+  win::GetWindowRect(window, &rect);
+  win::MoveWindow(window, x, y, rect.right - rect.left, rect.bottom - rect.top, repaint ? win::TRUE : win::FALSE);
 }
 
 std::int32_t FieldPopupController::PutValueBack(const char* text) {

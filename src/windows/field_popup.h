@@ -42,8 +42,6 @@ class FieldPopupController : public WindowController {
   const sys::CString& valueText() const { return valueText_; }
 
  protected:
-  // Posts the close of the pop-up's window.
-  void PostClose() const;
   void SetOriginWindow(std::int32_t origin) { origin_ = origin; }
   // The pop-up's own window in the table, -1 while it is not open.
   std::int32_t OwnWindow() const;
@@ -59,3 +57,7 @@ class FieldPopupController : public WindowController {
 
 // The window resource id of a kind, from the table of window ids per kind.
 std::int32_t WindowResourceIdOfKind(std::int32_t kind);
+// The window's screen rectangle for placement: mode 0 the caption-high strip
+// above its top edge, mode 1 the window rectangle, any other an empty one.
+void WindowRectForPlacement(win::HWND window, std::int32_t mode, win::RECT* rect);
+void MoveWindowKeepSize(win::HWND window, int x, int y, bool repaint);

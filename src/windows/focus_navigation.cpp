@@ -385,6 +385,10 @@ std::int32_t IsEditTextChanged(std::int32_t n) {
 
 sys::CString GetEditFieldText(std::int32_t n) {
   if (n == CurrentWindow && IsValidWindowNumber(n)) return EditString;
+  return GetEditControlTextOfWindow(n);
+}
+
+sys::CString GetEditControlTextOfWindow(std::int32_t n) {
   if (!IsValidWindowNumber(n) || AppWindows[n].editHostFieldId == 0) return sys::CString();
   return EditControlText(AppWindows[n].editHwnd);
 }

@@ -87,6 +87,9 @@ std::int32_t GetEditFieldId(std::int32_t n);
 std::int32_t GetEditHostFieldId(std::int32_t n);
 std::int32_t IsEditTextChanged(std::int32_t n);
 sys::CString GetEditFieldText(std::int32_t n);
+// The text in window n's edit control (not the shared edit text, even for
+// the current window); empty when n is invalid or has no edit host.
+sys::CString GetEditControlTextOfWindow(std::int32_t n);
 std::int32_t IsFocusOnEditHost();
 std::int32_t SetEditTextOfWindow(const sys::CString& text, std::int32_t n);
 std::int32_t SetEditControlTextAndCommit(const sys::CString& text, std::int32_t commit, std::int32_t n);

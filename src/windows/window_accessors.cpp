@@ -4,8 +4,10 @@
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "core/resource_layouts.h"
+#include "core/toolbox_windows.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "win/sysmetrics.h"
 #include "windows/field_state.h"
 #include "windows/posted_commands.h"
 
@@ -95,6 +97,17 @@ void SetWindowScreenRect(const win::RECT& rect, std::int32_t n) {
 
 void SetWindowScaledValue(double value, std::int32_t n) {
   if (IsValidWindowNumber(n)) AppWindows[n].scaledValue = static_cast<std::int32_t>(value * 100);
+}
+
+win::RECT FullScreenClientRect(win::HWND w) {
+  win::RECT area{0, 0, 0, 0};
+  if (IsDialogStyleWindow(w)) {
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &area, 0);
+  } else if (MdiClientWindow != nullptr) {
+    win::GetClientRect(MdiClientWindow, &area);
+  }
+  area.bottom += win::GetSystemMetrics(win::SM_CYCAPTION);
+  return area;
 }
 
 std::int32_t FindFieldIndexById(std::int32_t id, std::int32_t n) {

@@ -27,6 +27,10 @@ bool HasChildWindowWithId(std::int32_t id, std::int32_t n);
 std::int32_t GetControlId(win::HWND hwnd);
 void SetWindowScreenRect(const win::RECT& rect, std::int32_t n);
 void SetWindowScaledValue(double value, std::int32_t n);
+// The area a window may be placed in: the work area for a dialog-class
+// window, else the MDI client's client rectangle; the caption height is
+// added to the bottom of either.
+win::RECT FullScreenClientRect(win::HWND w);
 
 // Fields.
 std::int32_t FindFieldIndexById(std::int32_t id, std::int32_t n);

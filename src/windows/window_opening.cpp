@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/checked_calls.h"
 #include "core/drawing_port.h"
+#include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
@@ -30,6 +31,8 @@
 #include "windows/window_controller.h"
 
 bool OpenMarkedAlreadyOpen = false;
+
+bool NoFailureNorAlreadyOpen() { return ProgramFailureFlag == 0 && !OpenMarkedAlreadyOpen; }
 
 namespace {
 

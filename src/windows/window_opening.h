@@ -32,6 +32,9 @@ constexpr std::int32_t kCurrencyControlId = 1000;
 // Set by the opener of windows by kind when the kind's window was open
 // before the call: the window is then not invalidated again.
 extern bool OpenMarkedAlreadyOpen;
+// True when the last open neither failed nor found its window already
+// open: the new window must be filled.
+bool NoFailureNorAlreadyOpen();
 
 std::int32_t OpenAppWindow(std::int32_t kind, std::int32_t resourceId);
 std::int32_t LoadWindowLayout(std::int32_t resourceId);

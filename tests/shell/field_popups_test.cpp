@@ -23,6 +23,7 @@
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -255,6 +256,54 @@ TEST_F(FieldPopups, TheCalculatorTakesTheAmountWorksOnItAndWritesTheResultBack) 
   Press(win::VK_RETURN);
   EXPECT_EQ(FindWindowSlot(kCalculatorKind), -1);
   EXPECT_EQ(EditText(), "31.00");
+}
+
+TEST_F(FieldPopups, APopupIsPlacedByItsWindowRectangleWithinTheWorkArea) {
+  EditField(kAmountField, "12.50");
+  EXPECT_EQ(std::string(GetEditControlTextOfWindow(0).c_str()), "12.50");
+  TypeOperator(kCalculatorKind, '+');
+  ASSERT_NE(FindWindowSlot(kCalculatorKind), -1);
+  win::HWND popup = AppWindows[FindWindowSlot(kCalculatorKind)].hwnd;
+  const win::RECT window = WindowRectOfKind(kCalculatorKind);
+  const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
+  struct Case {
+    std::int32_t mode;
+    win::RECT expected;
+  };
+  const Case cases[] = {
+      {0, {window.left, window.top - caption, window.right, window.top}},
+      {1, window},
+      {2, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    win::RECT r{1, 1, 1, 1};
+    WindowRectForPlacement(popup, c.mode, &r);
+    EXPECT_TRUE(r.left == c.expected.left && r.top == c.expected.top && r.right == c.expected.right &&
+                r.bottom == c.expected.bottom)
+        << "mode " << c.mode;
+  }
+  MoveWindowKeepSize(popup, 10, 20, true);
+  const win::RECT moved = WindowRectOfKind(kCalculatorKind);
+  EXPECT_EQ(moved.left, 10);
+  EXPECT_EQ(moved.top, 20);
+  EXPECT_EQ(moved.right - moved.left, window.right - window.left);
+  EXPECT_EQ(moved.bottom - moved.top, window.bottom - window.top);
+
+  // The pop-up is a dialog-class window: its area is the work area.
+  win::RECT area{};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &area, 0);
+  const win::RECT placement = FullScreenClientRect(popup);
+  EXPECT_EQ(placement.left, area.left);
+  EXPECT_EQ(placement.right, area.right);
+  EXPECT_EQ(placement.bottom, area.bottom + caption);
+  // A child window's area is the MDI client's.
+  win::RECT client{};
+  win::GetClientRect(MdiClientWindow, &client);
+  const win::RECT childPlacement = FullScreenClientRect(AppWindows[0].hwnd);
+  EXPECT_EQ(childPlacement.right, client.right);
+  EXPECT_EQ(childPlacement.bottom, client.bottom + caption);
+  Press(win::VK_ESCAPE);
+  EXPECT_EQ(EditText(), "12.50");
 }
 
 TEST_F(FieldPopups, CalculatorArithmetic) {

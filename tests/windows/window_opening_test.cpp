@@ -3,7 +3,9 @@
 // windows; an open kind brought to the front; a failed open undone.
 #include <gtest/gtest.h>
 
+#include "core/resource_files.h"
 #include "core/resource_layouts.h"
+#include "core/toolbox_windows.h"
 #include "win/focus.h"
 #include "win/window.h"
 #include "window_test_support.h"
@@ -132,6 +134,21 @@ TEST_F(OpeningTest, TheCombinedFormOpensADialogStyleWindow) {
   EXPECT_EQ(w.windowFlags & (kWindowFlagNot1 | kWindowFlagNeither01), 0u);
   DisposeAppWindow(0);
   EXPECT_EQ(WindowCount, 0);
+}
+
+TEST_F(OpeningTest, AForcedWindowResourceOpensAsADialogStyleWindow) {
+  // Held while it is forced, as the window builder holds it.
+  void* held = GetResource(MakeResType("WIND"), kTestWindow);
+  ASSERT_NE(held, nullptr);
+  ForceDialogWindowResource(kTestWindow);
+  ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+  EXPECT_TRUE(IsDialogStyleWindow(AppWindows[0].hwnd));
+  DisposeAppWindow(0);
+  ReleaseResource(held);
+  // Released, the resource reads as it stands again.
+  ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+  EXPECT_FALSE(IsDialogStyleWindow(AppWindows[0].hwnd));
+  DisposeAppWindow(0);
 }
 
 TEST_F(OpeningTest, ATenthWindowIsRefusedWithTheAlert) {
