@@ -262,7 +262,8 @@ void HorizontalLine(gdi::HDC dc, int left, int right, int y, gdi::COLORREF colou
 void Text(gdi::HDC dc, const std::string& text, win::RECT rect, gdi::COLORREF colour, gdi::UINT format) {
   gdi::SetTextColor(dc, colour);
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  const gdi::UINT line = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
+  gdi::DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | line);
 }
 
 void DrawHeader(gdi::HDC dc, const win::RECT& client) {
