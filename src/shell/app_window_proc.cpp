@@ -11,6 +11,7 @@
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/context_menus.h"
+#include "shell/command_centre.h"
 #include "shell/owner_drawing.h"
 #include "shell/window_painting.h"
 #include "win/commctrl.h"
@@ -38,6 +39,7 @@ std::int32_t WheelScrollLineCount = 3;
 
 namespace {
 
+constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kCurrentRecordCellField = 198;
 constexpr std::int32_t kWheelNotch = 120;
 constexpr std::size_t kTooltipTextSize = 256;
@@ -246,7 +248,12 @@ void AnswerTooltip(const AppWindowSlot& slot, win::LPARAM lParam) {
 void MouseMove(std::int32_t n, win::POINT mouse) {
   const AppWindowSlot& slot = AppWindows[n];
   if (slot.hwnd != FrontWindow() || !IsHighlightKind(slot.kind)) return;
-  TrackHotField(n, mouse);
+  if (slot.kind == kCommandCentreKind) {
+    CurrentForMessage current(n);
+    CommandCentre_SetHotField(n, CommandCentreHotFieldAt(n, mouse));
+  } else {
+    TrackHotField(n, mouse);
+  }
   if (AppWindows[n].hoverField != -1) win::SetCursor(win::LoadCursor(kProgramCursors, "ZORVFing"));
 }
 
@@ -335,6 +342,7 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
   switch (message) {
     case win::WM_SIZE: {
       const win::LRESULT result = DefaultHandling(hwnd, message, wParam, lParam);
+      if (AppWindows[index].kind == kCommandCentreKind) CommandCentre_Relayout(index, true);
       Resize(index);
       return result;
     }

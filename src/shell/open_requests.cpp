@@ -24,6 +24,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
+#include "shell/command_centre.h"
 #include "shell/file_commands.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
@@ -268,7 +269,7 @@ void HandleExternalOpenRequest(OpenRequest& request) {
   OpenCompanyFileAndSignOn();
   Wipe(&SignOnPassword);
   if (ProgramFailureFlag == 0 && IsCompanyFileOpen() && !IsKindOpen(kCommandCentreKind)) {
-    OpenWindowOfKind(kCommandCentreKind);
+    ShowCommandCentre(0);
   }
   if (ProgramFailureFlag != 0 || !IsCompanyFileOpen()) {
     if (!IsCompanyFileOpen()) CompanyFileSpec.SetPath("");

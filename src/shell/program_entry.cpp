@@ -33,6 +33,7 @@
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
+#include "shell/command_centre.h"
 #include "shell/email_window.h"
 #include "shell/file_commands.h"
 #include "shell/frame_window.h"
@@ -73,7 +74,6 @@ constexpr std::int16_t kHelpPromptString = 1;
 constexpr std::int16_t kMessagesFailedString = 260;
 constexpr std::int16_t kErrorCaptionString = 256;
 constexpr std::int32_t kOpenProcTable = 16;
-constexpr std::int32_t kOpenWithValueTable = 1;
 constexpr std::int16_t kCompanyFilesSetupYearMonth = 12;
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kDefaultExtensionItem = 16;
@@ -102,6 +102,9 @@ bool RegisterAppWindowClasses() {
 bool CreateFrameWindow(int showCommand) {
   OpenApplicationResourceFiles();
   if (QuitFlag != 0) return false;
+  // The payroll and time-billing modules are there when their files are.
+  PayrollAvailable = (InstalledFilesCode() & kInstalledDirectoryFile) != 0;
+  TimeBillingAvailable = (InstalledFilesCode() & kInstalledTimeBillingFile) != 0;
   std::string title = StringResource(kTitleString);
   FrameWindow = win::CreateWindow(kFrameWindowClass, title.c_str(), win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN,
                                   0, 0, 1000, 700, nullptr, win::LoadMenu(nullptr, "ZORVMENU"), nullptr, nullptr);
@@ -112,12 +115,9 @@ bool CreateFrameWindow(int showCommand) {
   return MdiClientWindow != nullptr;
 }
 
-void OpenCommandCentre(std::int32_t) { OpenWindowOfKind(kCommandCentreKind); }
-
 // The open procedures of the kinds the shell itself provides.
 void RegisterShellKinds() {
-  RegisterKindProc(kOpenProcTable, kCommandCentreKind, OpenCommandCentre);
-  RegisterKindProc(kOpenWithValueTable, kCommandCentreKind, OpenCommandCentre);
+  RegisterCommandCentre();
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);

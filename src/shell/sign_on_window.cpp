@@ -9,6 +9,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
+#include "shell/command_centre.h"
 #include "shell/sign_on.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr const char* kSignOnClass = "ZORVSignOnClass";
-constexpr std::int32_t kCommandCentreKind = 0;
 win::HWND signOnWindow = nullptr;
 
 std::string ControlText(int id) {
@@ -37,7 +37,7 @@ void SignOn() {
   OpenCompanyFileAndSignOn();
   SignOnPassword.assign(SignOnPassword.size(), '\0');
   SignOnPassword.clear();
-  if (IsCompanyFileOpen() && CompanyFile.userId != 0) OpenWindowOfKind(kCommandCentreKind);
+  if (IsCompanyFileOpen() && CompanyFile.userId != 0) ShowCommandCentre(0);
 }
 
 void Cancel() {

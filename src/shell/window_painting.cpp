@@ -7,6 +7,7 @@
 #include "core/gdi_reference_table.h"
 #include "core/memory.h"
 #include "gfx/gdi.h"
+#include "shell/command_centre.h"
 #include "win/caret.h"
 #include "win/painting.h"
 #include "win/rects.h"
@@ -85,11 +86,8 @@ void FillRegion(gdi::HDC dc, gdi::HRGN region, gdi::COLORREF colour) {
   gdi::DeleteObject(brush);
 }
 
-// The command centre paints its own background once its kind draws itself;
-// until then it gets the window background like any other window.
-bool PaintsOwnBackground(std::int32_t kind) {
-  return kind == kCommandCentreKind && (ProcTable_Entry(2, kind) != nullptr || GetKindController(kind) != nullptr);
-}
+// The command centre draws its whole client area itself.
+bool PaintsOwnBackground(std::int32_t kind) { return kind == kCommandCentreKind; }
 
 // The client area less the two field regions, in the window's background.
 void FillBackground(const AppWindowSlot& slot, gdi::HDC dc) {
@@ -243,7 +241,11 @@ void PaintAppWindow(std::int32_t n) {
     PaintEditControl(slot, dc);
     FrameFields(slot);
     FrameControls(slot);
-    if (WindowProcRegistryExists()) DispatchKindTable2(slot.kind);
+    if (slot.kind == kCommandCentreKind) {
+      DrawCommandCentre(0);
+    } else if (WindowProcRegistryExists()) {
+      DispatchKindTable2(slot.kind);
+    }
     RestoreDCState(dc, savedState);
   }
   CurrentWindow = savedWindow;

@@ -248,7 +248,7 @@ void PaintStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
         painted.background = win::headless::GetWindowPixel(hwnd, win::POINT{2, 2});
         win::SendMessage(hwnd, win::WM_CLOSE, 0, 0);
       }
-      // The command centre, not drawing itself yet, shows the window colour.
+      // The command centre draws its own title band.
       const std::int32_t centre = FindWindowSlot(kCommandCentreKind);
       if (centre >= 0) {
         win::InvalidateRect(AppWindows[centre].hwnd, nullptr, 0);
@@ -325,7 +325,8 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.parenthesesNegative);
   EXPECT_EQ(seen.accountsListOpens, 1);
   EXPECT_TRUE(seen.frameVisible);
-  EXPECT_EQ(seen.status, "Press F1 to get help.");
+  // The command centre shows its centre's text until the prompt comes back.
+  EXPECT_EQ(seen.status, "Card File: customers, suppliers, employees and contacts.");
   EXPECT_NE(seen.title.find(kSampleCompanyName), std::string::npos) << seen.title;
   EXPECT_TRUE(seen.companyOpen);
   EXPECT_TRUE(seen.commandCentre);
@@ -397,7 +398,7 @@ TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing)
   EXPECT_GT(painted.fieldTextInk, 10);
   EXPECT_EQ(painted.fieldFrame, 0x000000u);
   EXPECT_EQ(painted.background, 0xFFFFFFu);
-  EXPECT_EQ(painted.commandCentreBackground, 0xFFFFFFu);
+  EXPECT_EQ(painted.commandCentreBackground, 0xDEDEDEu);
   EXPECT_EQ(CountUsedRecords(), 0);
 }
 

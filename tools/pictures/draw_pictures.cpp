@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   CentreButton(folder, 9040, false);
   CentreButton(folder, 9041, true);
   Arrow(folder, 9050, true);
-  Arrow(folder, 9052, false);
+  Badge(folder, 9052, kBlue, "?");
   Connector(folder);
   for (int centre = 1; centre <= 8; ++centre) {
     CentreIcon(folder, centre, false);

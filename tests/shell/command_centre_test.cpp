@@ -1,0 +1,177 @@
+// The command centre in the running program on a fresh sample company: it
+// opens at the new user's centre, follows the pointer with its hot mark,
+// keeps its layout centred when resized, switches centres by a tab click
+// and by a tab's keyboard button, queues a flowchart button's menu command,
+// and a second start opens it at the centre the user left.
+#include "shell/command_centre.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "bin_folder.h"
+#include "core/alerts.h"
+#include "core/resource_files.h"
+#include "data/record_access.h"
+#include "scoped_env.h"
+#include "shell/program_entry.h"
+#include "temp_folder.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/message_queue.h"
+#include "win/timers.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kSpendMoneyKind = 22;
+constexpr std::int32_t kBankingTab = 12;
+constexpr std::int32_t kSpendMoneyButton = 1202;
+constexpr std::int32_t kCardsListButton = 1602;
+constexpr std::int32_t kInventoryTabControl = 5;
+
+struct Seen {
+  int steps = 0;
+  std::int32_t openedAt = 0;
+  bool cardButtonsShown = false;
+  bool otherButtonsHidden = false;
+  bool centredAfterResize = false;
+  bool helpAtRightEdge = false;
+  std::int32_t hotField = -1;
+  std::int32_t afterTabClick = 0;
+  std::int32_t titleValue = 0;
+  bool bankingButtonsShown = false;
+  int spendMoneyOpens = 0;
+  std::int32_t afterTabControl = 0;
+};
+Seen seen;
+
+void OpenSpendMoneyProbe(std::int32_t) { ++seen.spendMoneyOpens; }
+
+std::int32_t Centre() { return FindWindowSlot(0); }
+
+bool Shown(std::int32_t field) {
+  const std::int32_t index = FindFieldIndexById(field, Centre());
+  return index >= 0 && (AppWindows[Centre()].fields[index].flags & kFieldHidden) == 0;
+}
+
+win::LPARAM PointInField(std::int32_t field) {
+  const win::RECT r = GetFieldRectById(field, Centre());
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  return static_cast<win::LPARAM>((y << 16) | (x & 0xFFFF));
+}
+
+void Exit() {
+  win::headless::InjectKey(win::VK_CONTROL, true);
+  win::headless::PressKey('Q');
+  win::headless::InjectKey(win::VK_CONTROL, false);
+}
+
+void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  const std::int32_t n = Centre();
+  win::HWND hwnd = n >= 0 ? AppWindows[n].hwnd : nullptr;
+  switch (seen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      return;
+    case 1: {
+      if (n < 0) break;
+      seen.openedAt = GetCurrentCentre();
+      seen.cardButtonsShown = Shown(kCardsListButton);
+      seen.otherButtonsHidden = !Shown(kSpendMoneyButton) && !Shown(1102);
+      win::RECT window{};
+      win::GetWindowRect(hwnd, &window);
+      win::MoveWindow(hwnd, 0, 0, window.right - window.left + 161, window.bottom - window.top + 40, win::TRUE);
+      win::RECT client{};
+      win::GetClientRect(hwnd, &client);
+      const win::RECT panel = GetFieldRectById(kCentrePanelField, n);
+      seen.centredAfterResize = std::abs((panel.left - client.left) - (client.right - panel.right)) <= 1;
+      seen.helpAtRightEdge = GetFieldRectById(kCentreHelpField, n).right > client.right - 10;
+      win::SendMessage(hwnd, win::WM_MOUSEMOVE, 0, PointInField(kBankingTab));
+      seen.hotField = AppWindows[n].hoverField;
+      win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(kBankingTab));
+      win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(kBankingTab));
+      return;
+    }
+    case 2:
+      if (n < 0) break;
+      seen.afterTabClick = GetCurrentCentre();
+      seen.titleValue = AppWindows[n].fields[FindFieldIndexById(kCentreTitleField, n)].value;
+      seen.bankingButtonsShown = Shown(kSpendMoneyButton) && !Shown(kCardsListButton);
+      win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(kSpendMoneyButton));
+      win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(kSpendMoneyButton));
+      return;
+    case 3: {
+      if (n < 0) break;
+      win::HWND tab = win::GetDlgItem(hwnd, kInventoryTabControl);
+      win::SendMessage(hwnd, win::WM_COMMAND, static_cast<win::WPARAM>((win::BN_CLICKED << 16) | kInventoryTabControl),
+                       reinterpret_cast<win::LPARAM>(tab));
+      return;
+    }
+    case 4:
+      seen.afterTabControl = GetCurrentCentre();
+      break;
+    default:
+      break;
+  }
+  win::KillTimer(nullptr, id);
+  Exit();
+}
+
+// Signs on, records the centre the window opened at, and exits.
+void ReopenStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  if (seen.steps++ == 0) {
+    win::headless::PressKey(win::VK_RETURN);
+    return;
+  }
+  seen.openedAt = Centre() >= 0 ? GetCurrentCentre() : 0;
+  win::KillTimer(nullptr, id);
+  Exit();
+}
+
+class CommandCentreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+    seen = Seen{};
+    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    SetStartupHook(nullptr);
+    win::headless::Reset();
+  }
+  TempFolder folder_;
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+};
+
+TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre) {
+  ASSERT_TRUE(RegisterKindProc(16, kSpendMoneyKind, OpenSpendMoneyProbe));
+  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, WorkStep); });
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_EQ(seen.openedAt, 6);  // a new user's centre: Card File
+  EXPECT_TRUE(seen.cardButtonsShown);
+  EXPECT_TRUE(seen.otherButtonsHidden);
+  EXPECT_TRUE(seen.centredAfterResize);
+  EXPECT_TRUE(seen.helpAtRightEdge);
+  EXPECT_EQ(seen.hotField, kBankingTab);
+  EXPECT_EQ(seen.afterTabClick, 2);
+  EXPECT_EQ(seen.titleValue, 2);
+  EXPECT_TRUE(seen.bankingButtonsShown);
+  EXPECT_EQ(seen.spendMoneyOpens, 1);
+  EXPECT_EQ(seen.afterTabControl, 5);
+  EXPECT_EQ(CountUsedRecords(), 0);
+
+  seen = Seen{};
+  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, ReopenStep); });
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_EQ(seen.openedAt, 5);
+  RegisterKindProc(16, kSpendMoneyKind, nullptr);
+}
+
+}  // namespace
