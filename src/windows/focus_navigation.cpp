@@ -313,7 +313,7 @@ std::int32_t MoveFocusToNextField() {
   if (NavigationState >= kNavigationForwardArrow) {
     const std::int32_t step = NavigationState < kNavigationBackArrow ? 1 : -1;
     if (NavigationState == kNavigationEnter && fieldId >= 4001 && slot.kind != 0) p = LastEntryOfRow(p, fieldId, n);
-    StepFocusOrder(n, p, step);
+    MoveFocusInOrder(n, p, step);
   }
   return NotifyFocusMovedByKind(n);
 }
@@ -338,7 +338,7 @@ std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t /*sameCell*/) 
 
 std::int32_t FindFieldIndexInCurrentWindow(std::int32_t fieldId) { return FindFieldIndexById(fieldId, CurrentWindow); }
 
-void StepFocusOrder(std::int32_t n, std::int32_t index, std::int32_t step) {
+void MoveFocusInOrder(std::int32_t n, std::int32_t index, std::int32_t step) {
   const std::int32_t count = GetFocusOrderCount(n);
   if (count == 0) return;
   if (ScrollInsteadOfLeaving(n, index, step)) return;
