@@ -17,8 +17,6 @@
 namespace {
 
 constexpr std::int32_t kCellsPerList = 4001;
-constexpr std::int16_t kFirstRecordField = 198;
-constexpr std::int16_t kSecondRecordField = 199;
 constexpr std::int32_t kAlwaysCurrentKind = 198;
 // Kinds whose Tab, Shift-Tab and Enter moves never scroll a list.
 constexpr std::int32_t kTabMoveKinds[] = {1,   12,  21,  34,  41,  43,  46,  60,  61,  63,  71,  89,
