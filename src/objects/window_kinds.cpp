@@ -53,7 +53,7 @@ std::int32_t WindowResourceOfKind(std::int32_t kind) {
   return windowResources[kind];
 }
 
-bool IsWindowKindRestricted(std::int32_t kind, bool alert) {
+bool IsWindowKindRestricted(WindowKind kind, bool alert) {
   bool barred = kind >= 0 && kind < 256 && (UserRestrictions.barredKinds[kind / 8] & (1u << (kind % 8))) != 0;
   if (!barred && (kind == 42 || kind == 43)) barred = IsFeatureRestricted(kRestrictedJournalFeature);
   if (barred && alert) AlertFromStringList(kWindowRestrictionList, kWindowRestrictionItem);
@@ -66,7 +66,7 @@ bool IsCommandRestricted(std::int32_t area, std::int32_t item) {
   return (UserRestrictions.barredCommands[bit / 8] & (1u << (bit % 8))) != 0;
 }
 
-std::int32_t OpenWindowOfKind(std::int32_t kind) {
+std::int32_t OpenWindowOfKind(WindowKind kind) {
   const std::int32_t slot = FindWindowSlot(kind);
   WindowWasOpen = slot >= 0 ? 1 : 0;
   WindowWasFront = slot >= 0 && AppWindows[slot].hwnd == FrontWindow() ? 1 : 0;

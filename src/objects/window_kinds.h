@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// A kind of program window (the command centre is kind 0).
+using WindowKind = std::int32_t;
+
 constexpr std::int16_t kWindowResourceTableId = 1000;
 constexpr std::int16_t kWindowRestrictionList = 20071;
 constexpr std::int16_t kWindowRestrictionItem = 19;
@@ -39,8 +42,8 @@ std::int32_t WindowResourceOfKind(std::int32_t kind);
 
 // Nonzero when the restrictions refused the kind; otherwise the variant
 // flag (cleared). Sets the error flag when nothing opened.
-std::int32_t OpenWindowOfKind(std::int32_t kind);
-bool IsWindowKindRestricted(std::int32_t kind, bool alert);
+std::int32_t OpenWindowOfKind(WindowKind kind);
+bool IsWindowKindRestricted(WindowKind kind, bool alert);
 // Whether the signed-on user may not use the command (area, item).
 bool IsCommandRestricted(std::int32_t area, std::int32_t item);
 void CloseCurrentWindowAndAbort(std::int32_t kind);

@@ -160,9 +160,6 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
       win::DragAcceptFiles(hwnd, win::TRUE);
       return 0;
     }
-    case win::WM_SIZE:
-      LayoutStatusBar(hwnd, MdiClientWindow, true);
-      return 0;
     case win::WM_DESTROY:
       win::DragAcceptFiles(hwnd, win::FALSE);
       ForgetStatusBar();

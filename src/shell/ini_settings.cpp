@@ -17,14 +17,24 @@ constexpr const char* kFontSizeDefault = "8";
 
 std::string EnsureProfileString(const char* key, const char* defaultValue, const char* section, const char* file) {
   char value[kValueLength] = {};
-  sys::GetPrivateProfileString(section, key, defaultValue, value, sizeof value, file);
+  ReadProfileString(section, key, defaultValue, value, sizeof value, file);
   sys::WritePrivateProfileString(section, key, value, file);
   return value;
 }
 
-void LoadStartupSettings() {
+std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* value,
+                                std::uint32_t maxLength, const char* file) {
+  return sys::GetPrivateProfileString(section, key, defaultValue, value, maxLength, file);
+}
+
+std::uint32_t ReadWinIniString(const char* section, const char* key, const char* defaultValue, char* value,
+                               std::uint32_t maxLength) {
+  return sys::GetProfileString(section, key, defaultValue, value, maxLength);
+}
+
+void InitEnvironment() {
   char small[kValueLength] = {};
-  sys::GetProfileString(kFontSubstitutesSection, kSmallFont, kSmallFont, small, sizeof small);
+  ReadWinIniString(kFontSubstitutesSection, kSmallFont, kSmallFont, small, sizeof small);
   struct Key {
     const char* name;
     const char* defaultValue;

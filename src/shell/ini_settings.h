@@ -5,6 +5,7 @@
 // Bare file names live in the user's settings folder (sys/profile.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr const char* kSettingsFile = "ZORVT.INI";
@@ -17,7 +18,15 @@ constexpr const char* kDriversFolderKey = "INF File Dir";
 // written back so that the key exists afterwards.
 std::string EnsureProfileString(const char* key, const char* defaultValue, const char* section, const char* file);
 
+// Reads the key of section into value (at most maxLength characters with
+// the terminator, the default when absent); answers the characters read.
+std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* value,
+                                std::uint32_t maxLength, const char* file);
+// The same for the system's own settings file (WIN.INI).
+std::uint32_t ReadWinIniString(const char* section, const char* key, const char* defaultValue, char* value,
+                               std::uint32_t maxLength);
+
 // Ensures the port and font keys of the settings file, makes the program's
 // three standard fonts from them, and records the program's folder for the
 // mail-merge drivers.
-void LoadStartupSettings();
+void InitEnvironment();

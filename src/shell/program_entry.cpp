@@ -129,7 +129,7 @@ void InitApplication() {
   SetTodayAndCalendarDate();
   GetIntlSettings();  // also loads the number texts of the settings list
   BuildCollationTable();
-  LoadStartupSettings();
+  InitEnvironment();
   ReadLastSignOnChoices();
   RegisterShellKinds();
   InitStandardColours();
@@ -152,7 +152,7 @@ void InitApplication() {
   SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);
   SetShowFileNameProc([](const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    SetStatusText(1, name.c_str(), true);
+    ShowCompanyFileName(name.c_str());
     win::SetWindowText(FrameWindow, (StringResource(kTitleString) + " - " + name).c_str());
   });
   if (QuitFlag == 0 && !LoadWindowResourceTable()) QuitFlag = 1;
@@ -248,6 +248,12 @@ void ShutdownApplication() {
 
 bool HiddenRun() { return hiddenRun; }
 
+void QuitIfNull(const void* pointer) {
+  if (pointer == nullptr) QuitFlag = 1;
+}
+
+void ShowCompanyFileName(const char* text) { SetStatusText(1, text, true); }
+
 void SetStartupHook(StartupHook hook) { startupHook = hook; }
 
 std::string StatusBarText() { return StatusPaneText(0); }
@@ -317,7 +323,7 @@ int WinMain(const std::string& argumentText, int showCommand) {
     OpenStartupCompanyFile(argumentText);
   }
   int code = 0;
-  if (ProgramAccelerators == nullptr) QuitFlag = 1;
+  QuitIfNull(ProgramAccelerators);
   if (QuitFlag == 0 && startupHook != nullptr) startupHook();
   if (QuitFlag == 0) code = RunMainLoop();
   ShutdownApplication();

@@ -34,6 +34,11 @@ bool CreateSampleCompanyFile(const std::string& path);
 std::string StatusBarText();
 // Whether the last run was hidden ("QUIET").
 bool HiddenRun();
+// Sets the quit flag when a start-up allocation gave nothing.
+void QuitIfNull(const void* pointer);
+// Shows the company file's name in the status bar's second pane and keeps
+// it there.
+void ShowCompanyFileName(const char* text);
 
 // Called once start-up is done, just before the main loop: the start-up
 // test drives the program from it and the benchmark ends the run there.

@@ -14,6 +14,9 @@ struct StatusBarState {
   win::HWND bar = nullptr;
   win::HWND panes[kPaneCount] = {};
   std::string remembered[kPaneCount];
+  // The frame's own procedure, put back when the frame is destroyed.
+  win::WNDPROC frameProc = nullptr;
+  win::HWND client = nullptr;
 };
 StatusBarState state;
 
@@ -93,6 +96,18 @@ win::LRESULT StatusBarWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM 
 
 }  // namespace
 
+win::LRESULT FrameStatusSubclassProc(win::HWND frame, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  const win::WNDPROC own = state.frameProc;
+  if (message == win::WM_DESTROY && own != nullptr) {
+    win::SetWindowLongPtr(frame, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(own));
+    state.frameProc = nullptr;
+  }
+  const win::LRESULT result = own != nullptr ? win::CallWindowProc(own, frame, message, wParam, lParam)
+                                             : win::DefWindowProc(frame, message, wParam, lParam);
+  if (message == win::WM_SIZE) LayoutStatusBar(frame, state.client, true);
+  return result;
+}
+
 bool RegisterFrameHelperClasses() {
   win::HBRUSH face = win::GetSysColorBrush(win::COLOR_BTNFACE);
   win::WNDCLASS pane{0, ShadowFrameWindowProc, 0, 0, nullptr, nullptr, nullptr, face, nullptr, kStatusPaneClass};
@@ -130,6 +145,9 @@ win::HWND CreateStatusBar(win::HWND frame, win::HWND client) {
     pane = win::CreateWindow(kStatusPaneClass, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, state.bar, nullptr,
                              nullptr, nullptr);
   }
+  state.client = client;
+  state.frameProc = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(frame, win::GWL_WNDPROC));
+  win::SetWindowLongPtr(frame, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(FrameStatusSubclassProc));
   LayoutStatusBar(frame, client, false);
   win::ShowWindow(state.bar, win::SW_SHOW);
   return state.bar;

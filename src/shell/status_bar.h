@@ -16,6 +16,10 @@ bool RegisterFrameHelperClasses();
 void UnregisterFrameHelperClasses();
 // Makes the bar over the frame's client area and lays it out.
 win::HWND CreateStatusBar(win::HWND frame, win::HWND client);
+// The frame's procedure while it has a bar: the frame's own procedure
+// first, then a resized frame lays the bar out again; the own procedure is
+// put back when the frame is destroyed.
+win::LRESULT FrameStatusSubclassProc(win::HWND frame, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // Places the bar and its panes for the frame's client size; with moveClient
 // the MDI client is also moved to end where the bar begins.
 void LayoutStatusBar(win::HWND frame, win::HWND client, bool moveClient);

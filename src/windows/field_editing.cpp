@@ -442,11 +442,11 @@ bool PasteIntoField(win::HWND edit, std::int32_t n) {
 
 void SubclassFieldEditor(win::HWND edit) {
   if (edit == nullptr || win::GetProp(edit, kPreviousProcProperty) != nullptr) return;
-  const win::LONG_PTR previous = win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(FieldEditProc));
+  const win::LONG_PTR previous = win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(EditSubclassProc));
   win::SetProp(edit, kPreviousProcProperty, reinterpret_cast<win::HANDLE>(previous));
 }
 
-win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+win::LRESULT EditSubclassProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   auto previous = reinterpret_cast<win::WNDPROC>(win::GetProp(hwnd, kPreviousProcProperty));
   if (message == win::WM_CHAR || message == win::WM_LBUTTONDOWN) EditNothingToUndo = false;
   if (message == win::WM_PASTE) {

@@ -70,7 +70,7 @@ extern win::POINT LastMousePosition;
 // length take it (blanks at both ends trimmed when the field takes no
 // blank; a refused paste beeps), and puts the control's previous procedure back when it is
 // destroyed.
-win::LRESULT FieldEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT EditSubclassProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 void SubclassFieldEditor(win::HWND edit);
 
 // What type-ahead completion asks of the record lists, which live above the

@@ -19,6 +19,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_navigation.h"
 #include "windows/list_scrolling.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -113,6 +114,7 @@ void Navigate(std::int32_t state) {
     return;
   }
   if (FocusMoveCount == moves) MoveFocusToNextField();
+  SyncCurrentListRecord(CurrentWindow);
   StartEditOnFocusedField();
   NavigationState = kNavigationNone;
   ProgramFailureFlag = 0;
@@ -124,6 +126,7 @@ bool ScrollFocusedList(win::UINT key) {
   if (slot == nullptr || slot->focusKind != kFocusKindListCell || slot->focusFieldId < kGridFirstCellId) return false;
   if (key == win::VK_PRIOR || key == win::VK_NEXT) {
     ScrollListOfCell(key == win::VK_PRIOR ? kPageBack : kPageOn, slot->focusFieldId);
+    SyncCurrentListRecord(CurrentWindow);
     return true;
   }
   const std::int32_t controlId = (slot->focusFieldId - kGridFirstCellId) / 4001 * 8 + kFirstListControlId;
@@ -132,6 +135,7 @@ bool ScrollFocusedList(win::UINT key) {
   int minimum = 0, maximum = 0;
   win::GetScrollRange(bar, win::SB_CTL, &minimum, &maximum);
   HandleListScrollBar(bar, win::SB_THUMBPOSITION, key == win::VK_HOME ? minimum : maximum);
+  SyncCurrentListRecord(CurrentWindow);
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_navigation.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -133,6 +134,8 @@ bool CanTakeFocus(const FocusOrderEntry& entry, std::int32_t n) {
   if (IsRadioButton(child) != 0 && entry.fieldId <= 0) {
     return win::SendMessage(child, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
   }
+  // A radio button of a list row only while the row holds the current record.
+  if (IsRadioButton(child) != 0 && entry.fieldId >= kGridFirstCellId) return IsRowCurrentRecord(n, entry.fieldId) != 0;
   return true;
 }
 
@@ -141,6 +144,10 @@ sys::CString EditControlText(win::HWND edit) {
   char text[sizeof(AppWindowSlot::savedEditText)] = {};
   win::GetWindowText(edit, text, sizeof text);
   return sys::CString(text);
+}
+
+bool IsArrowMove() {
+  return NavigationState == kNavigationForwardArrow || NavigationState == kNavigationBackArrow;
 }
 
 // An arrow that would leave a list which can still scroll that way scrolls
@@ -152,15 +159,10 @@ bool ScrollInsteadOfLeaving(std::int32_t n, std::int32_t index, std::int32_t ste
   const std::int32_t count = AppWindows[n].focusOrderCount;
   const FocusOrderEntry& next = AppWindows[n].focusOrder[(index + step + count) % count];
   if (next.fieldId >= kGridFirstCellId && next.fieldId / 4001 == current->fieldId / 4001) return false;
-  const std::int32_t list = FindListControlIndex(ListControlOfCell(current->fieldId), n);
-  if (list < 0) return false;
-  const ControlEntry& control = AppWindows[n].controls[list];
-  const bool canScroll = step > 0 ? control.firstRow + control.rows < control.rowCount : control.firstRow > 0;
-  if (!canScroll) return false;
-  const std::int32_t saved = CurrentWindow;
-  CurrentWindow = n;
-  ScrollListOfCell(step > 0 ? 1 : 0, current->fieldId);
-  CurrentWindow = saved;
+  const std::int32_t list = current->fieldId / 4001;
+  const std::int32_t direction = step > 0 ? kScrollDown : kScrollUp;
+  if (CanScrollList(n, list, direction) == 0) return false;
+  ScrollListOneRow(n, direction, list * 8 + 1);
   SetCurrentField(n, kFocusKindListCell, EntryChild(*current, n), current->fieldId, 1);
   return true;
 }
@@ -313,7 +315,7 @@ std::int32_t MoveFocusToNextField() {
   if (NavigationState >= kNavigationForwardArrow) {
     const std::int32_t step = NavigationState < kNavigationBackArrow ? 1 : -1;
     if (NavigationState == kNavigationEnter && fieldId >= 4001 && slot.kind != 0) p = LastEntryOfRow(p, fieldId, n);
-    StepFocusOrder(n, p, step);
+    MoveFocusInOrder(n, p, step);
   }
   return NotifyFocusMovedByKind(n);
 }
@@ -338,10 +340,12 @@ std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t /*sameCell*/) 
 
 std::int32_t FindFieldIndexInCurrentWindow(std::int32_t fieldId) { return FindFieldIndexById(fieldId, CurrentWindow); }
 
-void StepFocusOrder(std::int32_t n, std::int32_t index, std::int32_t step) {
+void MoveFocusInOrder(std::int32_t n, std::int32_t index, std::int32_t step) {
   const std::int32_t count = GetFocusOrderCount(n);
   if (count == 0) return;
   if (ScrollInsteadOfLeaving(n, index, step)) return;
+  const bool enterIn236 = NavigationState == kNavigationEnter && AppWindows[n].kind == 236;
+  if (!IsArrowMove() && !enterIn236 && KeepRowVisible(n, index, step) != 0) return;
   std::int32_t p = index;
   for (std::int32_t turns = 0; turns < count; ++turns) {
     p += step;

@@ -78,7 +78,7 @@ std::int32_t FindFieldIndexInCurrentWindow(std::int32_t fieldId);
 
 // From the 0-based focus-order index, steps by +1 or -1 (wrapping) to the
 // next entry that can take the focus and makes it current.
-void StepFocusOrder(std::int32_t n, std::int32_t index, std::int32_t step);
+void MoveFocusInOrder(std::int32_t n, std::int32_t index, std::int32_t step);
 // The kind's reaction after the focus of window n moved.
 std::int32_t NotifyFocusMovedByKind(std::int32_t n);
 

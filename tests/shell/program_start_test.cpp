@@ -35,6 +35,7 @@
 #include "shell/card_email.h"
 #include "shell/email_window.h"
 #include "shell/sign_on_window.h"
+#include "shell/status_bar.h"
 #include "sys/mail.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
@@ -68,9 +69,31 @@ struct Seen {
   bool fileMenuDropped = false;
   bool aboutOpened = false;
   bool aboutClosed = false;
+  bool statusBarFollowsSize = false;
   int steps = 0;
 };
 Seen seen;
+
+// A resized frame keeps its status bar along its bottom edge, with the MDI
+// client ending where the bar begins.
+bool StatusBarFollowsFrameSize(int width, int height) {
+  win::MoveWindow(FrameWindow, 0, 0, width, height, win::TRUE);
+  win::HWND bar = win::GetWindow(FrameWindow, win::GW_CHILD);
+  char cls[32] = {};
+  for (; bar != nullptr; bar = win::GetWindow(bar, win::GW_HWNDNEXT)) {
+    win::GetClassName(bar, cls, sizeof cls);
+    if (std::string(cls) == kStatusBarClass) break;
+  }
+  if (bar == nullptr) return false;
+  win::RECT client{}, mdi{}, barRect{};
+  win::GetClientRect(FrameWindow, &client);
+  win::GetWindowRect(MdiClientWindow, &mdi);
+  win::GetWindowRect(bar, &barRect);
+  win::MapWindowPoints(nullptr, FrameWindow, reinterpret_cast<win::POINT*>(&mdi), 2);
+  win::MapWindowPoints(nullptr, FrameWindow, reinterpret_cast<win::POINT*>(&barRect), 2);
+  return mdi.bottom == barRect.top && mdi.right == client.right && barRect.right == client.right &&
+         barRect.top > client.bottom - 60 && barRect.top < client.bottom;
+}
 
 void PressWith(win::UINT modifier, win::UINT vk) {
   win::headless::InjectKey(modifier, true);
@@ -98,6 +121,7 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       seen.parenthesesNegative = ParseFractionNumber(typed, 2) == 1 && ParsedNumberValue == -5.0;
       seen.frameVisible = win::IsWindowVisible(FrameWindow) != 0;
       seen.status = StatusBarText();
+      seen.statusBarFollowsSize = StatusBarFollowsFrameSize(700, 500) && StatusBarFollowsFrameSize(900, 640);
       char title[256] = {};
       win::GetWindowText(FrameWindow, title, sizeof title);
       seen.title = title;
@@ -327,6 +351,7 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.frameVisible);
   // The command centre shows its centre's text until the prompt comes back.
   EXPECT_EQ(seen.status, "Card File: customers, suppliers, employees and contacts.");
+  EXPECT_TRUE(seen.statusBarFollowsSize);
   EXPECT_NE(seen.title.find(kSampleCompanyName), std::string::npos) << seen.title;
   EXPECT_TRUE(seen.companyOpen);
   EXPECT_TRUE(seen.commandCentre);

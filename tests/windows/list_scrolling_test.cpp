@@ -3,7 +3,9 @@
 // fits), scrolling that redraws only the rows that came into view, the
 // list's scroll bar, the wheel, and laying a list out to a taller window
 // (new cells continue the list's ids, are linked and join the focus order);
-// and the window's labels drawn where their alignment puts them.
+// the rules by which keyboard moves may scroll a list, and the record a
+// list row stands for; and the window's labels drawn where their alignment
+// puts them.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -19,6 +21,7 @@
 #include "windows/display_items.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_navigation.h"
 #include "windows/list_scrolling.h"
 #include "windows/window_accessors.h"
 
@@ -120,6 +123,68 @@ TEST_F(ListScrollingTest, TheBarAndTheWheelScrollAsAPersonUsesThem) {
   win::headless::InjectWheel(120);
   PumpAsMainLoop();
   EXPECT_EQ(List().firstRow, 0);
+}
+
+TEST_F(ListScrollingTest, KeyboardMovesScrollAListOnlyWhereItsKindAllows) {
+  SetControlData(9, 10);  // three rows shown
+  struct Case {
+    std::int32_t kind, firstRow, navigation, direction, expected;
+  };
+  const Case cases[] = {
+      {kKind, 0, kNavigationForwardArrow, kScrollDown, 1},  {kKind, 7, kNavigationForwardArrow, kScrollDown, 0},
+      {kKind, 0, kNavigationBackArrow, kScrollUp, 0},       {kKind, 7, kNavigationBackArrow, kScrollUp, 1},
+      {kKind, 8, kNavigationNone, 2, 1},                     {kKind, 9, kNavigationNone, 2, 0},
+      {kKind, 0, kNavigationTab, kScrollDown, 1},            // no controller: the plain rule
+      {1, 0, kNavigationTab, kScrollDown, 0},                {1, 0, kNavigationEnter, kScrollDown, 0},
+      {1, 0, kNavigationForwardArrow, kScrollDown, 1},       {236, 0, kNavigationShiftTab, kScrollDown, 1},
+      {40, 0, kNavigationTab, kScrollDown, 0},
+  };
+  for (const Case& c : cases) {
+    AppWindows[0].kind = c.kind;
+    List().firstRow = c.firstRow;
+    NavigationState = c.navigation;
+    EXPECT_EQ(CanScrollList(0, 1, c.direction), c.expected) << c.kind << " " << c.firstRow << " " << c.navigation;
+  }
+  AppWindows[0].kind = kKind;
+  NavigationState = kNavigationNone;
+  EXPECT_EQ(CanScrollList(0, 2, kScrollDown), 0);  // no such list
+
+  // One row at a time, and the field in edit is kept.
+  List().firstRow = 0;
+  AppWindows[0].editFieldId = 4002;
+  ScrollListOneRow(0, kScrollDown, 9);
+  EXPECT_EQ(List().firstRow, 1);
+  EXPECT_EQ(AppWindows[0].editFieldId, 4002);
+  ScrollListOneRow(0, kScrollUp, 9);
+  EXPECT_EQ(List().firstRow, 0);
+  AppWindows[0].editFieldId = 0;
+}
+
+std::int32_t currentRecord = 0;
+std::vector<std::int32_t> rowChanges;
+
+TEST_F(ListScrollingTest, FocusOnAnotherRecordsRowLoadsThatRecord) {
+  SetControlData(9, 10);
+  AppWindowSlot& w = AppWindows[0];
+  for (std::int32_t id = 4001; id <= 4003; ++id) w.fields[FindFieldIndexById(id, 0)].value = id * 10;
+  currentRecord = 0;
+  rowChanges.clear();
+  // Without an entry every row counts as the current record's.
+  EXPECT_EQ(IsRowCurrentRecord(0, 4001), 1);
+  RegisterListRecordSync(kKind, {&currentRecord, [](std::int32_t id) { rowChanges.push_back(id); }, 0});
+  SetCurrentField(0, kFocusKindListCell, FindChildWindowById(kControlIdBase + 9, 0), 4002, 0);
+  SyncCurrentListRecord(0);
+  SyncCurrentListRecord(0);  // the same row again loads nothing
+  EXPECT_EQ(currentRecord, 40020);
+  EXPECT_EQ(rowChanges, std::vector<std::int32_t>{40020});
+  EXPECT_EQ(IsRowCurrentRecord(0, 4002), 1);
+  EXPECT_EQ(IsRowCurrentRecord(0, 4003), 0);
+  // Down moves the focus to the next row and loads its record.
+  win::headless::PressKey(win::VK_DOWN);
+  PumpAsMainLoop();
+  EXPECT_EQ(w.focusFieldId, 4003);
+  EXPECT_EQ(rowChanges, (std::vector<std::int32_t>{40020, 40030}));
+  ForgetListRecordSyncs();
 }
 
 TEST_F(ListScrollingTest, ATallerWindowGrowsTheListByWholeRowsOfCells) {
