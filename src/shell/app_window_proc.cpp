@@ -28,6 +28,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/list_scrolling.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
 #include "windows/tooltips.h"
@@ -384,6 +385,7 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     case win::WM_COMMAND:
       HighlightedMenuItem = static_cast<std::int32_t>(wParam);
       if (lParam != 0) ControlCommand(index, wParam, lParam);
+      UpdateEditMenu();
       break;
     case win::WM_HSCROLL:
     case win::WM_VSCROLL:
@@ -406,12 +408,17 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
       MouseDown(index, message, lParam);
+      UpdateEditMenu();
       return 0;
+    case win::WM_LBUTTONUP:
+      UpdateEditMenu();
+      break;
     case win::WM_MOUSEWHEEL:
       ScrollFocusList(index, static_cast<short>(win::HIWORD(wParam)));
       return 0;
     case win::WM_MDIACTIVATE:
       MdiActivate(hwnd, lParam);
+      UpdateEditMenu();
       break;
     case win::WM_QUERYNEWPALETTE:
       return RealizeProgramPalette(hwnd);

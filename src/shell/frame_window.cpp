@@ -9,6 +9,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "shell/about_window.h"
+#include "windows/menu_bar.h"
 #include "shell/file_commands.h"
 #include "shell/sign_on_window.h"
 #include "shell/menu_commands.h"
@@ -188,6 +189,9 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
     case win::WM_MENUSELECT:
       ShowMenuHelp(hwnd, wParam, lParam);
       return 0;
+    case win::WM_INITMENUPOPUP:  // the Edit menu is right whenever it drops down
+      UpdateEditMenu();
+      return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     default:
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
   }

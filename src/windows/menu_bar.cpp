@@ -10,6 +10,8 @@
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "sys/codepage.h"
+#include "win/clipboard.h"
+#include "win/controls.h"
 #include "win/menus.h"
 #include "win/painting.h"
 #include "windows/posted_commands.h"
@@ -193,11 +195,33 @@ void InstallMenuBar() {
   SetMenuHandle(kWindowMenu, win::GetSubMenu(bar, 0));
   for (int m = 1; m <= 6; ++m) SetMenuHandle(static_cast<std::size_t>(m), BuildMenuFromResource(m, bar));
   SetMenuHandle(0, BuildMenuFromResource(0, bar));
-  for (int item : {1, 3, 4, 5, 6}) {
-    win::EnableMenuItem(MenuHandles[kEditMenu], static_cast<win::UINT>(MapMenuItemIndex(kEditMenu, item) - 1),
-                        win::MF_BYPOSITION | win::MF_GRAYED);
-  }
+  UpdateEditMenu();
   win::DrawMenuBar(FrameWindow);
+}
+
+void UpdateEditMenu() {
+  win::HMENU menu = MenuHandles[kEditMenu];
+  if (menu == nullptr) return;
+  win::HWND edit = nullptr;
+  if (CurrentWindow >= 0 && CurrentWindow < WindowCount && AppWindows[CurrentWindow].editFieldId != 0) {
+    edit = AppWindows[CurrentWindow].editHwnd;
+  }
+  bool undo = false, selection = false;
+  if (edit != nullptr) {
+    win::DWORD start = 0, end = 0;
+    win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
+    selection = start != end;
+    undo = win::SendMessage(edit, win::EM_CANUNDO, 0, 0) != 0;
+  }
+  const bool paste = edit != nullptr && win::IsClipboardFormatAvailable(win::CF_TEXT);
+  const struct {
+    int item;
+    bool enabled;
+  } states[] = {{1, undo}, {3, selection}, {4, selection}, {5, paste}, {6, selection}};
+  for (const auto& s : states) {
+    win::EnableMenuItem(menu, static_cast<win::UINT>(MapMenuItemIndex(kEditMenu, s.item) - 1),
+                        win::MF_BYPOSITION | (s.enabled ? win::MF_ENABLED : win::MF_GRAYED));
+  }
 }
 
 int MapMenuItemIndex(int menu, int item) {

@@ -56,6 +56,9 @@ MenuTitle ApplyTitleMarkers(const char* title);
 void LoadAllMenuRecords();
 const MenuRecord* GetMenuRecord(std::int32_t resourceId);
 void InstallMenuBar();
+// Enables Undo, Cut, Copy, Paste and Clear exactly when each would act on
+// the current window's field in edit, and greys them otherwise.
+void UpdateEditMenu();
 win::HMENU BuildMenuFromResource(int menu, win::HMENU parent);
 int MapMenuItemIndex(int menu, int item);
 bool AddAccelerator(win::HACCEL* table, win::BYTE flags, win::WORD key, win::WORD command);

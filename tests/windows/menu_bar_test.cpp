@@ -9,6 +9,7 @@
 #include "sys/codepage.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/controls.h"
 #include "win/menus.h"
 #include "win/timers.h"
 #include "window_test_support.h"
@@ -158,6 +159,30 @@ TEST_F(MenuBarTest, EditAndFileItemsFollowTheActiveWindow) {
   ApplyPendingMenuChanges();
   win::HMENU bar = win::GetMenu(FrameWindow);
   for (int i = 0; i < win::GetMenuItemCount(bar); ++i) EXPECT_FALSE(Greyed(bar, i)) << i;
+}
+
+// Undo, Cut, Copy, Paste and Clear are greyed without a field in edit, and
+// Cut, Copy and Clear follow the edit's selection.
+TEST_F(MenuBarTest, ClipboardItemsFollowTheFieldInEdit) {
+  win::HMENU edit = MenuHandles[kEditMenu];
+  auto greyed = [&](int item) { return Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1); };
+  UpdateEditMenu();
+  for (int item : {1, 3, 4, 5, 6}) EXPECT_TRUE(greyed(item)) << item;
+  ASSERT_EQ(OpenAppWindow(1, window_test::kTestWindow), 1);
+  AppWindowSlot& slot = AppWindows[0];
+  ASSERT_NE(slot.editHwnd, nullptr);
+  slot.editFieldId = slot.fields[0].id;
+  CurrentWindow = 0;
+  win::SetWindowText(slot.editHwnd, "Harbour");
+  win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, 0);
+  UpdateEditMenu();
+  for (int item : {3, 4, 6}) EXPECT_TRUE(greyed(item)) << item;
+  win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, 4);
+  UpdateEditMenu();
+  for (int item : {3, 4, 6}) EXPECT_FALSE(greyed(item)) << item;
+  slot.editFieldId = 0;
+  UpdateEditMenu();
+  for (int item : {3, 4, 6}) EXPECT_TRUE(greyed(item)) << item;
 }
 
 }  // namespace
