@@ -60,6 +60,9 @@ class KeyTable {
 };
 
 void BuildNativeKey(const IndexDef& def, const Bytes& record, std::int32_t id, std::uint8_t* key);
+// Whether two bodies of one record hold the same bytes wherever the index's
+// key is taken from, so that their keys are equal.
+bool SameKeySources(const IndexDef& def, const Bytes& a, const Bytes& b);
 Bytes CollationClasses(const Bytes& collation);  // 256 class bytes
 
 // ---- Storage (store.cpp: the interface; store_sqlite.cpp: over SQLite) ----
@@ -271,6 +274,7 @@ struct Db {
   std::unordered_set<std::string> eventsSent;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
+  std::size_t kept = 0;  // released records the open update keeps in the pool
   // Records created in the open update and not stored yet: each waits in
   // the pool (isNew) and enters the file once, with its final body and its
   // keys, when it is released or before the next read of its type (see
@@ -408,9 +412,14 @@ Err RefreshPool(Db& db);
 // update that still wait in the pool, with their keys; every read of keys, and
 // every read of a body past the used records, comes after it. Only the
 // records of type are stored when type is not 0: the keys of one type
-// never depend on records of another.
-Err FlushFresh(Db& db, int type = 0);
+// never depend on records of another. With movedOn, a changed record whose
+// key on that index stayed where it was waits on.
+Err FlushFresh(Db& db, int type = 0, const IndexDef* movedOn = nullptr);
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
+// A record whose last use is released inside an update stays in the pool
+// unused (changed ones marked) until the update ends (DropReleased).
+Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e);
+void DropReleased(Db& db);
 void DropState(Db& db);  // forgets the open file's in-memory state
 void DropFailedOpen(Db& db, const std::string& path);
 void StartWaker(Im& im, const std::string& path);

@@ -52,6 +52,12 @@ bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im
 
 // Whether another connection committed since the last look.
 Err NewCommits(Im& im, bool* changed) {
+  // No other program commits while this one's update holds the write lock;
+  // what they committed before it began is seen once it ends.
+  if (im.db->txnLevel > 0) {
+    *changed = false;
+    return 0;
+  }
   std::int64_t version = 0;
   if (!im.db->store->DataVersion(&version)) return StoreFailure(im);
   *changed = version != im.seenDataVersion;

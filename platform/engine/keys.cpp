@@ -200,6 +200,18 @@ void BuildNativeKey(const IndexDef& def, const Bytes& record, std::int32_t id, s
   }
 }
 
+bool SameKeySources(const IndexDef& def, const Bytes& a, const Bytes& b) {
+  if (a.size() != b.size()) return false;
+  for (const DMKeySegment& seg : def.segments) {
+    if (seg.kind == kDMSegId) continue;
+    std::size_t width = seg.kind == kDMSegText || seg.kind == kDMSegCText ? seg.width : KeyWidth(seg);
+    std::size_t from = std::min<std::size_t>(seg.offset, a.size());
+    std::size_t to = std::min<std::size_t>(from + width, a.size());
+    if (!std::equal(a.begin() + from, a.begin() + to, b.begin() + from)) return false;
+  }
+  return true;
+}
+
 Bytes KeyTable::StoredKey(const IndexDef& def, const Bytes& record, std::int32_t id) const {
   Bytes key;
   StoredKeyInto(def, record, id, &key);

@@ -2,12 +2,15 @@
 // bodies, flags, counts and set ids.
 //
 // A used record lives in the pool (one entry per type and id, with its use
-// count) as the bytes the program sees and the bytes the file holds; the
-// program's changes go to the file when the last use is released, when a
-// field is marked changed (inside an update: before the next read of keys
-// or of a stored body), or when a transaction level begins or commits. A
-// record created inside an update waits in the pool the same way and enters
-// the file once, with the body the program gave it.
+// count) as the bytes the program sees and the bytes the file holds. Outside
+// an update the program's changes go to the file when the last use is
+// released. Inside one, a changed record is marked and stored once: before
+// a read of its stored body or flags, before a read of keys its change
+// moved, and when a transaction level begins or commits; a record released
+// inside an update stays in the pool unused until the update ends, so its
+// next use reads no stored copy. A record created inside an update waits in
+// the pool the same way and enters the file once, with the body the program
+// gave it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,9 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kHeaderSize = 14;
+// Released records an update keeps in the pool at most; past it the changed
+// ones are stored and all of them leave the pool.
+constexpr std::size_t kMostKept = 2048;
 
 PoolEntry* FindEntry(Db& db, int type, std::int32_t id) {
   auto it = db.pool.find(PoolKey(type, id));
@@ -119,9 +125,11 @@ Err Stored(Db& db, int type, std::int32_t id, StoredRecord* r) {
   return found ? 0 : kDMErrNotFound;
 }
 
-// The same after this update's waiting records of the type are stored.
+Err StoreWaiting(Db& db, int type, std::int32_t id);
+
+// The same after the record, when it waits in the pool, is stored.
 Err StoredNow(Db& db, int type, std::int32_t id, StoredRecord* r) {
-  if (Err e = FlushFresh(db, type)) return e;
+  if (Err e = StoreWaiting(db, type, id)) return e;
   return Stored(db, type, id, r);
 }
 
@@ -194,10 +202,23 @@ Err StoreEntry(Db& db, int type, std::int32_t id, PoolEntry& e) {
   return 0;
 }
 
+// Stores the record if this update changed or created it and it is not
+// stored yet.
+Err StoreWaiting(Db& db, int type, std::int32_t id) {
+  std::uint64_t key = PoolKey(type, id);
+  bool waits = db.marked.erase(key) + db.fresh.count(key) > 0;
+  PoolEntry* e = waits ? FindEntry(db, type, id) : nullptr;
+  if (e == nullptr) {
+    db.fresh.erase(key);
+    return 0;
+  }
+  return StoreEntry(db, type, id, *e);
+}
+
 // Moves a key of the record that changed with its body.
 Err MoveKey(Db& db, int type, int ix, std::int32_t id, const Bytes& before, const Bytes& after) {
   const IndexDef* def = db.keys.Find(type, ix);
-  if (def == nullptr) return 0;
+  if (def == nullptr || SameKeySources(*def, before, after)) return 0;
   Bytes oldKey = db.keys.StoredKey(*def, before, id), newKey = db.keys.StoredKey(*def, after, id);
   if (oldKey == newKey) return 0;
   if (!db.store->DeleteKey(type, ix, oldKey)) return StoreFailure(db);
@@ -243,12 +264,16 @@ void DropUnused(Db& db, std::uint64_t key) {
 }
 }  // namespace
 
-Err FlushFresh(Db& db, int type) {
+Err FlushFresh(Db& db, int type, const IndexDef* movedOn) {
   auto [low, high] = TypeRange(type);
   for (auto it = db.marked.lower_bound(low); it != db.marked.end() && *it < high;) {
     std::uint64_t key = *it;
-    it = db.marked.erase(it);
     PoolEntry* e = FindEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu));
+    if (e != nullptr && movedOn != nullptr && !e->isNew && SameKeySources(*movedOn, e->original, e->body)) {
+      ++it;  // its key on the index is where it was
+      continue;
+    }
+    it = db.marked.erase(it);
     if (e == nullptr) continue;  // released since, and stored then
     if (Err err = StoreEntry(db, static_cast<int>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFFu), *e)) {
       return err;
@@ -338,6 +363,20 @@ Err ReloadPool(Db& db) {
   return 0;
 }
 
+void DropReleased(Db& db) {
+  std::erase_if(db.pool, [](const auto& entry) { return entry.second->uses == 0; });
+  db.kept = 0;
+}
+
+Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e) {
+  e.uses = 0;
+  if (e.body != e.original) db.marked.insert(PoolKey(type, id));
+  if (++db.kept <= kMostKept) return 0;
+  if (Err err = FlushFresh(db)) return err;
+  DropReleased(db);
+  return 0;
+}
+
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body) {
   PoolEntry* e = FindEntry(db, type, id);
   if (e == nullptr) {
@@ -377,6 +416,7 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
       --e->uses;
       return 0;
     }
+    if (db.txnLevel > 0 && !e->isNew && !e->deleted) return KeepReleased(db, type, id, *e);
     if (Err err = StoreEntry(db, type, id, *e)) return err;
     db.marked.erase(PoolKey(type, id));
     db.pool.erase(PoolKey(type, id));
@@ -418,7 +458,7 @@ std::uint8_t* DMSetRecHandle(DMHandle handle, std::int16_t type, std::int32_t id
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** out) -> Err {
     if (Err e = CheckType(db, type)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    if (e == nullptr || e->deleted) return kDMErrNotInUse;
+    if (e == nullptr || e->uses == 0 || e->deleted) return kDMErrNotInUse;
     if (body == nullptr || length < static_cast<std::int32_t>(kHeaderSize)) return kDMErrBadArgument;
     Bytes copy(body, body + length);  // body may be the entry's own buffer
     e->body.assign(copy.begin(), copy.end());  // the buffer only moves when it must grow
@@ -439,7 +479,7 @@ int DMSetFldChanged(DMHandle handle, std::int32_t fieldId, std::int32_t id) {
     int type = fieldId / 525;
     if (Err e = CheckRecord(db, type, id)) return e;
     PoolEntry* e = FindEntry(db, type, id);
-    if (e == nullptr) return 0;
+    if (e == nullptr || e->uses == 0) return 0;
     if (db.txnLevel == 0) return StoreEntry(db, type, id, *e);
     ++db.writeStamp;  // keys read ahead may have moved
     db.marked.insert(PoolKey(type, id));

@@ -19,7 +19,8 @@
 //      not yet stored, and the held counters are stored, so the level's
 //      savepoint holds the bytes the program saw and whatever is still
 //      waiting in memory belongs to the innermost level.
-//   4. Commit stores every changed used record first; abort rolls the
+//   4. Commit stores every changed used record first, and the records
+//      released inside the update leave the pool; abort rolls the
 //      storage back to the level's start and reloads every used record, so
 //      what the program holds is what the file holds. Events are rows of
 //      the same transaction: they commit and vanish with it.
@@ -81,6 +82,7 @@ Err CommitLevel(Db& db) {
   db.eventsSent.clear();
   if (!db.store->Commit()) return StoreFailure(db);
   db.counters.clear();
+  DropReleased(db);
   // Once committed, this program's own events count as read by it, for the
   // next prune; a failure here only leaves them for a later one.
   if (prune && db.im != nullptr && db.im->registered) PassOwnEvents(*db.im);
@@ -173,6 +175,7 @@ int DMAbortTransaction(DMHandle handle) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = OpenDb(db)) return e;
     if (db.txnLevel == 0) return kDMErrNotInTransaction;
+    DropReleased(db);  // what a level kept is stored (begun before it) or goes with it
     if (Err e = AbortLevel(db)) return e;
     --db.txnLevel;
     ++db.writeStamp;

@@ -18,6 +18,12 @@ constexpr int kMostAhead = 256;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
+// Stores what this update holds back that a read of the index's keys must
+// see: the new records of the type and the changed ones whose key moved.
+Err FlushForKeys(Db& db, int type, int index) {
+  return FlushFresh(db, type, db.keys.Find(type, StorageIndex(index)));
+}
+
 Err Def(const Db& db, int type, int index, const IndexDef** def) {
   if (Err e = CheckType(db, type)) return e;
   *def = db.keys.Find(type, index);
@@ -43,7 +49,7 @@ Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   if (how == Seek::kGT && key.empty() && !cursor.set) how = Seek::kFirst;
   if (how == Seek::kLT && key.empty() && !cursor.set) how = Seek::kLast;
   bool found = false;
-  if (Err e = FlushFresh(db, type)) return e;
+  if (Err e = FlushForKeys(db, type, index)) return e;
   if (!db.store->SeekKey(type, StorageIndex(index), how, key, row, &found)) return StoreFailure(db);
   if (!found) return kDMErrNotFound;
   cursor = {true, row->key, row->id};
@@ -56,7 +62,7 @@ bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool for
 }
 
 Err ReadAheadRows(Db& db, int type, int index, bool forward, const Cursor& cursor, ReadAhead& a) {
-  if (Err e = FlushFresh(db, type)) return e;
+  if (Err e = FlushForKeys(db, type, index)) return e;
   bool more = a.forward == forward && a.next > 0 && a.next == a.rows.size();
   a.chunk = more ? std::min(2 * a.chunk, kMostAhead) : kFirstAhead;
   a.forward = forward;
@@ -97,12 +103,27 @@ Bytes SearchKey(Db& db, const IndexDef& def, const std::uint8_t* key, bool nativ
   return search;
 }
 
-Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8_t** body) {
+// The record's key on the index as the file holds it. Inside an update it
+// is built from the body the program holds, which is the key the record
+// will have once stored: every read of keys stores the moved ones first.
+Err RecordKey(Db& db, int type, const IndexDef& def, std::int32_t id, Bytes* key) {
+  auto held = db.txnLevel > 0 ? db.pool.find(PoolKey(type, id)) : db.pool.end();
+  if (held != db.pool.end()) {
+    if (held->second->deleted) return kDMErrNotFound;
+    db.keys.StoredKeyInto(def, held->second->body, id, key);
+    return 0;
+  }
   StoredRecord r;
   bool found = false;
-  if (!db.store->GetRecord(type, row.id, &r, &found)) return StoreFailure(db);
-  if (!found) return kDMErrDamagedRecordFile;  // a key without its record
-  return UseLoaded(db, type, row.id, length, body);
+  if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
+  if (!found) return kDMErrNotFound;
+  db.keys.StoredKeyInto(def, r.body, id, key);
+  return 0;
+}
+
+Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8_t** body) {
+  Err e = UseLoaded(db, type, row.id, length, body);
+  return e == kDMErrNotFound ? kDMErrDamagedRecordFile : e;  // a key without its record
 }
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
@@ -189,7 +210,7 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   Bytes from = cursor.set ? cursor.key : Bytes();
   bool follows = batch->next > 0 && batch->next < batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
-    if (Err e = FlushFresh(db, type)) return e;
+    if (Err e = FlushForKeys(db, type, index)) return e;
     if (!db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk, &batch->ahead)) return StoreFailure(db);
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
@@ -253,14 +274,10 @@ int DMUntransformKey(DMHandle handle, std::int16_t type, std::int16_t index, std
 int DMBuildKey(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t id, std::uint8_t* key) {
   return DbCall(handle, [&](Db& db) -> Err {
     const IndexDef* def = nullptr;
-    StoredRecord r;
-    bool found = false;
+    Bytes stored;
     if (Err e = Def(db, type, index, &def)) return e;
     if (key == nullptr || id <= 0) return kDMErrBadArgument;
-    if (Err e = FlushFresh(db, type)) return e;
-    if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
-    if (!found) return kDMErrNotFound;
-    Bytes stored = db.keys.StoredKey(*def, r.body, id);
+    if (Err e = RecordKey(db, type, *def, id, &stored)) return e;
     std::memcpy(key, stored.data(), stored.size());
     return 0;
   });
@@ -368,13 +385,10 @@ int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
       db.cursors[{type, index}] = {};
       return 0;
     }
-    StoredRecord r;
-    bool found = false;
+    Bytes stored;
     if (position < 0) return kDMErrNotFound;
-    if (Err e = FlushFresh(db, type)) return e;
-    if (!db.store->GetRecord(type, position, &r, &found)) return StoreFailure(db);
-    if (!found) return kDMErrNotFound;
-    db.cursors[{type, index}] = {true, db.keys.StoredKey(*def, r.body, position), position};
+    if (Err e = RecordKey(db, type, *def, position, &stored)) return e;
+    db.cursors[{type, index}] = {true, std::move(stored), position};
     return 0;
   });
 }

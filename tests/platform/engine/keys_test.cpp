@@ -333,5 +333,53 @@ TEST_F(KeyWalks, AnAbortedLevelTakesExactlyItsOwnKeys) {
   }
 }
 
+// A record changed and released inside an update stays with the program
+// until a read needs it stored: walks of an index its change did not touch
+// give its new bytes, a walk of the index it moved on finds it at its new
+// key, and the built key is that key; a released record is not in use.
+TEST_F(KeyWalks, ARecordReleasedInAnUpdateIsStoredWhenAReadNeedsIt) {
+  std::uint8_t key[kDMKeyBufferSize], built[kDMKeyBufferSize];
+  std::int32_t pos = 0;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t* r = DMUseRecord(db_, kType, 2, nullptr);
+  ASSERT_NE(r, nullptr);
+  std::memcpy(r + kText, "Zulu\0\0\0\0", 8);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 2));
+  std::uint8_t* body = DMGTERecord(db_, kType, 2, U16Key(20, 0).data(), kDMKeyNativeIn, nullptr);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(std::memcmp(body + kText, "Zulu", 4), 0);
+  EXPECT_EQ(IdOf(body), 2);
+  EXPECT_EQ(WalkKeys(2, true), (Ids{5, 2, 4, 1, 3}));
+  EXPECT_EQ(WalkKeys(3, true), (Ids{5, 3, 1, 4, 2}));
+  ASSERT_TRUE(DMLastKey(db_, kType, 3, 0, key, sizeof key, &pos));
+  ASSERT_TRUE(DMBuildKey(db_, kType, 3, 2, built));
+  EXPECT_EQ(std::memcmp(key, built, 16 + 4), 0);
+  std::uint8_t copy[kRecordSize];
+  ASSERT_TRUE(DMReadRecord(db_, kType, 2, copy, sizeof copy, nullptr));
+  EXPECT_EQ(std::memcmp(copy + kText, "Zulu", 4), 0);
+  EXPECT_EQ(DMSetRecHandle(db_, kType, 2, copy, sizeof copy), nullptr);
+  EXPECT_EQ(DMGetError(db_), kDMErrNotInUse);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(WalkKeys(3, true), (Ids{5, 3, 1, 4, 2}));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// An update that changes more records than it keeps released stores them
+// all, each with its keys.
+TEST_F(KeyWalks, AnUpdateChangingThousandsOfRecordsStoresEveryOne) {
+  constexpr int kCount = 2100;
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < kCount; ++i) ids.push_back(NewWithU16(static_cast<std::uint16_t>(10000 + i)));
+  ASSERT_TRUE(DMCommitTransaction(db_));
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  for (int i = 0; i < kCount; ++i) SetU16(ids[static_cast<std::size_t>(i)], static_cast<std::uint16_t>(30000 - i));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  Ids walked = WalkKeys(2, false);
+  ASSERT_EQ(walked.size(), static_cast<std::size_t>(kCount + 5));
+  EXPECT_EQ(Ids(walked.begin(), walked.begin() + kCount), ids);  // 30000 down to 27901, in id order
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 }  // namespace
 }  // namespace enginetest
