@@ -8,8 +8,22 @@
 //   idx(type, ix, key, id)                 transformed keys; BLOB order is unsigned byte order
 //   session(slot, user, ...)               registered programs, by lock-file slot
 //   event(seq, slot, kind, a, b, params)   notifications, written in the sender's transaction
+//   idxlog(seq, type, ix, key, id)         index rows of small updates, in the order written
 // rec and idx are WITHOUT ROWID tables clustered on their keys, so a walk
 // step is one short range read.
+//
+// The index log: a small update's index rows land on as many leaves of idx
+// as the record has indexes, and each leaf is a whole page written to the
+// write-ahead log and synced. Appended to idxlog instead, they fill one or
+// two pages. Every connection mirrors idxlog in memory (a sorted map per
+// index) and merges it into each key read. Once the log holds kLogMost rows,
+// the update that commits moves them into idx, sorted, in one statement:
+// many rows then share a leaf. A key lives in exactly one of the two tables.
+// The mirror follows the file: it is checked whenever the read snapshot
+// moved (the pager's data version), loading the rows past its last seq, or
+// everything when the log's generation (in meta) changed; a move into idx
+// or a removal of logged rows starts a new generation. An update this
+// connection rolls back makes it reload.
 //
 // Every statement is prepared once, bound, stepped and reset within one
 // call; busy conditions wait (busy timeout) and the transaction start is
@@ -48,13 +62,23 @@ namespace eng {
 namespace {
 
 constexpr int kApplicationId = 0x5A4F5256;  // "ZORV"
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;  // 2: the index log
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBeginRetries = 30;
 // Index rows per type that wait at most before they are written (about
 // 36 bytes each); an update of 10,000 records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
 constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
+// A store of at most this many index rows goes to the index log; a larger
+// one (an update of many records) goes to idx at once.
+constexpr std::size_t kLogStoreMost = 1024;
+// Past this many rows the log is moved into idx when an update commits.
+constexpr std::size_t kLogMost = 16384;
+
+const char* const kIndexLogTable =
+    "CREATE TABLE IF NOT EXISTS idxlog(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL, ix INTEGER NOT NULL,"
+    " key BLOB NOT NULL, id INTEGER NOT NULL)";
+const std::string kIndexLogGeneration = "index log generation";  // bound as it stands: it outlives every statement
 
 const char* const kSchema[] = {
     "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL)",
@@ -68,6 +92,7 @@ const char* const kSchema[] = {
     " count INTEGER NOT NULL, connection INTEGER NOT NULL, mode INTEGER NOT NULL)",
     "CREATE TABLE event(seq INTEGER PRIMARY KEY, slot INTEGER NOT NULL, kind INTEGER NOT NULL,"
     " a INTEGER NOT NULL, b INTEGER NOT NULL, params BLOB NOT NULL)",
+    kIndexLogTable,
 };
 
 // The last failure of a storage call.
@@ -256,7 +281,8 @@ class SqliteStore final : public Store {
     }
   }
   bool Commit() override {
-    if (!FlushAllKeys()) {
+    if (!FlushAllKeys() || !SettleLog()) {
+      logStale_ = true;
       if (sqlite3_get_autocommit(db_)) Ended();
       return false;
     }
@@ -265,6 +291,7 @@ class SqliteStore final : public Store {
       if (rc == SQLITE_DONE) return Ended();
       if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) {
         error_.Keep(db_, rc);
+        logStale_ = true;
         if (sqlite3_get_autocommit(db_)) Ended();  // the back end rolled it back itself
         return false;
       }
@@ -272,6 +299,7 @@ class SqliteStore final : public Store {
   }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Step("ROLLBACK");
+    logStale_ = true;
     Ended();
   }
   bool WriteOpen() const override { return writing_ && !sqlite3_get_autocommit(db_); }
@@ -286,6 +314,7 @@ class SqliteStore final : public Store {
   bool Savepoint() override { return FlushAllKeys() && Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
   bool RollbackToSavepoint() override {
+    logStale_ = true;
     if (!Exec("ROLLBACK TO level")) return false;
     DropPendingKeys();  // each was written inside the level
     return Exec("RELEASE level");
@@ -365,7 +394,7 @@ class SqliteStore final : public Store {
     return AddPending(type, index, key, id, false);
   }
   bool DeleteKey(int type, int index, const Bytes& key) override {
-    if (!Deferred(type)) return DeleteKeyNow(type, index, key.data(), key.size());
+    if (!Deferred(type)) return SyncLog() && RemoveKeyNow(type, index, key.data(), key.size());
     return AddPending(type, index, key, 0, true);
   }
   bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
@@ -380,22 +409,32 @@ class SqliteStore final : public Store {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key<?3 ORDER BY key DESC LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 AND key=?3",
     };
-    Use u = R(kSql[static_cast<int>(how)]);
-    u.Int(type).Int(index);
-    if (how != Seek::kFirst && how != Seek::kLast) u.Blob(key);
-    *found = u.Row();
-    if (*found) {
-      out->key = u.ColBlob(0);
-      out->id = static_cast<std::int32_t>(u.ColInt(1));
+    {
+      Use u = R(kSql[static_cast<int>(how)]);
+      u.Int(type).Int(index);
+      if (how != Seek::kFirst && how != Seek::kLast) u.Blob(key);
+      *found = u.Row();
+      if (*found) {
+        out->key = u.ColBlob(0);
+        out->id = static_cast<std::int32_t>(u.ColInt(1));
+      }
+      if (!u.Ok()) return false;
     }
-    return u.Ok();
+    if (!SyncLog()) return false;
+    SeekLog(type, index, how, key, out, found);
+    return true;
   }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
     if (!FlushKeys(type)) return false;
-    Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
-    u.Int(type).Int(index).Blob(key).Int(limit);
-    return Rows(u, rows);
+    {
+      Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
+      u.Int(type).Int(index).Blob(key).Int(limit);
+      if (!Rows(u, rows)) return false;
+    }
+    if (!SyncLog()) return false;
+    MergeLogRows(type, index, &key, true, limit, rows);
+    return true;
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
@@ -403,18 +442,28 @@ class SqliteStore final : public Store {
     if (key == nullptr) {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? ORDER BY key DESC LIMIT ?");
       u.Int(type).Int(index).Int(limit);
-      return Rows(u, rows);
+      if (!Rows(u, rows)) return false;
+    } else {
+      Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key<? ORDER BY key DESC LIMIT ?");
+      u.Int(type).Int(index).Blob(*key).Int(limit);
+      if (!Rows(u, rows)) return false;
     }
-    Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key<? ORDER BY key DESC LIMIT ?");
-    u.Int(type).Int(index).Blob(*key).Int(limit);
-    return Rows(u, rows);
+    if (!SyncLog()) return false;
+    MergeLogRows(type, index, key, false, limit, rows);
+    return true;
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
     if (!FlushKeys(type)) return false;
-    Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
-    u.Int(type).Int(index);
-    if (u.Row()) *count = u.ColInt(0);
-    return u.Ok();
+    {
+      Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
+      u.Int(type).Int(index);
+      if (u.Row()) *count = u.ColInt(0);
+      if (!u.Ok()) return false;
+    }
+    if (!SyncLog()) return false;
+    auto logged = log_.find({type, index});
+    if (logged != log_.end()) *count += static_cast<std::int64_t>(logged->second.size());
+    return true;
   }
 
   bool AddEvent(const EventRow& e) override {
@@ -522,15 +571,34 @@ class SqliteStore final : public Store {
         !Exec("PRAGMA temp_store=MEMORY")) {
       return LastFailure(detail);
     }
-    if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) return 0;
+    if (how == StoreOpen::kReadOnly || how == StoreOpen::kInspect) {
+      std::int64_t logs = 0;
+      if (!PragmaInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='idxlog'", &logs)) {
+        return LastFailure(detail);
+      }
+      logHere_ = logs == 1;
+      return 0;
+    }
     // A log of up to 8000 pages (32 MB) before it is copied into the
     // file: a page that many updates change (an index's last leaf) is
     // copied once for all of them. Measured on the posting benchmark: 8000
     // against SQLite's 1000 takes about an eighth off its time.
-    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
-                   Exec("PRAGMA wal_autocheckpoint=8000")
-               ? 0
-               : LastFailure(detail);
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+        !Exec("PRAGMA wal_autocheckpoint=8000") || !AddIndexLog()) {
+      return LastFailure(detail);
+    }
+    logHere_ = true;
+    return 0;
+  }
+  // A file made before the index log gets it.
+  bool AddIndexLog() {
+    std::int64_t version = 0;
+    if (!PragmaInt("PRAGMA user_version", &version)) return false;
+    if (version >= kSchemaVersion) return true;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    if (Exec(kIndexLogTable) && Exec("PRAGMA user_version=2") && Exec("COMMIT")) return true;
+    Exec("ROLLBACK");
+    return false;
   }
   // Steps a statement without bindings once; its result code.
   int Step(const char* sql) {
@@ -563,7 +631,7 @@ class SqliteStore final : public Store {
   bool Create() {
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("BEGIN IMMEDIATE")) return false;
     // kApplicationId and kSchemaVersion
-    if (!Exec("PRAGMA application_id=1515147862") || !Exec("PRAGMA user_version=1")) return false;
+    if (!Exec("PRAGMA application_id=1515147862") || !Exec("PRAGMA user_version=2")) return false;
     for (const char* sql : kSchema) {
       if (!Exec(sql)) return false;
     }
@@ -634,7 +702,9 @@ class SqliteStore final : public Store {
   // after it keep waiting, the ones before are stored.
   bool FlushKeys(int type) {
     if (type < 0 || type >= static_cast<int>(pending_.size()) || pending_[type].rows.empty()) return true;
+    if (!SyncLog()) return false;
     PendingKeys& p = pending_[type];
+    const bool toLog = logHere_ && p.rows.size() <= kLogStoreMost;
     const std::uint8_t* bytes = p.bytes.data();
     std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
       if (a.index != b.index) return a.index < b.index;
@@ -649,7 +719,9 @@ class SqliteStore final : public Store {
       while (done + run < p.rows.size() && !p.rows[done + run].remove && run < kRowsPerInsert) ++run;
       const PendingKey& k = p.rows[done];
       if (run < kRowsPerInsert) run = 1;
-      bool ok = k.remove ? DeleteKeyNow(type, k.index, bytes + k.at, k.length) : InsertKeysNow(type, &k, run, bytes);
+      bool ok = k.remove ? RemoveKeyNow(type, k.index, bytes + k.at, k.length)
+                 : toLog  ? LogKeysNow(type, &k, run, bytes)
+                          : InsertKeysNow(type, &k, run, bytes);
       if (!ok) {
         p.rows.erase(p.rows.begin(), p.rows.begin() + static_cast<std::ptrdiff_t>(done));
         return false;
@@ -673,12 +745,190 @@ class SqliteStore final : public Store {
     return u.Int(type).Int(index).Blob(key, length).Run();
   }
   sqlite3_stmt* ManyRowsInsert() {
-    static const std::string sql = [] {
-      std::string text = "INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)";
-      for (int i = 1; i < kRowsPerInsert; ++i) text += ", (?, ?, ?, ?)";
-      return text;
-    }();
+    static const std::string sql = ManyRowsSql("idx");
     return S(sql.c_str());
+  }
+  static std::string ManyRowsSql(const char* table) {
+    std::string text = std::string("INSERT INTO ") + table + "(type, ix, key, id) VALUES(?, ?, ?, ?)";
+    for (int i = 1; i < kRowsPerInsert; ++i) text += ", (?, ?, ?, ?)";
+    return text;
+  }
+
+  // ---- The index log and its mirror (see the top of the file) ----
+  struct LoggedKey {
+    std::int32_t id;
+    std::int64_t seq;
+  };
+  // Unsigned byte order, a shorter key first where one ends: idx's order.
+  static bool KeyBefore(const Bytes& a, const Bytes& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+    return c != 0 ? c < 0 : a.size() < b.size();
+  }
+  struct KeyOrder {
+    bool operator()(const Bytes& a, const Bytes& b) const { return KeyBefore(a, b); }
+  };
+  using LoggedIndex = std::map<Bytes, LoggedKey, KeyOrder>;
+
+  // Appends count (1 or kRowsPerInsert) rows to the log and the mirror; the
+  // rows of one statement take consecutive numbers.
+  bool LogKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
+    static const std::string many = ManyRowsSql("idxlog");
+    sqlite3_stmt* stmt = count == 1 ? S("INSERT INTO idxlog(type, ix, key, id) VALUES(?, ?, ?, ?)") : S(many.c_str());
+    {
+      Use u(stmt, db_, error_);
+      for (std::size_t i = 0; i < count; ++i) {
+        u.Int(type).Int(rows[i].index).Blob(bytes + rows[i].at, rows[i].length).Int(rows[i].id);
+      }
+      if (!u.Run()) return false;
+    }
+    std::int64_t first = sqlite3_last_insert_rowid(db_) - static_cast<std::int64_t>(count) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      Bytes key(bytes + rows[i].at, bytes + rows[i].at + rows[i].length);
+      std::int64_t seq = first + static_cast<std::int64_t>(i);
+      if (log_[{type, rows[i].index}].insert_or_assign(std::move(key), LoggedKey{rows[i].id, seq}).second) ++logRows_;
+      logSeq_ = seq;
+    }
+    return true;
+  }
+  // Removes a key from whichever table holds it.
+  bool RemoveKeyNow(int type, int index, const std::uint8_t* key, std::size_t length) {
+    auto logged = log_.find({type, index});
+    if (logged != log_.end()) {
+      auto at = logged->second.find(Bytes(key, key + length));
+      if (at != logged->second.end()) {
+        Use u = Q("DELETE FROM idxlog WHERE seq=?");
+        if (!u.Int(at->second.seq).Run()) return false;
+        logged->second.erase(at);
+        --logRows_;
+        logRemoved_ = true;
+        return true;
+      }
+    }
+    return DeleteKeyNow(type, index, key, length);
+  }
+  void ClearLogMirror() {
+    log_.clear();
+    logRows_ = 0;
+    logSeq_ = 0;
+  }
+  // Brings the mirror to what this connection reads now: nothing to do while
+  // the pager's data version stays where the last look found it.
+  bool SyncLog() {
+    if (!logHere_) return true;
+    unsigned version = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) logStale_ = true;
+    if (!logStale_ && version == logVersion_) return true;
+    std::int64_t generation = 0, last = 0;
+    {
+      Use u = R("SELECT coalesce((SELECT value FROM meta WHERE name=?), 0), coalesce((SELECT max(seq) FROM idxlog), 0)");
+      u.Text(kIndexLogGeneration);
+      if (u.Row()) {
+        generation = u.ColInt(0);
+        last = u.ColInt(1);
+      }
+      if (!u.Ok()) return false;
+    }
+    if (logStale_ || generation != logGeneration_ || last < logSeq_) ClearLogMirror();
+    if (last > logSeq_) {
+      Use u = R("SELECT seq, type, ix, key, id FROM idxlog WHERE seq>? ORDER BY seq");
+      u.Int(logSeq_);
+      while (u.Row()) {
+        LoggedIndex& index = log_[{static_cast<int>(u.ColInt(1)), static_cast<int>(u.ColInt(2))}];
+        if (index.insert_or_assign(u.ColBlob(3), LoggedKey{static_cast<std::int32_t>(u.ColInt(4)), u.ColInt(0)}).second) {
+          ++logRows_;
+        }
+        logSeq_ = u.ColInt(0);
+      }
+      if (!u.Ok()) return false;
+    }
+    // The reads above began the read transaction when none was open: take
+    // the version it reads at.
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    logGeneration_ = generation;
+    logVersion_ = version;
+    logStale_ = false;
+    return true;
+  }
+  // Before a commit: a full log moves into idx, and an update that moved or
+  // removed logged rows starts a new generation, so that every mirror
+  // reloads (the others only ever load rows past their last seq).
+  bool SettleLog() {
+    if (!logHere_) return true;
+    if (!SyncLog()) return false;
+    bool move = logRows_ >= kLogMost;
+    if (move) {
+      if (!Exec("INSERT INTO idx(type, ix, key, id) SELECT type, ix, key, id FROM idxlog ORDER BY type, ix, key") ||
+          !Exec("DELETE FROM idxlog")) {
+        return false;
+      }
+      ClearLogMirror();
+    }
+    if (!move && !logRemoved_) return true;
+    Use u = Q("INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)");
+    if (!u.Text(kIndexLogGeneration).Int(logGeneration_ + 1).Run()) return false;
+    ++logGeneration_;
+    logRemoved_ = false;
+    return true;
+  }
+  // The log's best key for a seek, when it beats the one idx gave.
+  void SeekLog(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) const {
+    auto logged = log_.find({type, index});
+    if (logged == log_.end() || logged->second.empty()) return;
+    const LoggedIndex& log = logged->second;
+    auto at = log.end();
+    switch (how) {
+      case Seek::kFirst: at = log.begin(); break;
+      case Seek::kLast: at = std::prev(log.end()); break;
+      case Seek::kGE: at = log.lower_bound(key); break;
+      case Seek::kGT: at = log.upper_bound(key); break;
+      case Seek::kLE: at = log.upper_bound(key); at = at == log.begin() ? log.end() : std::prev(at); break;
+      case Seek::kLT: at = log.lower_bound(key); at = at == log.begin() ? log.end() : std::prev(at); break;
+      case Seek::kEQ: at = log.find(key); break;
+    }
+    if (at == log.end()) return;
+    bool downward = how == Seek::kLast || how == Seek::kLE || how == Seek::kLT;
+    if (*found && (downward ? KeyBefore(at->first, out->key) : KeyBefore(out->key, at->first))) return;
+    out->key = at->first;
+    out->id = at->second.id;
+    *found = true;
+  }
+  // Merges the log's keys after (forward) or before *key (null: from the
+  // end) into the rows idx gave, in the walk's order, up to limit.
+  void MergeLogRows(int type, int index, const Bytes* key, bool forward, int limit, std::vector<KeyRow>* rows) const {
+    auto logged = log_.find({type, index});
+    if (logged == log_.end() || logged->second.empty()) return;
+    const LoggedIndex& log = logged->second;
+    std::vector<KeyRow> merged;
+    std::size_t taken = 0, most = static_cast<std::size_t>(std::max(limit, 0));
+    auto comesFirst = [forward](const Bytes& a, const Bytes& b) { return forward ? KeyBefore(a, b) : KeyBefore(b, a); };
+    if (forward) {
+      for (auto at = key ? log.upper_bound(*key) : log.begin(); merged.size() < most;) {
+        bool fromLog = at != log.end() && (taken == rows->size() || comesFirst(at->first, (*rows)[taken].key));
+        if (fromLog) {
+          merged.push_back({at->first, at->second.id});
+          ++at;
+        } else if (taken < rows->size()) {
+          merged.push_back(std::move((*rows)[taken++]));
+        } else {
+          break;
+        }
+      }
+    } else {
+      auto end = key ? log.lower_bound(*key) : log.end();
+      for (auto at = std::make_reverse_iterator(end); merged.size() < most;) {
+        bool fromLog = at != log.rend() && (taken == rows->size() || comesFirst(at->first, (*rows)[taken].key));
+        if (fromLog) {
+          merged.push_back({at->first, at->second.id});
+          ++at;
+        } else if (taken < rows->size()) {
+          merged.push_back(std::move((*rows)[taken++]));
+        } else {
+          break;
+        }
+      }
+    }
+    *rows = std::move(merged);
   }
 
   sqlite3* db_ = nullptr;
@@ -689,6 +939,15 @@ class SqliteStore final : public Store {
   std::uint64_t epoch_ = 0;
   LastError error_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+  // the index log's mirror
+  bool logHere_ = false;  // the file has the log (a file opened read-only may not)
+  std::map<std::pair<int, int>, LoggedIndex> log_;
+  std::size_t logRows_ = 0;
+  std::int64_t logSeq_ = 0;
+  std::int64_t logGeneration_ = -1;
+  unsigned logVersion_ = 0;
+  bool logStale_ = true;
+  bool logRemoved_ = false;  // this update removed logged rows
 };
 
 }  // namespace
