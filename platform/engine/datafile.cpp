@@ -253,7 +253,7 @@ void DropState(Db& db) {
   db.fresh.clear();
   db.counters.clear();
   db.marked.clear();
-  db.eventsSent.clear();
+  ForgetUpdateEvents(db);
   db.updateFailure = 0;
   db.cursors.clear();
   db.batches.clear();

@@ -270,8 +270,13 @@ struct Db {
   std::uint64_t writeStamp = 0;
   // Events this program wrote since it last pruned the read ones.
   std::uint64_t eventsUnpruned = 0;
-  // The events this update has written already: a repeat of one is dropped.
+  // The events of the open update, in the order added, each once: a repeat
+  // of one in eventsSent is dropped. They are written, packed into few rows,
+  // just before the outermost commit.
+  std::vector<PendingEvent> events;
   std::unordered_set<std::string> eventsSent;
+  // Where the events of each open savepoint level begin in events.
+  std::vector<std::size_t> eventLevels;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
   std::size_t kept = 0;  // released records the open update keeps in the pool
@@ -428,6 +433,14 @@ void ResetEvents(Im& im);
 // Moves the program's read position past the run of its own events that
 // follows it (it never receives them), so that they may be pruned.
 Err PassOwnEvents(Im& im);
+// The open update's events as its levels begin, end and abort.
+void BeginEventLevel(Db& db);    // a savepoint level opened
+void ReleaseEventLevel(Db& db);  // its events now belong to the level around it
+void DropEventLevel(Db& db);     // the innermost level aborted: its events go, a later repeat is sent
+void ForgetUpdateEvents(Db& db);
+// Writes the update's events, packed, in its transaction; those written
+// leave the update, so a retried commit writes only the rest.
+Err WriteUpdateEvents(Db& db);
 
 // Little-endian helpers.
 std::uint32_t GetU32(const std::uint8_t* p);

@@ -1,17 +1,21 @@
 // Notifications between programs that share a company file.
 //
 // Design notes.
-// An event is a row (seq, sender slot, kind, a, b, params) of the company
+// Events are rows (seq, sender slot, kind, a, b, params) of the company
 // file's event table.
-//   - Added inside a transaction, the row is written in that transaction:
-//     other programs can see it exactly when the transaction commits, and
-//     never when it aborts.
+//   - Added inside a transaction, an event waits in the update (Db::events)
+//     until its outermost commit, which writes all of them in its
+//     transaction, packed: one row of kind kPacked holds many events (see
+//     the packed layout below). Other programs can see them exactly when
+//     the transaction commits, and never when it aborts; an aborted
+//     savepoint level drops the events added inside it.
 //   - Added outside one, it waits in the program until DMBroadcastEvents
-//     writes it in a short transaction of its own.
+//     writes it, a row of its own kind, in a short transaction of its own.
 // Receiving: each registered program remembers the last seq it has read
 // (lastSeq, also written to its slot in the lock file for pruning), and
-// IMRProcessEvents reads the rows after it, keeping those of other slots in
-// four queues, one per kind, which the IMRGet... calls drain.
+// IMRProcessEvents reads the rows after it, keeping the events of other
+// slots in four queues, one per kind, which the IMRGet... calls drain. A
+// packed row that does not parse is skipped whole.
 // Waking: a commit by another connection changes the storage's data
 // version. A small timer thread with its own read connection polls it and
 // posts the pre-process message to the frame; IMRPreProcessEvents compares
@@ -44,9 +48,20 @@ namespace eng {
 
 namespace {
 
-constexpr int kReadChunk = 256;
+constexpr int kReadChunk = 256;  // rows
 constexpr auto kWakeInterval = std::chrono::milliseconds(200);
-enum EventKind : std::int16_t { kFieldChanged = 0, kListUpdate = 1, kFcnUpdate = 2, kChkWind = 3 };
+enum EventKind : std::int16_t { kFieldChanged = 0, kListUpdate = 1, kFcnUpdate = 2, kChkWind = 3, kPacked = 4 };
+
+// A packed row's a counts its events; its params hold them one after
+// another, each a header and then its params.
+constexpr std::size_t kPackedKind = 0;    // 16-bit
+constexpr std::size_t kPackedA = 2;       // 32-bit
+constexpr std::size_t kPackedB = 6;       // 32-bit
+constexpr std::size_t kPackedLength = 10;  // 16-bit, of the params that follow
+constexpr std::size_t kPackedHeader = 12;
+// A row takes events while its params stay within this size; a row holds
+// at least one.
+constexpr std::size_t kPackedRowLimit = 256 * 1024;
 
 bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im.db->exclusive; }
 
@@ -65,22 +80,59 @@ Err NewCommits(Im& im, bool* changed) {
   return 0;
 }
 
-// Writes the event in the open transaction, or keeps it for DMBroadcastEvents.
-Err QueueEvent(Im& im, PendingEvent event) {
+// What tells an event from another, for dropping repeats.
+std::string SentKey(const PendingEvent& event) {
+  std::string key(reinterpret_cast<const char*>(&event.kind), sizeof event.kind);
+  key.append(reinterpret_cast<const char*>(&event.a), sizeof event.a);
+  key.append(reinterpret_cast<const char*>(&event.b), sizeof event.b);
+  key.append(event.params.begin(), event.params.end());
+  return key;
+}
+
+// Keeps the event in the open update, or for DMBroadcastEvents outside one.
+void QueueEvent(Im& im, PendingEvent event) {
   Db& db = *im.db;
   if (db.txnLevel == 0) {
     im.outside.push_back(std::move(event));
-    return 0;
+    return;
   }
-  std::string sent(reinterpret_cast<const char*>(&event.kind), sizeof event.kind);
-  sent.append(reinterpret_cast<const char*>(&event.a), sizeof event.a);
-  sent.append(reinterpret_cast<const char*>(&event.b), sizeof event.b);
-  sent.append(event.params.begin(), event.params.end());
-  if (!db.eventsSent.insert(std::move(sent)).second) return 0;  // the update already tells the others
-  ++db.writeStamp;
-  ++db.eventsUnpruned;
-  return db.store->AddEvent({0, db.slot, event.kind, event.a, event.b, std::move(event.params)}) ? 0
-                                                                                                 : StoreFailure(im);
+  if (!db.eventsSent.insert(SentKey(event)).second) return;  // the update already tells the others
+  db.events.push_back(std::move(event));
+}
+
+void AppendPacked(const PendingEvent& event, Bytes* out) {
+  std::size_t at = out->size();
+  out->resize(at + kPackedHeader + event.params.size());
+  std::uint8_t* p = out->data() + at;
+  PutU16(p + kPackedKind, static_cast<std::uint16_t>(event.kind));
+  PutU32(p + kPackedA, static_cast<std::uint32_t>(event.a));
+  PutU32(p + kPackedB, static_cast<std::uint32_t>(event.b));
+  PutU16(p + kPackedLength, static_cast<std::uint16_t>(event.params.size()));
+  std::copy(event.params.begin(), event.params.end(), p + kPackedHeader);
+}
+
+// The events of a packed row, in order; false when the row is damaged: a
+// header or params running past its end, an unknown kind, params longer
+// than an event may have, or a count other than the row's.
+bool UnpackEvents(const EventRow& row, std::vector<PendingEvent>* out) {
+  out->clear();
+  const Bytes& packed = row.params;
+  std::size_t at = 0;
+  while (at < packed.size()) {
+    if (packed.size() - at < kPackedHeader) return false;
+    const std::uint8_t* p = packed.data() + at;
+    auto kind = static_cast<std::int16_t>(GetU16(p + kPackedKind));
+    std::size_t length = GetU16(p + kPackedLength);
+    if (kind < kFieldChanged || kind > kChkWind || length > static_cast<std::size_t>(kIMMaxParams) ||
+        packed.size() - at - kPackedHeader < length) {
+      return false;
+    }
+    const std::uint8_t* params = p + kPackedHeader;
+    out->push_back({kind, static_cast<std::int32_t>(GetU32(p + kPackedA)),
+                    static_cast<std::int32_t>(GetU32(p + kPackedB)), Bytes(params, params + length)});
+    at += kPackedHeader + length;
+  }
+  return static_cast<std::int64_t>(out->size()) == row.a;
 }
 
 std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::int32_t a, std::int32_t b,
@@ -90,8 +142,8 @@ std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::in
     if (length < 0 || length > kIMMaxParams || (length > 0 && params == nullptr)) {
       return ImFailed(im, kDMErrBadArgument);
     }
-    Err e = QueueEvent(im, {kind, a, b, Bytes(params, params + length)});
-    return e ? ImFailed(im, e) : kIMOk;
+    QueueEvent(im, {kind, a, b, Bytes(params, params + length)});
+    return kIMOk;
   });
 }
 
@@ -132,15 +184,20 @@ Err OthersWaiting(Im& im, bool* waiting) {
 Err ReadEvents(Im& im, bool* any) {
   Db& db = *im.db;
   std::vector<EventRow> rows;
+  std::vector<PendingEvent> packed;
   *any = false;
   for (;;) {
     if (!db.store->EventsAfter(im.lastSeq, db.slot, kReadChunk, &rows)) return StoreFailure(im);
     if (rows.empty()) break;
     for (EventRow& e : rows) {
       im.lastSeq = e.seq;
-      if (e.kind < kFieldChanged || e.kind > kChkWind) continue;
-      im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
-      *any = true;
+      if (e.kind == kPacked && UnpackEvents(e, &packed)) {
+        for (PendingEvent& p : packed) im.queues[p.kind].push_back(std::move(p));
+        *any = *any || !packed.empty();
+      } else if (e.kind >= kFieldChanged && e.kind <= kChkWind) {
+        im.queues[e.kind].push_back({e.kind, e.a, e.b, std::move(e.params)});
+        *any = true;
+      }
     }
   }
   if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &im.lastSeq)) return StoreFailure(im);
@@ -194,6 +251,44 @@ Err PassOwnEvents(Im& im) {
 }
 
 Err StoreFailure(Im& im) { return im.db->store->LastFailure(&im.detail); }
+
+void BeginEventLevel(Db& db) { db.eventLevels.push_back(db.events.size()); }
+
+void ReleaseEventLevel(Db& db) {
+  if (!db.eventLevels.empty()) db.eventLevels.pop_back();
+}
+
+void DropEventLevel(Db& db) {
+  std::size_t from = db.eventLevels.empty() ? 0 : db.eventLevels.back();
+  ReleaseEventLevel(db);
+  for (std::size_t i = from; i < db.events.size(); ++i) db.eventsSent.erase(SentKey(db.events[i]));
+  db.events.resize(from);
+}
+
+void ForgetUpdateEvents(Db& db) {
+  db.events.clear();
+  db.eventsSent.clear();
+  db.eventLevels.clear();
+}
+
+Err WriteUpdateEvents(Db& db) {
+  std::size_t written = 0;
+  EventRow row{0, db.slot, kPacked, 0, 0, {}};
+  while (written < db.events.size()) {
+    std::size_t end = written;
+    row.params.clear();
+    do {
+      AppendPacked(db.events[end++], &row.params);
+    } while (end < db.events.size() &&
+             row.params.size() + kPackedHeader + db.events[end].params.size() <= kPackedRowLimit);
+    row.a = static_cast<std::int32_t>(end - written);
+    if (!db.store->AddEvent(row)) break;
+    db.eventsUnpruned += end - written;
+    written = end;
+  }
+  db.events.erase(db.events.begin(), db.events.begin() + static_cast<std::ptrdiff_t>(written));
+  return db.events.empty() ? 0 : StoreFailure(db);
+}
 
 void ResetEvents(Im& im) {
   StopWaker(im);

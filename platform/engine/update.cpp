@@ -22,8 +22,9 @@
 //   4. Commit stores every changed used record first, and the records
 //      released inside the update leave the pool; abort rolls the
 //      storage back to the level's start and reloads every used record, so
-//      what the program holds is what the file holds. Events are rows of
-//      the same transaction: they commit and vanish with it.
+//      what the program holds is what the file holds. Events wait in the
+//      update, each level's after the outer level's: the outermost commit
+//      writes them in its transaction, an abort drops the level's.
 //   5. Taking the lock refreshes every used record from the file, so an
 //      update starts from what other programs committed.
 //   6. When the storage ends the transaction on its own (a failed commit,
@@ -65,21 +66,28 @@ Err BeginLevel(Db& db) {
   if (Err e = FlushPool(db)) return e;
   if (Err e = FlushFresh(db)) return e;
   if (Err e = StoreCounters(db)) return e;
-  return db.store->Savepoint() ? 0 : StoreFailure(db);
+  if (!db.store->Savepoint()) return StoreFailure(db);
+  BeginEventLevel(db);
+  return 0;
 }
 
 Err CommitLevel(Db& db) {
   if (db.updateFailure) return db.updateFailure;
   if (Err e = FlushPool(db)) return e;
-  if (db.txnLevel > 1) return db.store->ReleaseSavepoint() ? 0 : StoreFailure(db);
+  if (db.txnLevel > 1) {
+    if (!db.store->ReleaseSavepoint()) return StoreFailure(db);
+    ReleaseEventLevel(db);
+    return 0;
+  }
   if (Err e = FlushFresh(db)) return e;
   if (Err e = StoreCounters(db)) return e;
+  if (Err e = WriteUpdateEvents(db)) return e;
   bool prune = db.eventsUnpruned >= kPruneAfterEvents;
   if (prune) {
     if (Err e = PruneReadEvents(db)) return e;
     db.eventsUnpruned = 0;
   }
-  db.eventsSent.clear();
+  ForgetUpdateEvents(db);  // written: a failed commit takes them with it
   if (!db.store->Commit()) return StoreFailure(db);
   db.counters.clear();
   DropReleased(db);
@@ -93,7 +101,7 @@ Err AbortLevel(Db& db) {
   DropNewRecords(db);  // each was made inside the level (a savepoint stores them first), and the
                        // held counters are read again from the rolled-back file
   db.marked.clear();  // the used records are reloaded from the file
-  db.eventsSent.clear();  // the level's events go with it: a later repeat is written again
+  DropEventLevel(db);  // the level's events go; a later repeat of one is sent
   if (db.updateFailure) {
     if (db.txnLevel == 1) db.updateFailure = 0;
     return 0;

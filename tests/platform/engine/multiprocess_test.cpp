@@ -145,6 +145,16 @@ std::int64_t AskFile(const std::string& path, const char* sql) {
   return answer;
 }
 
+// Runs one statement on the file by plain SQLite, beside the programs that have it open.
+bool ChangeFile(const std::string& path, const std::string& sql) {
+  sqlite3* plain = nullptr;
+  bool done = sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(plain, 5000) == SQLITE_OK &&
+              sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(plain) == 1;
+  sqlite3_close_v2(plain);
+  return done;
+}
+
 // A repeated event of one update reaches the others once; a program alone
 // on the file drops its own events once they are committed, so the file
 // does not grow with them.
@@ -183,6 +193,111 @@ TEST_F(MultiProcess, EventNumbersGoOnAfterEveryEventIsPrunedAndAfterAReopen) {
   sender.SendInOneUpdate({8});
   EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{8}));
   EXPECT_EQ(AskFile(path_, "SELECT max(seq) FROM event"), last + 1);
+}
+
+// One update's events, more than one packed row's worth, reach another
+// program all and in the order they were added.
+TEST_F(MultiProcess, AnUpdatesEventsArriveInOrderAcrossSeveralRows) {
+  EventUser sender(path_), receiver(path_);
+  constexpr int kEvents = 3000;  // with the longest params: several rows
+  const std::int64_t before = AskFile(path_, "SELECT coalesce(max(seq), 0) FROM event");
+  IMStatus status{};
+  std::uint8_t params[kIMMaxParams];
+  ASSERT_TRUE(DMLockFile(sender.db) && DMBeginTransaction(sender.db));
+  for (std::int32_t i = 0; i < kEvents; ++i) {
+    std::memset(params, i % 251, sizeof params);
+    std::memcpy(params, &i, sizeof i);
+    ASSERT_TRUE(IMRAddListUpdateEvent(sender.im, static_cast<std::int16_t>(i % 7), params, sizeof params, &status));
+    ASSERT_TRUE(IMRAddFieldChangedEvent(sender.im, 3, i, &status));
+  }
+  ASSERT_TRUE(DMCommitTransaction(sender.db) && DMUnlockFile(sender.db));
+  EXPECT_GT(AskFile(path_, ("SELECT count(*) FROM event WHERE seq>" + std::to_string(before)).c_str()), 1);
+
+  ASSERT_TRUE(IMRPreProcessEvents(receiver.im, &status));
+  ASSERT_TRUE(IMRProcessEvents(receiver.im, &status));
+  std::int16_t list = 0, field = 0;
+  std::int32_t length = 0, record = 0;
+  for (std::int32_t i = 0; i < kEvents; ++i) {
+    ASSERT_TRUE(IMRGetListUpdateEvent(receiver.im, &list, params, &length, &status)) << i;
+    std::int32_t carried = -1;
+    std::memcpy(&carried, params, sizeof carried);
+    ASSERT_EQ(list, i % 7);
+    ASSERT_EQ(length, kIMMaxParams);
+    ASSERT_EQ(carried, i);
+    ASSERT_EQ(params[kIMMaxParams - 1], i % 251);
+    ASSERT_TRUE(IMRGetFieldChangedEvent(receiver.im, &field, &record, &status)) << i;
+    ASSERT_EQ(record, i);
+  }
+  EXPECT_FALSE(IMRGetListUpdateEvent(receiver.im, &list, params, &length, &status));
+  EXPECT_FALSE(IMRGetFieldChangedEvent(receiver.im, &field, &record, &status));
+}
+
+// The events added in an aborted savepoint level never arrive, nor keep a
+// later repeat of one from arriving; the outer level's arrive once. An
+// aborted update sends nothing.
+TEST_F(MultiProcess, AnAbortedLevelsEventsNeverArriveButALaterRepeatDoes) {
+  EventUser sender(path_), receiver(path_);
+  IMStatus status{};
+  auto send = [&](std::initializer_list<std::int16_t> lists) {
+    for (std::int16_t list : lists) EXPECT_TRUE(IMRAddListUpdateEvent(sender.im, list, nullptr, 0, &status));
+  };
+  ASSERT_TRUE(DMLockFile(sender.db) && DMBeginTransaction(sender.db));
+  send({1});
+  ASSERT_TRUE(DMBeginTransaction(sender.db));
+  send({2, 3, 1});
+  ASSERT_TRUE(DMBeginTransaction(sender.db));
+  send({4});
+  ASSERT_TRUE(DMCommitTransaction(sender.db));  // 4 joins the level that aborts
+  ASSERT_TRUE(DMAbortTransaction(sender.db));
+  send({3, 1});
+  ASSERT_TRUE(DMBeginTransaction(sender.db));
+  send({5});
+  ASSERT_TRUE(DMCommitTransaction(sender.db));
+  ASSERT_TRUE(DMCommitTransaction(sender.db) && DMUnlockFile(sender.db));
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{1, 3, 5}));
+
+  ASSERT_TRUE(DMLockFile(sender.db) && DMBeginTransaction(sender.db));
+  send({6});
+  ASSERT_TRUE(DMAbortTransaction(sender.db) && DMUnlockFile(sender.db));
+  sender.SendInOneUpdate({7, 6});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7, 6}));
+}
+
+// A damaged copy of a packed row is skipped whole, without harm to the
+// reader; the events after it still arrive. Each case rewrites the sent row
+// (an event of list 5 carrying "abc", its params' last five bytes being the
+// 16-bit length of "abc" and "abc").
+TEST_F(MultiProcess, ADamagedPackedRowIsSkipped) {
+  EventUser sender(path_), receiver(path_);
+  IMStatus status{};
+  const std::uint8_t abc[] = {'a', 'b', 'c'};
+  ASSERT_TRUE(DMLockFile(sender.db) && DMBeginTransaction(sender.db));
+  ASSERT_TRUE(IMRAddListUpdateEvent(sender.im, 5, abc, sizeof abc, &status));
+  ASSERT_TRUE(DMCommitTransaction(sender.db) && DMUnlockFile(sender.db));
+  ASSERT_EQ(receiver.Received(), (std::vector<std::int16_t>{5}));
+  const std::int64_t sent = AskFile(path_, "SELECT max(seq) FROM event");
+  struct Damage {
+    const char* what;
+    const char* count;   // SQL of the row's event count, from a
+    const char* params;  // SQL of the row's params
+  };
+  const Damage damages[] = {
+      {"params cut short", "a", "substr(params, 1, length(params) - 1)"},
+      {"a length one past the end", "a",
+       "substr(params, 1, length(params) - 5) || x'0400' || substr(params, length(params) - 2)"},
+      {"a header cut short", "a", "substr(params, 1, 5)"},
+      {"a byte too many", "a", "params || x'00'"},
+      {"more events counted than held", "a + 1", "params"},
+      {"an unknown event kind", "a", "x'0900' || substr(params, 3)"},
+      {"no params", "a", "x''"},
+  };
+  for (const Damage& d : damages) {
+    std::string sql = std::string("INSERT INTO event(slot, kind, a, b, params) SELECT slot, kind, ") + d.count +
+                      ", b, CAST(" + d.params + " AS BLOB) FROM event WHERE seq=" + std::to_string(sent);
+    ASSERT_TRUE(ChangeFile(path_, sql)) << d.what;
+    sender.SendInOneUpdate({9});
+    EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{9})) << d.what;
+  }
 }
 
 TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
@@ -368,6 +483,16 @@ TEST_F(MultiProcess, AnUpdateWhoseCommitFailsLeavesNothingBehind) {
   ReopenShared();
   EXPECT_EQ(DMGetRecordCount(db_, kType), before);
   ExpectWholePairs(db_);
+}
+
+// The events of an update whose commit failed, added before the commit or
+// after it, never arrive, nor ride with the program's next update.
+TEST_F(MultiProcess, AnUpdateWhoseCommitFailsSendsNoEvents) {
+  EventUser receiver(path_);
+  ChildProcess full("full", path_);
+  for (int i = 0; i < 5; ++i) full.ReadLine(20000);
+  ASSERT_EQ(full.ReadLine(20000), "sent 0");
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{71}));
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 //   write <file>     updates forever: each adds a pair of records sharing a
 //                    set id and reports the first id after its commit
 //   change <file> <id>  sets the record's 16-bit field to 99 in one update
-//   full <file>      an update that fails to commit on a full disk (a file
-//                    size limit), then tries to write on inside it; reports
-//                    each call's error
+//   full <file>      an update that adds list event 70 and fails to commit
+//                    on a full disk (a file size limit), then tries to write
+//                    on inside it (and adds event 72); reports each call's
+//                    error; then commits an update that adds list event 71
+//                    ("sent 0")
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -75,10 +77,12 @@ void ChangeRecord(DMHandle db, std::int32_t id) {
 
 // No file may grow past its present size: the update's commit cannot write
 // its journal.
-void FillDisk(DMHandle db, const char* path) {
+void FillDisk(DMHandle db, IMHandle im, const char* path) {
   ::signal(SIGXFSZ, SIG_IGN);
+  IMStatus status{};
   DMLockFile(db);
   DMBeginTransaction(db);
+  IMRAddListUpdateEvent(im, 70, nullptr, 0, &status);
   for (int i = 0; i < 300; ++i) {
     std::int32_t id = 0;
     DMNewRecord(db, kType, 7, &id);
@@ -92,9 +96,13 @@ void FillDisk(DMHandle db, const char* path) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::int32_t id = 0;
   Say("new " + std::to_string(DMNewRecord(db, kType, 7, &id) ? 0 : DMGetError(db)));
+  IMRAddListUpdateEvent(im, 72, nullptr, 0, &status);
   Say("commit " + std::to_string(DMCommitTransaction(db) ? 0 : DMGetError(db)));
   Say("abort " + std::to_string(DMAbortTransaction(db) ? 0 : DMGetError(db)));
   Say("in update " + std::to_string(DMIsInTransaction(db)));
+  DMBeginTransaction(db);
+  IMRAddListUpdateEvent(im, 71, nullptr, 0, &status);
+  Say("sent " + std::to_string(DMCommitTransaction(db) ? 0 : DMGetError(db)));
   DMUnlockFile(db);
 }
 
@@ -151,7 +159,7 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
     ChangeRecord(db, std::atoi(arg));
     WaitForEnd();
   } else if (scenario == "full") {
-    FillDisk(db, path);
+    FillDisk(db, im, path);
   }
   DMExit(db);
   IMExit(im);
