@@ -279,7 +279,7 @@ struct Db {
   std::vector<std::size_t> eventLevels;
   // records and walks
   std::unordered_map<std::uint64_t, std::unique_ptr<PoolEntry>> pool;
-  std::size_t kept = 0;  // released records the open update keeps in the pool
+  std::size_t kept = 0;  // records the open update keeps in the pool unused since their release
   // Records created in the open update and not stored yet: each waits in
   // the pool (isNew) and enters the file once, with its final body and its
   // keys, when it is released or before the next read of its type (see

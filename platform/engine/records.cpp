@@ -389,6 +389,8 @@ Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint
     db.pool.emplace(PoolKey(type, id), std::move(entry));
   } else if (e->deleted) {
     return kDMErrNotFound;
+  } else if (e->uses == 0 && db.kept > 0) {
+    --db.kept;  // kept since its release, in use again
   }
   ++e->uses;
   if (length) *length = static_cast<std::int32_t>(e->body.size());
