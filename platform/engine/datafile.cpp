@@ -252,6 +252,7 @@ void DropState(Db& db) {
   db.pool.clear();
   db.fresh.clear();
   db.counters.clear();
+  db.flags.clear();
   db.marked.clear();
   ForgetUpdateEvents(db);
   db.updateFailure = 0;

@@ -215,6 +215,11 @@ struct HeldCounters {
   Counters value;
   bool changed = false;
 };
+// A record's flags as the open update holds them, and as the file holds them.
+struct HeldFlags {
+  std::uint32_t stored = 0;
+  std::uint32_t now = 0;
+};
 struct Cursor {
   bool set = false;
   Bytes key;  // stored (transformed) key of the current position
@@ -288,6 +293,8 @@ struct Db {
   std::set<std::uint64_t> fresh;
   // Counters read or changed in the open update (see ReadCounters).
   std::map<int, HeldCounters> counters;
+  // Flags of records changed in the open update, written once by StoreFlags.
+  std::map<std::uint64_t, HeldFlags> flags;
   // Used records marked changed in the open update whose bytes are not
   // stored yet: a record is marked many times as it is filled, and storing
   // it (with its keys) once, before the next read of keys, is enough.
@@ -386,6 +393,7 @@ Err CheckType(const Db& db, int type);  // open record file of type 1 to 47
 Err ReadCounters(Db& db, int type, Counters* out);  // fails kDMErrDamagedRecordFile without them
 Err WriteCounters(Db& db, int type, const Counters& c);
 Err StoreCounters(Db& db);  // writes the changed held counters
+Err StoreFlags(Db& db);     // writes the changed held flags
 // Drops what the aborted innermost level created and held in memory.
 void DropNewRecords(Db& db);
 std::uint64_t PoolKey(int type, std::int32_t id);

@@ -155,6 +155,7 @@ Err NewRecord(Db& db, int type, std::uint16_t kind, std::int32_t* id, std::int32
 Err RemoveRecord(Db& db, int type, std::int32_t id) {
   StoredRecord r;
   Counters c;
+  db.flags.erase(PoolKey(type, id));
   if (Err e = StoredNow(db, type, id, &r)) return e;
   if (Err e = DeleteKeys(db, type, id, r.body)) return e;
   if (!db.store->DeleteRecord(type, id)) return StoreFailure(db);
@@ -165,9 +166,31 @@ Err RemoveRecord(Db& db, int type, std::int32_t id) {
 
 Err CheckFlag(int flag) { return flag < 0 || flag > 31 ? kDMErrBadArgument : 0; }
 
+// The record's flags as the open update holds them, read in at first.
+Err HoldFlags(Db& db, int type, std::int32_t id, HeldFlags** out) {
+  auto held = db.flags.find(PoolKey(type, id));
+  if (held == db.flags.end()) {
+    StoredRecord r;
+    if (Err e = StoredNow(db, type, id, &r)) return e;
+    held = db.flags.emplace(PoolKey(type, id), HeldFlags{r.flags, r.flags}).first;
+  }
+  *out = &held->second;
+  return 0;
+}
+
+// Inside an update a flag changes in memory: a flag set and cleared again
+// within it (a record protected while a transaction posts) costs no write.
 Err ChangeFlag(Db& db, int type, std::int32_t id, int flag, bool on) {
   if (Err e = CheckRecord(db, type, id)) return e;
   if (Err e = CheckFlag(flag)) return e;
+  if (db.txnLevel > 0) {
+    if (db.updateFailure) return db.updateFailure;
+    HeldFlags* held = nullptr;
+    if (Err e = HoldFlags(db, type, id, &held)) return e;
+    std::uint32_t bit = std::uint32_t{1} << flag;
+    held->now = on ? (held->now | bit) : (held->now & ~bit);
+    return 0;
+  }
   return InWriteScope(db, [&]() -> Err {
     StoredRecord r;
     if (Err e = StoredNow(db, type, id, &r)) return e;
@@ -363,6 +386,20 @@ Err ReloadPool(Db& db) {
   return 0;
 }
 
+Err StoreFlags(Db& db) {
+  for (auto& [key, held] : db.flags) {
+    if (held.now == held.stored) continue;
+    StoredRecord r;
+    auto type = static_cast<int>(key >> 32);
+    auto id = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
+    if (Err e = StoredNow(db, type, id, &r)) return e;
+    r.flags = held.now;
+    if (!db.store->PutRecord(type, id, r)) return StoreFailure(db);
+    held.stored = held.now;
+  }
+  return 0;
+}
+
 void DropReleased(Db& db) {
   std::erase_if(db.pool, [](const auto& entry) { return entry.second->uses == 0; });
   db.kept = 0;
@@ -502,6 +539,11 @@ int DMGetRecordFlag(DMHandle handle, std::int16_t type, std::int32_t id, std::in
     StoredRecord r;
     if (Err e = CheckRecord(db, type, id)) return e;
     if (Err e = CheckFlag(flag)) return e;
+    auto held = db.txnLevel > 0 ? db.flags.find(PoolKey(type, id)) : db.flags.end();
+    if (held != db.flags.end()) {
+      *set = static_cast<int>((held->second.now >> flag) & 1);
+      return 0;
+    }
     if (Err e = StoredNow(db, type, id, &r)) return e;
     *set = static_cast<int>((r.flags >> flag) & 1);
     return 0;

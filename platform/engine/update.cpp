@@ -16,7 +16,7 @@
 //      so the storage's write lock is only ever waited for briefly.
 //   2. The lock is not given up while a transaction is open.
 //   3. When a level begins, every used record, every record created and
-//      not yet stored, and the held counters are stored, so the level's
+//      not yet stored, and the held counters and flags are stored, so the level's
 //      savepoint holds the bytes the program saw and whatever is still
 //      waiting in memory belongs to the innermost level.
 //   4. Commit stores every changed used record first, and the records
@@ -66,6 +66,7 @@ Err BeginLevel(Db& db) {
   if (Err e = FlushPool(db)) return e;
   if (Err e = FlushFresh(db)) return e;
   if (Err e = StoreCounters(db)) return e;
+  if (Err e = StoreFlags(db)) return e;
   if (!db.store->Savepoint()) return StoreFailure(db);
   BeginEventLevel(db);
   return 0;
@@ -79,6 +80,7 @@ Err CommitLevel(Db& db) {
     ReleaseEventLevel(db);
     return 0;
   }
+  if (Err e = StoreFlags(db)) return e;  // may store a record still waiting
   if (Err e = FlushFresh(db)) return e;
   if (Err e = StoreCounters(db)) return e;
   if (Err e = WriteUpdateEvents(db)) return e;
@@ -90,6 +92,7 @@ Err CommitLevel(Db& db) {
   ForgetUpdateEvents(db);  // written: a failed commit takes them with it
   if (!db.store->Commit()) return StoreFailure(db);
   db.counters.clear();
+  db.flags.clear();
   DropReleased(db);
   // Once committed, this program's own events count as read by it, for the
   // next prune; a failure here only leaves them for a later one.
@@ -101,6 +104,7 @@ Err AbortLevel(Db& db) {
   DropNewRecords(db);  // each was made inside the level (a savepoint stores them first), and the
                        // held counters are read again from the rolled-back file
   db.marked.clear();  // the used records are reloaded from the file
+  db.flags.clear();   // stored when the level began; read again from the rolled-back file
   DropEventLevel(db);  // the level's events go; a later repeat of one is sent
   if (db.updateFailure) {
     if (db.txnLevel == 1) db.updateFailure = 0;

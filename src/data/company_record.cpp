@@ -331,17 +331,29 @@ std::int32_t GetFiscalYearRecord(std::int16_t year) {
 
 namespace {
 
-// The first account with key (a, parent 0, top level 1) on index 2.
-std::int32_t FirstAccountWithKey(std::int16_t first, std::int16_t topLevel, std::int32_t* cache) {
+constexpr int kAccountClassification = 502;  // 16-bit, the first part of account index 2
+
+// The first account at or after the key (classification, number 0, level)
+// on account index 2, when it is of that classification: its top header for
+// level 1, its first account for level 0. Found ids are kept until the
+// settings cache is cleared.
+std::int32_t FirstAccountWithKey(std::int16_t classification, std::int16_t level, std::int32_t* cache) {
   if (!IsCompanyFileOpen()) return 0;
   if (*cache != 0) return *cache;
   std::uint8_t key[8] = {};
-  const std::int32_t parent = 0;
-  std::memcpy(key, &first, 2);
-  std::memcpy(key + 2, &parent, 4);
-  std::memcpy(key + 6, &topLevel, 2);
-  *cache = FindRecordId(kRecordTypeAccount, 2, key, 8, kRelationEqual);
-  return *cache;
+  const std::int32_t number = 0;
+  std::memcpy(key, &classification, 2);
+  std::memcpy(key + 2, &number, 4);
+  std::memcpy(key + 6, &level, 2);
+  std::int32_t id = FindRecordId(kRecordTypeAccount, 2, key, 8, kRelationGreaterOrEqual);
+  if (id == 0) return 0;
+  const std::uint8_t* account = UseRecord(kRecordTypeAccount, id);
+  std::int16_t found = -1;
+  if (account != nullptr) std::memcpy(&found, account + kAccountClassification, 2);
+  ReleaseRecord(kRecordTypeAccount, id);
+  if (found != classification) return 0;
+  *cache = id;
+  return id;
 }
 
 }  // namespace

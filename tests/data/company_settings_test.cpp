@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -386,6 +387,38 @@ TEST_F(CompanySettingsTest, SystemRecordLookupsAndWindowPositions) {
   ClearCompanySettingsCache();
   EXPECT_EQ(CompanySettings.record129, 0);
   EXPECT_EQ(GetCompanyInfoRecord(), company_);
+}
+
+// The first accounts by key are the first at or after (classification,
+// number 0, level) on account index 2, within that classification: a chart
+// numbered from 10 at level 1 has no account at the key itself.
+TEST_F(CompanySettingsTest, FirstAccountsAreFoundAtOrAfterTheirKeysWithinTheirClassification) {
+  struct Chart {
+    std::int16_t classification;
+    std::int32_t number;
+    std::int16_t level;
+  };
+  const Chart chart[] = {{0, 10, 1}, {0, 20, 2}, {3, 10, 1}, {3, 20, 2}, {5, 10, 1}};
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(BeginUpdate());
+  for (const Chart& c : chart) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, 1, &id);
+    std::uint8_t* account = UseRecord(kRecordTypeAccount, id);
+    std::memcpy(account + 502, &c.classification, 2);
+    std::memcpy(account + 484, &c.number, 4);
+    std::memcpy(account + 500, &c.level, 2);
+    ReleaseRecord(kRecordTypeAccount, id);
+    ids.push_back(id);
+  }
+  EndUpdate();
+  EXPECT_EQ(GetFirstAccountKey0(), ids[0]);
+  EXPECT_EQ(GetFirstAccountKey3(), ids[2]);
+  EXPECT_EQ(GetAccountByClassKey(3), ids[2]);
+  EXPECT_EQ(GetAccountByClassKey(5), ids[4]);
+  EXPECT_EQ(GetAccountByClassKey(4), 0);  // the next account is of classification 5
+  EXPECT_EQ(GetAccountByClassKey(8), 0);  // none after the key
+  EXPECT_EQ(CompanySettings.accountKey3, ids[2]);
 }
 
 }  // namespace

@@ -144,6 +144,31 @@ TEST_F(Records, AnAbortKeepsTheBufferOfARecordWhoseSizeChanged) {
   ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
 }
 
+// Inside an update flags change in memory and reach the file once, at
+// commit: an aborted inner level takes back its own changes only, and a
+// record deleted after its flag changed stays deleted.
+TEST_F(Records, FlagsChangedInAnUpdateAreStoredAtItsCommit) {
+  std::int32_t kept = Add({1, 1, 1, 1, "a", "a"}), gone = Add({2, 2, 2, 2, "b", "b"});
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMSetRecordFlag(db_, kType, kept, 3) && DMSetRecordFlag(db_, kType, kept, 4));
+  ASSERT_TRUE(DMClearRecordFlag(db_, kType, kept, 4));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 3), 1);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 4), 0);
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  ASSERT_TRUE(DMClearRecordFlag(db_, kType, kept, 3));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 3), 0);
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 3), 1);
+  ASSERT_TRUE(DMSetRecordFlag(db_, kType, gone, 5));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, gone));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 3), 1);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, kept, 4), 0);
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, gone), 0);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 TEST_F(Records, RefusalsCarryTheirCodes) {
   std::int32_t id = 0;
   // Each refused call answers 0 and sets its own code.
