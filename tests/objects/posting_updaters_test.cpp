@@ -146,6 +146,32 @@ double JobAccountAmount(std::int32_t job, std::int32_t account, std::int32_t per
   return value;
 }
 
+// The profit-and-loss root is the first account at or after (classification
+// 3, number 0, level 0): in a chart numbered from 10 at level 1 it is the
+// income header, and what is posted below it reaches the current-earnings
+// account too.
+TEST_F(PostingUpdaters, AmountsBelowAnIncomeHeaderNumberedAfterZeroReachCurrentEarnings) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* header = UseRecord(kRecordTypeAccount, income_);
+  PutField<std::int32_t>(header, account::kNumber, 10);
+  PutField<std::int16_t>(header, account::kLevel, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, income_);
+  ReleaseRecord(kRecordTypeAccount, income_);
+  std::int32_t sales = Make(kRecordTypeAccount, kKindAccount, account::kSize, [this](std::uint8_t* r) {
+    PutField<std::int16_t>(r, account::kClassification, 3);
+    PutField<std::int32_t>(r, account::kNumber, 20);
+    PutField<std::int16_t>(r, account::kLevel, 2);
+    PutField<std::int32_t>(r, account::kParent, income_);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+  });
+  EndUpdate();
+  ClearCompanySettingsCache();
+  Post(DayNumberOf(2025, 3, 1), {{bank_, 100.0}, {sales, -100.0}});
+  double posted = Read<double>(kRecordTypeAccount, sales, account::kBalance);
+  EXPECT_NE(posted, 0.0);
+  EXPECT_EQ(Read<double>(kRecordTypeAccount, earnings_, account::kBalance), posted);
+}
+
 TEST_F(PostingUpdaters, PostingMarksThatTheSessionMadeEntries) {
   ClearEntriesRecordedFlag();
   ASSERT_NE(Post(DayNumberOf(2025, 3, 10), {{bank_, 10.0}, {income_, -10.0}}), 0);
