@@ -854,7 +854,10 @@ class SqliteStore final : public Store {
   // removed logged rows starts a new generation, so that every mirror
   // reloads (the others only ever load rows past their last seq).
   bool SettleLog() {
-    if (!logHere_) return true;
+    // Nothing to do without removals or a full log; a mirror not brought up
+    // to date in this update can only be short of rows others appended,
+    // which a later commit moves.
+    if (!logHere_ || (!logRemoved_ && logRows_ < kLogMost)) return true;
     if (!SyncLog()) return false;
     bool move = logRows_ >= kLogMost;
     if (move) {
