@@ -902,33 +902,28 @@ class SqliteStore final : public Store {
     auto logged = log_.find({type, index});
     if (logged == log_.end() || logged->second.empty()) return;
     const LoggedIndex& log = logged->second;
+    if (forward) {
+      MergeInOrder(key ? log.upper_bound(*key) : log.begin(), log.end(), KeyBefore, limit, rows);
+    } else {
+      auto end = std::make_reverse_iterator(key ? log.lower_bound(*key) : log.end());
+      MergeInOrder(end, log.rend(), [](const Bytes& a, const Bytes& b) { return KeyBefore(b, a); }, limit, rows);
+    }
+  }
+  // Merges the logged keys from..to, which come in the walk's order (first),
+  // into rows, up to limit.
+  template <class Logged, class First>
+  static void MergeInOrder(Logged from, Logged to, First first, int limit, std::vector<KeyRow>* rows) {
     std::vector<KeyRow> merged;
     std::size_t taken = 0, most = static_cast<std::size_t>(std::max(limit, 0));
-    auto comesFirst = [forward](const Bytes& a, const Bytes& b) { return forward ? KeyBefore(a, b) : KeyBefore(b, a); };
-    if (forward) {
-      for (auto at = key ? log.upper_bound(*key) : log.begin(); merged.size() < most;) {
-        bool fromLog = at != log.end() && (taken == rows->size() || comesFirst(at->first, (*rows)[taken].key));
-        if (fromLog) {
-          merged.push_back({at->first, at->second.id});
-          ++at;
-        } else if (taken < rows->size()) {
-          merged.push_back(std::move((*rows)[taken++]));
-        } else {
-          break;
-        }
-      }
-    } else {
-      auto end = key ? log.lower_bound(*key) : log.end();
-      for (auto at = std::make_reverse_iterator(end); merged.size() < most;) {
-        bool fromLog = at != log.rend() && (taken == rows->size() || comesFirst(at->first, (*rows)[taken].key));
-        if (fromLog) {
-          merged.push_back({at->first, at->second.id});
-          ++at;
-        } else if (taken < rows->size()) {
-          merged.push_back(std::move((*rows)[taken++]));
-        } else {
-          break;
-        }
+    while (merged.size() < most) {
+      bool fromLog = from != to && (taken == rows->size() || first(from->first, (*rows)[taken].key));
+      if (fromLog) {
+        merged.push_back({from->first, from->second.id});
+        ++from;
+      } else if (taken < rows->size()) {
+        merged.push_back(std::move((*rows)[taken++]));
+      } else {
+        break;
       }
     }
     *rows = std::move(merged);
