@@ -228,13 +228,24 @@ std::int32_t CodedButtonPicture(std::int32_t code, std::int32_t value, bool disa
   return picture;
 }
 
+namespace {
+
+// A button's frame, sunken while it is pressed, and its face; the rectangle
+// inside the frame.
+win::RECT DrawButtonFace(const win::DRAWITEMSTRUCT* item) {
+  Draw3dFrame(item->hDC, item->rcItem, (item->itemState & win::ODS_SELECTED) != 0);
+  win::RECT inside = item->rcItem;
+  win::InflateRect(&inside, -1, -1);
+  FillWithColour(item->hDC, inside, win::COLOR_BTNFACE);
+  return inside;
+}
+
+}  // namespace
+
 void DrawToggleButton(const win::DRAWITEMSTRUCT* item) {
   gdi::HDC dc = item->hDC;
   const win::RECT whole = item->rcItem;
-  Draw3dFrame(dc, whole, (item->itemState & win::ODS_SELECTED) != 0);
-  win::RECT inside = whole;
-  win::InflateRect(&inside, -1, -1);
-  FillWithColour(dc, inside, win::COLOR_BTNFACE);
+  const win::RECT inside = DrawButtonFace(item);
   DrawPictureInContext(dc, ButtonValue(item->hwndItem) != 0 ? kToggleButtonCode : kToggleOffPicture, inside);
   if ((item->itemState & win::ODS_FOCUS) == 0) return;
   win::RECT focus = whole;
@@ -245,10 +256,7 @@ void DrawToggleButton(const win::DRAWITEMSTRUCT* item) {
 void DrawPictureButton(const win::DRAWITEMSTRUCT* item) {
   gdi::HDC dc = item->hDC;
   const win::RECT whole = item->rcItem;
-  Draw3dFrame(dc, whole, (item->itemState & win::ODS_SELECTED) != 0);
-  win::RECT inside = whole;
-  win::InflateRect(&inside, -1, -1);
-  FillWithColour(dc, inside, win::COLOR_BTNFACE);
+  const win::RECT inside = DrawButtonFace(item);
   char text[kPictureButtonTextMax + 1] = {};
   win::GetWindowText(item->hwndItem, text, sizeof text);
   if (text[0] == '\0') {
