@@ -22,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/books.h"
 #include "objects/posting.h"
+#include "plain_sqlite_posting.h"
 #include "temp_folder.h"
 
 namespace {
@@ -88,6 +89,19 @@ double PeakMemoryMB() {
   return 0;
 }
 
+// Plain SQLite writing what the posting stored (see plain_sqlite_posting.h).
+double PlainSqliteSeconds(const books::Books& b, int perUpdate, const std::string& path,
+                          const std::map<int, std::int32_t>& before, const std::string& plainPath) {
+  std::size_t count = (b.transactions.size() + static_cast<std::size_t>(perUpdate) - 1) / static_cast<std::size_t>(perUpdate);
+  std::vector<plain::Update> updates = plain::ReadUpdates(path, before, count);
+  for (std::size_t i = 0; i < b.transactions.size(); ++i) {
+    for (const books::Split& s : b.transactions[i].splits) {
+      updates[i / static_cast<std::size_t>(perUpdate)].accounts.insert(b.ids.at(s.account));
+    }
+  }
+  return plain::WriteSeconds(path, plainPath, kRecordTypeAccount, &updates, perUpdate == 1);
+}
+
 void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -101,6 +115,8 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     BeginUpdate();
     books::CreateAccounts(&b);
     EndUpdate();
+    const std::string path = file.Folder("company.zrv");
+    const std::map<int, std::int32_t> before = plain::LastIds(path);
     RestartPeakMemory();
     state.ResumeTiming();
     double user0 = 0, system0 = 0;
@@ -126,11 +142,14 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
         return;
       }
     }
+    state.counters["peak_MB"] = PeakMemoryMB();
+    double floor = PlainSqliteSeconds(b, perUpdate, path, before, file.Folder("plain.db"));
+    state.counters["sqlite_floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
     state.counters["seconds"] = seconds;
     state.counters["user_s"] = user - user0;
     state.counters["system_s"] = system - system0;
     state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
-    state.counters["peak_MB"] = PeakMemoryMB();
     state.counters["balances_checked"] = static_cast<double>(b.expected.size());
     state.ResumeTiming();
   }
