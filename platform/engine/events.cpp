@@ -283,7 +283,7 @@ Err WriteUpdateEvents(Db& db) {
              row.params.size() + kPackedHeader + db.events[end].params.size() <= kPackedRowLimit);
     row.a = static_cast<std::int32_t>(end - written);
     if (!db.store->AddEvent(row)) break;
-    db.eventsUnpruned += end - written;
+    ++db.eventsUnpruned;
     written = end;
   }
   db.events.erase(db.events.begin(), db.events.begin() + static_cast<std::ptrdiff_t>(written));

@@ -30,6 +30,13 @@
 // retried, so neither reaches a caller. A failed call keeps SQLite's result
 // code and the system error behind it until LastFailure maps them.
 //
+// Records and counters read or written inside write transactions are
+// remembered as stored and read again from memory by later updates, as long
+// as nothing but this connection's own commits changed the file between
+// them: BEGIN IMMEDIATE brings the pager's data version up to date, and
+// every commit of this connection moves it by exactly one. A rollback, a
+// failed commit or any other change forgets them all.
+//
 // Reads outside a write transaction share one read transaction, begun by
 // the first of them and held until EndRead (or a write begins): a run of
 // reads pays for the snapshot once, and ReadEpoch tells the caller when the
@@ -74,6 +81,8 @@ constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
 constexpr std::size_t kLogStoreMost = 1024;
 // Past this many rows the log is moved into idx when an update commits.
 constexpr std::size_t kLogMost = 16384;
+// Records kept as stored across updates; past this many all are forgotten.
+constexpr std::size_t kStoredMost = 4096;
 
 const char* const kIndexLogTable =
     "CREATE TABLE IF NOT EXISTS idxlog(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL, ix INTEGER NOT NULL,"
@@ -274,6 +283,9 @@ class SqliteStore final : public Store {
       int rc = Step("BEGIN IMMEDIATE");
       if (rc == SQLITE_DONE) {
         writing_ = true;
+        logSyncedInUpdate_ = false;
+        unsigned version = 0;
+        if (!storedValid_ || !PagerVersion(&version) || version != storedAt_) ForgetStored();
         return true;
       }
       if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) return error_.Keep(db_, rc);
@@ -283,15 +295,23 @@ class SqliteStore final : public Store {
   bool Commit() override {
     if (!FlushAllKeys() || !SettleLog()) {
       logStale_ = true;
+      ForgetStored();
       if (sqlite3_get_autocommit(db_)) Ended();
       return false;
     }
     for (int attempt = 0;; ++attempt) {
       int rc = Step("COMMIT");
-      if (rc == SQLITE_DONE) return Ended();
+      if (rc == SQLITE_DONE) {
+        storedValid_ = PagerVersion(&storedAt_);
+        // A mirror brought up to date inside the update is the log this
+        // commit left: only others' later commits can move it on.
+        if (storedValid_ && logSyncedInUpdate_ && !logStale_) logVersion_ = storedAt_;
+        return Ended();
+      }
       if ((rc & 0xFF) != SQLITE_BUSY || attempt == kBeginRetries) {
         error_.Keep(db_, rc);
         logStale_ = true;
+        ForgetStored();
         if (sqlite3_get_autocommit(db_)) Ended();  // the back end rolled it back itself
         return false;
       }
@@ -300,6 +320,7 @@ class SqliteStore final : public Store {
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Step("ROLLBACK");
     logStale_ = true;
+    ForgetStored();
     Ended();
   }
   bool WriteOpen() const override { return writing_ && !sqlite3_get_autocommit(db_); }
@@ -315,6 +336,7 @@ class SqliteStore final : public Store {
   bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
   bool RollbackToSavepoint() override {
     logStale_ = true;
+    ForgetStored();
     if (!Exec("ROLLBACK TO level")) return false;
     DropPendingKeys();  // each was written inside the level
     return Exec("RELEASE level");
@@ -332,21 +354,44 @@ class SqliteStore final : public Store {
     return u.Text(name).Blob(value).Run();
   }
   bool GetCounters(int type, Counters* out, bool* found) override {
+    if (writing_) {
+      auto cached = storedCounters_.find(type);
+      if (cached != storedCounters_.end()) {
+        *out = cached->second;
+        *found = true;
+        return true;
+      }
+    }
     Use u = R("SELECT nextid, nextset, count FROM counters WHERE type=?");
     u.Int(type);
     *found = u.Row();
     if (*found) {
       *out = {static_cast<std::int32_t>(u.ColInt(0)), static_cast<std::int32_t>(u.ColInt(1)),
               static_cast<std::int32_t>(u.ColInt(2))};
+      if (writing_) storedCounters_[type] = *out;
     }
     return u.Ok();
   }
   bool SetCounters(int type, const Counters& c) override {
     Use u = Q("INSERT OR REPLACE INTO counters(type, nextid, nextset, count) VALUES(?, ?, ?, ?)");
-    return u.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count).Run();
+    bool ok = u.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count).Run();
+    if (ok && writing_) {
+      storedCounters_[type] = c;
+    } else {
+      storedCounters_.erase(type);
+    }
+    return ok;
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    if (writing_) {
+      auto cached = stored_.find(StoredKey(type, id));
+      if (cached != stored_.end()) {
+        *out = cached->second;
+        *found = true;
+        return true;
+      }
+    }
     Use u = R("SELECT kind, flags, body FROM rec WHERE type=? AND id=?");
     u.Int(type).Int(id);
     *found = u.Row();
@@ -354,27 +399,45 @@ class SqliteStore final : public Store {
       out->kind = static_cast<std::uint16_t>(u.ColInt(0));
       out->flags = static_cast<std::uint32_t>(u.ColInt(1));
       out->body = u.ColBlob(2);
+      if (writing_) Remember(type, id, *out);
     }
     return u.Ok();
   }
   bool PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
     Use u = Q("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"
               " ON CONFLICT(type, id) DO UPDATE SET kind=?3, flags=?4, ver=ver+1, body=?5");
-    return u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
+    bool ok = u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
+    if (ok && writing_) {
+      Remember(type, id, r);
+    } else {
+      stored_.erase(StoredKey(type, id));
+    }
+    return ok;
   }
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& r, bool* added) override {
     Use u = Q("INSERT OR IGNORE INTO rec(type, id, kind, flags, ver, body) VALUES(?, ?, ?, ?, 1, ?)");
     bool ok = u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
     *added = ok && sqlite3_changes(db_) == 1;
+    if (*added && writing_) Remember(type, id, r);
     return ok;
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
     Use u = Q("UPDATE rec SET kind=?, body=?, ver=ver+1 WHERE type=? AND id=? AND body=?");
     bool ok = u.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before).Run();
     *matched = ok && sqlite3_changes(db_) == 1;
+    auto cached = stored_.find(StoredKey(type, id));
+    if (cached != stored_.end()) {
+      if (*matched && writing_) {
+        cached->second.kind = GetU16(&after[12]);
+        cached->second.body = after;
+      } else {
+        stored_.erase(cached);
+      }
+    }
     return ok;
   }
   bool DeleteRecord(int type, std::int32_t id) override {
+    stored_.erase(StoredKey(type, id));
     Use u = Q("DELETE FROM rec WHERE type=? AND id=?");
     return u.Int(type).Int(id).Run();
   }
@@ -608,6 +671,22 @@ class SqliteStore final : public Store {
     sqlite3_reset(stmt);
     return rc;
   }
+  // ---- Records as stored, kept across updates (see the top of the file) ----
+  static std::uint64_t StoredKey(int type, std::int32_t id) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(type)) << 32) | static_cast<std::uint32_t>(id);
+  }
+  void Remember(int type, std::int32_t id, const StoredRecord& r) {
+    if (stored_.size() >= kStoredMost && stored_.count(StoredKey(type, id)) == 0) ForgetStored();
+    stored_[StoredKey(type, id)] = r;
+  }
+  void ForgetStored() {
+    stored_.clear();
+    storedCounters_.clear();
+    storedValid_ = false;
+  }
+  bool PagerVersion(unsigned* version) {
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, version) == SQLITE_OK;
+  }
   bool Ended() {
     DropPendingKeys();
     writing_ = false;
@@ -718,7 +797,7 @@ class SqliteStore final : public Store {
       std::size_t run = 0;
       while (done + run < p.rows.size() && !p.rows[done + run].remove && run < kRowsPerInsert) ++run;
       const PendingKey& k = p.rows[done];
-      if (run < kRowsPerInsert) run = 1;
+      if (k.remove) run = 1;
       bool ok = k.remove ? RemoveKeyNow(type, k.index, bytes + k.at, k.length)
                  : toLog  ? LogKeysNow(type, &k, run, bytes)
                           : InsertKeysNow(type, &k, run, bytes);
@@ -731,10 +810,9 @@ class SqliteStore final : public Store {
     p.Clear();
     return true;
   }
-  // One statement for count (1 or kRowsPerInsert) rows.
+  // One statement for count (1 to kRowsPerInsert) rows.
   bool InsertKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
-    sqlite3_stmt* stmt = count == 1 ? S("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)") : ManyRowsInsert();
-    Use u(stmt, db_, error_);
+    Use u(RowsInsert(false, count), db_, error_);
     for (std::size_t i = 0; i < count; ++i) {
       u.Int(type).Int(rows[i].index).Blob(bytes + rows[i].at, rows[i].length).Int(rows[i].id);
     }
@@ -744,14 +822,16 @@ class SqliteStore final : public Store {
     Use u = Q("DELETE FROM idx WHERE type=? AND ix=? AND key=?");
     return u.Int(type).Int(index).Blob(key, length).Run();
   }
-  sqlite3_stmt* ManyRowsInsert() {
-    static const std::string sql = ManyRowsSql("idx");
-    return S(sql.c_str());
-  }
-  static std::string ManyRowsSql(const char* table) {
-    std::string text = std::string("INSERT INTO ") + table + "(type, ix, key, id) VALUES(?, ?, ?, ?)";
-    for (int i = 1; i < kRowsPerInsert; ++i) text += ", (?, ?, ?, ?)";
-    return text;
+  // The statement inserting count (1 to kRowsPerInsert) rows into idx or
+  // the log; each text is built once and stays put, as S keys on it.
+  sqlite3_stmt* RowsInsert(bool toLog, std::size_t count) {
+    static std::array<std::array<std::string, kRowsPerInsert + 1>, 2> texts;
+    std::string& text = texts[toLog ? 1 : 0][count];
+    if (text.empty()) {
+      text = std::string("INSERT INTO ") + (toLog ? "idxlog" : "idx") + "(type, ix, key, id) VALUES(?, ?, ?, ?)";
+      for (std::size_t i = 1; i < count; ++i) text += ", (?, ?, ?, ?)";
+    }
+    return S(text.c_str());
   }
 
   // ---- The index log and its mirror (see the top of the file) ----
@@ -770,13 +850,11 @@ class SqliteStore final : public Store {
   };
   using LoggedIndex = std::map<Bytes, LoggedKey, KeyOrder>;
 
-  // Appends count (1 or kRowsPerInsert) rows to the log and the mirror; the
+  // Appends count (1 to kRowsPerInsert) rows to the log and the mirror; the
   // rows of one statement take consecutive numbers.
   bool LogKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
-    static const std::string many = ManyRowsSql("idxlog");
-    sqlite3_stmt* stmt = count == 1 ? S("INSERT INTO idxlog(type, ix, key, id) VALUES(?, ?, ?, ?)") : S(many.c_str());
     {
-      Use u(stmt, db_, error_);
+      Use u(RowsInsert(true, count), db_, error_);
       for (std::size_t i = 0; i < count; ++i) {
         u.Int(type).Int(rows[i].index).Blob(bytes + rows[i].at, rows[i].length).Int(rows[i].id);
       }
@@ -818,7 +896,10 @@ class SqliteStore final : public Store {
     if (!logHere_) return true;
     unsigned version = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) logStale_ = true;
-    if (!logStale_ && version == logVersion_) return true;
+    if (!logStale_ && version == logVersion_) {
+      logSyncedInUpdate_ = logSyncedInUpdate_ || writing_;
+      return true;
+    }
     std::int64_t generation = 0, last = 0;
     {
       Use u = R("SELECT coalesce((SELECT value FROM meta WHERE name=?), 0), coalesce((SELECT max(seq) FROM idxlog), 0)");
@@ -848,6 +929,7 @@ class SqliteStore final : public Store {
     logGeneration_ = generation;
     logVersion_ = version;
     logStale_ = false;
+    logSyncedInUpdate_ = writing_;
     return true;
   }
   // Before a commit: a full log moves into idx, and an update that moved or
@@ -861,10 +943,7 @@ class SqliteStore final : public Store {
     if (!SyncLog()) return false;
     bool move = logRows_ >= kLogMost;
     if (move) {
-      if (!Exec("INSERT INTO idx(type, ix, key, id) SELECT type, ix, key, id FROM idxlog ORDER BY type, ix, key") ||
-          !Exec("DELETE FROM idxlog")) {
-        return false;
-      }
+      if (!MoveLogIntoIndex() || !Exec("DELETE FROM idxlog")) return false;
       ClearLogMirror();
     }
     if (!move && !logRemoved_) return true;
@@ -872,6 +951,24 @@ class SqliteStore final : public Store {
     if (!u.Text(kIndexLogGeneration).Int(logGeneration_ + 1).Run()) return false;
     ++logGeneration_;
     logRemoved_ = false;
+    return true;
+  }
+  // Inserts the mirror's rows into idx in its order, which is idx's: no
+  // sort is needed, and many rows go in one statement.
+  bool MoveLogIntoIndex() {
+    std::vector<PendingKey> rows;
+    Bytes bytes;
+    for (const auto& [index, keys] : log_) {
+      for (auto at = keys.begin(); at != keys.end(); ++at) {
+        rows.push_back({0, 0, static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint16_t>(at->first.size()),
+                        static_cast<std::int16_t>(index.second), at->second.id, false});
+        bytes.insert(bytes.end(), at->first.begin(), at->first.end());
+        if (rows.size() < kRowsPerInsert && std::next(at) != keys.end()) continue;
+        if (!InsertKeysNow(index.first, rows.data(), rows.size(), bytes.data())) return false;
+        rows.clear();
+        bytes.clear();
+      }
+    }
     return true;
   }
   // The log's best key for a seek, when it beats the one idx gave.
@@ -946,6 +1043,13 @@ class SqliteStore final : public Store {
   unsigned logVersion_ = 0;
   bool logStale_ = true;
   bool logRemoved_ = false;  // this update removed logged rows
+  bool logSyncedInUpdate_ = false;  // the mirror was checked inside the open write transaction
+  // records as stored; between updates valid while the pager's data
+  // version stays at storedAt_, read after this connection's last commit
+  std::unordered_map<std::uint64_t, StoredRecord> stored_;
+  std::map<int, Counters> storedCounters_;
+  bool storedValid_ = false;
+  unsigned storedAt_ = 0;
 };
 
 }  // namespace

@@ -39,7 +39,7 @@
 namespace eng {
 
 namespace {
-// A program prunes once it has written this many events since it last did,
+// A program prunes once it has written this many event rows since it last did,
 // so the table, and the run of its own events it passes, stay short.
 constexpr std::uint64_t kPruneAfterEvents = 64;
 

@@ -169,6 +169,48 @@ TEST_F(Records, FlagsChangedInAnUpdateAreStoredAtItsCommit) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// What one update read or wrote is read again by the next one from memory
+// only while no other program committed in between and nothing was aborted:
+// each read below must see the file as it is.
+TEST_F(Records, AnUpdateSeesWhatAnotherProgramCommittedSinceTheLastOne) {
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  DMHandle other = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
+  ASSERT_TRUE(OpenAllFiles(other));
+  std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+  // Reads the record's 16-bit field in an update, and writes `value` there
+  // when one is given, committed or aborted after it was stored.
+  auto update = [&](DMHandle h, int value, bool commit) {
+    EXPECT_TRUE(DMLockFile(h) && DMBeginTransaction(h));
+    std::uint8_t* r = DMUseRecord(h, kType, id, nullptr);
+    std::uint16_t seen = 0;
+    if (r != nullptr) std::memcpy(&seen, r + kU16, 2);
+    if (r != nullptr && value >= 0) std::memcpy(r + kU16, &value, 2);
+    EXPECT_TRUE(DMReleaseRecord(h, kType, id));
+    // A nested level stores the change before the outer one ends.
+    EXPECT_TRUE(DMBeginTransaction(h) && DMCommitTransaction(h));
+    EXPECT_TRUE(commit ? DMCommitTransaction(h) : DMAbortTransaction(h));
+    EXPECT_TRUE(DMUnlockFile(h));
+    return seen;
+  };
+  EXPECT_EQ(update(db_, -1, true), 1);
+  EXPECT_EQ(update(db_, -1, true), 1);
+  EXPECT_EQ(update(other, 2, true), 1);
+  EXPECT_EQ(update(db_, -1, true), 2);
+  ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other));
+  std::int32_t theirs = 0;
+  ASSERT_TRUE(DMNewRecord(other, kType, 7, &theirs));
+  ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other));
+  EXPECT_EQ(Add({4, 4, 4, 4, "d", "d"}), theirs + 1);
+  EXPECT_EQ(update(db_, 3, false), 2);
+  EXPECT_EQ(update(db_, -1, true), 2);
+  EXPECT_EQ(update(other, 5, true), 2);
+  EXPECT_EQ(update(db_, -1, true), 5);
+  DMExit(other);
+}
+
 TEST_F(Records, RefusalsCarryTheirCodes) {
   std::int32_t id = 0;
   // Each refused call answers 0 and sets its own code.
