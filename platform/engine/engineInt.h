@@ -273,7 +273,8 @@ struct Db {
   // levels are all ended.
   Err updateFailure = 0;
   std::uint64_t writeStamp = 0;
-  // Event rows this program wrote since it last pruned the read ones.
+  // What the event rows this program wrote since it last pruned the read
+  // ones count (EventPages).
   std::uint64_t eventsUnpruned = 0;
   // The events of the open update, in the order added, each once: a repeat
   // of one in eventsSent is dropped. They are written, packed into few rows,

@@ -135,6 +135,10 @@ bool UnpackEvents(const EventRow& row, std::vector<PendingEvent>* out) {
   return static_cast<std::int64_t>(out->size()) == row.a;
 }
 
+// What a written event row counts toward a prune: one, and one more for
+// each 4 KB of its params, so that large rows are pruned sooner.
+std::uint64_t EventPages(const EventRow& row) { return 1 + row.params.size() / 4096; }
+
 std::int32_t AddEvent(IMHandle handle, IMStatus* status, EventKind kind, std::int32_t a, std::int32_t b,
                       const std::uint8_t* params, std::int32_t length) {
   return ImCall(handle, status, [&](Im& im) {
@@ -283,7 +287,7 @@ Err WriteUpdateEvents(Db& db) {
              row.params.size() + kPackedHeader + db.events[end].params.size() <= kPackedRowLimit);
     row.a = static_cast<std::int32_t>(end - written);
     if (!db.store->AddEvent(row)) break;
-    ++db.eventsUnpruned;
+    db.eventsUnpruned += EventPages(row);
     written = end;
   }
   db.events.erase(db.events.begin(), db.events.begin() + static_cast<std::ptrdiff_t>(written));

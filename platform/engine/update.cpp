@@ -39,8 +39,9 @@
 namespace eng {
 
 namespace {
-// A program prunes once it has written this many event rows since it last did,
-// so the table, and the run of its own events it passes, stay short.
+// A program prunes once the event rows it wrote since it last did count
+// this many (see EventPages), so the table, and the run of its own events
+// it passes, stay short.
 constexpr std::uint64_t kPruneAfterEvents = 64;
 
 // Events every registered, live program has read are dropped.
