@@ -823,15 +823,20 @@ class SqliteStore final : public Store {
     return u.Int(type).Int(index).Blob(key, length).Run();
   }
   // The statement inserting count (1 to kRowsPerInsert) rows into idx or
-  // the log; each text is built once and stays put, as S keys on it.
+  // the log; the texts are built once and stay put, as S keys on them.
   sqlite3_stmt* RowsInsert(bool toLog, std::size_t count) {
-    static std::array<std::array<std::string, kRowsPerInsert + 1>, 2> texts;
-    std::string& text = texts[toLog ? 1 : 0][count];
-    if (text.empty()) {
-      text = std::string("INSERT INTO ") + (toLog ? "idxlog" : "idx") + "(type, ix, key, id) VALUES(?, ?, ?, ?)";
-      for (std::size_t i = 1; i < count; ++i) text += ", (?, ?, ?, ?)";
-    }
-    return S(text.c_str());
+    static const auto texts = [] {
+      std::array<std::array<std::string, kRowsPerInsert + 1>, 2> all;
+      for (int log = 0; log < 2; ++log) {
+        for (std::size_t n = 1; n <= kRowsPerInsert; ++n) {
+          std::string& text = all[log][n];
+          text = std::string("INSERT INTO ") + (log ? "idxlog" : "idx") + "(type, ix, key, id) VALUES(?, ?, ?, ?)";
+          for (std::size_t i = 1; i < n; ++i) text += ", (?, ?, ?, ?)";
+        }
+      }
+      return all;
+    }();
+    return S(texts[toLog ? 1 : 0][count].c_str());
   }
 
   // ---- The index log and its mirror (see the top of the file) ----
@@ -943,7 +948,7 @@ class SqliteStore final : public Store {
     if (!SyncLog()) return false;
     bool move = logRows_ >= kLogMost;
     if (move) {
-      if (!MoveLogIntoIndex() || !Exec("DELETE FROM idxlog")) return false;
+      if (!MoveLogIntoIndex()) return false;
       ClearLogMirror();
     }
     if (!move && !logRemoved_) return true;
@@ -953,9 +958,19 @@ class SqliteStore final : public Store {
     logRemoved_ = false;
     return true;
   }
-  // Inserts the mirror's rows into idx in its order, which is idx's: no
-  // sort is needed, and many rows go in one statement.
+  // Moves the log's rows into idx: from the mirror, already in idx's order,
+  // when it holds as many rows as the log (it always should); else from
+  // the log itself, sorted by SQLite.
   bool MoveLogIntoIndex() {
+    std::int64_t logged = 0;
+    if (!PragmaInt("SELECT count(*) FROM idxlog", &logged)) return false;
+    bool moved = logged == static_cast<std::int64_t>(logRows_)
+                     ? InsertMirror()
+                     : Exec("INSERT INTO idx(type, ix, key, id) SELECT type, ix, key, id FROM idxlog ORDER BY type, ix, key");
+    return moved && Exec("DELETE FROM idxlog");
+  }
+  // Inserts the mirror's rows into idx in its order, many to a statement.
+  bool InsertMirror() {
     std::vector<PendingKey> rows;
     Bytes bytes;
     for (const auto& [index, keys] : log_) {
