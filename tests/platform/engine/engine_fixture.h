@@ -37,6 +37,18 @@ class EngineTest : public ::testing::Test {
     DMExit(db_);
   }
 
+  // Reopens the file shared and opens it in a second engine as well, as
+  // another program would; the caller ends that engine with DMExit.
+  DMHandle OpenSharedInAnother() {
+    EXPECT_TRUE(DMCloseDataFile(db_, 0));
+    EXPECT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+    EXPECT_TRUE(OpenAllFiles(db_));
+    DMHandle other = StartEngine();
+    EXPECT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
+    EXPECT_TRUE(OpenAllFiles(other));
+    return other;
+  }
+
   // Writes a record in an update of its own and gives its id.
   std::int32_t Add(const Fields& f) {
     EXPECT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));

@@ -131,12 +131,8 @@ TEST_F(IndexLog, SmallAndLargeUpdatesWalkAndSeekAsOneIndex) {
 // Another program sees the keys this one logs, moves and drops, and this
 // one sees the other's, whichever table holds them.
 TEST_F(IndexLog, AnotherProgramReadsTheSameIndex) {
-  ASSERT_TRUE(DMCloseDataFile(db_, 0));
-  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
-  ASSERT_TRUE(OpenAllFiles(db_));
-  DMHandle other = StartEngine();
-  ASSERT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
-  ASSERT_TRUE(OpenAllFiles(other));
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_FALSE(HasFailure());
   Ids mine = AddInOneUpdate(db_, Values(10, 100, 1));
   ExpectOneIndex(other);
   ChangeU16(db_, mine[3], 7);

@@ -173,12 +173,8 @@ TEST_F(Records, FlagsChangedInAnUpdateAreStoredAtItsCommit) {
 // only while no other program committed in between and nothing was aborted:
 // each read below must see the file as it is.
 TEST_F(Records, AnUpdateSeesWhatAnotherProgramCommittedSinceTheLastOne) {
-  ASSERT_TRUE(DMCloseDataFile(db_, 0));
-  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
-  ASSERT_TRUE(OpenAllFiles(db_));
-  DMHandle other = StartEngine();
-  ASSERT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
-  ASSERT_TRUE(OpenAllFiles(other));
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_FALSE(HasFailure());
   std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
   // Reads the record's 16-bit field in an update, and writes `value` there
   // when one is given, committed or aborted after it was stored.
