@@ -145,6 +145,7 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     state.counters["peak_MB"] = PeakMemoryMB();
     double floor = PlainSqliteSeconds(b, perUpdate, path, before, file.Folder("plain.db"));
     state.counters["sqlite_floor_s"] = floor;
+    state.counters["synced_commit_ms"] = plain::SyncedCommitMs(file.Folder("commit.db"), 1000);
     state.counters["ratio"] = seconds / floor;
     state.counters["seconds"] = seconds;
     state.counters["user_s"] = user - user0;

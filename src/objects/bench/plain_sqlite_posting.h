@@ -174,4 +174,29 @@ inline double WriteSeconds(const std::string& accountsFrom, const std::string& p
   return seconds;
 }
 
+// Milliseconds plain SQLite takes, with the engine's settings, to commit
+// one small row in an update of its own, averaged over `commits`: what each
+// update one by one pays for its synced write before it stores anything.
+inline double SyncedCommitMs(const std::string& path, int commits) {
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=8000;"
+               " CREATE TABLE t(n INTEGER PRIMARY KEY, body BLOB NOT NULL)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t(body) VALUES(zeroblob(100))", -1, &insert, nullptr);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < commits; ++i) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Run(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sqlite3_finalize(insert);
+  sqlite3_close_v2(db);
+  return seconds * 1000.0 / commits;
+}
+
 }  // namespace plain
