@@ -110,16 +110,24 @@ inline void Run(sqlite3_stmt* q) {
   sqlite3_reset(q);
 }
 
-// Seconds plain SQLite takes to write the updates into an empty copy of the
-// company file's tables at `path`, with the account records of `accountsFrom`.
-inline double WriteSeconds(const std::string& accountsFrom, const std::string& path, int accountType,
-                           std::vector<Update>* updates, bool toLog) {
+// A new, empty database at `path` with the engine's settings.
+inline sqlite3* OpenFresh(const std::string& path) {
   std::filesystem::remove(path);
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_exec(db,
                "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536;"
-               " PRAGMA mmap_size=1073741824; PRAGMA wal_autocheckpoint=8000;"
+               " PRAGMA mmap_size=1073741824; PRAGMA wal_autocheckpoint=8000",
+               nullptr, nullptr, nullptr);
+  return db;
+}
+
+// Seconds plain SQLite takes to write the updates into an empty copy of the
+// company file's tables at `path`, with the account records of `accountsFrom`.
+inline double WriteSeconds(const std::string& accountsFrom, const std::string& path, int accountType,
+                           std::vector<Update>* updates, bool toLog) {
+  sqlite3* db = OpenFresh(path);
+  sqlite3_exec(db,
                "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
                " flags INTEGER NOT NULL, ver INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY(type, id)) WITHOUT ROWID;"
                "CREATE TABLE idx(type INTEGER NOT NULL, ix INTEGER NOT NULL, key BLOB NOT NULL, id INTEGER NOT NULL,"
@@ -178,13 +186,8 @@ inline double WriteSeconds(const std::string& accountsFrom, const std::string& p
 // one small row in an update of its own, averaged over `commits`: what each
 // update one by one pays for its synced write before it stores anything.
 inline double SyncedCommitMs(const std::string& path, int commits) {
-  std::filesystem::remove(path);
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=8000;"
-               " CREATE TABLE t(n INTEGER PRIMARY KEY, body BLOB NOT NULL)",
-               nullptr, nullptr, nullptr);
+  sqlite3* db = OpenFresh(path);
+  sqlite3_exec(db, "CREATE TABLE t(n INTEGER PRIMARY KEY, body BLOB NOT NULL)", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t(body) VALUES(zeroblob(100))", -1, &insert, nullptr);
   auto start = std::chrono::steady_clock::now();
