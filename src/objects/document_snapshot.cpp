@@ -13,7 +13,7 @@
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/record_fields.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 
 namespace {
 

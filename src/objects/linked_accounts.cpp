@@ -16,7 +16,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 #include "data/company_record.h"
 #include "objects/display_names.h"
 #include "objects/linked_account_confirm.h"

@@ -14,7 +14,7 @@
 #include "data/record_navigation.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_tax_summary.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 

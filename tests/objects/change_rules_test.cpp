@@ -13,7 +13,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_navigation.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 #include "windows/event_queues.h"
 #include "objects/change_rules.h"
 #include "objects/linked_accounts.h"

@@ -15,7 +15,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "objects/shared_operations.h"
 #include "objects/tax_code_records.h"
 #include "objects/transaction_tax_summary.h"
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 #include "windows/event_queues.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The audit log and the checks whether transactions exist.
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/audit_log.h"
+#include "objects/audit_log.h"
 
 #include <cstring>
 #include <string>
