@@ -17,8 +17,6 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/list_window_controller.h"
-#include "shell/help.h"
-#include "shell/help_menus.h"
 #include "win/input.h"
 #include "win/menus.h"
 #include "windows/event_queues.h"
@@ -47,7 +45,10 @@ constexpr std::int32_t kChoicesTitleItem = 7;
 constexpr std::int32_t kChoicesTitleItemLater = 47;
 constexpr std::int32_t kPromptNames = 517;
 constexpr std::int32_t kRowMenuBase = 52, kEditMenuBase = 50, kDesignerMenuBase = 53, kWindowMenuBase = 51;
-constexpr std::int32_t kHelpTopicIds = kLastTopicCommand;
+ContextHelpHooks HelpHooks;
+
+win::HMENU HelpTopicsMenuHandle() { return HelpHooks.topicsMenu != nullptr ? HelpHooks.topicsMenu() : nullptr; }
+
 constexpr std::int32_t kHelpTopicsTitleItem = 3;
 constexpr int kHelpTopicsPosition = 7;
 
@@ -100,12 +101,12 @@ win::HMENU RebuildMenu(std::int32_t n) {
 // Takes the frame's help topics pop-up out of the window menu, so that the
 // menu's rebuilding does not destroy the pop-up with it.
 void DetachHelpTopics() {
-  const HelpTopicsMenu* topics = FrameHelpTopicsMenu();
+  const win::HMENU topics = HelpTopicsMenuHandle();
   const auto index = static_cast<std::size_t>(kWindowContextMenu - kFirstMenuResource);
   if (topics == nullptr || MenuHandles.size() <= index || MenuHandles[index] == nullptr) return;
   win::HMENU menu = MenuHandles[index];
   for (int i = win::GetMenuItemCount(menu) - 1; i >= 0; --i) {
-    if (win::GetSubMenu(menu, i) == topics->menu()) win::RemoveMenu(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION);
+    if (win::GetSubMenu(menu, i) == topics) win::RemoveMenu(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION);
   }
 }
 
@@ -213,6 +214,8 @@ void NotifyLists(const InactiveFlag& flag, const std::uint8_t* record, std::int3
 }
 
 }  // namespace
+
+void SetContextHelpHooks(const ContextHelpHooks& hooks) { HelpHooks = hooks; }
 
 std::int32_t WindowCategoryOfKind(std::int32_t kind) {
   switch (kind) {
@@ -329,11 +332,11 @@ win::HMENU BuildWindowContextMenu() {
     }
   }
   RemovePositions(menu, {1, 0});  // the window's state object counts nothing to recap
-  HelpTopicsMenu* topics = FrameHelpTopicsMenu();
+  const win::HMENU topics = HelpTopicsMenuHandle();
   if (topics != nullptr) {
-    const bool any = topics->LoadAndEnable(nullptr, kHelpTopicsPosition, false);
+    const bool any = HelpHooks.loadTopics != nullptr && HelpHooks.loadTopics(kHelpTopicsPosition);
     win::InsertMenu(menu, kHelpTopicsPosition, win::MF_BYPOSITION | win::MF_POPUP | (any ? 0u : win::MF_GRAYED),
-                    reinterpret_cast<win::UINT_PTR>(topics->menu()), GetIndString(kContextTexts, kHelpTopicsTitleItem));
+                    reinterpret_cast<win::UINT_PTR>(topics), GetIndString(kContextTexts, kHelpTopicsTitleItem));
   }
   return menu;
 }
@@ -425,10 +428,10 @@ void ContextMenuCommand(std::int32_t menu, std::int32_t item, std::int32_t cellI
         PostEditCommand(7);
       } else if (item == 5) {
         ProcTable_Dispatch(kFindTransactionsKind, 0);
-      } else if (item == 7) {
-        ShowHelpIndex();
-      } else if (item == 8 && FrameHelpMenu() != nullptr) {
-        FrameHelpMenu()->Command(kHelpForWindowCommand);
+      } else if (item == 7 && HelpHooks.showIndex != nullptr) {
+        HelpHooks.showIndex();
+      } else if (item == 8 && HelpHooks.showWindowHelp != nullptr) {
+        HelpHooks.showWindowHelp();
       }
       break;
     case kDesignerContextMenu:
@@ -480,8 +483,8 @@ void ShowContextMenu() {
   const int id = win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_NONOTIFY, screen.x, screen.y, 0, owner, nullptr);
   if (menuResource == kWindowContextMenu) DetachHelpTopics();
   if (id <= 0) return;
-  if (menuResource == kWindowContextMenu && id <= kHelpTopicIds) {
-    if (FrameHelpTopicsMenu() != nullptr) FrameHelpTopicsMenu()->Command(id);
+  if (menuResource == kWindowContextMenu && id <= kContextHelpTopicIds) {
+    if (HelpHooks.chooseTopic != nullptr) HelpHooks.chooseTopic(id);
     return;
   }
   ContextMenuCommand(menuResource, id - base, onRow ? cell : -1);

@@ -35,3 +35,18 @@ void ContextMenuCommand(std::int32_t menu, std::int32_t item, std::int32_t cellI
 void ToggleRecordInactive(std::int32_t kind, std::int32_t recordId);
 // The record's inactive flag (0 or 1) for the list window kind.
 std::int32_t RecordInactiveFlag(std::int32_t kind, std::int32_t recordId);
+
+// The frame's help, which lives in the shell and is installed by it: the
+// help topics pop-up of the current window (null when there is none), its
+// loading (whether the window has topics), a chosen topic (ids 1 to
+// kContextHelpTopicIds), the help index and the help for the window. Each
+// hook may be null.
+constexpr std::int32_t kContextHelpTopicIds = 50;
+struct ContextHelpHooks {
+  win::HMENU (*topicsMenu)() = nullptr;
+  bool (*loadTopics)(std::int32_t position) = nullptr;
+  void (*chooseTopic)(std::int32_t id) = nullptr;
+  void (*showIndex)() = nullptr;
+  void (*showWindowHelp)() = nullptr;
+};
+void SetContextHelpHooks(const ContextHelpHooks& hooks);

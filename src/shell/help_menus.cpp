@@ -7,6 +7,7 @@
 #include "core/checked_calls.h"
 #include "core/string_lists.h"
 #include "core/text_file.h"
+#include "objects/context_menus.h"
 #include "shell/help.h"
 #include "sys/paths.h"
 #include "win/menus.h"
@@ -238,9 +239,16 @@ void InstallFrameHelpMenus() {
   frameHelp = new HelpMenu();
   frameHelp->set_topics(frameTopics);
   SetHelpButtonHandler(ShowTopicsUnderButton);
+  SetContextHelpHooks(ContextHelpHooks{
+      [] { return frameTopics->menu(); },
+      [](std::int32_t position) { return frameTopics->LoadAndEnable(nullptr, position, false); },
+      [](std::int32_t id) { frameTopics->Command(id); },
+      ShowHelpIndex,
+      [] { frameHelp->Command(kHelpForWindowCommand); }});
 }
 
 void DisposeFrameHelpMenus() {
+  SetContextHelpHooks(ContextHelpHooks{});
   SetHelpButtonHandler(nullptr);
   delete frameHelp;
   delete frameTopics;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/context_menus.h"
 #include "sys/cstring.h"
 #include "win/window.h"
 #include "windows/menu_command_list.h"
@@ -40,7 +41,7 @@ constexpr std::int32_t kHelpRecordedTextCommand = 3;
 constexpr std::int32_t kFirstTopicCommand = 4;
 // Topics take ids up to 50 only: a window's context menu carries them beside
 // its own commands, which start at 51.
-constexpr std::int32_t kLastTopicCommand = 50;
+constexpr std::int32_t kLastTopicCommand = kContextHelpTopicIds;
 
 // The text of an "m", "u" or "h" line part with its access-key mark: copied
 // up to "=" or the limit (140 characters, then cut to 139); an "&" follows
