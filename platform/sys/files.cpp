@@ -80,6 +80,23 @@ HANDLE CreateFile(LPCSTR fileName, DWORD access, DWORD shareMode, void*, DWORD c
   return AddHandle(entry);
 }
 
+HANDLE CreateOwnerOnlyFile(LPCSTR fileName) {
+  if (!fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string path = NativePath(fileName);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return INVALID_HANDLE_VALUE;
+  }
+  HandleEntry entry;
+  entry.kind = HandleKind::kFile;
+  entry.fd = fd;
+  return AddHandle(entry);
+}
+
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* countRead, void*) {
   if (countRead) *countRead = 0;
   int fd = FileDescriptor(file);

@@ -41,6 +41,9 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 // The security and template arguments are accepted and ignored.
 HANDLE CreateFile(LPCSTR fileName, DWORD access, DWORD shareMode, void* security, DWORD creation,
                   DWORD flagsAndAttributes, HANDLE templateFile);
+// Creates a new file for writing that only its owner may read or write; an
+// existing file or link of that name is refused (the last error tells).
+HANDLE CreateOwnerOnlyFile(LPCSTR fileName);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* countRead, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* countWritten, void* overlapped);
 

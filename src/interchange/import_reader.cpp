@@ -10,6 +10,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/file_error_alert.h"
+#include "interchange/import_run.h"
 #include "sys/codepage.h"
 #include "sys/files.h"
 
@@ -128,6 +129,7 @@ void ReadQuotedField(FieldBytes& field) {
   for (;;) {
     if (AtImportFileEnd()) {
       ImportReader.quoteOpenAtEnd = true;
+      NoteImportError(kImportQuoteOpenAtEnd);
       return;
     }
     if (Failing()) return;
@@ -225,6 +227,7 @@ void ResetImportReader() {
   ImportReader.endOfRecord = false;
   ImportReader.quoteOpenAtEnd = false;
   ImportReader.positionStack.clear();
+  ClearImportRunState();
   ReadImportBlock();
   ImportReader.index = ImportReader.textStart;
   ImportReader.recordStart = ImportReader.textStart;

@@ -24,6 +24,7 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "interchange/import_run.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
@@ -121,6 +122,7 @@ void RegisterShellKinds() {
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
+  RegisterImportRun();
 }
 
 void InitApplication() {
