@@ -6,12 +6,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/string_lists.h"
 #include "objects/objects_fixture.h"
+#include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
 #include "win/headless.h"
 #include "windows/dialog_manager.h"
@@ -66,6 +68,32 @@ class VerifyTest : public datatest::ObjectsTest {
     answers.clear();
     alerts.clear();
     problems.clear();
+  }
+
+  // Changes the bytes of one record in an update of its own, as a faulty
+  // program would store them, and gives the bytes it held before.
+  std::vector<std::uint8_t> ChangeRecordInPlace(std::int16_t type, std::int32_t id,
+                                                void (*change)(std::vector<std::uint8_t>& body, void* data),
+                                                void* data) {
+    std::vector<std::uint8_t> before;
+    EXPECT_TRUE(BeginUpdate());
+    if (std::uint8_t* r = UseRecord(type, id)) {
+      before.assign(r, r + GetRecordSize(r));
+      std::vector<std::uint8_t> after = before;
+      change(after, data);
+      std::memcpy(r, after.data(), std::min(after.size(), before.size()));
+      ReleaseRecord(type, id);
+    }
+    EndUpdate();
+    return before;
+  }
+  void RestoreRecordInPlace(std::int16_t type, std::int32_t id, const std::vector<std::uint8_t>& body) {
+    EXPECT_TRUE(BeginUpdate());
+    if (std::uint8_t* r = UseRecord(type, id)) {
+      std::memcpy(r, body.data(), std::min<std::size_t>(body.size(), GetRecordSize(r)));
+      ReleaseRecord(type, id);
+    }
+    EndUpdate();
   }
 
   // Changes stored bytes of one record through SQLite, the company file
