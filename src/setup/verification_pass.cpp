@@ -25,6 +25,7 @@
 
 VerifyPass Verification;
 bool VerifySessionInteractive = true;
+bool CompanyFileJustCreated = false;
 
 namespace {
 
@@ -291,10 +292,12 @@ VerifyReminder ChooseVerifyReminder(std::int64_t lastVerified, DayNumber today) 
   return r;
 }
 
-void OfferVerifyAtOpen(bool createdThisSession) {
+void OfferVerifyAtOpen() {
   constexpr std::int16_t kVerifyNow = 1;
   constexpr std::int16_t kDoNotRemind = 3;
-  if (ProgramFailureFlag != 0 || createdThisSession || !Interactive()) return;
+  const bool created = CompanyFileJustCreated;
+  CompanyFileJustCreated = false;
+  if (ProgramFailureFlag != 0 || created || !Interactive()) return;
   if (GetPreferenceFlag(kDoNotRemindPreference) != 0) return;
   const VerifyReminder reminder = ChooseVerifyReminder(GetLastVerifiedDay(), TodayDayNumber);
   if (reminder.alert == 0) return;

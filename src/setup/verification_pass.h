@@ -72,9 +72,12 @@ struct VerifyReminder {
 VerifyReminder ChooseVerifyReminder(std::int64_t lastVerified, DayNumber today);
 // The day stamped in the open company file, -1 when it cannot be read.
 std::int64_t GetLastVerifiedDay();
+// Set by company-file creation: the file opened next was made in this
+// session, and no reminder is offered for it.
+extern bool CompanyFileJustCreated;
 // Offered after a company file opened (nothing for a file made in this
 // session, a quiet run, or when the user asked not to be reminded).
-void OfferVerifyAtOpen(bool createdThisSession);
+void OfferVerifyAtOpen();
 // The File menu and command-centre command: this program must be the
 // file's only user, the user confirms, and the pass runs with exclusive
 // access.
