@@ -138,9 +138,12 @@ void CloseGroup(GroupWalk* walk) {
 }
 
 // Walks the index from the 16-bit key on; every group of records with the
-// same value at the group offset must sum to nothing.
+// same value at the group offset must sum to nothing. The bar moves with
+// each record against the file's record count.
 void CheckGroupBalances(GroupWalk walk, std::int16_t index, std::int16_t key, bool onlyThatKey) {
   const auto* prefix = reinterpret_cast<const std::uint8_t*>(&key);
+  const std::int32_t count = GetRecordCount(walk.type);
+  std::int32_t seen = 0;
   std::uint8_t* r = FindRecord(walk.type, index, prefix, 2, onlyThatKey ? kRelationEqual : kRelationGreaterOrEqual);
   while (r != nullptr) {
     const std::int32_t id = IdOf(r);
@@ -154,6 +157,7 @@ void CheckGroupBalances(GroupWalk walk, std::int16_t index, std::int16_t key, bo
       walk.group = group;
     }
     walk.balance = RoundToDecimals(2, walk.balance + amount);
+    UpdateProgress(++seen, count, Verification.title, Verification.stepText);
     if (IsVerifyStopped()) return;
     r = onlyThatKey ? NextMatchingRecord(walk.type, index, prefix, 2, kRelationEqual) : NextRecord(walk.type, index);
   }
