@@ -10,7 +10,9 @@
 #include "core/small_utils.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
 
@@ -267,6 +269,137 @@ void CheckPayrollDetailRecord(const std::uint8_t* r) {
   CheckLink(24, FieldAt<std::int32_t>(r, kCategory), 8);
 }
 
+// --- Tax codes (type 30) and their components (type 36) ---------------------------
+
+void CheckTaxCodeRecord(const std::uint8_t* r) {
+  constexpr int kSalesAccount = 40;
+  constexpr int kPurchasesAccount = 44;
+  constexpr int kCard = 48;
+  const std::int32_t id = IdOf(r);
+  const std::int16_t type = FieldAt<std::int16_t>(r, tax_code::kType);
+  if (type == tax_code::kConsolidated) {
+    if (TaxCode_ComponentIds(id).empty()) ReportVerifyProblem(77);
+    return;
+  }
+  if (type == 1 || type == 3 || type == 5) CheckLink(kRecordTypeAccount, FieldAt<std::int32_t>(r, kPurchasesAccount), 4);
+  if (type == 2 || type == 3 || type == 5) CheckLink(kRecordTypeAccount, FieldAt<std::int32_t>(r, kSalesAccount), 4);
+  if (type == 4 || type > 5 || type < 0) return;
+  const auto card = FieldAt<std::int32_t>(r, kCard);
+  if (card == 0) return;
+  bool found = false;
+  const auto kind = FieldOfRecord<std::int16_t>(kRecordTypeCard, card, kRecordKindOffset, &found);
+  if (!found) ReportVerifyProblem(6);
+  if (found && kind != kKindVendorCard) ReportVerifyProblem(52);
+}
+
+void CheckTaxComponentRecord(const std::uint8_t* r) {
+  const auto component = FieldAt<std::int32_t>(r, tax_component::kComponent);
+  const std::int16_t componentType = component != 0 ? GetTaxCodeType(component) : -1;
+  if (componentType < 0) ReportVerifyProblem(77);
+  if (componentType == tax_code::kConsolidated) ReportVerifyProblem(11);
+  const auto owner = FieldAt<std::int32_t>(r, tax_component::kOwner);
+  if (owner == 0) {
+    ReportVerifyProblem(22);
+  } else if (GetTaxCodeType(owner) != tax_code::kConsolidated) {
+    ReportVerifyProblem(21);
+  }
+}
+
+// --- Text records (types 2 and 3) --------------------------------------------------
+
+void CheckNotesRecord(const std::uint8_t* r) {
+  constexpr std::int16_t kCompanyOwner = 1;
+  constexpr std::int16_t kSlipOwner = 32;
+  constexpr std::int16_t kContactOwner = 14;
+  const auto ownerType = FieldAt<std::int16_t>(r, kTextOwnerTypeOffset);
+  const auto owner = FieldAt<std::int32_t>(r, kTextOwnerIdOffset);
+  if (ownerType < 1 || ownerType > kRecordTypeCount) {
+    ReportVerifyProblem(20);
+    return;
+  }
+  if (owner == 0) {
+    if (ownerType != kCompanyOwner) ReportVerifyProblem(22);
+    return;
+  }
+  std::uint8_t* o = UseRecord(ownerType, owner);
+  if (o == nullptr) {
+    if (ownerType == kSlipOwner) RequestRepair(4);
+    if (ownerType != kSlipOwner && ownerType != kCompanyOwner) ReportVerifyProblem(21);
+    return;
+  }
+  const std::int32_t id = IdOf(r);
+  bool named = true;
+  if (ownerType == kRecordTypeCard && KindOf(o) == kKindEmployeeCard) {
+    named = false;
+    for (int offset : {160, 236, 344, 432}) named = named || FieldAt<std::int32_t>(o, offset) == id;
+  } else if (ownerType == kContactOwner) {
+    named = FieldAt<std::int32_t>(o, 20) == id;
+  }
+  ReleaseRecord(ownerType, owner);
+  if (!named) ReportVerifyProblem(20);
+}
+
+void CheckMemoRecord(const std::uint8_t* r) {
+  constexpr std::int16_t kStoredType = 8;
+  const auto ownerType = FieldAt<std::int16_t>(r, kTextOwnerTypeOffset);
+  const auto owner = FieldAt<std::int32_t>(r, kTextOwnerIdOffset);
+  if (ownerType != kRecordTypeJournal && ownerType != kStoredType) {
+    ReportVerifyProblem(20);
+    return;
+  }
+  if (owner == 0) {
+    ReportVerifyProblem(22);
+    return;
+  }
+  std::uint8_t* o = UseRecord(ownerType, owner);
+  if (o == nullptr) {
+    ReportVerifyProblem(21);
+    return;
+  }
+  const std::int32_t id = IdOf(r);
+  bool named = false;
+  bool sound = true;
+  if (ownerType == kRecordTypeJournal) {
+    const bool lineOfSet = FieldAt<std::int32_t>(o, journal::kLineNumber) != 0;
+    const auto source = FieldAt<std::int16_t>(o, journal::kSecondKind);
+    if (FieldAt<std::int32_t>(o, journal::kHeaderText) == id || FieldAt<std::int32_t>(o, journal::kSecondHeaderText) == id) {
+      named = true;
+      sound = !lineOfSet;
+    }
+    if (FieldAt<std::int32_t>(o, journal::kLineText) == id) {
+      named = true;
+      sound = sound && (lineOfSet || source == 19 || source == 35 || source == 36);
+    }
+  } else {
+    const bool continued = FieldAt<std::int32_t>(o, 56) != 0;
+    if (FieldAt<std::int32_t>(o, 40) == id || FieldAt<std::int32_t>(o, 144) == id) {
+      named = true;
+      sound = !continued;
+    }
+    if (FieldAt<std::int32_t>(o, 140) == id) {
+      named = true;
+      sound = sound && (continued || FieldAt<std::int16_t>(o, 82) == 19);
+    }
+  }
+  ReleaseRecord(ownerType, owner);
+  if (!named) ReportVerifyProblem(53);
+  if (named && !sound) ReportVerifyProblem(35);
+}
+
+// --- Bank details (type 37) -------------------------------------------------------------
+
+void CheckBankDetailsRecord(const std::uint8_t* r) {
+  constexpr std::int16_t kDepositKind = 210;
+  constexpr int kJournalLink = 112;
+  if (KindOf(r) != kDepositKind) return;
+  const auto line = FieldAt<std::int32_t>(r, kJournalLink);
+  if (line == 0) {
+    ReportVerifyProblem(22);
+  } else if (!RecordExists(kRecordTypeJournal, line)) {
+    ReportVerifyProblem(20);
+  }
+}
+
 namespace {
 
 // The record-file-8 count the posting cross-check reads: stored lines of
@@ -302,10 +435,10 @@ const RecordFileCheck kChecks[] = {
     {22, 9, {K{12, 12}, K{130, 130}}, CheckAllocationRecord, nullptr, nullptr, false},
     {28, 10, {K{13, 13}}, nullptr, nullptr, nullptr, false},
     {10, 29, {K{56, 56}}, nullptr, nullptr, nullptr, false},
-    {23, 30, {K{55, 55}}, nullptr, nullptr, nullptr, false},
+    {23, 30, {K{55, 55}}, CheckTaxCodeRecord, nullptr, nullptr, false},
     {24, 19, {K{15, 15}}, nullptr, nullptr, nullptr, false},
-    {5, 2, {K{4, 4}}, nullptr, nullptr, nullptr, false},
-    {6, 3, {K{6, 6}}, nullptr, nullptr, nullptr, false},
+    {5, 2, {K{4, 4}}, CheckNotesRecord, nullptr, nullptr, false},
+    {6, 3, {K{6, 6}}, CheckMemoRecord, nullptr, nullptr, false},
     {7, 27, {K{45, 45}}, nullptr, nullptr, nullptr, false},
     {8, 18, {K{27, 27}}, nullptr, nullptr, nullptr, false},
     {25, 20, {K{29, 29}, K{46, 46}, K{110, 124}, K{132, 132}, K{145, 146}, K{209, 209}}, nullptr, nullptr, nullptr,
@@ -320,8 +453,8 @@ const RecordFileCheck kChecks[] = {
     {35, 33, {K{60, 60}}, nullptr, nullptr, nullptr, true},
     {36, 34, {K{65, 65}}, nullptr, nullptr, nullptr, false},
     {37, 35, {K{66, 66}}, CheckTransactionCurrencyRecord, nullptr, nullptr, false},
-    {38, 36, {K{69, 69}}, nullptr, nullptr, nullptr, false},
-    {42, 37, {K{149, 149}, K{201, 202}, K{210, 210}}, nullptr, nullptr, nullptr, false},
+    {38, 36, {K{69, 69}}, CheckTaxComponentRecord, nullptr, nullptr, false},
+    {42, 37, {K{149, 149}, K{201, 202}, K{210, 210}}, CheckBankDetailsRecord, nullptr, nullptr, false},
     {43, 38, {K{216, 217}}, nullptr, nullptr, nullptr, false},
     {44, 39, {K{211, 211}}, nullptr, nullptr, nullptr, false},
     {45, 40, {K{212, 215}, K{219, 219}, K{221, 221}}, nullptr, nullptr, nullptr, false},

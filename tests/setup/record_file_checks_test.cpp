@@ -63,7 +63,7 @@ TEST_F(RecordFileChecks, ASmallPostedCompanyVerifiesClean) {
 }
 
 TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
-  enum Target { kLine, kChecking, kCurrentAssets, kAssetsRoot, kJob, kShare };
+  enum Target { kLine, kChecking, kCurrentAssets, kAssetsRoot, kJob, kShare, kMemo, kTaxCode, kComponent };
   struct Case {
     const char* what;
     Target target;
@@ -72,7 +72,8 @@ TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
   };
   const double missing = 9999;
   // Values that stand for ids of the small company.
-  constexpr double kHeaderJob = -1, kHeaderAccount = -2, kDetailJob = -3;
+  constexpr double kHeaderJob = -1, kHeaderAccount = -2, kDetailJob = -3, kSecondLine = -4, kConsolidated = -5,
+                   kComponentCode = -6;
   const Case cases[] = {
       {"negative amount", kLine, {16, 8, -100.0}, 2},
       {"kind of another file", kLine, {12, 2, 11}, 19},
@@ -120,6 +121,16 @@ TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
       {"share of a header job", kShare, {28, 4, kHeaderJob}, 16},
       {"line on a header job", kLine, {60, 4, kHeaderJob}, 16},
       {"line on a header account", kLine, {40, 4, kHeaderAccount}, 14},
+      {"memo of another file", kMemo, {20, 2, 9}, 20},
+      {"memo without its owner", kMemo, {16, 4, 0}, 22},
+      {"memo of a missing line", kMemo, {16, 4, missing}, 21},
+      {"memo owned by a later line of its transaction", kMemo, {16, 4, kSecondLine}, 35},
+      {"tax code's purchases account", kTaxCode, {44, 4, missing}, 4},
+      {"tax code's card", kTaxCode, {48, 4, missing}, 6},
+      {"consolidated code without components", kComponent, {16, 4, missing}, 77},
+      {"component of a missing code", kComponent, {20, 4, 0}, 77},
+      {"component that is consolidated", kComponent, {20, 4, kConsolidated}, 11},
+      {"component of a code that is not consolidated", kComponent, {16, 4, kComponentCode}, 21},
   };
   for (const Case& c : cases) {
     std::int16_t type = kRecordTypeJournal;
@@ -131,11 +142,17 @@ TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
       case kAssetsRoot: type = kRecordTypeAccount, id = company_.assetsRoot; break;
       case kJob: type = kRecordTypeJob, id = company_.job; break;
       case kShare: type = kRecordTypeAllocation, id = company_.share; break;
+      case kMemo: type = kRecordTypeText3, id = company_.memo; break;
+      case kTaxCode: type = kRecordTypeTaxCode, id = company_.componentCode; break;
+      case kComponent: type = tax_component::kRecordType, id = company_.component; break;
     }
     Patch patch = c.patch;
     if (patch.value == kHeaderJob) patch.value = company_.headerJob;
     if (patch.value == kHeaderAccount) patch.value = company_.currentAssets;
     if (patch.value == kDetailJob) patch.value = company_.job;
+    if (patch.value == kSecondLine) patch.value = company_.firstLine + 1;
+    if (patch.value == kConsolidated) patch.value = company_.consolidatedCode;
+    if (patch.value == kComponentCode) patch.value = company_.componentCode;
     const std::vector<std::uint8_t> before = ChangeRecordInPlace(type, id, ApplyPatch, &patch);
     ResetAnswers();
     EXPECT_EQ(VerifyCompanyFile(), 1) << c.what;

@@ -1,7 +1,8 @@
 // A small company for the record-file checks: a chart of two trees (assets
 // and income, each a root, a header and a detail account), the default
 // location, a job with a header above it, one general journal transaction
-// posted and one job share of its first line.
+// posted with its memo, one job share of its first line, and a consolidated
+// tax code of one component.
 #pragma once
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/posting.h"
+#include "objects/tax_code_records.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
 
@@ -24,6 +26,8 @@ struct SmallCompany {
   std::int32_t incomeRoot = 0, income = 0, sales = 0;
   std::int32_t headerJob = 0, job = 0, share = 0;
   std::int32_t firstLine = 0;
+  std::int32_t memo = 0;
+  std::int32_t consolidatedCode = 0, componentCode = 0, component = 0;
 };
 
 inline std::int32_t AddAccount(std::int32_t parent, std::int16_t level, std::int16_t classification, bool header,
@@ -85,6 +89,7 @@ inline std::int32_t PostTwoLines(DayNumber date, std::int32_t debitAccount, std:
   header->sourceKind = 19;
   header->secondKind = 19;
   std::memcpy(header->reference, "GJ000001", 8);
+  header->memo = NewTextBlock("Opening sale");
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   Lines_Insert(&lines, 1);
@@ -107,6 +112,13 @@ inline SmallCompany MakeSmallCompany() {
   PutField<std::int32_t>(r, allocation::kJournalLine, c.firstLine);
   PutField<std::int32_t>(r, allocation::kTarget, c.job);
   ReleaseRecord(kRecordTypeAllocation, c.share);
+  const std::uint8_t* line = UseRecord(kRecordTypeJournal, c.firstLine);
+  c.memo = GetField<std::int32_t>(line, journal::kHeaderText);
+  ReleaseRecord(kRecordTypeJournal, c.firstLine);
+  c.consolidatedCode = objectstest::MakeTaxCode("GST", tax_code::kConsolidated);
+  c.componentCode = objectstest::MakeTaxCode("VAT", 1, 10.0);
+  objectstest::AddTaxComponent(c.consolidatedCode, c.componentCode, 1);
+  c.component = LastRecordId(tax_component::kRecordType, 1);
   EndUpdate();
   return c;
 }
