@@ -12,11 +12,12 @@
 
 namespace {
 
-constexpr int kCurrencyOffset = 16;
-constexpr int kOwnerTypeOffset = 20;
-constexpr int kOwnerIdOffset = 24;
-constexpr int kRateOffset = 32;
-constexpr std::int32_t kRecordSize = 48;
+constexpr std::int16_t kTransactionCurrencyKind = 66;
+constexpr int kRateOffset = 16;
+constexpr int kCurrencyOffset = 24;
+constexpr int kOwnerIdOffset = 28;
+constexpr int kOwnerTypeOffset = 32;
+constexpr std::int32_t kRecordSize = 40;
 constexpr std::int16_t kIndexCurrencyBanking = 11;
 constexpr std::int16_t kRecordTypeSlip = 32;
 constexpr std::int16_t kIndexSlipLine = 17;
@@ -63,7 +64,10 @@ std::int32_t TransactionCurrency_MapAccount(std::int32_t accountId, bool asked) 
 
 std::int32_t TransactionCurrency_SaveFor(TransactionCurrency* currency, std::int16_t ownerType, std::int32_t ownerId) {
   TransactionCurrency_Delete(currency->recordId);
-  NewRecord(kRecordTypeTransactionCurrency, 0, &currency->recordId);
+  currency->recordId = 0;
+  // A transaction in the local currency keeps no record.
+  if (!TransactionCurrency_IsActive(*currency)) return 0;
+  NewRecord(kRecordTypeTransactionCurrency, kTransactionCurrencyKind, &currency->recordId);
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeTransactionCurrency, currency->recordId, kRecordSize);
   PutField<std::int32_t>(record, kCurrencyOffset, currency->currency);
   PutField<std::int16_t>(record, kOwnerTypeOffset, ownerType);

@@ -24,6 +24,8 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/window_kinds.h"
+#include "setup/optimise.h"
+#include "setup/verification_pass.h"
 #include "shell/help.h"
 #include "shell/status_bar.h"
 #include "win/controls.h"
@@ -601,7 +603,14 @@ void CommandCentre_SetHotField(std::int32_t n, std::int32_t fieldId) {
 
 std::int32_t LaunchCentreFunction(std::int32_t function) {
   constexpr std::int32_t kLastFunction = 276;
+  constexpr std::int32_t kVerifyFunction = 60;
+  constexpr std::int32_t kOptimiseFunction = 61;
   if (function < 1 || function > kLastFunction) return 0;
+  if (function == kVerifyFunction || function == kOptimiseFunction) {
+    if (function == kVerifyFunction) VerifyCommand();
+    if (function == kOptimiseFunction) OptimiseCommand();
+    return 1;
+  }
   std::int32_t kind = -1;
   if (function == 229) kind = 180;
   if (function == 276) kind = 29;

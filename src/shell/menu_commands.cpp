@@ -12,6 +12,8 @@
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
+#include "setup/optimise.h"
+#include "setup/verification_pass.h"
 #include "shell/session_report.h"
 #include "win/messagebox.h"
 #include "windows/event_queues.h"
@@ -237,6 +239,8 @@ void FileCommand(std::int32_t item) {
     case 4: CloseFrontWindowCommand(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
+    case 12: VerifyCommand(); break;
+    case 13: OptimiseCommand(); break;
     case 14: OpenKindWindow(146); break;
     case 17:
       CloseWindowsDownTo(1);

@@ -30,6 +30,7 @@
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
+#include "setup/verification_pass.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
@@ -294,6 +295,7 @@ bool CreateSampleCompanyFile(const std::string& path) {
   const bool stored = user != 0 && SetUserPassword(user, "");
   EndUpdate();
   CloseCompanyFile();
+  CompanyFileJustCreated = company != 0 && stored;
   return company != 0 && stored;
 }
 

@@ -22,6 +22,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/window_kinds.h"
+#include "setup/verification_pass.h"
 #include "shell/passwords.h"
 #include "shell/sign_on_settings.h"
 #include "shell/user_records.h"
@@ -198,6 +199,7 @@ std::int32_t FinishCompanyFileOpen() {
     return 3;
   }
   CheckFreeSpace();
+  if (ProgramFailureFlag == 0) OfferVerifyAtOpen();
   if (ProgramFailureFlag == 0 && GetPreferenceFlag(kOpenToDoPreference) != 0) {
     PostAppEvent(kOpenKindForValueQueue, kToDoListKind, 0);
     PostAppEvent(kOpenKindForValueQueue, kSecondStartKind, 0);

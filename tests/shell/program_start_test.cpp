@@ -319,7 +319,7 @@ class ProgramStartTest : public ::testing::Test {
     shown_ = &alerts_;
     SetAlertResponder([](std::int16_t id) -> std::int16_t {
       shown_->push_back(id);
-      return 1;
+      return id == kNeverVerifiedReminder ? kLater : 1;
     });
   }
   void TearDown() override {
@@ -328,6 +328,9 @@ class ProgramStartTest : public ::testing::Test {
     SetAlertCommandLine("");
     win::headless::Reset();
   }
+  // The reminder that the file was never verified, put off.
+  static constexpr std::int16_t kNeverVerifiedReminder = 626;
+  static constexpr std::int16_t kLater = 2;
   static inline std::vector<std::int16_t>* shown_ = nullptr;
   std::vector<std::int16_t> alerts_;
   TempFolder folder_;
@@ -392,7 +395,7 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_TRUE(seen.companyOpen);
   EXPECT_TRUE(seen.commandCentre);
   EXPECT_EQ(CountUsedRecords(), 0);
-  EXPECT_TRUE(alerts_.empty()) << alerts_.front();
+  EXPECT_EQ(alerts_, std::vector<std::int16_t>{kNeverVerifiedReminder});
   EXPECT_EQ(Setting("ZORVT", "DataFontSize", "ZORVT.INI"), "10");
   EXPECT_EQ(DataFont.pointSize, 10);
 

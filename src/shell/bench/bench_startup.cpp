@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "setup/verification_pass.h"
 #include "core/quit_flag.h"
 #include "core/toolbox_windows.h"
 #include "shell/program_entry.h"
@@ -48,7 +49,8 @@ void BM_StartUpToCommandCentreAndShutDown(benchmark::State& state) {
   char pattern[] = "/tmp/startup_bench_XXXXXX";
   const std::string dir = mkdtemp(pattern);
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
-  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  // The reminder to verify the never-verified sample file is put off.
+  SetAlertResponder([](std::int16_t id) -> std::int16_t { return id == kVerifyLongAgoAlert ? 2 : 1; });
   SetStartupHook(StartDriving);
   exitPosted = false;
   WinMain("", 1);  // makes the sample company file

@@ -1,0 +1,85 @@
+// The record-file checks of the verification pass: the walk every record
+// file shares (kind test, record count, progress, stop), the small link
+// tests the checks are made of, the check of the journal records and the
+// cross-check of posting balances. The table of every record file's check,
+// in the order of the pass, is in record_file_check_table.cpp.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "data/record_access.h"
+
+// Problem codes the walk itself and the journal check report.
+constexpr std::int32_t kProblemCountDiffers = 1;
+constexpr std::int32_t kProblemWrongKind = 19;
+constexpr std::int32_t kProblemEmptyFile = 164;
+constexpr std::int32_t kProblemUnbalancedJournal = 144;
+constexpr std::int32_t kProblemUnbalancedStored = 143;
+constexpr std::int32_t kProblemHeaderTotal = 42;
+
+struct KindRange {
+  std::int16_t first;
+  std::int16_t last;
+};
+
+// One row of the pass: the step it shows, the record file it walks (0 for a
+// step without a file), the kinds the file holds, and the file's own tests
+// on each record (null while the family that owns the file has none yet).
+struct RecordFileCheck {
+  std::int16_t stepItem;
+  std::int16_t recordType;
+  KindRange kinds[8];
+  void (*checkRecord)(const std::uint8_t* record);
+  void (*beforeWalk)();
+  void (*afterWalk)();
+  bool needsTimeBilling;
+};
+
+// The rows in the order the pass runs them.
+const RecordFileCheck* RecordFileChecks(std::int32_t* count);
+// The check of one record file, through the shared walk.
+void CheckRecordFile(const RecordFileCheck& check);
+bool HoldsKind(const RecordFileCheck& check, std::int16_t kind);
+void CheckPostingBalances();
+
+// A field of a record, 0 when the record is too short to hold it.
+template <typename T>
+T FieldAt(const std::uint8_t* record, int offset) {
+  T value{};
+  if (offset >= 0 && offset + static_cast<int>(sizeof(T)) <= GetRecordSize(record)) {
+    std::memcpy(&value, record + offset, sizeof value);
+  }
+  return value;
+}
+std::int16_t KindOf(const std::uint8_t* record);
+std::int32_t IdOf(const std::uint8_t* record);
+bool RecordExists(std::int16_t type, std::int32_t id);
+// A field of another record; found tells whether it could be used.
+template <typename T>
+T FieldOfRecord(std::int16_t type, std::int32_t id, int offset, bool* found) {
+  std::uint8_t* record = id != 0 ? UseRecord(type, id) : nullptr;
+  *found = record != nullptr;
+  if (record == nullptr) return T{};
+  T value = FieldAt<T>(record, offset);
+  ReleaseRecord(type, id);
+  return value;
+}
+// Reports the code when the id is set and names no record of that type.
+void CheckLink(std::int16_t type, std::int32_t id, std::int32_t code);
+// Whether any record of the type has the prefix on that index.
+bool AnyRecordWithPrefix(std::int16_t type, std::int16_t index, const void* prefix, std::int16_t length);
+
+// The families' own tests, one per record file.
+void CheckJournalRecord(const std::uint8_t* record);
+void CheckAccountRecord(const std::uint8_t* record);
+void CheckAllocationRecord(const std::uint8_t* record);
+void CheckJobRecord(const std::uint8_t* record);
+void CheckTransactionCurrencyRecord(const std::uint8_t* record);
+void CheckPayrollDetailRecord(const std::uint8_t* record);
+void CheckTaxCodeRecord(const std::uint8_t* record);
+void CheckTaxComponentRecord(const std::uint8_t* record);
+void CheckNotesRecord(const std::uint8_t* record);
+void CheckMemoRecord(const std::uint8_t* record);
+void CheckBankDetailsRecord(const std::uint8_t* record);
+void CountJournalRecordsFromZero();
