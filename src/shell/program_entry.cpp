@@ -47,6 +47,7 @@
 #include "shell/sign_on.h"
 #include "shell/sign_on_settings.h"
 #include "shell/sign_on_window.h"
+#include "setup/new_company_assistant.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
 #include "win/accelerators.h"
@@ -119,6 +120,8 @@ bool CreateFrameWindow(int showCommand) {
 void RegisterShellKinds() {
   RegisterCommandCentre();
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
+  RegisterKindProc(kOpenProcTable, kNewCompanyAssistantKind, OpenNewCompanyAssistant);
+  SetNewCompanyFinishProc(OpenNewCompanyFile);
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
 }
