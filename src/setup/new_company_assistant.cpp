@@ -169,7 +169,7 @@ void BuildControls() {
   for (int k = 0; k < 3; ++k) {
     Add(4, "button", Text(kTexts, kChoiceCaption + k),
         win::BS_AUTORADIOBUTTON | win::WS_TABSTOP | (k == 0 ? win::WS_GROUP : 0), kLeft, 124 + 32 * k,
-        kRight - kLeft, 22, 1 + k);
+        kRight - kLeft, 22, kAssistantChoiceBase + 1 + k);
   }
   AddLabelled(5, 120, 23, "combobox", combo, 220, kAssistantIndustry, 0);
   AddLabelled(5, 154, 24, "listbox", list, 96, kAssistantBusinessType, 0);
@@ -304,7 +304,7 @@ void ShowPage(int page) {
   if (page == 3) FillConfirmation();
   if (page == 5) FillPreview();
   const int first[kAssistantPages] = {kAssistantNext, kAssistantCompanyName, kAssistantFiscalYear, kAssistantNext,
-                                      NewCompany.accountsListChoice, kAssistantIndustry, kAssistantFilePath,
+                                      kAssistantChoiceBase + NewCompany.accountsListChoice, kAssistantIndustry, kAssistantFilePath,
                                       kAssistantCancel, kAssistantFinish};
   win::SetFocus(Control(first[page]));
   win::InvalidateRect(assistant, nullptr, 1);
@@ -413,7 +413,7 @@ bool LeavePage(int page) {
       return ReadFiscalYear();
     case 4:
       for (int k = 1; k <= 3; ++k) {
-        if (win::SendMessage(Control(k), win::BM_GETCHECK, 0, 0) != 0) {
+        if (win::SendMessage(Control(kAssistantChoiceBase + k), win::BM_GETCHECK, 0, 0) != 0) {
           NewCompany.accountsListChoice = static_cast<std::int16_t>(k);
         }
       }
@@ -611,7 +611,7 @@ void OpenNewCompanyAssistant(std::int32_t) {
   Select(kAssistantConversionMonth, NewCompany.conversionMonth - 1, true);
   Select(kAssistantFieldBase + 11, 0, true);
   Select(kAssistantIndustry, NewCompany.industryGroup - 1, true);
-  win::SendMessage(Control(NewCompany.accountsListChoice), win::BM_SETCHECK, 1, 0);
+  win::SendMessage(Control(kAssistantChoiceBase + NewCompany.accountsListChoice), win::BM_SETCHECK, 1, 0);
   FillBusinessTypes();
   win::BringWindowToTop(assistant);
   ShowPage(0);

@@ -20,7 +20,8 @@
 
 constexpr std::int32_t kNewCompanyAssistantKind = 59;
 constexpr int kAssistantPages = 9;
-// Control ids: the buttons, the radio buttons 1 to 3, and the fields.
+// Control ids: the buttons, the fields, and the three radio buttons of
+// the accounts list choice (kept clear of the ids of OK and Cancel).
 constexpr int kAssistantNext = 23;
 constexpr int kAssistantBack = 24;
 constexpr int kAssistantCancel = 25;
@@ -35,6 +36,7 @@ constexpr int kAssistantIndustry = kAssistantFieldBase + 18;
 constexpr int kAssistantBusinessType = kAssistantFieldBase + 20;
 constexpr int kAssistantPreview = kAssistantFieldBase + 22;
 constexpr int kAssistantFilePath = kAssistantFieldBase + 23;
+constexpr int kAssistantChoiceBase = kAssistantFieldBase + 14;  // + choice 1 to 3
 
 // Opens the new file and signs on as its administrator (set by the shell).
 using NewCompanyFinishProc = void (*)(const std::string& path, const std::string& userName);
