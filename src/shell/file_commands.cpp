@@ -111,14 +111,18 @@ void NewCompanyFileCommand() {
   PostAppEvent(kOpenKindQueue, kNewCompanyKind);
 }
 
-void OpenNewCompanyFile(const std::string& path, const std::string& userName) {
+bool SignOnToNewCompanyFile(const std::string& path, const std::string& userName) {
   CompanyFileSpec.SetPath(path.c_str());
   SignOnUserName = userName;
   SignOnPassword.clear();
   ProgramFailureFlag = 0;
   QuitFlag = 0;
   OpenCompanyFileAndSignOn();
-  if (IsCompanyFileOpen() && CompanyFile.userId != 0) ShowCommandCentre(0);
+  return IsCompanyFileOpen() && CompanyFile.userId != 0;
+}
+
+void OpenNewCompanyFile(const std::string& path, const std::string& userName) {
+  if (SignOnToNewCompanyFile(path, userName)) ShowCommandCentre(0);
 }
 
 void OpenCompanyFileCommand() {

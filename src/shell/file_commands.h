@@ -21,6 +21,9 @@ void NewCompanyFileCommand();
 // The assistant's finish: opens the new file and signs on as the named
 // user (its administrator, without a password), then the command centre.
 void OpenNewCompanyFile(const std::string& path, const std::string& userName);
+// Its first part: opens the file and signs on as the named user (not the
+// name last signed on with); true when signed on.
+bool SignOnToNewCompanyFile(const std::string& path, const std::string& userName);
 void CloseFrontWindowCommand();
 void PrintFrontWindowCommand();
 // 1 undo, 3 cut, 4 copy, 5 paste, 6 clear, on the current window's field edit.
