@@ -69,18 +69,24 @@ void Write(std::uint8_t* record, int offset, T value) {
   std::memcpy(record + offset, &value, sizeof value);
 }
 
-// Uses a user record grown to the full user layout; null when missing.
-std::uint8_t* UseUserRecord(std::int32_t userId) {
+// Uses a user record; null when missing or not a user. Only inside an
+// update is it grown to the full user layout (for writing).
+std::uint8_t* UseUserRecord(std::int32_t userId, bool grow = false) {
   std::uint8_t* record = userId == 0 ? nullptr : UseRecord(kRecordTypeSystem, userId);
   if (record == nullptr) return nullptr;
   if (Read<std::int16_t>(record, kRecordKindOffset) != kKindUserSettings) {
     ReleaseRecord(kRecordTypeSystem, userId);
     return nullptr;
   }
-  if (GetRecordSize(record) < kUserRecordLength) {
+  if (grow && GetRecordSize(record) < kUserRecordLength) {
     ResizeRecordBody(kRecordTypeSystem, userId, &record, kUserRecordLength);
   }
   return record;
+}
+
+// A 16-bit field of a user record; 0 beyond a short (older) record.
+std::int16_t UserShort(const std::uint8_t* record, int offset) {
+  return offset + 2 <= GetRecordSize(record) ? Read<std::int16_t>(record, offset) : 0;
 }
 
 std::int32_t FindKind2Record(std::int16_t kind, std::int32_t owner) {
@@ -204,7 +210,7 @@ void SaveUser(const UserEntry& entry) {
   if (isNew) {
     userId = CreateUserRecord(entry.name, 0, entry.inactive);
     if (userId == 0 || !StorePasswordDigest(userId, entry.password)) MarkUpdateForAbort();
-  } else if (std::uint8_t* record = UseUserRecord(userId); record != nullptr) {
+  } else if (std::uint8_t* record = UseUserRecord(userId, true); record != nullptr) {
     const bool administrator = Read<std::int16_t>(record, kUserAdministratorOffset) == 1;
     if (!administrator && Read<std::int16_t>(record, kUserInactiveOffset) != entry.inactive) {
       Write<std::int16_t>(record, kUserInactiveOffset, entry.inactive);
@@ -261,7 +267,7 @@ std::string NormalizePassword(const std::string& password) {
 bool UserHasPassword(std::int32_t userId) {
   std::uint8_t* record = UseUserRecord(userId);
   if (record == nullptr) return false;
-  const bool has = Read<std::int16_t>(record, kUserHasPasswordOffset) != 0;
+  const bool has = UserShort(record, kUserHasPasswordOffset) != 0;
   ReleaseRecord(kRecordTypeSystem, userId);
   return has;
 }
@@ -269,7 +275,7 @@ bool UserHasPassword(std::int32_t userId) {
 bool PasswordMatches(std::int32_t userId, const std::string& password) {
   std::uint8_t* record = UseUserRecord(userId);
   if (record == nullptr) return false;
-  const bool has = Read<std::int16_t>(record, kUserHasPasswordOffset) != 0;
+  const bool has = UserShort(record, kUserHasPasswordOffset) != 0;
   ReleaseRecord(kRecordTypeSystem, userId);
   const std::string text = NormalizePassword(password);
   if (!has) return text.empty();
@@ -283,7 +289,7 @@ bool StorePasswordDigest(std::int32_t userId, const std::string& password) {
   ReleaseRecord(kRecordTypeSystem, userId);
   if (PasswordMatches(userId, text)) return true;
   if (!SetUserPasswordForm(userId, text.empty() ? "" : HashUserPassword(text).c_str())) return false;
-  std::uint8_t* record = UseUserRecord(userId);
+  std::uint8_t* record = UseUserRecord(userId, true);
   Write<std::int16_t>(record, kUserHasPasswordOffset, text.empty() ? 0 : 1);
   MarkRecordChanged(kFieldPasswordDigest, userId);
   ReleaseRecord(kRecordTypeSystem, userId);
@@ -293,8 +299,8 @@ bool StorePasswordDigest(std::int32_t userId, const std::string& password) {
 bool ReadUserFlags(std::int32_t userId, std::int16_t* inactive, std::int16_t* administrator) {
   std::uint8_t* record = UseUserRecord(userId);
   if (record == nullptr) return false;
-  *inactive = Read<std::int16_t>(record, kUserInactiveOffset);
-  *administrator = Read<std::int16_t>(record, kUserAdministratorOffset);
+  *inactive = UserShort(record, kUserInactiveOffset);
+  *administrator = UserShort(record, kUserAdministratorOffset);
   ReleaseRecord(kRecordTypeSystem, userId);
   return true;
 }
@@ -310,7 +316,7 @@ std::int32_t CreateUserRecord(const std::string& name, std::int16_t administrato
     return 0;
   }
   const std::int32_t id = CreateUserSettingsRecord(name.substr(0, kUserNameLength).c_str());
-  std::uint8_t* record = UseUserRecord(id);
+  std::uint8_t* record = UseUserRecord(id, true);
   if (record == nullptr) {
     MarkUpdateForAbort();
     EndUpdate();
@@ -344,11 +350,13 @@ std::vector<UserEntry> LoadUserEntries() {
     std::uint8_t* record = UseUserRecord(id);
     if (record == nullptr) continue;
     UserEntry entry{};
-    const bool administrator = Read<std::int16_t>(record, kUserAdministratorOffset) == 1;
+    const bool administrator = UserShort(record, kUserAdministratorOffset) == 1;
     entry.userId = id;
-    entry.inactive = Read<std::int16_t>(record, kUserInactiveOffset);
-    std::memcpy(entry.name, record + kUserNameOffset, kUserNameLength);
-    const bool hasPassword = Read<std::int16_t>(record, kUserHasPasswordOffset) != 0;
+    entry.inactive = UserShort(record, kUserInactiveOffset);
+    if (GetRecordSize(record) >= kUserNameOffset + static_cast<std::int32_t>(kUserNameLength)) {
+      std::memcpy(entry.name, record + kUserNameOffset, kUserNameLength);
+    }
+    const bool hasPassword = UserShort(record, kUserHasPasswordOffset) != 0;
     ReleaseRecord(kRecordTypeSystem, id);
     if (administrator) continue;
     if (const std::int32_t restrictions = FindKind2Record(kKindUserRestrictions, id); restrictions != 0) {
