@@ -88,15 +88,18 @@ constexpr int kUserCommandCentreOffset = 520;
 constexpr int kUserLayoutOffset = 524;  // + 2i
 constexpr int kUserNameOffset = 528;
 constexpr int kUserNameSize = 26;
-// The sign-on fields: a disabled word, the user-class word, the day of the
-// last sign-on (field 682) and the stored password form (a NUL-terminated
-// text made by the shell's password hashing; never the password itself).
-constexpr int kUserDisabledOffset = 556;
-constexpr int kUserClassOffset = 558;
-constexpr int kUserLastSignOnOffset = 560;
-constexpr int kUserPasswordOffset = 600;
+// The sign-on fields: the day of the last sign-on (field 682), the inactive
+// and administrator words, the has-password mark (field 963) and the stored
+// password form (a NUL-terminated text made by the salted password hashing
+// of setup/passwords.h; never the password itself).
+constexpr int kUserLastSignOnOffset = 284;
+constexpr int kUserInactiveOffset = 516;
+constexpr int kUserAdministratorOffset = 518;
+constexpr int kUserHasPasswordOffset = 704;
+constexpr int kUserPasswordOffset = 720;
 constexpr int kUserPasswordSize = 128;
 constexpr std::int32_t kUserRecordLength = kUserPasswordOffset + kUserPasswordSize;
+constexpr std::int32_t kFieldPasswordDigest = 963;
 constexpr std::int32_t kFieldLastSignOn = 682;
 
 // Window-position records: item k holds kinds 71k to 71k + 70.

@@ -11,7 +11,6 @@
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
 
-UserRestrictionSet UserRestrictions = {};
 std::int32_t WindowWasOpen = 0;
 std::int32_t WindowWasFront = 0;
 std::int32_t WindowVariantFlag = 0;
@@ -21,17 +20,7 @@ namespace {
 const std::int16_t* windowResources = nullptr;
 std::int32_t windowResourceCount = 0;
 
-bool IsFeatureRestricted(std::int16_t key) {
-  for (std::int16_t k : UserRestrictions.featureKeys) {
-    if (k == 0) break;
-    if (k == key) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-void LoadUserRestrictions() { UserRestrictions = {}; }
 
 bool LoadWindowResourceTable() {
   FreeWindowResourceTable();
@@ -54,17 +43,12 @@ std::int32_t WindowResourceOfKind(std::int32_t kind) {
 }
 
 bool IsWindowKindRestricted(WindowKind kind, bool alert) {
-  bool barred = kind >= 0 && kind < 256 && (UserRestrictions.barredKinds[kind / 8] & (1u << (kind % 8))) != 0;
-  if (!barred && (kind == 42 || kind == 43)) barred = IsFeatureRestricted(kRestrictedJournalFeature);
+  RestrictionHook();
+  const bool barred = IsRestrictionBitSet(UserRestrictions.barredKinds, kind) || IsContactLogRestricted(kind);
   if (barred && alert) AlertFromStringList(kWindowRestrictionList, kWindowRestrictionItem);
   return barred;
 }
 
-bool IsCommandRestricted(std::int32_t area, std::int32_t item) {
-  if (area < 0 || area >= kCommandAreas || item < 0 || item >= 100) return false;
-  const int bit = area * 100 + item;
-  return (UserRestrictions.barredCommands[bit / 8] & (1u << (bit % 8))) != 0;
-}
 
 std::int32_t OpenWindowOfKind(WindowKind kind) {
   const std::int32_t slot = FindWindowSlot(kind);

@@ -8,27 +8,14 @@
 
 #include <cstdint>
 
+#include "objects/user_restrictions.h"
+
 // A kind of program window (the command centre is kind 0).
 using WindowKind = std::int32_t;
 
 constexpr std::int16_t kWindowResourceTableId = 1000;
 constexpr std::int16_t kWindowRestrictionList = 20071;
 constexpr std::int16_t kWindowRestrictionItem = 19;
-constexpr std::int16_t kRestrictedJournalFeature = 42;
-
-// The signed-on user's restrictions: the barred window kinds (one bit per
-// kind), the restricted feature keys (0 ends the list) and the barred menu
-// commands (one bit per area x 100 + item, area = menu - 201).
-constexpr int kCommandAreas = 62;
-struct UserRestrictionSet {
-  std::uint8_t barredKinds[32];
-  std::int16_t featureKeys[16];
-  std::uint8_t barredCommands[kCommandAreas * 100 / 8];
-};
-extern UserRestrictionSet UserRestrictions;
-// Fills the restrictions for the signed-on user; users without restriction
-// records (every user so far) are barred from nothing.
-void LoadUserRestrictions();
 
 extern std::int32_t WindowWasOpen;
 extern std::int32_t WindowWasFront;
@@ -43,7 +30,7 @@ std::int32_t WindowResourceOfKind(std::int32_t kind);
 // Nonzero when the restrictions refused the kind; otherwise the variant
 // flag (cleared). Sets the error flag when nothing opened.
 std::int32_t OpenWindowOfKind(WindowKind kind);
+// Whether the signed-on user is barred from the kind (its bit, then the
+// contact log's feature key); with alert the refusal is shown.
 bool IsWindowKindRestricted(WindowKind kind, bool alert);
-// Whether the signed-on user may not use the command (area, item).
-bool IsCommandRestricted(std::int32_t area, std::int32_t item);
 void CloseCurrentWindowAndAbort(std::int32_t kind);

@@ -21,6 +21,7 @@
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "shell/menu_commands.h"
+#include "shell/command_centre.h"
 #include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
 #include "win/messages.h"
@@ -99,6 +100,29 @@ void CloseCompanyFileCommand() {
   if (ProgramFailureFlag != 0 && FindWindowSlot(kCommandCentreKind) < 0) {
     PostAppEvent(kOpenKindQueue, kCommandCentreKind);
   }
+}
+
+void NewCompanyFileCommand() {
+  CloseCompanyFileCommand();
+  if (ProgramFailureFlag != 0) return;
+  QuitFlag = 0;
+  ResetSessionGlobals();
+  CompanyFileSpec.SetPath("");
+  PostAppEvent(kOpenKindQueue, kNewCompanyKind);
+}
+
+bool SignOnToNewCompanyFile(const std::string& path, const std::string& userName) {
+  CompanyFileSpec.SetPath(path.c_str());
+  SignOnUserName = userName;
+  SignOnPassword.clear();
+  ProgramFailureFlag = 0;
+  QuitFlag = 0;
+  OpenCompanyFileAndSignOn();
+  return IsCompanyFileOpen() && CompanyFile.userId != 0;
+}
+
+void OpenNewCompanyFile(const std::string& path, const std::string& userName) {
+  if (SignOnToNewCompanyFile(path, userName)) ShowCommandCentre(0);
 }
 
 void OpenCompanyFileCommand() {

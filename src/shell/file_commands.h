@@ -2,11 +2,12 @@
 // launchers several menus share: closing the company file (also the frame's
 // way of ending the program: the quit flag is set once the file closed),
 // opening another company file through the open dialog and the sign-on
-// window, closing or printing the front window, the clipboard commands on
+// window, starting a new company file and opening it once made, closing or printing the front window, the clipboard commands on
 // the field being edited, the print-forms launcher and the import check.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr std::int32_t kPrintFormsKind = 75;
 constexpr std::int32_t kPrintFormsFilterKind = 74;
@@ -14,6 +15,15 @@ constexpr std::int32_t kCustomizeFormsKind = 200;
 
 void CloseCompanyFileCommand();
 void OpenCompanyFileCommand();
+// File > New: closes the company file and opens the new company file
+// assistant.
+void NewCompanyFileCommand();
+// The assistant's finish: opens the new file and signs on as the named
+// user (its administrator, without a password), then the command centre.
+void OpenNewCompanyFile(const std::string& path, const std::string& userName);
+// Its first part: opens the file and signs on as the named user (not the
+// name last signed on with); true when signed on.
+bool SignOnToNewCompanyFile(const std::string& path, const std::string& userName);
 void CloseFrontWindowCommand();
 void PrintFrontWindowCommand();
 // 1 undo, 3 cut, 4 copy, 5 paste, 6 clear, on the current window's field edit.

@@ -6,6 +6,8 @@
 #include "core/toolbox_windows.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "setup/change_password_window.h"
+#include "setup/new_company_assistant.h"
 #include "shell/sign_on_window.h"
 #include "win/accelerators.h"
 #include "win/dialogs.h"
@@ -31,6 +33,8 @@ int RunMainLoop() {
     if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
     if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
     if (SignOnWindowHandle() != nullptr && win::IsDialogMessage(SignOnWindowHandle(), &msg)) continue;
+    if (NewCompanyAssistantHandle() != nullptr && win::IsDialogMessage(NewCompanyAssistantHandle(), &msg)) continue;
+    if (ChangePasswordWindowHandle() != nullptr && win::IsDialogMessage(ChangePasswordWindowHandle(), &msg)) continue;
     const std::int32_t result = PreTranslateAppMessage(&msg);
     if (result == kKeySwallow) continue;
     if (result == kKeyOfferToDialog) {

@@ -232,6 +232,10 @@ void WebLinkCommand(std::int32_t menu, std::int32_t item) {
 
 void FileCommand(std::int32_t item) {
   switch (item) {
+    case 1:
+      OfferSessionReport(kSessionReportOpen);
+      if (ProgramFailureFlag == 0) NewCompanyFileCommand();
+      break;
     case 2:
       OfferSessionReport(kSessionReportOpen);
       if (ProgramFailureFlag == 0) OpenCompanyFileCommand();

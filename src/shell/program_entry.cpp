@@ -49,6 +49,8 @@
 #include "shell/sign_on.h"
 #include "shell/sign_on_settings.h"
 #include "shell/sign_on_window.h"
+#include "setup/new_company_assistant.h"
+#include "setup/users.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
 #include "win/accelerators.h"
@@ -121,6 +123,8 @@ bool CreateFrameWindow(int showCommand) {
 void RegisterShellKinds() {
   RegisterCommandCentre();
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
+  RegisterKindProc(kOpenProcTable, kNewCompanyAssistantKind, OpenNewCompanyAssistant);
+  SetNewCompanyFinishProc(OpenNewCompanyFile);
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
   RegisterImportRun();
@@ -291,7 +295,7 @@ bool CreateSampleCompanyFile(const std::string& path) {
   localtime_r(&now, &local);
   const std::int32_t company =
       CreateCompanyRecord(kCompanyFilesSetupYearMonth, static_cast<std::int16_t>(local.tm_year + 1900));
-  const std::int32_t user = CreateUserSettingsRecord(kAdministratorName);
+  const std::int32_t user = CreateUserRecord(kAdministratorName, 1, 0);
   const bool stored = user != 0 && SetUserPassword(user, "");
   EndUpdate();
   CloseCompanyFile();

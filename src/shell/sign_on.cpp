@@ -22,10 +22,10 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/window_kinds.h"
+#include "setup/users.h"
 #include "setup/verification_pass.h"
-#include "shell/passwords.h"
 #include "shell/sign_on_settings.h"
-#include "shell/user_records.h"
+#include "setup/user_records.h"
 #include "windows/event_queues.h"
 
 std::string SignOnUserName;
@@ -36,7 +36,6 @@ bool SignOnNameRequired[2] = {true, true};
 namespace {
 
 constexpr std::int32_t kSignOnWindowKind = 124;
-constexpr std::size_t kUserNameLength = 25;
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kFirstSignOnNameItem = 80;
 constexpr std::int16_t kLowDiskSpaceItem = 5;
@@ -126,7 +125,7 @@ std::string GetLastSignOnUserName() {
 void SetShowFileNameProc(ShowFileNameProc proc) { showFileName = proc; }
 
 bool SetUserPassword(std::int32_t userId, const std::string& password) {
-  return SetUserPasswordForm(userId, HashUserPassword(password).c_str());
+  return StorePasswordDigest(userId, password);
 }
 
 std::int32_t VerifySignOnUser() {
@@ -139,11 +138,11 @@ std::int32_t VerifySignOnUser() {
   std::uint8_t* record = UseRecord(kRecordTypeSystem, userId);
   if (record == nullptr) return 3;
   const bool sized = GetRecordSize(record) >= kUserRecordLength;
-  const std::int16_t disabled = sized ? ReadField<std::int16_t>(record, kUserDisabledOffset) : 0;
-  userClass = sized ? ReadField<std::int16_t>(record, kUserClassOffset) : 0;
+  const std::int16_t disabled = sized ? ReadField<std::int16_t>(record, kUserInactiveOffset) : 0;
+  userClass = sized ? ReadField<std::int16_t>(record, kUserAdministratorOffset) : 0;
   ReleaseRecord(kRecordTypeSystem, userId);
   if (disabled != 0) return RefuseSignOn(kSignOnDisabledItem);
-  if (!CheckUserPassword(SignOnPassword, GetUserPasswordForm(userId).c_str())) {
+  if (!PasswordMatches(userId, SignOnPassword)) {
     return RefuseSignOn(kSignOnRefusedItem);
   }
   const bool hasRecords = HasUserRecords(userId);
@@ -184,7 +183,7 @@ std::int32_t FinishCompanyFileOpen() {
     if (verified != 0) ProgramFailureFlag = 1;
   }
   if (ProgramFailureFlag == 0) {
-    LoadUserRestrictions();
+    if (!LoadUserRestrictions()) ProgramFailureFlag = 1;
     lastSignOnName = SignOnUserName;
     if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
     RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());

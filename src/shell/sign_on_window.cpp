@@ -9,6 +9,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
+#include "setup/change_password_window.h"
 #include "shell/command_centre.h"
 #include "shell/sign_on.h"
 #include "win/controls.h"
@@ -29,15 +30,39 @@ std::string ControlText(int id) {
   return text;
 }
 
-void SignOn() {
-  SignOnUserName = ControlText(kSignOnNameControl);
-  SignOnPassword = ControlText(kSignOnPasswordControl);
+void SignOnWith(const std::string& name, const std::string& password) {
+  SignOnUserName = name;
+  SignOnPassword = password;
   CloseSignOnWindow();
   ProgramFailureFlag = 0;
   OpenCompanyFileAndSignOn();
   SignOnPassword.assign(SignOnPassword.size(), '\0');
   SignOnPassword.clear();
   if (IsCompanyFileOpen() && CompanyFile.userId != 0) ShowCommandCentre(0);
+}
+
+void SignOn() { SignOnWith(ControlText(kSignOnNameControl), ControlText(kSignOnPasswordControl)); }
+
+// After the change-password window: a changed password signs on at once.
+void PasswordWindowDone(bool changed, const std::string& newPassword) {
+  if (signOnWindow == nullptr) return;
+  if (changed) {
+    SignOnWith(ControlText(kSignOnNameControl), newPassword);
+    return;
+  }
+  win::SetActiveWindow(signOnWindow);
+  win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnNameControl));
+}
+
+void ChangePassword() {
+  const std::string name = ControlText(kSignOnNameControl);
+  if (!CheckSignOnUser(name)) {
+    win::SetWindowText(win::GetDlgItem(signOnWindow, kSignOnNameControl), GetLastSignOnUserName().c_str());
+    win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnNameControl));
+    return;
+  }
+  SetPasswordWindowDoneProc(PasswordWindowDone);
+  OpenChangePasswordWindow(name);
 }
 
 void Cancel() {
@@ -51,6 +76,10 @@ win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
     SignOn();
     return 0;
   }
+  if (message == win::WM_COMMAND && win::LOWORD(wParam) == kSignOnChangePasswordControl) {
+    ChangePassword();
+    return 0;
+  }
   if (message == win::WM_CLOSE || (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDCANCEL)) {
     Cancel();
     return 0;
@@ -59,8 +88,10 @@ win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
 }
 
 void AddControl(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id) {
-  win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
-                    reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+  win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
+                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+  // Below the controls made before it, so that Tab follows the order made.
+  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -86,6 +117,7 @@ void OpenSignOnWindow(std::int32_t) {
   AddControl("static", "Password:", 0, 16, 48, 80, 18, 0);
   AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_PASSWORD, 100, 46, 210, 20,
              kSignOnPasswordControl);
+  AddControl("button", "Change Password...", win::WS_TABSTOP, 16, 84, 126, 24, kSignOnChangePasswordControl);
   AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 84, 76, 24, win::IDOK);
   AddControl("button", "Cancel", win::WS_TABSTOP, 234, 84, 76, 24, win::IDCANCEL);
   win::SetFocus(win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl));

@@ -2,7 +2,9 @@
 // company file chosen (CompanyFileSpec). OK opens the file and signs on
 // (OpenCompanyFileAndSignOn, which ends in FinishCompanyFileOpen); once a
 // file is open the command centre opens. Cancel leaves the file unopened
-// and opens the welcome window. Enter presses OK and Escape Cancel.
+// and opens the welcome window. Enter presses OK and Escape Cancel. Change
+// Password opens the change-password window for the typed user; a changed
+// password signs on at once.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@ constexpr std::int32_t kSignOnWindowKind = 124;
 constexpr std::int32_t kWelcomeWindowKind = 58;
 constexpr int kSignOnNameControl = 101;
 constexpr int kSignOnPasswordControl = 102;
+constexpr int kSignOnChangePasswordControl = 105;
 
 // The kind's open procedure (registered under kind 124).
 void OpenSignOnWindow(std::int32_t unused);

@@ -110,15 +110,14 @@ TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {
 }
 
 TEST_F(MenuCommandsTest, RestrictedCommandShowsItsMessageAndDoesNothingElse) {
-  const int bit = (204 - 201) * 100 + 1;
-  UserRestrictions.barredCommands[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+  UserRestrictions.featureKeys[5] = 16;  // every other import command
   alertsShown.clear();
-  DoMenuCommand(PackCommand(204, 1));
+  DoMenuCommand(PackCommand(217, 1));
   EXPECT_EQ(alertsShown.size(), 1u);
   EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, kCommandRestrictedItem));
   EXPECT_EQ(ProgramFailureFlag, 1);
   EXPECT_TRUE(opened.empty());
-  // Another command of the same menu is not barred.
+  // A command that no key guards is not barred.
   ProgramFailureFlag = 0;
   DoMenuCommand(PackCommand(209, 2));
   EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{107, 0}}));

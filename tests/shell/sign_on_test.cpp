@@ -18,9 +18,9 @@
 #include "data/company_record.h"
 #include "objects/objects_fixture.h"
 #include "shell/file_commands.h"
-#include "shell/passwords.h"
+#include "setup/passwords.h"
 #include "shell/sign_on_settings.h"
-#include "shell/user_records.h"
+#include "setup/user_records.h"
 #include "sys/profile.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -105,7 +105,7 @@ TEST_F(SignOnTest, WrongPasswordUnknownUserAndDisabledUserAreRefused) {
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* record = UseRecord(kRecordTypeSystem, user_);
   const std::int16_t disabled = 1;
-  std::memcpy(record + kUserDisabledOffset, &disabled, 2);
+  std::memcpy(record + kUserInactiveOffset, &disabled, 2);
   ReleaseRecord(kRecordTypeSystem, user_);
   EndUpdate();
   EXPECT_EQ(SignOn("Ada", "Secret1"), 2);

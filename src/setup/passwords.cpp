@@ -1,5 +1,5 @@
 // Salted PBKDF2-HMAC-SHA256 password hashes over the upper-cased password.
-#include "shell/passwords.h"
+#include "setup/passwords.h"
 
 #include <crypto++/hex.h>
 #include <crypto++/misc.h>

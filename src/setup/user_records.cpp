@@ -1,5 +1,5 @@
 // The user's window-position and settings records.
-#include "shell/user_records.h"
+#include "setup/user_records.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 // Stored passwords: salted and slow, never the password or its MD5, and
 // checked without regard to letter case.
-#include "shell/passwords.h"
+#include "setup/passwords.h"
 
 #include <gtest/gtest.h>
 
