@@ -91,6 +91,8 @@ constexpr int kTaxPurchasesAccountOffset = 44;
 constexpr double kImportDutyLimit = 57123.0;
 // The default location (record type 41): code at 16, name at 27.
 constexpr std::int16_t kRecordTypeLocation = 41;
+constexpr std::int16_t kLocationKind = 49;
+constexpr std::int16_t kTaxComponentKind = 69;
 constexpr std::int16_t kLocationList = 16601;
 constexpr int kLocationCodeOffset = 16;
 constexpr int kLocationCodeSize = 11;
@@ -433,7 +435,7 @@ void AddTaxCodeComponents(std::int32_t taxCodeId, const std::string& text) {
     at = comma + 1;
     if (code == taxCodeId || !TaxCodeExists(code) || GetTaxCodeType(code) == tax_code::kConsolidated) continue;
     std::int32_t id = 0;
-    NewRecord(tax_component::kRecordType, 0, &id);
+    NewRecord(tax_component::kRecordType, kTaxComponentKind, &id);
     std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(tax_component::kRecordType, id, tax_component::kSize);
     if (record == nullptr) continue;
     Put<std::int32_t>(record, tax_component::kOwner, taxCodeId);
@@ -448,7 +450,7 @@ bool CreateDefaultLocation() {
   const std::string code = Item(kLocationList, 1);
   if (code.empty()) return true;
   std::int32_t id = 0;
-  NewRecord(kRecordTypeLocation, 0, &id);
+  NewRecord(kRecordTypeLocation, kLocationKind, &id);
   std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeLocation, id, kLocationLength);
   if (record == nullptr) return false;
   CopyTextToField(record + kLocationCodeOffset, kLocationCodeSize, code.c_str());

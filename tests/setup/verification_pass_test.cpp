@@ -2,7 +2,13 @@
 // stamped, and the reminder at open follows the stamp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/string_lists.h"
+#include "setup/company_creation.h"
+#include "setup/new_company_settings.h"
 #include "setup/verify_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -31,6 +37,33 @@ TEST_F(VerifyTest, AFreshCompanyFileVerifiesCleanOnceItHasItsLocationAndIsStampe
   EXPECT_EQ(Verification.stepCounter, kVerifyStepCount);
   EXPECT_EQ(GetLastVerifiedDay(), static_cast<std::int64_t>(TodayDayNumber));
   EXPECT_EQ(ChooseVerifyReminder(GetLastVerifiedDay(), TodayDayNumber).alert, 0);
+}
+
+// Every business type's new company file verifies clean as it is made.
+TEST_F(VerifyTest, EveryNewCompanyFileVerifiesClean) {
+  CloseCompanyFile();
+  TempFolder folder;
+  const std::string path = folder.Native("new.zrv");
+  ResetNewCompanySettings(2024, 3);
+  NewCompany.companyName = "Harbor Lane Supply";
+  for (std::int16_t group = 1; !GetIndString(kBusinessTypeLists + group, 1).IsEmpty(); ++group) {
+    for (std::int16_t type = 1; !GetIndString(kBusinessTypeLists + group, 3 * type).IsEmpty(); ++type) {
+      SCOPED_TRACE(std::to_string(group) + " " + std::to_string(type));
+      NewCompany.accountsListChoice = 1;
+      NewCompany.industryGroup = group;
+      NewCompany.businessType = type;
+      std::filesystem::remove(path);
+      std::filesystem::remove(path + ".lck");
+      ASSERT_TRUE(CreateCompanyFile(path));
+      CompanyFileSpec.SetPath(path.c_str());
+      ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+      ASSERT_EQ(RegisterMultiUserSession(1), 0);
+      ResetAnswers();
+      EXPECT_EQ(VerifyCompanyFile(), 1);
+      EXPECT_EQ(setuptest::problems, std::vector<std::string>{});
+      CloseCompanyFile();
+    }
+  }
 }
 
 TEST_F(VerifyTest, TheReminderAtOpenFollowsTheDayOfTheLastVerification) {
