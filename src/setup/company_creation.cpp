@@ -33,6 +33,7 @@
 #include "setup/chart_templates.h"
 #include "setup/new_company_settings.h"
 #include "setup/payment_terms.h"
+#include "setup/verification_pass.h"
 #include "setup/user_records.h"
 #include "setup/users.h"
 
@@ -487,5 +488,6 @@ bool CreateCompanyFile(const std::string& path) {
   }
   DeletePartFiles(temporary);
   CompanyFileSpec.SetPath(path.c_str());
+  CompanyFileJustCreated = true;  // no reminder to verify a file made this session
   return true;
 }
