@@ -208,3 +208,41 @@ void TaxSummary_ChangeLineCode(TaxSummary* summary, TaxCodeLinks* links, std::in
   }
   if (oldCode > 0 && TaxSummary_FindCode(*summary, oldCode) >= 0) TaxSummary_ReleaseCode(summary, links, oldCode);
 }
+
+namespace {
+
+const std::uint8_t* EntryOf(const TaxSummary& summary, std::int32_t code) {
+  const std::int32_t i = TaxSummary_FindCode(summary, code);
+  return i < 0 ? nullptr : summary.data() + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+}
+
+double PlainEntryRate(const std::uint8_t* e) {
+  if (e == nullptr || GetField<std::int16_t>(e, tax_entry::kCodeType) == tax_code::kNoTax) return 0;
+  return GetField<double>(e, tax_entry::kRate);
+}
+
+}  // namespace
+
+double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code) {
+  const std::uint8_t* e = EntryOf(*rates.summary, code);
+  if (e == nullptr) return 0;
+  if (GetField<std::int16_t>(e, tax_entry::kCodeType) != tax_code::kConsolidated) return PlainEntryRate(e) / 100;
+  double sum = 0;
+  const TaxCodeLinks& links = *rates.links;
+  for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+       ++p) {
+    sum += PlainEntryRate(EntryOf(*rates.summary, PairMember(links, p, 1)));
+  }
+  return sum / 100;
+}
+
+double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type) {
+  double sum = 0;
+  const TaxCodeLinks& links = *rates.links;
+  for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+       ++p) {
+    const std::uint8_t* e = EntryOf(*rates.summary, PairMember(links, p, 1));
+    if (e != nullptr && GetField<std::int16_t>(e, tax_entry::kCodeType) != type) sum += PlainEntryRate(e);
+  }
+  return sum;
+}

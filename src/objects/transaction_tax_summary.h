@@ -21,9 +21,12 @@ constexpr int kBase = 8;
 constexpr int kTaxable = 16;
 constexpr int kGross = 24;
 constexpr int kTax = 32;
+constexpr int kAllocatedTax = 40;
+constexpr int kAllocatedAmount = 48;
 constexpr int kInclusive = 56;
 constexpr int kStoredRecord = 64;
 constexpr int kCode = 68;
+constexpr int kAllocationCount = 72;
 constexpr int kUseCount = 76;
 constexpr int kEdited = 80;
 constexpr int kCodeType = 84;
@@ -56,3 +59,16 @@ void TaxSummary_ReleaseLinks(TaxSummary* summary, TaxCodeLinks* links, std::int3
 // is one, to refresh.
 void TaxSummary_ChangeLineCode(TaxSummary* summary, TaxCodeLinks* links, std::int32_t newCode, std::int32_t oldCode,
                                std::int32_t windowKind);
+
+// A summary with its links, as the tax arithmetic reads rates from it.
+struct TaxSummaryRates {
+  const TaxSummary* summary;
+  const TaxCodeLinks* links;
+};
+// The code's rate as a fraction (rate / 100) from its entry, 0 for type 1;
+// a consolidated code's is the sum of its component entries'. 0 without an
+// entry.
+double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code);
+// The sum in percent of a consolidated code's component rates, leaving out
+// components of the type and of type 1.
+double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type);

@@ -27,6 +27,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
+#include "objects/multi_currency.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
@@ -145,6 +146,7 @@ void InitApplication() {
   InstallFrameHelpMenus();
   RegisterDisplayNameFields();
   RegisterTaxCodeReaders();
+  RegisterCurrencySettings();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
   env.processMultiUserEvents = PreProcessMultiUserEvents;
