@@ -27,6 +27,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
+#include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
@@ -136,6 +137,7 @@ void InitApplication() {
   InitStandardColours();
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
+  RegisterCurrencyConversionClass();
   RegisterEmailWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
