@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/record_layout.h"
+#include "objects/record_fields.h"
 #include "objects/line_tax.h"
 #include "objects/tax_codes.h"
 
