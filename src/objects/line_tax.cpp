@@ -32,28 +32,28 @@ std::int32_t Count(const std::uint8_t* e, int field) { return GetField<std::int3
 std::int16_t Type(const std::uint8_t* e) { return GetField<std::int16_t>(e, tax_entry::kCodeType); }
 std::int32_t Code(const std::uint8_t* e) { return GetField<std::int32_t>(e, tax_entry::kCode); }
 
-// The component codes of a consolidated code's pairs, in pair order.
-std::vector<std::int32_t> Components(const TaxCodeLinks& links, std::int32_t code) {
-  std::vector<std::int32_t> components;
+// Calls visit for each component code of a consolidated code's pairs, in
+// pair order.
+template <typename Visit>
+void ForEachComponent(const TaxCodeLinks& links, std::int32_t code, Visit visit) {
   const std::int32_t pairs = static_cast<std::int32_t>(links.size() / kComponentPairSize);
   for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < pairs; ++p) {
     if (GetField<std::int32_t>(links.data(), p * kComponentPairSize) != code) break;
-    components.push_back(GetField<std::int32_t>(links.data(), p * kComponentPairSize + 4));
+    visit(GetField<std::int32_t>(links.data(), p * kComponentPairSize + 4));
   }
-  return components;
 }
 
-// Type-5 components after all others, each group in pair order.
-std::vector<std::int32_t> ComponentsCompoundingLast(TaxSummary* summary, const TaxCodeLinks& links,
-                                                    std::int32_t code) {
-  std::vector<std::int32_t> ordered;
-  std::vector<std::int32_t> compounding;
-  for (std::int32_t k : Components(links, code)) {
-    const std::uint8_t* e = EntryAt(summary, k);
-    (e != nullptr && Type(e) == tax_code::kCompounding ? compounding : ordered).push_back(k);
+// The same with type-5 components after all others, each group in pair
+// order; visit gets the component's entry (components without one are
+// skipped).
+template <typename Visit>
+void ForEachComponentCompoundingLast(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, Visit visit) {
+  for (bool compoundingPass : {false, true}) {
+    ForEachComponent(links, code, [&](std::int32_t k) {
+      std::uint8_t* c = EntryAt(summary, k);
+      if (c != nullptr && (Type(c) == tax_code::kCompounding) == compoundingPass) visit(k, c);
+    });
   }
-  ordered.insert(ordered.end(), compounding.begin(), compounding.end());
-  return ordered;
 }
 
 void ResetEntries(TaxSummary* summary) {
@@ -78,12 +78,12 @@ double ExclusiveTaxes(TaxSummary* summary, const TaxCodeLinks& links, const std:
     if (g != 0) {
       Add2(e, tax_entry::kBase, h);
       Add2(e, tax_entry::kTaxable, g);
-      for (std::int32_t k : Components(links, line.code)) {
+      ForEachComponent(links, line.code, [&](std::int32_t k) {
         if (std::uint8_t* c = EntryAt(summary, k)) {
           Add2(c, tax_entry::kBase, h);
           Add2(c, tax_entry::kTaxable, g);
         }
-      }
+      });
     }
     TaxSummary_CountUse(summary, line.code, links);
   }
@@ -111,12 +111,10 @@ void ShareConsolidatedTax(TaxSummary* summary, const TaxCodeLinks& links, std::u
   double baseRate = 0;
   std::uint8_t* last = nullptr;
   // Entries may not move while x is read: the summary is not resized here.
-  for (std::int32_t k : ComponentsCompoundingLast(summary, links, code)) {
-    std::uint8_t* c = EntryAt(summary, k);
-    if (c == nullptr) continue;
+  ForEachComponentCompoundingLast(summary, links, code, [&](std::int32_t, std::uint8_t* c) {
     Add2(c, tax_entry::kBase, Get(x, tax_entry::kBase));
     Add2(c, tax_entry::kTaxable, Get(x, tax_entry::kTaxable));
-    if (RoundToDecimals(4, v) == 0 || Type(c) == tax_code::kNoTax) continue;
+    if (RoundToDecimals(4, v) == 0 || Type(c) == tax_code::kNoTax) return;
     const double rate = Get(c, tax_entry::kRate) / 100;
     double s = 0;
     if (Type(c) == tax_code::kCompounding) {
@@ -133,7 +131,7 @@ void ShareConsolidatedTax(TaxSummary* summary, const TaxCodeLinks& links, std::u
     Add2(c, tax_entry::kTax, s);
     Put(c, tax_entry::kInclusive, R2(Get(c, tax_entry::kTax) + Get(c, tax_entry::kBase)));
     last = c;
-  }
+  });
   if (last != nullptr && remaining != 0) {
     Add2(last, tax_entry::kTax, remaining);
     Put(last, tax_entry::kInclusive, R2(Get(last, tax_entry::kTax) + Get(last, tax_entry::kBase)));
@@ -200,10 +198,8 @@ void TaxSummary_AllocateLineTax(TaxSummary* summary, const TaxCodeLinks& links, 
   const std::int32_t allocations = Count(e, tax_entry::kAllocationCount) + 1;
   PutField<std::int32_t>(e, tax_entry::kAllocationCount, allocations);
   if (Type(e) == tax_code::kConsolidated) {
-    for (std::int32_t k : ComponentsCompoundingLast(summary, links, code)) {
-      const std::uint8_t* x = EntryAt(summary, code);
-      const std::uint8_t* c = EntryAt(summary, k);
-      if (c == nullptr) continue;
+    const std::uint8_t* x = e;
+    ForEachComponentCompoundingLast(summary, links, code, [&](std::int32_t k, const std::uint8_t* c) {
       double amount = b;
       if (inclusive && Get(x, tax_entry::kInclusive) != 0 && Get(c, tax_entry::kTaxable) != 0) {
         amount = b * Get(x, tax_entry::kBase) / Get(x, tax_entry::kInclusive) * Get(c, tax_entry::kInclusive) /
@@ -211,7 +207,7 @@ void TaxSummary_AllocateLineTax(TaxSummary* summary, const TaxCodeLinks& links, 
       }
       if (!inclusive && Type(c) == tax_code::kCompounding) amount += array[tax_code::kCompoundBase];
       TaxSummary_AllocateLineTax(summary, links, k, amount, array, inclusive);
-    }
+    });
     return;
   }
   const double tax = Get(e, tax_entry::kTax);
