@@ -72,6 +72,7 @@ std::int32_t CurrencyConversionWindow::OnPaintExtra(std::int32_t queryOnly) {
     if (FindFieldIndexById(id, CurrentWindow) < 0 || (slot != nullptr && slot->editFieldId == id)) continue;
     gdi::RECT rect = GetFieldRectById(id, CurrentWindow);
     EraseRect(&rect);
+    FrameRect(&rect);
     rect.right -= 3;
     DrawTextJustified(FieldText(id).c_str(), kJustifyRight, &rect);
   }

@@ -38,6 +38,8 @@ class CurrencyConversionWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // The window shows no record: its three fields stay usable throughout.
+  std::int32_t UpdateAllFields(std::int32_t /*flag*/) override { return 1; }
 
   // Computes the third value: 0 the one the known values allow, 1 the rate,
   // 2 the foreign amount, 3 the local amount. False when an input is missing.
