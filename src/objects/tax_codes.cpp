@@ -227,24 +227,30 @@ std::int32_t CreateTaxCode(const char* text, std::int16_t type) {
   return id;
 }
 
-void TaxCode_AddComponent(std::int32_t consolidated, std::int32_t component) {
+std::int32_t TaxCodeComponent_NextPosition(std::int32_t consolidated) {
   using namespace tax_component;
-  std::int32_t position = 0;
   std::uint8_t prefix[4];
   PutField<std::int32_t>(prefix, 0, consolidated);
-  if (const std::uint8_t* last = FindLastRecord(kRecordType, kIndexOwner, prefix, 4, kRelationEqual)) {
-    position = GetField<std::int32_t>(last, kPosition) + 1;
-    ReleaseRecord(kRecordType, RecordImageId(last));
-  }
+  const std::uint8_t* last = FindLastRecord(kRecordType, kIndexOwner, prefix, 4, kRelationEqual);
+  if (last == nullptr) return 0;
+  const std::int32_t position = GetRecordSize(last) >= kSize ? GetField<std::int32_t>(last, kPosition) + 1 : 0;
+  ReleaseRecord(kRecordType, RecordImageId(last));
+  return position;
+}
+
+std::int32_t TaxCodeComponent_Create(std::int32_t consolidated, std::int32_t component) {
+  using namespace tax_component;
+  const std::int32_t position = TaxCodeComponent_NextPosition(consolidated);
   std::int32_t id = 0;
   NewRecord(kRecordType, kNewKind, &id);
   std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordType, id, kSize) : nullptr;
-  if (r == nullptr) return;
+  if (r == nullptr) return 0;
   PutField<std::int32_t>(r, kOwner, consolidated);
   PutField<std::int32_t>(r, kComponent, component);
   PutField<std::int32_t>(r, kPosition, position);
   MarkRecordChanged(kRecordType * 525, id);
   ReleaseRecord(kRecordType, id);
+  return id;
 }
 
 void TaxCode_DeleteComponents(std::int32_t consolidated) {

@@ -94,8 +94,11 @@ void SetTaxCodeThreshold(std::int32_t code, double amount);
 void SetTaxCodeCard(std::int32_t code, std::int32_t card);
 // A new code of the type; its id, 0 when it could not be made. In an update.
 std::int32_t CreateTaxCode(const char* text, std::int16_t type);
-// Appends a component after the code's last one. In an update.
-void TaxCode_AddComponent(std::int32_t consolidated, std::int32_t component);
+// Appends a component after the code's last one; the component record's id.
+// In an update.
+std::int32_t TaxCodeComponent_Create(std::int32_t consolidated, std::int32_t component);
+// The position a new component of the code takes: 0 for the first.
+std::int32_t TaxCodeComponent_NextPosition(std::int32_t consolidated);
 void TaxCode_DeleteComponents(std::int32_t consolidated);
 
 double SumRatesExceptThresholdTypes(std::int32_t code);

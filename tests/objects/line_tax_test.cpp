@@ -41,7 +41,7 @@ class LineTaxTest : public objectstest::ObjectsTest {
   std::int32_t Consolidated(const char* text, std::initializer_list<std::int32_t> components) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = MakeTaxCode(text, tax_code::kConsolidated, 0);
-    for (std::int32_t c : components) TaxCode_AddComponent(id, c);
+    for (std::int32_t c : components) TaxCodeComponent_Create(id, c);
     EndUpdate();
     return id;
   }
