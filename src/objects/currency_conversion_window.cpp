@@ -82,10 +82,13 @@ std::int32_t CurrencyConversionWindow::OnPaintExtra(std::int32_t queryOnly) {
 std::int32_t CurrencyConversionWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr ? slot->editFieldId : 0;
+  AppWindowSlot* editing = CurrentSlot();
   if (id == kRateField) {
     AllowNumberKeys(kFieldLength, kRateDecimals, false);
+    editing->editInputKind = kInputNumber;
   } else if (id == kForeignField || id == kLocalField) {
     AllowAmountKeys(kFieldLength, LocalNumberFormat.decimals, true);
+    editing->editInputKind = kInputAmount;
   } else {
     return 0;
   }
