@@ -120,16 +120,35 @@ bool CurrencyRecordObject::SetTextField(int offset, int length, const char* text
   const sys::CString old = GetTextField(offset, length);
   sys::CString cut(text);
   if (cut.GetLength() >= length) cut = cut.Left(length - 1);
-  return ChangeRecord(
+  const bool done = ChangeRecord(
       old == cut, fieldId, secondFieldId, [] { return 0; },
       [&](std::uint8_t* r) { PutFieldText(r, offset, text, length); });
+  if (done && fieldId == currency::kFieldFormat) FollowLocalFormat();
+  return done;
 }
 
 bool CurrencyRecordObject::SetShortField(int offset, std::int32_t value, std::int32_t fieldId,
                                          std::int32_t secondFieldId) {
-  return ChangeRecord(
+  const bool done = ChangeRecord(
       GetShortField(offset, -1) == value, fieldId, secondFieldId, [] { return 0; },
       [&](std::uint8_t* r) { PutField<std::uint16_t>(r, offset, static_cast<std::uint16_t>(value)); });
+  if (done && fieldId == currency::kFieldFormat) FollowLocalFormat();
+  return done;
+}
+
+// The program's number format is the local currency's: a change of the
+// local currency's format reaches it at once.
+void CurrencyRecordObject::FollowLocalFormat() {
+  if (GetId() == 0 || GetId() != GetLocalCurrencyId()) return;
+  NumberFormat& format = LocalNumberFormat;
+  format.decimals = GetDecimals();
+  format.groupSize = GetGroupSize();
+  format.leadingZero = GetLeadingZero();
+  format.decimalSeparator = GetDecimalSeparator();
+  format.thousandsSeparator = GetGroupSeparator();
+  format.currencyText = GetSymbol();
+  format.currencyAfter = format.negativeCurrencyAfter = GetSymbolAfter();
+  format.negativeStyle = GetNegativeStyle();
 }
 
 sys::CString CurrencyRecordObject::GetName(bool withoutSuffix) {

@@ -108,6 +108,7 @@ class CurrencyRecordObject : public RecordObject {
   bool SetTextField(int offset, int length, const char* text, std::int32_t fieldId, std::int32_t secondFieldId);
   bool SetShortField(int offset, std::int32_t value, std::int32_t fieldId, std::int32_t secondFieldId);
   sys::CString GetTextField(int offset, int length);
+  void FollowLocalFormat();
   std::int32_t GetShortField(int offset, std::int32_t fallback);
 };
 

@@ -307,6 +307,8 @@ TEST_F(CurrencyTest, TheLocalFormatComesFromTheLocalCurrency) {
   EXPECT_EQ(LocalNumberFormat.decimals, 3);
   EXPECT_EQ(LocalNumberFormat.currencyText, "US$");
   EXPECT_EQ(LocalNumberFormat.decimalSeparator, ",");
+  EXPECT_TRUE(local.SetSymbol("$"));
+  EXPECT_EQ(LocalNumberFormat.currencyText, "$");
   LocalNumberFormat = saved;
   EXPECT_EQ(GetCurrencyObject(usd), GetLocalCurrencyObject());
   EXPECT_EQ(CurrencyCacheSize(), 1);
