@@ -331,7 +331,7 @@ bool CurrencyRecordObject::SetLinkedAccount(std::int32_t slot, std::int32_t acco
       SetError(currency_error::kAccountCurrency);
       return false;
     }
-    if (ValidateLinkedAccount(CurrencySlotToLinkedIndex(slot), account, false) == 0) {
+    if (ValidateLinkedAccount(CurrencySlotToLinkedIndex(slot), account, true) == 0) {
       SetError(-1);
       return false;
     }
