@@ -72,3 +72,24 @@ double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code);
 // The sum in percent of a consolidated code's component rates, leaving out
 // components of the type and of type 1.
 double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type);
+
+// Some entry is used and is a plain code or a consolidated code with pairs.
+bool TaxSummary_HasUsedEntries(const TaxSummary& summary, const TaxCodeLinks& links);
+// The code's entry is of type 1, 3, 5, 7 or 8, or, consolidated, has a
+// component of one of them; false without an entry.
+bool TaxCode_HasTypeIn13578(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links);
+// Whether the code (or, consolidated, one of its components) carries tax in
+// the summary; a missing entry refreshes the window of the kind and counts
+// as none.
+bool TaxSummary_CodeHasTax(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links,
+                           std::int32_t windowKind);
+// False when a pair names a consolidated component or an entry's type is no
+// longer its code's type.
+bool TaxSummary_TypesUnchanged(const TaxSummary& summary, const TaxCodeLinks& links);
+bool TaxSummary_CodeTypeUnchanged(const TaxSummary& summary, const TaxCodeLinks& links, std::int32_t code);
+// Whether the code can be posted on the side (1 sales, 0 purchases): its
+// linked account of the side exists; a consolidated code asks each of its
+// components. A missing account is named in an alert when report is set.
+bool TaxCode_CheckLinkedAccounts(std::int32_t side, std::int32_t code, const TaxSummary& summary,
+                                 const TaxCodeLinks& links, std::int32_t windowKind, bool report);
+void TaxCode_ReportMissingAccount(std::int32_t side, std::int32_t code);
