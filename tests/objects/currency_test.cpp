@@ -15,10 +15,13 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/currency_cache.h"
+#include "objects/currency_fields.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
 #include "sys/codepage.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
 
 namespace {
 
@@ -312,6 +315,23 @@ TEST_F(CurrencyTest, TheLocalFormatComesFromTheLocalCurrency) {
   LocalNumberFormat = saved;
   EXPECT_EQ(GetCurrencyObject(usd), GetLocalCurrencyObject());
   EXPECT_EQ(CurrencyCacheSize(), 1);
+}
+
+TEST_F(CurrencyTest, ACurrencyFieldTakesACurrencyByItsCode) {
+  SetFlag(kPrefMultiCurrency, 1);
+  MakeCurrency("USD", 1);
+  const std::int32_t eur = MakeCurrency("EUR", 1.1);
+  EXPECT_EQ(CurrencyField_Handle(1, eur), eur);
+  EXPECT_EQ(EditString, "EUR");
+  EditString = " eur ";
+  EXPECT_EQ(CurrencyField_Handle(0, 0), eur);
+  EditString = "";
+  EXPECT_EQ(CurrencyField_Handle(0, eur), 0);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EditString = "XYZ";
+  EXPECT_EQ(CurrencyField_HandleFilter(0, eur), eur);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ClearAppEventQueues();
 }
 
 }  // namespace
