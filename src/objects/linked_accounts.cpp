@@ -331,8 +331,14 @@ void SetCompanyLinkedAccountFlag(std::int32_t role, std::int32_t flag) {
   ReleaseRecord(kRecordTypeSystem, companyId);
 }
 
+// While the company keeps currency records, a per-currency role is looked
+// for in them.
 std::int32_t FindLinkedRoleOfAccount(const LinkedAccountBlock& block, std::int32_t accountId, std::int32_t start) {
   if (accountId == 0) return -1;
+  if (IsMultiCurrencyEnabled() && GetLocalCurrencyId() != 0) {
+    std::int32_t currency = 0;
+    return FindLinkedRoleInCurrencies(block, accountId, start, &currency);
+  }
   for (std::int32_t role = start < 0 ? 0 : start; role < kLinkedRoleCount; ++role) {
     if (block.values[role] == accountId) return role;
   }
