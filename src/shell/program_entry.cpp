@@ -29,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
+#include "objects/transaction_currency_dialog.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
@@ -138,6 +139,7 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
+  RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
