@@ -88,7 +88,8 @@ sys::CString TransactionCurrencyDialog::FieldText(std::int32_t fieldId) {
     case kLocalValueField:
       return foreign ? FormatAmount(TransactionCurrency_ApplyRate(currency_, 1.0, 2), 0) : sys::CString();
     case kForeignValueField:
-      return foreign ? FormatAmount(currency_.rate == 0 ? 0 : 1 / currency_.rate, 0) : sys::CString();
+      return foreign ? FormatValueByFormat(currency_.rate == 0 ? 0 : 1 / currency_.rate, currency_.currency, 0)
+                     : sys::CString();
     default: return WindowController::FieldText(fieldId);
   }
 }
