@@ -236,6 +236,12 @@ void ClearCompanySettingsCache() { CompanySettings = {}; }
 
 void ScheduleSettingsCacheRefresh() { AfterUpdateCommits(RefreshCaches, nullptr); }
 
+namespace {
+CurrencySettingsProc currencySettingsProc = nullptr;
+}  // namespace
+
+void SetCurrencySettingsProc(CurrencySettingsProc proc) { currencySettingsProc = proc; }
+
 void ReloadCompanySettings() {
   LoadCompanyStringList(&CompanyFontList);
   ReloadFromCompanyRecord();
@@ -243,6 +249,7 @@ void ReloadCompanySettings() {
   CorrectCommandCentre();
   CompanyReloaded.preference939 = static_cast<std::int16_t>(GetPreferenceValue(939));
   SetNotificationsRequested(GetPreferenceValue(kPrefRefreshForOthers) != 0);
+  if (currencySettingsProc != nullptr) currencySettingsProc();
 }
 
 std::int32_t GetCompanyLong(int offset) { return GetCompanyField<std::int32_t>(offset); }

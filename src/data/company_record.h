@@ -156,6 +156,10 @@ std::int32_t GetSystemRecord129();
 
 void ClearCompanySettingsCache();
 void ReloadCompanySettings();
+// Run at the end of ReloadCompanySettings: the currency layer's settings of
+// the company just (re)loaded.
+using CurrencySettingsProc = void (*)();
+void SetCurrencySettingsProc(CurrencySettingsProc proc);
 // Refreshes the cached preference words and company values from the records
 // once the outermost update commits (at once outside an update).
 void ScheduleSettingsCacheRefresh();

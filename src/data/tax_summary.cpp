@@ -86,15 +86,38 @@ std::int32_t CreateSummary(std::int16_t ownerType, std::int32_t ownerId, const s
   return id;
 }
 
-void StoreComponent(std::int32_t id, const TaxSummaryArray& entries, std::int32_t component) {
-  std::uint8_t* record = UseRecordOrFail(kRecordTypeTaxSummary, id);
+// The component's share of a consolidated entry's tax, unrounded: its own
+// tax scaled by the consolidated taxable amount over its own.
+double ComponentShare(const std::uint8_t* consolidated, const TaxSummaryArray& entries, std::int32_t component) {
   const std::uint8_t* entry = FindEntry(entries, component);
-  double tax = 0;
-  if (entry != nullptr) {
-    const double base = Get<double>(entry, kEntryBase);
-    tax = base == 0 ? Get<double>(entry, kEntryTax)
-                    : RoundToDecimals(2, Get<double>(record, kBaseOffset) * Get<double>(entry, kEntryTax) / base);
+  if (entry == nullptr) return 0;
+  const double base = Get<double>(entry, kEntryBase);
+  if (base == 0) return Get<double>(entry, kEntryTax);
+  return Get<double>(consolidated, kEntryBase) * Get<double>(entry, kEntryTax) / base;
+}
+
+// The shares of a consolidated entry's components in pair order, each to
+// cents; the last takes the whole tax less the earlier ones, so the records
+// add up on reading back to the tax the transaction showed.
+std::vector<double> ComponentShares(const std::uint8_t* consolidated, const TaxSummaryArray& entries,
+                                    const std::vector<std::int32_t>& components) {
+  std::vector<double> shares;
+  double whole = 0;
+  for (std::int32_t component : components) {
+    shares.push_back(ComponentShare(consolidated, entries, component));
+    whole += shares.back();
   }
+  whole = Get<double>(consolidated, kEntryTax) != 0 ? Get<double>(consolidated, kEntryTax) : RoundToDecimals(2, whole);
+  double given = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    shares[i] = i + 1 < shares.size() ? RoundToDecimals(2, shares[i]) : RoundToDecimals(2, whole - given);
+    given = RoundToDecimals(2, given + shares[i]);
+  }
+  return shares;
+}
+
+void StoreComponent(std::int32_t id, std::int32_t component, double tax) {
+  std::uint8_t* record = UseRecordOrFail(kRecordTypeTaxSummary, id);
   Put<double>(record, id, kTaxOffset, 3, tax);
   Put<std::int32_t>(record, id, kComponentOffset, 8, component);
   ReleaseRecord(kRecordTypeTaxSummary, id);
@@ -129,16 +152,18 @@ void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const Ta
     if (id == 0) return;
     const std::int32_t code = Get<std::int32_t>(entry, kEntryTaxCode);
     if (pairs == nullptr || pairs->count == 0 || consolidatedProc == nullptr || !consolidatedProc(code)) continue;
-    bool first = true;
+    std::vector<std::int32_t> components;
     for (std::int32_t p = 0; p < pairs->count; ++p) {
       const std::uint8_t* pair = pairs->pairs + p * kComponentPairSize;
-      if (Get<std::int32_t>(pair, 0) != code) continue;
-      if (!first) {
+      if (Get<std::int32_t>(pair, 0) == code) components.push_back(Get<std::int32_t>(pair, 4));
+    }
+    const std::vector<double> shares = ComponentShares(entry, *entries, components);
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      if (k > 0) {
         id = CreateSummary(ownerType, ownerId, entry);
         if (id == 0) return;
       }
-      first = false;
-      StoreComponent(id, *entries, Get<std::int32_t>(pair, 4));
+      StoreComponent(id, components[k], shares[k]);
     }
   }
 }

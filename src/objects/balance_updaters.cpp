@@ -501,7 +501,9 @@ void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std:
     double local = amount;
     if (currencyRecord != 0) {
       const std::uint8_t* cur = UseRecord(kRecordTypeTransactionCurrency, currencyRecord);
-      if (cur != nullptr && GetRecordSize(cur) >= 40) local = RoundToDecimals(6, amount * GetField<double>(cur, 32));
+      if (cur != nullptr && GetRecordSize(cur) >= transaction_currency::kSize) {
+        local = RoundToDecimals(6, amount * GetField<double>(cur, transaction_currency::kRate));
+      }
       if (cur != nullptr) ReleaseRecord(kRecordTypeTransactionCurrency, currencyRecord);
     }
     PutField<double>(record, item::kAverageCost, RoundToDecimals(4, local / quantity));

@@ -20,6 +20,7 @@
 #include "data/company_record.h"
 #include "objects/display_names.h"
 #include "objects/linked_account_confirm.h"
+#include "objects/currency_records.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
@@ -250,12 +251,22 @@ std::int32_t LinkedAccounts_SetAccount(LinkedAccountBlock* block, std::int32_t r
     OpenDocumentsCheck(role == 9 ? 0 : 1, block->values[48]);
     if (ProgramFailureFlag != 0) return 0;
   }
-  if (accountId != 0 && IsMultiCurrencyEnabled() && ReadAccount(accountId).currency != 0) {
+  if (accountId != 0 && !IsLocalCurrency(ReadAccount(accountId).currency)) {
     AlertFromStringList(5200, 16);
     ProgramFailureFlag = 1;
     return 0;
   }
-  if (!ValidateLinkedAccount(role, accountId, true)) return 0;
+  const std::int32_t slot = LinkedIndexToCurrencySlot(role);
+  if (slot >= 0 && IsMultiCurrencyEnabled() && GetLocalCurrencyId() != 0) {
+    CurrencyRecordObject local(GetLocalCurrencyId());
+    if (!local.SetLinkedAccount(slot, accountId)) {
+      ProgramFailureFlag = 1;
+      MarkUpdateForAbort();
+      return 0;
+    }
+  } else if (!ValidateLinkedAccount(role, accountId, true)) {
+    return 0;
+  }
   if (ConfirmLinkedAccountChange(role, old, accountId) == 0) {
     ProgramFailureFlag = 1;
     return 0;
@@ -320,8 +331,14 @@ void SetCompanyLinkedAccountFlag(std::int32_t role, std::int32_t flag) {
   ReleaseRecord(kRecordTypeSystem, companyId);
 }
 
+// While the company keeps currency records, a per-currency role is looked
+// for in them.
 std::int32_t FindLinkedRoleOfAccount(const LinkedAccountBlock& block, std::int32_t accountId, std::int32_t start) {
   if (accountId == 0) return -1;
+  if (IsMultiCurrencyEnabled() && GetLocalCurrencyId() != 0) {
+    std::int32_t currency = 0;
+    return FindLinkedRoleInCurrencies(block, accountId, start, &currency);
+  }
   for (std::int32_t role = start < 0 ? 0 : start; role < kLinkedRoleCount; ++role) {
     if (block.values[role] == accountId) return role;
   }
@@ -477,7 +494,7 @@ void OpenDocumentsCheck(std::int32_t side, std::int32_t currency) {
     ReleaseRecord(kRecordTypeDocument, id);
     std::int32_t documentCurrency = 0;
     if (const std::uint8_t* c = record != 0 ? UseRecord(kRecordTypeTransactionCurrency, record) : nullptr) {
-      documentCurrency = GetField<std::int32_t>(c, 16);
+      documentCurrency = GetField<std::int32_t>(c, transaction_currency::kCurrency);
       ReleaseRecord(kRecordTypeTransactionCurrency, record);
     }
     if (CompanyIsLocalCurrency(documentCurrency)) documentCurrency = 0;

@@ -43,7 +43,7 @@ constexpr int kItemName = 170;
 constexpr int kJobNumber = 788;
 constexpr int kCardName = 16;
 constexpr int kAccountTaxCode = 556;
-constexpr int kTransactionCurrencyId = 16;
+constexpr int kTransactionCurrencyId = transaction_currency::kCurrency;
 
 std::string ReferenceOf(const std::uint8_t* r) {
   const char* text = reinterpret_cast<const char*>(r + journal::kReference);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/string_utils.h"
 #include "data/record_layout.h"
 
 // Record types posting touches.
@@ -230,6 +231,60 @@ inline double SignedAmount(const std::uint8_t* r) {
 }
 }  // namespace journal
 
+// Currency record (type 34, kind 65): one currency; field id 17850 + index.
+namespace currency {
+constexpr int kRate = 16;
+constexpr int kAccounts = 24;  // slot i at 24 + 4i, i 0 to 12
+constexpr int kFlags = 96;  // in-use flag of slot i: bit i % 8 of byte 96 + i / 8
+constexpr int kDecimals = 100;
+constexpr int kGroupSize = 102;
+constexpr int kSymbolAfter = 104;
+constexpr int kNegativeStyle = 106;
+constexpr int kLeadingZero = 108;
+constexpr int kDecimalSeparator = 110;
+constexpr int kDecimalSeparatorLength = 2;
+constexpr int kCode = 112;
+constexpr int kCodeLength = 4;
+constexpr int kName = 116;
+constexpr int kNameLength = 32;
+constexpr int kSymbol = 148;
+constexpr int kSymbolLength = 8;
+constexpr int kGroupSeparator = 156;
+constexpr int kGroupSeparatorLength = 2;
+constexpr std::int32_t kSize = 158;
+constexpr std::int16_t kKind = 65;
+constexpr std::int16_t kIndexCode = 2;
+constexpr std::int32_t kFieldRate = 17852;
+constexpr std::int32_t kFieldDecimals = 17853;
+constexpr std::int32_t kFieldSymbolAfter = 17855;
+constexpr std::int32_t kFieldNegativeStyle = 17856;
+constexpr std::int32_t kFieldCode = 17857;
+constexpr std::int32_t kFieldName = 17858;
+constexpr std::int32_t kFieldSymbol = 17859;
+constexpr std::int32_t kFieldDecimalSeparator = 17860;
+constexpr std::int32_t kFieldGroupSeparator = 17861;
+constexpr std::int32_t kFieldAccount = 17862;  // + slot
+constexpr std::int32_t kFieldFlag = 17874;  // + slot
+constexpr std::int32_t kFieldFormat = 17886;
+}  // namespace currency
+
+// Transaction currency record (type 35, kind 66): the currency and rate of
+// one transaction, naming its owner record.
+namespace transaction_currency {
+constexpr int kRate = 16;
+constexpr int kCurrency = 24;
+constexpr int kOwnerId = 28;
+constexpr int kOwnerType = 32;
+constexpr std::int32_t kSize = 34;
+constexpr std::int16_t kKind = 66;
+constexpr std::int16_t kIndexCurrency = 2;
+}  // namespace transaction_currency
+
+// The local currency's id in the company information record (field index
+// 148, change mark 673).
+constexpr int kCompanyLocalCurrencyOffset = 434;
+constexpr std::int32_t kFieldCompanyLocalCurrency = 673;
+
 // Allocation record (type 9): one job (kind 12) or category (kind 130)
 // share of a journal line.
 namespace allocation {
@@ -269,9 +324,12 @@ std::uint8_t* UseRecordAtLeast(std::int16_t recordType, std::int32_t id, std::in
 
 // Stores a text into a fixed field of that many bytes: cut to the field less
 // its terminator, the rest zero.
+// A double-byte character is never split.
 inline void PutFieldText(std::uint8_t* record, int offset, const char* text, int fieldLength) {
   std::memset(record + offset, 0, static_cast<size_t>(fieldLength));
-  std::memcpy(record + offset, text, strnlen(text, static_cast<size_t>(fieldLength - 1)));
+  int n = static_cast<int>(strnlen(text, static_cast<size_t>(fieldLength - 1)));
+  if (n > 0 && text[n] != '\0' && IsLeadByteAt(text, n - 1)) --n;
+  std::memcpy(record + offset, text, static_cast<size_t>(n));
 }
 
 // A zero-terminated text of a stored record, read no further than the limit

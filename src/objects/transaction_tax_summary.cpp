@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -207,4 +209,151 @@ void TaxSummary_ChangeLineCode(TaxSummary* summary, TaxCodeLinks* links, std::in
     }
   }
   if (oldCode > 0 && TaxSummary_FindCode(*summary, oldCode) >= 0) TaxSummary_ReleaseCode(summary, links, oldCode);
+}
+
+namespace {
+
+const std::uint8_t* EntryOf(const TaxSummary& summary, std::int32_t code) {
+  const std::int32_t i = TaxSummary_FindCode(summary, code);
+  return i < 0 ? nullptr : summary.data() + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+}
+
+double PlainEntryRate(const std::uint8_t* e) {
+  if (e == nullptr || GetField<std::int16_t>(e, tax_entry::kCodeType) == tax_code::kNoTax) return 0;
+  return GetField<double>(e, tax_entry::kRate);
+}
+
+}  // namespace
+
+double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code) {
+  const std::uint8_t* e = EntryOf(*rates.summary, code);
+  if (e == nullptr) return 0;
+  if (GetField<std::int16_t>(e, tax_entry::kCodeType) != tax_code::kConsolidated) return PlainEntryRate(e) / 100;
+  double sum = 0;
+  const TaxCodeLinks& links = *rates.links;
+  for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+       ++p) {
+    sum += PlainEntryRate(EntryOf(*rates.summary, PairMember(links, p, 1)));
+  }
+  return sum / 100;
+}
+
+double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type) {
+  double sum = 0;
+  const TaxCodeLinks& links = *rates.links;
+  for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+       ++p) {
+    const std::uint8_t* e = EntryOf(*rates.summary, PairMember(links, p, 1));
+    if (e != nullptr && GetField<std::int16_t>(e, tax_entry::kCodeType) != type) sum += PlainEntryRate(e);
+  }
+  return sum;
+}
+
+namespace {
+
+constexpr std::int16_t kTaxCodeMessages = 1708;
+constexpr std::int16_t kMissingAccountItem = 49;
+
+std::int16_t EntryType(const std::uint8_t* e) { return GetField<std::int16_t>(e, tax_entry::kCodeType); }
+
+bool IsTypeIn13578(std::int16_t type) { return type == 1 || type == 3 || type == 5 || type == 7 || type == 8; }
+
+template <typename Test>
+bool AnyComponent(const TaxCodeLinks& links, std::int32_t code, Test test) {
+  for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+       ++p) {
+    if (test(PairMember(links, p, 1))) return true;
+  }
+  return false;
+}
+
+// The side's account text: sales, purchases, exempt purchases, credit or
+// rebate.
+std::int16_t SideTextItem(std::int32_t side, std::int16_t type) {
+  if (type == 7 || type == 8) return side == 1 ? 58 : 59;
+  if (side == 1) return 35;
+  return type == 1 ? 37 : 36;
+}
+
+}  // namespace
+
+bool TaxSummary_HasUsedEntries(const TaxSummary& summary, const TaxCodeLinks& links) {
+  for (std::int32_t i = 0; i < EntryCount(summary); ++i) {
+    const std::uint8_t* e = summary.data() + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+    if (GetField<std::int32_t>(e, tax_entry::kUseCount) == 0) continue;
+    if (EntryType(e) != tax_code::kConsolidated || TaxLinks_FindFirst(links, GetField<std::int32_t>(e, tax_entry::kCode)) >= 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TaxCode_HasTypeIn13578(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links) {
+  const std::uint8_t* e = EntryOf(summary, code);
+  if (e == nullptr) return false;
+  if (EntryType(e) != tax_code::kConsolidated) return IsTypeIn13578(EntryType(e));
+  return AnyComponent(links, code, [&](std::int32_t k) {
+    const std::uint8_t* c = EntryOf(summary, k);
+    return c != nullptr && IsTypeIn13578(EntryType(c));
+  });
+}
+
+bool TaxSummary_CodeHasTax(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links,
+                           std::int32_t windowKind) {
+  const std::uint8_t* e = EntryOf(summary, code);
+  if (e == nullptr) {
+    if (windowKind >= 0 && windowKind < kWindowKindCount) PostRefreshWindowsOfKind(windowKind);
+    return false;
+  }
+  if (EntryType(e) != tax_code::kConsolidated) return GetField<double>(e, tax_entry::kTax) != 0;
+  return AnyComponent(links, code, [&](std::int32_t k) {
+    const std::uint8_t* c = EntryOf(summary, k);
+    return c != nullptr && GetField<double>(c, tax_entry::kTax) != 0;
+  });
+}
+
+bool TaxSummary_CodeTypeUnchanged(const TaxSummary& summary, const TaxCodeLinks& links, std::int32_t code) {
+  if (AnyComponent(links, code, [](std::int32_t k) { return GetTaxCodeType(k) == tax_code::kConsolidated; })) {
+    return false;
+  }
+  const std::uint8_t* e = EntryOf(summary, code);
+  return e == nullptr || EntryType(e) == GetTaxCodeType(code);
+}
+
+bool TaxSummary_TypesUnchanged(const TaxSummary& summary, const TaxCodeLinks& links) {
+  for (std::int32_t p = 0; p < PairCount(links); ++p) {
+    if (GetTaxCodeType(PairMember(links, p, 1)) == tax_code::kConsolidated) return false;
+  }
+  for (std::int32_t i = 0; i < EntryCount(summary); ++i) {
+    const std::uint8_t* e = summary.data() + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+    if (EntryType(e) != GetTaxCodeType(GetField<std::int32_t>(e, tax_entry::kCode))) return false;
+  }
+  return true;
+}
+
+void TaxCode_ReportMissingAccount(std::int32_t side, std::int32_t code) {
+  const sys::CString sideText = GetIndString(kTaxCodeMessages, SideTextItem(side, GetTaxCodeType(code)));
+  AlertListStringParams(kTaxCodeMessages, kMissingAccountItem, sideText.c_str(), GetTaxCodeName(code).c_str(), "", "");
+}
+
+bool TaxCode_CheckLinkedAccounts(std::int32_t side, std::int32_t code, const TaxSummary& summary,
+                                 const TaxCodeLinks& links, std::int32_t windowKind, bool report) {
+  const std::uint8_t* e = EntryOf(summary, code);
+  if (e == nullptr) {
+    if (windowKind >= 0 && windowKind < kWindowKindCount) PostRefreshWindowsOfKind(windowKind);
+    return false;
+  }
+  const std::int16_t type = EntryType(e);
+  if (side == 0 && (type == 2 || type == 4)) return true;
+  if (type == tax_code::kConsolidated) {
+    for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
+         ++p) {
+      if (!TaxCode_CheckLinkedAccounts(side, PairMember(links, p, 1), summary, links, windowKind, true)) return false;
+    }
+    return true;
+  }
+  const std::int32_t account = side == 1 ? GetTaxCodeAccount40(code) : GetTaxCodeAccount44(code);
+  if (account != 0 && GetKey(kRecordTypeAccount, account) != 0) return true;
+  if (report) TaxCode_ReportMissingAccount(side, code);
+  return false;
 }

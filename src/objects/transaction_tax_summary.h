@@ -21,9 +21,12 @@ constexpr int kBase = 8;
 constexpr int kTaxable = 16;
 constexpr int kGross = 24;
 constexpr int kTax = 32;
+constexpr int kAllocatedTax = 40;
+constexpr int kAllocatedAmount = 48;
 constexpr int kInclusive = 56;
 constexpr int kStoredRecord = 64;
 constexpr int kCode = 68;
+constexpr int kAllocationCount = 72;
 constexpr int kUseCount = 76;
 constexpr int kEdited = 80;
 constexpr int kCodeType = 84;
@@ -56,3 +59,37 @@ void TaxSummary_ReleaseLinks(TaxSummary* summary, TaxCodeLinks* links, std::int3
 // is one, to refresh.
 void TaxSummary_ChangeLineCode(TaxSummary* summary, TaxCodeLinks* links, std::int32_t newCode, std::int32_t oldCode,
                                std::int32_t windowKind);
+
+// A summary with its links, as the tax arithmetic reads rates from it.
+struct TaxSummaryRates {
+  const TaxSummary* summary;
+  const TaxCodeLinks* links;
+};
+// The code's rate as a fraction (rate / 100) from its entry, 0 for type 1;
+// a consolidated code's is the sum of its component entries'. 0 without an
+// entry.
+double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code);
+// The sum in percent of a consolidated code's component rates, leaving out
+// components of the type and of type 1.
+double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type);
+
+// Some entry is used and is a plain code or a consolidated code with pairs.
+bool TaxSummary_HasUsedEntries(const TaxSummary& summary, const TaxCodeLinks& links);
+// The code's entry is of type 1, 3, 5, 7 or 8, or, consolidated, has a
+// component of one of them; false without an entry.
+bool TaxCode_HasTypeIn13578(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links);
+// Whether the code (or, consolidated, one of its components) carries tax in
+// the summary; a missing entry refreshes the window of the kind and counts
+// as none.
+bool TaxSummary_CodeHasTax(std::int32_t code, const TaxSummary& summary, const TaxCodeLinks& links,
+                           std::int32_t windowKind);
+// False when a pair names a consolidated component or an entry's type is no
+// longer its code's type.
+bool TaxSummary_TypesUnchanged(const TaxSummary& summary, const TaxCodeLinks& links);
+bool TaxSummary_CodeTypeUnchanged(const TaxSummary& summary, const TaxCodeLinks& links, std::int32_t code);
+// Whether the code can be posted on the side (1 sales, 0 purchases): its
+// linked account of the side exists; a consolidated code asks each of its
+// components. A missing account is named in an alert when report is set.
+bool TaxCode_CheckLinkedAccounts(std::int32_t side, std::int32_t code, const TaxSummary& summary,
+                                 const TaxCodeLinks& links, std::int32_t windowKind, bool report);
+void TaxCode_ReportMissingAccount(std::int32_t side, std::int32_t code);

@@ -28,6 +28,9 @@
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
+#include "objects/currency_conversion_window.h"
+#include "objects/multi_currency.h"
+#include "objects/transaction_currency_dialog.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/verification_pass.h"
@@ -142,6 +145,8 @@ void InitApplication() {
   InitStandardColours();
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
+  RegisterCurrencyConversionClass();
+  RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
@@ -152,6 +157,7 @@ void InitApplication() {
   InstallFrameHelpMenus();
   RegisterDisplayNameFields();
   RegisterTaxCodeReaders();
+  RegisterCurrencySettings();
   AppEventEnvironment env;
   env.doMenuCommand = DoMenuCommand;
   env.processMultiUserEvents = PreProcessMultiUserEvents;

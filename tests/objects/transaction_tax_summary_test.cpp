@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/alerts.h"
+#include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -134,6 +136,40 @@ TEST_F(TaxSummaryTest, AStoredSummaryReadsBackWithOneEntryPerConsolidatedCode) {
   EXPECT_EQ(GetField<std::int16_t>(consolidated, tax_entry::kCodeType), 0);
   EXPECT_NE(GetField<std::int32_t>(consolidated, tax_entry::kStoredRecord), 0);
   EXPECT_TRUE(TaxSummary_Build(kRecordTypeJournal, 0, &links).empty());
+}
+
+// The checks before recording: a component without its sales account stops
+// the consolidated code with a message, a purchases side of type 2 needs
+// none, and a code whose type changed meanwhile is noticed.
+TEST_F(TaxSummaryTest, ChecksBeforeRecordingLookAtEveryComponent) {
+  std::vector<std::int16_t> alerts;
+  static std::vector<std::int16_t>* shown = nullptr;
+  shown = &alerts;
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    shown->push_back(id);
+    return 1;
+  });
+  std::int32_t account = 0;
+  ASSERT_TRUE(BeginUpdate());
+  NewRecord(kRecordTypeAccount, kKindAccount, &account);
+  SetTaxCodeAccount40(gst_, account);
+  SetTaxCodeAccount44(gst_, account);
+  EndUpdate();
+  Change(both_, 0);
+  EXPECT_TRUE(TaxSummary_HasUsedEntries(summary_, links_));
+  EXPECT_TRUE(TaxCode_HasTypeIn13578(both_, summary_, links_));
+  EXPECT_FALSE(TaxCode_HasTypeIn13578(gst_, summary_, links_));
+  EXPECT_TRUE(TaxCode_CheckLinkedAccounts(1, gst_, summary_, links_, -1, true));
+  EXPECT_FALSE(TaxCode_CheckLinkedAccounts(1, both_, summary_, links_, -1, true));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_FALSE(TaxSummary_CodeHasTax(both_, summary_, links_, -1));
+  EXPECT_TRUE(TaxSummary_TypesUnchanged(summary_, links_));
+  ASSERT_TRUE(BeginUpdate());
+  SetTaxCodeType(pst_, 2);
+  EndUpdate();
+  EXPECT_FALSE(TaxSummary_TypesUnchanged(summary_, links_));
+  EXPECT_TRUE(TaxSummary_CodeTypeUnchanged(summary_, links_, gst_));
+  SetAlertResponder(nullptr);
 }
 
 }  // namespace

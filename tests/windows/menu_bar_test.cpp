@@ -93,12 +93,10 @@ TEST_F(MenuBarTest, TheWholeBarInItsOrder) {
   EXPECT_EQ(win::GetMenuItemID(edit, MapMenuItemIndex(kEditMenu, 4) - 1), 20304u);
   EXPECT_EQ(Text(edit, MapMenuItemIndex(kEditMenu, 10) - 1), "Delete Line");
   for (int item : {1, 3, 4, 5, 6}) EXPECT_TRUE(Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1)) << item;
-  // About, the help pages and the web links run; the currency calculator
-  // has no window yet.
+  // About, the help pages, the currency calculator and the web links run.
   win::HMENU help = MenuHandles[0];
   EXPECT_FALSE(Greyed(help, win::GetMenuItemCount(help) - 1));
-  for (int position : {0, 1, 5, 6}) EXPECT_FALSE(Greyed(help, position)) << position;
-  EXPECT_TRUE(Greyed(help, 3));
+  for (int position : {0, 1, 3, 5, 6}) EXPECT_FALSE(Greyed(help, position)) << position;
   // Each command centre's first item opens the command centre.
   for (int m : {8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_FALSE(Greyed(MenuHandles[static_cast<std::size_t>(m)], 0)) << m;
 }

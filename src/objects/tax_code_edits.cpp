@@ -1,0 +1,134 @@
+// Tax code deletion, type changes and the code field (tax_code_edits.h).
+#include "objects/tax_code_edits.h"
+
+#include <cmath>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "objects/record_fields.h"
+#include "objects/tax_codes.h"
+
+namespace {
+
+constexpr std::int16_t kMessages = 1708;
+constexpr std::int16_t kEmptyCodeItem = 26;
+constexpr std::int16_t kCodeTakenItem = 27;
+constexpr std::int16_t kInTransactionsItem = 30;
+constexpr std::int16_t kCardCodeItem = 44;
+constexpr std::int16_t kComponentTypeItem = 53;
+constexpr std::int16_t kComponentItem = 52;
+constexpr std::int16_t kCardItem = 51;
+constexpr std::int16_t kFirstCodeItem = 57;
+constexpr std::int16_t kAccountItem = 63;
+constexpr std::int16_t kCodeList = 47;
+constexpr std::int16_t kCodeTypeList = 201;
+constexpr std::int16_t kCardTaxCodeIndex = 7;
+constexpr std::int16_t kAccountTaxCodeIndex = 13;
+constexpr std::int16_t kCardCodeIndex = 15;
+
+bool HasKey(std::int16_t type, std::int16_t index, std::int32_t value) {
+  std::uint8_t key[4];
+  PutField<std::int32_t>(key, 0, value);
+  return FindRecordId(type, index, key, 4, kRelationEqual) != 0;
+}
+
+bool UsedInTransactions(std::int32_t code) {
+  return HasKey(kRecordTypeJournal, 12, code) || HasKey(kRecordTypeDocument, 8, code) || HasKey(16, 6, code);
+}
+
+bool Refuse(bool report, std::int16_t item) {
+  if (report) AlertFromStringList(kMessages, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+bool IsNegativeRateType(std::int16_t type) { return type == 7 || type == 8; }
+
+}  // namespace
+
+bool TaxCode_CanDelete(std::int32_t code, bool report) {
+  if (code == 1) return Refuse(report, kFirstCodeItem);
+  if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
+  if (HasKey(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
+  if (HasKey(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
+  if (HasKey(kRecordTypeAccount, kAccountTaxCodeIndex, code)) return Refuse(report, kAccountItem);
+  return true;
+}
+
+bool TaxCode_Delete(std::int32_t code) {
+  if (code <= 0 || BeginUpdate() == 0) return false;
+  const bool allowed = GetKey(kRecordTypeTaxCode, code) != 0 && TaxCode_CanDelete(code, true);
+  if (allowed) {
+    TaxCode_DeleteComponents(code);
+    DeleteRecord(kRecordTypeTaxCode, code);
+    NotifyListUpdate(kCodeList, nullptr, false);
+    NotifyListUpdate(kCodeTypeList, nullptr, false);
+  }
+  EndUpdate();
+  return allowed;
+}
+
+bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report) {
+  if (newType == tax_code::kConsolidated &&
+      HasKey(tax_component::kRecordType, tax_component::kIndexComponent, code)) {
+    return Refuse(report, kComponentTypeItem);
+  }
+  if ((newType == 1 || newType == 4 || newType == 9) && HasKey(kRecordTypeCard, kCardCodeIndex, code)) {
+    return Refuse(report, kCardCodeItem);
+  }
+  if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
+  return true;
+}
+
+bool TaxCode_ChangeType(std::int32_t code, std::int16_t newType, double threshold) {
+  const std::int16_t oldType = GetTaxCodeType(code);
+  if (oldType < 0 || oldType == newType) return oldType >= 0;
+  if (BeginUpdate() == 0) return false;
+  const bool allowed = TaxCode_CanChangeType(code, newType, true);
+  if (allowed) {
+    if (oldType == tax_code::kConsolidated) TaxCode_DeleteComponents(code);
+    const bool keepSales = newType != 0 && newType != 1 && newType != 4;
+    const bool keepPurchases = newType != 0 && newType != 2 && newType != 4 && newType != 6;
+    if (!keepSales) SetTaxCodeAccount40(code, 0);
+    if (!keepPurchases) SetTaxCodeAccount44(code, 0);
+    if (newType == 0 || newType == 4) SetTaxCodeCard(code, 0);
+    if (newType == 0) SetTaxCodeRate(code, 0);
+    if (newType == tax_code::kThresholdType) SetTaxCodeThreshold(code, threshold);
+    if (IsNegativeRateType(oldType) != IsNegativeRateType(newType)) {
+      SetTaxCodeRate(code, RoundToDecimals(4, -GetTaxCodeRate(code)));
+    }
+    SetTaxCodeType(code, newType);
+  }
+  EndUpdate();
+  return allowed;
+}
+
+bool TaxCodeEdit_PutCode(TaxCodeEditState* state, const char* text, std::int16_t newType) {
+  if (text[0] == '\0') {
+    if (state->code != 0) return Refuse(true, kEmptyCodeItem);
+    return true;
+  }
+  const std::int32_t found = FindTaxCodeByCode(text);
+  if (found != 0 && found == state->code) return true;
+  if (found != 0) {
+    if (state->code != 0 && state->changed) return Refuse(true, kCodeTakenItem);
+    state->code = found;
+    state->changed = true;
+    return true;
+  }
+  if (BeginUpdate() == 0) return false;
+  if (state->code != 0) {
+    SetTaxCodeCode(state->code, text);
+  } else {
+    state->code = CreateTaxCode(text, newType);
+  }
+  EndUpdate();
+  state->changed = state->code != 0;
+  return state->code != 0;
+}

@@ -1,0 +1,201 @@
+// Line tax calculation and allocation: the worked cases (three lines of
+// 3.33 at 10 %, an inclusive line, a consolidated code shared among its
+// components), a generated table of line sets whose shares must add up to
+// each code's tax to the cent, and a consolidated code's tax stored and read
+// back without losing a cent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/rounding.h"
+#include "data/record_access.h"
+#include "data/tax_summary.h"
+#include "data/updates.h"
+#include "objects/line_tax.h"
+#include "objects/posting_fixture.h"
+#include "objects/tax_code_records.h"
+#include "objects/tax_codes.h"
+
+namespace {
+
+using objectstest::MakeTaxCode;
+
+std::int64_t Cents(double x) { return std::llround(x * 100); }
+
+double EntryValue(const TaxSummary& summary, std::int32_t code, int field) {
+  const std::int32_t i = TaxSummary_FindCode(summary, code);
+  EXPECT_GE(i, 0);
+  return i < 0 ? 0 : GetField<double>(summary.data() + static_cast<std::size_t>(i) * kTaxLineEntrySize, field);
+}
+
+class LineTaxTest : public objectstest::ObjectsTest {
+ protected:
+  std::int32_t Code(const char* text, std::int16_t type, double rate) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = MakeTaxCode(text, type, rate);
+    EndUpdate();
+    return id;
+  }
+  std::int32_t Consolidated(const char* text, std::initializer_list<std::int32_t> components) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = MakeTaxCode(text, tax_code::kConsolidated, 0);
+    for (std::int32_t c : components) TaxCodeComponent_Create(id, c);
+    EndUpdate();
+    return id;
+  }
+  // A summary holding each line's code, as the entry windows keep it.
+  static void Summarise(const std::vector<TaxableLine>& lines, TaxSummary* summary, TaxCodeLinks* links) {
+    for (const TaxableLine& line : lines) TaxSummary_ChangeLineCode(summary, links, line.code, 0, -1);
+  }
+  static std::vector<TaxableLine> Exclusive(std::int32_t code, std::initializer_list<double> amounts) {
+    std::vector<TaxableLine> lines;
+    for (double a : amounts) {
+      TaxableLine line;
+      line.code = code;
+      line.taxable = line.base = a;
+      lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+TEST_F(LineTaxTest, ThreeLinesShareTheTaxCumulatively) {
+  const std::int32_t gst = Code("GST", 2, 10);
+  struct Case {
+    double amount;
+    double total;
+    double shares[3];
+  } cases[] = {{10.00, 3.00, {1.00, 1.00, 1.00}}, {3.33, 1.00, {0.33, 0.34, 0.33}}};
+  for (const Case& c : cases) {
+    std::vector<TaxableLine> lines = Exclusive(gst, {c.amount, c.amount, c.amount});
+    TaxSummary summary;
+    TaxCodeLinks links;
+    Summarise(lines, &summary, &links);
+    EXPECT_EQ(LineTaxes_Compute(&summary, links, lines, false), c.total);
+    LineTaxes_Allocate(&summary, links, &lines, false);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(lines[i].tax[2], c.shares[i]) << c.amount << " line " << i;
+      EXPECT_EQ(lines[i].tax[0], c.shares[i]) << c.amount << " line " << i;
+    }
+  }
+}
+
+TEST_F(LineTaxTest, AnInclusiveLineGivesUpItsTax) {
+  const std::int32_t gst = Code("GST", 2, 10);
+  TaxableLine line;
+  line.code = gst;
+  line.inclusive = 110;
+  std::vector<TaxableLine> lines{line};
+  TaxSummary summary;
+  TaxCodeLinks links;
+  Summarise(lines, &summary, &links);
+  EXPECT_EQ(LineTaxes_Compute(&summary, links, lines, true), 10);
+  EXPECT_EQ(EntryValue(summary, gst, tax_entry::kBase), 100);
+  EXPECT_EQ(EntryValue(summary, gst, tax_entry::kTaxable), 100);
+  LineTaxes_Allocate(&summary, links, &lines, true);
+  EXPECT_EQ(lines[0].tax[2], 10);
+}
+
+TEST_F(LineTaxTest, AConsolidatedCodeSharesItsTaxAmongItsComponents) {
+  const std::int32_t low = Code("LOW", 3, 5);
+  const std::int32_t high = Code("HI", 9, 10);
+  const std::int32_t both = Consolidated("LH", {low, high});
+  TaxableLine line;
+  line.code = both;
+  line.inclusive = 115;
+  std::vector<TaxableLine> lines{line};
+  TaxSummary summary;
+  TaxCodeLinks links;
+  Summarise(lines, &summary, &links);
+  EXPECT_EQ(LineTaxes_Compute(&summary, links, lines, true), 15);
+  EXPECT_EQ(EntryValue(summary, low, tax_entry::kTax), 5);
+  EXPECT_EQ(EntryValue(summary, high, tax_entry::kTax), 10);
+  LineTaxes_Allocate(&summary, links, &lines, true);
+  EXPECT_EQ(lines[0].tax[3], 5);
+  EXPECT_EQ(lines[0].tax[9], 10);
+  EXPECT_EQ(lines[0].tax[0], 15);
+}
+
+TEST_F(LineTaxTest, TypeOneTaxIsKeptButNeverTotalled) {
+  const std::int32_t exempt = Code("EXP", tax_code::kNoTax, 10);
+  std::vector<TaxableLine> lines = Exclusive(exempt, {50, 25});
+  TaxSummary summary;
+  TaxCodeLinks links;
+  Summarise(lines, &summary, &links);
+  EXPECT_EQ(LineTaxes_Compute(&summary, links, lines, false), 0);
+  EXPECT_EQ(EntryValue(summary, exempt, tax_entry::kTax), 7.5);
+  LineTaxes_Allocate(&summary, links, &lines, false);
+  EXPECT_EQ(lines[0].tax[1] + lines[1].tax[1], 7.5);
+  EXPECT_EQ(lines[0].tax[0] + lines[1].tax[0], 0);
+}
+
+// Generated line sets: one code of each type, so that the lines' tax of a
+// type adds up to that code's tax to the cent whatever the amounts.
+TEST_F(LineTaxTest, GeneratedLineSetsAlwaysSumToEachCodesTax) {
+  const std::int32_t a = Code("A", 2, 7.25);
+  const std::int32_t b = Code("B", 3, 10);
+  const std::int32_t c = Code("C", 5, 8.875);
+  const std::int32_t d = Code("D", 9, 3.333);
+  const std::int32_t mixed = Consolidated("BC", {b, c});
+  const std::int32_t codes[] = {a, b, d, mixed};
+  const std::int16_t types[] = {2, 3, 5, 9};
+  const std::int32_t byType[] = {a, b, c, d};
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> pickCode(0, 3);
+  std::uniform_int_distribution<int> pickCount(1, 40);
+  std::uniform_int_distribution<int> pickCents(-50000, 250000);
+  for (int set = 0; set < 300; ++set) {
+    const bool inclusive = set % 2 == 1;
+    std::vector<TaxableLine> lines(static_cast<std::size_t>(pickCount(random)));
+    for (TaxableLine& line : lines) {
+      line.code = codes[pickCode(random)];
+      const double amount = pickCents(random) / 100.0;
+      line.taxable = line.base = line.inclusive = amount;
+    }
+    TaxSummary summary;
+    TaxCodeLinks links;
+    Summarise(lines, &summary, &links);
+    const double total = LineTaxes_Compute(&summary, links, lines, inclusive);
+    LineTaxes_Allocate(&summary, links, &lines, inclusive);
+    std::int64_t allLines = 0;
+    for (const TaxableLine& line : lines) allLines += Cents(line.tax[0]);
+    EXPECT_EQ(allLines, Cents(total)) << "set " << set;
+    for (int t = 0; t < 4; ++t) {
+      if (TaxSummary_FindCode(summary, byType[t]) < 0) continue;
+      std::int64_t shares = 0;
+      for (const TaxableLine& line : lines) shares += Cents(line.tax[types[t]]);
+      EXPECT_EQ(shares, Cents(EntryValue(summary, byType[t], tax_entry::kTax))) << "set " << set << " type " << types[t];
+    }
+  }
+}
+
+// A consolidated code's stored component records used to round each share
+// on its own, so the code read back lost or gained a cent.
+TEST_F(LineTaxTest, AConsolidatedCodeReadsBackWithTheTaxItWasStoredWith) {
+  const std::int32_t first = Code("P1", 9, 5);
+  const std::int32_t second = Code("P2", 9, 5);
+  const std::int32_t both = Consolidated("PP", {first, second});
+  TaxSummary summary;
+  TaxCodeLinks links;
+  TaxSummary_ChangeLineCode(&summary, &links, both, 0, -1);
+  auto set = [&](std::int32_t code, double taxable, double tax) {
+    std::uint8_t* e = summary.data() + static_cast<std::size_t>(TaxSummary_FindCode(summary, code)) * kTaxLineEntrySize;
+    PutField<double>(e, tax_entry::kTaxable, taxable);
+    PutField<double>(e, tax_entry::kTax, tax);
+  };
+  set(both, 33.33, 6.67);
+  set(first, 66.67, 6.67);
+  set(second, 66.67, 6.67);
+  ASSERT_TRUE(BeginUpdate());
+  const TaxSummaryArray entries{summary.data(), static_cast<std::int32_t>(summary.size() / kTaxLineEntrySize)};
+  const ComponentPairs pairs{links.data(), static_cast<std::int32_t>(links.size() / kComponentPairSize)};
+  RebuildAmountHistory(15, 700, &entries, &pairs);
+  EndUpdate();
+  TaxCodeLinks readLinks;
+  const TaxSummary read = TaxSummary_Build(15, 700, &readLinks);
+  EXPECT_EQ(EntryValue(read, both, tax_entry::kTax), 6.67);
+}
+
+}  // namespace
