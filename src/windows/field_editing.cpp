@@ -377,6 +377,8 @@ void HandleFieldClick() {
 
 void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment) { typeAhead = environment; }
 
+const TypeAheadEnvironment& GetTypeAheadEnvironment() { return typeAhead; }
+
 std::int32_t TypeAheadComplete(char ch, std::int32_t n) {
   if (!IsOpenWindowIndex(n) || !IsKeyAllowed(static_cast<std::uint8_t>(ch)) || typeAhead.allowed == nullptr ||
       typeAhead.completion == nullptr || !typeAhead.allowed(n)) {
