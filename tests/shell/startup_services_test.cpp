@@ -25,6 +25,7 @@
 #include "objects/test_list_window.h"
 #include "scoped_env.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "win/focus.h"
@@ -148,6 +149,7 @@ TEST(AccountAdder, AddsAnAccountAndChangesTheAccountsList) {
 
 struct Remote {
   int steps = 0;
+  bool changed = false;
   bool listOpen = false;
   std::int32_t countBefore = -1;
   bool otherProgramDone = false;
@@ -163,7 +165,15 @@ void RemoteStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::headless::PressKey(win::VK_RETURN);  // sign on
     return;
   }
-  if (step == 1) {
+  if (!remote.changed) {
+    if (!IsCompanyFileOpen()) {
+      if (step > 100) {
+        win::KillTimer(nullptr, id);
+        QuitFlag = 1;
+      }
+      return;
+    }
+    remote.changed = true;
     // Other users' changes refresh the windows (preference 757), and the
     // accounts list window is open.
     if (BeginUpdate()) {
@@ -184,7 +194,7 @@ void RemoteStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   remote.countAfter = RecordListCount(kAccountList);
   auto* list = static_cast<listwindow::AccountListController*>(GetKindController(listwindow::kListKind));
   remote.firstRow = list != nullptr ? list->RecordIdAtVisibleRow(0) : 0;
-  if (remote.countAfter == 1 || step > 100) {
+  if (remote.countAfter == 1 || step > 200) {
     win::KillTimer(nullptr, id);
     QuitFlag = 1;
   }
@@ -193,6 +203,8 @@ void RemoteStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
 TEST_F(StartupServicesTest, AnotherProgramsChangeRefreshesTheProgramsOpenListWindow) {
   remote = Remote{};
   remote.folder = folder_.Path() + "/data/zorv";
+  SignOnUserName = kAdministratorName;
+  SignOnPassword.clear();
   SetStartupHook([] { win::SetTimer(nullptr, 0, 50, RemoteStep); });
   WinMain("", 1);
   EXPECT_TRUE(remote.listOpen);
