@@ -19,6 +19,7 @@
 #include "core/dates.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "shell/file_commands.h"
 #include "shell/passwords.h"
@@ -183,6 +184,11 @@ TEST_F(SignOnTest, ARefusedLockSendsTheUserBackToTheSignOnWindow) {
   EXPECT_EQ(SignOn("Ada", "Secret1"), 2);
   EXPECT_EQ(CompanyFile.userId, 0);
   EXPECT_EQ(ProgramFailureFlag, 0);
+  // The user was asked, with the program's own alert, before giving up.
+  EXPECT_EQ(alertsShown, std::vector<std::int16_t>{kLockWaitAlert});
+  void* alert = GetResource(MakeResType("ALRT"), kLockWaitAlert);
+  EXPECT_NE(alert, nullptr) << "the lock-wait alert exists";
+  if (alert != nullptr) ReleaseResource(alert);
   sys::SetTickSource(nullptr);
   ::close(other);
   alertAnswer = 1;
