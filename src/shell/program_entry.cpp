@@ -33,6 +33,7 @@
 #include "objects/type_ahead.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
+#include "services/printing_manager.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
@@ -53,6 +54,7 @@
 #include "shell/sign_on_window.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
+#include "sys/paths.h"
 #include "win/accelerators.h"
 #include "win/mdi.h"
 #include "win/painting.h"
@@ -60,8 +62,6 @@
 #include "win/messagebox.h"
 #include "win/program_resources.h"
 #include "windows/control_drawing.h"
-#include "services/printing_manager.h"
-#include "sys/paths.h"
 #include "windows/deferred_messages.h"
 #include "windows/dialog_manager.h"
 #include "windows/field_editing.h"
@@ -132,9 +132,10 @@ std::string FrameTitle() {
 void LoadProgramConstants() {
   const auto* block = static_cast<const std::uint8_t*>(GetResource(MakeResType("Lngs"), kProgramConstantsId));
   if (block == nullptr) return;
+  // The count and the size both bound the values read.
   const std::int32_t size = GetHandleSize(block);
-  const std::uint32_t count = size >= 4 ? ReadBigEndian(block, 4) : 0;
-  for (std::uint32_t i = 0; i < count && i < kProgramConstantCount && 4 + 4 * (i + 1) <= static_cast<std::uint32_t>(size); ++i) {
+  const std::int64_t count = size >= 4 ? ReadBigEndian(block, 4) : 0;
+  for (std::int32_t i = 0; i < kProgramConstantCount && i < count && 8 + 4 * i <= size; ++i) {
     ProgramConstants[i] = static_cast<std::int32_t>(ReadBigEndian(block + 4 + 4 * i, 4));
   }
   ReleaseResource(const_cast<std::uint8_t*>(block));
