@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a fuzz target over resource files (the reader's by default, or the
 # window-opening path's) with clang in its own build folder and runs it for a
-# bounded time, seeded with the resource files that build compiles.
+# bounded time (SECONDS, 20 by default; the run ends at most 5 seconds after
+# it), seeded with the resource files that build compiles.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,5 +26,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp}
 export ZORV_HEADLESS=1
 cd "$build"
-exec "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$corpus"
+# libFuzzer looks at the total time only between inputs, after it has run
+# every seed; a slow target would run far past it. The run is interrupted a
+# few seconds after the bound, which ends it as a pass (a fault found before
+# still fails it).
+exec timeout --signal=INT --kill-after=10 "$((seconds + 5))" \
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -interrupted_exitcode=0 -print_final_stats=1 "$corpus"

@@ -18,21 +18,31 @@ double DecimalStep(std::int32_t decimals) {
   return step;
 }
 
-// x to n decimals under a mode of RoundQuotient: the quotient is |x| times
-// an exact power of ten, so its only error is x's own binary error and one
-// product rounding, together at most 2^-52 of the quotient; a fraction
-// within twice that of a whole number or of the half is taken as exactly
-// there. The result is the whole quotient divided by the same power: the
-// double nearest to the decimal result.
+// x to n decimals under a mode of RoundQuotient. The scaled value |x| x 10^n
+// is taken exactly (the power of ten is exact and the product's rounding
+// error is recovered with a fused multiply-add), so the only error left is
+// x's own: the decimal the user meant lies within a unit in the last place
+// of x, scaled by the same power. A fraction within that of a whole number
+// or of the half is taken as exactly there; a wider tolerance would move
+// amounts of eleven or more digits across the rounding point. The result is
+// the whole quotient divided by the same power: the double nearest to the
+// decimal result.
 double RoundDecimal(std::int32_t decimals, double x, std::int32_t mode) {
   std::int32_t n = decimals < 0 ? 0 : decimals;
   if (n > kMostExactDecimals) return RoundValue(x, DecimalStep(n), mode);
   const double power = kPowersOfTen[n];
-  const double q = std::fabs(x) * power;
-  const double g = 2 * kEpsilon * (q > 1 ? q : 1);
+  const double magnitude = std::fabs(x);
+  const double q = magnitude * power;
+  const double productError = std::fma(magnitude, power, -q);
   double whole = std::floor(q);
-  const double f = q - whole;
-  if (f > 1 - g) {
+  double f = (q - whole) + productError;
+  if (f < 0) {
+    whole -= 1;
+    f += 1;
+  }
+  const double unit = std::nextafter(magnitude, HUGE_VAL) - magnitude;
+  const double g = std::fmax(unit * power, kEpsilon);
+  if (f >= 1 - g) {
     whole += 1;  // a whole number the binary error put just below
   } else if (mode == 5) {
     if (f >= 0.5 - g) whole += 1;

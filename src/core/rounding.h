@@ -6,9 +6,11 @@
 // rounding point counts as reaching it, which absorbs the binary error of
 // decimal values such as 1.005. RoundToDecimals never answers -0.0: a value
 // that rounds to nothing comes back as +0.0. The decimal forms scale by an
-// exact power of ten, allow twice that tolerance (the quotient's own binary
-// error) at the half and at whole numbers in every mode, and answer the
-// double nearest to the decimal result (1.0005 to 3 decimals gives 1.001).
+// exact power of ten, take the scaled value exactly, allow one unit in the
+// last place of the value (scaled) at the half and at whole numbers in every
+// mode, and answer the double nearest to the decimal result (1.0005 to 3
+// decimals gives 1.001). Every decimal of up to 15 significant digits is
+// rounded as its digits say, at any magnitude.
 #pragma once
 
 #include <cstdint>

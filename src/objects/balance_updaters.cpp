@@ -162,10 +162,12 @@ void AccountLine(std::int32_t lineId, double sign, bool apply) {
   JournalLine_NotifyAccount(f);
 }
 
-// Adds to one double of a used record and marks the field; gives the sum.
+// Adds the amount, rounded to the field's decimals, to one double of a used
+// record and marks the field; gives the sum. Rounding the amount rather
+// than the sum makes a reversal take off exactly what posting added.
 double AddAmount(std::uint8_t* record, int offset, double amount, std::int32_t fieldId, std::int32_t recordId,
                  int decimals = 2) {
-  double value = RoundToDecimals(decimals, GetField<double>(record, offset) + amount);
+  double value = RoundToDecimals(decimals, GetField<double>(record, offset) + RoundToDecimals(decimals, amount));
   PutField<double>(record, offset, value);
   MarkRecordChanged(fieldId, recordId);
   return value;
@@ -354,6 +356,7 @@ std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period) {
 }
 
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked) {
+  amount = R2(amount);
   if (amount == 0) return;
   std::int32_t earningsHeader = EarningsHeader();
   int offset = account::AmountOffset(fieldId);

@@ -138,6 +138,11 @@ void InsertExchangeLine(TransactionLine** lines, std::int32_t index, const Trans
     }
     SplitAllocationsByRatio(line.categoryAllocations, ratio, categoryTotal);
     line.memo = NewTextBlock(line.memo);
+    // The transaction's texts, slips and payroll details stay with the line
+    // that carries them; posting frees each block once, with that line.
+    for (char*& text : line.extraTexts) text = nullptr;
+    line.slips = nullptr;
+    line.payrollDetail = nullptr;
   }
   if (line.card != 0 && GetCardCurrency(line.card) != 0) {
     line.card = 0;
@@ -145,6 +150,7 @@ void InsertExchangeLine(TransactionLine** lines, std::int32_t index, const Trans
   }
   line.document = 0;
   line.documentBalanceIndex = 0;
+  line.valueA = 0;  // the linked payment line is its line's, toggled once on unposting
   line.payrollCategory = 0;
   line.job = 0;
   line.flagF = 0;

@@ -77,7 +77,7 @@ std::int32_t NewHistoryRecord(std::int16_t code, std::int32_t ownerId, std::int1
 }
 
 double AddTo(std::uint8_t* record, int offset, double amount, int decimals, std::int32_t fieldId, std::int32_t id) {
-  double value = RoundToDecimals(decimals, GetField<double>(record, offset) + amount);
+  double value = RoundToDecimals(decimals, GetField<double>(record, offset) + RoundToDecimals(decimals, amount));
   PutField<double>(record, offset, value);
   MarkRecordChanged(fieldId, id);
   return value;
@@ -180,7 +180,8 @@ std::int32_t ItemLocation_MoveQuantity(std::int32_t itemId, std::int32_t locatio
   if (r == nullptr) r = UseRecordOrFail(kRecordTypeItemLocation, id);
   PutField<std::int32_t>(r, item_location::kItem, itemId);
   PutField<std::int32_t>(r, item_location::kLocation, locationId);
-  PutField<double>(r, item_location::kOnHand, RoundToDecimals(3, GetField<double>(r, item_location::kOnHand) + quantity));
+  PutField<double>(r, item_location::kOnHand,
+                   RoundToDecimals(3, GetField<double>(r, item_location::kOnHand) + RoundToDecimals(3, quantity)));
   MarkRecordChanged(item_location::kFieldWhole, id);
   ReleaseRecord(kRecordTypeItemLocation, id);
   id = DeleteItemLocationIfEmpty(id);

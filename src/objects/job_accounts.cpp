@@ -57,6 +57,7 @@ void JobAccount_AddAmount(std::int32_t jobOrCategory, std::int32_t accountId, st
   std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize) : nullptr;
   if (r == nullptr) return;
   int offset = job_account::kEarlierYears + 8 * position;
+  amount = RoundToDecimals(2, amount);
   PutField<double>(r, offset, RoundToDecimals(2, GetField<double>(r, offset) + amount));
   PutField<double>(r, job_account::kTotal, RoundToDecimals(2, GetField<double>(r, job_account::kTotal) + amount));
   MarkRecordChanged(job_account::kFieldEarlierYears + position, id);

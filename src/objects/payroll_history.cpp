@@ -73,7 +73,7 @@ void AddToMonth(std::int32_t id, std::int16_t selector, double amount, std::int3
   if (r == nullptr) return;
   const int decimals = selector == 1 ? 3 : 2;
   const int offset = payroll_history::kMonthly + 8 * month;
-  PutField<double>(r, offset, RoundToDecimals(decimals, GetField<double>(r, offset) + amount));
+  PutField<double>(r, offset, RoundToDecimals(decimals, GetField<double>(r, offset) + RoundToDecimals(decimals, amount)));
   MarkRecordChanged(payroll_history::kFieldMonthlyBase + month, id);
   ReleaseRecord(kRecordTypePayrollHistory, id);
 }

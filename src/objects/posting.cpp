@@ -207,6 +207,27 @@ void StoreLineTexts(std::uint8_t* r, TransactionLine& line, std::int32_t lineId,
   PutField<std::int32_t>(r, journal::kSecondHeaderText, texts.secondRecord);
 }
 
+// The header text records are shared by every line. A later line's extra
+// texts may make them after the first lines were written: those lines are
+// then given the records' ids, so that reading back and unposting (which
+// start from the first line) find them.
+void NameHeaderTextsOnEarlierLines(const TransactionLine* lines, std::int32_t n, const TransactionTexts& texts) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t lineId = lines[i].postedAs;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+    if (r == nullptr) continue;
+    const bool named = GetField<std::int32_t>(r, journal::kHeaderText) == texts.headerRecord &&
+                       GetField<std::int32_t>(r, journal::kSecondHeaderText) == texts.secondRecord;
+    if (!named) {
+      PutField<std::int32_t>(r, journal::kHeaderText, texts.headerRecord);
+      PutField<std::int32_t>(r, journal::kSecondHeaderText, texts.secondRecord);
+      MarkRecordChanged(journal::kFieldWhole, lineId);
+    }
+    ReleaseRecord(kRecordTypeJournal, lineId);
+    if (named) return;  // the lines from here on were written with them
+  }
+}
+
 struct AllocationContext {
   std::int32_t lineId;
   std::int32_t accountId;
@@ -466,6 +487,7 @@ std::int32_t PostTransactionLines(TransactionHeader* header, TransactionLine** l
       std::int32_t id = PostOneLine(header, (*lines)[i], i, &setId, texts, copy);
       if (i == 0) first = id;
     }
+    NameHeaderTextsOnEarlierLines(*lines, n, texts);
   }
   if (header->completion != nullptr) {
     header->completion->TransactionPosted(first);

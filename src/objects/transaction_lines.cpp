@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/rounding.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -44,7 +45,7 @@ bool JobUsable(std::int32_t jobId) {
 bool AccountCurrencyFits(const std::uint8_t* record, std::int32_t currency) {
   std::int32_t own = GetField<std::int32_t>(record, account::kCurrency);
   if (own == 0) return true;
-  if (own != currency) return false;
+  if (own != currency && CompanyIsLocalCurrency(own) == 0) return false;
   if (GetField<std::int32_t>(record, account::kExchangeAccount) == 0) return false;
   return RecordExists(kRecordTypeCurrency, own);
 }
@@ -121,10 +122,9 @@ double GetLineAmount(const TransactionLine& line) {
 }
 
 bool CheckLineAccounts(const TransactionLine* lines, std::int32_t mode, std::int32_t currency) {
-  if (mode == 0) return true;
   std::int32_t n = LineCount(lines);
   for (std::int32_t i = 0; i < n; ++i) {
-    bool underCheck = mode == 2 || i == 0;
+    bool underCheck = mode == 2 || (mode == 1 && i == 0);
     if (!CheckOneLineAccount(lines[i], underCheck, underCheck, currency)) return false;
   }
   return true;

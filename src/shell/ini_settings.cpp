@@ -1,6 +1,8 @@
 // Start-up settings read from (and written back to) the settings files.
 #include "shell/ini_settings.h"
 
+#include <algorithm>
+
 #include "core/port_text_style.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
@@ -48,5 +50,8 @@ void InitEnvironment() {
                       {"ButtonFontSize", kFontSizeDefault}};
   for (const Key& key : keys) EnsureProfileString(key.name, key.defaultValue, kSettingsSection, kSettingsFile);
   CreateStandardFonts(kSettingsFile, false);
-  sys::WritePrivateProfileString(kDriversSection, kDriversFolderKey, sys::GetModuleFolder().c_str(), kDriversFile);
+  // The drivers read the folder as this system writes paths: "/" separators.
+  std::string folder = sys::GetModuleFolder();
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  sys::WritePrivateProfileString(kDriversSection, kDriversFolderKey, folder.c_str(), kDriversFile);
 }

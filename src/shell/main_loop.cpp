@@ -19,6 +19,17 @@
 #include "windows/menu_bar.h"
 #include "windows/window_table.h"
 
+namespace {
+
+// A key or mouse button let go: the input may have changed the current
+// window or field, so the Edit and File items are brought up to date.
+bool EndsAnInput(win::UINT message) {
+  return message == win::WM_KEYUP || message == win::WM_SYSKEYUP || message == win::WM_LBUTTONUP ||
+         message == win::WM_RBUTTONUP;
+}
+
+}  // namespace
+
 int RunMainLoop() {
   SetKeyPreferenceReader(GetPreferenceFlag);
   win::MSG msg{};
@@ -49,6 +60,7 @@ int RunMainLoop() {
     win::TranslateMessage(&msg);
     if (msg.message == win::WM_CHAR && msg.wParam == '\t') msg.hwnd = win::GetParent(msg.hwnd);
     win::DispatchMessage(&msg);
+    if (EndsAnInput(msg.message)) UpdateMenuItemStates(IsProgramActive());
   }
   // The frame's close posts the quit message with the exit code; take it
   // when the quit flag ended the loop first.

@@ -27,6 +27,9 @@
 #include "interchange/import_run.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
+#include "objects/account_group_window.h"
+#include "objects/payment_text_popup.h"
+#include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
@@ -34,6 +37,8 @@
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/verification_pass.h"
+#include "objects/type_ahead.h"
+#include "services/printing_manager.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
@@ -56,6 +61,7 @@
 #include "setup/users.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
+#include "sys/paths.h"
 #include "win/accelerators.h"
 #include "win/mdi.h"
 #include "win/painting.h"
@@ -63,7 +69,9 @@
 #include "win/messagebox.h"
 #include "win/program_resources.h"
 #include "windows/control_drawing.h"
+#include "windows/deferred_messages.h"
 #include "windows/dialog_manager.h"
+#include "windows/field_editing.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
 #include "windows/menu_command_list.h"
@@ -77,6 +85,7 @@
 namespace {
 
 constexpr std::int16_t kTitleString = 261;
+constexpr std::int16_t kProgramNameString = 345;
 constexpr std::int16_t kHelpPromptString = 1;
 constexpr std::int16_t kMessagesFailedString = 260;
 constexpr std::int16_t kErrorCaptionString = 256;
@@ -85,8 +94,16 @@ constexpr std::int16_t kCompanyFilesSetupYearMonth = 12;
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kDefaultExtensionItem = 16;
 constexpr std::int16_t kBangPathItem = 47;
+constexpr std::int16_t kRequiredFileNameItem[2] = {17, 58};
+constexpr std::int16_t kRequiredFileSwitchItem[2] = {51, 65};
+constexpr std::int16_t kRequiredFileMissingItem = 52;
+constexpr std::int32_t kRequiredFileBit[2] = {kInstalledDirectoryFile, kInstalledTimeBillingFile};
+constexpr std::int16_t kProgramConstantsId = 810;
 
 bool hiddenRun = false;
+// The program file's name without folder and extension ("ZORV" when it
+// cannot be read).
+std::string applicationName = "ZORV";
 bool dataEngineStarted = false;
 StartupHook startupHook = nullptr;
 
@@ -96,7 +113,78 @@ std::string StringResource(std::int16_t id) {
   return sys::Utf8FromAnsi(text);
 }
 
+// The application name from the program file's path.
+void ReadProgramName() {
+  applicationName = "ZORV";
+  char path[kPathCapacity] = {};
+  const win::DWORD length = sys::GetModuleFileName(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return;
+  FileSpec program;
+  if (program.SetPath(path) == 0) return;
+  applicationName = program.GetBaseName().c_str();
+}
+
+// The frame's title: string 261, and the program's name in brackets when
+// the program file is named otherwise than string 345.
+std::string FrameTitle() {
+  std::string title = StringResource(kTitleString);
+  if (sys::CString(applicationName.c_str()).CompareNoCase(StringResource(kProgramNameString).c_str()) != 0) {
+    title += " (" + applicationName + ")";
+  }
+  return title;
+}
+
+// The six constants of 'Lngs' 810 (a count, then 32-bit values), when the
+// resource exists.
+void LoadProgramConstants() {
+  const auto* block = static_cast<const std::uint8_t*>(GetResource(MakeResType("Lngs"), kProgramConstantsId));
+  if (block == nullptr) return;
+  // The count and the size both bound the values read.
+  const std::int32_t size = GetHandleSize(block);
+  const std::int64_t count = size >= 4 ? ReadBigEndian(block, 4) : 0;
+  for (std::int32_t i = 0; i < kProgramConstantCount && i < count && 8 + 4 * i <= size; ++i) {
+    ProgramConstants[i] = static_cast<std::int32_t>(ReadBigEndian(block + 4 + 4 * i, 4));
+  }
+  ReleaseResource(const_cast<std::uint8_t*>(block));
+}
+
+// The default printer is filled in once, when there is one; a missing
+// printer is no start-up failure.
+void InitPrintRecord() {
+  const std::int32_t failure = ProgramFailureFlag;
+  GetDefaultPrinter();
+  ProgramFailureFlag = failure;
+}
+
+// An optional resource file that the resources declare required (its item
+// of string list 20045 not empty) must be open; else the program ends.
+void RequireResourceFiles() {
+  for (int n = 0; n < 2 && QuitFlag == 0; ++n) {
+    if (GetIndString(kStartupTextList, kRequiredFileSwitchItem[n]).IsEmpty()) continue;
+    if ((InstalledFilesCode() & kRequiredFileBit[n]) != 0) continue;
+    AlertListStringParams(kStartupTextList, kRequiredFileMissingItem,
+                          GetIndString(kStartupTextList, kRequiredFileNameItem[n]).c_str(), "", "", "");
+    ProgramFailureFlag = 1;
+    QuitFlag = 1;
+  }
+}
+
+// The services the windows rely on: the record lists and the event queues'
+// facts and handlers (with other users' changes and deferred messages), the
+// menu commands, type-ahead completion, and the window classes of the
+// business objects.
+void InstallStartupServices() {
+  InstallRecordListServices();
+  AppEventEnvironment env = GetAppEventEnvironment();
+  env.doMenuCommand = DoMenuCommand;
+  SetAppEventEnvironment(env);
+  SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
+  RegisterAccountGroupClasses();
+  RegisterPaymentTextClasses();
+}
+
 bool RegisterAppWindowClasses() {
+  ReadProgramName();
   win::WNDCLASS frame{0, FrameWndProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, kFrameWindowClass};
   win::WNDCLASS child{0,       AppWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                       nullptr, nullptr,       kChildWindowClass};
@@ -112,7 +200,7 @@ bool CreateFrameWindow(int showCommand) {
   // The payroll and time-billing modules are there when their files are.
   PayrollAvailable = (InstalledFilesCode() & kInstalledDirectoryFile) != 0;
   TimeBillingAvailable = (InstalledFilesCode() & kInstalledTimeBillingFile) != 0;
-  std::string title = StringResource(kTitleString);
+  const std::string title = FrameTitle();
   FrameWindow = win::CreateWindow(kFrameWindowClass, title.c_str(), win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN,
                                   0, 0, 1000, 700, nullptr, win::LoadMenu(nullptr, "ZORVMENU"), nullptr, nullptr);
   if (FrameWindow == nullptr) return false;
@@ -155,19 +243,20 @@ void InitApplication() {
   ReadWheelScrollLineCount();
   InstallMenuBar();
   InstallFrameHelpMenus();
+  LoadProgramConstants();
+  InitPrintRecord();
   RegisterDisplayNameFields();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
-  AppEventEnvironment env;
-  env.doMenuCommand = DoMenuCommand;
-  env.processMultiUserEvents = PreProcessMultiUserEvents;
-  SetAppEventEnvironment(env);
+  InstallStartupServices();
   SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);
   SetShowFileNameProc([](const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     ShowCompanyFileName(name.c_str());
-    win::SetWindowText(FrameWindow, (StringResource(kTitleString) + " - " + name).c_str());
+    win::SetWindowText(FrameWindow, (FrameTitle() + " - " + name).c_str());
   });
+  ResetSessionGlobals();
+  RequireResourceFiles();
   if (QuitFlag == 0 && !LoadWindowResourceTable()) QuitFlag = 1;
   LoadWordProcessorTable();  // without a driver, merges stay unavailable
 }
@@ -233,6 +322,8 @@ void ShutdownApplication() {
   dataEngineStarted = false;
   FreeAllRecordLists();
   SetAppEventEnvironment({});
+  SetTypeAheadEnvironment({});
+  InstallMessageDeferral(nullptr);
   SetCompanyFileOpenSteps(nullptr, nullptr);
   SetShowFileNameProc(nullptr);
   ClearAppEventQueues();
@@ -259,7 +350,11 @@ void ShutdownApplication() {
 
 }  // namespace
 
+std::int32_t ProgramConstants[kProgramConstantCount] = {};
+
 bool HiddenRun() { return hiddenRun; }
+
+const std::string& ApplicationName() { return applicationName; }
 
 void QuitIfNull(const void* pointer) {
   if (pointer == nullptr) QuitFlag = 1;
@@ -315,7 +410,7 @@ int WinMain(const std::string& argumentText, int showCommand) {
   hiddenRun = argumentText == "QUIET";
   if (hiddenRun) SetAlertCommandLine(" QUIET");
   if (!RegisterAppWindowClasses()) return 0;
-  if (!RegisterAppMessages("ZORV")) {
+  if (!RegisterAppMessages(applicationName.c_str())) {
     win::MessageBox(nullptr, StringResource(kMessagesFailedString).c_str(),
                     StringResource(kErrorCaptionString).c_str(), win::MB_ICONERROR);
     return 0;

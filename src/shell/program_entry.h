@@ -34,6 +34,13 @@ bool CreateSampleCompanyFile(const std::string& path);
 std::string StatusBarText();
 // Whether the last run was hidden ("QUIET").
 bool HiddenRun();
+// The program file's name without folder and extension ("ZORV" when it
+// cannot be read): it names the program's registered messages and, when it
+// differs from "ZORVT", follows the frame's title in brackets.
+const std::string& ApplicationName();
+// The six program constants of 'Lngs' 810, read at start-up when present.
+constexpr int kProgramConstantCount = 6;
+extern std::int32_t ProgramConstants[kProgramConstantCount];
 // Sets the quit flag when a start-up allocation gave nothing.
 void QuitIfNull(const void* pointer);
 // Shows the company file's name in the status bar's second pane and keeps

@@ -147,16 +147,17 @@ std::int32_t VerifySignOnUser() {
   }
   const bool hasRecords = HasUserRecords(userId);
   if (BeginUpdate() == 0) {
-    // A user whose records exist signs on without the day's stamp.
+    // The lock refused: nobody is signed on, and the user is sent back to
+    // the sign-on window (or, without records to sign on with, it failed).
     if (!hasRecords) return 3;
     ProgramFailureFlag = 0;
-  } else {
-    if (!hasRecords && !CreateUserRecords(userId)) MarkUpdateForAbort();
-    if (!StampSignOnDay(userId)) MarkUpdateForAbort();
-    const bool aborted = UpdateAbortMark;
-    EndUpdate();
-    if (aborted || ProgramFailureFlag != 0) return 3;
+    return 2;
   }
+  if (!hasRecords && !CreateUserRecords(userId)) MarkUpdateForAbort();
+  if (!StampSignOnDay(userId)) MarkUpdateForAbort();
+  const bool aborted = UpdateAbortMark;
+  EndUpdate();
+  if (aborted || ProgramFailureFlag != 0) return 3;
   CompanyFile.userId = userId;
   SignedOnUserClass = userClass;
   const std::int32_t registered = RegisterMultiUserSession(1);

@@ -40,6 +40,8 @@ void ClearControllerClasses() {
   for (ControllerMaker& maker : makers) maker = nullptr;
 }
 
+bool IsControllerClassRegistered(std::int32_t kind) { return KindHasClass(kind) && makers[kind] != nullptr; }
+
 void SetExclusiveAccessProcs(ExclusiveAccessBegin begin, ExclusiveAccessEnd end) {
   beginExclusive = begin;
   endExclusive = end;

@@ -19,6 +19,8 @@ bool KindHasClass(std::int32_t kind);
 // Registers the maker of a class kind; false for a kind without a class.
 bool RegisterControllerClass(std::int32_t kind, ControllerMaker maker);
 void ClearControllerClasses();
+// Whether a maker is registered for the kind.
+bool IsControllerClassRegistered(std::int32_t kind);
 
 // Kind 161's controller needs the company file in exclusive access while it
 // lives; the data layer provides the switch.

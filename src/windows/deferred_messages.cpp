@@ -32,6 +32,8 @@ void InstallMessageDeferral(FileLockedQuery query) {
   SetMessageDeferral(query != nullptr ? DeferWhileLocked : nullptr);
 }
 
+bool IsMessageDeferralInstalled() { return fileLocked != nullptr; }
+
 sys::CString TakeDeferredMessage(std::int32_t number) {
   auto it = kept.find(number);
   if (it == kept.end()) return sys::CString();

@@ -15,6 +15,8 @@ using FileLockedQuery = std::int32_t (*)();
 // Makes ShowMessage defer its texts while the query answers non-zero; null
 // shows them at once again.
 void InstallMessageDeferral(FileLockedQuery query);
+// Whether messages are deferred while the data file is locked.
+bool IsMessageDeferralInstalled();
 
 // The text an event of queue 1 names, removed from the kept ones; empty for
 // 0 or an unknown number.

@@ -97,6 +97,8 @@ void MakeCurrentWindow(std::int32_t index) {
 
 void SetAppEventEnvironment(const AppEventEnvironment& environment) { env = environment; }
 
+const AppEventEnvironment& GetAppEventEnvironment() { return env; }
+
 void PostAppEvent(std::int16_t queue, std::int32_t first, std::int32_t second) {
   if (!IsQueue(queue)) return;
   const std::int32_t count = EventCount(queue);

@@ -47,6 +47,8 @@ struct AppEventEnvironment {
   bool (*isProgramActive)() = nullptr;
 };
 void SetAppEventEnvironment(const AppEventEnvironment& environment);
+// The environment as installed, for adding to it.
+const AppEventEnvironment& GetAppEventEnvironment();
 
 void PostAppEvent(std::int16_t queue, std::int32_t first, std::int32_t second = 0);
 void ProcessAppEvents();

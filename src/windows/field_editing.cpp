@@ -201,6 +201,12 @@ void SaveEditText(AppWindowSlot& slot) {
   if (kept < length) EditString = sys::CString(slot.savedEditText);
 }
 
+// Whether the kind has a field procedure (plain or its controller's).
+bool HasFieldProcedure(std::int32_t kind) {
+  WindowController* controller = nullptr;
+  return ProcTable_Lookup(&kind, &controller, 9) != 0 || controller != nullptr;
+}
+
 }  // namespace
 
 std::int32_t CommitCause = 0;
@@ -230,7 +236,12 @@ std::int32_t CommitFieldEdit(std::int32_t mode) {
       win::ShowWindow(slot->editHwnd, win::SW_HIDE);
     }
   }
-  if (ProgramFailureFlag == 0) DispatchKindTable9(mode, slot->kind);
+  // The field procedure's answer decides: a plain procedure refuses by
+  // setting the error flag, a controller by answering 0. A kind with neither
+  // has nothing to refuse.
+  if (ProgramFailureFlag == 0 && DispatchKindTable9(mode, slot->kind) == 0 && HasFieldProcedure(slot->kind)) {
+    ProgramFailureFlag = 1;
+  }
   slot = CurrentSlot();
   if (slot == nullptr) return 0;
   if (mode == kCommitField) {
@@ -365,6 +376,8 @@ void HandleFieldClick() {
 }
 
 void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment) { typeAhead = environment; }
+
+const TypeAheadEnvironment& GetTypeAheadEnvironment() { return typeAhead; }
 
 std::int32_t TypeAheadComplete(char ch, std::int32_t n) {
   if (!IsOpenWindowIndex(n) || !IsKeyAllowed(static_cast<std::uint8_t>(ch)) || typeAhead.allowed == nullptr ||

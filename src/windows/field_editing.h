@@ -82,6 +82,7 @@ struct TypeAheadEnvironment {
   sys::CString (*completion)(std::int32_t displayKind, std::int32_t listNumber, const sys::CString& typed) = nullptr;
 };
 void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment);
+const TypeAheadEnvironment& GetTypeAheadEnvironment();
 // After a character was typed into the EDIT control of window n: completes
 // the text from the field's record list, the completion selected so that
 // the next character replaces it. 0 when the window or the character does

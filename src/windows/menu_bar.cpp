@@ -278,5 +278,6 @@ void UpdateMenuItemStates(bool active) {
   SetEditItem(8, false);
   SetFileItem(16, !ItemTextIs(kFileMenu, 16, 20044, 19));
   SetFileItem(4, kind != 0);
+  SetEditItem(18, KindHasTableEntry(20, kind));
   SetFileItem(8, true);
 }

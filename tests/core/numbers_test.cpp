@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -29,45 +30,76 @@ TEST(RoundToDecimals, HalfAwayFromZeroWithTolerance) {
   }
 }
 
-// Amounts of up to 15 significant digits, written as decimals and read as
-// doubles, rounded at 0 to 6 decimals in each mode, against the same
-// rounding done on the decimal digits with integers.
-TEST(RoundToDecimals, EveryModeMatchesExactDecimalArithmetic) {
+// A decimal written as text: units with scale digits after the point.
+std::string DecimalText(std::int64_t units, int scale, bool negative) {
+  std::string digits = std::to_string(units);
+  if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
+  if (scale > 0) digits.insert(digits.size() - scale, ".");
+  return (negative ? "-" : "") + digits;
+}
+
+// The digits of a text, without separators, signs or currency.
+std::string DigitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
+
+class ExactDecimals : public intl_test::IntlFixture {};
+
+// Amounts of up to 15 significant digits and magnitudes up to 10^12,
+// written as decimals and read as doubles, rounded at 0 to 6 decimals in
+// each mode and formatted, against the same rounding done on the decimal
+// digits with integers. Amounts of 16 digits that once came out a unit off
+// at the last decimal close the table.
+TEST_F(ExactDecimals, EveryModeAndFormattingMatchDecimalArithmeticUpToATrillion) {
+  LocalNumberFormat = {2, 3, 1, ".", ",", "$", 0, 0, 1};
   std::mt19937_64 random(20261214);
-  auto text = [](std::int64_t units, int scale, bool negative) {
-    std::string digits = std::to_string(units);
-    if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
-    if (scale > 0) digits.insert(digits.size() - scale, ".");
-    return (negative ? "-" : "") + digits;
-  };
   int wrong = 0;
   for (int i = 0; i < 200000 && wrong < 10; ++i) {
-    int n = static_cast<int>(random() % 7);
-    int scale = n + 1 + static_cast<int>(random() % 4);       // digits the value has after the point
-    int digits = 1 + static_cast<int>(random() % 15);         // significant digits
+    const int n = static_cast<int>(random() % 7);
+    const int scale = n + static_cast<int>(random() % 4);                   // digits after the point
+    const int whole = static_cast<int>(random() % 13);                      // digits before it, up to 10^12
+    const int digits = std::min(15, whole + scale);
+    if (digits == 0) continue;
     std::int64_t units = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(std::pow(10, digits)));
-    if (random() % 4 == 0) units = units / 10 * 10 + 5;       // many halves
-    bool negative = random() % 2 == 1;
-    double x = std::stod(text(units, scale, negative));
-    std::int64_t cut = static_cast<std::int64_t>(std::pow(10, scale - n));
-    std::int64_t down = units / cut, rest = units % cut;
+    if (random() % 4 == 0) units = units / 10 * 10 + 5;  // many halves
+    const bool negative = random() % 2 == 1;
+    const double x = std::stod(DecimalText(units, scale, negative));
+    const std::int64_t cut = static_cast<std::int64_t>(std::pow(10, scale - n));
+    const std::int64_t down = units / cut, rest = units % cut;
+    const std::int64_t rounded = down + (2 * rest >= cut ? 1 : 0);
     const struct { const char* name; double got; std::int64_t steps; } modes[] = {
-        {"round", RoundToDecimals(n, x), down + (2 * rest >= cut ? 1 : 0)},
+        {"round", RoundToDecimals(n, x), rounded},
         {"truncate", TruncateToDecimals(n, x), down},
         {"up", RoundUpToDecimals(n, x), down + (rest > 0 ? 1 : 0)},
     };
     for (const auto& m : modes) {
-      double expected = std::stod(text(m.steps, n, negative && m.steps != 0));
+      const double expected = std::stod(DecimalText(m.steps, n, negative && m.steps != 0));
       if (m.got != expected) {
         ++wrong;
-        ADD_FAILURE() << m.name << "(" << n << ", " << text(units, scale, negative) << ") gave " << m.got
+        ADD_FAILURE() << m.name << "(" << n << ", " << DecimalText(units, scale, negative) << ") gave " << m.got
                       << ", not " << expected;
       }
+    }
+    const std::string shown = DigitsOf(std::string(FormatCurrency(x, n, 0)));
+    if (shown != DigitsOf(DecimalText(rounded, n, false))) {
+      ++wrong;
+      ADD_FAILURE() << "FormatCurrency(" << DecimalText(units, scale, negative) << ", " << n << ") shows " << shown;
     }
   }
   EXPECT_EQ(RoundToDecimals(6, 0.0289975), 0.028998);
   EXPECT_EQ(RoundUpToDecimals(2, 529.94), 529.94);
   EXPECT_EQ(TruncateToDecimals(6, 5.871375), 5.871375);
+  EXPECT_EQ(RoundToDecimals(3, 427019030322.3683), 427019030322.368);
+  EXPECT_EQ(RoundToDecimals(6, -976936945.3409661), -976936945.340966);
+  EXPECT_EQ(TruncateToDecimals(4, 31180955508.14979), 31180955508.1497);
+  EXPECT_EQ(RoundUpToDecimals(4, 261840975948.4964), 261840975948.4964);
+  EXPECT_EQ(std::string(FormatCurrency(-8851688036294.55, 2, 0)), "-$8,851,688,036,294.55");
+  EXPECT_EQ(RoundUpToDecimals(2, 0.1 + 0.2), 0.3) << "a sum's last-place error is not a cent";
+  EXPECT_EQ(TruncateToDecimals(2, 0.7 - 0.1), 0.6);
 }
 
 TEST(RoundToDecimals, UnderHalfAStepGivesPositiveZero) {

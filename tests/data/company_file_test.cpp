@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "data/file_error_alert.h"
 #include "data/version_block.h"
@@ -54,6 +58,35 @@ TEST_F(CompanyFileTest, AFileWhoseFirstBlockCannotBeReadShowsTheReadError) {
   CompanyFileSpec.SetPath(pipe.c_str());
   EXPECT_EQ(CheckFileVersion(false, false, false), 0);
   EXPECT_NE(std::find(alertsShown.begin(), alertsShown.end(), kFileErrorAlert), alertsShown.end());
+}
+
+// The bytes of a file, empty when it is missing.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A company file written by a newer program (a higher schema version) is
+// refused at the open with the engine's newer-version message, and nothing
+// in it or beside it changes.
+TEST_F(CompanyFileTest, AFileOfANewerSchemaIsRefusedAndLeftAsItWas) {
+  AddWalkRecord(3, 33);
+  CloseCompanyFile();
+  const std::string bump = "sqlite3 '" + path_ + "' 'PRAGMA user_version=99; PRAGMA wal_checkpoint(TRUNCATE);'";
+  ASSERT_EQ(std::system(bump.c_str()), 0);
+  std::filesystem::remove(path_ + "-wal");
+  std::filesystem::remove(path_ + "-shm");
+  const std::string before = FileBytes(path_);
+  for (std::int16_t mode : {kOpenModeShared, kOpenModeSingleUser}) {
+    CompanyFile.openMode = mode;
+    alertsShown.clear();
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(OpenCompanyFile(), kOpenDone);
+    EXPECT_FALSE(IsCompanyFileOpen()) << mode;
+    EXPECT_EQ(alertsShown, std::vector<std::int16_t>{kMessageAlert}) << mode;
+    EXPECT_EQ(FileBytes(path_), before) << mode;
+    EXPECT_FALSE(std::filesystem::exists(path_ + "-wal")) << mode;
+  }
 }
 
 TEST_F(CompanyFileTest, CreatingOverAnExistingFileFails) {

@@ -24,6 +24,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ constexpr std::int16_t kCandidates = 212;
 constexpr std::int32_t kAccountMessages = 9976;
 constexpr std::int16_t kMessageAlert = 130;
 
-std::string PicturePath(const char* name) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  std::string folder = dir != nullptr ? dir : ::testing::TempDir();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
-}
+std::string PicturePath(const char* name) { return PictureFile(name); }
 
 win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == win::WM_CREATE) {

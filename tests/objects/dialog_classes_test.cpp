@@ -27,6 +27,7 @@
 #include "win/timers.h"
 #include "windows/dialog_classes.h"
 #include "windows/dialog_manager.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -60,10 +61,7 @@ std::function<void(win::HWND)> Key(win::UINT key) {
   return [key](win::HWND) { win::headless::PressKey(key); };
 }
 
-std::string ShotPath(const char* name) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  return ((dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / name).string();
-}
+std::string ShotPath(const char* name) { return PictureFile(name); }
 
 class DialogClasses : public ObjectsTest {
  protected:

@@ -25,6 +25,7 @@
 #include "windows/field_keys.h"
 #include "windows/focus_navigation.h"
 #include "windows/window_closing.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ using namespace listwindow;
 
 constexpr std::int32_t kRows = 12;
 
-std::string PicturePath(const char* name) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  std::string folder = dir != nullptr ? dir : ::testing::TempDir();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
-}
+std::string PicturePath(const char* name) { return PictureFile(name); }
 
 win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == win::WM_CREATE) {

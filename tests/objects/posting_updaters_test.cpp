@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/company_links.h"
 #include "core/number_format.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -31,6 +34,8 @@
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
 #include "objects/tax_code_records.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 #include "objects/transaction_tax_summary.h"
 #include "objects/audit_log.h"
 #include "windows/event_queues.h"
@@ -84,7 +89,7 @@ class PostingUpdaters : public objectstest::ObjectsTest {
 
   // Posts the lines as one transaction in an update of its own.
   std::int32_t Post(DayNumber date, const std::vector<Line>& wanted, std::int32_t journalClass = 0,
-                    std::int32_t kind = 19) {
+                    std::int32_t kind = 19, TransactionCurrency currency = {}) {
     TransactionHeader* header = nullptr;
     NewZeroedBlock(&header, sizeof(TransactionHeader));
     header->date = date;
@@ -100,7 +105,7 @@ class PostingUpdaters : public objectstest::ObjectsTest {
       if (wanted[i].more) wanted[i].more(line);
     }
     EXPECT_TRUE(BeginUpdate());
-    std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+    std::int32_t first = PostTransactionLines(header, &lines, currency);
     EndUpdate();
     FreeTransaction(&header, &lines);
     return first;
@@ -564,3 +569,187 @@ TEST_F(PostingUpdaters, AnItemTransactionCountsItsItemLinesAndBindsSplitOffsetLi
 }
 
 }  // namespace
+
+// Each balance grows by the amount rounded to cents, so any mix of
+// sub-cent amounts posted and then unposted, in any order, leaves every
+// balance as it was: the accounts and their header, current earnings, the
+// period field, the card's balance, the sale's balance and amount due and
+// the item's value.
+TEST_F(PostingUpdaters, SubCentAmountsPostedAndUnpostedInAnyOrderLeaveEveryBalanceAsItWas) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* header = UseRecord(kRecordTypeAccount, income_);
+  PutField<std::int32_t>(header, account::kNumber, 10);
+  PutField<std::int16_t>(header, account::kLevel, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, income_);
+  ReleaseRecord(kRecordTypeAccount, income_);
+  const std::int32_t sales = Make(kRecordTypeAccount, kKindAccount, account::kSize, [this](std::uint8_t* r) {
+    PutField<std::int16_t>(r, account::kClassification, 3);
+    PutField<std::int32_t>(r, account::kNumber, 20);
+    PutField<std::int16_t>(r, account::kLevel, 2);
+    PutField<std::int32_t>(r, account::kParent, income_);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+  });
+  const std::int32_t customer = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [](std::uint8_t*) {});
+  const std::int32_t sale = Make(kRecordTypeDocument, kKindSale, 176, [customer](std::uint8_t* r) {
+    PutField<std::int32_t>(r, document::kCard, customer);
+    PutField<DayNumber>(r, document::kDate, DayNumberOf(2025, 3, 1));
+    PutField<std::int16_t>(r, document::kStatus, 2);
+    PutField<double>(r, document::kAmountDue, 100.0);
+  });
+  const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize,
+                                 [](std::uint8_t* r) { PutField<std::int16_t>(r, item::kInventoried, 1); });
+  EndUpdate();
+  ClearCompanySettingsCache();
+
+  auto balances = [&] {
+    std::vector<double> all;
+    for (std::int32_t id : {bank_, sales, income_, earnings_}) {
+      for (std::int32_t field = account::kFieldBalance; field <= account::kFieldLaterYears; ++field) {
+        all.push_back(Read<double>(kRecordTypeAccount, id, account::AmountOffset(field)));
+      }
+    }
+    all.push_back(Read<double>(kRecordTypeCard, customer, card::kBalanceBase + 8));
+    all.push_back(Read<double>(kRecordTypeDocument, sale, document::kBalanceBase + 8));
+    all.push_back(Read<double>(kRecordTypeDocument, sale, document::kAmountDue));
+    all.push_back(Read<double>(kRecordTypeItem, item, item::kValue));
+    return all;
+  };
+  const std::vector<double> before = balances();
+  std::mt19937 random(20251214);
+  const double faultFinders[] = {0.125, 0.005, 1.005, 2.675};
+  std::vector<std::int32_t> posted;
+  for (int n = 0; n < 24; ++n) {
+    const double amount = n < 4 ? faultFinders[n] : static_cast<double>(random() % 4000 + 1) / 1000.0;
+    posted.push_back(Post(DayNumberOf(2025, 3, 1 + n),
+                          {{bank_, amount, [&](TransactionLine& l) {
+                              l.item = item;
+                              l.quantity = 1;
+                            }},
+                           {sales, -amount, [&](TransactionLine& l) {
+                              l.card = customer;
+                              l.cardBalanceKind = 1;
+                              l.document = sale;
+                              l.documentBalanceIndex = 1;
+                            }}},
+                          0, kSourceAdjustment));
+  }
+  EXPECT_NE(balances(), before);
+  std::shuffle(posted.begin(), posted.end(), random);
+  for (std::int32_t first : posted) Unpost(first);
+  const std::vector<double> after = balances();
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "balance " << i;
+}
+
+char* TextBlock(const char* text) {
+  char* block = nullptr;
+  NewHandleFromBytes(text, static_cast<std::int32_t>(std::strlen(text) + 1), reinterpret_cast<void**>(&block));
+  return block;
+}
+
+// The header text records are shared by every line of a transaction, also
+// when a later line's extra texts make them: the first line names them, so
+// reading back and unposting find them.
+TEST_F(PostingUpdaters, HeaderTextsALaterLineCreatesAreNamedByEveryLineAndGoWithTheTransaction) {
+  const std::int32_t first = Post(DayNumberOf(2025, 3, 1), {{bank_, 5.0}, {income_, -5.0, [](TransactionLine& l) {
+                                                              l.textFlag = 2;
+                                                              l.extraTexts[0] = TextBlock("Invoice 7");
+                                                              l.extraTexts[1] = TextBlock("Net 30");
+                                                            }}});
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  ASSERT_EQ(ids.size(), 2u);
+  const std::int32_t header = Read<std::int32_t>(kRecordTypeJournal, ids[1], journal::kHeaderText);
+  const std::int32_t second = Read<std::int32_t>(kRecordTypeJournal, ids[1], journal::kSecondHeaderText);
+  ASSERT_NE(header, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeJournal, ids[0], journal::kHeaderText), header);
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeJournal, ids[0], journal::kSecondHeaderText), second);
+  EXPECT_STREQ(GetType3Text(5, header).c_str(), "Invoice 7");
+  Unpost(first);
+  EXPECT_EQ(GetRecordCount(kRecordTypeText3), 0) << "both text records go with the transaction";
+}
+
+// The exchange line of a foreign-currency line is a line of its own: it
+// owns none of its line's extra texts (posting frees those once) and links
+// no payment line (unposting then toggles the payment's status once, back
+// to 0).
+TEST_F(PostingUpdaters, AnExchangeLineSharesNoTextsAndLinksNoPaymentLine) {
+  SetFlag(kPrefMultiCurrency, 1);
+  const std::int32_t paid = Post(DayNumberOf(2025, 3, 1), {{bank_, 8.0}, {income_, -8.0}});
+  const std::int32_t linked = TransactionLineIds(paid)[0];
+  TransactionCurrency foreign;
+  foreign.currency = 7;
+  foreign.rate = 1.5;
+  const std::int32_t first = Post(DayNumberOf(2025, 3, 2),
+                                  {{bank_, 4.0, [linked](TransactionLine& l) {
+                                      l.valueA = linked;
+                                      l.textFlag = 2;
+                                      l.extraTexts[0] = TextBlock("Payment 12");
+                                    }},
+                                   {income_, -4.0}},
+                                  0, 19, foreign);
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  ASSERT_EQ(ids.size(), 4u) << "each line is followed by its exchange line";
+  EXPECT_EQ(Read<std::int32_t>(kRecordTypeJournal, ids[1], journal::kLinkedLine), 0);
+  const std::int32_t header = Read<std::int32_t>(kRecordTypeJournal, ids[0], journal::kHeaderText);
+  ASSERT_NE(header, 0);
+  EXPECT_STREQ(GetType3Text(5, header).c_str(), "Payment 12");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecord(kRecordTypeJournal, linked);
+  PutField<std::int16_t>(r, journal::kPaymentStatus, 2);
+  MarkRecordChanged(kRecordTypeJournal * 525, linked);
+  ReleaseRecord(kRecordTypeJournal, linked);
+  EndUpdate();
+  Unpost(first);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeJournal, linked, journal::kPaymentStatus), 0);
+}
+
+// Mode 0 checks no banking line but still refuses a missing or header
+// account; an account in the local currency may carry a foreign
+// transaction, an account in another foreign currency may not.
+TEST_F(PostingUpdaters, LineAccountChecksInEveryModeAndTheLocalCurrencyOnAForeignTransaction) {
+  static std::int32_t kLocal = 0;
+  constexpr std::int32_t kForeign = 7;
+  constexpr std::int32_t kOtherForeign = 8;
+  ASSERT_TRUE(BeginUpdate());
+  kLocal = Make(kRecordTypeCurrency, 0, 64, [](std::uint8_t*) {});
+  const std::int32_t header = Account(3);
+  std::uint8_t* h = UseRecord(kRecordTypeAccount, header);
+  PutField<std::int16_t>(h, account::kHeader, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, header);
+  ReleaseRecord(kRecordTypeAccount, header);
+  EndUpdate();
+  auto withCurrency = [&](std::int32_t currency) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecord(kRecordTypeAccount, income_);
+    PutField<std::int32_t>(r, account::kCurrency, currency);
+    PutField<std::int32_t>(r, account::kExchangeAccount, bank_);
+    MarkRecordChanged(kRecordTypeAccount * 525, income_);
+    ReleaseRecord(kRecordTypeAccount, income_);
+    EndUpdate();
+  };
+  auto check = [](std::vector<std::int32_t> accounts, std::int32_t mode, std::int32_t currency) {
+    TransactionLine* lines = nullptr;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      Lines_Insert(&lines, static_cast<std::int32_t>(i));
+      lines[i].account = accounts[i];
+    }
+    const bool fits = CheckLineAccounts(lines, mode, currency);
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
+    return fits;
+  };
+  EXPECT_TRUE(check({income_, 0}, 0, 0));
+  EXPECT_FALSE(check({income_, 999}, 0, 0)) << "a missing account fails in every mode";
+  EXPECT_FALSE(check({income_, header}, 0, 0)) << "a header account fails in every mode";
+  EXPECT_FALSE(check({income_}, 1, 0)) << "mode 1 wants a banking first line";
+
+  LocalCurrencyHook = [](std::int32_t id) -> std::int32_t { return id == kLocal ? 1 : 0; };
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  SetFlag(kPrefMultiCurrency, 1);
+  withCurrency(kLocal);
+  EXPECT_TRUE(check({income_}, 0, kForeign)) << "the local currency is allowed on a foreign transaction";
+  withCurrency(kOtherForeign);
+  EXPECT_FALSE(check({income_}, 0, kForeign));
+  LocalCurrencyHook = nullptr;
+  MultiCurrencyEnabledHook = nullptr;
+}

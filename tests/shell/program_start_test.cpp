@@ -377,7 +377,9 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
       {"Port", "COM1"},         {"DataFontName", "Helv"},          {"DataFontSize", "8"}, {"LabelFontName", "Helv"},
       {"LabelFontSize", "8"}, {"ButtonFontName", "MS Sans Serif"}, {"ButtonFontSize", "8"}};
   for (const auto& [key, value] : settings) EXPECT_EQ(Setting("ZORVT", key, "ZORVT.INI"), value) << key;
-  EXPECT_EQ(Setting("SW Drivers", "INF File Dir", "ZORV.INI"), sys::GetModuleFolder());
+  EXPECT_EQ(Setting("SW Drivers", "INF File Dir", "ZORV.INI"),
+            std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/")
+      << "the program's folder as this system writes it";
   // The sign-on is recorded for the next start.
   const std::pair<const char*, const char*> signOn[] = {
       {"Open Mode", "Shared"}, {"User", kAdministratorName}, {"Last User", kAdministratorName},

@@ -5,6 +5,9 @@
 // amount and unit; the last sign-on's choices in the settings file.
 #include "shell/sign_on.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <crypto++/hex.h>
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <crypto++/md5.h>
@@ -16,12 +19,14 @@
 #include "core/dates.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "shell/file_commands.h"
 #include "setup/passwords.h"
 #include "shell/sign_on_settings.h"
 #include "setup/user_records.h"
 #include "sys/profile.h"
+#include "sys/ticks.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "core/resource_files.h"
@@ -151,6 +156,44 @@ TEST_F(SignOnTest, TheFirstSignOnMakesTheUsersOwnRecordsAndLaterOnesKeepThem) {
   again.push_back(FindUserKindRecord(kKindUserExtra, user_, 0));
   EXPECT_EQ(again, records);
   FreeWindowResourceTable();
+}
+
+// Ticks that pass 2 milliseconds a reading, so that the lock's retry budget
+// runs out at once.
+std::uint64_t fastMs = 0;
+std::uint64_t FastClock() { return fastMs += 2; }
+
+// When the data-file lock is refused (another program holds it and the
+// user cancels the wait) the user is not signed on: back to the sign-on
+// window, nobody signed on.
+TEST_F(SignOnTest, ARefusedLockSendsTheUserBackToTheSignOnWindow) {
+  Reopen();
+  ASSERT_EQ(SignOn("Ada", "Secret1"), 0) << "the first sign-on makes the user's records";
+  Reopen();
+  const std::string lockPath = std::string(CompanyFileSpec.GetPath().c_str()) + ".lck";
+  const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  struct flock byteZero {};
+  byteZero.l_type = F_WRLCK;
+  byteZero.l_whence = SEEK_SET;
+  byteZero.l_start = 0;
+  byteZero.l_len = 1;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &byteZero), 0) << "another open of the lock file holds the data-file lock";
+  sys::SetTickSource(FastClock);
+  alertAnswer = 2;
+  EXPECT_EQ(SignOn("Ada", "Secret1"), 2);
+  EXPECT_EQ(CompanyFile.userId, 0);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  // The user was asked, with the program's own alert, before giving up.
+  EXPECT_EQ(alertsShown, std::vector<std::int16_t>{kLockWaitAlert});
+  void* alert = GetResource(MakeResType("ALRT"), kLockWaitAlert);
+  EXPECT_NE(alert, nullptr) << "the lock-wait alert exists";
+  if (alert != nullptr) ReleaseResource(alert);
+  sys::SetTickSource(nullptr);
+  ::close(other);
+  alertAnswer = 1;
+  EXPECT_EQ(SignOn("Ada", "Secret1"), 0);
+  EXPECT_EQ(CompanyFile.userId, user_);
 }
 
 TEST_F(SignOnTest, TheLastSignOnsChoicesAreReadBackFromTheSettingsFile) {

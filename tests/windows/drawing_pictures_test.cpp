@@ -1,9 +1,12 @@
-// Pictures of the drawing a person checks by eye: each test draws one sheet
-// in a headless window and writes it as a PNG file into the folder that
-// ZORV_SCREENSHOTS names, or the temporary folder.
+// Sheets of drawing: each test draws one sheet in a headless window, checks
+// what the drawing must show where a colour, an edge or a position is fixed,
+// and writes it as a PNG file (not blank) into the folder that
+// ZORV_SCREENSHOTS names, or this run's own picture folder, for a person to
+// look at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,7 +17,9 @@
 #include "core/number_format.h"
 #include "core/pictures.h"
 #include "core/settings_list.h"
+#include "win/headless.h"
 #include "windows/window_decorations.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -38,12 +43,28 @@ class DrawingPictures : public drawing_test::DrawingTest {
     DisposePictureCache();
     DrawingTest::TearDown();
   }
+  // Writes the sheet; a sheet of one colour is a drawing that drew nothing.
   void Save(const std::string& name) {
-    const char* folder = std::getenv("ZORV_SCREENSHOTS");
-    const std::string path =
-        (folder != nullptr ? std::filesystem::path(folder) : std::filesystem::temp_directory_path()) / name;
+    const win::DWORD corner = At(639, 479);
+    EXPECT_GT(Count(0, 0, 640, 480, [corner](win::DWORD p) { return p != corner; }), 500) << name << " is blank";
+    const std::string path = PictureFile(name);
     ASSERT_TRUE(win::headless::SaveWindowPNG(window, path.c_str()));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  }
+  // The colour at a point of the window, 0xRRGGBB.
+  win::DWORD At(int x, int y) const { return win::headless::GetWindowPixel(window, win::POINT{x, y}) & 0xFFFFFF; }
+  static int Brightness(win::DWORD pixel) {
+    return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+  }
+  static bool Dark(win::DWORD pixel) { return Brightness(pixel) < 3 * 100; }
+  // The points of the rectangle (right and bottom excluded) that pass.
+  template <typename Test>
+  int Count(int left, int top, int right, int bottom, Test test) const {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += test(At(x, y)) ? 1 : 0;
+    }
+    return count;
   }
   void Label(const char* text, int x, int y) {
     gdi::RECT r{x, y, x + 300, y + 16};
@@ -100,10 +121,19 @@ void DrawDecorationSheet(DrawingPictures* sheet, int x) {
 TEST_F(DrawingPictures, DecorationsInColourAndPlain) {
   Label("colour", 20, 6);
   DrawDecorationSheet(this, 0);
+  // A raised button is lit just above its top and shaded just below its
+  // bottom; a pressed one the other way round.
+  EXPECT_GT(Brightness(At(70, 29)), Brightness(At(70, 50)));
+  EXPECT_LT(Brightness(At(210, 30)), Brightness(At(210, 49)));
+  // The arrow filled in colour is red, the stripes carry their first band.
+  EXPECT_GT(Count(100, 405, 121, 426, [](win::DWORD p) { return p == 0xC00000; }), 20);
+  EXPECT_GT(Count(150, 400, 280, 460, [](win::DWORD p) { return p == 0xFFF0F0; }), 100);
   ColourDrawing = false;
   Label("plain", 340, 6);
   DrawDecorationSheet(this, 320);
   ColourDrawing = true;
+  EXPECT_EQ(At(390, 28), 0u) << "plain buttons are framed in black";
+  EXPECT_EQ(At(390, 51), 0u);
   Save("decorations.png");
 }
 
@@ -125,6 +155,13 @@ TEST_F(DrawingPictures, ButtonTrackingPressedAndReleased) {
   FramePoly(b);
   DisposeHandle(a);
   DisposeHandle(b);
+  // Only the frame of the released arrow is black; the pressed one is
+  // filled.
+  const int releasedBlack = Count(50, 90, 81, 121, [](win::DWORD p) { return p == 0; });
+  const int pressedBlack = Count(230, 90, 261, 121, [](win::DWORD p) { return p == 0; });
+  EXPECT_GT(pressedBlack, releasedBlack + 100);
+  EXPECT_GT(Brightness(At(80, 39)), Brightness(At(80, 62))) << "released: lit at the top";
+  EXPECT_LT(Brightness(At(260, 40)), Brightness(At(260, 61))) << "pressed: shaded at the top";
   Save("button_tracking.png");
 }
 
@@ -140,6 +177,7 @@ TEST_F(DrawingPictures, AmountsAlignedAndTextsCut) {
   Label("decimal-aligned (code 3)", 330, 4);
   const double values[] = {1234.56, -7.5, 0.25, -123456.0};
   int y = 24;
+  int rightmostInk = 0, leftmostInk = 640;
   for (int style = 0; style <= 4; ++style) {
     LocalNumberFormat = NumberFormat{2, 3, 1, ".", ",", "$", 0, 0, style};
     char heading[40];
@@ -153,10 +191,21 @@ TEST_F(DrawingPictures, AmountsAlignedAndTextsCut) {
       FrameRect(&decimal);
       DrawFieldTextPlain(text, kJustifyRight, &right, 0);
       DrawFieldTextPlain(text, kJustifyDecimal, &decimal, 0);
+      for (int x = right.left + 2; x < right.right - 1; ++x) {
+        for (int row = y + 2; row < y + 14; ++row) {
+          if (!Dark(At(x, row))) continue;
+          rightmostInk = std::max(rightmostInk, x);
+          leftmostInk = std::min(leftmostInk, x);
+        }
+      }
       y += 16;
     }
     y += 4;
   }
+  // Right-aligned amounts end at the field's right edge and leave its left
+  // part empty.
+  EXPECT_GE(rightmostInk, 300 - 10);
+  EXPECT_GT(leftmostInk, 120 + 40);
   LocalNumberFormat = saved;
   SettingsListSource = nullptr;
   LoadNumberTexts();
@@ -171,6 +220,11 @@ TEST_F(DrawingPictures, AmountsAlignedAndTextsCut) {
   gdi::RECT cut{430, y + 4, 560, y + 4 + tm.tmHeight + tm.tmExternalLeading};  // one line: the last one
   FrameRect(&cut);
   DrawTextInLines("C:\\Accounts\\Clients\\Northwind Traders\\Company.zdt", &cut, kJustifyLeft, true);
+  // Neither text runs past its field.
+  EXPECT_EQ(Count(222, y + 4, 325, y + 22, Dark), 0) << "the clipped text stops at its field";
+  EXPECT_GT(Count(121, y + 5, 219, y + 21, Dark), 10);
+  EXPECT_EQ(Count(562, y + 4, 640, cut.bottom, Dark), 0) << "the cut path stops at its field";
+  EXPECT_GT(Count(431, y + 5, 559, cut.bottom - 1, Dark), 10);
   Save("field_text.png");
 }
 
@@ -208,6 +262,18 @@ TEST_F(DrawingPictures, PicturesAlignedStretchedTiledAndMasked) {
   FillRectPattern(&secondPatch, pattern);
   SetPortTextColour(0);
   DrawPictureInRect(0, 16900, &opaque, 0, true);
+  // Every aligned box shows its picture; the tiles repeat every 40 pixels.
+  for (int alignment = 0; alignment <= 4; ++alignment) {
+    const int left = 10 + alignment * 70;
+    EXPECT_GT(Count(left + 1, 25, left + 59, 83, [](win::DWORD p) { return p != 0xC0C0C0; }), 50) << alignment;
+  }
+  EXPECT_GT(Count(10, 214, 330, 294, [](win::DWORD p) { return p != 0xC0C0C0; }), 1000);
+  for (int dx : {0, 7, 19}) {
+    for (int dy : {3, 11, 25}) {
+      EXPECT_EQ(At(10 + dx, 214 + dy), At(50 + dx, 214 + dy)) << dx << " " << dy;
+      EXPECT_EQ(At(10 + dx, 214 + dy), At(10 + dx, 254 + dy)) << dx << " " << dy;
+    }
+  }
   Save("pictures.png");
 }
 

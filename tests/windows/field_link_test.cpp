@@ -123,6 +123,27 @@ TEST_F(RedrawTest, AChangedRecordFieldRedrawsItsFieldsInEveryWindow) {
   EXPECT_EQ(PairCount(2101), 4);
 }
 
+// Refresh All, event (9, -1, 0), redraws every field of every open window.
+TEST_F(RedrawTest, RefreshAllRedrawsEveryFieldOfEveryWindow) {
+  ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+  ASSERT_EQ(OpenAppWindow(30, kTestCombinedWindow), 1);
+  for (std::int32_t w = 0; w < 2; ++w) {
+    SetAllFieldsChanged(w, 0);
+    AppWindows[w].fieldsChanged = 0;
+  }
+  Pump();
+  ASSERT_FALSE(HasUpdate(AppWindows[0].hwnd));
+  CurrentWindow = 1;
+  PostAppEvent(9, -1, 0);
+  ProcessAppEvents();
+  EXPECT_EQ(CurrentWindow, 1);
+  for (std::int32_t w = 0; w < 2; ++w) {
+    EXPECT_TRUE(HasUpdate(AppWindows[w].hwnd)) << w;
+    EXPECT_EQ(AppWindows[w].fieldsChanged, 1) << w;
+    for (std::int32_t i = 0; i < AppWindows[w].fieldCount; ++i) EXPECT_TRUE(IsFieldChangedBit(i, w)) << w << " " << i;
+  }
+}
+
 TEST_F(RedrawTest, FieldStateMovesRectanglesBetweenTheRegions) {
   ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
   const AppWindowSlot& w = AppWindows[0];

@@ -159,6 +159,34 @@ TEST_F(MenuBarTest, EditAndFileItemsFollowTheActiveWindow) {
   for (int i = 0; i < win::GetMenuItemCount(bar); ++i) EXPECT_FALSE(Greyed(bar, i)) << i;
 }
 
+// Edit item 18 is offered again for a window whose kind has a procedure
+// of table 20, after a pass with no active window greyed it.
+TEST_F(MenuBarTest, EditItem18ComesBackForAKindWithItsProcedure) {
+  std::int32_t with = -1, without = -1;
+  for (std::int32_t k = 0; k < kWindowKindCount; ++k) {
+    if (with < 0 && KindHasTableEntry(20, k)) with = k;
+    if (without < 0 && !KindHasTableEntry(20, k)) without = k;
+  }
+  ASSERT_GE(with, 0);
+  ASSERT_GE(without, 0);
+  ASSERT_EQ(OpenAppWindow(1, window_test::kTestWindow), 1);
+  CurrentWindow = 0;
+  const std::int32_t ownKind = AppWindows[0].kind;
+  auto greyed = [] {
+    ApplyPendingMenuChanges();
+    return Greyed(MenuHandles[kEditMenu], MapMenuItemIndex(kEditMenu, 18) - 1);
+  };
+  UpdateMenuItemStates(false);
+  EXPECT_TRUE(greyed());
+  AppWindows[0].kind = with;
+  UpdateMenuItemStates(true);
+  EXPECT_FALSE(greyed()) << "kind " << with;
+  AppWindows[0].kind = without;
+  UpdateMenuItemStates(true);
+  EXPECT_TRUE(greyed()) << "kind " << without;
+  AppWindows[0].kind = ownKind;
+}
+
 // Undo, Cut, Copy, Paste and Clear are greyed without a field in edit, and
 // Cut, Copy and Clear follow the edit's selection.
 TEST_F(MenuBarTest, ClipboardItemsFollowTheFieldInEdit) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/drawing_port.h"
+#include "core/failure.h"
 #include "core/drawing_primitives.h"
 #include "core/port_text_style.h"
 #include "win/input.h"
@@ -19,6 +20,7 @@
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
 #include "windows/window_accessors.h"
+#include "windows/field_editing.h"
 #include "windows/window_controller.h"
 
 namespace window_test {
@@ -42,7 +44,11 @@ class TestController : public WindowController {
     updated.push_back(GetControlId(control));
     return 1;
   }
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override {
+    return declineEdit ? 0 : WindowController::OnFieldEditEnd(failed);
+  }
   std::int32_t WantsActivateNotice() override { return wantsNotice; }
+  bool declineEdit = false;
   void OnActivateNotice() override { ++notices; }
   std::vector<std::int32_t> styled;
   std::vector<std::int32_t> updated;
@@ -240,6 +246,27 @@ TEST_F(ControllerTest, TabOutOfAFieldInEditMovesToTheNextField) {
     EXPECT_EQ(AppWindows[0].focusFieldId, expected);
     EXPECT_EQ(AppWindows[0].editFieldId, expected);
   }
+}
+
+// A controller that declines the typed value (answering 0 without setting
+// the error flag) keeps the field in edit, as a refusing procedure does.
+TEST_F(ControllerTest, AControllerThatDeclinesTheEditKeepsTheFieldInEdit) {
+  const win::RECT r = GetFieldRectById(kName, 0);
+  win::POINT p{r.left + 3, r.top + 3};
+  win::ClientToScreen(hwnd_, &p);
+  win::headless::Click(p);
+  PumpAsMainLoop();
+  ASSERT_EQ(AppWindows[0].editFieldId, kName);
+  CurrentWindow = 0;
+  controller_->declineEdit = true;
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(AppWindows[0].editFieldId, kName);
+  EXPECT_NE(win::IsWindowVisible(AppWindows[0].editHwnd), 0) << "the edit stays open on the field";
+  ProgramFailureFlag = 0;
+  controller_->declineEdit = false;
+  EXPECT_EQ(CommitFieldEdit(kCommitField), 1);
+  EXPECT_EQ(win::IsWindowVisible(AppWindows[0].editHwnd), 0);
 }
 
 // A report key selects the report for the screen; the report window opens

@@ -29,6 +29,7 @@
 #include "windows/window_opening.h"
 #include "windows/window_routing.h"
 #include "windows/window_table.h"
+#include "picture_folder.h"
 
 namespace window_test {
 
@@ -107,13 +108,8 @@ inline void PumpAsMainLoop() {
   }
 }
 
-// Where pictures go: ZORV_SCREENSHOTS, else the temporary folder.
-inline std::string PicturePath(const char* name) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  std::string folder = dir != nullptr ? dir : ::testing::TempDir();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
-}
+// Where pictures go: ZORV_SCREENSHOTS, else this run's own picture folder.
+inline std::string PicturePath(const char* name) { return PictureFile(name); }
 
 class WindowTest : public ::testing::Test {
  protected:

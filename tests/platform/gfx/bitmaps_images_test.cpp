@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "gfx_test_canvas.h"
+#include "picture_folder.h"
 
 namespace gdi_test {
 namespace {
 
 std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("gfx_test_") + name)).string();
+  return PictureFile(std::string("gfx_test_") + name);
 }
 
 // A packed 24-bit DIB of a 5x3 gradient: odd width, so rows carry padding.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx_test_canvas.h"
+#include "picture_folder.h"
 
 namespace gdi_test {
 namespace {
@@ -165,7 +166,7 @@ TEST(Sample, DrawsEverythingIntoAPng) {
   DeleteSurfaceDC(dc);
   const char* env = std::getenv("ZORV_GFX_SAMPLE_PNG");
   const std::string path =
-      env && *env ? env : (std::filesystem::temp_directory_path() / "gfx_sample.png").string();
+      env && *env ? env : PictureFile("gfx_sample.png");
   EXPECT_TRUE(WriteSurfacePNG(surface, path.c_str())) << path;
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
   DestroySurface(surface);

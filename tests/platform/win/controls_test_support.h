@@ -17,6 +17,7 @@
 #include "win/input.h"
 #include "win/painting.h"
 #include "win/window.h"
+#include "picture_folder.h"
 
 namespace win::testing {
 
@@ -37,11 +38,9 @@ inline void PressWith(UINT modifier, UINT vk) {
   headless::InjectKey(modifier, false);
 }
 
-// Pictures: written where ZORV_SCREENSHOTS names, else to the temp folder.
-inline std::string PicturePath(const char* file) {
-  const char* dir = std::getenv("ZORV_SCREENSHOTS");
-  return ((dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / file).string();
-}
+// Pictures: written where ZORV_SCREENSHOTS names, else to this run's own
+// picture folder.
+inline std::string PicturePath(const char* file) { return PictureFile(file); }
 
 inline std::string TextOf(HWND hwnd) {
   char text[512];

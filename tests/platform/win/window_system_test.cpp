@@ -20,6 +20,7 @@
 #include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "win/window.h"
+#include "picture_folder.h"
 
 namespace win {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(WindowSystemTest, PaintingFillsTheClassBackgroundAndTheFrameIsDrawn) {
   Pump();
   EXPECT_EQ(headless::GetWindowPixel(top, POINT{200, 200}), 0xFFFFFFu);
   EXPECT_NE(headless::GetWindowPixel(top, POINT{200, -5}), 0xFFFFFFu);  // the caption
-  std::string path = ::testing::TempDir() + "top.png";
+  std::string path = PictureFile("top.png");
   EXPECT_TRUE(headless::SaveWindowPNG(child, path.c_str()));
   FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);

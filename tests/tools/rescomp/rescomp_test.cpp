@@ -14,6 +14,7 @@
 #include "picture.h"
 #include "bin_folder.h"
 #include "source.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(RescompSource, ProgramResources) {
 }
 
 TEST(RescompPicture, PngBecomesBottomUpBitmap) {
-  std::string folder = std::filesystem::temp_directory_path() / "zorv_rescomp_png";
+  std::string folder = PictureFile("rescomp_png");
   std::filesystem::create_directories(folder);
   std::string path = folder + "/p.png";
   // 2 x 2: red, green / blue, white.
@@ -189,7 +190,7 @@ TEST(RescompPicture, PngBecomesBottomUpBitmap) {
 // A cursor keeps its hot spot, size and see-through pixels; a hot spot off
 // the picture is refused.
 TEST(RescompPicture, PngWithHotSpotBecomesCursor) {
-  std::string folder = std::filesystem::temp_directory_path() / "zorv_rescomp_cursor";
+  std::string folder = PictureFile("rescomp_cursor");
   std::filesystem::create_directories(folder);
   std::string path = folder + "/c.png";
   // 2 x 1: opaque red, see-through.
