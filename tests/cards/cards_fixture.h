@@ -17,6 +17,8 @@ class CardsTest : public ObjectsTest {
   void SetUp() override {
     ObjectsTest::SetUp();
     CreateCompanyAndUser();
+    ReloadCompanySettings();
+    ClearAppEventQueues();
     alertsShown.clear();
   }
 
