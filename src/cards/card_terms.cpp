@@ -78,6 +78,15 @@ void Card_SetTermsRecord(std::int32_t cardId, std::int32_t terms) {
   if (old != 0 && old != terms && !IsTermsRecordReferenced(old)) DeleteRecord(terms::kRecordType, old);
 }
 
+void CardRecord_SetTermsRecord(std::uint8_t* card, std::int32_t terms) {
+  const std::int32_t cardId = RecordImageId(card);
+  const std::int32_t old = GetField<std::int32_t>(card, card::kTerms);
+  if (terms == old) return;
+  PutField<std::int32_t>(card, card::kTerms, terms);
+  MarkRecordChanged(card::FieldId(13), cardId);
+  if (old != 0 && !IsTermsRecordReferencedBesides(old, cardId)) DeleteRecord(terms::kRecordType, old);
+}
+
 bool ReadTermsValues(std::int32_t terms, TermsValues* values) {
   *values = {};
   const std::uint8_t* record = terms > 0 ? UseRecord(terms::kRecordType, terms) : nullptr;
@@ -146,13 +155,7 @@ bool Card_SetTermsValue(std::uint8_t* card, std::int32_t field, std::int16_t sho
   ApplyTermsChange(&values, field, shortValue, doubleValue);
   const std::int32_t terms = FindOrCreateTermsRecord(values);
   if (terms == 0) return false;
-  const std::int32_t cardId = RecordImageId(card);
-  const std::int32_t old = GetField<std::int32_t>(card, card::kTerms);
-  if (terms != old) {
-    PutField<std::int32_t>(card, card::kTerms, terms);
-    MarkRecordChanged(card::FieldId(13), cardId);
-    if (old != 0 && !IsTermsRecordReferencedBesides(old, cardId)) DeleteRecord(terms::kRecordType, old);
-  }
+  CardRecord_SetTermsRecord(card, terms);
   return true;
 }
 

@@ -27,6 +27,8 @@ bool IsTermsRecordReferenced(std::int32_t terms);
 // Points the card to the terms record and deletes the old one when nothing
 // refers to it any more. Inside an update.
 void Card_SetTermsRecord(std::int32_t card, std::int32_t terms);
+// The same for a card the caller has in use.
+void CardRecord_SetTermsRecord(std::uint8_t* card, std::int32_t terms);
 // The values of a terms record; false when it cannot be used (the values
 // are then all 0).
 bool ReadTermsValues(std::int32_t terms, TermsValues* values);
