@@ -150,8 +150,10 @@ void ApplyTermsChange(TermsValues* v, std::int32_t field, std::int16_t shortValu
 }
 
 bool Card_SetTermsValue(std::uint8_t* card, std::int32_t field, std::int16_t shortValue, double doubleValue) {
+  // A card without terms starts from no terms at all.
   TermsValues values;
-  if (!ReadTermsValues(GetField<std::int32_t>(card, card::kTerms), &values)) return false;
+  const std::int32_t current = GetField<std::int32_t>(card, card::kTerms);
+  if (current != 0 && !ReadTermsValues(current, &values)) return false;
   ApplyTermsChange(&values, field, shortValue, doubleValue);
   const std::int32_t terms = FindOrCreateTermsRecord(values);
   if (terms == 0) return false;

@@ -28,6 +28,7 @@
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
+#include "cards/card_window.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
@@ -136,6 +137,7 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
+  RegisterCardFileKinds();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
