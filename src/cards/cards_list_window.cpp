@@ -51,10 +51,22 @@ std::int32_t CardsListWindow::OnOpenWithRecord(std::int32_t tab, std::int32_t /*
   if (tab >= 1 && tab <= 4) CardsList.tab = tab;
   const std::int32_t result = OpenList(-1);
   if (result != 0) {
+    FixRowLayout();
     Rebuild();
     BeginEditField(kCardsSearchField);
   }
   return result;
+}
+
+// The scaled list can count a row more than its cells hold; the rows are
+// those the cells make, three cells each.
+void CardsListWindow::FixRowLayout() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t index = own == -1 ? -1 : FindListControlIndex(kFirstListControlId, own);
+  if (index < 0) return;
+  ControlEntry& list = AppWindows[own].controls[index];
+  list.cellsPerRow = kCardsListColumns;
+  list.rows = static_cast<std::int16_t>(kCardsListCells / kCardsListColumns);
 }
 
 void CardsListWindow::Rebuild() {
@@ -184,6 +196,8 @@ std::int32_t CardsListWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), field == kCardsCountField ? 2 : 0, &inset);
   }
+  // The program's painter asks only for this; the rows are part of it.
+  LoadList(VisibleRows());
   return 1;
 }
 

@@ -14,6 +14,7 @@ constexpr std::int32_t kCardsSearchFieldPopup = 10;
 constexpr std::int32_t kCardsCountField = 3;
 constexpr std::int32_t kCombineButton = 16392;
 constexpr std::int32_t kCardsListColumns = 3;
+constexpr std::int32_t kCardsListCells = 45;
 
 class CardsListWindow : public ListWindowController {
  public:
@@ -35,5 +36,6 @@ class CardsListWindow : public ListWindowController {
   void Rebuild();
 
  private:
+  void FixRowLayout();
   void CombineSelected();
 };
