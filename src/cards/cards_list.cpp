@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -18,6 +19,25 @@
 CardsListState CardsList;
 
 namespace {
+
+// What the search by name or card ID compares, upper-cased, for the cards
+// of one tab in list order.
+struct SearchEntry {
+  std::int32_t id;
+  bool individual;
+  std::string firstName;
+  std::string sortName;
+  std::string cardId;
+};
+
+struct SearchCache {
+  bool valid = false;
+  std::int32_t tab = -1;
+  std::vector<SearchEntry> entries;
+};
+
+SearchCache searchCache;
+bool typing = false;
 
 constexpr std::int16_t kAddressType = 18;
 constexpr std::int16_t kPrefCardsById = 861;
@@ -104,7 +124,45 @@ bool PassesContacts(const std::uint8_t* card) {
   return CardsList.recontactBy == 0 || due;
 }
 
+bool EntryMatches(const SearchEntry& e, const std::string& wanted) {
+  const auto matches = [&wanted](const std::string& text) {
+    return CardsList.matchMode == 0 ? text.compare(0, wanted.size(), wanted) == 0
+                                    : text.find(wanted) != std::string::npos;
+  };
+  switch (CardsList.searchField) {
+    case 0: return e.individual && matches(e.firstName);
+    case 1: return matches(e.sortName);
+    default: return matches(e.cardId);
+  }
+}
+
+// The typed search over the names and IDs the last full build read.
+bool BuildFromCache(std::int16_t n) {
+  if (!typing || !searchCache.valid || searchCache.tab != CardsList.tab || AnyFilter() ||
+      CardsList.searchField < 0 || CardsList.searchField > 2) {
+    return false;
+  }
+  const std::string wanted = Upper(CardsList.searchText);
+  for (const SearchEntry& e : searchCache.entries) {
+    if (wanted.empty() || EntryMatches(e, wanted)) AppendToRecordList(n, e.id);
+  }
+  return true;
+}
+
+SearchEntry EntryOf(const std::uint8_t* card) {
+  return {RecordImageId(card), (GetField<std::uint32_t>(card, card::kFlags) & card::kFlagIndividual) != 0,
+          Upper(FixedText(card, card::kFirstName, card::kFirstNameLength)),
+          Upper(FixedText(card, card::kSortName, card::kSortNameLength)),
+          Upper(FixedText(card, card::kCardId, card::kCardIdLength))};
+}
+
 void BuildCardList(std::int16_t n, bool search) {
+  if (search && BuildFromCache(n)) return;
+  const bool caching = search && !AnyFilter();
+  if (caching) {
+    searchCache.entries.clear();
+    searchCache.tab = CardsList.tab;
+  }
   const bool byId = n == kCardsTypeAhead && GetPreferenceValue(kPrefCardsById) != 0;
   const bool all = CardsList.tab == 0;
   const std::int16_t index =
@@ -120,6 +178,7 @@ void BuildCardList(std::int16_t n, bool search) {
        card = all ? NextRecordBatch(kRecordTypeCard, index)
                   : NextMatchingRecordBatch(kRecordTypeCard, index, prefix, 2, kRelationEqual)) {
     const std::int32_t id = RecordImageId(card);
+    if (caching && id != previous) searchCache.entries.push_back(EntryOf(card));
     const bool keep = !filtering || (CardsList_PassesFilters(card) && (!search || CardsList_MatchesSearch(card)));
     ReleaseRecord(kRecordTypeCard, id);
     if (id == previous) break;
@@ -127,11 +186,23 @@ void BuildCardList(std::int16_t n, bool search) {
     if (keep) AppendToRecordList(n, id);
   }
   EndIndexBatch(kRecordTypeCard, index);
+  if (caching) searchCache.valid = true;
 }
 
 }  // namespace
 
-void CardsList_ResetState() { CardsList = CardsListState{}; }
+void CardsList_ResetState() {
+  CardsList = CardsListState{};
+  searchCache = SearchCache{};
+}
+
+void CardsList_SearchAsTyped(const char* text) {
+  CardsList.searchText = text;
+  typing = true;
+  FreeRecordList(kCardsListRows);
+  BuildRecordList(kCardsListRows);
+  typing = false;
+}
 
 bool CardsList_IsSearchActive() { return !CardsList.searchText.empty() && CardsList.searchField != -1; }
 

@@ -34,5 +34,9 @@ std::int32_t CardsList_ActiveSearchField();
 bool CardsList_MatchesSearch(const std::uint8_t* card);
 // Whether the card passes the filters of the state.
 bool CardsList_PassesFilters(const std::uint8_t* card);
+// Takes the search text as it is typed and builds the rows again. While
+// the user types, the rows come from the cards' names and IDs as the last
+// full build read them; every other build reads the cards afresh.
+void CardsList_SearchAsTyped(const char* text);
 // Registers the builders of lists 22 and 178.
 void RegisterCardsListCases();

@@ -82,8 +82,14 @@ void CardsListWindow::Rebuild() {
 }
 
 void CardsListWindow::Search(const char* text) {
-  CardsList.searchText = text;
-  Rebuild();
+  CardsList_SearchAsTyped(text);
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = own;
+  RefreshList(1);
+  InvalidateWindowClient(own);
+  CurrentWindow = saved;
 }
 
 void CardsListWindow::ChooseTab(std::int32_t tab) {

@@ -93,6 +93,20 @@ TEST_F(CardsListTest, TheSearchNarrowsTheListAsItIsTyped) {
   EXPECT_EQ(Rows(), std::vector<std::int32_t>{brill_}) << "telephone numbers of the addresses";
 }
 
+TEST_F(CardsListTest, TypedSearchesGiveTheRowsOfAFullBuild) {
+  CardsList.searchField = 1;
+  Rows();
+  for (const char* typed : {"a", "ac", "acm", "acme p", "gr", "zz", ""}) {
+    CardsList_SearchAsTyped(typed);
+    const std::int32_t* block = RecordListBlock(kCardsListRows);
+    const std::vector<std::int32_t> typedRows(block, block + RecordListCount(kCardsListRows));
+    EXPECT_EQ(typedRows, Rows()) << typed;
+  }
+  CardsList.searchField = 2;
+  CardsList_SearchAsTyped("c-");
+  EXPECT_EQ(RecordListCount(kCardsListRows), 2);
+}
+
 TEST_F(CardsListTest, FiltersApplyToEveryTab) {
   CardsList.identifierSet = 0x1;
   EXPECT_EQ(Rows(), std::vector<std::int32_t>{brill_});

@@ -67,18 +67,33 @@ CompanyFileOfCards& File() {
   return file;
 }
 
-// Each keystroke of "garnet harbor 7" rebuilds the rows.
+// The full build that reads every card (opening the list, a tab, a change
+// announced by another user).
+void BM_CardsListFullBuild(benchmark::State& state) {
+  File();
+  CardsList_ResetState();
+  CardsList.searchField = 1;
+  for (auto _ : state) {
+    FreeRecordList(kCardsListRows);
+    BuildRecordList(kCardsListRows);
+    benchmark::DoNotOptimize(RecordListCount(kCardsListRows));
+  }
+}
+BENCHMARK(BM_CardsListFullBuild)->Unit(benchmark::kMillisecond);
+
+// Each keystroke of "garnet harbor 7" rebuilds the rows after the list
+// was opened.
 void BM_CardsListSearchKeystroke(benchmark::State& state) {
   File();
   CardsList_ResetState();
   CardsList.searchField = 1;
+  FreeRecordList(kCardsListRows);
+  BuildRecordList(kCardsListRows);
   const std::string typed = "garnet harbor 7";
   size_t n = 0;
   for (auto _ : state) {
-    CardsList.searchText = typed.substr(0, n % typed.size() + 1);
+    CardsList_SearchAsTyped(typed.substr(0, n % typed.size() + 1).c_str());
     ++n;
-    FreeRecordList(kCardsListRows);
-    BuildRecordList(kCardsListRows);
     benchmark::DoNotOptimize(RecordListCount(kCardsListRows));
   }
 }
