@@ -18,7 +18,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "win/input.h"
+#include "win/messages.h"
 #include "windows/field_key_filters.h"
+#include "windows/procedure_registry.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
@@ -35,6 +38,35 @@ constexpr std::int32_t kSearchLength = 52;
 
 // The card chosen first for a combination: it is the one removed.
 std::int32_t cardToRemove = 0;
+
+constexpr const char* kSearchProcProperty = "ZorvCardsSearchProc";
+
+// After the edit control took a key, the rows follow the text typed so far
+// while the cards list's search field is being edited.
+win::LRESULT SearchEditProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  auto previous = reinterpret_cast<win::WNDPROC>(win::GetProp(hwnd, kSearchProcProperty));
+  const win::LRESULT result = win::CallWindowProc(previous, hwnd, message, wParam, lParam);
+  const bool edits = message == win::WM_CHAR || message == win::WM_PASTE || message == win::WM_CUT ||
+                     (message == win::WM_KEYDOWN && wParam == win::VK_DELETE);
+  if (!edits) return result;
+  const std::int32_t own = FindWindowNumberOfKind(kCardsListWindowKind);
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  if (own == -1 || list == nullptr || win::GetParent(hwnd) != AppWindows[own].hwnd ||
+      (AppWindows[own].editFieldId != kCardsSearchField && AppWindows[own].editHostFieldId != kCardsSearchField)) {
+    return result;
+  }
+  char text[kSearchLength + 1] = {};
+  win::GetWindowText(hwnd, text, sizeof text);
+  if (CardsList.searchText != text) list->Search(text);
+  return result;
+}
+
+void FollowTyping(win::HWND edit) {
+  if (edit == nullptr || win::GetProp(edit, kSearchProcProperty) != nullptr) return;
+  const win::LONG_PTR previous =
+      win::SetWindowLongPtr(edit, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(SearchEditProc));
+  win::SetProp(edit, kSearchProcProperty, reinterpret_cast<win::HANDLE>(previous));
+}
 
 std::string RowName(std::int32_t card) { return Card_GetDisplayName(card).c_str(); }
 
@@ -114,6 +146,7 @@ std::int32_t CardsListWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || slot->editFieldId != kCardsSearchField || ProgramFailureFlag != 0) return 0;
   EditString = CardsList.searchText.c_str();
   AllowTextKeys(kSearchLength);
+  FollowTyping(slot->editHwnd);
   editing_ = 1;
   return 1;
 }
@@ -195,6 +228,7 @@ std::int32_t CardsListWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  FollowTyping(AppWindows[own].editHwnd);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kCardsSearchField, kCardsTabField, kCardsSearchFieldPopup, kCardsCountField}) {
     if (AppWindows[own].editHostFieldId == field || FindFieldIndexById(field, own) < 0) continue;
