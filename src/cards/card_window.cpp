@@ -153,6 +153,11 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   return true;
 }
 
+// An open cards list shows the change at once.
+void RebuildCardsList() {
+  if (auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))) list->Rebuild();
+}
+
 void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
   if (GetKindController(kind) == nullptr) {
     *KindControllerSlot(kind) = kind == kCardWindowKind ? static_cast<WindowController*>(new CardWindow())
@@ -348,7 +353,7 @@ void CardWindow::Record() {
     return;
   }
   card_ = card;
-  if (auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))) list->Rebuild();
+  RebuildCardsList();
   PostClose();
 }
 
@@ -360,6 +365,7 @@ void CardWindow::Delete() {
   }
   if (AskAndDeleteCard(card_)) {
     card_ = 0;
+    RebuildCardsList();
     PostClose();
   } else {
     ProgramFailureFlag = 0;

@@ -187,8 +187,7 @@ void CardsListWindow::CombineSelected() {
   if (selected == 0) return;
   if (cardToRemove == 0 || cardToRemove == selected) {
     cardToRemove = selected;
-    ParamText(RowName(selected).c_str(), "", "", "");
-    AlertFromStringList(kListTexts, 1);
+    AlertListStringParams(kListTexts, 1, RowName(selected).c_str(), "", "", "");
     return;
   }
   const std::int32_t remove = cardToRemove;
