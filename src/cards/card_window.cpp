@@ -18,11 +18,13 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/repairs.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "win/controls.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -394,6 +396,8 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
 
 void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }
 
+void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, -3); }
+
 void RegisterCardFileKinds() {
   RegisterKindProc(kOpenTable, kCardWindowKind, [](std::int32_t) { OpenKindWithController(kCardWindowKind, 0); });
   RegisterKindProc(kOpenWithTable, kCardWindowKind,
@@ -403,4 +407,5 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kCardsListWindowKind,
                    [](std::int32_t tab) { OpenKindWithController(kCardsListWindowKind, tab); });
   RegisterCardsListCases();
+  RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -78,7 +78,10 @@ class CardWindow : public WindowController {
   CardCopy copy_;
 };
 
-// Opens the card window on a card (0 a new card of the type index).
+// Opens the card window on a card; 0 a new customer, -n a new card of
+// type index n - 1.
 void OpenCardWindow(std::int32_t card);
+// Queues the card window for a new employee card.
+void OpenNewEmployeeCard();
 // Registers the card file's window kinds and record lists.
 void RegisterCardFileKinds();

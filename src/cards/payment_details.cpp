@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
@@ -19,6 +20,9 @@ constexpr std::int32_t kNoEntryKind = 0xFFFF;
 constexpr std::int16_t kCardWindowKind = 40;
 constexpr std::int16_t kCardParameter = 1254;
 constexpr std::int16_t kItemSplitOver100 = 316;
+constexpr std::int16_t kItemMaskedNumber = 321;
+constexpr std::int16_t kNameTexts = 20071;
+constexpr std::int16_t kMaskItem = 173;
 constexpr int kNameOnCardLimit = 50;
 constexpr int kFirstNameCut = 19;
 constexpr int kBillingLineLimit = 28;
@@ -109,6 +113,28 @@ void ClearPaymentMethodFromCards(std::int32_t method) {
     ReleaseCard(cardId);
     CheckCardWindows(kCardWindowKind, kCardParameter, cardId);
   }
+}
+
+sys::CString Card_CardNumberForDisplay(std::int32_t card) {
+  const sys::CString number = GetStoredScrambledText(2, Card_GetLong(card, card::kMainText), card::kItemCardNumber);
+  const std::int32_t method = Card_GetLong(card, card::kPaymentMethod);
+  return MaskNumberText(number.c_str(), method > 0 ? ListEntry_GetName(method).c_str() : "");
+}
+
+sys::CString Card_CardNumberEditText() { return sys::CString(); }
+
+bool Card_StoreCardNumber(std::uint8_t* card, const char* text) {
+  const sys::CString mask = GetIndString(kNameTexts, kMaskItem);
+  if (!mask.IsEmpty() && std::string(text).find(mask.c_str()) != std::string::npos) {
+    AlertFromStringList(kCardMessages, kItemMaskedNumber);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  Card_SetScrambledTextItem(card, card::kItemCardNumber, card::FieldId(97), text);
+  std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
+  flags = text[0] != '\0' ? (flags | card::kFlagCardDetails) : (flags & ~card::kFlagCardDetails);
+  PutField<std::uint32_t>(card, card::kFlags, flags);
+  return true;
 }
 
 bool CheckPaymentSplit(std::int32_t card, std::int32_t i, double value) {

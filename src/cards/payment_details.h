@@ -23,6 +23,15 @@ void ClearPaymentMethodFromCards(std::int32_t method);
 sys::CString Card_DefaultNameOnCard(std::int32_t card);
 sys::CString Card_DefaultBillingLine(std::int32_t card);
 sys::CString Card_DefaultBillingPostcode(std::int32_t card);
+// The payment card number as every window shows it: masked but for its
+// last digits.
+sys::CString Card_CardNumberForDisplay(std::int32_t card);
+// What an edit of the card number starts from: nothing, so that the masked
+// text is never taken for the number.
+sys::CString Card_CardNumberEditText();
+// Stores a typed card number scrambled; a text holding the mask character
+// is refused with a message and the failure flag.
+bool Card_StoreCardNumber(std::uint8_t* card, const char* text);
 // Whether share i (0 or 1) may take the value: a percentage over 100, or
 // making the percentages of all three shares exceed 100, is refused with a
 // message and the failure flag.

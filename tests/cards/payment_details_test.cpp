@@ -90,6 +90,31 @@ TEST_F(PaymentDetailsTest, DeletingAMethodUsedByManyCardsClearsEachCard) {
   }
 }
 
+// Fault mended: an edit started from the masked number, and any change
+// stored the mask as the card number.
+TEST_F(PaymentDetailsTest, TheMaskedNumberIsNeverStored) {
+  const std::int32_t visa = MakeMethod(2);
+  const std::int32_t id = MakeCard(1, "Acme");
+  ASSERT_TRUE(BeginUpdate());
+  Card_SetPaymentMethod(id, visa);
+  std::uint8_t* card = UseCard(id);
+  EXPECT_TRUE(Card_StoreCardNumber(card, "4111111111111111"));
+  ReleaseCard(id);
+  EndUpdate();
+  const sys::CString shown = Card_CardNumberForDisplay(id);
+  EXPECT_EQ(shown, sys::CString("************1111"));
+  EXPECT_EQ(Card_CardNumberEditText(), sys::CString(""));
+  ASSERT_TRUE(BeginUpdate());
+  card = UseCard(id);
+  EXPECT_FALSE(Card_StoreCardNumber(card, (std::string(shown.c_str()) + "2").c_str()));
+  ReleaseCard(id);
+  EndUpdate();
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(Card_CardNumberForDisplay(id), shown) << "the stored number is unchanged";
+  EXPECT_NE(Field<std::uint32_t>(id, card::kFlags) & card::kFlagCardDetails, 0u);
+}
+
 TEST_F(PaymentDetailsTest, PercentageSharesNeverPassOneHundred) {
   const std::int32_t id = MakeCard(3, "Hopper");
   ASSERT_TRUE(BeginUpdate());
