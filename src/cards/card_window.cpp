@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cards/card_codes.h"
 #include "cards/card_creation.h"
 #include "cards/card_deletion.h"
 #include "cards/card_fields.h"
@@ -11,8 +12,10 @@
 #include "cards/card_services.h"
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
+#include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
@@ -23,6 +26,8 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
 #include "win/controls.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -51,7 +56,8 @@ constexpr FieldSpec kTextFields[] = {
     {kCardNameField, 0, 50},    {kFirstNameField, 0, 20},   {kCardIdField, 0, 15},     {kStreetField, 1, 255},
     {kCityField, 2, 255},       {kStateField, 3, 255},      {kPostcodeField, 4, 10},   {kPhoneField, 7, 21},
     {kEmailField, 12, 255},     {kWebField, 13, 255},       {kTermsDaysField, 0, 3},   {kDiscountField, 0, 6},
-    {kLateChargeField, 0, 6},   {kCreditLimitField, 0, 13}, {kNotesField, 0, 255},
+    {kLateChargeField, 0, 6},   {kCreditLimitField, 0, 13}, {kTaxCodeField, 0, 3},     {kPaymentMethodField, 0, 31},
+    {kNotesField, 0, 255},
 };
 
 const FieldSpec* SpecOf(std::int32_t field) {
@@ -82,6 +88,29 @@ double ParseNumber(const std::string& text) {
 }
 
 bool IsCustomerOrVendor(std::int32_t typeIndex) { return typeIndex == 0 || typeIndex == 1; }
+
+constexpr std::int16_t kCodeTexts = 1760;
+constexpr std::int16_t kItemNoSuchCode = 36;
+constexpr std::int16_t kItemNoSuchMethod = 37;
+
+// A typed tax code must exist and suit the card type; empty means none.
+bool AcceptTaxCode(std::int32_t typeIndex, const char* text) {
+  if (text[0] == '\0') return true;
+  const std::int32_t code = FindTaxCodeByCode(text);
+  if (code == 0) {
+    AlertFromStringList(kCodeTexts, kItemNoSuchCode);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return CheckCardTaxCode(typeIndex, code);
+}
+
+bool AcceptPaymentMethod(const char* text) {
+  if (text[0] == '\0' || FindPaymentMethodByName(text) != 0) return true;
+  AlertFromStringList(kCodeTexts, kItemNoSuchMethod);
+  ProgramFailureFlag = 1;
+  return false;
+}
 
 void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
   const std::int32_t cardId = RecordImageId(card);
@@ -142,7 +171,13 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   if (IsCustomerOrVendor(copy.typeIndex)) StoreTerms(card, copy);
   const auto notes = copy.texts.count(kNotesField) ? copy.texts.at(kNotesField) : std::string();
   Card_SetTextItem(card, 1, card::FieldId(84), notes.c_str());
+  if (copy.typeIndex != 2) {
+    const auto method = copy.texts.count(kPaymentMethodField) ? copy.texts.at(kPaymentMethodField) : std::string();
+    Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
+  }
   ReleaseCard(cardId);
+  const auto tax = copy.texts.count(kTaxCodeField) ? copy.texts.at(kTaxCodeField) : std::string();
+  Card_SetTaxCode(cardId, FindTaxCodeByCode(tax.c_str()));
   Card_StoreSortName(cardId);
   const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
   if (sys::CString(id.c_str()) != Card_GetCardId(cardId)) Card_SetCardId(cardId, id.c_str());
@@ -199,6 +234,9 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
   copy->texts[kLateChargeField] = Number(values.lateCharge);
   copy->texts[kCreditLimitField] = Number(Card_GetDouble(cardId, card::kCreditLimit));
   copy->texts[kNotesField] = GetType2Text(1, mainText).c_str();
+  copy->texts[kTaxCodeField] = GetTaxCodeName(Card_GetLong(cardId, card::kTaxCode));
+  const std::int32_t method = copy->typeIndex != 2 ? Card_GetLong(cardId, card::kPaymentMethod) : 0;
+  if (method > 0) copy->texts[kPaymentMethodField] = ListEntry_GetName(method).c_str();
   return true;
 }
 
@@ -254,6 +292,7 @@ void CardWindow::ShowCopy() {
   for (std::int32_t field : {kTermsRuleField, kTermsDaysField, kDiscountField, kLateChargeField, kCreditLimitField}) {
     SetFieldEnabledById(field, sides ? 1 : 0, 1, own);
   }
+  SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
   SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
   InvalidateWindowClient(own);
 }
@@ -297,6 +336,8 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
+  if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
+  if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
   if (SpecOf(field) != nullptr) {
     copy_.texts[field] = EditString.c_str();
     slot->fieldsChanged = 1;

@@ -31,6 +31,8 @@ enum CardWindowField : std::int32_t {
   kDiscountField = 32,
   kLateChargeField = 33,
   kCreditLimitField = 34,
+  kTaxCodeField = 35,
+  kPaymentMethodField = 36,
   kNotesField = 40,
 };
 constexpr std::int32_t kInactiveCheckBox = 121;
