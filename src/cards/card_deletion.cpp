@@ -5,6 +5,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
+#include "cards/contact_log.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -275,11 +276,7 @@ void DeleteCardContactLog(std::int32_t card) {
   for (std::int32_t entry = FindRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual);
        entry != 0 && entry != previous;
        entry = FindRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual)) {
-    const std::uint8_t* record = UseRecord(kRecordTypeContactLog, entry);
-    const std::int32_t text = record != nullptr ? GetField<std::int32_t>(record, contact_log::kText) : 0;
-    if (record != nullptr) ReleaseRecord(kRecordTypeContactLog, entry);
-    DeleteIfAny(kRecordTypeText2, text);
-    DeleteRecord(kRecordTypeContactLog, entry);
+    DeleteContactLogEntry(entry);
     previous = entry;
   }
 }
