@@ -15,6 +15,7 @@
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
+#include "cards/credit_limit_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -197,8 +198,11 @@ void RebuildCardsList() {
 
 void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
   if (GetKindController(kind) == nullptr) {
-    *KindControllerSlot(kind) = kind == kCardWindowKind ? static_cast<WindowController*>(new CardWindow())
-                                                        : static_cast<WindowController*>(new CardsListWindow());
+    WindowController* controller = nullptr;
+    if (kind == kCardWindowKind) controller = new CardWindow();
+    if (kind == kCardsListWindowKind) controller = new CardsListWindow();
+    if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
+    *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
   if (controller->OnOpenWithRecord(parameter, 1) == 0 && FindWindowNumberOfKind(kind) == -1) {
@@ -379,6 +383,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
     case kDeleteCardButton:
       Delete();
       return 1;
+    case kCreditButton:
+      OpenCreditWindow();
+      return 1;
     case kVisitButton:
       CommitCurrentField(1);
       OpenCardWebAddress(FieldText(kWebField).c_str());
@@ -386,6 +393,22 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
     default:
       return WindowController::OnItemHit(control);
   }
+}
+
+// The credit limit and hold of a stored customer or vendor; the window's
+// copy is recorded first, so that the two windows do not write over each
+// other.
+void CardWindow::OpenCreditWindow() {
+  if (CommitCurrentField(1) == 0 || !IsCustomerOrVendor(copy_.typeIndex)) return;
+  std::int32_t card = card_;
+  if (!RecordCardCopy(&card, copy_)) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  card_ = card;
+  RebuildCardsList();
+  PostClose();
+  OpenKindWithController(kCreditLimitWindowKind, card);
 }
 
 void CardWindow::Record() {
@@ -423,7 +446,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   const AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
-    if (slot.editHostFieldId == field || IsFieldHidden(i, own)) continue;
+    if (slot.editFieldId == field || IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     if (field == kNotesField) {
@@ -447,6 +470,8 @@ void RegisterCardFileKinds() {
                    [](std::int32_t) { OpenKindWithController(kCardsListWindowKind, 0); });
   RegisterKindProc(kOpenWithTable, kCardsListWindowKind,
                    [](std::int32_t tab) { OpenKindWithController(kCardsListWindowKind, tab); });
+  RegisterKindProc(kOpenWithTable, kCreditLimitWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -38,6 +38,7 @@ enum CardWindowField : std::int32_t {
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
+constexpr std::int32_t kCreditButton = 16393;
 
 // The window's copy of a card.
 struct CardCopy {
@@ -73,6 +74,7 @@ class CardWindow : public WindowController {
   void Load(std::int32_t card);
   void Record();
   void Delete();
+  void OpenCreditWindow();
   void ShowCopy();
   void RedrawField(std::int32_t fieldId);
 

@@ -230,7 +230,7 @@ std::int32_t CardsListWindow::OnPaintExtra(std::int32_t queryOnly) {
   FollowTyping(AppWindows[own].editHwnd);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kCardsSearchField, kCardsTabField, kCardsSearchFieldPopup, kCardsCountField}) {
-    if (AppWindows[own].editHostFieldId == field || FindFieldIndexById(field, own) < 0) continue;
+    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), field == kCardsCountField ? 2 : 0, &inset);
