@@ -228,8 +228,9 @@ void SendDeletionEvents(std::int32_t card, std::int16_t type) {
 
 }  // namespace
 
-bool IsCardInOpenSlip(std::int32_t card, bool deleting, bool withMessage) {
-  (void)card;
+// The activity slip window does not say which card it holds yet: any open
+// slip window keeps every card.
+bool IsCardInOpenSlip(std::int32_t /*card*/, bool deleting, bool withMessage) {
   if (!IsKindOpen(kSlipWindowKind)) return false;
   if (withMessage) AlertFromStringList(kCardMessages, deleting ? 298 : 299);
   ProgramFailureFlag = 1;
