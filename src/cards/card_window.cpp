@@ -16,6 +16,7 @@
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/credit_limit_window.h"
+#include "cards/identifiers_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -202,6 +203,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kCardWindowKind) controller = new CardWindow();
     if (kind == kCardsListWindowKind) controller = new CardsListWindow();
     if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
+    if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -384,7 +386,10 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       Delete();
       return 1;
     case kCreditButton:
-      OpenCreditWindow();
+      OpenSmallWindow(kCreditLimitWindowKind);
+      return 1;
+    case kIdentifiersButton:
+      OpenSmallWindow(kIdentifiersWindowKind);
       return 1;
     case kVisitButton:
       CommitCurrentField(1);
@@ -395,11 +400,12 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
   }
 }
 
-// The credit limit and hold of a stored customer or vendor; the window's
-// copy is recorded first, so that the two windows do not write over each
-// other.
-void CardWindow::OpenCreditWindow() {
-  if (CommitCurrentField(1) == 0 || !IsCustomerOrVendor(copy_.typeIndex)) return;
+// The credit limit and hold (customers and vendors) or the identifiers of
+// the card; the window's copy is recorded first, so that the two windows do
+// not write over each other.
+void CardWindow::OpenSmallWindow(std::int32_t kind) {
+  if (CommitCurrentField(1) == 0) return;
+  if (kind == kCreditLimitWindowKind && !IsCustomerOrVendor(copy_.typeIndex)) return;
   std::int32_t card = card_;
   if (!RecordCardCopy(&card, copy_)) {
     ProgramFailureFlag = 0;
@@ -408,7 +414,7 @@ void CardWindow::OpenCreditWindow() {
   card_ = card;
   RebuildCardsList();
   PostClose();
-  OpenKindWithController(kCreditLimitWindowKind, card);
+  OpenKindWithController(kind, card);
 }
 
 void CardWindow::Record() {
@@ -472,6 +478,8 @@ void RegisterCardFileKinds() {
                    [](std::int32_t tab) { OpenKindWithController(kCardsListWindowKind, tab); });
   RegisterKindProc(kOpenWithTable, kCreditLimitWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
+  RegisterKindProc(kOpenWithTable, kIdentifiersWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -39,6 +39,7 @@ constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
 constexpr std::int32_t kCreditButton = 16393;
+constexpr std::int32_t kIdentifiersButton = 16394;
 
 // The window's copy of a card.
 struct CardCopy {
@@ -74,7 +75,7 @@ class CardWindow : public WindowController {
   void Load(std::int32_t card);
   void Record();
   void Delete();
-  void OpenCreditWindow();
+  void OpenSmallWindow(std::int32_t kind);
   void ShowCopy();
   void RedrawField(std::int32_t fieldId);
 
