@@ -34,7 +34,8 @@ void SendList(std::int16_t list, std::int16_t id1, std::int32_t v1, std::int16_t
   NotifyListUpdate(list, block, false);
 }
 
-// Tells the windows that show a card's contact log of a new entry.
+}  // namespace
+
 void NotifyContactLogChange(std::int32_t cardId) {
   SendList(42, 639, 8);
   SendList(23, 1353, cardId);
@@ -46,8 +47,6 @@ void NotifyContactLogChange(std::int32_t cardId) {
   SendList(44, 624, 3, 301, 0);
   SendList(44, 624, 3, 303, 0);
 }
-
-}  // namespace
 
 std::int32_t GetRecordingMode() { return RecordingMode; }
 

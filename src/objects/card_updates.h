@@ -27,6 +27,9 @@ constexpr std::int16_t kIndexCardDate = 2;
 std::int32_t GetRecordingMode();
 void SetRecordingMode(std::int32_t mode);
 
+// Tells the lists and windows that show a card's contact log of a change.
+void NotifyContactLogChange(std::int32_t cardId);
+
 // Adds to a card's count of paid documents and their days to pay.
 void Card_AddPaymentDays(std::int32_t cardId, std::int32_t count, std::int32_t days);
 

@@ -103,7 +103,114 @@ constexpr std::int32_t kFieldLastActivity = 5815;
 constexpr std::int32_t kFieldReported = 5821;
 constexpr std::int32_t kFieldLatestPayLine = 5836;
 constexpr std::int32_t kFieldOtherPayLine = 5837;
+
+// The rest of the card layout, as the card file keeps it. Offsets from 246
+// on are read one way for employees and another for customers and vendors.
+constexpr int kType = 12;
+constexpr int kName = 16;
+constexpr int kCompanyNameLength = 52;  // bytes 16 to 67
+constexpr int kLastNameLength = 31;     // bytes 16 to 46
+constexpr int kFirstName = 47;
+constexpr int kFirstNameLength = 21;  // bytes 47 to 67
+constexpr int kSortName = 68;
+constexpr int kSortNameLength = 54;
+constexpr int kCardId = 122;
+constexpr int kCardIdLength = 16;
+constexpr int kInactive = 138;
+constexpr int kAddressBase = 140;  // address n (1 to 5) at 136 + 4n
+constexpr int kMainText = 160;
+constexpr int kTerms = 164;
+constexpr int kTaxCode = 168;
+constexpr int kFreightTaxCode = 172;
+constexpr int kFlags = 176;
+constexpr int kIdentifiers = 180;
+constexpr int kAccount = 184;
+constexpr int kLinkedCard = 188;
+constexpr int kCustomListBase = 192;  // custom list 1 to 3 at 188 + 4n
+constexpr int kListEntry204 = 204;
+constexpr int kListEntry208 = 208;
+constexpr int kRate216 = 216;
+constexpr int kRate224 = 224;
+constexpr int kPaymentMethod = 232;
+constexpr int kSecondText = 236;
+constexpr int kTypeGroup = 244;  // 1 for vendors and employees
+constexpr int kLayout = 246;     // employees: the pay frequency
+constexpr int kSalary = 248;
+constexpr int kCreditLimit = 264;
+constexpr int kPercent272 = 272;
+constexpr int kTaxRef308 = 308;
+constexpr int kTaxRef312 = 312;
+constexpr int kDate324 = 324;
+constexpr int kDate328 = 328;  // employees: start date; vendors: reporting link
+constexpr int kTermination = 332;  // employees: termination date; vendors: phone flag
+constexpr int kFilingStatus = 336;  // + 2 x level
+constexpr int kBankDetails = 344;
+constexpr int kBankAccountCount = 350;
+constexpr int kPaymentSplit = 352;  // share i (0 to 2) at 352 + 8i
+constexpr int kPaymentSplitKind = 384;  // its kind at 384 + 2i
+constexpr int kLink396 = 396;
+constexpr int kPercent400 = 400;
+constexpr int kPeriodHours = 408;
+constexpr int kPayrollRecord = 416;
+constexpr int kPayrollLink = 420;
+constexpr int kDelivery = 424;
+constexpr int kTerminationReason = 430;
+constexpr int kFourthText = 432;
+constexpr int kRecordLength = 448;
+
+// Card type codes (the record kind) and the card type index (code - 15).
+constexpr std::int16_t kCustomer = 15;
+constexpr std::int16_t kVendor = 16;
+constexpr std::int16_t kEmployee = 17;
+constexpr std::int16_t kPersonal = 18;
+
+// Flag word bits.
+constexpr std::uint32_t kFlagIndividual = 1u << 0;
+constexpr std::uint32_t kFlagHourly = 1u << 1;
+constexpr std::uint32_t kFlagCardDetails = 1u << 23;
+constexpr int kPaymentKindShift = 19;
+
+// Record field ids: 5775 + n.
+constexpr std::int32_t kFieldBase = 5775;
+constexpr std::int32_t kFieldWhole = 5775;
+inline constexpr std::int32_t FieldId(std::int32_t n) { return kFieldBase + n; }
+
+// Main text record items.
+constexpr std::int16_t kItemPaymentNotes = 3;
+constexpr std::int16_t kItemCardExpiry = 6;
+constexpr std::int16_t kItemCardNumber = 16;
+constexpr std::int16_t kItemNameOnCard = 17;
+constexpr std::int16_t kItemBillingLine = 25;
+constexpr std::int16_t kItemBillingPostcode = 26;
+
+// Indexes of record type 11.
+constexpr std::int16_t kIndexCardId = 3;
+constexpr std::int16_t kIndexTerms = 6;
+constexpr std::int16_t kIndexLinkedCard = 10;
+constexpr std::int16_t kIndexPaymentMethod = 19;
 }  // namespace card
+
+// Terms record (type 29, kind 56): payment terms shared by equal users.
+namespace terms {
+constexpr std::int16_t kRecordType = 29;
+constexpr std::int16_t kKind = 56;
+constexpr int kLateCharge = 16;
+constexpr int kDiscount = 24;
+constexpr int kRule = 32;
+constexpr int kDays1 = 34;
+constexpr int kDays2 = 36;
+constexpr int kSize = 40;
+constexpr std::int16_t kIndexValues = 2;
+constexpr std::int32_t kFieldWhole = 15225;
+}  // namespace terms
+
+// Card history record (type 12, kind 19): a card's amounts of one year.
+namespace card_history {
+constexpr std::int16_t kRecordType = 12;
+constexpr std::int16_t kKind = 19;
+constexpr std::int16_t kKindCardLink = 44;
+constexpr std::int16_t kIndexCard = 2;
+}  // namespace card_history
 
 // Item record (type 5).
 namespace item {

@@ -35,6 +35,7 @@
 #include "objects/multi_currency.h"
 #include "objects/transaction_currency_dialog.h"
 #include "objects/tax_codes.h"
+#include "cards/card_window.h"
 #include "objects/window_kinds.h"
 #include "setup/verification_pass.h"
 #include "objects/type_ahead.h"
@@ -236,6 +237,7 @@ void InitApplication() {
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
+  RegisterCardFileKinds();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

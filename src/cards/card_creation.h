@@ -1,0 +1,36 @@
+// Card creation: the one routine that writes a new card's type, designation,
+// name, card ID and the company's defaults, the card IDs and sort names, and
+// the defaults new cards take from the company record.
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+// Creates a card of type index + 1 (1 customer to 4 personal) inside the
+// caller's update. A card ID that another card has is, from the window,
+// reported and replaced by the default card ID.
+void CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
+                bool individual, bool inactive, bool fromWindow);
+// Creates a card from a name typed into a lookup, in its own update: for an
+// individual "Last, First". 0 on failure.
+std::int32_t CreateCardFromName(const char* text, std::int32_t typeNumber, bool individual);
+// Splits "Last, First" into its cut and trimmed parts.
+void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first);
+void Card_SetDefaults(std::uint8_t* card);
+void Card_StoreSortName(std::int32_t card);
+// Stores the card ID (an empty text the default); a taken ID is refused
+// with a message and the failure flag.
+void Card_SetCardId(std::int32_t card, const char* text);
+bool IsCardIdFree(const char* text);
+bool IsDefaultCardId(const char* text);
+sys::CString LoadCardText287();
+// The company's defaults of new cards of one side (0 sales, 1 purchases).
+std::int32_t GetSalesPurchasesDefaultId(std::int32_t side);
+double GetDefaultCreditLimit(std::int32_t side);
+void SetDefaultCreditLimit(std::int32_t side, double limit);
+std::int32_t GetDefaultSalespersonCard();
+void SetDefaultSalespersonCard(std::int32_t card);
+
+// The largest credit limit a card takes.
+constexpr double kMaxCreditLimit = 9999999.99;

@@ -1,0 +1,485 @@
+// The card information window and the opening of the card file's kinds.
+#include "cards/card_window.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "cards/card_codes.h"
+#include "cards/card_creation.h"
+#include "cards/card_deletion.h"
+#include "cards/card_fields.h"
+#include "cards/card_notifications.h"
+#include "cards/card_services.h"
+#include "cards/card_terms.h"
+#include "cards/card_type_change.h"
+#include "cards/payment_details.h"
+#include "cards/cards_list.h"
+#include "cards/cards_list_window.h"
+#include "cards/credit_limit_window.h"
+#include "cards/identifiers_window.h"
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/repairs.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+#include "win/controls.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kCardTypeNames = 1711;
+constexpr std::int16_t kDesignationNames = 1713;
+constexpr std::int16_t kTermsRuleNames = 1714;
+constexpr std::int16_t kAddressType = 18;
+constexpr std::int16_t kOpenTable = 16;
+constexpr std::int16_t kOpenWithTable = 1;
+
+struct FieldSpec {
+  std::int32_t field;
+  std::int16_t addressItem;  // 0: not an address text
+  std::int32_t limit;
+};
+
+constexpr FieldSpec kTextFields[] = {
+    {kCardNameField, 0, 50},    {kFirstNameField, 0, 20},   {kCardIdField, 0, 15},     {kStreetField, 1, 255},
+    {kCityField, 2, 255},       {kStateField, 3, 255},      {kPostcodeField, 4, 10},   {kPhoneField, 7, 21},
+    {kEmailField, 12, 255},     {kWebField, 13, 255},       {kTermsDaysField, 0, 3},   {kDiscountField, 0, 6},
+    {kLateChargeField, 0, 6},   {kCreditLimitField, 0, 13}, {kTaxCodeField, 0, 3},     {kPaymentMethodField, 0, 31},
+    {kNotesField, 0, 255},
+};
+
+const FieldSpec* SpecOf(std::int32_t field) {
+  for (const FieldSpec& s : kTextFields) {
+    if (s.field == field) return &s;
+  }
+  return nullptr;
+}
+
+std::string FixedText(const std::uint8_t* card, int offset, int length) {
+  const char* p = reinterpret_cast<const char*>(card + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(length)));
+}
+
+std::string Number(double value) {
+  if (value == 0.0) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+double ParseNumber(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c != ',' && c != '$' && c != ' ') digits += c;
+  }
+  return std::strtod(digits.c_str(), nullptr);
+}
+
+bool IsCustomerOrVendor(std::int32_t typeIndex) { return typeIndex == 0 || typeIndex == 1; }
+
+constexpr std::int16_t kCodeTexts = 1760;
+constexpr std::int16_t kItemNoSuchCode = 36;
+constexpr std::int16_t kItemNoSuchMethod = 37;
+
+// A typed tax code must exist and suit the card type; empty means none.
+bool AcceptTaxCode(std::int32_t typeIndex, const char* text) {
+  if (text[0] == '\0') return true;
+  const std::int32_t code = FindTaxCodeByCode(text);
+  if (code == 0) {
+    AlertFromStringList(kCodeTexts, kItemNoSuchCode);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return CheckCardTaxCode(typeIndex, code);
+}
+
+bool AcceptPaymentMethod(const char* text) {
+  if (text[0] == '\0' || FindPaymentMethodByName(text) != 0) return true;
+  AlertFromStringList(kCodeTexts, kItemNoSuchMethod);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
+  const std::int32_t cardId = RecordImageId(card);
+  std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  const std::int32_t before = address;
+  for (const FieldSpec& s : kTextFields) {
+    if (s.addressItem == 0) continue;
+    const auto it = copy.texts.find(s.field);
+    const std::string text = it != copy.texts.end() ? it->second : std::string();
+    if (GetType18Text(s.addressItem, address) == sys::CString(text.c_str())) continue;
+    address = SetType18Text(s.addressItem, kRecordTypeCard, cardId, address, text.c_str());
+  }
+  if (address != before) {
+    PutField<std::int32_t>(card, card::kAddressBase, address);
+    MarkRecordChanged(card::FieldId(7), cardId);
+  }
+}
+
+void StoreTerms(std::uint8_t* card, const CardCopy& copy) {
+  TermsValues stored;
+  ReadTermsValues(GetField<std::int32_t>(card, card::kTerms), &stored);
+  const auto text = [&copy](std::int32_t field) {
+    const auto it = copy.texts.find(field);
+    return it != copy.texts.end() ? it->second : std::string();
+  };
+  if (stored.rule != copy.rule || GetField<std::int32_t>(card, card::kTerms) == 0) {
+    Card_SetTermsValue(card, kTermsFieldRule, copy.rule, 0.0);
+  }
+  const auto days = static_cast<std::int16_t>(std::atoi(text(kTermsDaysField).c_str()));
+  if (copy.rule > 1 && days != stored.days2) Card_SetTermsValue(card, kTermsFieldDays2, days, 0.0);
+  const double discount = ParseNumber(text(kDiscountField));
+  if (copy.rule > 1 && discount != stored.discount) Card_SetTermsValue(card, kTermsFieldDiscount, 0, discount);
+  const double late = ParseNumber(text(kLateChargeField));
+  if (copy.rule > 1 && late != stored.lateCharge) Card_SetTermsValue(card, kTermsFieldLateCharge, 0, late);
+}
+
+void StoreNames(std::uint8_t* card, const CardCopy& copy) {
+  const auto name = copy.texts.count(kCardNameField) ? copy.texts.at(kCardNameField) : std::string();
+  const auto first = copy.texts.count(kFirstNameField) ? copy.texts.at(kFirstNameField) : std::string();
+  std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
+  flags = copy.individual ? (flags | card::kFlagIndividual) : (flags & ~card::kFlagIndividual);
+  PutField<std::uint32_t>(card, card::kFlags, flags);
+  if (copy.individual) {
+    CardRecord_StoreLastName(card, name.c_str());
+    CardRecord_StoreFirstName(card, first.c_str());
+  } else {
+    CardRecord_StoreCompanyName(card, name.c_str());
+  }
+  PutField<std::int16_t>(card, card::kInactive, copy.inactive ? 1 : 0);
+  MarkRecordChanged(card::FieldId(3), RecordImageId(card));
+}
+
+bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return false;
+  StoreNames(card, copy);
+  StoreAddress(card, copy);
+  if (IsCustomerOrVendor(copy.typeIndex)) StoreTerms(card, copy);
+  const auto notes = copy.texts.count(kNotesField) ? copy.texts.at(kNotesField) : std::string();
+  Card_SetTextItem(card, 1, card::FieldId(84), notes.c_str());
+  if (copy.typeIndex != 2) {
+    const auto method = copy.texts.count(kPaymentMethodField) ? copy.texts.at(kPaymentMethodField) : std::string();
+    Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
+  }
+  ReleaseCard(cardId);
+  const auto tax = copy.texts.count(kTaxCodeField) ? copy.texts.at(kTaxCodeField) : std::string();
+  Card_SetTaxCode(cardId, FindTaxCodeByCode(tax.c_str()));
+  Card_StoreSortName(cardId);
+  const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
+  if (sys::CString(id.c_str()) != Card_GetCardId(cardId)) Card_SetCardId(cardId, id.c_str());
+  if (IsCustomerOrVendor(copy.typeIndex)) {
+    Card_SetCreditLimit(cardId, ParseNumber(copy.texts.count(kCreditLimitField) ? copy.texts.at(kCreditLimitField)
+                                                                                 : std::string()));
+  }
+  NotifyCardListsChanged(cardId, 1);
+  NotifyCardListsChanged(cardId, 0);
+  return true;
+}
+
+// An open cards list shows the change at once.
+void RebuildCardsList() {
+  if (auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))) list->Rebuild();
+}
+
+void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
+  if (GetKindController(kind) == nullptr) {
+    WindowController* controller = nullptr;
+    if (kind == kCardWindowKind) controller = new CardWindow();
+    if (kind == kCardsListWindowKind) controller = new CardsListWindow();
+    if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
+    if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
+    *KindControllerSlot(kind) = controller;
+  }
+  WindowController* controller = GetKindController(kind);
+  if (controller->OnOpenWithRecord(parameter, 1) == 0 && FindWindowNumberOfKind(kind) == -1) {
+    DestroyKindControllers(kind);
+  }
+}
+
+}  // namespace
+
+bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
+  *copy = CardCopy{};
+  const std::uint8_t* card = cardId > 0 ? UseRecord(kRecordTypeCard, cardId) : nullptr;
+  if (card == nullptr) return false;
+  copy->typeIndex = CardRecord_GetType(card) - card::kCustomer;
+  copy->individual = (GetField<std::uint32_t>(card, card::kFlags) & card::kFlagIndividual) != 0;
+  copy->inactive = GetField<std::int16_t>(card, card::kInactive) != 0;
+  copy->texts[kCardNameField] =
+      FixedText(card, card::kName, copy->individual ? card::kLastNameLength : card::kCompanyNameLength);
+  if (copy->individual) copy->texts[kFirstNameField] = FixedText(card, card::kFirstName, card::kFirstNameLength);
+  copy->texts[kCardIdField] = FixedText(card, card::kCardId, card::kCardIdLength);
+  const std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  const std::int32_t terms = GetField<std::int32_t>(card, card::kTerms);
+  const std::int32_t mainText = GetField<std::int32_t>(card, card::kMainText);
+  ReleaseRecord(kRecordTypeCard, cardId);
+  for (const FieldSpec& s : kTextFields) {
+    if (s.addressItem != 0) copy->texts[s.field] = GetType18Text(s.addressItem, address).c_str();
+  }
+  TermsValues values;
+  ReadTermsValues(terms, &values);
+  copy->rule = values.rule;
+  if (values.days2 != 0) copy->texts[kTermsDaysField] = std::to_string(values.days2);
+  copy->texts[kDiscountField] = Number(values.discount);
+  copy->texts[kLateChargeField] = Number(values.lateCharge);
+  copy->texts[kCreditLimitField] = Number(Card_GetDouble(cardId, card::kCreditLimit));
+  copy->texts[kNotesField] = GetType2Text(1, mainText).c_str();
+  copy->texts[kTaxCodeField] = GetTaxCodeName(Card_GetLong(cardId, card::kTaxCode));
+  const std::int32_t method = copy->typeIndex != 2 ? Card_GetLong(cardId, card::kPaymentMethod) : 0;
+  if (method > 0) copy->texts[kPaymentMethodField] = ListEntry_GetName(method).c_str();
+  return true;
+}
+
+bool RecordCardCopy(std::int32_t* cardId, const CardCopy& copy) {
+  ProgramFailureFlag = 0;
+  const auto limit = copy.texts.count(kCreditLimitField) ? copy.texts.at(kCreditLimitField) : std::string();
+  if (!CreditLimit_Accept(ParseNumber(limit))) return false;
+  if (*cardId != 0 && Card_GetType(*cardId) - card::kCustomer != copy.typeIndex &&
+      !ChangeCardType(*cardId, copy.typeIndex)) {
+    return false;
+  }
+  if (!BeginUpdate()) return false;
+  if (*cardId == 0) {
+    const auto name = copy.texts.count(kCardNameField) ? copy.texts.at(kCardNameField) : std::string();
+    const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
+    CreateCard(cardId, copy.typeIndex + 1, name.c_str(), id.c_str(), copy.individual, copy.inactive, true);
+    Card_AnnounceListChanges(*cardId, 0);
+    Card_AnnounceListChanges(*cardId, 1);
+  }
+  ProgramFailureFlag = 0;
+  const bool stored = StoreCopy(*cardId, copy);
+  EndUpdate();
+  return stored && ProgramFailureFlag == 0;
+}
+
+CardWindow::CardWindow() : WindowController(kCardWindowKind, kCardNameField, 0, kRecordTypeCard) {}
+
+std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen*/) {
+  if (WindowController::OnOpen() == 0) return 0;
+  Load(id > 0 ? id : 0);
+  if (id < 0) copy_.typeIndex = -id - 1;
+  ShowCopy();
+  BeginEditField(kCardNameField);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+void CardWindow::Load(std::int32_t card) {
+  card_ = card;
+  if (card == 0 || !LoadCardCopy(card, &copy_)) {
+    card_ = 0;
+    copy_ = CardCopy{};
+  }
+}
+
+void CardWindow::ShowCopy() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  SetTitle(card_ == 0 ? GetIndString(kCardMessages, 320).c_str() : Card_GetDisplayName(card_).c_str());
+  if (win::HWND box = FindChildWindowById(kInactiveCheckBox, own)) {
+    win::SendMessage(box, win::BM_SETCHECK, copy_.inactive ? 1 : 0, 0);
+  }
+  const bool sides = IsCustomerOrVendor(copy_.typeIndex);
+  for (std::int32_t field : {kTermsRuleField, kTermsDaysField, kDiscountField, kLateChargeField, kCreditLimitField}) {
+    SetFieldEnabledById(field, sides ? 1 : 0, 1, own);
+  }
+  SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
+  SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
+  InvalidateWindowClient(own);
+}
+
+void CardWindow::RedrawField(std::int32_t fieldId) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateFieldInWindow(fieldId, own);
+}
+
+sys::CString CardWindow::FieldText(std::int32_t fieldId) {
+  switch (fieldId) {
+    case kCardTypeField: return GetIndString(kCardTypeNames, copy_.typeIndex + 1);
+    case kDesignationField: return GetIndString(kDesignationNames, copy_.individual ? 2 : 1);
+    case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
+    default: {
+      const auto it = copy_.texts.find(fieldId);
+      return it != copy_.texts.end() ? sys::CString(it->second.c_str()) : sys::CString();
+    }
+  }
+}
+
+std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  const FieldSpec* spec = SpecOf(slot->editFieldId);
+  if (spec == nullptr) return 0;
+  EditString = FieldText(spec->field);
+  if (spec->field == kNotesField) {
+    AllowMultilineTextKeys(6);
+  } else if (spec->field >= kTermsDaysField && spec->field <= kCreditLimitField) {
+    AllowAmountKeys(spec->limit, spec->field == kTermsDaysField ? 0 : 2, false);
+  } else {
+    AllowTextKeys(spec->limit);
+  }
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || failed != 0) return 0;
+  const std::int32_t field = slot->editFieldId;
+  if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
+  if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
+  if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
+  if (SpecOf(field) != nullptr) {
+    copy_.texts[field] = EditString.c_str();
+    slot->fieldsChanged = 1;
+    RedrawField(field);
+  }
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (id == kCardTypeField || id == kDesignationField || id == kTermsRuleField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    if (id == kCardTypeField) copy_.typeIndex = PopupFieldSelectAt(fieldIndex, kCardTypeNames, copy_.typeIndex);
+    if (id == kDesignationField) {
+      copy_.individual = PopupFieldSelectAt(fieldIndex, kDesignationNames, copy_.individual ? 1 : 0) == 1;
+    }
+    if (id == kTermsRuleField) {
+      copy_.rule = static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kTermsRuleNames, copy_.rule));
+    }
+    ShowCopy();
+    BeginEditField(kCardNameField);
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t CardWindow::OnItemHit(win::HWND control) {
+  if (ProgramFailureFlag != 0) return 0;
+  switch (GetControlId(control)) {
+    case kInactiveCheckBox:
+      copy_.inactive = !copy_.inactive;
+      win::SendMessage(control, win::BM_SETCHECK, copy_.inactive ? 1 : 0, 0);
+      return 1;
+    case kOkButtonId:
+      if (CommitCurrentField(1) == 0) return 1;
+      Record();
+      return 1;
+    case kDeleteCardButton:
+      Delete();
+      return 1;
+    case kCreditButton:
+      OpenSmallWindow(kCreditLimitWindowKind);
+      return 1;
+    case kIdentifiersButton:
+      OpenSmallWindow(kIdentifiersWindowKind);
+      return 1;
+    case kVisitButton:
+      CommitCurrentField(1);
+      OpenCardWebAddress(FieldText(kWebField).c_str());
+      return 1;
+    default:
+      return WindowController::OnItemHit(control);
+  }
+}
+
+// The credit limit and hold (customers and vendors) or the identifiers of
+// the card; the window's copy is recorded first, so that the two windows do
+// not write over each other.
+void CardWindow::OpenSmallWindow(std::int32_t kind) {
+  if (CommitCurrentField(1) == 0) return;
+  if (kind == kCreditLimitWindowKind && !IsCustomerOrVendor(copy_.typeIndex)) return;
+  std::int32_t card = card_;
+  if (!RecordCardCopy(&card, copy_)) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  card_ = card;
+  RebuildCardsList();
+  PostClose();
+  OpenKindWithController(kind, card);
+}
+
+void CardWindow::Record() {
+  std::int32_t card = card_;
+  if (!RecordCardCopy(&card, copy_)) {
+    ProgramFailureFlag = 0;
+    BeginEditField(kCardNameField);
+    return;
+  }
+  card_ = card;
+  RebuildCardsList();
+  PostClose();
+}
+
+void CardWindow::Delete() {
+  CommitCurrentField(0);
+  if (card_ == 0) {
+    PostClose();
+    return;
+  }
+  if (AskAndDeleteCard(card_)) {
+    card_ = 0;
+    RebuildCardsList();
+    PostClose();
+  } else {
+    ProgramFailureFlag = 0;
+  }
+}
+
+std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  const AppWindowSlot& slot = AppWindows[own];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t field = slot.fields[i].id;
+    if (slot.editFieldId == field || IsFieldHidden(i, own)) continue;
+    const gdi::RECT rect = slot.fields[i].rect;
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    if (field == kNotesField) {
+      DrawTextInLines(FieldText(field).c_str(), &inset, 0, false);
+    } else {
+      DrawTextJustified(FieldText(field), 0, &inset);
+    }
+  }
+  return 1;
+}
+
+void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }
+
+void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, -3); }
+
+void RegisterCardFileKinds() {
+  RegisterKindProc(kOpenTable, kCardWindowKind, [](std::int32_t) { OpenKindWithController(kCardWindowKind, 0); });
+  RegisterKindProc(kOpenWithTable, kCardWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kCardWindowKind, card); });
+  RegisterKindProc(kOpenTable, kCardsListWindowKind,
+                   [](std::int32_t) { OpenKindWithController(kCardsListWindowKind, 0); });
+  RegisterKindProc(kOpenWithTable, kCardsListWindowKind,
+                   [](std::int32_t tab) { OpenKindWithController(kCardsListWindowKind, tab); });
+  RegisterKindProc(kOpenWithTable, kCreditLimitWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
+  RegisterKindProc(kOpenWithTable, kIdentifiersWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
+  RegisterCardsListCases();
+  RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
+}

@@ -1,0 +1,92 @@
+// The card information window (kind 40): one card's profile, its first
+// address, its terms and credit limit and its notes, edited in a copy and
+// recorded with OK; a new card is created from the copy. Delete runs the
+// deletion checks, Visit opens the card's web address.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kCardWindowKind = 40;
+
+// Field ids of the window.
+enum CardWindowField : std::int32_t {
+  kCardTypeField = 4,
+  kDesignationField = 5,
+  kCardNameField = 7,
+  kFirstNameField = 8,
+  kCardIdField = 10,
+  kStreetField = 20,
+  kCityField = 21,
+  kStateField = 22,
+  kPostcodeField = 23,
+  kPhoneField = 24,
+  kEmailField = 25,
+  kWebField = 26,
+  kTermsRuleField = 30,
+  kTermsDaysField = 31,
+  kDiscountField = 32,
+  kLateChargeField = 33,
+  kCreditLimitField = 34,
+  kTaxCodeField = 35,
+  kPaymentMethodField = 36,
+  kNotesField = 40,
+};
+constexpr std::int32_t kInactiveCheckBox = 121;
+constexpr std::int32_t kDeleteCardButton = 16390;
+constexpr std::int32_t kVisitButton = 16391;
+constexpr std::int32_t kCreditButton = 16393;
+constexpr std::int32_t kIdentifiersButton = 16394;
+
+// The window's copy of a card.
+struct CardCopy {
+  std::int32_t typeIndex = 0;
+  bool individual = false;
+  bool inactive = false;
+  std::int16_t rule = 2;
+  std::map<std::int32_t, std::string> texts;
+};
+
+// Reads a stored card into a copy; false when it cannot be read.
+bool LoadCardCopy(std::int32_t card, CardCopy* copy);
+// Records the copy: creates the card when card is 0 (given back through
+// the variable), changes its type first when that changed (with the
+// questions before the update), then stores every field in one update.
+bool RecordCardCopy(std::int32_t* card, const CardCopy& copy);
+
+class CardWindow : public WindowController {
+ public:
+  CardWindow();
+  std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  std::int32_t Card() const { return card_; }
+  const CardCopy& Copy() const { return copy_; }
+
+ private:
+  void Load(std::int32_t card);
+  void Record();
+  void Delete();
+  void OpenSmallWindow(std::int32_t kind);
+  void ShowCopy();
+  void RedrawField(std::int32_t fieldId);
+
+  std::int32_t card_ = 0;
+  CardCopy copy_;
+};
+
+// Opens the card window on a card; 0 a new customer, -n a new card of
+// type index n - 1.
+void OpenCardWindow(std::int32_t card);
+// Queues the card window for a new employee card.
+void OpenNewEmployeeCard();
+// Registers the card file's window kinds and record lists.
+void RegisterCardFileKinds();

@@ -1,0 +1,127 @@
+// The card window and the cards list worked as a person would, headless:
+// a card typed into the window and recorded with OK, found again in the
+// list, reopened and deleted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cards/card_window.h"
+#include "cards/cards_list.h"
+#include "cards/cards_list_window.h"
+#include "cards_fixture.h"
+#include "core/port_text_style.h"
+#include "data/text_records.h"
+#include "objects/display_names.h"
+#include "data/record_navigation.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/field_keys.h"
+#include "windows/field_link_index.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+class CardWindowScreenTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    win::headless::Reset();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    CardsList_ResetState();
+    RegisterCardFileKinds();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+  }
+  void TearDown() override {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
+    FreeAllRecordLists();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CardsTest::TearDown();
+  }
+  // As the program's main loop: keys go through the field-key translation.
+  static void Pump() {
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    window_test::PumpAsMainLoop();
+  }
+  static std::int32_t Own(std::int32_t kind) { return FindWindowNumberOfKind(kind); }
+  static void ClickButton(std::int32_t kind, std::int32_t id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, Own(kind)), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  static void Type(const std::string& text) {
+    win::headless::TypeText(text);
+    Pump();
+  }
+  static void Tab() {
+    win::headless::PressKey(win::VK_TAB);
+    Pump();
+  }
+};
+
+TEST_F(CardWindowScreenTest, ACardTypedIntoTheWindowIsRecordedAndListed) {
+  ProcTable_Dispatch(kCardWindowKind, -1);
+  Pump();
+  ASSERT_NE(Own(kCardWindowKind), -1);
+  EXPECT_EQ(AppWindows[Own(kCardWindowKind)].editFieldId, kCardNameField);
+  Type("Acme Tools");
+  Tab();
+  Type("C-100");
+  Tab();
+  Type("12 Main Street");
+  Tab();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardWindowKind)].hwnd,
+                                           window_test::PicturePath("card_window.png").c_str()));
+  ClickButton(kCardWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCardWindowKind), -1) << "OK records and closes";
+  ASSERT_EQ(GetRecordCount(kRecordTypeCard), 1);
+  const std::int32_t card = FirstRecordId(kRecordTypeCard, 1);
+  EXPECT_EQ(Card_GetName(card), sys::CString("Acme Tools"));
+  EXPECT_EQ(Card_GetCardId(card), sys::CString("C-100"));
+  EXPECT_EQ(Card_GetAddressText(card, 1, 1), sys::CString("12 Main Street"));
+
+  ProcTable_Dispatch(kCardsListWindowKind, 0);
+  Pump();
+  ASSERT_NE(Own(kCardsListWindowKind), -1);
+  EXPECT_EQ(RecordListCount(kCardsListRows), 1);
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  list->Search("zz");
+  EXPECT_EQ(RecordListCount(kCardsListRows), 0);
+  list->Search("acm");
+  EXPECT_EQ(RecordListCount(kCardsListRows), 1);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardsListWindowKind)].hwnd,
+                                           window_test::PicturePath("cards_list.png").c_str()));
+
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kCardWindowKind), -1);
+  ClickButton(kCardWindowKind, kDeleteCardButton);
+  EXPECT_EQ(GetRecordCount(kRecordTypeCard), 0);
+  EXPECT_EQ(RecordListCount(kCardsListRows), 0) << "the open list follows the deletion";
+}
+
+}  // namespace
+}  // namespace datatest

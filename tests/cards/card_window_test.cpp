@@ -1,0 +1,108 @@
+// The card window's copy: recorded as a new card, read back, changed and
+// recorded again, with the type change and the credit limit checks.
+#include <gtest/gtest.h>
+
+#include "cards/card_codes.h"
+#include "cards/card_terms.h"
+#include "cards/card_window.h"
+#include "cards_fixture.h"
+#include "core/failure.h"
+#include "data/text_records.h"
+#include "objects/display_names.h"
+#include "objects/tax_codes.h"
+
+namespace datatest {
+namespace {
+
+class CardWindowCopyTest : public CardsTest {};
+
+TEST_F(CardWindowCopyTest, ANewCardIsRecordedFromTheCopyAndReadBack) {
+  CardCopy copy;
+  copy.typeIndex = 0;
+  copy.rule = 3;
+  copy.texts = {{kCardNameField, "Acme Tools"}, {kCardIdField, "C-100"},   {kStreetField, "12 Main Street"},
+                {kCityField, "Springfield"},    {kPostcodeField, "62701"}, {kTermsDaysField, "15"},
+                {kDiscountField, "2.00"},       {kCreditLimitField, "2,500.00"}, {kNotesField, "Pays on time"}};
+  std::int32_t card = 0;
+  ASSERT_TRUE(RecordCardCopy(&card, copy)) << ProgramFailureFlag << " card " << card;
+  ASSERT_NE(card, 0);
+  EXPECT_EQ(Card_GetName(card), sys::CString("Acme Tools"));
+  EXPECT_EQ(Card_GetCardId(card), sys::CString("C-100"));
+  EXPECT_EQ(Field<double>(card, card::kCreditLimit), 2500.0);
+  TermsValues terms;
+  ASSERT_TRUE(ReadTermsValues(Field<std::int32_t>(card, card::kTerms), &terms));
+  EXPECT_EQ(terms.rule, 3);
+  EXPECT_EQ(terms.days2, 15);
+  EXPECT_EQ(terms.discount, 2.0);
+  CardCopy loaded;
+  ASSERT_TRUE(LoadCardCopy(card, &loaded));
+  EXPECT_EQ(loaded.texts[kCityField], "Springfield");
+  EXPECT_EQ(loaded.texts[kNotesField], "Pays on time");
+  EXPECT_EQ(loaded.texts[kCreditLimitField], "2500.00");
+  loaded.individual = true;
+  loaded.typeIndex = 3;
+  loaded.texts[kCardNameField] = "Lovelace";
+  loaded.texts[kFirstNameField] = "Ada";
+  ASSERT_TRUE(RecordCardCopy(&card, loaded));
+  EXPECT_EQ(Card_GetType(card), card::kPersonal);
+  EXPECT_EQ(Card_GetDisplayName(card), sys::CString("Lovelace, Ada"));
+  EXPECT_EQ(GetType18Text(2, Field<std::int32_t>(card, card::kAddressBase)), sys::CString("Springfield"));
+}
+
+TEST_F(CardWindowCopyTest, TaxCodesAndPaymentMethodsAreFoundByTheirTexts) {
+  const auto taxCode = [this](const char* code, std::int16_t type) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeTaxCode, 0, &id);
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, id, tax_code::kSize);
+    PutField<std::int16_t>(record, tax_code::kType, type);
+    PutFieldText(record, tax_code::kCode, code, tax_code::kCodeLength);
+    ReleaseRecord(kRecordTypeTaxCode, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t gst = taxCode("GST", 2);
+  const std::int32_t imp = taxCode("IMP", 6);
+  const std::int32_t empty = taxCode("CON", tax_code::kConsolidated);
+  EXPECT_EQ(FindTaxCodeByCode("GST"), gst);
+  EXPECT_EQ(FindTaxCodeByCode("XYZ"), 0);
+  EXPECT_TRUE(CheckCardTaxCode(0, gst));
+  EXPECT_TRUE(CheckCardTaxCode(0, imp));
+  EXPECT_FALSE(CheckCardTaxCode(1, imp)) << "a vendor refuses an import duty code";
+  EXPECT_FALSE(CheckCardTaxCode(3, empty)) << "a consolidated code without components";
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t visa = 0;
+  NewRecord(20, 202, &visa);
+  std::uint8_t* entry = UseRecordAtLeast(20, visa, 292);
+  PutField<std::int16_t>(entry, 32, 2);
+  PutFieldText(entry, 34, "Visa", 32);
+  ReleaseRecord(20, visa);
+  EndUpdate();
+  EXPECT_EQ(FindPaymentMethodByName("Visa"), visa);
+  EXPECT_EQ(FindPaymentMethodByName("Cash"), 0);
+  CardCopy copy;
+  copy.texts = {{kCardNameField, "Acme"}, {kTaxCodeField, "GST"}, {kPaymentMethodField, "Visa"}};
+  std::int32_t card = 0;
+  ASSERT_TRUE(RecordCardCopy(&card, copy));
+  EXPECT_EQ(Field<std::int32_t>(card, card::kTaxCode), gst);
+  EXPECT_EQ(Field<std::int32_t>(card, card::kPaymentMethod), visa);
+  EXPECT_EQ(Card_GetTextItem(card, card::kItemNameOnCard), sys::CString("Acme")) << "a payment card fills its name";
+  CardCopy loaded;
+  ASSERT_TRUE(LoadCardCopy(card, &loaded));
+  EXPECT_EQ(loaded.texts[kTaxCodeField], "GST");
+  EXPECT_EQ(loaded.texts[kPaymentMethodField], "Visa");
+}
+
+TEST_F(CardWindowCopyTest, ACreditLimitOfTenMillionIsNotRecorded) {
+  CardCopy copy;
+  copy.texts = {{kCardNameField, "Acme"}, {kCreditLimitField, "10000000"}};
+  std::int32_t card = 0;
+  EXPECT_FALSE(RecordCardCopy(&card, copy));
+  EXPECT_EQ(card, 0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeCard), 0);
+  ProgramFailureFlag = 0;
+}
+
+}  // namespace
+}  // namespace datatest
