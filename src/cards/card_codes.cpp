@@ -30,15 +30,6 @@ bool Refuse(std::int16_t item) {
 
 }  // namespace
 
-std::int32_t FindTaxCodeByCode(const char* text) {
-  std::uint8_t key[2 * tax_code::kCodeLength] = {};
-  const size_t n = strnlen(text, tax_code::kCodeLength - 1);
-  if (n == 0) return 0;
-  std::memcpy(key, text, n);
-  std::memcpy(key + tax_code::kCodeLength, text, n);
-  return FindRecordId(kRecordTypeTaxCode, kTaxCodeIndex, key, sizeof key, kRelationEqual);
-}
-
 std::int32_t FindPaymentMethodByName(const char* text) {
   std::uint8_t key[2 + 2 * kListNameWidth] = {};
   const size_t n = strnlen(text, kListNameWidth - 1);

@@ -1,12 +1,12 @@
-// The tax code and payment method a card names, found by what the user
-// types: the tax code by its code, the payment method by its name; and the
-// checks a card's tax code must pass for its card type.
+// The payment method a card names, found by the name the user types, and
+// the checks a card's tax code must pass for its card type. A tax code is
+// found by its code through FindTaxCodeByCode of the tax codes.
 #pragma once
 
 #include <cstdint>
 
-// The tax code with that code (case as stored), 0 when none.
-std::int32_t FindTaxCodeByCode(const char* text);
+#include "objects/tax_codes.h"
+
 // The payment method (list entry of kind 202) with that name, 0 when none.
 std::int32_t FindPaymentMethodByName(const char* text);
 // Whether a card of the type index may take the code: a consolidated code
