@@ -6,12 +6,14 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/list_refresh.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 
 void InstallRecordListServices() {
+  InstallRecordListCases();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);
   SetRecordListCounter(RecordListCount);

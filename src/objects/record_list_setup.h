@@ -1,4 +1,4 @@
-// Connects the record lists and the internal event queues to the data layer
+// Registers the cases of the record lists and connects the record lists and the internal event queues to the data layer
 // at start-up: the purge's list step, the readiness facts and handlers of the
 // event queues, and the deferral of messages while the data file is locked.
 #pragma once
