@@ -5,7 +5,9 @@
 // the records says, under both settings of the name-or-number preferences;
 // every list without one builds empty. Also the walkers of this page: the
 // class-marked chart, a damaged list-entry chain and the tax code
-// components with their end marker.
+// components with their end marker. And the type-ahead search on the same
+// file: keyed lookups of every family, read from keys alone, and the
+// search of a built list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "objects/record_lookup.h"
 #include "objects_fixture.h"
 #include "tax_code_records.h"
 #include "temp_folder.h"
@@ -459,6 +462,211 @@ TEST_F(RecordListCases, TaxComponentsEndWithTheMarkerOnlyInList140) {
   EXPECT_EQ(RecordListCount(kExportList), 2);
   EXPECT_FALSE(IsRecordListBuilt(kTaxComponentsList));
   SetTaxComponentsSource(nullptr);
+}
+
+struct LookupCase {
+  std::int16_t kind;
+  const char* typed;
+  bool caseSensitive;
+  std::int32_t count;  // in unique mode
+  bool exact;
+};
+
+TEST_F(RecordListCases, KeyedLookupsCountPrefixesAndExactMatchesFromKeysAlone) {
+  auto id = [this](const char* name) {
+    for (const Card& c : cards_) if (c.name == name) return c.id;
+    for (const Job& j : jobs_) if (j.name == name) return j.id;
+    for (const Named& n : entries_) if (n.name == name) return n.id;
+    for (const Named& t : taxCodes_) if (t.name == name) return t.id;
+    return std::int32_t{0};
+  };
+  struct Row {
+    LookupCase c;
+    const char* first;
+  };
+  GetPreferenceValue(kPrefCardsById);  // the settings record is read once, before any lookup
+  const Row rows[] = {
+      {{17, "a", false, 1, false}, "acme Corp"},       // customers by name, without case
+      {{17, "ACME CORP", false, 1, true}, "acme Corp"},
+      {{17, "ACME CORP", true, 0, false}, nullptr},   // with case: no such spelling
+      {{17, "", false, 2, false}, "acme Corp"},       // empty: every entry, stopping at the second
+      {{17, "Q", false, 0, false}, nullptr},          // after every name
+      {{17, "b", false, 1, false}, "Brightline LLC"},
+      {{153, "b", false, 0, false}, nullptr},         // active customers only: Brightline is inactive
+      {{211, "j", false, 1, false}, "Jordan Smith"},  // employees
+      {{21, "e", false, 1, false}, "Euro Traders"},
+      {{16, "k", false, 1, false}, "kitchen"},         // jobs
+      {{16, "BATH", false, 1, false}, "Bathroom"},
+      {{152, "bath", false, 0, false}, nullptr},        // active jobs only
+      {{266, "r", false, 1, false}, "Renovation"},     // headers
+      {{47, "g", false, 1, false}, "GST"},             // tax codes
+      {{47, "", false, 2, false}, "ABC"},
+      {{91, "EAST", false, 1, true}, "east"},          // custom list 1 of items (kind 110)
+      {{91, "n", false, 1, false}, "North"},
+      {{67, "", false, 2, false}, "Retail"},
+  };
+  for (const Row& row : rows) {
+    std::int32_t found = -1;
+    std::int32_t count = -1;
+    bool exact = false;
+    const std::int64_t reads = RecordReadCount();
+    LookupRecordByText(row.c.caseSensitive, row.c.typed, row.c.kind, &found, &count, &exact);
+    const std::string what = std::to_string(row.c.kind) + " '" + row.c.typed + "'";
+    EXPECT_TRUE(IsKeyedLookupKind(row.c.kind)) << what;
+    EXPECT_EQ(RecordReadCount(), reads) << what << ": a keyed lookup read a record";
+    EXPECT_EQ(count, row.c.count) << what;
+    EXPECT_EQ(exact, row.c.exact) << what;
+    EXPECT_EQ(found, row.first != nullptr ? id(row.first) : 0) << what;
+  }
+}
+
+TEST_F(RecordListCases, AccountLookupsTakeNumbersOrNamesByPreference) {
+  const std::vector<AccountFacts> facts = ReadAccounts();
+  // Counts by a direct reading: accounts whose number text starts with the
+  // typed text, stopping at two.
+  auto expectedCount = [&facts](const std::string& prefix, bool activeOnly) {
+    int count = 0;
+    for (const AccountFacts& a : facts) {
+      const std::string text = FormatAccountNumber(a.number, a.classification, true).c_str();
+      if (a.detail && !(activeOnly && a.inactive) && text.compare(0, prefix.size(), prefix) == 0) ++count;
+    }
+    return count > 2 ? 2 : count;
+  };
+  const std::int32_t pettyCash = books_.ids["Assets:Current Assets:Petty Cash"];
+  const std::string pettyNumber = Account_GetNumberText(pettyCash, true).c_str();
+  std::string undivided = pettyNumber;
+  undivided.erase(1, 1);  // typed without the separator
+  struct Row {
+    std::int16_t kind;
+    std::string typed;
+    std::string prefix;
+    bool activeOnly;
+  };
+  GetPreferenceValue(kPrefAccountsByName);  // the settings record is read once, before any lookup
+  const Row rows[] = {
+      {212, pettyNumber, pettyNumber, false}, {212, undivided, pettyNumber, false},
+      {224, pettyNumber, pettyNumber, true},  {212, "1-", "1-", false},
+      {212, "6", "6-", false},                {212, "9", "9-", false},
+  };
+  for (const Row& row : rows) {
+    std::int32_t found = 0;
+    std::int32_t count = -1;
+    bool exact = false;
+    const std::int64_t reads = RecordReadCount();
+    LookupRecordByText(false, row.typed.c_str(), row.kind, &found, &count, &exact);
+    EXPECT_EQ(RecordReadCount(), reads);
+    EXPECT_EQ(count, expectedCount(row.prefix, row.activeOnly)) << row.kind << " '" << row.typed << "'";
+  }
+  std::int32_t found = 0;
+  std::int32_t count = -1;
+  bool exact = false;
+  LookupRecordByText(false, pettyNumber.c_str(), 212, &found, &count, &exact);
+  EXPECT_EQ(found, pettyCash);
+  EXPECT_TRUE(exact);
+
+  // By name: the inactive account is typed in the list of all accounts only.
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  count = -1;
+  LookupRecordByText(false, "petty", 212, &found, &count, &exact);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(found, pettyCash);
+  count = -1;
+  LookupRecordByText(false, "petty", 224, &found, &count, &exact);
+  EXPECT_EQ(count, 0);
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+TEST_F(RecordListCases, CardLookupsPassOverAThirdCurrencyButOfferTheLocalOne) {
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
+  std::int32_t found = 0;
+  std::int32_t count = -1;
+  bool exact = false;
+  SetCardListCurrency(122, yen_);
+  LookupRecordByText(false, "euro", 122, &found, &count, &exact);
+  EXPECT_EQ(count, 0);
+  count = -1;
+  LookupRecordByText(false, "zeph", 122, &found, &count, &exact);  // no currency: local
+  EXPECT_EQ(count, 1);
+  SetCardListCurrency(122, euro_);
+  count = -1;
+  LookupRecordByText(false, "euro", 122, &found, &count, &exact);
+  EXPECT_EQ(count, 1);
+  SetCardListCurrency(122, 0);
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
+}
+
+TEST_F(RecordListCases, DocumentNumbersArePaddedToEightDigitsAndLongerOnesKeptWhole) {
+  constexpr std::int16_t kSaleKind = 22;
+  auto sale = [](const char* number) {
+    return Make(kRecordTypeDocument, kSaleKind, 200, [number](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, kSaleKind);
+      std::memcpy(r + 140, number, std::strlen(number));  // ten digits fill the field
+    });
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t small = sale("00000042");
+  const std::int32_t nine = sale("123456789");
+  const std::int32_t nineOther = sale("123456780");
+  const std::int32_t ten = sale("1234567890");
+  EndUpdate();
+  struct Row {
+    const char* typed;
+    std::int32_t count;
+    std::int32_t first;
+  };
+  // Nine digits cut to eight would match all three long numbers, and none
+  // exactly.
+  const Row rows[] = {{"42", 1, small},
+                      {"123456780", 1, nineOther},
+                      {"123456789", 2, nine},  // 1234567890 begins with it
+                      {"1234567890", 1, ten},
+                      {"12345678", 2, 0}};
+  for (const Row& row : rows) {
+    std::int32_t found = 0;
+    std::int32_t count = -1;
+    bool exact = false;
+    LookupRecordByText(false, row.typed, 26, &found, &count, &exact);
+    EXPECT_EQ(count, row.count) << row.typed;
+    if (row.first != 0) {
+      EXPECT_EQ(found, row.first) << row.typed;
+      EXPECT_TRUE(exact) << row.typed;
+    }
+  }
+}
+
+TEST_F(RecordListCases, ASearchOfABuiltListStartsWithABinarySearch) {
+  ASSERT_TRUE(BeginUpdate());
+  for (const char* name : {"Abc", "ABD"}) {
+    Make(kRecordTypeEntry, 46, 70, [name](std::uint8_t* r) {
+      PutField<std::int16_t>(r, kEntryKindOffset, 46);
+      PutFieldText(r, kEntryNameOffset, name, 32);
+    });
+  }
+  EndUpdate();
+  // List 67 holds Abc, ABD, Retail, Wholesale.
+  struct Row {
+    const char* typed;
+    std::int32_t countIn;
+    std::int32_t position;
+    std::int32_t count;
+    bool exact;
+  };
+  const Row rows[] = {
+      {"ab", 0, 0, 2, false},     {"ab", -1, 0, 2, false},   {"abc", 0, 0, 1, true}, {"r", 0, 2, 1, false},
+      {"zz", 0, 4, 0, false},     {"", -1, 0, 2, false},     {"s", 0, 3, 0, false},
+  };
+  for (const Row& row : rows) {
+    std::int32_t position = -1;
+    std::int32_t count = row.countIn;
+    bool exact = false;
+    SearchRecordList(false, row.typed, 67, &position, &count, &exact);
+    EXPECT_EQ(position, row.position) << row.typed;
+    EXPECT_EQ(count, row.count) << row.typed;
+    EXPECT_EQ(exact, row.exact) << row.typed;
+  }
+  EXPECT_FALSE(IsRecordListInUse(67));
 }
 
 }  // namespace
