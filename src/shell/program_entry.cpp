@@ -27,6 +27,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
+#include "objects/step_progress_window.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "shell/about_window.h"
@@ -136,6 +137,7 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
+  RegisterStepProgressClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
