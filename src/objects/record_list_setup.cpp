@@ -6,6 +6,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/list_refresh.h"
+#include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
@@ -14,6 +15,7 @@
 
 void InstallRecordListServices() {
   InstallRecordListCases();
+  InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);
   SetRecordListCounter(RecordListCount);

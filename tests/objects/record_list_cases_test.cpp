@@ -28,6 +28,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
+#include "objects/lookup_completion.h"
 #include "objects/lookup_keys.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -261,6 +262,15 @@ class RecordListCases : public ObjectsTest {
     return ids;
   }
 
+  // The id of a seeded card, job, list entry or tax code by its name.
+  std::int32_t id(const char* name) const {
+    for (const Card& c : cards_) if (c.name == name) return c.id;
+    for (const Job& j : jobs_) if (j.name == name) return j.id;
+    for (const Named& n : entries_) if (n.name == name) return n.id;
+    for (const Named& t : taxCodes_) if (t.name == name) return t.id;
+    return 0;
+  }
+
   // Classifications 3 to 8 are marked only once the fiscal year began
   // before the company's flagged date.
   static std::int16_t MarkedClasses() {
@@ -473,13 +483,6 @@ struct LookupCase {
 };
 
 TEST_F(RecordListCases, KeyedLookupsCountPrefixesAndExactMatchesFromKeysAlone) {
-  auto id = [this](const char* name) {
-    for (const Card& c : cards_) if (c.name == name) return c.id;
-    for (const Job& j : jobs_) if (j.name == name) return j.id;
-    for (const Named& n : entries_) if (n.name == name) return n.id;
-    for (const Named& t : taxCodes_) if (t.name == name) return t.id;
-    return std::int32_t{0};
-  };
   struct Row {
     LookupCase c;
     const char* first;
@@ -574,6 +577,14 @@ TEST_F(RecordListCases, AccountLookupsTakeNumbersOrNamesByPreference) {
   LookupRecordByText(false, "petty", 224, &found, &count, &exact);
   EXPECT_EQ(count, 0);
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+TEST_F(RecordListCases, CompletionShowsTheFirstRecordTheTypedTextBegins) {
+  EXPECT_STREQ(LookupCompletionText(4, 17, "ac").c_str(), Card_GetDisplayName(id("acme Corp")).c_str());
+  EXPECT_STREQ(LookupCompletionText(4, 17, "q").c_str(), "");
+  EXPECT_STREQ(LookupCompletionText(4, 17, "").c_str(), "");
+  EXPECT_STREQ(LookupCompletionText(4, 9999, "ac").c_str(), "");  // no such list
+  EXPECT_STREQ(LookupCompletionText(8, 91, "no").c_str(), "North");
 }
 
 TEST_F(RecordListCases, CardLookupsPassOverAThirdCurrencyButOfferTheLocalOne) {
