@@ -2,6 +2,7 @@
 #include "objects/record_lookup.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/collation.h"
@@ -204,42 +205,125 @@ std::int16_t BuildSearchKey(const LookupKeyGroup& group, const std::string& type
   return static_cast<std::int16_t>(group.textOffset + group.textWidth);
 }
 
-void LookupByKeys(const LookupKeyGroup& group, std::int16_t kind, bool caseSensitive, const std::string& typed,
-                  bool unique, std::int32_t* id, std::int32_t* count, bool* exactMatch) {
-  std::string wanted = typed;
-  if (group.textKind == KeyTextKind::kAccountNumber) {
-    std::int16_t classification;
-    std::int32_t number;
-    if (!ParseAccountNumber(typed.c_str(), &classification, &number)) return;
-    // The six-character form, or the whole number when it is longer.
-    const std::string padded = NormalizeAccountNumberText(typed.c_str(), true).c_str();
-    wanted = padded.size() > kAccountNumberTextLength ? padded : NormalizeAccountNumberText(typed.c_str(), false).c_str();
-  }
-  // The collation puts a lower-case letter just before its capital, so the
-  // walk of a search without case starts at the lower-cased text, the first
-  // key any spelling of it can have.
+// Positions on the first key of the group at or after the text; the key
+// comes back native.
+std::int32_t SeekKeyText(const LookupKeyGroup& group, const std::string& text, std::uint8_t* key) {
+  // The whole key is transformed at once: a text placed twice is transformed
+  // only with both its copies in reach.
   std::uint8_t search[kKeyBufferSize] = {};
-  sys::CString start(typed.c_str());
-  if (!caseSensitive) ToLower(start);
-  const std::int16_t searchLength = BuildSearchKey(group, start.c_str(), search);
+  const std::int16_t searchLength = BuildSearchKey(group, text, search);
   TransformKey(group.recordType, group.index, search, GetKeyLength(group.recordType, group.index));
-  const std::int16_t flags = kKeyResultNative;
-  std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;
-  std::int32_t found = FindByKey(group.recordType, group.index, flags, search, searchLength, kRelationGreaterOrEqual,
-                                 key, &length, nullptr);
-  while (found != 0 && KeyInGroup(group, key)) {
-    const Match match = CompareTexts(wanted, KeyText(group, key), caseSensitive);
-    if (match == Match::kTypedBefore) return;
-    if (Matches(match) && KeyOffered(group, kind, key)) {
-      if (*count == 0) KeyBufferRecordId(group.recordType, group.index, key, id);
-      ++*count;
-      if (match == Match::kEqual) *exactMatch = true;
-      if (unique && *count > 1) return;
+  return FindByKey(group.recordType, group.index, kKeyResultNative, search, searchLength, kRelationGreaterOrEqual,
+                   key, &length, nullptr);
+}
+
+std::int32_t StepKey(const LookupKeyGroup& group, std::uint8_t* key) {
+  std::int16_t length = kKeyBufferSize;
+  return FindNextKeyMatch(group.recordType, group.index, kKeyResultNative, nullptr, 0, kRelationGreaterOrEqual, key,
+                          &length, nullptr);
+}
+
+std::string Lower(const std::string& text) {
+  sys::CString lower(text.c_str());
+  ToLower(lower);
+  return lower.c_str();
+}
+
+// The collation orders a lower-case letter just before its capital at each
+// position, so the keys whose texts begin with the typed text, without case,
+// lie in several runs, one for each spelling. After a key outside them the
+// walk seeks the next run that can hold one: the rest of the typed text in
+// lower case after the part of the key that still agrees, or, when the key
+// has passed the typed text, the next spelling of that part (a lower-case
+// letter taken as its capital). False when no later key can begin with it.
+bool NextRunStart(const std::string& keyText, const std::string& typed, std::string* next) {
+  const std::string key = Upper(keyText.c_str());
+  const std::string wanted = Upper(typed.c_str());
+  std::size_t agree = 0;
+  while (agree < wanted.size() && agree < key.size() && key[agree] == wanted[agree]) ++agree;
+  const bool keyBefore =
+      agree >= key.size() || CompareNoCase(key.substr(agree, 1).c_str(), wanted.substr(agree, 1).c_str()) < 0;
+  if (keyBefore) {
+    *next = keyText.substr(0, agree) + Lower(typed.substr(agree));
+    return true;
+  }
+  for (std::size_t j = agree; j-- > 0;) {
+    const std::string capital = Upper(keyText.substr(j, 1).c_str());
+    if (capital[0] != keyText[j]) {
+      *next = keyText.substr(0, j) + capital + Lower(typed.substr(j + 1));
+      return true;
     }
-    length = kKeyBufferSize;
-    found = FindNextKeyMatch(group.recordType, group.index, flags, search, searchLength, kRelationGreaterOrEqual, key,
-                             &length, nullptr);
+  }
+  return false;
+}
+
+struct KeyMatches {
+  bool unique;
+  std::int32_t* id;
+  std::int32_t* count;
+  bool* exactMatch;
+  // Counts a match; true when the walk is done.
+  bool Take(const LookupKeyGroup& group, const std::uint8_t* key, Match match) {
+    if (*count == 0) KeyBufferRecordId(group.recordType, group.index, key, id);
+    ++*count;
+    if (match == Match::kEqual) *exactMatch = true;
+    return unique && *count > 1;
+  }
+};
+
+// Account numbers: the keys run in number order, so the walk ends at the
+// first number past the typed one.
+void LookupAccountNumber(const LookupKeyGroup& group, std::int16_t kind, const std::string& typed,
+                         KeyMatches matches) {
+  std::int16_t classification;
+  std::int32_t number;
+  if (!ParseAccountNumber(typed.c_str(), &classification, &number)) return;
+  // The six-character form, or the whole number when it is longer.
+  const std::string padded = NormalizeAccountNumberText(typed.c_str(), true).c_str();
+  const std::string wanted =
+      padded.size() > kAccountNumberTextLength ? padded : NormalizeAccountNumberText(typed.c_str(), false).c_str();
+  std::uint8_t key[kKeyBufferSize] = {};
+  for (std::int32_t found = SeekKeyText(group, typed, key); found != 0 && KeyInGroup(group, key);
+       found = StepKey(group, key)) {
+    const Match match = CompareTexts(wanted, KeyText(group, key), false);
+    if (match == Match::kTypedBefore) return;
+    if (Matches(match) && KeyOffered(group, kind, key) && matches.Take(group, key, match)) return;
+  }
+}
+
+void LookupByKeys(const LookupKeyGroup& group, std::int16_t kind, bool caseSensitive, const std::string& typed,
+                  KeyMatches matches) {
+  if (group.textKind == KeyTextKind::kAccountNumber) {
+    LookupAccountNumber(group, kind, typed, matches);
+    return;
+  }
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int32_t found = SeekKeyText(group, Lower(typed), key);
+  // A seek that lands on a key already met (a text cut to its width in the
+  // key) gives way to a plain walk to the end of the group.
+  std::set<std::int32_t> met;
+  bool seeking = true;
+  while (found != 0 && KeyInGroup(group, key)) {
+    std::int32_t keyId = 0;
+    KeyBufferRecordId(group.recordType, group.index, key, &keyId);
+    if (!met.insert(keyId).second) seeking = false;
+    const std::string text = KeyText(group, key);
+    const Match withoutCase = CompareTexts(Upper(typed.c_str()), text, false);
+    if (!Matches(withoutCase)) {
+      std::string next;
+      if (!seeking) {
+        found = StepKey(group, key);
+      } else if (NextRunStart(text, typed, &next)) {
+        found = SeekKeyText(group, next, key);
+      } else {
+        return;
+      }
+      continue;
+    }
+    const Match match = CompareTexts(typed, text, caseSensitive);
+    if (Matches(match) && KeyOffered(group, kind, key) && matches.Take(group, key, match)) return;
+    found = StepKey(group, key);
   }
 }
 
@@ -330,5 +414,5 @@ void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind,
   }
   *count = 0;
   *exactMatch = false;
-  LookupByKeys(group, kind, caseSensitive, TypedForm(caseSensitive, text, kind), unique, id, count, exactMatch);
+  LookupByKeys(group, kind, caseSensitive, TypedForm(caseSensitive, text, kind), {unique, id, count, exactMatch});
 }

@@ -523,6 +523,32 @@ TEST_F(RecordListCases, KeyedLookupsCountPrefixesAndExactMatchesFromKeysAlone) {
   }
 }
 
+TEST_F(RecordListCases, EverySpellingOfTheTypedTextIsFoundWhateverItsCase) {
+  // The keys order a lower-case letter before its capital at each place, so
+  // cb and Cb lie apart, with cz between them.
+  ASSERT_TRUE(BeginUpdate());
+  for (const char* name : {"ca", "cb", "cz", "Ca", "Cb", "Cz", "cB"}) {
+    Make(kRecordTypeEntry, 110, 70, [name](std::uint8_t* r) {
+      PutField<std::int16_t>(r, kEntryKindOffset, 110);
+      PutFieldText(r, kEntryNameOffset, name, 32);
+    });
+  }
+  EndUpdate();
+  struct Row {
+    const char* typed;
+    bool caseSensitive;
+    std::int32_t count;
+  };
+  for (const Row& row : {Row{"cb", false, 3}, Row{"CB", false, 3}, Row{"Cb", true, 1}, Row{"c", false, 7},
+                         Row{"cc", false, 0}, Row{"z", false, 0}}) {
+    std::int32_t found = 0;
+    std::int32_t count = 0;  // every match, not stopping at the second
+    bool exact = false;
+    LookupRecordByText(row.caseSensitive, row.typed, 91, &found, &count, &exact);
+    EXPECT_EQ(count, row.count) << row.typed;
+  }
+}
+
 TEST_F(RecordListCases, AccountLookupsTakeNumbersOrNamesByPreference) {
   const std::vector<AccountFacts> facts = ReadAccounts();
   // Counts by a direct reading: accounts whose number text starts with the
