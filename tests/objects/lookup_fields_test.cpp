@@ -307,6 +307,35 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   SetRecordListCase(47, nullptr);
 }
 
+TEST_F(LookupFieldsTest, SaleNumbersTypedAsDigitsArePaddedToEight) {
+  auto sale = [&](const char* number) {
+    return Make(kRecordTypeDocument, 22, 200, 0, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, 22);
+      PutFieldText(r, 140, number, 10);
+    });
+  };
+  const std::int32_t small = sale("00000042");
+  const std::int32_t other = sale("00000420");
+  std::int32_t out = -7;
+  handler = [&](std::int32_t mode) { DocumentField_Handle(mode, other, 26, &out); };
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(EditText(), "00000420");
+  EXPECT_EQ(AppWindows[0].lookupListKind, 8);
+  CommitFieldEdit(kCommitField);
+  struct Row {
+    const char* typed;
+    std::int32_t expected;  // -1: the lookup list opens
+  };
+  for (const Row& row : {Row{"42", small}, Row{"0042", small}, Row{"420", other}, Row{"4", -1}, Row{"9", -1}}) {
+    out = -7;
+    const Outcome o = Enter(row.typed, 12);
+    EXPECT_EQ(o.listOpened, row.expected == -1) << row.typed;
+    if (row.expected != -1) {
+      EXPECT_EQ(out, row.expected) << row.typed;
+    }
+  }
+}
+
 TEST(AccountListsForCurrency, BecomeTheirCurrencyVariantsWithMultipleCurrencies) {
   struct Case {
     bool multiCurrency;
