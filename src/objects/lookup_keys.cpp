@@ -241,4 +241,7 @@ std::int32_t GetAccountListCurrency(std::int16_t n) {
 
 std::int32_t GetCardListCurrency(std::int16_t n) { return GetAccountListCurrency(n); }
 
-void SetCardListCurrency(std::int16_t n, std::int32_t currency) { InvalidateRelatedLists(n, currency); }
+void SetCardListCurrencyFilter(std::int16_t n, std::int32_t currency) {
+  const bool cardList = In(n, 122, 126) || In(n, 161, 165) || In(n, 179, 183) || In(n, 190, 194);
+  if (cardList) InvalidateRelatedLists(n, currency);
+}

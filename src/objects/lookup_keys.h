@@ -56,6 +56,6 @@ void AppendLookupKeyGroup(std::int16_t n, const LookupKeyGroup& group);
 // currency); 0 when none or local.
 std::int32_t GetAccountListCurrency(std::int16_t n);
 std::int32_t GetCardListCurrency(std::int16_t n);
-// Stores the currency of the card list's group and frees its lists when it
-// changes.
-void SetCardListCurrency(std::int16_t n, std::int32_t currency);
+// Stores the currency of the card list's group (lists 122-126, 161-165,
+// 179-183, 190-194; others are ignored) and frees its lists when it changes.
+void SetCardListCurrencyFilter(std::int16_t n, std::int32_t currency);

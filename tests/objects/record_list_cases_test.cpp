@@ -408,13 +408,13 @@ TEST_F(RecordListCases, AForeignListCurrencyAdmitsItsCardsAndTheLocalOnes) {
   MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
   LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
   EXPECT_EQ(Built(126), Cards([this](const Card& c) { return c.currency != euro_; }, false));
-  SetCardListCurrency(126, euro_);
+  SetCardListCurrencyFilter(126, euro_);
   const Ids built = Built(126);
   EXPECT_EQ(built, Cards([](const Card&) { return true; }, false));
-  SetCardListCurrency(126, yen_);
+  SetCardListCurrencyFilter(126, yen_);
   EXPECT_FALSE(IsRecordListBuilt(126));  // freed with its group
   EXPECT_EQ(Built(126), Cards([this](const Card& c) { return c.currency != euro_; }, false));
-  SetCardListCurrency(126, 0);
+  SetCardListCurrencyFilter(126, 0);
   MultiCurrencyEnabledHook = nullptr;
   LocalCurrencyHook = nullptr;
 }
@@ -619,17 +619,17 @@ TEST_F(RecordListCases, CardLookupsPassOverAThirdCurrencyButOfferTheLocalOne) {
   std::int32_t found = 0;
   std::int32_t count = -1;
   bool exact = false;
-  SetCardListCurrency(122, yen_);
+  SetCardListCurrencyFilter(122, yen_);
   LookupRecordByText(false, "euro", 122, &found, &count, &exact);
   EXPECT_EQ(count, 0);
   count = -1;
   LookupRecordByText(false, "zeph", 122, &found, &count, &exact);  // no currency: local
   EXPECT_EQ(count, 1);
-  SetCardListCurrency(122, euro_);
+  SetCardListCurrencyFilter(122, euro_);
   count = -1;
   LookupRecordByText(false, "euro", 122, &found, &count, &exact);
   EXPECT_EQ(count, 1);
-  SetCardListCurrency(122, 0);
+  SetCardListCurrencyFilter(122, 0);
   MultiCurrencyEnabledHook = nullptr;
   LocalCurrencyHook = nullptr;
 }
