@@ -20,7 +20,8 @@ constexpr std::int16_t kRecordTypeCompany = 1;
 constexpr std::int16_t kRecordTypeAccountKeys = 4;
 constexpr std::int16_t kRecordTypeListEntryKeys = 20;
 constexpr std::int16_t kUserRecordKind = 52;
-constexpr std::int16_t kCustomListKindBase = 19;  // list n holds entries of kind n + 19
+constexpr std::int16_t kCustomListKindBase = 19;
+constexpr std::int16_t kPrefChargeableItems = 910;  // list n holds entries of kind n + 19
 
 using enum KeyTextKind;
 using enum KeyCurrencyRule;
@@ -72,6 +73,45 @@ LookupKeyGroup FlaggedCards(bool byId, bool activeOnly) {
 }
 
 bool In(std::int16_t kind, std::int16_t first, std::int16_t last) { return kind >= first && kind <= last; }
+
+// Items (kind 8) and activities (kind 57) of record type 5: index 2 by
+// number and 3 by name under the kind; 4/5, 6/7, 8/9 under the kind and
+// one of the three group flags; 19 under the activity kind and its flag at
+// 500; 21 under the flag at 116 alone. The inactive mark follows the texts.
+constexpr std::int16_t kItemKind = 8;
+constexpr std::int16_t kActivityKind = 57;
+
+LookupKeyGroup ItemsByIndex(std::int16_t itemKind, std::int16_t index, bool activeOnly) {
+  const bool byFlag = index >= 4;
+  const bool byName = index == 3 || index == 5 || index == 7 || index == 9;
+  const std::int16_t words = byFlag ? 2 : 1;
+  const std::int16_t textOffset = static_cast<std::int16_t>(2 * words);
+  const std::int16_t inactive = static_cast<std::int16_t>(textOffset + 64 + (byName ? 64 : 0));
+  LookupKeyGroup g = Group(kRecordTypeItem, index, words, itemKind, kText, textOffset, 32, true,
+                           activeOnly ? inactive : -1, -1, kAny);
+  g.group[1] = 1;
+  return g;
+}
+
+bool ItemGroup(std::int16_t kind, LookupKeyGroup* g) {
+  const bool chargeable = GetPreferenceValue(kPrefChargeableItems) != 0;
+  if (kind == 1 || kind == 146) *g = ItemsByIndex(kItemKind, 2, kind == 146);
+  else if (kind == 5 || kind == 142) *g = ItemsByIndex(kItemKind, 3, kind == 142);
+  else if (In(kind, 2, 4)) *g = ItemsByIndex(kItemKind, static_cast<std::int16_t>(2 * kind), false);
+  else if (In(kind, 147, 149)) *g = ItemsByIndex(kItemKind, static_cast<std::int16_t>(2 * (kind - 145)), true);
+  else if (In(kind, 6, 8)) *g = ItemsByIndex(kItemKind, static_cast<std::int16_t>(2 * kind - 7), false);
+  else if (In(kind, 143, 145)) *g = ItemsByIndex(kItemKind, static_cast<std::int16_t>(2 * (kind - 141) + 1), true);
+  else if (kind == 136 || kind == 168) *g = ItemsByIndex(kActivityKind, 2, kind == 168);
+  else if (kind == 134 || kind == 167) *g = ItemsByIndex(kActivityKind, 4, kind == 167);
+  else if (kind == 300 || kind == 301) *g = ItemsByIndex(kActivityKind, 19, kind == 301);
+  else if ((kind == 241 || kind == 242) && !chargeable) *g = ItemsByIndex(kActivityKind, 4, kind == 242);
+  else if (kind == 241 || kind == 242) {
+    *g = Group(kRecordTypeItem, 21, 1, 1, kText, 2, 32, true, kind == 242 ? 66 : -1, -1, kAny);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool AccountGroup(std::int16_t kind, LookupKeyGroup* g) {
   if (kind == 10 || kind == 209) *g = AccountsByNumber(5, false, false);
@@ -186,6 +226,10 @@ std::int16_t RemapCardKind(std::int16_t kind) {
 }  // namespace
 
 std::int16_t RemapLookupKind(std::int16_t kind) {
+  if (GetPreferenceFlag(kPrefItemsByName) == 0) {
+    if (In(kind, 5, 8)) kind = static_cast<std::int16_t>(kind - 4);
+    if (In(kind, 142, 145)) kind = static_cast<std::int16_t>(kind + 4);
+  }
   if (GetPreferenceValue(kPrefAccountsByName) == 0) kind = RemapAccountKind(kind);
   if (GetPreferenceValue(kPrefCardsById) == 0) kind = RemapCardKind(kind);
   if (kind == 22) return 21;
@@ -195,7 +239,8 @@ std::int16_t RemapLookupKind(std::int16_t kind) {
 
 bool GetLookupKeyGroup(std::int16_t kind, LookupKeyGroup* group) {
   const std::int16_t remapped = RemapLookupKind(kind);
-  return AccountGroup(remapped, group) || CardGroup(remapped, group) || OtherGroup(remapped, group);
+  return ItemGroup(remapped, group) || AccountGroup(remapped, group) || CardGroup(remapped, group) ||
+         OtherGroup(remapped, group);
 }
 
 bool KeyInGroup(const LookupKeyGroup& group, const std::uint8_t* key) {

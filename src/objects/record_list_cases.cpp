@@ -248,7 +248,8 @@ struct CaseRange {
 
 // Lists that are one key group each.
 constexpr CaseRange kKeyGroupLists[] = {
-    {11, 11, KeyGroupCase},   {17, 21, KeyGroupCase},   {47, 47, KeyGroupCase},   {67, 67, KeyGroupCase},
+    {1, 8, KeyGroupCase},     {134, 134, KeyGroupCase}, {136, 136, KeyGroupCase}, {142, 145, KeyGroupCase},
+    {167, 168, KeyGroupCase}, {241, 242, KeyGroupCase}, {300, 300, KeyGroupCase}, {11, 11, KeyGroupCase},   {17, 21, KeyGroupCase},   {47, 47, KeyGroupCase},   {67, 67, KeyGroupCase},
     {80, 80, KeyGroupCase},   {89, 89, KeyGroupCase},   {91, 105, KeyGroupCase},  {112, 113, KeyGroupCase},
     {115, 126, KeyGroupCase}, {132, 132, KeyGroupCase}, {139, 139, KeyGroupCase}, {150, 166, KeyGroupCase},
     {170, 178, KeyGroupCase}, {179, 184, KeyGroupCase}, {196, 202, KeyGroupCase}, {211, 215, KeyGroupCase},

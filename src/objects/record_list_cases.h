@@ -1,5 +1,5 @@
-// The cases of the record lists of accounts, cards, jobs and categories, tax
-// codes, currencies, list entries and users, and the shared walkers they use
+// The cases of the record lists of items, accounts, cards, jobs and
+// categories, tax codes, currencies, list entries and users, and the shared walkers they use
 // beyond the key walks: the list-entry chains and the components of a tax
 // code. InstallRecordListCases registers every case with the build frame.
 #pragma once

@@ -340,7 +340,7 @@ DayNumber DateListEntry_GetDate(std::int32_t line) {
 sys::CString LookupListText(std::int16_t list, std::int32_t id) {
   if (IsItemNumberList(list)) return Item_GetNumber(id);
   if (IsItemNameOrNumberList(list)) {
-    return GetPreferenceValue(kPrefItemsByName) != 0 ? Item_GetName(id) : Item_GetNumber(id);
+    return GetPreferenceFlag(kPrefItemsByName) != 0 ? Item_GetName(id) : Item_GetNumber(id);
   }
   if (IsAccountNumberList(list)) return Account_GetNumberText(id, true);
   if (IsJobList(list)) return Job_GetText(id);

@@ -77,6 +77,16 @@ struct Named {
   std::int16_t kind;
 };
 
+struct Item {
+  std::int32_t id;
+  std::int16_t kind;  // 8 item, 57 activity
+  std::string number;
+  std::string name;
+  std::int16_t groups[3];  // the flags at 116, 118, 120
+  bool inactive;
+  bool activityFlag;       // at 500
+};
+
 std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
                   const std::function<void(std::uint8_t*)>& fill) {
   std::int32_t id = 0;
@@ -127,6 +137,7 @@ class RecordListCases : public ObjectsTest {
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     SetPreferenceValue(kPrefAccountsByName, 0);
     SetPreferenceValue(kPrefCardsById, 0);
+    SetPreferenceFlag(kPrefItemsByName, 0);
     ObjectsTest::TearDown();
   }
 
@@ -177,6 +188,22 @@ class RecordListCases : public ObjectsTest {
                  {objectstest::MakeTaxCode("CON", tax_code::kConsolidated), "CON", 0},
                  {objectstest::MakeTaxCode("EXP", 2), "EXP", 2},
                  {objectstest::MakeTaxCode("ABC", 3), "ABC", 3}};
+    const Item items[] = {
+        {0, 8, "I-300", "Widget", {1, 0, 1}, false, false},  {0, 8, "I-100", "bolt", {1, 1, 0}, false, false},
+        {0, 8, "I-200", "Anchor", {0, 1, 1}, true, false},   {0, 57, "A-20", "Consulting", {1, 0, 0}, false, true},
+        {0, 57, "A-10", "Travel", {0, 0, 0}, true, false},   {0, 57, "A-30", "Design", {1, 0, 0}, true, true},
+    };
+    for (Item it : items) {
+      it.id = Make(kRecordTypeItem, it.kind, item::kSize, [&it](std::uint8_t* r) {
+        PutField<std::int16_t>(r, 12, it.kind);
+        PutFieldText(r, 138, it.number.c_str(), 32);
+        PutFieldText(r, 170, it.name.c_str(), 32);
+        for (int g = 0; g < 3; ++g) PutField<std::int16_t>(r, 116 + 2 * g, it.groups[g]);
+        PutField<std::int16_t>(r, 544, it.inactive ? 1 : 0);
+        PutField<std::int16_t>(r, 500, it.activityFlag ? 1 : 0);
+      });
+      items_.push_back(it);
+    }
     const Named entries[] = {{0, "Wholesale", 46}, {0, "Retail", 46}, {0, "North", 110},
                              {0, "east", 110},     {0, "Red", 124},   {0, "Net 30", 145},
                              {0, "Cash", 146}};
@@ -253,6 +280,18 @@ class RecordListCases : public ObjectsTest {
     return ids;
   }
 
+  Ids Items(const std::function<bool(const Item&)>& keep, bool byName) const {
+    std::vector<Item> sorted = items_;
+    std::stable_sort(sorted.begin(), sorted.end(), [byName](const Item& a, const Item& b) {
+      return byName ? ByText(a.name, b.name) : ByText(a.number, b.number);
+    });
+    Ids ids;
+    for (const Item& it : sorted) {
+      if (keep(it)) ids.push_back(it.id);
+    }
+    return ids;
+  }
+
   static Ids NamedOf(std::vector<Named> named, const std::function<bool(const Named&)>& keep) {
     std::stable_sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return ByText(a.name, b.name); });
     Ids ids;
@@ -268,6 +307,7 @@ class RecordListCases : public ObjectsTest {
     for (const Job& j : jobs_) if (j.name == name) return j.id;
     for (const Named& n : entries_) if (n.name == name) return n.id;
     for (const Named& t : taxCodes_) if (t.name == name) return t.id;
+    for (const Item& it : items_) if (it.name == name) return it.id;
     return 0;
   }
 
@@ -333,6 +373,22 @@ class RecordListCases : public ObjectsTest {
     e[184] = Cards([](const Card& c) { return c.flagged; }, byId);
     e[211] = Cards([](const Card& c) { return c.kind == 17; }, false);
 
+    auto isItem = [](const Item& it) { return it.kind == 8; };
+    auto isActivity = [](const Item& it) { return it.kind == 57; };
+    e[1] = Items(isItem, false);
+    e[5] = Items(isItem, byName);
+    e[142] = Items([](const Item& it) { return it.kind == 8 && !it.inactive; }, byName);
+    for (int g = 0; g < 3; ++g) {
+      e[2 + g] = Items([g](const Item& it) { return it.kind == 8 && it.groups[g] == 1; }, false);
+      e[6 + g] = Items([g](const Item& it) { return it.kind == 8 && it.groups[g] == 1; }, byName);
+      e[143 + g] = Items([g](const Item& it) { return it.kind == 8 && it.groups[g] == 1 && !it.inactive; }, byName);
+    }
+    e[136] = Items(isActivity, false);
+    e[168] = Items([](const Item& it) { return it.kind == 57 && !it.inactive; }, false);
+    e[134] = e[241] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1; }, false);
+    e[167] = e[242] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1 && !it.inactive; }, false);
+    e[300] = Items([](const Item& it) { return it.kind == 57 && it.activityFlag; }, false);
+
     e[16] = Jobs([](const Job&) { return true; }, false);
     e[152] = Jobs([](const Job& j) { return !j.inactive; }, false);
     e[80] = Jobs([](const Job& j) { return !j.header; }, true);
@@ -372,6 +428,7 @@ class RecordListCases : public ObjectsTest {
   std::vector<Job> jobs_;
   std::vector<Named> taxCodes_;
   std::vector<Named> entries_;
+  std::vector<Item> items_;
   std::int32_t euro_ = 0;
   std::int32_t yen_ = 0;
 };
@@ -387,6 +444,7 @@ TEST_F(RecordListCases, EveryListMatchesADirectReadingOfItsRecords) {
   for (const bool byName : {false, true}) {
     SetPreferenceValue(kPrefCardsById, byName ? 1 : 0);
     SetPreferenceValue(kPrefAccountsByName, byName ? 1 : 0);
+    SetPreferenceFlag(kPrefItemsByName, byName ? 1 : 0);
     ASSERT_EQ(GetPreferenceValue(kPrefCardsById), byName ? 1 : 0);
     ASSERT_EQ(GetPreferenceValue(kPrefAccountsByName), byName ? 1 : 0);
     const std::map<std::int16_t, Ids> expected = Expected(byName, byName);
@@ -507,6 +565,12 @@ TEST_F(RecordListCases, KeyedLookupsCountPrefixesAndExactMatchesFromKeysAlone) {
       {{91, "EAST", false, 1, true}, "east"},          // custom list 1 of items (kind 110)
       {{91, "n", false, 1, false}, "North"},
       {{67, "", false, 2, false}, "Retail"},
+      {{1, "i-1", false, 1, false}, "bolt"},          // items by number
+      {{5, "I-300", false, 1, true}, "Widget"},       // by number while names are off
+      {{146, "i-2", false, 0, false}, nullptr},      // active items only: I-200 is inactive
+      {{136, "a-", false, 2, false}, "Travel"},       // activities: A-10 first
+      {{134, "a-", false, 2, false}, "Consulting"},   // activities of group 1
+      {{300, "a-", false, 2, false}, "Consulting"},   // activities with their flag at 500
   };
   for (const Row& row : rows) {
     std::int32_t found = -1;
