@@ -15,6 +15,8 @@
 
 namespace {
 
+std::int64_t recordReads = 0;
+
 struct EngineUse {
   std::int16_t recordType;
   std::int32_t id;
@@ -67,11 +69,16 @@ std::int32_t GetRecordSize(const void* record) {
   return it != engineRecords.end() ? it->second.length : GetHandleSize(record);
 }
 
+std::int64_t RecordReadCount() { return recordReads; }
+
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
   if (id == 0 || !IsCompanyFileOpen()) return nullptr;
   if (id < 0) ReportInternalError(1302, "");
   if (IsRecordCacheMode()) {
-    if (std::uint8_t* copy = RecordCache_Use(recordType, id)) return copy;
+    if (std::uint8_t* copy = RecordCache_Use(recordType, id)) {
+      ++recordReads;
+      return copy;
+    }
   }
   std::int32_t length = 0;
   std::uint8_t* record = DMUseRecord(CompanyFile.db, recordType, id, &length);
@@ -83,6 +90,7 @@ std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
 }
 
 std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, std::int32_t length) {
+  ++recordReads;
   if (IsRecordCacheMode()) return RecordCache_Add(recordType, record, length);
   NoteEngineRecordUsed(recordType, record, length);
   return record;

@@ -44,6 +44,10 @@ void GetAlternateSequence(std::int16_t which, std::int16_t form, std::uint8_t* t
 // taken into the record cache in record-cache mode.
 std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, std::int32_t length);
 
+// Records read since the program started (uses and record walks alike), for
+// tests and benchmarks that check a search works on keys alone.
+std::int64_t RecordReadCount();
+
 // Engine records in use and their lengths (for GetRecordSize).
 void NoteEngineRecordUsed(std::int16_t recordType, const std::uint8_t* record, std::int32_t length);
 void ForgetEngineRecords();

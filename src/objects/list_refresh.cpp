@@ -3,6 +3,7 @@
 
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -26,7 +27,30 @@ constexpr ListKind kListKinds[] = {
     {259, 194}, {260, 137}, {261, 98},  {262, 99},  {264, 64},  {265, 64},  {269, 12},  {284, 207}, {287, 214},
     {288, 217}, {289, 216}, {290, 219}, {291, 156}, {292, 213}, {295, 221}, {299, 221}, {296, 228}, {297, 232},
     {302, 236}, {302, 38},  {312, 38},  {328, 233}, {330, 248}, {331, 63},  {331, 64},  {380, 139},
+    // The item-status lists, as they stand while their windows set none of
+    // the flags that move them to lists 118 to 121.
+    {30, 30},   {31, 31},   {34, 32},   {35, 33},
 };
+
+// The custom lists of the fifteen list entry groups, shown by the custom
+// lists window and its entry window.
+constexpr std::int16_t kFirstCustomList = 91;
+constexpr std::int16_t kLastCustomList = 105;
+constexpr std::int16_t kCustomListKinds[] = {151, 152};
+
+// Lists whose windows also run an update procedure after their refresh.
+struct ListUpdate {
+  std::int16_t list;
+  std::int32_t procedure;
+};
+constexpr std::int16_t kUpdateProcedureQueue = 5;
+constexpr ListUpdate kListUpdates[] = {{206, 7}, {207, 8}, {295, 12}};
+
+void PostListUpdateProcedure(std::int16_t n) {
+  for (const ListUpdate& update : kListUpdates) {
+    if (update.list == n) PostAppEvent(kUpdateProcedureQueue, update.procedure, 0);
+  }
+}
 
 KindSet OpenKinds() {
   KindSet open;
@@ -53,6 +77,7 @@ void RefreshList(std::int16_t n) {
     SelectWindowPort(index);
     AppWindows[index].fieldsChanged = 1;
     DispatchKindTable21(1, kind);
+    PostListUpdateProcedure(n);
   }
 }
 
@@ -62,6 +87,9 @@ KindSet BuildListDependencySet(std::int16_t n) {
   KindSet kinds;
   for (const ListKind& entry : kListKinds) {
     if (entry.list == n) kinds.set(static_cast<std::size_t>(entry.kind));
+  }
+  if (n >= kFirstCustomList && n <= kLastCustomList) {
+    for (const std::int16_t kind : kCustomListKinds) kinds.set(static_cast<std::size_t>(kind));
   }
   return kinds;
 }

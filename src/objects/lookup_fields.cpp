@@ -14,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
+#include "objects/document_numbers.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -353,6 +354,30 @@ void CardField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list
 }
 void CardField_HandleNoNew(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
   CardField_HandleEx(mode, current, list, out, false);
+}
+
+// A document number typed as digits alone gets leading zeros up to eight;
+// a longer one is kept whole.
+void PadDocumentDigits(sys::CString* text) {
+  constexpr std::int32_t kPaddedLength = 8;
+  const std::string typed = text->c_str();
+  if (typed.empty() || typed.size() >= static_cast<std::size_t>(kPaddedLength)) return;
+  for (const char ch : typed) {
+    if (ch < '0' || ch > '9') return;
+  }
+  *text = (std::string(kPaddedLength - typed.size(), '0') + typed).c_str();
+}
+
+void DocumentField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
+  constexpr std::int32_t kNumberLength = 8;
+  constexpr std::int32_t kDocumentKindOffset = 18;
+  const sys::CString shown = Document_GetNumber(current).c_str();
+  if (mode != 0) {
+    DisplayLookup(kNumberLength, shown, list - kDocumentKindOffset);
+    return;
+  }
+  CommitRules rules{list, false, false, Restore::kWhenTyped};
+  CommitLookup(rules, current, shown, out, PadDocumentDigits, AcceptAny);
 }
 
 void ListEntryField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,

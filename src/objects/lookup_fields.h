@@ -52,6 +52,10 @@ void CardField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t li
 void CardField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 void CardField_HandleNoNew(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 
+// A sale's or purchase's number in lookup list 26 or 27; digits typed alone
+// are padded with zeros to eight.
+void DocumentField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
+
 void ListEntryField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,
                              bool variant);
 void ListEntryField_HandleList66(std::int32_t mode, std::int32_t current, std::int32_t* out);

@@ -6,12 +6,16 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/list_refresh.h"
+#include "objects/lookup_completion.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 
 void InstallRecordListServices() {
+  InstallRecordListCases();
+  InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);
   SetRecordListCounter(RecordListCount);

@@ -157,19 +157,54 @@ void FreeAllRecordLists() {
 }
 
 namespace {
-// The record each filtered list was last built for; -2 before the first.
+// The record each filtered list group was last built for; -2 before the
+// first. The lists of one group share their filter.
 std::map<std::int16_t, std::int32_t> listFilters;
 constexpr std::int32_t kNoFilterYet = -2;
+
+// The currency groups of the account and card lists: each row names the
+// lists that share one currency; the first list keys the group.
+constexpr std::int16_t kCurrencyGroups[][5] = {
+    {114, 159, 214, 226, 248}, {115, 160, 215, 227, 249}, {116, 170, 217, 229, 251}, {117, 171, 218, 230, 252},
+    {118, 196, 220, 232, 256}, {119, 197, 221, 233, 257}, {120, 198, 222, 234, 254}, {121, 199, 223, 235, 255},
+    {139, 172, 219, 231, 253}, {122, 161, 179, 190, 0},   {123, 162, 180, 191, 0},   {124, 163, 181, 192, 0},
+    {125, 164, 182, 193, 0},   {126, 165, 183, 194, 0},
+};
+// The group whose currency is never stored: it is rebuilt on every change.
+constexpr std::int16_t kUnstoredGroup = 139;
+
+const std::int16_t* CurrencyGroupOf(std::int16_t n) {
+  for (const auto& group : kCurrencyGroups) {
+    for (const std::int16_t list : group) {
+      if (list == n && list != 0) return group;
+    }
+  }
+  return nullptr;
+}
+
+std::int16_t FilterKey(std::int16_t n) {
+  const std::int16_t* group = CurrencyGroupOf(n);
+  return group == nullptr ? n : group[0];
+}
 }  // namespace
 
 void InvalidateRelatedLists(std::int16_t n, std::int32_t filter) {
-  if (n < 0 || n >= kRecordListCount || RelatedListsFilter(n) == filter) return;
-  listFilters[n] = filter;
-  FreeRecordList(n);
+  if (n < 0 || n >= kRecordListCount) return;
+  const std::int16_t key = FilterKey(n);
+  if (key != kUnstoredGroup && RelatedListsFilter(n) == filter) return;
+  if (key != kUnstoredGroup) listFilters[key] = filter;
+  const std::int16_t* group = CurrencyGroupOf(n);
+  if (group == nullptr) {
+    FreeRecordList(n);
+    return;
+  }
+  for (int i = 0; i < 5; ++i) {
+    if (group[i] != 0 && !IsRecordListInUse(group[i])) FreeRecordList(group[i]);
+  }
 }
 
 std::int32_t RelatedListsFilter(std::int16_t n) {
-  const auto found = listFilters.find(n);
+  const auto found = listFilters.find(FilterKey(n));
   return found == listFilters.end() ? kNoFilterYet : found->second;
 }
 

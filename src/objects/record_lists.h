@@ -56,7 +56,9 @@ void FreeRecordList(std::int16_t n);
 void FreeAllRecordLists();
 // Keeps the record (a currency, 0 for none) the list is filtered by and
 // frees the list when that record changes, so that it is built again
-// filtered.
+// filtered. The account and card lists of one currency group share their
+// currency and are freed together (those not in use); the group of list
+// 139 keeps none and is freed on every call.
 void InvalidateRelatedLists(std::int16_t n, std::int32_t filter);
 std::int32_t RelatedListsFilter(std::int16_t n);
 std::int32_t AppendToRecordList(std::int16_t n, std::int32_t value);

@@ -1,14 +1,16 @@
-// Finding records by typed text in a numbered lookup list: the list is built
-// when needed and each member's lookup text (the text its records are shown
-// and typed by) is compared with the typed text as a prefix. The lookup text
-// of a list follows the record type the list holds: account lists (212 to
-// 235) the account's display text, card lists the card's display name or
-// identifier, list-entry lists the entry's name, item lists the item's
-// display text (number only in lists 134, 136, 241 and 300), and lists 47
-// (tax codes), 89 (users), 275 (user entries by number), 141 (jobs) and 302, 313 and 459 (locations)
-// their names or codes, lists 53, 56 and 77 the payroll category's name,
-// and list 280, whose members are journal lines, the line's date as year,
-// month and day (FormatDateKey).
+// Type-ahead search: whether a typed name or number names one record, several
+// or none, and which comes first. SearchRecordList searches a built record
+// list by the display text of its entries (a binary search for the first
+// candidate, then a scan); LookupRecordByText answers the keyed lookup kinds
+// straight from an index of the company file, reading keys and never
+// records, and falls back to SearchRecordList for every other kind.
+//
+// Counts: the number of consecutive entries that equal or begin with the
+// typed text. An incoming count of -1 asks for unique mode: the search stops
+// at the second match, so the count is 0, 1 or 2. Case flag false compares
+// upper-cased texts; true compares them as typed. Document numbers (lists
+// 26 and 27) typed as digits alone are padded on the left with zeros to
+// eight; longer numbers are kept whole.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +21,25 @@
 // The date of a member of list 280 (a journal line); 0 when it is missing.
 DayNumber DateListEntry_GetDate(std::int32_t line);
 
-// The text by which a member of the list is found; empty for a list that
-// holds no named records.
+// The text by which a member of the list is shown and typed; empty for a
+// list that holds no named records.
 sys::CString LookupListText(std::int16_t list, std::int32_t id);
 
-// The members of the list whose lookup text starts with the text: compared
-// as typed in exact mode, in upper case otherwise. A count of -1 on entry
-// stops at the second match. Out: the number of matches, the first match
-// (0 for none) and whether a match was the whole text.
-void LookupRecordByText(bool exact, const char* text, std::int16_t list, std::int32_t* id, std::int32_t* count,
-                        bool* exactMatch);
+// The position of the first entry that equals or begins with the text, or
+// the insertion point when none does; the list must be in the order of its
+// entry texts.
+std::int32_t FindFirstPrefixMatch(std::int16_t list, bool caseSensitive, const char* text);
+
+// Position -1 on entry starts with the binary search; any other value scans
+// from the entry after it. Out: the first match's position (or where the
+// scan stopped), the count and whether a match was the whole text.
+void SearchRecordList(bool caseSensitive, const char* text, std::int16_t list, std::int32_t* position,
+                      std::int32_t* count, bool* exactMatch);
+
+// True when the lookup kind is answered from index keys.
+bool IsKeyedLookupKind(std::int16_t kind);
+
+// Out: the first match's record id (0 for none), the count and whether a
+// match was the whole text.
+void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind, std::int32_t* id,
+                        std::int32_t* count, bool* exactMatch);

@@ -34,6 +34,7 @@
 #include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
 #include "objects/transaction_currency_dialog.h"
+#include "objects/step_progress_window.h"
 #include "objects/tax_codes.h"
 #include "cards/card_window.h"
 #include "objects/window_kinds.h"
@@ -238,6 +239,7 @@ void InitApplication() {
   RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
+  RegisterStepProgressClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

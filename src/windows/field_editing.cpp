@@ -60,6 +60,8 @@ constexpr std::int32_t kFieldDescriptionBase = 10000;
 constexpr std::int32_t kFieldDescriptionSize = 46;
 constexpr std::int32_t kDescriptionListOffset = 10;
 constexpr std::int32_t kDescriptionKindOffset = 44;
+constexpr std::int16_t kLastRecordListNumber = 472;
+constexpr std::int16_t kLastDisplayKind = 24;
 constexpr std::int32_t kJobPrompt = 154;
 constexpr std::int32_t kJobList = 292;
 constexpr std::int32_t kJobDisplayKind = 3;
@@ -87,7 +89,8 @@ sys::CString CompletionForPrompt(std::int32_t prompt, const sys::CString& typed)
   if (GetHandleSize(description) >= kFieldDescriptionSize) {
     const std::int16_t kind = NativeWordAt(description, kDescriptionKindOffset);
     const std::int16_t list = NativeWordAt(description, kDescriptionListOffset);
-    bool completes = true;
+    // A damaged description names no list and no kind that could be used.
+    bool completes = list >= 0 && list <= kLastRecordListNumber && kind >= 1 && kind <= kLastDisplayKind;
     for (std::int32_t k : kNoCompletionKinds) completes = completes && k != kind;
     if (completes) completion = typeAhead.completion(kind, list, typed);
   }

@@ -8,6 +8,7 @@
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -96,6 +97,41 @@ TEST_F(ListRefreshTest, AllListsStopBeforeList305) {
   EXPECT_TRUE(IsRecordListBuilt(306));
   RefreshDependentWindows(305);
   EXPECT_EQ(CurrentWindow, -1);
+}
+
+TEST_F(ListRefreshTest, TheDependencyTableNamesTheCustomAndItemStatusLists) {
+  struct Row {
+    std::int16_t list;
+    std::vector<std::int32_t> kinds;
+  };
+  const Row rows[] = {{91, {151, 152}}, {98, {151, 152}}, {105, {151, 152}}, {90, {146}},     {106, {34}},
+                      {30, {30}},       {31, {31}},       {34, {32}},        {35, {33}},      {118, {30}}};
+  for (const Row& row : rows) {
+    KindSet expected;
+    for (std::int32_t kind : row.kinds) expected.set(static_cast<std::size_t>(kind));
+    EXPECT_EQ(BuildListDependencySet(row.list), expected) << "list " << row.list;
+  }
+}
+
+TEST_F(ListRefreshTest, RecurringAndTimesheetListsPostTheirUpdateProcedure) {
+  struct Row {
+    std::int16_t list;
+    std::int32_t kind;
+    std::int32_t procedure;
+  };
+  for (const Row& row : {Row{206, 183, 7}, Row{207, 184, 8}, Row{295, 221, 12}}) {
+    ClearAppEventQueues();
+    SetRecordListCase(row.list, [](std::int16_t list) { AppendToRecordList(list, 1); });
+    BuildRecordList(row.list);
+    OpenWindows({row.kind});
+    CurrentWindow = 0;
+    RefreshDependentWindows(row.list);
+    ASSERT_EQ(CountAppEvents(5), 1) << "list " << row.list;
+    EXPECT_EQ(GetAppEvent(5, 0).first, row.procedure);
+    EXPECT_EQ(GetAppEvent(5, 0).second, 0);
+    MarkKindOpen(row.kind, false);
+  }
+  ClearAppEventQueues();
 }
 
 }  // namespace

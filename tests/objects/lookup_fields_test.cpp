@@ -42,6 +42,11 @@ constexpr std::int32_t kLookupKind = 30;
 constexpr std::int16_t kAccountList = 212;
 constexpr std::int16_t kCardList = 184;
 constexpr std::int16_t kPaymentMethodList = 202;
+constexpr std::int16_t kPaymentMethodKind = 146;  // the list entries of list 202
+constexpr int kListEntryKindOffset = 12;
+constexpr int kCardKind = 12;
+constexpr int kCardIndexName = 68;
+constexpr int kCardListFlag = 244;
 
 std::function<void(std::int32_t)> handler;
 void FieldProcedure(std::int32_t mode) { handler(mode); }
@@ -109,6 +114,7 @@ class LookupFieldsTest : public objectstest::ObjectsTest {
     return Make(kRecordTypeAccount, kKindAccount, account::kSize, kAccountList, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, account::kNumber, number);
       PutField<std::int16_t>(r, account::kClassification, classification);
+      PutField<std::int16_t>(r, account::kDetail, 1);
       PutFieldText(r, account::kName, name, account::kNameLength);
     });
   }
@@ -228,7 +234,14 @@ TEST_F(LookupFieldsTest, AnAccountOfAnotherClassificationIsTakenWithAWarning) {
 TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   auto card = [&](const char* name) {
     return Make(kRecordTypeCard, kKindCustomerCard, card::kSize, kCardList,
-                [&](std::uint8_t* r) { PutFieldText(r, 16, name, 31); });
+                [&](std::uint8_t* r) {
+                  // The display name, and the name the card indexes hold;
+                  // the flag that puts the card in list 184.
+                  PutFieldText(r, card_text::kName, name, 31);
+                  PutFieldText(r, kCardIndexName, name, 54);
+                  PutField<std::int16_t>(r, kCardKind, kKindCustomerCard);
+                  PutField<std::int16_t>(r, kCardListFlag, 1);
+                });
   };
   const std::int32_t acme = card("Acme Stores");
   const std::int32_t apex = card("Apex Ltd");
@@ -250,7 +263,10 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
     }
   });
   auto entry = [&](const char* name) {
-    return Make(20, 3, 64, kPaymentMethodList, [&](std::uint8_t* r) { PutFieldText(r, list_entry::kName, name, 30); });
+    return Make(20, kPaymentMethodKind, 70, kPaymentMethodList, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, kListEntryKindOffset, kPaymentMethodKind);
+      PutFieldText(r, list_entry::kName, name, 30);
+    });
   };
   const std::int32_t visa = entry("Visa");
   entry("visa debit");
@@ -289,6 +305,35 @@ TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {
   EXPECT_EQ(AppWindows[0].lookupListKind, 88);
   CommitFieldEdit(kCommitField);
   SetRecordListCase(47, nullptr);
+}
+
+TEST_F(LookupFieldsTest, SaleNumbersTypedAsDigitsArePaddedToEight) {
+  auto sale = [&](const char* number) {
+    return Make(kRecordTypeDocument, 22, 200, 0, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, 22);
+      PutFieldText(r, 140, number, 10);
+    });
+  };
+  const std::int32_t small = sale("00000042");
+  const std::int32_t other = sale("00000420");
+  std::int32_t out = -7;
+  handler = [&](std::int32_t mode) { DocumentField_Handle(mode, other, 26, &out); };
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+  EXPECT_EQ(EditText(), "00000420");
+  EXPECT_EQ(AppWindows[0].lookupListKind, 8);
+  CommitFieldEdit(kCommitField);
+  struct Row {
+    const char* typed;
+    std::int32_t expected;  // -1: the lookup list opens
+  };
+  for (const Row& row : {Row{"42", small}, Row{"0042", small}, Row{"420", other}, Row{"4", -1}, Row{"9", -1}}) {
+    out = -7;
+    const Outcome o = Enter(row.typed, 12);
+    EXPECT_EQ(o.listOpened, row.expected == -1) << row.typed;
+    if (row.expected != -1) {
+      EXPECT_EQ(out, row.expected) << row.typed;
+    }
+  }
 }
 
 TEST(AccountListsForCurrency, BecomeTheirCurrencyVariantsWithMultipleCurrencies) {

@@ -49,6 +49,8 @@ inline void AppendAccounts(std::int16_t n) { AppendRecordsByKey(n, kAccountType,
 
 // Adds count accounts numbered from kFirstNumber, named "Account N", in
 // updates of a thousand.
+constexpr int kAccountDetailOffset = 506;
+
 inline void AddAccounts(int count) {
   for (int done = 0; done < count;) {
     if (!BeginUpdate()) return;
@@ -59,6 +61,8 @@ inline void AddAccounts(int count) {
       const std::int32_t number = kFirstNumber + done;
       std::memcpy(record + kAccountNumberOffset, &number, 4);
       std::snprintf(reinterpret_cast<char*>(record) + kAccountNameOffset, kAccountNameLength, "Account %d", done + 1);
+      const std::int16_t detail = 1;  // a detail account, as the account lookups ask
+      std::memcpy(record + kAccountDetailOffset, &detail, 2);
       ReleaseRecord(kAccountType, id);
     }
     EndUpdate();

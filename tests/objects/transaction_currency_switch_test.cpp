@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/company_links.h"
 #include "core/failure.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -118,12 +119,17 @@ TEST_F(CurrencySwitchTest, ABankingEntryStartsAgainInTheNewCurrency) {
   EXPECT_FALSE(IsRecordListBuilt(116));
 
   // A currency without a bank account takes the first of the paying
-  // account list.
-  SetRecordListCase(172, [](std::int16_t list) { AppendToRecordList(list, 901); });
+  // account list, which admits the local currency's banking accounts.
+  const std::int32_t paying = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, account::kBanking, 1);
+  });
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
   state.currency = 6;
   MakeTransactionCurrencySwitch(kSpendMoneyKind)->TransactionCurrencySwitch_Apply();
-  EXPECT_EQ(state.bankAccount, 901);
-  SetRecordListCase(172, nullptr);
+  EXPECT_EQ(state.bankAccount, paying);
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
 }
 
 TEST_F(CurrencySwitchTest, ARecordedTransactionNoLongerChangeableStays) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/company_links.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
@@ -51,7 +52,13 @@ TEST_F(TransactionHelpersTest, DefaultBankAccountIsTheFirstActiveOneOfTheCurrenc
   Account(6, 1, 1200, 1);
   EXPECT_EQ(DefaultBankAccountForCurrency(5, 22), active);
   EXPECT_EQ(DefaultBankAccountForCurrency(6, 23), onlyInactive);
+  // A currency without a bank account falls back to the paying accounts,
+  // which admit only accounts of the local currency: there are none.
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
   EXPECT_EQ(DefaultBankAccountForCurrency(7, 22), 0);
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
 }
 
 TEST_F(TransactionHelpersTest, OrderDocumentsAndSlipsOfALine) {

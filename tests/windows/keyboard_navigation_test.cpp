@@ -325,6 +325,25 @@ TEST_F(NavigationTest, TypedLettersCompleteFromTheFieldsListWithTheRestSelected)
   EXPECT_EQ(EditText(), "aAble");
 }
 
+// Any list and kind: a damaged description must not reach the lists.
+std::int32_t completionsAsked = 0;
+sys::CString CountingCompletion(std::int32_t, std::int32_t, const sys::CString&) {
+  ++completionsAsked;
+  return sys::CString("Abbot");
+}
+
+TEST_F(NavigationTest, ADamagedOrShortFieldDescriptionCompletesNothing) {
+  SetTypeAheadEnvironment({[](std::int32_t) { return true; }, CountingCompletion});
+  for (const std::int32_t prompt : {1, 2}) {
+    completionsAsked = 0;
+    namePrompt = prompt;
+    ClickField(kName);
+    Type("Ab");
+    EXPECT_EQ(EditText(), "Ab") << "prompt " << prompt;
+    EXPECT_EQ(completionsAsked, 0) << "prompt " << prompt;
+  }
+}
+
 TEST_F(NavigationTest, FocusOrderAccessorsWrapAndAnEmptyListIsMarked) {
   std::int32_t i = 9;
   EXPECT_EQ(StepFocusOrderIndex(&i, 1, 0) & 0xffff, 0xffffu);  // entry 0: (-1, 1)

@@ -235,8 +235,8 @@ TEST(ProcedureTables, ContentsAndClassKindsStayApart) {
   EXPECT_TRUE(KindHasTableEntry(1, 0));
   for (std::int32_t table : {0, 12, 15, 18, 25}) EXPECT_FALSE(IsKindTable(table)) << table;
   // Table sizes as the program's modules provide them.
-  const std::pair<int, int> sizes[] = {{1, 117}, {2, 7},   {3, 110},  {4, 184}, {5, 77},  {6, 169}, {7, 112},
-                                       {8, 190}, {9, 136}, {10, 189}, {11, 54}, {13, 96}, {14, 182}, {16, 189},
+  const std::pair<int, int> sizes[] = {{1, 116}, {2, 7},   {3, 110},  {4, 183}, {5, 77},  {6, 169}, {7, 112},
+                                       {8, 189}, {9, 136}, {10, 188}, {11, 54}, {13, 96}, {14, 182}, {16, 188},
                                        {17, 3},  {19, 49}, {20, 18},  {21, 112}, {22, 28}, {23, 82}, {24, 18}};
   for (auto [table, size] : sizes) {
     int count = 0;

@@ -1,0 +1,332 @@
+// The record list cases of accounts, cards, jobs, tax codes, currencies,
+// list entries and users (record_list_cases.h). Most lists are one key group
+// of lookup_keys.h walked on keys alone; the chart views walk subtrees of
+// the account index that orders accounts by classification, number and
+// level; the job trees, chains and tax code components have walkers here.
+#include "objects/record_list_cases.h"
+
+#include <cstring>
+#include <set>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/engine_errors.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
+#include "data/list_entries.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/lookup_keys.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_walks.h"
+#include "objects/record_lists.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_lines.h"
+
+namespace {
+
+constexpr std::int16_t kAccountChartIndex = 2;  // classification, number, level
+constexpr std::int16_t kDetailDescriptor = 1;
+constexpr std::int32_t kShortKind = 4;  // a 16-bit descriptor value
+constexpr int kClassificationCount = 9;
+constexpr std::int16_t kTaxComponentType = 36;
+constexpr int kComponentKeyOffset = 8;
+constexpr std::int16_t kJobIndexOfAll = 6;
+constexpr int kJobIndexSixFlagOffset = 32;
+constexpr int kCompanyFlaggedDateOffset = 316;
+constexpr std::int32_t kEntryNextOffset = kListEntryFirstLinkOffset;
+constexpr std::int32_t kNumberedChoices = 19;  // list 245
+constexpr std::int16_t kJobNameIndex = 2;
+constexpr std::int32_t kCardKindBase = 14;  // tab t shows card kind 14 + t
+constexpr std::int16_t kCardsByNameIndex = 2;
+constexpr std::int16_t kCardsOfKindByNameIndex = 4;
+constexpr std::int32_t kLinkedAccountRole = 2;
+constexpr std::int32_t kFlaggedValueOffset = 488;
+
+TaxCodeSource taxComponentsSource = nullptr;
+
+// --- Key-group lists -----------------------------------------------------
+
+void KeyGroupCase(std::int16_t n) {
+  LookupKeyGroup group;
+  if (GetLookupKeyGroup(n, &group)) AppendLookupKeyGroup(n, group);
+}
+
+// --- Account chart subtrees ----------------------------------------------
+
+void AppendClassSubtree(std::int16_t n, std::int16_t classification) {
+  const std::int32_t start = GetAccountByClassKey(classification);
+  if (start != 0) AppendRecordsFromIndex(n, account::kLevel, kRecordTypeAccount, kAccountChartIndex, start);
+}
+
+void AppendSubtreeFrom(std::int16_t n, std::int32_t start) {
+  if (start != 0) AppendRecordsFromIndex(n, account::kLevel, kRecordTypeAccount, kAccountChartIndex, start);
+}
+
+void RequireDetailAccounts() {
+  const std::int16_t one = 1;
+  std::uint8_t operand[8] = {};
+  std::memcpy(operand, &one, 2);
+  SetFieldDescriptor(kDetailDescriptor, kRecordTypeAccount, -1, account::kDetail, 0, kShortKind);
+  SetFieldCriterion(0, kDetailDescriptor, kEqual, operand);
+  SetCriteriaCount(1);
+}
+
+void DetailAccountsOfChartCase(std::int16_t n) {
+  RequireDetailAccounts();
+  AppendSubtreeFrom(n, GetFirstAccountKey0());
+  AppendSubtreeFrom(n, GetFirstAccountKey3());
+}
+
+void DetailAccountsFromClass3Case(std::int16_t n) {
+  RequireDetailAccounts();
+  AppendSubtreeFrom(n, GetFirstAccountKey3());
+}
+
+void WholeChartCase(std::int16_t n) {
+  for (std::int16_t k = 0; k < kClassificationCount; ++k) AppendClassSubtree(n, k);
+}
+
+// The accounts list shows every classification but 6 on its first tab.
+void AccountsListCase(std::int16_t n) {
+  for (const std::int16_t k : {0, 1, 2, 3, 4, 5, 7, 8}) AppendClassSubtree(n, k);
+}
+
+// The profit-and-loss classifications (the balance-sheet flag is clear).
+void PeriodAccountsCase(std::int16_t n) {
+  for (const std::int16_t k : {3, 4, 5, 7, 8}) AppendClassSubtree(n, k);
+}
+
+void DetailAccountsInCurrencyCase(std::int16_t n) {
+  if (IsMultiCurrencyEnabled()) {
+    KeyGroupCase(n);
+  } else {
+    DetailAccountsOfChartCase(n);
+  }
+}
+
+// Detail accounts by classification, each classification opened by its
+// marker; linked account 2 left out. Classifications 3 to 8 only while the
+// fiscal year began before the company's flagged date.
+void ClassMarkedAccountsCase(std::int16_t n) {
+  const std::int32_t excluded = GetLinkedAccount(kLinkedAccountRole, 0);
+  const auto yearStart = static_cast<std::uint32_t>(GetFiscalYearStartDate(0));
+  const auto flagged = static_cast<std::uint32_t>(GetCompanyLong(kCompanyFlaggedDateOffset));
+  const int classes = yearStart < flagged ? kClassificationCount : 3;
+  for (std::int16_t k = 0; k < classes; ++k) {
+    std::uint8_t prefix[8] = {};
+    const std::int16_t level = 1;
+    std::memcpy(prefix, &k, 2);
+    std::memcpy(prefix + 6, &level, 2);
+    bool marked = false;
+    std::uint8_t* record = FindRecord(kRecordTypeAccount, kAccountChartIndex, prefix, 8, kRelationGreaterOrEqual);
+    while (record != nullptr && GetField<std::int16_t>(record, account::kClassification) == k) {
+      const std::int32_t id = RecordImageId(record);
+      const bool detail = GetField<std::int16_t>(record, account::kDetail) != 0;
+      ReleaseRecord(kRecordTypeAccount, id);
+      if (detail) {
+        if (!marked) AppendToRecordList(n, -(k + 1));
+        marked = true;
+        if (id != excluded) AppendToRecordList(n, id);
+      }
+      record = NextRecord(kRecordTypeAccount, kAccountChartIndex);
+    }
+    if (record != nullptr) ReleaseRecord(kRecordTypeAccount, RecordImageId(record));
+  }
+}
+
+// Detail accounts that are banking accounts or carry the value at 488.
+void BankingOrFlaggedAccountsCase(std::int16_t n) {
+  const std::int16_t one = 1;
+  std::uint8_t prefix[2];
+  std::memcpy(prefix, &one, 2);
+  std::uint8_t* record = FindRecord(kRecordTypeAccount, 5, prefix, 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const bool take = GetField<std::int16_t>(record, account::kBanking) != 0 ||
+                      GetField<std::int32_t>(record, kFlaggedValueOffset) != 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (take) AppendToRecordList(n, id);
+    record = NextMatchingRecord(kRecordTypeAccount, 5, prefix, 2, kRelationEqual);
+  }
+}
+
+// --- Cards ---------------------------------------------------------------
+
+// The cards list: the tab's card kind (the window's selection), or every
+// card by name.
+void CardsListCase(std::int16_t n) {
+  const std::int32_t tab = ListBuildSelector();
+  if (tab >= 1 && tab <= 4) {
+    const auto kind = static_cast<std::int16_t>(kCardKindBase + tab);
+    AppendRecordsByKey(n, kRecordTypeCard, kCardsOfKindByNameIndex, reinterpret_cast<const std::uint8_t*>(&kind), 2,
+                       true, false);
+    return;
+  }
+  AppendRecordsByKey(n, kRecordTypeCard, kCardsByNameIndex, nullptr, 0, true, false);
+}
+
+// --- Jobs ----------------------------------------------------------------
+
+void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
+
+void JobsInIndexSixCase(std::int16_t n) {
+  AppendRecordsByKey(n, kRecordTypeJob, kJobIndexOfAll, nullptr, 0, true, false);
+}
+
+// The keys of job index 6 whose word before the record id is 0.
+void UnflaggedJobsCase(std::int16_t n) {
+  const std::int16_t flags = kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  std::int32_t found = FirstKey(kRecordTypeJob, kJobIndexOfAll, flags, key, &length, &position);
+  while (found != 0) {
+    std::int16_t flag;
+    std::memcpy(&flag, key + kJobIndexSixFlagOffset, 2);
+    std::int32_t id = 0;
+    if (flag == 0 && KeyBufferRecordId(kRecordTypeJob, kJobIndexOfAll, key, &id) != 0) AppendToRecordList(n, id);
+    length = kKeyBufferSize;
+    found = NextKey(kRecordTypeJob, kJobIndexOfAll, flags, key, &length, &position);
+  }
+}
+
+void ActiveHeaderJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, true, true, nullptr); }
+void JobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, false, nullptr); }
+void ActiveJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, true, nullptr); }
+
+// --- Tax codes -----------------------------------------------------------
+
+void TaxCodesOfTypeCase(std::int16_t n, bool leaveOutType1) {
+  const std::int16_t flags = kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  std::int32_t found = FirstKey(kRecordTypeTaxCode, 2, flags, key, &length, &position);
+  while (found != 0) {
+    std::int32_t id = 0;
+    KeyBufferRecordId(kRecordTypeTaxCode, 2, key, &id);
+    const std::int16_t type = id != 0 ? GetTaxCodeType(id) : 0;
+    if (type != 0 && !(leaveOutType1 && type == 1)) AppendToRecordList(n, id);
+    length = kKeyBufferSize;
+    found = NextKey(kRecordTypeTaxCode, 2, flags, key, &length, &position);
+  }
+}
+
+void TaxComponentsCase(std::int16_t n) {
+  if (taxComponentsSource != nullptr) AppendTaxCodeComponents(n, taxComponentsSource());
+}
+
+// --- List entries and numbered choices -----------------------------------
+
+void ChainACase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompanyList1LastOffset)); }
+void ChainBCase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompanyList2LastOffset)); }
+void ChainCCase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompanyList3LastOffset)); }
+
+void NumberedChoicesCase(std::int16_t n) {
+  for (std::int32_t i = 1; i <= kNumberedChoices; ++i) AppendToRecordList(n, i);
+}
+
+void ReportDamagedChain() {
+  ParamText("20", "", "", "");
+  ShowAlert(kDamagedFileAlert, 0);
+  ProgramFailureFlag = 1;
+}
+
+struct CaseRange {
+  std::int16_t first;
+  std::int16_t last;
+  RecordListCase build;
+};
+
+// Lists that are one key group each.
+constexpr CaseRange kKeyGroupLists[] = {
+    {1, 8, KeyGroupCase},     {134, 134, KeyGroupCase}, {136, 136, KeyGroupCase}, {142, 145, KeyGroupCase},
+    {167, 168, KeyGroupCase}, {241, 242, KeyGroupCase}, {300, 300, KeyGroupCase}, {11, 11, KeyGroupCase},   {17, 21, KeyGroupCase},   {47, 47, KeyGroupCase},   {67, 67, KeyGroupCase},
+    {80, 80, KeyGroupCase},   {89, 89, KeyGroupCase},   {91, 105, KeyGroupCase},  {112, 113, KeyGroupCase},
+    {115, 126, KeyGroupCase}, {132, 132, KeyGroupCase}, {139, 139, KeyGroupCase}, {150, 166, KeyGroupCase},
+    {170, 178, KeyGroupCase}, {179, 184, KeyGroupCase}, {196, 202, KeyGroupCase}, {211, 215, KeyGroupCase},
+    {217, 227, KeyGroupCase}, {229, 235, KeyGroupCase}, {266, 267, KeyGroupCase},
+};
+
+// Lists with a build of their own.
+constexpr CaseRange kOwnCases[] = {
+    {10, 10, DetailAccountsOfChartCase},
+    {12, 12, BankingOrFlaggedAccountsCase},
+    {16, 16, EveryJobCase},
+    {22, 22, CardsListCase},
+    {66, 66, ChainACase},
+    {72, 72, AccountsListCase},
+    {81, 81, DetailAccountsFromClass3Case},
+    {109, 109, WholeChartCase},
+    {114, 114, DetailAccountsInCurrencyCase},
+    {140, 140, TaxComponentsCase},
+    {141, 141, JobsInIndexSixCase},
+    {236, 236, ClassMarkedAccountsCase},
+    {245, 245, NumberedChoicesCase},
+    {258, 258, UnflaggedJobsCase},
+    {260, 260, ChainBCase},
+    {268, 268, ActiveHeaderJobTreeCase},
+    {269, 269, JobTreeCase},
+    {270, 270, ActiveJobTreeCase},
+    {273, 273, [](std::int16_t n) { TaxCodesOfTypeCase(n, false); }},
+    {274, 274, [](std::int16_t n) { TaxCodesOfTypeCase(n, true); }},
+    {284, 284, ChainCCase},
+    {296, 296, PeriodAccountsCase},
+};
+
+}  // namespace
+
+void AppendListEntryChain(std::int16_t n, std::int32_t head) {
+  std::set<std::int32_t> passed;
+  for (std::int32_t at = head; at != 0;) {
+    if (!passed.insert(at).second) {
+      ReportDamagedChain();
+      return;
+    }
+    const std::uint8_t* entry = UseRecord(kRecordTypeListEntry, at);
+    if (entry == nullptr) return;
+    const std::int32_t next =
+        GetRecordSize(entry) >= kEntryNextOffset + 4 ? GetField<std::int32_t>(entry, kEntryNextOffset) : 0;
+    ReleaseRecord(kRecordTypeListEntry, at);
+    AppendToRecordList(n, at);
+    at = next;
+  }
+}
+
+void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode) {
+  if (taxCode != 0) {
+    const std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+    std::uint8_t prefix[4];
+    std::memcpy(prefix, &taxCode, 4);
+    std::uint8_t key[kKeyBufferSize] = {};
+    std::int16_t length = kKeyBufferSize;
+    std::int32_t found = FindByKey(kTaxComponentType, 2, flags, prefix, 4, kRelationEqual, key, &length, nullptr);
+    while (found != 0) {
+      std::int32_t component;
+      std::memcpy(&component, key + kComponentKeyOffset, 4);
+      AppendToRecordList(n, component);
+      length = kKeyBufferSize;
+      found = FindNextKeyMatch(kTaxComponentType, 2, flags, prefix, 4, kRelationEqual, key, &length, nullptr);
+    }
+  }
+  if (n == kTaxComponentsList) AppendToRecordList(n, kListEndMarker);
+}
+
+void SetTaxComponentsSource(TaxCodeSource source) { taxComponentsSource = source; }
+
+void InstallRecordListCases() {
+  for (const CaseRange& range : kKeyGroupLists) {
+    for (std::int16_t n = range.first; n <= range.last; ++n) SetRecordListCase(n, range.build);
+  }
+  for (const CaseRange& range : kOwnCases) {
+    for (std::int16_t n = range.first; n <= range.last; ++n) SetRecordListCase(n, range.build);
+  }
+}

@@ -1,0 +1,31 @@
+// The cases of the record lists of items, accounts, cards, jobs and
+// categories, tax codes, currencies, list entries and users, and the shared walkers they use
+// beyond the key walks: the list-entry chains and the components of a tax
+// code. InstallRecordListCases registers every case with the build frame.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kTaxComponentsList = 140;
+// Appended after the components of a tax code in list 140.
+constexpr std::int32_t kListEndMarker = -1;
+// The marker before the first detail account of classification k in list
+// 236 is -(k + 1).
+constexpr std::int16_t kClassMarkedAccountsList = 236;
+
+void InstallRecordListCases();
+
+// Appends the entries of a list-entry chain from its head, following each
+// entry's next id. A chain that comes back to an entry it has passed is a
+// damaged file: the walk stops there, the damage is reported and the
+// failure flag set.
+void AppendListEntryChain(std::int16_t n, std::int32_t head);
+
+// Appends the component tax codes of a consolidated code, in position
+// order; a build of list 140 ends them with the end marker.
+void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode);
+
+// The tax code whose components list 140 shows (the tax code window's);
+// with none set the list builds empty.
+using TaxCodeSource = std::int32_t (*)();
+void SetTaxComponentsSource(TaxCodeSource source);
