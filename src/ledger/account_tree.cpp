@@ -399,6 +399,13 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
   return ok;
 }
 
+std::int32_t FindAccountByNumber(std::int16_t classification, std::int32_t number) {
+  std::uint8_t key[6];
+  std::memcpy(key, &classification, 2);
+  std::memcpy(key + 2, &number, 4);
+  return FindRecordId(kRecordTypeAccount, account::kIndexByNumber, key, 6, kRelationEqual);
+}
+
 sys::CString CounterpartAccountName(std::int32_t account) {
   sys::CString name = Account_GetName(account) + GetIndString(kAccountMessages, kItemCounterpartSuffix);
   name.TrimRight();
@@ -431,10 +438,7 @@ std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
     classification = static_cast<std::int16_t>(candidate.GetAt(0) - '1');
     number = std::atoi(candidate.Mid(2));
     if (!IsValidClassification(classification) || number == 0) break;
-    std::uint8_t key[6];
-    std::memcpy(key, &classification, 2);
-    std::memcpy(key + 2, &number, 4);
-    std::int32_t used = FindRecordId(kRecordTypeAccount, account::kIndexByNumber, key, 6, kRelationEqual);
+    std::int32_t used = FindAccountByNumber(classification, number);
     if (used == 0) {
       free = true;
     } else if (text != nullptr) {

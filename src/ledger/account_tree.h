@@ -50,6 +50,8 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header);
 // Creates an account from a number text, or without one the next free
 // number after the given account; 0 with the failure flag on failure.
 std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after);
+// The account with that number in the classification; 0 for none.
+std::int32_t FindAccountByNumber(std::int16_t classification, std::int32_t number);
 // The name of a currency counterpart of the account.
 sys::CString CounterpartAccountName(std::int32_t account);
 

@@ -73,7 +73,6 @@ constexpr int kName = 510;
 constexpr int kNameLength = 32;
 constexpr int kCurrency = 544;
 constexpr int kExchangeAccount = 548;
-constexpr int kListCode = 542;
 constexpr int kInactive = 552;
 constexpr int kTaxCode = 556;
 constexpr int kTextRecord = 560;

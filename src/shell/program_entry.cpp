@@ -24,6 +24,8 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "ledger/account_window.h"
+#include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/record_lists.h"
@@ -136,6 +138,8 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
+  RegisterAccountsListClass();
+  RegisterAccountWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
