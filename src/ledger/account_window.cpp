@@ -21,6 +21,7 @@
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "win/controls.h"
@@ -112,7 +113,19 @@ bool ParseNumber(const sys::CString& typed, std::int16_t* classification, std::i
   return true;
 }
 
+// A history cell takes a value only for a period before the one that holds
+// the books start date (for profit and loss also the one just before it
+// when the books start with the fiscal year).
+bool IsHistorySlotOpenFor(std::int32_t slot, std::int16_t classification) {
+  const std::int32_t current = CurrentPeriodSlot();
+  if (slot < current - 1) return true;
+  return slot == current - 1 && classification >= 3 &&
+         static_cast<DayNumber>(GetEarliestEntryDate()) == GetFiscalYearStartDate(1);
+}
+
 }  // namespace
+
+bool AccountWindow::IsHistorySlotOpen(std::int32_t slot) const { return IsHistorySlotOpenFor(slot, classification_); }
 
 std::int32_t AccountWindow::OnOpen() { return OnOpenWithRecord(0, 1); }
 
@@ -169,6 +182,7 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kNumberField) enabled = enabled && level >= 2;
     if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
+    if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
     field.flags = shown ? own : (own & ~(kFieldFilled | kFieldFramed | kFieldClickable)) | kFieldHidden;
     SetFieldState(i, field.value, enabled ? 1 : 0, 1, n);
   }
@@ -255,7 +269,11 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
     case kOpeningField:
       return a != 0 && !header_ ? Money(Read<double>(a, account::kOpeningBalance), a) : sys::CString();
     case kNotesField: return AccountText(a, 8);
-    case 330: return a != 0 ? FormatAmount(Read<std::int16_t>(a, account::kLevel), 1) : sys::CString();
+    case 330: {
+      sys::CString level;
+      if (a != 0) level.Format("%d", Read<std::int16_t>(a, account::kLevel));
+      return level;
+    }
     case 331: return Account_GetNumberAndName(Read<std::int32_t>(a, account::kParent), true);
     case 332: return a != 0 ? GetIndString(kAccountMessages, 113) : sys::CString();
     case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
@@ -270,11 +288,7 @@ std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     gdi::RECT rect = field.rect;
-    if ((field.flags & kFieldHidden) != 0) {
-      EraseRect(&rect);
-      continue;
-    }
-    if (field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
     rect.left += 3;
     const bool right = field.id == kOpeningField || field.id >= kFirstHistoryField || field.id == 106;

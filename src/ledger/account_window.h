@@ -54,6 +54,7 @@ class AccountWindow : public WindowController {
 
  private:
   bool PageAvailable(std::int32_t page) const;
+  bool IsHistorySlotOpen(std::int32_t slot) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
 

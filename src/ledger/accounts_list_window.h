@@ -32,6 +32,8 @@ class AccountsListWindow : public ListWindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 4; }
+  // Every cell of a row selects its account; a double click opens it.
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
 
   // Switches to a tab and rebuilds the list; false for a tab not offered.
   bool SelectTab(std::int32_t tab);
