@@ -44,7 +44,7 @@ constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
 constexpr std::int16_t kPageTexts = 1100;
-constexpr std::int16_t kMonthNames = 1191;
+constexpr std::int16_t kMonthNames = 513;
 
 // The page of a field id (-1 for the fields above the pages).
 std::int32_t PageOfField(std::int32_t id) {
@@ -242,7 +242,7 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
   const std::int32_t a = shown_;
   if (id >= 601 && id <= 613) {
     std::int16_t period = static_cast<std::int16_t>(id - 600);
-    if (period == 13) return GetIndString(kMonthNames, 13);
+    if (period == 13) return GetIndString(kAccountMessages, 114);
     std::int32_t month = period + GetLastFiscalMonth();
     if (month > 12) month -= 12;
     return GetIndString(kMonthNames, month);
