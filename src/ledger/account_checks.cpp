@@ -143,8 +143,13 @@ void DeleteAccount(std::int32_t account) {
     ProgramFailureFlag = 1;
     return;
   }
-  if (!BeginUpdate()) return;
-  if (Account_CheckNotInUse(account, GetIndString(kAccountMessages, kItemDeleteAction), true)) {
+  // The reason is shown before the update, so that no message waits while
+  // this program holds the file; inside the update the check is made again
+  // and a use found only then is shown after it.
+  const sys::CString action = GetIndString(kAccountMessages, kItemDeleteAction);
+  if (!Account_CheckNotInUse(account, action, true) || !BeginUpdate()) return;
+  const std::int32_t lateReason = Account_FindUse(account, true);
+  if (lateReason == 0) {
     if (HasTransactions()) LogAuditMessage(kAuditDeleted, Account_GetNumberAndName(account, true));
     if (text != 0) DeleteRecord(kRecordTypeText2, text);
     Account_LeaveHierarchy(detail, account, classification);
@@ -156,4 +161,5 @@ void DeleteAccount(std::int32_t account) {
     for (std::int16_t list : {303, 304, 317, 318, 72, 296}) NotifyListUpdate(list, nullptr, false);
   }
   EndUpdate();
+  if (lateReason != 0) Account_CheckNotInUse(account, action, true);
 }

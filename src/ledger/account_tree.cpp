@@ -364,8 +364,12 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
     ProgramFailureFlag = 1;
     return false;
   }
+  // The refusal is shown before the update; the check is made again inside it.
+  const sys::CString action = GetIndString(kAccountMessages, kItemMakeHeaderAction);
+  if (!a.header && !Account_CheckNotInUse(account, action, true)) return false;
   if (!BeginUpdate()) return false;
-  bool ok = a.header || Account_CheckNotInUse(account, GetIndString(kAccountMessages, kItemMakeHeaderAction), true);
+  const bool late = !a.header && Account_FindUse(account, true) != 0;
+  const bool ok = !late;
   if (ok) {
     if (a.header) Account_ReleaseChildren(account);
     else RollUp(account, -1);
@@ -396,6 +400,7 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
     NotifyAccountTree(a.classification);
   }
   EndUpdate();
+  if (late) Account_CheckNotInUse(account, action, true);
   return ok;
 }
 

@@ -31,6 +31,8 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_decorations.h"
 #include "windows/window_table.h"
@@ -39,6 +41,7 @@ namespace {
 
 constexpr std::int32_t kPageCount = 4;
 constexpr std::int16_t kItemDeleteCommand = 57;
+constexpr int kEraseMenuItem = 7;
 constexpr std::int16_t kItemTopHeaderDelete = 49;
 constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
@@ -148,6 +151,8 @@ void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classificatio
   }
   page_ = 0;
   ApplyPageStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   BeginEditField(kNumberField);
 }
 
@@ -356,6 +361,8 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     shown_ = id2;
     classification_ = classification;
     ApplyPageStates();
+    sys::CString eraseText;
+    SetEraseItemText(eraseText);
     return true;
   }
   if (shown_ == 0) return false;
@@ -439,7 +446,13 @@ bool AccountWindow::DeleteShown() {
 
 std::int32_t AccountWindow::SetEraseItemText(sys::CString& text) {
   text = GetIndString(kAccountMessages, kItemDeleteCommand);
-  return shown_ != 0 ? 1 : 0;
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu)) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    PostMenuItemTextChange(MenuHandles[kEditMenu], position, text.c_str());
+    if (shown_ != 0) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return 1;
 }
 
 std::int32_t AccountWindow::Revert() { return DeleteShown() ? 1 : 0; }

@@ -101,6 +101,16 @@ bool AccountsListWindow::SelectTab(std::int32_t tab) {
   return true;
 }
 
+void AccountsListWindow::Rebuild() {
+  if (ControllerWindowIndex() < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  BuildRecordList(kAccountsListRecords);
+  RefreshList(1);
+  InvalidateControl(kControlIdBase + kListControl);
+  CurrentWindow = saved;
+}
+
 bool AccountsListWindow::MoveSelected(int direction) {
   const std::int32_t account = SelectedRecord();
   if (account == 0) return false;

@@ -32,11 +32,22 @@ class AccountsListWindow : public ListWindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 4; }
+  // The Edit menu's erase command does nothing here.
+  std::int32_t Revert() override { return 1; }
+  // Coming to the front, and when told the chart changed, the list is
+  // built again from the current tab.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override { Rebuild(); }
+  std::int32_t OnRefresh() override {
+    Rebuild();
+    return 1;
+  }
   // Every cell of a row selects its account; a double click opens it.
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
 
   // Switches to a tab and rebuilds the list; false for a tab not offered.
   bool SelectTab(std::int32_t tab);
+  void Rebuild();
   // Moves the selected account (and its subtree) a level down (+1) or up.
   bool MoveSelected(int direction);
 
