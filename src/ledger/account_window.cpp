@@ -33,6 +33,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_decorations.h"
 #include "windows/window_table.h"
@@ -471,6 +472,16 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
   }
 }
 
-void RegisterAccountWindowClass() {
-  RegisterControllerClass(kAccountWindowKind, [](std::int32_t) -> WindowController* { return new AccountWindow(); });
+// The window is a procedure window: its open procedures make its
+// controller, which then answers the kind's other tables.
+WindowController* AccountWindowController() {
+  WindowController** slot = KindControllerSlot(kAccountWindowKind);
+  if (*slot == nullptr) *slot = new AccountWindow();
+  return *slot;
+}
+
+void RegisterAccountWindowProcedures() {
+  RegisterKindProc(16, kAccountWindowKind, [](std::int32_t) { AccountWindowController()->OnOpen(); });
+  RegisterKindProc(1, kAccountWindowKind,
+                   [](std::int32_t parameter) { AccountWindowController()->OnOpenWithRecord(parameter, 1); });
 }

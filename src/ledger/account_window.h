@@ -65,4 +65,4 @@ class AccountWindow : public WindowController {
   std::map<std::int32_t, std::uint32_t> layoutFlags_;
 };
 
-void RegisterAccountWindowClass();
+void RegisterAccountWindowProcedures();

@@ -20,6 +20,7 @@
 #include "windows/field_state.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
@@ -218,6 +219,15 @@ void AccountsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   ListWindowController::DrawRows(first, last);
 }
 
-void RegisterAccountsListClass() {
-  RegisterControllerClass(kAccountsListKind, [](std::int32_t) -> WindowController* { return new AccountsListWindow(); });
+// The list is a procedure window: its open procedures make its controller,
+// which then answers the kind's other tables.
+WindowController* AccountsListController() {
+  WindowController** slot = KindControllerSlot(kAccountsListKind);
+  if (*slot == nullptr) *slot = new AccountsListWindow();
+  return *slot;
+}
+
+void RegisterAccountsListProcedures() {
+  RegisterKindProc(16, kAccountsListKind, [](std::int32_t) { AccountsListController()->OnOpen(); });
+  RegisterKindProc(1, kAccountsListKind, [](std::int32_t) { AccountsListController()->OnOpen(); });
 }

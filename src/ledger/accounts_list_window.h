@@ -56,4 +56,4 @@ class AccountsListWindow : public ListWindowController {
   bool opening_ = false;
 };
 
-void RegisterAccountsListClass();
+void RegisterAccountsListProcedures();

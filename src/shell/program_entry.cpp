@@ -138,8 +138,8 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
-  RegisterAccountsListClass();
-  RegisterAccountWindowClass();
+  RegisterAccountsListProcedures();
+  RegisterAccountWindowProcedures();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kCurrencyInformationKind = 161;
 
 // The class-based kinds.
-constexpr std::int32_t kClassKinds[] = {16, 107, 161, 162, 163, 164, 180, 186, 187, 188, 192, 193, 197, 202, 203, 204,
+constexpr std::int32_t kClassKinds[] = {161, 162, 163, 164, 180, 186, 187, 188, 192, 193, 197, 202, 203, 204,
                                         205, 206, 207, 208, 209, 213, 218, 219, 220, 225, 226, 227, 229, 230,
                                         231, 232, 233, 234, 236, 237, 238, 240, 241, 243, 246, 247, 248};
 

@@ -38,8 +38,8 @@ class AccountsWindows : public ChartTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
-    RegisterAccountsListClass();
-    RegisterAccountWindowClass();
+    RegisterAccountsListProcedures();
+    RegisterAccountWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();

@@ -158,7 +158,7 @@ void SetUpOnce() {
   FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
                                   640, nullptr, nullptr, nullptr, nullptr);
   ResetWindowTable();
-  RegisterAccountsListClass();
+  RegisterAccountsListProcedures();
   WindowProcRegistry_Construct();
   InitDataEngine(nullptr, 0, 0, 0);
   CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
