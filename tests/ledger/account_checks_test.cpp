@@ -2,7 +2,9 @@
 // allowed for a free account, which leaves the tree.
 #include <gtest/gtest.h>
 
+#include "core/alerts.h"
 #include "ledger/account_checks.h"
+#include "data/company_file_state.h"
 #include "ledger/account_routines.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
@@ -76,6 +78,28 @@ TEST_F(AccountDeletion, FreeAccountGoesAndItsChildrenMoveUp) {
   EXPECT_EQ(ProgramFailureFlag, 0);
   EXPECT_EQ(Level(d1200), 2);
   EXPECT_EQ(Parent(d1200), top_[0]);
+}
+
+// The update nesting at each alert: a refusal is shown while this program
+// holds no lock on the file.
+std::vector<std::int32_t> nestingAtAlerts;
+std::int16_t RecordNesting(std::int16_t) {
+  nestingAtAlerts.push_back(GetUpdateNesting());
+  return 1;
+}
+
+TEST_F(AccountDeletion, RefusalsAreShownOutsideTheUpdate) {
+  std::int32_t used = Make(0, 1100, false);
+  std::int32_t detail = Make(0, 1200, false);
+  AddAmount(used, 5, account::kFieldEarlierYears);
+  AddAmount(detail, 3, account::kFieldEarlierYears);
+  nestingAtAlerts.clear();
+  SetAlertResponder(RecordNesting);
+  DeleteAccount(used);
+  Account_SetHeaderDetail(detail, true);
+  SetAlertResponder(nullptr);
+  ASSERT_EQ(nestingAtAlerts.size(), 2u);
+  for (std::int32_t nesting : nestingAtAlerts) EXPECT_EQ(nesting, 0);
 }
 
 }  // namespace
