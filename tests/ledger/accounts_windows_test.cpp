@@ -153,6 +153,13 @@ TEST_F(AccountsWindows, AccountWindowEditsCreatesAndDeletes) {
   ASSERT_NE(created, 0);
   EXPECT_EQ(Field<std::int16_t>(created, account::kHeader), 1);
   EXPECT_EQ(Parent(created), top_[5]);
+  // Typing 5 on a blank window of classification 0 makes 1-5000.
+  w->ShowAccount(0, 0);
+  EXPECT_TRUE(w->StoreField(kNumberField, "5"));
+  ASSERT_NE(w->Shown(), 0);
+  EXPECT_EQ(Field<std::int32_t>(w->Shown(), account::kNumber), 5000);
+  EXPECT_EQ(Field<std::int16_t>(w->Shown(), account::kClassification), 0);
+  EXPECT_STREQ(Account_GetNumberText(w->Shown(), true), "1-5000");
   // Deleting: refused for the bank account with its balance, allowed for the new header.
   w->ShowAccount(bank_, 0);
   EXPECT_FALSE(w->DeleteShown());
