@@ -51,7 +51,17 @@ inline void PutField(std::uint8_t* record, int offset, T value) {
 
 // Account record (type 4).
 namespace account {
+constexpr int kReconciledBalance = 16;
+constexpr int kOpeningBrought = 24;
 constexpr int kBalance = 32;
+constexpr int kEarlierYears = 40;
+constexpr int kLastYearPeriods = 48;     // 13 doubles, periods 1 to 13
+constexpr int kCurrentYearPeriods = 152;  // 13 doubles, periods 1 to 13
+constexpr int kLaterYears = 256;
+constexpr int kFirstBudgets = 264;   // 13 doubles
+constexpr int kSecondBudgets = 368;  // 13 doubles
+constexpr int kOpeningBalance = 472;
+constexpr int kReconciledDate = 488;
 constexpr int kParent = 480;
 constexpr int kLastChequeNumber = 492;
 constexpr int kFlags = 496;
@@ -65,8 +75,44 @@ constexpr int kNameLength = 32;
 constexpr int kCurrency = 544;
 constexpr int kExchangeAccount = 548;
 constexpr int kInactive = 552;
+constexpr int kTaxCode = 556;
+constexpr int kTextRecord = 560;
 constexpr int kNumber = 484;
 constexpr int kType = 564;
+// Flag word bits.
+constexpr std::uint32_t kCreditNormalBit = 1u << 0;
+constexpr std::uint32_t kReconciledBit = 1u << 4;
+constexpr std::uint32_t kLinkedMarkBit = 1u << 5;
+constexpr std::uint32_t kHeaderOptionBit = 1u << 6;
+constexpr std::uint32_t kBankFileBit7 = 1u << 7;
+constexpr std::uint32_t kBankFileBit8 = 1u << 8;
+constexpr int kCashFlowShift = 9;
+constexpr std::uint32_t kCashFlowMask = 3u << kCashFlowShift;
+// Field ids of the record as a whole and of the other fields.
+constexpr std::int32_t kFieldWhole = 2100;
+constexpr std::int32_t kFieldLevel = 2102;
+constexpr std::int32_t kFieldLastYearFirst = 2107;
+constexpr std::int32_t kFieldCurrentYearFirst = 2120;
+constexpr std::int32_t kFieldParent = 2148;
+constexpr std::int32_t kFieldNumber = 2150;
+constexpr std::int32_t kFieldClassification = 2153;
+constexpr std::int32_t kFieldHeader = 2154;
+constexpr std::int32_t kFieldDetail = 2155;
+constexpr std::int32_t kFieldBanking = 2156;
+constexpr std::int32_t kFieldName = 2157;
+constexpr std::int32_t kFieldCurrency = 2158;
+constexpr std::int32_t kFieldExchangeAccount = 2159;
+constexpr std::int32_t kFieldHeaderOption = 2166;
+constexpr std::int32_t kFieldInactive = 2167;
+constexpr std::int32_t kFieldTaxCode = 2192;
+constexpr std::int32_t kFieldTextRecord = 2199;
+constexpr std::int32_t kFieldType = 2208;
+constexpr std::int32_t kFieldCashFlow = 2209;
+// Indexes of record type 4.
+constexpr std::int16_t kIndexByNumber = 2;   // classification, number, level, currency, inactive
+constexpr std::int16_t kIndexByParent = 9;   // parent, classification, number
+constexpr std::int16_t kIndexByCurrency = 10;
+constexpr std::int16_t kIndexByCounterpart = 12;
 constexpr int kSize = 568;
 // Field ids of the amounts: the double at 8 x (id - 2101), apart from the
 // opening balance and the second budget year.

@@ -25,6 +25,8 @@
 #include "data/notifications.h"
 #include "data/updates.h"
 #include "interchange/import_run.h"
+#include "ledger/account_window.h"
+#include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -240,6 +242,8 @@ void InitApplication() {
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
   RegisterStepProgressClass();
+  RegisterAccountsListProcedures();
+  RegisterAccountWindowProcedures();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

@@ -106,7 +106,6 @@ constexpr win::WPARAM kCloseWindowCommand = 20204;
 constexpr win::WPARAM kOpenCommand = 20202;
 constexpr win::WPARAM kAccountsListCommand = 20401;
 
-void OpenAccountsListProbe(std::int32_t) { ++seen.accountsListOpens; }
 
 // One step of the script per timer tick.
 void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
@@ -151,6 +150,7 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::PostMessage(FrameWindow, win::WM_COMMAND, kAccountsListCommand, 0);
       break;
     case 4:
+      seen.accountsListOpens = IsKindOpen(kAccountsListKind) ? 1 : 0;
       win::PostMessage(FrameWindow, win::WM_COMMAND, kAboutCommand, 0);
       break;
     case 5:
@@ -346,7 +346,6 @@ class ProgramStartTest : public ::testing::Test {
 
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   SetStartupHook(StartScript);
-  ASSERT_TRUE(RegisterKindProc(16, kAccountsListKind, OpenAccountsListProbe));
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(seen.signOnShown);
   EXPECT_TRUE(seen.parenthesesNegative);

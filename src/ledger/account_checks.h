@@ -1,0 +1,38 @@
+// What keeps an account from being deleted or changed: the stored records
+// that name it and the amounts it holds; deletion and the bank flag built on
+// that answer.
+//
+// Failures: every refusal shows one message, sets the failure flag and
+// leaves the records as they were.
+#pragma once
+
+#include <cstdint>
+
+// Reason codes of Account_FindUse (0: the account is free).
+constexpr std::int32_t kUseBalance = 20;
+constexpr std::int32_t kUseJournalLine = 21;
+constexpr std::int32_t kUseType8 = 22;
+constexpr std::int32_t kUseType22 = 123;
+constexpr std::int32_t kUseItem = 23;
+constexpr std::int32_t kUseDocumentLine = 24;
+constexpr std::int32_t kUseCard = 119;
+constexpr std::int32_t kUsePayrollCategory = 120;
+constexpr std::int32_t kUseTaxCode = 286;
+constexpr std::int32_t kUseJobAmounts = 171;
+constexpr std::int32_t kUseCategoryAmounts = 455;
+constexpr std::int32_t kUsePeriodAmounts = 25;
+constexpr std::int32_t kUseBudget = 175;
+constexpr std::int32_t kUseLinked = 26;
+constexpr std::int32_t kUseCounterpart = 241;
+
+std::int32_t Account_FindUse(std::int32_t account, bool strict);
+// The item of string list 1100 that states a reason; 0 for none.
+std::int16_t AccountUseReasonItem(std::int32_t reason);
+// True when free; otherwise the reason is shown with the action text.
+bool Account_CheckNotInUse(std::int32_t account, const char* action, bool strict);
+// Deletes an account in its own update; the failure flag tells a refusal.
+void DeleteAccount(std::int32_t account);
+// Stores the bank flag; turning it off empties banking strings 2 to 5.
+void Account_StoreBankFlag(std::int16_t flag, std::int32_t account);
+// Whether a journal line names the account.
+bool AccountHasTransactions(std::int32_t account);

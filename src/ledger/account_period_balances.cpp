@@ -1,0 +1,202 @@
+// Account balances at a date (see account_period_balances.h).
+#include "ledger/account_period_balances.h"
+
+#include <cstring>
+
+#include "core/rounding.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int16_t kJournalByAccountPeriod = 5;
+constexpr int kPeriodKeyLength = 8;
+constexpr int kDepthLimit = 8;
+std::int64_t linesRead = 0;
+
+struct Point {
+  DayNumber day;
+  std::int32_t flag;
+};
+
+void PeriodKey(std::uint8_t* key, std::int32_t account, std::int16_t yearIndex, std::int16_t period) {
+  std::memcpy(key, &account, 4);
+  std::memcpy(key + 4, &yearIndex, 2);
+  std::memcpy(key + 6, &period, 2);
+}
+
+Point LinePoint(const std::uint8_t* line) {
+  bool yearEnd = (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0;
+  return {GetField<DayNumber>(line, journal::kDate), yearEnd ? 1 : 0};
+}
+
+Point PeriodEdge(std::int16_t period, std::int16_t yearIndex, bool first) {
+  DayNumber day = 0;
+  std::int32_t period13 = 0;
+  FiscalPeriodToDate(period, yearIndex, first, &day, &period13);
+  return {day, period13 != 0 ? 1 : 0};
+}
+
+bool After(Point a, Point b) { return FiscalDateBefore(b.day, b.flag, a.day, a.flag) != 0; }
+
+bool IsHeader(const std::uint8_t* record) { return GetField<std::int16_t>(record, account::kHeader) != 0; }
+
+template <typename Step>
+void ForEachChild(const std::uint8_t* record, int depth, Step step) {
+  std::int32_t id = GetField<std::int32_t>(record, 8);
+  std::uint8_t key[4];
+  std::memcpy(key, &id, 4);
+  std::uint8_t* child = FindRecord(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual);
+  while (child != nullptr) {
+    std::int32_t childId = GetField<std::int32_t>(child, 8);
+    std::int32_t position = 0;
+    GetCurrentPosition(kRecordTypeAccount, account::kIndexByParent, &position);
+    if (childId != id && depth < kDepthLimit) step(child, depth + 1);
+    ReleaseRecord(kRecordTypeAccount, childId);
+    SetCurrentPosition(kRecordTypeAccount, account::kIndexByParent, position);
+    child = NextMatchingRecord(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual);
+  }
+}
+
+// Takes out the lines of (year, period) lying after the point (and not after
+// the limit), walking backwards from the period's last line.
+void TakeOutLinesAfter(double* sum, std::int32_t account, std::int16_t yearIndex, std::int16_t period, Point point,
+                       Point limit) {
+  std::uint8_t key[kPeriodKeyLength];
+  PeriodKey(key, account, yearIndex, period);
+  std::uint8_t* line = FindLastRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength,
+                                      kRelationEqual);
+  while (line != nullptr) {
+    ++linesRead;
+    std::int32_t id = GetField<std::int32_t>(line, 8);
+    Point p = LinePoint(line);
+    double amount = journal::SignedAmount(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!After(p, point)) break;
+    if (!After(p, limit)) *sum = RoundToDecimals(2, *sum - amount);
+    line = PrevMatchingRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength, kRelationEqual);
+  }
+}
+
+void TakeOutLinesBefore(double* sum, std::int32_t account, std::int16_t yearIndex, std::int16_t period,
+                        Point point) {
+  std::uint8_t key[kPeriodKeyLength];
+  PeriodKey(key, account, yearIndex, period);
+  std::uint8_t* line = FindRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength,
+                                  kRelationEqual);
+  while (line != nullptr) {
+    ++linesRead;
+    std::int32_t id = GetField<std::int32_t>(line, 8);
+    Point p = LinePoint(line);
+    double amount = journal::SignedAmount(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!After(point, p)) break;
+    *sum = RoundToDecimals(2, *sum - amount);
+    line = NextMatchingRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength, kRelationEqual);
+  }
+}
+
+void RangeAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+             std::int16_t last, Point from, Point to, int depth);
+
+void ChildAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period, Point point,
+             int depth) {
+  if (record == nullptr || (point.day == 0 && point.flag == 0) || period <= 0) return;
+  Point end = PeriodEdge(period, yearIndex, false);
+  if (point.day == 0 || point.day >= end.day) return;
+  if (IsHeader(record)) {
+    ForEachChild(record, depth, [&](const std::uint8_t* child, int d) { ChildAt(sum, child, yearIndex, period, point, d); });
+    return;
+  }
+  std::int32_t id = GetField<std::int32_t>(record, 8);
+  if (id == GetLinkedAccount(0, 0)) {
+    std::int32_t root = GetFirstAccountKey3();
+    const std::uint8_t* rootRecord = root != 0 && root != id ? UseRecordAtLeast(kRecordTypeAccount, root, account::kSize) : nullptr;
+    if (rootRecord != nullptr) {
+      RangeAt(sum, rootRecord, yearIndex, 1, period, PeriodEdge(1, yearIndex, true), point, depth + 1);
+      ReleaseRecord(kRecordTypeAccount, root);
+    }
+    return;
+  }
+  TakeOutLinesAfter(sum, id, yearIndex, period, point, end);
+}
+
+void RangeAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+             std::int16_t last, Point from, Point to, int depth) {
+  if ((from.day == 0 && from.flag == 0 && to.day == 0 && to.flag == 0) || (first <= 0 && last <= 0)) return;
+  Point start = PeriodEdge(first, yearIndex, true);
+  Point end = PeriodEdge(last, yearIndex, false);
+  if (from.day == 0) from = start;
+  if (to.day == 0) to = end;
+  if (from.day <= start.day && to.day >= end.day) return;
+  if (IsHeader(record)) {
+    ForEachChild(record, depth, [&](const std::uint8_t* child, int d) {
+      RangeAt(sum, child, yearIndex, first, last, from, to, d);
+    });
+    return;
+  }
+  std::int32_t id = GetField<std::int32_t>(record, 8);
+  if (from.day > start.day) TakeOutLinesBefore(sum, id, yearIndex, first, from);
+  if (to.day < end.day) TakeOutLinesAfter(sum, id, yearIndex, last, to, end);
+}
+
+double Amount(const std::uint8_t* record, int offset) { return GetField<double>(record, offset); }
+
+}  // namespace
+
+std::int64_t AccountBalanceLinesRead() { return linesRead; }
+
+double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+                            std::int16_t last) {
+  if (yearIndex != 0 && yearIndex != 1) return 0;
+  int base = yearIndex == 0 ? account::kLastYearPeriods : account::kCurrentYearPeriods;
+  double total = 0;
+  for (int p = first < 1 ? 1 : first; p <= last && p <= 13; ++p) total = RoundToDecimals(2, total + Amount(record, base + 8 * (p - 1)));
+  return total;
+}
+
+double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period) {
+  double balance = RoundToDecimals(2, Amount(record, account::kOpeningBrought) + Amount(record, account::kEarlierYears));
+  if (yearIndex < 0) return balance;
+  if (yearIndex >= 2) return Amount(record, account::kBalance);
+  if (yearIndex == 1) balance = RoundToDecimals(2, balance + Account_PeriodsTotal(record, 0, 1, 13));
+  return RoundToDecimals(2, balance + Account_PeriodsTotal(record, yearIndex, 1, period));
+}
+
+void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
+                             DayNumber day, std::int32_t yearEnd) {
+  ChildAt(sum, record, yearIndex, period, {day, yearEnd}, 0);
+}
+
+void SumAccountBalanceRange(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+                            std::int16_t last, DayNumber fromDay, std::int32_t fromFlag, DayNumber toDay,
+                            std::int32_t toFlag) {
+  RangeAt(sum, record, yearIndex, first, last, {fromDay, fromFlag}, {toDay, toFlag}, 0);
+}
+
+double GetAccountPeriodBalance(std::int32_t account, DayNumber day, std::int32_t yearEnd) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (record == nullptr) return 0;
+  double result = Amount(record, account::kBalance);
+  if (day != 0 || yearEnd != 0) {
+    std::int32_t yearIndex = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
+    auto y = static_cast<std::int16_t>(yearIndex);
+    if (GetField<std::int16_t>(record, account::kClassification) < 3) {
+      result = Account_PeriodEndBalance(record, y, period);
+      if (y == 0 || y == 1) SumChildAccountBalances(&result, record, y, period, day, yearEnd);
+    } else {
+      result = Account_PeriodsTotal(record, y, 1, period);
+      if (y == 0 || y == 1) {
+        SumAccountBalanceRange(&result, record, y, 1, period, GetFiscalYearStartDate(y), 0, day, yearEnd);
+      }
+    }
+  }
+  ReleaseRecord(kRecordTypeAccount, account);
+  return result;
+}

@@ -1,0 +1,29 @@
+// An account's balance at a date: the stored period totals up to the
+// period that holds the date, less the journal lines of that boundary period
+// that fall after it (for profit-and-loss classifications, the total of the
+// fiscal year so far). Header accounts are adjusted through their children.
+// Figures are in the stored sign (debits positive). Nothing here writes a
+// record or begins an update.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+
+// Day 0 with flag 0 gives the stored current balance; a missing account 0.
+double GetAccountPeriodBalance(std::int32_t account, DayNumber day, std::int32_t yearEnd);
+// The balance at the end of a period of a fiscal year (1 current, 0 last).
+double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period);
+// The total of periods first to last of a fiscal year.
+double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+                            std::int16_t last);
+// Takes out of the sum the lines of the period after the point.
+void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
+                             DayNumber day, std::int32_t yearEnd);
+// Takes out the lines of the first period before the from-point and of the
+// last period after the to-point.
+void SumAccountBalanceRange(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
+                            std::int16_t last, DayNumber fromDay, std::int32_t fromFlag, DayNumber toDay,
+                            std::int32_t toFlag);
+// The journal lines these routines have read since the program started.
+std::int64_t AccountBalanceLinesRead();

@@ -1,0 +1,487 @@
+// The account information window (see account_window.h).
+#include "ledger/account_window.h"
+
+#include <cstring>
+
+#include "core/alerts.h"
+#include "core/company_links.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_history.h"
+#include "ledger/account_routines.h"
+#include "ledger/account_tree.h"
+#include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/class_factory.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kPageCount = 4;
+constexpr std::int16_t kItemDeleteCommand = 57;
+constexpr int kEraseMenuItem = 7;
+constexpr std::int16_t kItemTopHeaderDelete = 49;
+constexpr std::int16_t kItemOpeningOnBalancing = 67;
+constexpr std::int16_t kItemOpeningRefused = 68;
+constexpr std::int16_t kItemNumberUsed = 50;
+constexpr std::int16_t kPageTexts = 1100;
+constexpr std::int16_t kMonthNames = 513;
+
+// The page of a field id (-1 for the fields above the pages).
+std::int32_t PageOfField(std::int32_t id) {
+  if (id >= 200 && id < 300) return 0;
+  if (id >= 300 && id < 400) return 1;
+  if (id >= 400 && id < 500) return 2;
+  if (id >= 600 && id < 700) return 3;
+  return -1;
+}
+
+// The page of a label id (labels of every page are below 100).
+std::int32_t PageOfLabel(std::int32_t id) { return id < 100 ? -1 : id / 100 - 1; }
+
+template <typename T>
+T Read(std::int32_t account, int offset) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return T{};
+  T value = GetField<T>(r, offset);
+  ReleaseRecord(kRecordTypeAccount, account);
+  return value;
+}
+
+bool CreditNormal(std::int32_t account) {
+  return (Read<std::uint32_t>(account, account::kFlags) & account::kCreditNormalBit) != 0;
+}
+
+sys::CString Money(double stored, std::int32_t account) {
+  return FormatAmount(NegateIf(CreditNormal(account) ? 1 : 0, stored), 0);
+}
+
+sys::CString AccountText(std::int32_t account, std::int16_t n) {
+  std::int32_t text = Read<std::int32_t>(account, account::kTextRecord);
+  return text != 0 ? GetType2Text(n, text) : sys::CString();
+}
+
+bool SetAccountText(std::int32_t account, std::int16_t n, std::int32_t fieldId, const char* text) {
+  if (AccountText(account, n) == sys::CString(text)) return false;
+  if (!BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  std::int32_t old = GetField<std::int32_t>(r, account::kTextRecord);
+  std::int32_t now = SetType2Text(n, kRecordTypeAccount, account, old, text);
+  if (now != old) {
+    PutField<std::int32_t>(r, account::kTextRecord, now);
+    MarkRecordChanged(account::kFieldTextRecord, account);
+  }
+  ReleaseRecord(kRecordTypeAccount, account);
+  MarkRecordChanged(fieldId, account);
+  EndUpdate();
+  return true;
+}
+
+// The four digits of a typed number, with its classification when the
+// text carries the classification digit as well; false when it does not parse.
+bool ParseNumber(const sys::CString& typed, std::int16_t* classification, std::int32_t* number) {
+  sys::CString digits;
+  for (int i = 0; i < typed.GetLength(); ++i) {
+    if (typed.GetAt(i) >= '0' && typed.GetAt(i) <= '9') digits += typed.GetAt(i);
+  }
+  if (digits.IsEmpty() || digits.GetLength() > 5) return false;
+  if (digits.GetLength() == 5 || typed.Find('-') > 0) {
+    *classification = static_cast<std::int16_t>(digits.GetAt(0) - '1');
+    digits = digits.Mid(1);
+  }
+  while (digits.GetLength() < 4) digits += "0";
+  *number = std::atoi(digits);
+  return true;
+}
+
+// A history cell takes a value only for a period before the one that holds
+// the books start date (for profit and loss also the one just before it
+// when the books start with the fiscal year).
+bool IsHistorySlotOpenFor(std::int32_t slot, std::int16_t classification) {
+  const std::int32_t current = CurrentPeriodSlot();
+  if (slot < current - 1) return true;
+  return slot == current - 1 && classification >= 3 &&
+         static_cast<DayNumber>(GetEarliestEntryDate()) == GetFiscalYearStartDate(1);
+}
+
+}  // namespace
+
+bool AccountWindow::IsHistorySlotOpen(std::int32_t slot) const { return IsHistorySlotOpenFor(slot, classification_); }
+
+std::int32_t AccountWindow::OnOpen() { return OnOpenWithRecord(0, 1); }
+
+std::int32_t AccountWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (WindowController::OnOpen() == 0) return 0;
+  ShowAccount(parameter > 0 ? parameter : 0, static_cast<std::int16_t>(parameter > 0 ? 0 : -parameter));
+  return 1;
+}
+
+void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
+  CommitCurrentField(0);
+  shown_ = account;
+  if (account != 0) {
+    classification_ = Read<std::int16_t>(account, account::kClassification);
+    header_ = Read<std::int16_t>(account, account::kHeader) != 0;
+  } else {
+    classification_ = IsValidClassification(classification) ? classification : 0;
+    header_ = false;
+  }
+  page_ = 0;
+  ApplyPageStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
+  BeginEditField(kNumberField);
+}
+
+bool AccountWindow::PageAvailable(std::int32_t page) const {
+  const bool detail = shown_ != 0 && Read<std::int16_t>(shown_, account::kDetail) != 0;
+  switch (page) {
+    case 0: return true;
+    case 1: return shown_ != 0;
+    case 2: return detail && IsBankOrCardType(Read<std::int16_t>(shown_, account::kType));
+    case 3: return detail;
+    default: return false;
+  }
+}
+
+void AccountWindow::ApplyPageStates() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t n = CurrentWindow;
+  const bool stored = shown_ != 0;
+  const bool detail = stored ? Read<std::int16_t>(shown_, account::kDetail) != 0 : !header_;
+  const std::int16_t level = stored ? Read<std::int16_t>(shown_, account::kLevel) : 2;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    FieldEntry& field = slot->fields[i];
+    const std::int32_t page = PageOfField(field.id);
+    bool shown = page == -1 || page == page_;
+    if (field.id == 626 || field.id == 639 || field.id == 613) shown = shown && CompanyFiscal.periodCount == 13;
+    // The layout's flags are kept the first time; a hidden field loses its
+    // frame and fill so that it leaves no trace.
+    if (layoutFlags_.count(field.id) == 0) layoutFlags_[field.id] = field.flags;
+    const std::uint32_t own = layoutFlags_[field.id];
+    bool enabled = shown && (own & kFieldClickable) != 0;
+    if (field.id == kNumberField) enabled = enabled && level >= 2;
+    if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
+    if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
+    if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
+    field.flags = shown ? own : (own & ~(kFieldFilled | kFieldFramed | kFieldClickable)) | kFieldHidden;
+    SetFieldState(i, field.value, enabled ? 1 : 0, 1, n);
+  }
+  RebuildFieldRegions();
+  for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+    const std::int32_t page = PageOfLabel(slot->items[i].id);
+    SetItemState(i, page == -1 || page == page_ ? 1 : 0, 0, 1);
+  }
+  const struct {
+    std::int32_t id;
+    bool shown;
+    bool enabled;
+  } controls[] = {{kHeaderRadio, page_ == 0, !stored || level > 1},
+                  {kDetailRadio, page_ == 0, !stored || level > 1},
+                  {kInactiveBox, page_ == 0 && detail, stored}};
+  for (const auto& c : controls) {
+    if (win::HWND h = FindChildWindowById(c.id, n)) {
+      win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
+      win::EnableWindow(h, c.enabled ? 1 : 0);
+    }
+  }
+  if (win::HWND h = FindChildWindowById(header_ ? kHeaderRadio : kDetailRadio, n)) win::SendMessage(h, win::BM_SETCHECK, 1, 0);
+  if (win::HWND h = FindChildWindowById(header_ ? kDetailRadio : kHeaderRadio, n)) win::SendMessage(h, win::BM_SETCHECK, 0, 0);
+  if (win::HWND h = FindChildWindowById(kInactiveBox, n)) {
+    win::SendMessage(h, win::BM_SETCHECK, Read<std::int16_t>(shown_, account::kInactive) != 0 ? 1 : 0, 0);
+  }
+  for (std::int32_t p = 0; p < kPageCount; ++p) {
+    if (win::HWND h = FindChildWindowById(kFirstPageButton + p, n)) {
+      win::SendMessage(h, win::BM_SETCHECK, p == page_ ? 1 : 0, 0);
+      win::EnableWindow(h, PageAvailable(p) ? 1 : 0);
+    }
+  }
+  slot->helpSubContext = page_ == 3 ? 500 : 100 * (page_ + 1);
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+bool AccountWindow::ShowPage(std::int32_t page) {
+  if (page < 0 || page >= kPageCount || !PageAvailable(page)) {
+    ApplyPageStates();
+    return false;
+  }
+  if (CommitCurrentField(1) == 0) return false;
+  page_ = page;
+  ApplyPageStates();
+  static constexpr std::int32_t kFirstFields[kPageCount] = {kNumberField, kNotesField, kRoutingField,
+                                                            kFirstHistoryField};
+  BeginEditField(page_ == 0 && shown_ != 0 ? kNameField : kFirstFields[page_]);
+  return true;
+}
+
+std::int32_t AccountWindow::EditFieldId() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr ? slot->editFieldId : 0;
+}
+
+sys::CString AccountWindow::FieldText(std::int32_t id) {
+  const std::int32_t a = shown_;
+  if (id >= 601 && id <= 613) {
+    std::int16_t period = static_cast<std::int16_t>(id - 600);
+    if (period == 13) return GetIndString(kAccountMessages, 114);
+    std::int32_t month = period + GetLastFiscalMonth();
+    if (month > 12) month -= 12;
+    return GetIndString(kMonthNames, month);
+  }
+  if (id >= 614 && id <= 639) {
+    if (a == 0) return {};
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a, account::kSize);
+    if (r == nullptr) return {};
+    const bool balanceSheet = GetField<std::int16_t>(r, account::kClassification) < 3;
+    const double value = Account_HistoryCellValue(r, balanceSheet, HistoryCellSlot(id));
+    ReleaseRecord(kRecordTypeAccount, a);
+    return FormatAmount(value, 0);
+  }
+  switch (id) {
+    case 110: return a != 0 ? Account_GetNumberText(a, true) : sys::CString();
+    case 111: return a != 0 ? Account_GetName(a) : sys::CString();
+    case 106: return a != 0 ? Account_GetBalanceText(a) : sys::CString();
+    case 200: return GetIndString(kClassificationNames, classification_ + 1);
+    case 202:
+      return GetAccountTypeText(header_, classification_,
+                                a != 0 ? Read<std::int16_t>(a, account::kType) : DefaultAccountType(classification_, false));
+    case kNumberField: return a != 0 ? FormatAccountNumber(Read<std::int32_t>(a, account::kNumber), -1, false) : sys::CString();
+    case kNameField: return a != 0 ? Account_GetName(a) : sys::CString();
+    case kOpeningField:
+      return a != 0 && !header_ ? Money(Read<double>(a, account::kOpeningBalance), a) : sys::CString();
+    case kNotesField: return AccountText(a, 8);
+    case 330: {
+      sys::CString level;
+      if (a != 0) level.Format("%d", Read<std::int16_t>(a, account::kLevel));
+      return level;
+    }
+    case 331: return Account_GetNumberAndName(Read<std::int32_t>(a, account::kParent), true);
+    case 332: return a != 0 ? GetIndString(kAccountMessages, 113) : sys::CString();
+    case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
+    default: return {};
+  }
+}
+
+std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    gdi::RECT rect = field.rect;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    rect.left += 3;
+    const bool right = field.id == kOpeningField || field.id >= kFirstHistoryField || field.id == 106;
+    if (right) rect.right -= 3;
+    DrawTextJustified(FieldText(field.id).c_str(), right ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t AccountWindow::OnRefresh() {
+  if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) shown_ = 0;
+  ApplyPageStates();
+  return 1;
+}
+
+std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t id = EditFieldId();
+  text = FieldText(id);
+  if (id == kNumberField) AllowTextKeys(6);
+  else if (id == kNameField) AllowTextKeys(account::kNameLength - 1);
+  else if (id == kNotesField) AllowMultilineTextKeys(4);
+  else if (id == kRoutingField) AllowDigitKeysOnly();
+  else if (id == 401) AllowDigitKeysOnly();
+  else if (id == 402) AllowTextKeys(30);
+  else if (id == 403) AllowTextKeys(50);
+  else AllowAmountKeys(15, 2, true);
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t AccountWindow::OnFieldEditEnd(std::int32_t failed) {
+  const std::int32_t id = EditFieldId();
+  if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+    if (!StoreField(id, EditString)) {
+      ProgramFailureFlag = 1;
+      SetEditTextOfWindow(FieldText(id), CurrentWindow);
+    }
+  }
+  const std::int32_t r = WindowController::OnFieldEditEnd(failed);
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return r;
+}
+
+bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
+  sys::CString text = typed;
+  text.TrimRight();
+  text.TrimLeft();
+  if (id == kNumberField) {
+    std::int16_t classification = classification_;
+    std::int32_t number = 0;
+    if (text.IsEmpty() && shown_ == 0) return true;
+    if (!ParseNumber(text, &classification, &number) || number <= 0) return false;
+    if (shown_ != 0 && number == Read<std::int32_t>(shown_, account::kNumber)) return true;
+    if (shown_ != 0 && classification != classification_) return false;
+    if (FindAccountByNumber(classification, number) != 0) {
+      AlertFromStringList(kAccountMessages, kItemNumberUsed);
+      return false;
+    }
+    if (shown_ != 0) return Account_Renumber(shown_, number) && (ApplyPageStates(), true);
+    NewAccount fields;
+    fields.classification = classification;
+    fields.number = number;
+    fields.header = header_;
+    std::int32_t id2 = Account_CreateRecord(fields);
+    if (id2 == 0) return false;
+    shown_ = id2;
+    classification_ = classification;
+    ApplyPageStates();
+    sys::CString eraseText;
+    SetEraseItemText(eraseText);
+    return true;
+  }
+  if (shown_ == 0) return false;
+  if (id == kNameField) {
+    if (text.IsEmpty()) return false;
+    if (!BeginUpdate()) return false;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+    PutFieldText(r, account::kName, text, account::kNameLength);
+    ReleaseRecord(kRecordTypeAccount, shown_);
+    MarkRecordChanged(account::kFieldName, shown_);
+    NotifyDetailAccountLists();
+    EndUpdate();
+    return true;
+  }
+  if (id == kOpeningField) {
+    if (header_) return false;
+    double typedAmount = RoundToDecimals(2, NegateIf(CreditNormal(shown_) ? 1 : 0, ParseDouble(text, 2)));
+    double change = RoundToDecimals(2, typedAmount - Read<double>(shown_, account::kOpeningBalance));
+    if (change == 0) return true;
+    if (shown_ == GetLinkedAccount(2, 0)) {
+      AlertFromStringList(kAccountMessages, kItemOpeningOnBalancing);
+      return false;
+    }
+    if (Account_ChangeOpeningBalance(shown_, change) == 0) {
+      AlertFromStringList(kAccountMessages, kItemOpeningRefused);
+      return false;
+    }
+    return true;
+  }
+  if (id == kNotesField) return SetAccountText(shown_, 8, 2207, text), true;
+  if (id == kRoutingField) {
+    if (!text.IsEmpty() && !CheckNineCharCode(text, true)) return false;
+    return SetAccountText(shown_, 2, 2200, text), true;
+  }
+  if (id >= 401 && id <= 403) return SetAccountText(shown_, static_cast<std::int16_t>(id - 398), 2200 + id - 399, text), true;
+  if (id >= kFirstHistoryField && id <= 639) {
+    return Account_ChangeHistoryCell(shown_, HistoryCellSlot(id), ParseDouble(text, 2));
+  }
+  return false;
+}
+
+bool AccountWindow::SetHeader(bool header) {
+  if (shown_ == 0) {
+    header_ = header;
+    ApplyPageStates();
+    return true;
+  }
+  ProgramFailureFlag = 0;
+  const bool ok = Account_SetHeaderDetail(shown_, header);
+  header_ = Read<std::int16_t>(shown_, account::kHeader) != 0;
+  ApplyPageStates();
+  return ok;
+}
+
+bool AccountWindow::ToggleInactive() {
+  if (shown_ == 0 || header_ || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+  PutField<std::int16_t>(r, account::kInactive, GetField<std::int16_t>(r, account::kInactive) != 0 ? 0 : 1);
+  ReleaseRecord(kRecordTypeAccount, shown_);
+  MarkRecordChanged(account::kFieldInactive, shown_);
+  NotifyDetailAccountLists();
+  EndUpdate();
+  ApplyPageStates();
+  return true;
+}
+
+bool AccountWindow::DeleteShown() {
+  if (shown_ == 0) return false;
+  if (Read<std::int16_t>(shown_, account::kLevel) <= 1) {
+    AlertFromStringList(kAccountMessages, kItemTopHeaderDelete);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  DeleteAccount(shown_);
+  if (ProgramFailureFlag != 0) return false;
+  ShowAccount(0, classification_);
+  return true;
+}
+
+std::int32_t AccountWindow::SetEraseItemText(sys::CString& text) {
+  text = GetIndString(kAccountMessages, kItemDeleteCommand);
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu)) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    PostMenuItemTextChange(MenuHandles[kEditMenu], position, text.c_str());
+    if (shown_ != 0) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return 1;
+}
+
+std::int32_t AccountWindow::Revert() { return DeleteShown() ? 1 : 0; }
+
+std::int32_t AccountWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= kFirstPageButton && id < kFirstPageButton + kPageCount) {
+    ShowPage(id - kFirstPageButton);
+    return 1;
+  }
+  switch (id) {
+    case kHeaderRadio: SetHeader(true); return 1;
+    case kDetailRadio: SetHeader(false); return 1;
+    case kInactiveBox: ToggleInactive(); return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+// The window is a procedure window: its open procedures make its
+// controller, which then answers the kind's other tables.
+WindowController* AccountWindowController() {
+  WindowController** slot = KindControllerSlot(kAccountWindowKind);
+  if (*slot == nullptr) *slot = new AccountWindow();
+  return *slot;
+}
+
+void RegisterAccountWindowProcedures() {
+  RegisterKindProc(16, kAccountWindowKind, [](std::int32_t) { AccountWindowController()->OnOpen(); });
+  RegisterKindProc(1, kAccountWindowKind,
+                   [](std::int32_t parameter) { AccountWindowController()->OnOpenWithRecord(parameter, 1); });
+}

@@ -1,0 +1,68 @@
+// The account information window (kind 16): one account on four pages
+// (Profile, Details, Banking, History). There is no save button: every
+// committed field is written at once in its own update. A blank window
+// creates its account when its number is committed; the Edit menu's
+// delete command deletes the shown account.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kAccountWindowKind = 16;
+constexpr std::int32_t kHeaderRadio = 7;
+constexpr std::int32_t kDetailRadio = 8;
+constexpr std::int32_t kInactiveBox = 1;
+constexpr std::int32_t kFirstPageButton = 100;
+constexpr std::int32_t kNumberField = 206;
+constexpr std::int32_t kNameField = 207;
+constexpr std::int32_t kOpeningField = 208;
+constexpr std::int32_t kNotesField = 300;
+constexpr std::int32_t kRoutingField = 400;
+constexpr std::int32_t kFirstHistoryField = 614;
+
+class AccountWindow : public WindowController {
+ public:
+  AccountWindow() : WindowController(kAccountWindowKind, kNumberField, 639, 4) {}
+
+  std::int32_t OnOpen() override;
+  // Above 0 the account; 0 or below a blank window of classification
+  // -parameter.
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+  // The Edit menu's delete command: its name, and the deletion.
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+
+  // Shows a page when it is available for the account; false otherwise.
+  bool ShowPage(std::int32_t page);
+  // Commits a field's text as the field edit would.
+  bool StoreField(std::int32_t fieldId, const sys::CString& text);
+  bool SetHeader(bool header);
+  bool ToggleInactive();
+  bool DeleteShown();
+  void ShowAccount(std::int32_t account, std::int16_t classification);
+
+  std::int32_t Shown() const { return shown_; }
+  std::int32_t Page() const { return page_; }
+
+ private:
+  bool PageAvailable(std::int32_t page) const;
+  bool IsHistorySlotOpen(std::int32_t slot) const;
+  void ApplyPageStates();
+  std::int32_t EditFieldId() const;
+
+  std::int32_t shown_ = 0;
+  std::int16_t classification_ = 0;
+  bool header_ = false;
+  std::int32_t page_ = 0;
+  std::map<std::int32_t, std::uint32_t> layoutFlags_;
+};
+
+void RegisterAccountWindowProcedures();

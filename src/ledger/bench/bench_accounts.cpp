@@ -1,0 +1,224 @@
+// Benchmarks of the chart of accounts, release build, headless, over a
+// company file in a temporary folder with 1,000 accounts (eight
+// classifications of a top header, four headers and 120 detail accounts)
+// and 1,000,000 journal lines spread over the two fiscal years: opening the
+// accounts list and showing each of its tabs in turn, drawn; and a header's
+// balance at the end of the fiscal year and at a date inside a period.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/port_text_style.h"
+#include "core/rounding.h"
+#include "core/resource_files.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/file_spec.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/account_period_balances.h"
+#include "ledger/account_routines.h"
+#include "ledger/accounts_list_window.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/test_list_window.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+#include "win/message_queue.h"
+#include "windows/procedure_registry.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+constexpr int kLinesPerUpdate = 20000;
+const std::int16_t kClasses[] = {0, 1, 2, 3, 4, 5, 7, 8};
+std::vector<std::int32_t> details;
+std::int32_t assetTop = 0;
+
+win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_CREATE) {
+    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
+    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                                        nullptr, nullptr, &ccs);
+    return 0;
+  }
+  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
+}
+
+void Pump() {
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+}
+
+std::int32_t NewAccountRecord(std::int16_t classification, std::int32_t number, std::int16_t level, bool header,
+                              std::int32_t parent) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeAccount, kKindAccount, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  PutField<std::int16_t>(r, account::kClassification, classification);
+  PutField<std::int32_t>(r, account::kNumber, number);
+  PutField<std::int16_t>(r, account::kLevel, level);
+  PutField<std::int16_t>(r, account::kHeader, header ? 1 : 0);
+  PutField<std::int16_t>(r, account::kDetail, header ? 0 : 1);
+  PutField<std::int32_t>(r, account::kParent, parent);
+  PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
+  PutField<std::uint32_t>(r, account::kFlags, IsCreditNormalClassification(classification) ? 1u : 0u);
+  std::string name = (header ? "Header " : "Account ") + std::to_string(classification + 1) + "-" + std::to_string(number);
+  PutFieldText(r, account::kName, name.c_str(), account::kNameLength);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return id;
+}
+
+void MakeChart() {
+  BeginUpdate();
+  for (std::int16_t c : kClasses) {
+    const std::int32_t top = NewAccountRecord(c, 0, 1, true, 0);
+    if (c == 0) assetTop = top;
+    for (int h = 1; h <= 4; ++h) {
+      const std::int32_t header = NewAccountRecord(c, h * 1000, 2, true, top);
+      for (int d = 1; d <= 30; ++d) details.push_back(NewAccountRecord(c, h * 1000 + d * 10, 3, false, header));
+    }
+  }
+  EndUpdate();
+  ClearCompanySettingsCache();
+}
+
+// Journal lines written as the posting writes them, the account period
+// totals added up in memory and stored once, then rolled up the tree.
+void MakeLines() {
+  std::map<std::int32_t, std::vector<double>> totals;  // account -> 26 periods
+  const DayNumber first = GetFiscalYearStartDate(0);
+  const DayNumber span = GetFiscalYearStartDate(2) - first;
+  std::uint32_t seed = 31;
+  for (int done = 0; done < kLines;) {
+    BeginUpdate();
+    for (int i = 0; i < kLinesPerUpdate && done < kLines; ++i, ++done) {
+      seed = seed * 1103515245u + 12345u;
+      const std::int32_t account = details[(seed >> 8) % details.size()];
+      const DayNumber day = first + (seed >> 4) % span;
+      const double amount = static_cast<double>((seed >> 12) % 100000) / 100.0;
+      const bool credit = (seed & 1) != 0;
+      std::int32_t yearIndex = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(day, false, &yearIndex, &period);
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      PutField<double>(r, journal::kAmount, amount);
+      PutField<std::int32_t>(r, journal::kAccount, account);
+      PutField<DayNumber>(r, journal::kDate, day);
+      PutField<std::uint32_t>(r, journal::kFlags, credit ? journal::kCredit : 0);
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(yearIndex));
+      ReleaseRecord(kRecordTypeJournal, id);
+      std::vector<double>& t = totals[account];
+      t.resize(26);
+      t[13 * yearIndex + period - 1] += credit ? -amount : amount;
+    }
+    EndUpdate();
+  }
+  BeginUpdate();
+  for (auto& [account, t] : totals) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+    double balance = 0;
+    for (int s = 0; s < 26; ++s) {
+      PutField<double>(r, account::kLastYearPeriods + 8 * s, RoundToDecimals(2, t[s]));
+      balance += RoundToDecimals(2, t[s]);
+    }
+    PutField<double>(r, account::kBalance, RoundToDecimals(2, balance));
+    Account_RollUpAmounts(+1, r);
+    ReleaseRecord(kRecordTypeAccount, account);
+  }
+  EndUpdate();
+}
+
+void SetUpOnce() {
+  static bool done = false;
+  static TempFolder folder;
+  if (done) return;
+  done = true;
+  setenv("ZORV_HEADLESS", "1", 1);
+  win::headless::Reset();
+  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  SetResourceFolder(bin.c_str());
+  OpenApplicationResourceFiles();
+  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  win::WNDCLASS frame{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
+  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+                      nullptr, nullptr,                   kChildWindowClass};
+  win::RegisterClass(&frame);
+  win::RegisterClass(&child);
+  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
+                                  640, nullptr, nullptr, nullptr, nullptr);
+  ResetWindowTable();
+  RegisterAccountsListProcedures();
+  WindowProcRegistry_Construct();
+  InitDataEngine(nullptr, 0, 0, 0);
+  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  CreateCompanyDataFile();
+  RegisterMultiUserSession(1);
+  BeginUpdate();
+  CreateCompanyRecord(12, 2025);
+  EndUpdate();
+  ReloadCompanySettings();
+  MakeChart();
+  MakeLines();
+}
+
+void OpenAccountsListAllTabs(benchmark::State& state) {
+  SetUpOnce();
+  for (auto _ : state) {
+    DispatchKindOpen(kAccountsListKind);
+    auto* list = static_cast<AccountsListWindow*>(GetKindController(kAccountsListKind));
+    if (list == nullptr) {
+      state.SkipWithError("the accounts list did not open");
+      break;
+    }
+    for (std::int32_t tab : {0, 1, 2, 3, 4, 5, 6, 8, 9}) {
+      list->SelectTab(tab);
+      win::UpdateWindow(AppWindows[CurrentWindow].hwnd);
+      Pump();
+    }
+    state.PauseTiming();
+    DisposeAppWindow(FindWindowSlot(kAccountsListKind));
+    DestroyKindControllers(kAccountsListKind);
+    FreeAllRecordLists();
+    Pump();
+    state.ResumeTiming();
+  }
+}
+
+void HeaderBalanceAtYearEnd(benchmark::State& state) {
+  SetUpOnce();
+  const DayNumber yearEnd = GetFiscalYearStartDate(2) - 1;
+  double sum = 0;
+  for (auto _ : state) sum += GetAccountPeriodBalance(assetTop, yearEnd, 0);
+  benchmark::DoNotOptimize(sum);
+}
+
+void HeaderBalanceInsideAPeriod(benchmark::State& state) {
+  SetUpOnce();
+  const DayNumber day = GetFiscalYearStartDate(1) + 200;
+  const std::int64_t before = AccountBalanceLinesRead();
+  double sum = 0;
+  for (auto _ : state) sum += GetAccountPeriodBalance(assetTop, day, 0);
+  benchmark::DoNotOptimize(sum);
+  state.counters["lines_read"] =
+      static_cast<double>(AccountBalanceLinesRead() - before) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(OpenAccountsListAllTabs)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeaderBalanceAtYearEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeaderBalanceInsideAPeriod)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+// Combining accounts: which types combine, and a combine that keeps every
+// header the sum of its children, budgets of every period and the job
+// amounts (their budget included) carried to the kept account.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "ledger/account_combine.h"
+#include "ledger/account_routines.h"
+#include "ledger/chart_fixture.h"
+#include "objects/balance_updaters.h"
+#include "objects/job_accounts.h"
+
+namespace ledgertest {
+namespace {
+
+using AccountCombine = ChartTest;
+
+TEST(AccountCombineRules, TypesThatCombine) {
+  struct Case {
+    std::int16_t keep, remove;
+    bool compatible;
+  } cases[] = {{15, 12, true}, {12, 15, true}, {1, 1, true},   {1, 3, false}, {3, 1, false}, {2, 5, true},
+               {7, 10, true},  {6, 7, false},  {11, 11, true}, {13, 14, false}, {16, 14, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccountTypesCompatible(c.keep, c.remove), c.compatible) << c.keep << " " << c.remove;
+  }
+}
+
+TEST_F(AccountCombine, ChecksRefuseWhatCannotBeCombined) {
+  std::int32_t h1000 = Make(0, 1000, true);
+  std::int32_t a = Make(0, 1100, false);
+  NewAccount bank;
+  bank.classification = 0;
+  bank.number = 1200;
+  bank.type = 1;
+  std::int32_t b = Account_CreateRecord(bank);
+  EXPECT_EQ(CheckAccountToRemove(a, a), kCombineSameAccount);
+  EXPECT_EQ(CheckAccountToRemove(a, h1000), kCombineHeader);
+  EXPECT_EQ(CheckAccountToKeep(h1000), kCombineHeader);
+  EXPECT_EQ(CheckAccountToRemove(a, b), kCombineTypes);
+  EXPECT_EQ(CombineAccounts(a, b), kCombineTypes);
+  EXPECT_NE(UseRecord(kRecordTypeAccount, b), nullptr);
+  ReleaseRecord(kRecordTypeAccount, b);
+}
+
+TEST_F(AccountCombine, CarriesJobBudgetsAndTakesEveryBudgetPeriodOutOfTheHeaders) {
+  std::int32_t h1000 = Make(0, 1000, true);
+  std::int32_t keep = Make(0, 1100, false);
+  std::int32_t h2000 = Make(0, 2000, true);
+  std::int32_t remove = Make(0, 2100, false);
+  ASSERT_TRUE(BeginUpdate());
+  AddToAccountPeriodField(remove, 40, account::kFieldCurrentYearFirst + 2, false);
+  AddToAccountPeriodField(keep, 5, account::kFieldCurrentYearFirst, false);
+  AddToAccountPeriodField(remove, 30, account::kFieldFirstBudget + 12, false);
+  AddToAccountPeriodField(remove, 20, account::kFieldSecondBudget + 12, false);
+  AddToAccountPeriodField(remove, 10, account::kFieldFirstBudget, false);
+  constexpr std::int32_t kJob = 77;
+  for (const auto& [account, budget, activity] : {std::tuple{keep, 100.0, 1.0}, std::tuple{remove, 500.0, 2.0}}) {
+    std::int32_t id = JobAccount_Find(kJob, account, true);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
+    PutField<double>(r, job_account::kBudget, budget);
+    PutField<double>(r, job_account::kEarlierYears, activity);
+    ReleaseRecord(kRecordTypeJobAccount, id);
+  }
+  EndUpdate();
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  EXPECT_EQ(UseRecord(kRecordTypeAccount, remove), nullptr);
+  EXPECT_DOUBLE_EQ(Field<double>(keep, account::kBalance), 45);
+  EXPECT_DOUBLE_EQ(Field<double>(h1000, account::kBalance), 45);
+  EXPECT_DOUBLE_EQ(Field<double>(h2000, account::kBalance), 0);
+  for (int p = 0; p < 13; ++p) {
+    EXPECT_EQ(Field<double>(h2000, account::kFirstBudgets + 8 * p), 0) << "period " << p + 1;
+    EXPECT_EQ(Field<double>(h2000, account::kSecondBudgets + 8 * p), 0) << "period " << p + 1;
+    EXPECT_EQ(Field<double>(top_[0], account::kFirstBudgets + 8 * p), 0) << "period " << p + 1;
+  }
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t merged = JobAccount_Find(kJob, keep, false);
+  EndUpdate();
+  ASSERT_NE(merged, 0);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, merged, job_account::kSize);
+  EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kBudget), 600) << "the budget is carried";
+  EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kEarlierYears), 3);
+  ReleaseRecord(kRecordTypeJobAccount, merged);
+}
+
+}  // namespace
+}  // namespace ledgertest

@@ -1,0 +1,174 @@
+// The accounts list and the account information window over a small
+// chart, driven as a person would: tabs, level moves, opening an account,
+// typing its fields, switching pages, creating and deleting accounts.
+// Pictures go to ZORV_SCREENSHOTS.
+#include <gtest/gtest.h>
+
+#include "core/port_text_style.h"
+#include "ledger/account_window.h"
+#include "ledger/accounts_list_window.h"
+#include "ledger/chart_fixture.h"
+#include "objects/balance_updaters.h"
+#include "objects/display_names.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t> alerts;
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return 1;
+}
+
+class AccountsWindows : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterAccountsListProcedures();
+    RegisterAccountWindowProcedures();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    alerts.clear();
+    SetAlertResponder(Answer);
+    h1000_ = Make(0, 1000, true);
+    bank_ = Make(0, 1100, false);
+    d1200_ = Make(0, 1200, false);
+    sales_ = Make(3, 1000, false);
+    ASSERT_TRUE(BeginUpdate());
+    AddToAccountPeriodField(bank_, 100, account::kFieldCurrentYearFirst, false);
+    AddToAccountPeriodField(sales_, -100, account::kFieldCurrentYearFirst, false);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kAccountsListRecords);
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ChartTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  template <typename T>
+  static T* Open(std::int32_t kind, std::int32_t parameter) {
+    PostRegistryCommand(kind, parameter);
+    Settle();
+    CurrentWindow = FindWindowSlot(kind);
+    return dynamic_cast<T*>(GetKindController(kind));
+  }
+  static void Click(std::int32_t kind, std::int32_t controlId) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    win::HWND control = FindChildWindowById(controlId, n);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    Settle();
+  }
+  static void Picture(std::int32_t kind, const char* name) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  std::vector<std::int32_t> Listed() {
+    const std::int32_t* block = RecordListBlock(kAccountsListRecords);
+    return {block, block + RecordListCount(kAccountsListRecords)};
+  }
+  std::int32_t h1000_ = 0, bank_ = 0, d1200_ = 0, sales_ = 0;
+};
+
+TEST_F(AccountsWindows, ListShowsEachTabAndMovesAccountsBetweenLevels) {
+  AccountsListWindow* list = Open<AccountsListWindow>(kAccountsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::int32_t> all = Listed();
+  ASSERT_EQ(all.size(), 12u) << "eight top headers and four accounts";
+  EXPECT_EQ(all[0], top_[0]);
+  EXPECT_EQ(all[1], h1000_);
+  Picture(kAccountsListKind, "accounts_list_all.png");
+  Click(kAccountsListKind, AccountsTabButton(1));
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{top_[0], h1000_, bank_, d1200_}));
+  Click(kAccountsListKind, AccountsTabButton(4));
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{top_[3], sales_}));
+  Click(kAccountsListKind, AccountsTabButton(1));
+  ASSERT_TRUE(list->SelectRecord(d1200_));
+  Click(kAccountsListKind, kLevelUpButton);
+  EXPECT_EQ(Level(d1200_), 2);
+  EXPECT_EQ(Parent(d1200_), top_[0]);
+  Click(kAccountsListKind, kLevelDownButton);
+  EXPECT_EQ(Level(d1200_), 3);
+  EXPECT_EQ(Parent(d1200_), h1000_);
+  Picture(kAccountsListKind, "accounts_list_assets.png");
+}
+
+TEST_F(AccountsWindows, AccountWindowEditsCreatesAndDeletes) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), d1200_);
+  EXPECT_TRUE(w->StoreField(kNameField, "Term Deposit"));
+  EXPECT_STREQ(Account_GetName(d1200_), "Term Deposit");
+  EXPECT_TRUE(w->StoreField(kNumberField, "1150"));
+  EXPECT_EQ(Field<std::int32_t>(d1200_, account::kNumber), 1150);
+  EXPECT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(w->StoreField(kNotesField, "Matures in June"));
+  EXPECT_FALSE(w->ShowPage(2)) << "not a bank account";
+  EXPECT_TRUE(w->ShowPage(3));
+  Picture(kAccountWindowKind, "account_history.png");
+  EXPECT_TRUE(w->ShowPage(0));
+  Picture(kAccountWindowKind, "account_profile.png");
+  // A blank window of classification 5 creates its account from the number.
+  w->ShowAccount(0, 5);
+  EXPECT_TRUE(w->SetHeader(true));
+  EXPECT_TRUE(w->StoreField(kNumberField, "2000"));
+  const std::int32_t created = w->Shown();
+  ASSERT_NE(created, 0);
+  EXPECT_EQ(Field<std::int16_t>(created, account::kHeader), 1);
+  EXPECT_EQ(Parent(created), top_[5]);
+  // Typing 5 on a blank window of classification 0 makes 1-5000.
+  w->ShowAccount(0, 0);
+  EXPECT_TRUE(w->StoreField(kNumberField, "5"));
+  ASSERT_NE(w->Shown(), 0);
+  EXPECT_EQ(Field<std::int32_t>(w->Shown(), account::kNumber), 5000);
+  EXPECT_EQ(Field<std::int16_t>(w->Shown(), account::kClassification), 0);
+  EXPECT_STREQ(Account_GetNumberText(w->Shown(), true), "1-5000");
+  // Deleting: refused for the bank account with its balance, allowed for the new header.
+  w->ShowAccount(bank_, 0);
+  EXPECT_FALSE(w->DeleteShown());
+  EXPECT_FALSE(alerts.empty());
+  w->ShowAccount(created, 0);
+  EXPECT_TRUE(w->DeleteShown());
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_EQ(UseRecord(kRecordTypeAccount, created), nullptr);
+}
+
+}  // namespace
+}  // namespace ledgertest
