@@ -11,19 +11,21 @@
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kAccountWindowKind = 16;
-constexpr std::int32_t kHeaderRadio = 7;
-constexpr std::int32_t kDetailRadio = 8;
-constexpr std::int32_t kInactiveBox = 1;
-constexpr std::int32_t kFirstPageButton = 100;
-constexpr std::int32_t kNumberField = 206;
-constexpr std::int32_t kNameField = 207;
-constexpr std::int32_t kOpeningField = 208;
-constexpr std::int32_t kNotesField = 300;
-constexpr std::int32_t kRoutingField = 400;
-constexpr std::int32_t kFirstHistoryField = 614;
 
 class AccountWindow : public WindowController {
  public:
+  // Controls and fields of the window.
+  static constexpr std::int32_t kHeaderRadio = 7;
+  static constexpr std::int32_t kDetailRadio = 8;
+  static constexpr std::int32_t kInactiveBox = 1;
+  static constexpr std::int32_t kFirstPageButton = 100;
+  static constexpr std::int32_t kNumberField = 206;
+  static constexpr std::int32_t kNameField = 207;
+  static constexpr std::int32_t kOpeningField = 208;
+  static constexpr std::int32_t kNotesField = 300;
+  static constexpr std::int32_t kRoutingField = 400;
+  static constexpr std::int32_t kFirstHistoryField = 614;
+
   AccountWindow() : WindowController(kAccountWindowKind, kNumberField, 639, 4) {}
 
   std::int32_t OnOpen() override;

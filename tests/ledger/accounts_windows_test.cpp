@@ -134,12 +134,12 @@ TEST_F(AccountsWindows, AccountWindowEditsCreatesAndDeletes) {
   AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Shown(), d1200_);
-  EXPECT_TRUE(w->StoreField(kNameField, "Term Deposit"));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kNameField, "Term Deposit"));
   EXPECT_STREQ(Account_GetName(d1200_), "Term Deposit");
-  EXPECT_TRUE(w->StoreField(kNumberField, "1150"));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kNumberField, "1150"));
   EXPECT_EQ(Field<std::int32_t>(d1200_, account::kNumber), 1150);
   EXPECT_TRUE(w->ShowPage(1));
-  EXPECT_TRUE(w->StoreField(kNotesField, "Matures in June"));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kNotesField, "Matures in June"));
   EXPECT_FALSE(w->ShowPage(2)) << "not a bank account";
   EXPECT_TRUE(w->ShowPage(3));
   Picture(kAccountWindowKind, "account_history.png");
@@ -148,14 +148,14 @@ TEST_F(AccountsWindows, AccountWindowEditsCreatesAndDeletes) {
   // A blank window of classification 5 creates its account from the number.
   w->ShowAccount(0, 5);
   EXPECT_TRUE(w->SetHeader(true));
-  EXPECT_TRUE(w->StoreField(kNumberField, "2000"));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kNumberField, "2000"));
   const std::int32_t created = w->Shown();
   ASSERT_NE(created, 0);
   EXPECT_EQ(Field<std::int16_t>(created, account::kHeader), 1);
   EXPECT_EQ(Parent(created), top_[5]);
   // Typing 5 on a blank window of classification 0 makes 1-5000.
   w->ShowAccount(0, 0);
-  EXPECT_TRUE(w->StoreField(kNumberField, "5"));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kNumberField, "5"));
   ASSERT_NE(w->Shown(), 0);
   EXPECT_EQ(Field<std::int32_t>(w->Shown(), account::kNumber), 5000);
   EXPECT_EQ(Field<std::int16_t>(w->Shown(), account::kClassification), 0);
