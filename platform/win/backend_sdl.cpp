@@ -13,6 +13,7 @@
 
 #include "sys/codepage.h"
 #include "win/backend.h"
+#include "win/backend_sdl.h"
 #include "win/focus.h"
 #include "win/input.h"
 #include "win/inputInt.h"
@@ -61,6 +62,18 @@ SDL_HitTestResult DisplayHitTest(SDL_Window* window, const SDL_Point* at, void* 
   (void)window;
   auto it = kByEdges.find(DisplayDragEdges(static_cast<HWND>(hwnd), POINT{at->x, at->y}));
   return it != kByEdges.end() ? it->second : SDL_HITTEST_NORMAL;
+}
+
+void Key(SDL_Keycode key, bool down) {
+  UINT vk = VirtualKey(key);
+  if (vk == 0) return;
+  QueueInput(InputEvent{down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, true), CurrentCursorPos(), 0});
+}
+
+void Text(const char* utf8) {
+  for (char ch : sys::AnsiFromUtf8(utf8)) {
+    QueueInput(InputEvent{WM_CHAR, static_cast<BYTE>(ch), 1, CurrentCursorPos(), 0});
+  }
 }
 
 UINT ButtonMessage(Uint8 button, bool down) {
@@ -253,18 +266,6 @@ class SdlBackend : public Backend {
 
   void Mouse(UINT message, WPARAM wParam, POINT pt) { QueueInput(InputEvent{message, wParam, 0, pt, 0}); }
 
-  void Key(SDL_Keycode key, bool down) {
-    UINT vk = VirtualKey(key);
-    if (vk == 0) return;
-    QueueInput(InputEvent{down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, true), CurrentCursorPos(), 0});
-  }
-
-  void Text(const char* utf8) {
-    for (char ch : sys::AnsiFromUtf8(utf8)) {
-      QueueInput(InputEvent{WM_CHAR, static_cast<BYTE>(ch), 1, CurrentCursorPos(), 0});
-    }
-  }
-
   void WindowEvent(const SDL_WindowEvent& e) {
     Window* w = WindowOf(e.windowID);
     if (w == nullptr) return;
@@ -314,10 +315,8 @@ class SdlBackend : public Backend {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        Key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
-        break;
       case SDL_TEXTINPUT:
-        Text(e.text.text);
+        QueueSdlKeyboardEvent(e);
         break;
       case SDL_WINDOWEVENT:
         WindowEvent(e.window);
@@ -364,6 +363,14 @@ class SdlBackend : public Backend {
 };
 
 }  // namespace
+
+void QueueSdlKeyboardEvent(const SDL_Event& e) {
+  if (e.type == SDL_TEXTINPUT) {
+    Text(e.text.text);
+  } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    Key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+  }
+}
 
 std::unique_ptr<Backend> MakeSdlBackend() {
   auto backend = std::make_unique<SdlBackend>();
