@@ -118,6 +118,8 @@ void Reset() {
 
 int BeepCount() { return beeps; }
 
+bool CaretShownIn(HWND hwnd) { return internal::CaretDrawnIn(hwnd); }
+
 void ShowMessageBoxes(bool show) { showMessageBoxes = show; }
 
 void AdvanceClock(DWORD ms) {

@@ -61,6 +61,9 @@ bool SaveWindowPNG(HWND hwnd, const char* path);
 // The beeps sounded since the last Reset.
 int BeepCount();
 
+// The caret belongs to the window and shows now.
+bool CaretShownIn(HWND hwnd);
+
 // The documents ShellExecute was asked to open (UTF-8), oldest first.
 const std::vector<std::string>& OpenedDocuments();
 
