@@ -53,6 +53,8 @@ std::int32_t WindowResourceOfKind(std::int32_t kind) {
   return windowResources[kind];
 }
 
+bool IsWindowKindBuilt(std::int32_t kind) { return WindowResourceOfKind(kind) != kPlaceholderWindowResource; }
+
 bool IsWindowKindRestricted(WindowKind kind, bool alert) {
   bool barred = kind >= 0 && kind < 256 && (UserRestrictions.barredKinds[kind / 8] & (1u << (kind % 8))) != 0;
   if (!barred && (kind == 42 || kind == 43)) barred = IsFeatureRestricted(kRestrictedJournalFeature);
@@ -70,7 +72,7 @@ std::int32_t OpenWindowOfKind(WindowKind kind) {
   const std::int32_t slot = FindWindowSlot(kind);
   WindowWasOpen = slot >= 0 ? 1 : 0;
   WindowWasFront = slot >= 0 && AppWindows[slot].hwnd == FrontWindow() ? 1 : 0;
-  if (IsWindowKindRestricted(kind, true)) {
+  if (IsWindowKindRestricted(kind, true) || !IsWindowKindBuilt(kind)) {
     ProgramFailureFlag = 1;
     return 1;
   }

@@ -12,6 +12,8 @@
 using WindowKind = std::int32_t;
 
 constexpr std::int16_t kWindowResourceTableId = 1000;
+// The table's entry for a kind whose window is not built yet.
+constexpr std::int32_t kPlaceholderWindowResource = 999;
 constexpr std::int16_t kWindowRestrictionList = 20071;
 constexpr std::int16_t kWindowRestrictionItem = 19;
 constexpr std::int16_t kRestrictedJournalFeature = 42;
@@ -39,9 +41,13 @@ bool LoadWindowResourceTable();
 void FreeWindowResourceTable();
 // The kind's window resource id; 0 for a kind outside the table.
 std::int32_t WindowResourceOfKind(std::int32_t kind);
+// Whether the kind has a window of its own to open (its entry is not the
+// placeholder).
+bool IsWindowKindBuilt(std::int32_t kind);
 
-// Nonzero when the restrictions refused the kind; otherwise the variant
-// flag (cleared). Sets the error flag when nothing opened.
+// Nonzero when the restrictions refused the kind or the kind has no window
+// of its own (nothing opens then, never an empty window); otherwise the
+// variant flag (cleared). Sets the error flag when nothing opened.
 std::int32_t OpenWindowOfKind(WindowKind kind);
 bool IsWindowKindRestricted(WindowKind kind, bool alert);
 // Whether the signed-on user may not use the command (area, item).
