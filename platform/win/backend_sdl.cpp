@@ -95,8 +95,13 @@ class SdlBackend : public Backend {
   bool IsHeadless() const override { return false; }
 
   void Poll() override {
+    std::vector<SDL_Event> batch;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (SDL_PollEvent(&e)) batch.push_back(e);
+    std::vector<bool> artifacts = SdlFocusMoveArtifacts(batch);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (!artifacts[i]) Handle(batch[i]);
+    }
     if (focusLost_) {
       focusLost_ = false;
       SetAppActive(false);
@@ -363,6 +368,32 @@ class SdlBackend : public Backend {
 };
 
 }  // namespace
+
+namespace {
+
+bool IsModifierKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  switch (e.key.keysym.sym) {
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT: return true;
+    default: return false;
+  }
+}
+
+bool IsFocusEvent(const SDL_Event& e, Uint8 which) { return e.type == SDL_WINDOWEVENT && e.window.event == which; }
+
+}  // namespace
+
+std::vector<bool> SdlFocusMoveArtifacts(const std::vector<SDL_Event>& batch) {
+  bool lost = false, gained = false;
+  for (const SDL_Event& e : batch) {
+    lost = lost || IsFocusEvent(e, SDL_WINDOWEVENT_FOCUS_LOST);
+    gained = gained || IsFocusEvent(e, SDL_WINDOWEVENT_FOCUS_GAINED);
+  }
+  std::vector<bool> artifacts(batch.size(), false);
+  if (!lost || !gained) return artifacts;
+  for (size_t i = 0; i < batch.size(); ++i) artifacts[i] = IsModifierKey(batch[i]);
+  return artifacts;
+}
 
 void QueueSdlKeyboardEvent(const SDL_Event& e) {
   if (e.type == SDL_TEXTINPUT) {

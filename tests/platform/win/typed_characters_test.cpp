@@ -89,5 +89,34 @@ TEST_F(TypedCharactersTest, AWordWithYsKeepsThem) {
   EXPECT_EQ(GetFocus(), edit);
 }
 
+SDL_Event SdlKeyEvent(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+SDL_Event SdlFocusEvent(Uint8 which, Uint32 window) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = which;
+  e.window.windowID = window;
+  return e;
+}
+
+// A menu dropped by Alt+F takes the display's focus while Alt is still
+// held: SDL lets Alt go and presses it again, which must not reach the menu.
+TEST(SdlFocusMoves, ModifiersReleasedAndPressedAgainAsFocusMovesAreNoUsers) {
+  const std::vector<SDL_Event> move = {
+      SdlKeyEvent(SDL_KEYUP, SDLK_f),        SdlKeyEvent(SDL_KEYUP, SDLK_LALT),
+      SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1), SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 2),
+      SdlKeyEvent(SDL_KEYDOWN, SDLK_LALT)};
+  EXPECT_EQ(internal::SdlFocusMoveArtifacts(move), (std::vector<bool>{false, true, false, false, true}));
+  // Without a move between two of the program's windows, every key is the user's.
+  const std::vector<SDL_Event> typed = {SdlKeyEvent(SDL_KEYDOWN, SDLK_LALT), SdlKeyEvent(SDL_KEYDOWN, SDLK_f),
+                                        SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1), SdlKeyEvent(SDL_KEYUP, SDLK_LALT)};
+  EXPECT_EQ(internal::SdlFocusMoveArtifacts(typed), (std::vector<bool>(4, false)));
+}
+
 }  // namespace
 }  // namespace win::testing
