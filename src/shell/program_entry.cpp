@@ -136,6 +136,7 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
+  RegisterAboutWindowClass();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
