@@ -76,6 +76,9 @@ void Text(const char* utf8) {
   }
 }
 
+// How long the desktop's opener is given to say it cannot open a document.
+constexpr Uint32 kOpenerVerdictMs = 1500;
+
 UINT ButtonMessage(Uint8 button, bool down) {
   UINT base = button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   return down ? base : base + 1;
@@ -245,12 +248,20 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void OpenDocument(const std::string& path) override {
+  // The opener says within moments when it has nothing to open the
+  // document with; one still running then has started a program for it.
+  bool OpenDocument(const std::string& path) override {
     char opener[] = "xdg-open";
     std::string document = path;
     char* argv[] = {opener, document.data(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
+    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kOpenerVerdictMs; SDL_Delay(20)) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    children_.push_back(pid);
+    return true;
   }
 
   void Beep() override {}

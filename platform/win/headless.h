@@ -66,6 +66,9 @@ bool CaretShownIn(HWND hwnd);
 
 // The documents ShellExecute was asked to open (UTF-8), oldest first.
 const std::vector<std::string>& OpenedDocuments();
+// With true the desktop's opener refuses every document, as on a machine
+// without a browser; Reset goes back to false.
+void RefuseOpenDocuments(bool refuse);
 
 // The cursor a display would show now. A system shape has no size; a
 // cursor of the program's own has its picture's.
