@@ -137,6 +137,7 @@ void InitApplication() {
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
   RegisterAboutWindowClass();
+  InstallFileSpecDialogHooks();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
