@@ -402,7 +402,17 @@ std::vector<bool> SdlFocusMoveArtifacts(const std::vector<SDL_Event>& batch) {
   }
   std::vector<bool> artifacts(batch.size(), false);
   if (!lost || !gained) return artifacts;
-  for (size_t i = 0; i < batch.size(); ++i) artifacts[i] = IsModifierKey(batch[i]);
+  // A release followed by a press of the same modifier: it was held all along.
+  for (size_t up = 0; up < batch.size(); ++up) {
+    if (batch[up].type != SDL_KEYUP || !IsModifierKey(batch[up])) continue;
+    for (size_t down = up + 1; down < batch.size(); ++down) {
+      if (batch[down].type == SDL_KEYDOWN && !artifacts[down] &&
+          batch[down].key.keysym.sym == batch[up].key.keysym.sym) {
+        artifacts[up] = artifacts[down] = true;
+        break;
+      }
+    }
+  }
   return artifacts;
 }
 

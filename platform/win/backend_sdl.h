@@ -15,9 +15,10 @@ void QueueSdlKeyboardEvent(const SDL_Event& e);
 // When the display's keyboard focus moves from one of the program's windows
 // to another (a menu or list drops down, or closes), SDL releases every held
 // key as the first loses it and presses again those still held as the other
-// gains it. Those presses and releases of Alt, Ctrl and Shift in the same
-// batch are no user's: taken as such, an Alt still held after Alt+F would
-// close the File menu it just opened. Marks them, one flag per event.
+// gains it. Such a release and press again of Alt, Ctrl or Shift in the
+// same batch is no user's: taken as such, an Alt still held after Alt+F
+// would close the File menu it just opened. A release without the press
+// again is kept: the key was let go. Marks them, one flag per event.
 std::vector<bool> SdlFocusMoveArtifacts(const std::vector<SDL_Event>& batch);
 
 }  // namespace win::internal

@@ -112,6 +112,11 @@ TEST(SdlFocusMoves, ModifiersReleasedAndPressedAgainAsFocusMovesAreNoUsers) {
       SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1), SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 2),
       SdlKeyEvent(SDL_KEYDOWN, SDLK_LALT)};
   EXPECT_EQ(internal::SdlFocusMoveArtifacts(move), (std::vector<bool>{false, true, false, false, true}));
+  // Ctrl let go as Ctrl+O's dialog takes the focus stays let go.
+  const std::vector<SDL_Event> released = {SdlKeyEvent(SDL_KEYUP, SDLK_LCTRL), SdlKeyEvent(SDL_KEYUP, SDLK_o),
+                                           SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1),
+                                           SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 2)};
+  EXPECT_EQ(internal::SdlFocusMoveArtifacts(released), (std::vector<bool>(4, false)));
   // Without a move between two of the program's windows, every key is the user's.
   const std::vector<SDL_Event> typed = {SdlKeyEvent(SDL_KEYDOWN, SDLK_LALT), SdlKeyEvent(SDL_KEYDOWN, SDLK_f),
                                         SdlFocusEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1), SdlKeyEvent(SDL_KEYUP, SDLK_LALT)};
