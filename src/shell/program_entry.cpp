@@ -138,6 +138,7 @@ void InitApplication() {
   RegisterEmailWindowClass();
   RegisterAboutWindowClass();
   InstallFileSpecDialogHooks();
+  InstallWindowPlacementHooks();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
