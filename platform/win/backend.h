@@ -44,7 +44,9 @@ class Backend {
   virtual void SetCursorPicture(const CursorPicture& picture) = 0;
   virtual void SetClipboardText(const std::string& utf8) = 0;
   virtual bool GetClipboardText(std::string* utf8) = 0;
-  virtual void OpenDocument(const std::string& path) = 0;
+  // Hands the document or address to the desktop's opener; false when it
+  // could not start or soon reported that it could not open it.
+  virtual bool OpenDocument(const std::string& path) = 0;
   virtual void Beep() = 0;
   // The answer to a message box the back end answers without showing it
   // (a test run that says so); -1 when the window system is to show it.

@@ -22,6 +22,7 @@ constexpr RECT kScreen{0, 0, 1280, 800};
 constexpr RECT kWorkArea{0, 0, 1280, 770};
 
 std::vector<std::string> openedDocuments;
+bool refuseOpens = false;
 int beeps = 0;
 headless::ShownCursor shownCursor;
 bool showMessageBoxes = false;
@@ -64,7 +65,10 @@ class HeadlessBackend : public Backend {
     if (hasText_) *utf8 = text_;
     return hasText_;
   }
-  void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
+  bool OpenDocument(const std::string& path) override {
+    openedDocuments.push_back(path);
+    return !refuseOpens;
+  }
   void Beep() override { ++beeps; }
   // Unless the test asks to see them, message boxes are written to standard
   // error and answered with their first button.
@@ -110,6 +114,7 @@ void Reset() {
   ResetClipboard();
   ResetClasses();
   openedDocuments.clear();
+  refuseOpens = false;
   presentedPixels.clear();
   shownPixels.clear();
   beeps = 0;
@@ -117,6 +122,8 @@ void Reset() {
 }
 
 int BeepCount() { return beeps; }
+
+bool CaretShownIn(HWND hwnd) { return internal::CaretDrawnIn(hwnd); }
 
 void ShowMessageBoxes(bool show) { showMessageBoxes = show; }
 
@@ -210,6 +217,8 @@ bool SaveWindowPNG(HWND hwnd, const char* path) {
 }
 
 const std::vector<std::string>& OpenedDocuments() { return openedDocuments; }
+
+void RefuseOpenDocuments(bool refuse) { refuseOpens = refuse; }
 
 ShownCursor CurrentCursor() { return shownCursor; }
 

@@ -13,6 +13,7 @@
 
 #include "sys/codepage.h"
 #include "win/backend.h"
+#include "win/backend_sdl.h"
 #include "win/focus.h"
 #include "win/input.h"
 #include "win/inputInt.h"
@@ -63,6 +64,21 @@ SDL_HitTestResult DisplayHitTest(SDL_Window* window, const SDL_Point* at, void* 
   return it != kByEdges.end() ? it->second : SDL_HITTEST_NORMAL;
 }
 
+void Key(SDL_Keycode key, bool down) {
+  UINT vk = VirtualKey(key);
+  if (vk == 0) return;
+  QueueInput(InputEvent{down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, true), CurrentCursorPos(), 0});
+}
+
+void Text(const char* utf8) {
+  for (char ch : sys::AnsiFromUtf8(utf8)) {
+    QueueInput(InputEvent{WM_CHAR, static_cast<BYTE>(ch), 1, CurrentCursorPos(), 0});
+  }
+}
+
+// How long the desktop's opener is given to say it cannot open a document.
+constexpr Uint32 kOpenerVerdictMs = 1500;
+
 UINT ButtonMessage(Uint8 button, bool down) {
   UINT base = button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   return down ? base : base + 1;
@@ -82,8 +98,13 @@ class SdlBackend : public Backend {
   bool IsHeadless() const override { return false; }
 
   void Poll() override {
+    std::vector<SDL_Event> batch;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (SDL_PollEvent(&e)) batch.push_back(e);
+    std::vector<bool> artifacts = SdlFocusMoveArtifacts(batch);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (!artifacts[i]) Handle(batch[i]);
+    }
     if (focusLost_) {
       focusLost_ = false;
       SetAppActive(false);
@@ -227,12 +248,20 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void OpenDocument(const std::string& path) override {
+  // The opener says within moments when it has nothing to open the
+  // document with; one still running then has started a program for it.
+  bool OpenDocument(const std::string& path) override {
     char opener[] = "xdg-open";
     std::string document = path;
     char* argv[] = {opener, document.data(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
+    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kOpenerVerdictMs; SDL_Delay(20)) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    children_.push_back(pid);
+    return true;
   }
 
   void Beep() override {}
@@ -252,18 +281,6 @@ class SdlBackend : public Backend {
   }
 
   void Mouse(UINT message, WPARAM wParam, POINT pt) { QueueInput(InputEvent{message, wParam, 0, pt, 0}); }
-
-  void Key(SDL_Keycode key, bool down) {
-    UINT vk = VirtualKey(key);
-    if (vk == 0) return;
-    QueueInput(InputEvent{down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(vk, down, true), CurrentCursorPos(), 0});
-  }
-
-  void Text(const char* utf8) {
-    for (char ch : sys::AnsiFromUtf8(utf8)) {
-      QueueInput(InputEvent{WM_CHAR, static_cast<BYTE>(ch), 1, CurrentCursorPos(), 0});
-    }
-  }
 
   void WindowEvent(const SDL_WindowEvent& e) {
     Window* w = WindowOf(e.windowID);
@@ -314,10 +331,8 @@ class SdlBackend : public Backend {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        Key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
-        break;
       case SDL_TEXTINPUT:
-        Text(e.text.text);
+        QueueSdlKeyboardEvent(e);
         break;
       case SDL_WINDOWEVENT:
         WindowEvent(e.window);
@@ -364,6 +379,50 @@ class SdlBackend : public Backend {
 };
 
 }  // namespace
+
+namespace {
+
+bool IsModifierKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  switch (e.key.keysym.sym) {
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT: return true;
+    default: return false;
+  }
+}
+
+bool IsFocusEvent(const SDL_Event& e, Uint8 which) { return e.type == SDL_WINDOWEVENT && e.window.event == which; }
+
+}  // namespace
+
+std::vector<bool> SdlFocusMoveArtifacts(const std::vector<SDL_Event>& batch) {
+  bool lost = false, gained = false;
+  for (const SDL_Event& e : batch) {
+    lost = lost || IsFocusEvent(e, SDL_WINDOWEVENT_FOCUS_LOST);
+    gained = gained || IsFocusEvent(e, SDL_WINDOWEVENT_FOCUS_GAINED);
+  }
+  std::vector<bool> artifacts(batch.size(), false);
+  if (!lost || !gained) return artifacts;
+  // A release followed by a press of the same modifier: it was held all along.
+  for (size_t up = 0; up < batch.size(); ++up) {
+    if (batch[up].type != SDL_KEYUP || !IsModifierKey(batch[up])) continue;
+    for (size_t down = up + 1; down < batch.size(); ++down) {
+      if (batch[down].type == SDL_KEYDOWN && !artifacts[down] &&
+          batch[down].key.keysym.sym == batch[up].key.keysym.sym) {
+        artifacts[up] = artifacts[down] = true;
+        break;
+      }
+    }
+  }
+  return artifacts;
+}
+
+void QueueSdlKeyboardEvent(const SDL_Event& e) {
+  if (e.type == SDL_TEXTINPUT) {
+    Text(e.text.text);
+  } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    Key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+  }
+}
 
 std::unique_ptr<Backend> MakeSdlBackend() {
   auto backend = std::make_unique<SdlBackend>();

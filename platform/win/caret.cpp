@@ -66,6 +66,8 @@ bool SharesSurface(HWND hwnd) { return caret.hwnd != nullptr && TopLevelOf(hwnd)
 
 }  // namespace
 
+bool CaretDrawnIn(HWND hwnd) { return hwnd != nullptr && caret.hwnd == hwnd && caret.drawn; }
+
 void HideCaretForDrawing(HWND hwnd) {
   if (!SharesSurface(hwnd)) return;
   if (caret.drawn) Invert();

@@ -61,8 +61,14 @@ bool SaveWindowPNG(HWND hwnd, const char* path);
 // The beeps sounded since the last Reset.
 int BeepCount();
 
+// The caret belongs to the window and shows now.
+bool CaretShownIn(HWND hwnd);
+
 // The documents ShellExecute was asked to open (UTF-8), oldest first.
 const std::vector<std::string>& OpenedDocuments();
+// With true the desktop's opener refuses every document, as on a machine
+// without a browser; Reset goes back to false.
+void RefuseOpenDocuments(bool refuse);
 
 // The cursor a display would show now. A system shape has no size; a
 // cursor of the program's own has its picture's.

@@ -126,7 +126,8 @@ bool RouteKey(const InputEvent& e, Routed* out) {
   if (FindLiveWindow(target) == nullptr) return false;
   UINT message = e.message;
   // Alt as it was when the key came: later input may already have arrived.
-  bool alt = e.alt || e.wParam == VK_F10 || e.wParam == VK_MENU;
+  // A character's code is no key: 'y' is 0x79 like F10.
+  bool alt = e.alt || (IsKey(message) && (e.wParam == VK_F10 || e.wParam == VK_MENU));
   if (IsKey(message) && (alt || s.focus == nullptr)) message += WM_SYSKEYDOWN - WM_KEYDOWN;
   if (message == WM_CHAR && alt) message = WM_SYSCHAR;
   out->msg = MSG{target, message, e.wParam, e.lParam, e.time, e.pt};

@@ -51,7 +51,7 @@ using namespace internal;
 HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, int) {
   if (verb != nullptr && std::strcmp(verb, "open") != 0) return reinterpret_cast<HINSTANCE>(31);
   if (file == nullptr || *file == '\0') return reinterpret_cast<HINSTANCE>(2);
-  GetBackend().OpenDocument(sys::Utf8FromAnsi(file));
+  if (!GetBackend().OpenDocument(sys::Utf8FromAnsi(file))) return reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
   return reinterpret_cast<HINSTANCE>(33);
 }
 

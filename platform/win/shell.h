@@ -2,6 +2,8 @@
 // window.
 #pragma once
 
+#include <cstdint>
+
 #include "win/window.h"
 
 namespace win {
@@ -10,10 +12,14 @@ struct HDROP__;
 using HDROP = HDROP__*;
 
 // The verb "open" (or null) hands the file (program code page) to the
-// desktop's opener, xdg-open, started with an argument list and not waited
-// for; headless the request is only recorded. Answers a value above 32 on
-// success, 2 (file not found) for a missing file name, 31 (no association)
-// for other verbs.
+// desktop's opener, xdg-open, started with an argument list and waited for
+// only a moment, to learn whether it found nothing to open the file with;
+// headless the request is recorded (and refused when a test says so).
+// Answers a value above 32 on success, 2 (file not found) for a missing file
+// name, 31 (no association) for other verbs and for an opener that could
+// not start or could not open the file.
+constexpr std::uintptr_t SE_ERR_NOASSOC = 31;
+
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
 
 // Whether the window takes files dropped on it (WM_DROPFILES, wParam the

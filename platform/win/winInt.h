@@ -228,6 +228,8 @@ POINT CurrentCursorPos();
 void HideCaretForDrawing(HWND hwnd);
 void ShowCaretAfterDrawing(HWND hwnd);
 void CaretWindowDestroyed(HWND hwnd);
+// The caret belongs to the window and shows on its surface now.
+bool CaretDrawnIn(HWND hwnd);
 // Turns the caret on or off as the clock says; and when it turns next.
 void BlinkCaret();
 bool NextCaretBlink(DWORD* due);

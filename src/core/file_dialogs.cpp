@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kTitleLength = 255;
 constexpr int kExtensionLength = 256;
+
+// The folder of the file last chosen in a file dialog of this run.
+std::string lastChosenFolder;
+
+std::string LastChosenFolder() { return lastChosenFolder; }
+
+void RememberChosenFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos) lastChosenFolder = path.substr(0, slash == 0 ? 1 : slash);
+}
 constexpr char kFrameClass[] = "ZORVFrameClass";
 
 static_assert(kFileDialogHideReadOnly == win::OFN_HIDEREADONLY && kFileDialogOverwritePrompt == win::OFN_OVERWRITEPROMPT &&
@@ -107,11 +117,14 @@ std::int32_t RunFileDialog(FileDialogRequest* request) {
   ofn.lpstrFile = name;
   ofn.nMaxFile = sizeof name;
   ofn.lpstrTitle = request->title.IsEmpty() ? nullptr : request->title.c_str();
+  const std::string folder = request->initialFolder.IsEmpty() ? LastChosenFolder() : request->initialFolder.c_str();
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = request->options;
   ofn.lpstrDefExt = request->defaultExtension.IsEmpty() ? nullptr : request->defaultExtension.c_str();
   win::BOOL chosen = request->save ? win::GetSaveFileName(&ofn) : win::GetOpenFileName(&ofn);
   if (!chosen) return 0;
   request->fileName = name;
+  RememberChosenFolder(name);
   return 1;
 }
 
@@ -129,8 +142,9 @@ std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId) {
 }
 
 std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::int16_t filterId,
-                                std::int32_t createFlag) {
+                                std::int32_t createFlag, const char* startFolder) {
   FileDialogRequest request = MakeFileDialogRequest(titleId, filterId);
+  if (startFolder != nullptr) request.initialFolder = startFolder;
   request.options |= createFlag ? kFileDialogCreatePrompt : kFileDialogFileMustExist;
   return RunAndTakeAnswer(&request, fileSpec);
 }

@@ -36,6 +36,7 @@ struct FileDialogRequest {
   std::vector<FileDialogFilter> filters;  // the first one is selected
   sys::CString defaultExtension;
   sys::CString fileName;  // the initial name in; the chosen path out
+  sys::CString initialFolder;  // empty: the folder of the last file chosen
   std::uint32_t options = 0;
 };
 
@@ -44,7 +45,8 @@ struct FileDialogRequest {
 // asking for an existing folder.
 FileDialogRequest MakeFileDialogRequest(std::int16_t titleId, std::int16_t filterId);
 // Shows the dialog and answers 1 with the chosen path in fileName, or 0
-// when the user cancelled.
+// when the user cancelled. It starts in the request's folder, else in the
+// folder of the file last chosen in a file dialog of this run.
 std::int32_t RunFileDialog(FileDialogRequest* request);
 
 // The calls made on a FileSpec.
@@ -65,9 +67,10 @@ extern std::int32_t NewFileFlag;
 std::vector<FileDialogFilter> LoadFileDialogFilters(std::int16_t filterId);
 
 // 1 when the chosen file does not exist yet, else 0; on cancel the failure
-// flag is set and the answer is 0.
+// flag is set and the answer is 0. A start folder (when given and not
+// empty) is where the dialog opens.
 std::int32_t ShowOpenFileDialog(std::int16_t titleId, FileSpec* fileSpec, std::int16_t filterId,
-                                std::int32_t createFlag);
+                                std::int32_t createFlag, const char* startFolder = nullptr);
 std::int32_t ShowSaveFileDialog(std::int16_t titleId, FileSpec* fileSpec, const char* initialName,
                                 std::int16_t filterId, std::int32_t overwriteFlag);
 // The save dialog with the settings the FileSpec carries; sets

@@ -1,5 +1,6 @@
 #include "core/resource_layouts.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/memory.h"
@@ -484,6 +485,15 @@ void ScaleRect(win::RECT* rect) {
   rect->right = ScaleHorizontal(rect->right);
   rect->top = ScaleVertical(rect->top);
   rect->bottom = ScaleVertical(rect->bottom);
+}
+
+void UnscaleRect(win::RECT* rect) {
+  if (!gScale.on) return;
+  auto back = [](std::int32_t v, double factor) { return static_cast<std::int32_t>(std::lround(v / factor)); };
+  rect->left = back(rect->left, HorizontalFactor());
+  rect->right = back(rect->right, HorizontalFactor());
+  rect->top = back(rect->top, VerticalFactor());
+  rect->bottom = back(rect->bottom, VerticalFactor());
 }
 
 void SetScaling(bool on) { gScale.on = on; }

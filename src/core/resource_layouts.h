@@ -46,6 +46,9 @@ std::int32_t ScaleHorizontal(std::int32_t v);
 std::int32_t ScaleVertical(std::int32_t v);
 // Scales a Windows rectangle in place.
 void ScaleRect(win::RECT* rect);
+// The inverse: a screen rectangle back in resource units (rounded), itself
+// while the scaling switch is off.
+void UnscaleRect(win::RECT* rect);
 
 // The scaling switch: on at start; routines that need design units switch it
 // off around their work.

@@ -30,6 +30,7 @@ constexpr std::int32_t kWindTitleOffset = 18;
 constexpr std::int32_t kFieldEditId = 0x8000000;
 
 PlacementReader placementReader = nullptr;
+PlacementWriter placementWriter = nullptr;
 
 std::int16_t Read16(const std::uint8_t* data, std::int32_t at) {
   std::int16_t v;
@@ -92,6 +93,15 @@ void CentreOverClient(win::RECT* rect) {
 }  // namespace
 
 void SetPlacementReader(PlacementReader reader) { placementReader = reader; }
+void SetPlacementWriter(PlacementWriter writer) { placementWriter = writer; }
+
+void SaveWindowPlacement(std::int32_t kind, win::HWND hwnd) {
+  if (placementWriter == nullptr || MdiClientWindow == nullptr || win::GetParent(hwnd) != MdiClientWindow) return;
+  win::RECT client{};
+  win::GetClientRect(hwnd, &client);
+  win::MapWindowPoints(hwnd, MdiClientWindow, reinterpret_cast<win::POINT*>(&client), 2);
+  placementWriter(kind, client);
+}
 
 void ForceDialogWindowResource(std::int32_t id) {
   auto* data = static_cast<std::uint8_t*>(GetResource(MakeResType("WIND"), id));

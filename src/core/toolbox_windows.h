@@ -38,6 +38,13 @@ extern bool FreeStandingWindowRequest;
 // answers false when there is none or placements are not remembered.
 using PlacementReader = bool (*)(std::int32_t kind, std::int16_t rect[4]);
 void SetPlacementReader(PlacementReader reader);
+// Keeps a window kind's placement (its client rectangle in MDI client
+// coordinates, on the screen) for the signed-on user.
+using PlacementWriter = void (*)(std::int32_t kind, const win::RECT& client);
+void SetPlacementWriter(PlacementWriter writer);
+// Remembers the placement of a closing MDI child of the kind through the
+// writer (nothing for a dialog-style window, or with no writer).
+void SaveWindowPlacement(std::int32_t kind, win::HWND hwnd);
 
 // Marks the cached copy of window resource id as a dialog-class pop-up
 // (window type and reference value 1) for as long as someone holds it.

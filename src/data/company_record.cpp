@@ -9,6 +9,8 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
+#include "core/resource_layouts.h"
+#include "core/toolbox_windows.h"
 #include "core/string_lists.h"
 #include "core/rounding.h"
 #include "data/company_file_state.h"
@@ -472,6 +474,50 @@ bool GetWindowPositionRect(std::int16_t windowKind, std::uint8_t rect[kWindowRec
   if (inside) std::memcpy(rect, record + offset, kWindowRectSize);
   ReleaseRecord(kRecordTypeSystem, id);
   return inside;
+}
+
+bool ReadWindowPlacement(std::int32_t kind, std::int16_t rect[4]) {
+  std::uint8_t packed[kWindowRectSize];
+  if (GetPreferenceFlag(kPreferenceRememberPlacements) == 0 || kind > INT16_MAX ||
+      !GetWindowPositionRect(static_cast<std::int16_t>(kind), packed)) {
+    return false;
+  }
+  std::memcpy(rect, packed, kWindowRectSize);
+  return true;
+}
+
+void StoreWindowPlacement(std::int32_t kind, const win::RECT& client) {
+  if (ProgramFailureFlag != 0 || kind < 0 || GetPreferenceFlag(kPreferenceRememberPlacements) == 0) return;
+  if (!BeginUpdate()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  const auto item = static_cast<std::int16_t>(kind / kWindowKindsPerItem);
+  const std::int32_t id = GetUserSettingsItem(item);
+  std::uint8_t* record = id == 0 ? nullptr : UseRecord(kRecordTypeSystem, id);
+  const int offset = kWindowRectOffset + kWindowRectSize * (kind - kWindowKindsPerItem * item);
+  if (record != nullptr && offset + kWindowRectSize <= GetRecordSize(record)) {
+    std::int16_t stored[4];
+    std::memcpy(stored, record + offset, kWindowRectSize);
+    win::RECT shown{stored[0], stored[1], stored[2], stored[3]};
+    ScaleRect(&shown);
+    if (shown.left != client.left || shown.top != client.top || shown.right != client.right ||
+        shown.bottom != client.bottom) {
+      win::RECT units = client;
+      UnscaleRect(&units);
+      const std::int16_t packed[4] = {static_cast<std::int16_t>(units.left), static_cast<std::int16_t>(units.top),
+                                      static_cast<std::int16_t>(units.right), static_cast<std::int16_t>(units.bottom)};
+      std::memcpy(record + offset, packed, kWindowRectSize);
+      NotifyFieldChanged(kFieldWindowPlacements, id);
+    }
+  }
+  if (record != nullptr) ReleaseRecord(kRecordTypeSystem, id);
+  EndUpdate();
+}
+
+void InstallWindowPlacementHooks() {
+  SetPlacementReader(ReadWindowPlacement);
+  SetPlacementWriter(StoreWindowPlacement);
 }
 
 std::int32_t CreateCompanyRecord(std::int16_t lastFiscalMonth, std::int16_t fiscalYear) {

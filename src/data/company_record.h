@@ -22,6 +22,7 @@
 
 #include "core/dates.h"
 #include "sys/cstring.h"
+#include "win/rects.h"
 
 // Kinds of record type 1.
 constexpr std::int16_t kKindCompanyRecord = 2;
@@ -106,6 +107,8 @@ constexpr std::int32_t kFieldLastSignOn = 682;
 constexpr int kWindowKindsPerItem = 71;
 constexpr int kWindowRectOffset = 56;
 constexpr int kWindowRectSize = 8;
+constexpr std::int16_t kPreferenceRememberPlacements = 727;
+constexpr std::int32_t kFieldWindowPlacements = 713;
 
 // The program-wide cached ids and values; all empty while no file is open.
 struct CompanySettingsCache {
@@ -225,6 +228,17 @@ std::int32_t CompareCompanyText(std::int16_t item, std::int32_t notifyFieldId, c
 // The window rectangle of a kind from the user's window-position records:
 // true when the record is there.
 bool GetWindowPositionRect(std::int16_t windowKind, std::uint8_t rect[kWindowRectSize]);
+// The kind's remembered placement for the window manager (packed left, top,
+// right, bottom in resource units); false when there is none or company
+// preference 727 (remember window placements) is off.
+bool ReadWindowPlacement(std::int32_t kind, std::int16_t rect[4]);
+// Stores a closing window's client rectangle (on the screen, in MDI client
+// coordinates) as the kind's placement when it differs from the stored one,
+// in an update of its own; nothing while a failure is pending, with
+// preference 727 off or when the file cannot be locked.
+void StoreWindowPlacement(std::int32_t kind, const win::RECT& client);
+// Gives the window manager the two above.
+void InstallWindowPlacementHooks();
 
 // Creating the records of a new company file and of a new user, with the
 // bits and values that new records start with; each runs inside an update

@@ -72,6 +72,10 @@ FileSpec FileSpec_FromPath(const char* path);
 FileSpec FileSpec_FromFolderAndName(const char* folder, const char* name);
 // Takes the folder's file-type and title numbers.
 FileSpec FileSpec_FromFolderSpec(const FileSpec& folder, const char* name);
+
+// Lets the file dialogs set a FileSpec's path to the file chosen (they know
+// FileSpec only by name); installed at start-up.
+void InstallFileSpecDialogHooks();
 // Takes the other's file-type and title numbers and its path.
 FileSpec FileSpec_Copy(const FileSpec& other);
 const char* FileSpec_GetPathText(const FileSpec& fileSpec);

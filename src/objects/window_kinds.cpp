@@ -42,6 +42,8 @@ std::int32_t WindowResourceOfKind(std::int32_t kind) {
   return windowResources[kind];
 }
 
+bool IsWindowKindBuilt(std::int32_t kind) { return WindowResourceOfKind(kind) != kPlaceholderWindowResource; }
+
 bool IsWindowKindRestricted(WindowKind kind, bool alert) {
   RestrictionHook();
   const bool barred = IsRestrictionBitSet(UserRestrictions.barredKinds, kind) || IsContactLogRestricted(kind);
@@ -54,7 +56,7 @@ std::int32_t OpenWindowOfKind(WindowKind kind) {
   const std::int32_t slot = FindWindowSlot(kind);
   WindowWasOpen = slot >= 0 ? 1 : 0;
   WindowWasFront = slot >= 0 && AppWindows[slot].hwnd == FrontWindow() ? 1 : 0;
-  if (IsWindowKindRestricted(kind, true)) {
+  if (IsWindowKindRestricted(kind, true) || !IsWindowKindBuilt(kind)) {
     ProgramFailureFlag = 1;
     return 1;
   }

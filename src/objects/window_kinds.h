@@ -14,6 +14,8 @@
 using WindowKind = std::int32_t;
 
 constexpr std::int16_t kWindowResourceTableId = 1000;
+// The table's entry for a kind whose window is not built yet.
+constexpr std::int32_t kPlaceholderWindowResource = 999;
 constexpr std::int16_t kWindowRestrictionList = 20071;
 constexpr std::int16_t kWindowRestrictionItem = 19;
 
@@ -26,9 +28,13 @@ bool LoadWindowResourceTable();
 void FreeWindowResourceTable();
 // The kind's window resource id; 0 for a kind outside the table.
 std::int32_t WindowResourceOfKind(std::int32_t kind);
+// Whether the kind has a window of its own to open (its entry is not the
+// placeholder).
+bool IsWindowKindBuilt(std::int32_t kind);
 
-// Nonzero when the restrictions refused the kind; otherwise the variant
-// flag (cleared). Sets the error flag when nothing opened.
+// Nonzero when the restrictions refused the kind or the kind has no window
+// of its own (nothing opens then, never an empty window); otherwise the
+// variant flag (cleared). Sets the error flag when nothing opened.
 std::int32_t OpenWindowOfKind(WindowKind kind);
 // Whether the signed-on user is barred from the kind (its bit, then the
 // contact log's feature key); with alert the refusal is shown.

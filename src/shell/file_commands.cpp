@@ -2,6 +2,7 @@
 #include "shell/file_commands.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -22,9 +23,11 @@
 #include "objects/window_kinds.h"
 #include "shell/menu_commands.h"
 #include "shell/command_centre.h"
+#include "shell/program_entry.h"
 #include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
 #include "win/messages.h"
+#include "win/program_resources.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/posted_commands.h"
@@ -36,9 +39,9 @@ std::int32_t ImportExportMode = 0;
 
 namespace {
 
-constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kNewCompanyKind = 59;
 constexpr std::int16_t kOpenTitle = 299;
+constexpr std::int16_t kProgramTitleString = 261;
 constexpr std::int16_t kCompanyFileFilter = 144;
 constexpr std::int16_t kOtherFormTypeItem = 1;
 constexpr std::int16_t kImportRunningItem = 25;
@@ -61,6 +64,26 @@ void CloseAllWindowsForClose() {
   while (WindowCount > 1 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
   if (ProgramFailureFlag == 0) ApplyPendingMenuChanges();
   while (WindowCount > 0 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+}
+
+// The folder the Open dialog starts in: that of the company file last
+// open, else the user's data folder (where the sample company file is).
+std::string OpenDialogFolder() {
+  static std::string lastCompanyFolder;
+  const std::string path = CompanyFileSpec.GetPath().c_str();
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos) lastCompanyFolder = path.substr(0, slash == 0 ? 1 : slash);
+  if (!lastCompanyFolder.empty()) return lastCompanyFolder;
+  const std::string sample = SampleCompanyPath();
+  return sample.substr(0, sample.find_last_of('/'));
+}
+
+// With no company file open, neither the title nor the status bar names one.
+void ShowNoCompanyFile() {
+  ShowCompanyFileName("");
+  char title[256] = {};
+  win::LoadString(nullptr, kProgramTitleString, title, sizeof title);
+  if (FrameWindow != nullptr) win::SetWindowText(FrameWindow, title);
 }
 
 // After a cancelled or failed open: no file chosen, the welcome window.
@@ -95,7 +118,10 @@ void ResetSessionGlobals() {
 
 void CloseCompanyFileCommand() {
   CloseAllWindowsForClose();
-  if (ProgramFailureFlag == 0) CloseCompanyFile();
+  if (ProgramFailureFlag == 0) {
+    CloseCompanyFile();
+    ShowNoCompanyFile();
+  }
   QuitFlag = ProgramFailureFlag == 0 ? 1 : 0;
   if (ProgramFailureFlag != 0 && FindWindowSlot(kCommandCentreKind) < 0) {
     PostAppEvent(kOpenKindQueue, kCommandCentreKind);
@@ -126,12 +152,14 @@ void OpenNewCompanyFile(const std::string& path, const std::string& userName) {
 }
 
 void OpenCompanyFileCommand() {
+  const std::string folder = OpenDialogFolder();
   CloseCompanyFileCommand();
   if (ProgramFailureFlag != 0) return;
   QuitFlag = 0;
   ResetSessionGlobals();
   SignOnUserName = GetLastSignOnUserName();
-  const std::int32_t newFile = ShowOpenFileDialog(kOpenTitle, &CompanyFileSpec, kCompanyFileFilter, 1);
+  CompanyFileSpec.SetPath("");
+  const std::int32_t newFile = ShowOpenFileDialog(kOpenTitle, &CompanyFileSpec, kCompanyFileFilter, 1, folder.c_str());
   if (ProgramFailureFlag != 0) {
     EndOpenWithoutFile();
     return;

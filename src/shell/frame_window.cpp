@@ -13,6 +13,7 @@
 #include "shell/file_commands.h"
 #include "shell/sign_on_window.h"
 #include "shell/menu_commands.h"
+#include "shell/no_file_menus.h"
 #include "shell/open_requests.h"
 #include "shell/status_bar.h"
 #include "shell/window_painting.h"
@@ -191,6 +192,7 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
       return 0;
     case win::WM_INITMENUPOPUP:  // the Edit menu is right whenever it drops down
       UpdateEditMenu();
+      SetCompanyCommandsForFile(reinterpret_cast<win::HMENU>(wParam));
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     default:
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);

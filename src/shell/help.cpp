@@ -49,7 +49,10 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
 
 void OpenReference(const std::string& reference) {
   if (reference.empty()) return;
-  win::ShellExecute(nullptr, "open", reference.c_str(), nullptr, nullptr, 1);
+  win::HINSTANCE opened = win::ShellExecute(nullptr, "open", reference.c_str(), nullptr, nullptr, 1);
+  if (reinterpret_cast<std::uintptr_t>(opened) <= 32) {
+    AlertListStringParams(kOpenFailedList, 1, reference.c_str(), "", "", "");
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // help site's address and the percent-encoded page. The help context of a
 // window is (kind + 1) * 10000 (10000 with no window). Links come from
 // string list 20700. References open with the desktop's opener, one
-// argument, no shell.
+// argument, no shell; when it cannot open one (no browser), the user is told.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@ constexpr std::int16_t kHelpTextList = 20042;
 constexpr std::int16_t kWebLinkList = 20700;
 constexpr std::int16_t kHelpModePreference = 862;
 constexpr std::int16_t kMissingHelpPageAlert = 315;
+// Item 1: a reference the desktop could not open (^0 the reference).
+constexpr std::int16_t kOpenFailedList = 20701;
 
 // Menu 201's help topics: 1 the help for the current window; 5, 18, 20 to
 // 29, 40 to 44 and 47 the topic of that item; others nothing.

@@ -244,6 +244,9 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterAboutWindowClass();
+  InstallFileSpecDialogHooks();
+  InstallWindowPlacementHooks();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

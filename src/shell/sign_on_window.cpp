@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kSignOnClass = "ZORVSignOnClass";
 win::HWND signOnWindow = nullptr;
+win::HWND lastFocus = nullptr;  // the control that had the keyboard when the window was last left
 
 std::string ControlText(int id) {
   char text[256] = {};
@@ -71,7 +72,25 @@ void Cancel() {
   OpenWindowOfKind(kWelcomeWindowKind);
 }
 
+// The window keeps its control's focus across activation, as a dialog does:
+// the display activates it after it opened, and again after the user
+// switched away.
+void Activated(win::HWND hwnd, bool active) {
+  win::HWND focus = win::GetFocus();
+  if (!active) {
+    if (focus != nullptr && win::IsChild(hwnd, focus)) lastFocus = focus;
+    return;
+  }
+  if (focus != nullptr && win::IsChild(hwnd, focus)) return;
+  if (lastFocus == nullptr || !win::IsChild(hwnd, lastFocus)) lastFocus = win::GetDlgItem(hwnd, kSignOnNameControl);
+  win::SetFocus(lastFocus);
+}
+
 win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_ACTIVATE) {
+    Activated(hwnd, win::LOWORD(wParam) != win::WA_INACTIVE);
+    return 0;
+  }
   if (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDOK) {
     SignOn();
     return 0;
@@ -87,11 +106,14 @@ win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// Controls go below the ones made before them, so that Tab follows the
+// order they are made in.
 void AddControl(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id) {
-  win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
-                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  // Below the controls made before it, so that Tab follows the order made.
-  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  win::HWND control =
+      win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
+                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -120,7 +142,8 @@ void OpenSignOnWindow(std::int32_t) {
   AddControl("button", "Change Password...", win::WS_TABSTOP, 16, 84, 126, 24, kSignOnChangePasswordControl);
   AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 84, 76, 24, win::IDOK);
   AddControl("button", "Cancel", win::WS_TABSTOP, 234, 84, 76, 24, win::IDCANCEL);
-  win::SetFocus(win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl));
+  lastFocus = win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl);
+  win::SetFocus(lastFocus);
   win::BringWindowToTop(signOnWindow);
   win::UpdateWindow(signOnWindow);
 }
@@ -129,6 +152,7 @@ void CloseSignOnWindow() {
   if (signOnWindow == nullptr) return;
   win::HWND closing = signOnWindow;
   signOnWindow = nullptr;
+  lastFocus = nullptr;
   win::DestroyWindow(closing);
   // The keyboard goes back to the frame (and through it to the menu bar).
   if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {

@@ -7,6 +7,7 @@
 // ordinal 0xFFFF plus number for item 100, and an empty creation-data word).
 // Coordinates are dialog units: x * 4 / base width, y * 8 / base height.
 #include "windows/dialog_manager.h"
+#include "windows/posted_commands.h"
 
 #include <cstring>
 #include <string>
@@ -707,4 +708,28 @@ bool ShowFatalDialog() {
 void InstallDialogManager() {
   SetModalAlertRunner(RunAlertThroughDialogManager);
   SetFatalDialogHook(ShowFatalDialog);
+}
+
+win::HWND GetDialogItemRect(win::HWND dialog, std::int32_t item, std::int16_t* type, win::RECT* rect) {
+  win::HWND control = win::GetDlgItem(dialog, item);
+  if (control == nullptr) return nullptr;
+  if (type != nullptr) *type = static_cast<std::int16_t>(win::GetWindowLongPtr(control, win::GWL_STYLE) & 0xFFFF);
+  if (rect != nullptr) {
+    win::GetWindowRect(control, rect);
+    win::MapWindowPoints(nullptr, dialog, reinterpret_cast<win::POINT*>(rect), 2);
+  }
+  return control;
+}
+
+void HideDialogItem(win::HWND dialog, std::int32_t item) {
+  win::HWND control = win::GetDlgItem(dialog, item);
+  if (control == nullptr) return;
+  win::ShowWindow(control, win::SW_HIDE);
+  SwapMnemonicMarker(control, false);
+}
+
+void MoveDialogItem(win::HWND dialog, std::int32_t item, const AppRect& rect) {
+  win::HWND control = win::GetDlgItem(dialog, item);
+  if (control == nullptr) return;
+  win::MoveWindow(control, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, win::TRUE);
 }

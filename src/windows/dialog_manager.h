@@ -78,6 +78,15 @@ void CloseModelessDialog(win::HWND dialog);
 using DialogItemHandler = void (*)(win::HWND dialog, std::int32_t item);
 void SetDialogItemHandler(win::HWND dialog, std::int32_t item, DialogItemHandler handler);
 
+// The item's window; when there is one, also the low word of its style as
+// the type and its window rectangle in the dialog's client coordinates (a
+// missing item leaves them as they were).
+win::HWND GetDialogItemRect(win::HWND dialog, std::int32_t item, std::int16_t* type, win::RECT* rect);
+// Hides the item and switches its access key off.
+void HideDialogItem(win::HWND dialog, std::int32_t item);
+// Moves the item onto the rectangle (right and bottom inclusive), repainting.
+void MoveDialogItem(win::HWND dialog, std::int32_t item, const AppRect& rect);
+
 win::HWND GetNewControl(std::int32_t id, win::HWND parent);
 win::HWND NewControlWindow(win::HWND parent, const AppRect& rect, const char* title, bool visible,
                            std::int32_t value, std::int32_t minimum, std::int32_t maximum, std::int32_t procId,

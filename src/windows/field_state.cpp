@@ -31,6 +31,22 @@ std::int32_t ItemExtraWidth(const DisplayItemEntry& item) {
   }
 }
 
+void Extend(win::RECT* change, const win::RECT& r);
+
+// Sets the rectangle's bottom, then its right edge; each change extends the
+// change rectangle by the span between the old and the new edge, across the
+// rectangle grown by the painted extra.
+void SetRectBottom(win::RECT* r, std::int32_t bottom, std::int32_t right, std::int32_t extra, win::RECT* change) {
+  if (r->bottom != bottom) {
+    Extend(change, win::RECT{r->left, std::min(r->bottom, bottom), r->right + extra, std::max(r->bottom, bottom) + extra});
+    r->bottom = bottom;
+  }
+  if (r->right != right) {
+    Extend(change, win::RECT{std::min(r->right, right), r->top, std::max(r->right, right) + extra, r->bottom + extra});
+    r->right = right;
+  }
+}
+
 void Extend(win::RECT* change, const win::RECT& r) {
   if (change->right <= change->left || change->bottom <= change->top) {
     *change = r;
@@ -232,15 +248,7 @@ void ScrollOffsetOfControl(std::int32_t controlId, win::RECT* rect) {
 void SetFieldBottom(std::int32_t fieldIndex, std::int32_t bottom, std::int32_t right, win::RECT* change) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return;
-  win::RECT& r = slot->fields[fieldIndex].rect;
-  if (r.bottom != bottom) {
-    Extend(change, win::RECT{r.left, std::min(r.bottom, bottom), r.right, std::max(r.bottom, bottom)});
-    r.bottom = bottom;
-  }
-  if (r.right != right) {
-    Extend(change, win::RECT{std::min(r.right, right), r.top, std::max(r.right, right), r.bottom});
-    r.right = right;
-  }
+  SetRectBottom(&slot->fields[fieldIndex].rect, bottom, right, 0, change);
 }
 
 void MoveFieldTo(std::int32_t fieldIndex, std::int32_t top, std::int32_t left, win::RECT* change) {
@@ -250,6 +258,28 @@ void MoveFieldTo(std::int32_t fieldIndex, std::int32_t top, std::int32_t left, w
   Extend(change, r);
   win::OffsetRect(&r, left - r.left, top - r.top);
   Extend(change, r);
+}
+
+void SetControlBottom(std::int32_t controlIndex, std::int32_t bottom, std::int32_t right, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || controlIndex < 0 || controlIndex >= slot->controlCount) return;
+  SetRectBottom(&slot->controls[controlIndex].rect, bottom, right, 0, change);
+}
+
+void MoveControlTo(std::int32_t controlIndex, std::int32_t top, std::int32_t left, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || controlIndex < 0 || controlIndex >= slot->controlCount) return;
+  win::RECT& r = slot->controls[controlIndex].rect;
+  Extend(change, r);
+  win::OffsetRect(&r, left - r.left, top - r.top);
+  Extend(change, r);
+}
+
+void SetItemBottom(std::int32_t itemIndex, std::int32_t bottom, std::int32_t right, win::RECT* change) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || itemIndex < 0 || itemIndex >= slot->itemCount) return;
+  DisplayItemEntry& item = slot->items[itemIndex];
+  SetRectBottom(&item.rect, bottom, right, ItemExtraWidth(item), change);
 }
 
 void MoveItemTo(std::int32_t itemIndex, std::int32_t top, std::int32_t left, win::RECT* change) {

@@ -35,6 +35,11 @@ void ScrollOffsetOfControl(std::int32_t controlId, win::RECT* rect);
 
 void SetFieldBottom(std::int32_t fieldIndex, std::int32_t bottom, std::int32_t right, win::RECT* change);
 void MoveFieldTo(std::int32_t fieldIndex, std::int32_t top, std::int32_t left, win::RECT* change);
+// The same for a control entry and, for the bottom, a display item (whose
+// painted area counts for the change rectangle).
+void SetControlBottom(std::int32_t controlIndex, std::int32_t bottom, std::int32_t right, win::RECT* change);
+void MoveControlTo(std::int32_t controlIndex, std::int32_t top, std::int32_t left, win::RECT* change);
+void SetItemBottom(std::int32_t itemIndex, std::int32_t bottom, std::int32_t right, win::RECT* change);
 void MoveItemTo(std::int32_t itemIndex, std::int32_t top, std::int32_t left, win::RECT* change);
 void FitFieldInsideField(std::int32_t frameId, std::int32_t textId, std::int32_t arrowId, std::int32_t thick);
 

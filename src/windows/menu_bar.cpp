@@ -104,8 +104,8 @@ void SetFileItem(int item, bool enable) {
 
 bool ItemTextIs(int menu, int item, std::int32_t list, std::int32_t index) {
   if (MenuHandles[static_cast<std::size_t>(menu)] == nullptr) return false;
-  sys::CString text = GetMenuItemTextPending(MenuHandles[static_cast<std::size_t>(menu)], MapMenuItemIndex(menu, item));
-  return std::strcmp(text, GetIndString(list, index)) == 0;
+  std::string text = GetMenuItemTextPending(MenuHandles[static_cast<std::size_t>(menu)], MapMenuItemIndex(menu, item)).c_str();
+  return text.substr(0, text.find('\t')) == GetIndString(list, index).c_str();
 }
 
 }  // namespace
@@ -143,6 +143,15 @@ MenuTitle ApplyTitleMarkers(const char* title) {
   return result;
 }
 
+std::string MenuItemText(const MenuTitle& title) {
+  std::string text;
+  for (char c : title.text) text += c == '&' ? std::string("&&") : std::string(1, c);
+  if (title.key == 0) return text;
+  text += (title.flags & win::FSHIFT) != 0 ? "\tCtrl+Shift+" : "\tCtrl+";
+  text += static_cast<char>(title.key);
+  return text;
+}
+
 void LoadAllMenuRecords() {
   Records.clear();
   for (int i = 0; i < kMenuRecordCount; ++i) Records.push_back(LoadMenuRecord(ResourceIdOfRecord(i)));
@@ -171,7 +180,7 @@ win::HMENU BuildMenuFromResource(int menu, win::HMENU parent) {
       SetMenuHandle(static_cast<std::size_t>(item.submenu - kFirstMenuResource), sub);
     } else {
       win::UINT grey = item.unused == 1 ? win::MF_GRAYED : 0;
-      win::AppendMenu(popup, win::MF_STRING | grey, static_cast<win::UINT>(item.command), title.text.c_str());
+      win::AppendMenu(popup, win::MF_STRING | grey, static_cast<win::UINT>(item.command), MenuItemText(title).c_str());
     }
   }
   if (parent != nullptr) {

@@ -52,6 +52,9 @@ struct MenuTitle {
   win::BYTE flags = 0;
 };
 MenuTitle ApplyTitleMarkers(const char* title);
+// An item's text as the menu shows it: a literal "&" written "&&", and the
+// shortcut after a tab ("Exit\tCtrl+Q").
+std::string MenuItemText(const MenuTitle& title);
 
 void LoadAllMenuRecords();
 const MenuRecord* GetMenuRecord(std::int32_t resourceId);

@@ -36,6 +36,9 @@ bool NoFailureNorAlreadyOpen() { return ProgramFailureFlag == 0 && !OpenMarkedAl
 
 namespace {
 
+// A window closed with this flag does not leave its placement behind.
+constexpr std::uint32_t kKeepPlacementFlag = 0x20;
+
 constexpr std::int32_t kFormDesignerKind = 65;
 constexpr std::int32_t kCompanionProcId = 8;
 constexpr std::int32_t kCompanionRadioProcId = 10;
@@ -651,6 +654,7 @@ void DisposeAppWindow(std::int32_t windowIndex) {
   CurrentWindow = windowIndex;
   win::HWND hwnd = AppWindows[windowIndex].hwnd;
   std::int32_t kind = AppWindows[windowIndex].kind;
+  if ((AppWindows[windowIndex].windowFlags & kKeepPlacementFlag) == 0) SaveWindowPlacement(kind, hwnd);
   ReleaseEntry(windowIndex);
   DestroyKindControllers(kind);
   if (IsDialogStyleWindow(hwnd)) {

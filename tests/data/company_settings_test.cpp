@@ -9,6 +9,8 @@
 
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/failure.h"
+#include "core/resource_layouts.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
@@ -419,6 +421,33 @@ TEST_F(CompanySettingsTest, FirstAccountsAreFoundAtOrAfterTheirKeysWithinTheirCl
   EXPECT_EQ(GetAccountByClassKey(4), 0);  // the next account is of classification 5
   EXPECT_EQ(GetAccountByClassKey(8), 0);  // none after the key
   EXPECT_EQ(CompanySettings.accountKey3, ids[2]);
+}
+
+TEST_F(CompanySettingsTest, AClosingWindowsPlacementIsKeptWhenPlacementsAreRemembered) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t item1 = NewSystemRecord(kKindWindowPositions, CompanyFile.userId, 1, 1);
+  EndUpdate();
+  ASSERT_NE(item1, 0);
+  SetScaling(false);
+  std::int16_t rect[4] = {};
+  StoreWindowPlacement(75, win::RECT{12, 34, 412, 334});  // preference 727 off: nothing kept
+  EXPECT_FALSE(ReadWindowPlacement(75, rect));
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPreferenceRememberPlacements, 1);
+  EndUpdate();
+  EXPECT_TRUE(ReadWindowPlacement(75, rect));
+  EXPECT_EQ(std::vector<std::int16_t>(rect, rect + 4), (std::vector<std::int16_t>{0, 0, 0, 0}));
+  StoreWindowPlacement(75, win::RECT{12, 34, 412, 334});
+  ASSERT_TRUE(ReadWindowPlacement(75, rect));
+  EXPECT_EQ(std::vector<std::int16_t>(rect, rect + 4), (std::vector<std::int16_t>{12, 34, 412, 334}));
+
+  ProgramFailureFlag = 1;  // a failure pending: the placement stays
+  StoreWindowPlacement(75, win::RECT{1, 2, 3, 4});
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(ReadWindowPlacement(75, rect));
+  EXPECT_EQ(rect[0], 12);
+  SetScaling(true);
 }
 
 }  // namespace

@@ -108,4 +108,26 @@ TEST_F(HelpTest, HelpMenuOpensTopicsDocumentsAndLinks) {
   EXPECT_EQ(win::headless::OpenedDocuments().size(), count);
 }
 
+TEST_F(HelpTest, TheContentsPageIsBesideTheProgramAndAFailedOpenIsTold) {
+  std::string folder = sys::NativePath(sys::GetModuleFolder().c_str());
+  if (folder.back() != '/') folder += '/';
+  EXPECT_TRUE(sys::FileExists((folder + "help/index.html").c_str()));
+  SetOnlineHelp(false);
+  DoMenuCommand(PackCommand(201, 3));  // the contents of the current window: none, so index
+  EXPECT_EQ(alertsShown, (std::vector<std::int16_t>{kMissingHelpPageAlert}));
+  EXPECT_EQ(LastOpened(), "file://" + folder + "help/index.html");
+  alertsShown.clear();
+
+  win::headless::RefuseOpenDocuments(true);  // no browser on the machine
+  for (std::int32_t item : {11, 12}) {       // Check for Updates, Suggestions
+    alertsShown.clear();
+    DoMenuCommand(PackCommand(201, item));
+    EXPECT_EQ(alertsShown.size(), 1u) << item;
+  }
+  win::headless::RefuseOpenDocuments(false);
+  alertsShown.clear();
+  DoMenuCommand(PackCommand(201, 12));
+  EXPECT_TRUE(alertsShown.empty());
+}
+
 }  // namespace

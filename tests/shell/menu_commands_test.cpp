@@ -15,6 +15,7 @@
 #include "objects/window_kinds.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_table.h"
 
 namespace datatest {
 namespace {
@@ -136,6 +137,20 @@ TEST_F(MenuCommandsTest, BarredWindowKindsAreRefusedWithTheirAlert) {
   }
   EXPECT_FALSE(IsWindowKindRestricted(44, false));
   EXPECT_FALSE(IsWindowKindRestricted(106, false));
+}
+
+TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
+  ASSERT_TRUE(LoadWindowResourceTable());
+  const std::int32_t before = WindowCount;
+  for (std::int32_t kind : {58, 150}) {  // the welcome window, a list not built yet
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(IsWindowKindBuilt(kind));
+    EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;
+    EXPECT_EQ(ProgramFailureFlag, 1);
+    EXPECT_EQ(WindowCount, before) << kind;
+  }
+  EXPECT_TRUE(IsWindowKindBuilt(0));
+  FreeWindowResourceTable();
 }
 
 }  // namespace

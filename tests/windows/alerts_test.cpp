@@ -193,5 +193,37 @@ TEST_F(AlertTest, TheFatalDialogShowsBothTextsUntilOk) {
   EXPECT_EQ(OpenModelessDialog(4242), nullptr);
 }
 
+TEST_F(AlertTest, DialogItemsAreFoundMovedAndHidden) {
+  win::HWND dialog = OpenModelessDialog(kFatalDialogId);
+  ASSERT_NE(dialog, nullptr);
+  std::int16_t type = -1;
+  win::RECT rect{};
+  win::HWND ok = GetDialogItemRect(dialog, 1, &type, &rect);
+  ASSERT_EQ(ok, win::GetDlgItem(dialog, 1));
+  win::RECT expected{};
+  win::GetWindowRect(ok, &expected);
+  win::MapWindowPoints(nullptr, dialog, reinterpret_cast<win::POINT*>(&expected), 2);
+  EXPECT_EQ(rect.left, expected.left);
+  EXPECT_EQ(rect.bottom, expected.bottom);
+  EXPECT_EQ(type, static_cast<std::int16_t>(win::GetWindowLongPtr(ok, win::GWL_STYLE) & 0xFFFF));
+
+  std::int16_t untouched = 7;
+  EXPECT_EQ(GetDialogItemRect(dialog, 99, &untouched, &rect), nullptr);
+  EXPECT_EQ(untouched, 7);
+
+  MoveDialogItem(dialog, 1, AppRect{10, 20, 89, 41});
+  GetDialogItemRect(dialog, 1, &type, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 20);
+  EXPECT_EQ(rect.right, 90);  // right and bottom inclusive
+  EXPECT_EQ(rect.bottom, 42);
+
+  win::SetWindowText(ok, "&OK");
+  HideDialogItem(dialog, 1);
+  EXPECT_FALSE(win::IsWindowVisible(ok));
+  EXPECT_EQ(ItemText(dialog, 1), "~OK");
+  CloseModelessDialog(dialog);
+}
+
 }  // namespace
 }  // namespace window_test

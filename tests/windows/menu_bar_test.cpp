@@ -91,7 +91,7 @@ TEST_F(MenuBarTest, TheWholeBarInItsOrder) {
 
   win::HMENU edit = MenuHandles[kEditMenu];
   EXPECT_EQ(win::GetMenuItemID(edit, MapMenuItemIndex(kEditMenu, 4) - 1), 20304u);
-  EXPECT_EQ(Text(edit, MapMenuItemIndex(kEditMenu, 10) - 1), "Delete Line");
+  EXPECT_EQ(Text(edit, MapMenuItemIndex(kEditMenu, 10) - 1), "Delete Line\tCtrl+Shift+D");
   for (int item : {1, 3, 4, 5, 6}) EXPECT_TRUE(Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1)) << item;
   // About, the help pages, the currency calculator and the web links run.
   win::HMENU help = MenuHandles[0];
@@ -99,6 +99,18 @@ TEST_F(MenuBarTest, TheWholeBarInItsOrder) {
   for (int position : {0, 1, 3, 5, 6}) EXPECT_FALSE(Greyed(help, position)) << position;
   // Each command centre's first item opens the command centre.
   for (int m : {8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_FALSE(Greyed(MenuHandles[static_cast<std::size_t>(m)], 0)) << m;
+}
+
+TEST_F(MenuBarTest, ItemsShowTheirShortcutsAndLiteralAmpersands) {
+  auto itemText = [](win::UINT command) {
+    char text[64] = {};
+    win::GetMenuString(win::GetMenu(FrameWindow), command, text, sizeof text, win::MF_BYCOMMAND);
+    return std::string(text);
+  };
+  EXPECT_EQ(itemText(20223), "Exit\tCtrl+Q");
+  EXPECT_EQ(itemText(20202), "Open...\tCtrl+O");
+  EXPECT_EQ(itemText(20908), "Profit && Loss Analysis");
+  EXPECT_EQ(MenuItemText(ApplyTitleMarkers("Fonts#%F")), "Fonts\tCtrl+Shift+F");
 }
 
 TEST_F(MenuBarTest, MappingCountsShownItems) {

@@ -1,0 +1,96 @@
+// File > Open as a person meets it: the dialog starts in the folder of the
+// company file that was open, the file chosen there is the one the sign-on
+// window then offers (not the one open before), Cancel leaves no file named
+// in the title, and the next Open starts in the same folder again.
+#include "shell/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/failure.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "objects/objects_fixture.h"
+#include "shell/sign_on_window.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/timers.h"
+#include "windows/event_queues.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+// What the person does in the dialog, one timer tick after it shows.
+std::string typedName;
+void AnswerTheDialog(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  if (typedName.empty()) {
+    win::headless::PressKey(win::VK_ESCAPE);
+    return;
+  }
+  win::headless::TypeText(typedName);
+  win::headless::PressKey(win::VK_RETURN);
+}
+
+std::string TitleOf(win::HWND hwnd) {
+  char title[256] = {};
+  win::GetWindowText(hwnd, title, sizeof title);
+  return title;
+}
+
+class FileOpenTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    win::headless::Reset();
+    window_test::MakeFrame();
+    InstallFileSpecDialogHooks();
+    first_ = CompanyFileSpec.GetPath().c_str();
+    companyFolder_ = first_.substr(0, first_.find_last_of('/'));
+    std::ofstream(companyFolder_ + "/Second.zrv") << "x";
+    win::SetWindowText(FrameWindow, "ZORV Tarvel Accounting - company.zrv");
+  }
+  void TearDown() override {
+    CloseSignOnWindow();
+    FrameWindow = nullptr;
+    win::headless::Reset();
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    ObjectsTest::TearDown();
+  }
+  void Open(const std::string& name) {
+    typedName = name;
+    win::SetTimer(nullptr, 0, 50, AnswerTheDialog);
+    ProgramFailureFlag = 0;
+    OpenCompanyFileCommand();
+  }
+  std::string first_;
+  std::string companyFolder_;
+};
+
+TEST_F(FileOpenTest, TheChosenFileIsTheOneOfferedAndTheDialogKeepsItsFolder) {
+  Open("Second.zrv");
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_EQ(std::string(CompanyFileSpec.GetPath().c_str()), companyFolder_ + "/Second.zrv");
+  ASSERT_NE(SignOnWindowHandle(), nullptr);
+  EXPECT_EQ(TitleOf(SignOnWindowHandle()), "Sign-on - Second.zrv");
+  CloseSignOnWindow();
+
+  CompanyFileSpec.SetPath("");  // no file open now: the dialog still starts there
+  Open("Second.zrv");
+  EXPECT_EQ(std::string(CompanyFileSpec.GetPath().c_str()), companyFolder_ + "/Second.zrv");
+}
+
+TEST_F(FileOpenTest, CancelClosesTheFileAndNothingNamesIt) {
+  Open("");
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_TRUE(CompanyFileSpec.IsEmpty());
+  EXPECT_EQ(SignOnWindowHandle(), nullptr);
+  EXPECT_EQ(TitleOf(FrameWindow).find("company.zrv"), std::string::npos);
+}
+
+}  // namespace
