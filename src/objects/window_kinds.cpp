@@ -56,7 +56,9 @@ std::int32_t OpenWindowOfKind(WindowKind kind) {
   const std::int32_t slot = FindWindowSlot(kind);
   WindowWasOpen = slot >= 0 ? 1 : 0;
   WindowWasFront = slot >= 0 && AppWindows[slot].hwnd == FrontWindow() ? 1 : 0;
-  if (IsWindowKindRestricted(kind, true) || !IsWindowKindBuilt(kind)) {
+  // A kind without a window of its own opens nothing; one already open (made
+  // from a layout of its own) is brought forward as any other.
+  if (IsWindowKindRestricted(kind, true) || (slot < 0 && !IsWindowKindBuilt(kind))) {
     ProgramFailureFlag = 1;
     return 1;
   }

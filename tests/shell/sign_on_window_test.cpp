@@ -67,12 +67,13 @@ TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder
   EXPECT_EQ(FocusId(), kSignOnPasswordControl);  // the first field to fill in
   EXPECT_TRUE(CaretInFocus());
   std::vector<int> order;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     win::headless::PressKey(win::VK_TAB);
     Pump();
     order.push_back(FocusId());
   }
-  EXPECT_EQ(order, (std::vector<int>{win::IDOK, win::IDCANCEL, kSignOnNameControl, kSignOnPasswordControl}));
+  EXPECT_EQ(order, (std::vector<int>{kSignOnChangePasswordControl, win::IDOK, win::IDCANCEL, kSignOnNameControl,
+                                     kSignOnPasswordControl}));
   EXPECT_TRUE(CaretInFocus());
   win::headless::TypeText("sam");
   Pump();
@@ -84,9 +85,7 @@ TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder
 TEST_F(SignOnWindowTest, AFieldReachedByTabShowsItsCaretAndSelectsItsText) {
   OpenSignOnWindow(0);
   Pump();
-  win::headless::PressKey(win::VK_TAB);
-  win::headless::PressKey(win::VK_TAB);
-  win::headless::PressKey(win::VK_TAB);
+  for (int i = 0; i < 4; ++i) win::headless::PressKey(win::VK_TAB);
   Pump();
   ASSERT_EQ(FocusId(), kSignOnNameControl);
   EXPECT_TRUE(CaretInFocus());
