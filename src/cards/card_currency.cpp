@@ -28,14 +28,6 @@ constexpr std::int16_t kSlipWindowKind = 156;
 constexpr std::int16_t kItemReason = 265;
 constexpr std::int16_t kTypeTextItem[4] = {231, 232, 233, 272};
 
-bool IdKeyExists(std::int16_t recordType, std::int16_t index, std::int32_t id) {
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, reinterpret_cast<const std::uint8_t*>(&id), 4,
-                   kRelationEqual, key, &length, &position) != 0;
-}
-
 // Pay or time lines of the card; for an employee only those not of kind 40.
 bool HasLines(std::int32_t cardId, bool employee) {
   const auto* key = reinterpret_cast<const std::uint8_t*>(&cardId);
@@ -65,14 +57,14 @@ std::int32_t AccountCurrency(std::int32_t account) {
 }
 
 std::int32_t EmployeeCode(std::int32_t card, bool alert, bool* shown) {
-  if (IdKeyExists(21, 5, card)) return 3;
-  if (IdKeyExists(15, 5, card)) return 5;
+  if (KeyWithValueExists(21, 5, card)) return 3;
+  if (KeyWithValueExists(15, 5, card)) return 5;
   if (IsKindOpen(kSlipWindowKind) || Card_HasRunningSlip(card)) {
     if (alert) AlertFromStringList(kCardMessages, 290);
     *shown = true;
     return -1;
   }
-  if (alert && IdKeyExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
+  if (alert && KeyWithValueExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
     ProgramFailureFlag = 0;
     AlertListAt(kCardMessages, 281, 0);
     *shown = true;
@@ -114,19 +106,19 @@ std::int32_t Card_HistoryCode(std::int32_t card, bool alert) {
   if (type == 0) return 0;
   bool shown = false;
   std::int32_t code = 0;
-  if (IdKeyExists(7, 11, card)) {
+  if (KeyWithValueExists(7, 11, card)) {
     code = 1;
   } else if (HasLines(card, type == card::kEmployee)) {
     code = 2;
-  } else if (IdKeyExists(30, 5, card)) {
+  } else if (KeyWithValueExists(30, 5, card)) {
     if (alert) AlertListStringParams(kCardMessages, 273, GetIndString(kCardMessages, 275).c_str(), "", "", "");
     return -1;
   }
   if (code == 0 && (type == card::kCustomer || type == card::kVendor)) {
     const bool vendor = type == card::kVendor;
-    if (IdKeyExists(21, 4, card)) {
+    if (KeyWithValueExists(21, 4, card)) {
       code = vendor ? 4 : 3;
-    } else if (IdKeyExists(15, 4, card)) {
+    } else if (KeyWithValueExists(15, 4, card)) {
       code = vendor ? 6 : 5;
     }
   } else if (code == 0 && type == card::kEmployee) {

@@ -31,25 +31,6 @@ constexpr std::int16_t kProcessPayrollKind = 208;
 constexpr std::int16_t kAddressType = 18;
 constexpr std::int16_t kPayrollHistoryType = 26;
 
-bool IdKeyExists(std::int16_t recordType, std::int16_t index, std::int32_t id) {
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, reinterpret_cast<const std::uint8_t*>(&id), 4,
-                   kRelationEqual, key, &length, &position) != 0;
-}
-
-// A key of a 16-bit kind then a 32-bit id.
-bool KindKeyExists(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t id) {
-  std::uint8_t prefix[6];
-  std::memcpy(prefix, &kind, 2);
-  std::memcpy(prefix + 2, &id, 4);
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, prefix, 6, kRelationEqual, key, &length, &position) != 0;
-}
-
 // How the checks treat the questions: ask them, refuse as a silent check
 // does, or pass over them once they were asked before the update.
 enum class Questions { kAsk, kRefuse, kSkip };
@@ -92,26 +73,26 @@ bool HasLineRecords(std::int32_t cardId) {
 }
 
 bool CheckCustomer(std::int32_t card, bool m) {
-  if (IdKeyExists(15, 4, card)) return Refuse(m, 227);
-  if (IdKeyExists(13, 4, card)) return Refuse(m, 258);
-  if (IdKeyExists(32, 8, card)) return Refuse(m, 264);
+  if (KeyWithValueExists(15, 4, card)) return Refuse(m, 227);
+  if (KeyWithValueExists(13, 4, card)) return Refuse(m, 258);
+  if (KeyWithValueExists(32, 8, card)) return Refuse(m, 264);
   return true;
 }
 
 bool CheckVendor(std::int32_t card, bool m) {
-  if (IdKeyExists(15, 4, card)) return Refuse(m, 228);
-  if (IdKeyExists(5, 13, card)) return Refuse(m, 240);
-  if (KindKeyExists(32, 5, 59, card)) return Refuse(m, 262);
+  if (KeyWithValueExists(15, 4, card)) return Refuse(m, 228);
+  if (KeyWithValueExists(5, 13, card)) return Refuse(m, 240);
+  if (KeyWithKindAndValueExists(32, 5, 59, card)) return Refuse(m, 262);
   return true;
 }
 
 bool CheckEmployee(std::int32_t card, bool m, Questions q) {
   if (IsKindOpen(kPayEmployeeKind) || IsKindOpen(kProcessPayrollKind)) return Refuse(m, 323);
   if (IsCardInOpenSlip(card, true, m)) return false;
-  if (IdKeyExists(15, 5, card)) return Refuse(m, 230);
-  if (KindKeyExists(32, 5, 59, card)) return Refuse(m, 263);
-  if (KindKeyExists(32, 5, 220, card)) return Refuse(m, 317);
-  if (q == Questions::kAsk && IdKeyExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
+  if (KeyWithValueExists(15, 5, card)) return Refuse(m, 230);
+  if (KeyWithKindAndValueExists(32, 5, 59, card)) return Refuse(m, 263);
+  if (KeyWithKindAndValueExists(32, 5, 220, card)) return Refuse(m, 317);
+  if (q == Questions::kAsk && KeyWithValueExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
     return AskOrRefuse(q, kQuestionAlert132, 280);
   }
   return true;
@@ -131,11 +112,11 @@ bool CheckTypeReferences(std::int32_t card, std::int16_t type, bool m, Questions
 }
 
 bool CheckHistories(std::int32_t card, std::int16_t type, Questions m) {
-  if (KindKeyExists(card_history::kRecordType, card_history::kIndexCard, card_history::kKind, card) &&
+  if (KeyWithKindAndValueExists(card_history::kRecordType, card_history::kIndexCard, card_history::kKind, card) &&
       !AskOrRefuse(m, kHistoryAlert, 243)) {
     return false;
   }
-  if (type == card::kEmployee && IdKeyExists(kPayrollHistoryType, 3, card)) {
+  if (type == card::kEmployee && KeyWithValueExists(kPayrollHistoryType, 3, card)) {
     return AskOrRefuse(m, kPayrollHistoryAlert, 243);
   }
   if (type == card::kVendor && Card_GetShort(card, card::kReporting) != 0) {
@@ -238,7 +219,7 @@ bool IsCardInOpenSlip(std::int32_t /*card*/, bool deleting, bool withMessage) {
 }
 
 bool CardHasContactLog(std::int32_t card) {
-  return IdKeyExists(kRecordTypeContactLog, contact_log::kIndexCardDate, card);
+  return KeyWithValueExists(kRecordTypeContactLog, contact_log::kIndexCardDate, card);
 }
 
 namespace {
@@ -250,10 +231,10 @@ bool CheckDeletion(std::int32_t card, bool withMessages, Questions q) {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (IdKeyExists(7, 11, card)) return Refuse(withMessages, 238);
+  if (KeyWithValueExists(7, 11, card)) return Refuse(withMessages, 238);
   if (HasLineRecords(card)) return Refuse(withMessages, 239);
-  if (IdKeyExists(21, 4, card) || IdKeyExists(21, 5, card)) return Refuse(withMessages, 251);
-  if (IdKeyExists(30, 5, card)) {
+  if (KeyWithValueExists(21, 4, card) || KeyWithValueExists(21, 5, card)) return Refuse(withMessages, 251);
+  if (KeyWithValueExists(30, 5, card)) {
     if (withMessages) {
       AlertListStringParams(kCardMessages, 273, GetIndString(kCardMessages, 274).c_str(), "", "", "");
     }

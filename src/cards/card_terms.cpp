@@ -21,14 +21,6 @@ constexpr std::int16_t kRecurringType = 21;
 constexpr std::int16_t kRecurringTermsIndex = 7;
 constexpr int kValuesKeyLength = 22;
 
-bool IdKeyExists(std::int16_t recordType, std::int16_t index, std::int32_t id) {
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, reinterpret_cast<const std::uint8_t*>(&id), 4,
-                   kRelationEqual, key, &length, &position) != 0;
-}
-
 // The native prefix of the values key: rule, day value 2, day value 1,
 // late charge, discount.
 void MakeValuesKey(const TermsValues& v, std::uint8_t* key) {
@@ -56,8 +48,8 @@ bool OtherCardUsesTerms(std::int32_t terms, std::int32_t exceptCard) {
 bool IsTermsRecordReferencedBesides(std::int32_t terms, std::int32_t exceptCard) {
   if (terms == 0) return false;
   if (terms == GetSalesPurchasesDefaultValue(0) || terms == GetSalesPurchasesDefaultValue(1)) return true;
-  return OtherCardUsesTerms(terms, exceptCard) || IdKeyExists(kDocumentType, kDocumentTermsIndex, terms) ||
-         IdKeyExists(kRecurringType, kRecurringTermsIndex, terms);
+  return OtherCardUsesTerms(terms, exceptCard) || KeyWithValueExists(kDocumentType, kDocumentTermsIndex, terms) ||
+         KeyWithValueExists(kRecurringType, kRecurringTermsIndex, terms);
 }
 
 }  // namespace

@@ -35,24 +35,6 @@ constexpr std::int16_t kQuestionAlert132 = 132;
 constexpr std::int16_t kSideOptionOffset = 556;
 constexpr int kTypeSpecificStart = 248;
 
-bool IdKeyExists(std::int16_t recordType, std::int16_t index, std::int32_t id) {
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, reinterpret_cast<const std::uint8_t*>(&id), 4,
-                   kRelationEqual, key, &length, &position) != 0;
-}
-
-bool KindKeyExists(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t id) {
-  std::uint8_t prefix[6];
-  std::memcpy(prefix, &kind, 2);
-  std::memcpy(prefix + 2, &id, 4);
-  std::uint8_t key[kKeyBufferSize] = {};
-  std::int16_t length = kKeyBufferSize;
-  std::int32_t position = 0;
-  return FindByKey(recordType, index, kKeyPrefixNative, prefix, 6, kRelationEqual, key, &length, &position) != 0;
-}
-
 bool Refuse(std::int16_t item) {
   AlertFromStringList(kCardMessages, item);
   ProgramFailureFlag = 1;
@@ -92,15 +74,15 @@ bool HasLineOfKind(std::int32_t cardId, std::int16_t kind) {
 }
 
 bool CheckVendor(std::int32_t card) {
-  if (IdKeyExists(5, 13, card)) return Refuse(229);
+  if (KeyWithValueExists(5, 13, card)) return Refuse(229);
   const std::int16_t source = FirstJournalSource(card, 232, 22);
   if (source != 0) return Refuse(source == 232 ? 291 : 293);
   return true;
 }
 
 bool CheckEmployee(std::int32_t card, bool ask) {
-  if (IdKeyExists(15, 5, card)) return Refuse(230);
-  if (ask && IdKeyExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
+  if (KeyWithValueExists(15, 5, card)) return Refuse(230);
+  if (ask && KeyWithValueExists(kRecordTypeCard, card::kIndexLinkedCard, card)) {
     ParamText(GetIndString(kCardMessages, 282).c_str(), "", "", "");
     if (ShowAlert(kQuestionAlert132, 2) == 2) {
       ProgramFailureFlag = 1;
@@ -251,27 +233,27 @@ bool CanChangeCardType(std::int32_t card, bool ask) {
     return false;
   }
   const std::int32_t t = IndexOf(type);
-  if (IdKeyExists(15, 4, card)) return Refuse(t == kVendorIndex ? 228 : 227);
-  if (t == kCustomerIndex && IdKeyExists(13, 4, card)) return Refuse(258);
+  if (KeyWithValueExists(15, 4, card)) return Refuse(t == kVendorIndex ? 228 : 227);
+  if (t == kCustomerIndex && KeyWithValueExists(13, 4, card)) return Refuse(258);
   if (t == kVendorIndex && !CheckVendor(card)) return false;
   if (t == kEmployeeIndex && !CheckEmployee(card, ask)) return false;
-  if (IdKeyExists(21, 4, card)) return Refuse(t == kVendorIndex ? 260 : 259);
-  if (t == kEmployeeIndex && IdKeyExists(21, 5, card)) return Refuse(261);
-  if (t == kVendorIndex && KindKeyExists(32, 5, 59, card)) return Refuse(262);
-  if (t == kEmployeeIndex && KindKeyExists(32, 5, 59, card)) return Refuse(263);
-  if (t == kEmployeeIndex && KindKeyExists(32, 5, 220, card)) return Refuse(317);
-  if (t == kCustomerIndex && IdKeyExists(32, 8, card)) return Refuse(264);
-  if (IdKeyExists(30, 5, card)) return Refuse(276);
+  if (KeyWithValueExists(21, 4, card)) return Refuse(t == kVendorIndex ? 260 : 259);
+  if (t == kEmployeeIndex && KeyWithValueExists(21, 5, card)) return Refuse(261);
+  if (t == kVendorIndex && KeyWithKindAndValueExists(32, 5, 59, card)) return Refuse(262);
+  if (t == kEmployeeIndex && KeyWithKindAndValueExists(32, 5, 59, card)) return Refuse(263);
+  if (t == kEmployeeIndex && KeyWithKindAndValueExists(32, 5, 220, card)) return Refuse(317);
+  if (t == kCustomerIndex && KeyWithValueExists(32, 8, card)) return Refuse(264);
+  if (KeyWithValueExists(30, 5, card)) return Refuse(276);
   return true;
 }
 
 bool AskTypeChangeQuestions(std::int32_t card) {
   const std::int16_t type = Card_GetType(card);
-  if (KindKeyExists(card_history::kRecordType, card_history::kIndexCard, card_history::kKind, card) && !Ask(1700)) {
+  if (KeyWithKindAndValueExists(card_history::kRecordType, card_history::kIndexCard, card_history::kKind, card) && !Ask(1700)) {
     return false;
   }
   if (type == card::kVendor && Card_GetShort(card, card::kReporting) != 0 && !Ask(1702)) return false;
-  if (type == card::kEmployee && IdKeyExists(26, 3, card) && !Ask(1701)) return false;
+  if (type == card::kEmployee && KeyWithValueExists(26, 3, card) && !Ask(1701)) return false;
   return true;
 }
 

@@ -267,3 +267,27 @@ std::int32_t PrevKeyRecordId(std::int16_t recordType, std::int16_t index, const 
                              std::int16_t prefixLength, std::int16_t mode) {
   return IdOfSearch(FindPrevKeyMatch, 1329, recordType, index, prefix, prefixLength, mode);
 }
+
+namespace {
+
+bool KeyPrefixExists(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix, std::int16_t length) {
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t keyLength = kKeyBufferSize;
+  std::int32_t position = 0;
+  return FindByKey(recordType, index, kKeyPrefixNative, prefix, length, kRelationEqual, key, &keyLength, &position) != 0;
+}
+
+}  // namespace
+
+bool KeyWithValueExists(std::int16_t recordType, std::int16_t index, std::int32_t value) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &value, 4);
+  return KeyPrefixExists(recordType, index, prefix, 4);
+}
+
+bool KeyWithKindAndValueExists(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t value) {
+  std::uint8_t prefix[6];
+  std::memcpy(prefix, &kind, 2);
+  std::memcpy(prefix + 2, &value, 4);
+  return KeyPrefixExists(recordType, index, prefix, 6);
+}

@@ -37,6 +37,10 @@ std::int32_t PrecedingKeyRecordId(std::int16_t recordType, std::int16_t index);
 std::int32_t FindByKey(std::int16_t recordType, std::int16_t index, std::int16_t flags, const std::uint8_t* prefix,
                        std::int16_t prefixLength, std::int16_t mode, std::uint8_t* key, std::int16_t* keyLength,
                        std::int32_t* position);
+// Whether a key of the index starts with the 32-bit value, or with the
+// 16-bit kind then the 32-bit value (native byte order); reads no record.
+bool KeyWithValueExists(std::int16_t recordType, std::int16_t index, std::int32_t value);
+bool KeyWithKindAndValueExists(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t value);
 std::int32_t FindLastKeyMatch(std::int16_t recordType, std::int16_t index, std::int16_t flags,
                               const std::uint8_t* prefix, std::int16_t prefixLength, std::int16_t mode,
                               std::uint8_t* key, std::int16_t* keyLength, std::int32_t* position);
