@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/file_dialogs.h"
 #include "core/string_lists.h"
 #include "sys/files.h"
 #include "sys/paths.h"
@@ -132,4 +133,8 @@ const char* FileSpec_GetPathText(const FileSpec& fileSpec) { return fileSpec.Get
 std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec) {
   FileSpec copy(fileSpec);
   return copy.HasPath() ? copy.Exists() : 0;
+}
+
+void InstallFileSpecDialogHooks() {
+  FileSpecHooks.setPath = [](FileSpec* fileSpec, const char* path) { return fileSpec != nullptr ? fileSpec->SetPath(path) : 0; };
 }

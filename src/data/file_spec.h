@@ -82,3 +82,7 @@ std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec);
 // while a new company file is being set up.
 extern FileSpec CompanyFileSpec;
 extern FileSpec NewCompanyFileSpec;
+
+// Lets the file dialogs set a FileSpec's path (the program installs it at
+// start-up).
+void InstallFileSpecDialogHooks();

@@ -24,6 +24,7 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
@@ -138,6 +139,8 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterCalculatorClass();
   RegisterEmailWindowClass();
+  RegisterImportDialogClasses();
+  InstallFileSpecDialogHooks();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
