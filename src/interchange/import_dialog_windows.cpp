@@ -17,6 +17,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
@@ -338,9 +339,29 @@ std::int32_t FieldMatchingWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+namespace {
+
+constexpr std::int32_t kOpenTable = 16;
+
+WindowController* MakeDialog(std::int32_t kind) {
+  if (kind == kImportOptionsKind || kind == kExportOptionsKind) return new ImportOptionsWindow(kind == kExportOptionsKind);
+  return new FieldMatchingWindow(kind == kExportMatchingKind);
+}
+
+// The open procedure of each kind makes the kind's controller, which then
+// takes the window's other events.
+template <std::int32_t kind>
+void OpenDialogOfKind(std::int32_t) {
+  WindowController** controller = KindControllerSlot(kind);
+  if (*controller == nullptr) *controller = MakeDialog(kind);
+  (*controller)->OnOpen();
+}
+
+}  // namespace
+
 void RegisterImportDialogClasses() {
-  RegisterControllerClass(kImportOptionsKind, [](std::int32_t) -> WindowController* { return new ImportOptionsWindow(false); });
-  RegisterControllerClass(kExportOptionsKind, [](std::int32_t) -> WindowController* { return new ImportOptionsWindow(true); });
-  RegisterControllerClass(kImportMatchingKind, [](std::int32_t) -> WindowController* { return new FieldMatchingWindow(false); });
-  RegisterControllerClass(kExportMatchingKind, [](std::int32_t) -> WindowController* { return new FieldMatchingWindow(true); });
+  RegisterKindProc(kOpenTable, kImportOptionsKind, OpenDialogOfKind<kImportOptionsKind>);
+  RegisterKindProc(kOpenTable, kExportOptionsKind, OpenDialogOfKind<kExportOptionsKind>);
+  RegisterKindProc(kOpenTable, kImportMatchingKind, OpenDialogOfKind<kImportMatchingKind>);
+  RegisterKindProc(kOpenTable, kExportMatchingKind, OpenDialogOfKind<kExportMatchingKind>);
 }

@@ -69,5 +69,6 @@ constexpr std::int32_t kColumnsDownButton = 9505;
 constexpr std::int32_t kFieldsUpButton = 9506;
 constexpr std::int32_t kFieldsDownButton = 9507;
 
-// Registers kinds 93 to 96.
+// Registers the open procedures of kinds 93 to 96; each makes its kind's
+// controller, which takes the rest of the window's events.
 void RegisterImportDialogClasses();
