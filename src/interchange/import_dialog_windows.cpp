@@ -37,6 +37,11 @@ constexpr std::int32_t kFilterLength = 255;
 constexpr std::int32_t kPopupFields[] = {kIdentificationField, kDelimiterField, kFirstRecordField,
                                          kDuplicateField,       kJournalField,   kJournalSubField};
 constexpr std::int32_t kTextFields[] = {kLettersField, kText1Field, kText2Field};
+constexpr std::int32_t kRowOrder[] = {kDelimiterField, kFirstRecordField, kIdentificationField, kDuplicateField, kJournalField,
+                                      kJournalSubField, kLettersField,     kText1Field,          kText2Field};
+constexpr std::int32_t kFirstRowTop = 50;
+constexpr std::int32_t kRowHeight = 26;
+constexpr std::int32_t kLabelLeft = 16;
 
 std::int32_t ImportKind() { return ImportSettings.importKind; }
 
@@ -85,6 +90,11 @@ void ShowFieldAndLabel(std::int32_t id, bool shown) {
   if (label >= 0) SetItemState(label, shown ? 1 : 0, 0, 1);
 }
 
+void ShowLabel(std::int32_t id, bool shown) {
+  const std::int32_t label = FindItemIndexById(id, CurrentWindow);
+  if (label >= 0) SetItemState(label, shown ? 1 : 0, 0, 1);
+}
+
 void InvalidateWindow() {
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -113,8 +123,22 @@ void ImportOptionsWindow::Arrange() {
   const std::int32_t kind = ImportKind();
   if (!(kind >= 6 && kind <= 18) && ImportSettings.duplicateOption == 2) ImportSettings.duplicateOption = 0;
   if (!OptionsFieldShown(kJournalSubField, kind, isExport_)) ImportSettings.journalSubOption = 0;
-  for (const std::int32_t id : kPopupFields) ShowFieldAndLabel(id, OptionsFieldShown(id, kind, isExport_) && PopupList(id) != 0);
-  for (const std::int32_t id : kTextFields) ShowFieldAndLabel(id, OptionsFieldShown(id, kind, isExport_));
+  // The shown fields stand one under the other, each beside its label.
+  std::int32_t top = kFirstRowTop;
+  for (const std::int32_t id : kRowOrder) {
+    const bool isPopup = std::find(std::begin(kPopupFields), std::end(kPopupFields), id) != std::end(kPopupFields);
+    const bool shown = OptionsFieldShown(id, kind, isExport_) && (!isPopup || PopupList(id) != 0);
+    ShowFieldAndLabel(id, shown);
+    const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
+    SetFieldFramed(index, shown);
+    if (!shown || index < 0) continue;
+    win::RECT change{};
+    MoveFieldTo(index, top, GetFieldRect(index, CurrentWindow).left, &change);
+    const std::int32_t label = FindItemIndexById(id, CurrentWindow);
+    if (label >= 0) MoveItemTo(label, top + 2, kLabelLeft, &change);
+    top += kRowHeight;
+  }
+  RebuildFieldRegions();
   InvalidateWindow();
 }
 
@@ -241,6 +265,9 @@ std::int32_t FieldMatchingWindow::OnOpen() {
     return 0;
   }
   SetTitle(GetIndString(kKindNames, static_cast<std::int16_t>(ImportKind())).c_str());
+  // Labels 1 and 3 explain an import, 2 and 6 an export.
+  for (const std::int32_t label : {1, 3}) ShowLabel(label, !isExport_);
+  for (const std::int32_t label : {2, 6}) ShowLabel(label, isExport_);
   Redraw();
   return 1;
 }
