@@ -388,7 +388,7 @@ sys::CString FieldMarkerText(std::int32_t position) {
 }
 
 sys::CString FieldMatchingRefusal() {
-  if (ImportFieldOrder.empty()) return GetIndString(kImportDialogTexts, kItemNothingToImport);
+  if (ImportFieldOrder.empty() && !FieldMatching.isExport) return GetIndString(kImportDialogTexts, kItemNothingToImport);
   if (FieldMatching.isExport) {
     const bool any = std::any_of(ImportFieldOrder.begin(), ImportFieldOrder.end(), [](std::int16_t e) { return e != 0; });
     return any ? sys::CString() : GetIndString(kRunTexts, kItemNoExportField);
