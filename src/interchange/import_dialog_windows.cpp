@@ -15,6 +15,7 @@
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
@@ -194,7 +195,14 @@ std::int32_t ImportOptionsWindow::OnFieldHit(std::int32_t fieldIndex) {
 
 std::int32_t ImportOptionsWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot != nullptr) text = FieldText(slot->editFieldId);
+  if (slot != nullptr) {
+    text = FieldText(slot->editFieldId);
+    if (slot->editFieldId == kLettersField) {
+      AllowCapitalLetterKeys();
+    } else {
+      AllowTextKeys(kFilterLength);
+    }
+  }
   return WindowController::OnFieldEditBegin(text);
 }
 

@@ -34,6 +34,9 @@ void ReadWholeFile(std::int32_t fileBytes) {
       const sys::CString field = ReadImportField();
       if (field.GetLength() > kImportFieldLimit) std::abort();
     } while (!AtImportRecordEnd() && !AtImportFileEnd() && ProgramFailureFlag == 0);
+    // A QIF record ends at its "^" line, which the reader of QIF records
+    // steps over itself.
+    if (ImportReader.delimiterType >= kImportQif && ImportCurrentChar() == '^') AdvanceImportChar();
     BeginImportRecord();
     if (++records > fileBytes + 1) std::abort();  // the reader stopped moving
   }
