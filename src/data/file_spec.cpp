@@ -136,5 +136,5 @@ std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec) {
 }
 
 void InstallFileSpecDialogHooks() {
-  FileSpecHooks.setPath = [](FileSpec* fileSpec, const char* path) { return fileSpec->SetPath(path); };
+  FileSpecHooks.setPath = [](FileSpec* fileSpec, const char* path) { return fileSpec != nullptr ? fileSpec->SetPath(path) : 0; };
 }

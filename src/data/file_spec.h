@@ -86,3 +86,4 @@ std::int32_t FileSpec_ExistsIfSet(const FileSpec& fileSpec);
 // while a new company file is being set up.
 extern FileSpec CompanyFileSpec;
 extern FileSpec NewCompanyFileSpec;
+

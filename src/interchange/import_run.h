@@ -37,6 +37,12 @@ struct ImportRunSettings {
   bool firstRecordIsData = false;
   std::int32_t duplicateOption = 0;
   std::int32_t identificationOption = 0;
+  // Index into string list 3001 (kinds other than sales and purchases).
+  std::int32_t journalOption = 0;
+  // Index into string list 532 (sales) or 533 (purchases).
+  std::int32_t statusOption = 0;
+  // Index into string list 3002 (journal option 3) or 3003 (option 4).
+  std::int32_t journalSubOption = 0;
   bool quiet = false;
   bool unattended = false;
   bool updateLockMode = false;

@@ -8,6 +8,8 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "interchange/import_dialogs.h"
+#include "interchange/import_run.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
@@ -40,8 +42,6 @@ constexpr std::int32_t kFindKind = 57;
 constexpr std::int32_t kToDoKind = 62;
 constexpr std::int32_t kInventorySetupKind = 240;
 constexpr std::int32_t kPayrollSetupKind = 241;
-constexpr std::int32_t kImportDialogKind = 93;
-constexpr std::int32_t kExportDialogKind = 94;
 
 enum class Act : std::uint8_t {
   kOpen,        // open the kind
@@ -397,11 +397,29 @@ void SetupCommand(std::int32_t item) {
   if (const Entry* e = FindEntry(206, item)) RunEntry(*e);
 }
 
+// The journal option an import of the kind starts with.
+std::int32_t JournalOptionPreset(std::int32_t kind) {
+  if (kind == 22 || kind == 31) return 3;
+  if (kind == 23 || kind == 30) return 4;
+  return 0;
+}
+
+// Hands the kind to the import settings and opens the options dialog.
+void StartImportDialog(std::int32_t kind, bool isExport) {
+  ImportSettings.importKind = kind;
+  if (isExport) {
+    OpenExportDialog();
+  } else {
+    ImportSettings.journalOption = JournalOptionPreset(kind);
+    OpenImportDialog();
+  }
+}
+
 void ImportCommand(std::int32_t kind, std::int32_t subKind, bool isExport) {
-  if (!CanStartImport()) return;
+  if (kind == 0 || !CanStartImport()) return;
   StartSelections.importKind = kind;
   StartSelections.importSubKind = subKind;
-  OpenKindWindow(isExport ? kExportDialogKind : kImportDialogKind);
+  StartImportDialog(kind, isExport);
 }
 
 // Menus 217 and 218: the kind of each item; 0 for items without one.
@@ -456,10 +474,11 @@ void AccountantCommand(std::int32_t item) {
   if (!CanStartImport()) return;
   if (item == 6) {
     StartSelections.importKind = 5;
-    OpenKindWindow(kImportDialogKind);
+    ImportSettings.importKind = 5;
+    ImportWithAllFields();
   } else if (item >= 1 && item <= 7 && kKinds[item] != 0) {
     StartSelections.importKind = kKinds[item];
-    OpenKindWindow(kExportDialogKind);
+    StartImportDialog(kKinds[item], true);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
@@ -247,6 +248,7 @@ void InitApplication() {
   RegisterAboutWindowClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();
+  RegisterImportDialogClasses();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
