@@ -19,7 +19,6 @@
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/sysmetrics.h"
-#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -395,10 +394,4 @@ void UsersAccess_DetailsReturned(bool newUser, const char* name, const char* pas
   }
   if (source != 0) CopyRestrictionsFrom(source);
   if (usersWindow != nullptr) FillUsers();
-}
-
-void RegisterUsersAccessKinds() {
-  constexpr std::int32_t kOpenTable = 16;
-  RegisterKindProc(kOpenTable, kUsersAccessKind, OpenUsersAccessWindow);
-  RegisterKindProc(kOpenTable, kUserDetailsKind, [](std::int32_t parameter) { OpenUserDetailsWindow(parameter < 2); });
 }

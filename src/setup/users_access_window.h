@@ -45,8 +45,5 @@ win::HWND UserDetailsWindowHandle();
 // Escape); null when neither is open.
 win::HWND UsersDialogHandle();
 
-// Enters the open procedures of kinds 92 and 3 in the procedure tables.
-void RegisterUsersAccessKinds();
-
 // What the user details window hands back on OK.
 void UsersAccess_DetailsReturned(bool newUser, const char* name, const char* password, std::size_t source);

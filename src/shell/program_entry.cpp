@@ -30,7 +30,7 @@
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
-#include "setup/users_access_window.h"
+#include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
 #include "shell/about_window.h"
 #include "shell/control_subclass.h"
@@ -129,7 +129,7 @@ void RegisterShellKinds() {
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
   RegisterImportRun();
-  RegisterUsersAccessKinds();
+  RegisterSetupWindows();
 }
 
 void InitApplication() {

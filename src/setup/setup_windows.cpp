@@ -1,0 +1,27 @@
+// The set-up windows' registration; see setup_windows.h.
+#include "setup/setup_windows.h"
+
+#include "setup/users_access_window.h"
+#include "setup/users_on_file_window.h"
+#include "win/focus.h"
+#include "windows/procedure_registry.h"
+
+namespace {
+
+constexpr std::int32_t kOpenTable = 16;
+
+}  // namespace
+
+void RegisterSetupWindows() {
+  RegisterKindProc(kOpenTable, kUsersAccessKind, OpenUsersAccessWindow);
+  RegisterKindProc(kOpenTable, kUserDetailsKind, [](std::int32_t parameter) { OpenUserDetailsWindow(parameter < 2); });
+  RegisterKindProc(kOpenTable, kUsersOnFileKind, OpenUsersListWindow);
+}
+
+win::HWND SetupDialogHandle() {
+  for (win::HWND window : {UsersDialogHandle(), UsersListWindowHandle()}) {
+    if (window != nullptr && win::GetActiveWindow() == window) return window;
+  }
+  if (win::HWND users = UsersDialogHandle()) return users;
+  return UsersListWindowHandle();
+}
