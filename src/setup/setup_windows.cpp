@@ -1,6 +1,7 @@
 // The set-up windows' registration; see setup_windows.h.
 #include "setup/setup_windows.h"
 
+#include "setup/preferences_window.h"
 #include "setup/users_access_window.h"
 #include "setup/users_on_file_window.h"
 #include "win/focus.h"
@@ -16,12 +17,14 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kUsersAccessKind, OpenUsersAccessWindow);
   RegisterKindProc(kOpenTable, kUserDetailsKind, [](std::int32_t parameter) { OpenUserDetailsWindow(parameter < 2); });
   RegisterKindProc(kOpenTable, kUsersOnFileKind, OpenUsersListWindow);
+  RegisterKindProc(kOpenTable, kPreferencesKind, OpenPreferencesWindow);
 }
 
 win::HWND SetupDialogHandle() {
-  for (win::HWND window : {UsersDialogHandle(), UsersListWindowHandle()}) {
+  for (win::HWND window : {UsersDialogHandle(), UsersListWindowHandle(), PreferencesWindowHandle()}) {
     if (window != nullptr && win::GetActiveWindow() == window) return window;
   }
   if (win::HWND users = UsersDialogHandle()) return users;
-  return UsersListWindowHandle();
+  if (win::HWND list = UsersListWindowHandle()) return list;
+  return PreferencesWindowHandle();
 }
