@@ -9,6 +9,9 @@
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "setup/company_password_window.h"
 #include "setup/preference_changes.h"
 #include "setup/users.h"
 #include "setup/users_access_window.h"
@@ -32,6 +35,13 @@ constexpr int kLockItem = 2;
 constexpr int kRowTop = 52;
 constexpr int kRowHeight = 26;
 constexpr int kFieldLeft = 470;
+constexpr int kSalesTab = 5;
+constexpr int kCreditPasswordItem = 12;
+constexpr int kCreditPasswordChoice = 56;
+constexpr int kCreditPasswordButton = 43;
+constexpr std::int16_t kCreditPasswordChoices = 2181;
+constexpr std::int16_t kPrefCreditPassword = 1002;
+constexpr std::int16_t kPrefAskCreditPassword = 1003;
 
 win::HWND window = nullptr;
 int currentTab = 1;
@@ -81,7 +91,9 @@ void DrawPage() {
     win::SendMessage(Item(id), win::BM_SETCHECK, GetPreferenceItemState(currentTab, item), 0);
     Show(id, shown);
   }
-  for (int tab = 1; tab <= kPreferenceTabs; ++tab) win::SendMessage(Item(tab), win::BM_SETCHECK, tab == currentTab, 0);
+  for (int tab = 1; tab <= kPreferenceTabs; ++tab) {
+    win::SendMessage(Item(kFirstTabButton + tab - 1), win::BM_SETCHECK, tab == currentTab, 0);
+  }
   const bool aging = currentTab == kAgingTab;
   Show(kCutoffYearField, aging);
   win::EnableWindow(Item(kCutoffYearField), GetPreferenceItemState(kAgingTab, kCutoffItem) != 0);
@@ -92,6 +104,14 @@ void DrawPage() {
   win::EnableWindow(Item(kLockDateField), GetPreferenceItemState(kLockTab, kLockItem) != 0);
   Show(1003, currentTab == kLockTab);
   Show(kUsersButton, currentTab == kLockTab);
+  const bool credit = currentTab == kSalesTab && FindPreferenceOption(kSalesTab, kCreditPasswordItem) != nullptr;
+  const bool creditOn = GetPreferenceFlag(kPrefCreditPassword) != 0;
+  const bool asking = GetPreferenceFlag(kPrefAskCreditPassword) != 0;
+  Show(kCreditPasswordChoice, credit);
+  Show(kCreditPasswordButton, credit);
+  win::EnableWindow(Item(kCreditPasswordChoice), creditOn);
+  win::EnableWindow(Item(kCreditPasswordButton), creditOn && asking);
+  win::SendMessage(Item(kCreditPasswordChoice), win::CB_SETCURSEL, asking ? 1 : 0, 0);
   win::EnableWindow(Item(kUsersButton), IsSignedOnAdministrator());
   FillCompanionFields();
   win::InvalidateRect(window, nullptr, 1);
@@ -143,11 +163,28 @@ void FieldLeft(int id) {
   }
 }
 
+// The credit-limit password choice: asking opens the company password
+// window to set one; not asking forgets the stored password.
+void CreditPasswordChosen() {
+  const std::int32_t ask = win::SendMessage(Item(kCreditPasswordChoice), win::CB_GETCURSEL, 0, 0) == 1 ? 1 : 0;
+  if (ask == GetPreferenceFlag(kPrefAskCreditPassword) || !BeginUpdate()) return;
+  SetPreferenceFlag(kPrefAskCreditPassword, ask);
+  SetPreferenceFlag(kPrefCreditPassword, 1);
+  if (ask == 0) CompareCompanyText(kCompanyPasswordText, 1006, "");
+  EndUpdate();
+  DrawPage();
+  if (ask != 0) OpenCompanyPasswordWindow(0);
+}
+
 void Command(int id, int notice) {
-  if (id >= 1 && id <= kPreferenceTabs) {
-    SwitchPreferencesTab(id);
+  if (id >= kFirstTabButton && id < kFirstTabButton + kPreferenceTabs) {
+    SwitchPreferencesTab(id - kFirstTabButton + 1);
   } else if (id >= kFirstItemCheckBox && id < kFirstItemCheckBox + kPreferenceItems) {
     CheckBoxClicked(id);
+  } else if (id == kCreditPasswordChoice) {
+    if (notice == win::CBN_SELCHANGE) CreditPasswordChosen();
+  } else if (id == kCreditPasswordButton) {
+    OpenCompanyPasswordWindow(1);
   } else if (id == kUsersButton) {
     if (IsSignedOnAdministrator()) OpenUsersAccessWindow(0);
   } else if (id == kPreferencesCloseButton || id == win::IDCANCEL) {
@@ -180,7 +217,7 @@ void BuildWindow() {
   for (int tab = 1; tab <= kPreferenceTabs; ++tab) {
     const win::DWORD group = tab == 1 ? win::WS_GROUP | win::WS_TABSTOP : 0;
     AddControl("button", GetIndString(kPreferenceTexts, tab).c_str(), win::WS_VISIBLE | win::BS_RADIOBUTTON | group,
-               12 + 84 * (tab - 1), 12, 82, 24, tab);
+               12 + 84 * (tab - 1), 12, 82, 24, kFirstTabButton + tab - 1);
   }
   for (int item = 1; item <= kPreferenceItems; ++item) {
     const win::DWORD group = item == 1 ? win::WS_GROUP : 0;
@@ -197,6 +234,15 @@ void BuildWindow() {
   const int lockRow = kRowTop + kRowHeight * (kLockItem - 1);
   AddControl("static", GetIndString(kLabels, 2).c_str(), 0, kFieldLeft, lockRow + 2, 200, 18, 1003);
   AddControl("edit", "", field, kFieldLeft + 40, lockRow + 22, 110, 22, kLockDateField);
+  const int creditRow = kRowTop + kRowHeight * (kCreditPasswordItem - 1) + kRowHeight;
+  AddControl("combobox", "", win::WS_TABSTOP | win::WS_GROUP | win::CBS_DROPDOWNLIST, 40, creditRow, 280, 120,
+             kCreditPasswordChoice);
+  for (std::int16_t k = 1; k <= 2; ++k) {
+    win::SendMessage(Item(kCreditPasswordChoice), win::CB_ADDSTRING, 0,
+                     reinterpret_cast<win::LPARAM>(GetIndString(kCreditPasswordChoices, k).c_str()));
+  }
+  AddControl("button", GetIndString(kLabels, 7).c_str(), win::WS_TABSTOP | win::WS_GROUP, 330, creditRow, 110, 24,
+             kCreditPasswordButton);
   AddControl("button", GetIndString(kLabels, 5).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
              kUsersButton);
   AddControl("button", GetIndString(kLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::WS_GROUP, 590, 368,

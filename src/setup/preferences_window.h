@@ -12,6 +12,7 @@
 #include "win/window.h"
 
 constexpr std::int32_t kPreferencesKind = 10;
+constexpr int kFirstTabButton = 201;  // 201 to 208
 constexpr int kFirstItemCheckBox = 131;
 constexpr int kAgingPeriodField = 300;  // 300 to 302
 constexpr int kCutoffYearField = 304;

@@ -1,6 +1,7 @@
 // The set-up windows' registration; see setup_windows.h.
 #include "setup/setup_windows.h"
 
+#include "setup/company_password_window.h"
 #include "setup/preferences_window.h"
 #include "setup/users_access_window.h"
 #include "setup/users_on_file_window.h"
@@ -18,12 +19,14 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kUserDetailsKind, [](std::int32_t parameter) { OpenUserDetailsWindow(parameter < 2); });
   RegisterKindProc(kOpenTable, kUsersOnFileKind, OpenUsersListWindow);
   RegisterKindProc(kOpenTable, kPreferencesKind, OpenPreferencesWindow);
+  RegisterKindProc(kOpenTable, kCompanyPasswordKind, OpenCompanyPasswordWindow);
 }
 
 win::HWND SetupDialogHandle() {
-  for (win::HWND window : {UsersDialogHandle(), UsersListWindowHandle(), PreferencesWindowHandle()}) {
+  for (win::HWND window : {CompanyPasswordWindowHandle(), UsersDialogHandle(), UsersListWindowHandle(), PreferencesWindowHandle()}) {
     if (window != nullptr && win::GetActiveWindow() == window) return window;
   }
+  if (win::HWND password = CompanyPasswordWindowHandle()) return password;
   if (win::HWND users = UsersDialogHandle()) return users;
   if (win::HWND list = UsersListWindowHandle()) return list;
   return PreferencesWindowHandle();
