@@ -13,6 +13,7 @@
 #include "data/updates.h"
 #include "setup/passwords.h"
 #include "setup/users.h"
+#include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messagebox.h"
@@ -78,6 +79,7 @@ void Cancel() {
 }
 
 win::LRESULT CompanyPasswordProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_COMMAND) {
     const int id = win::LOWORD(wParam);
     if (id == kCompanyPasswordOk || id == win::IDOK) {
@@ -134,6 +136,7 @@ void OpenCompanyPasswordWindow(std::int32_t mode) {
   AddControl("button", GetIndString(kTexts, 6).c_str(), win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 180, 96, 86, 26,
              kCompanyPasswordOk);
   AddControl("button", GetIndString(kTexts, 7).c_str(), win::WS_TABSTOP, 274, 96, 86, 26, kCompanyPasswordCancel);
+  win::SetActiveWindow(window);
   win::SetFocus(win::GetDlgItem(window, kCompanyPasswordField));
   win::BringWindowToTop(window);
   win::UpdateWindow(window);
@@ -144,6 +147,7 @@ void CloseCompanyPasswordWindow() {
   win::HWND closing = window;
   window = nullptr;
   win::DestroyWindow(closing);
+  ReturnToFrame();
 }
 
 win::HWND CompanyPasswordWindowHandle() { return window; }

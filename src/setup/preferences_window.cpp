@@ -15,6 +15,7 @@
 #include "setup/preference_changes.h"
 #include "setup/users.h"
 #include "setup/users_access_window.h"
+#include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messagebox.h"
@@ -44,6 +45,7 @@ constexpr std::int16_t kPrefCreditPassword = 1002;
 constexpr std::int16_t kPrefAskCreditPassword = 1003;
 
 win::HWND window = nullptr;
+int rowOfItem[kPreferenceItems + 1] = {};
 int currentTab = 1;
 int startTab = 0;
 bool restoringField = false;
@@ -54,6 +56,25 @@ void AddControl(const char* cls, const char* text, win::DWORD style, int x, int 
   win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | style, x, y, w, h, window,
                                         reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
   win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+int RowTop(int row) { return kRowTop + kRowHeight * row; }
+
+void Move(int id, int x, int y) {
+  win::SetWindowPos(Item(id), nullptr, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+}
+
+// The fields beside an item follow its row.
+void PlaceCompanionFields() {
+  const int cutoff = RowTop(rowOfItem[kCutoffItem]);
+  Move(1001, kFieldLeft, cutoff + 2);
+  Move(kCutoffYearField, kFieldLeft + 134, cutoff);
+  const int lock = RowTop(rowOfItem[kLockItem]);
+  Move(1003, kFieldLeft, lock + 2);
+  Move(kLockDateField, kFieldLeft + 40, lock + 22);
+  const int credit = RowTop(rowOfItem[kCreditPasswordItem] + 1);
+  Move(kCreditPasswordChoice, 40, credit);
+  Move(kCreditPasswordButton, 330, credit);
 }
 
 void Show(int id, bool shown) { win::ShowWindow(Item(id), shown ? win::SW_SHOW : win::SW_HIDE); }
@@ -83,14 +104,20 @@ void FillCompanionFields() {
 }
 
 void DrawPage() {
+  int row = 0;
   for (int item = 1; item <= kPreferenceItems; ++item) {
     const int id = kFirstItemCheckBox + item - 1;
     const bool shown = FindPreferenceOption(currentTab, item) != nullptr &&
                        !GetIndString(kFirstItemLabels + currentTab, item).IsEmpty();
     win::SetWindowText(Item(id), GetIndString(kFirstItemLabels + currentTab, item).c_str());
     win::SendMessage(Item(id), win::BM_SETCHECK, GetPreferenceItemState(currentTab, item), 0);
+    if (shown) {
+      rowOfItem[item] = row;
+      win::SetWindowPos(Item(id), nullptr, 16, RowTop(row++), 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+    }
     Show(id, shown);
   }
+  PlaceCompanionFields();
   for (int tab = 1; tab <= kPreferenceTabs; ++tab) {
     win::SendMessage(Item(kFirstTabButton + tab - 1), win::BM_SETCHECK, tab == currentTab, 0);
   }
@@ -195,6 +222,7 @@ void Command(int id, int notice) {
 }
 
 win::LRESULT PreferencesProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_COMMAND) {
     Command(win::LOWORD(wParam), win::HIWORD(wParam));
     return 0;
@@ -266,6 +294,7 @@ void OpenPreferencesWindow(std::int32_t) {
   if (startTab != 0 && startTab != currentTab) currentTab = startTab;
   startTab = 0;
   DrawPage();
+  win::SetActiveWindow(window);
   win::SetFocus(Item(kFirstItemCheckBox));
   win::BringWindowToTop(window);
   win::UpdateWindow(window);
@@ -279,6 +308,7 @@ bool ClosePreferencesWindow() {
   win::HWND closing = window;
   window = nullptr;
   win::DestroyWindow(closing);
+  ReturnToFrame();
   return true;
 }
 

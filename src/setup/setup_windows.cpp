@@ -5,7 +5,11 @@
 #include "setup/preferences_window.h"
 #include "setup/users_access_window.h"
 #include "setup/users_on_file_window.h"
+#include "core/toolbox_windows.h"
+#include "win/dialogs.h"
 #include "win/focus.h"
+#include "win/input.h"
+#include "win/messages.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -30,4 +34,19 @@ win::HWND SetupDialogHandle() {
   if (win::HWND users = UsersDialogHandle()) return users;
   if (win::HWND list = UsersListWindowHandle()) return list;
   return PreferencesWindowHandle();
+}
+
+bool MoveFocusOnTab(win::HWND window, win::UINT message, win::WPARAM wParam) {
+  if (message != win::WM_CHAR || wParam != '\t') return false;
+  const bool back = win::GetKeyState(win::VK_SHIFT) < 0;
+  if (win::HWND next = win::GetNextDlgTabItem(window, win::GetFocus(), back)) win::SetFocus(next);
+  return true;
+}
+
+void ReturnToFrame() {
+  win::HWND next = SetupDialogHandle();
+  if (next == nullptr) next = FrameWindow;
+  if (next == nullptr) return;
+  win::SetActiveWindow(next);
+  win::SetFocus(next);
 }

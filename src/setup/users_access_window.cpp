@@ -13,6 +13,7 @@
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "setup/users_access.h"
+#include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/messagebox.h"
 #include "win/focus.h"
@@ -145,6 +146,7 @@ void UsersControl(int id, int notice) {
 }
 
 win::LRESULT UsersProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_COMMAND) {
     UsersControl(win::LOWORD(wParam), win::HIWORD(wParam));
     return 0;
@@ -249,6 +251,7 @@ void ToggleInactive() {
 }
 
 win::LRESULT DetailsProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_COMMAND) {
     switch (win::LOWORD(wParam)) {
       case win::IDOK: DetailsOk(); return 0;
@@ -319,6 +322,7 @@ void OpenUsersAccessWindow(std::int32_t) {
     return;
   }
   FillUsers();
+  win::SetActiveWindow(usersWindow);
   win::SetFocus(Item(usersWindow, kUsersListControl));
   win::BringWindowToTop(usersWindow);
   win::UpdateWindow(usersWindow);
@@ -330,6 +334,7 @@ void CloseUsersAccessWindow() {
     win::HWND closing = usersWindow;
     usersWindow = nullptr;
     win::DestroyWindow(closing);
+    ReturnToFrame();
   }
   CloseUsersAccess();
 }
@@ -359,6 +364,7 @@ void OpenUserDetailsWindow(bool newUser) {
   }
   FillSources();
   SetDetailsStates();
+  win::SetActiveWindow(detailsWindow);
   const bool active = entry == nullptr || entry->inactive == 0;
   win::SetFocus(Item(detailsWindow, newUser ? kUserNameControl : active ? kUserPasswordControl : win::IDOK));
   win::BringWindowToTop(detailsWindow);
@@ -372,6 +378,7 @@ void CloseUserDetailsWindow() {
   win::DestroyWindow(closing);
   if (usersWindow != nullptr) {
     win::EnableWindow(usersWindow, true);
+    win::SetActiveWindow(usersWindow);
     win::SetFocus(Item(usersWindow, kUsersListControl));
   }
 }

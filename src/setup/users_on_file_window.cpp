@@ -7,6 +7,7 @@
 #include "data/notifications.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messages.h"
@@ -24,6 +25,7 @@ constexpr win::UINT_PTR kRefreshTimer = 1;
 win::HWND window = nullptr;
 
 win::LRESULT UsersOnFileProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_TIMER) {
     UsersOnFile_FillRows();
     return 0;
@@ -82,6 +84,7 @@ void OpenUsersListWindow(std::int32_t) {
              kUsersOnFileClose);
   UsersOnFile_FillRows();
   win::SetTimer(window, kRefreshTimer, kUsersOnFileRefreshMs, nullptr);
+  win::SetActiveWindow(window);
   win::SetFocus(win::GetDlgItem(window, kUsersOnFileList));
   win::BringWindowToTop(window);
   win::UpdateWindow(window);
@@ -93,6 +96,7 @@ void CloseUsersListWindow() {
   window = nullptr;
   win::KillTimer(closing, kRefreshTimer);
   win::DestroyWindow(closing);
+  ReturnToFrame();
   PostAppEvent(kQueueListUpdate, kUsersRecordList);
 }
 

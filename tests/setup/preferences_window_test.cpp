@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/failure.h"
@@ -22,6 +23,8 @@
 #include "setup/user_records.h"
 #include "setup/users.h"
 #include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/input.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/message_queue.h"
@@ -165,6 +168,26 @@ TEST_F(PreferencesWindowTest, AgingPeriodsThatDoNotAscendAreQueriedOnClose) {
   alertsShown.clear();
   EXPECT_TRUE(ClosePreferencesWindow());
   EXPECT_TRUE(alertsShown.empty());
+}
+
+TEST_F(PreferencesWindowTest, TabMovesDownTheCheckBoxesToClose) {
+  OpenPreferencesWindow(0);
+  SwitchPreferencesTab(1);
+  win::HWND prefs = PreferencesWindowHandle();
+  ASSERT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kFirstItemCheckBox));
+  std::vector<int> order;
+  for (int k = 0; k < 12; ++k) {
+    win::headless::PressKey(win::VK_TAB);
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      if (win::IsDialogMessage(prefs, &msg)) continue;
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    order.push_back(win::GetDlgCtrlID(win::GetFocus()));
+  }
+  EXPECT_EQ(order.front(), kFirstItemCheckBox + 1);
+  EXPECT_NE(std::find(order.begin(), order.end(), kPreferencesCloseButton), order.end());
 }
 
 TEST(SerialPort, TheIndexIsParsedAndRangeChecked) {
