@@ -147,6 +147,10 @@ void UsersControl(int id, int notice) {
 
 win::LRESULT UsersProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
+  // A button of the user details window that outlived its window speaks
+  // only for that window, never for this one.
+  const auto control = reinterpret_cast<win::HWND>(lParam);
+  if (message == win::WM_COMMAND && control != nullptr && !win::IsChild(hwnd, control)) return 0;
   if (message == win::WM_COMMAND) {
     UsersControl(win::LOWORD(wParam), win::HIWORD(wParam));
     return 0;

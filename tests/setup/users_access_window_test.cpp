@@ -193,6 +193,20 @@ TEST_F(UsersWindowTest, EditingAsksBeforeRemovingAPasswordAndCancelKeepsTheInact
   EXPECT_FALSE(UserHasPassword(clerk_));
 }
 
+TEST_F(UsersWindowTest, AClickOnTheDetailsOkLeavesTheUsersWindowOpen) {
+  OpenUsersAccessWindow(0);
+  ClickControl(UsersAccessWindowHandle(), kNewUserButton);
+  win::headless::TypeText("Dora");
+  Pump();
+  win::RECT r{};
+  win::GetWindowRect(win::GetDlgItem(UserDetailsWindowHandle(), win::IDOK), &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Pump();
+  EXPECT_EQ(UserDetailsWindowHandle(), nullptr);
+  ASSERT_NE(UsersAccessWindowHandle(), nullptr);
+  EXPECT_EQ(Row(kUsersListControl, 1), "Dora");
+}
+
 TEST_F(UsersWindowTest, OnlyAnActiveAdministratorOpensIt) {
   CompanyFile.userId = clerk_;
   OpenUsersAccessWindow(0);
