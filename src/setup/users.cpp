@@ -113,14 +113,6 @@ std::vector<std::int32_t> UserIdsByName() {
   return ids;
 }
 
-std::int32_t FindAdministrator() {
-  for (std::int32_t id : UserIdsByName()) {
-    std::int16_t inactive = 0, administrator = 0;
-    if (ReadUserFlags(id, &inactive, &administrator) && administrator == 1) return id;
-  }
-  return 0;
-}
-
 void CopyRestrictionsIntoEntry(std::int32_t restrictionsId, UserEntry* entry) {
   std::uint8_t* record = UseRecord(kRecordTypeSystem, restrictionsId);
   if (record == nullptr) return;
@@ -374,6 +366,14 @@ bool SaveUserEntries(const std::vector<UserEntry>& entries, const std::vector<Us
   for (const UserEntry& entry : entries) SaveUser(entry);
   NotifyListUpdate(kUsersList, nullptr, false);
   return true;
+}
+
+std::int32_t FindAdministrator() {
+  for (std::int32_t id : UserIdsByName()) {
+    std::int16_t inactive = 0, administrator = 0;
+    if (ReadUserFlags(id, &inactive, &administrator) && administrator == 1) return id;
+  }
+  return 0;
 }
 
 void ReassignUserRecords(std::int32_t userId) {

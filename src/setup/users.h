@@ -76,6 +76,8 @@ std::vector<UserEntry> LoadUserEntries();
 // update. Refused (false, nothing written) unless the signed-on user is an
 // active administrator.
 bool SaveUserEntries(const std::vector<UserEntry>& entries, const std::vector<UserEntry>& deleted);
+// The first user in name order who has the administrator word; 0 for none.
+std::int32_t FindAdministrator();
 // Hands the user's records of types 8 and 21 over to the administrator.
 void ReassignUserRecords(std::int32_t userId);
 

@@ -7,6 +7,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "setup/change_password_window.h"
+#include "setup/setup_windows.h"
 #include "setup/new_company_assistant.h"
 #include "shell/sign_on_window.h"
 #include "win/accelerators.h"
@@ -46,6 +47,7 @@ int RunMainLoop() {
     if (SignOnWindowHandle() != nullptr && win::IsDialogMessage(SignOnWindowHandle(), &msg)) continue;
     if (NewCompanyAssistantHandle() != nullptr && win::IsDialogMessage(NewCompanyAssistantHandle(), &msg)) continue;
     if (ChangePasswordWindowHandle() != nullptr && win::IsDialogMessage(ChangePasswordWindowHandle(), &msg)) continue;
+    if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
     const std::int32_t result = PreTranslateAppMessage(&msg);
     if (result == kKeySwallow) continue;
     if (result == kKeyOfferToDialog) {

@@ -41,6 +41,7 @@
 #include "objects/tax_codes.h"
 #include "cards/card_window.h"
 #include "objects/window_kinds.h"
+#include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
 #include "objects/type_ahead.h"
 #include "services/printing_manager.h"
@@ -224,6 +225,7 @@ void RegisterShellKinds() {
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
   RegisterImportRun();
+  RegisterSetupWindows();
 }
 
 void InitApplication() {

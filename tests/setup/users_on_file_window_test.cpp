@@ -1,0 +1,106 @@
+// The users on file: the administrator alone lists only the administrator;
+// a second program signed on as another user adds that user, and when that
+// program is killed it drops off the list. The window shows the same names
+// and Close closes it.
+#include "setup/users_on_file_window.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "data/notifications.h"
+#include "objects/objects_fixture.h"
+#include "objects/record_list_setup.h"
+#include "setup/users.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/message_queue.h"
+
+namespace datatest {
+namespace {
+
+// The other program: signs on as the user whose id the folder's "user"
+// file holds, marks "ready" and waits to be killed.
+TEST(UsersOnFileHelper, StaysSignedOnUntilKilled) {
+  if (HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the users on file tests";
+  const std::string dir = HelperFolder();
+  std::int32_t user = 0;
+  std::ifstream(dir + "/user") >> user;
+  CompanyFile.userId = user;
+  OpenAsOtherProgram(dir);
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  std::ofstream(dir + "/ready") << 1;
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+class UsersOnFileTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    win::headless::Reset();
+    InstallRecordListServices();
+    ASSERT_TRUE(BeginUpdate());
+    CreateCompanyRecord(12, 2025);
+    admin_ = CreateUserRecord("Administrator", 1, 0);
+    clerk_ = CreateUserRecord("Clerk", 0, 0);
+    EndUpdate();
+    CloseCompanyFile();
+    CompanyFile.userId = admin_;
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  }
+  void TearDown() override {
+    CloseUsersListWindow();
+    if (other_ != 0) {
+      kill(other_, SIGKILL);
+      waitpid(other_, nullptr, 0);
+    }
+    win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+  std::string Folder() { return std::filesystem::path(CompanyFileSpec.GetPath().c_str()).parent_path().string(); }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    win::HWND list = win::GetDlgItem(UsersListWindowHandle(), kUsersOnFileList);
+    for (win::LRESULT k = 0; k < win::SendMessage(list, win::LB_GETCOUNT, 0, 0); ++k) {
+      char text[64] = {};
+      win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(k), reinterpret_cast<win::LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+
+  std::int32_t admin_ = 0, clerk_ = 0;
+  pid_t other_ = 0;
+};
+
+TEST_F(UsersOnFileTest, ASecondProgramIsListedAndDropsOffWhenKilled) {
+  EXPECT_EQ(UsersOnFileNames(), std::vector<std::string>{"Administrator"});
+  const std::string dir = Folder();
+  std::ofstream(dir + "/user") << clerk_;
+  other_ = SpawnHelper("UsersOnFileHelper.StaysSignedOnUntilKilled", dir);
+  ASSERT_NE(other_, 0);
+  for (int k = 0; k < 1000 && !std::filesystem::exists(dir + "/ready"); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir + "/ready"));
+  OpenUsersListWindow(0);
+  ASSERT_NE(UsersListWindowHandle(), nullptr);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Administrator", "Clerk"}));
+  kill(other_, SIGKILL);
+  waitpid(other_, nullptr, 0);
+  other_ = 0;
+  UsersOnFile_FillRows();
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Administrator"});
+  win::SendMessage(win::GetDlgItem(UsersListWindowHandle(), kUsersOnFileClose), win::BM_CLICK, 0, 0);
+  EXPECT_EQ(UsersListWindowHandle(), nullptr);
+}
+
+}  // namespace
+}  // namespace datatest
