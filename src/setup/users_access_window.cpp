@@ -38,6 +38,7 @@ constexpr std::int16_t kRemoveAnswer = 2;
 win::HWND usersWindow = nullptr;
 win::HWND detailsWindow = nullptr;
 bool detailsNewUser = false;
+bool detailsClosing = false;  // the details window is being destroyed
 std::int16_t detailsInactiveAtOpen = 0;
 
 sys::CString Label(std::int16_t item) { return GetIndString(kLabels, item); }
@@ -151,6 +152,9 @@ win::LRESULT UsersProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
   // only for that window, never for this one.
   const auto control = reinterpret_cast<win::HWND>(lParam);
   if (message == win::WM_COMMAND && control != nullptr && !win::IsChild(hwnd, control)) return 0;
+  // While the user details window is up or closing, this window takes no
+  // command: a click let through by the closing must not store or close it.
+  if (message == win::WM_COMMAND && (detailsWindow != nullptr || detailsClosing)) return 0;
   if (message == win::WM_COMMAND) {
     UsersControl(win::LOWORD(wParam), win::HIWORD(wParam));
     return 0;
@@ -234,8 +238,10 @@ void DetailsOk() {
   }
   const bool newUser = detailsNewUser;
   const std::size_t source = ChosenSource();
-  CloseUserDetailsWindow();
+  // The user goes into the window's list before the details window closes,
+  // so that nothing the closing lets through can store the list without it.
   UsersAccess_DetailsReturned(newUser, name.c_str(), password.c_str(), source);
+  CloseUserDetailsWindow();
 }
 
 void DetailsCancel() {
@@ -378,8 +384,10 @@ void OpenUserDetailsWindow(bool newUser) {
 void CloseUserDetailsWindow() {
   if (detailsWindow == nullptr) return;
   win::HWND closing = detailsWindow;
-  detailsWindow = nullptr;
+  detailsClosing = true;
   win::DestroyWindow(closing);
+  detailsWindow = nullptr;
+  detailsClosing = false;
   if (usersWindow != nullptr) {
     win::EnableWindow(usersWindow, true);
     win::SetActiveWindow(usersWindow);
