@@ -63,7 +63,9 @@
 #include "shell/sign_on.h"
 #include "shell/sign_on_settings.h"
 #include "shell/sign_on_window.h"
+#include "setup/company_creation.h"
 #include "setup/new_company_assistant.h"
+#include "setup/new_company_settings.h"
 #include "setup/users.h"
 #include "shell/status_bar.h"
 #include "sys/codepage.h"
@@ -96,7 +98,7 @@ constexpr std::int16_t kHelpPromptString = 1;
 constexpr std::int16_t kMessagesFailedString = 260;
 constexpr std::int16_t kErrorCaptionString = 256;
 constexpr std::int32_t kOpenProcTable = 16;
-constexpr std::int16_t kCompanyFilesSetupYearMonth = 12;
+constexpr const char* kSampleCompanyTitle = "Sample Company";
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kDefaultExtensionItem = 16;
 constexpr std::int16_t kBangPathItem = 47;
@@ -396,27 +398,16 @@ std::string SampleCompanyPath() {
   return folder + "/" + kSampleCompanyName;
 }
 
+// The sample company is made by the same creation run as File > New: the
+// chart of accounts, tax codes, terms and lists of a business type, and an
+// Administrator without a password.
 bool CreateSampleCompanyFile(const std::string& path) {
-  CompanyFileSpec.SetPath(path.c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  if (!IsCompanyFileOpen()) return false;
-  SetVersionBlockField(0);
-  if (RegisterMultiUserSession(1) != 0 || !BeginUpdate()) {
-    CloseCompanyFile();
-    return false;
-  }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::int32_t company =
-      CreateCompanyRecord(kCompanyFilesSetupYearMonth, static_cast<std::int16_t>(local.tm_year + 1900));
-  const std::int32_t user = CreateUserRecord(kAdministratorName, 1, 0);
-  const bool stored = user != 0 && SetUserPassword(user, "");
-  EndUpdate();
-  CloseCompanyFile();
-  CompanyFileJustCreated = company != 0 && stored;
-  return company != 0 && stored;
+  ResetNewCompanySettings(static_cast<std::int16_t>(local.tm_year + 1900), 1);
+  NewCompany.companyName = kSampleCompanyTitle;
+  return CreateCompanyFile(path);
 }
 
 int WinMain(const std::string& argumentText, int showCommand) {

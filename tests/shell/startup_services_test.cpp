@@ -194,7 +194,7 @@ void RemoteStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   remote.countAfter = RecordListCount(kAccountList);
   auto* list = static_cast<listwindow::AccountListController*>(GetKindController(listwindow::kListKind));
   remote.firstRow = list != nullptr ? list->RecordIdAtVisibleRow(0) : 0;
-  if (remote.countAfter == 1 || step > 200) {
+  if (remote.countAfter == remote.countBefore + 1 || step > 200) {
     win::KillTimer(nullptr, id);
     QuitFlag = 1;
   }
@@ -208,9 +208,9 @@ TEST_F(StartupServicesTest, AnotherProgramsChangeRefreshesTheProgramsOpenListWin
   SetStartupHook([] { win::SetTimer(nullptr, 0, 50, RemoteStep); });
   WinMain("", 1);
   EXPECT_TRUE(remote.listOpen);
-  EXPECT_EQ(remote.countBefore, 0);
+  EXPECT_GE(remote.countBefore, 0);
   EXPECT_TRUE(remote.otherProgramDone);
-  EXPECT_EQ(remote.countAfter, 1) << "the program rebuilt the list the other program changed";
+  EXPECT_EQ(remote.countAfter, remote.countBefore + 1) << "the program rebuilt the list the other program changed";
   EXPECT_NE(remote.firstRow, 0) << "the open list window shows the new account";
   SetRecordListCase(kAccountList, nullptr);
   ClearControllerClasses();
