@@ -187,6 +187,7 @@ void JobObject_Detach(JobObject& job, bool subtractFromAncestors, bool deleteRec
   for (const JobReference& ref : kReferences) ClearReferences(ref, jobId);
   DeleteJobAccounts(jobId);
   if (subtractFromAncestors) JobObject_SubtractFromAncestors(job);
+  std::int32_t customer = JobObject_IsReimbursable(job) ? JobObject_GetCustomerId(job) : 0;
   if (deleteRecord) {
     std::int32_t textId = 0;
     if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJob, jobId, job::kSize)) {
@@ -197,9 +198,19 @@ void JobObject_Detach(JobObject& job, bool subtractFromAncestors, bool deleteRec
     DeleteRecord(kRecordTypeJob, jobId);
     JobObject_Load(job, 0);
   }
+  static constexpr std::int16_t kKinds[][2] = {{13, 1260}, {130, 1293}, {134, 1294}, {129, 1292}, {132, 1295},
+                                               {19, 1268},  {22, 1363},  {23, 1301},  {26, 1283},  {27, 1284},
+                                               {8, 1251},   {9, 1252},   {35, 1209},  {36, 1334},  {156, 1218},
+                                               {221, 1341}, {1, 1225}};
+  for (const auto& k : kKinds) NotifyJobCheckWindow(k[0], k[1], jobId);
   NotifyJobListsChanged();
   NotifyListUpdate(84, nullptr, false);
   NotifyListUpdate(85, nullptr, false);
+  if (customer != 0) {
+    NotifyJobList(205, 1254, customer);
+    NotifyJobList(82, 1231, customer);
+    NotifyJobList(83, 1231, customer);
+  }
 }
 
 std::int32_t JobObject_OtherJobOfLine(std::int32_t lineId, std::int32_t jobId) {

@@ -10,6 +10,7 @@
 #include "core/string_utils.h"
 #include "data/keys.h"
 #include "data/notifications.h"
+#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -73,7 +74,33 @@ void SetText(const JobObject& job, std::int16_t item, const std::string& text, s
   WriteJobField<std::int32_t>(job.jobId, job::kTextRecord, stored, job::kFieldTextRecord);
 }
 
+void* Packed(std::int16_t parameterId, std::int64_t value) {
+  void* block = nullptr;
+  AppendPackedParameter(&block, parameterId, kCompareEqual, &value);
+  return block;
+}
+
+// The lists of a reimbursable job's allocations, by customer and by job.
+void NotifyReimbursable(std::int32_t customer, std::int32_t jobId) {
+  if (customer != 0) {
+    NotifyJobList(82, 1231, customer);
+    NotifyJobList(83, 1231, customer);
+  }
+  NotifyJobList(84, 1295, jobId);
+  NotifyJobList(85, 1295, jobId);
+}
+
 }  // namespace
+
+std::int32_t JobPendingCustomer = 0;
+
+void NotifyJobList(std::int16_t list, std::int16_t parameterId, std::int64_t value) {
+  NotifyListUpdate(list, Packed(parameterId, value), false);
+}
+
+void NotifyJobCheckWindow(std::int16_t windowKind, std::int16_t parameterId, std::int64_t value) {
+  NotifyCheckWindow(windowKind, Packed(parameterId, value));
+}
 
 void NotifyJobListsChanged() {
   for (std::int16_t list : kJobLists) NotifyListUpdate(list, nullptr, false);
@@ -155,6 +182,11 @@ bool JobObject_IsInactive(JobObject& job) {
   return job.inactive != 0;
 }
 
+std::string JobObject_GetParentNumberText(JobObject& job) {
+  std::int32_t parent = JobObject_GetParentId(job);
+  return parent == 0 ? std::string() : RecordText(kRecordTypeJob, parent, job::kNumber, job::kNumberLength);
+}
+
 std::int32_t JobObject_GetCustomerId(const JobObject& job) {
   return ReadJobField<std::int32_t>(job.jobId, job::kCustomer);
 }
@@ -206,9 +238,12 @@ std::int32_t JobObject_Create(JobObject& job) {
   if (r == nullptr) return 0;
   PutField<std::int16_t>(r, job::kLevel, 1);
   PutField<std::int16_t>(r, job::kHeader, job.header);
+  std::int32_t customer = job.header == 0 ? JobPendingCustomer : 0;
+  JobPendingCustomer = 0;
   if (job.header == 0) {
     PutField<std::uint32_t>(r, job::kFlags, job.reimbursable != 0 ? job::kReimbursable : 0);
     PutField<std::int16_t>(r, job::kInactive, static_cast<std::int16_t>(job.inactive != 0 ? 1 : 0));
+    PutField<std::int32_t>(r, job::kCustomer, customer);
   }
   PutFieldText(r, job::kNumber, job.number.c_str(), job::kNumberLength);
   ReleaseRecord(kRecordTypeJob, id);
@@ -216,6 +251,7 @@ std::int32_t JobObject_Create(JobObject& job) {
   WriteJobField<std::int32_t>(id, job::kTextRecord, textId, job::kFieldTextRecord);
   MarkRecordChanged(job::kFieldWhole, id);
   JobObject_Load(job, id);
+  if (customer != 0) NotifyJobList(205, 1254, customer);
   NotifyJobListsChanged();
   return 0;
 }
@@ -227,11 +263,18 @@ void JobObject_Rename(JobObject& job, const std::string& text) {
     ReleaseRecord(kRecordTypeJob, job.jobId);
   }
   Job_GetNumberText(job);
+  NotifyJobList(269, 629, 0);
+  std::int32_t customer = JobObject_GetCustomerId(job);
+  if (customer != 0 && JobObject_IsReimbursable(job)) NotifyReimbursable(customer, job.jobId);
+  NotifyJobList(205, 1254, customer);
   NotifyJobListsChanged();
 }
 
 void JobObject_SetName(JobObject& job, const std::string& text) {
-  SetText(job, job::kTextName, Trimmed(text), job::kFieldName);
+  std::string name = Trimmed(text);
+  if (job.jobId == 0 || !TextDiffers(GetText(job, job::kTextName).c_str(), name.c_str())) return;
+  SetText(job, job::kTextName, name, job::kFieldName);
+  NotifyJobList(269, 629, 1);
 }
 void JobObject_SetDescription(JobObject& job, const std::string& text) {
   SetText(job, job::kTextDescription, text, job::kFieldDescription);
@@ -243,6 +286,44 @@ void JobObject_SetManager(JobObject& job, const std::string& text) {
   SetText(job, job::kTextManager, text, job::kFieldManager);
 }
 
+void JobObject_SetCustomer(JobObject& job, std::int32_t cardId) {
+  std::int32_t old = JobObject_GetCustomerId(job);
+  if (job.jobId == 0 || old == cardId) return;
+  WriteJobField<std::int32_t>(job.jobId, job::kCustomer, cardId, job::kFieldCustomer);
+  NotifyJobCheckWindow(13, 1260, job.jobId);
+  if (!JobObject_IsHeader(job) && JobObject_IsReimbursable(job)) {
+    NotifyReimbursable(cardId, job.jobId);
+    if (old != 0) NotifyReimbursable(old, job.jobId);
+  }
+  NotifyJobList(205, 1254, cardId);
+  NotifyJobList(205, 1254, old);
+}
+
+std::int32_t JobObject_SetReimbursable(JobObject& job, bool on) {
+  job.reimbursable = on ? 1 : 0;
+  if (job.jobId == 0 || (JobObject_IsHeader(job) && on)) return 1;
+  std::uint32_t flags = ReadJobField<std::uint32_t>(job.jobId, job::kFlags);
+  std::uint32_t wanted = on ? (flags | job::kReimbursable) : (flags & ~job::kReimbursable);
+  if (wanted == flags) return 1;
+  WriteJobField<std::uint32_t>(job.jobId, job::kFlags, wanted, job::kFieldFlags);
+  job.reimbursable = on ? 1 : 0;
+  std::int32_t customer = JobObject_GetCustomerId(job);
+  if (customer != 0) NotifyReimbursable(customer, job.jobId);
+  NotifyJobCheckWindow(13, 1260, job.jobId);
+  return 1;
+}
+
+std::int32_t JobObject_SetInactive(JobObject& job, bool on) {
+  job.inactive = on ? 1 : 0;
+  if (job.jobId == 0 || (JobObject_IsHeader(job) && on)) return 1;
+  std::int16_t wanted = static_cast<std::int16_t>(on ? 1 : 0);
+  if (ReadJobField<std::int16_t>(job.jobId, job::kInactive) == wanted) return 1;
+  WriteJobField<std::int16_t>(job.jobId, job::kInactive, wanted, job::kFieldInactive);
+  for (std::int16_t list : {152, 270, 158, 267, 268, 292}) NotifyListUpdate(list, nullptr, false);
+  NotifyJobCheckWindow(13, 1260, job.jobId);
+  return 1;
+}
+
 std::int32_t JobObject_SetPercentComplete(JobObject& job, double value) {
   if (job.jobId == 0) return 0;
   bool header = JobObject_IsHeader(job);
@@ -250,6 +331,7 @@ std::int32_t JobObject_SetPercentComplete(JobObject& job, double value) {
   if (!header && value > 100) return job.errorCode = kJobPercentAbove100;
   if (ReadJobField<double>(job.jobId, job::kPercent) == value) return 0;
   WriteJobField<double>(job.jobId, job::kPercent, value, job::kFieldPercent);
+  NotifyJobList(205, 1254, JobObject_GetCustomerId(job));
   if (!header) JobObject_RecomputeEarned(job, 0);
   return 0;
 }
@@ -292,6 +374,10 @@ void ClearDetailFields(JobObject& job) {
   WriteJobField<std::int16_t>(job.jobId, job::kInactive, 0, job::kFieldInactive);
   std::uint32_t flags = ReadJobField<std::uint32_t>(job.jobId, job::kFlags);
   WriteJobField<std::uint32_t>(job.jobId, job::kFlags, flags & ~job::kReimbursable, job::kFieldFlags);
+  static constexpr std::int16_t kKinds[][2] = {{130, 1293}, {134, 1294}, {19, 1268}, {22, 1363}, {35, 1209},
+                                               {36, 1334}, {23, 1301}, {26, 1283}, {27, 1284}, {8, 1251},
+                                               {9, 1252}, {156, 1218}, {221, 1341}, {1, 1225}};
+  for (const auto& k : kKinds) NotifyJobCheckWindow(k[0], k[1], job.jobId);
 }
 
 }  // namespace
@@ -318,6 +404,8 @@ std::int32_t JobObject_SetHeader(JobObject& job, bool header) {
     job.inactive = 0;
   }
   NotifyJobListsChanged();
+  NotifyJobCheckWindow(13, 1260, job.jobId);
+  NotifyJobCheckWindow(129, 1292, job.jobId);
   return 0;
 }
 
@@ -353,6 +441,8 @@ std::int32_t JobObject_SetParent(JobObject& job, std::int32_t newParent) {
   JobObject_SetLevel(job, 0);
   JobObject_AddToAncestors(job);
   JobObject_RelevelSubtree(job);
+  NotifyJobCheckWindow(13, 1260, job.jobId);
+  if (JobObject_IsReimbursable(job)) NotifyReimbursable(JobObject_GetCustomerId(job), job.jobId);
   NotifyJobListsChanged();
   return 0;
 }

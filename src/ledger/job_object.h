@@ -58,6 +58,7 @@ std::int32_t JobObject_GetLevel(JobObject& job);
 bool JobObject_IsHeader(JobObject& job);
 bool JobObject_IsReimbursable(JobObject& job);
 bool JobObject_IsInactive(JobObject& job);
+std::string JobObject_GetParentNumberText(JobObject& job);
 std::int32_t JobObject_GetCustomerId(const JobObject& job);
 double JobObject_GetPercentComplete(const JobObject& job);
 double JobObject_GetBudgetTotal(const JobObject& job);
@@ -78,6 +79,9 @@ void JobObject_SetName(JobObject& job, const std::string& text);
 void JobObject_SetDescription(JobObject& job, const std::string& text);
 void JobObject_SetContact(JobObject& job, const std::string& text);
 void JobObject_SetManager(JobObject& job, const std::string& text);
+void JobObject_SetCustomer(JobObject& job, std::int32_t cardId);
+std::int32_t JobObject_SetReimbursable(JobObject& job, bool on);
+std::int32_t JobObject_SetInactive(JobObject& job, bool on);
 std::int32_t JobObject_SetPercentComplete(JobObject& job, double value);
 void JobObject_SetStartDate(JobObject& job, std::int32_t day);
 void JobObject_SetFinishDate(JobObject& job, std::int32_t day);
@@ -86,8 +90,15 @@ std::int32_t JobObject_SetHeader(JobObject& job, bool header);
 std::int32_t JobObject_SetParent(JobObject& job, std::int32_t newParent);
 std::int32_t JobObject_SetParentByNumber(JobObject& job, const std::string& text);
 
+// The customer card a new detail job is linked to, set by the card that
+// opens a new job and cleared by every creation.
+extern std::int32_t JobPendingCustomer;
+
 // The job of that number (exact), 0 when none.
 std::int32_t Job_FindByNumber(const std::string& number);
 // Refreshes the job lists after a job is created, renumbered, deleted,
 // moved or changes between header and detail.
 void NotifyJobListsChanged();
+// Refreshes one list, or one window kind, with one packed parameter.
+void NotifyJobList(std::int16_t list, std::int16_t parameterId, std::int64_t value);
+void NotifyJobCheckWindow(std::int16_t windowKind, std::int16_t parameterId, std::int64_t value);

@@ -7,6 +7,7 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/job_budget_object.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 
@@ -243,22 +244,10 @@ double JobObject_GetAccountBudget(const JobObject& job, std::int32_t accountId, 
 
 void JobObject_SetAccountBudget(const JobObject& job, std::int32_t accountId, double amount, bool byAccountSign) {
   if (job.jobId == 0) return;
-  if (byAccountSign) {
-    if (const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize)) {
-      if ((GetField<std::uint32_t>(a, account::kFlags) & account::kCreditNormalBit) != 0) amount = -amount;
-      ReleaseRecord(kRecordTypeAccount, accountId);
-    }
-  }
+  JobBudgetObject b;
+  b.accountId = accountId;
+  if (byAccountSign && JobBudgetObject_IsCreditAccount(b)) amount = -amount;
   amount = R2(amount);
-  std::int32_t id = JobAccount_Find(job.jobId, accountId, amount != 0);
-  if (id == 0) return;
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
-  if (r == nullptr) return;
-  double old = GetField<double>(r, job_account::kBudget);
-  if (old != amount) {
-    PutField<double>(r, job_account::kBudget, amount);
-    MarkRecordChanged(job_account::kFieldBudget, id);
-  }
-  ReleaseRecord(kRecordTypeJobAccount, id);
-  if (old != amount) JobObject_AddToBudget(job, R2(amount - old));
+  JobBudgetObject_ConstructFor(b, job.jobId, accountId, amount != 0);
+  JobBudgetObject_SetBudget(b, amount);
 }

@@ -101,5 +101,23 @@ TEST_F(JobObjectTest, MovesAreRefusedWhereTheTreeWouldBreak) {
   EXPECT_EQ(InUpdate(a2, [](JobObject& j) { return JobObject_GetLevel(j); }), 2) << "the subtree is levelled again";
 }
 
+TEST_F(JobObjectTest, ANewDetailJobTakesThePendingCustomerAndAHeaderKeepsNoDetailFields) {
+  JobPendingCustomer = 77;
+  std::int32_t detail = NewJob("D", 0, false);
+  EXPECT_EQ(JobPendingCustomer, 0);
+  JobPendingCustomer = 78;
+  std::int32_t header = NewJob("H", 0, true);
+  EXPECT_EQ(JobPendingCustomer, 0);
+  EXPECT_EQ(InUpdate(detail, [](JobObject& j) { return JobObject_GetCustomerId(j); }), 77);
+  EXPECT_EQ(InUpdate(header, [](JobObject& j) { return JobObject_GetCustomerId(j); }), 0);
+  InUpdate(header, [](JobObject& j) { return JobObject_SetReimbursable(j, true) + JobObject_SetInactive(j, true); });
+  EXPECT_FALSE(InUpdate(header, [](JobObject& j) { return JobObject_IsReimbursable(j) || JobObject_IsInactive(j); }));
+  InUpdate(detail, [](JobObject& j) { return JobObject_SetReimbursable(j, true) + JobObject_SetInactive(j, true); });
+  EXPECT_TRUE(InUpdate(detail, [](JobObject& j) { return JobObject_IsReimbursable(j) && JobObject_IsInactive(j); }));
+  EXPECT_EQ(InUpdate(detail, [](JobObject& j) { return JobObject_SetHeader(j, true); }), 0);
+  EXPECT_EQ(InUpdate(detail, [](JobObject& j) { return JobObject_GetCustomerId(j); }), 0);
+  EXPECT_FALSE(InUpdate(detail, [](JobObject& j) { return JobObject_IsReimbursable(j) || JobObject_IsInactive(j); }));
+}
+
 }  // namespace
 }  // namespace ledgertest

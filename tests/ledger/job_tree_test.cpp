@@ -2,6 +2,7 @@
 // keep every ancestor's amounts right.
 #include <gtest/gtest.h>
 
+#include "ledger/job_budget_object.h"
 #include "ledger/job_fixture.h"
 
 namespace ledgertest {
@@ -89,6 +90,35 @@ TEST_F(JobTreeTest, AMovedJobTakesItsAmountsFromTheOldHeaderToTheNew) {
   EXPECT_EQ(Amount(from, kExpenseSlot + kTotal), 30);
   EXPECT_EQ(Amount(to, kExpenseSlot + kTotal), 70);
   EXPECT_EQ(Amount(to, kExpenseSlot + 16), 70);
+}
+
+TEST_F(JobTreeTest, OpeningBalancesReachTheJobBlocksOnlyForProfitAndLossAccounts) {
+  std::int32_t asset = Make(1, 1100, false);
+  std::int32_t top = NewJob("T", 0, true);
+  std::int32_t leaf = NewJob("L", top, false);
+  struct Case {
+    std::int32_t account;
+    int block;  // -1: the job blocks stay as they are
+  };
+  const Case cases[] = {{income_, 0}, {costOfSales_, 1}, {expense_, 2}, {asset, -1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    JobBudgetObject b;
+    JobBudgetObject_ConstructFor(b, leaf, c.account, true);
+    JobBudgetObject_SetOpening(b, 12.5, false);
+    JobBudgetObject_SetOpening(b, 40, false);
+    EndUpdate();
+    EXPECT_EQ(JobBudgetObject_GetOpening(b), 40) << c.account;
+    EXPECT_EQ(JobBudgetObject_GetTotal(b, false), 40) << c.account;
+    for (std::int32_t id : {leaf, top}) {
+      for (int block = 0; block < 3; ++block) {
+        // The cases add up: every block reached so far holds its 40.
+        double expected = c.block < 0 || block <= c.block ? 40 : 0;
+        EXPECT_EQ(Amount(id, block * job::kBlockSlots), expected) << c.account << " job " << id << " block " << block;
+        EXPECT_EQ(Amount(id, block * job::kBlockSlots + kTotal), expected) << c.account << " job " << id;
+      }
+    }
+  }
 }
 
 }  // namespace
