@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "data/notifications.h"
+#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -203,6 +204,12 @@ void JobObject_Detach(JobObject& job, bool subtractFromAncestors, bool deleteRec
                                                {8, 1251},   {9, 1252},   {35, 1209},  {36, 1334},  {156, 1218},
                                                {221, 1341}, {1, 1225}};
   for (const auto& k : kKinds) NotifyJobCheckWindow(k[0], k[1], jobId);
+  void* block = nullptr;
+  const std::int64_t jobKind = 6;
+  const std::int64_t id = jobId;
+  AppendPackedParameter(&block, 625, kCompareEqual, &jobKind);
+  AppendPackedParameter(&block, 1271, kCompareEqual, &id);
+  NotifyCheckWindow(57, block);
   NotifyJobListsChanged();
   NotifyListUpdate(84, nullptr, false);
   NotifyListUpdate(85, nullptr, false);
