@@ -24,9 +24,11 @@ constexpr int kSlotCount = 30;
 constexpr std::int32_t kFieldActivityBase = 14701;  // slot s is 14701 + s
 constexpr std::int32_t kFieldEarlierYears = 14702;
 constexpr std::int32_t kFieldTotal = 14730;
+constexpr std::int32_t kFieldBudget = 14731;
 constexpr std::int32_t kFieldAccount = 14732;
 constexpr std::int32_t kFieldJob = 14733;
 constexpr std::int16_t kIndexKindAccountJob = 2;
+constexpr std::int16_t kIndexJobAccount = 3;  // job, account, id
 }  // namespace job_account
 
 // The record of a job or category and an account; made when missing and

@@ -272,15 +272,75 @@ constexpr std::int32_t kFieldAverageCost = 2636;
 constexpr std::int32_t kFieldNegativeHolder = 2757;
 }  // namespace item
 
-// Job record (type 13).
+// Job record (type 13, kind 20). Three blocks of 30 amounts (income, cost
+// of sales, expenses): slot 0 opening, 1 earlier years, 2 to 14 last year's
+// periods, 15 to 27 this year's, 28 later years, 29 the block total.
+// Posting addresses a block from its slot 1 (position p is slot p + 1).
 namespace job {
+constexpr std::int16_t kKind = 20;
 constexpr int kBlockBase[3] = {24, 264, 504};
 constexpr std::int32_t kBlockField[3] = {6829, 6859, 6889};
 constexpr int kTotalPosition = 28;
+constexpr int kIncome = 16;
+constexpr int kCostOfSales = 256;
+constexpr int kExpense = 496;
+constexpr int kBlockSlots = 30;
+constexpr int kTotalSlot = 29;
+constexpr int kAmounts = 16;        // the 92 amounts: three blocks, budget total, budget earned
+constexpr int kAmountCount = 92;
+constexpr int kBudgetTotal = 736;
+constexpr int kBudgetEarned = 744;
+constexpr int kPercent = 752;
+constexpr int kStartDate = 760;
+constexpr int kFinishDate = 764;
 constexpr int kParent = 768;
+constexpr int kCustomer = 772;
+constexpr int kTextRecord = 776;
+constexpr int kFlags = 780;
+constexpr int kLevel = 784;
 constexpr int kHeader = 786;
+constexpr int kNumber = 788;
+constexpr int kNumberLength = 16;
 constexpr int kInactive = 804;
 constexpr int kSize = 816;
+constexpr std::uint32_t kReimbursable = 1;
+constexpr std::int16_t kMaxLevel = 4;
+constexpr std::int16_t kMaxHeaderLevel = 3;
+// Field ids: amount i (0 to 91) is 6828 + i.
+constexpr std::int32_t kFieldWhole = 6825;
+constexpr std::int32_t kFieldId = 6826;
+constexpr std::int32_t kFieldLevel = 6827;
+constexpr std::int32_t kFieldAmountBase = 6828;
+constexpr std::int32_t kFieldIncome = 6828;
+constexpr std::int32_t kFieldCostOfSales = 6858;
+constexpr std::int32_t kFieldExpense = 6888;
+constexpr std::int32_t kFieldBudgetTotal = 6918;
+constexpr std::int32_t kFieldBudgetEarned = 6919;
+constexpr std::int32_t kFieldPercent = 6920;
+constexpr std::int32_t kFieldStartDate = 6921;
+constexpr std::int32_t kFieldFinishDate = 6922;
+constexpr std::int32_t kFieldParent = 6923;
+constexpr std::int32_t kFieldCustomer = 6924;
+constexpr std::int32_t kFieldTextRecord = 6925;
+constexpr std::int32_t kFieldFlags = 6926;
+constexpr std::int32_t kFieldHeader = 6927;
+constexpr std::int32_t kFieldNumber = 6928;
+constexpr std::int32_t kFieldName = 6929;
+constexpr std::int32_t kFieldManager = 6930;
+constexpr std::int32_t kFieldContact = 6931;
+constexpr std::int32_t kFieldDescription = 6932;
+constexpr std::int32_t kFieldInactive = 6955;
+// Items of the job's text record.
+constexpr std::int16_t kTextName = 1;
+constexpr std::int16_t kTextDescription = 2;
+constexpr std::int16_t kTextContact = 3;
+constexpr std::int16_t kTextManager = 4;
+// Indexes.
+constexpr std::int16_t kIndexNumber = 2;      // number, number, level, inactive, id
+constexpr std::int16_t kIndexHeaderFlag = 3;  // header flag, number, number, inactive, id
+constexpr std::int16_t kIndexCustomer = 4;    // customer, number, number, level, id
+constexpr std::int16_t kIndexParent = 5;      // parent, number, number, id
+constexpr int kNumberKeyLength = 32;
 }  // namespace job
 
 // Sale or purchase record (type 15).
@@ -458,7 +518,8 @@ constexpr int kSize = 80;
 constexpr std::uint32_t kCredit = 1;
 constexpr std::uint32_t kYearEnd = 2;
 constexpr std::int32_t kFieldWhole = 4725;
-constexpr std::int16_t kIndexLine = 2;
+constexpr std::int16_t kIndexLine = 2;    // kind, journal line, target, id
+constexpr std::int16_t kIndexTarget = 5;  // target first
 }  // namespace allocation
 
 // Payroll detail record (type 45, kind 223).
