@@ -1,12 +1,15 @@
 // The accounts list window (see accounts_list_window.h).
 #include "ledger/accounts_list_window.h"
 
+#include <cstring>
+
 #include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "core/rounding.h"
+#include "data/record_navigation.h"
 #include "data/record_access.h"
 #include "gfx/gdi.h"
 #include "ledger/account_routines.h"
@@ -66,11 +69,20 @@ std::int32_t AccountsTabButton(std::int32_t tab) { return 10 + tab; }
 
 std::int32_t AccountsListTab() { return currentTab; }
 
+// Each tab shows its classifications' subtrees from their top headers: the
+// two roots at level 0 above them (balance sheet, profit and loss) are not
+// rows.
 void BuildAccountsList(std::int16_t n) {
   for (std::int16_t c = 0; c < kClassificationCount; ++c) {
     if (c == kUnusedClassification || (currentTab != 0 && c != currentTab - 1)) continue;
     AppendRecordsByKey(n, kRecordTypeAccount, account::kIndexByNumber, reinterpret_cast<const std::uint8_t*>(&c), 2,
                        true, false);
+  }
+  for (const std::int16_t c : {std::int16_t{0}, std::int16_t{3}}) {
+    std::uint8_t rootKey[8] = {};  // classification, number 0, level 0
+    std::memcpy(rootKey, &c, 2);
+    const std::int32_t root = FindRecordId(kRecordTypeAccount, account::kIndexByNumber, rootKey, 8, kRelationEqual);
+    if (root != 0) RemoveFromRecordList(n, root);
   }
 }
 

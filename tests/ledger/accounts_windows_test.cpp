@@ -108,6 +108,17 @@ class AccountsWindows : public ChartTest {
 };
 
 TEST_F(AccountsWindows, ListShowsEachTabAndMovesAccountsBetweenLevels) {
+  // The roots above the classifications' top headers are not rows.
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int16_t classification : {std::int16_t{0}, std::int16_t{3}}) {
+    std::int32_t root = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &root);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, root, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kHeader, 1);
+    ReleaseRecord(kRecordTypeAccount, root);
+  }
+  EndUpdate();
   AccountsListWindow* list = Open<AccountsListWindow>(kAccountsListKind, 0);
   ASSERT_NE(list, nullptr);
   std::vector<std::int32_t> all = Listed();
