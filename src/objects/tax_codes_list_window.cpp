@@ -17,9 +17,11 @@
 #include "objects/record_lists.h"
 #include "objects/tax_code_edits.h"
 #include "objects/tax_codes.h"
+#include "objects/window_messages.h"
 #include "windows/class_factory.h"
 #include "windows/field_state.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -37,6 +39,7 @@ constexpr std::int16_t kTypeCountList = 1701;
 constexpr std::int16_t kTypeNames = 1706;
 constexpr std::int16_t kSelectFirstItem = 5;
 constexpr std::int16_t kDeleteItem = 6;
+constexpr int kEraseMenuItem = 7;
 
 // The zoom arrow of a row: a small filled triangle pointing right.
 void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
@@ -109,9 +112,26 @@ bool TaxCodesListWindow::DeleteSelected() {
   return deleted;
 }
 
+// Names the Edit menu's erase item after the selection, and enables it
+// only while a code is selected.
 std::int32_t TaxCodesListWindow::SetEraseItemText(sys::CString& text) {
-  text = SelectedRecord() != 0 ? GetIndString(kTaxCodesListTexts, kDeleteItem) : sys::CString();
-  return SelectedRecord() != 0 ? 1 : 0;
+  const bool selected = SelectedRecord() != 0;
+  text = selected ? GetIndString(kTaxCodesListTexts, kDeleteItem) : sys::CString();
+  if (selected) SetEditMenuItemText(kTaxCodesListTexts, kDeleteItem);
+  else SetEditMenuItemTextDefault();
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    if (selected) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return selected ? 1 : 0;
+}
+
+bool TaxCodesListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  sys::CString text;
+  SetEraseItemText(text);
+  return selected;
 }
 
 std::int32_t TaxCodesListWindow::Revert() {
