@@ -1,6 +1,8 @@
-// The tax codes list over a few codes, driven as a person would: opening it
-// from its command, the rows and their rates, Edit with nothing selected,
-// and deleting from the Edit menu under the deletion checks.
+// The tax codes list and the tax code window over a few codes, driven as a
+// person would: opening the list, its rows and rates, deleting from the Edit
+// menu under the deletion checks, opening a code from the list, typing
+// codes, rates and thresholds, changing types and leaving a code.
+#include "objects/tax_code_window.h"
 #include "objects/tax_codes_list_window.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@
 #include "core/port_text_style.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
-#include "objects/record_list_cases.h"
+#include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/tax_code_records.h"
 #include "win/headless.h"
@@ -32,7 +34,7 @@ std::int16_t Answer(std::int16_t alertId) {
   return 1;
 }
 
-class TaxCodesListTest : public objectstest::ObjectsTest {
+class TaxCodeWindowsTest : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
     objectstest::ObjectsTest::SetUp();
@@ -41,8 +43,9 @@ class TaxCodesListTest : public objectstest::ObjectsTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
-    InstallRecordListCases();
+    InstallRecordListServices();
     RegisterTaxCodesListProcedures();
+    RegisterTaxCodeWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -80,8 +83,12 @@ class TaxCodesListTest : public objectstest::ObjectsTest {
     CurrentWindow = FindWindowSlot(kTaxCodesListKind);
     return dynamic_cast<TaxCodesListWindow*>(GetKindController(kTaxCodesListKind));
   }
-  static void Click(std::int32_t controlId) {
-    const std::int32_t n = FindWindowSlot(kTaxCodesListKind);
+  static TaxCodeWindow* CodeWindow() {
+    CurrentWindow = FindWindowSlot(TaxCodeWindow::kKind);
+    return CurrentWindow < 0 ? nullptr : dynamic_cast<TaxCodeWindow*>(GetKindController(TaxCodeWindow::kKind));
+  }
+  static void Click(std::int32_t controlId, std::int32_t kind = kTaxCodesListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
     ASSERT_NE(n, -1);
     CurrentWindow = n;
     win::HWND control = FindChildWindowById(controlId, n);
@@ -89,8 +96,8 @@ class TaxCodesListTest : public objectstest::ObjectsTest {
     ClickControl(control);
     Settle();
   }
-  static void Picture(const char* name) {
-    const std::int32_t n = FindWindowSlot(kTaxCodesListKind);
+  static void Picture(const char* name, std::int32_t kind = kTaxCodesListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
     ASSERT_NE(n, -1);
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
@@ -114,7 +121,7 @@ class TaxCodesListTest : public objectstest::ObjectsTest {
   std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0;
 };
 
-TEST_F(TaxCodesListTest, RowsShowEachCodeWithItsTypeAndRate) {
+TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
   MakeCodes();
   TaxCodesListWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
@@ -133,7 +140,7 @@ TEST_F(TaxCodesListTest, RowsShowEachCodeWithItsTypeAndRate) {
   Picture("tax_codes_list.png");
 }
 
-TEST_F(TaxCodesListTest, EmptyFileHasNoSelectionAndNothingToEdit) {
+TEST_F(TaxCodeWindowsTest, EmptyFileHasNoSelectionAndNothingToEdit) {
   TaxCodesListWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->SelectedRecord(), 0);
@@ -144,7 +151,7 @@ TEST_F(TaxCodesListTest, EmptyFileHasNoSelectionAndNothingToEdit) {
   EXPECT_EQ(win::IsWindowEnabled(edit), 0) << "nothing to edit";
 }
 
-TEST_F(TaxCodesListTest, DeleteFromTheEditMenuFollowsTheChecks) {
+TEST_F(TaxCodeWindowsTest, DeleteFromTheEditMenuFollowsTheChecks) {
   MakeCodes();
   TaxCodesListWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
@@ -167,6 +174,92 @@ TEST_F(TaxCodesListTest, DeleteFromTheEditMenuFollowsTheChecks) {
   EXPECT_EQ(FindInRecordList(free_, kTaxCodesListRecords), -1);
   EXPECT_NE(list->SelectedRecord(), free_);
   EXPECT_NE(list->SelectedRecord(), 0);
+}
+
+TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyped) {
+  MakeCodes();
+  TaxCodesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(pst_));
+  Click(kOpenButtonId);
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), pst_);
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kTypeField).c_str(), "Standard");
+  Picture("tax_code_window.png", TaxCodeWindow::kKind);
+  // Typing another existing code over a shown, loaded code is refused and
+  // deletes nothing.
+  alerts.clear();
+  EXPECT_FALSE(w->StoreField(TaxCodeWindow::kCodeField, "GST"));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Shown(), pst_);
+  EXPECT_GE(GetTaxCodeType(gst_), 0);
+  // New, from the list: a blank window where an existing code opens it and
+  // a new text makes a code of the default type.
+  Click(kNewButtonId);
+  ASSERT_EQ(w->Shown(), 0);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "GST"));
+  EXPECT_EQ(w->Shown(), gst_);
+  EXPECT_GE(GetTaxCodeType(pst_), 0);
+  ASSERT_TRUE(w->ShowCode(0));
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, " vat4 "));
+  const std::int32_t vat = w->Shown();
+  ASSERT_NE(vat, 0);
+  EXPECT_EQ(GetTaxCodeName(vat), "vat") << "cut to three characters";
+  EXPECT_EQ(GetTaxCodeType(vat), 9);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kDescriptionField, "Value Added Tax"));
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "5"));
+  EXPECT_EQ(GetTaxCodeRate(vat), 5);
+  Settle();
+  EXPECT_NE(FindInRecordList(vat, kTaxCodesListRecords), -1) << "the list shows the new code";
+  // To a rebate type: stored negative, shown as typed.
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(8)));
+  EXPECT_EQ(GetTaxCodeRate(vat), -5);
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kRateField).c_str(), FormatNumberWithSuffix(5, 4).c_str());
+  // To a threshold type: the starting threshold, then a typed one.
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(6)));
+  EXPECT_EQ(GetTaxCodeRate(vat), 5);
+  EXPECT_EQ(GetTaxCodeThreshold(vat), 57123.0);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kThresholdField, "1000"));
+  EXPECT_EQ(GetTaxCodeThreshold(vat), 1000.0);
+}
+
+TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents) {
+  MakeCodes();
+  ASSERT_TRUE(OpenList() != nullptr);
+  PostRegistryCommand(TaxCodeWindow::kKind, 0);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "ALL"));
+  const std::int32_t all = w->Shown();
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(0)));
+  alerts.clear();
+  EXPECT_FALSE(w->ShowCode(gst_));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Shown(), all);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(BeginUpdate());
+  objectstest::AddTaxComponent(all, gst_, 0);
+  EndUpdate();
+  EXPECT_TRUE(w->ShowCode(gst_));
+}
+
+TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
+  MakeCodes();
+  PostRegistryCommand(TaxCodeWindow::kKind, nt_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Shown(), nt_);
+  alerts.clear();
+  EXPECT_EQ(w->Revert(), 0) << "record 1";
+  EXPECT_EQ(alerts.size(), 1u);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->ShowCode(free_));
+  EXPECT_EQ(w->Revert(), 1);
+  EXPECT_LT(GetTaxCodeType(free_), 0);
+  EXPECT_EQ(w->Shown(), 0);
 }
 
 }  // namespace
