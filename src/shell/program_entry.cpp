@@ -33,6 +33,7 @@
 #include "objects/payment_text_popup.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/currencies_list_window.h"
 #include "objects/tax_code_window.h"
 #include "objects/tax_codes_list_window.h"
 #include "objects/currency_conversion_window.h"
@@ -248,6 +249,7 @@ void InitApplication() {
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
+  RegisterCurrenciesListClass();
   RegisterAboutWindowClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();
