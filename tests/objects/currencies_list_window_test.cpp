@@ -92,6 +92,9 @@ TEST_F(CurrenciesListTest, RowsShowEachCurrencyAndTheLocalOneIsMarked) {
   EXPECT_STREQ(local.texts[3].c_str(), "1.000000");
   const CurrencyRowTexts euro = CurrencyRow(FindCurrencyByCode("EUR", true));
   EXPECT_STREQ(euro.texts[3].c_str(), "1.080000");
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kCurrenciesListKind)].hwnd,
+                                           window_test::PicturePath("currencies_list.png").c_str()));
 }
 
 TEST_F(CurrenciesListTest, DeleteKeepsTheLocalAndUsedCurrenciesAndDeletesAnUnusedOne) {
