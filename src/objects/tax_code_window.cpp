@@ -36,6 +36,10 @@ constexpr std::int16_t kTypeNumbers = 1700;
 constexpr std::int16_t kTypeSettings = 1701;
 constexpr std::int16_t kMessages = 1708;
 constexpr std::int16_t kDeleteItem = 29;
+constexpr std::int16_t kRenamedInUseItem = 25;
+constexpr std::int16_t kRateUsedItem = 28;
+constexpr std::int16_t kRateUsedFirstItem = 39;
+constexpr std::int16_t kRateUsedSecondItem = 55;
 constexpr std::int16_t kCheckMessages = 20071;
 constexpr std::int16_t kNoComponentsItem = 41;
 constexpr std::int16_t kTypeMenu = 1705;
@@ -215,7 +219,9 @@ bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   if (id == kCodeField) {
     if (text.GetLength() > kCodeKeys) text = text.Left(kCodeKeys);
     const std::int32_t before = state_.code;
+    const bool renaming = before != 0 && FindTaxCodeByCode(text.c_str()) == 0;
     if (!TaxCodeEdit_PutCode(&state_, text.c_str(), DefaultType())) return false;
+    if (renaming && TaxCode_IsInUse(before)) AlertFromStringList(kMessages, kRenamedInUseItem);
     if (state_.code != before) {
       rememberedThreshold_ = GetTaxCodeType(state_.code) == tax_code::kThresholdType
                                  ? GetTaxCodeThreshold(state_.code)
@@ -244,6 +250,11 @@ bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   }
   EndUpdate();
   if (stored) NotifyListUpdate(kTaxCodesListRecords, nullptr, false);
+  if (stored && id == kRateField && TaxCode_IsInUse(c)) {
+    const sys::CString first = GetIndString(kMessages, kRateUsedFirstItem);
+    const sys::CString second = type != 1 && type != 4 ? GetIndString(kMessages, kRateUsedSecondItem) : sys::CString();
+    AlertListStringParams(kMessages, kRateUsedItem, first.c_str(), second.c_str(), "", "");
+  }
   return stored;
 }
 

@@ -12,9 +12,11 @@
 #include "core/failure.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_setup.h"
+#include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/tax_code_records.h"
 #include "win/headless.h"
@@ -222,6 +224,35 @@ TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyp
   EXPECT_EQ(GetTaxCodeThreshold(vat), 57123.0);
   EXPECT_TRUE(w->StoreField(TaxCodeWindow::kThresholdField, "1000"));
   EXPECT_EQ(GetTaxCodeThreshold(vat), 1000.0);
+}
+
+// A code a card uses may be renamed and its rate changed, each with a notice.
+TEST_F(TaxCodeWindowsTest, RenamingOrRepricingACodeInUseGivesANotice) {
+  MakeCodes();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t cardId = 0;
+  NewRecord(kRecordTypeCard, kKindCustomerCard, &cardId);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
+  PutField<std::int32_t>(r, card::kTaxCode, gst_);
+  MarkRecordChanged(kRecordTypeCard * 525, cardId);
+  ReleaseRecord(kRecordTypeCard, cardId);
+  EndUpdate();
+  PostRegistryCommand(TaxCodeWindow::kKind, gst_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  alerts.clear();
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "GS"));
+  EXPECT_EQ(GetTaxCodeName(gst_), "GS");
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "12"));
+  EXPECT_EQ(GetTaxCodeRate(gst_), 12);
+  EXPECT_EQ(alerts.size(), 2u);
+  // A code nothing uses changes without a word.
+  ASSERT_TRUE(w->ShowCode(free_));
+  alerts.clear();
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "3"));
+  EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents) {
