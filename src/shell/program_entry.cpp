@@ -34,6 +34,9 @@
 #include "objects/payment_text_popup.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/currencies_list_window.h"
+#include "objects/tax_code_window.h"
+#include "objects/tax_codes_list_window.h"
 #include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
 #include "objects/transaction_currency_dialog.h"
@@ -249,6 +252,9 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterTaxCodesListProcedures();
+  RegisterTaxCodeWindowProcedures();
+  RegisterCurrenciesListClass();
   RegisterAboutWindowClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();

@@ -1,6 +1,6 @@
 // Writes a company file with a small chart of accounts (the top header of
 // each classification, headers and detail accounts below them, and one
-// posted sale), signed on as Administrator without a password, so that the
+// posted sale) and a few tax codes, signed on as Administrator without a password, so that the
 // accounts list and the account information window can be tried in the
 // program on a display:
 //   chartdemo FILE      then   zorv FILE
@@ -21,6 +21,7 @@
 #include "ledger/account_tree.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
@@ -74,6 +75,26 @@ void PostSale(std::int32_t bank, std::int32_t sales, double amount) {
   lines[1].credit = amount;
   PostTransactionLines(header, &lines, TransactionCurrency{});
   FreeTransaction(&header, &lines);
+}
+
+// A few tax codes for the tax codes list: exempt, two rated codes and a
+// consolidated code made of both, and one nothing uses.
+void MakeTaxCodes() {
+  const std::int32_t exempt = CreateTaxCode("N-T", 4);
+  SetTaxCodeDescription(exempt, "Not Reportable");
+  const std::int32_t state = CreateTaxCode("ST", 9);
+  SetTaxCodeDescription(state, "State Sales Tax");
+  SetTaxCodeRate(state, 6.25);
+  const std::int32_t county = CreateTaxCode("CTY", 9);
+  SetTaxCodeDescription(county, "County Sales Tax");
+  SetTaxCodeRate(county, 1.5);
+  const std::int32_t both = CreateTaxCode("S+C", 0);
+  SetTaxCodeDescription(both, "State and County");
+  TaxCodeComponent_Create(both, state);
+  TaxCodeComponent_Create(both, county);
+  const std::int32_t spare = CreateTaxCode("OUT", 2);
+  SetTaxCodeDescription(spare, "Out of State");
+  SetTaxCodeRate(spare, 4);
 }
 
 }  // namespace
@@ -130,6 +151,7 @@ int main(int argc, char** argv) {
   Account(7, 1000, false, "Interest Income");
   Account(8, 1000, false, "Bank Charges");
   if (BeginUpdate()) {
+    MakeTaxCodes();
     PostSale(bank, sales, 1250);
     EndUpdate();
   }

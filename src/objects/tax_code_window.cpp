@@ -1,0 +1,336 @@
+// The tax code information window (see tax_code_window.h).
+#include "objects/tax_code_window.h"
+
+#include <cstdlib>
+
+#include "core/alerts.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "objects/record_fields.h"
+#include "objects/tax_codes.h"
+#include "objects/tax_codes_list_window.h"
+#include "objects/window_messages.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/class_factory.h"
+#include "windows/control_drawing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kTypeNumbers = 1700;
+constexpr std::int16_t kTypeSettings = 1701;
+constexpr std::int16_t kMessages = 1708;
+constexpr std::int16_t kDeleteItem = 29;
+constexpr std::int16_t kRenamedInUseItem = 25;
+constexpr std::int16_t kRateUsedItem = 28;
+constexpr std::int16_t kRateUsedFirstItem = 39;
+constexpr std::int16_t kRateUsedSecondItem = 55;
+constexpr std::int16_t kCheckMessages = 20071;
+constexpr std::int16_t kNoComponentsItem = 41;
+constexpr std::int16_t kTypeMenu = 1705;
+constexpr int kEraseMenuItem = 7;
+constexpr std::int32_t kCodeKeys = 3;
+constexpr std::int32_t kDescriptionKeys = 255;
+constexpr double kStartingThreshold = 57123.0;
+
+std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
+
+// The default type: string list 1701 item 1 when it is one of the listed
+// types, else consolidated.
+std::int16_t DefaultType() {
+  const auto type = static_cast<std::int16_t>(std::atoi(GetIndString(kTypeSettings, 1).c_str()));
+  for (std::int32_t p = 1; p <= TypeCount(); ++p) {
+    if (TaxCodeTypeAtPosition(p) == type) return type;
+  }
+  return tax_code::kConsolidated;
+}
+
+bool IsNegativeRateType(std::int16_t type) { return type == 7 || type == 8; }
+
+}  // namespace
+
+std::int16_t TaxCodeTypeAtPosition(std::int32_t position) {
+  if (position < 1 || position > TypeCount()) return DefaultType();
+  return static_cast<std::int16_t>(std::atoi(GetIndString(kTypeNumbers, position).c_str()));
+}
+
+std::int32_t TaxCodeTypePosition(std::int16_t type) {
+  for (std::int32_t p = 1; p <= TypeCount(); ++p) {
+    if (std::atoi(GetIndString(kTypeNumbers, p).c_str()) == type) return p;
+  }
+  return 1;
+}
+
+std::int32_t TaxCodeWindow::OnOpenWithRecord(std::int32_t code, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  const bool wasOpen = ControllerWindowIndex() >= 0;
+  if (!wasOpen && WindowController::OnOpen() == 0) return 0;
+  if (wasOpen && code == state_.code && code != 0) return 1;
+  ShowCode(code > 0 ? code : 0);
+  return 1;
+}
+
+std::int16_t TaxCodeWindow::ShownType() const { return state_.code != 0 ? GetTaxCodeType(state_.code) : DefaultType(); }
+
+bool TaxCodeWindow::CheckComplete() {
+  if (state_.code == 0 || !state_.changed) return true;
+  if (GetTaxCodeType(state_.code) == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
+    AlertFromStringList(kCheckMessages, kNoComponentsItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
+}
+
+bool TaxCodeWindow::ShowCode(std::int32_t code) {
+  CommitCurrentField(0);
+  if (code != state_.code && !CheckComplete()) return false;
+  state_.code = code;
+  state_.changed = code != 0;
+  rememberedThreshold_ = code != 0 && GetTaxCodeType(code) == tax_code::kThresholdType
+                             ? GetTaxCodeThreshold(code)
+                             : RoundToDecimals(2, kStartingThreshold);
+  ApplyFieldStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
+  BeginEditField(kCodeField);
+  return true;
+}
+
+void TaxCodeWindow::ApplyFieldStates() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const bool stored = state_.code != 0;
+  const std::int16_t type = ShownType();
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
+    if (id == kDescriptionField) enabled = enabled && stored;
+    if (id == kRateField) enabled = enabled && stored && type != tax_code::kConsolidated;
+    if (id == kThresholdField) enabled = enabled && stored && type == tax_code::kThresholdType;
+    SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
+  }
+  if (win::HWND h = FindChildWindowById(kTypeButton, CurrentWindow)) win::EnableWindow(h, stored ? 1 : 0);
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t TaxCodeWindow::EditFieldId() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr ? slot->editFieldId : 0;
+}
+
+sys::CString TaxCodeWindow::FieldText(std::int32_t id) {
+  const std::int32_t c = state_.code;
+  const std::int16_t type = ShownType();
+  switch (id) {
+    case kCodeField: return c != 0 ? sys::CString(GetTaxCodeName(c).c_str()) : sys::CString();
+    case kDescriptionField: return c != 0 ? sys::CString(GetTaxCodeDescription(c).c_str()) : sys::CString();
+    case kTypeField: return TaxCodeTypeName(type);
+    case kRateField: {
+      if (c == 0 || type == tax_code::kConsolidated) return {};
+      const double rate = GetTaxCodeRate(c);
+      return FormatNumberWithSuffix(IsNegativeRateType(type) ? -rate : rate, 4);
+    }
+    case kComponentsField: {
+      if (c == 0 || type != tax_code::kConsolidated) return {};
+      sys::CString text;
+      for (std::int32_t component : TaxCode_ComponentIds(c)) {
+        if (!text.IsEmpty()) text += ", ";
+        text += GetTaxCodeName(component).c_str();
+      }
+      if (!text.IsEmpty()) text += "  (" + FormatNumberWithSuffix(SumComponentRates(c), 4) + "%)";
+      return text;
+    }
+    case kThresholdField:
+      return type == tax_code::kThresholdType ? FormatAmount(c != 0 ? GetTaxCodeThreshold(c) : rememberedThreshold_, 0)
+                                              : sys::CString();
+    default: return {};
+  }
+}
+
+std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    gdi::RECT rect = field.rect;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    rect.left += 3;
+    const bool right = field.id == kRateField || field.id == kThresholdField;
+    if (right) rect.right -= 3;
+    DrawTextJustified(FieldText(field.id).c_str(), right ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t TaxCodeWindow::OnRefresh() {
+  if (state_.code != 0 && GetTaxCodeType(state_.code) < 0) {
+    ShowWindowMessageText(GetIndString(kMessages, 24).c_str(), kKind);
+    state_ = TaxCodeEditState{};
+  }
+  ApplyFieldStates();
+  return 1;
+}
+
+std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t id = EditFieldId();
+  text = FieldText(id);
+  if (id == kCodeField) AllowTextKeys(kCodeKeys);
+  else if (id == kDescriptionField) AllowTextKeys(kDescriptionKeys);
+  else if (id == kRateField) AllowPercentKeys(12, 4, false);
+  else AllowAmountKeys(15, 2, false);
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t TaxCodeWindow::OnFieldEditEnd(std::int32_t failed) {
+  const std::int32_t id = EditFieldId();
+  if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+    if (!StoreField(id, EditString)) {
+      ProgramFailureFlag = 1;
+      SetEditTextOfWindow(FieldText(id), CurrentWindow);
+    }
+  }
+  const std::int32_t r = WindowController::OnFieldEditEnd(failed);
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return r;
+}
+
+bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
+  sys::CString text = typed;
+  text.TrimRight();
+  text.TrimLeft();
+  if (id == kCodeField) {
+    if (text.GetLength() > kCodeKeys) text = text.Left(kCodeKeys);
+    const std::int32_t before = state_.code;
+    const bool renaming = before != 0 && FindTaxCodeByCode(text.c_str()) == 0;
+    if (!TaxCodeEdit_PutCode(&state_, text.c_str(), DefaultType())) return false;
+    if (renaming && TaxCode_IsInUse(before)) AlertFromStringList(kMessages, kRenamedInUseItem);
+    if (state_.code != before) {
+      rememberedThreshold_ = GetTaxCodeType(state_.code) == tax_code::kThresholdType
+                                 ? GetTaxCodeThreshold(state_.code)
+                                 : rememberedThreshold_;
+      sys::CString eraseText;
+      SetEraseItemText(eraseText);
+    }
+    ApplyFieldStates();
+    return true;
+  }
+  const std::int32_t c = state_.code;
+  if (c == 0 || GetTaxCodeType(c) < 0) return false;
+  if (BeginUpdate() == 0) return false;
+  const std::int16_t type = GetTaxCodeType(c);
+  bool stored = true;
+  if (id == kDescriptionField) {
+    SetTaxCodeDescription(c, text.c_str());
+  } else if (id == kRateField && type != tax_code::kConsolidated) {
+    const double typedRate = RoundToDecimals(4, ParseDouble(text.c_str(), 4));
+    SetTaxCodeRate(c, IsNegativeRateType(type) ? -typedRate : typedRate);
+  } else if (id == kThresholdField && type == tax_code::kThresholdType) {
+    rememberedThreshold_ = RoundToDecimals(2, ParseDouble(text.c_str(), 2));
+    SetTaxCodeThreshold(c, rememberedThreshold_);
+  } else {
+    stored = false;
+  }
+  EndUpdate();
+  if (stored) NotifyListUpdate(kTaxCodesListRecords, nullptr, false);
+  if (stored && id == kRateField && TaxCode_IsInUse(c)) {
+    const sys::CString first = GetIndString(kMessages, kRateUsedFirstItem);
+    const sys::CString second = type != 1 && type != 4 ? GetIndString(kMessages, kRateUsedSecondItem) : sys::CString();
+    AlertListStringParams(kMessages, kRateUsedItem, first.c_str(), second.c_str(), "", "");
+  }
+  return stored;
+}
+
+bool TaxCodeWindow::ChooseTypeAt(std::int32_t position) {
+  const std::int32_t c = state_.code;
+  if (c == 0) return false;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  const std::int16_t type = TaxCodeTypeAtPosition(position);
+  if (!TaxCode_ChangeType(c, type, rememberedThreshold_)) return false;
+  state_.changed = true;
+  NotifyListUpdate(kTaxCodesListRecords, nullptr, false);
+  ApplyFieldStates();
+  return true;
+}
+
+bool TaxCodeWindow::DeleteShown() {
+  const std::int32_t c = state_.code;
+  if (c == 0) return false;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (!TaxCode_Delete(c)) return false;
+  state_ = TaxCodeEditState{};
+  ShowCode(0);
+  return true;
+}
+
+std::int32_t TaxCodeWindow::SetEraseItemText(sys::CString& text) {
+  const bool shown = state_.code != 0;
+  text = shown ? GetIndString(kMessages, kDeleteItem) : sys::CString();
+  if (shown) SetEditMenuItemText(kMessages, kDeleteItem);
+  else SetEditMenuItemTextDefault();
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    if (shown) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return shown ? 1 : 0;
+}
+
+std::int32_t TaxCodeWindow::Revert() { return DeleteShown() ? 1 : 0; }
+
+std::int32_t TaxCodeWindow::OnClose() {
+  CommitCurrentField(0);
+  if (!CheckComplete()) return 0;
+  state_ = TaxCodeEditState{};
+  return WindowController::OnClose();
+}
+
+std::int32_t TaxCodeWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kTypeButton: {
+      win::RECT rect{};
+      win::GetWindowRect(control, &rect);
+      win::MapWindowPoints(nullptr, CurrentSlot()->hwnd, reinterpret_cast<win::POINT*>(&rect), 2);
+      std::int32_t current = TaxCodeTypePosition(ShownType()) - 1;
+      if (TrackPopupAtRect(&rect, kTypeMenu, &current, 3) != 0) ChooseTypeAt(current + 1);
+      return 1;
+    }
+    case kNewButtonId: ShowCode(0); return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+namespace {
+
+WindowController* TaxCodeWindowController() {
+  WindowController** slot = KindControllerSlot(TaxCodeWindow::kKind);
+  if (*slot == nullptr) *slot = new TaxCodeWindow();
+  return *slot;
+}
+
+}  // namespace
+
+void RegisterTaxCodeWindowProcedures() {
+  RegisterKindProc(16, TaxCodeWindow::kKind, [](std::int32_t) { TaxCodeWindowController()->OnOpen(); });
+  RegisterKindProc(1, TaxCodeWindow::kKind,
+                   [](std::int32_t code) { TaxCodeWindowController()->OnOpenWithRecord(code, 1); });
+}

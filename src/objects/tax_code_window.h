@@ -1,0 +1,70 @@
+// The tax code information window (kind 100): one tax code's code,
+// description, type, rate, threshold and, for a consolidated code, its
+// components and their total rate. There is no save button: every committed
+// field is written at once in its own update. A blank window creates its
+// code when a new code text is committed; typing an existing code opens it.
+// The Edit menu's delete command deletes the shown code under the deletion
+// checks.
+#pragma once
+
+#include <cstdint>
+
+#include "core/field_text.h"
+#include "objects/tax_code_edits.h"
+#include "windows/window_controller.h"
+
+class TaxCodeWindow : public WindowController {
+ public:
+  static constexpr std::int32_t kKind = 100;
+  static constexpr std::int32_t kCodeField = 1;
+  static constexpr std::int32_t kDescriptionField = 2;
+  static constexpr std::int32_t kTypeField = 3;
+  static constexpr std::int32_t kRateField = 4;
+  static constexpr std::int32_t kComponentsField = 31;
+  static constexpr std::int32_t kThresholdField = 38;
+  static constexpr std::int32_t kTypeButton = 3;
+
+  TaxCodeWindow() : WindowController(kKind, kCodeField, kThresholdField, 30) {}
+
+  std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
+  // Above 0 the code to show; 0 a blank window for a new code.
+  std::int32_t OnOpenWithRecord(std::int32_t code, std::int32_t doOpen) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnClose() override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+
+  // Shows a code (0: a blank window) after the shown one passes its
+  // completeness check; false when that check keeps the shown code.
+  bool ShowCode(std::int32_t code);
+  // Commits a field's text as the field edit would; false when refused.
+  bool StoreField(std::int32_t fieldId, const sys::CString& text);
+  // Changes the shown code's type to the one at the position of the type
+  // pop-up (1-based, in the order of string list 1700).
+  bool ChooseTypeAt(std::int32_t position);
+  bool DeleteShown();
+  // Whether the shown code may be left: a consolidated code needs a
+  // component. Alerts and sets the failure flag when not.
+  bool CheckComplete();
+
+  std::int32_t Shown() const { return state_.code; }
+
+ private:
+  void ApplyFieldStates();
+  std::int32_t EditFieldId() const;
+  std::int16_t ShownType() const;
+
+  TaxCodeEditState state_;
+  double rememberedThreshold_ = 0;
+};
+
+// The type numbers of the type pop-up, in its order; the default type.
+std::int16_t TaxCodeTypeAtPosition(std::int32_t position);
+std::int32_t TaxCodeTypePosition(std::int16_t type);
+
+void RegisterTaxCodeWindowProcedures();

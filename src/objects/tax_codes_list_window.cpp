@@ -1,0 +1,215 @@
+// The tax codes list window (see tax_codes_list_window.h).
+#include "objects/tax_codes_list_window.h"
+
+#include <cstdlib>
+
+#include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/failure.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "gfx/gdi.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/tax_code_edits.h"
+#include "objects/tax_codes.h"
+#include "objects/window_messages.h"
+#include "windows/class_factory.h"
+#include "windows/field_state.h"
+#include "windows/grid_cells.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kColumns = 6;
+constexpr std::int32_t kZoomColumn = 0;
+constexpr std::int32_t kFirstTextColumn = 2;
+constexpr std::int32_t kRateColumn = 5;
+constexpr std::int16_t kTypeNumbers = 1700;
+constexpr std::int16_t kTypeCountList = 1701;
+constexpr std::int16_t kTypeNames = 1706;
+constexpr std::int16_t kSelectFirstItem = 5;
+constexpr std::int16_t kDeleteItem = 6;
+constexpr int kEraseMenuItem = 7;
+
+// The zoom arrow of a row: a small filled triangle pointing right.
+void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
+  const std::int32_t midY = (cell.top + cell.bottom) / 2;
+  const std::int32_t left = cell.left + 5;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
+    gdi::LineTo(dc, left + i, midY + 5 - i);
+  }
+}
+
+}  // namespace
+
+sys::CString TaxCodeTypeName(std::int16_t type) {
+  const std::int32_t count = std::atoi(GetIndString(kTypeCountList, 2).c_str());
+  std::int32_t position = 1;
+  for (std::int32_t p = 1; p <= count; ++p) {
+    if (std::atoi(GetIndString(kTypeNumbers, p).c_str()) == type) {
+      position = p;
+      break;
+    }
+  }
+  return GetIndString(kTypeNames, position);
+}
+
+TaxCodeRowTexts TaxCodeRow(std::int32_t code) {
+  TaxCodeRowTexts row;
+  const std::int16_t type = GetTaxCodeType(code);
+  if (type < 0) return row;
+  row.found = true;
+  row.consolidated = type == tax_code::kConsolidated;
+  row.texts[0] = GetTaxCodeName(code).c_str();
+  row.texts[1] = GetTaxCodeDescription(code).c_str();
+  row.texts[2] = TaxCodeTypeName(type);
+  row.texts[3] = FormatNumberWithSuffix(row.consolidated ? SumComponentRates(code) : GetTaxCodeRate(code), 4);
+  return row;
+}
+
+TaxCodesListWindow::TaxCodesListWindow()
+    : ListWindowController(kTaxCodesListKind, kTaxCodesListRecords, kTaxCodeWindowKind) {}
+
+// Opening the list opens the window again through OnOpen: the inner call
+// only opens the window.
+std::int32_t TaxCodesListWindow::OnOpen() {
+  if (opening_) return WindowController::OnOpen();
+  BuildRecordList(kTaxCodesListRecords);
+  opening_ = true;
+  const std::int32_t r = OpenList(kTaxCodesListRecords);
+  opening_ = false;
+  return r;
+}
+
+void TaxCodesListWindow::Rebuild() {
+  if (ControllerWindowIndex() < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  ResetRecordList(kTaxCodesListRecords);
+  BuildRecordList(kTaxCodesListRecords);
+  RefreshList(1);
+  InvalidateControl(kControlIdBase + kListControl);
+  CurrentWindow = saved;
+}
+
+bool TaxCodesListWindow::DeleteSelected() {
+  const std::int32_t code = SelectedRecord();
+  if (code == 0) return false;
+  ProgramFailureFlag = 0;
+  const bool deleted = TaxCode_Delete(code);
+  Rebuild();
+  return deleted;
+}
+
+// Names the Edit menu's erase item after the selection, and enables it
+// only while a code is selected.
+std::int32_t TaxCodesListWindow::SetEraseItemText(sys::CString& text) {
+  const bool selected = SelectedRecord() != 0;
+  text = selected ? GetIndString(kTaxCodesListTexts, kDeleteItem) : sys::CString();
+  if (selected) SetEditMenuItemText(kTaxCodesListTexts, kDeleteItem);
+  else SetEditMenuItemTextDefault();
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    if (selected) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return selected ? 1 : 0;
+}
+
+bool TaxCodesListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  sys::CString text;
+  SetEraseItemText(text);
+  return selected;
+}
+
+std::int32_t TaxCodesListWindow::Revert() {
+  DeleteSelected();
+  return 1;
+}
+
+std::int32_t TaxCodesListWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id == kOpenButtonId) {
+    if (SelectedRecord() == 0) {
+      AlertFromStringList(kTaxCodesListTexts, kSelectFirstItem);
+      return 1;
+    }
+    // A code deleted meanwhile is not opened: the list is built again.
+    if (GetTaxCodeType(SelectedRecord()) < 0) {
+      Rebuild();
+      return 1;
+    }
+  }
+  return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t TaxCodesListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
+void TaxCodesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc != nullptr) {
+    gdi::HFONT plain = DataFont.font;
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
+                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
+      const std::int32_t id = RecordIdAtVisibleRow(v);
+      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
+      const TaxCodeRowTexts row = id != 0 ? TaxCodeRow(id) : TaxCodeRowTexts{};
+      for (std::int32_t k = 0; k < kColumns; ++k) {
+        if (k == MarkColumn()) continue;
+        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
+        gdi::FillRect(dc, &cell, white);
+        if (!row.found) continue;
+        if (k == kZoomColumn) {
+          DrawZoomArrow(dc, cell);
+          continue;
+        }
+        const sys::CString& text = row.texts[k - kFirstTextColumn];
+        win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
+        const std::uint32_t align = k == kRateColumn ? gdi::DT_RIGHT : gdi::DT_LEFT;
+        gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+        // A consolidated code's text is drawn bold: the text again one pixel over.
+        if (row.consolidated && k == kFirstTextColumn) {
+          win::RECT bold{box.left + 1, box.top, box.right + 1, box.bottom};
+          gdi::DrawText(dc, text.c_str(), -1, &bold, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+        }
+      }
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, old);
+    if (release) ReleasePortDC(dc);
+  }
+  ListWindowController::DrawRows(first, last);
+}
+
+namespace {
+
+WindowController* TaxCodesListController() {
+  WindowController** slot = KindControllerSlot(kTaxCodesListKind);
+  if (*slot == nullptr) *slot = new TaxCodesListWindow();
+  return *slot;
+}
+
+}  // namespace
+
+void RegisterTaxCodesListProcedures() {
+  RegisterKindProc(16, kTaxCodesListKind, [](std::int32_t) { TaxCodesListController()->OnOpen(); });
+}

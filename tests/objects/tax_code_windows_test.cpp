@@ -1,0 +1,296 @@
+// The tax codes list and the tax code window over a few codes, driven as a
+// person would: opening the list, its rows and rates, deleting from the Edit
+// menu under the deletion checks, opening a code from the list, typing
+// codes, rates and thresholds, changing types and leaving a code.
+#include "objects/tax_code_window.h"
+#include "objects/tax_codes_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/failure.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/tax_code_records.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+std::vector<std::int16_t> alerts;
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return 1;
+}
+
+class TaxCodeWindowsTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    objectstest::ObjectsTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterTaxCodesListProcedures();
+    RegisterTaxCodeWindowProcedures();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    alerts.clear();
+    SetAlertResponder(Answer);
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kTaxCodesListRecords);
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    objectstest::ObjectsTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  static TaxCodesListWindow* OpenList() {
+    PostAppEvent(kOpenKindQueue, kTaxCodesListKind, 0);
+    Settle();
+    CurrentWindow = FindWindowSlot(kTaxCodesListKind);
+    return dynamic_cast<TaxCodesListWindow*>(GetKindController(kTaxCodesListKind));
+  }
+  static TaxCodeWindow* CodeWindow() {
+    CurrentWindow = FindWindowSlot(TaxCodeWindow::kKind);
+    return CurrentWindow < 0 ? nullptr : dynamic_cast<TaxCodeWindow*>(GetKindController(TaxCodeWindow::kKind));
+  }
+  static void Click(std::int32_t controlId, std::int32_t kind = kTaxCodesListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    win::HWND control = FindChildWindowById(controlId, n);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    Settle();
+  }
+  static void Picture(const char* name, std::int32_t kind = kTaxCodesListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  static std::vector<std::int32_t> Listed() {
+    const std::int32_t* block = RecordListBlock(kTaxCodesListRecords);
+    return {block, block + RecordListCount(kTaxCodesListRecords)};
+  }
+  // Makes the starting codes: N-T (record 1), GST and PST, and CON made of both.
+  void MakeCodes() {
+    ASSERT_TRUE(BeginUpdate());
+    nt_ = objectstest::MakeTaxCode("N-T", 4, 0);
+    gst_ = objectstest::MakeTaxCode("GST", 9, 10);
+    pst_ = objectstest::MakeTaxCode("PST", 3, 7.5);
+    con_ = objectstest::MakeTaxCode("CON", 0, 0);
+    free_ = objectstest::MakeTaxCode("EXP", 8, -2.25);
+    objectstest::AddTaxComponent(con_, gst_, 0);
+    objectstest::AddTaxComponent(con_, pst_, 1);
+    EndUpdate();
+  }
+  std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0;
+};
+
+TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
+  MakeCodes();
+  TaxCodesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(FindWindowSlot(kTaxCodesListKind), -1);
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{con_, free_, gst_, nt_, pst_})) << "in the order of the codes";
+  EXPECT_EQ(list->SelectedRecord(), con_) << "the first code is selected";
+  const TaxCodeRowTexts con = TaxCodeRow(con_);
+  EXPECT_TRUE(con.consolidated);
+  EXPECT_STREQ(con.texts[0].c_str(), "CON");
+  EXPECT_STREQ(con.texts[2].c_str(), "Consolidated");
+  EXPECT_STREQ(con.texts[3].c_str(), FormatNumberWithSuffix(17.5, 4).c_str()) << "the sum of its components";
+  const TaxCodeRowTexts exp = TaxCodeRow(free_);
+  EXPECT_STREQ(exp.texts[2].c_str(), "Rebate");
+  EXPECT_STREQ(exp.texts[3].c_str(), FormatNumberWithSuffix(-2.25, 4).c_str()) << "stored negative value";
+  EXPECT_STREQ(TaxCodeTypeName(99).c_str(), "Sales Tax") << "an unknown type takes the first name";
+  Picture("tax_codes_list.png");
+}
+
+TEST_F(TaxCodeWindowsTest, EmptyFileHasNoSelectionAndNothingToEdit) {
+  TaxCodesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SelectedRecord(), 0);
+  sys::CString text;
+  EXPECT_EQ(list->SetEraseItemText(text), 0) << "the Edit menu keeps its default text";
+  win::HWND edit = FindChildWindowById(kOpenButtonId, FindWindowSlot(kTaxCodesListKind));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(win::IsWindowEnabled(edit), 0) << "nothing to edit";
+}
+
+TEST_F(TaxCodeWindowsTest, DeleteFromTheEditMenuFollowsTheChecks) {
+  MakeCodes();
+  TaxCodesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  sys::CString text;
+  ASSERT_TRUE(list->SelectRecord(gst_));
+  EXPECT_EQ(list->SetEraseItemText(text), 1);
+  EXPECT_STREQ(text.c_str(), "Delete Tax Code");
+  // A component of a consolidated code, and record 1, stay.
+  for (std::int32_t kept : {gst_, nt_}) {
+    alerts.clear();
+    ASSERT_TRUE(list->SelectRecord(kept));
+    list->Revert();
+    EXPECT_EQ(alerts.size(), 1u) << kept;
+    EXPECT_NE(FindInRecordList(kept, kTaxCodesListRecords), -1) << kept;
+  }
+  // A code nothing uses goes, and the selection moves to a listed code.
+  ASSERT_TRUE(list->SelectRecord(free_));
+  list->Revert();
+  EXPECT_LT(GetTaxCodeType(free_), 0);
+  EXPECT_EQ(FindInRecordList(free_, kTaxCodesListRecords), -1);
+  EXPECT_NE(list->SelectedRecord(), free_);
+  EXPECT_NE(list->SelectedRecord(), 0);
+}
+
+TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyped) {
+  MakeCodes();
+  TaxCodesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(pst_));
+  Click(kOpenButtonId);
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), pst_);
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kTypeField).c_str(), "Standard");
+  Picture("tax_code_window.png", TaxCodeWindow::kKind);
+  // Typing another existing code over a shown, loaded code is refused and
+  // deletes nothing.
+  alerts.clear();
+  EXPECT_FALSE(w->StoreField(TaxCodeWindow::kCodeField, "GST"));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Shown(), pst_);
+  EXPECT_GE(GetTaxCodeType(gst_), 0);
+  // New, from the list: a blank window where an existing code opens it and
+  // a new text makes a code of the default type.
+  Click(kNewButtonId);
+  ASSERT_EQ(w->Shown(), 0);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "GST"));
+  EXPECT_EQ(w->Shown(), gst_);
+  EXPECT_GE(GetTaxCodeType(pst_), 0);
+  ASSERT_TRUE(w->ShowCode(0));
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, " vat4 "));
+  const std::int32_t vat = w->Shown();
+  ASSERT_NE(vat, 0);
+  EXPECT_EQ(GetTaxCodeName(vat), "vat") << "cut to three characters";
+  EXPECT_EQ(GetTaxCodeType(vat), 9);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kDescriptionField, "Value Added Tax"));
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "5"));
+  EXPECT_EQ(GetTaxCodeRate(vat), 5);
+  Settle();
+  EXPECT_NE(FindInRecordList(vat, kTaxCodesListRecords), -1) << "the list shows the new code";
+  // To a rebate type: stored negative, shown as typed.
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(8)));
+  EXPECT_EQ(GetTaxCodeRate(vat), -5);
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kRateField).c_str(), FormatNumberWithSuffix(5, 4).c_str());
+  // To a threshold type: the starting threshold, then a typed one.
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(6)));
+  EXPECT_EQ(GetTaxCodeRate(vat), 5);
+  EXPECT_EQ(GetTaxCodeThreshold(vat), 57123.0);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kThresholdField, "1000"));
+  EXPECT_EQ(GetTaxCodeThreshold(vat), 1000.0);
+}
+
+// A code a card uses may be renamed and its rate changed, each with a notice.
+TEST_F(TaxCodeWindowsTest, RenamingOrRepricingACodeInUseGivesANotice) {
+  MakeCodes();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t cardId = 0;
+  NewRecord(kRecordTypeCard, kKindCustomerCard, &cardId);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
+  PutField<std::int32_t>(r, card::kTaxCode, gst_);
+  MarkRecordChanged(kRecordTypeCard * 525, cardId);
+  ReleaseRecord(kRecordTypeCard, cardId);
+  EndUpdate();
+  PostRegistryCommand(TaxCodeWindow::kKind, gst_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  alerts.clear();
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "GS"));
+  EXPECT_EQ(GetTaxCodeName(gst_), "GS");
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "12"));
+  EXPECT_EQ(GetTaxCodeRate(gst_), 12);
+  EXPECT_EQ(alerts.size(), 2u);
+  // A code nothing uses changes without a word.
+  ASSERT_TRUE(w->ShowCode(free_));
+  alerts.clear();
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "3"));
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents) {
+  MakeCodes();
+  ASSERT_TRUE(OpenList() != nullptr);
+  PostRegistryCommand(TaxCodeWindow::kKind, 0);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kCodeField, "ALL"));
+  const std::int32_t all = w->Shown();
+  EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(0)));
+  alerts.clear();
+  EXPECT_FALSE(w->ShowCode(gst_));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Shown(), all);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(BeginUpdate());
+  objectstest::AddTaxComponent(all, gst_, 0);
+  EndUpdate();
+  EXPECT_TRUE(w->ShowCode(gst_));
+}
+
+TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
+  MakeCodes();
+  PostRegistryCommand(TaxCodeWindow::kKind, nt_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Shown(), nt_);
+  alerts.clear();
+  EXPECT_EQ(w->Revert(), 0) << "record 1";
+  EXPECT_EQ(alerts.size(), 1u);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->ShowCode(free_));
+  EXPECT_EQ(w->Revert(), 1);
+  EXPECT_LT(GetTaxCodeType(free_), 0);
+  EXPECT_EQ(w->Shown(), 0);
+}
+
+}  // namespace
