@@ -12,6 +12,7 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/key_walks.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
@@ -43,12 +44,6 @@ sys::CString UpperCode(const char* text) {
   return code;
 }
 
-bool HasKeyEqual(std::int16_t recordType, std::int16_t index, std::int32_t value) {
-  std::uint8_t key[4];
-  PutField<std::int32_t>(key, 0, value);
-  return FindRecordId(recordType, index, key, 4, kRelationEqual) != 0;
-}
-
 // A transaction-currency record of the currency that a journal line uses:
 // 12; one that no line uses: 11; none: 0.
 std::int32_t TransactionCurrencyUse(std::int32_t currency) {
@@ -58,7 +53,7 @@ std::int32_t TransactionCurrencyUse(std::int32_t currency) {
   std::int32_t id = FindRecordId(kRecordTypeTransactionCurrency, kIndexCurrency, key, 4, kRelationEqual);
   if (id == 0) return 0;
   for (; id != 0; id = NextMatchingRecordId(kRecordTypeTransactionCurrency, kIndexCurrency, key, 4, kRelationEqual)) {
-    if (HasKeyEqual(kRecordTypeJournal, kJournalCurrencyRecordIndex, id)) return currency_error::kUsedByJournalLine;
+    if (KeyWithValueExists(kRecordTypeJournal, kJournalCurrencyRecordIndex, id)) return currency_error::kUsedByJournalLine;
   }
   return currency_error::kUsedByTransaction;
 }
@@ -424,13 +419,13 @@ bool CurrencyRecordObject::Delete() {
   std::int32_t error = 0;
   if (id == GetLocalCurrencyId()) {
     error = currency_error::kLocalCurrency;
-  } else if (HasKeyEqual(kRecordTypeAccount, kAccountCurrencyIndex, id)) {
+  } else if (KeyWithValueExists(kRecordTypeAccount, kAccountCurrencyIndex, id)) {
     error = currency_error::kUsedByAccount;
-  } else if (HasKeyEqual(kRecordTypeCard, kCardCurrencyIndex, id)) {
+  } else if (KeyWithValueExists(kRecordTypeCard, kCardCurrencyIndex, id)) {
     error = currency_error::kUsedByCard;
-  } else if (HasKeyEqual(kRecordType21, kType21CurrencyIndex, id)) {
+  } else if (KeyWithValueExists(kRecordType21, kType21CurrencyIndex, id)) {
     error = currency_error::kUsedByType21;
-  } else if (HasKeyEqual(kRecordType8, kType8CurrencyIndex, id)) {
+  } else if (KeyWithValueExists(kRecordType8, kType8CurrencyIndex, id)) {
     error = currency_error::kUsedByType8;
   } else {
     error = TransactionCurrencyUse(id);

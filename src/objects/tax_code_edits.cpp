@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/key_walks.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -32,14 +33,8 @@ constexpr std::int16_t kCardTaxCodeIndex = 7;
 constexpr std::int16_t kAccountTaxCodeIndex = 13;
 constexpr std::int16_t kCardCodeIndex = 15;
 
-bool HasKey(std::int16_t type, std::int16_t index, std::int32_t value) {
-  std::uint8_t key[4];
-  PutField<std::int32_t>(key, 0, value);
-  return FindRecordId(type, index, key, 4, kRelationEqual) != 0;
-}
-
 bool UsedInTransactions(std::int32_t code) {
-  return HasKey(kRecordTypeJournal, 12, code) || HasKey(kRecordTypeDocument, 8, code) || HasKey(16, 6, code);
+  return KeyWithValueExists(kRecordTypeJournal, 12, code) || KeyWithValueExists(kRecordTypeDocument, 8, code) || KeyWithValueExists(16, 6, code);
 }
 
 bool Refuse(bool report, std::int16_t item) {
@@ -55,9 +50,9 @@ bool IsNegativeRateType(std::int16_t type) { return type == 7 || type == 8; }
 bool TaxCode_CanDelete(std::int32_t code, bool report) {
   if (code == 1) return Refuse(report, kFirstCodeItem);
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
-  if (HasKey(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
-  if (HasKey(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
-  if (HasKey(kRecordTypeAccount, kAccountTaxCodeIndex, code)) return Refuse(report, kAccountItem);
+  if (KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
+  if (KeyWithValueExists(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
+  if (KeyWithValueExists(kRecordTypeAccount, kAccountTaxCodeIndex, code)) return Refuse(report, kAccountItem);
   return true;
 }
 
@@ -76,10 +71,10 @@ bool TaxCode_Delete(std::int32_t code) {
 
 bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report) {
   if (newType == tax_code::kConsolidated &&
-      HasKey(tax_component::kRecordType, tax_component::kIndexComponent, code)) {
+      KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) {
     return Refuse(report, kComponentTypeItem);
   }
-  if ((newType == 1 || newType == 4 || newType == 9) && HasKey(kRecordTypeCard, kCardCodeIndex, code)) {
+  if ((newType == 1 || newType == 4 || newType == 9) && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
     return Refuse(report, kCardCodeItem);
   }
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
