@@ -233,6 +233,26 @@ void Drag(POINT from, POINT to) {
   PumpAll();
 }
 
+// While a modal window has the frame disabled, a click on a document
+// reaches nothing behind it: the modal window stays the active one, on top,
+// and the documents keep their order.
+TEST_F(MdiTest, AClickOnAFrameDisabledByAModalWindowBringsTheModalWindowForward) {
+  PumpAll();
+  HWND modal = CreateWindow("ZORVChildClass", "Modal", WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE, 500, 400, 200, 100,
+                            frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(modal, nullptr);
+  EnableWindow(frame, FALSE);
+  EXPECT_EQ(GetActiveWindow(), modal);
+  RECT r;
+  GetWindowRect(first, &r);
+  headless::Click(POINT{r.left + 10, r.top + 40});  // the part of First that Second leaves
+  PumpAll();
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(Active(), second);
+  EnableWindow(frame, TRUE);
+  DestroyWindow(modal);
+}
+
 // A document window moves by its caption and sizes by its frame; its
 // caption buttons act on release over them only.
 TEST_F(MdiTest, DocumentsMoveBySizeAndTheirButtonsActOnRelease) {
