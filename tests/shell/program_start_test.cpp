@@ -311,13 +311,18 @@ void ExitAtStartup() {
 
 // The top window is always the active one: a window a command opens comes
 // up active over the command centre, and a click on the centre's panel
-// brings the centre forward with the list still open behind it.
+// brings the centre forward with the list still open behind it; tiling
+// them keeps the centre's panel whole.
 struct Stacking {
   bool listActiveOnTop = false;
   bool centreActiveOnTop = false;
   bool listStillShown = false;
+  bool tiledCentreShowsItsPanel = false;
 };
 Stacking stacking;
+
+constexpr win::WPARAM kTileCommand = 20802;
+constexpr std::int32_t kCentrePanelField = 1;
 
 win::HWND ActiveDocument() {
   return reinterpret_cast<win::HWND>(win::SendMessage(MdiClientWindow, win::WM_MDIGETACTIVE, 0, 0));
@@ -352,6 +357,16 @@ void StackingStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
         const win::HWND centreHwnd = AppWindows[centre].hwnd;
         stacking.centreActiveOnTop = TopDocument() == centreHwnd && ActiveDocument() == centreHwnd;
         stacking.listStillShown = win::IsWindowVisible(AppWindows[list].hwnd) && win::IsWindowVisible(centreHwnd);
+        // Window > Tile never cuts the centre's panel off on the right.
+        win::SendMessage(FrameWindow, win::WM_COMMAND, kTileCommand, 0);
+        const win::RECT panel = GetFieldRectById(kCentrePanelField, centre);
+        win::RECT client{};
+        win::GetClientRect(centreHwnd, &client);
+        win::RECT shown{}, workspace{};
+        win::GetWindowRect(centreHwnd, &shown);
+        win::GetWindowRect(MdiClientWindow, &workspace);
+        stacking.tiledCentreShowsItsPanel =
+            panel.right > 0 && panel.right <= client.right && shown.right <= workspace.right;
       }
       PressWith(win::VK_CONTROL, 'Q');
       break;
@@ -482,13 +497,14 @@ TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing)
   EXPECT_EQ(CountUsedRecords(), 0);
 }
 
-TEST_F(ProgramStartTest, TheTopWindowIsTheActiveOneAndAClickOnTheCentreBringsItForward) {
+TEST_F(ProgramStartTest, TheTopWindowIsActiveAClickOnTheCentreBringsItForwardAndTileKeepsItWhole) {
   stacking = Stacking{};
   SetStartupHook(StartStackingScript);
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(stacking.listActiveOnTop);
   EXPECT_TRUE(stacking.centreActiveOnTop);
   EXPECT_TRUE(stacking.listStillShown);
+  EXPECT_TRUE(stacking.tiledCentreShowsItsPanel);
 }
 
 TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {
