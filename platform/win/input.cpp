@@ -247,7 +247,7 @@ bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* m
       InputEvent e = arrived[i];
       arrived.erase(arrived.begin() + static_cast<long>(i));
       TakeEffects(e, r);
-      if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) NonClientMouseDown(r.msg.hwnd, e.pt, e.message);
+      if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) NonClientMouseDown(r.msg.hwnd, e.pt, e.doubleClick && e.message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : e.message);
       *handledInside = true;
       return false;
     }
