@@ -134,6 +134,24 @@ bool RouteKey(const InputEvent& e, Routed* out) {
   return true;
 }
 
+// The top-level window under a mouse event that a modal window has disabled,
+// or null. Without a capture such a window takes no mouse.
+Window* DisabledTopLevelUnder(const InputEvent& e) {
+  if (!IsMouse(e.message) || e.message == WM_MOUSEWHEEL || GetState().capture != nullptr) return nullptr;
+  HWND target = WindowFromPoint(e.pt);
+  Window* top = FindLiveWindow(target != nullptr ? TopLevelOf(target) : nullptr);
+  return top != nullptr && (top->style & WS_DISABLED) ? top : nullptr;
+}
+
+// A click on a window disabled by a modal window brings the modal window
+// forward, active, as the one window the user can work in.
+void RefuseDisabledClick(const InputEvent& e, Window* top) {
+  ApplyEvent(keyState, e);
+  if (!IsButtonDown(e.message)) return;
+  HWND popup = GetLastActivePopup(top->hwnd);
+  if (popup != top->hwnd && FindLiveWindow(popup) != nullptr) ActivateTopLevel(popup, WA_CLICKACTIVE);
+}
+
 bool Route(const InputEvent& e, Routed* out) { return IsMouse(e.message) ? RouteMouse(e, out) : RouteKey(e, out); }
 
 void ActivateForClick(HWND target, UINT button) {
@@ -207,6 +225,16 @@ POINT CurrentCursorPos() {
 bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* msg, bool* handledInside) {
   for (size_t i = 0; i < arrived.size();) {
     Routed r;
+    if (Window* disabled = DisabledTopLevelUnder(arrived[i]); disabled != nullptr) {
+      if (!remove) {
+        ++i;
+        continue;
+      }
+      InputEvent e = arrived[i];
+      arrived.erase(arrived.begin() + static_cast<long>(i));
+      RefuseDisabledClick(e, disabled);
+      continue;
+    }
     if (!Route(arrived[i], &r)) {
       arrived.erase(arrived.begin() + static_cast<long>(i));
       continue;
@@ -219,7 +247,7 @@ bool TakeInputMessage(HWND filter, UINT minMsg, UINT maxMsg, bool remove, MSG* m
       InputEvent e = arrived[i];
       arrived.erase(arrived.begin() + static_cast<long>(i));
       TakeEffects(e, r);
-      if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) NonClientMouseDown(r.msg.hwnd, e.pt, e.message);
+      if (IsButtonDown(e.message) && FindLiveWindow(r.msg.hwnd) != nullptr) NonClientMouseDown(r.msg.hwnd, e.pt, e.doubleClick && e.message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : e.message);
       *handledInside = true;
       return false;
     }

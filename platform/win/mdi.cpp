@@ -129,6 +129,19 @@ void DestroyChild(HWND client, HWND child) {
   UpdateFrame(client);
 }
 
+// A tile no smaller than the window's own minimum size: a window whose
+// layout does not shrink overlaps its neighbour, moved back inside the
+// area so that its right and bottom edges stay in sight.
+void MoveToTile(HWND child, const RECT& area, int x, int y, int cx, int cy) {
+  MINMAXINFO limits{};
+  SendMessage(child, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  cx = std::max<int>(cx, limits.ptMinTrackSize.x);
+  cy = std::max<int>(cy, limits.ptMinTrackSize.y);
+  x = std::max<int>(0, std::min<int>(x, area.right - cx));
+  y = std::max<int>(0, std::min<int>(y, area.bottom - cy));
+  MoveWindow(child, x, y, cx, cy, TRUE);
+}
+
 void Tile(HWND client, WPARAM how) {
   std::vector<HWND> children = ArrangeableChildren(client, false);
   if (children.empty()) return;
@@ -150,9 +163,9 @@ void Tile(HWND client, WPARAM how) {
       int b0 = along * k / count, b1 = along * (k + 1) / count;
       HWND c = children[static_cast<size_t>(index)];
       if (columns) {
-        MoveWindow(c, a0, b0, a1 - a0, b1 - b0, TRUE);
+        MoveToTile(c, area, a0, b0, a1 - a0, b1 - b0);
       } else {
-        MoveWindow(c, b0, a0, b1 - b0, a1 - a0, TRUE);
+        MoveToTile(c, area, b0, a0, b1 - b0, a1 - a0);
       }
     }
   }

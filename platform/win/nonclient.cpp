@@ -430,10 +430,15 @@ int DisplayDragEdges(HWND hwnd, POINT windowPoint) {
 
 bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
   Window* w = FindLiveWindow(hwnd);
-  if (w == nullptr || message != WM_LBUTTONDOWN) return false;
+  if (w == nullptr || (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)) return false;
   RECT r = WindowRectOnScreen(w);
   POINT p{screen.x - r.left, screen.y - r.top};
   Layout l = LayoutOf(w);
+  // A double-click on a minimised window's caption restores it.
+  if (message == WM_LBUTTONDBLCLK && (w->style & WS_MINIMIZE) && HitTest(p, l) == Part::kCaption) {
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return true;
+  }
   if (HWND document = MaximisedMdiChild(hwnd); document != nullptr) {
     const std::pair<const RECT*, WPARAM> buttons[] = {
         {&l.docMin, SC_MINIMIZE}, {&l.docRestore, SC_RESTORE}, {&l.docClose, SC_CLOSE}};

@@ -25,11 +25,25 @@ RECT MaximisedRect(const Window* w) {
   return RECT{area.left - in.left, area.top - in.top, area.right + in.right, area.bottom + in.bottom};
 }
 
+// Where a minimised window goes: the first icon slot along the bottom of
+// its parent that no other minimised sibling takes, row by row upwards.
 RECT MinimisedRect(const Window* w) {
   RECT area{};
   if (w->parent != nullptr) GetClientRect(w->parent, &area);
-  int height = GetSystemMetrics(SM_CYMINIMIZED);
-  return RECT{w->rect.left, area.bottom - height, w->rect.left + GetSystemMetrics(SM_CXMINIMIZED), area.bottom};
+  const int cx = GetSystemMetrics(SM_CXMINIMIZED);
+  const int cy = GetSystemMetrics(SM_CYMINIMIZED);
+  const int perRow = std::max(1, static_cast<int>(area.right / cx));
+  for (int slot = 0;; ++slot) {
+    RECT r{(slot % perRow) * cx, area.bottom - (slot / perRow + 1) * cy, 0, 0};
+    r.right = r.left + cx;
+    r.bottom = r.top + cy;
+    bool taken = false;
+    for (HWND sibling : SiblingList(w)) {
+      const Window* o = FindLiveWindow(sibling);
+      taken = taken || (o != nullptr && o != w && (o->style & WS_MINIMIZE) && o->rect.left == r.left && o->rect.top == r.top);
+    }
+    if (!taken || r.top <= area.top) return r;
+  }
 }
 
 void ApplyPlacement(Window* w, DWORD sizeStyle) {

@@ -347,6 +347,12 @@ win::LRESULT AppWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
       Resize(index);
       return result;
     }
+    case win::WM_GETMINMAXINFO:
+      if (AppWindows[index].kind == kCommandCentreKind) {
+        reinterpret_cast<win::MINMAXINFO*>(lParam)->ptMinTrackSize.x = CommandCentreMinimumWidth(index);
+        return 0;
+      }
+      break;
     case win::WM_CLOSE:
       if (!IgnoresCloseMessage(AppWindows[index].kind)) CloseAppWindow(hwnd);
       return 0;

@@ -578,6 +578,17 @@ void CommandCentre_Relayout(std::int32_t n, bool redraw) {
   if (redraw) win::InvalidateRect(slot.hwnd, nullptr, win::FALSE);
 }
 
+std::int32_t CommandCentreMinimumWidth(std::int32_t n) {
+  if (!IsOpenWindowIndex(n)) return 0;
+  const FieldEntry* panel = Field(n, kCentrePanelField);
+  if (panel == nullptr) return 0;
+  win::RECT window{}, client{};
+  win::GetWindowRect(AppWindows[n].hwnd, &window);
+  win::GetClientRect(AppWindows[n].hwnd, &client);
+  const std::int32_t frame = (window.right - window.left) - (client.right - client.left);
+  return panel->rect.right - panel->rect.left + 2 * kMinimumMargin + frame;
+}
+
 std::int32_t CommandCentreHotFieldAt(std::int32_t n, win::POINT point) {
   if (!IsOpenWindowIndex(n)) return -1;
   const AppWindowSlot& slot = AppWindows[n];

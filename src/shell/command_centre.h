@@ -43,6 +43,9 @@ void SetCommandCentreTitle(std::int32_t unused);
 // Centres the layout on the window's client area (window n); fields 4, 5
 // and 6 keep to the window's edges.
 void CommandCentre_Relayout(std::int32_t n, bool redraw);
+// The narrowest window (n) that shows the panel whole with its least margin
+// on each side, frame included: the window is never arranged narrower.
+std::int32_t CommandCentreMinimumWidth(std::int32_t n);
 // The field under the pointer becomes the hot one (-1 for none).
 void CommandCentre_SetHotField(std::int32_t n, std::int32_t fieldId);
 // The field a hot mark may follow at the point: a tab, a shown button, a

@@ -309,6 +309,72 @@ void ExitAtStartup() {
   QuitFlag = 1;
 }
 
+// The top window is always the active one: a window a command opens comes
+// up active over the command centre, and a click on the centre's panel
+// brings the centre forward with the list still open behind it; tiling
+// them keeps the centre's panel whole.
+struct Stacking {
+  bool listActiveOnTop = false;
+  bool centreActiveOnTop = false;
+  bool listStillShown = false;
+  bool tiledCentreShowsItsPanel = false;
+};
+Stacking stacking;
+
+constexpr win::WPARAM kTileCommand = 20802;
+constexpr std::int32_t kCentrePanelField = 1;
+
+win::HWND ActiveDocument() {
+  return reinterpret_cast<win::HWND>(win::SendMessage(MdiClientWindow, win::WM_MDIGETACTIVE, 0, 0));
+}
+
+win::HWND TopDocument() { return win::GetWindow(MdiClientWindow, win::GW_CHILD); }
+
+void StackingStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  const std::int32_t centre = FindWindowSlot(kCommandCentreKind);
+  const std::int32_t list = FindWindowSlot(kAccountsListKind);
+  switch (seen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      break;
+    case 1:
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kAccountsListCommand, 0);
+      break;
+    case 2: {
+      if (centre < 0 || list < 0) break;
+      const win::HWND listHwnd = AppWindows[list].hwnd;
+      stacking.listActiveOnTop = TopDocument() == listHwnd && ActiveDocument() == listHwnd;
+      win::RECT centreRect{}, listRect{};
+      win::GetWindowRect(AppWindows[centre].hwnd, &centreRect);
+      win::GetWindowRect(listHwnd, &listRect);
+      // A point of the centre's panel right of the list.
+      win::headless::Click(win::POINT{(listRect.right + centreRect.right) / 2, (listRect.top + listRect.bottom) / 2});
+      break;
+    }
+    default: {
+      win::KillTimer(nullptr, id);
+      if (centre >= 0 && list >= 0) {
+        const win::HWND centreHwnd = AppWindows[centre].hwnd;
+        stacking.centreActiveOnTop = TopDocument() == centreHwnd && ActiveDocument() == centreHwnd;
+        stacking.listStillShown = win::IsWindowVisible(AppWindows[list].hwnd) && win::IsWindowVisible(centreHwnd);
+        // Window > Tile never cuts the centre's panel off on the right.
+        win::SendMessage(FrameWindow, win::WM_COMMAND, kTileCommand, 0);
+        const win::RECT panel = GetFieldRectById(kCentrePanelField, centre);
+        win::RECT client{};
+        win::GetClientRect(centreHwnd, &client);
+        win::RECT shown{}, workspace{};
+        win::GetWindowRect(centreHwnd, &shown);
+        win::GetWindowRect(MdiClientWindow, &workspace);
+        stacking.tiledCentreShowsItsPanel =
+            panel.right > 0 && panel.right <= client.right && shown.right <= workspace.right;
+      }
+      PressWith(win::VK_CONTROL, 'Q');
+      break;
+    }
+  }
+}
+void StartStackingScript() { win::SetTimer(nullptr, 0, 50, StackingStep); }
+
 class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -429,6 +495,16 @@ TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing)
   EXPECT_EQ(painted.background, 0xFFFFFFu);
   EXPECT_EQ(painted.commandCentreBackground, 0xDEDEDEu);
   EXPECT_EQ(CountUsedRecords(), 0);
+}
+
+TEST_F(ProgramStartTest, TheTopWindowIsActiveAClickOnTheCentreBringsItForwardAndTileKeepsItWhole) {
+  stacking = Stacking{};
+  SetStartupHook(StartStackingScript);
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_TRUE(stacking.listActiveOnTop);
+  EXPECT_TRUE(stacking.centreActiveOnTop);
+  EXPECT_TRUE(stacking.listStillShown);
+  EXPECT_TRUE(stacking.tiledCentreShowsItsPanel);
 }
 
 TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {

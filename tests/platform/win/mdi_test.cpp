@@ -233,6 +233,55 @@ void Drag(POINT from, POINT to) {
   PumpAll();
 }
 
+// A minimised document's caption goes to the next free slot along the
+// bottom of the workspace, and a double-click on it restores the window.
+TEST_F(MdiTest, MinimisedDocumentsLineUpAlongTheBottomAndADoubleClickRestoresThem) {
+  PumpAll();
+  const RECT before = RectInClient(second);
+  RECT area;
+  GetClientRect(client, &area);
+  const int cx = GetSystemMetrics(SM_CXMINIMIZED);
+  const int cy = GetSystemMetrics(SM_CYMINIMIZED);
+  ShowWindow(first, SW_MINIMIZE);
+  ShowWindow(second, SW_MINIMIZE);
+  const RECT icon1 = RectInClient(first);
+  const RECT icon2 = RectInClient(second);
+  EXPECT_EQ(icon1.left, 0);
+  EXPECT_EQ(icon1.bottom, area.bottom);
+  EXPECT_EQ(icon2.left, cx);
+  EXPECT_EQ(icon2.top, area.bottom - cy);
+  RECT screen;
+  GetWindowRect(second, &screen);
+  const POINT caption{screen.left + 10, screen.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+  headless::Click(caption);
+  headless::Click(caption);
+  PumpAll();
+  EXPECT_FALSE(IsIconic(second));
+  const RECT after = RectInClient(second);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+}
+
+// While a modal window has the frame disabled, a click on a document
+// reaches nothing behind it: the modal window stays the active one, on top,
+// and the documents keep their order.
+TEST_F(MdiTest, AClickOnAFrameDisabledByAModalWindowBringsTheModalWindowForward) {
+  PumpAll();
+  HWND modal = CreateWindow("ZORVChildClass", "Modal", WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE, 500, 400, 200, 100,
+                            frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(modal, nullptr);
+  EnableWindow(frame, FALSE);
+  EXPECT_EQ(GetActiveWindow(), modal);
+  RECT r;
+  GetWindowRect(first, &r);
+  headless::Click(POINT{r.left + 10, r.top + 40});  // the part of First that Second leaves
+  PumpAll();
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(Active(), second);
+  EnableWindow(frame, TRUE);
+  DestroyWindow(modal);
+}
+
 // A document window moves by its caption and sizes by its frame; its
 // caption buttons act on release over them only.
 TEST_F(MdiTest, DocumentsMoveBySizeAndTheirButtonsActOnRelease) {
