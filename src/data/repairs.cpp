@@ -107,7 +107,6 @@ Fix Delete(std::uint8_t*, std::int32_t) { return Fix::kDelete; }
 // Problem 5: an empty payroll history of a card of type 17.
 constexpr std::int16_t kCardType = 11;
 constexpr int kHistoryCardOffset = 16;
-constexpr int kHistoryYearOffset = 20;
 constexpr int kHistoryAmountsOffset = 24;
 constexpr int kHistoryAmountCount = 13;
 bool EmptyHistoryOfType17(const std::uint8_t* r, std::int32_t) {

@@ -402,8 +402,7 @@ ListViewController::ListViewController(std::int32_t kind, std::int32_t firstFiel
                                        std::int32_t firstCellFieldId, std::int32_t lastCellFieldId,
                                        std::int16_t recordType)
     : WindowController(kind, firstFieldId, lastFieldId, recordType),
-      firstCellFieldId_(firstCellFieldId),
-      lastCellFieldId_(lastCellFieldId) {}
+      firstCellFieldId_(firstCellFieldId) {}
 
 ListViewController::~ListViewController() { delete set_; }
 

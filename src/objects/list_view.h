@@ -194,5 +194,4 @@ class ListViewController : public WindowController {
 
   ListViewSet* set_ = nullptr;
   std::int32_t firstCellFieldId_;
-  std::int32_t lastCellFieldId_;
 };
