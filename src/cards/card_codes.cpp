@@ -16,7 +16,6 @@ constexpr std::int16_t kCreditTexts = 1760;
 constexpr std::int16_t kItemCustomerCode = 32;
 constexpr std::int16_t kItemVendorCode = 34;
 constexpr std::int16_t kItemNoComponents = 35;
-constexpr std::int16_t kTaxCodeIndex = 2;
 constexpr std::int16_t kListEntryType = 20;
 constexpr std::int16_t kListEntryNameIndex = 2;
 constexpr std::int16_t kPaymentMethodKind = 202;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int16_t kPayrollRecordType = 8;
 constexpr std::int32_t kListRefresh261 = 261;
 
 // A field of a used card that may be shorter than the full layout: 0 past

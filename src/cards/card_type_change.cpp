@@ -28,7 +28,6 @@ constexpr int kCustomerIndex = 0;
 constexpr int kVendorIndex = 1;
 constexpr int kEmployeeIndex = 2;
 constexpr int kPersonalIndex = 3;
-constexpr std::int16_t kAddressType = 18;
 constexpr std::int16_t kItemTaxNumber = 7;
 constexpr int kEmployeeTaxNumberLimit = 11;
 constexpr std::int16_t kQuestionAlert132 = 132;

@@ -44,7 +44,6 @@ namespace {
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
 constexpr std::int16_t kTermsRuleNames = 1714;
-constexpr std::int16_t kAddressType = 18;
 constexpr std::int16_t kOpenTable = 16;
 constexpr std::int16_t kOpenWithTable = 1;
 

@@ -39,7 +39,6 @@ struct SearchCache {
 SearchCache searchCache;
 bool typing = false;
 
-constexpr std::int16_t kAddressType = 18;
 constexpr std::int16_t kPrefCardsById = 861;
 constexpr std::int16_t kIndexSortName = 2;
 constexpr std::int16_t kIndexTypeSortName = 4;

@@ -47,7 +47,6 @@ constexpr std::int16_t kItemTopHeaderDelete = 49;
 constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
-constexpr std::int16_t kPageTexts = 1100;
 constexpr std::int16_t kMonthNames = 513;
 
 // The page of a field id (-1 for the fields above the pages).

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr std::int32_t kFirstCell = 4001;
 
 // Rebuilds record list n with every account.
 void CollectList(std::int16_t n) {

@@ -32,7 +32,6 @@ std::int32_t ContextWindowCategory = 0;
 namespace {
 
 constexpr std::int32_t kEditMenuCommand = 203;
-constexpr std::int32_t kFirstContextMenu = 50;
 constexpr std::int32_t kFormDesignerKind = 65;
 constexpr std::int32_t kTimesheetKind = 221;
 constexpr std::int32_t kActivitySlipKind = 156;

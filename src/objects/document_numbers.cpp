@@ -40,7 +40,6 @@ constexpr int kRecurringNameLength = 32;
 constexpr std::int16_t kRecordTypeRecurring = 21;
 constexpr std::int16_t kDuplicateList = 20071;
 constexpr std::int16_t kDuplicateItem = 22;
-constexpr int kMaxDigits = 6;
 
 struct Counter {
   int offset;

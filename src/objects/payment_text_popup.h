@@ -68,6 +68,7 @@ class PaymentNotice : public WindowController {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t flag) override;
   // The field drawn for a hot field (0 for none), with its text and colour.
+  using WindowController::HotFieldStyle;
   std::int32_t HotFieldStyle(std::int32_t hotField, sys::CString* text, std::uint32_t* colour) const;
   // The follow-up question of a sale's payment; true when the user goes on
   // to receive the customer's payment.

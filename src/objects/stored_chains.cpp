@@ -23,7 +23,6 @@ constexpr std::int32_t kFieldChainWhole = 4200;
 constexpr std::int32_t kChainSize = 192;
 constexpr std::int16_t kSourceJournal = 19;
 constexpr std::int16_t kSourceTransfer = 40;
-constexpr std::int16_t kSourceBuild = 206;
 
 namespace chain {
 constexpr int kAmount = 16;

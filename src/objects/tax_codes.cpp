@@ -88,7 +88,6 @@ void RegisterTaxCodeReaders() {
 namespace {
 
 constexpr double kThresholdFactor = 1.1;
-constexpr std::int16_t kIndexId = 1;
 constexpr std::int16_t kCodeList = 47;
 constexpr std::int16_t kCodeTypeList = 201;
 constexpr std::int16_t kAccountList = 209;

@@ -33,7 +33,6 @@ constexpr std::int16_t kSpendAccountsList = 172;
 constexpr std::int16_t kSpendAccountsFallback = 139;
 constexpr std::int16_t kReceiveAccountsList = 171;
 constexpr std::int16_t kReceiveAccountsFallback = 117;
-constexpr std::int32_t kRateErrorItem = 57;
 constexpr std::int16_t kWindowMessages = 5205;
 constexpr std::int16_t kOtherCurrencyItem = 3;
 constexpr std::int32_t kCurrencyLabel = 16390;

@@ -22,7 +22,6 @@ constexpr int kRecordBase = 16;
 constexpr int kRecordTaxable = 24;
 constexpr int kRecordTax = 32;
 constexpr int kRecordRate = 40;
-constexpr int kRecordOwner = 56;
 constexpr int kRecordCode = 60;
 constexpr int kRecordComponent = 64;
 constexpr int kRecordFlags = 68;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::int32_t kStyleWordList = 5302;
 constexpr std::int32_t kBoldWordItem = 1;
-constexpr std::int32_t kItalicWordItems[] = {2, 3, 4};
 constexpr std::int32_t kStyleRemovedItems[] = {5, 6};
 constexpr std::int32_t kFamilyPairList = 5303;
 constexpr std::int32_t kFallbackFamilyItem = 7;

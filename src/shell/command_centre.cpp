@@ -60,7 +60,6 @@ constexpr std::int32_t kCentreTextList = 20043;
 constexpr std::int32_t kTitleList = 998;
 constexpr std::int32_t kFontFaceItem = 7;
 constexpr std::int32_t kTitleSizeItem = 8;
-constexpr std::int32_t kTabSizeItem = 9;
 constexpr std::int32_t kButtonSizeItem = 10;
 // The status-bar text item of each centre.
 constexpr std::int32_t kStatusItems[kCentreCount] = {1, 6, 2, 3, 12, 4, 11, 5};

@@ -36,7 +36,6 @@ constexpr std::int32_t kAddressChoiceWidth = 34;
 constexpr std::int32_t kFirstAddress = 1;
 constexpr std::int32_t kLastAddress = 5;
 // The card's address e-mail of a plain message (not a form's).
-constexpr std::int32_t kNoFormType = 0;
 // The progress of a send: items of the e-mail texts and where the bar starts.
 constexpr int kSendingHeadingItem = 20;
 constexpr int kSendingMessageItem = 21;

@@ -89,7 +89,6 @@ class EmailWindow : public WindowController {
   MailSender sender_;
   std::int32_t card_ = 0;
   std::string formName_;
-  std::int32_t formEntry_ = -1;
   std::int32_t formType_ = 0;
 };
 
