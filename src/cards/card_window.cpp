@@ -47,13 +47,13 @@ constexpr std::int16_t kTermsRuleNames = 1714;
 constexpr std::int16_t kOpenTable = 16;
 constexpr std::int16_t kOpenWithTable = 1;
 
-struct FieldSpec {
+struct TextFieldRule {
   std::int32_t field;
   std::int16_t addressItem;  // 0: not an address text
   std::int32_t limit;
 };
 
-constexpr FieldSpec kTextFields[] = {
+constexpr TextFieldRule kTextFields[] = {
     {kCardNameField, 0, 50},    {kFirstNameField, 0, 20},   {kCardIdField, 0, 15},     {kStreetField, 1, 255},
     {kCityField, 2, 255},       {kStateField, 3, 255},      {kPostcodeField, 4, 10},   {kPhoneField, 7, 21},
     {kEmailField, 12, 255},     {kWebField, 13, 255},       {kTermsDaysField, 0, 3},   {kDiscountField, 0, 6},
@@ -61,8 +61,8 @@ constexpr FieldSpec kTextFields[] = {
     {kNotesField, 0, 255},
 };
 
-const FieldSpec* SpecOf(std::int32_t field) {
-  for (const FieldSpec& s : kTextFields) {
+const TextFieldRule* TextFieldRuleOf(std::int32_t field) {
+  for (const TextFieldRule& s : kTextFields) {
     if (s.field == field) return &s;
   }
   return nullptr;
@@ -117,7 +117,7 @@ void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
   const std::int32_t cardId = RecordImageId(card);
   std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
   const std::int32_t before = address;
-  for (const FieldSpec& s : kTextFields) {
+  for (const TextFieldRule& s : kTextFields) {
     if (s.addressItem == 0) continue;
     const auto it = copy.texts.find(s.field);
     const std::string text = it != copy.texts.end() ? it->second : std::string();
@@ -228,7 +228,7 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
   const std::int32_t terms = GetField<std::int32_t>(card, card::kTerms);
   const std::int32_t mainText = GetField<std::int32_t>(card, card::kMainText);
   ReleaseRecord(kRecordTypeCard, cardId);
-  for (const FieldSpec& s : kTextFields) {
+  for (const TextFieldRule& s : kTextFields) {
     if (s.addressItem != 0) copy->texts[s.field] = GetType18Text(s.addressItem, address).c_str();
   }
   TermsValues values;
@@ -322,15 +322,15 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
 std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
-  const FieldSpec* spec = SpecOf(slot->editFieldId);
-  if (spec == nullptr) return 0;
-  EditString = FieldText(spec->field);
-  if (spec->field == kNotesField) {
+  const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
+  if (rule == nullptr) return 0;
+  EditString = FieldText(rule->field);
+  if (rule->field == kNotesField) {
     AllowMultilineTextKeys(6);
-  } else if (spec->field >= kTermsDaysField && spec->field <= kCreditLimitField) {
-    AllowAmountKeys(spec->limit, spec->field == kTermsDaysField ? 0 : 2, false);
+  } else if (rule->field >= kTermsDaysField && rule->field <= kCreditLimitField) {
+    AllowAmountKeys(rule->limit, rule->field == kTermsDaysField ? 0 : 2, false);
   } else {
-    AllowTextKeys(spec->limit);
+    AllowTextKeys(rule->limit);
   }
   editing_ = 1;
   return 1;
@@ -343,7 +343,7 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
-  if (SpecOf(field) != nullptr) {
+  if (TextFieldRuleOf(field) != nullptr) {
     copy_.texts[field] = EditString.c_str();
     slot->fieldsChanged = 1;
     RedrawField(field);

@@ -88,15 +88,9 @@ void BuildAccountsList(std::int16_t n) {
 
 AccountsListWindow::AccountsListWindow() : ListWindowController(kAccountsListKind, kAccountsListRecords, 16) {}
 
-// Opening the list opens the window again through OnOpen: the inner call
-// only opens the window.
 std::int32_t AccountsListWindow::OnOpen() {
-  if (opening_) return WindowController::OnOpen();
   SetRecordListCase(kAccountsListRecords, BuildAccountsList);
-  BuildRecordList(kAccountsListRecords);
-  opening_ = true;
-  const std::int32_t r = OpenList(kAccountsListRecords);
-  opening_ = false;
+  const std::int32_t r = OpenBuiltList();
   if (r != 0) {
     SelectRadio(AccountsTabButton(currentTab));
     UpdateLevelButtons();
@@ -114,15 +108,7 @@ bool AccountsListWindow::SelectTab(std::int32_t tab) {
   return true;
 }
 
-void AccountsListWindow::Rebuild() {
-  if (ControllerWindowIndex() < 0) return;
-  const std::int32_t saved = CurrentWindow;
-  CurrentWindow = ControllerWindowIndex();
-  BuildRecordList(kAccountsListRecords);
-  RefreshList(1);
-  InvalidateControl(kControlIdBase + kListControl);
-  CurrentWindow = saved;
-}
+void AccountsListWindow::Rebuild() { RebuildShownList(false); }
 
 bool AccountsListWindow::MoveSelected(int direction) {
   const std::int32_t account = SelectedRecord();

@@ -53,7 +53,6 @@ class AccountsListWindow : public ListWindowController {
 
  private:
   void UpdateLevelButtons();
-  bool opening_ = false;
 };
 
 void RegisterAccountsListProcedures();

@@ -50,27 +50,9 @@ CurrencyRowTexts CurrencyRow(std::int32_t currency) {
 CurrenciesListWindow::CurrenciesListWindow()
     : ListWindowController(kCurrenciesListKind, kCurrenciesListRecords, kCurrencyWindowKind) {}
 
-// Opening the list opens the window again through OnOpen: the inner call
-// only opens the window.
-std::int32_t CurrenciesListWindow::OnOpen() {
-  if (opening_) return WindowController::OnOpen();
-  BuildRecordList(kCurrenciesListRecords);
-  opening_ = true;
-  const std::int32_t r = OpenList(kCurrenciesListRecords);
-  opening_ = false;
-  return r;
-}
+std::int32_t CurrenciesListWindow::OnOpen() { return OpenBuiltList(); }
 
-void CurrenciesListWindow::Rebuild() {
-  if (ControllerWindowIndex() < 0) return;
-  const std::int32_t saved = CurrentWindow;
-  CurrentWindow = ControllerWindowIndex();
-  ResetRecordList(kCurrenciesListRecords);
-  BuildRecordList(kCurrenciesListRecords);
-  RefreshList(1);
-  InvalidateControl(kControlIdBase + kListControl);
-  CurrentWindow = saved;
-}
+void CurrenciesListWindow::Rebuild() { RebuildShownList(true); }
 
 bool CurrenciesListWindow::DeleteSelected() {
   const std::int32_t currency = SelectedRecord();

@@ -46,7 +46,6 @@ class CurrenciesListWindow : public ListWindowController {
   bool DeleteSelected();
 
  private:
-  bool opening_ = false;
 };
 
 void RegisterCurrenciesListClass();

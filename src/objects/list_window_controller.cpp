@@ -558,3 +558,23 @@ bool ListWindowController::HandSelectedToOpener() {
   PostRecordToKind(openerKind_, selectedRecord_);
   return true;
 }
+
+std::int32_t ListWindowController::OpenBuiltList() {
+  if (openingList_) return WindowController::OnOpen();
+  BuildRecordList(static_cast<std::int16_t>(listNumber_));
+  openingList_ = true;
+  const std::int32_t opened = OpenList(listNumber_);
+  openingList_ = false;
+  return opened;
+}
+
+void ListWindowController::RebuildShownList(bool reset) {
+  if (ControllerWindowIndex() < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  if (reset) ResetRecordList(static_cast<std::int16_t>(listNumber_));
+  BuildRecordList(static_cast<std::int16_t>(listNumber_));
+  RefreshList(1);
+  InvalidateControl(kControlIdBase + kListControl);
+  CurrentWindow = saved;
+}

@@ -84,6 +84,13 @@ class ListWindowController : public WindowController {
   virtual std::int32_t OpenSelected();
 
   std::int32_t OpenList(std::int32_t listNumber);
+  // The open of a list window over its own list: builds the list and opens
+  // the window over it; the open that OpenList makes again through OnOpen
+  // only opens the window.
+  std::int32_t OpenBuiltList();
+  // Builds the open window's list afresh (emptied first when reset) and
+  // redraws its rows; nothing while the window is closed.
+  void RebuildShownList(bool reset);
   std::int32_t RecordIdAtVisibleRow(std::int32_t visibleRow) const;
   std::int32_t CurrentVisibleRow() const;
   std::int32_t VisibleRowOfCell(std::int32_t cellId) const;
@@ -130,6 +137,7 @@ class ListWindowController : public WindowController {
   std::int32_t selectedRecord_ = 0;
   std::int32_t currentRow_ = -1;
   std::int32_t listNumber_;
+  bool openingList_ = false;
   std::int32_t detailKind_;
   std::int32_t openerKind_ = -1;
   std::int32_t focusColumn_ = 0;

@@ -81,27 +81,9 @@ TaxCodeRowTexts TaxCodeRow(std::int32_t code) {
 TaxCodesListWindow::TaxCodesListWindow()
     : ListWindowController(kTaxCodesListKind, kTaxCodesListRecords, kTaxCodeWindowKind) {}
 
-// Opening the list opens the window again through OnOpen: the inner call
-// only opens the window.
-std::int32_t TaxCodesListWindow::OnOpen() {
-  if (opening_) return WindowController::OnOpen();
-  BuildRecordList(kTaxCodesListRecords);
-  opening_ = true;
-  const std::int32_t r = OpenList(kTaxCodesListRecords);
-  opening_ = false;
-  return r;
-}
+std::int32_t TaxCodesListWindow::OnOpen() { return OpenBuiltList(); }
 
-void TaxCodesListWindow::Rebuild() {
-  if (ControllerWindowIndex() < 0) return;
-  const std::int32_t saved = CurrentWindow;
-  CurrentWindow = ControllerWindowIndex();
-  ResetRecordList(kTaxCodesListRecords);
-  BuildRecordList(kTaxCodesListRecords);
-  RefreshList(1);
-  InvalidateControl(kControlIdBase + kListControl);
-  CurrentWindow = saved;
-}
+void TaxCodesListWindow::Rebuild() { RebuildShownList(true); }
 
 bool TaxCodesListWindow::DeleteSelected() {
   const std::int32_t code = SelectedRecord();

@@ -54,7 +54,6 @@ class TaxCodesListWindow : public ListWindowController {
   bool DeleteSelected();
 
  private:
-  bool opening_ = false;
 };
 
 void RegisterTaxCodesListProcedures();

@@ -478,14 +478,14 @@ void Cancel() {
 }
 
 void ChooseFile() {
-  FileSpec spec;
-  spec.SetPath(ControlText(kAssistantFilePath).c_str());
+  FileSpec chosen;
+  chosen.SetPath(ControlText(kAssistantFilePath).c_str());
   const std::string proposed = std::filesystem::path(ControlText(kAssistantFilePath)).filename().string();
   ProgramFailureFlag = 0;
-  ShowSaveFileDialog(kSaveTitle, &spec, proposed.empty() ? DefaultFileName(NewCompany.companyName).c_str()
+  ShowSaveFileDialog(kSaveTitle, &chosen, proposed.empty() ? DefaultFileName(NewCompany.companyName).c_str()
                                                          : proposed.c_str(),
                      kCompanyFileFilter, 0);
-  if (ProgramFailureFlag == 0) win::SetWindowText(Control(kAssistantFilePath), spec.GetPathText());
+  if (ProgramFailureFlag == 0) win::SetWindowText(Control(kAssistantFilePath), chosen.GetPathText());
   ProgramFailureFlag = 0;
   win::SetFocus(Control(kAssistantFilePath));
 }
