@@ -1,7 +1,17 @@
 // The set-up windows' registration; see setup_windows.h.
 #include "setup/setup_windows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
+#include "objects/window_kinds.h"
 #include "setup/company_password_window.h"
+#include "setup/linked_accounts_window.h"
+#include "setup/opening_balances_window.h"
+#include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
 #include "setup/users_access_window.h"
 #include "setup/users_on_file_window.h"
@@ -10,11 +20,27 @@
 #include "win/focus.h"
 #include "win/input.h"
 #include "win/messages.h"
+#include "win/sysmetrics.h"
 #include "windows/procedure_registry.h"
 
 namespace {
 
 constexpr std::int32_t kOpenTable = 16;
+constexpr std::int32_t kOpenWithValueTable = 1;
+constexpr int kWindTitleOffset = 18;
+constexpr int kDefaultWidth = 560;
+constexpr int kDefaultHeight = 400;
+constexpr int kWindowLeft = 60;
+constexpr int kWindowTop = 60;
+
+// The set-up windows made by CreateSetupWindow, the latest last.
+std::vector<win::HWND> openWindows;
+
+std::int16_t Read16(const std::uint8_t* data, int at) {
+  std::int16_t value = 0;
+  std::memcpy(&value, data + at, 2);
+  return value;
+}
 
 }  // namespace
 
@@ -24,12 +50,20 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kUsersOnFileKind, OpenUsersListWindow);
   RegisterKindProc(kOpenTable, kPreferencesKind, OpenPreferencesWindow);
   RegisterKindProc(kOpenTable, kCompanyPasswordKind, OpenCompanyPasswordWindow);
+  RegisterKindProc(kOpenTable, kLinkedAccountsKind, [](std::int32_t) { OpenLinkedAccountsWindow(0); });
+  RegisterKindProc(kOpenWithValueTable, kLinkedAccountsKind, OpenLinkedAccountsWindow);
+  RegisterKindProc(kOpenTable, kOpeningBalancesKind, OpenOpeningBalancesWindow);
+  RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
 }
 
 win::HWND SetupDialogHandle() {
+  for (auto it = openWindows.rbegin(); it != openWindows.rend(); ++it) {
+    if (win::GetActiveWindow() == *it) return *it;
+  }
   for (win::HWND window : {CompanyPasswordWindowHandle(), UsersDialogHandle(), UsersListWindowHandle(), PreferencesWindowHandle()}) {
     if (window != nullptr && win::GetActiveWindow() == window) return window;
   }
+  if (!openWindows.empty()) return openWindows.back();
   if (win::HWND password = CompanyPasswordWindowHandle()) return password;
   if (win::HWND users = UsersDialogHandle()) return users;
   if (win::HWND list = UsersListWindowHandle()) return list;
@@ -49,4 +83,36 @@ void ReturnToFrame() {
   if (next == nullptr) return;
   win::SetActiveWindow(next);
   win::SetFocus(next);
+}
+
+win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc) {
+  win::WNDCLASS cls{0, proc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE), nullptr, className};
+  win::RegisterClass(&cls);  // fails harmlessly once registered
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  std::string title;
+  if (auto* wind = static_cast<const std::uint8_t*>(GetResource(MakeResType("WIND"), WindowResourceOfKind(kind)))) {
+    height = Read16(wind, 4) - Read16(wind, 0);
+    width = Read16(wind, 6) - Read16(wind, 2);
+    title = reinterpret_cast<const char*>(wind + kWindTitleOffset);
+    ReleaseResource(const_cast<std::uint8_t*>(wind));
+  }
+  win::HWND window = win::CreateWindow(className, title.c_str(), win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE,
+                                       kWindowLeft, kWindowTop, width, height, FrameWindow, nullptr, nullptr, nullptr);
+  if (window != nullptr) openWindows.push_back(window);
+  return window;
+}
+
+void DestroySetupWindow(win::HWND window) {
+  std::erase(openWindows, window);
+  win::DestroyWindow(window);
+  ReturnToFrame();
+}
+
+win::HWND AddSetupControl(win::HWND window, const char* cls, const char* text, win::DWORD style, int x, int y, int w,
+                          int h, int id) {
+  win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | style, x, y, w, h, window,
+                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  return control;
 }

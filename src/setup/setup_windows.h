@@ -1,7 +1,11 @@
 // The set-up windows as the shell sees them: their open procedures entered
 // in the procedure tables by kind, and the one of them in front, to which
-// the main loop offers the dialog keys (Tab, Return, Escape).
+// the main loop offers the dialog keys (Tab, Return, Escape). Also the
+// making of a set-up window: its size and title come from the kind's
+// window resource, its controls are added in the Tab order.
 #pragma once
+
+#include <cstdint>
 
 #include "win/window.h"
 
@@ -15,3 +19,15 @@ bool MoveFocusOnTab(win::HWND window, win::UINT message, win::WPARAM wParam);
 void ReturnToFrame();
 // The front set-up window; null when none is open.
 win::HWND SetupDialogHandle();
+
+// A top-level window of the kind, sized and titled by the kind's window
+// resource, owned by the frame and kept in the list of set-up windows that
+// take the dialog keys; null when it cannot be made.
+win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc);
+// Takes a closing set-up window out of that list and destroys it; the keys
+// go to the next set-up window or the frame.
+void DestroySetupWindow(win::HWND window);
+// Adds a child control after the others, so that the Tab order is the
+// order in which the controls are added.
+win::HWND AddSetupControl(win::HWND window, const char* cls, const char* text, win::DWORD style, int x, int y,
+                          int w, int h, int id);

@@ -1,0 +1,364 @@
+// The linked accounts window; see linked_accounts_window.h.
+#include "setup/linked_accounts_window.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/account_tree.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "objects/window_kinds.h"
+#include "setup/setup_windows.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/messagebox.h"
+#include "win/messages.h"
+#include "win/painting.h"
+
+namespace {
+
+constexpr const char* kLinkedAccountsClass = "ZORVLinkedAccountsClass";
+constexpr int kSections = 4;
+constexpr int kItemsOfSection[kSections + 1] = {0, 6, 6, 7, 6};
+constexpr std::int32_t kPayrollSlots[6] = {19, 20, 3, 21, 22, 23};
+constexpr std::int16_t kTexts = 2010;
+constexpr std::int16_t kTitleItem = 35;
+constexpr std::int16_t kSectionNameItems[kSections + 1] = {0, 32, 33, 34, 41};
+constexpr std::int16_t kRoleTexts = 2011;
+constexpr std::int16_t kChooseAccountItem = 26;
+constexpr std::int16_t kAlertItem = 28;
+constexpr std::int16_t kLabels = 2191;
+constexpr std::int16_t kFirstConfirmFlag = 785;
+constexpr int kNameOffset = 50;
+constexpr int kLabelOffset = 70;
+constexpr int kFirstRowTop = 40;
+constexpr int kRowHeight = 30;
+constexpr int kBoxLeft = 16;
+constexpr int kLabelLeft = 40;
+constexpr int kFieldLeft = 300;
+constexpr int kNameLeft = 400;
+
+win::HWND window = nullptr;
+int currentSection = 0;
+bool restoring = false;
+
+win::HWND Item(int id) { return win::GetDlgItem(window, id); }
+
+std::string ControlText(int id) {
+  char text[64] = {};
+  win::GetWindowText(Item(id), text, sizeof text);
+  return text;
+}
+
+void SetControlText(int id, const char* text) {
+  restoring = true;
+  win::SetWindowText(Item(id), text);
+  restoring = false;
+}
+
+// The slot of an account field id (s·100 + item); -1 for any other id.
+std::int32_t SlotOfField(int id) { return LinkedAccountSlotOfItem(id / 100, id % 100); }
+
+bool AccountExists(std::int32_t account) {
+  const std::uint8_t* record = account > 0 ? UseRecord(kRecordTypeAccount, account) : nullptr;
+  if (record == nullptr) return false;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return true;
+}
+
+std::string DisplayText(std::int32_t account) {
+  return account != 0 && AccountExists(account) ? Account_GetNumberText(account, true).c_str() : "";
+}
+
+// The account a typed number names: 0 for an empty text, -1 for none.
+std::int32_t TypedAccount(const std::string& typed) {
+  if (typed.find_first_not_of(' ') == std::string::npos) return 0;
+  sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
+  if (text.GetLength() < 3) return -1;
+  const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
+  const std::int32_t number = std::atoi(text.Mid(2).c_str());
+  const std::int32_t found = FindAccountByNumber(classification, number);
+  return found != 0 ? found : -1;
+}
+
+void ShowControl(int id, bool shown) {
+  if (win::HWND control = Item(id)) {
+    win::ShowWindow(control, shown ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(control, shown ? 1 : 0);
+  }
+}
+
+// The slot's field, name and check box as the company record has them.
+void FillSlot(int section, int item) {
+  const std::int32_t slot = LinkedAccountSlotOfItem(section, item);
+  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  const bool used = LinkedAccounts_GetFlag(block, slot) != 0;
+  const std::int32_t account = used ? LinkedAccounts_Get(block, slot) : 0;
+  const int field = AccountFieldOf(section, item);
+  SetControlText(field, DisplayText(account).c_str());
+  SetControlText(field + kNameOffset, account != 0 && AccountExists(account) ? Account_GetName(account).c_str() : "");
+  if (section == currentSection) win::EnableWindow(Item(field), used && slot > 1 ? 1 : 0);
+  if (int box = CheckBoxOf(section, item)) win::SendMessage(Item(box), win::BM_SETCHECK, used ? 1 : 0, 0);
+}
+
+void ShowSection(int section) {
+  currentSection = section;
+  for (int s = 1; s <= kSections; ++s) {
+    for (int item = 1; item <= kItemsOfSection[s]; ++item) {
+      const int field = AccountFieldOf(s, item);
+      for (int id : {field, field + kNameOffset, field + kLabelOffset, CheckBoxOf(s, item)}) {
+        if (id != 0) ShowControl(id, s == section);
+      }
+      if (s == section) FillSlot(s, item);
+    }
+  }
+  sys::CString title;
+  LoadListStringParams(title, kTexts, kTitleItem, GetIndString(kTexts, kSectionNameItems[section]).c_str(), "", "", "");
+  win::SetWindowText(window, title.c_str());
+  win::InvalidateRect(window, nullptr, 1);
+}
+
+// Stores what was typed into an account field; the field shows the slot's
+// account again afterwards. False when the text was refused.
+bool CommitField(int field) {
+  const std::int32_t slot = SlotOfField(field);
+  if (slot < 0 || window == nullptr) return true;
+  const std::string typed = ControlText(field);
+  if (typed == DisplayText(GetLinkedAccount(slot, 0))) return true;
+  const std::int32_t account = TypedAccount(typed);
+  bool stored = false;
+  if (account < 0) {
+    sys::CString text;
+    LoadListStringParams(text, kRoleTexts, kChooseAccountItem, GetLinkedAccountName(slot).c_str(), "", "", "");
+    ParamText(text.c_str(), "", "", "");
+    AlertFromStringList(kRoleTexts, kAlertItem);
+  } else {
+    stored = SetSlotAccount(slot, account);
+  }
+  ProgramFailureFlag = 0;
+  FillSlot(currentSection, field % 100);
+  return stored;
+}
+
+bool CommitFocusedField() {
+  const int focused = win::GetDlgCtrlID(win::GetFocus());
+  if (win::GetParent(win::GetFocus()) != window || SlotOfField(focused) < 0) return true;
+  return CommitField(focused);
+}
+
+void FocusField(int field) {
+  win::SetFocus(Item(field));
+  win::SendMessage(Item(field), win::EM_SETSEL, 0, -1);
+}
+
+// A check box switches its slot on or off; clearing the deposits slot of a
+// confirmed side first needs that side's open documents to carry nothing.
+void ToggleBox(int box) {
+  const int section = box / 10;
+  const int item = box % 10 + 2;
+  const std::int32_t slot = LinkedAccountSlotOfItem(section, item);
+  const bool on = win::SendMessage(Item(box), win::BM_GETCHECK, 0, 0) == 0;
+  if (!BeginUpdate()) return;
+  if (!on && IsSectionConfirmed(section) && (slot == 9 || slot == 16)) OpenDocumentsCheck(slot == 9 ? 0 : 1, 0);
+  if (ProgramFailureFlag == 0) {
+    LinkedAccountBlock block = LinkedAccounts_Construct(0);
+    LinkedAccounts_SetFlag(&block, slot, on ? 1 : 0);
+  }
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  FillSlot(section, item);
+  if (on && win::IsWindowEnabled(Item(AccountFieldOf(section, item)))) FocusField(AccountFieldOf(section, item));
+}
+
+// A confirmed section may be left only while its slots pass the check; the
+// first failing slot's field takes the focus.
+bool SectionMayBeLeft() {
+  if (currentSection == 0 || !IsSectionConfirmed(currentSection)) return true;
+  const std::int32_t missing = FindFirstMissingSlot(currentSection);
+  ProgramFailureFlag = 0;
+  if (missing < 0) return true;
+  const int item = currentSection == 4 && missing == 3 ? 3 : ItemOfSlot(missing);
+  FocusField(AccountFieldOf(currentSection, item));
+  return false;
+}
+
+void PressOk() {
+  if (!CommitFocusedField()) return;
+  if (!BeginUpdate()) return;
+  const std::int32_t missing = FindFirstMissingSlot(currentSection);
+  if (missing < 0) SetCompanyFlagBit(static_cast<std::int16_t>(kFirstConfirmFlag + 2 * (currentSection - 1)), 1);
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  if (missing >= 0) {
+    const int item = currentSection == 4 && missing == 3 ? 3 : ItemOfSlot(missing);
+    FocusField(AccountFieldOf(currentSection, item));
+    return;
+  }
+  CloseLinkedAccountsWindow();
+}
+
+void Command(int id, int notice) {
+  if (id == kLinkedAccountsOk) {
+    PressOk();
+  } else if (id == kLinkedAccountsCancel) {
+    CloseLinkedAccountsWindow();
+  } else if (id >= 20 && id < 40 && notice == win::BN_CLICKED) {
+    ToggleBox(id);
+  } else if (notice == win::EN_KILLFOCUS && !restoring) {
+    if (!CommitField(id)) FocusField(id);
+  }
+}
+
+win::LRESULT LinkedAccountsProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
+  if (message == win::WM_COMMAND) {
+    Command(win::LOWORD(wParam), win::HIWORD(wParam));
+    return 0;
+  }
+  if (message == win::WM_CLOSE) {
+    CloseLinkedAccountsWindow();
+    return 0;
+  }
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void BuildWindow() {
+  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc);
+  if (window == nullptr) return;
+  AddSetupControl(window, "static", GetIndString(kLabels, 3).c_str(), win::WS_VISIBLE, kFieldLeft, 14, 90, 18, 901);
+  AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);
+  for (int s = 1; s <= kSections; ++s) {
+    for (int item = 1; item <= kItemsOfSection[s]; ++item) {
+      const int top = kFirstRowTop + kRowHeight * (item - 1);
+      const int field = AccountFieldOf(s, item);
+      const std::int32_t slot = LinkedAccountSlotOfItem(s, item);
+      if (int box = CheckBoxOf(s, item)) {
+        AddSetupControl(window, "button", "", win::WS_TABSTOP | win::BS_CHECKBOX, kBoxLeft, top + 2, 18, 18, box);
+      }
+      AddSetupControl(window, "static", GetLinkedAccountName(slot).c_str(), 0, kLabelLeft, top + 3, 250, 18,
+                      field + kLabelOffset);
+      AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, 90, 22, field);
+      AddSetupControl(window, "static", "", 0, kNameLeft, top + 3, 180, 18, field + kNameOffset);
+      win::SendMessage(Item(field), win::EM_LIMITTEXT, 10, 0);
+    }
+  }
+  const int buttonTop = kFirstRowTop + kRowHeight * 7 + 14;
+  AddSetupControl(window, "button", GetIndString(kLabels, 1).c_str(),
+                  win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 380, buttonTop, 86, 26, kLinkedAccountsOk);
+  AddSetupControl(window, "button", GetIndString(kLabels, 2).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 476,
+                  buttonTop, 86, 26, kLinkedAccountsCancel);
+}
+
+}  // namespace
+
+std::int32_t LinkedAccountSlotOfItem(int section, int item) {
+  if (section < 1 || section > kSections || item < 1 || item > kItemsOfSection[section]) return -1;
+  switch (section) {
+    case 1: return item - 1;
+    case 2: return item + 5;
+    case 3: return item + 11;
+    default: return kPayrollSlots[item - 1];
+  }
+}
+
+int SectionOfSlot(std::int32_t slot) {
+  if (slot >= 6 && slot <= 11) return 2;
+  if (slot >= 12 && slot <= 18) return 3;
+  if (slot >= 19 && slot <= 23) return 4;
+  return 1;
+}
+
+int ItemOfSlot(std::int32_t slot) {
+  const int section = SectionOfSlot(slot);
+  for (int item = 1; item <= kItemsOfSection[section]; ++item) {
+    if (LinkedAccountSlotOfItem(section, item) == slot) return item;
+  }
+  return 0;
+}
+
+int AccountFieldOf(int section, int item) { return section * 100 + item; }
+
+int CheckBoxOf(int section, int item) { return (section == 2 || section == 3) && item >= 2 ? section * 10 + item - 2 : 0; }
+
+bool IsSectionConfirmed(int section) {
+  std::uint32_t word = 0;
+  GetCompanyFlagWord3(&word);
+  return section >= 1 && section <= kSections && ((word >> (2 * section - 1)) & 1u) != 0;
+}
+
+std::int32_t FindFirstMissingSlot(int section) {
+  if (section < 1 || section > kSections) return -1;
+  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  for (int item = 1; item <= kItemsOfSection[section]; ++item) {
+    const std::int32_t slot = LinkedAccountSlotOfItem(section, item);
+    if (LinkedAccounts_Check(block, slot, slot, false, false) == 0) {
+      ProgramFailureFlag = 1;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+bool SetSlotAccount(std::int32_t slot, std::int32_t account) {
+  LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  if (slot < 0 || slot >= kLinkedRoleCount || LinkedAccounts_Get(block, slot) == account) return true;
+  if (!BeginUpdate()) return false;
+  block = LinkedAccounts_Construct(0);
+  if (!AccountExists(account)) account = 0;
+  bool stored = false;
+  if (LinkedAccounts_GetFlag(block, slot) == 0) {
+    ProgramFailureFlag = 1;
+  } else if (account == 0 && IsSectionConfirmed(SectionOfSlot(slot))) {
+    win::MessageBeep(0);
+    ProgramFailureFlag = 1;
+  } else {
+    stored = LinkedAccounts_SetAccount(&block, slot, account) != 0 && ProgramFailureFlag == 0;
+  }
+  if (!stored) MarkUpdateForAbort();
+  EndUpdate();
+  return stored;
+}
+
+void OpenLinkedAccountsWindow(std::int32_t slot) {
+  if (slot < 0 || slot >= kLinkedRoleCount) slot = 0;
+  const int section = SectionOfSlot(slot);
+  if (window == nullptr) {
+    if (IsWindowKindRestricted(kLinkedAccountsKind, true)) return;
+    BuildWindow();
+    if (window == nullptr) return;
+  } else if (section != currentSection && (!CommitFocusedField() || !SectionMayBeLeft())) {
+    return;
+  }
+  if (section != currentSection) ShowSection(section);
+  const int item = section == 4 && slot == 3 ? 3 : ItemOfSlot(slot);
+  const int box = CheckBoxOf(section, item);
+  const bool switchable = (slot >= 8 && slot <= 11) || (slot >= 14 && slot <= 18);
+  if (box != 0 && switchable && win::SendMessage(Item(box), win::BM_GETCHECK, 0, 0) == 0) ToggleBox(box);
+  win::SetActiveWindow(window);
+  win::HWND field = Item(AccountFieldOf(section, item));
+  if (win::IsWindowEnabled(field)) FocusField(AccountFieldOf(section, item));
+  else win::SetFocus(Item(kLinkedAccountsOk));
+  win::BringWindowToTop(window);
+}
+
+bool CloseLinkedAccountsWindow() {
+  if (window == nullptr) return true;
+  if (!CommitFocusedField() || !SectionMayBeLeft()) return false;
+  win::HWND closing = window;
+  window = nullptr;
+  currentSection = 0;
+  DestroySetupWindow(closing);
+  return true;
+}
+
+win::HWND LinkedAccountsWindowHandle() { return window; }
+
+int GetLinkedAccountsSection() { return currentSection; }
