@@ -231,7 +231,7 @@ win::LRESULT LinkedAccountsProc(win::HWND hwnd, win::UINT message, win::WPARAM w
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc);
+  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc, 600, 350);
   if (window == nullptr) return;
   AddSetupControl(window, "static", GetIndString(kLabels, 3).c_str(), win::WS_VISIBLE, kFieldLeft, 14, 90, 18, 901);
   AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);

@@ -45,7 +45,7 @@ win::LRESULT OpeningBalancesProc(win::HWND hwnd, win::UINT message, win::WPARAM 
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kOpeningBalancesKind, kOpeningBalancesClass, OpeningBalancesProc);
+  window = CreateSetupWindow(kOpeningBalancesKind, kOpeningBalancesClass, OpeningBalancesProc, 600, 460);
   if (window == nullptr) return;
   AddSetupControl(window, "static", OpeningBalancesHeading().c_str(), win::WS_VISIBLE | win::SS_CENTER, 16, 12, 560, 18,
                   kHeadingId);

@@ -45,7 +45,7 @@ win::LRESULT SetupAssistantProc(win::HWND hwnd, win::UINT message, win::WPARAM w
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kSetupAssistantKind, kSetupAssistantClass, SetupAssistantProc);
+  window = CreateSetupWindow(kSetupAssistantKind, kSetupAssistantClass, SetupAssistantProc, 420, 340);
   if (window == nullptr) return;
   AddSetupControl(window, "static", GetIndString(kTexts, 2).c_str(), win::WS_VISIBLE, 20, 16, 370, 36, 1);
   for (int button = kSetupAssistantFirstPage; button <= kPayrollButton; ++button) {

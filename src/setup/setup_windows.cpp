@@ -9,6 +9,8 @@
 #include "core/resource_layouts.h"
 #include "objects/window_kinds.h"
 #include "setup/company_password_window.h"
+#include "setup/accounts_setup_page.h"
+#include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
@@ -28,8 +30,6 @@ namespace {
 constexpr std::int32_t kOpenTable = 16;
 constexpr std::int32_t kOpenWithValueTable = 1;
 constexpr int kWindTitleOffset = 18;
-constexpr int kDefaultWidth = 560;
-constexpr int kDefaultHeight = 400;
 constexpr int kWindowLeft = 60;
 constexpr int kWindowTop = 60;
 
@@ -54,6 +54,8 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kLinkedAccountsKind, OpenLinkedAccountsWindow);
   RegisterKindProc(kOpenTable, kOpeningBalancesKind, OpenOpeningBalancesWindow);
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
+  RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
+  RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
 }
 
 win::HWND SetupDialogHandle() {
@@ -85,15 +87,13 @@ void ReturnToFrame() {
   win::SetFocus(next);
 }
 
-win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc) {
+win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc, int width, int height) {
   win::WNDCLASS cls{0, proc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE), nullptr, className};
   win::RegisterClass(&cls);  // fails harmlessly once registered
-  int width = kDefaultWidth;
-  int height = kDefaultHeight;
   std::string title;
   if (auto* wind = static_cast<const std::uint8_t*>(GetResource(MakeResType("WIND"), WindowResourceOfKind(kind)))) {
-    height = Read16(wind, 4) - Read16(wind, 0);
-    width = Read16(wind, 6) - Read16(wind, 2);
+    height = std::max(height, Read16(wind, 4) - Read16(wind, 0));
+    width = std::max(width, Read16(wind, 6) - Read16(wind, 2));
     title = reinterpret_cast<const char*>(wind + kWindTitleOffset);
     ReleaseResource(const_cast<std::uint8_t*>(wind));
   }

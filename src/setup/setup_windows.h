@@ -20,10 +20,11 @@ void ReturnToFrame();
 // The front set-up window; null when none is open.
 win::HWND SetupDialogHandle();
 
-// A top-level window of the kind, sized and titled by the kind's window
-// resource, owned by the frame and kept in the list of set-up windows that
+// A top-level window of the kind, titled by the kind's window resource and
+// at least as large as the resource's (scaled) rectangle and the given
+// size, owned by the frame and kept in the list of set-up windows that
 // take the dialog keys; null when it cannot be made.
-win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc);
+win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPROC proc, int width, int height);
 // Takes a closing set-up window out of that list and destroys it; the keys
 // go to the next set-up window or the frame.
 void DestroySetupWindow(win::HWND window);
