@@ -127,11 +127,15 @@ void ShowAgingFields(int step) {
   win::SendMessage(Item(kGeneralAgingChoice), win::CB_SETCURSEL, static_cast<win::WPARAM>(GetAgingOptionB()), 0);
 }
 
+// The step's boxes one under the other, without gaps.
 void LayoutCheckBoxes(int step) {
+  int row = 0;
   for (int id = kGeneralFirstBox; id < kGeneralFirstBox + kBoxes; ++id) {
     const GeneralOption* o = FindOption(step, BoxOfControl(id));
     Show(id, o != nullptr);
     if (o == nullptr) continue;
+    win::SetWindowPos(Item(id), nullptr, kStepContentLeft, kRowTop + kRowHeight * row++, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER);
     win::SetWindowText(Item(id), GetIndString(o->list, o->item).c_str());
     win::SendMessage(Item(id), win::BM_SETCHECK, BoxState(*o) ? 1 : 0, 0);
   }

@@ -11,15 +11,17 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
 constexpr const char* kSetupAssistantClass = "ZORVSetupAssistantClass";
 constexpr std::int16_t kTexts = 2192;
 constexpr std::int32_t kFirstPageKind = 141;
-constexpr int kPayrollButton = 6;
+constexpr int kPayrollButton = kSetupAssistantFirstPage + 4;
 constexpr int kButtonTop = 60;
 constexpr int kButtonHeight = 34;
+constexpr std::int32_t kOpenTable = 16;
 
 win::HWND window = nullptr;
 
@@ -50,9 +52,11 @@ void BuildWindow() {
   AddSetupControl(window, "static", GetIndString(kTexts, 2).c_str(), win::WS_VISIBLE, 20, 16, 370, 36, 1);
   for (int button = kSetupAssistantFirstPage; button <= kPayrollButton; ++button) {
     const int top = kButtonTop + kButtonHeight * (button - kSetupAssistantFirstPage);
-    win::HWND control = AddSetupControl(window, "button", GetIndString(kTexts, static_cast<std::int16_t>(button + 1)).c_str(),
+    win::HWND control = AddSetupControl(window, "button", GetIndString(kTexts, static_cast<std::int16_t>(button - kSetupAssistantFirstPage + 3)).c_str(),
                                         win::WS_VISIBLE | win::WS_TABSTOP, 110, top, 190, 28, button);
-    const bool available = IsWindowKindBuilt(SetupPageKindOfButton(button)) && (button != kPayrollButton || PayrollAvailable);
+    const std::int32_t kind = SetupPageKindOfButton(button);
+    const bool available = IsWindowKindBuilt(kind) && ProcTable_Entry(kOpenTable, kind) != nullptr &&
+                           (button != kPayrollButton || PayrollAvailable);
     win::EnableWindow(control, available ? 1 : 0);
   }
   AddSetupControl(window, "button", GetIndString(kTexts, 8).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON,

@@ -10,11 +10,13 @@
 #include "win/window.h"
 
 constexpr std::int32_t kSetupAssistantKind = 72;
-constexpr int kSetupAssistantFirstPage = 2;  // buttons 2 to 6
-constexpr int kSetupAssistantClose = 7;
+// Buttons 102 to 106 open the pages, 107 closes; ids kept clear of those
+// that Return and Escape send.
+constexpr int kSetupAssistantFirstPage = 102;
+constexpr int kSetupAssistantClose = 107;
 
 void OpenSetupAssistant(std::int32_t unused);
 void CloseSetupAssistant();
 win::HWND SetupAssistantHandle();
-// The window kind a page button opens.
+// The window kind a page button opens (general 141 to payroll 145).
 std::int32_t SetupPageKindOfButton(int button);
