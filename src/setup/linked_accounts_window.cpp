@@ -41,7 +41,7 @@ constexpr int kLabelOffset = 70;
 constexpr int kFirstRowTop = 40;
 constexpr int kRowHeight = 30;
 constexpr int kBoxLeft = 16;
-constexpr int kLabelLeft = 40;
+constexpr int kLabelLeft = 34;
 constexpr int kFieldLeft = 300;
 constexpr int kNameLeft = 400;
 
@@ -240,11 +240,14 @@ void BuildWindow() {
       const int top = kFirstRowTop + kRowHeight * (item - 1);
       const int field = AccountFieldOf(s, item);
       const std::int32_t slot = LinkedAccountSlotOfItem(s, item);
+      // A slot that can be switched off names its role on its check box.
       if (int box = CheckBoxOf(s, item)) {
-        AddSetupControl(window, "button", "", win::WS_TABSTOP | win::BS_CHECKBOX, kBoxLeft, top + 2, 18, 18, box);
+        AddSetupControl(window, "button", GetLinkedAccountName(slot).c_str(), win::WS_TABSTOP | win::BS_CHECKBOX, kBoxLeft,
+                        top + 2, 270, 18, box);
+      } else {
+        AddSetupControl(window, "static", GetLinkedAccountName(slot).c_str(), 0, kLabelLeft, top + 3, 250, 18,
+                        field + kLabelOffset);
       }
-      AddSetupControl(window, "static", GetLinkedAccountName(slot).c_str(), 0, kLabelLeft, top + 3, 250, 18,
-                      field + kLabelOffset);
       AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, 90, 22, field);
       AddSetupControl(window, "static", "", 0, kNameLeft, top + 3, 180, 18, field + kNameOffset);
       win::SendMessage(Item(field), win::EM_LIMITTEXT, 10, 0);
