@@ -8,6 +8,7 @@
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "objects/window_kinds.h"
+#include "setup/company_information_window.h"
 #include "setup/company_password_window.h"
 #include "setup/accounts_setup_page.h"
 #include "setup/general_setup_page.h"
@@ -56,6 +57,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
+  RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
 }
 
 win::HWND SetupDialogHandle() {

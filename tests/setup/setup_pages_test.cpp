@@ -87,6 +87,11 @@ class SetupPagesTest : public NewCompanyTest {
   }
 };
 
+TEST_F(SetupPagesTest, EveryWindowHasItsOpenProcedure) {
+  for (std::int32_t kind : {2, 4, 5, 72, 141, 142}) EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  EXPECT_NE(ProcTable_Entry(1, 4), nullptr) << "the linked accounts window opens at a slot";
+}
+
 TEST_F(SetupPagesTest, TheEntryOpensThePagesThatExist) {
   for (bool payroll : {false, true}) {
     PayrollAvailable = payroll;
