@@ -33,7 +33,6 @@ constexpr std::int16_t kTitleItem = 35;
 constexpr std::int16_t kSectionNameItems[kSections + 1] = {0, 32, 33, 34, 41};
 constexpr std::int16_t kRoleTexts = 2011;
 constexpr std::int16_t kChooseAccountItem = 26;
-constexpr std::int16_t kAlertItem = 28;
 constexpr std::int16_t kLabels = 2191;
 constexpr std::int16_t kFirstConfirmFlag = 785;
 constexpr int kNameOffset = 50;
@@ -135,10 +134,7 @@ bool CommitField(int field) {
   const std::int32_t account = TypedAccount(typed);
   bool stored = false;
   if (account < 0) {
-    sys::CString text;
-    LoadListStringParams(text, kRoleTexts, kChooseAccountItem, GetLinkedAccountName(slot).c_str(), "", "", "");
-    ParamText(text.c_str(), "", "", "");
-    AlertFromStringList(kRoleTexts, kAlertItem);
+    AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(slot).c_str(), "", "", "");
   } else {
     stored = SetSlotAccount(slot, account);
   }
