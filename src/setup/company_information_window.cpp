@@ -148,7 +148,7 @@ win::LRESULT CompanyInformationProc(win::HWND hwnd, win::UINT message, win::WPAR
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kCompanyInformationKind, kCompanyInformationClass, CompanyInformationProc, 560, 430);
+  window = CreateSetupWindow(kCompanyInformationKind, kCompanyInformationClass, CompanyInformationProc, 560, 470);
   if (window == nullptr) return;
   int top = 16;
   for (const CompanyField& f : kFields) {
