@@ -2,6 +2,7 @@
 #include "objects/tax_code_edits.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -25,10 +26,15 @@ constexpr std::int16_t kCardCodeItem = 44;
 constexpr std::int16_t kComponentTypeItem = 53;
 constexpr std::int16_t kComponentItem = 52;
 constexpr std::int16_t kCardItem = 51;
+constexpr std::int16_t kDefaultItem = 50;
+constexpr std::int16_t kSalesDefaultTypeItem = 32;
 constexpr std::int16_t kFirstCodeItem = 57;
 constexpr std::int16_t kAccountItem = 63;
 constexpr std::int16_t kCodeList = 47;
 constexpr std::int16_t kCodeTypeList = 201;
+constexpr std::int16_t kAccountList = 209;
+constexpr std::int16_t kNewCodeListA = 273;
+constexpr std::int16_t kNewCodeListB = 274;
 constexpr std::int16_t kCardTaxCodeIndex = 7;
 constexpr std::int16_t kAccountTaxCodeIndex = 13;
 constexpr std::int16_t kCardCodeIndex = 15;
@@ -51,6 +57,7 @@ bool TaxCode_CanDelete(std::int32_t code, bool report) {
   if (code == 1) return Refuse(report, kFirstCodeItem);
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
   if (KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
+  if (TaxCode_IsSalesPurchasesDefault(code)) return Refuse(report, kDefaultItem);
   if (KeyWithValueExists(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
   if (KeyWithValueExists(kRecordTypeAccount, kAccountTaxCodeIndex, code)) return Refuse(report, kAccountItem);
   return true;
@@ -62,8 +69,9 @@ bool TaxCode_Delete(std::int32_t code) {
   if (allowed) {
     TaxCode_DeleteComponents(code);
     DeleteRecord(kRecordTypeTaxCode, code);
-    NotifyListUpdate(kCodeList, nullptr, false);
-    NotifyListUpdate(kCodeTypeList, nullptr, false);
+    for (std::int16_t list : {kCodeList, kNewCodeListA, kNewCodeListB, kCodeTypeList, kAccountList}) {
+      NotifyListUpdate(list, nullptr, false);
+    }
   }
   EndUpdate();
   return allowed;
@@ -74,7 +82,9 @@ bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report)
       KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) {
     return Refuse(report, kComponentTypeItem);
   }
-  if ((newType == 1 || newType == 4 || newType == 9) && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
+  const bool addsNoSalesTax = newType == 1 || newType == 4 || newType == 9;
+  if (addsNoSalesTax && GetSalesPurchasesDefaultId(0) == code) return Refuse(report, kSalesDefaultTypeItem);
+  if (addsNoSalesTax && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
     return Refuse(report, kCardCodeItem);
   }
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);

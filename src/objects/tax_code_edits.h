@@ -8,14 +8,14 @@
 #include <cstdint>
 
 // Why a code may not be deleted, checked in this order: record 1, used in
-// recorded transactions, a component of a consolidated code, used by a card,
-// used by an account. True when none applies.
+// recorded transactions, a component of a consolidated code, the company's
+// sales or purchases default, used by a card, used by an account. True when none applies.
 bool TaxCode_CanDelete(std::int32_t code, bool report);
 // Deletes the code (and a consolidated code's component records) in one
 // update after TaxCode_CanDelete; false when refused.
 bool TaxCode_Delete(std::int32_t code);
-// A consolidated type for a component, or types 1, 4 and 9 for a code cards
-// of code 15 use, or any change for a code in recorded transactions, is
+// A consolidated type for a component, or types 1, 4 and 9 for the sales
+// default or a code cards of code 15 use, or any change for a code in recorded transactions, is
 // refused.
 bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report);
 // Changes the type in one update: leaving type 0 drops the components, the
