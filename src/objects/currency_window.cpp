@@ -184,6 +184,7 @@ std::int32_t CurrencyWindow::OnOpenWithRecord(std::int32_t p, std::int32_t doOpe
     CommitCurrentField(0);
     ProgramFailureFlag = 0;
     SelectPage(slot < kSalesSlots ? kSalesPage : kPurchasesPage);
+    ApplyStates();
     BeginEditField(CurrencyWindowAccountField(slot));
     return 1;
   }
