@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Why a code may not be deleted, checked in this order: record 1, used in
 // recorded transactions, a component of a consolidated code, the company's
@@ -34,3 +35,19 @@ struct TaxCodeEditState {
 // the shown code, or creates a code of the type when none is shown. An
 // existing code's text never deletes the shown one. False when refused.
 bool TaxCodeEdit_PutCode(TaxCodeEditState* state, const char* text, std::int16_t newType);
+
+// Links a code's sales-side (side 0) or purchases-side (side 1) account.
+// An account of another classification than the side expects, or a code
+// already in recorded transactions, only gives a notice; the change is
+// audited once the company has transactions.
+bool TaxCodeEdit_PutAccount(std::int32_t code, std::int32_t side, std::int32_t account);
+bool TaxCodeEdit_PutCard(std::int32_t code, std::int32_t card);
+// The text typed on component row k of a consolidated code: a row that
+// has a component gets the named code instead (an empty text deletes it);
+// the row after the last adds one. Refused: the code itself, a consolidated
+// code, a code the code's uses do not allow (items, the defaults, cards) and
+// a second threshold component. A component already present is added
+// again only when the person agrees.
+bool TaxCodeEdit_PutComponent(std::int32_t consolidated, std::int32_t row, const char* text);
+// The component records of a consolidated code in position order.
+std::vector<std::int32_t> TaxCode_ComponentRecordIds(std::int32_t consolidated);
