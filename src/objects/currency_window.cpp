@@ -257,10 +257,19 @@ void CurrencyWindow::ApplyStates() {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
     const std::int32_t page = PageOfField(id);
-    SetFieldHidden(i, page != 0 && page != page_ ? 1 : 0, 0, CurrentWindow);
+    const bool hidden = page != 0 && page != page_;
+    SetFieldHidden(i, hidden ? 1 : 0, 0, CurrentWindow);
     const bool editable = (slot->fields[i].flags & kFieldClickable) != 0;
+    // Only the typed fields are framed and filled, and only on their own
+    // page.
+    if (editable) {
+      SetFieldFramed(i, !hidden);
+      if (hidden) slot->fields[i].flags &= ~kFieldFilled;
+      else slot->fields[i].flags |= kFieldFilled;
+    }
     SetFieldState(i, slot->fields[i].value, editable && IsFieldUsableNow(id) ? 1 : 0, 1, CurrentWindow);
   }
+  RebuildFieldRegions();
   for (std::int32_t i = 0; i < slot->itemCount; ++i) {
     const std::int32_t page = PageOfItem(slot->items[i].id);
     if (page != 0) SetItemState(i, page == page_ ? 1 : 0, 0, 1);
