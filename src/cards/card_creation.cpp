@@ -17,13 +17,13 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 
 namespace {
 
 // Company record fields of the defaults of new cards, per side.
 constexpr int kCompanyCreditLimit = 68;  // + 8 x side
 constexpr std::int32_t kFieldCompanyCreditLimit = 566;
-constexpr int kCompanyTaxCode = 244;        // + 4 x side
 constexpr int kCompanySalesperson = 496;
 constexpr std::int32_t kFieldSalesperson = 863;
 constexpr int kCompanyAccount = 500;        // + 4 x side
@@ -122,10 +122,6 @@ void PostCreationLists(std::int32_t typeNumber, std::int32_t value) {
 }
 
 }  // namespace
-
-std::int32_t GetSalesPurchasesDefaultId(std::int32_t side) {
-  return side < 0 || side > 1 ? 0 : CompanyLongOrZero(kCompanyTaxCode + 4 * side);
-}
 
 double GetDefaultCreditLimit(std::int32_t side) {
   return side < 0 || side > 1 ? 0.0 : CompanyDoubleOrZero(kCompanyCreditLimit + 8 * side);

@@ -25,8 +25,8 @@ void Card_SetCardId(std::int32_t card, const char* text);
 bool IsCardIdFree(const char* text);
 bool IsDefaultCardId(const char* text);
 sys::CString LoadCardText287();
-// The company's defaults of new cards of one side (0 sales, 1 purchases).
-std::int32_t GetSalesPurchasesDefaultId(std::int32_t side);
+// The company's defaults of new cards of one side (0 sales, 1 purchases);
+// the default tax code is GetSalesPurchasesDefaultId (objects/tax_codes.h).
 double GetDefaultCreditLimit(std::int32_t side);
 void SetDefaultCreditLimit(std::int32_t side, double limit);
 std::int32_t GetDefaultSalespersonCard();

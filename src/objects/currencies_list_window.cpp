@@ -28,7 +28,7 @@ constexpr std::int32_t kColumns = 5;
 constexpr std::int32_t kRateColumn = 4;
 constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int16_t kTexts = 5200;
-constexpr std::int16_t kDeleteItem = 37;
+constexpr std::int16_t kDeleteItem = 30;
 constexpr int kEraseMenuItem = 7;
 
 }  // namespace

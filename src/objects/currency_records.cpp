@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
@@ -17,6 +18,7 @@
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
@@ -35,6 +37,8 @@ constexpr std::int16_t kRecordType8 = 8;
 constexpr std::int16_t kType8CurrencyIndex = 12;
 constexpr std::int16_t kJournalCurrencyRecordIndex = 13;
 constexpr std::int16_t kIndexAll = 1;
+constexpr std::int16_t kAccountMessages = 20071;
+constexpr std::int16_t kNoExchangeItem = 40;
 
 std::int32_t CachedLocalCurrency = 0;
 
@@ -326,7 +330,8 @@ bool CurrencyRecordObject::SetLinkedAccount(std::int32_t slot, std::int32_t acco
       SetError(currency_error::kAccountCurrency);
       return false;
     }
-    if (ValidateLinkedAccount(CurrencySlotToLinkedIndex(slot), account, true) == 0) {
+    if (ValidateLinkedAccount(CurrencySlotToLinkedIndex(slot), account, true) == 0 ||
+        !IsAccountUsableForCurrencies(account, false)) {
       SetError(-1);
       return false;
     }
@@ -511,4 +516,18 @@ bool FindRecordWithCurrency(std::int16_t recordType, std::int32_t currency) {
   PutField<std::int32_t>(key, 0, currency);
   if (currency != 0) return FindRecordId(recordType, index, key, 4, kRelationEqual) != 0;
   return FindRecordId(recordType, index, key, 4, kRelationGreater) != 0;
+}
+
+bool IsAccountUsableForCurrencies(std::int32_t account, bool silent) {
+  if (!IsMultiCurrencyEnabled() || account == 0) return true;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (r == nullptr) return true;
+  const std::int32_t own = GetField<std::int32_t>(r, account::kCurrency);
+  const std::int32_t exchange = GetField<std::int32_t>(r, account::kExchangeAccount);
+  ReleaseRecord(kRecordTypeAccount, account);
+  if (IsLocalCurrency(own) || exchange != 0) return true;
+  if (!silent) {
+    AlertListStringParams(kAccountMessages, kNoExchangeItem, Account_GetNumberText(account, true).c_str(), "", "", "");
+  }
+  return false;
 }

@@ -137,5 +137,11 @@ double GetCurrencyRate(std::int32_t currency);
 // " (Local)" style suffix for the local currency, else empty.
 sys::CString GetLocalCurrencySuffix(std::int32_t currency);
 
+// Whether an account may stand where currencies are converted: false for
+// an account kept in a foreign currency without an exchange account (the
+// alert of string list 20071 item 40 first unless silent); true otherwise,
+// and always while multiple currencies are off.
+bool IsAccountUsableForCurrencies(std::int32_t account, bool silent);
+
 // Whether the record type's currency index holds the currency (0: any).
 bool FindRecordWithCurrency(std::int16_t recordType, std::int32_t currency);

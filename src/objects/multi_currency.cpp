@@ -13,7 +13,9 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/audit_log.h"
 #include "objects/currency_cache.h"
+#include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
@@ -33,6 +35,8 @@ constexpr std::int16_t kAccountType = 12;
 constexpr std::int16_t kIndexClassNumber = 2;
 constexpr std::int16_t kJournalAccountIndex = 5;
 constexpr std::int32_t kExchangeNameItem = 35;
+constexpr std::int16_t kAuditExchangeCreated = 13;
+constexpr std::int16_t kAuditExchangeRemoved = 14;
 constexpr std::int16_t kStartingCurrencies = 999;
 constexpr std::int16_t kProgressTexts = 2152;
 constexpr std::int32_t kCurrencyControl = 16390;
@@ -59,12 +63,19 @@ void Progress(double fraction) {
   if (CurrentProgress != nullptr) SetProgressPosition(static_cast<std::int32_t>(fraction * 100), 100);
 }
 
+// Once the company has transactions, its exchange account's coming and
+// going is audited.
+void LogExchangeAccount(std::int16_t message, std::int32_t account) {
+  if (HasTransactions()) LogAuditMessage(message, Account_GetNumberAndName(account, true).c_str());
+}
+
 void DeleteExchangeAccountIfUnused() {
   LinkedAccountBlock company = LinkedAccounts_Construct(0);
   const std::int32_t exchange = LinkedAccounts_Get(company, kExchangeRole);
   SetCompanyLinkedAccount(kExchangeRole, 0);
   SetCompanyLinkedAccountFlag(kExchangeRole, 0);
   if (exchange != 0 && GetKey(kRecordTypeAccount, exchange) != 0 && !IsAccountUsed(exchange)) {
+    LogExchangeAccount(kAuditExchangeRemoved, exchange);
     DeleteRecord(kRecordTypeAccount, exchange);
     for (std::int16_t list : {10, 72, 212, 150, 224, 246}) NotifyListUpdate(list, nullptr, false);
   }
@@ -138,6 +149,7 @@ std::int32_t CreateExchangeAccount() {
   MarkRecordChanged(kRecordTypeAccount * 525, id);
   ReleaseRecord(kRecordTypeAccount, id);
   for (std::int16_t list : {10, 72, 212, 150, 224, 246}) NotifyListUpdate(list, nullptr, false);
+  LogExchangeAccount(kAuditExchangeCreated, id);
   return id;
 }
 

@@ -2,6 +2,7 @@
 #include "objects/tax_code_edits.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -12,6 +13,9 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/audit_log.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 
@@ -25,10 +29,15 @@ constexpr std::int16_t kCardCodeItem = 44;
 constexpr std::int16_t kComponentTypeItem = 53;
 constexpr std::int16_t kComponentItem = 52;
 constexpr std::int16_t kCardItem = 51;
+constexpr std::int16_t kDefaultItem = 50;
+constexpr std::int16_t kSalesDefaultTypeItem = 32;
 constexpr std::int16_t kFirstCodeItem = 57;
 constexpr std::int16_t kAccountItem = 63;
 constexpr std::int16_t kCodeList = 47;
 constexpr std::int16_t kCodeTypeList = 201;
+constexpr std::int16_t kAccountList = 209;
+constexpr std::int16_t kNewCodeListA = 273;
+constexpr std::int16_t kNewCodeListB = 274;
 constexpr std::int16_t kCardTaxCodeIndex = 7;
 constexpr std::int16_t kAccountTaxCodeIndex = 13;
 constexpr std::int16_t kCardCodeIndex = 15;
@@ -45,12 +54,94 @@ bool Refuse(bool report, std::int16_t item) {
 
 bool IsNegativeRateType(std::int16_t type) { return type == 7 || type == 8; }
 
+constexpr std::int16_t kAccountLabels = 1709;
+constexpr std::int16_t kAuditTaxCodeAccount = 26;
+constexpr std::int16_t kUnexpectedClassItem = 48;
+constexpr std::int16_t kUnexpectedRebateClassItem = 60;
+constexpr std::int16_t kRecordedNoticeItem = 28;
+constexpr std::int16_t kRecordedAccountItem = 40;
+constexpr std::int16_t kSelfComponentItem = 46;
+constexpr std::int16_t kUsedConsolidatedItem = 54;
+constexpr std::int16_t kConsolidatedComponentItem = 45;
+constexpr std::int16_t kItemsNoTaxItem = 31;
+constexpr std::int16_t kItemsThresholdItem = 67;
+constexpr std::int16_t kPurchasesDefaultThresholdItem = 69;
+constexpr std::int16_t kThresholdCardsItem = 70;
+constexpr std::int16_t kSecondThresholdItem = 61;
+constexpr std::int16_t kAlreadyComponentItem = 33;
+constexpr std::int16_t kAlreadyComponentAlert = 132;
+constexpr std::int16_t kRecordTypeItem = 5;
+constexpr std::int16_t kItemSalesCodeIndex = 15;
+constexpr std::int16_t kItemPurchasesCodeIndex = 14;
+constexpr std::int16_t kThresholdCardIndex = 16;
+constexpr std::int16_t kComponentList = 140;
+
+sys::CString Text(std::int16_t item) { return GetIndString(kMessages, item); }
+
+// The side's words in the notices: sales, credit, purchases, exempt
+// purchases or rebate.
+sys::CString SideText(std::int32_t side, std::int16_t type) {
+  if (side == 0) return Text(IsNegativeRateType(type) ? 58 : 35);
+  return Text(type == 1 ? 37 : IsNegativeRateType(type) ? 59 : 36);
+}
+
+sys::CString AccountLabel(std::int32_t side, std::int16_t type) {
+  if (side == 0) return GetIndString(kAccountLabels, IsNegativeRateType(type) ? 3 : 1);
+  return GetIndString(kAccountLabels, type == 1 ? 5 : IsNegativeRateType(type) ? 4 : 2);
+}
+
+void WarnAboutAccount(std::int32_t code, std::int16_t type, std::int32_t side, std::int32_t account) {
+  const std::int16_t k = Account_GetClassification(account);
+  const bool expected = side == 0 ? k == (IsNegativeRateType(type) ? 0 : 1)
+                                  : k == 1 || ((type == tax_code::kCompoundBase || type == tax_code::kCompounding) && k == 0);
+  const sys::CString sideText = SideText(side, type);
+  if (!expected) {
+    const sys::CString second = side == 1 && type == tax_code::kCompoundBase ? Text(56) : sys::CString();
+    const std::int16_t item = side == 0 && IsNegativeRateType(type) ? kUnexpectedRebateClassItem : kUnexpectedClassItem;
+    AlertListStringParams(kMessages, item, sideText.c_str(), second.c_str(), "", "");
+  }
+  if (UsedInTransactions(code)) {
+    AlertListStringParams(kMessages, kRecordedNoticeItem, Text(kRecordedAccountItem).c_str(), sideText.c_str(), "", "");
+  }
+}
+
+// Why a component may not join the consolidated code; 0 when it may.
+std::int16_t ComponentRefusal(std::int32_t consolidated, std::int32_t component) {
+  const std::int16_t type = GetTaxCodeType(component);
+  if (component == consolidated) return kSelfComponentItem;
+  if (type == tax_code::kConsolidated) return kConsolidatedComponentItem;
+  if (KeyWithValueExists(kRecordTypeItem, kItemSalesCodeIndex, consolidated) && !TaxCode_ExcludesTypes1_4_9(component)) {
+    return kItemsNoTaxItem;
+  }
+  if (KeyWithValueExists(kRecordTypeItem, kItemPurchasesCodeIndex, consolidated) &&
+      !TaxCode_ExcludesTypes6_10(component)) {
+    return kItemsThresholdItem;
+  }
+  const bool noTax = type == 4 || type == tax_code::kNoTax;
+  const bool threshold = type == tax_code::kThresholdType;
+  if (noTax && GetSalesPurchasesDefaultId(0) == consolidated) return kSalesDefaultTypeItem;
+  if (threshold && GetSalesPurchasesDefaultId(1) == consolidated) return kPurchasesDefaultThresholdItem;
+  if (noTax && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, consolidated)) return kCardCodeItem;
+  if (threshold && KeyWithValueExists(kRecordTypeCard, kThresholdCardIndex, consolidated)) return kThresholdCardsItem;
+  if (threshold && HasThresholdComponent(consolidated)) return kSecondThresholdItem;
+  return 0;
+}
+
+void SetComponentOf(std::int32_t record, std::int32_t component) {
+  std::uint8_t* r = UseRecordAtLeast(tax_component::kRecordType, record, tax_component::kSize);
+  if (r == nullptr) return;
+  PutField<std::int32_t>(r, tax_component::kComponent, component);
+  MarkRecordChanged(tax_component::kRecordType * 525 + 2, record);
+  ReleaseRecord(tax_component::kRecordType, record);
+}
+
 }  // namespace
 
 bool TaxCode_CanDelete(std::int32_t code, bool report) {
   if (code == 1) return Refuse(report, kFirstCodeItem);
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
   if (KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
+  if (TaxCode_IsSalesPurchasesDefault(code)) return Refuse(report, kDefaultItem);
   if (KeyWithValueExists(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
   if (KeyWithValueExists(kRecordTypeAccount, kAccountTaxCodeIndex, code)) return Refuse(report, kAccountItem);
   return true;
@@ -62,8 +153,9 @@ bool TaxCode_Delete(std::int32_t code) {
   if (allowed) {
     TaxCode_DeleteComponents(code);
     DeleteRecord(kRecordTypeTaxCode, code);
-    NotifyListUpdate(kCodeList, nullptr, false);
-    NotifyListUpdate(kCodeTypeList, nullptr, false);
+    for (std::int16_t list : {kCodeList, kNewCodeListA, kNewCodeListB, kCodeTypeList, kAccountList}) {
+      NotifyListUpdate(list, nullptr, false);
+    }
   }
   EndUpdate();
   return allowed;
@@ -74,7 +166,9 @@ bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report)
       KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) {
     return Refuse(report, kComponentTypeItem);
   }
-  if ((newType == 1 || newType == 4 || newType == 9) && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
+  const bool addsNoSalesTax = newType == 1 || newType == 4 || newType == 9;
+  if (addsNoSalesTax && GetSalesPurchasesDefaultId(0) == code) return Refuse(report, kSalesDefaultTypeItem);
+  if (addsNoSalesTax && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
     return Refuse(report, kCardCodeItem);
   }
   if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
@@ -126,4 +220,83 @@ bool TaxCodeEdit_PutCode(TaxCodeEditState* state, const char* text, std::int16_t
   EndUpdate();
   state->changed = state->code != 0;
   return state->code != 0;
+}
+
+bool TaxCodeEdit_PutAccount(std::int32_t code, std::int32_t side, std::int32_t account) {
+  const std::int16_t type = GetTaxCodeType(code);
+  if (type < 0) return false;
+  const std::int32_t old = side == 0 ? GetTaxCodeAccount40(code) : GetTaxCodeAccount44(code);
+  if (old == account) return true;
+  if (account != 0) WarnAboutAccount(code, type, side, account);
+  if (BeginUpdate() == 0) return false;
+  if (HasTransactions()) {
+    LogAuditMessage3(kAuditTaxCodeAccount, GetTaxCodeName(code).c_str(), AccountLabel(side, type).c_str(),
+                     Account_GetNumberText(old, true).c_str(), Account_GetNumberText(account, true).c_str());
+  }
+  if (side == 0) SetTaxCodeAccount40(code, account);
+  else SetTaxCodeAccount44(code, account);
+  EndUpdate();
+  return true;
+}
+
+bool TaxCodeEdit_PutCard(std::int32_t code, std::int32_t card) {
+  if (GetTaxCodeType(code) < 0 || BeginUpdate() == 0) return false;
+  SetTaxCodeCard(code, card);
+  EndUpdate();
+  return true;
+}
+
+std::vector<std::int32_t> TaxCode_ComponentRecordIds(std::int32_t consolidated) {
+  std::vector<std::int32_t> records;
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, consolidated);
+  using namespace tax_component;
+  for (std::uint8_t* r = FindRecord(kRecordType, kIndexOwner, prefix, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordType, kIndexOwner, prefix, 4, kRelationEqual)) {
+    records.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordType, records.back());
+  }
+  return records;
+}
+
+bool TaxCodeEdit_PutComponent(std::int32_t consolidated, std::int32_t row, const char* text) {
+  if (GetTaxCodeType(consolidated) != tax_code::kConsolidated) return false;
+  const std::vector<std::int32_t> records = TaxCode_ComponentRecordIds(consolidated);
+  if (row < 0 || row > static_cast<std::int32_t>(records.size())) return false;
+  const bool existing = row < static_cast<std::int32_t>(records.size());
+  std::int32_t component = 0;
+  if (text[0] != '\0') {
+    component = FindTaxCodeByCode(text);
+    if (component == 0) {
+      ShowLookupListInstead();
+      return false;
+    }
+    const std::vector<std::int32_t> present = TaxCode_ComponentIds(consolidated);
+    if (existing && present[static_cast<std::size_t>(row)] == component) return true;
+    if (const std::int16_t refusal = ComponentRefusal(consolidated, component)) return Refuse(true, refusal);
+    if (TaxCode_IsInUse(consolidated)) AlertFromStringList(kMessages, kUsedConsolidatedItem);
+    if (TaxCode_IsComponentOf(consolidated, component)) {
+      AlertListAt(kMessages, kAlreadyComponentItem, kAlreadyComponentAlert);
+      if (ProgramFailureFlag != 0) return false;
+    }
+  } else if (!existing) {
+    return true;
+  }
+  if (BeginUpdate() == 0) return false;
+  if (existing && component == 0) {
+    DeleteRecord(tax_component::kRecordType, records[static_cast<std::size_t>(row)]);
+  } else if (existing) {
+    SetComponentOf(records[static_cast<std::size_t>(row)], component);
+  } else {
+    TaxCodeComponent_Create(consolidated, component);
+  }
+  // A consolidated code's rate is the sum of its components'.
+  if (UseRecordAtLeast(kRecordTypeTaxCode, consolidated, tax_code::kSize) != nullptr) {
+    MarkRecordChanged(tax_code::kFieldRate, consolidated);
+    ReleaseRecord(kRecordTypeTaxCode, consolidated);
+  }
+  EndUpdate();
+  NotifyListUpdate(kComponentList, nullptr, false);
+  NotifyListUpdate(kCodeList, nullptr, false);
+  return true;
 }

@@ -6,16 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Why a code may not be deleted, checked in this order: record 1, used in
-// recorded transactions, a component of a consolidated code, used by a card,
-// used by an account. True when none applies.
+// recorded transactions, a component of a consolidated code, the company's
+// sales or purchases default, used by a card, used by an account. True when none applies.
 bool TaxCode_CanDelete(std::int32_t code, bool report);
 // Deletes the code (and a consolidated code's component records) in one
 // update after TaxCode_CanDelete; false when refused.
 bool TaxCode_Delete(std::int32_t code);
-// A consolidated type for a component, or types 1, 4 and 9 for a code cards
-// of code 15 use, or any change for a code in recorded transactions, is
+// A consolidated type for a component, or types 1, 4 and 9 for the sales
+// default or a code cards of code 15 use, or any change for a code in recorded transactions, is
 // refused.
 bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report);
 // Changes the type in one update: leaving type 0 drops the components, the
@@ -34,3 +35,19 @@ struct TaxCodeEditState {
 // the shown code, or creates a code of the type when none is shown. An
 // existing code's text never deletes the shown one. False when refused.
 bool TaxCodeEdit_PutCode(TaxCodeEditState* state, const char* text, std::int16_t newType);
+
+// Links a code's sales-side (side 0) or purchases-side (side 1) account.
+// An account of another classification than the side expects, or a code
+// already in recorded transactions, only gives a notice; the change is
+// audited once the company has transactions.
+bool TaxCodeEdit_PutAccount(std::int32_t code, std::int32_t side, std::int32_t account);
+bool TaxCodeEdit_PutCard(std::int32_t code, std::int32_t card);
+// The text typed on component row k of a consolidated code: a row that
+// has a component gets the named code instead (an empty text deletes it);
+// the row after the last adds one. Refused: the code itself, a consolidated
+// code, a code the code's uses do not allow (items, the defaults, cards) and
+// a second threshold component. A component already present is added
+// again only when the person agrees.
+bool TaxCodeEdit_PutComponent(std::int32_t consolidated, std::int32_t row, const char* text);
+// The component records of a consolidated code in position order.
+std::vector<std::int32_t> TaxCode_ComponentRecordIds(std::int32_t consolidated);

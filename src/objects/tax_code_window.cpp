@@ -2,6 +2,7 @@
 #include "objects/tax_code_window.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
@@ -12,6 +13,9 @@
 #include "core/string_utils.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "data/preferences.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_codes_list_window.h"
@@ -61,6 +65,25 @@ std::int16_t DefaultType() {
 }
 
 bool IsNegativeRateType(std::int16_t type) { return type == 7 || type == 8; }
+
+constexpr std::int16_t kLabels = 1150;
+constexpr std::int16_t kCardList = 174;
+
+bool SalesSideType(std::int16_t t) { return t == 2 || t == 3 || (t >= 5 && t <= 10); }
+bool PurchasesSideType(std::int16_t t) { return t == 1 || t == 3 || t == 5 || (t >= 7 && t <= 10); }
+bool CardType(std::int16_t t) { return (t >= 1 && t <= 3) || (t >= 5 && t <= 10); }
+
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+std::int32_t ComponentRow(std::int32_t fieldId) {
+  const std::int32_t row = fieldId - TaxCodeWindow::kFirstComponentField;
+  return row >= 0 && row < TaxCodeWindow::kComponentRows ? row : -1;
+}
+
+std::int32_t ComponentTextRow(std::int32_t fieldId) {
+  const std::int32_t row = fieldId - TaxCodeWindow::kFirstComponentTextField;
+  return row >= 0 && row < TaxCodeWindow::kComponentRows ? row : -1;
+}
 
 }  // namespace
 
@@ -123,10 +146,21 @@ void TaxCodeWindow::ApplyFieldStates() {
     if (id == kDescriptionField) enabled = enabled && stored;
     if (id == kRateField) enabled = enabled && stored && type != tax_code::kConsolidated;
     if (id == kThresholdField) enabled = enabled && stored && type == tax_code::kThresholdType;
+    if (!IsEnabledForType(id, type)) enabled = false;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kTypeButton, CurrentWindow)) win::EnableWindow(h, stored ? 1 : 0);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+bool TaxCodeWindow::IsEnabledForType(std::int32_t id, std::int16_t type) const {
+  if (id == kSalesAccountField) return state_.code != 0 && SalesSideType(type);
+  if (id == kPurchasesAccountField) return state_.code != 0 && PurchasesSideType(type);
+  if (id == kCardField) return state_.code != 0 && CardType(type);
+  const std::int32_t row = ComponentRow(id);
+  if (row < 0) return true;
+  return state_.code != 0 && type == tax_code::kConsolidated &&
+         row <= static_cast<std::int32_t>(TaxCode_ComponentIds(state_.code).size());
 }
 
 std::int32_t TaxCodeWindow::EditFieldId() const {
@@ -146,21 +180,39 @@ sys::CString TaxCodeWindow::FieldText(std::int32_t id) {
       const double rate = GetTaxCodeRate(c);
       return FormatNumberWithSuffix(IsNegativeRateType(type) ? -rate : rate, 4);
     }
-    case kComponentsField: {
-      if (c == 0 || type != tax_code::kConsolidated) return {};
-      sys::CString text;
-      for (std::int32_t component : TaxCode_ComponentIds(c)) {
-        if (!text.IsEmpty()) text += ", ";
-        text += GetTaxCodeName(component).c_str();
-      }
-      if (!text.IsEmpty()) text += "  (" + FormatNumberWithSuffix(SumComponentRates(c), 4) + "%)";
-      return text;
+    case kComponentsField:
+      return c != 0 && type == tax_code::kConsolidated ? FormatNumberWithSuffix(SumComponentRates(c), 4) + "%"
+                                                        : sys::CString();
+    case kSalesLabelField: return GetIndString(kLabels, IsNegativeRateType(type) ? 12 : 7);
+    case kPurchasesLabelField: return GetIndString(kLabels, type == 1 ? 10 : IsNegativeRateType(type) ? 13 : 8);
+    case kCardLabelField: return GetIndString(kLabels, type == 1 ? 11 : 9);
+    case kSalesAccountField:
+    case kPurchasesAccountField: {
+      const std::int32_t account = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
+      return c != 0 && account != 0 ? Account_GetDisplayName(account) : sys::CString();
+    }
+    case kSalesNameField:
+    case kPurchasesNameField: {
+      const std::int32_t account = id == kSalesNameField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
+      return c != 0 && account != 0 && !AccountsByName() ? Account_GetName(account) : sys::CString();
+    }
+    case kCardField: {
+      const std::int32_t card = c != 0 ? GetTaxCodeCard(c) : 0;
+      return card != 0 ? Card_GetDisplayName(card) : sys::CString();
     }
     case kThresholdField:
       return type == tax_code::kThresholdType ? FormatAmount(c != 0 ? GetTaxCodeThreshold(c) : rememberedThreshold_, 0)
                                               : sys::CString();
-    default: return {};
+    default: break;
   }
+  const std::vector<std::int32_t> components =
+      c != 0 && type == tax_code::kConsolidated ? TaxCode_ComponentIds(c) : std::vector<std::int32_t>{};
+  const std::int32_t row = ComponentRow(id) >= 0 ? ComponentRow(id) : ComponentTextRow(id);
+  if (row < 0 || row >= static_cast<std::int32_t>(components.size())) return {};
+  const std::int32_t component = components[static_cast<std::size_t>(row)];
+  if (ComponentRow(id) >= 0) return GetTaxCodeName(component).c_str();
+  return sys::CString(GetTaxCodeDescription(component).c_str()) + "  " +
+         FormatNumberWithSuffix(GetTaxCodeRate(component), 4) + "%";
 }
 
 std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
@@ -192,7 +244,16 @@ std::int32_t TaxCodeWindow::OnRefresh() {
 std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   text = FieldText(id);
-  if (id == kCodeField) AllowTextKeys(kCodeKeys);
+  std::int32_t unused = 0;
+  if (id == kSalesAccountField || id == kPurchasesAccountField) {
+    const std::int32_t c = state_.code;
+    AccountField_Handle(1, id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c), -1, &unused,
+                        "", true, false);
+    text = EditString;
+  } else if (id == kCardField) {
+    CardField_HandleNoNew(1, GetTaxCodeCard(state_.code), kCardList, &unused);
+    text = EditString;
+  } else if (id == kCodeField || ComponentRow(id) >= 0) AllowTextKeys(kCodeKeys);
   else if (id == kDescriptionField) AllowTextKeys(kDescriptionKeys);
   else if (id == kRateField) AllowPercentKeys(12, 4, false);
   else AllowAmountKeys(15, 2, false);
@@ -212,7 +273,39 @@ std::int32_t TaxCodeWindow::OnFieldEditEnd(std::int32_t failed) {
   return r;
 }
 
+bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
+  const std::int32_t c = state_.code;
+  if (c == 0 || !IsEnabledForType(id, GetTaxCodeType(c))) return false;
+  EditString = typed;
+  bool stored = false;
+  if (id == kSalesAccountField || id == kPurchasesAccountField) {
+    const std::int32_t current = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
+    std::int32_t chosen = current;
+    AccountField_Handle(0, current, -1, &chosen, "", true, false);
+    if (ProgramFailureFlag != 0) return false;
+    stored = TaxCodeEdit_PutAccount(c, id == kSalesAccountField ? 0 : 1, chosen);
+  } else if (id == kCardField) {
+    std::int32_t chosen = GetTaxCodeCard(c);
+    CardField_HandleNoNew(0, chosen, kCardList, &chosen);
+    if (ProgramFailureFlag != 0) return false;
+    stored = TaxCodeEdit_PutCard(c, typed.IsEmpty() ? 0 : chosen);
+  } else {
+    sys::CString text = typed;
+    text.TrimLeft();
+    text.TrimRight();
+    stored = TaxCodeEdit_PutComponent(c, ComponentRow(id), text.c_str());
+  }
+  if (!stored) return false;
+  state_.changed = true;
+  NotifyListUpdate(kTaxCodesListRecords, nullptr, false);
+  ApplyFieldStates();
+  return true;
+}
+
 bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
+  if (id == kSalesAccountField || id == kPurchasesAccountField || id == kCardField || ComponentRow(id) >= 0) {
+    return StoreLink(id, typed);
+  }
   sys::CString text = typed;
   text.TrimRight();
   text.TrimLeft();

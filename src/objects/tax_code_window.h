@@ -1,6 +1,8 @@
 // The tax code information window (kind 100): one tax code's code,
-// description, type, rate, threshold and, for a consolidated code, its
-// components and their total rate. There is no save button: every committed
+// description, type, rate, linked accounts and card, threshold and, for a
+// consolidated code, its components (one row each, typed by code) and
+// their total rate. Accounts and cards are typed by number or name and
+// resolved through the lookup fields. There is no save button: every committed
 // field is written at once in its own update. A blank window creates its
 // code when a new code text is committed; typing an existing code opens it.
 // The Edit menu's delete command deletes the shown code under the deletion
@@ -20,11 +22,24 @@ class TaxCodeWindow : public WindowController {
   static constexpr std::int32_t kDescriptionField = 2;
   static constexpr std::int32_t kTypeField = 3;
   static constexpr std::int32_t kRateField = 4;
+  static constexpr std::int32_t kSalesLabelField = 6;
+  static constexpr std::int32_t kPurchasesLabelField = 8;
+  static constexpr std::int32_t kSalesAccountField = 9;
+  static constexpr std::int32_t kSalesNameField = 13;
+  static constexpr std::int32_t kPurchasesAccountField = 18;
+  static constexpr std::int32_t kPurchasesNameField = 22;
+  static constexpr std::int32_t kCardLabelField = 26;
+  static constexpr std::int32_t kCardField = 27;
   static constexpr std::int32_t kComponentsField = 31;
   static constexpr std::int32_t kThresholdField = 38;
+  // Component row k: its code in field 41 + k, its description and rate
+  // in 51 + k.
+  static constexpr std::int32_t kFirstComponentField = 41;
+  static constexpr std::int32_t kFirstComponentTextField = 51;
+  static constexpr std::int32_t kComponentRows = 6;
   static constexpr std::int32_t kTypeButton = 3;
 
-  TaxCodeWindow() : WindowController(kKind, kCodeField, kThresholdField, 30) {}
+  TaxCodeWindow() : WindowController(kKind, kCodeField, kFirstComponentField + kComponentRows - 1, 30) {}
 
   std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
   // Above 0 the code to show; 0 a blank window for a new code.
@@ -56,6 +71,8 @@ class TaxCodeWindow : public WindowController {
 
  private:
   void ApplyFieldStates();
+  bool IsEnabledForType(std::int32_t fieldId, std::int16_t type) const;
+  bool StoreLink(std::int32_t fieldId, const sys::CString& text);
   std::int32_t EditFieldId() const;
   std::int16_t ShownType() const;
 

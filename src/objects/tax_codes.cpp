@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -16,6 +17,8 @@
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_tax_summary.h"
+#include "objects/transaction_windows.h"
+#include "core/memory.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -93,6 +96,8 @@ constexpr std::int16_t kCodeTypeList = 201;
 constexpr std::int16_t kAccountList = 209;
 constexpr std::int16_t kNewCodeListA = 273;
 constexpr std::int16_t kNewCodeListB = 274;
+// The company record's default tax code of sales, then of purchases.
+constexpr int kCompanyDefaultTaxCode = 244;
 
 template <typename T>
 T ReadTaxCodeField(std::int32_t code, int offset, T fallback) {
@@ -298,8 +303,18 @@ bool TaxCode_IsComponentOf(std::int32_t consolidated, std::int32_t component) {
 bool TaxCode_ExcludesTypes1_4_9(std::int32_t code) { return ExcludesTypes(code, {1, 4, 9}); }
 bool TaxCode_ExcludesTypes6_10(std::int32_t code) { return ExcludesTypes(code, {6, 10}); }
 
+std::int32_t GetSalesPurchasesDefaultId(std::int32_t side) {
+  if (side < 0 || side > 1 || GetCompanyInfoRecord() == 0) return 0;
+  return GetCompanyLong(kCompanyDefaultTaxCode + 4 * side);
+}
+
+bool TaxCode_IsSalesPurchasesDefault(std::int32_t code) {
+  return code > 0 && (GetSalesPurchasesDefaultId(0) == code || GetSalesPurchasesDefaultId(1) == code);
+}
+
 bool TaxCode_IsInUse(std::int32_t code) {
   if (code <= 0 || GetKey(kRecordTypeTaxCode, code) == 0) return false;
+  if (TaxCode_IsSalesPurchasesDefault(code)) return true;
   static constexpr std::int16_t kUses[][2] = {{5, 14},  {5, 15}, {19, 3}, {19, 4}, {8, 11}, {11, 7},
                                               {21, 2},  {22, 6}, {7, 12}, {15, 8}, {16, 6}};
   for (const auto& use : kUses) {
@@ -324,6 +339,22 @@ bool TaxCode_CountOfType(std::int32_t code, std::int16_t type, std::int32_t* cou
   if (GetTaxCodeType(code) != type) return true;
   ++*counter;
   return *counter <= 1;
+}
+
+bool Transaction_AtMostOneThresholdLine(std::int32_t code, std::int32_t kind, std::int32_t currentLine) {
+  const TransactionWindowState* state = GetTransactionWindowState(kind);
+  if (state == nullptr) return true;
+  auto taxesAboveThreshold = [](std::int32_t c) {
+    return GetTaxCodeType(c) == tax_code::kThresholdType || HasThresholdComponent(c);
+  };
+  const std::int32_t lines =
+      state->lines != nullptr ? GetHandleSize(state->lines) / static_cast<std::int32_t>(sizeof(TransactionLine)) : 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < lines; ++i) {
+    if (taxesAboveThreshold(i == currentLine ? code : state->lines[i].taxCode)) ++count;
+  }
+  if (currentLine >= lines && taxesAboveThreshold(code)) ++count;
+  return count < 2;
 }
 
 double GetEffectiveTaxRate(std::int32_t code) {

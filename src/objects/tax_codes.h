@@ -109,9 +109,19 @@ bool TaxCode_HasComponents(std::int32_t code);
 bool TaxCode_IsComponentOf(std::int32_t consolidated, std::int32_t component);
 bool TaxCode_ExcludesTypes1_4_9(std::int32_t code);
 bool TaxCode_ExcludesTypes6_10(std::int32_t code);
+// The company's default tax code of one side (0 sales, 1 purchases).
+std::int32_t GetSalesPurchasesDefaultId(std::int32_t side);
+// Whether the code is the sales or the purchases default.
+bool TaxCode_IsSalesPurchasesDefault(std::int32_t code);
 bool TaxCode_IsInUse(std::int32_t code);
 std::int32_t TaxCode_FindFirstOfType2();
 bool TaxCode_CountOfType(std::int32_t code, std::int16_t type, std::int32_t* counter);
+// Whether the transaction open in the window of the kind has at most one
+// line whose code taxes above a threshold (type 6, or a consolidated code
+// with a type-6 component), the line at currentLine counting with code
+// instead of its own. Journal and banking windows (kinds 19, 22, 23) only;
+// every other kind gives true.
+bool Transaction_AtMostOneThresholdLine(std::int32_t code, std::int32_t kind, std::int32_t currentLine);
 
 // The rate in percent that adds tax: compounds type 5 on type 3 components
 // and leaves type 1 out.

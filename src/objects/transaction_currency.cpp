@@ -313,6 +313,25 @@ void SetWindowCurrency(std::int32_t currency, std::int32_t windowKind) {
   TransactionCurrency_StoreInWindow(made, windowKind);
 }
 
+void SetCurrentWindowCurrency(std::int32_t currency) {
+  if (IsValidWindowNumber(CurrentWindow)) SetWindowCurrency(currency, AppWindows[CurrentWindow].kind);
+}
+
+void CopyWindowTransactionCurrency(std::int32_t windowKind, std::int32_t windowNumber) {
+  const TransactionCurrency* held = GetWindowTransactionCurrency(windowNumber);
+  TransactionCurrency copy = held != nullptr ? *held : TransactionCurrency{};
+  copy.windowKind = windowKind;
+  TransactionCurrency_StoreInWindow(copy, windowKind);
+}
+
+bool IsWindowRateDifferent(std::int32_t recordId) {
+  const TransactionCurrency* held = GetWindowTransactionCurrency(CurrentWindow);
+  if (held == nullptr) return false;
+  TransactionCurrency stored;
+  TransactionCurrency_Construct(&stored, recordId);
+  return held->rate != stored.rate;
+}
+
 void TransactionCurrency_StoreInWindow(const TransactionCurrency& currency, std::int32_t windowKind) {
   if (!IsMultiCurrencyEnabled()) return;
   std::int32_t n = FindWindowSlot(windowKind);

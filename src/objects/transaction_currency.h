@@ -91,6 +91,14 @@ bool IsSameCurrency(std::int32_t a, std::int32_t b);
 std::int32_t GetWindowSlotCurrency(std::int32_t windowNumber);
 std::int32_t GetWindowCurrency(std::int32_t windowKind);
 void SetWindowCurrency(std::int32_t currency, std::int32_t windowKind);
+// SetWindowCurrency for the current window.
+void SetCurrentWindowCurrency(std::int32_t currency);
+// Gives the window of the kind a copy of open window n's transaction
+// currency (the same record, the same rate).
+void CopyWindowTransactionCurrency(std::int32_t windowKind, std::int32_t windowNumber);
+// Whether the current window holds a transaction currency whose rate
+// differs from the stored record's rate.
+bool IsWindowRateDifferent(std::int32_t recordId);
 // Whether the record's currency differs from the window's; an unlocked
 // window takes the record's currency (alert 5205/3 first when asked).
 bool SyncWindowCurrencyToRecord(std::int16_t recordType, std::int32_t id, std::int32_t windowKind, bool alert);

@@ -35,6 +35,7 @@
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/currencies_list_window.h"
+#include "objects/currency_window.h"
 #include "objects/tax_code_window.h"
 #include "objects/tax_codes_list_window.h"
 #include "objects/currency_conversion_window.h"
@@ -255,6 +256,7 @@ void InitApplication() {
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
+  RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();

@@ -9,6 +9,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
@@ -89,6 +90,37 @@ TEST_F(TaxCodeEditsTest, DeletionIsRefusedWhileTheCodeIsUsed) {
   EXPECT_EQ(GetKey(kRecordTypeTaxCode, both), 0);
   EXPECT_TRUE(TaxCode_ComponentIds(both).empty());
   EXPECT_TRUE(TaxCode_Delete(gst));
+}
+
+// The company's sales and purchases default codes used to be deletable,
+// leaving every new card and sale naming a code that no longer exists; they
+// count as in use too.
+TEST_F(TaxCodeEditsTest, TheDefaultCodesCannotBeDeleted) {
+  const std::int32_t sales = Code("GST", 9, 10);
+  const std::int32_t purchases = Code("PST", 3, 7);
+  const std::int32_t other = Code("QST", 9, 5);
+  constexpr int kDefaultTaxCodes = 244;
+  constexpr std::int32_t kDefaultTaxCodeFields = 609;
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kDefaultTaxCodes, kDefaultTaxCodeFields, sales);
+  SetCompanyLong(kDefaultTaxCodes + 4, kDefaultTaxCodeFields + 1, purchases);
+  EndUpdate();
+  ASSERT_EQ(GetSalesPurchasesDefaultId(0), sales);
+  for (std::int32_t code : {sales, purchases}) {
+    shownAlerts.clear();
+    EXPECT_TRUE(TaxCode_IsInUse(code)) << code;
+    EXPECT_FALSE(TaxCode_Delete(code)) << code;
+    EXPECT_EQ(shownAlerts.size(), 1u) << code;
+    EXPECT_NE(GetKey(kRecordTypeTaxCode, code), 0) << code;
+    ProgramFailureFlag = 0;
+  }
+  // The sales default may not become a type that adds no sales tax.
+  EXPECT_FALSE(TaxCode_ChangeType(sales, 4, 0));
+  EXPECT_EQ(GetTaxCodeType(sales), 9);
+  ProgramFailureFlag = 0;
+  EXPECT_TRUE(TaxCode_ChangeType(purchases, 4, 0));
+  EXPECT_FALSE(TaxCode_IsInUse(other));
+  EXPECT_TRUE(TaxCode_Delete(other));
 }
 
 TEST_F(TaxCodeEditsTest, ChangingTheTypeDropsWhatTheNewTypeHasNoUseFor) {

@@ -19,7 +19,11 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/tax_code_records.h"
+#include "data/preferences.h"
+#include "objects/display_names.h"
+#include "objects/tax_code_edits.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -103,6 +107,48 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     ASSERT_NE(n, -1);
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  // Clicks into the field, types over its text and leaves it with Tab, as
+  // the main loop passes keys.
+  static void Type(std::int32_t field, const char* text) {
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    ASSERT_NE(n, -1);
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    MainLoopSettle();
+    ASSERT_EQ(AppWindows[n].editFieldId, field);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 40; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    MainLoopSettle();
+  }
+  static void MainLoopSettle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  template <typename Fill>
+  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, Fill fill) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(type, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(type, id, size);
+    fill(r);
+    MarkRecordChanged(type * 525, id);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t MakeAccount(const char* name, std::int32_t number, std::int16_t classification) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, account::kNumber, number);
+      PutField<std::int16_t>(r, account::kClassification, classification);
+      PutField<std::int16_t>(r, account::kDetail, 1);
+      PutFieldText(r, account::kName, name, account::kNameLength);
+    });
   }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kTaxCodesListRecords);
@@ -291,6 +337,54 @@ TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
   EXPECT_EQ(w->Revert(), 1);
   EXPECT_LT(GetTaxCodeType(free_), 0);
   EXPECT_EQ(w->Shown(), 0);
+}
+
+// The links are typed as a person types them: accounts by name and
+// components by code on their rows, under the component rules.
+TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
+  MakeCodes();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
+  const std::int32_t paid = MakeAccount("GST Paid", 21300, 1);
+  PostRegistryCommand(TaxCodeWindow::kKind, pst_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesLabelField).c_str(), "Tax collected account:");
+  alerts.clear();
+  Type(TaxCodeWindow::kSalesAccountField, "GST Coll");
+  Type(TaxCodeWindow::kPurchasesAccountField, "GST Paid");
+  EXPECT_EQ(GetTaxCodeAccount40(pst_), collected);
+  EXPECT_EQ(GetTaxCodeAccount44(pst_), paid);
+  EXPECT_TRUE(alerts.empty()) << "liability accounts are what both sides expect";
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesAccountField).c_str(), "GST Collected");
+  Picture("tax_code_window_links.png", TaxCodeWindow::kKind);
+  // An asset account on the sales side is kept, with a notice.
+  const std::int32_t asset = MakeAccount("Tax Refunds Due", 11400, 0);
+  Type(TaxCodeWindow::kSalesAccountField, "Tax Refunds");
+  EXPECT_EQ(GetTaxCodeAccount40(pst_), asset);
+  EXPECT_EQ(alerts.size(), 1u);
+
+  // The consolidated code: its rows show GST and PST; N-T replaces PST, the
+  // empty row adds EXP, a consolidated code and the code itself are refused,
+  // and emptying a row takes its component out.
+  ASSERT_TRUE(w->ShowCode(con_));
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kFirstComponentField).c_str(), "GST");
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kFirstComponentField + 1).c_str(), "PST");
+  Type(TaxCodeWindow::kFirstComponentField + 1, "N-T");
+  Type(TaxCodeWindow::kFirstComponentField + 2, "EXP");
+  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, nt_, free_}));
+  alerts.clear();
+  Type(TaxCodeWindow::kFirstComponentField + 3, "CON");
+  EXPECT_EQ(alerts.size(), 1u) << "not its own component";
+  ProgramFailureFlag = 0;
+  Type(TaxCodeWindow::kFirstComponentField + 3, "");
+  EXPECT_EQ(TaxCode_ComponentIds(con_).size(), 3u);
+  Type(TaxCodeWindow::kFirstComponentField, "");
+  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{nt_, free_}));
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
+               (FormatNumberWithSuffix(-2.25, 4) + "%").c_str());
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 }  // namespace

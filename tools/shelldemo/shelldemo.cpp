@@ -11,6 +11,8 @@
 //                     tick rows, tick or clear all, Space on a focused row
 //   shelldemo analysis  the account group analysis over the same accounts:
 //                     its modes, its group lists and the transfer checks
+//   shelldemo currencies  the currencies list with multiple currencies on:
+//                     New and Edit open the currency information window
 //   shelldemo help    the e-mail window with a help button ("?", bottom left)
 //                     that shows the window's help topics from a contents
 //                     file in the temporary folder; a right click shows the
@@ -36,6 +38,7 @@
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file.h"
+#include "data/company_record.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
@@ -45,6 +48,10 @@
 #include "objects/account_balances.h"
 #include "objects/account_group_analysis.h"
 #include "objects/account_group_window.h"
+#include "objects/currencies_list_window.h"
+#include "objects/currency_window.h"
+#include "objects/multi_currency.h"
+#include "objects/record_list_setup.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "shell/app_window_proc.h"
@@ -231,11 +238,28 @@ int main(int argc, char** argv) {
   WindowProcRegistry_Construct();
   InstallDialogManager();
   SetControlSubclassProc(ControlSubclassProc);
-  if (mode == "groups" || mode == "analysis") {
-    RegisterAccountGroupClasses();
-    if (!MakeGroupAccounts()) return 1;
-    const std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
-    PostRegistryCommand(kind, mode == "analysis" ? 0 : argc > 2 ? std::atoi(argv[2]) : 278);
+  if (mode == "groups" || mode == "analysis" || mode == "currencies") {
+    std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
+    if (mode == "currencies") {
+      // The currencies list of a company with multiple currencies on.
+      if (!BeginUpdate()) return 1;
+      CreateCompanyRecord(12, 2026);
+      CompanyFile.userId = CreateUserSettingsRecord("Ada");
+      EndUpdate();
+      ReloadCompanySettings();
+      InstallRecordListServices();
+      RegisterCurrencySettings();
+      RegisterCurrenciesListClass();
+      RegisterCurrencyWindowClass();
+      LoadLocalCurrencyId();
+      if (!SetMultiCurrencyEnabled(true)) return 1;
+      kind = kCurrenciesListKind;
+      PostAppEvent(kOpenKindQueue, kind, 0);
+    } else {
+      RegisterAccountGroupClasses();
+      if (!MakeGroupAccounts()) return 1;
+      PostRegistryCommand(kind, mode == "analysis" ? 0 : argc > 2 ? std::atoi(argv[2]) : 278);
+    }
     Pump();
     win::MSG msg;
     while (FindWindowSlot(kind) >= 0 && win::GetMessage(&msg, nullptr, 0, 0) > 0) {
