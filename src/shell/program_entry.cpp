@@ -27,6 +27,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
+#include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
@@ -252,6 +253,7 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterGeneralJournalProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
