@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::int16_t kCheckKindQueue = 7;
 constexpr std::int16_t kOutOfBalanceItem = 17;
+constexpr std::int16_t kEmptiedEntryItem = 36;
 constexpr std::int16_t kJobsTexts = 20107;
 constexpr std::int16_t kNoJobQuestionItem = 13;
 constexpr std::int16_t kJobsPreference = 953;
@@ -91,16 +92,21 @@ bool CheckBeforeUpdate(std::int32_t mode) {
     if (StoredDate(&stored, &storedYearEnd)) CheckDateFlagRestriction(stored, storedYearEnd, kDateKindChange);
     if (ProgramFailureFlag != 0) return false;
   }
-  if (JobsInUse(mode)) {
-    const std::int32_t line = FirstLineWithoutJob();
-    if (line >= 0 && AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1) == false) {
-      e.currentLine = line;
-      ProgramFailureFlag = 1;
-      return false;
-    }
-  }
   return true;
 }
+
+}  // namespace
+
+bool GeneralJournal_ConfirmLinesWithoutJob(std::int32_t mode) {
+  if (!JobsInUse(mode)) return true;
+  const std::int32_t line = FirstLineWithoutJob();
+  if (line < 0 || AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return true;
+  GeneralJournal().currentLine = line;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+namespace {
 
 // The checks made again inside the update, from what is read there.
 bool CheckInsideUpdate(std::int32_t mode) {
@@ -202,11 +208,12 @@ RecordResult GeneralJournal_RecordEntry() {
   // A changed entry emptied of every line would be taken out of the books
   // without the deletion's checks: it is refused; Erase deletes it.
   if (mode == kEntryRecordedChangeable && !HasPostableLine()) {
-    AlertFromStringList(kJournalTexts, 36);
+    AlertFromStringList(kJournalTexts, kEmptiedEntryItem);
     ProgramFailureFlag = 1;
     return RecordResult::kRefused;
   }
   if (!CheckBeforeUpdate(mode)) return RecordResult::kRefused;
+  if (!GeneralJournal_ConfirmLinesWithoutJob(mode)) return RecordResult::kNeedsJob;
   if (BeginUpdate() == 0) return RecordResult::kRefused;
   if (!CheckInsideUpdate(mode)) {
     MarkUpdateForAbort();

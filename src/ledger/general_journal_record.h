@@ -19,6 +19,7 @@
 
 enum class RecordResult {
   kRefused,   // a check refused it; the entry stays in the window
+  kNeedsJob,  // refused at the jobs question: the current line wants its job
   kRecorded,  // posted (or nothing to post); the entry was cleared
   kClosed,    // nothing to record: the window closes
 };
@@ -26,6 +27,9 @@ enum class RecordResult {
 // Record (the buttons whose id ends in 0), after the field in edit was
 // committed.
 RecordResult GeneralJournal_RecordEntry();
+// The jobs question before recording: false (the failure flag set and the
+// line made current) when the user goes back to give a line its job.
+bool GeneralJournal_ConfirmLinesWithoutJob(std::int32_t mode);
 // Builds the header, drops empty lines and posts; inside the update.
 // Gives the first journal line posted, 0 when nothing was.
 std::int32_t GeneralJournal_PostEntry();

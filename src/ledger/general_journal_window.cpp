@@ -83,7 +83,7 @@ bool JobUsable(std::int32_t job) {
   return !header;
 }
 
-sys::CString Amount(double x) { return x != 0 ? FormatAmount(x, 0) : sys::CString(); }
+sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
 
 GeneralJournalWindow* Controller() {
   WindowController** slot = KindControllerSlot(kGeneralJournalKind);
@@ -394,7 +394,7 @@ std::int32_t GeneralJournalWindow::OnFieldEditBegin(sys::CString& text) {
     std::int32_t out = 0;
     switch ((id - kGridFirstCellId) % kGeneralJournalColumns) {
       case kColumnAccountNumber:
-      case kColumnAccountByName: AccountField_Handle(1, l->account, -1, &out, "", false, false); break;
+      case kColumnAccountByName: AccountField_Handle(1, l->account, -1, &out, "", true, false); break;
       case kColumnDebit:
         AllowAmountKeys(kAmountKeys, 2, false);
         EditString = Amount(GeneralJournal_ProposeAmount(l->debit, l->account, 0));
@@ -421,7 +421,7 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
   switch (column) {
     case kColumnAccountNumber:
     case kColumnAccountByName:
-      AccountField_Handle(0, l->account, -1, &out, "", false, false);
+      AccountField_Handle(0, l->account, -1, &out, "", true, false);
       if (ProgramFailureFlag != 0 || out == l->account) return;
       // An unusable account is not taken: the window's check names the
       // problem. Nothing else is marked, so no later update is affected.
@@ -562,18 +562,23 @@ std::int32_t GeneralJournalWindow::OnRefresh() {
 // --- Buttons, Edit item 7, closing ---------------------------------------------------------
 
 bool GeneralJournalWindow::Record() {
-  if (CommitCurrentField(1) == 0) return false;
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
-  const std::int32_t mode = GeneralJournal_Mode();
-  switch (GeneralJournal_RecordEntry()) {
-    case RecordResult::kClosed: PostAppEvent(kCloseKindQueue, kGeneralJournalKind); return true;
-    case RecordResult::kRefused:
-      RefreshRows();
-      EditCell(GeneralJournal().currentLine, kColumnJob);
-      if (editField != 0 && mode >= 0) BeginEditField(editField);
-      return false;
-    case RecordResult::kRecorded: break;
+  if (CommitCurrentField(1) == 0) return false;
+  const RecordResult result = GeneralJournal_RecordEntry();
+  if (result == RecordResult::kClosed) {
+    PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+    return true;
+  }
+  if (result != RecordResult::kRecorded) {
+    // The editor goes back where it was (or onto the job the question asked
+    // for); the refusal stays in the failure flag.
+    RefreshRows();
+    ProgramFailureFlag = 0;
+    if (result == RecordResult::kNeedsJob) EditCell(GeneralJournal().currentLine, kColumnJob);
+    else if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
   }
   SetTitleForMode();
   RefreshButtons();

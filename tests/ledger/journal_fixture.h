@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "data/company_file_state.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_window.h"
@@ -102,6 +106,7 @@ class JournalWindowTest : public ChartTest {
     Focus();
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
       win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
     }
     win::headless::TypeText(text);
     win::headless::PressKey(win::VK_TAB);
@@ -128,10 +133,9 @@ class JournalWindowTest : public ChartTest {
   void TypeLine(std::int32_t account, double amount, const std::string& memo = "") {
     TypeAndTab(Number(account));
     if (amount >= 0) {
-      TypeAndTab(FormatAmount(amount, 0).c_str());  // debit
-      TypeAndTab("");                               // credit stays empty
+      TypeAndTab(FormatAmount(amount, 0).c_str());  // the debit; the credit cell is skipped
     } else {
-      TypeAndTab("");
+      TypeAndTab("");  // no debit: Tab moves on to the credit
       TypeAndTab(FormatAmount(-amount, 0).c_str());
     }
     TypeAndTab("");  // job
@@ -146,6 +150,39 @@ class JournalWindowTest : public ChartTest {
     Focus();
   }
   static double Balance(std::int32_t account) { return Field<double>(account, account::kBalance); }
+  // Line 0 of every recorded transaction, in id order.
+  static std::vector<std::int32_t> RecordedEntries() {
+    std::vector<std::int32_t> firsts;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      if (GetField<std::int32_t>(r, journal::kLineNumber) == 0) firsts.push_back(id);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    return firsts;
+  }
+  static std::string Reference(std::int32_t line) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    if (r == nullptr) return {};
+    std::string text(reinterpret_cast<const char*>(r + journal::kReference),
+                     strnlen(reinterpret_cast<const char*>(r + journal::kReference), journal::kReferenceLength));
+    ReleaseRecord(kRecordTypeJournal, line);
+    return text;
+  }
+  // Types a whole entry: ID number (empty keeps the automatic one), date,
+  // memo and its lines (account, signed amount), the cursor ending on the
+  // next empty line.
+  void TypeEntry(GeneralJournalWindow* w, const std::string& number, const std::string& date, const std::string& memo,
+                 const std::vector<std::pair<std::int32_t, double>>& lines) {
+    Focus();
+    if (!number.empty()) {
+      w->BeginEditField(kJournalNumberField);
+      TypeAndTab(number);
+    }
+    TypeAndTab(date);
+    TypeAndTab(memo);
+    for (const auto& [account, amount] : lines) TypeLine(account, amount);
+  }
 
   std::int32_t bank_ = 0, receivable_ = 0, payable_ = 0, sales_ = 0, rent_ = 0;
 };
