@@ -503,8 +503,13 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
       }
     }
   }
-  if (ProgramFailureFlag == 0 && failed == 0) RefreshRows();
-  return WindowController::OnFieldEditEnd(failed);
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  RefreshRows();
+  // The edit is over before a navigation key opens the next cell's edit.
+  editing_ = 0;
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
 std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {

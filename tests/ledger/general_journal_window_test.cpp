@@ -108,3 +108,31 @@ TEST_F(GeneralJournalWindowTest, ALockedEntryIsReversed) {
 
 }  // namespace
 }  // namespace ledgertest
+
+namespace ledgertest {
+namespace {
+
+TEST_F(GeneralJournalWindowTest, AChangedEntryReplacesTheRecordedOne) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  w = Open(RecordedEntries()[0]);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedChangeable);
+  ASSERT_TRUE(w->EditCell(1, kColumnAccountNumber));
+  TypeAndTab(Number(payable_));
+  EXPECT_EQ(EditColumn(), kColumnCredit);
+  EXPECT_EQ(EditText(), FormatCurrency(500, 2, 1).c_str()) << EditString.c_str();
+  EXPECT_EQ(GeneralJournal_Line(1)->account, payable_);
+  EXPECT_TRUE(GeneralJournal().changed);
+  ClickButton(30);
+  EXPECT_TRUE(JournalAlerts().empty()) << JournalAlerts()[0];
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(Balance(bank_), 0);
+  EXPECT_EQ(Balance(payable_), -500);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew);
+}
+
+}  // namespace
+}  // namespace ledgertest

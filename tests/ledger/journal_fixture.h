@@ -132,11 +132,11 @@ class JournalWindowTest : public ChartTest {
   // the line in edit, starting on its account cell.
   void TypeLine(std::int32_t account, double amount, const std::string& memo = "") {
     TypeAndTab(Number(account));
-    if (amount >= 0) {
-      TypeAndTab(FormatAmount(amount, 0).c_str());  // the debit; the credit cell is skipped
+    if (amount > 0) {
+      TypeAndTab(FormatCurrency(amount, 2, 1).c_str());  // the debit; the credit cell is skipped
     } else {
       TypeAndTab("");  // no debit: Tab moves on to the credit
-      TypeAndTab(FormatAmount(-amount, 0).c_str());
+      TypeAndTab(amount < 0 ? FormatCurrency(-amount, 2, 1).c_str() : "");
     }
     TypeAndTab("");  // job
     TypeAndTab(memo);
