@@ -63,8 +63,8 @@ bool StoredDate(DayNumber* date, bool* yearEnd) {
 }
 
 bool JobsInUse(std::int32_t mode) {
-  if (GetPreferenceValue(kJobsPreference) == 0) return false;
-  return mode != kEntryReversal || GetPreferenceValue(kPrefTransactionsChangeable) != 0;
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  return mode != kEntryReversal || GetPreferenceFlag(kPrefTransactionsChangeable) != 0;
 }
 
 // The first line that has an account but no job; -1 when none.
