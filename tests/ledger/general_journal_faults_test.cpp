@@ -5,12 +5,18 @@
 // because another program holds the lock leaves the file and the window as
 // they were, and recording again records the entry once.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "data/company_file_state.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/journal_fixture.h"
 #include "objects/document_numbers.h"
+#include "sys/ticks.h"
 
 namespace ledgertest {
 namespace {
@@ -100,6 +106,67 @@ TEST_F(GeneralJournalFaultsTest, TheJobsQuestionIsAskedBeforeTheFileIsLocked) {
       EXPECT_EQ(GeneralJournal().currentLine, 0);
     }
   }
+}
+
+// The other program: opens the company file shared, takes the data-file
+// lock, writes the "locked" mark and holds the lock until "release" appears.
+TEST(JournalLockHolder, HoldsTheLockUntilReleased) {
+  if (datatest::HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the lock test";
+  const std::string dir = datatest::HelperFolder();
+  datatest::OpenAsOtherProgram(dir);
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_TRUE(LockDataFile());
+  std::fclose(std::fopen((dir + "/locked").c_str(), "w"));
+  while (!std::filesystem::exists(dir + "/release")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  UnlockDataFile();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+// A clock that moves on 2 milliseconds a reading, so the wait for the lock
+// runs out at once.
+std::uint64_t virtualMs = 0;
+std::uint64_t VirtualClock() { return virtualMs += 2; }
+
+TEST_F(GeneralJournalFaultsTest, ARecordRefusedForTheLockLeavesFileAndWindowAsTheyWereAndARetryRecordsOnce) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const std::int32_t first = RecordedEntries()[0];
+  w = Open(first);
+  ASSERT_TRUE(w->EditCell(1, kColumnAccountNumber));
+  TypeAndTab(Number(payable_));
+  ASSERT_TRUE(GeneralJournal().changed);
+
+  const pid_t holder = datatest::SpawnHelper("JournalLockHolder.HoldsTheLockUntilReleased", dir_);
+  ASSERT_NE(holder, 0);
+  while (!std::filesystem::exists(dir_ + "/locked")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  sys::SetTickSource(VirtualClock);
+  JournalAnswer() = 2;  // the lock alert: stop waiting
+  ClickButton(30);
+  sys::SetTickSource(nullptr);
+  std::fclose(std::fopen((dir_ + "/release").c_str(), "w"));
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_FALSE(JournalAlerts().empty()) << "the lock wait was shown";
+  EXPECT_EQ(RecordedEntries(), std::vector<std::int32_t>{first});
+  EXPECT_EQ(Balance(bank_), -500);
+  EXPECT_EQ(Balance(payable_), 0);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryRecordedChangeable) << "the window keeps the changed entry";
+  EXPECT_EQ(GeneralJournalState().recordId, first);
+  EXPECT_EQ(GeneralJournal_Line(1)->account, payable_);
+  EXPECT_TRUE(GeneralJournal().changed);
+
+  JournalAnswer() = 1;
+  ProgramFailureFlag = 0;
+  ClickButton(30);
+  ASSERT_EQ(RecordedEntries().size(), 1u) << "recorded once, replacing the stored entry";
+  EXPECT_EQ(Balance(bank_), 0);
+  EXPECT_EQ(Balance(payable_), -500);
+  EXPECT_EQ(Balance(rent_), 500);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew);
 }
 
 }  // namespace
