@@ -16,6 +16,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "ledger/general_journal_entry.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
@@ -664,6 +665,11 @@ std::int32_t GeneralJournalWindow::OnClose() {
   state.mode = kEntryNew;
   state.recordId = 0;
   return WindowController::OnClose();
+}
+
+std::int32_t GeneralJournalWindow::OnRecap(std::int32_t query) {
+  if (query == 0) GeneralJournal_BuildRecap();
+  return 1;
 }
 
 void OpenGeneralJournal() { DispatchKindOpen(kGeneralJournalKind); }

@@ -56,6 +56,8 @@ class GeneralJournalWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   // Tab onto a cell of the grid starts editing it.
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  // The entry's journal for the recap window (query: whether there is one).
+  std::int32_t OnRecap(std::int32_t query) override;
 
   // The cell of a line's column while the line is in view, else 0.
   std::int32_t CellOf(std::int32_t line, std::int32_t column) const;

@@ -27,6 +27,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
@@ -254,6 +255,7 @@ void InitApplication() {
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
+  RegisterRecapProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

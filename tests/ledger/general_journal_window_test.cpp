@@ -136,3 +136,41 @@ TEST_F(GeneralJournalWindowTest, AChangedEntryReplacesTheRecordedOne) {
 
 }  // namespace
 }  // namespace ledgertest
+
+namespace ledgertest {
+namespace {
+
+TEST_F(GeneralJournalWindowTest, TheRecapShowsTheLinesThatWouldBePosted) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  // With nothing to post the recap closes with its message.
+  PostAppEvent(kOpenKindForValueQueue, kRecapKind, kGeneralJournalKind);
+  Settle();
+  EXPECT_FALSE(JournalAlerts().empty());
+  EXPECT_FALSE(IsKindOpen(kRecapKind));
+  JournalAlerts().clear();
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}, {receivable_, 0}});
+  PostAppEvent(kOpenKindForValueQueue, kRecapKind, kGeneralJournalKind);
+  Settle();
+  ASSERT_TRUE(IsKindOpen(kRecapKind));
+  const std::vector<RecapEntry>& rows = RecapTable();
+  ASSERT_EQ(rows.size(), 4u) << "header, two lines with amounts, closing entry";
+  EXPECT_EQ(rows[0].documentKind, 0);
+  EXPECT_EQ(rows[0].date, DayNumberOf(2025, 3, 15));
+  EXPECT_STREQ(rows[0].memo, "Rent");
+  EXPECT_EQ(rows[1].account, rent_);
+  EXPECT_EQ(rows[1].debit, 500);
+  EXPECT_EQ(rows[2].account, bank_);
+  EXPECT_EQ(rows[2].credit, 500);
+  EXPECT_EQ(rows[3].endMark, 1);
+  EXPECT_TRUE(RecordedEntries().empty()) << "the recap records nothing";
+  const std::int32_t n = FindWindowSlot(kRecapKind);
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath("journal_recap.png").c_str()));
+  Focus();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                           window_test::PicturePath("general_journal.png").c_str()));
+}
+
+}  // namespace
+}  // namespace ledgertest

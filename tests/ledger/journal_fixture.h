@@ -18,6 +18,7 @@
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_entry.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
@@ -57,6 +58,7 @@ class JournalWindowTest : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterGeneralJournalProcedures();
+    RegisterRecapProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -73,6 +75,7 @@ class JournalWindowTest : public ChartTest {
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
+    Recap_FreeTable();
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
