@@ -170,7 +170,9 @@ std::int32_t BeginTransaction(bool ask) {
   for (;;) {
     if (!IsCompanyFileOpen()) return 0;
     if (DMBeginTransaction(CompanyFile.db)) {
-      ++transactionDepth;
+      // A mark left while no update was open belongs to none: the
+      // outermost update starts unmarked.
+      if (++transactionDepth == 1) UpdateAbortMark = false;
       return 1;
     }
     std::int16_t code = DMGetError(CompanyFile.db);

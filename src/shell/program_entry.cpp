@@ -27,6 +27,8 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
@@ -253,6 +255,8 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterGeneralJournalProcedures();
+  RegisterRecapProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

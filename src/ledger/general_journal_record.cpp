@@ -1,0 +1,287 @@
+// Recording the general journal entry (see general_journal_record.h).
+#include "ledger/general_journal_record.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/string_lists.h"
+#include "data/company_file_state.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/general_journal_entry.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int16_t kCheckKindQueue = 7;
+constexpr std::int16_t kOutOfBalanceItem = 17;
+constexpr std::int16_t kEmptiedEntryItem = 36;
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kJobsPreference = 953;
+constexpr std::int16_t kDateKindNew = 12;
+constexpr std::int16_t kDateKindChange = 13;
+constexpr std::int16_t kDateKindDelete = 14;
+constexpr std::int16_t kDateKindReversal = 30;
+constexpr std::int16_t kQuestionStyle = 2;
+constexpr std::int16_t kNoAnswer = 2;
+
+std::int16_t DateKind(std::int32_t mode) {
+  if (mode == kEntryRecordedChangeable) return kDateKindChange;
+  return mode == kEntryReversal ? kDateKindReversal : kDateKindNew;
+}
+
+void QueueWindowCheck() { PostAppEvent(kCheckKindQueue, kGeneralJournalKind); }
+
+// Whether the stored entry still matches the mode: it exists, and it is
+// changeable in mode 2 and locked in modes 3 and 4.
+bool StoredEntryMatchesMode(std::int32_t mode) {
+  const std::int32_t id = GeneralJournalState().recordId;
+  if (GetTransactionFirstLine(id) == 0) return false;
+  const bool changeable = IsTransactionChangeable(kRecordTypeJournal, id) != 0;
+  return mode == kEntryRecordedChangeable ? changeable : !changeable;
+}
+
+bool StoredDate(DayNumber* date, bool* yearEnd) {
+  const std::int32_t id = GeneralJournalState().recordId;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (r == nullptr) return false;
+  *date = GetField<DayNumber>(r, journal::kDate);
+  *yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
+  ReleaseRecord(kRecordTypeJournal, id);
+  return true;
+}
+
+bool JobsInUse(std::int32_t mode) {
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  return mode != kEntryReversal || GetPreferenceFlag(kPrefTransactionsChangeable) != 0;
+}
+
+// The first line that has an account but no job; -1 when none.
+std::int32_t FirstLineWithoutJob() {
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    if (GeneralJournal_Line(i)->account != 0 && GeneralJournal_LineJob(i) == 0) return i;
+  }
+  return -1;
+}
+
+// The checks that may show a message or ask, made before the file is
+// locked; false when one refused (the failure flag set).
+bool CheckBeforeUpdate(std::int32_t mode) {
+  GeneralJournalEntry& e = GeneralJournal();
+  if (e.outOfBalance != 0) {
+    AlertFromStringList(kJournalTexts, kOutOfBalanceItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  ValidateTransactionDate(e.date, e.yearEnd != 0, DateKind(mode));
+  if (ProgramFailureFlag != 0) return false;
+  if (mode == kEntryRecordedChangeable) {
+    DayNumber stored = 0;
+    bool storedYearEnd = false;
+    if (StoredDate(&stored, &storedYearEnd)) CheckDateFlagRestriction(stored, storedYearEnd, kDateKindChange);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GeneralJournal_ConfirmLinesWithoutJob(std::int32_t mode) {
+  if (!JobsInUse(mode)) return true;
+  const std::int32_t line = FirstLineWithoutJob();
+  if (line < 0 || AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return true;
+  GeneralJournal().currentLine = line;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+namespace {
+
+// The checks made again inside the update, from what is read there.
+bool CheckInsideUpdate(std::int32_t mode) {
+  TransactionWindowState& state = GeneralJournalState();
+  if ((mode == kEntryRecordedChangeable || mode == kEntryReversal) && !StoredEntryMatchesMode(mode)) return false;
+  return CheckLineAccounts(state.lines, 0, state.currency) && CheckLineJobs(state.lines);
+}
+
+void DropEmptyLines(TransactionLine** lines) {
+  for (std::int32_t i = LineCount(*lines) - 1; i >= 0; --i) {
+    TransactionLine& line = (*lines)[i];
+    if (line.account != 0 && (line.debit != 0 || line.credit != 0)) continue;
+    DisposeAndClear(&line.jobAllocations);
+    DisposeAndClear(&line.categoryAllocations);
+    DisposeAndClear(&line.memo);
+    Lines_Delete(lines, i);
+  }
+}
+
+// A copy of the window's lines with their own allocation and memo blocks,
+// so that a refused posting leaves the window's lines untouched.
+TransactionLine* CopyLines() {
+  const TransactionLine* source = GeneralJournalState().lines;
+  TransactionLine* copy = nullptr;
+  for (std::int32_t i = 0; i < LineCount(source); ++i) {
+    Lines_Insert(&copy, i);
+    TransactionLine& line = copy[i];
+    line = source[i];
+    line.jobAllocations = nullptr;
+    line.categoryAllocations = nullptr;
+    line.memo = NewTextBlock(source[i].memo);
+    for (char*& text : line.extraTexts) text = nullptr;
+    if (AllocationCount(source[i].jobAllocations) > 0) {
+      NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+      *line.jobAllocations = *source[i].jobAllocations;
+    }
+  }
+  return copy;
+}
+
+bool HasPostableLine() {
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const TransactionLine* line = GeneralJournal_Line(i);
+    if (line->account != 0 && (line->debit != 0 || line->credit != 0)) return true;
+  }
+  return false;
+}
+
+void FinishRecorded(std::int32_t mode) {
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  if (mode >= kEntryRecordedChangeable) {
+    e.date = e.savedDate;
+    e.yearEnd = e.savedYearEnd;
+  }
+  e.editingCopy.reset();
+  state.recordId = 0;
+  state.mode = kEntryNew;
+  GeneralJournal_ResetEntry(!e.closeAfterRecording);
+  if (e.closeAfterRecording) PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+}
+
+}  // namespace
+
+std::int32_t GeneralJournal_PostEntry() {
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  if (!e.changed) return 0;
+  const bool automatic = GeneralJournal_HasAutomaticNumber();
+  std::string number = automatic ? FormatNextDocumentNumber(kDocumentJournal) : std::string(e.number.c_str());
+  if (automatic && ClaimDocumentNumber(kDocumentJournal, &number, true) == 0) return 0;
+  if (ProgramFailureFlag != 0) return 0;
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = e.date;
+  header->yearEnd = e.yearEnd;
+  header->memo = NewTextBlock(state.memo.c_str());
+  header->completion = e.editingCopy.get();
+  header->sourceKind = kGeneralJournalKind;
+  header->secondKind = kGeneralJournalKind;
+  std::strncpy(header->reference, number.c_str(), sizeof header->reference - 1);
+  TransactionLine* lines = CopyLines();
+  DropEmptyLines(&lines);
+  std::int32_t first = 0;
+  if (LineCount(lines) > 0) {
+    first = PostTransactionLinesForCurrentWindow(header, &lines);
+    if (automatic && first != 0 && ProgramFailureFlag == 0) SetNextDocumentNumber(kDocumentJournal, number.c_str());
+  }
+  header->completion = nullptr;
+  FreeTransaction(&header, &lines);
+  return first;
+}
+
+RecordResult GeneralJournal_RecordEntry() {
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  const std::int32_t mode = state.mode;
+  if (mode == kEntryRecordedLocked || (mode == kEntryRecordedChangeable && !e.changed)) return RecordResult::kClosed;
+  // A changed entry emptied of every line would be taken out of the books
+  // without the deletion's checks: it is refused; Erase deletes it.
+  if (mode == kEntryRecordedChangeable && !HasPostableLine()) {
+    AlertFromStringList(kJournalTexts, kEmptiedEntryItem);
+    ProgramFailureFlag = 1;
+    return RecordResult::kRefused;
+  }
+  if (!CheckBeforeUpdate(mode)) return RecordResult::kRefused;
+  if (!GeneralJournal_ConfirmLinesWithoutJob(mode)) return RecordResult::kNeedsJob;
+  if (BeginUpdate() == 0) return RecordResult::kRefused;
+  if (!CheckInsideUpdate(mode)) {
+    MarkUpdateForAbort();
+    EndUpdate();
+    QueueWindowCheck();
+    ProgramFailureFlag = 1;
+    return RecordResult::kRefused;
+  }
+  if (mode == kEntryRecordedChangeable) UnpostTransactionWithCopy(state.recordId, false, false);
+  GeneralJournal_PostEntry();
+  const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
+  if (failed) MarkUpdateForAbort();
+  EndUpdate();
+  if (failed) {
+    ProgramFailureFlag = 1;
+    return RecordResult::kRefused;
+  }
+  FinishRecorded(mode);
+  return RecordResult::kRecorded;
+}
+
+bool GeneralJournal_DeleteEntry() {
+  TransactionWindowState& state = GeneralJournalState();
+  DayNumber stored = 0;
+  bool storedYearEnd = false;
+  if (StoredDate(&stored, &storedYearEnd)) {
+    CheckDateFlagRestriction(stored, storedYearEnd, kDateKindDelete);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  if (BeginUpdate() == 0) return false;
+  if (!StoredEntryMatchesMode(kEntryRecordedChangeable)) {
+    MarkUpdateForAbort();
+    EndUpdate();
+    QueueWindowCheck();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  const sys::CString number = GeneralJournal().number;
+  UnpostTransactionWithCopy(state.recordId, true, false);
+  if (!GeneralJournal_HasAutomaticNumber()) ReleaseDocumentNumber(kDocumentJournal, number.c_str());
+  const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
+  EndUpdate();
+  if (failed) return false;
+  GeneralJournal().editingCopy.reset();
+  GeneralJournal_EraseEntry();
+  return true;
+}
+
+bool GeneralJournal_ReverseEntry() {
+  if (!StoredEntryMatchesMode(kEntryRecordedLocked)) {
+    QueueWindowCheck();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  GeneralJournal_PrepareReversal();
+  return true;
+}
+
+void GeneralJournal_EraseEntry() {
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  if (state.mode >= kEntryRecordedChangeable) {
+    e.date = e.savedDate;
+    e.yearEnd = e.savedYearEnd;
+  }
+  e.editingCopy.reset();
+  state.mode = kEntryNew;
+  state.recordId = 0;
+  GeneralJournal_ResetEntry(!e.closeAfterRecording);
+  if (e.closeAfterRecording) PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+}

@@ -1,0 +1,681 @@
+// The general journal window (see general_journal_window.h).
+#include "ledger/general_journal_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "ledger/general_journal_entry.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/general_journal_record.h"
+#include "objects/change_rules.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "objects/window_messages.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kTotalDebitField = 104;
+constexpr std::int32_t kTotalCreditField = 105;
+constexpr std::int32_t kOutOfBalanceField = 106;
+constexpr std::int32_t kCurrencyField = 107;
+constexpr std::int32_t kAlignField = 113;
+constexpr std::int16_t kMemoMultiLinePreference = 774;
+constexpr std::int16_t kEditItemFirst = 19;
+constexpr std::int16_t kTitleItem = 43;
+constexpr std::int16_t kEntryGoneItem = 29;
+constexpr std::int16_t kEntryConflictItem = 31;
+constexpr std::int16_t kJobClearedItem = 32;
+constexpr std::int16_t kAccountClearedItem = 33;
+constexpr std::int16_t kLocalCurrencyItem = 37;
+constexpr std::int16_t kInvalidEntryItem = 15;
+constexpr std::int32_t kMemoLength = 255;
+constexpr std::int32_t kNumberLength = 8;
+constexpr std::int32_t kAmountKeys = 13;
+
+std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
+
+bool IsAccountColumn(std::int32_t c) { return c == kColumnAccountNumber || c == kColumnAccountByName; }
+
+// The edit field number of a column (0 for columns that are not edited).
+bool IsEditableColumn(std::int32_t c) {
+  return IsAccountColumn(c) || c == kColumnDebit || c == kColumnCredit || c == kColumnJob || c == kColumnMemo;
+}
+
+bool AccountUsable(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return !header;
+}
+
+bool JobUsable(std::int32_t job) {
+  const std::uint8_t* r = job != 0 ? UseRecordAtLeast(kRecordTypeJob, job, job::kHeader + 2) : nullptr;
+  if (r == nullptr) return false;
+  const bool header = GetField<std::int16_t>(r, job::kHeader) != 0;
+  ReleaseRecord(kRecordTypeJob, job);
+  return !header;
+}
+
+sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+
+GeneralJournalWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kGeneralJournalKind);
+  if (*slot == nullptr) *slot = new GeneralJournalWindow();
+  return static_cast<GeneralJournalWindow*>(*slot);
+}
+
+}  // namespace
+
+GeneralJournalWindow::GeneralJournalWindow()
+    : WindowController(kGeneralJournalKind, kJournalNumberField, kJournalMemoField, kRecordTypeJournal) {}
+
+// --- Opening -------------------------------------------------------------------------------
+
+std::int32_t GeneralJournalWindow::OnOpen() {
+  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
+  OpenControllerWindow(kGeneralJournalKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  if (wasOpen) return 1;
+  GeneralJournalEntry& e = GeneralJournal();
+  e.accountsByName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  e.memoMultiLine = GetPreferenceValue(kMemoMultiLinePreference) != 0;
+  e.closeAfterRecording = false;
+  e.date = TodayDayNumber;
+  e.yearEnd = 0;
+  GeneralJournalState().currency = 0;
+  AlignControlToField(kGrid, kAlignField);
+  if (AppWindowSlot* slot = CurrentSlot()) slot->focusListIndex = FindListControlIndex(kGrid, CurrentWindow) + 1;
+  ShowNewEntry();
+  return 1;
+}
+
+void GeneralJournalWindow::ShowNewEntry() {
+  TransactionWindowState& state = GeneralJournalState();
+  state.mode = kEntryNew;
+  state.recordId = 0;
+  GeneralJournal().editingCopy.reset();
+  GeneralJournal_ResetEntry(true);
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  BeginEditField(kJournalDateField);
+}
+
+std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (parameter <= 0) return OnOpen();
+  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
+  if (wasOpen) {
+    OpenControllerWindow(kGeneralJournalKind);
+    if (CommitCurrentField(1) == 0) return 1;
+    if (GeneralJournal().changed) {
+      AlertFromStringList(kWindowMessageList, kInvalidEntryItem);
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  } else {
+    if (OnOpen() == 0) return 0;
+    GeneralJournal().closeAfterRecording = true;
+    CommitCurrentField(0);
+  }
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  if (state.mode >= kEntryRecordedChangeable) {
+    e.date = e.savedDate;
+    e.yearEnd = e.savedYearEnd;
+  }
+  e.savedDate = e.date;
+  e.savedYearEnd = e.yearEnd;
+  state.mode = IsTransactionChangeable(kRecordTypeJournal, parameter) != 0 ? kEntryRecordedChangeable
+                                                                          : kEntryRecordedLocked;
+  if (!GeneralJournal_LoadPosted(parameter)) {
+    ShowNewEntry();
+    return 1;
+  }
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  if (state.mode == kEntryRecordedLocked) {
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+      FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
+    }
+  } else {
+    BeginEditField(kJournalDateField);
+  }
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return 1;
+}
+
+void GeneralJournalWindow::SetTitleForMode() { SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str()); }
+
+// --- Layout by mode ------------------------------------------------------------------------
+
+void GeneralJournalWindow::RefreshButtons() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t mode = GeneralJournal_Mode();
+  for (std::int32_t m = kEntryNew; m <= kEntryReversal; ++m) {
+    for (std::int32_t k = 0; k < 10; ++k) {
+      const std::int32_t id = ModeGroupFirst(m) + k;
+      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton) continue;
+      win::HWND h = FindChildWindowById(id, CurrentWindow);
+      if (h == nullptr) continue;
+      win::ShowWindow(h, m == mode ? win::SW_SHOW : win::SW_HIDE);
+      if (m == mode && k == 0) SetDefaultButton(h);
+    }
+  }
+  // Recurring transactions are kept by their own windows, wired in elsewhere.
+  for (const std::int32_t id : {kJournalSaveRecurringButton, kJournalUseRecurringButton}) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(h, 0);
+  }
+}
+
+std::int32_t GeneralJournalWindow::TopRow() const {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
+}
+
+std::int32_t GeneralJournalWindow::VisibleRows() const {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
+}
+
+std::int32_t GeneralJournalWindow::CellOf(std::int32_t line, std::int32_t column) const {
+  const std::int32_t row = line - TopRow();
+  if (row < 0 || row >= VisibleRows()) return 0;
+  return kGridFirstCellId + row * kGeneralJournalColumns + column;
+}
+
+std::int32_t GeneralJournalWindow::LineOfCell(std::int32_t cellId) const {
+  if (cellId < kGridFirstCellId) return -1;
+  return TopRow() + (cellId - kGridFirstCellId) / kGeneralJournalColumns;
+}
+
+// Each visible cell's enabled state: only in modes 0 to 2, and an amount,
+// job or memo only once the line has an account.
+void GeneralJournalWindow::RefreshRows() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  SetControlData(kGrid, GeneralJournal_LineCount());
+  const std::int32_t mode = GeneralJournal_Mode();
+  const bool byName = GeneralJournal().accountsByName;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t column = (id - kGridFirstCellId) % kGeneralJournalColumns;
+    const TransactionLine* line = GeneralJournal_Line(LineOfCell(id));
+    bool enabled = line != nullptr && mode <= kEntryRecordedChangeable && IsEditableColumn(column);
+    if (enabled && IsAccountColumn(column)) enabled = (column == kColumnAccountByName) == byName;
+    if (enabled && !IsAccountColumn(column)) enabled = line->account != 0;
+    if (enabled && column == kColumnDebit) enabled = line->credit == 0;
+    if (enabled && column == kColumnCredit) enabled = line->debit == 0;
+    SetFieldState(i, line != nullptr ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
+  }
+  for (const std::int32_t id : {kJournalNumberField, kJournalDateField, kJournalMemoField}) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, 1, mode == kEntryRecordedLocked ? 0 : 1, 0, CurrentWindow);
+  }
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  AppWindowSlot* slot = CurrentSlot();
+  if (list < 0 || slot == nullptr) return;
+  ControlEntry& control = slot->controls[list];
+  std::int32_t top = control.firstRow;
+  if (line < top) top = line;
+  if (line >= top + control.rows) top = line - control.rows + 1;
+  if (top == control.firstRow) return;
+  control.firstRow = std::max(0, top);
+  RefreshListScrollBars();
+  RefreshRows();
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
+  const GeneralJournalEntry& e = GeneralJournal();
+  switch (fieldId) {
+    case kJournalNumberField: return e.number;
+    case kJournalDateField: return e.date != 0 ? FormatDate(e.date, e.yearEnd) : sys::CString();
+    case kJournalMemoField: return GeneralJournalState().memo;
+    case kTotalDebitField: return FormatAmount(e.totalDebit, 0);
+    case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
+    case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
+    case kCurrencyField: return GetIndString(kJournalTexts, kLocalCurrencyItem);
+    default: return {};
+  }
+}
+
+sys::CString GeneralJournalWindow::CellText(std::int32_t i, std::int32_t column) const {
+  const TransactionLine* line = GeneralJournal_Line(i);
+  if (line == nullptr) return {};
+  switch (column) {
+    case kColumnAccountNumber:
+      return GeneralJournal().accountsByName || line->account == 0 ? sys::CString()
+                                                                     : Account_GetNumberText(line->account, true);
+    case kColumnAccountName:
+      return GeneralJournal().accountsByName || line->account == 0 ? sys::CString() : Account_GetName(line->account);
+    case kColumnAccountByName:
+      return GeneralJournal().accountsByName && line->account != 0 ? Account_GetName(line->account) : sys::CString();
+    case kColumnDebit: return Amount(line->debit);
+    case kColumnCredit: return Amount(line->credit);
+    case kColumnCurrency: return line->account != 0 ? GetIndString(kJournalTexts, kLocalCurrencyItem) : sys::CString();
+    case kColumnJob: return Job_GetText(GeneralJournal_LineJob(i));
+    case kColumnMemo: return line->memo != nullptr ? sys::CString(line->memo) : sys::CString();
+    default: return {};
+  }
+}
+
+std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  const bool hasLines = GeneralJournal_LineCount() > 0;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    if (field.id >= kGridFirstCellId) {
+      const std::int32_t column = (field.id - kGridFirstCellId) % kGeneralJournalColumns;
+      const bool right = column == kColumnDebit || column == kColumnCredit;
+      DrawTextJustified(CellText(LineOfCell(field.id), column).c_str(), right ? 2 : 0, &rect);
+      continue;
+    }
+    const bool total = field.id >= kTotalDebitField && field.id <= kOutOfBalanceField;
+    if (total && !hasLines) continue;
+    DrawTextJustified(HeaderText(field.id).c_str(), total ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t GeneralJournalWindow::LoadList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+std::int32_t GeneralJournalWindow::RefreshList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+// --- Field editing -------------------------------------------------------------------------
+
+std::int32_t GeneralJournalWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t line = LineOfCell(id);
+    if (GeneralJournal_Line(line) == nullptr) return 0;
+    const std::int32_t column = (id - kGridFirstCellId) % kGeneralJournalColumns;
+    if (column == kColumnAccountNumberArrow || column == kColumnAccountByNameArrow || column == kColumnJobArrow) {
+      const std::int32_t target = column == kColumnJobArrow ? kColumnJob : column - 1;
+      if (CommitCurrentField(1) == 0) return 1;
+      GeneralJournal().currentLine = line;
+      if (EditCell(line, target)) PostAppEvent(kMenuCommandQueue, 203, 16);
+      return 1;
+    }
+    GeneralJournal().currentLine = line;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t GeneralJournalWindow::OnFocusMoved(std::int32_t fieldId) {
+  if (fieldId < kGridFirstCellId || GeneralJournal_Line(LineOfCell(fieldId)) == nullptr) return 0;
+  const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);
+  if (index < 0 || (CurrentSlot()->fields[index].flags & kFieldEnabled) == 0) return 0;
+  GeneralJournal().currentLine = LineOfCell(fieldId);
+  return BeginEditField(fieldId);
+}
+
+bool GeneralJournalWindow::EditCell(std::int32_t line, std::int32_t column) {
+  if (GeneralJournal_Line(line) == nullptr) return false;
+  GeneralJournal().currentLine = line;
+  ScrollToLine(line);
+  const std::int32_t cell = CellOf(line, column);
+  return cell != 0 && BeginEditField(cell) != 0;
+}
+
+std::int32_t GeneralJournalWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  GeneralJournalEntry& e = GeneralJournal();
+  const std::int32_t id = slot->editFieldId;
+  if (id == kJournalNumberField) {
+    RequiredTextField_Handle(1, &e.number);
+    AllowTextKeys(kNumberLength);
+  } else if (id == kJournalDateField) {
+    DateField_HandleValidated(1, &e.date, &e.yearEnd, 12);
+  } else if (id == kJournalMemoField) {
+    sys::CString memo = GeneralJournalState().memo;
+    TextField_Handle(1, &memo, 1, kMemoLength);
+  } else if (id >= kGridFirstCellId) {
+    const std::int32_t line = LineOfCell(id);
+    const TransactionLine* l = GeneralJournal_Line(line);
+    if (l == nullptr) return 0;
+    e.currentLine = line;
+    std::int32_t out = 0;
+    switch ((id - kGridFirstCellId) % kGeneralJournalColumns) {
+      case kColumnAccountNumber:
+      case kColumnAccountByName: AccountField_Handle(1, l->account, -1, &out, "", true, false); break;
+      case kColumnDebit:
+        AllowAmountKeys(kAmountKeys, 2, false);
+        EditString = Amount(GeneralJournal_ProposeAmount(l->debit, l->account, 0));
+        break;
+      case kColumnCredit:
+        AllowAmountKeys(kAmountKeys, 2, false);
+        EditString = Amount(GeneralJournal_ProposeAmount(l->credit, l->account, 1));
+        break;
+      case kColumnJob: JobField_Handle(1, GeneralJournal_LineJob(line), 0, &out); break;
+      default: {
+        sys::CString memo = CellText(line, kColumnMemo);
+        TextField_Handle(1, &memo, 1, kMemoLength);
+      }
+    }
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
+  const TransactionLine* l = GeneralJournal_Line(line);
+  if (l == nullptr) return;
+  std::int32_t out = l->account;
+  switch (column) {
+    case kColumnAccountNumber:
+    case kColumnAccountByName:
+      AccountField_Handle(0, l->account, -1, &out, "", true, false);
+      if (ProgramFailureFlag != 0 || out == l->account) return;
+      // An unusable account is not taken: the window's check names the
+      // problem. Nothing else is marked, so no later update is affected.
+      if (out != 0 && !AccountUsable(out)) {
+        PostAppEvent(7, kGeneralJournalKind);
+        ProgramFailureFlag = 1;
+        return;
+      }
+      GeneralJournal_SetLineAccount(line, out);
+      return;
+    case kColumnDebit: GeneralJournal_SetDebit(line, ParseDouble(EditString.c_str(), 2)); return;
+    case kColumnCredit: GeneralJournal_SetCredit(line, ParseDouble(EditString.c_str(), 2)); return;
+    case kColumnJob: {
+      const std::int32_t before = GeneralJournal_LineJob(line);
+      std::int32_t job = before;
+      JobField_Handle(0, before, 0, &job);
+      if (ProgramFailureFlag != 0 || job == before) return;
+      if (job != 0 && !JobUsable(job)) {
+        PostAppEvent(7, kGeneralJournalKind);
+        ProgramFailureFlag = 1;
+        return;
+      }
+      GeneralJournal_SetLineJob(line, job, 0);
+      if (GeneralJournal_Mode() != kEntryNew) GeneralJournal().changed = true;
+      return;
+    }
+    case kColumnMemo: {
+      sys::CString memo = EditString;
+      if (!GeneralJournal().memoMultiLine) memo.Replace('\n', ' ');
+      if (memo == CellText(line, kColumnMemo)) return;
+      GeneralJournal_SetLineMemo(line, memo.c_str());
+      if (GeneralJournal_Mode() != kEntryNew) GeneralJournal().changed = true;
+      return;
+    }
+    default: return;
+  }
+}
+
+std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  GeneralJournalEntry& e = GeneralJournal();
+  const bool stored = GeneralJournal_Mode() != kEntryNew;
+  const std::int32_t id = slot->editFieldId;
+  if (failed == 0 && ProgramFailureFlag == 0) {
+    if (id == kJournalNumberField) {
+      sys::CString number = e.number;
+      RequiredTextField_Handle(0, &number);
+      if (ProgramFailureFlag == 0 && number != e.number) {
+        e.number = number;
+        if (stored) e.changed = true;
+      }
+    } else if (id == kJournalDateField) {
+      const DayNumber before = e.date;
+      const std::int32_t beforeYearEnd = e.yearEnd;
+      const std::int32_t mode = GeneralJournal_Mode();
+      DateField_HandleValidated(0, &e.date, &e.yearEnd,
+                                mode == kEntryRecordedChangeable ? 13 : (mode == kEntryReversal ? 30 : 12));
+      if (stored && (e.date != before || e.yearEnd != beforeYearEnd)) e.changed = true;
+    } else if (id == kJournalMemoField) {
+      sys::CString memo = GeneralJournalState().memo;
+      TextField_Handle(0, &memo, 1, kMemoLength);
+      memo.TrimLeft();
+      memo.TrimRight();
+      if (memo != GeneralJournalState().memo) {
+        GeneralJournalState().memo = memo;
+        if (stored) e.changed = true;
+      }
+    } else if (id >= kGridFirstCellId) {
+      const std::int32_t column = (id - kGridFirstCellId) % kGeneralJournalColumns;
+      const std::int32_t line = LineOfCell(id);
+      CommitCell(column, line);
+      // While a line has no amount, Tab and Shift+Tab move between its debit
+      // and credit cells.
+      const TransactionLine* l = GeneralJournal_Line(line);
+      if (ProgramFailureFlag == 0 && l != nullptr && l->debit == 0 && l->credit == 0) {
+        if (column == kColumnDebit && NavigationState == 15) NavigationState = 12;
+        if (column == kColumnCredit && (NavigationState == 12 || NavigationState == 13)) NavigationState = 15;
+      }
+    }
+  }
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  RefreshRows();
+  // The edit is over before a navigation key opens the next cell's edit.
+  editing_ = 0;
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
+  const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
+  if (IsAccountColumn(column)) {
+    SetHandedLookupRecord(value);
+    text = GeneralJournal().accountsByName ? Account_GetName(value) : Account_GetNumberText(value, true);
+  } else if (column == kColumnJob) {
+    text = Job_GetText(value);
+  } else {
+    return 0;
+  }
+  SetEditTextOfWindow(text, CurrentWindow);
+  return 1;
+}
+
+// --- The window's check --------------------------------------------------------------------
+
+std::int32_t GeneralJournalWindow::OnRefresh() {
+  TransactionWindowState& state = GeneralJournalState();
+  if (state.mode >= kEntryRecordedChangeable) {
+    if (GetTransactionFirstLine(state.recordId) == 0) {
+      ShowOptionalListMessage(kJournalTexts, kEntryGoneItem, kGeneralJournalKind, 2);
+      return 1;
+    }
+    const bool changeable = IsTransactionChangeable(kRecordTypeJournal, state.recordId) != 0;
+    if (changeable != (state.mode == kEntryRecordedChangeable)) {
+      ReportWindowRecordConflict(kJournalTexts, kEntryConflictItem, kGeneralJournalKind, 0);
+      return 1;
+    }
+  }
+  bool accountCleared = false;
+  bool jobCleared = false;
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const TransactionLine* line = GeneralJournal_Line(i);
+    if (line->account != 0 && !AccountUsable(line->account)) {
+      GeneralJournal_SetLineAccount(i, 0);
+      accountCleared = true;
+    }
+    const std::int32_t job = GeneralJournal_LineJob(i);
+    if (job != 0 && !JobUsable(job)) {
+      GeneralJournal_SetLineJob(i, 0, 0);
+      jobCleared = true;
+    }
+  }
+  if (accountCleared) ShowWindowMessage(kJournalTexts, kAccountClearedItem, kGeneralJournalKind);
+  else if (jobCleared) ShowWindowMessage(kJournalTexts, kJobClearedItem, kGeneralJournalKind);
+  RefreshRows();
+  return 1;
+}
+
+// --- Buttons, Edit item 7, closing ---------------------------------------------------------
+
+bool GeneralJournalWindow::Record() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return false;
+  const RecordResult result = GeneralJournal_RecordEntry();
+  if (result == RecordResult::kClosed) {
+    PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+    return true;
+  }
+  if (result != RecordResult::kRecorded) {
+    // The editor goes back where it was (or onto the job the question asked
+    // for); the refusal stays in the failure flag.
+    RefreshRows();
+    ProgramFailureFlag = 0;
+    if (result == RecordResult::kNeedsJob) EditCell(GeneralJournal().currentLine, kColumnJob);
+    else if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  BeginEditField(kJournalDateField);
+  return true;
+}
+
+void GeneralJournalWindow::Cancel() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  GeneralJournal().changed = false;
+  GeneralJournal_EraseEntry();
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+}
+
+std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= 10 && id < 60 && id != kJournalSaveRecurringButton && id != kJournalUseRecurringButton) {
+    if (id % 10 == 0) {
+      Record();
+      return 1;
+    }
+    if (id % 10 == 3) {
+      Cancel();
+      return 1;
+    }
+  }
+  return WindowController::OnItemHit(control);
+}
+
+std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {
+  text = GetIndString(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
+  SetEditMenuItemText(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
+  return 1;
+}
+
+bool GeneralJournalWindow::EditErase() {
+  const std::int32_t mode = GeneralJournal_Mode();
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  bool done = true;
+  if (mode == kEntryRecordedChangeable) done = GeneralJournal_DeleteEntry();
+  else if (mode == kEntryRecordedLocked) done = GeneralJournal_ReverseEntry();
+  else GeneralJournal_EraseEntry();
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  if (GeneralJournal_Mode() != kEntryRecordedLocked) BeginEditField(kJournalDateField);
+  return done;
+}
+
+std::int32_t GeneralJournalWindow::Revert() { return EditErase() ? 1 : 0; }
+
+std::int32_t GeneralJournalWindow::OnClose() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
+  CommitCurrentField(conflict ? 0 : 1);
+  if (conflict) ProgramFailureFlag = 0;
+  if (ProgramFailureFlag != 0) return 0;
+  GeneralJournalEntry& e = GeneralJournal();
+  if (e.changed && !conflict) {
+    ConfirmForCurrentWindow(GeneralJournal_Mode() == kEntryRecordedChangeable);
+    if (ProgramFailureFlag != 0) return 0;
+  }
+  TransactionWindowState& state = GeneralJournalState();
+  if (state.mode >= kEntryRecordedChangeable) {
+    e.date = e.savedDate;
+    e.yearEnd = e.savedYearEnd;
+  }
+  e.editingCopy.reset();
+  GeneralJournal_FreeLines();
+  e.changed = false;
+  state.mode = kEntryNew;
+  state.recordId = 0;
+  return WindowController::OnClose();
+}
+
+std::int32_t GeneralJournalWindow::OnRecap(std::int32_t query) {
+  if (query == 0) GeneralJournal_BuildRecap();
+  return 1;
+}
+
+void OpenGeneralJournal() { DispatchKindOpen(kGeneralJournalKind); }
+
+void RegisterGeneralJournalProcedures() {
+  RegisterKindProc(16, kGeneralJournalKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(1, kGeneralJournalKind,
+                   [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });
+}

@@ -1,0 +1,87 @@
+// The general journal window (kind 19): the ID number (field 101), date
+// (102) and memo (103) of the entry above a grid of lines (list control 9,
+// eleven cells a row: account number, its arrow, account name, account by
+// name, its arrow, debit, credit, currency, job, its arrow, line memo), the
+// totals (104 debit, 105 credit, 106 out of balance) and the buttons of the
+// mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring
+// and 12 Use Recurring stay disabled here.
+//
+// Opened plainly it takes a new entry; opened with a positive parameter it
+// loads the posted entry of that first journal line, for change when it
+// may still be changed, else for review (and reversal through Edit item 7).
+#pragma once
+
+#include <cstdint>
+
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kGeneralJournalColumns = 11;
+constexpr std::int32_t kJournalNumberField = 101;
+constexpr std::int32_t kJournalDateField = 102;
+constexpr std::int32_t kJournalMemoField = 103;
+constexpr std::int32_t kJournalSaveRecurringButton = 11;
+constexpr std::int32_t kJournalUseRecurringButton = 12;
+
+enum JournalColumn : std::int32_t {
+  kColumnAccountNumber = 0,
+  kColumnAccountNumberArrow = 1,
+  kColumnAccountName = 2,
+  kColumnAccountByName = 3,
+  kColumnAccountByNameArrow = 4,
+  kColumnDebit = 5,
+  kColumnCredit = 6,
+  kColumnCurrency = 7,
+  kColumnJob = 8,
+  kColumnJobArrow = 9,
+  kColumnMemo = 10,
+};
+
+class GeneralJournalWindow : public WindowController {
+ public:
+  GeneralJournalWindow();
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // Tab onto a cell of the grid starts editing it.
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  // The entry's journal for the recap window (query: whether there is one).
+  std::int32_t OnRecap(std::int32_t query) override;
+
+  // The cell of a line's column while the line is in view, else 0.
+  std::int32_t CellOf(std::int32_t line, std::int32_t column) const;
+  // Starts editing a line's cell, scrolling it into view.
+  bool EditCell(std::int32_t line, std::int32_t column);
+  // Record, Cancel and Edit item 7 as their buttons and menu item do.
+  bool Record();
+  void Cancel();
+  bool EditErase();
+
+ private:
+  void ShowNewEntry();
+  void RefreshRows();
+  void RefreshButtons();
+  void ScrollToLine(std::int32_t line);
+  std::int32_t TopRow() const;
+  std::int32_t VisibleRows() const;
+  std::int32_t LineOfCell(std::int32_t cellId) const;
+  sys::CString CellText(std::int32_t line, std::int32_t column) const;
+  sys::CString HeaderText(std::int32_t fieldId) const;
+  void CommitCell(std::int32_t column, std::int32_t line);
+  void SetTitleForMode();
+};
+
+void RegisterGeneralJournalProcedures();
+// Menu command of the journal (and the command centre's button).
+void OpenGeneralJournal();
