@@ -304,3 +304,26 @@ void SetRecurringAutoMark(std::int32_t id, std::int32_t journalId) {
   MarkRecordChanged(rtpl::kFieldAutoMark, id);
   ReleaseRecord(kRecurringTemplateType, id);
 }
+
+namespace {
+constexpr std::int32_t kUseFlagKinds[] = {19, 22, 23, 26, 27, 206};
+bool useFlags[6] = {};
+
+bool* UseFlagOf(std::int32_t windowKind) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (kUseFlagKinds[i] == windowKind) return &useFlags[i];
+  }
+  return nullptr;
+}
+}  // namespace
+
+void SetRecurringUseFlag(std::int32_t windowKind, bool on) {
+  if (bool* flag = UseFlagOf(windowKind)) *flag = on;
+}
+
+bool TakeRecurringUseFlag(std::int32_t windowKind) {
+  bool* flag = UseFlagOf(windowKind);
+  if (flag == nullptr || !*flag) return false;
+  *flag = false;
+  return true;
+}

@@ -107,3 +107,10 @@ inline void RecurringTemplate_MarkUsed(std::int32_t id, DayNumber date) { Advanc
 // The automatic-recording mark: the journal id last recorded automatically
 // (0 clears it), inside the caller's update.
 void SetRecurringAutoMark(std::int32_t id, std::int32_t journalId);
+
+// The use-recurring flag of a transaction window kind: set when a template
+// is handed to the window to make a new transaction from it (the window
+// then opens with -id); Edit hands the template without it, to change it.
+// Taking the flag clears it.
+void SetRecurringUseFlag(std::int32_t windowKind, bool on);
+bool TakeRecurringUseFlag(std::int32_t windowKind);

@@ -28,6 +28,8 @@
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/recurring_recording.h"
+#include "ledger/recurring_windows.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -188,7 +190,9 @@ void InstallStartupServices() {
   InstallRecordListServices();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
+  env.onCompanyFileOpened = RecordDueRecurringTransactions;
   SetAppEventEnvironment(env);
+  InstallRecurringLists();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -252,6 +256,7 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterRecurringWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
