@@ -63,6 +63,18 @@ std::int32_t RecurringRemindersWindow::RefreshList(std::int32_t flag) {
   return r;
 }
 
+std::int32_t RecurringRemindersWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
+  const std::int32_t r = RecurringRowsWindow::ClickRow(cellId, extend);
+  UpdateButtons();
+  return r;
+}
+
+bool RecurringRemindersWindow::SelectRecord(std::int32_t id) {
+  const bool selected = RecurringRowsWindow::SelectRecord(id);
+  UpdateButtons();
+  return selected;
+}
+
 void RecurringRemindersWindow::UpdateButtons() {
   const bool later = SelectedRecord() != 0 && NextDateOf(SelectedRecord()) > TodayDayNumber;
   for (const std::int32_t id : {kReminderTomorrowButton, kReminderOnDateButton}) {

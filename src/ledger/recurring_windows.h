@@ -30,11 +30,13 @@ constexpr std::int32_t kRecurringUseButton = 0x400B;
 constexpr std::int32_t kRecurringEditButton = 0x400D;
 constexpr std::int32_t kRecurringDeleteButton = 0x400F;
 constexpr std::int32_t kNoticeCloseButton = 0x4001;
-constexpr std::int32_t kNoticeOpenButton = 0x4002;
-constexpr std::int32_t kReminderRecordButton = 0x4002;
-constexpr std::int32_t kReminderSkipButton = 0x4003;
-constexpr std::int32_t kReminderTomorrowButton = 0x4004;
-constexpr std::int32_t kReminderOnDateButton = 0x4005;
+// The default buttons (open, record now) take the list's Open id, which
+// the list enables only while a row is selected.
+constexpr std::int32_t kNoticeOpenButton = kOpenButtonId;
+constexpr std::int32_t kReminderRecordButton = kOpenButtonId;
+constexpr std::int32_t kReminderSkipButton = 0x4013;
+constexpr std::int32_t kReminderTomorrowButton = 0x4014;
+constexpr std::int32_t kReminderOnDateButton = 0x4015;
 
 // What a row shows of a template (the id of its line 0).
 struct RecurringRow {
@@ -99,6 +101,8 @@ class RecurringRemindersWindow : public RecurringRowsWindow {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OpenSelected() override;
   std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend) override;
+  bool SelectRecord(std::int32_t id) override;
   std::vector<std::string> CellTexts(std::int32_t id) override;
   bool RightAligned(std::int32_t column) override { return column >= 2; }
   // The buttons' work on the selected reminder; false when nothing changed.
@@ -108,6 +112,7 @@ class RecurringRemindersWindow : public RecurringRowsWindow {
   bool RemindOnTheDate();
 
  private:
+  // Remind Tomorrow and Remind on Due Date only for a reminder due later.
   void UpdateButtons();
 };
 

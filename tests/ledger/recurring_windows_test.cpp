@@ -183,6 +183,7 @@ TEST_F(RecurringWindows, RemindersRecordSkipAndRemindLater) {
   const std::int32_t slot = FindWindowSlot(kRecurringRemindersKind);
   EXPECT_EQ(win::IsWindowEnabled(FindChildWindowById(kReminderTomorrowButton, slot)), 0) << "due today";
   ASSERT_TRUE(window->SelectRecord(later));
+  EXPECT_NE(win::IsWindowEnabled(FindChildWindowById(kReminderTomorrowButton, slot)), 0);
   Click(kRecurringRemindersKind, kReminderTomorrowButton);
   EXPECT_EQ(Load(later).daysCurrent, 7);
   EXPECT_EQ(Listed(kRecurringRemindersRecords), (std::vector<std::int32_t>{today}));
