@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "gfx/gdi.h"
 #include "core/failure.h"
 #include "data/updates.h"
 #include "ledger/recurring_schedule.h"
@@ -10,6 +14,7 @@
 #include "ledger/recurring_windows.h"
 #include "objects/record_lists.h"
 #include "objects/stored_chains.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -18,6 +23,7 @@
 namespace {
 
 constexpr std::int16_t kDeleteQuestion = 16;
+constexpr std::int16_t kEmptyListItem = 17;
 constexpr std::int32_t kUsableKinds[] = {19, 22, 23, 26, 27, 206};
 
 bool IsUsableKind(std::int32_t kind) {
@@ -69,12 +75,43 @@ std::int32_t RecurringListWindow::OpenSelected() {
 
 bool RecurringListWindow::DeleteSelected() {
   const std::int32_t id = SelectedRecord();
-  if (id == 0 || !AskQuestionFromList(kRecurringListTexts, kDeleteQuestion, 2, 1)) return false;
+  if (id == 0) return false;
+  const std::string name = RecurringRowTexts(id).name;
+  if (!AskQuestion(name.c_str(), "", "", "", kRecurringListTexts, kDeleteQuestion, 2, 1, false)) return false;
   if (BeginUpdate() == 0) return false;
   DeleteRecordChain8(id);
   EndUpdate();
   RebuildShownList(true);
   return true;
+}
+
+std::int32_t RecurringListWindow::RefreshList(std::int32_t flag) {
+  const std::int32_t r = RecurringRowsWindow::RefreshList(flag);
+  const bool any = RecordListCount(kRecurringListRecords) > 0;
+  for (const std::int32_t id : {kRecurringEditButton, kRecurringDeleteButton}) {
+    if (win::HWND button = FindChildWindowById(id, ControllerWindowIndex())) win::EnableWindow(button, any ? 1 : 0);
+  }
+  return r;
+}
+
+std::int32_t RecurringListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  const std::int32_t r = RecurringRowsWindow::OnPaintExtra(queryOnly);
+  if (queryOnly != 0 || RecordListCount(kRecurringListRecords) > 0 || VisibleRows() == 0) return r;
+  const win::RECT first = GetFieldRectById(GridRowFirstCellId(0, CurrentWindow), CurrentWindow);
+  const win::RECT last =
+      GetFieldRectById(GridRowFirstCellId(VisibleRows() - 1, CurrentWindow) + columns_ - 1, CurrentWindow);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return r;
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
+                                                                   : gdi::GetStockObject(gdi::SYSTEM_FONT));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  win::RECT box{first.left, first.top, last.right, last.bottom};
+  gdi::DrawText(dc, GetIndString(kRecurringListTexts, kEmptyListItem).c_str(), -1, &box,
+                gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_CENTER);
+  gdi::SelectObject(dc, old);
+  if (release) ReleasePortDC(dc);
+  return r;
 }
 
 std::int32_t RecurringListWindow::OnItemHit(win::HWND control) {

@@ -85,6 +85,9 @@ class RecurringListWindow : public RecurringRowsWindow {
  public:
   RecurringListWindow() : RecurringRowsWindow(kRecurringListKind, kRecurringListRecords, 7) {}
   std::int32_t OnItemHit(win::HWND control) override;
+  // Edit and Delete need a template; an empty list says so in its middle.
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
   std::vector<std::string> CellTexts(std::int32_t id) override;
   bool RightAligned(std::int32_t column) override { return column >= 3; }

@@ -169,6 +169,17 @@ TEST_F(RecurringWindows, ListShowsTemplatesByNameUsesAndDeletes) {
   EXPECT_EQ(FindWindowSlot(kRecurringListKind), -1);
 }
 
+TEST_F(RecurringWindows, EmptyListSaysSoAndOffersNeitherEditNorDelete) {
+  ASSERT_NE(Open<RecurringListWindow>(kRecurringListKind), nullptr);
+  const std::int32_t slot = FindWindowSlot(kRecurringListKind);
+  EXPECT_EQ(win::IsWindowEnabled(FindChildWindowById(kRecurringEditButton, slot)), 0);
+  EXPECT_EQ(win::IsWindowEnabled(FindChildWindowById(kRecurringDeleteButton, slot)), 0);
+  EXPECT_NE(win::IsWindowEnabled(FindChildWindowById(kRecurringUseButton, slot)), 0);
+  Picture(kRecurringListKind, "recurring_list_empty.png");
+  Click(kRecurringListKind, kRecurringUseButton);
+  EXPECT_TRUE(journalOpens.empty());
+}
+
 TEST_F(RecurringWindows, RemindersRecordSkipAndRemindLater) {
   const auto remind = [](RecurringSchedule& s) {
     s.reminderKind = 2;
