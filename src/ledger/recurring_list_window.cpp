@@ -128,4 +128,5 @@ void RegisterRecurringWindowProcedures() {
   RegisterListKind<RecurringListWindow, kRecurringListKind>();
   RegisterListKind<RecurringRemindersWindow, kRecurringRemindersKind>();
   RegisterListKind<RecurringRecordedWindow, kRecurringRecordedKind>();
+  RegisterListKind<UseRecurringWindow, kUseRecurringKind>();
 }

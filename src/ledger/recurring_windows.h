@@ -129,6 +129,37 @@ class RecurringRecordedWindow : public RecurringRowsWindow {
   bool RightAligned(std::int32_t column) override { return column >= 2; }
 };
 
+// The Use Recurring window (kind 21) over list 29: the templates of one
+// transaction window; Use hands the chosen one back to that window as -id.
+constexpr std::int32_t kUseRecurringKind = 21;
+constexpr std::int16_t kUseRecurringRecords = 29;
+constexpr std::int32_t kUseRecurringUseButton = kRecurringUseButton;
+constexpr std::int32_t kUseRecurringCancelButton = 0x4000;
+constexpr std::int16_t kOverdueItem = 38;
+
+// Sets the window's return kind and subset selector and opens it; the
+// transaction windows call it from their Use Recurring command.
+void OpenUseRecurring(std::int32_t returnKind, std::int32_t selector);
+// The source kind list 29 holds for the return kind and selector (0: every
+// template).
+std::int32_t UseRecurringSourceKind(std::int32_t returnKind, std::int32_t selector);
+void BuildUseRecurringList(std::int16_t n);
+// Whether a template is overdue on the date: it recurs and its next date,
+// stepped back to a working day, is not after the date.
+bool IsRecurringOverdue(std::int32_t id, DayNumber sessionDate);
+
+class UseRecurringWindow : public RecurringRowsWindow {
+ public:
+  UseRecurringWindow() : RecurringRowsWindow(kUseRecurringKind, kUseRecurringRecords, 7) {}
+  std::int32_t OnOpen() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OpenSelected() override;
+  std::vector<std::string> CellTexts(std::int32_t id) override;
+  bool RightAligned(std::int32_t column) override { return column >= 2; }
+  // Hands the selected template back and closes; only closes without one.
+  bool UseSelected();
+};
+
 // The journal entry a template's mark names, 0 when none.
 std::int32_t RecurringRecordedEntry(std::int32_t id);
 // Clears the marks of the listed templates, each in an update of its own.

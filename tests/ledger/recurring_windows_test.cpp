@@ -10,6 +10,7 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
+#include "objects/list_refresh.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
@@ -46,6 +47,7 @@ class RecurringWindows : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterRecurringWindowProcedures();
+    SetListShownTest(IsListShownByOpenWindow);
     RegisterKindProc(1, 19, [](std::int32_t id) { journalOpens.push_back(id); });
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -62,13 +64,15 @@ class RecurringWindows : public ChartTest {
     while (RecurringRecordingStep()) {
     }
     SetAlertResponder(nullptr);
+    SetListShownTest(nullptr);
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
     ClearControllerClasses();
     ClearFieldLinkIndex();
     ClearAppEventQueues();
-    for (const std::int16_t n : {kRecurringListRecords, kRecurringRecordedRecords, kRecurringRemindersRecords}) {
+    for (const std::int16_t n :
+         {kRecurringListRecords, kRecurringRecordedRecords, kRecurringRemindersRecords, kUseRecurringRecords}) {
       FreeRecordList(n);
     }
     SetPort(nullptr);
@@ -236,6 +240,36 @@ TEST_F(RecurringWindows, RecordedWindowOpensEntriesAndClosingAcknowledges) {
   EXPECT_EQ(FindWindowSlot(kRecurringRecordedKind), -1);
   EXPECT_EQ(RecurringRecordedEntry(id), 0);
   EXPECT_FALSE(HasRecurringRecordedEntries());
+}
+
+TEST_F(RecurringWindows, UseRecurringHandsTheChosenTemplateBack) {
+  const std::int32_t due = Template("Rent", D(2025, 6, 1));
+  const std::int32_t later = Template("Fees", D(2025, 8, 1));
+  const std::int32_t spend = Template("Petty cash", D(2025, 6, 1), [](RecurringSchedule& s) { s.sourceKind = 22; });
+  OpenUseRecurring(19, 0);
+  Settle();
+  CurrentWindow = FindWindowSlot(kUseRecurringKind);
+  auto* window = dynamic_cast<UseRecurringWindow*>(GetKindController(kUseRecurringKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Listed(kUseRecurringRecords), (std::vector<std::int32_t>{later, due})) << spend << " is not offered";
+  EXPECT_EQ(window->CellTexts(due)[4], "Overdue");
+  EXPECT_EQ(window->CellTexts(later)[4], "");
+  Picture(kUseRecurringKind, "use_recurring.png");
+  ASSERT_TRUE(window->SelectRecord(due));
+  Click(kUseRecurringKind, kUseRecurringUseButton);
+  EXPECT_EQ(journalOpens, (std::vector<std::int32_t>{-due}));
+  EXPECT_EQ(FindWindowSlot(kUseRecurringKind), -1);
+  EXPECT_TRUE(TakeRecurringUseFlag(19));
+}
+
+TEST_F(RecurringWindows, UseRecurringWithNothingOfferedOnlyCloses) {
+  OpenUseRecurring(206, 0);
+  Settle();
+  ASSERT_NE(FindWindowSlot(kUseRecurringKind), -1);
+  EXPECT_TRUE(Listed(kUseRecurringRecords).empty());
+  Click(kUseRecurringKind, kUseRecurringUseButton);
+  EXPECT_EQ(FindWindowSlot(kUseRecurringKind), -1);
+  EXPECT_TRUE(journalOpens.empty());
 }
 
 }  // namespace
