@@ -164,23 +164,22 @@ std::int32_t RecordRecurringJournal(std::int32_t id, bool automatic, DayNumber s
   LoadRecurringLines(id, &lines, &memo);
   TransactionHeader* header = nullptr;
   std::int32_t journalId = 0;
-  if (Balance(lines) != 0) {
+  // Nothing here may ask or tell the user: the caller holds the file lock.
+  std::string number = s.useGivenNumber ? s.numberText : FormatNextDocumentNumber(kDocumentJournal);
+  if (Balance(lines) != 0 || !CheckLinesRecordable(lines, s.sourceKind, false, 0, 0) ||
+      (s.useGivenNumber && IsDocumentNumberTaken(kDocumentJournal, number))) {
     ProgramFailureFlag = 1;
-  } else {
-    std::string number = s.useGivenNumber ? s.numberText : FormatNextDocumentNumber(kDocumentJournal);
-    if (ClaimDocumentNumber(kDocumentJournal, &number, !s.useGivenNumber) != 0 && ProgramFailureFlag == 0) {
-      if (!s.useGivenNumber) SetNextDocumentNumber(kDocumentJournal, number.c_str());
-      DropEmptyLines(&lines);
-      NewZeroedBlock(&header, sizeof(TransactionHeader));
-      header->date = sessionDate;
-      header->sourceKind = kSourceGeneralJournal;
-      header->secondKind = kSourceGeneralJournal;
-      header->memo = NewTextBlock(memo.c_str());
-      std::strncpy(header->reference, number.c_str(), sizeof header->reference - 1);
-      TransactionCurrency currency{};
-      journalId = PostTransactionLines(header, &lines, currency);
-      if (journalId == 0) ProgramFailureFlag = 1;
-    }
+  } else if (s.useGivenNumber || ClaimDocumentNumber(kDocumentJournal, &number, true) != 0) {
+    if (!s.useGivenNumber) SetNextDocumentNumber(kDocumentJournal, number.c_str());
+    DropEmptyLines(&lines);
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = sessionDate;
+    header->sourceKind = kSourceGeneralJournal;
+    header->secondKind = kSourceGeneralJournal;
+    header->memo = NewTextBlock(memo.c_str());
+    std::strncpy(header->reference, number.c_str(), sizeof header->reference - 1);
+    journalId = PostTransactionLines(header, &lines, TransactionCurrency{});
+    if (journalId == 0) ProgramFailureFlag = 1;
   }
   FreeTransaction(&header, &lines);
   if (journalId != 0 && automatic) MarkAutoRecorded(journalId);
