@@ -33,7 +33,7 @@ constexpr std::int16_t kParameterUser = 1344;
 
 void SendList(std::int16_t list, std::int16_t parameter, std::int32_t value) {
   void* params = nullptr;
-  AppendPackedParameter(&params, parameter, 2, &value);
+  if (parameter != 0) AppendPackedParameter(&params, parameter, 2, &value);
   NotifyListUpdate(list, params, false);
 }
 
@@ -326,4 +326,35 @@ bool TakeRecurringUseFlag(std::int32_t windowKind) {
   if (flag == nullptr || !*flag) return false;
   *flag = false;
   return true;
+}
+
+bool UpdateRecurringSchedule(std::int32_t id, RecurringSchedule s, bool force, bool* changedMeanwhile) {
+  *changedMeanwhile = false;
+  if (BeginUpdate() == 0) return false;
+  RecurringSchedule stored;
+  bool written = false;
+  if (!LoadRecurringSchedule(id, &stored)) {
+    ProgramFailureFlag = 1;
+  } else if (!force && stored.revision != s.revision) {
+    *changedMeanwhile = true;
+  } else {
+    s.monthEnd = DayOfMonth(s.nextDate) == 31;
+    if (s.count != stored.count) {
+      if (s.numberOfTimes && s.count > 0) {
+        s.endDate = EndDateForCount(s.nextDate, s.frequency, s.monthEnd, s.count, s.secondDate);
+      }
+      s.remaining = s.count;
+    }
+    if (!s.automatic) SetRecurringAutoMark(id, 0);
+    written = WriteScheduleToSet(id, s);
+    if (stored.name != s.name || stored.nextDate != s.nextDate) {
+      SendList(kMessageList, kParameterListKind, 2);
+      SendList(29, 613, 8);
+    }
+    SendList(287, 0, 0);
+    SendList(kRemindList, kParameterUser, s.user);
+  }
+  if (!written) MarkUpdateForAbort();
+  EndUpdate();
+  return written;
 }

@@ -114,3 +114,10 @@ void SetRecurringAutoMark(std::int32_t id, std::int32_t journalId);
 // Taking the flag clears it.
 void SetRecurringUseFlag(std::int32_t windowKind, bool on);
 bool TakeRecurringUseFlag(std::int32_t windowKind);
+
+// Writes an edited schedule over a stored template in an update of its own:
+// a changed count works the end date out again from the next date and gives
+// back every use; a changed name or next date is announced to the lists.
+// When another user changed the template since it was loaded (revision
+// stamp), nothing is written and *changedMeanwhile is set, unless force.
+bool UpdateRecurringSchedule(std::int32_t id, RecurringSchedule s, bool force, bool* changedMeanwhile);

@@ -7,11 +7,13 @@
 #include "core/port_text_style.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/recurring_recording.h"
+#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/list_refresh.h"
 #include "objects/record_lists.h"
+#include "data/record_navigation.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -270,6 +272,74 @@ TEST_F(RecurringWindows, UseRecurringWithNothingOfferedOnlyCloses) {
   Click(kUseRecurringKind, kUseRecurringUseButton);
   EXPECT_EQ(FindWindowSlot(kUseRecurringKind), -1);
   EXPECT_TRUE(journalOpens.empty());
+}
+
+// A new schedule from a general journal entry: a count of five monthly from
+// 31 January ends on 31 May with five uses left.
+TEST_F(RecurringWindows, SaveAsRecurringStoresTheScheduleTyped) {
+  TodayDayNumber = D(2025, 1, 31);
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  lines[0].account = cash_;
+  lines[0].debit = 20;
+  lines[1].account = income_;
+  lines[1].credit = 20;
+  OpenSaveAsRecurring(19, lines, "Parking\r\nstaff lot", TodayDayNumber);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
+  Settle();
+  const std::int32_t slot = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_NE(slot, -1);
+  CurrentWindow = slot;
+  auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Schedule().name, "Parking");
+  EXPECT_EQ(window->FieldText(kSaveFrequencyField), sys::CString("Monthly"));
+  Click(kSaveRecurringKind, kSaveNumberOfTimes);
+  CurrentWindow = slot;
+  window->BeginEditField(kSaveCountField);
+  win::headless::TypeText("5");
+  Settle();
+  Picture(kSaveRecurringKind, "save_as_recurring.png");
+  Click(kSaveRecurringKind, kOkButtonId);
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  InstallRecurringLists();
+  RecurringSchedule stored;
+  ASSERT_TRUE(LoadRecurringSchedule(FirstRecordId(kRecurringTemplateType, 1), &stored));
+  EXPECT_EQ(stored.name, "Parking");
+  EXPECT_EQ(stored.endDate, D(2025, 5, 31));
+  EXPECT_EQ(stored.remaining, 5);
+  EXPECT_TRUE(stored.monthEnd);
+}
+
+TEST_F(RecurringWindows, SaveAsRecurringRefusesAutomaticRecordingInThePast) {
+  OpenSaveAsRecurring(19, nullptr, "Rent", D(2025, 6, 1));
+  Settle();
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(window, nullptr);
+  Click(kSaveRecurringKind, kSaveAutomatic);
+  EXPECT_FALSE(window->Schedule().automatic);
+  EXPECT_TRUE(window->Schedule().remind);
+  EXPECT_EQ(alerts.size(), 1u);
+}
+
+TEST_F(RecurringWindows, ScheduleOfAStoredTemplateIsEditedInPlace) {
+  const std::int32_t id = Template("Rent", D(2025, 7, 1));
+  PostRegistryCommand(kSaveRecurringKind, id);
+  Settle();
+  const std::int32_t slot = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_NE(slot, -1);
+  CurrentWindow = slot;
+  auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Schedule().name, "Rent");
+  window->ChooseFrequency(9);
+  Click(kSaveRecurringKind, kOkButtonId);
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  EXPECT_EQ(Load(id).frequency, 9);
+  EXPECT_EQ(Load(id).nextDate, D(2025, 7, 1));
 }
 
 }  // namespace
