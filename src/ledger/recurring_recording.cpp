@@ -127,6 +127,13 @@ std::vector<std::int32_t> TemplatesOfUser(std::int32_t user) {
   return ids;
 }
 
+// The windows of the transactions recorded automatically and of the
+// reminders due, when they have entries.
+void OpenRecurringNotices() {
+  if (HasRecurringRecordedEntries()) PostAppEvent(kOpenKindQueue, kRecordedKind);
+  if (HasRecurringReminders()) PostAppEvent(kOpenKindQueue, kRemindersKind);
+}
+
 void FinishRun() {
   if (run.timer != 0) win::KillTimer(nullptr, run.timer);
   run.timer = 0;
@@ -138,8 +145,7 @@ void FinishRun() {
     AlertListStringParams(kRecurringRecordingTexts, kFailuresItem, total.c_str(), failed.c_str(), "", "");
     ProgramFailureFlag = 0;
   }
-  if (HasRecurringRecordedEntries()) PostAppEvent(kOpenKindQueue, kRecordedKind);
-  if (HasRecurringReminders()) PostAppEvent(kOpenKindQueue, kRemindersKind);
+  OpenRecurringNotices();
 }
 
 void OnRecordingTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { RecurringRecordingStep(); }
@@ -222,7 +228,10 @@ void RecordDueRecurringTransactions() {
   run = Run{};
   run.date = TodayDayNumber;
   run.due = CollectDueRecurringTemplates(run.date);
-  if (run.due.empty()) return;
+  if (run.due.empty()) {
+    OpenRecurringNotices();
+    return;
+  }
   run.running = true;
   OpenProgressWindow(nullptr);
   SetProgressHeading(GetIndString(kRecurringRecordingTexts, kHeadingItem).c_str());

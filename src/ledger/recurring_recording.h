@@ -45,8 +45,9 @@ bool RecordRecurringTemplateOnce(std::int32_t id, bool automatic, DayNumber sess
 // The templates (line 0) due for automatic recording, in next-date order.
 std::vector<std::int32_t> CollectDueRecurringTemplates(DayNumber sessionDate);
 
-// Starts the stepped recording of the due templates; nothing when none is
-// due. Called when a company file has been opened.
+// Starts the stepped recording of the due templates; at its end, or at once
+// when none is due, opens the recorded-transactions and reminders windows
+// that have entries. Called when a company file has been opened.
 void RecordDueRecurringTransactions();
 // One step of the run; false once the run has finished.
 bool RecurringRecordingStep();

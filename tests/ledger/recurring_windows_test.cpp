@@ -193,7 +193,13 @@ TEST_F(RecurringWindows, RemindersRecordSkipAndRemindLater) {
   };
   const std::int32_t today = Template("Payroll tax", D(2025, 6, 10), remind);
   const std::int32_t later = Template("Insurance", D(2025, 6, 18), remind);
-  RecurringRemindersWindow* window = Open<RecurringRemindersWindow>(kRecurringRemindersKind);
+  // Opening the company file shows the reminders, with nothing to record.
+  RecordDueRecurringTransactions();
+  EXPECT_FALSE(IsRecurringRecordingRunning());
+  Settle();
+  CurrentWindow = FindWindowSlot(kRecurringRemindersKind);
+  ASSERT_NE(CurrentWindow, -1);
+  auto* window = dynamic_cast<RecurringRemindersWindow*>(GetKindController(kRecurringRemindersKind));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Listed(kRecurringRemindersRecords), (std::vector<std::int32_t>{today, later}));
   Picture(kRecurringRemindersKind, "recurring_reminders.png");
