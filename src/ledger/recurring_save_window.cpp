@@ -257,13 +257,13 @@ std::int32_t SaveRecurringWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id == kSaveFrequencyField) {
     if (CommitCurrentField(1) != 0) {
-      ChooseFrequency(PopupFieldSelectAt(fieldIndex, kFrequencyTexts, schedule_.frequency + 1) - 1);
+      ChooseFrequency(PopupFieldSelectAt(fieldIndex, kFrequencyTexts, schedule_.frequency));
     }
     return 1;
   }
   if (id == kSaveReminderField) {
     if (CommitCurrentField(1) != 0 && IsFieldUsable(id)) {
-      ChooseReminderKind(PopupFieldSelectAt(fieldIndex, kReminderKindTexts, schedule_.reminderKind + 1) - 1);
+      ChooseReminderKind(PopupFieldSelectAt(fieldIndex, kReminderKindTexts, schedule_.reminderKind));
     }
     return 1;
   }

@@ -49,6 +49,7 @@ class RecurringWindows : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterRecurringWindowProcedures();
+    RegisterSaveRecurringProcedures();
     SetListShownTest(IsListShownByOpenWindow);
     RegisterKindProc(1, 19, [](std::int32_t id) { journalOpens.push_back(id); });
     WindowProcRegistry_Construct();
