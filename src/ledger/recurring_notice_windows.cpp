@@ -24,7 +24,8 @@ namespace {
 
 constexpr std::int16_t kRecordFailedItem = 4;
 
-// Writes the template's current reminder days on every line of its set.
+// Writes the current reminder days on the template's record (its line 0,
+// the one reminders read).
 void SetReminderDays(std::int32_t id, std::int32_t days) {
   RecurringSchedule s;
   if (!LoadRecurringSchedule(id, &s) || BeginUpdate() == 0) return;
