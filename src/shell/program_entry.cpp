@@ -30,6 +30,8 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/recurring_recording.h"
+#include "ledger/recurring_windows.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -191,7 +193,9 @@ void InstallStartupServices() {
   InstallRecordListServices();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
+  env.onCompanyFileOpened = RecordDueRecurringTransactions;
   SetAppEventEnvironment(env);
+  InstallRecurringLists();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -257,6 +261,7 @@ void InitApplication() {
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
   RegisterRecapProcedures();
+  RegisterRecurringWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

@@ -168,6 +168,9 @@ std::int32_t VerifySignOnUser() {
   return registered;
 }
 
+// The queue of the event that follows a company file's opening.
+constexpr std::int16_t kCompanyOpenedQueue = 11;
+
 std::int32_t FinishCompanyFileOpen() {
   if (ProgramFailureFlag != 0 || QuitFlag != 0) ProgramFailureFlag = 1;
   if (ProgramFailureFlag == 0) {
@@ -200,6 +203,9 @@ std::int32_t FinishCompanyFileOpen() {
   }
   CheckFreeSpace();
   if (ProgramFailureFlag == 0) OfferVerifyAtOpen();
+  // The company file is open: the work that follows an opening (recording
+  // the recurring transactions due) runs from its own event.
+  PostAppEvent(kCompanyOpenedQueue, 0);
   if (ProgramFailureFlag == 0 && GetPreferenceFlag(kOpenToDoPreference) != 0) {
     PostAppEvent(kOpenKindForValueQueue, kToDoListKind, 0);
     PostAppEvent(kOpenKindForValueQueue, kSecondStartKind, 0);
