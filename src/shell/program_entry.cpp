@@ -28,6 +28,7 @@
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -251,6 +252,7 @@ void InitApplication() {
   RegisterCardFileKinds();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
+  RegisterTransactionSearch();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
