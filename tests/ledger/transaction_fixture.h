@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "ledger/transaction_search.h"
 #include "objects/posting.h"
+#include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "chart_fixture.h"
