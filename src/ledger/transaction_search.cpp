@@ -20,6 +20,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_row_matchers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -364,4 +365,5 @@ sys::CString JournalLine_GetListMemo(std::int32_t line) {
 void RegisterTransactionSearch() {
   RegisterFindResultsSortFields();
   SetRecordListCase(kFindResultsList, BuildFindResults);
+  RegisterTransactionJournalList();
 }
