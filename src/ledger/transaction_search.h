@@ -36,9 +36,9 @@ struct FindCriteriaState {
   std::int32_t requestedType;  // below 0: type |t + 1| with the preset dates
   std::int32_t searchType;
   std::int32_t record;    // -1 every record of the type, 0 none chosen
-  std::int32_t searchBy;  // 0 all records, 1 one record, 2 by a document's second number
-  std::int32_t sortOrder;
-  std::int32_t journalFilter;  // 0-5 one journal, 6 all
+  std::int32_t searchBy = 1;  // 0 all records, 1 one record, 2 by a document's second number
+  std::int32_t sortOrder = 1;  // 1 by date, 0 by ID
+  std::int32_t journalFilter = 6;  // 0-5 one journal, 6 all
   DayNumber fromDate;
   std::int32_t fromFlag;
   std::int32_t fromYear;

@@ -28,6 +28,7 @@
 #include "interchange/import_run.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
@@ -253,6 +254,7 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
+  RegisterFindTransactionsProcedures();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();

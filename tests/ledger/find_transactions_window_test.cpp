@@ -1,0 +1,154 @@
+// The find-transactions window driven as a person would: opened from the
+// menu command with no record, a record typed, the dates typed, a tab
+// clicked, all records chosen; the list follows each change and a row opens
+// its transaction. Pictures go to ZORV_SCREENSHOTS.
+#include <gtest/gtest.h>
+
+#include "core/alerts.h"
+#include "core/port_text_style.h"
+#include "ledger/find_transactions_window.h"
+#include "objects/record_list_cases.h"
+#include "transaction_fixture.h"
+#include "objects/display_names.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/field_validation.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+
+class FindTransactionsWindowTest : public TransactionTest {
+ protected:
+  void SetUp() override {
+    TransactionTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListCases();
+    RegisterTransactionSearch();
+    RegisterFindTransactionsProcedures();
+    RegisterKindProc(1, 19, [](std::int32_t id) { opened.emplace_back(19, id); });
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+    opened.clear();
+    FindCriteria = FindCriteriaState{};
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeAllRecordLists();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    FindCriteria = FindCriteriaState{};
+    TransactionTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  static std::int32_t Slot() { return FindWindowSlot(kFindTransactionsKind); }
+  static FindTransactionsWindow* Window() {
+    return static_cast<FindTransactionsWindow*>(GetKindController(kFindTransactionsKind));
+  }
+  static void ClickAt(win::RECT r) {
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  }
+  static void ClickField(std::int32_t id) {
+    win::RECT r = GetFieldRectById(id, Slot());
+    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+    ClickAt(r);
+  }
+  static void ClickButton(std::int32_t id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, Slot()), &r);
+    ClickAt(r);
+  }
+  // Clicks into the field and replaces its text; the next click commits it.
+  static void Type(std::int32_t field, const char* text) {
+    ClickField(field);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 24; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    Settle();
+  }
+  static std::vector<std::int32_t> Rows() {
+    const std::int32_t* block = RecordListBlock(kFindResultsList);
+    return {block, block + RecordListCount(kFindResultsList)};
+  }
+  static void Picture(const char* name) {
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Slot()].hwnd, window_test::PicturePath(name).c_str()));
+  }
+};
+
+TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
+  const std::int32_t a = Post({Day(2025, 3, 5), "1", 100, "Office rent"});
+  const std::int32_t b = Post({Day(2025, 3, 20), "2", 40, "Stationery"});
+  Post({Day(2025, 5, 2), "3", 7});
+  FindCriteria.requestedType = kFindAccount;
+  PostRegistryCommand(kFindTransactionsKind, 0);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  EXPECT_EQ(FindCriteria.searchBy, 1);
+  EXPECT_EQ(FindCriteria.record, 0);
+  EXPECT_TRUE(Rows().empty());
+  Type(kFindRecordField, Account_GetDisplayName(cash_).c_str());
+  Type(kFindFromField, "3/1/2025");
+  EXPECT_EQ(FindCriteria.record, cash_);
+  Type(kFindToField, "3/31/2025");
+  ClickField(kFindFromField);
+  EXPECT_EQ(FindCriteria.fromDate, Day(2025, 3, 1));
+  EXPECT_EQ(FindCriteria.toDate, Day(2025, 3, 31));
+  EXPECT_EQ(Rows(), (std::vector<std::int32_t>{a, b}));
+  Picture("find_transactions_account.png");
+  ASSERT_TRUE(Window()->SelectRecord(b));
+  ClickButton(kOpenButtonId);
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{19, b}}));
+  // The card tab starts with no card chosen; all cards lists every card line.
+  ClickButton(kFindFirstTabButton + kFindCard);
+  EXPECT_EQ(FindCriteria.searchType, kFindCard);
+  EXPECT_TRUE(Rows().empty());
+  Window()->SetSearchBy(0);
+  EXPECT_EQ(FindCriteria.record, kFindAllRecords);
+  ClickButton(kFindFirstTabButton + kFindAccount);
+  Window()->SetSearchBy(0);
+  EXPECT_EQ(Rows().size(), 4u) << "both lines of both transactions in March";
+  Picture("find_transactions_all_accounts.png");
+  // Closing keeps the type, record and dates and clears the further criteria.
+  FindCriteria.memo = "rent";
+  CloseAppWindow(AppWindows[Slot()].hwnd);
+  Settle();
+  EXPECT_TRUE(FindCriteria.memo.IsEmpty());
+  EXPECT_EQ(FindCriteria.fromDate, Day(2025, 3, 1));
+}
+
+}  // namespace
+}  // namespace ledgertest
