@@ -16,6 +16,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "gfx/gdi.h"
+#include "win/sysmetrics.h"
 #include "ledger/transaction_search.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
@@ -405,7 +406,22 @@ std::int32_t FindTransactionsWindow::OpenSelected() {
 void FindTransactionsWindow::DrawSummary() {
   const FindCriteriaState& c = FindCriteria;
   const std::int32_t own = ControllerWindowIndex();
-  if (own < 0 || c.record <= 0) return;
+  if (own < 0) return;
+  // The figures change with the criteria: their fields are cleared first.
+  bool release = false;
+  if (gdi::HDC dc = GetPortDC(&release)) {
+    gdi::HBRUSH face = BackgroundBrush() != nullptr ? BackgroundBrush()
+                                                    : gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
+    for (std::int32_t field = kFirstSummaryField; field < kFirstSummaryField + 5; ++field) {
+      const gdi::RECT rect = GetFieldRectById(field, own);
+      gdi::FillRect(dc, &rect, face);
+    }
+    const gdi::RECT name = GetFieldRectById(kFindNameField, own);
+    gdi::FillRect(dc, &name, face);
+    if (face != BackgroundBrush()) gdi::DeleteObject(face);
+    if (release) ReleasePortDC(dc);
+  }
+  if (c.record <= 0) return;
   const FindSummary s = FindTransactions_ComputeSummary();
   const bool balances = FindTransactions_SummaryAvailable();
   const bool netShown = c.searchType == kFindAccount || c.searchType == kFindItem;
