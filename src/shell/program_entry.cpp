@@ -29,6 +29,7 @@
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/transaction_journal_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
@@ -255,6 +256,7 @@ void InitApplication() {
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
   RegisterFindTransactionsProcedures();
+  RegisterTransactionJournalProcedures();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
