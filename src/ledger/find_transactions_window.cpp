@@ -16,7 +16,6 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "gfx/gdi.h"
-#include "win/sysmetrics.h"
 #include "ledger/transaction_search.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
@@ -244,7 +243,12 @@ std::int32_t FindTransactionsWindow::AcceptsKeys(std::int32_t ask) {
   return ListWindowController::AcceptsKeys(ask);
 }
 
-void FindTransactionsWindow::Rebuild() { RebuildShownList(true); }
+// The summary and the record's name change with the rows: the whole window
+// is drawn again.
+void FindTransactionsWindow::Rebuild() {
+  RebuildShownList(true);
+  if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
+}
 
 void FindTransactionsWindow::SwitchSearchType(std::int32_t type) {
   if (type < 0 || type >= kFindSearchTypeCount) return;
@@ -407,20 +411,6 @@ void FindTransactionsWindow::DrawSummary() {
   const FindCriteriaState& c = FindCriteria;
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  // The figures change with the criteria: their fields are cleared first.
-  bool release = false;
-  if (gdi::HDC dc = GetPortDC(&release)) {
-    gdi::HBRUSH face = BackgroundBrush() != nullptr ? BackgroundBrush()
-                                                    : gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
-    for (std::int32_t field = kFirstSummaryField; field < kFirstSummaryField + 5; ++field) {
-      const gdi::RECT rect = GetFieldRectById(field, own);
-      gdi::FillRect(dc, &rect, face);
-    }
-    const gdi::RECT name = GetFieldRectById(kFindNameField, own);
-    gdi::FillRect(dc, &name, face);
-    if (face != BackgroundBrush()) gdi::DeleteObject(face);
-    if (release) ReleasePortDC(dc);
-  }
   if (c.record <= 0) return;
   const FindSummary s = FindTransactions_ComputeSummary();
   const bool balances = FindTransactions_SummaryAvailable();
@@ -477,18 +467,34 @@ void FindTransactionsWindow::DrawRows(std::int32_t first, std::int32_t last) {
         gdi::DrawText(dc, row.cells[k].c_str(), -1, &text, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
       }
     }
-    if (RecordListCount(kFindResultsList) == 0 && first <= 0) {
-      win::RECT top = GetFieldRectById(GridRowFirstCellId(0, CurrentWindow) + 1, CurrentWindow);
-      win::RECT line{top.left, top.top, top.left + 400, top.bottom};
-      gdi::DrawText(dc, GetIndString(kNoRowsTexts, kNoRowsItem).c_str(), -1, &line,
-                    gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
-    }
     gdi::DeleteObject(white);
     gdi::DeleteObject(grey);
     gdi::SelectObject(dc, font);
     if (release) ReleasePortDC(dc);
   }
   ListWindowController::DrawRows(first, last);
+  if (RecordListCount(kFindResultsList) == 0 && first <= 0) DrawNoRowsText();
+}
+
+// Over the first row, across the column lines, with the row cleared first.
+void FindTransactionsWindow::DrawNoRowsText() {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::HGDIOBJ font = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
+                                                                     : gdi::GetStockObject(gdi::SYSTEM_FONT));
+  gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+  const std::int32_t firstCell = GridRowFirstCellId(0, CurrentWindow);
+  win::RECT row = GetFieldRectById(firstCell, CurrentWindow);
+  row.right = GetFieldRectById(firstCell + kFindColumns - 1, CurrentWindow).right;
+  gdi::FillRect(dc, &row, white);
+  win::RECT text{row.left + 20, row.top, row.right, row.bottom};
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::DrawText(dc, GetIndString(kNoRowsTexts, kNoRowsItem).c_str(), -1, &text,
+                gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  gdi::DeleteObject(white);
+  gdi::SelectObject(dc, font);
+  if (release) ReleasePortDC(dc);
 }
 
 void RegisterFindTransactionsProcedures() {

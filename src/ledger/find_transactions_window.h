@@ -60,6 +60,7 @@ class FindTransactionsWindow : public ListWindowController {
 
  private:
   void DrawSummary();
+  void DrawNoRowsText();
 };
 
 // The transaction a journal line belongs to, as its entry window opens it:
