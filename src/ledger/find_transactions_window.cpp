@@ -140,11 +140,16 @@ void DrawCaptionAndValue(std::int32_t field, std::int32_t own, std::int16_t capt
   DrawTextJustified(value, 2, &figure);
 }
 
-// The type's record handler: mode 1 shows the record in the edit, mode 0
-// resolves the typed text into out.
-void HandleRecordField(std::int32_t mode, std::int32_t record, std::int32_t* out) {
-  const FindCriteriaState& c = FindCriteria;
-  switch (c.searchType) {
+FindTransactionsWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kFindTransactionsKind);
+  if (*slot == nullptr) *slot = new FindTransactionsWindow();
+  return static_cast<FindTransactionsWindow*>(*slot);
+}
+
+}  // namespace
+
+void FindTransactions_HandleRecordField(std::int32_t type, std::int32_t mode, std::int32_t record, std::int32_t* out) {
+  switch (type) {
     case kFindAccount: AccountField_Handle(mode, record, -1, out, "", false, false); break;
     case kFindCard: CardField_HandleNoNew(mode, record, kCardLookupList, out); break;
     case kFindItem: ItemField_Handle(mode, record, kItemLookupList, out); break;
@@ -156,14 +161,6 @@ void HandleRecordField(std::int32_t mode, std::int32_t record, std::int32_t* out
   }
 }
 
-FindTransactionsWindow* Controller() {
-  WindowController** slot = KindControllerSlot(kFindTransactionsKind);
-  if (*slot == nullptr) *slot = new FindTransactionsWindow();
-  return static_cast<FindTransactionsWindow*>(*slot);
-}
-
-}  // namespace
-
 TransactionOpening TransactionOfLine(std::int32_t line) {
   const std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
   if (r == nullptr) return {0, 0};
@@ -174,14 +171,18 @@ TransactionOpening TransactionOfLine(std::int32_t line) {
 }
 
 sys::CString FindTransactions_RecordText(std::int32_t record, bool forEdit) {
+  return FindTransactions_RecordTextOf(FindCriteria.searchType, FindCriteria.searchBy, record, forEdit);
+}
+
+sys::CString FindTransactions_RecordTextOf(std::int32_t type, std::int32_t searchBy, std::int32_t record, bool forEdit) {
   if (record < 1) return sys::CString();
-  switch (FindCriteria.searchType) {
+  switch (type) {
     case kFindAccount: return Account_GetDisplayName(record);
     case kFindCard: return forEdit ? Card_GetDisplayNameOrId(record) : Card_GetDisplayName(record);
     case kFindItem: return Item_GetDisplayName(record);
     case kFindSale:
     case kFindPurchase: {
-      if (FindCriteria.searchBy != 2) return Document_GetNumber(record).c_str();
+      if (searchBy != 2) return Document_GetNumber(record).c_str();
       char text[kDocumentSecondNumberLength + 1] = {};
       if (const std::uint8_t* r = UseRecord(kRecordTypeDocument, record)) {
         std::memcpy(text, r + kDocumentSecondNumberOffset, kDocumentSecondNumberLength);
@@ -315,7 +316,7 @@ std::int32_t FindTransactionsWindow::OnFieldEditBegin(sys::CString& /*text*/) {
     case kFindRecordField: {
       if (c.record < 0) return 0;
       std::int32_t out = c.record;
-      HandleRecordField(1, c.record, &out);
+      FindTransactions_HandleRecordField(c.searchType, 1, c.record, &out);
       break;
     }
     case kFindFromField: DateField_Display(c.fromDate, c.fromFlag, 0); break;
@@ -337,7 +338,7 @@ std::int32_t FindTransactionsWindow::OnFieldEditEnd(std::int32_t failed) {
       if (EditString.IsEmpty()) {
         out = 0;
       } else {
-        HandleRecordField(0, c.record, &out);
+        FindTransactions_HandleRecordField(c.searchType, 0, c.record, &out);
         if (ProgramFailureFlag != 0) return 0;
       }
       ChooseRecord(out);
@@ -392,7 +393,7 @@ std::int32_t FindTransactionsWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   if (id == kFindCriteriaButton) {
-    if (CommitCurrentField(1) != 0) PostRegistryCommand(kFindCriteriaKind, 0);
+    if (CommitCurrentField(1) != 0) DispatchKindOpen(kFindCriteriaKind);
     return 1;
   }
   return ListWindowController::OnItemHit(control);

@@ -72,5 +72,9 @@ struct TransactionOpening {
 TransactionOpening TransactionOfLine(std::int32_t line);
 // The searched record's text: for drawing, or for the edit.
 sys::CString FindTransactions_RecordText(std::int32_t record, bool forEdit);
+sys::CString FindTransactions_RecordTextOf(std::int32_t type, std::int32_t searchBy, std::int32_t record, bool forEdit);
+// The search type's record field: mode 1 shows the record in the edit, mode
+// 0 resolves the typed text into out (or opens the lookup list and fails).
+void FindTransactions_HandleRecordField(std::int32_t type, std::int32_t mode, std::int32_t record, std::int32_t* out);
 
 void RegisterFindTransactionsProcedures();

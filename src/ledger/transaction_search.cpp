@@ -191,6 +191,17 @@ bool TextInRange(const char* text, const char* from, const char* to, bool pad) {
   return e.IsEmpty() || CompareNoCase(t, e) <= 0;
 }
 
+CriteriaRefusal FindCriteria_Validate(const FindCriteriaState& c) {
+  CriteriaRefusal refusal{0, 0};
+  if (c.amountFrom != 0 && c.amountTo != 0 && c.amountFrom > c.amountTo) refusal = {10, 3};
+  if (!c.idFrom.IsEmpty() && !c.idTo.IsEmpty() &&
+      !TextInRange(c.idFrom, c.idFrom, c.idTo, IsAllDigits(c.idFrom) && IsAllDigits(c.idTo))) {
+    refusal = {8, 4};
+  }
+  if (c.fromDate != 0 && c.toDate != 0 && c.fromDate > c.toDate) refusal = {3, 2};
+  return refusal;
+}
+
 void SetFindFromDate(DayNumber day, std::int32_t flag) {
   FindCriteria.fromDate = day;
   FindCriteria.fromFlag = flag;

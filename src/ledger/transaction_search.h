@@ -78,6 +78,15 @@ struct FindSummary {
 // padded to 8 digits first.
 bool TextInRange(const char* text, const char* from, const char* to, bool pad);
 
+// The field and message (string list 3303) of criteria that cannot be
+// applied: inverted amounts (10, 3), IDs (8, 4) or dates (3, 2), the last
+// that fails deciding; field 0 when they can.
+struct CriteriaRefusal {
+  std::int32_t field;
+  std::int16_t message;
+};
+CriteriaRefusal FindCriteria_Validate(const FindCriteriaState& c);
+
 void ResetFindCriteria();
 // The clearing at the window's close: the further criteria only.
 void ClearFindFurtherCriteria();

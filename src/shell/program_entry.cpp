@@ -29,6 +29,7 @@
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/find_criteria_window.h"
 #include "ledger/transaction_journal_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
@@ -257,6 +258,7 @@ void InitApplication() {
   RegisterTransactionSearch();
   RegisterFindTransactionsProcedures();
   RegisterTransactionJournalProcedures();
+  RegisterFindCriteriaProcedures();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();

@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/port_text_style.h"
+#include "ledger/find_criteria_window.h"
 #include "ledger/find_transactions_window.h"
 #include "objects/record_list_cases.h"
 #include "transaction_fixture.h"
@@ -27,6 +28,7 @@ namespace ledgertest {
 namespace {
 
 std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+std::vector<std::int16_t> alertsShown;
 
 class FindTransactionsWindowTest : public TransactionTest {
  protected:
@@ -37,15 +39,22 @@ class FindTransactionsWindowTest : public TransactionTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
+    WindowProcRegistry_Destruct();
     InstallRecordListCases();
     RegisterTransactionSearch();
     RegisterFindTransactionsProcedures();
+    RegisterFindCriteriaProcedures();
     RegisterKindProc(1, 19, [](std::int32_t id) { opened.emplace_back(19, id); });
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
-    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+    SetAlertResponder([](std::int16_t id) -> std::int16_t {
+      alertsShown.push_back(id);
+      return 1;
+    });
     opened.clear();
+    alertsShown.clear();
+    slotKind = kFindTransactionsKind;
     FindCriteria = FindCriteriaState{};
     ClearAppEventQueues();
   }
@@ -73,7 +82,8 @@ class FindTransactionsWindowTest : public TransactionTest {
       ProcessAppEvents();
     }
   }
-  static std::int32_t Slot() { return FindWindowSlot(kFindTransactionsKind); }
+  static std::int32_t slotKind;
+  static std::int32_t Slot() { return FindWindowSlot(slotKind); }
   static FindTransactionsWindow* Window() {
     return static_cast<FindTransactionsWindow*>(GetKindController(kFindTransactionsKind));
   }
@@ -148,6 +158,64 @@ TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
   Settle();
   EXPECT_TRUE(FindCriteria.memo.IsEmpty());
   EXPECT_EQ(FindCriteria.fromDate, Day(2025, 3, 1));
+}
+
+std::int32_t FindTransactionsWindowTest::slotKind = kFindTransactionsKind;
+
+TEST(FindCriteriaChecks, InvertedRangesAreRefusedOnTheirField) {
+  struct Case {
+    double amountFrom, amountTo;
+    const char* idFrom;
+    const char* idTo;
+    DayNumber from, to;
+    std::int32_t field;
+  } cases[] = {
+      {0, 50, "", "", 0, 0, 0},          {60, 50, "", "", 0, 0, 10},         {0, 0, "100", "99", 0, 0, 8},
+      {0, 0, "100", "2A", 0, 0, 0},      {0, 0, "B", "A", 0, 0, 8},          {0, 0, "", "", 10, 9, 3},
+      {60, 50, "B", "A", 10, 9, 3},      {60, 50, "B", "A", 0, 0, 8},        {0, 0, "", "", 10, 10, 0},
+  };
+  for (const Case& c : cases) {
+    FindCriteriaState s;
+    s.amountFrom = c.amountFrom;
+    s.amountTo = c.amountTo;
+    s.idFrom = c.idFrom;
+    s.idTo = c.idTo;
+    s.fromDate = c.from;
+    s.toDate = c.to;
+    EXPECT_EQ(FindCriteria_Validate(s).field, c.field) << c.amountFrom << " " << c.idFrom << " " << c.from;
+  }
+}
+
+TEST_F(FindTransactionsWindowTest, CriteriaWindowAppliesItsCopyOnlyWhenValid) {
+  const std::int32_t a = Post({Day(2025, 3, 5), "1", 100, "Office rent"});
+  Post({Day(2025, 3, 20), "2", 40, "Stationery"});
+  FindCriteria.requestedType = kFindAccount;
+  SetFindFromDate(Day(2025, 3, 1), 0);
+  SetFindToDate(Day(2025, 3, 31), 0);
+  PostRegistryCommand(kFindTransactionsKind, cash_);
+  Settle();
+  ASSERT_EQ(Rows().size(), 2u);
+  ClickButton(kFindCriteriaButton);
+  slotKind = kFindCriteriaWindowKind;
+  ASSERT_NE(Slot(), -1);
+  auto* criteria = static_cast<FindCriteriaWindow*>(GetKindController(kFindCriteriaWindowKind));
+  ASSERT_NE(criteria, nullptr);
+  EXPECT_EQ(criteria->Copy().record, cash_);
+  Type(find_criteria::kAmountFrom, "60");
+  Type(find_criteria::kAmountTo, "50");
+  Type(find_criteria::kMemo, "rent");
+  Picture("find_criteria.png");
+  ClickButton(kOkButtonId);
+  EXPECT_NE(Slot(), -1) << "inverted amounts keep the window open";
+  EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(FindCriteria.amountFrom, 0) << "nothing applied";
+  Type(find_criteria::kAmountTo, "150");
+  ClickButton(kOkButtonId);
+  EXPECT_EQ(Slot(), -1);
+  EXPECT_EQ(FindCriteria.amountFrom, 60);
+  EXPECT_EQ(FindCriteria.amountTo, 150);
+  EXPECT_STREQ(FindCriteria.memo, "rent");
+  EXPECT_EQ(Rows(), (std::vector<std::int32_t>{a}));
 }
 
 }  // namespace
