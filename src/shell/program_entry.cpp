@@ -30,6 +30,7 @@
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/find_criteria_window.h"
+#include "ledger/period_statement_options_window.h"
 #include "ledger/transaction_journal_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
@@ -259,6 +260,7 @@ void InitApplication() {
   RegisterFindTransactionsProcedures();
   RegisterTransactionJournalProcedures();
   RegisterFindCriteriaProcedures();
+  RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();

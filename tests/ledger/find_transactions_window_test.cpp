@@ -8,6 +8,8 @@
 #include "core/port_text_style.h"
 #include "ledger/find_criteria_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/period_statement_options_window.h"
+#include "data/company_record.h"
 #include "objects/record_list_cases.h"
 #include "transaction_fixture.h"
 #include "objects/display_names.h"
@@ -44,6 +46,7 @@ class FindTransactionsWindowTest : public TransactionTest {
     RegisterTransactionSearch();
     RegisterFindTransactionsProcedures();
     RegisterFindCriteriaProcedures();
+    RegisterPeriodStatementOptionsProcedures();
     RegisterKindProc(1, 19, [](std::int32_t id) { opened.emplace_back(19, id); });
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -216,6 +219,50 @@ TEST_F(FindTransactionsWindowTest, CriteriaWindowAppliesItsCopyOnlyWhenValid) {
   EXPECT_EQ(FindCriteria.amountTo, 150);
   EXPECT_STREQ(FindCriteria.memo, "rent");
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{a}));
+}
+
+// The period statement options: accounts typed, the period checked against
+// the lock date on OK, the options stored in the company file.
+TEST_F(FindTransactionsWindowTest, PeriodStatementOptionsAreCheckedAndStored) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t options = 0;
+  NewRecord(1, kKindSystemRecord129, &options);
+  UseRecordAtLeast(1, options, statement_options::kSize);
+  ReleaseRecord(1, options);
+  SetCompanyLong(kCompanyEarliestDateOffset, 653, Day(2025, 3, 15));
+  EndUpdate();
+  ClearCompanySettingsCache();
+  slotKind = kPeriodStatementOptionsKind;
+  DispatchKindOpen(kPeriodStatementOptionsKind);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  auto* w = static_cast<PeriodStatementOptionsWindow*>(GetKindController(kPeriodStatementOptionsKind));
+  ASSERT_NE(w, nullptr);
+  Type(statement_window::kFirstAccount, Account_GetDisplayName(cash_).c_str());
+  Type(statement_window::kSecondAccount, Account_GetDisplayName(sales_).c_str());
+  ClickField(statement_window::kFirstAccount);
+  const std::int16_t march = 2;
+  std::memcpy(w->Options().bytes + statement_options::kMonthIndex, &march, 2);
+  Picture("period_statement_options.png");
+  // March 2025 starts before the lock date of 15 March: refused.
+  ClickButton(kOkButtonId);
+  EXPECT_NE(Slot(), -1);
+  EXPECT_FALSE(alertsShown.empty());
+  const std::int16_t april = 3;
+  std::memcpy(w->Options().bytes + statement_options::kMonthIndex, &april, 2);
+  ClickButton(kOkButtonId);
+  EXPECT_EQ(Slot(), -1);
+  const StatementOptions stored = LoadStatementOptions();
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int16_t month = 0;
+  std::memcpy(&first, stored.bytes + statement_options::kFirstAccount, 4);
+  std::memcpy(&second, stored.bytes + statement_options::kSecondAccount, 4);
+  std::memcpy(&month, stored.bytes + statement_options::kMonthIndex, 2);
+  EXPECT_EQ(first, cash_);
+  EXPECT_EQ(second, sales_);
+  EXPECT_EQ(month, 3);
+  EXPECT_STREQ(StatementMonthText(3), "April 2025");
 }
 
 }  // namespace
