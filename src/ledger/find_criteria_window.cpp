@@ -45,7 +45,7 @@ sys::CString AmountText(double amount) { return amount == 0 ? sys::CString() : F
 
 }  // namespace
 
-FindCriteriaWindow::FindCriteriaWindow() : WindowController(kFindCriteriaWindowKind, kRecord, kMemo, 0) {}
+FindCriteriaWindow::FindCriteriaWindow() : WindowController(kFindCriteriaWindowKind, kFromDate, kMemo, 0) {}
 
 std::int32_t FindCriteriaWindow::OnOpen() {
   copy_ = FindCriteria;

@@ -244,11 +244,16 @@ std::int32_t FindTransactionsWindow::AcceptsKeys(std::int32_t ask) {
   return ListWindowController::AcceptsKeys(ask);
 }
 
+// A change of the criteria posts a list update: the list is built again
+// once the edit that changed them has finished moving the focus.
+void FindTransactionsWindow::Rebuild() { PostRefreshAndRecord(kFindResultsList, false); }
+
 // The summary and the record's name change with the rows: the whole window
 // is drawn again.
-void FindTransactionsWindow::Rebuild() {
-  RebuildShownList(true);
+std::int32_t FindTransactionsWindow::RefreshList(std::int32_t flag) {
+  const std::int32_t result = ListWindowController::RefreshList(flag);
   if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
+  return result;
 }
 
 void FindTransactionsWindow::SwitchSearchType(std::int32_t type) {

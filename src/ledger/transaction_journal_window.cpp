@@ -148,9 +148,14 @@ std::int32_t TransactionJournalWindow::AcceptsKeys(std::int32_t ask) {
   return ListWindowController::AcceptsKeys(ask);
 }
 
-void TransactionJournalWindow::Rebuild() {
-  RebuildShownList(true);
+// A change of the criteria posts a list update: the list is built again
+// once the edit that changed them has finished moving the focus.
+void TransactionJournalWindow::Rebuild() { PostRefreshAndRecord(kTransactionJournalList, false); }
+
+std::int32_t TransactionJournalWindow::RefreshList(std::int32_t flag) {
+  const std::int32_t result = ListWindowController::RefreshList(flag);
   if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
+  return result;
 }
 
 void TransactionJournalWindow::SwitchTab(std::int32_t tab) {

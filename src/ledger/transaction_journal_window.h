@@ -39,6 +39,7 @@ class TransactionJournalWindow : public ListWindowController {
     Rebuild();
     return 1;
   }
+  std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 

@@ -10,7 +10,7 @@
 #include "ledger/find_transactions_window.h"
 #include "ledger/period_statement_options_window.h"
 #include "data/company_record.h"
-#include "objects/record_list_cases.h"
+#include "objects/record_list_setup.h"
 #include "transaction_fixture.h"
 #include "objects/display_names.h"
 #include "win/headless.h"
@@ -42,7 +42,7 @@ class FindTransactionsWindowTest : public TransactionTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     WindowProcRegistry_Destruct();
-    InstallRecordListCases();
+    InstallRecordListServices();
     RegisterTransactionSearch();
     RegisterFindTransactionsProcedures();
     RegisterFindCriteriaProcedures();
@@ -69,6 +69,7 @@ class FindTransactionsWindowTest : public TransactionTest {
     ClearControllerClasses();
     ClearFieldLinkIndex();
     ClearAppEventQueues();
+    SetAppEventEnvironment(AppEventEnvironment{});
     FreeAllRecordLists();
     SetPort(nullptr);
     DisposeAllPortRecords();
@@ -150,9 +151,11 @@ TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
   EXPECT_EQ(FindCriteria.searchType, kFindCard);
   EXPECT_TRUE(Rows().empty());
   Window()->SetSearchBy(0);
+  Settle();
   EXPECT_EQ(FindCriteria.record, kFindAllRecords);
   ClickButton(kFindFirstTabButton + kFindAccount);
   Window()->SetSearchBy(0);
+  Settle();
   EXPECT_EQ(Rows().size(), 4u) << "both lines of both transactions in March";
   Picture("find_transactions_all_accounts.png");
   // Closing keeps the type, record and dates and clears the further criteria.

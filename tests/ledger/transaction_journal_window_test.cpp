@@ -8,7 +8,7 @@
 #include "core/port_text_style.h"
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_journal_window.h"
-#include "objects/record_list_cases.h"
+#include "objects/record_list_setup.h"
 #include "transaction_fixture.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -36,7 +36,7 @@ class TransactionJournalWindowTest : public TransactionTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
-    InstallRecordListCases();
+    InstallRecordListServices();
     RegisterTransactionSearch();
     RegisterTransactionJournalProcedures();
     RegisterKindProc(1, 19, [](std::int32_t id) { opened.emplace_back(19, id); });
@@ -56,6 +56,7 @@ class TransactionJournalWindowTest : public TransactionTest {
     ClearControllerClasses();
     ClearFieldLinkIndex();
     ClearAppEventQueues();
+    SetAppEventEnvironment(AppEventEnvironment{});
     FreeAllRecordLists();
     SetPort(nullptr);
     DisposeAllPortRecords();
