@@ -203,7 +203,7 @@ std::int32_t FindCriteriaWindow::OnFieldHit(std::int32_t fieldIndex) {
       break;
     }
     default:
-      if (IsTextField(id) && slot->editFieldId != id) BeginEditField(id);
+      if (IsTextField(id)) FocusAndEditField(this, id);
       return 1;
   }
   if (ControllerWindowIndex() >= 0) InvalidateFieldInWindow(id, ControllerWindowIndex());

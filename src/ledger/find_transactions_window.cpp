@@ -251,7 +251,13 @@ void FindTransactionsWindow::Rebuild() { PostRefreshAndRecord(kFindResultsList, 
 // The summary and the record's name change with the rows: the whole window
 // is drawn again.
 std::int32_t FindTransactionsWindow::RefreshList(std::int32_t flag) {
+  // The list takes the focus as it is shown again; a field that was being
+  // typed into gets it back.
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editing = slot != nullptr && slot->editFieldId < kGridFirstCellId ? slot->editFieldId : 0;
   const std::int32_t result = ListWindowController::RefreshList(flag);
+  slot = CurrentSlot();
+  if (editing != 0 && slot != nullptr && slot->editFieldId != editing) BeginEditField(editing);
   if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
   return result;
 }
@@ -380,7 +386,7 @@ std::int32_t FindTransactionsWindow::OnFieldHit(std::int32_t fieldIndex) {
   }
   if (id == kFindRecordField && FindCriteria.record < 0) return 1;
   if (id == kFindRecordField || id == kFindFromField || id == kFindToField) {
-    if (slot->editFieldId != id) BeginEditField(id);
+    FocusAndEditField(this, id);
     return 1;
   }
   // The zoom arrow of a row opens its transaction.
@@ -503,8 +509,15 @@ void FindTransactionsWindow::DrawNoRowsText() {
   if (release) ReleasePortDC(dc);
 }
 
+void FocusAndEditField(WindowController* controller, std::int32_t fieldId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  if (slot->focusFieldId != fieldId) FocusFieldInWindow(fieldId, 1, CurrentWindow);
+  slot = CurrentSlot();
+  if (slot != nullptr && slot->editFieldId != fieldId) controller->BeginEditField(fieldId);
+}
+
 void RegisterFindTransactionsProcedures() {
   RegisterKindProc(16, kFindTransactionsKind, [](std::int32_t) { Controller()->Open(0); });
   RegisterKindProc(1, kFindTransactionsKind, [](std::int32_t record) { Controller()->Open(record); });
-  RegisterKindProc(14, kFindTransactionsKind, [](std::int32_t) { MoveFocusToNextField(); });
 }

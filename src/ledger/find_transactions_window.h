@@ -78,4 +78,8 @@ sys::CString FindTransactions_RecordTextOf(std::int32_t type, std::int32_t searc
 // 0 resolves the typed text into out (or opens the lookup list and fails).
 void FindTransactions_HandleRecordField(std::int32_t type, std::int32_t mode, std::int32_t record, std::int32_t* out);
 
+// A click on a typed field: the field takes the keyboard focus (so that Tab
+// moves on from it) and its edit starts.
+void FocusAndEditField(WindowController* controller, std::int32_t fieldId);
+
 void RegisterFindTransactionsProcedures();

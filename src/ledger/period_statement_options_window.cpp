@@ -13,6 +13,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/find_transactions_window.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
@@ -200,7 +201,7 @@ std::int32_t PeriodStatementOptionsWindow::OnFieldHit(std::int32_t fieldIndex) {
     }
     case kFirstAccount:
     case kSecondAccount:
-      if (slot->editFieldId != id) BeginEditField(id);
+      FocusAndEditField(this, id);
       return 1;
     default: return WindowController::OnFieldHit(fieldIndex);
   }

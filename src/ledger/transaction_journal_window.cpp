@@ -153,7 +153,13 @@ std::int32_t TransactionJournalWindow::AcceptsKeys(std::int32_t ask) {
 void TransactionJournalWindow::Rebuild() { PostRefreshAndRecord(kTransactionJournalList, false); }
 
 std::int32_t TransactionJournalWindow::RefreshList(std::int32_t flag) {
+  // The list takes the focus as it is shown again; a field that was being
+  // typed into gets it back.
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editing = slot != nullptr && slot->editFieldId < kGridFirstCellId ? slot->editFieldId : 0;
   const std::int32_t result = ListWindowController::RefreshList(flag);
+  slot = CurrentSlot();
+  if (editing != 0 && slot != nullptr && slot->editFieldId != editing) BeginEditField(editing);
   if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
   return result;
 }
@@ -227,7 +233,7 @@ std::int32_t TransactionJournalWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id =
       slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
   if (id >= kJournalFromField && id <= kJournalIdToField) {
-    if (slot->editFieldId != id) BeginEditField(id);
+    FocusAndEditField(this, id);
     return 1;
   }
   // A header's zoom arrow opens its transaction.
