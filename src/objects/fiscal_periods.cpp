@@ -11,6 +11,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -217,4 +218,33 @@ void CheckDateInPayrollYear(DayNumber day) {
   if (IsDateInCurrentPayrollYear(day)) return;
   ShowAlert(kPayrollYearAlert, 2);
   ProgramFailureFlag = 1;
+}
+
+// --- Date defaults -----------------------------------------------------------
+
+FiscalDateDefaultsState FiscalDateDefaults{};
+
+namespace {
+
+constexpr std::int32_t kBusinessCalendarKind = 14;
+constexpr std::int32_t kMostMonthsShown = 36;
+void (*findDefaultsRefresher)() = nullptr;
+
+}  // namespace
+
+void SetFindDefaultsRefresher(void (*refresher)()) { findDefaultsRefresher = refresher; }
+
+void RefreshFiscalDateDefaults() {
+  FiscalDateDefaults.fiscalYearLastDay = GetFiscalYearStartDate(2) - 1;
+  PostCloseWindowsOfKind(kBusinessCalendarKind);
+  const std::int32_t months = (TodayDateRec.year - FiscalYear() + 1) * 12 + TodayDateRec.month;
+  FiscalDateDefaults.monthsShown = months < 1 ? 1 : (months > kMostMonthsShown ? kMostMonthsShown : months);
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(TodayDayNumber, false, &yearIndex, &period);
+  if (yearIndex > 1) period = static_cast<std::int16_t>(CompanyFiscal.periodCount == 13 ? 13 : 12);
+  if (yearIndex < 1) period = 1;
+  FiscalDateDefaults.defaultPeriod[0] = period;
+  FiscalDateDefaults.defaultPeriod[1] = period > 12 ? 12 : period;
+  if (findDefaultsRefresher != nullptr) findDefaultsRefresher();
 }

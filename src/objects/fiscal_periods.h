@@ -58,6 +58,23 @@ void WarnIfDateAfterToday(DayNumber typed);
 // Asks whether a date after today is meant; the failure flag becomes the answer.
 void ConfirmDateAfterToday(DayNumber day);
 
+// The date defaults that follow the current fiscal year and today: the
+// fiscal year's last day, the number of months the calendars show (1 to
+// 36) and the default period of the two pairs of period selectors (the
+// second pair runs to period 12 at most).
+struct FiscalDateDefaultsState {
+  DayNumber fiscalYearLastDay;
+  std::int32_t monthsShown;
+  std::int16_t defaultPeriod[2];
+};
+extern FiscalDateDefaultsState FiscalDateDefaults;
+// The find-transactions defaults, which the ledger installs.
+void SetFindDefaultsRefresher(void (*refresher)());
+// Recomputes the defaults after the company settings are loaded or a new
+// fiscal year starts; closes the business calendar (kind 14), which shows
+// them, and refreshes the find-transactions defaults.
+void RefreshFiscalDateDefaults();
+
 DayNumber JanuaryFirstOfYear(bool current);
 DayNumber LastDayOfPayrollYear();
 bool IsDateInCurrentPayrollYear(DayNumber day);

@@ -205,7 +205,12 @@ class SortKeyValues {
       const std::int32_t id = block[e] < 0 ? -block[e] : block[e];
       const std::uint8_t* record = recordType != 0 ? UseRecord(recordType, id) : nullptr;
       for (int k = 0; k < keyCount_; ++k) {
-        GetReportFieldValue(keys_[k].reportField, record, value);
+        if (const ComputedField* computed = FindComputedField(keys_[k].reportField)) {
+          std::memset(value, 0, sizeof value);
+          computed->callback(id, reinterpret_cast<char*>(value));
+        } else {
+          GetReportFieldValue(keys_[k].reportField, record, value);
+        }
         if (info_[k].kind >= kFirstTextKind) {
           std::memcpy(&texts_[k][static_cast<std::size_t>(e) * slot_[k]], value, static_cast<std::size_t>(slot_[k] - 1));
         } else {

@@ -1,7 +1,8 @@
 // Building the numbered record lists: the frame around each list's case
 // (reset, trim, the sort after the build, the message when a list ran out of
 // room), the field criteria that filter records, and the stable multi-key
-// sort of a list by report fields.
+// sort of a list by report fields (a computed report field gives its value
+// through its callback).
 //
 // Each list's case is registered by the area that owns its records; a list
 // without a case builds empty.

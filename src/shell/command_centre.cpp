@@ -623,6 +623,7 @@ std::int32_t LaunchCentreFunction(std::int32_t function) {
   }
   std::int32_t kind = -1;
   if (function == 229) kind = 180;
+  if (function == 271) kind = 189;
   if (function == 276) kind = 29;
   if (kind < 0) return 0;
   return DispatchKindOpen(kind) == 1 ? 1 : 0;

@@ -10,6 +10,8 @@
 #include "data/updates.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
+#include "ledger/transaction_journal_list.h"
+#include "ledger/transaction_search.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
@@ -173,6 +175,7 @@ void RunEntry(const Entry& e) {
       break;
     case Act::kJournal:
       StartSelections.journalTab = e.value;
+      TransactionJournal.requestedTab = e.value;
       OpenKindWindow(kJournalKind);
       break;
     case Act::kToDo:
@@ -181,6 +184,7 @@ void RunEntry(const Entry& e) {
       break;
     case Act::kFind:
       StartSelections.findTab = e.value;
+      FindCriteria.requestedType = e.value;
       OpenKindWindow(kFindKind);
       break;
     case Act::kForms: OpenPrintFormsWindow(e.value); break;

@@ -32,6 +32,11 @@
 #include "ledger/accounts_list_window.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_windows.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/find_criteria_window.h"
+#include "ledger/period_statement_options_window.h"
+#include "ledger/transaction_journal_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -258,6 +263,11 @@ void InitApplication() {
   RegisterCardFileKinds();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
+  RegisterTransactionSearch();
+  RegisterFindTransactionsProcedures();
+  RegisterTransactionJournalProcedures();
+  RegisterFindCriteriaProcedures();
+  RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
   RegisterRecapProcedures();

@@ -21,6 +21,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "objects/fiscal_periods.h"
 #include "objects/window_kinds.h"
 #include "setup/users.h"
 #include "setup/verification_pass.h"
@@ -192,6 +193,7 @@ std::int32_t FinishCompanyFileOpen() {
     if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
     RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());
     ReloadCompanySettings();
+    RefreshFiscalDateDefaults();
     if (showFileName != nullptr) showFileName(CompanyFileSpec.GetPath().c_str());
   }
   if (ProgramFailureFlag != 0) CloseCompanyFile();

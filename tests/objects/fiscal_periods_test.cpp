@@ -203,5 +203,39 @@ TEST_F(FiscalPeriodsTest, PayrollYearBoundsAndJournalPeriods) {
   EXPECT_EQ(alertsShown, std::vector<std::int16_t>{7050});
 }
 
+// The defaults follow today against the current fiscal year (2005, ending
+// in June): inside it, before it and after it.
+TEST_F(FiscalPeriodsTest, DateDefaultsFollowTodayAndTheFiscalYear) {
+  const DayNumber savedDay = TodayDayNumber;
+  const DateRec savedRec = TodayDateRec;
+  static int refreshed = 0;
+  SetFindDefaultsRefresher([] { ++refreshed; });
+  struct Case {
+    DayNumber today;
+    std::int32_t periods;
+    std::int32_t months;
+    std::int16_t first, second;
+  } cases[] = {
+      {D(2004, 9, 10), 12, 9, 3, 3},    // inside: September is period 3
+      {D(2003, 1, 5), 12, 1, 1, 1},     // an earlier year: period 1, months at least 1
+      {D(2006, 2, 1), 13, 26, 13, 12},  // a later year: the last period, 12 for the second pair
+      {D(2009, 5, 1), 12, 36, 12, 12},  // months shown at most 36
+  };
+  for (const Case& c : cases) {
+    TodayDayNumber = c.today;
+    DayNumberToDateRec(c.today, &TodayDateRec);
+    CompanyFiscal.periodCount = c.periods;
+    RefreshFiscalDateDefaults();
+    EXPECT_EQ(FiscalDateDefaults.fiscalYearLastDay, D(2005, 6, 30));
+    EXPECT_EQ(FiscalDateDefaults.monthsShown, c.months) << c.today;
+    EXPECT_EQ(FiscalDateDefaults.defaultPeriod[0], c.first) << c.today;
+    EXPECT_EQ(FiscalDateDefaults.defaultPeriod[1], c.second) << c.today;
+  }
+  EXPECT_EQ(refreshed, 4);
+  SetFindDefaultsRefresher(nullptr);
+  TodayDayNumber = savedDay;
+  TodayDateRec = savedRec;
+}
+
 }  // namespace
 }  // namespace datatest

@@ -2,11 +2,17 @@
 // company file in a temporary folder with 1,000 accounts (eight
 // classifications of a top header, four headers and 120 detail accounts)
 // and 1,000,000 journal lines spread over the two fiscal years: opening the
-// accounts list and showing each of its tabs in turn, drawn; and a header's
-// balance at the end of the fiscal year and at a date inside a period.
+// accounts list and showing each of its tabs in turn, drawn; a header's
+// balance at the end of the fiscal year and at a date inside a period; and
+// finding one account's transactions over both years (about a thousand
+// rows) beside plain SQLite reading the same rows in the same run.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,12 +25,15 @@
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
+#include "data/keys.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_period_balances.h"
 #include "ledger/account_routines.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/transaction_search.h"
+#include "objects/record_list_build.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
@@ -215,9 +224,69 @@ void HeaderBalanceInsideAPeriod(benchmark::State& state) {
       static_cast<double>(AccountBalanceLinesRead() - before) / static_cast<double>(state.iterations());
 }
 
+// Plain SQLite reading the account's rows: the index range of the account on
+// journal index 5 in key order and each row's record body.
+double PlainAccountRows(std::int32_t firstLine, int* rows) {
+  std::uint8_t key[kKeyBufferSize] = {};
+  BuildKey(kRecordTypeJournal, 5, firstLine, key);
+  std::uint8_t low[4];
+  std::uint8_t high[4];
+  std::memcpy(low, key, 4);
+  std::memcpy(high, key, 4);
+  for (int b = 3; b >= 0 && ++high[b] == 0; --b) {
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
+                     "WHERE i.type = 7 AND i.ix = 5 AND i.key >= ? AND i.key < ? ORDER BY i.key",
+                     -1, &q, nullptr);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_bind_blob(q, 1, low, 4, SQLITE_STATIC);
+    sqlite3_bind_blob(q, 2, high, 4, SQLITE_STATIC);
+    *rows = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
+      ++*rows;
+    }
+    sqlite3_reset(q);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  sqlite3_finalize(q);
+  sqlite3_close_v2(db);
+  return best;
+}
+
+void FindTransactionsByAccount(benchmark::State& state) {
+  SetUpOnce();
+  RegisterTransactionSearch();
+  FindCriteria = FindCriteriaState{};
+  FindCriteria.searchType = kFindAccount;
+  FindCriteria.record = details[7];
+  SetFindFromDate(GetFiscalYearStartDate(0), 0);
+  SetFindToDate(GetFiscalYearStartDate(2) - 1, 0);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    BuildRecordList(kFindResultsList);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const std::int32_t rows = RecordListCount(kFindResultsList);
+  int plainRows = 0;
+  const double floor = PlainAccountRows(RecordListBlock(kFindResultsList)[0], &plainRows);
+  if (plainRows != rows) state.SkipWithError("plain SQLite read another number of rows");
+  state.counters["rows"] = rows;
+  state.counters["sqlite_floor_ms"] = floor * 1000;
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / floor;
+}
+
 BENCHMARK(OpenAccountsListAllTabs)->Unit(benchmark::kMillisecond);
 BENCHMARK(HeaderBalanceAtYearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeaderBalanceInsideAPeriod)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindTransactionsByAccount)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
