@@ -31,6 +31,10 @@ std::int32_t LocationListContext = 0;
 
 namespace {
 
+// The record a lookup list handed to the field in edit; the next commit
+// takes it and forgets it.
+std::int32_t handedLookupRecord = 0;
+
 constexpr std::int32_t kKeepKind = -2;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kLookupEdit = 1;
@@ -66,8 +70,14 @@ bool EditTextChanged() {
   return slot != nullptr && (slot->windowFlags & kWindowEditTextChanged) != 0;
 }
 
+// The lookup list of the field in edit; a lookup type (0 to 153) is also
+// the field's prompt, which the Display List command and type-ahead
+// completion read.
 void SetLookupListKind(std::int32_t kind) {
-  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && kind != kKeepKind) slot->lookupListKind = kind;
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || kind == kKeepKind) return;
+  slot->lookupListKind = kind;
+  if (kind >= 0) slot->promptIndex = kind;
 }
 
 void DisplayLookup(std::int32_t maxLength, const sys::CString& text, std::int32_t kind) {
@@ -122,6 +132,14 @@ bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CSt
   std::int32_t count = -1;
   bool exactMatch = false;
   LookupRecordByText(rules.exact, text, rules.list, &found, &count, &exactMatch);
+  // The record chosen in the lookup list is the one its text names, even
+  // where the text names several.
+  const std::int32_t handed = handedLookupRecord;
+  handedLookupRecord = 0;
+  if (handed != 0 && count != 1 && SameText(LookupListText(rules.list, handed), text, false)) {
+    found = handed;
+    count = 1;
+  }
   if (count != 1 || !accept(found)) {
     ShowLookupListInstead();
     return false;
@@ -523,8 +541,6 @@ sys::CString EmptyRecordText(std::int32_t) { return {}; }
 // --- Type-ahead lookups -------------------------------------------------------------------
 
 namespace {
-
-std::int32_t handedLookupRecord = 0;
 
 bool StartsWithNoCase(const sys::CString& text, const sys::CString& prefix) {
   return strncasecmp(text.c_str(), prefix.c_str(), std::strlen(prefix.c_str())) == 0;

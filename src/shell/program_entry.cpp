@@ -41,6 +41,7 @@
 #include "objects/multi_currency.h"
 #include "objects/transaction_currency_dialog.h"
 #include "objects/step_progress_window.h"
+#include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
 #include "cards/card_window.h"
 #include "objects/window_kinds.h"
@@ -253,6 +254,7 @@ void InitApplication() {
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
   RegisterTaxCodesListProcedures();
+  RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterAboutWindowClass();
