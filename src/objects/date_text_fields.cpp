@@ -36,10 +36,7 @@ constexpr std::int32_t kCategoryNameLength = 31;
 bool IsKeyCommit() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
 
 void SetLookupListKind(std::int32_t kind) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return;
-  slot->lookupListKind = kind;
-  if (kind >= 0) slot->promptIndex = kind;
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kind;
 }
 
 void FinishLookup() {

@@ -70,14 +70,8 @@ bool EditTextChanged() {
   return slot != nullptr && (slot->windowFlags & kWindowEditTextChanged) != 0;
 }
 
-// The lookup list of the field in edit; a lookup type (0 to 153) is also
-// the field's prompt, which the Display List command and type-ahead
-// completion read.
 void SetLookupListKind(std::int32_t kind) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || kind == kKeepKind) return;
-  slot->lookupListKind = kind;
-  if (kind >= 0) slot->promptIndex = kind;
+  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && kind != kKeepKind) slot->lookupListKind = kind;
 }
 
 void DisplayLookup(std::int32_t maxLength, const sys::CString& text, std::int32_t kind) {

@@ -93,6 +93,11 @@ sys::CString Trimmed(const sys::CString& text) {
 
 }  // namespace
 
+std::int32_t FieldLookupType(const AppWindowSlot& slot) {
+  if (slot.editKind == kLookupEditKind && slot.lookupListKind >= 0) return slot.lookupListKind;
+  return slot.promptIndex;
+}
+
 bool LoadLookupDescriptor(std::int32_t lookupType, LookupDescriptor* descriptor) {
   if (lookupType < 0 || lookupType > kLastLookupType) return false;
   void* block = GetResource(MakeResType("Ints"), kLookupDescriptorBase + lookupType);
@@ -183,7 +188,7 @@ bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys:
 void ShowLookupListForCurrentField() {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  const std::int32_t type = slot->promptIndex;
+  const std::int32_t type = FieldLookupType(*slot);
   if (type < 0 || type > kLastLookupType) return;
   sys::CString text;
   if (slot->editFieldId != 0 && slot->editHwnd != nullptr) {
@@ -354,7 +359,7 @@ std::int32_t LookupListWindow::OnFieldEditBegin(sys::CString& text) {
 std::int32_t LookupListWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (failed == 0 && !opening_ && slot != nullptr && slot->editFieldId == kLookupSearchField &&
-      EditString != FieldText(kLookupSearchField)) {
+      EditString != FieldText(kLookupSearchField) && EditString != State().searchText) {
     SearchTyped(EditString);
   }
   return WindowController::OnFieldEditEnd(failed);
@@ -365,9 +370,22 @@ std::int32_t LookupListWindow::OnFieldEditEnd(std::int32_t failed) {
 bool LookupListWindow::SelectRecord(std::int32_t id) {
   const bool selected = ListWindowController::SelectRecord(id);
   if (!opening_ && IsSearchFieldEdited()) {
-    SetEditTextOfWindow(FieldText(kLookupSearchField), ControllerWindowIndex());
+    SetEditControlTextAndCommit(FieldText(kLookupSearchField), 0, ControllerWindowIndex());
   }
   return selected;
+}
+
+// The focus entering the list from the search field goes to the current
+// record's row, which stays current.
+std::int32_t LookupListWindow::OnFocusMoved(std::int32_t fieldId) {
+  const std::int32_t current = CurrentVisibleRow();
+  if (current >= 0 && VisibleRowOfCell(fieldId) != current) {
+    if (HasChildWindowWithId(kCellControlId, CurrentWindow)) {
+      SetFocusToFieldId(CurrentWindow, kFocusKindListCell, kCellControlId, FocusCellOfRow(current), 1);
+    }
+    return 1;
+  }
+  return ListWindowController::OnFocusMoved(fieldId);
 }
 
 sys::CString LookupListWindow::FieldText(std::int32_t fieldId) {
@@ -413,7 +431,6 @@ void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
 
 void RegisterLookupListProcedures() {
   for (const std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
-    Controller(kind);
     RegisterKindProc(16, kind, [](std::int32_t sourceKind) {
       const std::int32_t type = State().type;
       OpenLookupList(type, sourceKind, State().searchText);

@@ -22,12 +22,15 @@
 
 #include "objects/list_window_controller.h"
 #include "sys/cstring.h"
+#include "windows/window_table.h"
 
 constexpr std::int32_t kLookupListKind = 71;
 constexpr std::int32_t kLookupListLaterKind = 182;
 constexpr std::int32_t kFirstLaterLookupType = 126;
 constexpr std::int32_t kLastLookupType = 153;
 constexpr std::int32_t kLookupDescriptorBase = 10000;
+// The edit kind of a lookup field (the slot's editKind).
+constexpr std::int32_t kLookupEditKind = 1;
 constexpr std::int32_t kLookupCaptionField = 54;
 constexpr std::int32_t kLookupSearchField = 55;
 constexpr std::int16_t kLookupMessages = 8000;
@@ -72,6 +75,9 @@ sys::CString NormalizeLookupSearchText(std::int16_t displayKind, const sys::CStr
 // The record type whose changes redraw a row of the display kind; 0 none.
 std::int16_t LookupDisplayRecordType(std::int16_t displayKind);
 
+// The lookup type of the window's field in edit: the lookup list of a
+// lookup edit, else the field's prompt; -1 none.
+std::int32_t FieldLookupType(const AppWindowSlot& slot);
 // The Display List command of the current window's field in edit.
 void ShowLookupListForCurrentField();
 // Opens the lookup list of the type for the source window kind, searched
@@ -107,6 +113,7 @@ class LookupListWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   bool SelectRecord(std::int32_t id) override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column == 0 ? 1 : 0; }
 
