@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/memory.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
@@ -412,6 +413,9 @@ void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc != nullptr) {
+    // The rows are drawn in the data font, whatever the port held.
+    gdi::HGDIOBJ font = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
+                                                                       : gdi::GetStockObject(gdi::SYSTEM_FONT));
     gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     const std::int32_t inset = ScaleHorizontal(kCellInset);
@@ -424,6 +428,7 @@ void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       DrawLookupRow(State().type, text, id, false);
     }
     gdi::DeleteObject(white);
+    gdi::SelectObject(dc, font);
     if (release) ReleasePortDC(dc);
   }
   ListWindowController::DrawRows(first, last);

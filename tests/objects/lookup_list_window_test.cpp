@@ -43,26 +43,6 @@ win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
   return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
 }
 
-// The dialog-style lookup window: as the list windows' procedure, with the
-// focus going to the field in edit and the plain default.
-win::LRESULT DialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_PAINT || message == win::WM_LBUTTONDOWN || message == win::WM_VSCROLL ||
-      message == win::WM_COMMAND) {
-    return listwindow::ListChildProc(hwnd, message, wParam, lParam);
-  }
-  if (message == win::WM_CLOSE) {
-    CloseAppWindow(hwnd);
-    return 0;
-  }
-  // The program's window procedure gives the focus to the field in edit.
-  const std::int32_t index = FindWindowByHwnd(hwnd);
-  if (message == win::WM_SETFOCUS && index >= 0 && AppWindows[index].editHwnd != nullptr) {
-    win::SetFocus(AppWindows[index].editHwnd);
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 void Pump() {
   for (int round = 0; round < 4; ++round) {
     win::MSG msg;
@@ -87,7 +67,7 @@ class LookupListWindowTest : public objectstest::ObjectsTest {
     win::WNDCLASS frameClass{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
     win::WNDCLASS childClass{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr,
                              nullptr, nullptr,                   nullptr, kChildWindowClass};
-    win::WNDCLASS dialogClass{0,       DialogProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr,
+    win::WNDCLASS dialogClass{0,       LookupDialogProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr,
                               nullptr, nullptr,    nullptr, kDialogWindowClass};
     win::RegisterClass(&frameClass);
     win::RegisterClass(&childClass);

@@ -19,6 +19,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/test_list_window.h"
+#include "win/focus.h"
+#include "win/painting.h"
+#include "windows/window_closing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -90,12 +94,16 @@ class AskingController : public WindowController {
       AccountField_Handle(0, account, -1, &chosen, "", false, false);
       if (ProgramFailureFlag == 0) account = chosen;
     }
-    return WindowController::OnFieldEditEnd(failed);
+    const std::int32_t r = WindowController::OnFieldEditEnd(failed);
+    if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->hwnd, nullptr, 1);
+    return r;
   }
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
     if (queryOnly != 0) return 1;
-    const std::int32_t holds = FindFieldIndexById(kHoldsField, CurrentWindow);
-    if (holds >= 0) DrawFieldTextFromController(holds, false, false);
+    for (std::int32_t id : {kAccountField, kHoldsField}) {
+      const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
+      if (index >= 0) DrawFieldTextFromController(index, false, false);
+    }
     return 1;
   }
   sys::CString FieldText(std::int32_t fieldId) override {
@@ -114,6 +122,26 @@ class AskingController : public WindowController {
 };
 
 inline WindowController* MakeAsking(std::int32_t) { return new AskingController(); }
+
+// The dialog-style lookup window: as the list windows' procedure, with the
+// focus going to the field in edit and the plain default.
+inline win::LRESULT LookupDialogProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_PAINT || message == win::WM_LBUTTONDOWN || message == win::WM_VSCROLL ||
+      message == win::WM_COMMAND) {
+    return listwindow::ListChildProc(hwnd, message, wParam, lParam);
+  }
+  if (message == win::WM_CLOSE) {
+    CloseAppWindow(hwnd);
+    return 0;
+  }
+  // The program's window procedure gives the focus to the field in edit.
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (message == win::WM_SETFOCUS && index >= 0 && AppWindows[index].editHwnd != nullptr) {
+    win::SetFocus(AppWindows[index].editHwnd);
+    return 0;
+  }
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
 
 // What the program's menu command does for the Display List command.
 inline void LookupMenuCommand(std::int32_t command) {
