@@ -271,4 +271,58 @@ TEST_F(LookupListWindowTest, AClickSelectsARowAndADoubleClickOrUseChoosesIt) {
   EXPECT_EQ(asking->account, Id(2));
 }
 
+TEST_F(LookupListWindowTest, ClosingTheListWhileItsSearchFieldIsEditedChoosesTheCurrentRecord) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");
+  ASSERT_NE(Lookup(), nullptr);
+  Key(win::VK_DOWN);
+  win::SendMessage(AppWindows[FindWindowSlot(kLookupListKind)].hwnd, win::WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, Id(1));
+}
+
+TEST_F(LookupListWindowTest, NewOpensTheAccountWindowUnlessTheAccountWindowAsked) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");
+  ASSERT_NE(Lookup(), nullptr);
+  ClearAppEventQueues();
+  CurrentWindow = FindWindowSlot(kLookupListKind);
+  Lookup()->OnItemHit(win::GetDlgItem(AppWindows[CurrentWindow].hwnd, kLookupNewButton));
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 16);  // a blank account window
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 0);
+  Pump();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, 0);
+
+  // The account window asking for an account (a parent) offers no New.
+  constexpr std::int32_t kAccountWindowKind = 16;
+  ASSERT_TRUE(OpenLookupList(6, kAccountWindowKind, "1"));
+  Pump();
+  const std::int32_t n = FindWindowSlot(kLookupListKind);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(win::IsWindowVisible(win::GetDlgItem(AppWindows[n].hwnd, kLookupNewButton)), 0);
+  EXPECT_NE(win::IsWindowVisible(win::GetDlgItem(AppWindows[n].hwnd, kLookupUseButton)), 0);
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), kAccountWindowKind);
+}
+
+// By name "Sales" also begins "Sales Returns": the account chosen in the
+// list is taken, not the list opened again.
+TEST_F(LookupListWindowTest, TheChosenAccountIsTakenWhereItsNameBeginsAnother) {
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("Sal");
+  ASSERT_NE(Lookup(), nullptr);
+  win::headless::Click(RowCentre(5));
+  Pump();
+  ASSERT_EQ(Lookup()->SelectedRecord(), Id(5));
+  ClickButton(kLookupUseButton);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list opened again";
+  EXPECT_EQ(asking->account, Id(5));
+}
+
 }  // namespace
