@@ -16,8 +16,9 @@
 namespace {
 
 constexpr std::int32_t kDescriptionBase = 10000;
-constexpr std::int32_t kDescriptionSize = 46;
-constexpr std::int32_t kDescriptionKindOffset = 44;
+// The count word, then 23 words; the display kind is word 22.
+constexpr std::int32_t kDescriptionSize = 48;
+constexpr std::int32_t kDescriptionKindOffset = 46;
 constexpr std::int16_t kAccountDisplayKind = 2;
 constexpr std::int32_t kDocumentNumberType = 130;
 constexpr std::int32_t kLastLookupType = 153;

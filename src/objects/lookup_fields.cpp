@@ -31,6 +31,10 @@ std::int32_t LocationListContext = 0;
 
 namespace {
 
+// The record a lookup list handed to the field in edit; the next commit
+// takes it and forgets it.
+std::int32_t handedLookupRecord = 0;
+
 constexpr std::int32_t kKeepKind = -2;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kLookupEdit = 1;
@@ -122,6 +126,14 @@ bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CSt
   std::int32_t count = -1;
   bool exactMatch = false;
   LookupRecordByText(rules.exact, text, rules.list, &found, &count, &exactMatch);
+  // The record chosen in the lookup list is the one its text names, even
+  // where the text names several.
+  const std::int32_t handed = handedLookupRecord;
+  handedLookupRecord = 0;
+  if (handed != 0 && count != 1 && SameText(LookupListText(rules.list, handed), text, false)) {
+    found = handed;
+    count = 1;
+  }
   if (count != 1 || !accept(found)) {
     ShowLookupListInstead();
     return false;
@@ -523,8 +535,6 @@ sys::CString EmptyRecordText(std::int32_t) { return {}; }
 // --- Type-ahead lookups -------------------------------------------------------------------
 
 namespace {
-
-std::int32_t handedLookupRecord = 0;
 
 bool StartsWithNoCase(const sys::CString& text, const sys::CString& prefix) {
   return strncasecmp(text.c_str(), prefix.c_str(), std::strlen(prefix.c_str())) == 0;

@@ -12,6 +12,7 @@
 #include "interchange/import_run.h"
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_search.h"
+#include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
@@ -273,6 +274,7 @@ void EditCommand(std::int32_t item) {
     case 7: DispatchKindTable11(0, AppWindows[CurrentWindow].kind); break;
     case 10: case 11: case 12: case 13: DispatchKindTable17(item, AppWindows[CurrentWindow].kind); break;
     case 15: DispatchKindTable22(0, AppWindows[CurrentWindow].kind); break;
+    case 16: ShowLookupListForCurrentField(); break;
     case 18: {
       const std::int32_t kind = AppWindows[CurrentWindow].kind;
       if (KindHandlesTable20(kind) != 0) PostAppEvent(kOpenKindForValueQueue, 11, kind);

@@ -51,6 +51,7 @@
 #include "objects/multi_currency.h"
 #include "objects/transaction_currency_dialog.h"
 #include "objects/step_progress_window.h"
+#include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
 #include "cards/card_window.h"
 #include "objects/window_kinds.h"
@@ -273,6 +274,7 @@ void InitApplication() {
   RegisterRecapProcedures();
   RegisterRecurringWindowProcedures();
   RegisterTaxCodesListProcedures();
+  RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterCurrencyWindowClass();

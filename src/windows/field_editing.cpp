@@ -57,9 +57,11 @@ constexpr std::int32_t kAnyFieldClickKind = 68;
 constexpr std::int32_t kHorizontalListType = 2;
 const char* const kPreviousProcProperty = "ZORVEDITPROC";
 constexpr std::int32_t kFieldDescriptionBase = 10000;
-constexpr std::int32_t kFieldDescriptionSize = 46;
+// The count word, then 23 words: the display list is word 4, the display
+// kind word 22.
+constexpr std::int32_t kFieldDescriptionSize = 48;
 constexpr std::int32_t kDescriptionListOffset = 10;
-constexpr std::int32_t kDescriptionKindOffset = 44;
+constexpr std::int32_t kDescriptionKindOffset = 46;
 constexpr std::int16_t kLastRecordListNumber = 472;
 constexpr std::int16_t kLastDisplayKind = 24;
 constexpr std::int32_t kJobPrompt = 154;
@@ -83,19 +85,7 @@ std::int16_t NativeWordAt(const void* block, std::int32_t offset) {
 sys::CString CompletionForPrompt(std::int32_t prompt, const sys::CString& typed) {
   if (prompt == kJobPrompt) return typeAhead.completion(kJobDisplayKind, kJobList, typed);
   if (prompt >= kJobPrompt) return sys::CString();
-  void* description = GetResource(MakeResType("Ints"), kFieldDescriptionBase + prompt);
-  if (description == nullptr) return sys::CString();
-  sys::CString completion;
-  if (GetHandleSize(description) >= kFieldDescriptionSize) {
-    const std::int16_t kind = NativeWordAt(description, kDescriptionKindOffset);
-    const std::int16_t list = NativeWordAt(description, kDescriptionListOffset);
-    // A damaged description names no list and no kind that could be used.
-    bool completes = list >= 0 && list <= kLastRecordListNumber && kind >= 1 && kind <= kLastDisplayKind;
-    for (std::int32_t k : kNoCompletionKinds) completes = completes && k != kind;
-    if (completes) completion = typeAhead.completion(kind, list, typed);
-  }
-  ReleaseResource(description);
-  return completion;
+  return FieldDescriptionCompletion(kFieldDescriptionBase + prompt, typed);
 }
 constexpr std::int32_t kEditTextLimit = sizeof(AppWindowSlot::savedEditText) - 1;
 constexpr std::int32_t kFocusFrameMargin = 2;
@@ -376,6 +366,23 @@ void HandleFieldClick() {
     return;
   }
   if (slot->kind == kAnyFieldClickKind) DispatchKindTable6(0, slot->kind);
+}
+
+sys::CString FieldDescriptionCompletion(std::int32_t resourceId, const sys::CString& typed) {
+  if (typeAhead.completion == nullptr) return sys::CString();
+  void* description = GetResource(MakeResType("Ints"), resourceId);
+  if (description == nullptr) return sys::CString();
+  sys::CString completion;
+  if (GetHandleSize(description) >= kFieldDescriptionSize) {
+    const std::int16_t kind = NativeWordAt(description, kDescriptionKindOffset);
+    const std::int16_t list = NativeWordAt(description, kDescriptionListOffset);
+    // A damaged description names no list and no kind that could be used.
+    bool completes = list >= 0 && list <= kLastRecordListNumber && kind >= 1 && kind <= kLastDisplayKind;
+    for (std::int32_t k : kNoCompletionKinds) completes = completes && k != kind;
+    if (completes) completion = typeAhead.completion(kind, list, typed);
+  }
+  ReleaseResource(description);
+  return completion;
 }
 
 void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment) { typeAhead = environment; }

@@ -82,6 +82,10 @@ struct TypeAheadEnvironment {
   sys::CString (*completion)(std::int32_t displayKind, std::int32_t listNumber, const sys::CString& typed) = nullptr;
 };
 void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment);
+// The completion that the field description 'Ints' resourceId gives the
+// typed text: its display list and kind handed to the completion; empty for
+// a missing, short or damaged description.
+sys::CString FieldDescriptionCompletion(std::int32_t resourceId, const sys::CString& typed);
 const TypeAheadEnvironment& GetTypeAheadEnvironment();
 // After a character was typed into the EDIT control of window n: completes
 // the text from the field's record list, the completion selected so that

@@ -281,7 +281,9 @@ void UpdateMenuItemStates(bool active) {
   std::int32_t kind = slot != nullptr ? slot->kind : -1;
   SetEditItem(10, false);
   for (int item : {11, 12, 13}) SetEditItem(item, false);
-  SetEditItem(16, slot != nullptr && slot->promptIndex >= 0);
+  // Display List: a field with a prompt, or a lookup field (edit kind 1)
+  // with its lookup list.
+  SetEditItem(16, slot != nullptr && (slot->promptIndex >= 0 || (slot->editKind == 1 && slot->lookupListKind >= 0)));
   SetEditItem(15, !ItemTextIs(kEditMenu, 15, 20071, 50));
   SetEditItem(7, !ItemTextIs(kEditMenu, 7, 20044, 18));
   SetEditItem(8, false);

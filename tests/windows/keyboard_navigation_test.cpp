@@ -295,9 +295,10 @@ TEST_F(NavigationTest, OperatorKeysStepADateOrOpenThePopUps) {
   ClearAppEventQueues();
 }
 
-// The field's prompt names record list 22 of card names (display kind 4).
+// Prompt 126 (a card lookup) names record list 173 of card names (display
+// kind 4); the test description 10190 names list 22.
 sys::CString CardNameCompletion(std::int32_t kind, std::int32_t list, const sys::CString& typed) {
-  if (kind != 4 || list != 22) return sys::CString();
+  if (kind != 4 || (list != 173 && list != 22)) return sys::CString();
   for (const char* name : {"Abbot", "Able"}) {
     if (sys::CString(name).Left(typed.GetLength()).CompareNoCase(typed) == 0) return sys::CString(name);
   }
@@ -306,7 +307,7 @@ sys::CString CardNameCompletion(std::int32_t kind, std::int32_t list, const sys:
 
 TEST_F(NavigationTest, TypedLettersCompleteFromTheFieldsListWithTheRestSelected) {
   SetTypeAheadEnvironment({[](std::int32_t) { return true; }, CardNameCompletion});
-  namePrompt = 0;
+  namePrompt = 126;
   ClickField(kName);
   Type("Ab");
   EXPECT_EQ(EditText(), "Abbot");
@@ -334,13 +335,13 @@ sys::CString CountingCompletion(std::int32_t, std::int32_t, const sys::CString&)
 
 TEST_F(NavigationTest, ADamagedOrShortFieldDescriptionCompletesNothing) {
   SetTypeAheadEnvironment({[](std::int32_t) { return true; }, CountingCompletion});
-  for (const std::int32_t prompt : {1, 2}) {
+  completionsAsked = 0;
+  EXPECT_STREQ(FieldDescriptionCompletion(10190, "Ab").c_str(), "Abbot");
+  EXPECT_EQ(completionsAsked, 1);
+  for (const std::int32_t description : {10191, 10192, 10199}) {
     completionsAsked = 0;
-    namePrompt = prompt;
-    ClickField(kName);
-    Type("Ab");
-    EXPECT_EQ(EditText(), "Ab") << "prompt " << prompt;
-    EXPECT_EQ(completionsAsked, 0) << "prompt " << prompt;
+    EXPECT_STREQ(FieldDescriptionCompletion(description, "Ab").c_str(), "") << description;
+    EXPECT_EQ(completionsAsked, 0) << description;
   }
 }
 

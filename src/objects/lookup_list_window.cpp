@@ -1,0 +1,444 @@
+// The lookup list window (lookup_list_window.h): the descriptor, the
+// program-wide lookup state, the search, the button roles and the hand-back
+// of the chosen record.
+#include "objects/lookup_list_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/memory.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "gfx/gdi.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_rows.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_lookup.h"
+#include "win/window.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kDescriptorWords = 23;
+constexpr std::int32_t kDescriptorBytes = 2 + 2 * kDescriptorWords;  // the count word first
+constexpr std::int16_t kLastListNumber = 472;
+constexpr std::int16_t kAccountDisplayKind = 2;
+constexpr std::int16_t kDocumentDisplayKind = 5;
+constexpr std::int32_t kAccountKind = 16;
+constexpr std::int32_t kRoleCount = 4;
+constexpr std::int32_t kFirstRoleless = 21;
+constexpr std::int32_t kRowsAboveCurrent = 4;
+constexpr std::int32_t kCellInset = 2;
+constexpr std::size_t kPaddedDocumentNumber = 8;
+
+struct LookupState {
+  LookupDescriptor descriptor;
+  std::int32_t type = -1;
+  sys::CString searchText;
+  std::int32_t chosen = 0;
+  sys::CString chosenText;
+};
+
+LookupState& State() {
+  static LookupState state;
+  return state;
+}
+
+std::int32_t LookupKindOfType(std::int32_t type) {
+  return type < kFirstLaterLookupType ? kLookupListKind : kLookupListLaterKind;
+}
+
+LookupListWindow* Controller(std::int32_t kind) {
+  WindowController** slot = KindControllerSlot(kind);
+  if (*slot == nullptr) *slot = new LookupListWindow(kind);
+  return static_cast<LookupListWindow*>(*slot);
+}
+
+bool IsListNumber(std::int16_t n) { return n >= 0 && n <= kLastListNumber; }
+
+void BuildWhenMissing(std::int16_t n) {
+  if (!IsRecordListBuilt(n)) BuildRecordList(n);
+}
+
+// The text up to the first line break.
+sys::CString FirstLine(const char* text) {
+  std::string s = text;
+  const std::size_t end = s.find_first_of("\r\n");
+  if (end != std::string::npos) s.resize(end);
+  return s.c_str();
+}
+
+sys::CString Trimmed(const sys::CString& text) {
+  const std::string s = text.c_str();
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1).c_str();
+}
+
+}  // namespace
+
+std::int32_t FieldLookupType(const AppWindowSlot& slot) {
+  if (slot.editKind == kLookupEditKind && slot.lookupListKind >= 0) return slot.lookupListKind;
+  return slot.promptIndex;
+}
+
+bool LoadLookupDescriptor(std::int32_t lookupType, LookupDescriptor* descriptor) {
+  if (lookupType < 0 || lookupType > kLastLookupType) return false;
+  void* block = GetResource(MakeResType("Ints"), kLookupDescriptorBase + lookupType);
+  if (block == nullptr) return false;
+  const bool whole = GetHandleSize(block) >= kDescriptorBytes;
+  if (whole) std::memcpy(descriptor->words, static_cast<const std::uint8_t*>(block) + 2, sizeof descriptor->words);
+  ReleaseResource(block);
+  return whole && IsListNumber(descriptor->SearchList()) && IsListNumber(descriptor->DisplayList()) &&
+         IsListNumber(descriptor->ValidationList());
+}
+
+sys::CString GetLookupDisplayText(std::int16_t displayKind, std::int32_t id) {
+  if (id == 0) return {};
+  switch (displayKind) {
+    case 2: return Account_GetDisplayName(id);
+    case 3:
+    case 19: return Job_GetText(id);
+    case 4: return Card_GetDisplayNameOrId(id);
+    case 10: return LookupListText(5, id);
+    case 15: return Item_GetNumber(id);
+    case 11: return User_GetName(id);
+    default: {
+      const std::int16_t list = State().descriptor.SearchList();
+      return LookupListText(list, id);
+    }
+  }
+}
+
+sys::CString NormalizeLookupSearchText(std::int16_t displayKind, const sys::CString& text) {
+  if (displayKind == kAccountDisplayKind && GetPreferenceValue(kPrefAccountsByName) == 0) {
+    sys::CString normal = text;
+    NormalizeAccountNumberInPlace(&normal);
+    return normal;
+  }
+  if (displayKind == kDocumentDisplayKind) {
+    const std::string typed = text.c_str();
+    if (typed.empty() || typed.size() >= kPaddedDocumentNumber) return text;
+    for (const char ch : typed) {
+      if (ch < '0' || ch > '9') return text;
+    }
+    return (std::string(kPaddedDocumentNumber - typed.size(), '0') + typed).c_str();
+  }
+  return text;
+}
+
+std::int16_t LookupDisplayRecordType(std::int16_t displayKind) {
+  switch (displayKind) {
+    case 1: case 11: case 14: case 23: return 1;
+    case 2: return 4;
+    case 3: case 19: return 13;
+    case 4: return 11;
+    case 5: case 13: return 15;
+    case 6: return 30;
+    case 7: return 23;
+    case 8: case 20: return 20;
+    case 9: return 24;
+    case 10: case 15: return 5;
+    case 16: return 34;
+    default: return 0;
+  }
+}
+
+std::int32_t CurrentLookupType() { return State().type; }
+const LookupDescriptor& CurrentLookupDescriptor() { return State().descriptor; }
+
+void FreeLookupCache() {
+  State().chosen = 0;
+  State().chosenText = sys::CString();
+}
+
+void TakeLookupChoice(sys::CString* text, std::int32_t value) {
+  const LookupState& state = State();
+  *text = value != 0 && value == state.chosen ? state.chosenText : sys::CString();
+  SetHandedLookupRecord(value);
+}
+
+bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text) {
+  LookupDescriptor descriptor;
+  if (!LoadLookupDescriptor(lookupType, &descriptor)) return false;
+  LookupState& state = State();
+  state.type = lookupType;
+  state.descriptor = descriptor;
+  state.descriptor.words[0] = static_cast<std::int16_t>(sourceKind);
+  ProgramFailureFlag = 0;
+  return Controller(LookupKindOfType(lookupType))->OpenFor(text) != 0;
+}
+
+void ShowLookupListForCurrentField() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t type = FieldLookupType(*slot);
+  if (type < 0 || type > kLastLookupType) return;
+  sys::CString text;
+  if (slot->editFieldId != 0 && slot->editHwnd != nullptr) {
+    char buffer[sizeof(AppWindowSlot::savedEditText)] = {};
+    win::GetWindowText(slot->editHwnd, buffer, sizeof buffer);
+    text = FirstLine(buffer);
+  }
+  if (text.IsEmpty()) text = State().searchText;
+  FreeLookupCache();
+  OpenLookupList(type, slot->kind, text);
+}
+
+// --- The window ----------------------------------------------------------------------
+
+LookupListWindow::LookupListWindow(std::int32_t kind) : ListWindowController(kind, 0, -1) {}
+
+std::int32_t LookupListWindow::OnOpen() { return opening_ ? WindowController::OnOpen() : 0; }
+
+std::int32_t LookupListWindow::OpenFor(const sys::CString& text) {
+  const LookupDescriptor& descriptor = State().descriptor;
+  BuildWhenMissing(descriptor.SearchList());
+  BuildWhenMissing(descriptor.DisplayList());
+  State().searchText = text;
+  openingText_ = text;
+  opening_ = true;
+  const std::int32_t opened = OpenList(descriptor.DisplayList());
+  if (opened == 0 || ControllerWindowIndex() < 0) {
+    opening_ = false;
+    return 0;
+  }
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  SetUpButtons();
+  if (descriptor.SearchFieldId() != 0 && !text.IsEmpty()) {
+    const std::int32_t row = DisplayRowOfSearch(text);
+    ScrollRowIntoView(row > kRowsAboveCurrent ? row - kRowsAboveCurrent : 0);
+    SelectRow(row, true);
+  }
+  RefreshList(1);
+  if (descriptor.SearchFieldId() != 0) BeginEditField(descriptor.SearchFieldId());
+  opening_ = false;
+  CurrentWindow = saved;
+  return 1;
+}
+
+// Every control below 21 takes the roles whose slot names it; a control
+// without a role is hidden. With accounts looked up from the account
+// window itself, New has no role.
+void LookupListWindow::SetUpButtons() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const LookupDescriptor& descriptor = State().descriptor;
+  const bool accountToAccount = descriptor.SourceKind() == kAccountKind && descriptor.DetailKind() == kAccountKind;
+  for (std::int32_t id = 1; id < kFirstRoleless; ++id) {
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    if (control == nullptr) continue;
+    bool roles[kRoleCount] = {};
+    bool any = false;
+    for (std::int32_t role = 0; role < kRoleCount; ++role) {
+      roles[role] = descriptor.RoleControl(role) == id && !(accountToAccount && id == kLookupNewButton);
+      any = any || roles[role];
+    }
+    SetChildShownAndEnabled(control, any, any, true);
+    if (roles[0]) slot->defaultButton = control;
+    for (std::int32_t role = 0; role < kRoleCount; ++role) {
+      if (roles[role] && descriptor.RoleCaption(role) != 0) {
+        win::SetWindowText(control, GetIndString(kLookupButtonTexts, descriptor.RoleCaption(role)).c_str());
+      }
+    }
+  }
+}
+
+std::int32_t LookupListWindow::DisplayRowOfSearch(const sys::CString& typed) const {
+  const LookupDescriptor& descriptor = State().descriptor;
+  const std::int16_t searchList = descriptor.SearchList();
+  const std::int16_t displayList = descriptor.DisplayList();
+  const std::int32_t count = RecordListCount(searchList);
+  if (count <= 0) return 0;
+  std::int32_t position = -1;
+  std::int32_t matches = 0;
+  bool exact = false;
+  const sys::CString text = NormalizeLookupSearchText(descriptor.DisplayKind(), typed);
+  SearchRecordList(descriptor.SearchMode() > 0, text.c_str(), searchList, &position, &matches, &exact);
+  if (position < 0) position = 0;
+  if (position >= count) position = count - 1;
+  if (searchList == displayList) return position;
+  const std::int32_t row = FindFirstInRecordList(RecordListBlock(searchList)[position], displayList);
+  return row < 0 ? 0 : row;
+}
+
+void LookupListWindow::SearchTyped(const sys::CString& typed) {
+  const sys::CString text = Trimmed(typed);
+  State().searchText = text;
+  const std::int32_t row = text.IsEmpty() ? 0 : DisplayRowOfSearch(text);
+  if (row != CurrentRow()) SelectRow(row, true);
+}
+
+bool LookupListWindow::IsSearchFieldEdited() const {
+  const std::int32_t index = ControllerWindowIndex();
+  return index >= 0 && AppWindows[index].editFieldId == kLookupSearchField;
+}
+
+bool LookupListWindow::Choose() {
+  const std::int32_t record = SelectedRecord();
+  if (record == 0) return false;
+  LookupState& state = State();
+  state.chosen = record;
+  state.chosenText = GetLookupDisplayText(state.descriptor.DisplayKind(), record);
+  PostRecordToKind(state.descriptor.SourceKind(), record);
+  return true;
+}
+
+std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton) {
+    return ListWindowController::OnItemHit(control);
+  }
+  CommitCurrentField(1);
+  if (ProgramFailureFlag != 0) return 1;
+  const LookupDescriptor& descriptor = State().descriptor;
+  switch (id) {
+    case kLookupUseButton: Choose(); break;
+    case kLookupNewButton:
+      if (descriptor.DetailKind() == descriptor.SourceKind()) {
+        PostRecordToKind(descriptor.SourceKind(), 0);
+      } else {
+        const std::int16_t list = descriptor.SearchList();
+        PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), list >= 91 && list <= 105 ? 90 - list : 0);
+      }
+      break;
+    default: FreeLookupCache(); break;
+  }
+  if (ProgramFailureFlag == 0) PostClose();
+  return 1;
+}
+
+// A double click on a row (or Return on a row cell) chooses it.
+std::int32_t LookupListWindow::OnButtonHit(std::int32_t id) {
+  if (id == kCellControlId) {
+    const AppWindowSlot* slot = CurrentSlot();
+    id = slot != nullptr ? slot->focusFieldId : 0;
+  }
+  ClickRow(id, 0);
+  if (Choose()) PostClose();
+  return 1;
+}
+
+// Closing while the search field is edited chooses the current record.
+std::int32_t LookupListWindow::OnClose() {
+  if (IsSearchFieldEdited()) {
+    CommitCurrentField(1);
+    if (ProgramFailureFlag == 0) Choose();
+  }
+  const std::int32_t closing = ListWindowController::OnClose();
+  if (closing != 0) State().descriptor.words[0] = -1;
+  return closing;
+}
+
+std::int32_t LookupListWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kLookupSearchField) return WindowController::OnFieldEditBegin(text);
+  AllowTextKeys(State().descriptor.KeyFilter());
+  text = opening_ ? openingText_ : FieldText(kLookupSearchField);
+  return WindowController::OnFieldEditBegin(text);
+}
+
+// The typed text is searched when it is not the current record's own.
+std::int32_t LookupListWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (failed == 0 && !opening_ && slot != nullptr && slot->editFieldId == kLookupSearchField &&
+      EditString != FieldText(kLookupSearchField) && EditString != State().searchText) {
+    SearchTyped(EditString);
+  }
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+// Moving the current record while the search field is edited shows the
+// record's text there, so that Return chooses the record shown.
+bool LookupListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  if (!opening_ && IsSearchFieldEdited()) {
+    SetEditControlTextAndCommit(FieldText(kLookupSearchField), 0, ControllerWindowIndex());
+  }
+  return selected;
+}
+
+// The focus entering the list from the search field goes to the current
+// record's row, which stays current.
+std::int32_t LookupListWindow::OnFocusMoved(std::int32_t fieldId) {
+  const std::int32_t current = CurrentVisibleRow();
+  if (current >= 0 && VisibleRowOfCell(fieldId) != current) {
+    if (HasChildWindowWithId(kCellControlId, CurrentWindow)) {
+      SetFocusToFieldId(CurrentWindow, kFocusKindListCell, kCellControlId, FocusCellOfRow(current), 1);
+    }
+    return 1;
+  }
+  return ListWindowController::OnFocusMoved(fieldId);
+}
+
+sys::CString LookupListWindow::FieldText(std::int32_t fieldId) {
+  if (fieldId == kLookupSearchField) return GetLookupDisplayText(State().descriptor.DisplayKind(), SelectedRecord());
+  if (fieldId == kLookupCaptionField) {
+    switch (State().type) {
+      case 0: return GetIndString(kLookupCaptions, 1);
+      case 1: return GetIndString(kLookupCaptions, 2);
+      case 10: return GetIndString(kLookupCaptions, 3);
+      case 11: return GetIndString(kLookupCaptions, 4);
+      case 111: return GetIndString(kLookupCaptions, 5);
+      default: return {};
+    }
+  }
+  return {};
+}
+
+std::int32_t LookupListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
+void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc != nullptr) {
+    // The rows are drawn in the data font, whatever the port held.
+    gdi::HGDIOBJ font = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
+                                                                       : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    const std::int32_t inset = ScaleHorizontal(kCellInset);
+    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
+      win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
+      gdi::FillRect(dc, &cell, white);
+      const std::int32_t id = RecordIdAtVisibleRow(v);
+      if (id == 0) continue;
+      const gdi::RECT text{cell.left + inset, cell.top, cell.right - inset, cell.bottom};
+      DrawLookupRow(State().type, text, id, false);
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, font);
+    if (release) ReleasePortDC(dc);
+  }
+  ListWindowController::DrawRows(first, last);
+}
+
+void RegisterLookupListProcedures() {
+  for (const std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+    RegisterKindProc(16, kind, [](std::int32_t sourceKind) {
+      const std::int32_t type = State().type;
+      OpenLookupList(type, sourceKind, State().searchText);
+    });
+  }
+}

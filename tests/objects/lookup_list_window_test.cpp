@@ -1,0 +1,328 @@
+// The lookup list window over a company file of nine accounts, opened from
+// an account field as a person opens it: text that names several accounts
+// opens the list on that text; the list is searched by typing, moved with
+// the arrow keys and the mouse, and Return, Use or a double click hands the
+// chosen account back into the field, while Escape hands nothing back. The
+// descriptors, the search text normalisation and the row texts are checked
+// on their own.
+#include "objects/lookup_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/alerts.h"
+#include "data/preferences.h"
+#include "objects/lookup_rows.h"
+#include "objects/lookup_test_window.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_build.h"
+#include "objects/test_list_window.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/focus.h"
+#include "win/message_queue.h"
+#include "windows/class_factory.h"
+#include "windows/dialog_manager.h"
+#include "windows/field_keys.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
+#include "picture_folder.h"
+
+namespace {
+
+using namespace lookuptest;
+
+win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_CREATE) {
+    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
+    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_CLIPCHILDREN | win::WS_VISIBLE,
+                                        0, 0, 0, 0, hwnd, nullptr, nullptr, &ccs);
+    return 0;
+  }
+  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
+}
+
+void Pump() {
+  for (int round = 0; round < 4; ++round) {
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    ProcessAppEvents();
+  }
+}
+
+std::int32_t Id(int k) { return AccountIds()[static_cast<std::size_t>(k)]; }
+
+class LookupListWindowTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    ObjectsTest::SetUp();
+    ResetWindowTable();
+    InstallDialogManager();
+    win::WNDCLASS frameClass{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
+    win::WNDCLASS childClass{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr,
+                             nullptr, nullptr,                   nullptr, kChildWindowClass};
+    win::WNDCLASS dialogClass{0,       LookupDialogProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr,
+                              nullptr, nullptr,    nullptr, kDialogWindowClass};
+    win::RegisterClass(&frameClass);
+    win::RegisterClass(&childClass);
+    win::RegisterClass(&dialogClass);
+    FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN, 0,
+                                    0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    win::ShowWindow(FrameWindow, win::SW_SHOW);
+    RegisterLookupListProcedures();
+    WindowProcRegistry_Construct();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = LookupMenuCommand;
+    SetAppEventEnvironment(environment);
+    AddLookupAccounts();
+    SetPreferenceValue(kPrefAccountsByName, 0);
+    FreeLookupCache();
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+    FreeAllRecordLists();
+    SetRecordListCase(kAccountLookupList, nullptr);
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+
+  AskingController* OpenAsking() {
+    RegisterControllerClass(kAskingKind, MakeAsking);
+    if (OpenAppWindow(kAskingKind, kAskingWindow) != 1) return nullptr;
+    DispatchKindOpen(kAskingKind);
+    Pump();
+    return static_cast<AskingController*>(GetKindController(kAskingKind));
+  }
+  static LookupListWindow* Lookup() {
+    return FindWindowSlot(kLookupListKind) < 0 ? nullptr
+                                               : static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  }
+  static std::string EditText(std::int32_t kind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    char text[128] = {};
+    if (n >= 0) win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
+    return text;
+  }
+  // Clicks into the asking window's account field, types and leaves it
+  // with Tab.
+  static void TypeIntoAccountField(const char* text) {
+    const std::int32_t n = FindWindowSlot(kAskingKind);
+    win::RECT r = GetFieldRectById(kAccountField, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    Pump();
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 20; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Pump();
+  }
+  static void Key(win::UINT vk) {
+    win::headless::PressKey(vk);
+    Pump();
+  }
+  static win::POINT RowCentre(std::int32_t visibleRow) {
+    const std::int32_t n = FindWindowSlot(kLookupListKind);
+    win::RECT r = GetFieldRectById(kGridFirstCellId + visibleRow, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    return p;
+  }
+  static void ClickButton(std::int32_t id) {
+    const std::int32_t n = FindWindowSlot(kLookupListKind);
+    win::RECT r{};
+    win::GetWindowRect(win::GetDlgItem(AppWindows[n].hwnd, id), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+};
+
+TEST_F(LookupListWindowTest, DescriptorsNameRealListsTheSearchFieldAndADisplayKind) {
+  for (std::int32_t type = 0; type <= kLastLookupType; ++type) {
+    LookupDescriptor d;
+    ASSERT_TRUE(LoadLookupDescriptor(type, &d)) << type;
+    EXPECT_EQ(d.SearchFieldId(), kLookupSearchField) << type;
+    EXPECT_GE(d.DisplayKind(), 1) << type;
+    EXPECT_LE(d.DisplayKind(), 24) << type;
+    EXPECT_EQ(d.RoleControl(1), kLookupUseButton) << type;
+  }
+  LookupDescriptor d;
+  EXPECT_FALSE(LoadLookupDescriptor(-1, &d));
+  EXPECT_FALSE(LoadLookupDescriptor(kLastLookupType + 1, &d));
+  ASSERT_TRUE(LoadLookupDescriptor(6, &d));
+  EXPECT_EQ(d.DisplayList(), kAccountLookupList);
+  EXPECT_EQ(d.DisplayKind(), 2);
+  EXPECT_EQ(d.DetailKind(), 16);
+}
+
+TEST_F(LookupListWindowTest, TypedTextIsNormalisedForAccountsAndDocuments) {
+  struct Case {
+    std::int16_t displayKind;
+    const char* typed;
+    std::int32_t byName;
+    const char* searched;
+  } const cases[] = {
+      {5, "42", 0, "00000042"},     {5, "12345678", 0, "12345678"}, {5, "123456789", 0, "123456789"},
+      {5, "A42", 0, "A42"},         {2, "11", 0, "1-1"},            {2, "11", 1, "11"},
+      {2, "Cash", 1, "Cash"},       {4, "42", 0, "42"},
+  };
+  for (const Case& c : cases) {
+    SetPreferenceValue(kPrefAccountsByName, c.byName);
+    EXPECT_STREQ(NormalizeLookupSearchText(c.displayKind, c.typed).c_str(), c.searched) << c.typed;
+  }
+}
+
+TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecordNothing) {
+  const LookupRow row = LookupRowColumns(6, Id(2));
+  ASSERT_EQ(row.count, 3);
+  EXPECT_STREQ(row.columns[0].text.c_str(), "1-1130");
+  EXPECT_STREQ(row.columns[1].text.c_str(), "Cash on Hand");
+  EXPECT_EQ(LookupRowColumns(6, 0).count, 0);
+  EXPECT_EQ(LookupRowColumns(kLastLookupType + 1, Id(2)).count, 0);
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  const LookupRow byName = LookupRowColumns(6, Id(2));
+  ASSERT_EQ(byName.count, 2);
+  EXPECT_STREQ(byName.columns[0].text.c_str(), "Cash on Hand");
+}
+
+TEST_F(LookupListWindowTest, TextNamingSeveralAccountsOpensTheListWhereArrowsAndReturnChoose) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");  // 1-1110 to 1-1140
+  LookupListWindow* lookup = Lookup();
+  ASSERT_NE(lookup, nullptr) << "the lookup list did not open";
+  EXPECT_EQ(CurrentLookupType(), 6);
+  EXPECT_EQ(lookup->SelectedRecord(), Id(0));
+  Key(win::VK_DOWN);
+  Key(win::VK_DOWN);
+  EXPECT_EQ(lookup->SelectedRecord(), Id(2));
+  EXPECT_EQ(EditText(kLookupListKind), "1-1130");
+  Key(win::VK_UP);
+  EXPECT_EQ(lookup->SelectedRecord(), Id(1));
+  Key(win::VK_RETURN);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the lookup list stays open";
+  EXPECT_EQ(asking->account, Id(1));
+  EXPECT_EQ(EditText(kAskingKind), "1-1120");
+}
+
+TEST_F(LookupListWindowTest, TypingInTheSearchFieldFindsTheRecordAndEscapeHandsNothingBack) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("1");
+  LookupListWindow* lookup = Lookup();
+  ASSERT_NE(lookup, nullptr);
+  win::headless::PressKey(win::VK_END);
+  for (int i = 0; i < 8; ++i) win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("662");
+  Pump();
+  EXPECT_EQ(EditText(kLookupListKind), "662");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(lookup->SelectedRecord(), Id(8)) << "6-62 finds 6-6200";
+  Key(win::VK_ESCAPE);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, 0);
+  EXPECT_EQ(CountAppEvents(kHandValueQueue), 0);
+}
+
+TEST_F(LookupListWindowTest, AClickSelectsARowAndADoubleClickOrUseChoosesIt) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");
+  LookupListWindow* lookup = Lookup();
+  ASSERT_NE(lookup, nullptr);
+  win::headless::Click(RowCentre(3));
+  Pump();
+  EXPECT_EQ(lookup->SelectedRecord(), Id(3));
+  ClickButton(kLookupUseButton);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, Id(3));
+
+  // Again from the field: a double click on a row chooses it.
+  TypeIntoAccountField("11");
+  lookup = Lookup();
+  ASSERT_NE(lookup, nullptr);
+  win::headless::Click(RowCentre(2));
+  win::headless::Click(RowCentre(2));
+  Pump();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, Id(2));
+}
+
+TEST_F(LookupListWindowTest, ClosingTheListWhileItsSearchFieldIsEditedChoosesTheCurrentRecord) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");
+  ASSERT_NE(Lookup(), nullptr);
+  Key(win::VK_DOWN);
+  win::SendMessage(AppWindows[FindWindowSlot(kLookupListKind)].hwnd, win::WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, Id(1));
+}
+
+TEST_F(LookupListWindowTest, NewOpensTheAccountWindowUnlessTheAccountWindowAsked) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("11");
+  ASSERT_NE(Lookup(), nullptr);
+  ClearAppEventQueues();
+  CurrentWindow = FindWindowSlot(kLookupListKind);
+  Lookup()->OnItemHit(win::GetDlgItem(AppWindows[CurrentWindow].hwnd, kLookupNewButton));
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 16);  // a blank account window
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 0);
+  Pump();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(asking->account, 0);
+
+  // The account window asking for an account (a parent) offers no New.
+  constexpr std::int32_t kAccountWindowKind = 16;
+  ASSERT_TRUE(OpenLookupList(6, kAccountWindowKind, "1"));
+  Pump();
+  const std::int32_t n = FindWindowSlot(kLookupListKind);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(win::IsWindowVisible(win::GetDlgItem(AppWindows[n].hwnd, kLookupNewButton)), 0);
+  EXPECT_NE(win::IsWindowVisible(win::GetDlgItem(AppWindows[n].hwnd, kLookupUseButton)), 0);
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), kAccountWindowKind);
+}
+
+// By name "Sales" also begins "Sales Returns": the account chosen in the
+// list is taken, not the list opened again.
+TEST_F(LookupListWindowTest, TheChosenAccountIsTakenWhereItsNameBeginsAnother) {
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("Sal");
+  ASSERT_NE(Lookup(), nullptr);
+  win::headless::Click(RowCentre(5));
+  Pump();
+  ASSERT_EQ(Lookup()->SelectedRecord(), Id(5));
+  ClickButton(kLookupUseButton);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list opened again";
+  EXPECT_EQ(asking->account, Id(5));
+}
+
+}  // namespace
