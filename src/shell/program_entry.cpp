@@ -26,6 +26,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "ledger/account_budgets_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/calculator_popup.h"
@@ -252,6 +253,7 @@ void InitApplication() {
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
+  RegisterAccountBudgetsProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

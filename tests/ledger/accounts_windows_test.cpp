@@ -4,7 +4,9 @@
 // Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "ledger/account_budgets_window.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
@@ -42,6 +44,7 @@ class AccountsWindows : public ChartTest {
     ClearFieldLinkIndex();
     RegisterAccountsListProcedures();
     RegisterAccountWindowProcedures();
+    RegisterAccountBudgetsProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -320,6 +323,63 @@ TEST_F(AccountsWindows, AStoredAccountChangesTypeWithinItsClassification) {
   EXPECT_FALSE(w->ChoosePopupItem(AccountWindow::kClassificationPopup, 0));
   EXPECT_EQ(Field<std::int16_t>(sales_, account::kClassification), 3);
   EXPECT_EQ(Field<std::int16_t>(sales_, account::kType), 12);
+}
+
+// The budgets grid: a budget typed into a month is stored in the stored
+// sign and rolls up; Copy Forward fills the later months; the year pop-up
+// sends the typing to the next year; the set pop-up lists the balance sheet.
+TEST_F(AccountsWindows, BudgetsAreTypedCopiedAndKeptPerYear) {
+  Open<AccountsListWindow>(kAccountsListKind, 0);
+  Click(kAccountsListKind, kBudgetsButton);
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  auto* w = dynamic_cast<AccountBudgetsWindow*>(GetKindController(kAccountBudgetsKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(CurrentWindow, -1);
+  EXPECT_EQ(w->Set(), 0) << "profit and loss first";
+  EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[3], sales_, top_[4], top_[5], top_[7], top_[8]}));
+  EXPECT_EQ(SelectedBudget.account, sales_) << "the first detail row";
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, w->CellOf(1, 6));
+  auto budget = [this](std::int32_t id, int month, int year) {
+    return Field<double>(id, (year == 0 ? account::kFirstBudgets : account::kSecondBudgets) + 8 * (month - 1));
+  };
+  win::headless::TypeText("500");
+  win::headless::PressKey(win::VK_TAB);
+  PumpKeys();
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  EXPECT_EQ(budget(sales_, 1, 0), -500) << "income is stored credit-negative";
+  EXPECT_EQ(budget(top_[3], 1, 0), -500) << "the header follows";
+  EXPECT_EQ(w->Month(), 2);
+  ASSERT_TRUE(w->SelectCell(sales_, 1));
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kCopyForwardButton);
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(budget(sales_, m, 0), -500) << m;
+  EXPECT_STREQ(w->FieldText(w->CellOf(1, 4)).c_str(), FormatAmount(6000, 0).c_str());
+  Picture(kAccountBudgetsKind, "account_budgets.png");
+  ASSERT_TRUE(w->SelectCell(sales_, 12));
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kCopyForwardButton);
+  EXPECT_EQ(budget(sales_, 12, 0), -500) << "from the last month nothing changes";
+  // The next year's budgets are apart.
+  EXPECT_TRUE(w->ChooseYear(1));
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, w->CellOf(1, 17));
+  EXPECT_TRUE(w->SelectCell(sales_, 3));
+  win::headless::TypeText("75");
+  win::headless::PressKey(win::VK_TAB);
+  PumpKeys();
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  EXPECT_EQ(budget(sales_, 3, 1), -75);
+  EXPECT_EQ(budget(sales_, 3, 0), -500);
+  // Copy actuals takes the current year's periods into next year's budgets,
+  // after the question (answered yes) about the budgets already there.
+  alerts.clear();
+  ASSERT_TRUE(w->SelectCell(sales_, 1));
+  EXPECT_TRUE(w->CopyActuals());
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(budget(sales_, 1, 1), -100);
+  EXPECT_EQ(budget(sales_, 3, 1), 0);
+  EXPECT_TRUE(w->ChooseYear(0));
+  // The balance sheet set.
+  EXPECT_TRUE(w->ChooseSet(1));
+  EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[0], h1000_, bank_, d1200_, top_[1], top_[2]}));
+  EXPECT_EQ(SelectedBudget.account, bank_);
 }
 
 }  // namespace
