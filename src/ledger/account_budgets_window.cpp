@@ -431,7 +431,7 @@ std::int32_t AccountBudgetsWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kSpreadButton:
       if (CommitCurrentField(1) == 0 || SelectedBudget.account == 0) return 1;
-      PostRegistryCommand(kSpreadWindowKind, 0);
+      PostOpenWindowOfKind(kSpreadWindowKind);
       return 1;
     case kCopyForwardButton: CopyForward(); return 1;
     case kCopyActualsButton: CopyActuals(); return 1;

@@ -29,6 +29,7 @@
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -254,6 +255,7 @@ void InitApplication() {
   RegisterAccountsListProcedures();
   RegisterAccountWindowProcedures();
   RegisterAccountBudgetsProcedures();
+  RegisterBudgetSpreadProcedures();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

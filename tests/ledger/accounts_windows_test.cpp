@@ -9,6 +9,7 @@
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
+#include "ledger/budget_spread_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
@@ -45,6 +46,7 @@ class AccountsWindows : public ChartTest {
     RegisterAccountsListProcedures();
     RegisterAccountWindowProcedures();
     RegisterAccountBudgetsProcedures();
+    RegisterBudgetSpreadProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -145,7 +147,6 @@ class AccountsWindows : public ChartTest {
       window_test::PumpAsMainLoop();
       ProcessAppEvents();
     }
-    CurrentWindow = FindWindowSlot(kAccountWindowKind);
   }
   std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kAccountsListRecords);
@@ -380,6 +381,59 @@ TEST_F(AccountsWindows, BudgetsAreTypedCopiedAndKeptPerYear) {
   EXPECT_TRUE(w->ChooseSet(1));
   EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[0], h1000_, bank_, d1200_, top_[1], top_[2]}));
   EXPECT_EQ(SelectedBudget.account, bank_);
+}
+
+// The spread window fills the selected account's year from a few figures
+// and records them in the account's sign; amounts past the limits are
+// refused.
+TEST_F(AccountsWindows, SpreadFillsTheYearFromAFewFigures) {
+  auto* budgets = Open<AccountBudgetsWindow>(kAccountBudgetsKind, sales_);
+  ASSERT_NE(budgets, nullptr);
+  ASSERT_EQ(SelectedBudget.account, sales_);
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kSpreadButton);
+  const std::int32_t n = FindWindowSlot(kBudgetSpreadKind);
+  ASSERT_NE(n, -1);
+  CurrentWindow = n;
+  auto* w = dynamic_cast<BudgetSpreadWindow*>(GetKindController(kBudgetSpreadKind));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(AppWindows[n].editFieldId, BudgetSpreadWindow::kStartingField);
+  auto typeInto = [&](const char* text) {
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+    CurrentWindow = FindWindowSlot(kBudgetSpreadKind);
+  };
+  typeInto("100");
+  typeInto("10");
+  EXPECT_EQ(w->Periods()[1], 110);
+  EXPECT_EQ(w->Periods()[11], 210);
+  w->ChooseIncreaseByPercentage(true);
+  typeInto("10");
+  EXPECT_EQ(w->Periods()[2], 121);
+  EXPECT_EQ(w->Periods()[3], 133.1);
+  EXPECT_EQ(w->Periods()[4], 146.41);
+  Picture(kBudgetSpreadKind, "budget_spread.png");
+  // Limits.
+  alerts.clear();
+  w->ChooseMethod(SpreadMethod::kStartingAmount);
+  typeInto("10000000");
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Periods()[0], 0);
+  // Quarterly: a third of the quarter in each of its months.
+  w->ChooseMethod(SpreadMethod::kQuarterly);
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, BudgetSpreadWindow::kFirstQuarterField);
+  for (const char* q : {"100", "300", "600", "900"}) typeInto(q);
+  EXPECT_EQ(w->Periods()[0], 33.33);
+  EXPECT_EQ(w->Periods()[5], 100);
+  EXPECT_EQ(w->Total(), 1899.99);
+  alerts.clear();
+  EXPECT_TRUE(w->Record());
+  EXPECT_TRUE(alerts.empty()) << "no zero month, no stored budgets";
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kBudgetSpreadKind), -1);
+  EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets), -33.33) << "income in the stored sign";
+  EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets + 8 * 11), -300);
+  EXPECT_EQ(Field<double>(top_[3], account::kFirstBudgets + 8 * 11), -300);
 }
 
 }  // namespace
