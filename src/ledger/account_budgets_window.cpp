@@ -247,7 +247,8 @@ sys::CString AccountBudgetsWindow::FieldText(std::int32_t id) {
   }
   if (column < kFirstMonthColumn || column >= kFirstMonthColumn + kMonths) return {};
   const double budget = a.budgets[column - kFirstMonthColumn];
-  return budget != 0 ? FormatAmount(NegateIf(a.creditNormal ? 1 : 0, budget), 0) : sys::CString();
+  // The months leave out the currency text so that a budget fits its cell.
+  return budget != 0 ? FormatCurrency(NegateIf(a.creditNormal ? 1 : 0, budget), 2, 1) : sys::CString();
 }
 
 std::int32_t AccountBudgetsWindow::OnPaintExtra(std::int32_t queryOnly) {
