@@ -17,6 +17,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
@@ -27,6 +28,7 @@
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
+#include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -48,6 +50,38 @@ constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
 constexpr std::int16_t kMonthNames = 513;
+constexpr std::int16_t kClassificationChoices = 577;
+constexpr std::int32_t kClassificationName = 200;
+constexpr std::int32_t kClassificationDigit = 205;
+
+bool IsPopupField(std::int32_t id) {
+  return (id >= AccountWindow::kClassificationPopup && id <= AccountWindow::kLiabilityTypePopup) ||
+         id == AccountWindow::kCashFlowPopup;
+}
+
+// The classification pop-up leaves out the unused classification 6.
+std::int32_t ClassificationItem(std::int16_t classification) {
+  return classification > kUnusedClassification ? classification - 1 : classification;
+}
+std::int16_t ClassificationOfItem(std::int32_t item) {
+  return static_cast<std::int16_t>(item >= kUnusedClassification ? item + 1 : item);
+}
+
+// Each type pop-up: its list and the type of its first item.
+struct TypeList {
+  std::int32_t field;
+  std::int16_t list;
+  std::int16_t firstType;
+};
+constexpr TypeList kTypeLists[] = {{AccountWindow::kTypePopup, kAccountTypeNames, 1},
+                                   {AccountWindow::kAssetTypePopup, kAssetTypeNames, 1},
+                                   {AccountWindow::kLiabilityTypePopup, kLiabilityTypeNames, 6}};
+const TypeList* TypeListOf(std::int32_t field) {
+  for (const TypeList& t : kTypeLists) {
+    if (t.field == field) return &t;
+  }
+  return nullptr;
+}
 
 // The page of a field id (-1 for the fields above the pages).
 std::int32_t PageOfField(std::int32_t id) {
@@ -145,15 +179,41 @@ void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classificatio
   if (account != 0) {
     classification_ = Read<std::int16_t>(account, account::kClassification);
     header_ = Read<std::int16_t>(account, account::kHeader) != 0;
+    type_ = Read<std::int16_t>(account, account::kType);
   } else {
     classification_ = IsValidClassification(classification) ? classification : 0;
     header_ = false;
+    type_ = DefaultAccountType(classification_, false);
   }
   page_ = 0;
   ApplyPageStates();
   sys::CString eraseText;
   SetEraseItemText(eraseText);
   BeginEditField(kNumberField);
+}
+
+bool AccountWindow::PopupShown(std::int32_t id) const {
+  const bool stored = shown_ != 0;
+  switch (id) {
+    case kClassificationName: return !header_;
+    case kClassificationPopup: return header_;
+    case kTypePopup: return !header_ && (!stored || classification_ >= 2);
+    case kAssetTypePopup: return !header_ && stored && classification_ == 0;
+    case kLiabilityTypePopup: return !header_ && stored && classification_ == 1;
+    case kCashFlowPopup: return stored && Account_HasCashFlowClassification(header_, classification_, type_, shown_);
+    default: return true;
+  }
+}
+
+bool AccountWindow::PopupEnabled(std::int32_t id) const {
+  switch (id) {
+    case kClassificationPopup:
+    case kTypePopup: return shown_ == 0;
+    case kAssetTypePopup:
+    case kLiabilityTypePopup:
+    case kCashFlowPopup: return true;
+    default: return false;
+  }
 }
 
 bool AccountWindow::PageAvailable(std::int32_t page) const {
@@ -188,6 +248,10 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
     if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
+    if (IsPopupField(field.id) || field.id == kClassificationName) {
+      shown = shown && PopupShown(field.id);
+      enabled = shown && PopupEnabled(field.id);
+    }
     field.flags = shown ? own : (own & ~(kFieldFilled | kFieldFramed | kFieldClickable)) | kFieldHidden;
     SetFieldState(i, field.value, enabled ? 1 : 0, 1, n);
   }
@@ -265,10 +329,20 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
     case 110: return a != 0 ? Account_GetNumberText(a, true) : sys::CString();
     case 111: return a != 0 ? Account_GetName(a) : sys::CString();
     case 106: return a != 0 ? Account_GetBalanceText(a) : sys::CString();
-    case 200: return GetIndString(kClassificationNames, classification_ + 1);
-    case 202:
-      return GetAccountTypeText(header_, classification_,
-                                a != 0 ? Read<std::int16_t>(a, account::kType) : DefaultAccountType(classification_, false));
+    case kClassificationName:
+    case kClassificationPopup: return GetIndString(kClassificationNames, classification_ + 1);
+    case kTypePopup: return GetIndString(kAccountTypeNames, type_);
+    case kAssetTypePopup: return GetIndString(kAssetTypeNames, type_);
+    case kLiabilityTypePopup: return GetIndString(kLiabilityTypeNames, static_cast<std::int16_t>(type_ - 5));
+    case kClassificationDigit: {
+      sys::CString digit;
+      digit.Format("%d-", classification_ + 1);
+      return digit;
+    }
+    case kCashFlowPopup: {
+      const std::uint32_t flags = Read<std::uint32_t>(a, account::kFlags);
+      return GetIndString(kCashFlowNames, static_cast<std::int16_t>(((flags & account::kCashFlowMask) >> account::kCashFlowShift) + 1));
+    }
     case kNumberField: return a != 0 ? FormatAccountNumber(Read<std::int32_t>(a, account::kNumber), -1, false) : sys::CString();
     case kNameField: return a != 0 ? Account_GetName(a) : sys::CString();
     case kOpeningField:
@@ -295,6 +369,10 @@ std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    if (IsPopupField(field.id) && IsFieldUsable(i, CurrentWindow)) {
+      DrawPopupFieldDefault(&rect, FieldText(field.id).c_str(), 0);
+      continue;
+    }
     rect.left += 3;
     const bool right = field.id == kOpeningField || field.id >= kFirstHistoryField || field.id == 106;
     if (right) rect.right -= 3;
@@ -305,6 +383,12 @@ std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
 
 std::int32_t AccountWindow::OnRefresh() {
   if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) shown_ = 0;
+  if (shown_ != 0) {
+    classification_ = Read<std::int16_t>(shown_, account::kClassification);
+    header_ = Read<std::int16_t>(shown_, account::kHeader) != 0;
+    type_ = Read<std::int16_t>(shown_, account::kType);
+    if (!PageAvailable(page_)) page_ = 0;
+  }
   ApplyPageStates();
   return 1;
 }
@@ -356,10 +440,12 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     fields.classification = classification;
     fields.number = number;
     fields.header = header_;
+    fields.type = ClassificationOfType(type_) == classification ? type_ : 0;
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;
     classification_ = classification;
+    type_ = Read<std::int16_t>(id2, account::kType);
     ApplyPageStates();
     sys::CString eraseText;
     SetEraseItemText(eraseText);
@@ -456,6 +542,70 @@ std::int32_t AccountWindow::SetEraseItemText(sys::CString& text) {
 }
 
 std::int32_t AccountWindow::Revert() { return DeleteShown() ? 1 : 0; }
+
+std::int32_t AccountWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (!IsPopupField(id)) return WindowController::OnFieldHit(fieldIndex);
+  if (!IsFieldUsable(fieldIndex, CurrentWindow) || CommitCurrentField(1) == 0) return 1;
+  std::int32_t current = 0;
+  std::int16_t list = kCashFlowNames;
+  if (id == kClassificationPopup) {
+    list = kClassificationChoices;
+    current = ClassificationItem(classification_);
+  } else if (const TypeList* t = TypeListOf(id)) {
+    list = t->list;
+    current = type_ - t->firstType;
+  } else {
+    current = static_cast<std::int32_t>((Read<std::uint32_t>(shown_, account::kFlags) & account::kCashFlowMask) >>
+                                        account::kCashFlowShift);
+  }
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, list, current);
+  if (chosen != current) ChoosePopupItem(id, chosen);
+  BeginEditField(shown_ != 0 && id == kCashFlowPopup ? kNotesField : shown_ != 0 ? kNameField : kNumberField);
+  return 1;
+}
+
+bool AccountWindow::ChoosePopupItem(std::int32_t id, std::int32_t item) {
+  ProgramFailureFlag = 0;
+  bool ok = false;
+  if (id == kClassificationPopup && shown_ == 0) {
+    const std::int16_t classification = ClassificationOfItem(item);
+    ok = IsValidClassification(classification);
+    if (ok) {
+      classification_ = classification;
+      type_ = DefaultAccountType(classification, false);
+    }
+  } else if (const TypeList* t = TypeListOf(id)) {
+    ok = ChooseType(static_cast<std::int16_t>(item + t->firstType));
+  } else if (id == kCashFlowPopup && shown_ != 0) {
+    ok = Account_SetCashFlowClassification(shown_, static_cast<std::int16_t>(item));
+  }
+  ApplyPageStates();
+  return ok;
+}
+
+// A type chosen in one of the type pop-ups: a stored account keeps its
+// classification and changes its bank flag only where the checks allow it;
+// a blank window takes the type's classification for the account to come.
+bool AccountWindow::ChooseType(std::int16_t type) {
+  const std::int16_t classification = ClassificationOfType(type);
+  if (classification < 0 || (shown_ != 0 && classification != classification_)) return false;
+  if (shown_ == 0) {
+    type_ = type;
+    classification_ = classification;
+    return true;
+  }
+  if (!BeginUpdate()) return false;
+  const std::int32_t changed = Account_ChangeBankFlag(shown_, type);
+  EndUpdate();
+  if (changed < 0) return false;
+  if (!Account_SetClassificationAndType(shown_, type, classification)) return false;
+  type_ = type;
+  if (page_ == 2 && !IsBankOrCardType(type)) page_ = 0;
+  return true;
+}
 
 std::int32_t AccountWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);

@@ -19,10 +19,15 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kDetailRadio = 8;
   static constexpr std::int32_t kInactiveBox = 1;
   static constexpr std::int32_t kFirstPageButton = 100;
+  static constexpr std::int32_t kClassificationPopup = 201;
+  static constexpr std::int32_t kTypePopup = 202;
+  static constexpr std::int32_t kAssetTypePopup = 203;
+  static constexpr std::int32_t kLiabilityTypePopup = 204;
   static constexpr std::int32_t kNumberField = 206;
   static constexpr std::int32_t kNameField = 207;
   static constexpr std::int32_t kOpeningField = 208;
   static constexpr std::int32_t kNotesField = 300;
+  static constexpr std::int32_t kCashFlowPopup = 307;
   static constexpr std::int32_t kRoutingField = 400;
   static constexpr std::int32_t kFirstHistoryField = 614;
 
@@ -33,6 +38,7 @@ class AccountWindow : public WindowController {
   // -parameter.
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
@@ -47,22 +53,33 @@ class AccountWindow : public WindowController {
   // Commits a field's text as the field edit would.
   bool StoreField(std::int32_t fieldId, const sys::CString& text);
   bool SetHeader(bool header);
+  // A choice of a pop-up field (the item, 0-based, of its list) stored as
+  // the field's rules say; false when refused.
+  bool ChoosePopupItem(std::int32_t fieldId, std::int32_t item);
   bool ToggleInactive();
   bool DeleteShown();
   void ShowAccount(std::int32_t account, std::int16_t classification);
 
   std::int32_t Shown() const { return shown_; }
   std::int32_t Page() const { return page_; }
+  std::int16_t Classification() const { return classification_; }
+  std::int16_t Type() const { return type_; }
 
  private:
   bool PageAvailable(std::int32_t page) const;
   bool IsHistorySlotOpen(std::int32_t slot) const;
+  // Whether a pop-up field shows for the account (or the blank window's
+  // state), and whether it takes a choice.
+  bool PopupShown(std::int32_t fieldId) const;
+  bool PopupEnabled(std::int32_t fieldId) const;
+  bool ChooseType(std::int16_t type);
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
 
   std::int32_t shown_ = 0;
   std::int16_t classification_ = 0;
   bool header_ = false;
+  std::int16_t type_ = 0;
   std::int32_t page_ = 0;
   std::map<std::int32_t, std::uint32_t> layoutFlags_;
 };

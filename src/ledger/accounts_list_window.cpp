@@ -166,6 +166,7 @@ std::int32_t AccountsListWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kLevelDownButton: MoveSelected(+1); return 1;
     case kLevelUpButton: MoveSelected(-1); return 1;
+    case kBudgetsButton: PostOpenWindowOfKind(228); return 1;
     case kNewButtonId: PostRegistryCommand(16, currentTab == 0 ? 0 : -(currentTab - 1)); return 1;
     case kOpenButtonId:
       if (SelectedRecord() == 0) {

@@ -14,6 +14,7 @@ constexpr std::int16_t kAccountsListRecords = 72;
 constexpr std::int16_t kAccountsListTexts = 1090;
 constexpr std::int32_t kLevelDownButton = 5;
 constexpr std::int32_t kLevelUpButton = 6;
+constexpr std::int32_t kBudgetsButton = 7;
 
 // The tab's radio button: 10 to 16 for tabs 0 to 6, 18 and 19 for 8 and 9.
 std::int32_t AccountsTabButton(std::int32_t tab);

@@ -26,6 +26,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "ledger/account_budgets_window.h"
 #include "ledger/account_window.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
@@ -37,6 +38,7 @@
 #include "ledger/period_statement_options_window.h"
 #include "ledger/transaction_journal_window.h"
 #include "ledger/transaction_search.h"
+#include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/display_name_fields.h"
 #include "objects/account_group_window.h"
@@ -273,6 +275,8 @@ void InitApplication() {
   RegisterGeneralJournalProcedures();
   RegisterRecapProcedures();
   RegisterRecurringWindowProcedures();
+  RegisterAccountBudgetsProcedures();
+  RegisterBudgetSpreadProcedures();
   RegisterTaxCodesListProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();

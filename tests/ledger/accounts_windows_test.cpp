@@ -4,14 +4,19 @@
 // Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "ledger/account_budgets_window.h"
+#include "ledger/account_routines.h"
 #include "ledger/account_window.h"
+#include "ledger/budget_spread_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -40,6 +45,8 @@ class AccountsWindows : public ChartTest {
     ClearFieldLinkIndex();
     RegisterAccountsListProcedures();
     RegisterAccountWindowProcedures();
+    RegisterAccountBudgetsProcedures();
+    RegisterBudgetSpreadProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -99,6 +106,47 @@ class AccountsWindows : public ChartTest {
     ASSERT_NE(n, -1);
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  // A person's click on a field of the account window, with the keys that
+  // follow it (a pop-up takes them), then typing and Tab.
+  static void ClickField(std::int32_t fieldId, std::initializer_list<win::UINT> keys = {}) {
+    const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    const win::RECT r = GetFieldRectById(fieldId, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    for (win::UINT key : keys) win::headless::PressKey(key);
+    PumpKeys();
+  }
+  // The pop-up choice of item n (0-based): n + 1 steps down, then Return.
+  static std::vector<win::UINT> Pick(int n) {
+    std::vector<win::UINT> keys(static_cast<std::size_t>(n + 1), win::VK_DOWN);
+    keys.push_back(win::VK_RETURN);
+    return keys;
+  }
+  static void ChooseIn(std::int32_t fieldId, int item) {
+    const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    const win::RECT r = GetFieldRectById(fieldId, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    for (win::UINT key : Pick(item)) win::headless::PressKey(key);
+    PumpKeys();
+  }
+  static void TypeAndTab(const std::string& text) {
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+  }
+  static void PumpKeys() {
+    for (int i = 0; i < 2; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
   }
   std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kAccountsListRecords);
@@ -179,6 +227,213 @@ TEST_F(AccountsWindows, AccountWindowEditsCreatesAndDeletes) {
   EXPECT_TRUE(w->DeleteShown());
   EXPECT_EQ(w->Shown(), 0);
   EXPECT_EQ(UseRecord(kRecordTypeAccount, created), nullptr);
+}
+
+// New accounts made on a blank window: the type pop-up of every type sets
+// the classification and the bank flag of the account the number creates.
+TEST_F(AccountsWindows, TheTypePopupMakesBankCardAndExpenseAccounts) {
+  struct Case {
+    int item;
+    const char* number;
+    std::int16_t classification, type, banking;
+    const char* text;
+  } cases[] = {
+      {0, "1150", 0, 1, 1, "1-1150"},    // Bank
+      {5, "2150", 1, 6, 1, "2-2150"},    // Credit Card
+      {13, "6150", 5, 14, 0, "6-6150"},  // Expense
+  };
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    w->ShowAccount(0, 0);
+    ChooseIn(AccountWindow::kTypePopup, c.item);
+    EXPECT_EQ(w->Type(), c.type) << c.number;
+    EXPECT_EQ(w->Classification(), c.classification) << c.number;
+    EXPECT_EQ(AppWindows[FindWindowSlot(kAccountWindowKind)].editFieldId, AccountWindow::kNumberField);
+    TypeAndTab(c.number);
+    const std::int32_t made = w->Shown();
+    ASSERT_NE(made, 0) << c.number;
+    EXPECT_STREQ(Account_GetNumberText(made, true), c.text);
+    EXPECT_EQ(Field<std::int16_t>(made, account::kType), c.type);
+    EXPECT_EQ(Field<std::int16_t>(made, account::kBanking), c.banking);
+    EXPECT_EQ(w->ShowPage(2), c.banking == 1) << "the Banking page follows the bank flag";
+    EXPECT_TRUE(w->ShowPage(0));
+  }
+  Picture(kAccountWindowKind, "account_new_expense.png");
+  // A header chooses its classification instead; the type pop-up goes.
+  w->ShowAccount(0, 0);
+  Click(kAccountWindowKind, AccountWindow::kHeaderRadio);
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kTypePopup, FindWindowSlot(kAccountWindowKind)));
+  ChooseIn(AccountWindow::kClassificationPopup, 6);  // the seventh item: Other Income
+  EXPECT_EQ(w->Classification(), 7);
+  TypeAndTab("4000");
+  ASSERT_NE(w->Shown(), 0);
+  EXPECT_EQ(Field<std::int16_t>(w->Shown(), account::kHeader), 1);
+  EXPECT_EQ(Parent(w->Shown()), top_[7]);
+  EXPECT_TRUE(alerts.empty());
+}
+
+// A stored account changes its type within its classification; the bank
+// flag goes with the type unless entries with reference numbers use it.
+TEST_F(AccountsWindows, AStoredAccountChangesTypeWithinItsClassification) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  EXPECT_TRUE(IsFieldUsableById(AccountWindow::kAssetTypePopup, n));
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kTypePopup, n)) << "no type outside the classification";
+  EXPECT_TRUE(w->ChoosePopupItem(AccountWindow::kAssetTypePopup, 0));  // Bank
+  EXPECT_EQ(Field<std::int16_t>(d1200_, account::kType), 1);
+  EXPECT_EQ(Field<std::int16_t>(d1200_, account::kBanking), 1);
+  EXPECT_TRUE(w->ShowPage(2));
+  EXPECT_TRUE(w->StoreField(AccountWindow::kRoutingField, "123456789"));
+  EXPECT_TRUE(w->ShowPage(0));
+  EXPECT_TRUE(w->ChoosePopupItem(AccountWindow::kAssetTypePopup, 3));  // Fixed Asset
+  EXPECT_EQ(Field<std::int16_t>(d1200_, account::kType), 4);
+  EXPECT_EQ(Field<std::int16_t>(d1200_, account::kBanking), 0);
+  EXPECT_EQ(Field<std::uint32_t>(d1200_, account::kFlags) & account::kCashFlowMask, 1u << account::kCashFlowShift)
+      << "a fixed asset is an investing account";
+  EXPECT_EQ(w->FieldText(AccountWindow::kRoutingField), sys::CString()) << "bank details go with the flag";
+  // The cash-flow classification on the Details page.
+  EXPECT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(w->ChoosePopupItem(AccountWindow::kCashFlowPopup, 2));
+  EXPECT_EQ(Field<std::uint32_t>(d1200_, account::kFlags) & account::kCashFlowMask, 2u << account::kCashFlowShift);
+  Picture(kAccountWindowKind, "account_details_cash_flow.png");
+  EXPECT_TRUE(w->ShowPage(0));
+
+  // Refused: a bank account with a recorded cheque number keeps its flag.
+  w->ShowAccount(bank_, 0);
+  EXPECT_TRUE(w->ChoosePopupItem(AccountWindow::kAssetTypePopup, 0));
+  ASSERT_EQ(Field<std::int16_t>(bank_, account::kBanking), 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t line = 0;
+  NewRecord(kRecordTypeJournal, kKindJournalLine, &line);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  PutField<std::int32_t>(r, journal::kAccount, bank_);
+  std::memcpy(r + journal::kReference, "1001", 4);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EndUpdate();
+  alerts.clear();
+  EXPECT_FALSE(w->ChoosePopupItem(AccountWindow::kAssetTypePopup, 1));  // Accounts Receivable
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(Field<std::int16_t>(bank_, account::kType), 1);
+  EXPECT_EQ(Field<std::int16_t>(bank_, account::kBanking), 1);
+  // Refused: no classification or type choice for a stored income account.
+  w->ShowAccount(sales_, 0);
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kTypePopup, n));
+  EXPECT_FALSE(w->ChoosePopupItem(AccountWindow::kTypePopup, 0));
+  EXPECT_FALSE(w->ChoosePopupItem(AccountWindow::kClassificationPopup, 0));
+  EXPECT_EQ(Field<std::int16_t>(sales_, account::kClassification), 3);
+  EXPECT_EQ(Field<std::int16_t>(sales_, account::kType), 12);
+}
+
+// The budgets grid: a budget typed into a month is stored in the stored
+// sign and rolls up; Copy Forward fills the later months; the year pop-up
+// sends the typing to the next year; the set pop-up lists the balance sheet.
+TEST_F(AccountsWindows, BudgetsAreTypedCopiedAndKeptPerYear) {
+  Open<AccountsListWindow>(kAccountsListKind, 0);
+  Click(kAccountsListKind, kBudgetsButton);
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  auto* w = dynamic_cast<AccountBudgetsWindow*>(GetKindController(kAccountBudgetsKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(CurrentWindow, -1);
+  EXPECT_EQ(w->Set(), 0) << "profit and loss first";
+  EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[3], sales_, top_[4], top_[5], top_[7], top_[8]}));
+  EXPECT_EQ(SelectedBudget.account, sales_) << "the first detail row";
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, w->CellOf(1, 6));
+  auto budget = [this](std::int32_t id, int month, int year) {
+    return Field<double>(id, (year == 0 ? account::kFirstBudgets : account::kSecondBudgets) + 8 * (month - 1));
+  };
+  win::headless::TypeText("500");
+  win::headless::PressKey(win::VK_TAB);
+  PumpKeys();
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  EXPECT_EQ(budget(sales_, 1, 0), -500) << "income is stored credit-negative";
+  EXPECT_EQ(budget(top_[3], 1, 0), -500) << "the header follows";
+  EXPECT_EQ(w->Month(), 2);
+  ASSERT_TRUE(w->SelectCell(sales_, 1));
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kCopyForwardButton);
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(budget(sales_, m, 0), -500) << m;
+  EXPECT_STREQ(w->FieldText(w->CellOf(1, 4)).c_str(), FormatAmount(6000, 0).c_str());
+  Picture(kAccountBudgetsKind, "account_budgets.png");
+  ASSERT_TRUE(w->SelectCell(sales_, 12));
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kCopyForwardButton);
+  EXPECT_EQ(budget(sales_, 12, 0), -500) << "from the last month nothing changes";
+  // The next year's budgets are apart.
+  EXPECT_TRUE(w->ChooseYear(1));
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, w->CellOf(1, 17));
+  EXPECT_TRUE(w->SelectCell(sales_, 3));
+  win::headless::TypeText("75");
+  win::headless::PressKey(win::VK_TAB);
+  PumpKeys();
+  CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+  EXPECT_EQ(budget(sales_, 3, 1), -75);
+  EXPECT_EQ(budget(sales_, 3, 0), -500);
+  // Copy actuals takes the current year's periods into next year's budgets,
+  // after the question (answered yes) about the budgets already there.
+  alerts.clear();
+  ASSERT_TRUE(w->SelectCell(sales_, 1));
+  EXPECT_TRUE(w->CopyActuals());
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(budget(sales_, 1, 1), -100);
+  EXPECT_EQ(budget(sales_, 3, 1), 0);
+  EXPECT_TRUE(w->ChooseYear(0));
+  // The balance sheet set.
+  EXPECT_TRUE(w->ChooseSet(1));
+  EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[0], h1000_, bank_, d1200_, top_[1], top_[2]}));
+  EXPECT_EQ(SelectedBudget.account, bank_);
+}
+
+// The spread window fills the selected account's year from a few figures
+// and records them in the account's sign; amounts past the limits are
+// refused.
+TEST_F(AccountsWindows, SpreadFillsTheYearFromAFewFigures) {
+  auto* budgets = Open<AccountBudgetsWindow>(kAccountBudgetsKind, sales_);
+  ASSERT_NE(budgets, nullptr);
+  ASSERT_EQ(SelectedBudget.account, sales_);
+  Click(kAccountBudgetsKind, AccountBudgetsWindow::kSpreadButton);
+  const std::int32_t n = FindWindowSlot(kBudgetSpreadKind);
+  ASSERT_NE(n, -1);
+  CurrentWindow = n;
+  auto* w = dynamic_cast<BudgetSpreadWindow*>(GetKindController(kBudgetSpreadKind));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(AppWindows[n].editFieldId, BudgetSpreadWindow::kStartingField);
+  auto typeInto = [&](const char* text) {
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+    CurrentWindow = FindWindowSlot(kBudgetSpreadKind);
+  };
+  typeInto("100");
+  typeInto("10");
+  EXPECT_EQ(w->Periods()[1], 110);
+  EXPECT_EQ(w->Periods()[11], 210);
+  w->ChooseIncreaseByPercentage(true);
+  typeInto("10");
+  EXPECT_EQ(w->Periods()[2], 121);
+  EXPECT_EQ(w->Periods()[3], 133.1);
+  EXPECT_EQ(w->Periods()[4], 146.41);
+  Picture(kBudgetSpreadKind, "budget_spread.png");
+  // Limits.
+  alerts.clear();
+  w->ChooseMethod(SpreadMethod::kStartingAmount);
+  typeInto("10000000");
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(w->Periods()[0], 0);
+  // Quarterly: a third of the quarter in each of its months.
+  w->ChooseMethod(SpreadMethod::kQuarterly);
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, BudgetSpreadWindow::kFirstQuarterField);
+  for (const char* q : {"100", "300", "600", "900"}) typeInto(q);
+  EXPECT_EQ(w->Periods()[0], 33.33);
+  EXPECT_EQ(w->Periods()[5], 100);
+  EXPECT_EQ(w->Total(), 1899.99);
+  alerts.clear();
+  EXPECT_TRUE(w->Record());
+  EXPECT_TRUE(alerts.empty()) << "no zero month, no stored budgets";
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kBudgetSpreadKind), -1);
+  EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets), -33.33) << "income in the stored sign";
+  EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets + 8 * 11), -300);
+  EXPECT_EQ(Field<double>(top_[3], account::kFirstBudgets + 8 * 11), -300);
 }
 
 }  // namespace

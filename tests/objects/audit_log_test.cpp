@@ -75,9 +75,10 @@ TEST_F(AuditLogTest, EntriesCarryTheirTextsCategoriesDatesAndReferences) {
   std::vector<Entry> entries = Entries();
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[0].text, "Lock periods switched on");
-  EXPECT_EQ(entries[1].text, "Account 1-1100 changed from (none) to Bank");
+  EXPECT_EQ(entries[1].text, "Account 1-1100: opening balance changed from (none) to Bank");
   EXPECT_EQ(entries[1].kind, 214);
   EXPECT_EQ(entries[2].text, "Multiple currencies switched off, exchange account removed: ");
+  EXPECT_EQ(entries[2].text, "Account deleted: ");
   EXPECT_EQ(entries[3].text, "Card Ada: terms changed from  to net 30");
   EXPECT_EQ(entries[3].kind, 219);
   EXPECT_EQ(entries[4].kind, 212);
