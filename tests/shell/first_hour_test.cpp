@@ -2,7 +2,8 @@
 // resources, company-file engine, headless display) driven only by keys,
 // clicks and menu commands. The first run makes a retail company through
 // File > New and its assistant, signs on as the administrator with a new
-// password set in the change-password window, adds an account through the
+// password set in the change-password window, keeps the audit trail
+// (Setup > Preferences), adds an account through the
 // accounts list's New, reads the balances the list shows, moves the list
 // and quits; the second run signs on with the password and finds the
 // balances, the audit entries and the list's place as they were. Any alert
@@ -34,6 +35,7 @@
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
 #include "setup/new_company_assistant.h"
+#include "setup/preferences_window.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
@@ -54,7 +56,9 @@ constexpr win::UINT kNewCommand = 20201;
 constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kCloseWindowCommand = 20204;
-constexpr win::UINT kExitCommand = 20223;
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr int kSecurityTab = kFirstTabButton + 7;
+constexpr int kAuditTrailBox = kFirstItemCheckBox + 8;
 constexpr const char* kCompanyName = "Corner Hardware";
 constexpr const char* kPassword = "ledger7";
 constexpr const char* kAccountNumber = "1105";
@@ -180,6 +184,21 @@ void SetAdministratorPassword(Script& s, const Books& books) {
   program_script::WaitForFrontKind(s, kCommandCentreKind);
 }
 
+// Setup > Preferences: the audit trail is kept (Security tab); Close.
+void KeepAuditTrail(Script& s) {
+  program_script::ChooseMenuCommand(s, kPreferencesCommand);
+  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  for (const int item : {kSecurityTab, kAuditTrailBox}) {
+    program_script::ClickItem(s, PreferencesWindowHandle, item);
+  }
+  s.WaitUntil("the box ticked", [] {
+    return win::SendMessage(win::GetDlgItem(PreferencesWindowHandle(), kAuditTrailBox), win::BM_GETCHECK, 0, 0) ==
+           win::BST_CHECKED;
+  });
+  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
 void OpenAccountsList(Script& s) {
   s.StartClock("opening the accounts list");
   program_script::ChooseMenuCommand(s, kAccountsListCommand);
@@ -220,8 +239,8 @@ void CheckBalances(Script& s, Books& books) {
   });
 }
 
-// A new company does not remember window positions (a preference): the
-// list, moved, opens again where it first opened.
+// A new company does not remember where windows were left (a
+// preference): the list, moved, opens again where it first opened.
 void MoveAccountsList(Script& s, Books& books) {
   s.Do("note the list's place", [&books] { books.accountsListPlace = program_script::ScreenRect(AccountsList()); });
   program_script::DragCaption(s, AccountsList, 60, 40);
@@ -257,6 +276,7 @@ void CheckBooksAsLeft(Script& s, const Books& books) {
     EXPECT_EQ(place.right, books.accountsListPlace.right);
     EXPECT_EQ(place.bottom, books.accountsListPlace.bottom);
     EXPECT_EQ(AuditEntries(), books.auditEntries);
+    EXPECT_FALSE(books.auditEntries.empty()) << "the trail switched on is an entry";
   });
 }
 
@@ -284,6 +304,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   CancelSignOn(first);
   MakeRetailCompany(first, books);
   SetAdministratorPassword(first, books);
+  KeepAuditTrail(first);
   OpenAccountsList(first);
   AddAccount(first);
   CheckBalances(first, books);
