@@ -115,6 +115,7 @@ void StartUp(Script& s) {
 void CancelSignOn(Script& s) {
   program_script::Press(s, win::VK_ESCAPE);
   s.WaitUntil("no sign-on window", [] { return SignOnWindowHandle() == nullptr; });
+  s.Do("no company file open", [] { EXPECT_FALSE(IsCompanyFileOpen()); });
 }
 
 // File > New and every page of the assistant, for a retail business.
