@@ -329,6 +329,8 @@ BOOL SetCursorPos(int x, int y) {
 
 UINT GetDoubleClickTime() { return kDoubleClickTime; }
 
+bool KeyTextFollows(LPARAM keyParam) { return internal::TextFollows(keyParam); }
+
 BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   WORD chars = 0;

@@ -78,6 +78,9 @@ int ToAscii(UINT vk, UINT scanCode, const BYTE* keyState, WORD* chars, UINT flag
 // The virtual key and shift state (high byte: 1 Shift) that types the
 // character; -1 when no key does.
 SHORT VkKeyScan(char ch);
+// Whether a key-down message's character comes on its own as WM_CHAR (a
+// display's text input): the key itself then types nothing.
+bool KeyTextFollows(LPARAM keyParam);
 
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);

@@ -49,6 +49,9 @@ bool KeyEvent::SetFromMessage(win::UINT message, win::WPARAM wParam, win::LPARAM
   auto code = static_cast<std::int32_t>(wParam);
   if (message == win::WM_KEYDOWN) {
     SetFromCodeAndScan(code, static_cast<win::UINT>((lParam >> kScanCodeShift) & kScanCodeMask));
+    // A display that sends the key's text after it: the text is the
+    // character, so the key alone must not type it a second time.
+    if (win::KeyTextFollows(lParam) && character >= 0x20 && character < 0x7F) character = code + kKeyNoCharacter;
   } else {
     SetFromCode(code);
   }

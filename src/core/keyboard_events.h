@@ -19,6 +19,7 @@ struct KeyEvent {
   // From a key code translated with the keyboard state and the scan code.
   KeyEvent(std::int32_t code, win::UINT scanCode);
   // From WM_KEYDOWN or WM_CHAR (any other message or a wParam of 0 clears).
+  // A key-down whose text follows as WM_CHAR types nothing itself.
   KeyEvent(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
   bool SetFromCode(std::int32_t code);

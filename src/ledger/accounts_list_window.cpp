@@ -218,6 +218,16 @@ void AccountsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   ListWindowController::DrawRows(first, last);
 }
 
+sys::CString AccountsListWindow::FieldText(std::int32_t fieldId) {
+  const std::int32_t slot = FindWindowSlot(kAccountsListKind);
+  const std::int32_t columns = slot >= 0 ? GridColumnCount(slot) : 0;
+  if (columns <= 0 || fieldId < kGridFirstCellId) return WindowController::FieldText(fieldId);
+  const std::int32_t column = (fieldId - kGridFirstCellId) % columns;
+  const std::int32_t id = RecordIdAtVisibleRow((fieldId - kGridFirstCellId) / columns);
+  if (id == 0 || column >= 4) return sys::CString();
+  return ReadRow(id).texts[column];
+}
+
 // The list is a procedure window: its open procedures make its controller,
 // which then answers the kind's other tables.
 WindowController* AccountsListController() {

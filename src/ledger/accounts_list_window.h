@@ -32,6 +32,9 @@ class AccountsListWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  // The text a row's cell shows: number, name, type or balance; empty for
+  // the mark column and rows without an account.
+  sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t MarkColumn() override { return 4; }
   // The Edit menu's erase command does nothing here.
   std::int32_t Revert() override { return 1; }

@@ -45,6 +45,19 @@ TEST_F(KeyEventTest, MessagesAndCodesGiveKeyAndCharacter) {
   }
 }
 
+// The SDL back end marks its key messages (bit 25 of lParam): their text
+// comes after them as WM_CHAR, so a printable key types nothing itself and
+// only the character counts; keys without text keep their character.
+TEST_F(KeyEventTest, AKeyWhoseTextFollowsTypesNothingItself) {
+  const win::LPARAM textFollows = WithScanCode(0x04) | (1 << 25);
+  ASSERT_TRUE(win::KeyTextFollows(textFollows));
+  EXPECT_EQ(KeyEvent(win::WM_KEYDOWN, '3', textFollows).GetCharacter(), '3' + 256);
+  EXPECT_EQ(KeyEvent(win::WM_KEYDOWN, win::VK_SPACE, textFollows).GetCharacter(), win::VK_SPACE + 256);
+  EXPECT_EQ(KeyEvent(win::WM_KEYDOWN, win::VK_RETURN, textFollows).GetCharacter(), '\r');
+  EXPECT_EQ(KeyEvent(win::WM_KEYDOWN, '3', WithScanCode(0x04)).GetCharacter(), '3');
+  EXPECT_EQ(KeyEvent(win::WM_CHAR, '3', WithScanCode(0x04)).GetCharacter(), '3');
+}
+
 TEST_F(KeyEventTest, MessagesReadTheModifierKeys) {
   SetKeysDown({win::VK_CONTROL, win::VK_SHIFT});
   KeyEvent event(win::WM_KEYDOWN, win::VK_F1, WithScanCode(0x3B));

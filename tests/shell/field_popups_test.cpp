@@ -15,6 +15,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/field_arrows.h"
 #include "shell/calendar_popup.h"
+#include "win/backend_sdl.h"
 #include "win/controls.h"
 #include "win/input.h"
 #include "win/sysmetrics.h"
@@ -256,6 +257,29 @@ TEST_F(FieldPopups, TheCalculatorTakesTheAmountWorksOnItAndWritesTheResultBack) 
   Press(win::VK_RETURN);
   EXPECT_EQ(FindWindowSlot(kCalculatorKind), -1);
   EXPECT_EQ(EditText(), "31.00");
+}
+
+// On a display a digit comes as its key and as its text: the calculator
+// takes it once, as it does a digit typed headless.
+TEST_F(FieldPopups, TheCalculatorTakesEachDigitOnceFromTheDisplaysKeyAndText) {
+  EditField(kAmountField, "12.50");
+  TypeOperator(kCalculatorKind, '+');
+  auto* calculator = static_cast<CalculatorController*>(GetKindController(kCalculatorKind));
+  ASSERT_NE(calculator, nullptr);
+  for (const SDL_Keycode key : {SDLK_3, SDLK_4}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    win::internal::QueueSdlKeyboardEvent(e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = static_cast<char>(key);
+    win::internal::QueueSdlKeyboardEvent(text);
+    e.type = SDL_KEYUP;
+    win::internal::QueueSdlKeyboardEvent(e);
+  }
+  window_test::PumpAsMainLoop();
+  EXPECT_STREQ(calculator->engine().current.text, "34");
 }
 
 TEST_F(FieldPopups, APopupIsPlacedByItsWindowRectangleWithinTheWorkArea) {

@@ -1,0 +1,329 @@
+// A bookkeeper's first hour, end to end: the whole program (shell,
+// resources, company-file engine, headless display) driven only by keys,
+// clicks and menu commands. The first run makes a retail company through
+// File > New and its assistant, signs on as the administrator with a new
+// password set in the change-password window, keeps the audit trail
+// (Setup > Preferences), adds an account through the
+// accounts list's New, reads the balances the list shows, moves the list
+// and quits; the second run signs on with the password and finds the
+// balances, the audit entries and the list's place as they were. Any alert
+// not expected fails the test. Each step is a function of its own over the
+// script's helpers; the figures of the timed steps are printed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bin_folder.h"
+#include "core/alerts.h"
+#include "core/resource_files.h"
+#include "core/toolbox_windows.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "ledger/account_window.h"
+#include "ledger/accounts_list_window.h"
+#include "objects/audit_log.h"
+#include "objects/record_fields.h"
+#include "program_script.h"
+#include "scoped_env.h"
+#include "setup/change_password_window.h"
+#include "setup/new_company_assistant.h"
+#include "setup/preferences_window.h"
+#include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
+#include "temp_folder.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
+#include "windows/window_table.h"
+
+namespace {
+
+using program_script::Script;
+
+constexpr win::UINT kNewCommand = 20201;
+constexpr win::UINT kOpenCommand = 20202;
+constexpr win::UINT kAccountsListCommand = 20401;
+constexpr win::UINT kCloseWindowCommand = 20204;
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr int kSecurityTab = kFirstTabButton + 7;
+constexpr int kAuditTrailBox = kFirstItemCheckBox + 8;
+constexpr const char* kCompanyName = "Corner Hardware";
+constexpr const char* kPassword = "ledger7";
+constexpr const char* kAccountNumber = "1105";
+constexpr const char* kAccountNumberShown = "1-1105";
+constexpr const char* kAccountName = "Petty Cash";
+constexpr std::int32_t kBalanceColumn = 3;
+// The reminder that the file was never verified, put off.
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+constexpr int kRetailIndustry = 2;  // the industry list's second entry
+
+// What the first run leaves for the second to find.
+struct Books {
+  std::string companyFile;
+  std::vector<std::vector<std::string>> accountRows;
+  win::RECT accountsListPlace{};
+  std::vector<std::string> auditEntries;
+};
+
+win::HWND SignOn() { return SignOnWindowHandle(); }
+win::HWND Assistant() { return NewCompanyAssistantHandle(); }
+win::HWND ChangePassword() { return ChangePasswordWindowHandle(); }
+win::HWND AccountsList() { return program_script::WindowOfKind(kAccountsListKind); }
+
+// The audit trail's entries as "kind: text", in index order.
+std::vector<std::string> AuditEntries() {
+  std::vector<std::string> entries;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+    const std::int16_t kind = RecordImageKind(r);
+    std::int32_t textId = 0;
+    std::memcpy(&textId, r + kAuditTextRecordOffset, 4);
+    ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    entries.push_back(std::to_string(kind) + ": " + GetType39Text(1, textId).c_str());
+  }
+  return entries;
+}
+
+// The row of the list that shows the account number, -1 when none.
+int RowOfAccount(const std::vector<std::vector<std::string>>& rows, const std::string& number) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (!rows[r].empty() && rows[r][0] == number) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+// The steps of the scenario, in the order a bookkeeper takes them.
+
+void StartUp(Script& s) {
+  program_script::WaitForWindow(s, "the sign-on window", SignOn);
+  s.StopClock(Script::kSinceStart, "start-up to sign-on");
+}
+
+// The sample company is not the bookkeeper's: Cancel leaves it unopened.
+void CancelSignOn(Script& s) {
+  program_script::Press(s, win::VK_ESCAPE);
+  s.WaitUntil("no sign-on window", [] { return SignOnWindowHandle() == nullptr; });
+  s.Do("no company file open", [] { EXPECT_FALSE(IsCompanyFileOpen()); });
+}
+
+// File > New and every page of the assistant, for a retail business.
+void MakeRetailCompany(Script& s, Books& books) {
+  program_script::ChooseMenuCommand(s, kNewCommand);
+  program_script::WaitForWindow(s, "the new company assistant", Assistant);
+  program_script::Press(s, win::VK_RETURN);  // the introduction
+  program_script::Type(s, kCompanyName);
+  program_script::Tab(s);
+  program_script::Type(s, "40 Mill Street");
+  program_script::Tab(s);
+  program_script::Type(s, "802-555-0142");
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("the accounting period", [] { return NewCompanyAssistantPage() == 2; });
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("its confirmation", [] { return NewCompanyAssistantPage() == 3; });
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("how the accounts list starts", [] { return NewCompanyAssistantPage() == 4; });
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("the kind of business", [] { return NewCompanyAssistantPage() == 5; });
+  // The industry list has the keyboard: its first entry, then down to retail.
+  program_script::Press(s, win::VK_HOME);
+  for (int i = 1; i < kRetailIndustry; ++i) program_script::Press(s, win::VK_DOWN);
+  s.WaitUntil("retail chosen", [] {
+    return win::SendMessage(win::GetDlgItem(Assistant(), kAssistantIndustry), win::CB_GETCURSEL, 0, 0) ==
+           kRetailIndustry - 1;
+  });
+  program_script::Picture(s, "first_hour_business.png");
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("the company file", [] { return NewCompanyAssistantPage() == 6; });
+  s.Do("note the file's path", [&books] {
+    books.companyFile = program_script::ItemText(Assistant(), kAssistantFilePath);
+  });
+  s.StartClock("creating the company file");
+  program_script::Press(s, win::VK_RETURN);
+  s.WaitUntil("the conclusion", [] { return NewCompanyAssistantPage() == 8; });
+  s.StopClock("creating the company file");
+  s.StartClock("assistant to command centre");
+  program_script::Press(s, win::VK_RETURN);  // Finish
+  program_script::WaitForFrontKind(s, kCommandCentreKind);
+  s.StopClock("assistant to command centre");
+  s.WaitUntil("signed on to the new file", [&books] {
+    return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == books.companyFile;
+  });
+}
+
+// File > Open on the new file, then the sign-on window's Change Password:
+// the administrator's first password, with which the sign-on goes on.
+void SetAdministratorPassword(Script& s, const Books& books) {
+  program_script::ChooseMenuCommand(s, kOpenCommand);
+  s.WaitUntil("the open dialog", [] { return !IsCompanyFileOpen() && win::GetFocus() != nullptr; });
+  program_script::Type(s, [&books] { return books.companyFile; });
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForWindow(s, "the sign-on window", SignOn);
+  s.WaitUntil("the administrator named", [] {
+    return program_script::ItemText(SignOn(), kSignOnNameControl) == kAdministratorName;
+  });
+  program_script::ClickItem(s, SignOn, kSignOnChangePasswordControl);
+  program_script::WaitForWindow(s, "the change-password window", ChangePassword);
+  program_script::Tab(s);  // no old password
+  program_script::Type(s, kPassword);
+  program_script::Tab(s);
+  program_script::Type(s, kPassword);
+  s.ExpectAlert(kMessageAlert, 1);  // "Your password has been changed."
+  s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  program_script::ClickItem(s, ChangePassword, kChangeButton);
+  program_script::WaitForFrontKind(s, kCommandCentreKind);
+}
+
+// Setup > Preferences: the audit trail is kept (Security tab); Close.
+void KeepAuditTrail(Script& s) {
+  program_script::ChooseMenuCommand(s, kPreferencesCommand);
+  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  for (const int item : {kSecurityTab, kAuditTrailBox}) {
+    program_script::ClickItem(s, PreferencesWindowHandle, item);
+  }
+  s.WaitUntil("the box ticked", [] {
+    return win::SendMessage(win::GetDlgItem(PreferencesWindowHandle(), kAuditTrailBox), win::BM_GETCHECK, 0, 0) ==
+           win::BST_CHECKED;
+  });
+  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+void OpenAccountsList(Script& s) {
+  s.StartClock("opening the accounts list");
+  program_script::ChooseMenuCommand(s, kAccountsListCommand);
+  program_script::WaitForFrontKind(s, kAccountsListKind);
+  s.StopClock("opening the accounts list");
+}
+
+// The list's New opens a blank account window; the number, Tab, the name,
+// Tab record the account; Close Window leaves it.
+void AddAccount(Script& s) {
+  program_script::ClickItem(s, AccountsList, kNewButtonId);
+  program_script::WaitForFrontKind(s, kAccountWindowKind);
+  program_script::Type(s, kAccountNumber);
+  s.StartClock("recording an account");
+  program_script::Tab(s);
+  s.WaitUntil("the account made", [] {
+    auto* window = dynamic_cast<::AccountWindow*>(GetKindController(kAccountWindowKind));
+    return window != nullptr && window->Shown() != 0;
+  });
+  s.StopClock("recording an account");
+  program_script::Type(s, kAccountName);
+  program_script::Tab(s);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kAccountWindowKind);
+  program_script::WaitForFrontKind(s, kAccountsListKind);
+}
+
+// Every account of a new company shows a zero balance, the new one among
+// them under its number and name.
+void CheckBalances(Script& s, Books& books) {
+  s.Do("read the accounts list", [&books] {
+    books.accountRows = program_script::ListRows(kAccountsListKind);
+    ASSERT_GT(books.accountRows.size(), 10u);
+    const int row = RowOfAccount(books.accountRows, kAccountNumberShown);
+    ASSERT_GE(row, 0) << "the new account is listed";
+    EXPECT_EQ(books.accountRows[row][1], kAccountName);
+    for (const auto& r : books.accountRows) EXPECT_EQ(r[kBalanceColumn], "$0.00") << r[0] << " " << r[1];
+  });
+}
+
+// A new company does not remember where windows were left (a
+// preference): the list, moved, opens again where it first opened.
+void MoveAccountsList(Script& s, Books& books) {
+  s.Do("note the list's place", [&books] { books.accountsListPlace = program_script::ScreenRect(AccountsList()); });
+  program_script::DragCaption(s, AccountsList, 60, 40);
+  s.Do("check it moved", [&books] {
+    EXPECT_EQ(program_script::ScreenRect(AccountsList()).left, books.accountsListPlace.left + 60);
+  });
+}
+
+void Quit(Script& s, Books& books) {
+  s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
+  program_script::PressWith(s, win::VK_CONTROL, 'Q');
+}
+
+// The second start, on the company file: the password signs on.
+void SignOnWithPassword(Script& s) {
+  StartUp(s);
+  s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  s.WaitUntil("the administrator named", [] {
+    return program_script::ItemText(SignOn(), kSignOnNameControl) == kAdministratorName;
+  });
+  program_script::Type(s, kPassword);
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForFrontKind(s, kCommandCentreKind);
+}
+
+void CheckBooksAsLeft(Script& s, const Books& books) {
+  OpenAccountsList(s);
+  s.Do("compare the accounts list", [&books] {
+    EXPECT_EQ(program_script::ListRows(kAccountsListKind), books.accountRows);
+    const win::RECT place = program_script::ScreenRect(AccountsList());
+    EXPECT_EQ(place.left, books.accountsListPlace.left);
+    EXPECT_EQ(place.top, books.accountsListPlace.top);
+    EXPECT_EQ(place.right, books.accountsListPlace.right);
+    EXPECT_EQ(place.bottom, books.accountsListPlace.bottom);
+    EXPECT_EQ(AuditEntries(), books.auditEntries);
+    EXPECT_FALSE(books.auditEntries.empty()) << "the trail switched on is an entry";
+  });
+}
+
+class FirstHourTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+  }
+  void TearDown() override { win::headless::Reset(); }
+
+  static void Report(const Script& s) {
+    for (const auto& [name, ms] : s.Timings()) std::printf("  %-28s %8.1f ms\n", name.c_str(), ms);
+  }
+
+  TempFolder folder_;
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+};
+
+TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
+  Books books;
+  Script first;
+  StartUp(first);
+  CancelSignOn(first);
+  MakeRetailCompany(first, books);
+  SetAdministratorPassword(first, books);
+  KeepAuditTrail(first);
+  OpenAccountsList(first);
+  AddAccount(first);
+  CheckBalances(first, books);
+  MoveAccountsList(first, books);
+  Quit(first, books);
+  EXPECT_EQ(first.Run(""), 0);
+  Report(first);
+  ASSERT_FALSE(HasFailure()) << first.Done();
+  ASSERT_TRUE(std::filesystem::exists(books.companyFile));
+
+  win::headless::Reset();
+  Script second;
+  SignOnWithPassword(second);
+  CheckBooksAsLeft(second, books);
+  Quit(second, books);
+  EXPECT_EQ(second.Run(books.companyFile), 0);
+  Report(second);
+  EXPECT_EQ(CountUsedRecords(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The script that drives the program (program_script.h).
+#include "program_script.h"
+
+#include <gtest/gtest.h>
+
+#include "core/alerts.h"
+#include "picture_folder.h"
+#include "core/quit_flag.h"
+#include "core/string_lists.h"
+#include "core/toolbox_windows.h"
+#include "objects/list_window_controller.h"
+#include "shell/program_entry.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/menus.h"
+#include "win/message_queue.h"
+#include "win/messages.h"
+#include "win/sysmetrics.h"
+#include "win/timers.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace program_script {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+Script* running = nullptr;
+// A tick of the virtual clock: short, so that the clocks measure the
+// program rather than the script.
+constexpr win::UINT kTickMs = 1;
+
+}  // namespace
+
+void Script::Do(const std::string& what, Action action) {
+  entries_.push_back(Entry{what, [action] {
+                             action();
+                             return true;
+                           },
+                           1});
+}
+
+void Script::WaitUntil(const std::string& what, Condition done, int maxTicks) {
+  entries_.push_back(Entry{"wait: " + what, std::move(done), maxTicks});
+}
+
+void Script::StartClock(const std::string& name) {
+  entries_.push_back(Entry{"", [this, name] {
+                             started_[name] = Clock::now();
+                             return true;
+                           },
+                           1});
+}
+
+void Script::StopClock(const std::string& name) { StopClock(name, name); }
+
+void Script::StopClock(const std::string& from, const std::string& name) {
+  entries_.push_back(Entry{"", [this, from, name] {
+                             const double ms =
+                                 std::chrono::duration<double, std::milli>(Clock::now() - started_[from]).count();
+                             timings_.emplace_back(name, ms);
+                             return true;
+                           },
+                           1});
+}
+
+void Script::ExpectAlert(std::int16_t alertId, std::int16_t answer) { expectedAlerts_.emplace_back(alertId, answer); }
+
+std::int16_t Script::Answer(std::int16_t alertId) {
+  Script& s = *running;
+  if (!s.expectedAlerts_.empty() && s.expectedAlerts_.front().first == alertId) {
+    const std::int16_t answer = s.expectedAlerts_.front().second;
+    s.expectedAlerts_.pop_front();
+    return answer;
+  }
+  ADD_FAILURE() << "unexpected alert " << alertId << " \"" << GetParamText(0).c_str() << "\" after:\n" << s.done_;
+  return 1;
+}
+
+// Runs the entries that are due: one action or met wait a tick, with the
+// clock marks around it; an unmet wait holds the script until a later tick.
+void Script::Tick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  Script& s = *running;
+  bool acted = false;
+  while (!s.entries_.empty()) {
+    Entry& entry = s.entries_.front();
+    const bool mark = entry.what.empty();
+    if (acted && !mark) return;
+    if (!entry.step()) {
+      if (++s.ticks_ < entry.maxTicks) return;
+      ADD_FAILURE() << "never happened: " << entry.what << "\nafter:\n" << s.done_;
+      s.entries_.clear();
+      break;
+    }
+    if (!mark) s.done_ += "  " + entry.what + "\n";
+    s.entries_.pop_front();
+    s.ticks_ = 0;
+    acted = acted || !mark;
+  }
+  win::KillTimer(nullptr, id);
+  s.finished_ = true;
+  // A script that failed ends the program rather than leaving it waiting.
+  if (::testing::Test::HasFailure()) QuitFlag = 1;
+}
+
+void Script::Start() { win::SetTimer(nullptr, 0, kTickMs, Tick); }
+
+int Script::Run(const std::string& argumentText) {
+  running = this;
+  finished_ = false;
+  ticks_ = 0;
+  SetAlertResponder(Answer);
+  SetStartupHook(Start);
+  started_[kSinceStart] = Clock::now();
+  const int code = WinMain(argumentText, 1);
+  SetStartupHook(nullptr);
+  SetAlertResponder(nullptr);
+  running = nullptr;
+  EXPECT_TRUE(finished_) << "the program ended before its script; done:\n" << done_;
+  for (const auto& [alertId, answer] : expectedAlerts_) ADD_FAILURE() << "alert " << alertId << " never came";
+  expectedAlerts_.clear();
+  return code;
+}
+
+void Type(Script& s, const std::string& text) {
+  s.Do("type \"" + text + "\"", [text] { win::headless::TypeText(text); });
+}
+
+void Type(Script& s, std::function<std::string()> text) {
+  s.Do("type a noted text", [text] { win::headless::TypeText(text()); });
+}
+
+void Press(Script& s, win::UINT vk) {
+  s.Do("key " + std::to_string(vk), [vk] { win::headless::PressKey(vk); });
+}
+
+void PressWith(Script& s, win::UINT modifier, win::UINT vk) {
+  s.Do("key " + std::to_string(modifier) + "+" + std::to_string(vk), [modifier, vk] {
+    win::headless::InjectKey(modifier, true);
+    win::headless::PressKey(vk);
+    win::headless::InjectKey(modifier, false);
+  });
+}
+
+void Tab(Script& s) { Press(s, win::VK_TAB); }
+
+void SelectFieldText(Script& s) {
+  s.Do("select the field's text", [] {
+    win::headless::PressKey(win::VK_HOME);
+    win::headless::InjectKey(win::VK_SHIFT, true);
+    win::headless::PressKey(win::VK_END);
+    win::headless::InjectKey(win::VK_SHIFT, false);
+  });
+}
+
+void ClickItem(Script& s, std::function<win::HWND()> window, int itemId) {
+  s.Do("click item " + std::to_string(itemId), [window, itemId] {
+    win::HWND parent = window();
+    win::HWND item = parent != nullptr ? win::GetDlgItem(parent, itemId) : nullptr;
+    if (item == nullptr || !win::IsWindowVisible(item)) {
+      ADD_FAILURE() << "no item " << itemId << " to click";
+      return;
+    }
+    const win::RECT r = ScreenRect(item);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  });
+}
+
+void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
+  s.Do("drag by the caption", [window, dx, dy] {
+    win::HWND hwnd = window();
+    if (hwnd == nullptr) {
+      ADD_FAILURE() << "no window to drag";
+      return;
+    }
+    const win::RECT r = ScreenRect(hwnd);
+    // A point of the caption clear of its icon and buttons.
+    const win::POINT from{(r.left + r.right) / 2, r.top + win::GetSystemMetrics(win::SM_CYFRAME) +
+                                                       win::GetSystemMetrics(win::SM_CYCAPTION) / 2};
+    win::headless::InjectMouseMove(from);
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+    win::headless::InjectMouseMove(win::POINT{from.x + dx / 2, from.y + dy / 2});
+    win::headless::InjectMouseMove(win::POINT{from.x + dx, from.y + dy});
+    win::headless::InjectMouseButton(win::VK_LBUTTON, false);
+  });
+}
+
+void ChooseMenuCommand(Script& s, win::UINT command) {
+  s.Do("menu command " + std::to_string(command), [command] {
+    const win::UINT state = win::GetMenuState(win::GetMenu(FrameWindow), command, win::MF_BYCOMMAND);
+    if (state == static_cast<win::UINT>(-1) || (state & (win::MF_GRAYED | win::MF_DISABLED)) != 0) {
+      ADD_FAILURE() << "the menu does not offer command " << command;
+      return;
+    }
+    win::PostMessage(FrameWindow, win::WM_COMMAND, command, 0);
+  });
+}
+
+void Picture(Script& s, const std::string& name) {
+  s.Do("picture " + name, [name] {
+    win::HWND active = win::GetActiveWindow();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(active != nullptr ? active : FrameWindow, PictureFile(name).c_str()))
+        << name;
+  });
+}
+
+win::HWND WindowOfKind(std::int32_t kind) {
+  const std::int32_t slot = FindWindowSlot(kind);
+  return slot >= 0 ? AppWindows[slot].hwnd : nullptr;
+}
+
+void WaitForFrontKind(Script& s, std::int32_t kind) {
+  s.WaitUntil("front window of kind " + std::to_string(kind), [kind] {
+    win::HWND hwnd = WindowOfKind(kind);
+    return hwnd != nullptr && FrontWindow() == hwnd && win::IsWindowVisible(hwnd);
+  });
+}
+
+void WaitForWindow(Script& s, const std::string& what, std::function<win::HWND()> window) {
+  s.WaitUntil(what, [window] {
+    win::HWND hwnd = window();
+    return hwnd != nullptr && win::IsWindowVisible(hwnd);
+  });
+}
+
+void WaitForKindClosed(Script& s, std::int32_t kind) {
+  s.WaitUntil("kind " + std::to_string(kind) + " closed", [kind] { return FindWindowSlot(kind) < 0; });
+}
+
+std::vector<std::string> ListRowTexts(std::int32_t kind, std::int32_t visibleRow) {
+  const std::int32_t slot = FindWindowSlot(kind);
+  auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+  if (slot < 0 || list == nullptr || list->RecordIdAtVisibleRow(visibleRow) == 0) return {};
+  const std::int32_t first = GridRowFirstCellId(visibleRow, slot);
+  std::vector<std::string> texts;
+  for (std::int32_t column = 0; column <= list->LastColumn(); ++column) {
+    texts.emplace_back(list->FieldText(first + column).c_str());
+  }
+  return texts;
+}
+
+std::vector<std::vector<std::string>> ListRows(std::int32_t kind) {
+  auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+  std::vector<std::vector<std::string>> rows;
+  for (std::int32_t v = 0; list != nullptr && v < list->VisibleRows(); ++v) {
+    std::vector<std::string> row = ListRowTexts(kind, v);
+    if (row.empty()) break;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+win::RECT ScreenRect(win::HWND window) {
+  win::RECT r{};
+  win::GetWindowRect(window, &r);
+  return r;
+}
+
+std::string ItemText(win::HWND window, int itemId) {
+  char text[256] = {};
+  win::GetWindowText(win::GetDlgItem(window, itemId), text, sizeof text);
+  return text;
+}
+
+}  // namespace program_script
