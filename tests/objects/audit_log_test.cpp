@@ -77,7 +77,6 @@ TEST_F(AuditLogTest, EntriesCarryTheirTextsCategoriesDatesAndReferences) {
   EXPECT_EQ(entries[0].text, "Lock periods switched on");
   EXPECT_EQ(entries[1].text, "Account 1-1100: opening balance changed from (none) to Bank");
   EXPECT_EQ(entries[1].kind, 214);
-  EXPECT_EQ(entries[2].text, "Multiple currencies switched off, exchange account removed: ");
   EXPECT_EQ(entries[2].text, "Account deleted: ");
   EXPECT_EQ(entries[3].text, "Card Ada: terms changed from  to net 30");
   EXPECT_EQ(entries[3].kind, 219);
