@@ -33,7 +33,6 @@ constexpr std::int32_t kLookupDescriptorBase = 10000;
 constexpr std::int32_t kLookupEditKind = 1;
 constexpr std::int32_t kLookupCaptionField = 54;
 constexpr std::int32_t kLookupSearchField = 55;
-constexpr std::int16_t kLookupMessages = 8000;
 constexpr std::int16_t kLookupCaptions = 8001;
 constexpr std::int16_t kLookupButtonTexts = 8002;
 
