@@ -9,6 +9,7 @@
 #include "gfx/gdi.h"
 #include "core/failure.h"
 #include "data/updates.h"
+#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
@@ -88,7 +89,7 @@ bool RecurringListWindow::DeleteSelected() {
 std::int32_t RecurringListWindow::RefreshList(std::int32_t flag) {
   const std::int32_t r = RecurringRowsWindow::RefreshList(flag);
   const bool any = RecordListCount(kRecurringListRecords) > 0;
-  for (const std::int32_t id : {kRecurringEditButton, kRecurringDeleteButton}) {
+  for (const std::int32_t id : {kRecurringEditButton, kRecurringScheduleButton, kRecurringDeleteButton}) {
     if (win::HWND button = FindChildWindowById(id, ControllerWindowIndex())) win::EnableWindow(button, any ? 1 : 0);
   }
   return r;
@@ -119,6 +120,9 @@ std::int32_t RecurringListWindow::OnItemHit(win::HWND control) {
     case kRecurringCloseButton: PostClose(); return 1;
     case kRecurringUseButton: UseSelected(); return 1;
     case kRecurringEditButton: OpenSelected(); return 1;
+    case kRecurringScheduleButton:
+      if (SelectedRecord() != 0) PostRegistryCommand(kSaveRecurringKind, SelectedRecord());
+      return 1;
     case kRecurringDeleteButton: DeleteSelected(); return 1;
     default: return RecurringRowsWindow::OnItemHit(control);
   }
@@ -129,4 +133,5 @@ void RegisterRecurringWindowProcedures() {
   RegisterListKind<RecurringRemindersWindow, kRecurringRemindersKind>();
   RegisterListKind<RecurringRecordedWindow, kRecurringRecordedKind>();
   RegisterListKind<UseRecurringWindow, kUseRecurringKind>();
+  RegisterSaveRecurringProcedures();
 }

@@ -227,8 +227,9 @@ std::int32_t SaveRecurringWindow::OnFieldEditEnd(std::int32_t failed) {
     case kSaveSecondDateField: s.secondDate = day; break;
     case kSaveDaysField: s.daysInAdvance = std::atoi(text.c_str()); break;
     case kSaveCountField:
+      // A changed count gives back every use.
+      if (std::atoi(text.c_str()) != s.count) s.remaining = std::atoi(text.c_str());
       s.count = std::atoi(text.c_str());
-      if (templateId_ == 0 || s.remaining > s.count) s.remaining = s.count;
       InvalidateFieldInWindow(kSaveRemainingField, ControllerWindowIndex());
           break;
     default: break;

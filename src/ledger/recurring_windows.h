@@ -27,6 +27,7 @@ constexpr std::int16_t kRecurringReminderTexts = 3700;
 // Buttons (control id 0x4000 + n) of kind 214 and of kinds 216 and 217.
 constexpr std::int32_t kRecurringCloseButton = 0x400A;
 constexpr std::int32_t kRecurringUseButton = 0x400B;
+constexpr std::int32_t kRecurringScheduleButton = 0x400C;
 constexpr std::int32_t kRecurringEditButton = 0x400D;
 constexpr std::int32_t kRecurringDeleteButton = 0x400F;
 constexpr std::int32_t kNoticeCloseButton = 0x4001;

@@ -49,7 +49,6 @@ class RecurringWindows : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterRecurringWindowProcedures();
-    RegisterSaveRecurringProcedures();
     SetListShownTest(IsListShownByOpenWindow);
     RegisterKindProc(1, 19, [](std::int32_t id) { journalOpens.push_back(id); });
     WindowProcRegistry_Construct();
@@ -334,8 +333,10 @@ TEST_F(RecurringWindows, SaveAsRecurringRefusesAutomaticRecordingInThePast) {
 
 TEST_F(RecurringWindows, ScheduleOfAStoredTemplateIsEditedInPlace) {
   const std::int32_t id = Template("Rent", D(2025, 7, 1));
-  PostRegistryCommand(kSaveRecurringKind, id);
-  Settle();
+  RecurringListWindow* list = Open<RecurringListWindow>(kRecurringListKind);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(id));
+  Click(kRecurringListKind, kRecurringScheduleButton);
   const std::int32_t slot = FindWindowSlot(kSaveRecurringKind);
   ASSERT_NE(slot, -1);
   CurrentWindow = slot;
@@ -345,8 +346,10 @@ TEST_F(RecurringWindows, ScheduleOfAStoredTemplateIsEditedInPlace) {
   window->ChooseFrequency(9);
   Click(kSaveRecurringKind, kOkButtonId);
   EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  EXPECT_NE(FindWindowSlot(kRecurringListKind), -1) << "the list stays open";
   EXPECT_EQ(Load(id).frequency, 9);
   EXPECT_EQ(Load(id).nextDate, D(2025, 7, 1));
+  EXPECT_EQ(list->CellTexts(id)[2], "Quarterly");
 }
 
 }  // namespace
