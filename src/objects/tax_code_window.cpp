@@ -224,7 +224,9 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
-    rect.left += 3;
+    // The account and card labels line up with the window's other labels.
+    const bool label = field.id == kSalesLabelField || field.id == kPurchasesLabelField || field.id == kCardLabelField;
+    if (!label) rect.left += 3;
     const bool right = field.id == kRateField || field.id == kThresholdField;
     if (right) rect.right -= 3;
     DrawTextJustified(FieldText(field.id).c_str(), right ? 2 : 0, &rect);

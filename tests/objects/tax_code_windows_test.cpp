@@ -339,13 +339,18 @@ TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
   EXPECT_EQ(w->Shown(), 0);
 }
 
-// The links are typed as a person types them: accounts by name and
-// components by code on their rows, under the component rules.
+// The links are typed as a person types them: accounts and the card by
+// name, and components by code on their rows, under the component rules.
 TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   MakeCodes();
   SetPreferenceValue(kPrefAccountsByName, 1);
   const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
   const std::int32_t paid = MakeAccount("GST Paid", 21300, 1);
+  const std::int32_t office = Make(kRecordTypeCard, kKindVendorCard, card::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+    PutFieldText(r, card::kName, "Revenue Office", card::kCompanyNameLength);
+    PutFieldText(r, card::kSortName, "Revenue Office", card::kSortNameLength);
+  });
   PostRegistryCommand(TaxCodeWindow::kKind, pst_);
   Settle();
   TaxCodeWindow* w = CodeWindow();
@@ -354,8 +359,10 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   alerts.clear();
   Type(TaxCodeWindow::kSalesAccountField, "GST Coll");
   Type(TaxCodeWindow::kPurchasesAccountField, "GST Paid");
+  Type(TaxCodeWindow::kCardField, "Revenue");
   EXPECT_EQ(GetTaxCodeAccount40(pst_), collected);
   EXPECT_EQ(GetTaxCodeAccount44(pst_), paid);
+  EXPECT_EQ(GetTaxCodeCard(pst_), office);
   EXPECT_TRUE(alerts.empty()) << "liability accounts are what both sides expect";
   EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesAccountField).c_str(), "GST Collected");
   Picture("tax_code_window_links.png", TaxCodeWindow::kKind);
