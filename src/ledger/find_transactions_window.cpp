@@ -15,6 +15,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "gfx/gdi.h"
 #include "ledger/transaction_search.h"
 #include "objects/change_rules.h"
@@ -28,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
+#include "objects/window_messages.h"
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -55,6 +57,11 @@ constexpr std::int16_t kSalesLookupList = 26;
 constexpr std::int16_t kPurchasesLookupList = 27;
 constexpr std::int16_t kPayrollLookupList = 70;
 constexpr int kDocumentSecondNumberOffset = 150;
+constexpr std::int16_t kRecordVanishedItem = 49;  // + the search type
+constexpr std::int16_t kItemNotTrackedItem = 51;
+constexpr int kItemInventoriedOffset = 120;
+// The record file of the searched record, by search type.
+constexpr std::int16_t kSearchedFiles[kFindSearchTypeCount] = {4, 11, 5, 15, 15, 13, 13, 24};
 constexpr int kDocumentSecondNumberLength = 20;
 
 // The rows' journal line: the row itself, or an allocation's line.
@@ -236,6 +243,30 @@ std::int32_t FindTransactionsWindow::OnClose() {
   const std::int32_t closing = ListWindowController::OnClose();
   if (closing != 0) ClearFindFurtherCriteria();
   return closing;
+}
+
+std::int32_t FindTransactionsWindow::OnRefresh() {
+  const FindCriteriaState& c = FindCriteria;
+  if (c.record > 0) {
+    if (GetKey(kSearchedFiles[c.searchType], c.record) == 0) {
+      ShowOptionalListMessage(kFindTexts, static_cast<std::int16_t>(kRecordVanishedItem + c.searchType),
+                              kFindTransactionsKind, 1);
+      return 1;
+    }
+    if (c.searchType == kFindItem) {
+      std::int16_t inventoried = 1;
+      if (const std::uint8_t* r = UseRecord(kRecordTypeItem, c.record)) {
+        inventoried = GetField<std::int16_t>(r, kItemInventoriedOffset);
+        ReleaseRecord(kRecordTypeItem, c.record);
+      }
+      if (inventoried == 0) {
+        ShowOptionalListMessage(kFindTexts, kItemNotTrackedItem, kFindTransactionsKind, 2);
+        return 1;
+      }
+    }
+  }
+  Rebuild();
+  return 1;
 }
 
 std::int32_t FindTransactionsWindow::AcceptsKeys(std::int32_t ask) {
