@@ -49,6 +49,7 @@ constexpr std::int16_t kJournalCodes = 522;
 constexpr std::int16_t kZeroMarkerItem = 45;
 constexpr std::int16_t kCreditMarkerItem = 46;
 constexpr std::int16_t kSplitJobsItem = 47;
+constexpr std::int16_t kDocumentTotalItem = 6;
 constexpr std::int32_t kFirstSummaryField = 26;
 constexpr std::int32_t kPayrollTabButton = 18;
 constexpr std::int16_t kCardLookupList = 177;
@@ -126,6 +127,15 @@ RowTexts ReadRow(std::int32_t row) {
   t.cells[credit ? 7 : 6] = amountText;
   t.cells[8] = (flags & journal::kSplitJobs) != 0 ? GetIndString(kFindTexts, kSplitJobsItem) : Job_GetText(job);
   return t;
+}
+
+// The chosen sale's total, or the chosen purchase's negated.
+double DocumentTotal(const FindCriteriaState& c) {
+  const std::uint8_t* r = UseRecord(kRecordTypeDocument, c.record);
+  if (r == nullptr) return 0;
+  const double total = GetField<double>(r, document::kAmountDue);
+  ReleaseRecord(kRecordTypeDocument, c.record);
+  return c.searchType == kFindPurchase ? -total : total;
 }
 
 // A money figure as its absolute value, with the credit marker when negative.
@@ -345,6 +355,7 @@ sys::CString FindTransactionsWindow::FieldText(std::int32_t fieldId) {
       if (c.record < 1) return sys::CString();
       if (c.searchType == kFindAccount && GetPreferenceValue(kPreferenceAccountsByName) == 0) return Account_GetName(c.record);
       if (c.searchType == kFindJob) return Job_GetDescription(c.record);
+      if (c.IsDocumentSearch()) return Card_GetDisplayName(Document_GetCard(c.record));
       return sys::CString();
     default: return sys::CString();
   }
@@ -455,6 +466,10 @@ void FindTransactionsWindow::DrawSummary() {
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
   if (c.record <= 0) return;
+  if (c.IsDocumentSearch()) {
+    DrawCaptionAndValue(kFirstSummaryField, own, kDocumentTotalItem, FormatAmount(DocumentTotal(c), 0));
+    return;
+  }
   const FindSummary s = FindTransactions_ComputeSummary();
   const bool balances = FindTransactions_SummaryAvailable();
   const bool netShown = c.searchType == kFindAccount || c.searchType == kFindItem;
