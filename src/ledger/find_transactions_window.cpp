@@ -15,6 +15,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "gfx/gdi.h"
 #include "ledger/transaction_search.h"
 #include "objects/change_rules.h"
@@ -28,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
+#include "objects/window_messages.h"
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -47,6 +49,7 @@ constexpr std::int16_t kJournalCodes = 522;
 constexpr std::int16_t kZeroMarkerItem = 45;
 constexpr std::int16_t kCreditMarkerItem = 46;
 constexpr std::int16_t kSplitJobsItem = 47;
+constexpr std::int16_t kDocumentTotalItem = 6;
 constexpr std::int32_t kFirstSummaryField = 26;
 constexpr std::int32_t kPayrollTabButton = 18;
 constexpr std::int16_t kCardLookupList = 177;
@@ -55,6 +58,11 @@ constexpr std::int16_t kSalesLookupList = 26;
 constexpr std::int16_t kPurchasesLookupList = 27;
 constexpr std::int16_t kPayrollLookupList = 70;
 constexpr int kDocumentSecondNumberOffset = 150;
+constexpr std::int16_t kRecordVanishedItem = 49;  // + the search type
+constexpr std::int16_t kItemNotTrackedItem = 51;
+constexpr int kItemInventoriedOffset = 120;
+// The record file of the searched record, by search type.
+constexpr std::int16_t kSearchedFiles[kFindSearchTypeCount] = {4, 11, 5, 15, 15, 13, 13, 24};
 constexpr int kDocumentSecondNumberLength = 20;
 
 // The rows' journal line: the row itself, or an allocation's line.
@@ -119,6 +127,15 @@ RowTexts ReadRow(std::int32_t row) {
   t.cells[credit ? 7 : 6] = amountText;
   t.cells[8] = (flags & journal::kSplitJobs) != 0 ? GetIndString(kFindTexts, kSplitJobsItem) : Job_GetText(job);
   return t;
+}
+
+// The chosen sale's total, or the chosen purchase's negated.
+double DocumentTotal(const FindCriteriaState& c) {
+  const std::uint8_t* r = UseRecord(kRecordTypeDocument, c.record);
+  if (r == nullptr) return 0;
+  const double total = GetField<double>(r, document::kAmountDue);
+  ReleaseRecord(kRecordTypeDocument, c.record);
+  return c.searchType == kFindPurchase ? -total : total;
 }
 
 // A money figure as its absolute value, with the credit marker when negative.
@@ -238,6 +255,30 @@ std::int32_t FindTransactionsWindow::OnClose() {
   return closing;
 }
 
+std::int32_t FindTransactionsWindow::OnRefresh() {
+  const FindCriteriaState& c = FindCriteria;
+  if (c.record > 0) {
+    if (GetKey(kSearchedFiles[c.searchType], c.record) == 0) {
+      ShowOptionalListMessage(kFindTexts, static_cast<std::int16_t>(kRecordVanishedItem + c.searchType),
+                              kFindTransactionsKind, 1);
+      return 1;
+    }
+    if (c.searchType == kFindItem) {
+      std::int16_t inventoried = 1;
+      if (const std::uint8_t* r = UseRecord(kRecordTypeItem, c.record)) {
+        inventoried = GetField<std::int16_t>(r, kItemInventoriedOffset);
+        ReleaseRecord(kRecordTypeItem, c.record);
+      }
+      if (inventoried == 0) {
+        ShowOptionalListMessage(kFindTexts, kItemNotTrackedItem, kFindTransactionsKind, 2);
+        return 1;
+      }
+    }
+  }
+  Rebuild();
+  return 1;
+}
+
 std::int32_t FindTransactionsWindow::AcceptsKeys(std::int32_t ask) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && slot->editFieldId != 0) return 0;
@@ -314,6 +355,7 @@ sys::CString FindTransactionsWindow::FieldText(std::int32_t fieldId) {
       if (c.record < 1) return sys::CString();
       if (c.searchType == kFindAccount && GetPreferenceValue(kPreferenceAccountsByName) == 0) return Account_GetName(c.record);
       if (c.searchType == kFindJob) return Job_GetDescription(c.record);
+      if (c.IsDocumentSearch()) return Card_GetDisplayName(Document_GetCard(c.record));
       return sys::CString();
     default: return sys::CString();
   }
@@ -424,6 +466,10 @@ void FindTransactionsWindow::DrawSummary() {
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
   if (c.record <= 0) return;
+  if (c.IsDocumentSearch()) {
+    DrawCaptionAndValue(kFirstSummaryField, own, kDocumentTotalItem, FormatAmount(DocumentTotal(c), 0));
+    return;
+  }
   const FindSummary s = FindTransactions_ComputeSummary();
   const bool balances = FindTransactions_SummaryAvailable();
   const bool netShown = c.searchType == kFindAccount || c.searchType == kFindItem;

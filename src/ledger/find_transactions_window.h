@@ -41,10 +41,10 @@ class FindTransactionsWindow : public ListWindowController {
   std::int32_t Revert() override { return 1; }
   // The list's keys apply while no field is being typed into.
   std::int32_t AcceptsKeys(std::int32_t ask) override;
-  std::int32_t OnRefresh() override {
-    Rebuild();
-    return 1;
-  }
+  // After changes of records: a searched record that vanished (or an item
+  // no longer tracked in stock) closes the window with its message;
+  // otherwise the list is built again.
+  std::int32_t OnRefresh() override;
   std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   sys::CString FieldText(std::int32_t fieldId) override;

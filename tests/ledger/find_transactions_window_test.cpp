@@ -159,6 +159,7 @@ TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
   EXPECT_EQ(Rows().size(), 4u) << "both lines of both transactions in March";
   Picture("find_transactions_all_accounts.png");
   // Closing keeps the type, record and dates and clears the further criteria.
+  // (The record vanishing is checked in its own test.)
   FindCriteria.memo = "rent";
   CloseAppWindow(AppWindows[Slot()].hwnd);
   Settle();
@@ -167,6 +168,24 @@ TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
 }
 
 std::int32_t FindTransactionsWindowTest::slotKind = kFindTransactionsKind;
+
+TEST_F(FindTransactionsWindowTest, ASearchedRecordThatVanishesClosesTheWindow) {
+  const std::int32_t spare = Make(5, 6100, false);
+  FindCriteria.requestedType = kFindAccount;
+  PostRegistryCommand(kFindTransactionsKind, spare);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  PostRefreshWindowsOfKind(kFindTransactionsKind);
+  Settle();
+  EXPECT_NE(Slot(), -1) << "the record is still there";
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, spare);
+  EndUpdate();
+  PostRefreshWindowsOfKind(kFindTransactionsKind);
+  Settle();
+  EXPECT_EQ(Slot(), -1);
+  EXPECT_FALSE(alertsShown.empty());
+}
 
 TEST(FindCriteriaChecks, InvertedRangesAreRefusedOnTheirField) {
   struct Case {
