@@ -12,6 +12,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "setup/company_password_window.h"
+#include "setup/form_messages_window.h"
 #include "setup/preference_changes.h"
 #include "setup/users.h"
 #include "setup/users_access_window.h"
@@ -37,6 +38,7 @@ constexpr int kRowTop = 52;
 constexpr int kRowHeight = 26;
 constexpr int kFieldLeft = 470;
 constexpr int kSalesTab = 5;
+constexpr int kFormMessagesButton = 126;
 constexpr int kCreditPasswordItem = 12;
 constexpr int kCreditPasswordChoice = 56;
 constexpr int kCreditPasswordButton = 43;
@@ -131,6 +133,7 @@ void DrawPage() {
   win::EnableWindow(Item(kLockDateField), GetPreferenceItemState(kLockTab, kLockItem) != 0);
   Show(1003, currentTab == kLockTab);
   Show(kUsersButton, currentTab == kLockTab);
+  Show(kFormMessagesButton, currentTab == kAgingTab);
   const bool credit = currentTab == kSalesTab && FindPreferenceOption(kSalesTab, kCreditPasswordItem) != nullptr;
   const bool creditOn = GetPreferenceFlag(kPrefCreditPassword) != 0;
   const bool asking = GetPreferenceFlag(kPrefAskCreditPassword) != 0;
@@ -212,6 +215,8 @@ void Command(int id, int notice) {
     if (notice == win::CBN_SELCHANGE) CreditPasswordChosen();
   } else if (id == kCreditPasswordButton) {
     OpenCompanyPasswordWindow(1);
+  } else if (id == kFormMessagesButton) {
+    OpenFormMessagesWindow(0);
   } else if (id == kUsersButton) {
     if (IsSignedOnAdministrator()) OpenUsersAccessWindow(0);
   } else if (id == kPreferencesCloseButton || id == win::IDCANCEL) {
@@ -273,6 +278,8 @@ void BuildWindow() {
              kCreditPasswordButton);
   AddControl("button", GetIndString(kLabels, 5).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
              kUsersButton);
+  AddControl("button", GetIndString(kLabels, 8).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
+             kFormMessagesButton);
   AddControl("button", GetIndString(kLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::WS_GROUP, 590, 368,
              86, 26, kPreferencesCloseButton);
   for (int k = 0; k < 3; ++k) win::SendMessage(Item(kAgingPeriodField + k), win::EM_LIMITTEXT, 3, 0);

@@ -11,6 +11,7 @@
 #include "setup/company_information_window.h"
 #include "setup/company_password_window.h"
 #include "setup/accounts_setup_page.h"
+#include "setup/form_messages_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/opening_balances_window.h"
@@ -58,6 +59,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
+  RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
 }
 
 win::HWND SetupDialogHandle() {
