@@ -27,6 +27,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_budgets_window.h"
+#include "ledger/account_combine_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/budget_spread_window.h"
@@ -256,6 +257,7 @@ void InitApplication() {
   RegisterAccountWindowProcedures();
   RegisterAccountBudgetsProcedures();
   RegisterBudgetSpreadProcedures();
+  RegisterCombineAccountsClass();
   RegisterTaxCodesListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();
