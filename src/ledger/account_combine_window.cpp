@@ -2,6 +2,8 @@
 #include "ledger/account_combine_window.h"
 
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
+#include "core/field_text.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -12,6 +14,8 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "windows/class_factory.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -23,6 +27,10 @@ constexpr std::int32_t kRemoveLookupKind = 304;
 constexpr std::int32_t kKeepLookupKind = 318;
 constexpr std::int32_t kNumberLength = 6;
 constexpr std::int16_t kAccountsByNumber = 2;
+constexpr std::int32_t kRemoveNameField = 11;
+constexpr std::int32_t kRemoveSecondLine = 13;
+constexpr std::int32_t kKeepNameField = 16;
+constexpr std::int32_t kKeepSecondLine = 18;
 
 // The detail accounts in chart order: the accounts either side may name.
 void DetailAccountsCase(std::int16_t n) {
@@ -85,6 +93,27 @@ class CombineAccountsController : public CombineWindowController {
     return line == 0 ? Account_GetNumberText(id, true) : Account_GetName(id);
   }
   std::int32_t NameMaxLength(std::int32_t /*flag*/) override { return kNumberLength; }
+  // The program's window paints the account texts here; the field being
+  // edited shows its own text.
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
+    if (queryOnly != 0) return 1;
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr) return 1;
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      const FieldEntry& field = slot->fields[i];
+      if (!IsTextField(field.id) || field.id == slot->editFieldId || (field.flags & kFieldHidden) != 0) continue;
+      gdi::RECT rect = field.rect;
+      EraseRect(&rect);
+      rect.left += 3;
+      DrawTextJustified(FieldText(field.id).c_str(), 0, &rect);
+    }
+    return 1;
+  }
+
+ private:
+  static bool IsTextField(std::int32_t id) {
+    return id == kRemoveNameField || id == kRemoveSecondLine || id == kKeepNameField || id == kKeepSecondLine;
+  }
 };
 
 }  // namespace
