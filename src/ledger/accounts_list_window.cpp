@@ -12,6 +12,8 @@
 #include "data/record_navigation.h"
 #include "data/record_access.h"
 #include "gfx/gdi.h"
+#include "ledger/account_combine.h"
+#include "ledger/account_combine_window.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
@@ -30,6 +32,9 @@
 
 namespace {
 
+constexpr std::int16_t kItemSelectFirst = 1;
+constexpr std::int16_t kItemSelectToOpen = 16;
+constexpr std::int16_t kItemForeignCombine = 17;
 constexpr std::int32_t kColumns = 5;
 constexpr std::int32_t kBalanceColumn = 3;
 constexpr std::int32_t kIndent = 14;
@@ -167,10 +172,23 @@ std::int32_t AccountsListWindow::OnItemHit(win::HWND control) {
     case kLevelDownButton: MoveSelected(+1); return 1;
     case kLevelUpButton: MoveSelected(-1); return 1;
     case kBudgetsButton: PostOpenWindowOfKind(228); return 1;
+    case kCombineButton: {
+      const std::int32_t account = SelectedRecord();
+      if (account == 0) {
+        AlertFromStringList(kAccountsListTexts, kItemSelectFirst);
+        return 1;
+      }
+      if (CheckAccountToKeep(account) == kCombineForeign) {
+        AlertFromStringList(kAccountsListTexts, kItemForeignCombine);
+        return 1;
+      }
+      PostRegistryCommand(kCombineAccountsKind, account);
+      return 1;
+    }
     case kNewButtonId: PostRegistryCommand(16, currentTab == 0 ? 0 : -(currentTab - 1)); return 1;
     case kOpenButtonId:
       if (SelectedRecord() == 0) {
-        AlertFromStringList(kAccountsListTexts, 16);
+        AlertFromStringList(kAccountsListTexts, kItemSelectToOpen);
         return 1;
       }
       return ListWindowController::OnItemHit(control);

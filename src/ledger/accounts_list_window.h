@@ -15,6 +15,7 @@ constexpr std::int16_t kAccountsListTexts = 1090;
 constexpr std::int32_t kLevelDownButton = 5;
 constexpr std::int32_t kLevelUpButton = 6;
 constexpr std::int32_t kBudgetsButton = 7;
+constexpr std::int32_t kCombineButton = 22;
 
 // The tab's radio button: 10 to 16 for tabs 0 to 6, 18 and 19 for 8 and 9.
 std::int32_t AccountsTabButton(std::int32_t tab);

@@ -27,6 +27,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "ledger/account_budgets_window.h"
+#include "ledger/account_combine_window.h"
 #include "ledger/account_window.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
@@ -277,6 +278,7 @@ void InitApplication() {
   RegisterRecurringWindowProcedures();
   RegisterAccountBudgetsProcedures();
   RegisterBudgetSpreadProcedures();
+  RegisterCombineAccountsClass();
   RegisterTaxCodesListProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();

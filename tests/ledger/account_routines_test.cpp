@@ -4,6 +4,7 @@
 
 #include "ledger/account_routines.h"
 #include "ledger/chart_fixture.h"
+#include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 
 namespace ledgertest {
@@ -90,6 +91,23 @@ TEST_F(AccountRoutines, RollUpMovesEveryAmountAndClearLeavesNone) {
     EXPECT_EQ(Field<double>(d1100, account::AmountOffset(RollUpField(n))), 0) << RollUpField(n);
     EXPECT_EQ(Field<double>(h1000, account::AmountOffset(RollUpField(n))), 0) << RollUpField(n);
   }
+}
+
+// The audit texts of the chart of accounts say what the ledger writes with
+// them: the renumbering (old, new), the opening balance (account, old,
+// new), the creation, the deletion and the combining (removed, kept).
+TEST_F(AccountRoutines, AuditTextsNameTheChangeTheyRecord) {
+  const struct {
+    std::int16_t item;
+    const char* text;
+  } cases[] = {
+      {11, "Account ^0 renumbered as ^1"},
+      {12, "Account ^0: opening balance changed from ^1 to ^2"},
+      {13, "Account created: ^0"},
+      {14, "Account deleted: ^0"},
+      {15, "Accounts combined: ^0 into ^1"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(AuditLogText(c.item).c_str(), c.text) << c.item;
 }
 
 }  // namespace

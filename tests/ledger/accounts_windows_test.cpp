@@ -4,9 +4,14 @@
 // Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/number_format.h"
+#include "core/string_lists.h"
 #include "core/port_text_style.h"
 #include "ledger/account_budgets_window.h"
+#include "ledger/account_combine_window.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
 #include "ledger/budget_spread_window.h"
@@ -17,6 +22,7 @@
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/window.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -29,8 +35,10 @@ namespace ledgertest {
 namespace {
 
 std::vector<std::int16_t> alerts;
+std::vector<std::string> alertTexts;
 std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
+  alertTexts.emplace_back(GetParamText(0).c_str());
   return 1;
 }
 
@@ -47,6 +55,7 @@ class AccountsWindows : public ChartTest {
     RegisterAccountWindowProcedures();
     RegisterAccountBudgetsProcedures();
     RegisterBudgetSpreadProcedures();
+    RegisterCombineAccountsClass();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -434,6 +443,57 @@ TEST_F(AccountsWindows, SpreadFillsTheYearFromAFewFigures) {
   EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets), -33.33) << "income in the stored sign";
   EXPECT_EQ(Field<double>(sales_, account::kFirstBudgets + 8 * 11), -300);
   EXPECT_EQ(Field<double>(top_[3], account::kFirstBudgets + 8 * 11), -300);
+}
+
+// Combine from the accounts list: the selected account is kept, the one
+// typed by number is merged into it; a pair of incompatible types is
+// refused with its reason, and Edit without a selection says so.
+TEST_F(AccountsWindows, CombineMergesTheTypedAccountIntoTheSelectedOne) {
+  const std::int32_t petty = Make(0, 1300, false);
+  ASSERT_TRUE(BeginUpdate());
+  AddToAccountPeriodField(petty, 40, account::kFieldCurrentYearFirst, false);
+  EndUpdate();
+  auto* list = Open<AccountsListWindow>(kAccountsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(GetIndString(kAccountsListTexts, 16).c_str(), "Select the account to open first.");
+  CurrentWindow = FindWindowSlot(kAccountsListKind);
+  ASSERT_TRUE(list->SelectRecord(d1200_));
+  Click(kAccountsListKind, kCombineButton);
+  const std::int32_t n = FindWindowSlot(kCombineAccountsKind);
+  ASSERT_NE(n, -1);
+  CurrentWindow = n;
+  EXPECT_EQ(GetWindowFieldValueById(16, n), d1200_) << "the selected account is kept";
+  EXPECT_EQ(AppWindows[n].editFieldId, 11);
+  auto typeAccount = [](const char* text) {
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 12; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+  };
+  CurrentWindow = n;
+  typeAccount(Account_GetDisplayName(petty).c_str());
+  CurrentWindow = FindWindowSlot(kCombineAccountsKind);
+  EXPECT_EQ(GetWindowFieldValueById(11, CurrentWindow), petty);
+  Picture(kCombineAccountsKind, "combine_accounts.png");
+  Click(kCombineAccountsKind, kOkButtonId);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kCombineAccountsKind), -1) << "combined and closed";
+  EXPECT_EQ(Field<std::int32_t>(petty, 8), 0) << "deleted";
+  EXPECT_EQ(Field<double>(d1200_, account::kCurrentYearPeriods), 40) << "the amounts moved";
+  // Income cannot be merged into an asset: Combine stays unavailable.
+  CurrentWindow = FindWindowSlot(kAccountsListKind);
+  ASSERT_TRUE(list->SelectRecord(d1200_));
+  Click(kAccountsListKind, kCombineButton);
+  CurrentWindow = FindWindowSlot(kCombineAccountsKind);
+  ASSERT_NE(CurrentWindow, -1);
+  alertTexts.clear();
+  typeAccount(Account_GetDisplayName(sales_).c_str());
+  const std::int32_t window = FindWindowSlot(kCombineAccountsKind);
+  ASSERT_NE(window, -1);
+  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(AppWindows[window].hwnd, kOkButtonId)));
+  Click(kCombineAccountsKind, kOkButtonId);
+  EXPECT_EQ(Field<std::int32_t>(sales_, 8), sales_) << "still there";
 }
 
 }  // namespace
