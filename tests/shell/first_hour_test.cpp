@@ -160,6 +160,11 @@ void MakeRetailCompany(Script& s, Books& books) {
   s.WaitUntil("signed on to the new file", [&books] {
     return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == books.companyFile;
   });
+  s.Do("the centre named after the company", [] {
+    char title[128] = {};
+    win::GetWindowText(program_script::WindowOfKind(kCommandCentreKind), title, sizeof title);
+    EXPECT_EQ(std::string(title), std::string(kCompanyName) + " - Command Center");
+  });
 }
 
 // File > Open on the new file, then the sign-on window's Change Password:
