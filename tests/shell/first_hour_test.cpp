@@ -284,6 +284,18 @@ void CheckBooksAsLeft(Script& s, const Books& books) {
     EXPECT_EQ(AuditEntries(), books.auditEntries);
     EXPECT_FALSE(books.auditEntries.empty()) << "the trail switched on is an entry";
   });
+  // A double click on the new account's row opens it.
+  program_script::ClickListRow(
+      s, kAccountsListKind,
+      [] { return RowOfAccount(program_script::ListRows(kAccountsListKind), kAccountNumberShown); }, 1, 2);
+  program_script::WaitForFrontKind(s, kAccountWindowKind);
+  s.Do("the account shown", [] {
+    auto* window = dynamic_cast<::AccountWindow*>(GetKindController(kAccountWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->FieldText(::AccountWindow::kNameField).c_str(), kAccountName);
+  });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kAccountWindowKind);
 }
 
 class FirstHourTest : public ::testing::Test {
