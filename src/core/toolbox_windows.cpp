@@ -126,6 +126,9 @@ win::HWND GetNewWindow(std::int32_t id) {
                  Read16(data, kWindRectOffset + 6), Read16(data, kWindRectOffset + 4)};
   if (!dialogStyle && RememberedPlacement(&rect)) {
     AdjustWindowRectForFrame(&rect, false);
+    // The caption and frame stay within the workspace, where they can be
+    // reached (a kind never placed remembers its resource's rectangle).
+    win::OffsetRect(&rect, rect.left < 0 ? -rect.left : 0, rect.top < 0 ? -rect.top : 0);
   } else {
     AdjustWindowRectForFrame(&rect, dialogStyle);
     if (dialogStyle) {

@@ -422,6 +422,19 @@ sys::CString GetCompanyText(std::int16_t item) {
 
 sys::CString GetCompanyText1() { return GetCompanyText(1); }
 
+sys::CString GetCompanyName() {
+  const std::int32_t id = GetCompanyInfoRecord();
+  const std::uint8_t* record = id == 0 ? nullptr : UseRecord(kRecordTypeSystem, id);
+  if (record == nullptr) return sys::CString();
+  sys::CString name;
+  if (GetRecordSize(record) >= kCompanyNameOffset + kCompanyNameSize) {
+    const char* text = reinterpret_cast<const char*>(record + kCompanyNameOffset);
+    name = sys::CString(text, static_cast<int>(strnlen(text, kCompanyNameSize - 1)));
+  }
+  ReleaseRecord(kRecordTypeSystem, id);
+  return name;
+}
+
 sys::CString FormatTaxTableDate() {
   const std::int32_t day = GetPayrollTaxTablesDate();
   if (day == 0) return GetIndString(20045, 75);

@@ -106,6 +106,9 @@ constexpr std::int32_t kFieldLastSignOn = 682;
 // Window-position records: item k holds kinds 71k to 71k + 70.
 constexpr int kWindowKindsPerItem = 71;
 constexpr int kWindowRectOffset = 56;
+// The company's name in the company record.
+constexpr int kCompanyNameOffset = 380;
+constexpr int kCompanyNameSize = 42;
 constexpr int kWindowRectSize = 8;
 constexpr std::int16_t kPreferenceRememberPlacements = 727;
 constexpr std::int32_t kFieldWindowPlacements = 713;
@@ -216,6 +219,9 @@ std::int32_t GetFirstUserEntrySince();
 sys::CString GetCompanyText(std::int16_t item);
 // Text item 1 of the first chain: the company name as payroll shows it.
 sys::CString GetCompanyText1();
+// The company's name as the new company assistant stored it (at most 40
+// characters); empty when the company record cannot be read.
+sys::CString GetCompanyName();
 // The payroll tax tables' date as text, or string list 20045 item 75 when none.
 sys::CString FormatTaxTableDate();
 // The layout last used in the sales (0) or purchases (1) window: cached,

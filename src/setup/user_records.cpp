@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "data/company_record.h"
 #include "objects/window_kinds.h"
 
@@ -16,14 +17,21 @@ constexpr std::size_t kSettingsBodySize = 600;
 constexpr std::size_t kWindRectSize = 8;
 
 // The body of window-position record item: the rectangle of each of its
-// kinds as the kind's window resource has it (zero for a kind without one).
+// kinds as the kind's window resource has it (zero for a kind without one),
+// stored as every placement is: left, top, right, bottom in layout units.
 std::vector<std::uint8_t> WindowPositionsBody(std::int16_t item) {
   std::vector<std::uint8_t> body(kWindowRectOffset - kSystemBodyOffset + kWindowKindsPerItem * kWindowRectSize, 0);
   for (int k = 0; k < kWindowKindsPerItem; ++k) {
     const std::int32_t resource = WindowResourceOfKind(item * kWindowKindsPerItem + k);
     const auto* wind = resource == 0 ? nullptr : static_cast<const std::uint8_t*>(GetResource(MakeResType("WIND"), resource));
     if (wind == nullptr) continue;
-    std::memcpy(body.data() + kWindowRectOffset - kSystemBodyOffset + k * kWindowRectSize, wind, kWindRectSize);
+    std::int16_t rect[4] = {};  // top, left, bottom, right
+    std::memcpy(rect, wind, kWindRectSize);
+    win::RECT units{rect[1], rect[0], rect[3], rect[2]};
+    UnscaleRect(&units);  // placements are kept in layout units
+    const std::int16_t placement[4] = {static_cast<std::int16_t>(units.left), static_cast<std::int16_t>(units.top),
+                                       static_cast<std::int16_t>(units.right), static_cast<std::int16_t>(units.bottom)};
+    std::memcpy(body.data() + kWindowRectOffset - kSystemBodyOffset + k * kWindowRectSize, placement, kWindRectSize);
     ReleaseResource(const_cast<std::uint8_t*>(wind));
   }
   return body;

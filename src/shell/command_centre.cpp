@@ -546,7 +546,7 @@ void SetCommandCentreTitle(std::int32_t) {
   const std::int32_t n = Window();
   if (n < 0) return;
   const std::string suffix = Caption(kTitleList, 1);
-  const std::string company = GetCompanyText1().c_str();
+  const std::string company = GetCompanyName().c_str();
   const std::string title = company.empty() ? suffix : company + " - " + suffix;
   win::SetWindowText(AppWindows[n].hwnd, title.c_str());
 }

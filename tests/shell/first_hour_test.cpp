@@ -2,8 +2,9 @@
 // resources, company-file engine, headless display) driven only by keys,
 // clicks and menu commands. The first run makes a retail company through
 // File > New and its assistant, signs on as the administrator with a new
-// password set in the change-password window, keeps the audit trail
-// (Setup > Preferences), adds an account through the
+// password set in the change-password window, has windows open where they
+// were left and keeps the audit trail (Setup > Preferences), adds an
+// account through the
 // accounts list's New, reads the balances the list shows, moves the list
 // and quits; the second run signs on with the password and finds the
 // balances, the audit entries and the list's place as they were. Any alert
@@ -57,6 +58,8 @@ constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kCloseWindowCommand = 20204;
 constexpr win::UINT kPreferencesCommand = 20604;
+constexpr int kWindowsTab = kFirstTabButton + 1;
+constexpr int kOpenWhereLeftBox = kFirstItemCheckBox + 1;
 constexpr int kSecurityTab = kFirstTabButton + 7;
 constexpr int kAuditTrailBox = kFirstItemCheckBox + 8;
 constexpr const char* kCompanyName = "Corner Hardware";
@@ -160,6 +163,11 @@ void MakeRetailCompany(Script& s, Books& books) {
   s.WaitUntil("signed on to the new file", [&books] {
     return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == books.companyFile;
   });
+  s.Do("the centre named after the company", [] {
+    char title[128] = {};
+    win::GetWindowText(program_script::WindowOfKind(kCommandCentreKind), title, sizeof title);
+    EXPECT_EQ(std::string(title), std::string(kCompanyName) + " - Command Center");
+  });
 }
 
 // File > Open on the new file, then the sign-on window's Change Password:
@@ -185,11 +193,12 @@ void SetAdministratorPassword(Script& s, const Books& books) {
   program_script::WaitForFrontKind(s, kCommandCentreKind);
 }
 
-// Setup > Preferences: the audit trail is kept (Security tab); Close.
-void KeepAuditTrail(Script& s) {
+// Setup > Preferences: windows open where they were left (Windows tab)
+// and the audit trail is kept (Security tab); Close.
+void SetPreferences(Script& s) {
   program_script::ChooseMenuCommand(s, kPreferencesCommand);
   program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
-  for (const int item : {kSecurityTab, kAuditTrailBox}) {
+  for (const int item : {kWindowsTab, kOpenWhereLeftBox, kSecurityTab, kAuditTrailBox}) {
     program_script::ClickItem(s, PreferencesWindowHandle, item);
   }
   s.WaitUntil("the box ticked", [] {
@@ -205,6 +214,13 @@ void OpenAccountsList(Script& s) {
   program_script::ChooseMenuCommand(s, kAccountsListCommand);
   program_script::WaitForFrontKind(s, kAccountsListKind);
   s.StopClock("opening the accounts list");
+  s.Do("the list's caption within the workspace", [] {
+    const win::RECT list = program_script::ScreenRect(AccountsList());
+    const win::RECT workspace = program_script::ScreenRect(MdiClientWindow);
+    EXPECT_GE(list.top, workspace.top);
+    EXPECT_GE(list.left, workspace.left);
+    EXPECT_GT(list.right - list.left, 400) << "the list is as wide as its layout";
+  });
 }
 
 // The list's New opens a blank account window; the number, Tab, the name,
@@ -240,13 +256,15 @@ void CheckBalances(Script& s, Books& books) {
   });
 }
 
-// A new company does not remember where windows were left (a
-// preference): the list, moved, opens again where it first opened.
+// The list moved by its caption opens there again on the next start.
 void MoveAccountsList(Script& s, Books& books) {
   s.Do("note the list's place", [&books] { books.accountsListPlace = program_script::ScreenRect(AccountsList()); });
   program_script::DragCaption(s, AccountsList, 60, 40);
   s.Do("check it moved", [&books] {
-    EXPECT_EQ(program_script::ScreenRect(AccountsList()).left, books.accountsListPlace.left + 60);
+    const win::RECT before = books.accountsListPlace;
+    books.accountsListPlace = program_script::ScreenRect(AccountsList());
+    EXPECT_EQ(books.accountsListPlace.left, before.left + 60);
+    EXPECT_EQ(books.accountsListPlace.top, before.top + 40);
   });
 }
 
@@ -279,6 +297,18 @@ void CheckBooksAsLeft(Script& s, const Books& books) {
     EXPECT_EQ(AuditEntries(), books.auditEntries);
     EXPECT_FALSE(books.auditEntries.empty()) << "the trail switched on is an entry";
   });
+  // A double click on the new account's row opens it.
+  program_script::ClickListRow(
+      s, kAccountsListKind,
+      [] { return RowOfAccount(program_script::ListRows(kAccountsListKind), kAccountNumberShown); }, 1, 2);
+  program_script::WaitForFrontKind(s, kAccountWindowKind);
+  s.Do("the account shown", [] {
+    auto* window = dynamic_cast<::AccountWindow*>(GetKindController(kAccountWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->FieldText(::AccountWindow::kNameField).c_str(), kAccountName);
+  });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kAccountWindowKind);
 }
 
 class FirstHourTest : public ::testing::Test {
@@ -305,7 +335,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   CancelSignOn(first);
   MakeRetailCompany(first, books);
   SetAdministratorPassword(first, books);
-  KeepAuditTrail(first);
+  SetPreferences(first);
   OpenAccountsList(first);
   AddAccount(first);
   CheckBalances(first, books);

@@ -18,6 +18,7 @@
 #include "win/messages.h"
 #include "win/sysmetrics.h"
 #include "win/timers.h"
+#include "windows/control_drawing.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -165,6 +166,21 @@ void ClickItem(Script& s, std::function<win::HWND()> window, int itemId) {
     }
     const win::RECT r = ScreenRect(item);
     win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  });
+}
+
+void ClickListRow(Script& s, std::int32_t kind, std::function<int()> visibleRow, std::int32_t column, int clicks) {
+  s.Do("click a list row", [kind, visibleRow, column, clicks] {
+    const std::int32_t slot = FindWindowSlot(kind);
+    const int row = visibleRow();
+    if (slot < 0 || row < 0) {
+      ADD_FAILURE() << "no row to click";
+      return;
+    }
+    win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + column, slot);
+    ClientRectToScreen(AppWindows[slot].hwnd, &cell);
+    const win::POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    for (int n = 0; n < clicks; ++n) win::headless::Click(at);
   });
 }
 

@@ -81,6 +81,9 @@ void SelectFieldText(Script& s);
 // A click on the middle of the child control of that id in the window the
 // getter answers at the tick; fails when there is none.
 void ClickItem(Script& s, std::function<win::HWND()> window, int itemId);
+// A click (clicks 2: a double click) on a cell of a list window's visible
+// row, the row an earlier step found known only when its turn comes.
+void ClickListRow(Script& s, std::int32_t kind, std::function<int()> visibleRow, std::int32_t column, int clicks);
 // Drags the window by its caption by (dx, dy).
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy);
 // The menu command, chosen as the menu bar sends it; fails when the

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/updates.h"
@@ -139,12 +140,19 @@ TEST_F(SignOnTest, TheFirstSignOnMakesTheUsersOwnRecordsAndLaterOnesKeepThem) {
   records.push_back(FindUserKindRecord(kKindUserExtra, user_, 0));
   for (std::int32_t id : records) EXPECT_NE(id, 0);
   EXPECT_NE(FindUserKindRecord(kKindUserExtra, 0, 0), 0);  // the company's default settings
-  // A kind's position starts where its window resource puts it.
-  std::uint8_t rect[kWindowRectSize] = {};
-  ASSERT_TRUE(GetWindowPositionRect(187, rect));
+  // A kind's position starts where its window resource puts it, kept as
+  // every placement is (left, top, right, bottom in layout units; the
+  // resource has top, left, bottom, right in pixels).
+  std::int16_t rect[4] = {};
+  ASSERT_TRUE(GetWindowPositionRect(187, reinterpret_cast<std::uint8_t*>(rect)));
   const void* wind = GetResource(MakeResType("WIND"), WindowResourceOfKind(187));
   ASSERT_NE(wind, nullptr);
-  EXPECT_EQ(std::memcmp(rect, wind, kWindowRectSize), 0);
+  std::int16_t resource[4] = {};
+  std::memcpy(resource, wind, sizeof resource);
+  win::RECT units{resource[1], resource[0], resource[3], resource[2]};
+  UnscaleRect(&units);
+  EXPECT_EQ((std::vector<std::int32_t>{rect, rect + 4}),
+            (std::vector<std::int32_t>{units.left, units.top, units.right, units.bottom}));
   ReleaseResource(const_cast<void*>(wind));
 
   Reopen();
