@@ -79,7 +79,7 @@ class RecapWindow : public WindowController {
     return 1;
   }
 
-  std::int32_t LoadList(std::int32_t) override { return Redraw(); }
+  std::int32_t LoadList(std::int32_t) override { return 1; }
   std::int32_t RefreshList(std::int32_t) override { return Redraw(); }
 
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override {

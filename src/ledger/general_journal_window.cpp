@@ -63,7 +63,7 @@ std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
 
 bool IsAccountColumn(std::int32_t c) { return c == kColumnAccountNumber || c == kColumnAccountByName; }
 
-// The edit field number of a column (0 for columns that are not edited).
+// Whether a column is a cell the user types into.
 bool IsEditableColumn(std::int32_t c) {
   return IsAccountColumn(c) || c == kColumnDebit || c == kColumnCredit || c == kColumnJob || c == kColumnMemo;
 }
@@ -227,7 +227,7 @@ std::int32_t GeneralJournalWindow::LineOfCell(std::int32_t cellId) const {
 
 // Each visible cell's enabled state: only in modes 0 to 2, and an amount,
 // job or memo only once the line has an account.
-void GeneralJournalWindow::RefreshRows() {
+void GeneralJournalWindow::RefreshRows(bool redraw) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   SetControlData(kGrid, GeneralJournal_LineCount());
@@ -249,7 +249,7 @@ void GeneralJournalWindow::RefreshRows() {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, mode == kEntryRecordedLocked ? 0 : 1, 0, CurrentWindow);
   }
-  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -326,8 +326,9 @@ std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+// The rows that scrolled into view are being drawn: only their states.
 std::int32_t GeneralJournalWindow::LoadList(std::int32_t) {
-  RefreshRows();
+  RefreshRows(false);
   return 1;
 }
 

@@ -70,7 +70,7 @@ class GeneralJournalWindow : public WindowController {
 
  private:
   void ShowNewEntry();
-  void RefreshRows();
+  void RefreshRows(bool redraw = true);
   void RefreshButtons();
   void ScrollToLine(std::int32_t line);
   std::int32_t TopRow() const;
