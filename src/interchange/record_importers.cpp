@@ -1,0 +1,7 @@
+// Hands each built record importer to the import run under its kind.
+#include "interchange/record_importers.h"
+
+#include "interchange/account_import.h"
+#include "interchange/import_run.h"
+
+void RegisterRecordImporters() { SetImporterOfKind(kAccountImportKind, ImportAccountRecord); }
