@@ -2,6 +2,10 @@
 #include "interchange/record_importers.h"
 
 #include "interchange/account_import.h"
+#include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 
-void RegisterRecordImporters() { SetImporterOfKind(kAccountImportKind, ImportAccountRecord); }
+void RegisterRecordImporters() {
+  SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
+  SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
+}
