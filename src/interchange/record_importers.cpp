@@ -4,8 +4,10 @@
 #include "interchange/account_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
+#include "interchange/tax_code_import.h"
 
 void RegisterRecordImporters() {
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
   SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
+  SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
 }
