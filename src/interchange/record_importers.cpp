@@ -5,6 +5,7 @@
 #include "interchange/account_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
+#include "interchange/job_import.h"
 #include "interchange/tax_code_import.h"
 
 void RegisterRecordImporters() {
@@ -12,4 +13,5 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
+  SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
 }
