@@ -26,6 +26,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "interchange/record_importers.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_window.h"
@@ -246,6 +247,7 @@ void RegisterShellKinds() {
   SetControllerWindowOpener([](std::int32_t kind) { OpenWindowOfKind(kind); });
   SetLedgerTransferReminderCheck(LedgerTransferReminderCheck);
   RegisterImportRun();
+  RegisterRecordImporters();
   RegisterSetupWindows();
 }
 

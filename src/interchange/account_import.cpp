@@ -1,0 +1,414 @@
+// The account importer: one record of an accounts import file becomes a new
+// account, or changes the account with the same number when updating was
+// chosen.
+#include "interchange/account_import.h"
+
+#include <cctype>
+
+#include "core/failure.h"
+#include "core/number_parse.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/company_record.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "interchange/import_columns.h"
+#include "interchange/import_field_rules.h"
+#include "interchange/import_reader.h"
+#include "interchange/import_run.h"
+#include "ledger/account_history.h"
+#include "ledger/account_routines.h"
+#include "ledger/account_tree.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "objects/record_lookup.h"
+
+namespace {
+
+constexpr std::int16_t kRunTexts = 5050;
+constexpr std::int16_t kItemNo = 122;
+constexpr std::int16_t kItemOperating = 129;
+constexpr std::int16_t kTaxCodeLookup = 47;
+constexpr std::int32_t kLastField = 30;
+
+// Status codes.
+constexpr std::int32_t kNoNumber = -1;
+constexpr std::int32_t kNumberTooLong = -2;
+constexpr std::int32_t kNumberNotDigits = -3;
+constexpr std::int32_t kBadClassification = -4;
+constexpr std::int32_t kAccountExists = -5;
+constexpr std::int32_t kTypeOfOtherClassification = -182;
+constexpr std::int32_t kBadTypeText = -185;
+constexpr std::int32_t kNameCut = 1;
+constexpr std::int32_t kNameRefused = 2;
+constexpr std::int32_t kBalanceRefused = 6;
+constexpr std::int32_t kBalanceOfEarnings = 7;
+constexpr std::int32_t kBalanceOfHeader = 8;
+constexpr std::int32_t kBalanceNotAllowed = 9;
+constexpr std::int32_t kChequeOfOtherAccount = 10;
+constexpr std::int32_t kHeaderCannotBeBank = 11;
+constexpr std::int32_t kHeaderStateKept = 19;
+constexpr std::int32_t kDefaultName = 39;
+constexpr std::int32_t kChequeTooLong = 3;
+constexpr std::int32_t kChequeNotDigits = 4;
+constexpr std::int32_t kTaxCodeNotFound = 68;
+constexpr std::int32_t kTaxCodeBadText = 107;
+constexpr std::int32_t kCurrencyFieldOff = 275;
+constexpr std::int32_t kHeaderOptionOfDetail = 287;
+constexpr std::int32_t kBadHeaderLetter = 350;
+constexpr std::int32_t kBadInactiveFlag = 401;
+constexpr std::int32_t kBadBankLetter = 443;
+constexpr std::int32_t kUnknownHeaderType = 531;
+constexpr std::int32_t kDefaultAssetType = 532;
+constexpr std::int32_t kDefaultLiabilityType = 533;
+constexpr std::int32_t kCashFlowNotUsed = 563;
+constexpr std::int32_t kCashFlowDefault[3] = {564, 534, 535};
+constexpr std::int16_t kItemNewAccountName = 38;
+constexpr std::int32_t kEarningsRole = 0;
+
+// The record's values as read, with a given-flag per field.
+struct AccountImportValues {
+  std::int16_t classification = 0;
+  std::int32_t number = 0;
+  sys::CString name;
+  bool header = false;
+  bool bank = false;
+  double balance = 0;
+  std::int16_t type = 0;
+  std::int16_t cashFlow = 0;
+  std::int32_t cheque = 0;
+  std::int32_t taxCode = 0;
+  bool inactive = false;
+  bool headerOption = false;
+  bool given[kLastField + 1] = {};
+};
+
+bool TextIsNo(const sys::CString& text) { return EqualStrings(text, GetIndString(kRunTexts, kItemNo), false); }
+
+void ReadName(sys::CString text, AccountImportValues& v) {
+  AllowAnyImportChars(30);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused) {
+    NoteImportError(kNameRefused);
+    return;
+  }
+  if (check == kImportFieldCut) NoteImportError(kNameCut);
+  v.name = text;
+  v.given[2] = true;
+}
+
+void ReadBalance(sys::CString text, AccountImportValues& v) {
+  AllowAmountImportChars(15, true, true);
+  if (CheckImportFieldChars(text) != kImportFieldOk) {
+    NoteImportError(kBalanceRefused);
+    return;
+  }
+  sys::CString plain = text;
+  if (ParseFractionNumber(plain, 2) == 0) {
+    NoteImportError(kBalanceRefused);
+    return;
+  }
+  v.balance = RoundToDecimals(2, ParsedNumberValue);
+  v.given[4] = true;
+}
+
+void ReadType(sys::CString text, AccountImportValues& v) {
+  AllowLetterImportChars(25, true);
+  if (CheckImportFieldChars(text) != kImportFieldOk) {
+    NoteImportError(kBadTypeText);
+    return;
+  }
+  std::int16_t type = ParseAccountTypeText(v.header, text);
+  if (v.header) {
+    if (type == 0) {
+      type = DefaultAccountType(v.classification, false);
+      NoteImportError(kUnknownHeaderType);
+    }
+  } else if (type == 0 || ClassificationOfType(type) != v.classification) {
+    NoteImportError(kTypeOfOtherClassification);
+    return;
+  } else {
+    v.bank = IsBankOrCardType(type);
+  }
+  v.type = type;
+  v.given[5] = true;
+}
+
+void ReadCheque(sys::CString text, AccountImportValues& v) {
+  AllowDigitImportChars(7, false, false);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check != kImportFieldOk) {
+    NoteImportError(check == kImportFieldCut ? kChequeTooLong : kChequeNotDigits);
+    return;
+  }
+  v.cheque = static_cast<std::int32_t>(ParseLong(text));
+  v.given[6] = true;
+}
+
+void ReadTaxCode(sys::CString text, AccountImportValues& v) {
+  if (v.header) return;
+  AllowAnyImportChars(3);
+  if (CheckImportFieldChars(text) == kImportFieldRefused) {
+    NoteImportError(kTaxCodeBadText);
+    return;
+  }
+  text.MakeUpper();
+  std::int32_t id = 0;
+  std::int32_t count = 0;
+  bool exact = false;
+  LookupRecordByText(false, text, kTaxCodeLookup, &id, &count, &exact);
+  if (id == 0 || !exact) {
+    NoteImportError(kTaxCodeNotFound);
+    return;
+  }
+  v.taxCode = id;
+  v.given[7] = true;
+}
+
+void ReadInactive(const sys::CString& text, AccountImportValues& v) {
+  if (text.GetLength() > 1) {
+    NoteImportError(kBadInactiveFlag);
+    return;
+  }
+  v.inactive = text[0] != 'N' && text[0] != 'n';
+  v.given[10] = true;
+}
+
+void ReadLetterFlag(const sys::CString& text, char letter, std::int32_t refusal, bool* flag) {
+  *flag = text[0] == letter;
+  if (text.GetLength() > 1 || (text[0] != letter && text[0] != ' ')) NoteImportError(refusal);
+}
+
+void ReadCashFlow(const sys::CString& text, AccountImportValues& v) {
+  if (!Account_HasCashFlowClassification(v.header, v.classification, v.type != 0 ? v.type : DefaultAccountType(v.classification, v.bank), 0)) {
+    NoteImportError(kCashFlowNotUsed);
+    return;
+  }
+  v.given[23] = true;
+  for (std::int16_t k = 0; k < 3; ++k) {
+    if (EqualStrings(text, GetIndString(kRunTexts, static_cast<std::int16_t>(kItemOperating + k)), false)) {
+      v.cashFlow = k;
+      return;
+    }
+  }
+  v.cashFlow = DefaultCashFlowClassification(v.classification, v.type);
+  NoteImportError(kCashFlowDefault[v.cashFlow]);
+}
+
+// Interprets one non-empty column of the record by its field number.
+void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImportValues& v) {
+  switch (field) {
+    case 1: {
+      const std::int32_t code = ParseImportAccountNumber(text, &v.classification, &v.number);
+      if (code != 0) NoteImportError(code);
+      v.given[1] = true;
+      break;
+    }
+    case 2: ReadName(text, v); break;
+    case 3: v.header = true; v.given[3] = true; break;
+    case 4: ReadBalance(text, v); break;
+    case 5: ReadType(text, v); break;
+    case 6: ReadCheque(text, v); break;
+    case 7: ReadTaxCode(text, v); break;
+    case 8: case 9: NoteImportError(kCurrencyFieldOff); break;
+    case 10: ReadInactive(text, v); break;
+    case 11: {
+      bool header = false;
+      ReadLetterFlag(text, 'H', kBadHeaderLetter, &header);
+      v.header = v.header || header;
+      v.given[3] = v.given[3] || header;
+      break;
+    }
+    case 13: ReadLetterFlag(text, 'C', kBadBankLetter, &v.bank); v.given[13] = true; break;
+    case 23: ReadCashFlow(text, v); break;
+    case 24:
+      if (!v.header) {
+        NoteImportError(kHeaderOptionOfDetail);
+      } else {
+        v.headerOption = !TextIsNo(text);
+        v.given[24] = true;
+      }
+      break;
+    default: break;
+  }
+}
+
+// Reads the columns of the current record; false when none held text.
+bool ReadAccountRecord(AccountImportValues& v) {
+  ImportFieldList fields(ImportSettings.importKind);
+  bool any = false;
+  std::int32_t column = 0;
+  do {
+    sys::CString text = ReadImportField();
+    ++column;
+    text.Trim();
+    const std::int16_t field = ImportFieldOfColumn(fields, column);
+    if (text.IsEmpty() || field == 0) continue;
+    any = true;
+    if (ImportStatusCode >= 0) ReadAccountField(field, text, v);
+  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
+  return any;
+}
+
+bool BooksStartAfterYearStart() { return static_cast<DayNumber>(GetEarliestEntryDate()) > GetFiscalYearStartDate(1); }
+
+bool OpeningBalanceAllowed(std::int16_t classification) { return classification <= 2 || BooksStartAfterYearStart(); }
+
+// Sets the imported opening balance (in the account's display sign).
+void ApplyOpeningBalance(std::int32_t id, double imported) {
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const std::int16_t classification = GetField<std::int16_t>(record, account::kClassification);
+  const bool creditNormal = (GetField<std::uint32_t>(record, account::kFlags) & account::kCreditNormalBit) != 0;
+  const double stored = GetField<double>(record, account::kOpeningBalance);
+  ReleaseRecord(kRecordTypeAccount, id);
+  if (header) {
+    NoteImportError(kBalanceOfHeader);
+    return;
+  }
+  if (!OpeningBalanceAllowed(classification)) {
+    NoteImportError(kBalanceNotAllowed);
+    return;
+  }
+  const double change = RoundToDecimals(2, NegateIf(creditNormal ? 1 : 0, imported) - stored);
+  if (change != 0) Account_ChangeOpeningBalance(id, change);
+}
+
+void StoreFlagBits(std::uint8_t* record, std::uint32_t mask, std::uint32_t bits) {
+  std::uint32_t flags = GetField<std::uint32_t>(record, account::kFlags);
+  PutField<std::uint32_t>(record, account::kFlags, (flags & ~mask) | (bits & mask));
+}
+
+// The fields the new account's creation does not set.
+void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool created) {
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const bool bank = GetField<std::int16_t>(record, account::kBanking) != 0;
+  if (v.given[2] && !created) {
+    PutFieldText(record, account::kName, v.name, account::kNameLength);
+    MarkRecordChanged(account::kFieldName, id);
+  }
+  if (v.given[6] && bank) {
+    PutField<std::int32_t>(record, account::kLastChequeNumber, v.cheque);
+    MarkRecordChanged(account::kFieldLastCheque, id);
+  }
+  if (v.given[7] && !header) {
+    PutField<std::int32_t>(record, account::kTaxCode, v.taxCode);
+    MarkRecordChanged(account::kFieldTaxCode, id);
+  }
+  if (v.given[10]) {
+    PutField<std::int16_t>(record, account::kInactive, v.inactive && !header ? 1 : 0);
+    MarkRecordChanged(account::kFieldInactive, id);
+  }
+  if (v.given[23] && !header) {
+    StoreFlagBits(record, account::kCashFlowMask, static_cast<std::uint32_t>(v.cashFlow) << account::kCashFlowShift);
+    MarkRecordChanged(account::kFieldCashFlow, id);
+  }
+  if (v.given[24] && header) {
+    StoreFlagBits(record, account::kHeaderOptionBit, v.headerOption ? account::kHeaderOptionBit : 0);
+    MarkRecordChanged(account::kFieldHeaderOption, id);
+  }
+  if (v.given[5] && !created && !header && !bank && !IsBankOrCardType(v.type)) {
+    PutField<std::int16_t>(record, account::kType, v.type);
+    MarkRecordChanged(account::kFieldType, id);
+  }
+  ReleaseRecord(kRecordTypeAccount, id);
+  if (v.given[2] && !created) {
+    for (std::int16_t list : {72, 212, 224, 278, 277, 279, 296}) NotifyListUpdate(list, nullptr, false);
+  }
+  if (v.given[6] && !bank) NoteImportError(kChequeOfOtherAccount);
+}
+
+std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const bool header = record != nullptr && GetField<std::int16_t>(record, account::kHeader) != 0;
+  ReleaseRecord(kRecordTypeAccount, id);
+  if (v.given[3] && header != v.header) NoteImportError(kHeaderStateKept);
+  if (v.given[4] && id == GetLinkedAccount(kEarningsRole, 0)) NoteImportError(kBalanceOfEarnings);
+  StoreDetailFields(id, v, false);
+  if (v.given[4] && id != GetLinkedAccount(kEarningsRole, 0)) ApplyOpeningBalance(id, v.balance);
+  return id;
+}
+
+std::int32_t CreateAccount(AccountImportValues& v) {
+  NewAccount fields;
+  fields.number = v.number;
+  fields.classification = v.classification;
+  fields.header = v.header;
+  if (v.header && v.bank) {
+    NoteImportError(kHeaderCannotBeBank);
+    v.bank = false;
+  }
+  fields.type = v.header ? 0 : v.type;
+  fields.inactive = v.inactive;
+  fields.headerOption = v.headerOption;
+  if (!v.given[2]) {
+    NoteImportError(kDefaultName);
+    v.name = GetIndString(kAccountMessages, kItemNewAccountName);
+  }
+  fields.name = v.name;
+  const std::int32_t id = Account_CreateRecord(fields);
+  if (id == 0) return 0;
+  StoreDetailFields(id, v, true);
+  if (v.given[4] && v.balance != 0) ApplyOpeningBalance(id, v.balance);
+  return id;
+}
+
+std::int32_t StoreAccount(AccountImportValues& v) {
+  const std::int32_t existing = FindAccountByNumber(v.classification, v.number);
+  if (existing != 0) {
+    if (ImportSettings.duplicateOption == 0) {
+      NoteImportError(kAccountExists);
+      return 0;
+    }
+    return UpdateAccount(existing, v);
+  }
+  return CreateAccount(v);
+}
+
+}  // namespace
+
+std::int32_t ParseImportAccountNumber(const sys::CString& text, std::int16_t* classification,
+                                      std::int32_t* number) {
+  sys::CString digits = text;
+  if (digits.GetLength() > 1 && std::isdigit(static_cast<unsigned char>(digits[1])) == 0) digits.Delete(1);
+  if (digits.IsEmpty()) return kNoNumber;
+  if (digits.GetLength() > 5) return kNumberTooLong;
+  if (!IsAllDigits(digits)) return kNumberNotDigits;
+  PadString(digits, 5, '0', false);
+  if (digits[0] == '0' || digits[0] == '7') return kBadClassification;
+  *classification = static_cast<std::int16_t>(digits[0] - '1');
+  *number = static_cast<std::int32_t>(ParseLong(digits.Mid(1)));
+  return 0;
+}
+
+std::int32_t ImportAccounts() {
+  ImportStatusCode = 0;
+  AccountImportValues v;
+  const bool any = ReadAccountRecord(v);
+  if (ProgramFailureFlag == 0) BeginImportRecord();
+  if (!any) return 0;
+  if (!v.given[1]) NoteImportError(kNoNumber);
+  if (!v.given[5] && !v.header) {
+    v.type = DefaultAccountType(v.classification, v.bank);
+    if (v.classification == 0) NoteImportError(kDefaultAssetType);
+    if (v.classification == 1) NoteImportError(kDefaultLiabilityType);
+    v.bank = IsBankOrCardType(v.type);
+  }
+  std::int32_t id = 0;
+  if (ProgramFailureFlag == 0 && ImportStatusCode >= 0 && BeginUpdate()) {
+    id = StoreAccount(v);
+    if (id == 0 && ImportStatusCode >= 0) ProgramFailureFlag = 1;
+    if (ImportStatusCode < 0 || ProgramFailureFlag != 0) MarkUpdateForAbort();
+    EndUpdate();
+  }
+  LogImportRecord();
+  return ImportStatusCode < 0 ? 0 : id;
+}
+
+void ImportAccountRecord() { ImportAccounts(); }

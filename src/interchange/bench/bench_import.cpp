@@ -1,0 +1,168 @@
+// The general journal import benchmark: the seeded books' transactions
+// (10,000 of 2 to 4 lines) written as a delimited general journal import
+// file and imported into a fresh company file opened shared by a
+// registered user, each entry checked and committed in its own update
+// (synchronous=FULL). Every account's balance is then checked against the
+// books' expected balances; a mismatch or a refused entry fails the run.
+// The entries are dated in the company's one open fiscal year (month and
+// day kept, days past the 28th moved to the 28th), since an import refuses
+// dates before it. Reported beside a floor: plain SQLite writing what the
+// posting stored, update by update.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/dates.h"
+#include "core/resource_files.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "interchange/general_journal_import.h"
+#include "interchange/import_reader.h"
+#include "interchange/import_run.h"
+#include "interchange/record_importers.h"
+#include "objects/books.h"
+#include "objects/bench/plain_sqlite_posting.h"
+#include "temp_folder.h"
+
+namespace {
+
+class CompanyFileForBench {
+ public:
+  CompanyFileForBench() {
+    // The import kinds' field lists and texts are program resources.
+    const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+    SetResourceFolder(bin.c_str());
+    OpenApplicationResourceFiles();
+    InitDataEngine(nullptr, 0, 0, 0);
+    CompanyFileSpec.SetPath(folder_.Native("company.zrv").c_str());
+    CompanyFile.openMode = kOpenModeShared;
+    CreateCompanyDataFile();
+    SetVersionBlockField(0);
+    CloseCompanyFile();
+    OpenCompanyFile();
+    RegisterMultiUserSession(1);
+    BeginUpdate();
+    CreateCompanyRecord(12, 2025);
+    CompanyFile.userId = CreateUserSettingsRecord("Bench");
+    EndUpdate();
+    ReloadCompanySettings();
+  }
+  ~CompanyFileForBench() {
+    CloseCompanyFile();
+    ExitDataEngine();
+  }
+  std::string Folder(const char* name) const { return folder_.Native(name); }
+
+ private:
+  TempFolder folder_;
+};
+
+std::string AccountNumberText(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const int classification = GetField<std::int16_t>(r, account::kClassification);
+  const int number = GetField<std::int32_t>(r, account::kNumber);
+  ReleaseRecord(kRecordTypeAccount, id);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d-%04d", classification + 1, number);
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "\"";
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+// Columns: date, memo, account, debit, credit; a blank line ends an entry.
+void WriteImportFile(const books::Books& b, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const books::Transaction& t : b.transactions) {
+    DateRec d{};
+    DayNumberToDateRec(t.date, &d);
+    bool first = true;
+    for (const books::Split& s : t.splits) {
+      char amount[32];
+      std::snprintf(amount, sizeof amount, "%lld.%02lld", static_cast<long long>(std::llabs(s.cents) / 100),
+                    static_cast<long long>(std::llabs(s.cents) % 100));
+      if (first) out << d.month << "/" << std::min<int>(d.day, 28) << "/2025," << Quoted(t.description);
+      else out << ",";
+      out << "," << AccountNumberText(b.ids.at(s.account)) << "," << (s.cents >= 0 ? amount : "") << ","
+          << (s.cents < 0 ? amount : "") << "\n";
+      first = false;
+    }
+    out << "\n";
+  }
+}
+
+void ImportBooks(benchmark::State& state, int transactions) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CompanyFileForBench file;
+    if (!books::Generate(transactions, file.Folder("books"))) {
+      state.SkipWithError("the books generator did not run");
+      return;
+    }
+    books::Books b = books::Read(file.Folder("books"));
+    BeginUpdate();
+    books::CreateAccounts(&b);
+    EndUpdate();
+    const std::string importPath = file.Folder("journal.csv");
+    WriteImportFile(b, importPath);
+    const std::string path = file.Folder("company.zrv");
+    const std::map<int, std::int32_t> before = plain::LastIds(path);
+    RegisterRecordImporters();
+    ImportSettings = ImportRunSettings{};
+    ImportSettings.importKind = kGeneralJournalImportKind;
+    ImportSettings.quiet = true;
+    ImportSettings.unattended = true;
+    ImportSettings.delimiterType = kImportComma;
+    ImportFieldOrder = {0, 1, 2, 3, 4, 5, 0};  // number, date, memo, account, debit, credit, line memo
+    if (OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
+      state.SkipWithError("the import file did not open");
+      return;
+    }
+    ResetImportReader();
+    ImportSettings.direction = 1;
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    RunImport();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    const std::string summary = ImportSummaryReport().c_str();
+    if (summary.find("Records imported: " + std::to_string(transactions)) == std::string::npos) {
+      state.SkipWithError(("not every entry was imported: " + summary).c_str());
+      return;
+    }
+    for (const auto& [name, cents] : b.expected) {
+      if (books::Cents(books::AccountBalance(b.ids.at(name))) != cents) {
+        state.SkipWithError(("balance differs: " + name).c_str());
+        return;
+      }
+    }
+    std::vector<plain::Update> updates = plain::ReadUpdates(path, before, b.transactions.size());
+    for (std::size_t i = 0; i < b.transactions.size(); ++i) {
+      for (const books::Split& s : b.transactions[i].splits) updates[i].accounts.insert(b.ids.at(s.account));
+    }
+    const double floor = plain::WriteSeconds(path, file.Folder("plain.db"), kRecordTypeAccount, &updates, true);
+    state.counters["seconds"] = seconds;
+    state.counters["sqlite_floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
+    state.counters["balances_checked"] = static_cast<double>(b.expected.size());
+    state.ResumeTiming();
+  }
+}
+
+void BM_Import10000JournalEntriesEachInItsOwnUpdate(benchmark::State& state) { ImportBooks(state, 10000); }
+
+BENCHMARK(BM_Import10000JournalEntriesEachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+// Hands each built record importer to the import run under its kind.
+#include "interchange/record_importers.h"
+
+#include "interchange/account_budget_import.h"
+#include "interchange/account_import.h"
+#include "interchange/general_journal_import.h"
+#include "interchange/import_run.h"
+#include "interchange/job_import.h"
+#include "interchange/tax_code_import.h"
+
+void RegisterRecordImporters() {
+  SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
+  SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
+  SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
+  SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
+  SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
+}

@@ -1,0 +1,176 @@
+#include "interchange/account_import.h"
+
+#include <gtest/gtest.h>
+
+#include "interchange/importer_fixture.h"
+#include "interchange/record_importers.h"
+#include "objects/tax_code_records.h"
+
+namespace {
+
+// The field-list positions of kind 1 in order: number, name, header,
+// opening balance, type, check number, tax code, inactive, header letter,
+// bank letter, cash flow, header option. The update test's file has
+// the columns number, name, balance and type.
+constexpr std::int16_t kNumberColumn = 1;
+constexpr std::int16_t kNameColumn = 2;
+constexpr std::int16_t kBalanceColumn = 3;
+constexpr std::int16_t kTypeColumn = 4;
+
+class AccountImportTest : public importertest::ImporterTest {
+ protected:
+  void SetUp() override {
+    ImporterTest::SetUp();
+    RegisterRecordImporters();
+    ASSERT_TRUE(BeginUpdate());
+    gst_ = objectstest::MakeTaxCode("GST");
+    EndUpdate();
+    MatchInOrder(kAccountImportKind);
+  }
+
+  static std::string Name(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    std::string name = reinterpret_cast<const char*>(r + account::kName);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return name;
+  }
+  static double Opening(std::int32_t id) { return Field<double>(id, account::kOpeningBalance); }
+  static std::uint32_t Flags(std::int32_t id) { return Field<std::uint32_t>(id, account::kFlags); }
+
+  std::int32_t gst_ = 0;
+};
+
+TEST(ImportAccountNumber, SeparatorsAndShortNumbersNameTheSameAccount) {
+  struct Case {
+    const char* text;
+    std::int32_t code;
+    std::int16_t classification;
+    std::int32_t number;
+  } const cases[] = {
+      {"1-1100", 0, 0, 1100}, {"11100", 0, 0, 1100}, {"1110", 0, 0, 1100}, {"9-9999", 0, 8, 9999},
+      {"2", 0, 1, 0},         {"7-1000", -4, 0, 0},  {"0-1000", -4, 0, 0}, {"1-11000", -2, 0, 0},
+      {"1-1a00", -3, 0, 0},   {"", -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::int16_t classification = 0;
+    std::int32_t number = 0;
+    EXPECT_EQ(ParseImportAccountNumber(c.text, &classification, &number), c.code) << c.text;
+    if (c.code != 0) continue;
+    EXPECT_EQ(classification, c.classification) << c.text;
+    EXPECT_EQ(number, c.number) << c.text;
+  }
+}
+
+TEST_F(AccountImportTest, AGoodFileImportsAndReadsBackFieldByField) {
+  RunRows({
+      {"1-1000", "Current Assets", "H", "", "", "", "", "", "", "", "", "Y"},
+      {"1-1100", "Checking, Main \"A\"", "", "1,250.50", "Bank", "1001", "", "N", "", "C", "", ""},
+      {"1-1200", "Receivables", "", "", "Accounts Receivable", "", "gst", "Y", "", "", "Investing", ""},
+      {"2-1100", "Card", "", "300.00", "Credit Card", "", "", "", "", "", "", ""},
+      {"4-1000", "Sales", "", "", "Income", "", "GST", "", "", "", "", ""},
+  });
+  EXPECT_NE(Summary().find("Records imported: 5"), std::string::npos) << Summary();
+  const std::int32_t header = FindAccountByNumber(0, 1000);
+  const std::int32_t bank = FindAccountByNumber(0, 1100);
+  const std::int32_t receivables = FindAccountByNumber(0, 1200);
+  const std::int32_t card = FindAccountByNumber(1, 1100);
+  const std::int32_t sales = FindAccountByNumber(3, 1000);
+  ASSERT_TRUE(header && bank && receivables && card && sales);
+  EXPECT_EQ(Field<std::int16_t>(header, account::kHeader), 1);
+  EXPECT_NE(Flags(header) & account::kHeaderOptionBit, 0u);
+  EXPECT_EQ(Name(bank), "Checking, Main \"A\"");
+  EXPECT_EQ(Parent(bank), header);
+  EXPECT_EQ(Field<std::int16_t>(bank, account::kType), 1);
+  EXPECT_EQ(Field<std::int16_t>(bank, account::kBanking), 1);
+  EXPECT_EQ(Field<std::int32_t>(bank, account::kLastChequeNumber), 1001);
+  EXPECT_EQ(Field<std::int16_t>(bank, account::kInactive), 0);
+  EXPECT_DOUBLE_EQ(Opening(bank), 1250.50);
+  EXPECT_EQ(Field<std::int16_t>(receivables, account::kType), 2);
+  EXPECT_EQ(Field<std::int32_t>(receivables, account::kTaxCode), gst_);
+  EXPECT_EQ(Field<std::int16_t>(receivables, account::kInactive), 1);
+  EXPECT_EQ((Flags(receivables) & account::kCashFlowMask) >> account::kCashFlowShift, 1u);
+  EXPECT_DOUBLE_EQ(Opening(card), -300.00) << "a liability's balance is kept credit-negative";
+  EXPECT_EQ(Field<std::int16_t>(card, account::kBanking), 1);
+  EXPECT_EQ(Field<std::int32_t>(sales, account::kTaxCode), gst_);
+  EXPECT_EQ(Field<std::int16_t>(sales, account::kType), 12);
+}
+
+TEST_F(AccountImportTest, EachRefusedRecordIsLoggedWithItsCodeAndTheRestImport) {
+  struct Case {
+    const char* record;
+    std::int32_t code;
+  } const cases[] = {
+      {",No Number", -1},
+      {"1-123456,Too Long", -2},
+      {"1-1x00,Letter", -3},
+      {"7-1000,Bad Class", -4},
+      {"1-1000,Taken", -5},
+      {"1-1300,Wrong Type,,,Income", -182},
+      {"1-1400,Bad Type,,,Bank 2", -185},
+  };
+  ASSERT_NE(Make(0, 1000, false), 0);
+  std::string file = "1-1500,First Good,,,Bank\n";
+  for (const Case& c : cases) file += std::string(c.record) + "\n";
+  file += "1-1600,Last Good,,,Other Asset\n";
+  Run(file);
+  EXPECT_NE(FindAccountByNumber(0, 1500), 0);
+  EXPECT_NE(FindAccountByNumber(0, 1600), 0);
+  EXPECT_EQ(FindAccountByNumber(0, 1300), 0);
+  EXPECT_EQ(Name(FindAccountByNumber(0, 1000)), "New Account") << "the taken account is unchanged";
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(std::to_string(c.code) + "," + c.record + "\n"), std::string::npos) << c.record << "\n" << log;
+    EXPECT_NE(log.find("Error " + std::to_string(c.code) + ": "), std::string::npos) << c.code;
+  }
+  EXPECT_NE(Summary().find("Records rejected: 7"), std::string::npos) << Summary();
+  EXPECT_NE(Summary().find("Records imported: 2"), std::string::npos) << Summary();
+}
+
+TEST_F(AccountImportTest, WarningsImportTheRecordAndNameTheirCode) {
+  struct Case {
+    const char* record;
+    std::int32_t code;
+  } const cases[] = {
+      {"1-2000,A name well over the thirty characters,,,Bank", 1},
+      {"1-2100,,,,Bank", 39},
+      {"4-2000,Sales Two,,50.00,Income", 9},
+      {"1-2200,Header,H,50.00", 8},
+      {"1-2300,Savings,,,Other Current Asset,77", 10},
+      {"1-2400,Tax,,,Bank,,ZZZ", 68},
+      {"1-2500,No Type", 532},
+  };
+  std::string file;
+  for (const Case& c : cases) file += std::string(c.record) + "\n";
+  Run(file);
+  EXPECT_NE(Summary().find("Records imported with warnings: 7"), std::string::npos) << Summary();
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(std::to_string(c.code) + "," + c.record + "\n"), std::string::npos) << c.record << "\n" << log;
+  }
+  EXPECT_EQ(Name(FindAccountByNumber(0, 2000)), "A name well over the thirty ch");
+  EXPECT_EQ(Name(FindAccountByNumber(0, 2100)), "New Account");
+  EXPECT_DOUBLE_EQ(Opening(FindAccountByNumber(3, 2000)), 0);
+  EXPECT_EQ(Field<std::int32_t>(FindAccountByNumber(0, 2300), account::kLastChequeNumber), 0);
+}
+
+TEST_F(AccountImportTest, AnExistingAccountChangesOnlyWhenUpdatingIsChosenAndOnlyInItsGivenFields) {
+  MatchColumns(kAccountImportKind, {kNumberColumn, kNameColumn, 0, kBalanceColumn, kTypeColumn});
+  Run("1-1100,Checking,100.00,Bank\n");
+  const std::int32_t id = FindAccountByNumber(0, 1100);
+  ASSERT_NE(id, 0);
+  Run("1-1100,Renamed,250.00,\n");
+  EXPECT_EQ(Name(id), "Checking");
+  EXPECT_DOUBLE_EQ(Opening(id), 100.00);
+  EXPECT_NE(Log().find("-5,1-1100,Renamed"), std::string::npos) << Log() << Summary();
+
+  ImportSettings.duplicateOption = 1;
+  Run("1-1100,Renamed,250.00,\n1-1100,,,\n");
+  EXPECT_EQ(Name(id), "Renamed");
+  EXPECT_DOUBLE_EQ(Opening(id), 250.00);
+  EXPECT_EQ(Field<std::int16_t>(id, account::kType), 1) << "a type not given stays";
+  EXPECT_EQ(FindAccountByNumber(0, 1100), id) << "no second account";
+  Run("1-1100,,,\n");
+  EXPECT_EQ(Name(id), "Renamed") << "an empty name changes nothing";
+}
+
+}  // namespace

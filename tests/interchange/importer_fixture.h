@@ -1,0 +1,111 @@
+// The fixture of the record importers' tests: the chart tests' company file
+// (every classification's top header), an import run of given bytes or of
+// rows written by Python's csv module with the columns matched in order,
+// and the log and summary of the run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interchange/import_reader.h"
+#include "interchange/import_run.h"
+#include "ledger/chart_fixture.h"
+
+namespace importertest {
+
+class ImporterTest : public ledgertest::ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    ImportSettings = ImportRunSettings{};
+    ImportSettings.quiet = true;
+    ImportSettings.unattended = true;
+  }
+  void TearDown() override {
+    ImportSettings = ImportRunSettings{};
+    ImportFieldOrder.clear();
+    ProgramFailureFlag = 0;
+    ChartTest::TearDown();
+  }
+
+  // Matches the kind's field-list positions to the given columns (0 none)
+  // for the runs that follow (a run frees the matching when it ends).
+  void MatchColumns(std::int32_t kind, const std::vector<std::int16_t>& columns) {
+    kind_ = kind;
+    columns_ = columns;
+  }
+  // Matches column n to field-list position n for every field.
+  void MatchInOrder(std::int32_t kind) {
+    std::vector<std::int16_t> columns;
+    for (std::int16_t p = 1; p <= CountImportFields(kind); ++p) columns.push_back(p);
+    MatchColumns(kind, columns);
+  }
+
+  void Run(const std::string& bytes) {
+    const std::string path = dir_ + "/records.csv";
+    std::ofstream(path, std::ios::binary) << bytes;
+    RunFile(path);
+  }
+
+  // Writes the rows with Python's csv module and imports the file.
+  void RunRows(const std::vector<std::vector<std::string>>& rows) {
+    const std::string json = dir_ + "/rows.json";
+    const std::string csv = dir_ + "/rows.csv";
+    std::ofstream out(json, std::ios::binary);
+    out << "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      out << (r ? ",[" : "[");
+      for (std::size_t c = 0; c < rows[r].size(); ++c) out << (c ? "," : "") << Quoted(rows[r][c]);
+      out << "]";
+    }
+    out << "]";
+    out.close();
+    const std::string command =
+        "python3 " ZORV_TEST_SOURCE_DIR "/write_csv.py " + json + " " + csv;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    RunFile(csv);
+  }
+
+  std::string Log() const { return ReadBytes(dir_ + "/IMPORT.LOG"); }
+  static std::string Summary() { return ImportSummaryReport().c_str(); }
+
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::int32_t kind_ = 0;
+  std::vector<std::int16_t> columns_;
+
+  void RunFile(const std::string& path) {
+    ImportSettings.importKind = kind_;
+    ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind_)), 0);
+    for (std::size_t p = 0; p < columns_.size() && p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = columns_[p];
+    ASSERT_EQ(OpenImportFile(path.c_str(), kImportComma), kImportFileOpened);
+    ImportSettings.delimiterType = kImportComma;
+    ResetImportReader();
+    ASSERT_TRUE(OpenImportLog(true));
+    ImportSettings.direction = 1;
+    RunImport();
+    ASSERT_EQ(ProgramFailureFlag, 0);
+  }
+
+  static std::string Quoted(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+      if (c == '"' || c == '\\') q += '\\';
+      q += c;
+    }
+    return q + "\"";
+  }
+};
+
+}  // namespace importertest
