@@ -12,14 +12,17 @@
 #include "cards/card_services.h"
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
+#include "cards/card_window_pages.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/credit_limit_window.h"
 #include "cards/identifiers_window.h"
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/resource_layouts.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
@@ -46,6 +49,25 @@ constexpr std::int16_t kDesignationNames = 1713;
 constexpr std::int16_t kTermsRuleNames = 1714;
 constexpr std::int16_t kOpenTable = 16;
 constexpr std::int16_t kOpenWithTable = 1;
+constexpr std::int16_t kWindowTexts = kCardWindowKind;
+
+// The label of each field (items of the window's string list), drawn to the
+// left of the field while its page is shown.
+constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField,  kCardNameField,     kFirstNameField,
+                                            kCardIdField,      kStreetField,       kCityField,         kStateField,
+                                            kPostcodeField,    kPhoneField,        kEmailField,        kWebField,
+                                            kTermsRuleField,   kTermsDaysField,    kDiscountField,     kLateChargeField,
+                                            kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField};
+constexpr std::int32_t kContactLogHeadings = 21;
+constexpr std::int32_t kJobHeadings = 25;
+constexpr std::int32_t kNoEntriesText = 28;
+constexpr std::int32_t kNoJobsText = 29;
+constexpr int kLabelWidth = 104;
+constexpr int kRowHeight = 18;
+constexpr int kRowsTop = 50;
+constexpr int kRowsLeft = 12;
+constexpr int kRowsRight = 680;
+constexpr int kRowsBottom = 440;
 
 struct TextFieldRule {
   std::int32_t field;
@@ -273,6 +295,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
+  page_ = kProfilePage;
   ShowCopy();
   BeginEditField(kCardNameField);
   return ProgramFailureFlag == 0 ? 1 : 0;
@@ -299,7 +322,45 @@ void CardWindow::ShowCopy() {
   }
   SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
   SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
+  if (!IsCardPageOffered(page_, card_, copy_.typeIndex)) page_ = kProfilePage;
+  ShowPageItems();
   InvalidateWindowClient(own);
+}
+
+// Shows the fields and buttons of the current page, hides the others', and
+// labels and enables the page tabs for the card.
+void CardWindow::ShowPageItems() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const AppWindowSlot& slot = AppWindows[own];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t page = CardPageOfField(slot.fields[i].id);
+    if (page == -1) continue;
+    SetFieldHidden(i, page != page_ ? 1 : 0, 0, own);
+    SetFieldFramed(i, page == page_);
+  }
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton}) {
+    if (win::HWND h = FindChildWindowById(control, own)) {
+      win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
+    }
+  }
+  for (std::int32_t page = 0; page < kCardPageCount; ++page) {
+    win::HWND tab = FindChildWindowById(kFirstPageTab + page, own);
+    if (tab == nullptr) continue;
+    win::SetWindowText(tab, GetIndString(kCardMessages, CardPageLabelItem(page, copy_.typeIndex)).c_str());
+    win::EnableWindow(tab, IsCardPageOffered(page, card_, copy_.typeIndex) ? win::TRUE : win::FALSE);
+  }
+}
+
+bool CardWindow::SwitchPage(std::int32_t page) {
+  if (page < 0 || page >= kCardPageCount || !IsCardPageOffered(page, card_, copy_.typeIndex)) return false;
+  if (CommitCurrentField(1) == 0) return false;
+  page_ = page;
+  ShowPageItems();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
+  if (const std::int32_t first = CardPageFirstField(page); first != 0) BeginEditField(first);
+  return true;
 }
 
 void CardWindow::RedrawField(std::int32_t fieldId) {
@@ -364,7 +425,7 @@ std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
       copy_.rule = static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kTermsRuleNames, copy_.rule));
     }
     ShowCopy();
-    BeginEditField(kCardNameField);
+    BeginEditField(CardPageFirstField(page_));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -394,8 +455,14 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       CommitCurrentField(1);
       OpenCardWebAddress(FieldText(kWebField).c_str());
       return 1;
-    default:
+    default: {
+      const std::int32_t id = GetControlId(control);
+      if (id >= kFirstPageTab && id < kFirstPageTab + kCardPageCount) {
+        if (!SwitchPage(id - kFirstPageTab)) ProgramFailureFlag = 0;
+        return 1;
+      }
       return WindowController::OnItemHit(control);
+    }
   }
 }
 
@@ -447,8 +514,11 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
-  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   const AppWindowSlot& slot = AppWindows[own];
+  DrawPageTabMark(own);
+  DrawPageLabels(slot);
+  DrawPageRows(slot);
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
     if (slot.editFieldId == field || IsFieldHidden(i, own)) continue;
@@ -461,6 +531,70 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
   }
   return 1;
+}
+
+// The current page's tab is underlined.
+void CardWindow::DrawPageTabMark(std::int32_t own) {
+  win::RECT r{};
+  win::HWND tab = FindChildWindowById(kFirstPageTab + page_, own);
+  if (tab == nullptr || !win::GetWindowRect(tab, &r)) return;
+  win::POINT corner{r.left, r.bottom};
+  win::ScreenToClient(AppWindows[own].hwnd, &corner);
+  const gdi::RECT bar{corner.x + 2, corner.y + 1, corner.x + (r.right - r.left) - 2, corner.y + 4};
+  PaintRectBlack(&bar);
+}
+
+void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
+  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t field = slot.fields[i].id;
+    if (IsFieldHidden(i, ControllerWindowIndex())) continue;
+    for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
+      if (kLabelledFields[n] != field) continue;
+      const gdi::RECT rect = slot.fields[i].rect;
+      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
+      DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+    }
+  }
+}
+
+// The contact-log and jobs pages: a heading line and one row for each
+// entry or job, as many as fit above the buttons.
+void CardWindow::DrawPageRows(const AppWindowSlot& /*slot*/) {
+  if (page_ != kContactLogPage && page_ != kJobsPage) return;
+  const bool log = page_ == kContactLogPage;
+  const std::vector<CardPageRow> rows = log ? CardContactLogRows(card_) : CardJobRows(card_);
+  static constexpr int kLogColumns[] = {kRowsLeft, 112, 180, 280, kRowsRight};
+  static constexpr int kJobColumns[] = {kRowsLeft, 140, 480, kRowsRight};
+  const std::size_t count = log ? std::size(kLogColumns) - 1 : std::size(kJobColumns) - 1;
+  int columns[5];
+  for (std::size_t c = 0; c <= count; ++c) columns[c] = ScaleHorizontal(log ? kLogColumns[c] : kJobColumns[c]);
+  const int rowHeight = ScaleVertical(kRowHeight);
+  const int rowsTop = ScaleVertical(kRowsTop);
+  const std::int32_t headings = log ? kContactLogHeadings : kJobHeadings;
+  SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
+  for (std::size_t c = 0; c < count; ++c) {
+    const gdi::RECT cell{columns[c] + 3, rowsTop, columns[c + 1] - 3, rowsTop + rowHeight};
+    DrawTextJustified(GetIndString(kWindowTexts, headings + static_cast<std::int32_t>(c)), 0, &cell);
+  }
+  MoveTo(columns[0], rowsTop + rowHeight);
+  LineTo(columns[count], rowsTop + rowHeight);
+  int top = rowsTop + rowHeight + 2;
+  if (rows.empty()) {
+    SetTextStyle(DataFont.fontNumber, 2, DataFont.pointSize);
+    const gdi::RECT note{columns[0] + 3, top, columns[count], top + rowHeight};
+    DrawTextJustified(GetIndString(kWindowTexts, log ? kNoEntriesText : kNoJobsText), 0, &note);
+    return;
+  }
+  for (const CardPageRow& row : rows) {
+    if (top + rowHeight > ScaleVertical(kRowsBottom)) break;
+    SetTextStyle(DataFont.fontNumber, row.bold ? 1 : 0, DataFont.pointSize);
+    for (std::size_t c = 0; c < count && c < row.cells.size(); ++c) {
+      const gdi::RECT cell{columns[c] + 3, top, columns[c + 1] - 3, top + rowHeight};
+      DrawTextJustified(row.cells[c].c_str(), 0, &cell);
+    }
+    top += rowHeight;
+  }
 }
 
 void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }

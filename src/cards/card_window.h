@@ -1,7 +1,9 @@
 // The card information window (kind 40): one card's profile, its first
-// address, its terms and credit limit and its notes, edited in a copy and
-// recorded with OK; a new card is created from the copy. Delete runs the
-// deletion checks, Visit opens the card's web address.
+// address, its terms and credit limit, its payment method and its notes,
+// edited in a copy on the window's pages and recorded with OK; a new card
+// is created from the copy. The contact-log and jobs pages list the card's
+// entries and jobs. Delete runs the deletion checks, Visit opens the
+// card's web address.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <string>
 
 #include "windows/window_controller.h"
+
+struct AppWindowSlot;
 
 constexpr std::int32_t kCardWindowKind = 40;
 
@@ -69,6 +73,10 @@ class CardWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t Card() const { return card_; }
+  std::int32_t Page() const { return page_; }
+  // Closes the edit and shows the page when the card offers it; false
+  // when the edit could not be closed or the page is not offered.
+  bool SwitchPage(std::int32_t page);
   const CardCopy& Copy() const { return copy_; }
 
  private:
@@ -78,8 +86,13 @@ class CardWindow : public WindowController {
   void OpenSmallWindow(std::int32_t kind);
   void ShowCopy();
   void RedrawField(std::int32_t fieldId);
+  void ShowPageItems();
+  void DrawPageTabMark(std::int32_t own);
+  void DrawPageLabels(const AppWindowSlot& slot);
+  void DrawPageRows(const AppWindowSlot& slot);
 
   std::int32_t card_ = 0;
+  std::int32_t page_ = 0;
   CardCopy copy_;
 };
 

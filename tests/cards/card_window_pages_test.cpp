@@ -1,0 +1,226 @@
+// The card window's pages worked as a person would, headless: each page's
+// fields typed after clicking its tab and read back from the stored card;
+// the tabs a card offers; the contact-log page's rows following the log.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "cards/card_fields.h"
+#include "cards/card_terms.h"
+#include "cards/card_window.h"
+#include "cards/card_window_pages.h"
+#include "cards/cards_list.h"
+#include "cards/contact_log.h"
+#include "cards_fixture.h"
+#include "core/dates.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/field_link_index.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+class CardWindowPagesTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    win::headless::Reset();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    CardsList_ResetState();
+    RegisterCardFileKinds();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+  }
+  void TearDown() override {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
+    FreeAllRecordLists();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CardsTest::TearDown();
+  }
+  static void Pump() {
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    window_test::PumpAsMainLoop();
+  }
+  static std::int32_t Own() { return FindWindowNumberOfKind(kCardWindowKind); }
+  static CardWindow* Window() { return static_cast<CardWindow*>(GetKindController(kCardWindowKind)); }
+  static void ClickAt(win::RECT r) {
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  static void ClickButton(std::int32_t id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, Own()), &r);
+    ClickAt(r);
+  }
+  static void ClickField(std::int32_t id) {
+    win::RECT r = GetFieldRectById(id, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    ClickAt(r);
+  }
+  static void Type(const std::string& text) {
+    win::headless::TypeText(text);
+    Pump();
+  }
+  static bool TabEnabled(std::int32_t page) {
+    return win::IsWindowEnabled(FindChildWindowById(kFirstPageTab + page, Own())) != 0;
+  }
+  static std::int32_t StoredCard(std::int32_t typeIndex) {
+    CardCopy copy;
+    copy.typeIndex = typeIndex;
+    copy.texts = {{kCardNameField, "Acme Tools"}};
+    std::int32_t card = 0;
+    EXPECT_TRUE(RecordCardCopy(&card, copy));
+    return card;
+  }
+  static std::int32_t Visa() {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t visa = 0;
+    NewRecord(20, 202, &visa);
+    std::uint8_t* entry = UseRecordAtLeast(20, visa, 292);
+    PutField<std::int16_t>(entry, 32, 2);
+    PutFieldText(entry, 34, "Visa", 32);
+    ReleaseRecord(20, visa);
+    EndUpdate();
+    return visa;
+  }
+};
+
+TEST_F(CardWindowPagesTest, EachPagesFieldsAreTypedAndStoredWithOk) {
+  const std::int32_t visa = Visa();
+  const std::int32_t card = StoredCard(0);
+  const auto terms = [card] {
+    TermsValues values;
+    ReadTermsValues(Card_GetLong(card, card::kTerms), &values);
+    return values;
+  };
+  struct Case {
+    std::int32_t page;
+    std::int32_t field;
+    const char* typed;
+    std::function<std::string()> stored;
+  };
+  const Case cases[] = {
+      {kProfilePage, kCardIdField, "C-7", [card] { return std::string(Card_GetCardId(card).c_str()); }},
+      {kProfilePage, kCityField, "Dayton", [card] { return std::string(Card_GetAddressText(card, 1, 2).c_str()); }},
+      {kProfilePage, kPhoneField, "555-0100", [card] { return std::string(Card_GetAddressText(card, 1, 7).c_str()); }},
+      {kCardDetailsPage, kNotesField, "Pays on the tenth", [card] { return std::string(Card_GetTextItem(card, 1).c_str()); }},
+      {kSellingPage, kTermsDaysField, "30", [&terms] { return std::to_string(terms().days2); }},
+      {kSellingPage, kDiscountField, "2", [&terms] { return std::to_string(static_cast<int>(terms().discount)); }},
+      {kSellingPage, kCreditLimitField, "5000",
+       [card] { return std::to_string(static_cast<int>(Card_GetDouble(card, card::kCreditLimit))); }},
+      {kPaymentPage, kPaymentMethodField, "Visa",
+       [card, visa] { return Card_GetLong(card, card::kPaymentMethod) == visa ? std::string("Visa") : std::string(); }},
+  };
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(), -1);
+  for (const Case& c : cases) {
+    ClickButton(kFirstPageTab + c.page);
+    ASSERT_EQ(Window()->Page(), c.page) << c.typed;
+    EXPECT_FALSE(IsFieldHidden(FindFieldIndexById(c.field, Own()), Own())) << c.typed;
+    ClickField(c.field);
+    ASSERT_EQ(AppWindows[Own()].editFieldId, c.field) << c.typed;
+    Type(c.typed);
+    win::headless::PressKey(win::VK_TAB);
+    Pump();
+  }
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_pages.png").c_str()));
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1) << "OK records and closes";
+  for (const Case& c : cases) EXPECT_EQ(c.stored(), c.typed) << "page " << c.page << " field " << c.field;
+}
+
+TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
+  struct Case {
+    std::int32_t typeIndex;  // -1: a new card
+    bool offered[kCardPageCount];
+  };
+  const Case cases[] = {
+      {-1, {true, false, false, false, false, false, false}},
+      {0, {true, true, true, true, true, true, false}},
+      {1, {true, true, true, true, true, false, false}},
+      {2, {true, true, false, false, true, false, false}},
+      {3, {true, true, false, false, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    ProcTable_Dispatch(kCardWindowKind, c.typeIndex < 0 ? 0 : StoredCard(c.typeIndex));
+    Pump();
+    ASSERT_NE(Own(), -1);
+    for (std::int32_t page = 0; page < kCardPageCount; ++page) {
+      EXPECT_EQ(TabEnabled(page), c.offered[page]) << "type " << c.typeIndex << " page " << page;
+    }
+    EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kNotesField, Own()), Own())) << "notes belong to card details";
+    EXPECT_FALSE(Window()->SwitchPage(kHistoryPage));
+    EXPECT_EQ(Window()->Page(), kProfilePage);
+    ClickButton(kCloseButtonId);
+    ASSERT_EQ(Own(), -1);
+  }
+  ProcTable_Dispatch(kCardWindowKind, StoredCard(1));
+  Pump();
+  char label[40] = {};
+  win::GetWindowText(FindChildWindowById(kFirstPageTab + kSellingPage, Own()), label, sizeof label);
+  EXPECT_STREQ(label, "Buying Details");
+}
+
+TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDeleted) {
+  const std::int32_t card = StoredCard(0);
+  const std::int32_t other = StoredCard(1);
+  const auto add = [](std::int32_t owner, std::int32_t date, const char* notes) {
+    ContactLogEntry entry;
+    entry.card = owner;
+    entry.date = date;
+    entry.minutes = 15;
+    entry.notes = notes;
+    EXPECT_TRUE(ContactLog_Record(&entry, ContactLogEntry{}));
+    return entry.id;
+  };
+  const std::int32_t later = add(card, DayNumberOf(2026, 3, 9), "Called about the order\nsecond line");
+  add(card, DayNumberOf(2026, 2, 1), "First visit");
+  add(other, DayNumberOf(2026, 2, 20), "Someone else");
+  std::vector<CardPageRow> rows = CardContactLogRows(card);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].cells[3], "First visit") << "oldest first";
+  EXPECT_EQ(rows[1].cells[3], "Called about the order") << "the first line of the notes";
+  EXPECT_EQ(rows[1].cells[1], "15");
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickButton(kFirstPageTab + kContactLogPage);
+  EXPECT_EQ(Window()->Page(), kContactLogPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, 0) << "the page has no field to edit";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_log.png").c_str()));
+  ASSERT_TRUE(BeginUpdate());
+  DeleteContactLogEntry(later);
+  EndUpdate();
+  rows = CardContactLogRows(card);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].cells[3], "First visit");
+}
+
+}  // namespace
+}  // namespace datatest
