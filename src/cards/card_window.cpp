@@ -1,6 +1,7 @@
 // The card information window and the opening of the card file's kinds.
 #include "cards/card_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -57,12 +58,14 @@ constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField
                                             kCardIdField,      kStreetField,       kCityField,         kStateField,
                                             kPostcodeField,    kPhoneField,        kEmailField,        kWebField,
                                             kTermsRuleField,   kTermsDaysField,    kDiscountField,     kLateChargeField,
-                                            kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField};
-constexpr std::int32_t kContactLogHeadings = 21;
-constexpr std::int32_t kJobHeadings = 25;
-constexpr std::int32_t kNoEntriesText = 28;
-constexpr std::int32_t kNoJobsText = 29;
-constexpr int kLabelWidth = 104;
+                                            kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField,
+                                            kCardNumberField,  kCardExpiryField,   kNameOnCardField,   kBillingLineField,
+                                            kBillingPostcodeField, kPaymentNotesField};
+constexpr std::int32_t kContactLogHeadings = 27;
+constexpr std::int32_t kJobHeadings = 31;
+constexpr std::int32_t kNoEntriesText = 34;
+constexpr std::int32_t kNoJobsText = 35;
+constexpr int kLabelWidth = 108;
 constexpr int kRowHeight = 18;
 constexpr int kRowsTop = 50;
 constexpr int kRowsLeft = 12;
@@ -80,8 +83,27 @@ constexpr TextFieldRule kTextFields[] = {
     {kCityField, 2, 255},       {kStateField, 3, 255},      {kPostcodeField, 4, 10},   {kPhoneField, 7, 21},
     {kEmailField, 12, 255},     {kWebField, 13, 255},       {kTermsDaysField, 0, 3},   {kDiscountField, 0, 6},
     {kLateChargeField, 0, 6},   {kCreditLimitField, 0, 13}, {kTaxCodeField, 0, 3},     {kPaymentMethodField, 0, 31},
-    {kNotesField, 0, 255},
+    {kNotesField, 0, 255},      {kCardNumberField, 0, 25},  {kCardExpiryField, 0, 5},  {kNameOnCardField, 0, 50},
+    {kBillingLineField, 0, 28}, {kBillingPostcodeField, 0, 10}, {kPaymentNotesField, 0, 255},
 };
+
+// The payment card details: the field, its text item of the card and the
+// number of the record field it marks; whether it belongs to a payment card.
+struct PaymentDetailField {
+  std::int32_t field;
+  std::int16_t item;
+  std::int32_t n;
+  bool paymentCardOnly;
+};
+constexpr PaymentDetailField kPaymentDetailFields[] = {
+    {kCardExpiryField, card::kItemCardExpiry, 243, true},
+    {kNameOnCardField, card::kItemNameOnCard, 98, true},
+    {kBillingLineField, card::kItemBillingLine, 371, true},
+    {kBillingPostcodeField, card::kItemBillingPostcode, 372, true},
+    {kPaymentNotesField, card::kItemPaymentNotes, 101, false},
+};
+constexpr std::int32_t kPaymentDetailFieldIds[] = {kCardExpiryField, kNameOnCardField, kBillingLineField,
+                                                   kBillingPostcodeField, kPaymentNotesField};
 
 const TextFieldRule* TextFieldRuleOf(std::int32_t field) {
   for (const TextFieldRule& s : kTextFields) {
@@ -186,6 +208,21 @@ void StoreNames(std::uint8_t* card, const CardCopy& copy) {
   MarkRecordChanged(card::FieldId(3), RecordImageId(card));
 }
 
+// The payment card details typed in the window; the number is stored
+// scrambled, and a masked text is refused.
+bool StorePaymentDetails(std::uint8_t* card, const CardCopy& copy) {
+  const std::int32_t method = GetField<std::int32_t>(card, card::kPaymentMethod);
+  if (method <= 0) return true;
+  const bool paymentCard = IsPaymentCardKind(PaymentMethodKind(method));
+  for (const PaymentDetailField& d : kPaymentDetailFields) {
+    const auto it = copy.paymentEdits.find(d.field);
+    if (it == copy.paymentEdits.end() || (d.paymentCardOnly && !paymentCard)) continue;
+    Card_SetTextItem(card, d.item, card::FieldId(d.n), it->second.c_str());
+  }
+  const auto number = copy.paymentEdits.find(kCardNumberField);
+  return number == copy.paymentEdits.end() || !paymentCard || Card_StoreCardNumber(card, number->second.c_str());
+}
+
 bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) return false;
@@ -197,6 +234,10 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   if (copy.typeIndex != 2) {
     const auto method = copy.texts.count(kPaymentMethodField) ? copy.texts.at(kPaymentMethodField) : std::string();
     Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
+    if (!StorePaymentDetails(card, copy)) {
+      ReleaseCard(cardId);
+      return false;
+    }
   }
   ReleaseCard(cardId);
   const auto tax = copy.texts.count(kTaxCodeField) ? copy.texts.at(kTaxCodeField) : std::string();
@@ -264,6 +305,10 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
   copy->texts[kTaxCodeField] = GetTaxCodeName(Card_GetLong(cardId, card::kTaxCode));
   const std::int32_t method = copy->typeIndex != 2 ? Card_GetLong(cardId, card::kPaymentMethod) : 0;
   if (method > 0) copy->texts[kPaymentMethodField] = ListEntry_GetName(method).c_str();
+  for (const PaymentDetailField& d : kPaymentDetailFields) {
+    copy->texts[d.field] = Card_GetTextItem(cardId, d.item).c_str();
+  }
+  copy->texts[kCardNumberField] = Card_CardNumberForDisplay(cardId).c_str();
   return true;
 }
 
@@ -321,10 +366,27 @@ void CardWindow::ShowCopy() {
     SetFieldEnabledById(field, sides ? 1 : 0, 1, own);
   }
   SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
+  ShowPaymentDetailStates();
   SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
   if (!IsCardPageOffered(page_, card_, copy_.typeIndex)) page_ = kProfilePage;
   ShowPageItems();
   InvalidateWindowClient(own);
+}
+
+// The payment card details are open for a payment card method, the billing
+// address for customers only; the notes whenever there is a method.
+void CardWindow::ShowPaymentDetailStates() {
+  const std::int32_t own = ControllerWindowIndex();
+  const auto it = copy_.texts.find(kPaymentMethodField);
+  const std::int32_t method = it != copy_.texts.end() ? FindPaymentMethodByName(it->second.c_str()) : 0;
+  const bool paymentCard = method != 0 && IsPaymentCardKind(PaymentMethodKind(method));
+  for (std::int32_t field : {kCardNumberField, kCardExpiryField, kNameOnCardField}) {
+    SetFieldEnabledById(field, paymentCard ? 1 : 0, 1, own);
+  }
+  for (std::int32_t field : {kBillingLineField, kBillingPostcodeField}) {
+    SetFieldEnabledById(field, paymentCard && copy_.typeIndex == 0 ? 1 : 0, 1, own);
+  }
+  SetFieldEnabledById(kPaymentNotesField, method != 0 ? 1 : 0, 1, own);
 }
 
 // Shows the fields and buttons of the current page, hides the others', and
@@ -332,13 +394,20 @@ void CardWindow::ShowCopy() {
 void CardWindow::ShowPageItems() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
-  const AppWindowSlot& slot = AppWindows[own];
+  // A field of another page is neither framed nor filled, so that the
+  // shown page's fields alone are painted.
+  AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t page = CardPageOfField(slot.fields[i].id);
     if (page == -1) continue;
     SetFieldHidden(i, page != page_ ? 1 : 0, 0, own);
-    SetFieldFramed(i, page == page_);
+    std::uint32_t& flags = slot.fields[i].flags;
+    flags = page == page_ ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
   }
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  RebuildFieldRegions();
+  CurrentWindow = current;
   for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton}) {
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
@@ -385,8 +454,8 @@ std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
   if (rule == nullptr) return 0;
-  EditString = FieldText(rule->field);
-  if (rule->field == kNotesField) {
+  EditString = rule->field == kCardNumberField ? Card_CardNumberEditText() : FieldText(rule->field);
+  if (rule->field == kNotesField || rule->field == kPaymentNotesField) {
     AllowMultilineTextKeys(6);
   } else if (rule->field >= kTermsDaysField && rule->field <= kCreditLimitField) {
     AllowAmountKeys(rule->limit, rule->field == kTermsDaysField ? 0 : 2, false);
@@ -404,6 +473,24 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
+  if (field == kCardNumberField) {
+    // An edit left empty keeps the stored number; a typed one is shown masked.
+    if (!EditString.IsEmpty()) {
+      copy_.paymentEdits[field] = EditString.c_str();
+      copy_.texts[field] = MaskNumberText(EditString.c_str(), FieldText(kPaymentMethodField).c_str()).c_str();
+      slot->fieldsChanged = 1;
+    }
+    RedrawField(field);
+    return WindowController::OnFieldEditEnd(failed);
+  }
+  if (std::find(std::begin(kPaymentDetailFieldIds), std::end(kPaymentDetailFieldIds), field) !=
+      std::end(kPaymentDetailFieldIds)) {
+    copy_.paymentEdits[field] = EditString.c_str();
+  }
+  if (field == kPaymentMethodField && sys::CString(FieldText(field)) != EditString) {
+    copy_.texts[field] = EditString.c_str();
+    ShowPaymentDetailStates();
+  }
   if (TextFieldRuleOf(field) != nullptr) {
     copy_.texts[field] = EditString.c_str();
     slot->fieldsChanged = 1;
@@ -524,7 +611,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
     if (slot.editFieldId == field || IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    if (field == kNotesField) {
+    if (field == kNotesField || field == kPaymentNotesField) {
       DrawTextInLines(FieldText(field).c_str(), &inset, 0, false);
     } else {
       DrawTextJustified(FieldText(field), 0, &inset);
@@ -552,7 +639,8 @@ void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
     for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
       if (kLabelledFields[n] != field) continue;
       const gdi::RECT rect = slot.fields[i].rect;
-      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
+      const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
+      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
       DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
     }
   }

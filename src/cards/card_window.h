@@ -38,6 +38,12 @@ enum CardWindowField : std::int32_t {
   kTaxCodeField = 35,
   kPaymentMethodField = 36,
   kNotesField = 40,
+  kCardNumberField = 157,
+  kCardExpiryField = 158,
+  kNameOnCardField = 159,
+  kBillingLineField = 160,
+  kBillingPostcodeField = 161,
+  kPaymentNotesField = 165,
 };
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
@@ -45,13 +51,17 @@ constexpr std::int32_t kVisitButton = 16391;
 constexpr std::int32_t kCreditButton = 16393;
 constexpr std::int32_t kIdentifiersButton = 16394;
 
-// The window's copy of a card.
+// The window's copy of a card; the card number is held as the masked text
+// shown.
 struct CardCopy {
   std::int32_t typeIndex = 0;
   bool individual = false;
   bool inactive = false;
   std::int16_t rule = 2;
   std::map<std::int32_t, std::string> texts;
+  // The payment card details typed (the number as typed, never shown);
+  // only these are stored, so that a new payment method's defaults stay.
+  std::map<std::int32_t, std::string> paymentEdits;
 };
 
 // Reads a stored card into a copy; false when it cannot be read.
@@ -87,6 +97,7 @@ class CardWindow : public WindowController {
   void ShowCopy();
   void RedrawField(std::int32_t fieldId);
   void ShowPageItems();
+  void ShowPaymentDetailStates();
   void DrawPageTabMark(std::int32_t own);
   void DrawPageLabels(const AppWindowSlot& slot);
   void DrawPageRows(const AppWindowSlot& slot);

@@ -33,7 +33,7 @@ std::string FirstLine(const sys::CString& text) {
 std::int32_t CardPageOfField(std::int32_t field) {
   if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
   if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
-  if (field == kPaymentMethodField) return kPaymentPage;
+  if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
   if (field == kNotesField) return kCardDetailsPage;
   return -1;
 }
@@ -71,7 +71,7 @@ std::int32_t CardPageFirstField(std::int32_t page) {
   switch (page) {
     case kProfilePage: return kCardNameField;
     case kCardDetailsPage: return kNotesField;
-    case kSellingPage: return kCreditLimitField;
+    case kSellingPage: return kTermsDaysField;
     case kPaymentPage: return kPaymentMethodField;
     default: return 0;
   }

@@ -12,6 +12,7 @@
 #include "cards/card_window_pages.h"
 #include "cards/cards_list.h"
 #include "cards/contact_log.h"
+#include "cards/payment_details.h"
 #include "cards_fixture.h"
 #include "core/dates.h"
 #include "core/port_text_style.h"
@@ -24,6 +25,7 @@
 #include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/field_validation.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -136,6 +138,16 @@ TEST_F(CardWindowPagesTest, EachPagesFieldsAreTypedAndStoredWithOk) {
        [card] { return std::to_string(static_cast<int>(Card_GetDouble(card, card::kCreditLimit))); }},
       {kPaymentPage, kPaymentMethodField, "Visa",
        [card, visa] { return Card_GetLong(card, card::kPaymentMethod) == visa ? std::string("Visa") : std::string(); }},
+      {kPaymentPage, kCardNumberField, "4111222233334444",
+       [card] {
+         return std::string(GetStoredScrambledText(2, Card_GetLong(card, card::kMainText), card::kItemCardNumber).c_str());
+       }},
+      {kPaymentPage, kCardExpiryField, "09/29",
+       [card] { return std::string(Card_GetTextItem(card, card::kItemCardExpiry).c_str()); }},
+      {kPaymentPage, kNameOnCardField, "J Smith",
+       [card] { return std::string(Card_GetTextItem(card, card::kItemNameOnCard).c_str()); }},
+      {kPaymentPage, kBillingPostcodeField, "45402",
+       [card] { return std::string(Card_GetTextItem(card, card::kItemBillingPostcode).c_str()); }},
   };
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
@@ -154,6 +166,41 @@ TEST_F(CardWindowPagesTest, EachPagesFieldsAreTypedAndStoredWithOk) {
   ClickButton(kOkButtonId);
   ASSERT_EQ(Own(), -1) << "OK records and closes";
   for (const Case& c : cases) EXPECT_EQ(c.stored(), c.typed) << "page " << c.page << " field " << c.field;
+  const std::string shown = Card_CardNumberForDisplay(card).c_str();
+  EXPECT_EQ(shown.find("41112222"), std::string::npos) << "the number is shown masked: " << shown;
+  EXPECT_NE(shown.find("4444"), std::string::npos) << shown;
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemCardNumber).c_str()).find("4111"), std::string::npos)
+      << "the stored item is scrambled";
+}
+
+TEST_F(CardWindowPagesTest, ThePaymentCardFieldsOpenOnlyForAPaymentCardMethod) {
+  Visa();
+  const std::int32_t card = StoredCard(0);
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickButton(kFirstPageTab + kPaymentPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kPaymentMethodField);
+  EXPECT_FALSE(IsFieldUsableById(kCardNumberField, Own())) << "no payment method yet";
+  EXPECT_FALSE(IsFieldUsableById(kPaymentNotesField, Own()));
+  Type("Visa");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_TRUE(IsFieldUsableById(kCardNumberField, Own()));
+  EXPECT_TRUE(IsFieldUsableById(kBillingLineField, Own())) << "a customer's billing address";
+  EXPECT_TRUE(IsFieldUsableById(kPaymentNotesField, Own()));
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kCardNumberField);
+  Type("4111222233334444");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  ClickField(kCardNumberField);
+  EXPECT_EQ(std::string(EditString.c_str()), "") << "an edit of the number starts empty";
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  EXPECT_EQ(std::string(GetStoredScrambledText(2, Card_GetLong(card, card::kMainText), card::kItemCardNumber).c_str()),
+            "4111222233334444") << "an empty edit keeps the number typed before";
+  EXPECT_EQ(Card_GetTextItem(card, card::kItemNameOnCard), sys::CString("Acme Tools")) << "the method's default";
 }
 
 TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
