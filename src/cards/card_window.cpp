@@ -48,23 +48,25 @@ namespace {
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
 constexpr std::int16_t kTermsRuleNames = 1714;
+constexpr std::int16_t kAddressNames = 1738;
+constexpr std::int32_t kAddressCount = 5;
 constexpr std::int16_t kOpenTable = 16;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kWindowTexts = kCardWindowKind;
 
 // The label of each field (items of the window's string list), drawn to the
 // left of the field while its page is shown.
-constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField,  kCardNameField,     kFirstNameField,
+constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField,  kAddressChoiceField, kCardNameField,     kFirstNameField,
                                             kCardIdField,      kStreetField,       kCityField,         kStateField,
                                             kPostcodeField,    kPhoneField,        kEmailField,        kWebField,
                                             kTermsRuleField,   kTermsDaysField,    kDiscountField,     kLateChargeField,
                                             kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField,
                                             kCardNumberField,  kCardExpiryField,   kNameOnCardField,   kBillingLineField,
                                             kBillingPostcodeField, kPaymentNotesField};
-constexpr std::int32_t kContactLogHeadings = 27;
-constexpr std::int32_t kJobHeadings = 31;
-constexpr std::int32_t kNoEntriesText = 34;
-constexpr std::int32_t kNoJobsText = 35;
+constexpr std::int32_t kContactLogHeadings = 28;
+constexpr std::int32_t kJobHeadings = 32;
+constexpr std::int32_t kNoEntriesText = 35;
+constexpr std::int32_t kNoJobsText = 36;
 constexpr int kLabelWidth = 108;
 constexpr int kRowHeight = 18;
 constexpr int kRowsTop = 50;
@@ -157,20 +159,30 @@ bool AcceptPaymentMethod(const char* text) {
   return false;
 }
 
-void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
+// Writes one address's texts; the address record id follows.
+void StoreAddressTexts(std::uint8_t* card, std::int32_t n, const std::map<std::int32_t, std::string>& texts) {
   const std::int32_t cardId = RecordImageId(card);
-  std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  const int offset = card::kAddressBase + 4 * n;
+  std::int32_t address = GetField<std::int32_t>(card, offset);
   const std::int32_t before = address;
   for (const TextFieldRule& s : kTextFields) {
     if (s.addressItem == 0) continue;
-    const auto it = copy.texts.find(s.field);
-    const std::string text = it != copy.texts.end() ? it->second : std::string();
+    const auto it = texts.find(s.field);
+    const std::string text = it != texts.end() ? it->second : std::string();
     if (GetType18Text(s.addressItem, address) == sys::CString(text.c_str())) continue;
     address = SetType18Text(s.addressItem, kRecordTypeCard, cardId, address, text.c_str());
   }
   if (address != before) {
-    PutField<std::int32_t>(card, card::kAddressBase, address);
-    MarkRecordChanged(card::FieldId(7), cardId);
+    PutField<std::int32_t>(card, offset, address);
+    MarkRecordChanged(card::FieldId(7 + n), cardId);
+  }
+}
+
+// The shown address from the copy's fields, the others as the copy holds them.
+void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
+  StoreAddressTexts(card, copy.shownAddress, copy.texts);
+  for (const auto& [n, texts] : copy.otherAddresses) {
+    if (n != copy.shownAddress && n >= 0 && n < kAddressCount) StoreAddressTexts(card, n, texts);
   }
 }
 
@@ -287,12 +299,17 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
       FixedText(card, card::kName, copy->individual ? card::kLastNameLength : card::kCompanyNameLength);
   if (copy->individual) copy->texts[kFirstNameField] = FixedText(card, card::kFirstName, card::kFirstNameLength);
   copy->texts[kCardIdField] = FixedText(card, card::kCardId, card::kCardIdLength);
-  const std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  std::int32_t addresses[kAddressCount];
+  for (int n = 0; n < kAddressCount; ++n) addresses[n] = GetField<std::int32_t>(card, card::kAddressBase + 4 * n);
   const std::int32_t terms = GetField<std::int32_t>(card, card::kTerms);
   const std::int32_t mainText = GetField<std::int32_t>(card, card::kMainText);
   ReleaseRecord(kRecordTypeCard, cardId);
   for (const TextFieldRule& s : kTextFields) {
-    if (s.addressItem != 0) copy->texts[s.field] = GetType18Text(s.addressItem, address).c_str();
+    if (s.addressItem == 0) continue;
+    copy->texts[s.field] = GetType18Text(s.addressItem, addresses[0]).c_str();
+    for (int n = 1; n < kAddressCount; ++n) {
+      copy->otherAddresses[n][s.field] = GetType18Text(s.addressItem, addresses[n]).c_str();
+    }
   }
   TermsValues values;
   ReadTermsValues(terms, &values);
@@ -373,6 +390,23 @@ void CardWindow::ShowCopy() {
   InvalidateWindowClient(own);
 }
 
+// Keeps the address fields' texts with the address they belong to and
+// shows another address in them.
+void CardWindow::ShowAddress(std::int32_t address) {
+  if (address < 0 || address >= kAddressCount || address == copy_.shownAddress) return;
+  std::map<std::int32_t, std::string>& shown = copy_.otherAddresses[copy_.shownAddress];
+  std::map<std::int32_t, std::string>& next = copy_.otherAddresses[address];
+  for (const TextFieldRule& s : kTextFields) {
+    if (s.addressItem == 0) continue;
+    shown[s.field] = copy_.texts[s.field];
+    copy_.texts[s.field] = next[s.field];
+  }
+  copy_.otherAddresses.erase(address);
+  copy_.shownAddress = address;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
+}
+
 // The payment card details are open for a payment card method, the billing
 // address for customers only; the notes whenever there is a method.
 void CardWindow::ShowPaymentDetailStates() {
@@ -442,6 +476,7 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
     case kCardTypeField: return GetIndString(kCardTypeNames, copy_.typeIndex + 1);
     case kDesignationField: return GetIndString(kDesignationNames, copy_.individual ? 2 : 1);
     case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
+    case kAddressChoiceField: return GetIndString(kAddressNames, copy_.shownAddress + 1);
     default: {
       const auto it = copy_.texts.find(fieldId);
       return it != copy_.texts.end() ? sys::CString(it->second.c_str()) : sys::CString();
@@ -502,6 +537,12 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (id == kAddressChoiceField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    ShowAddress(PopupFieldSelectAt(fieldIndex, kAddressNames, copy_.shownAddress));
+    BeginEditField(kStreetField);
+    return 1;
+  }
   if (id == kCardTypeField || id == kDesignationField || id == kTermsRuleField) {
     if (CommitCurrentField(1) == 0) return 1;
     if (id == kCardTypeField) copy_.typeIndex = PopupFieldSelectAt(fieldIndex, kCardTypeNames, copy_.typeIndex);

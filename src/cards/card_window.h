@@ -20,6 +20,7 @@ constexpr std::int32_t kCardWindowKind = 40;
 enum CardWindowField : std::int32_t {
   kCardTypeField = 4,
   kDesignationField = 5,
+  kAddressChoiceField = 6,
   kCardNameField = 7,
   kFirstNameField = 8,
   kCardIdField = 10,
@@ -59,6 +60,10 @@ struct CardCopy {
   bool inactive = false;
   std::int16_t rule = 2;
   std::map<std::int32_t, std::string> texts;
+  // Which of the five addresses the address fields show (0 to 4); the texts
+  // of the others as loaded or edited, by address.
+  std::int32_t shownAddress = 0;
+  std::map<std::int32_t, std::map<std::int32_t, std::string>> otherAddresses;
   // The payment card details typed (the number as typed, never shown);
   // only these are stored, so that a new payment method's defaults stay.
   std::map<std::int32_t, std::string> paymentEdits;
@@ -98,6 +103,7 @@ class CardWindow : public WindowController {
   void RedrawField(std::int32_t fieldId);
   void ShowPageItems();
   void ShowPaymentDetailStates();
+  void ShowAddress(std::int32_t address);
   void DrawPageTabMark(std::int32_t own);
   void DrawPageLabels(const AppWindowSlot& slot);
   void DrawPageRows(const AppWindowSlot& slot);

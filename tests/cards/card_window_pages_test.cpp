@@ -235,6 +235,37 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
   EXPECT_STREQ(label, "Buying Details");
 }
 
+TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameFields) {
+  const std::int32_t card = StoredCard(0);
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  const auto chooseAddress = [](int downs) {
+    win::RECT r = GetFieldRectById(kAddressChoiceField, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Pump();
+  };
+  ClickField(kStreetField);
+  Type("1 Main Street");
+  chooseAddress(2);
+  EXPECT_EQ(Window()->Copy().shownAddress, 1);
+  EXPECT_EQ(std::string(Window()->FieldText(kStreetField).c_str()), "") << "address 2 is empty";
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kStreetField);
+  Type("PO Box 9");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  chooseAddress(1);
+  EXPECT_EQ(Window()->Copy().shownAddress, 0);
+  EXPECT_EQ(std::string(Window()->FieldText(kStreetField).c_str()), "1 Main Street");
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  EXPECT_EQ(Card_GetAddressText(card, 1, 1), sys::CString("1 Main Street"));
+  EXPECT_EQ(Card_GetAddressText(card, 2, 1), sys::CString("PO Box 9"));
+  EXPECT_EQ(Card_GetAddressText(card, 3, 1), sys::CString(""));
+}
+
 TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDeleted) {
   const std::int32_t card = StoredCard(0);
   const std::int32_t other = StoredCard(1);
