@@ -508,6 +508,10 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
+  if (field == kEmailField && CheckEmailAddress(EditString.c_str(), true, true) == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
   if (field == kCardNumberField) {
     // An edit left empty keeps the stored number; a typed one is shown masked.
     if (!EditString.IsEmpty()) {

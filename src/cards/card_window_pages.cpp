@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cards/card_services.h"
 #include "cards/card_window.h"
 #include "core/intl_settings.h"
 #include "data/record_access.h"
@@ -49,17 +50,13 @@ std::int32_t CardPageOfControl(std::int32_t control) {
 }
 
 bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex) {
-  const bool sides = typeIndex == 0 || typeIndex == 1;
-  if (page == kProfilePage) return true;
-  if (card == 0) return false;
-  switch (page) {
-    case kCardDetailsPage:
-    case kContactLogPage: return true;
-    case kSellingPage:
-    case kPaymentPage: return sides;
-    case kJobsPage: return typeIndex == 0;
-    default: return false;
-  }
+  if (page < 0 || page >= kCardPageCount) return false;
+  // The history page and an employee's payroll and pay details are not
+  // part of this window yet.
+  constexpr std::int32_t kEmployeeIndex = 2;
+  if (page == kHistoryPage) return false;
+  if (typeIndex == kEmployeeIndex && (page == kSellingPage || page == kPaymentPage)) return false;
+  return ((CardInfo_OfferedPages(typeIndex, card != 0, false) >> page) & 1u) != 0;
 }
 
 std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex) {

@@ -266,6 +266,18 @@ TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameF
   EXPECT_EQ(Card_GetAddressText(card, 3, 1), sys::CString(""));
 }
 
+TEST_F(CardWindowPagesTest, AnEmailAddressWithoutAnAtSignIsRefusedInTheField) {
+  const std::int32_t card = StoredCard(0);
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickField(kEmailField);
+  Type("sales.acme.com");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kEmailField) << "the edit stays on the refused address";
+  EXPECT_EQ(Window()->Copy().texts.count(kEmailField) ? Window()->Copy().texts.at(kEmailField) : "", "");
+}
+
 TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDeleted) {
   const std::int32_t card = StoredCard(0);
   const std::int32_t other = StoredCard(1);
