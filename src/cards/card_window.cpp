@@ -31,6 +31,8 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -137,19 +139,17 @@ double ParseNumber(const std::string& text) {
 bool IsCustomerOrVendor(std::int32_t typeIndex) { return typeIndex == 0 || typeIndex == 1; }
 
 constexpr std::int16_t kCodeTexts = 1760;
-constexpr std::int16_t kItemNoSuchCode = 36;
 constexpr std::int16_t kItemNoSuchMethod = 37;
 
-// A typed tax code must exist and suit the card type; empty means none.
-bool AcceptTaxCode(std::int32_t typeIndex, const char* text) {
-  if (text[0] == '\0') return true;
-  const std::int32_t code = FindTaxCodeByCode(text);
-  if (code == 0) {
-    AlertFromStringList(kCodeTexts, kItemNoSuchCode);
-    ProgramFailureFlag = 1;
-    return false;
-  }
-  return CheckCardTaxCode(typeIndex, code);
+// The typed tax code through the tax codes' lookup: a text naming no
+// single code opens the list and keeps the edit; the code taken must suit
+// the card type, and its code becomes the field's text.
+bool CommitTaxCode(std::int32_t typeIndex, std::int32_t code) {
+  TaxCodeField_Handle(0, &code);
+  if (ProgramFailureFlag != 0) return false;
+  if (code != 0 && !CheckCardTaxCode(typeIndex, code)) return false;
+  EditString = code != 0 ? sys::CString(GetTaxCodeName(code).c_str()) : sys::CString();
+  return true;
 }
 
 bool AcceptPaymentMethod(const char* text) {
@@ -490,6 +490,11 @@ std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
   if (rule == nullptr) return 0;
   EditString = rule->field == kCardNumberField ? Card_CardNumberEditText() : FieldText(rule->field);
+  if (rule->field == kTaxCodeField) {
+    // The tax codes' lookup list serves the field.
+    std::int32_t code = FindTaxCodeByCode(EditString.c_str());
+    TaxCodeField_Handle(1, &code);
+  }
   if (rule->field == kNotesField || rule->field == kPaymentNotesField) {
     AllowMultilineTextKeys(6);
   } else if (rule->field >= kTermsDaysField && rule->field <= kCreditLimitField) {
@@ -506,7 +511,7 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
-  if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
+  if (field == kTaxCodeField && !CommitTaxCode(copy_.typeIndex, FindTaxCodeByCode(FieldText(kTaxCodeField).c_str()))) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
   if (field == kEmailField && CheckEmailAddress(EditString.c_str(), true, true) == 0) {
     ProgramFailureFlag = 1;
@@ -640,6 +645,13 @@ void CardWindow::Delete() {
   } else {
     ProgramFailureFlag = 0;
   }
+}
+
+// A tax code chosen in the lookup list goes into the field's edit.
+std::int32_t CardWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -85,6 +85,7 @@ class CardWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t Card() const { return card_; }

@@ -19,7 +19,9 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/tax_codes.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -276,6 +278,37 @@ TEST_F(CardWindowPagesTest, AnEmailAddressWithoutAnAtSignIsRefusedInTheField) {
   Pump();
   EXPECT_EQ(AppWindows[Own()].editFieldId, kEmailField) << "the edit stays on the refused address";
   EXPECT_EQ(Window()->Copy().texts.count(kEmailField) ? Window()->Copy().texts.at(kEmailField) : "", "");
+}
+
+TEST_F(CardWindowPagesTest, TheTaxCodeFieldTakesACodeByItsStartAndOffersTheListOtherwise) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = 0;
+  NewRecord(kRecordTypeTaxCode, 0, &gst);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, gst, tax_code::kSize);
+  PutField<std::int16_t>(record, tax_code::kType, 2);
+  PutFieldText(record, tax_code::kCode, "GST", tax_code::kCodeLength);
+  ReleaseRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  const std::int32_t card = StoredCard(0);
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickButton(kFirstPageTab + kSellingPage);
+  ClickField(kTaxCodeField);
+  Type("ZZ");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kTaxCodeField) << "no such code: the edit stays for the list";
+  ProgramFailureFlag = 0;
+  ClickField(kTaxCodeField);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::PressKey(win::VK_BACK);
+  Type("gs");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(Window()->Copy().texts.at(kTaxCodeField), "GST");
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  EXPECT_EQ(Card_GetLong(card, card::kTaxCode), gst);
 }
 
 TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDeleted) {
