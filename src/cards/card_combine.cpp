@@ -7,6 +7,7 @@
 #include "cards/card_creation.h"
 #include "cards/card_deletion.h"
 #include "cards/card_fields.h"
+#include "cards/card_services.h"
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
 #include "core/company_links.h"
@@ -100,14 +101,6 @@ void CombineTotals(std::uint8_t* kept, const std::uint8_t* removed, bool vendor)
   if (theirDate != 0 && (ourDate == 0 || ourDate > theirDate)) PutField<std::int32_t>(kept, 312, theirDate);
 }
 
-std::int32_t FindHistory(std::int32_t card, std::int16_t year) {
-  std::uint8_t prefix[8];
-  const std::int16_t kind = card_history::kKind;
-  std::memcpy(prefix, &kind, 2);
-  std::memcpy(prefix + 2, &card, 4);
-  std::memcpy(prefix + 6, &year, 2);
-  return FindRecordId(card_history::kRecordType, card_history::kIndexCard, prefix, 8, kRelationEqual);
-}
 
 // Adds each history year of remove into keep's record of that year.
 void CombineHistory(std::int32_t keep, std::int32_t remove) {
@@ -126,7 +119,7 @@ void CombineHistory(std::int32_t keep, std::int32_t remove) {
     double amounts[13];
     std::memcpy(amounts, theirs + kHistoryAmounts, sizeof amounts);
     ReleaseRecord(card_history::kRecordType, id);
-    std::int32_t ours = FindHistory(keep, year);
+    std::int32_t ours = FindCardHistory(keep, year);
     if (ours == 0) {
       NewRecord(card_history::kRecordType, card_history::kKind, &ours);
     }

@@ -8,9 +8,11 @@
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/failure.h"
 #include "core/rounding.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "windows/param_alerts.h"
@@ -220,4 +222,65 @@ std::uint32_t CardInfo_OfferedPages(std::int32_t typeIndex, bool stored, bool pa
   if (typeIndex <= 2) pages |= (1u << 3) | (1u << 6);
   if (typeIndex == 0) pages |= 1u << 5;
   return pages;
+}
+
+namespace {
+
+constexpr std::int32_t kItemEmailNotValid = 311;
+constexpr std::int32_t kItemEmailRequired = 312;
+constexpr int kHistoryCard = 16;
+constexpr int kHistoryYear = 20;
+constexpr std::int32_t kHistoryRecordField = 6300;
+constexpr std::int32_t kCardHistoryFields[] = {6020, 6021};
+
+}  // namespace
+
+bool IsValidEmailText(const char* text) {
+  std::string t(text);
+  const auto first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return true;
+  t = t.substr(first, t.find_last_not_of(' ') - first + 1);
+  const auto at = t.find('@');
+  return at != std::string::npos && at != 0 && at != t.size() - 1 && t.find('@', at + 1) == std::string::npos &&
+         t.find(' ') == std::string::npos;
+}
+
+std::int32_t CheckEmailAddress(const char* text, bool emptyAllowed, bool showAlert) {
+  const bool empty = std::string(text).find_first_not_of(' ') == std::string::npos;
+  if (empty ? emptyAllowed : IsValidEmailText(text)) return 1;
+  if (showAlert) AlertFromStringList(kCardMessages, empty ? kItemEmailRequired : kItemEmailNotValid);
+  return 0;
+}
+
+std::int32_t FindCardHistory(std::int32_t card, std::int16_t year) {
+  std::uint8_t key[8];
+  const std::int16_t kind = card_history::kKind;
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &card, 4);
+  std::memcpy(key + 6, &year, 2);
+  return FindRecordId(card_history::kRecordType, card_history::kIndexCard, key, 8, kRelationEqual);
+}
+
+std::int32_t FindOrCreateCardHistory(std::int32_t card, std::int16_t year) {
+  if (card == 0) return 0;
+  if (const std::int32_t found = FindCardHistory(card, year); found != 0) return found;
+  std::int32_t id = 0;
+  NewRecord(card_history::kRecordType, card_history::kKind, &id);
+  std::uint8_t* record = UseRecordAtLeast(card_history::kRecordType, id, kHistoryYear + 2);
+  if (record == nullptr) return 0;
+  MarkRecordChanged(kHistoryRecordField, id);
+  PutField<std::int32_t>(record, kHistoryCard, card);
+  PutField<std::int16_t>(record, kHistoryYear, year);
+  ReleaseRecord(card_history::kRecordType, id);
+  for (std::int32_t field : kCardHistoryFields) MarkRecordChanged(field, card);
+  return id;
+}
+
+sys::CString FormatServiceYears(std::int32_t day) {
+  if (day == 0) return sys::CString();
+  DateRec from{}, now{};
+  DayNumberToDateRec(day, &from);
+  DayNumberToDateRec(TodayDayNumber, &now);
+  const bool reached = from.month < now.month || (from.month == now.month && now.day >= from.day);
+  return sys::CString(std::to_string(now.year - from.year - (reached ? 0 : 1)).c_str());
 }

@@ -1,5 +1,6 @@
 // Small services of the card file: identifiers, the credit limit and hold,
-// the elapsed time of contact-log entries, the web address of a card, the
+// the elapsed time of contact-log entries, the web address and the e-mail
+// address of a card, its yearly history record, whole years of service, the
 // hours of a pay period and the pages each card type shows.
 #pragma once
 
@@ -57,3 +58,16 @@ double ConvertHoursPerPeriod(std::int16_t oldFrequency, std::int16_t newFrequenc
 // payroll details), 3 (payment details), 4 (contact log), 5 (jobs) and 6
 // (history): a new card shows only its profile.
 std::uint32_t CardInfo_OfferedPages(std::int32_t typeIndex, bool stored, bool payrollOrTimeBilling);
+
+// An e-mail address: blanks at both ends are ignored and an empty text is
+// valid; otherwise exactly one at-sign, neither first nor last, and no blank.
+bool IsValidEmailText(const char* text);
+// 1 when the text is an acceptable e-mail address (empty only when allowed);
+// otherwise 0, with the reason shown when asked.
+std::int32_t CheckEmailAddress(const char* text, bool emptyAllowed, bool showAlert);
+// The card's history record of the year (its monthly amounts), created when
+// there is none yet; 0 for card 0. Inside an update.
+std::int32_t FindCardHistory(std::int32_t card, std::int16_t year);
+std::int32_t FindOrCreateCardHistory(std::int32_t card, std::int16_t year);
+// The whole years from the day to today, as text; empty for day 0.
+sys::CString FormatServiceYears(std::int32_t day);

@@ -1,6 +1,7 @@
 // The card information window and the opening of the card file's kinds.
 #include "cards/card_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,14 +13,17 @@
 #include "cards/card_services.h"
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
+#include "cards/card_window_pages.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/credit_limit_window.h"
 #include "cards/identifiers_window.h"
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/resource_layouts.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
@@ -27,6 +31,8 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -44,8 +50,31 @@ namespace {
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
 constexpr std::int16_t kTermsRuleNames = 1714;
+constexpr std::int16_t kAddressNames = 1738;
+constexpr std::int32_t kAddressCount = 5;
 constexpr std::int16_t kOpenTable = 16;
 constexpr std::int16_t kOpenWithTable = 1;
+constexpr std::int16_t kWindowTexts = kCardWindowKind;
+
+// The label of each field (items of the window's string list), drawn to the
+// left of the field while its page is shown.
+constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField,  kAddressChoiceField, kCardNameField,     kFirstNameField,
+                                            kCardIdField,      kStreetField,       kCityField,         kStateField,
+                                            kPostcodeField,    kPhoneField,        kEmailField,        kWebField,
+                                            kTermsRuleField,   kTermsDaysField,    kDiscountField,     kLateChargeField,
+                                            kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField,
+                                            kCardNumberField,  kCardExpiryField,   kNameOnCardField,   kBillingLineField,
+                                            kBillingPostcodeField, kPaymentNotesField};
+constexpr std::int32_t kContactLogHeadings = 28;
+constexpr std::int32_t kJobHeadings = 32;
+constexpr std::int32_t kNoEntriesText = 35;
+constexpr std::int32_t kNoJobsText = 36;
+constexpr int kLabelWidth = 108;
+constexpr int kRowHeight = 18;
+constexpr int kRowsTop = 50;
+constexpr int kRowsLeft = 12;
+constexpr int kRowsRight = 680;
+constexpr int kRowsBottom = 440;
 
 struct TextFieldRule {
   std::int32_t field;
@@ -58,8 +87,27 @@ constexpr TextFieldRule kTextFields[] = {
     {kCityField, 2, 255},       {kStateField, 3, 255},      {kPostcodeField, 4, 10},   {kPhoneField, 7, 21},
     {kEmailField, 12, 255},     {kWebField, 13, 255},       {kTermsDaysField, 0, 3},   {kDiscountField, 0, 6},
     {kLateChargeField, 0, 6},   {kCreditLimitField, 0, 13}, {kTaxCodeField, 0, 3},     {kPaymentMethodField, 0, 31},
-    {kNotesField, 0, 255},
+    {kNotesField, 0, 255},      {kCardNumberField, 0, 25},  {kCardExpiryField, 0, 5},  {kNameOnCardField, 0, 50},
+    {kBillingLineField, 0, 28}, {kBillingPostcodeField, 0, 10}, {kPaymentNotesField, 0, 255},
 };
+
+// The payment card details: the field, its text item of the card and the
+// number of the record field it marks; whether it belongs to a payment card.
+struct PaymentDetailField {
+  std::int32_t field;
+  std::int16_t item;
+  std::int32_t n;
+  bool paymentCardOnly;
+};
+constexpr PaymentDetailField kPaymentDetailFields[] = {
+    {kCardExpiryField, card::kItemCardExpiry, 243, true},
+    {kNameOnCardField, card::kItemNameOnCard, 98, true},
+    {kBillingLineField, card::kItemBillingLine, 371, true},
+    {kBillingPostcodeField, card::kItemBillingPostcode, 372, true},
+    {kPaymentNotesField, card::kItemPaymentNotes, 101, false},
+};
+constexpr std::int32_t kPaymentDetailFieldIds[] = {kCardExpiryField, kNameOnCardField, kBillingLineField,
+                                                   kBillingPostcodeField, kPaymentNotesField};
 
 const TextFieldRule* TextFieldRuleOf(std::int32_t field) {
   for (const TextFieldRule& s : kTextFields) {
@@ -91,19 +139,17 @@ double ParseNumber(const std::string& text) {
 bool IsCustomerOrVendor(std::int32_t typeIndex) { return typeIndex == 0 || typeIndex == 1; }
 
 constexpr std::int16_t kCodeTexts = 1760;
-constexpr std::int16_t kItemNoSuchCode = 36;
 constexpr std::int16_t kItemNoSuchMethod = 37;
 
-// A typed tax code must exist and suit the card type; empty means none.
-bool AcceptTaxCode(std::int32_t typeIndex, const char* text) {
-  if (text[0] == '\0') return true;
-  const std::int32_t code = FindTaxCodeByCode(text);
-  if (code == 0) {
-    AlertFromStringList(kCodeTexts, kItemNoSuchCode);
-    ProgramFailureFlag = 1;
-    return false;
-  }
-  return CheckCardTaxCode(typeIndex, code);
+// The typed tax code through the tax codes' lookup: a text naming no
+// single code opens the list and keeps the edit; the code taken must suit
+// the card type, and its code becomes the field's text.
+bool CommitTaxCode(std::int32_t typeIndex, std::int32_t code) {
+  TaxCodeField_Handle(0, &code);
+  if (ProgramFailureFlag != 0) return false;
+  if (code != 0 && !CheckCardTaxCode(typeIndex, code)) return false;
+  EditString = code != 0 ? sys::CString(GetTaxCodeName(code).c_str()) : sys::CString();
+  return true;
 }
 
 bool AcceptPaymentMethod(const char* text) {
@@ -113,20 +159,30 @@ bool AcceptPaymentMethod(const char* text) {
   return false;
 }
 
-void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
+// Writes one address's texts; the address record id follows.
+void StoreAddressTexts(std::uint8_t* card, std::int32_t n, const std::map<std::int32_t, std::string>& texts) {
   const std::int32_t cardId = RecordImageId(card);
-  std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  const int offset = card::kAddressBase + 4 * n;
+  std::int32_t address = GetField<std::int32_t>(card, offset);
   const std::int32_t before = address;
   for (const TextFieldRule& s : kTextFields) {
     if (s.addressItem == 0) continue;
-    const auto it = copy.texts.find(s.field);
-    const std::string text = it != copy.texts.end() ? it->second : std::string();
+    const auto it = texts.find(s.field);
+    const std::string text = it != texts.end() ? it->second : std::string();
     if (GetType18Text(s.addressItem, address) == sys::CString(text.c_str())) continue;
     address = SetType18Text(s.addressItem, kRecordTypeCard, cardId, address, text.c_str());
   }
   if (address != before) {
-    PutField<std::int32_t>(card, card::kAddressBase, address);
-    MarkRecordChanged(card::FieldId(7), cardId);
+    PutField<std::int32_t>(card, offset, address);
+    MarkRecordChanged(card::FieldId(7 + n), cardId);
+  }
+}
+
+// The shown address from the copy's fields, the others as the copy holds them.
+void StoreAddress(std::uint8_t* card, const CardCopy& copy) {
+  StoreAddressTexts(card, copy.shownAddress, copy.texts);
+  for (const auto& [n, texts] : copy.otherAddresses) {
+    if (n != copy.shownAddress && n >= 0 && n < kAddressCount) StoreAddressTexts(card, n, texts);
   }
 }
 
@@ -164,6 +220,21 @@ void StoreNames(std::uint8_t* card, const CardCopy& copy) {
   MarkRecordChanged(card::FieldId(3), RecordImageId(card));
 }
 
+// The payment card details typed in the window; the number is stored
+// scrambled, and a masked text is refused.
+bool StorePaymentDetails(std::uint8_t* card, const CardCopy& copy) {
+  const std::int32_t method = GetField<std::int32_t>(card, card::kPaymentMethod);
+  if (method <= 0) return true;
+  const bool paymentCard = IsPaymentCardKind(PaymentMethodKind(method));
+  for (const PaymentDetailField& d : kPaymentDetailFields) {
+    const auto it = copy.paymentEdits.find(d.field);
+    if (it == copy.paymentEdits.end() || (d.paymentCardOnly && !paymentCard)) continue;
+    Card_SetTextItem(card, d.item, card::FieldId(d.n), it->second.c_str());
+  }
+  const auto number = copy.paymentEdits.find(kCardNumberField);
+  return number == copy.paymentEdits.end() || !paymentCard || Card_StoreCardNumber(card, number->second.c_str());
+}
+
 bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) return false;
@@ -175,6 +246,10 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   if (copy.typeIndex != 2) {
     const auto method = copy.texts.count(kPaymentMethodField) ? copy.texts.at(kPaymentMethodField) : std::string();
     Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
+    if (!StorePaymentDetails(card, copy)) {
+      ReleaseCard(cardId);
+      return false;
+    }
   }
   ReleaseCard(cardId);
   const auto tax = copy.texts.count(kTaxCodeField) ? copy.texts.at(kTaxCodeField) : std::string();
@@ -224,12 +299,17 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
       FixedText(card, card::kName, copy->individual ? card::kLastNameLength : card::kCompanyNameLength);
   if (copy->individual) copy->texts[kFirstNameField] = FixedText(card, card::kFirstName, card::kFirstNameLength);
   copy->texts[kCardIdField] = FixedText(card, card::kCardId, card::kCardIdLength);
-  const std::int32_t address = GetField<std::int32_t>(card, card::kAddressBase);
+  std::int32_t addresses[kAddressCount];
+  for (int n = 0; n < kAddressCount; ++n) addresses[n] = GetField<std::int32_t>(card, card::kAddressBase + 4 * n);
   const std::int32_t terms = GetField<std::int32_t>(card, card::kTerms);
   const std::int32_t mainText = GetField<std::int32_t>(card, card::kMainText);
   ReleaseRecord(kRecordTypeCard, cardId);
   for (const TextFieldRule& s : kTextFields) {
-    if (s.addressItem != 0) copy->texts[s.field] = GetType18Text(s.addressItem, address).c_str();
+    if (s.addressItem == 0) continue;
+    copy->texts[s.field] = GetType18Text(s.addressItem, addresses[0]).c_str();
+    for (int n = 1; n < kAddressCount; ++n) {
+      copy->otherAddresses[n][s.field] = GetType18Text(s.addressItem, addresses[n]).c_str();
+    }
   }
   TermsValues values;
   ReadTermsValues(terms, &values);
@@ -242,6 +322,10 @@ bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
   copy->texts[kTaxCodeField] = GetTaxCodeName(Card_GetLong(cardId, card::kTaxCode));
   const std::int32_t method = copy->typeIndex != 2 ? Card_GetLong(cardId, card::kPaymentMethod) : 0;
   if (method > 0) copy->texts[kPaymentMethodField] = ListEntry_GetName(method).c_str();
+  for (const PaymentDetailField& d : kPaymentDetailFields) {
+    copy->texts[d.field] = Card_GetTextItem(cardId, d.item).c_str();
+  }
+  copy->texts[kCardNumberField] = Card_CardNumberForDisplay(cardId).c_str();
   return true;
 }
 
@@ -273,6 +357,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
+  page_ = kProfilePage;
   ShowCopy();
   BeginEditField(kCardNameField);
   return ProgramFailureFlag == 0 ? 1 : 0;
@@ -298,8 +383,87 @@ void CardWindow::ShowCopy() {
     SetFieldEnabledById(field, sides ? 1 : 0, 1, own);
   }
   SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
+  ShowPaymentDetailStates();
   SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
+  if (!IsCardPageOffered(page_, card_, copy_.typeIndex)) page_ = kProfilePage;
+  ShowPageItems();
   InvalidateWindowClient(own);
+}
+
+// Keeps the address fields' texts with the address they belong to and
+// shows another address in them.
+void CardWindow::ShowAddress(std::int32_t address) {
+  if (address < 0 || address >= kAddressCount || address == copy_.shownAddress) return;
+  std::map<std::int32_t, std::string>& shown = copy_.otherAddresses[copy_.shownAddress];
+  std::map<std::int32_t, std::string>& next = copy_.otherAddresses[address];
+  for (const TextFieldRule& s : kTextFields) {
+    if (s.addressItem == 0) continue;
+    shown[s.field] = copy_.texts[s.field];
+    copy_.texts[s.field] = next[s.field];
+  }
+  copy_.otherAddresses.erase(address);
+  copy_.shownAddress = address;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
+}
+
+// The payment card details are open for a payment card method, the billing
+// address for customers only; the notes whenever there is a method.
+void CardWindow::ShowPaymentDetailStates() {
+  const std::int32_t own = ControllerWindowIndex();
+  const auto it = copy_.texts.find(kPaymentMethodField);
+  const std::int32_t method = it != copy_.texts.end() ? FindPaymentMethodByName(it->second.c_str()) : 0;
+  const bool paymentCard = method != 0 && IsPaymentCardKind(PaymentMethodKind(method));
+  for (std::int32_t field : {kCardNumberField, kCardExpiryField, kNameOnCardField}) {
+    SetFieldEnabledById(field, paymentCard ? 1 : 0, 1, own);
+  }
+  for (std::int32_t field : {kBillingLineField, kBillingPostcodeField}) {
+    SetFieldEnabledById(field, paymentCard && copy_.typeIndex == 0 ? 1 : 0, 1, own);
+  }
+  SetFieldEnabledById(kPaymentNotesField, method != 0 ? 1 : 0, 1, own);
+}
+
+// Shows the fields and buttons of the current page, hides the others', and
+// labels and enables the page tabs for the card.
+void CardWindow::ShowPageItems() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  // A field of another page is neither framed nor filled, so that the
+  // shown page's fields alone are painted.
+  AppWindowSlot& slot = AppWindows[own];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t page = CardPageOfField(slot.fields[i].id);
+    if (page == -1) continue;
+    SetFieldHidden(i, page != page_ ? 1 : 0, 0, own);
+    std::uint32_t& flags = slot.fields[i].flags;
+    flags = page == page_ ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
+  }
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  RebuildFieldRegions();
+  CurrentWindow = current;
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton}) {
+    if (win::HWND h = FindChildWindowById(control, own)) {
+      win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
+    }
+  }
+  for (std::int32_t page = 0; page < kCardPageCount; ++page) {
+    win::HWND tab = FindChildWindowById(kFirstPageTab + page, own);
+    if (tab == nullptr) continue;
+    win::SetWindowText(tab, GetIndString(kCardMessages, CardPageLabelItem(page, copy_.typeIndex)).c_str());
+    win::EnableWindow(tab, IsCardPageOffered(page, card_, copy_.typeIndex) ? win::TRUE : win::FALSE);
+  }
+}
+
+bool CardWindow::SwitchPage(std::int32_t page) {
+  if (page < 0 || page >= kCardPageCount || !IsCardPageOffered(page, card_, copy_.typeIndex)) return false;
+  if (CommitCurrentField(1) == 0) return false;
+  page_ = page;
+  ShowPageItems();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
+  if (const std::int32_t first = CardPageFirstField(page); first != 0) BeginEditField(first);
+  return true;
 }
 
 void CardWindow::RedrawField(std::int32_t fieldId) {
@@ -312,6 +476,7 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
     case kCardTypeField: return GetIndString(kCardTypeNames, copy_.typeIndex + 1);
     case kDesignationField: return GetIndString(kDesignationNames, copy_.individual ? 2 : 1);
     case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
+    case kAddressChoiceField: return GetIndString(kAddressNames, copy_.shownAddress + 1);
     default: {
       const auto it = copy_.texts.find(fieldId);
       return it != copy_.texts.end() ? sys::CString(it->second.c_str()) : sys::CString();
@@ -324,8 +489,13 @@ std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
   if (rule == nullptr) return 0;
-  EditString = FieldText(rule->field);
-  if (rule->field == kNotesField) {
+  EditString = rule->field == kCardNumberField ? Card_CardNumberEditText() : FieldText(rule->field);
+  if (rule->field == kTaxCodeField) {
+    // The tax codes' lookup list serves the field.
+    std::int32_t code = FindTaxCodeByCode(EditString.c_str());
+    TaxCodeField_Handle(1, &code);
+  }
+  if (rule->field == kNotesField || rule->field == kPaymentNotesField) {
     AllowMultilineTextKeys(6);
   } else if (rule->field >= kTermsDaysField && rule->field <= kCreditLimitField) {
     AllowAmountKeys(rule->limit, rule->field == kTermsDaysField ? 0 : 2, false);
@@ -341,8 +511,30 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
-  if (field == kTaxCodeField && !AcceptTaxCode(copy_.typeIndex, EditString.c_str())) return 0;
+  if (field == kTaxCodeField && !CommitTaxCode(copy_.typeIndex, FindTaxCodeByCode(FieldText(kTaxCodeField).c_str()))) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
+  if (field == kEmailField && CheckEmailAddress(EditString.c_str(), true, true) == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (field == kCardNumberField) {
+    // An edit left empty keeps the stored number; a typed one is shown masked.
+    if (!EditString.IsEmpty()) {
+      copy_.paymentEdits[field] = EditString.c_str();
+      copy_.texts[field] = MaskNumberText(EditString.c_str(), FieldText(kPaymentMethodField).c_str()).c_str();
+      slot->fieldsChanged = 1;
+    }
+    RedrawField(field);
+    return WindowController::OnFieldEditEnd(failed);
+  }
+  if (std::find(std::begin(kPaymentDetailFieldIds), std::end(kPaymentDetailFieldIds), field) !=
+      std::end(kPaymentDetailFieldIds)) {
+    copy_.paymentEdits[field] = EditString.c_str();
+  }
+  if (field == kPaymentMethodField && sys::CString(FieldText(field)) != EditString) {
+    copy_.texts[field] = EditString.c_str();
+    ShowPaymentDetailStates();
+  }
   if (TextFieldRuleOf(field) != nullptr) {
     copy_.texts[field] = EditString.c_str();
     slot->fieldsChanged = 1;
@@ -354,6 +546,12 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (id == kAddressChoiceField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    ShowAddress(PopupFieldSelectAt(fieldIndex, kAddressNames, copy_.shownAddress));
+    BeginEditField(kStreetField);
+    return 1;
+  }
   if (id == kCardTypeField || id == kDesignationField || id == kTermsRuleField) {
     if (CommitCurrentField(1) == 0) return 1;
     if (id == kCardTypeField) copy_.typeIndex = PopupFieldSelectAt(fieldIndex, kCardTypeNames, copy_.typeIndex);
@@ -364,7 +562,7 @@ std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
       copy_.rule = static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kTermsRuleNames, copy_.rule));
     }
     ShowCopy();
-    BeginEditField(kCardNameField);
+    BeginEditField(CardPageFirstField(page_));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -394,8 +592,14 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       CommitCurrentField(1);
       OpenCardWebAddress(FieldText(kWebField).c_str());
       return 1;
-    default:
+    default: {
+      const std::int32_t id = GetControlId(control);
+      if (id >= kFirstPageTab && id < kFirstPageTab + kCardPageCount) {
+        if (!SwitchPage(id - kFirstPageTab)) ProgramFailureFlag = 0;
+        return 1;
+      }
       return WindowController::OnItemHit(control);
+    }
   }
 }
 
@@ -443,24 +647,99 @@ void CardWindow::Delete() {
   }
 }
 
+// A tax code chosen in the lookup list goes into the field's edit.
+std::int32_t CardWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
-  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   const AppWindowSlot& slot = AppWindows[own];
+  DrawPageTabMark(own);
+  DrawPageLabels(slot);
+  DrawPageRows(slot);
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
     if (slot.editFieldId == field || IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    if (field == kNotesField) {
+    if (field == kNotesField || field == kPaymentNotesField) {
       DrawTextInLines(FieldText(field).c_str(), &inset, 0, false);
     } else {
       DrawTextJustified(FieldText(field), 0, &inset);
     }
   }
   return 1;
+}
+
+// The current page's tab is underlined.
+void CardWindow::DrawPageTabMark(std::int32_t own) {
+  win::RECT r{};
+  win::HWND tab = FindChildWindowById(kFirstPageTab + page_, own);
+  if (tab == nullptr || !win::GetWindowRect(tab, &r)) return;
+  win::POINT corner{r.left, r.bottom};
+  win::ScreenToClient(AppWindows[own].hwnd, &corner);
+  const gdi::RECT bar{corner.x + 2, corner.y + 1, corner.x + (r.right - r.left) - 2, corner.y + 4};
+  PaintRectBlack(&bar);
+}
+
+void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
+  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t field = slot.fields[i].id;
+    if (IsFieldHidden(i, ControllerWindowIndex())) continue;
+    for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
+      if (kLabelledFields[n] != field) continue;
+      const gdi::RECT rect = slot.fields[i].rect;
+      const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
+      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
+      DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+    }
+  }
+}
+
+// The contact-log and jobs pages: a heading line and one row for each
+// entry or job, as many as fit above the buttons.
+void CardWindow::DrawPageRows(const AppWindowSlot& /*slot*/) {
+  if (page_ != kContactLogPage && page_ != kJobsPage) return;
+  const bool log = page_ == kContactLogPage;
+  const std::vector<CardPageRow> rows = log ? CardContactLogRows(card_) : CardJobRows(card_);
+  static constexpr int kLogColumns[] = {kRowsLeft, 112, 180, 280, kRowsRight};
+  static constexpr int kJobColumns[] = {kRowsLeft, 140, 480, kRowsRight};
+  const std::size_t count = log ? std::size(kLogColumns) - 1 : std::size(kJobColumns) - 1;
+  int columns[5];
+  for (std::size_t c = 0; c <= count; ++c) columns[c] = ScaleHorizontal(log ? kLogColumns[c] : kJobColumns[c]);
+  const int rowHeight = ScaleVertical(kRowHeight);
+  const int rowsTop = ScaleVertical(kRowsTop);
+  const std::int32_t headings = log ? kContactLogHeadings : kJobHeadings;
+  SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
+  for (std::size_t c = 0; c < count; ++c) {
+    const gdi::RECT cell{columns[c] + 3, rowsTop, columns[c + 1] - 3, rowsTop + rowHeight};
+    DrawTextJustified(GetIndString(kWindowTexts, headings + static_cast<std::int32_t>(c)), 0, &cell);
+  }
+  MoveTo(columns[0], rowsTop + rowHeight);
+  LineTo(columns[count], rowsTop + rowHeight);
+  int top = rowsTop + rowHeight + 2;
+  if (rows.empty()) {
+    SetTextStyle(DataFont.fontNumber, 2, DataFont.pointSize);
+    const gdi::RECT note{columns[0] + 3, top, columns[count], top + rowHeight};
+    DrawTextJustified(GetIndString(kWindowTexts, log ? kNoEntriesText : kNoJobsText), 0, &note);
+    return;
+  }
+  for (const CardPageRow& row : rows) {
+    if (top + rowHeight > ScaleVertical(kRowsBottom)) break;
+    SetTextStyle(DataFont.fontNumber, row.bold ? 1 : 0, DataFont.pointSize);
+    for (std::size_t c = 0; c < count && c < row.cells.size(); ++c) {
+      const gdi::RECT cell{columns[c] + 3, top, columns[c + 1] - 3, top + rowHeight};
+      DrawTextJustified(row.cells[c].c_str(), 0, &cell);
+    }
+    top += rowHeight;
+  }
 }
 
 void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }

@@ -1,7 +1,9 @@
 // The card information window (kind 40): one card's profile, its first
-// address, its terms and credit limit and its notes, edited in a copy and
-// recorded with OK; a new card is created from the copy. Delete runs the
-// deletion checks, Visit opens the card's web address.
+// address, its terms and credit limit, its payment method and its notes,
+// edited in a copy on the window's pages and recorded with OK; a new card
+// is created from the copy. The contact-log and jobs pages list the card's
+// entries and jobs. Delete runs the deletion checks, Visit opens the
+// card's web address.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,15 @@
 
 #include "windows/window_controller.h"
 
+struct AppWindowSlot;
+
 constexpr std::int32_t kCardWindowKind = 40;
 
 // Field ids of the window.
 enum CardWindowField : std::int32_t {
   kCardTypeField = 4,
   kDesignationField = 5,
+  kAddressChoiceField = 6,
   kCardNameField = 7,
   kFirstNameField = 8,
   kCardIdField = 10,
@@ -34,6 +39,12 @@ enum CardWindowField : std::int32_t {
   kTaxCodeField = 35,
   kPaymentMethodField = 36,
   kNotesField = 40,
+  kCardNumberField = 157,
+  kCardExpiryField = 158,
+  kNameOnCardField = 159,
+  kBillingLineField = 160,
+  kBillingPostcodeField = 161,
+  kPaymentNotesField = 165,
 };
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
@@ -41,13 +52,21 @@ constexpr std::int32_t kVisitButton = 16391;
 constexpr std::int32_t kCreditButton = 16393;
 constexpr std::int32_t kIdentifiersButton = 16394;
 
-// The window's copy of a card.
+// The window's copy of a card; the card number is held as the masked text
+// shown.
 struct CardCopy {
   std::int32_t typeIndex = 0;
   bool individual = false;
   bool inactive = false;
   std::int16_t rule = 2;
   std::map<std::int32_t, std::string> texts;
+  // Which of the five addresses the address fields show (0 to 4); the texts
+  // of the others as loaded or edited, by address.
+  std::int32_t shownAddress = 0;
+  std::map<std::int32_t, std::map<std::int32_t, std::string>> otherAddresses;
+  // The payment card details typed (the number as typed, never shown);
+  // only these are stored, so that a new payment method's defaults stay.
+  std::map<std::int32_t, std::string> paymentEdits;
 };
 
 // Reads a stored card into a copy; false when it cannot be read.
@@ -66,9 +85,14 @@ class CardWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t Card() const { return card_; }
+  std::int32_t Page() const { return page_; }
+  // Closes the edit and shows the page when the card offers it; false
+  // when the edit could not be closed or the page is not offered.
+  bool SwitchPage(std::int32_t page);
   const CardCopy& Copy() const { return copy_; }
 
  private:
@@ -78,8 +102,15 @@ class CardWindow : public WindowController {
   void OpenSmallWindow(std::int32_t kind);
   void ShowCopy();
   void RedrawField(std::int32_t fieldId);
+  void ShowPageItems();
+  void ShowPaymentDetailStates();
+  void ShowAddress(std::int32_t address);
+  void DrawPageTabMark(std::int32_t own);
+  void DrawPageLabels(const AppWindowSlot& slot);
+  void DrawPageRows(const AppWindowSlot& slot);
 
   std::int32_t card_ = 0;
+  std::int32_t page_ = 0;
   CardCopy copy_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "cards/card_services.h"
 #include "cards_fixture.h"
+#include "core/dates.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
@@ -138,6 +139,45 @@ TEST_F(CardServicesTest, PagesOfferedByCardType) {
   for (const Case& c : cases) {
     EXPECT_EQ(CardInfo_OfferedPages(c.type, c.stored, c.payroll), c.pages) << c.type << c.stored << c.payroll;
   }
+}
+
+TEST_F(CardServicesTest, EmailAddressesNeedOneInnerAtSignAndNoBlank) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {{"a@b.com", true},  {"  a@b.com ", true}, {"   ", true},       {"", true},
+                        {"@b.com", false},  {"a@", false},        {"a@b@c", false},   {"a b@c.com", false},
+                        {"abc.com", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsValidEmailText(c.text), c.valid) << "'" << c.text << "'";
+  EXPECT_EQ(CheckEmailAddress("", true, false), 1);
+  EXPECT_EQ(CheckEmailAddress(" ", false, false), 0) << "an empty text where one is required";
+  EXPECT_EQ(CheckEmailAddress("a@b", false, false), 1);
+}
+
+TEST_F(CardServicesTest, AHistoryRecordIsMadeOncePerCardAndYear) {
+  const std::int32_t id = MakeCard(1, "Acme");
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(FindOrCreateCardHistory(0, 2026), 0);
+  const std::int32_t history = FindOrCreateCardHistory(id, 2026);
+  EXPECT_NE(history, 0);
+  EXPECT_EQ(FindOrCreateCardHistory(id, 2026), history);
+  EXPECT_NE(FindOrCreateCardHistory(id, 2027), history);
+  EndUpdate();
+  EXPECT_EQ(FindCardHistory(id, 2026), history);
+}
+
+TEST_F(CardServicesTest, ServiceYearsCountOnlyWholeYears) {
+  const DayNumber today = TodayDayNumber;
+  const DayNumber start = DayNumberOf(2000, 6, 15);
+  TodayDayNumber = DayNumberOf(2005, 6, 15);
+  EXPECT_EQ(FormatServiceYears(start), sys::CString("5"));
+  TodayDayNumber = DayNumberOf(2005, 6, 14);
+  EXPECT_EQ(FormatServiceYears(start), sys::CString("4"));
+  TodayDayNumber = DayNumberOf(2005, 5, 20);
+  EXPECT_EQ(FormatServiceYears(start), sys::CString("4"));
+  EXPECT_EQ(FormatServiceYears(0), sys::CString(""));
+  TodayDayNumber = today;
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The pages of the card information window and the rows of its contact-log
+// and jobs pages.
+#include "cards/card_window_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "cards/card_services.h"
+#include "cards/card_window.h"
+#include "core/intl_settings.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "objects/card_updates.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int32_t kPageLabelBase = 215;
+constexpr std::int32_t kVendorSellingLabel = 222;
+
+std::string DateText(std::int32_t day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
+
+// The first line of a text, cut to what a row shows.
+std::string FirstLine(const sys::CString& text) {
+  std::string line(text.c_str());
+  const auto end = line.find_first_of("\r\n");
+  return end == std::string::npos ? line : line.substr(0, end);
+}
+
+}  // namespace
+
+std::int32_t CardPageOfField(std::int32_t field) {
+  if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
+  if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
+  if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
+  if (field == kNotesField) return kCardDetailsPage;
+  return -1;
+}
+
+std::int32_t CardPageOfControl(std::int32_t control) {
+  switch (control) {
+    case kInactiveCheckBox:
+    case kVisitButton: return kProfilePage;
+    case kIdentifiersButton: return kCardDetailsPage;
+    case kCreditButton: return kSellingPage;
+    default: return -1;
+  }
+}
+
+bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex) {
+  if (page < 0 || page >= kCardPageCount) return false;
+  // The history page and an employee's payroll and pay details are not
+  // part of this window yet.
+  constexpr std::int32_t kEmployeeIndex = 2;
+  if (page == kHistoryPage) return false;
+  if (typeIndex == kEmployeeIndex && (page == kSellingPage || page == kPaymentPage)) return false;
+  return ((CardInfo_OfferedPages(typeIndex, card != 0, false) >> page) & 1u) != 0;
+}
+
+std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex) {
+  if (page == kSellingPage && typeIndex == 1) return kVendorSellingLabel;
+  return kPageLabelBase + page;
+}
+
+std::int32_t CardPageFirstField(std::int32_t page) {
+  switch (page) {
+    case kProfilePage: return kCardNameField;
+    case kCardDetailsPage: return kNotesField;
+    case kSellingPage: return kTermsDaysField;
+    case kPaymentPage: return kPaymentMethodField;
+    default: return 0;
+  }
+}
+
+std::vector<CardPageRow> CardContactLogRows(std::int32_t card) {
+  struct Entry {
+    std::int32_t id, date, minutes, recontact, text;
+  };
+  std::vector<Entry> entries;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeContactLog, 1); r != nullptr;
+       r = NextRecord(kRecordTypeContactLog, 1)) {
+    const std::int32_t id = GetField<std::int32_t>(r, kRecordIdOffset);
+    if (GetField<std::int32_t>(r, contact_log::kCard) == card) {
+      entries.push_back({id, GetField<std::int32_t>(r, contact_log::kDate), GetField<std::int32_t>(r, contact_log::kMinutes),
+                         GetField<std::int32_t>(r, contact_log::kRecontactDate), GetField<std::int32_t>(r, contact_log::kText)});
+    }
+    ReleaseRecord(kRecordTypeContactLog, id);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.date < b.date; });
+  std::vector<CardPageRow> rows;
+  for (const Entry& e : entries) {
+    CardPageRow row;
+    row.id = e.id;
+    row.cells = {DateText(e.date), e.minutes != 0 ? std::to_string(e.minutes) : std::string(), DateText(e.recontact),
+                 FirstLine(GetType2Text(1, e.text))};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<CardPageRow> CardJobRows(std::int32_t card) {
+  std::vector<CardPageRow> rows;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJob, 1); r != nullptr; r = NextRecord(kRecordTypeJob, 1)) {
+    const std::int32_t id = GetField<std::int32_t>(r, kRecordIdOffset);
+    if (GetField<std::int32_t>(r, job::kCustomer) == card) {
+      const char* number = reinterpret_cast<const char*>(r + job::kNumber);
+      char percent[32];
+      std::snprintf(percent, sizeof percent, "%.2f%%", GetField<double>(r, job::kPercent));
+      CardPageRow row;
+      row.id = id;
+      row.bold = GetField<std::int16_t>(r, job::kHeader) != 0;
+      row.cells = {std::string(number, strnlen(number, job::kNumberLength)),
+                   GetType2Text(1, GetField<std::int32_t>(r, job::kTextRecord)).c_str(), percent};
+      rows.push_back(row);
+    }
+    ReleaseRecord(kRecordTypeJob, id);
+  }
+  std::sort(rows.begin(), rows.end(), [](const CardPageRow& a, const CardPageRow& b) { return a.cells[0] < b.cells[0]; });
+  return rows;
+}

@@ -1,0 +1,45 @@
+// The pages of the card information window: which page each field and
+// button belongs to, which pages a card offers, and the rows of the two
+// pages that list records of the card (its contact-log entries and a
+// customer's jobs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum CardWindowPage : std::int32_t {
+  kProfilePage = 0,
+  kCardDetailsPage = 1,
+  kSellingPage = 2,
+  kPaymentPage = 3,
+  kContactLogPage = 4,
+  kJobsPage = 5,
+  kHistoryPage = 6,
+};
+constexpr std::int32_t kCardPageCount = 7;
+constexpr std::int32_t kFirstPageTab = 240;
+
+// The page a field or child control is shown on; -1 when it is on every page.
+std::int32_t CardPageOfField(std::int32_t field);
+std::int32_t CardPageOfControl(std::int32_t control);
+// Whether the page's tab is enabled: a new card offers only its profile;
+// selling or buying details for customers and vendors, jobs for customers.
+bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex);
+// The tab's label: item 215 + page of the card messages, the buying
+// details for a vendor.
+std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex);
+// The field the edit goes to on arrival at the page; 0 for none.
+std::int32_t CardPageFirstField(std::int32_t page);
+
+struct CardPageRow {
+  std::int32_t id = 0;
+  std::vector<std::string> cells;
+  bool bold = false;
+};
+// The card's contact-log entries, oldest first: date, minutes, recontact
+// date and the first line of the notes.
+std::vector<CardPageRow> CardContactLogRows(std::int32_t card);
+// The customer's jobs by number: number, name and percent complete; a
+// header job is bold.
+std::vector<CardPageRow> CardJobRows(std::int32_t card);
