@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/memory.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -242,4 +243,25 @@ bool CategoryField_Validate(std::int32_t categoryId, const CategoryRecordRef& re
   CategoryObject_Construct(cat, categoryId);
   if (!CategoryObject_CheckExists(cat, windowKind, report)) return false;
   return categoryId == StoredCategoryOfRecord(ref) || CategoryEditableForRecord(ref);
+}
+
+std::int32_t CategoryField_EditEnd(const std::string& typed, std::int32_t current, CategoryEditExit exit,
+                                   bool* reopen) {
+  *reopen = false;
+  std::string text = typed;
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const bool required = text.empty() && CategoryPromptEnabled(true) && exit == CategoryEditExit::kNavigation;
+  const std::string currentName = GetCategoryName(current);
+  if (text.empty() && !required) return 0;
+  // The current category's own name, in any letter case, keeps it.
+  std::int32_t found = current;
+  if (text.empty() || CompareNoCase(text.c_str(), currentName.c_str()) != 0) {
+    found = text.empty() ? 0 : CategoryLookupId(text, false);
+  }
+  if (found == 0) {
+    *reopen = true;
+    return current;
+  }
+  return found;
 }

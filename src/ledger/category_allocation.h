@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "objects/transaction_lines.h"
 
@@ -51,3 +52,15 @@ bool CategoryEditableForRecord(const CategoryRecordRef& ref);
 // a refusal that has a message shows it.
 bool CategoryField_Validate(std::int32_t categoryId, const CategoryRecordRef& ref, std::int16_t windowKind,
                             bool report);
+
+// How a category field edit ended: by Return, Tab or Shift-Tab, or
+// otherwise (an arrow key or a click elsewhere).
+enum class CategoryEditExit { kNavigation, kOther };
+
+// The end of a category field edit: the typed text against the field's
+// category. Gives the category the field takes; reopen is set when the
+// edit must open again with the category lookup (a name that names no
+// category, or an empty field left by Return or Tab while a category is
+// required).
+std::int32_t CategoryField_EditEnd(const std::string& typed, std::int32_t current, CategoryEditExit exit,
+                                   bool* reopen);

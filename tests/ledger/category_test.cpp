@@ -206,5 +206,36 @@ TEST_F(CategoryTest, RecordingChecksTheCategoryAgainstTheRequiredSwitch) {
   EXPECT_TRUE(CategoryField_Validate(0, none, 19, false));
 }
 
+TEST_F(CategoryTest, TheCategoryFieldTakesANameOrReopensWithTheLookup) {
+  std::int32_t retail = NewCategory("Retail");
+  std::int32_t trade = NewCategory("Trade");
+  struct Case {
+    const char* typed;
+    std::int32_t current;
+    bool required;
+    CategoryEditExit exit;
+    std::int32_t want;
+    bool reopen;
+  };
+  const Case cases[] = {
+      {"trade", retail, false, CategoryEditExit::kNavigation, trade, false},
+      {"RETAIL", retail, false, CategoryEditExit::kNavigation, retail, false},
+      {"Nowhere", retail, false, CategoryEditExit::kNavigation, retail, true},
+      {"", retail, false, CategoryEditExit::kNavigation, 0, false},
+      {"", retail, true, CategoryEditExit::kNavigation, retail, true},
+      {"", retail, true, CategoryEditExit::kOther, 0, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCategoryRequired, c.required ? 1 : 0);
+    EndUpdate();
+    bool reopen = false;
+    EXPECT_EQ(CategoryField_EditEnd(c.typed, c.current, c.exit, &reopen), c.want) << c.typed << c.required;
+    EXPECT_EQ(reopen, c.reopen) << c.typed << c.required;
+  }
+  // Recording with no category while one is required is refused.
+  EXPECT_FALSE(CategoryField_Validate(0, CategoryRecordRef{}, 19, false));
+}
+
 }  // namespace
 }  // namespace ledgertest
