@@ -133,8 +133,10 @@ void RemoveUses(const CategoryUse& use, std::int32_t categoryId) {
 }
 
 void RefreshCategoryWindows(void*) {
-  // Every open window of the kinds that carry category controls redraws
-  // them; CategoryControls_Update counts the refreshes down.
+  // The lists of the transaction windows follow the switch, and every open
+  // window of the kinds that carry category controls redraws them.
+  NotifyListUpdate(34, nullptr, false);
+  NotifyListUpdate(35, nullptr, false);
   refreshCounter = 0;
   for (const auto& entry : kDeletedCategoryWindows) {
     if (entry[0] == kCategoryDetailKind) continue;

@@ -193,7 +193,6 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
     case win::WM_INITMENUPOPUP:  // the Edit menu is right whenever it drops down
       UpdateEditMenu();
       SetCompanyCommandsForFile(reinterpret_cast<win::HMENU>(wParam));
-      SetListsCommandsForPreferences(reinterpret_cast<win::HMENU>(wParam));
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
     default:
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);

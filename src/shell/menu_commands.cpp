@@ -5,13 +5,11 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
-#include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
-#include "ledger/category_object.h"
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_search.h"
 #include "objects/lookup_list_window.h"
@@ -72,8 +70,6 @@ struct Entry {
 };
 
 constexpr std::uint16_t kS = kSetupSales;
-constexpr std::int32_t kCategoriesItem = 6;
-constexpr win::UINT kCategoriesCommand = 20406;
 constexpr std::uint16_t kP = kSetupPurchases;
 
 // Commands that open a window, by menu and item.
@@ -289,8 +285,6 @@ void EditCommand(std::int32_t item) {
 }
 
 void ListsCommand(std::int32_t item) {
-  // The categories are listed only while the company tracks categories.
-  if (item == kCategoriesItem && !CategoryTrackingOn()) return;
   if (item == 19) {
     if (IsMultiCurrencyEnabled()) OpenKindWindow(162);
     return;
@@ -614,12 +608,4 @@ void DoMenuCommand(std::int32_t packed) {
   GetCompanyFlagWord3(&setupFlags);
   if (IsAddOnMenu(menu)) return;  // add-on menu items are not in the program yet
   DispatchOwnMenu(menu, item);
-}
-
-void SetListsCommandsForPreferences(win::HMENU popup) {
-  if (!IsCompanyFileOpen()) return;
-  const win::UINT state = win::GetMenuState(popup, kCategoriesCommand, win::MF_BYCOMMAND);
-  if (state == static_cast<win::UINT>(-1)) return;
-  win::EnableMenuItem(popup, kCategoriesCommand,
-                      win::MF_BYCOMMAND | (CategoryTrackingOn() ? win::MF_ENABLED : win::MF_GRAYED));
 }

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "win/menus.h"
-
 constexpr std::int32_t PackCommand(std::int32_t menu, std::int32_t item) { return (menu << 16) | item; }
 
 constexpr std::int16_t kCommandMessageList = 20044;
@@ -35,10 +33,6 @@ struct WindowStartSelections {
 extern WindowStartSelections StartSelections;
 
 void DoMenuCommand(std::int32_t packed);
-
-// Greys the Lists commands whose company preference is off (Categories
-// while categories are not tracked); for a menu that drops down.
-void SetListsCommandsForPreferences(win::HMENU popup);
 
 // Opens a window of the kind: through the kind's own open procedure when it
 // has one, else straight from its window resource.
