@@ -177,8 +177,22 @@ void CardsListCase(std::int16_t n) {
 
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
 
-void JobsInIndexSixCase(std::int16_t n) {
-  AppendRecordsByKey(n, kRecordTypeJob, kJobIndexOfAll, nullptr, 0, true, false);
+CategoryListFilter categoryFilter = nullptr;
+
+// Jobs share index 6 with the categories: only records of the category
+// kind are listed.
+void CategoriesCase(std::int16_t n) {
+  constexpr std::int16_t kCategoryKind = 128;
+  std::int32_t previous = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeJob, kJobIndexOfAll); id != 0 && id != previous;
+       id = NextRecordId(kRecordTypeJob, kJobIndexOfAll)) {
+    previous = id;
+    const std::uint8_t* r = UseRecord(kRecordTypeJob, id);
+    if (r == nullptr) continue;
+    const bool category = RecordImageKind(r) == kCategoryKind;
+    ReleaseRecord(kRecordTypeJob, id);
+    if (category && (categoryFilter == nullptr || categoryFilter(id))) AppendToRecordList(n, id);
+  }
 }
 
 // The keys of job index 6 whose word before the record id is 0.
@@ -268,7 +282,7 @@ constexpr CaseRange kOwnCases[] = {
     {109, 109, WholeChartCase},
     {114, 114, DetailAccountsInCurrencyCase},
     {140, 140, TaxComponentsCase},
-    {141, 141, JobsInIndexSixCase},
+    {141, 141, CategoriesCase},
     {236, 236, ClassMarkedAccountsCase},
     {245, 245, NumberedChoicesCase},
     {258, 258, UnflaggedJobsCase},
@@ -321,6 +335,8 @@ void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode) {
 }
 
 void SetTaxComponentsSource(TaxCodeSource source) { taxComponentsSource = source; }
+
+void SetCategoryListFilter(CategoryListFilter filter) { categoryFilter = filter; }
 
 void InstallRecordListCases() {
   for (const CaseRange& range : kKeyGroupLists) {

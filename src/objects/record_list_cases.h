@@ -29,3 +29,9 @@ void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode);
 // with none set the list builds empty.
 using TaxCodeSource = std::int32_t (*)();
 void SetTaxComponentsSource(TaxCodeSource source);
+
+// The categories of list 141 (record kind 128 of record type 13, by name);
+// the categories list sets a filter that keeps only the categories its
+// search matches, none while its search is off.
+using CategoryListFilter = bool (*)(std::int32_t categoryId);
+void SetCategoryListFilter(CategoryListFilter filter);

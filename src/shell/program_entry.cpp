@@ -30,6 +30,7 @@
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_window.h"
+#include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
@@ -282,6 +283,7 @@ void InitApplication() {
   RegisterBudgetSpreadProcedures();
   RegisterCombineAccountsClass();
   RegisterTaxCodesListProcedures();
+  RegisterCategoryWindowClasses();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

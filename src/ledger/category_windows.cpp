@@ -1,0 +1,385 @@
+// The categories list and the category information window (see
+// category_windows.h).
+#include "ledger/category_windows.h"
+
+#include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "gfx/gdi.h"
+#include "ledger/category_object.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/window_messages.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/class_factory.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/grid_cells.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+std::string CategoryPendingName;
+
+namespace {
+
+constexpr std::int32_t kColumns = 4;
+constexpr std::int32_t kZoomColumn = 0;
+constexpr std::int32_t kNameColumn = 2;
+constexpr std::int32_t kDescriptionColumn = 3;
+constexpr int kEraseMenuItem = 7;
+// The list's own texts: the count label and the delete item.
+constexpr std::int16_t kListTexts = 5252;
+constexpr std::int16_t kCountItem = 3;
+constexpr std::int16_t kDeleteItem = 4;
+constexpr std::int16_t kSelectFirstItem = 5;
+
+void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
+  const std::int32_t midY = (cell.top + cell.bottom) / 2;
+  const std::int32_t left = cell.left + 5;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
+    gdi::LineTo(dc, left + i, midY + 5 - i);
+  }
+}
+
+// Names the Edit menu's erase item for a category, enabled while one is
+// there to delete.
+std::int32_t NameEraseItem(bool present, sys::CString& text) {
+  text = present ? GetIndString(kListTexts, kDeleteItem) : sys::CString();
+  if (present) SetEditMenuItemText(kListTexts, kDeleteItem);
+  else SetEditMenuItemTextDefault();
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    if (present) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return present ? 1 : 0;
+}
+
+// Deletes a category after its checks; a refusal with a message shows it.
+bool DeleteCategory(std::int32_t id) {
+  CategoryObject cat;
+  CategoryObject_Construct(cat, id);
+  ProgramFailureFlag = 0;
+  if (CategoryObject_Delete(cat, true)) return true;
+  CategoryObject_ReportError(cat);
+  return false;
+}
+
+std::string Trimmed(const sys::CString& text) {
+  sys::CString s = text;
+  s.TrimLeft();
+  s.TrimRight();
+  return s.c_str();
+}
+
+}  // namespace
+
+// --- The categories list ---------------------------------------------------
+
+CategoriesListWindow::CategoriesListWindow()
+    : ListWindowController(kCategoriesListKind, category::kListCategories, kCategoryWindowKind) {}
+
+void CategoriesListWindow::Rebuild() {
+  RebuildShownList(true);
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+bool CategoriesListWindow::DeleteSelected() {
+  const std::int32_t id = SelectedRecord();
+  if (id == 0) return false;
+  const bool deleted = DeleteCategory(id);
+  Rebuild();
+  return deleted;
+}
+
+std::int32_t CategoriesListWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseItem(SelectedRecord() != 0, text);
+}
+
+bool CategoriesListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  sys::CString text;
+  SetEraseItemText(text);
+  return selected;
+}
+
+std::int32_t CategoriesListWindow::Revert() {
+  DeleteSelected();
+  return 1;
+}
+
+std::int32_t CategoriesListWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id == kNewButtonId) CategoryPendingName.clear();
+  if (id == kOpenButtonId) {
+    if (SelectedRecord() == 0) {
+      AlertFromStringList(kListTexts, kSelectFirstItem);
+      return 1;
+    }
+    if (!CategoryExists(SelectedRecord())) {
+      Rebuild();
+      return 1;
+    }
+  }
+  return ListWindowController::OnItemHit(control);
+}
+
+sys::CString CategoriesListWindow::FieldText(std::int32_t fieldId) {
+  if (fieldId != kCountField) return {};
+  sys::CString text;
+  text.Format("%s %d", GetIndString(kListTexts, kCountItem).c_str(), RecordListCount(category::kListCategories));
+  return text;
+}
+
+std::int32_t CategoriesListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t index = FindFieldIndex(kCountField);
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && index >= 0) {
+    gdi::RECT rect = slot->fields[index].rect;
+    EraseRect(&rect);
+    DrawTextJustified(FieldText(kCountField).c_str(), 0, &rect);
+  }
+  DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
+void CategoriesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc != nullptr) {
+    gdi::HFONT plain = DataFont.font;
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
+                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
+      const std::int32_t id = RecordIdAtVisibleRow(v);
+      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
+      const bool present = id != 0 && CategoryExists(id);
+      const std::string name = present ? GetCategoryName(id) : std::string();
+      const std::string description = present ? GetCategoryDescription(id) : std::string();
+      for (std::int32_t k = 0; k < kColumns; ++k) {
+        if (k == MarkColumn()) continue;
+        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
+        gdi::FillRect(dc, &cell, white);
+        if (!present) continue;
+        if (k == kZoomColumn) {
+          DrawZoomArrow(dc, cell);
+          continue;
+        }
+        const std::string& text = k == kNameColumn ? name : description;
+        win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
+        gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT);
+      }
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, old);
+    if (release) ReleasePortDC(dc);
+  }
+  ListWindowController::DrawRows(first, last);
+}
+
+// --- The category information window ---------------------------------------
+
+std::int32_t CategoryWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  const bool wasOpen = ControllerWindowIndex() >= 0;
+  if (!wasOpen && WindowController::OnOpen() == 0) return 0;
+  // An open window asked for again comes to the front.
+  if (wasOpen) win::BringWindowToTop(AppWindows[ControllerWindowIndex()].hwnd);
+  if (wasOpen && id == shown_ && id != 0) return 1;
+  ShowCategory(id > 0 ? id : 0);
+  return 1;
+}
+
+void CategoryWindow::ShowCategory(std::int32_t id) {
+  CommitCurrentField(0);
+  shown_ = CategoryExists(id) ? id : 0;
+  CategoryObject cat;
+  CategoryObject_Construct(cat, shown_);
+  inactive_ = shown_ != 0 && CategoryObject_IsInactive(cat);
+  ApplyFieldStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
+  BeginEditField(kNameField);
+  // A blank window offers the name typed where the category was asked for,
+  // not yet committed.
+  if (shown_ == 0 && !CategoryPendingName.empty()) {
+    SetEditTextOfWindow(CategoryPendingName.c_str(), CurrentWindow);
+  }
+}
+
+void CategoryWindow::ApplyFieldStates() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const bool stored = shown_ != 0;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
+    if (id == kDescriptionField || id == kNotesField) enabled = enabled && stored;
+    SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
+  }
+  if (win::HWND h = FindChildWindowById(kInactiveBox, CurrentWindow)) {
+    win::EnableWindow(h, stored ? 1 : 0);
+    win::SendMessage(h, win::BM_SETCHECK, inactive_ ? 1 : 0, 0);
+  }
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t CategoryWindow::EditFieldId() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr ? slot->editFieldId : 0;
+}
+
+sys::CString CategoryWindow::FieldText(std::int32_t id) {
+  if (shown_ == 0) return {};
+  switch (id) {
+    case kNameField: return GetCategoryName(shown_).c_str();
+    case kDescriptionField: return GetCategoryDescription(shown_).c_str();
+    case kNotesField: {
+      CategoryObject cat;
+      CategoryObject_Construct(cat, shown_);
+      return CategoryObject_GetNotes(cat).c_str();
+    }
+    default: return {};
+  }
+}
+
+std::int32_t CategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    gdi::RECT rect = field.rect;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    rect.left += 3;
+    DrawTextJustified(FieldText(field.id).c_str(), 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t CategoryWindow::OnRefresh() {
+  if (shown_ != 0 && !CategoryExists(shown_)) {
+    CategoryObject gone;
+    CategoryObject_Construct(gone, shown_);
+    CategoryObject_CheckExists(gone, kCategoryWindowKind, true);
+    shown_ = 0;
+  }
+  CategoryObject cat;
+  CategoryObject_Construct(cat, shown_);
+  inactive_ = shown_ != 0 && CategoryObject_IsInactive(cat);
+  ApplyFieldStates();
+  return 1;
+}
+
+std::int32_t CategoryWindow::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t id = EditFieldId();
+  text = FieldText(id);
+  if (id == kNameField) AllowTextKeys(category::kMaxName);
+  else if (id == kDescriptionField) AllowTextKeys(category::kMaxDescription);
+  else AllowTextKeys(category::kMaxNotes);
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t CategoryWindow::OnFieldEditEnd(std::int32_t failed) {
+  const std::int32_t id = EditFieldId();
+  if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+    if (!StoreField(id, EditString)) {
+      ProgramFailureFlag = 1;
+      SetEditTextOfWindow(FieldText(id), CurrentWindow);
+    }
+  }
+  const std::int32_t r = WindowController::OnFieldEditEnd(failed);
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return r;
+}
+
+bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
+  CategoryObject cat;
+  CategoryObject_Construct(cat, shown_);
+  if (id == kNameField && shown_ == 0) {
+    if (Trimmed(typed).empty()) return true;  // a blank window left blank
+    if (!CategoryObject_CreateNamed(cat, Trimmed(typed))) {
+      CategoryObject_ReportError(cat);
+      return false;
+    }
+    CategoryPendingName.clear();
+    shown_ = cat.categoryId;
+    inactive_ = false;
+    ApplyFieldStates();
+    sys::CString eraseText;
+    SetEraseItemText(eraseText);
+    return true;
+  }
+  if (shown_ == 0 || !CategoryExists(shown_)) return false;
+  if (id == kNameField && CategoryObject_ValidateName(cat, Trimmed(typed)) != 0) {
+    CategoryObject_ReportError(cat);
+    return false;
+  }
+  if (BeginUpdate() == 0) return false;
+  if (id == kNameField) CategoryObject_SetName(cat, Trimmed(typed));
+  else if (id == kDescriptionField) CategoryObject_SetDescription(cat, Trimmed(typed));
+  else if (id == kNotesField) CategoryObject_SetNotes(cat, typed.c_str());
+  EndUpdate();
+  if (cat.errorCode != 0) {
+    CategoryObject_ReportError(cat);
+    return false;
+  }
+  return true;
+}
+
+bool CategoryWindow::ToggleInactive() {
+  if (shown_ == 0 || !CategoryExists(shown_)) return false;
+  CommitCurrentField(0);
+  if (BeginUpdate() == 0) return false;
+  CategoryObject cat;
+  CategoryObject_Construct(cat, shown_);
+  CategoryObject_SetInactive(cat, !inactive_);
+  EndUpdate();
+  inactive_ = CategoryObject_IsInactive(cat);
+  ApplyFieldStates();
+  return true;
+}
+
+bool CategoryWindow::DeleteShown() {
+  if (shown_ == 0) return false;
+  CommitCurrentField(0);
+  if (!DeleteCategory(shown_)) return false;
+  ShowCategory(0);
+  return true;
+}
+
+std::int32_t CategoryWindow::SetEraseItemText(sys::CString& text) { return NameEraseItem(shown_ != 0, text); }
+
+std::int32_t CategoryWindow::Revert() { return DeleteShown() ? 1 : 0; }
+
+std::int32_t CategoryWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kInactiveBox: ToggleInactive(); return 1;
+    case kNewButtonId:
+      CategoryPendingName.clear();
+      ShowCategory(0);
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+void RegisterCategoryWindowClasses() {
+  RegisterControllerClass(kCategoriesListKind, [](std::int32_t) -> WindowController* { return new CategoriesListWindow(); });
+  RegisterControllerClass(kCategoryWindowKind, [](std::int32_t) -> WindowController* { return new CategoryWindow(); });
+}

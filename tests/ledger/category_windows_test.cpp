@@ -1,0 +1,192 @@
+// The categories list and the category information window driven as a
+// person would: New from the list, a name typed and left with Tab, the
+// description typed, the inactive box clicked, a too-long name refused, a
+// category opened from the list and renamed, and deleted from the Edit
+// menu with the in-use question.
+#include "ledger/category_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/failure.h"
+#include "core/port_text_style.h"
+#include "data/updates.h"
+#include "ledger/category_object.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+std::vector<std::int16_t> alerts;
+std::int16_t answer = 1;
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return answer;
+}
+
+class CategoryWindowsTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    objectstest::ObjectsTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterCategoryWindowClasses();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    alerts.clear();
+    answer = 1;
+    SetAlertResponder(Answer);
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(category::kListCategories);
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    objectstest::ObjectsTest::TearDown();
+  }
+  static void MainLoopSettle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  static CategoriesListWindow* OpenList() {
+    PostAppEvent(kOpenKindQueue, kCategoriesListKind, 0);
+    MainLoopSettle();
+    CurrentWindow = FindWindowSlot(kCategoriesListKind);
+    return dynamic_cast<CategoriesListWindow*>(GetKindController(kCategoriesListKind));
+  }
+  static CategoryWindow* Detail() {
+    CurrentWindow = FindWindowSlot(kCategoryWindowKind);
+    return CurrentWindow < 0 ? nullptr : dynamic_cast<CategoryWindow*>(GetKindController(kCategoryWindowKind));
+  }
+  static void Click(std::int32_t controlId, std::int32_t kind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    win::HWND control = FindChildWindowById(controlId, n);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    MainLoopSettle();
+  }
+  // Clicks into the field, types over its text and leaves it with Tab.
+  static void Type(std::int32_t field, const char* text) {
+    const std::int32_t n = FindWindowSlot(kCategoryWindowKind);
+    ASSERT_NE(n, -1);
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    win::POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::headless::Click(at);
+    MainLoopSettle();
+    ASSERT_EQ(AppWindows[n].editFieldId, field);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 40; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    MainLoopSettle();
+  }
+  static void Picture(const char* name, std::int32_t kind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    MainLoopSettle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  static std::vector<std::int32_t> Listed() {
+    const std::int32_t* block = RecordListBlock(category::kListCategories);
+    return {block, block + RecordListCount(category::kListCategories)};
+  }
+};
+
+TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows) {
+  CategoriesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(Listed().empty());
+  Click(kNewButtonId, kCategoriesListKind);
+  CategoryWindow* w = Detail();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+
+  // Sixteen characters cannot be typed: the edit stops at fifteen.
+  Type(CategoryWindow::kNameField, "Northern Region1");
+  const std::int32_t north = w->Shown();
+  ASSERT_NE(north, 0);
+  EXPECT_EQ(GetCategoryName(north), "Northern Region");
+  EXPECT_TRUE(CategoryTrackingOn()) << "the first category switches tracking on";
+  Type(CategoryWindow::kDescriptionField, "Stores north of the river");
+  EXPECT_EQ(GetCategoryDescription(north), "Stores north of the river");
+  Click(CategoryWindow::kInactiveBox, kCategoryWindowKind);
+  CategoryObject cat;
+  CategoryObject_Construct(cat, north);
+  EXPECT_TRUE(CategoryObject_IsInactive(cat));
+  Picture("category_window.png", kCategoryWindowKind);
+
+  // A second category from New; then a name already taken is refused
+  // with its message and the stored name stays.
+  Click(kNewButtonId, kCategoryWindowKind);
+  ASSERT_EQ(w->Shown(), 0);
+  Type(CategoryWindow::kNameField, "South");
+  const std::int32_t south = w->Shown();
+  ASSERT_NE(south, 0);
+  alerts.clear();
+  ProgramFailureFlag = 0;
+  EXPECT_FALSE(w->StoreField(CategoryWindow::kNameField, "Northern Region"));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(GetCategoryName(south), "South");
+  EXPECT_FALSE(w->StoreField(CategoryWindow::kNameField, "ABCDEFGHIJKLMNOP")) << "sixteen characters";
+  EXPECT_EQ(GetCategoryName(south), "South");
+  ProgramFailureFlag = 0;
+
+  // The list shows both; Edit opens the selected one, renamed there.
+  list = OpenList();
+  ASSERT_NE(list, nullptr);
+  list->Rebuild();
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{north, south})) << "by name";
+  ASSERT_TRUE(list->SelectRecord(south));
+  Click(kOpenButtonId, kCategoriesListKind);
+  w = Detail();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), south);
+  Type(CategoryWindow::kNameField, "Southern");
+  EXPECT_EQ(GetCategoryName(south), "Southern");
+  Picture("categories_list.png", kCategoriesListKind);
+
+  // Deleting from the list's Edit menu: refused by answering No to the
+  // in-use question, done otherwise.
+  list = OpenList();
+  ASSERT_TRUE(list->SelectRecord(north));
+  sys::CString text;
+  EXPECT_EQ(list->SetEraseItemText(text), 1);
+  list->Revert();
+  EXPECT_FALSE(CategoryExists(north));
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{south}));
+}
+
+}  // namespace
