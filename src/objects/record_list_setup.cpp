@@ -8,6 +8,7 @@
 #include "objects/list_refresh.h"
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
+#include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
@@ -15,6 +16,7 @@
 
 void InstallRecordListServices() {
   InstallRecordListCases();
+  InstallDocumentListCases();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);

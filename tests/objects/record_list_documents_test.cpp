@@ -1,0 +1,443 @@
+// The record lists of sales, purchases and journal lines on a small company
+// file: a few customers and a vendor with documents of every status, and two
+// journal entries on a bank account. Each table row sets what the list's
+// window would set and names the ids the list must hold, in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
+#include "objects_fixture.h"
+
+namespace {
+
+using datatest::ObjectsTest;
+using Ids = std::vector<std::int32_t>;
+
+constexpr std::int16_t kPrefs[] = {768, 769, 770, 771};
+constexpr std::int32_t kBank = 500;
+constexpr std::int32_t kOtherAccount = 600;
+
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+Ids Built(std::int16_t n) {
+  BuildRecordList(n);
+  const std::int32_t* block = RecordListBlock(n);
+  return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
+}
+
+DayNumber July(int day) { return DayNumberOf(2005, 7, day); }
+
+struct Doc {
+  std::int16_t side;
+  std::int32_t card;
+  std::int16_t status;
+  DayNumber date;
+  std::int16_t layout = 0;
+  std::int16_t value194 = 0;
+  std::int32_t value188 = 0;
+  const char* text = "";
+};
+
+struct Line {
+  std::int32_t entry;
+  std::int32_t account;
+  std::int32_t document = 0;
+  DayNumber date = 0;
+  std::int16_t kind = 22;  // the kind the restrictions test
+  std::int32_t flag = 0;   // at 72
+  std::int16_t group = 0;  // at 144
+  std::int32_t method = 0; // at 136
+  double amount = 10;
+  std::uint32_t flags = 0;
+  std::int16_t split = 0;  // at 122
+};
+
+class DocumentLists : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    InstallDocumentListCases();
+    DocumentListSettingsNow() = DocumentListSettings{};
+    ASSERT_TRUE(BeginUpdate());
+    Seed();
+    EndUpdate();
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    DocumentListSettingsNow() = DocumentListSettings{};
+    for (const std::int16_t p : kPrefs) SetPreferenceValue(p, 0);
+    SetPreferenceFlag(937, 0);
+    ClearRestrictedKinds();
+    TimeBillingAvailable = false;
+    PayrollAvailable = false;
+    ObjectsTest::TearDown();
+  }
+
+  std::int32_t CardOf(std::int16_t kind, const char* name) {
+    return Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kind);
+      PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    });
+  }
+
+  std::int32_t Document(const Doc& d) {
+    return Make(kRecordTypeDocument, d.side, 200, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, d.side);
+      PutField<std::int32_t>(r, document::kCard, d.card);
+      PutField<std::int16_t>(r, document::kStatus, d.status);
+      PutField<DayNumber>(r, document::kDate, d.date);
+      PutField<std::int16_t>(r, 128, d.layout);
+      PutField<std::int16_t>(r, 194, d.value194);
+      PutField<std::int32_t>(r, 188, d.value188);
+      PutFieldText(r, 150, d.text, 22);
+    });
+  }
+
+  std::int32_t JournalLine(const Line& l) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kSetId, l.entry);
+      PutField<std::int32_t>(r, journal::kAccount, l.account);
+      PutField<std::int32_t>(r, journal::kDocument, l.document);
+      PutField<DayNumber>(r, journal::kDate, l.date);
+      PutField<std::int16_t>(r, journal::kSecondKind, l.kind);
+      PutField<std::int32_t>(r, 72, l.flag);
+      PutField<std::int16_t>(r, journal::kPaymentStatus, l.group);
+      PutField<std::int32_t>(r, journal::kPaymentMethod, l.method);
+      PutField<double>(r, journal::kAmount, l.amount);
+      PutField<std::uint32_t>(r, journal::kFlags, l.flags);
+      PutField<std::int16_t>(r, journal::kTextFlag, l.split);
+      SetJournalFiscalPeriod(r);
+    });
+  }
+
+  void Seed() {
+    able_ = CardOf(card::kCustomer, "Able");
+    baker_ = CardOf(card::kCustomer, "Baker");
+    carter_ = CardOf(card::kCustomer, "Carter");
+    vendor_ = CardOf(card::kVendor, "Vale");
+    // Dates rise with creation, so index order within a group is creation order.
+    s0_ = Document({kSideSale, able_, 0, July(1)});
+    s0tb_ = Document({kSideSale, able_, 0, July(2), 3});
+    s1_ = Document({kSideSale, able_, 1, July(3), 0, 4, 0, "Alpha"});
+    s2a_ = Document({kSideSale, able_, 2, July(4), 0, 0, 7, "Zeta"});
+    s2b_ = Document({kSideSale, able_, 2, July(20), 0, 0, 9});
+    s4_ = Document({kSideSale, able_, 4, July(21)});
+    s3_ = Document({kSideSale, baker_, 3, July(22)});
+    c4_ = Document({kSideSale, carter_, 4, July(23)});
+    p1_ = Document({kSidePurchase, vendor_, 1, July(5), 0, 4});
+    p1b_ = Document({kSidePurchase, vendor_, 1, July(6), 0, 0, 0, "Mid"});
+    p0_ = Document({kSidePurchase, vendor_, 0, July(7)});
+    p3_ = Document({kSidePurchase, vendor_, 3, July(8)});
+    // Entry 1: a deposit with two flagged bank lines and one other line.
+    e1a_ = JournalLine({1, kBank, p1b_, July(10), 22, 1, 0, 0});
+    e1b_ = JournalLine({1, kOtherAccount, p1b_, July(10), 22, 0});
+    e1c_ = JournalLine({1, kBank, 0, July(10), 31, 2, 1, 5});
+    // Entry 2: bank lines on later dates and of other kinds.
+    e2a_ = JournalLine({2, kBank, 0, July(15), 113, 0, 0, 0, 20, 0, 3});
+    e2b_ = JournalLine({2, kBank, 0, July(25), 22, 0});
+    e2c_ = JournalLine({2, kBank, 0, July(12), 232, 0, 1, 0, 0});
+    e2d_ = JournalLine({2, kBank, 0, July(13), 22, 0, 0, 0, 5, 0x8000});
+  }
+
+
+ public:
+  std::int32_t able_ = 0, baker_ = 0, carter_ = 0, vendor_ = 0;
+  std::int32_t s0_ = 0, s0tb_ = 0, s1_ = 0, s2a_ = 0, s2b_ = 0, s4_ = 0, s3_ = 0, c4_ = 0;
+  std::int32_t p1_ = 0, p1b_ = 0, p0_ = 0, p3_ = 0;
+  std::int32_t e1a_ = 0, e1b_ = 0, e1c_ = 0, e2a_ = 0, e2b_ = 0, e2c_ = 0, e2d_ = 0;
+};
+
+class DocumentListTable;
+struct Case {
+  const char* name;
+  std::int16_t list;
+  std::function<void(DocumentListTable*, DocumentListSettings&)> set;
+  std::function<Ids(DocumentListTable*)> expected;
+};
+
+class DocumentListTable : public DocumentLists {
+ public:
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      DocumentListSettingsNow() = DocumentListSettings{};
+      for (const std::int16_t p : kPrefs) SetPreferenceValue(p, 0);
+      SetPreferenceFlag(937, 0);
+      TimeBillingAvailable = false;
+      PayrollAvailable = false;
+      ClearRestrictedKinds();
+      c.set(this, DocumentListSettingsNow());
+      FreeRecordList(c.list);
+      EXPECT_EQ(Built(c.list), c.expected(this)) << c.name;
+    }
+  }
+};
+
+using T = DocumentListTable;
+using S = DocumentListSettings;
+
+TEST_F(DocumentListTable, DocumentListsHoldTheirWindowsDocuments) {
+  Run({
+      {"every sale", kEverySaleList, [](T*, S&) {},
+       [](T* t) { return Ids{t->s0_, t->s0tb_, t->s1_, t->s2a_, t->s2b_, t->s4_, t->s3_, t->c4_}; }},
+      {"every purchase", kEveryPurchaseList, [](T*, S&) {}, [](T* t) { return Ids{t->p1_, t->p1b_, t->p0_, t->p3_}; }},
+      {"payments without a card", kReceivePaymentsList, [](T*, S&) {}, [](T*) { return Ids{}; }},
+      {"payments: status 2, then 1, no 4", kReceivePaymentsList, [](T* t, S& s) { s.paymentCard[0] = t->able_; },
+       [](T* t) { return Ids{t->s2a_, t->s2b_, t->s1_}; }},
+      {"payments with status 4 shown", kReceivePaymentsList,
+       [](T* t, S& s) {
+         s.paymentCard[0] = t->able_;
+         SetPreferenceValue(768, 1);
+       },
+       [](T* t) { return Ids{t->s2a_, t->s2b_, t->s1_, t->s4_}; }},
+      {"pay bills", kPayBillsList, [](T* t, S& s) { s.paymentCard[1] = t->vendor_; },
+       [](T* t) { return Ids{t->p1_, t->p1b_}; }},
+      {"sale credits", kSaleCreditsList, [](T*, S&) {}, [](T* t) { return Ids{t->s3_}; }},
+      {"sale credits while a value is chosen", kSaleCreditsList, [](T*, S& s) { s.creditSettlementValue[0] = 1; },
+       [](T*) { return Ids{}; }},
+      {"purchase credits", kPurchaseCreditsList, [](T*, S&) {}, [](T* t) { return Ids{t->p3_}; }},
+      {"settlement with status 4", kSaleSettlementList,
+       [](T* t, S& s) {
+         s.settlementCard[0] = t->able_;
+         SetPreferenceValue(769, 1);
+       },
+       [](T* t) { return Ids{t->s2a_, t->s2b_, t->s1_, t->s4_}; }},
+      {"settlement within the settled document's group", kSaleSettlementList,
+       [](T* t, S& s) {
+         s.settlementCard[0] = t->able_;
+         s.settledDocument[0] = t->s2a_;
+         SetPreferenceFlag(937, 1);
+       },
+       [](T* t) { return Ids{t->s2a_}; }},
+      {"settlement within the group of no document", kSaleSettlementList,
+       [](T* t, S& s) {
+         s.settlementCard[0] = t->able_;
+         SetPreferenceFlag(937, 1);
+       },
+       [](T* t) { return Ids{t->s1_}; }},
+      {"sale entry leaves out time billing", kSaleEntryList, [](T* t, S& s) { s.entryCard[0] = t->able_; },
+       [](T* t) { return Ids{t->s0_, t->s1_}; }},
+      {"sale entry with time billing", kSaleEntryList,
+       [](T* t, S& s) {
+         s.entryCard[0] = t->able_;
+         TimeBillingAvailable = true;
+       },
+       [](T* t) { return Ids{t->s0_, t->s0tb_, t->s1_}; }},
+      {"purchase entry leaves out value 4 at 194", kPurchaseEntryList,
+       [](T* t, S& s) { s.entryCard[1] = t->vendor_; }, [](T* t) { return Ids{t->p0_, t->p1b_}; }},
+      {"receivables by card", kReceivablesList, [](T*, S&) {}, [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"receivables by card with status 4", kReceivablesList,
+       [](T*, S& s) { s.analysisIncludeStatus4[0] = true; },
+       [](T* t) { return Ids{t->able_, t->baker_, t->carter_}; }},
+      {"receivables of a card", kReceivablesList,
+       [](T* t, S& s) {
+         s.analysisView[0] = 1;
+         s.analysisCard[0] = t->able_;
+       },
+       [](T* t) { return Ids{t->s2a_, t->s2b_}; }},
+      {"payables: lines of a document", kPayablesList,
+       [](T* t, S& s) {
+         s.analysisView[1] = 2;
+         s.analysisDocument[1] = t->p1b_;
+       },
+       [](T* t) { return Ids{t->e1b_, t->e1a_}; }},  // by line number
+      {"payables: restricted lines left out", kPayablesList,
+       [](T* t, S& s) {
+         s.analysisView[1] = 2;
+         s.analysisDocument[1] = t->p1b_;
+         SetKindRestricted(22, true);
+       },
+       [](T*) { return Ids{}; }},
+      {"sales with a text, in text order", kSalesWithTextList, [](T*, S&) {},
+       [](T* t) { return Ids{t->s1_, t->s2a_}; }},
+      {"purchases with a text", kPurchasesWithTextList, [](T*, S&) {}, [](T* t) { return Ids{t->p1b_}; }},
+  });
+}
+
+TEST_F(DocumentListTable, RegistersFollowTheirTabCardAndDates) {
+  Run({
+      {"all tab within the dates", kSalesRegisterList,
+       [](T*, S& s) {
+         s.registerFrom[0] = July(3);
+         s.registerTo[0] = July(20);
+       },
+       [](T* t) { return Ids{t->s1_, t->s2a_, t->s2b_}; }},
+      {"all tab with the dates crossed", kSalesRegisterList,
+       [](T*, S& s) {
+         s.registerFrom[0] = July(20);
+         s.registerTo[0] = July(3);
+       },
+       [](T*) { return Ids{}; }},
+      {"all tab of a card", kSalesRegisterList,
+       [](T* t, S& s) {
+         s.registerCard[0] = t->able_;
+         s.registerTo[0] = July(4);
+       },
+       [](T* t) { return Ids{t->s0_, t->s0tb_, t->s1_, t->s2a_}; }},
+      {"open tab of the side", kSalesRegisterList,
+       [](T*, S& s) {
+         s.registerTab[0] = 3;
+         s.registerFrom[0] = July(10);
+       },
+       [](T* t) { return Ids{t->s2b_}; }},
+      {"tab 4 ignores the dates", kSalesRegisterList,
+       [](T*, S& s) {
+         s.registerTab[0] = 4;
+         s.registerFrom[0] = July(1);
+         s.registerTo[0] = July(2);
+       },
+       [](T* t) { return Ids{t->s3_}; }},
+      {"purchase tab of a card", kPurchasesRegisterList,
+       [](T* t, S& s) {
+         s.registerTab[1] = 2;
+         s.registerCard[1] = t->vendor_;
+       },
+       [](T* t) { return Ids{t->p1_, t->p1b_}; }},
+      {"a tab beyond the last", kPurchasesRegisterList, [](T*, S& s) { s.registerTab[1] = 7; },
+       [](T*) { return Ids{}; }},
+  });
+}
+
+TEST_F(DocumentListTable, BankingListsWalkTheBankAccountsLines) {
+  Run({
+      {"deposit: flagged lines of an entry", kDepositList,
+       [](T* t, S& s) {
+         s.depositMode = -1;
+         s.depositLine = t->e1b_;
+       },
+       [](T* t) { return Ids{t->e1a_, t->e1c_}; }},
+      {"deposit: flagged lines, one kind restricted", kDepositList,
+       [](T* t, S& s) {
+         s.depositMode = -1;
+         s.depositLine = t->e1b_;
+         SetKindRestricted(31, true);
+       },
+       [](T* t) { return Ids{t->e1a_}; }},
+      {"deposit candidates up to a date, by date", kDepositList,
+       [](T*, S& s) {
+         s.depositAccount = kBank;
+         s.depositDate = July(15);
+       },
+       [](T* t) { return Ids{t->e1a_, t->e1c_, t->e2c_, t->e2d_, t->e2a_}; }},
+      {"deposit candidates of no payment method", kDepositList,
+       [](T*, S& s) {
+         s.depositAccount = kBank;
+         s.depositDate = July(31);
+         s.depositSelectionOn = true;
+       },
+       [](T* t) { return Ids{t->e1a_, t->e2c_, t->e2d_, t->e2a_, t->e2b_}; }},
+      {"deposit candidates of a chosen method", kDepositList,
+       [](T*, S& s) {
+         s.depositAccount = kBank;
+         s.depositDate = July(31);
+         s.depositSelectionOn = true;
+         s.depositSelection = {5};
+       },
+       [](T* t) { return Ids{t->e1c_}; }},
+      {"deposit candidates of split group 1", kDepositList,
+       [](T*, S& s) {
+         s.depositAccount = kBank;
+         s.depositDate = July(31);
+         s.depositGroup = 1;
+       },
+       [](T* t) { return Ids{t->e2a_}; }},
+      {"deposit in another mode", kDepositList,
+       [](T*, S& s) {
+         s.depositMode = 2;
+         s.depositAccount = kBank;
+         s.depositDate = July(31);
+       },
+       [](T*) { return Ids{}; }},
+      {"bank register within the dates", kBankRegisterList,
+       [](T*, S& s) {
+         s.bankAccount = kBank;
+         s.bankStart = July(11);
+         s.bankEnd = July(24);
+       },
+       [](T* t) { return Ids{t->e2c_, t->e2d_, t->e2a_}; }},
+      {"bank register before any line", kBankRegisterList,
+       [](T*, S& s) {
+         s.bankAccount = kBank;
+         s.bankStart = July(1);
+         s.bankEnd = July(2);
+       },
+       [](T*) { return Ids{}; }},
+      {"bank register without an end", kBankRegisterList,
+       [](T*, S& s) {
+         s.bankAccount = kBank;
+         s.bankStart = July(1);
+       },
+       [](T*) { return Ids{}; }},
+      {"electronic payments of every kind", kElectronicPaymentsList,
+       [](T*, S& s) {
+         s.electronicAccount = kBank;
+         s.electronicDate = July(31);
+       },
+       [](T* t) { return Ids{t->e2b_}; }},
+      {"electronic payments with payroll", kElectronicPaymentsList,
+       [](T*, S& s) {
+         s.electronicAccount = kBank;
+         s.electronicDate = July(31);
+         PayrollAvailable = true;
+       },
+       [](T* t) { return Ids{t->e2a_, t->e2b_}; }},
+      {"electronic payments of paychecks only", kElectronicPaymentsList,
+       [](T*, S& s) {
+         s.electronicAccount = kBank;
+         s.electronicDate = July(31);
+         s.electronicKind = 3;
+       },
+       [](T* t) { return Ids{t->e2a_}; }},
+      {"electronic payments of an unknown kind", kElectronicPaymentsList,
+       [](T*, S& s) {
+         s.electronicAccount = kBank;
+         s.electronicDate = July(31);
+         s.electronicKind = 9;
+       },
+       [](T*) { return Ids{}; }},
+      {"electronic payments: the lines of an entry", kElectronicPaymentsList,
+       [](T* t, S& s) {
+         s.electronicMode = true;
+         s.electronicLine = t->e1a_;
+       },
+       [](T* t) { return Ids{t->e1a_, t->e1c_}; }},
+  });
+}
+
+TEST(ValueInSplitGroup, GroupsSplitAtTwo) {
+  struct Row {
+    std::int16_t value, group;
+    bool in;
+  };
+  for (const Row r : {Row{3, 1, true}, Row{2, 1, false}, Row{2, 2, true}, Row{3, 2, false}, Row{9, 0, true}}) {
+    EXPECT_EQ(ValueInSplitGroup(r.value, r.group), r.in) << r.value << " in " << r.group;
+  }
+}
+
+}  // namespace
