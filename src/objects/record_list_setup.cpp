@@ -9,6 +9,7 @@
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
@@ -17,6 +18,7 @@
 void InstallRecordListServices() {
   InstallRecordListCases();
   InstallDocumentListCases();
+  InstallSlipListCases();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);
