@@ -75,6 +75,11 @@ constexpr std::int32_t kFieldLineDate = 3691;
 constexpr std::int32_t kFieldLineReference = 3707;
 constexpr std::int32_t kFieldLine3744 = 3744;
 constexpr std::int32_t kFieldDocument7904 = 7904;
+constexpr std::int32_t kFieldLineJournal = 3712;
+constexpr std::int32_t kFieldLine3687 = 3687;
+constexpr std::int32_t kFieldAllocation3714 = 3714;
+constexpr std::int32_t kFieldAllocation4730 = 4730;
+constexpr std::int32_t kFieldAllocation4728 = 4728;
 
 // Electronic payment kinds and the line kinds each admits.
 constexpr std::int16_t kKindSpendMoney = 22;
@@ -138,13 +143,15 @@ void AppendCardDocumentsOfStatus(std::int16_t n, std::int32_t card, std::int16_t
   AppendRecordsByKey(n, kRecordTypeDocument, kDocumentsByCardStatus, key.bytes, 6, true, false);
 }
 
-void SortBy(std::initializer_list<std::int32_t> fields, std::int16_t recordType) {
+// Sets the frame's sort; with firstDescending the first key sorts downwards.
+void SortBy(std::initializer_list<std::int32_t> fields, std::int16_t recordType, bool firstDescending = false) {
   SortKeyEntry* keys = nullptr;
   const auto count = static_cast<std::int32_t>(fields.size());
   NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
   if (keys == nullptr) return;
   std::int32_t k = 0;
   for (const std::int32_t field : fields) keys[k++] = {field, {-1, -1}, 0};
+  if (firstDescending) keys[0].flags = kSortKeyDescending;
   SetSortKeys(keys, count, recordType);
 }
 
@@ -361,6 +368,34 @@ void RegisterTemplates(std::int16_t n, int s) {
 
 // --- Journal-line lists --------------------------------------------------
 
+void ReconcileCase(std::int16_t n) {
+  AppendOpenLinesOfCard(n, settings.reconcileAccount, true, 0, settings.statementDate, true);
+  if (settings.reconcileSortOption) {
+    SortBy({kFieldLineReference, kFieldLineDate}, kRecordTypeJournal);
+  } else {
+    SortBy({kFieldLineDate, kFieldLineJournal, kFieldLineReference, kFieldLine3687}, kRecordTypeJournal);
+  }
+}
+
+void BankMatchingCase(std::int16_t n) {
+  AppendOpenLinesOfCard(n, settings.matchingAccount, true, settings.matchingCurrency, TodayDayNumber, true);
+  SortBy({kFieldLineDate, kFieldLineJournal, kFieldLineReference, kFieldLine3687}, kRecordTypeJournal);
+}
+
+void AllocationSort(bool descending) {
+  SortBy({kFieldAllocation3714, kFieldAllocation4730, kFieldAllocation4728}, kRecordTypeAllocation, descending);
+}
+
+void PriceChangeCase(std::int16_t n) {
+  AppendCustomerJobAllocations(n, settings.priceChangeCard, n == kPriceChangePurchasesList ? 1 : 0);
+  AllocationSort(n == kPriceChangePurchasesList);
+}
+
+void JobAllocationCase(std::int16_t n) {
+  AppendJobAllocations(n, settings.allocationJob, n == kJobPurchasesList ? 1 : 0, true);
+  AllocationSort(n == kJobPurchasesList);
+}
+
 void DepositCase(std::int16_t n) {
   if (settings.depositMode == -1) {
     AppendEntryLinesWithFlag(n, settings.depositLine);
@@ -413,6 +448,10 @@ struct CaseRange {
 
 constexpr CaseRange kDocumentCases[] = {
     {kContactLogList, kContactLogList, ContactLogCase},
+    {kReconcileList, kReconcileList, ReconcileCase},
+    {kPriceChangeSalesList, kPriceChangePurchasesList, PriceChangeCase},
+    {kJobSalesList, kJobPurchasesList, JobAllocationCase},
+    {kBankMatchingList, kBankMatchingList, BankMatchingCase},
     {kEverySaleList, kEveryPurchaseList, EveryDocumentCase},
     {kReceivePaymentsList, kPayBillsList, PaymentCase},
     {kSaleCreditsList, kPurchaseCreditsList, CreditSettlementCase},

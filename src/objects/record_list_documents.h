@@ -15,6 +15,7 @@
 #include "core/dates.h"
 
 constexpr std::int16_t kContactLogList = 23;
+constexpr std::int16_t kReconcileList = 28;
 constexpr std::int16_t kEverySaleList = 26;
 constexpr std::int16_t kEveryPurchaseList = 27;
 constexpr std::int16_t kReceivePaymentsList = 30;
@@ -27,6 +28,10 @@ constexpr std::int16_t kSaleEntryList = 36;
 constexpr std::int16_t kPurchaseEntryList = 37;
 constexpr std::int16_t kReceivablesList = 38;
 constexpr std::int16_t kPayablesList = 39;
+constexpr std::int16_t kPriceChangeSalesList = 82;
+constexpr std::int16_t kPriceChangePurchasesList = 83;
+constexpr std::int16_t kJobSalesList = 84;
+constexpr std::int16_t kJobPurchasesList = 85;
 constexpr std::int16_t kSalesWithTextList = 128;
 constexpr std::int16_t kPurchasesWithTextList = 129;
 constexpr std::int16_t kSalesRegisterList = 206;
@@ -43,6 +48,16 @@ constexpr std::int16_t kSidePurchase = 23;
 // pair is the sales side, 1 the purchases side.
 struct DocumentListSettings {
   std::int32_t contactLogCard = 0;
+  // Reconcile window.
+  std::int32_t reconcileAccount = 0;
+  DayNumber statementDate = 0;
+  bool reconcileSortOption = false;
+  // Bank-statement matching window.
+  std::int32_t matchingAccount = 0;
+  std::int32_t matchingCurrency = 0;
+  // Price-change window's card (82, 83); job-allocation window's job (84, 85).
+  std::int32_t priceChangeCard = 0;
+  std::int32_t allocationJob = 0;
   std::int32_t paymentCard[2] = {};
   std::int32_t creditSettlementValue[2] = {};
   std::int32_t settlementCard[2] = {};

@@ -19,6 +19,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
 #include "objects_fixture.h"
@@ -74,6 +75,8 @@ struct Line {
   double amount = 10;
   std::uint32_t flags = 0;
   std::int16_t split = 0;  // at 122
+  std::int16_t status = 0;  // at 132
+  std::int32_t currency = 0;
 };
 
 class DocumentLists : public ObjectsTest {
@@ -84,6 +87,7 @@ class DocumentLists : public ObjectsTest {
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     InstallDocumentListCases();
     DocumentListSettingsNow() = DocumentListSettings{};
+    savedToday_ = TodayDayNumber;
     ASSERT_TRUE(BeginUpdate());
     Seed();
     EndUpdate();
@@ -97,6 +101,7 @@ class DocumentLists : public ObjectsTest {
     ClearRestrictedKinds();
     TimeBillingAvailable = false;
     PayrollAvailable = false;
+    TodayDayNumber = savedToday_;
     ObjectsTest::TearDown();
   }
 
@@ -133,6 +138,8 @@ class DocumentLists : public ObjectsTest {
       PutField<double>(r, journal::kAmount, l.amount);
       PutField<std::uint32_t>(r, journal::kFlags, l.flags);
       PutField<std::int16_t>(r, journal::kTextFlag, l.split);
+      PutField<std::int16_t>(r, 132, l.status);
+      PutField<std::int32_t>(r, journal::kCurrencyRecord, l.currency);
       SetJournalFiscalPeriod(r);
     });
   }
@@ -158,19 +165,43 @@ class DocumentLists : public ObjectsTest {
     // Entry 1: a deposit with two flagged bank lines and one other line.
     e1a_ = JournalLine({1, kBank, p1b_, July(10), 22, 1, 0, 0});
     e1b_ = JournalLine({1, kOtherAccount, p1b_, July(10), 22, 0});
-    e1c_ = JournalLine({1, kBank, 0, July(10), 31, 2, 1, 5});
+    e1c_ = JournalLine({1, kBank, 0, July(10), 31, 2, 1, 5, 10, 0, 0, 1});
     // Entry 2: bank lines on later dates and of other kinds.
     e2a_ = JournalLine({2, kBank, 0, July(15), 113, 0, 0, 0, 20, 0, 3});
-    e2b_ = JournalLine({2, kBank, 0, July(25), 22, 0});
+    e2b_ = JournalLine({2, kBank, 0, July(25), 22, 0, 0, 0, 10, 0, 0, 0, 77});
     e2c_ = JournalLine({2, kBank, 0, July(12), 232, 0, 1, 0, 0});
     e2d_ = JournalLine({2, kBank, 0, July(13), 22, 0, 0, 0, 5, 0x8000});
+    eve_ = CardOf(card::kEmployee, "Eve");
+    PutField<std::int16_t>(UseRecord(kRecordTypeCard, baker_), card::kInactive, 1);
+    ReleaseRecord(kRecordTypeCard, baker_);
+    job_ = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, job::kCustomer, able_);
+      PutField<std::uint32_t>(r, job::kFlags, 1);
+    });
+    a1_ = Allocation(0, 0, e1a_);
+    a2_ = Allocation(0, 0, e1c_);
+    a3_ = Allocation(1, 0, e2a_);
+    a4_ = Allocation(0, 1, e2b_);
+    a5_ = Allocation(0, 0, e2d_);
   }
 
+  std::int32_t Allocation(std::int16_t group, std::int16_t selector, std::int32_t line) {
+    return Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, allocation::kLowClass, group);
+      PutField<std::int16_t>(r, allocation::kShortValue, selector);
+      PutField<std::int32_t>(r, allocation::kTarget, job_);
+      PutField<std::int32_t>(r, allocation::kJournalLine, line);
+    });
+  }
+
+
+  DayNumber savedToday_ = 0;
 
  public:
   std::int32_t able_ = 0, baker_ = 0, carter_ = 0, vendor_ = 0;
   std::int32_t s0_ = 0, s0tb_ = 0, s1_ = 0, s2a_ = 0, s2b_ = 0, s4_ = 0, s3_ = 0, c4_ = 0;
   std::int32_t p1_ = 0, p1b_ = 0, p0_ = 0, p3_ = 0;
+  std::int32_t eve_ = 0, job_ = 0, a1_ = 0, a2_ = 0, a3_ = 0, a4_ = 0, a5_ = 0;
   std::int32_t e1a_ = 0, e1b_ = 0, e1c_ = 0, e2a_ = 0, e2b_ = 0, e2c_ = 0, e2d_ = 0;
 };
 
@@ -428,6 +459,69 @@ TEST_F(DocumentListTable, BankingListsWalkTheBankAccountsLines) {
        },
        [](T* t) { return Ids{t->e1a_, t->e1c_}; }},
   });
+}
+
+TEST_F(DocumentListTable, OpenLinesAndAllocations) {
+  TodayDayNumber = July(31);
+  Run({
+      {"reconcile: open lines up to the statement date", kReconcileList,
+       [](T*, S& s) {
+         s.reconcileAccount = kBank;
+         s.statementDate = July(15);
+       },
+       [](T* t) { return Ids{t->e1a_, t->e1c_, t->e2c_, t->e2d_, t->e2a_}; }},
+      {"reconcile without a statement date", kReconcileList, [](T*, S& s) { s.reconcileAccount = kBank; },
+       [](T*) { return Ids{}; }},
+      {"matching: status 1 and other currencies left out", kBankMatchingList,
+       [](T*, S& s) { s.matchingAccount = kBank; },
+       [](T* t) { return Ids{t->e1a_, t->e2c_, t->e2d_, t->e2a_}; }},
+      {"matching in the line's currency", kBankMatchingList,
+       [](T*, S& s) {
+         s.matchingAccount = kBank;
+         s.matchingCurrency = 77;
+       },
+       [](T* t) { return Ids{t->e1a_, t->e2c_, t->e2d_, t->e2a_, t->e2b_}; }},
+      {"job allocations of sales", kJobSalesList, [](T* t, S& s) { s.allocationJob = t->job_; },
+       [](T* t) { return Ids{t->a1_, t->a5_, t->a3_}; }},
+      {"job allocations, a kind restricted", kJobSalesList,
+       [](T* t, S& s) {
+         s.allocationJob = t->job_;
+         SetKindRestricted(22, true);
+       },
+       [](T* t) { return Ids{t->a3_}; }},
+      {"job allocations of purchases", kJobPurchasesList, [](T* t, S& s) { s.allocationJob = t->job_; },
+       [](T* t) { return Ids{t->a4_}; }},
+      {"a card's job allocations leave out marked lines", kPriceChangeSalesList,
+       [](T* t, S& s) { s.priceChangeCard = t->able_; }, [](T* t) { return Ids{t->a1_, t->a3_}; }},
+  });
+}
+
+// Runs one walker inside a build of list 1.
+std::function<void(std::int16_t)> walker;
+
+TEST_F(DocumentListTable, CardWalkersFollowKindOrderAndMarks) {
+  SetRecordListCase(1, [](std::int16_t n) { walker(n); });
+  struct Row {
+    const char* name;
+    std::function<void(std::int16_t)> walk;
+    std::function<Ids(T*)> expected;
+  };
+  const Row rows[] = {
+      {"every card by name", [](std::int16_t n) { CardKeyFind(n, 0, 0, false); },
+       [](T* t) { return Ids{t->able_, t->baker_, t->carter_, t->eve_, t->vendor_}; }},
+      {"active customers", [](std::int16_t n) { CardKeyFind(n, card::kCustomer, 0, true); },
+       [](T* t) { return Ids{t->able_, t->carter_}; }},
+      {"all but employees", [](std::int16_t n) { AppendCardsExceptKind17(n, 0, false); },
+       [](T* t) { return Ids{t->able_, t->baker_, t->carter_, t->vendor_}; }},
+      {"vendors of any sub-kind", [](std::int16_t n) { AppendCardsOfKindFiltered(n, card::kVendor, false, true, -1, 0); },
+       [](T* t) { return Ids{t->vendor_}; }},
+  };
+  for (const Row& r : rows) {
+    walker = r.walk;
+    FreeRecordList(1);
+    EXPECT_EQ(Built(1), r.expected(this)) << r.name;
+  }
+  walker = nullptr;
 }
 
 TEST(ValueInSplitGroup, GroupsSplitAtTwo) {
