@@ -17,6 +17,7 @@
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -86,6 +87,23 @@ constexpr std::int16_t kKindSpendMoney = 22;
 constexpr std::int16_t kKindPayBills = 31;
 constexpr std::int16_t kKindPaycheck = 113;
 constexpr std::int16_t kKindRefund = 232;
+
+// Forms batch display options: send documents, and which statuses.
+constexpr std::int16_t kOptionSendDocuments = 802;
+constexpr std::int16_t kOptionSendStatuses = 805;
+
+// Employee liability lines: the employee's pay list entry (record type 20)
+// named at card offset 224 has bit 0 of its value at 28 set.
+constexpr std::int16_t kRecordTypeListEntry = 20;
+constexpr int kEmployeePayEntry = 224;
+constexpr int kPayEntryFlags = 28;
+constexpr std::int16_t kLinesByBalanceCard = 6;
+constexpr std::uint32_t kLiabilityBits = 0x1000 | 0x100;
+constexpr std::int32_t kFieldPayables26934 = 26934;
+constexpr std::int32_t kFieldPayables26933 = 26933;
+constexpr std::int32_t kFieldPayables26051 = 26051;
+constexpr std::int32_t kFieldLiability25673 = 25673;
+constexpr std::int32_t kFieldLiability26043 = 26043;
 
 // Descriptor kinds of the field criteria.
 constexpr std::int32_t kShortKind = 4;
@@ -440,6 +458,92 @@ bool MarkedLineShows(std::int32_t lineId, std::int32_t entry, std::int32_t accou
   return shows;
 }
 
+// A document of the batch also goes to the sending list when the options
+// ask for its status.
+bool DocumentToSend(std::int32_t id, std::int32_t statuses) {
+  const std::uint8_t* record = UseRecord(kRecordTypeDocument, id);
+  if (record == nullptr) return false;
+  const std::int16_t side = GetField<std::int16_t>(record, kDocumentSide);
+  const std::int16_t layout = GetField<std::int16_t>(record, kDocumentLayout);
+  const std::int16_t status = GetField<std::int16_t>(record, document::kStatus);
+  ReleaseRecord(kRecordTypeDocument, id);
+  if (side == kSidePurchase || layout == kTimeBillingLayout || status == 0) return false;
+  return (status == 1 && statuses > 0) || (status == 2 && (statuses == 0 || statuses == 2));
+}
+
+void FormsBatchCase(std::int16_t n) {
+  ResetRecordList(kFormsBatchToSendList);
+  const bool sending = settings.formsBatchFlag && GetUserDisplayOption(kOptionSendDocuments, true) != 0;
+  const std::int32_t statuses = GetUserDisplayOption(kOptionSendStatuses, true);
+  for (const std::int32_t id : settings.formsBatchIds) {
+    AppendToRecordList(n, id);
+    if (sending && DocumentToSend(id, statuses)) AppendToRecordList(kFormsBatchToSendList, id);
+  }
+  settings.formsBatchIds.clear();
+}
+
+void LiabilityCase(std::int16_t n) {
+  if (settings.payablesSetting) {
+    AppendPayablesEntryLines(n, settings.payablesLine);
+  } else {
+    AppendEmployeeLiabilityLines(n);
+  }
+}
+
+bool EmployeePaysLiabilities(const std::uint8_t* employee) {
+  if (GetRecordSize(employee) < kEmployeePayEntry + 4) return false;
+  const std::int32_t entry = GetField<std::int32_t>(employee, kEmployeePayEntry);
+  if (entry == 0) return false;
+  const std::uint8_t* record = UseRecord(kRecordTypeListEntry, entry);
+  if (record == nullptr) return false;
+  const bool pays = GetRecordSize(record) >= kPayEntryFlags + 4 && (GetField<std::uint32_t>(record, kPayEntryFlags) & 1) != 0;
+  ReleaseRecord(kRecordTypeListEntry, entry);
+  return pays;
+}
+
+bool IsLiabilityLine(const std::uint8_t* line, bool restrictions) {
+  return GetField<std::int16_t>(line, journal::kPaymentStatus) < 2 &&
+         GetField<std::int16_t>(line, journal::kSecondKind) == kKindPaycheck &&
+         PayrollCategory_GetTypeCode(GetField<std::int32_t>(line, journal::kPayrollCategory)) ==
+             payroll_category::kContributions &&
+         (journal::Flags(line) & kLiabilityBits) == kLiabilityBits && GetField<double>(line, journal::kAmount) != 0 &&
+         !(restrictions && LineRestricted(line));
+}
+
+void AppendLiabilityLinesOfEntry(std::int16_t n, std::int32_t entry, bool restrictions) {
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&entry);
+  std::uint8_t* line = FindRecord(kRecordTypeJournal, kLinesOfEntry, prefix, 4, kRelationEqual);
+  while (line != nullptr) {
+    const std::int32_t id = RecordImageId(line);
+    const bool keep = IsLiabilityLine(line, restrictions);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (keep) AppendToRecordList(n, id);
+    line = NextMatchingRecord(kRecordTypeJournal, kLinesOfEntry, prefix, 4, kRelationEqual);
+  }
+}
+
+// The paycheck lines of the employee between the dates, each entry once.
+void AppendLiabilityLinesOfEmployee(std::int16_t n, std::int32_t employee, bool restrictions) {
+  const DocumentListSettings& d = settings;
+  const FiscalKey first(employee, d.payablesFrom, false);
+  const FiscalKey last(employee, d.payablesTo, false);
+  std::vector<std::int32_t> entries;
+  std::uint8_t* line = FindRecord(kRecordTypeJournal, kLinesByBalanceCard, first.bytes, first.length,
+                                  kRelationGreaterOrEqual);
+  if (line != nullptr && (GetField<std::int32_t>(line, journal::kBalanceCard) != employee ||
+                          LineAfter(line, d.payablesTo, false))) {
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(line));
+    return;
+  }
+  while (line != nullptr) {
+    const std::int32_t entry = GetField<std::int32_t>(line, journal::kSetId);
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(line));
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+    line = NextMatchingRecord(kRecordTypeJournal, kLinesByBalanceCard, last.bytes, last.length, kRelationLessOrEqual);
+  }
+  for (const std::int32_t entry : entries) AppendLiabilityLinesOfEntry(n, entry, restrictions);
+}
+
 struct CaseRange {
   std::int16_t first;
   std::int16_t last;
@@ -463,6 +567,8 @@ constexpr CaseRange kDocumentCases[] = {
     {kDepositList, kDepositList, DepositCase},
     {kBankRegisterList, kBankRegisterList, [](std::int16_t n) { AppendBankRegisterLines(n); }},
     {kElectronicPaymentsList, kElectronicPaymentsList, ElectronicPaymentsCase},
+    {kFormsBatchList, kFormsBatchList, FormsBatchCase},
+    {kLiabilityPaymentsList, kLiabilityPaymentsList, LiabilityCase},
 };
 
 }  // namespace
@@ -614,4 +720,36 @@ void AppendElectronicPaymentLines(std::int16_t n) {
     });
   }
   SortBy({kFieldLineDate, kFieldLineReference, kFieldLine3744}, kRecordTypeJournal);
+}
+
+void AppendPayablesEntryLines(std::int16_t n, std::int32_t line) {
+  AppendEntryLinesWithFlag(n, line);
+  switch (settings.payablesOrder) {
+    case 0: SortBy({kFieldPayables26934, kFieldPayables26933, kFieldPayables26051}, kRecordTypeJournal); break;
+    case 1: SortBy({kFieldPayables26933, kFieldPayables26934, kFieldPayables26051}, kRecordTypeJournal); break;
+    default: SortBy({kFieldPayables26051, kFieldPayables26934, kFieldPayables26933}, kRecordTypeJournal); break;
+  }
+}
+
+void AppendEmployeeLiabilityLines(std::int16_t n) {
+  const DocumentListSettings& d = settings;
+  if (d.payablesFrom == 0 || d.payablesTo == 0 || d.payablesTo < d.payablesFrom) return;
+  const bool restrictions = HasRestrictedKinds(kRecordTypeJournal);
+  const std::int16_t kind = card::kEmployee;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&kind);
+  std::vector<std::int32_t> employees;
+  std::uint8_t* record = FindRecord(kRecordTypeCard, kCardsOfKind, prefix, 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const bool pays = EmployeePaysLiabilities(record);
+    ReleaseRecord(kRecordTypeCard, id);
+    if (pays) employees.push_back(id);
+    record = NextMatchingRecord(kRecordTypeCard, kCardsOfKind, prefix, 2, kRelationEqual);
+  }
+  for (const std::int32_t employee : employees) AppendLiabilityLinesOfEmployee(n, employee, restrictions);
+  switch (d.payablesOrder) {
+    case 0: SortBy({kFieldLineDate, kFieldLiability25673, kFieldLiability26043}, kRecordTypeJournal); break;
+    case 1: SortBy({kFieldLiability25673, kFieldLineDate, kFieldLiability26043}, kRecordTypeJournal); break;
+    default: SortBy({kFieldLiability26043, kFieldLineDate, kFieldLiability25673}, kRecordTypeJournal); break;
+  }
 }

@@ -39,6 +39,9 @@ constexpr std::int16_t kPurchasesRegisterList = 207;
 constexpr std::int16_t kDepositList = 208;
 constexpr std::int16_t kBankRegisterList = 238;
 constexpr std::int16_t kElectronicPaymentsList = 244;
+constexpr std::int16_t kFormsBatchList = 45;
+constexpr std::int16_t kFormsBatchToSendList = 243;
+constexpr std::int16_t kLiabilityPaymentsList = 261;
 
 // Side kinds of a sale or purchase (record type 15, offset 12).
 constexpr std::int16_t kSideSale = 22;
@@ -96,6 +99,17 @@ struct DocumentListSettings {
   DayNumber electronicDate = 0;
   bool electronicYearEnd = false;
   std::int32_t electronicKind = 0;
+  // Forms batch: its ids (consumed by a build) and the batch object's flag.
+  std::vector<std::int32_t> formsBatchIds;
+  bool formsBatchFlag = false;
+  // Payables window: with the setting on the lines of one entry, else the
+  // employee liability lines between its dates; the order value picks the
+  // sort.
+  bool payablesSetting = false;
+  std::int32_t payablesLine = 0;
+  DayNumber payablesFrom = 0;
+  DayNumber payablesTo = 0;
+  std::int32_t payablesOrder = 0;
 };
 
 DocumentListSettings& DocumentListSettingsNow();
@@ -112,6 +126,8 @@ void AppendRegisterDocuments(std::int16_t n);
 void AppendDepositCandidates(std::int16_t n);
 void AppendBankRegisterLines(std::int16_t n);
 void AppendElectronicPaymentLines(std::int16_t n);
+void AppendPayablesEntryLines(std::int16_t n, std::int32_t line);
+void AppendEmployeeLiabilityLines(std::int16_t n);
 // Deposit grouping of a line's value at 122: group 1 takes values above 2,
 // group 2 values below 3.
 bool ValueInSplitGroup(std::int16_t value, std::int16_t group);

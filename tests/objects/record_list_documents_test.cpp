@@ -16,6 +16,7 @@
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
@@ -183,6 +184,48 @@ class DocumentLists : public ObjectsTest {
     a3_ = Allocation(1, 0, e2a_);
     a4_ = Allocation(0, 1, e2b_);
     a5_ = Allocation(0, 0, e2d_);
+    log1_ = Make(kRecordTypeContactLog, kKindContactLog, 40, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 16, able_);
+      PutField<DayNumber>(r, 24, July(1));
+    });
+    log2_ = Make(kRecordTypeContactLog, kKindContactLog, 40, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 16, able_);
+      PutField<DayNumber>(r, 24, July(2));
+    });
+    template_ = Make(21, 30, 100, [](std::uint8_t* r) { PutField<std::int16_t>(r, 12, 30); });
+    Make(21, 30, 100, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, 30);
+      PutField<std::int16_t>(r, 80, 3);
+    });
+    SeedPayroll();
+  }
+
+  // Employee Eve pays liabilities; her paycheck entry 3 has one liability
+  // line among others, entry 4 falls after the dates.
+  void SeedPayroll() {
+    const std::int32_t payEntry = Make(20, 46, 40, [](std::uint8_t* r) { PutField<std::uint32_t>(r, 28, 1); });
+    PutField<std::int32_t>(UseRecord(kRecordTypeCard, eve_), 224, payEntry);
+    ReleaseRecord(kRecordTypeCard, eve_);
+    const std::int32_t contributions = Make(kRecordTypePayrollCategory, payroll_category::kContributions,
+                                            payroll_category::kSize, [](std::uint8_t* r) {
+                                              PutField<std::int16_t>(r, 12, payroll_category::kContributions);
+                                            });
+    const std::int32_t wages = Make(kRecordTypePayrollCategory, payroll_category::kWages, payroll_category::kSize,
+                                    [](std::uint8_t* r) { PutField<std::int16_t>(r, 12, payroll_category::kWages); });
+    const auto payLine = [&](std::int32_t entry, DayNumber date, std::int32_t category, std::uint32_t flags,
+                             std::int32_t balanceCard) {
+      const std::int32_t id = JournalLine({entry, kOtherAccount, 0, date, 113, 0, 0, 0, 30, flags});
+      std::uint8_t* r = UseRecord(kRecordTypeJournal, id);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, category);
+      PutField<std::int32_t>(r, journal::kBalanceCard, balanceCard);
+      MarkRecordChanged(kRecordTypeJournal * 525, id);
+      ReleaseRecord(kRecordTypeJournal, id);
+      return id;
+    };
+    payLine(3, July(14), wages, 0, eve_);
+    liability_ = payLine(3, July(14), contributions, 0x1100, 0);
+    payLine(3, July(14), contributions, 0x1000, 0);
+    payLine(4, July(30), contributions, 0x1100, eve_);
   }
 
   std::int32_t Allocation(std::int16_t group, std::int16_t selector, std::int32_t line) {
@@ -201,6 +244,7 @@ class DocumentLists : public ObjectsTest {
   std::int32_t able_ = 0, baker_ = 0, carter_ = 0, vendor_ = 0;
   std::int32_t s0_ = 0, s0tb_ = 0, s1_ = 0, s2a_ = 0, s2b_ = 0, s4_ = 0, s3_ = 0, c4_ = 0;
   std::int32_t p1_ = 0, p1b_ = 0, p0_ = 0, p3_ = 0;
+  std::int32_t log1_ = 0, log2_ = 0, template_ = 0, liability_ = 0;
   std::int32_t eve_ = 0, job_ = 0, a1_ = 0, a2_ = 0, a3_ = 0, a4_ = 0, a5_ = 0;
   std::int32_t e1a_ = 0, e1b_ = 0, e1c_ = 0, e2a_ = 0, e2b_ = 0, e2c_ = 0, e2d_ = 0;
 };
@@ -496,6 +540,67 @@ TEST_F(DocumentListTable, OpenLinesAndAllocations) {
   });
 }
 
+TEST_F(DocumentListTable, BatchLiabilityLogAndTemplateLists) {
+  Run({
+      {"contact log newest first", kContactLogList, [](T* t, S& s) { s.contactLogCard = t->able_; },
+       [](T* t) { return Ids{t->log2_, t->log1_}; }},
+      {"contact log without a card", kContactLogList, [](T*, S&) {}, [](T*) { return Ids{}; }},
+      {"recurring sales of the register", kSalesRegisterList, [](T*, S& s) { s.registerTab[0] = 6; },
+       [](T* t) { return Ids{t->template_}; }},
+      {"forms batch in block order", kFormsBatchList,
+       [](T* t, S& s) { s.formsBatchIds = {t->s2a_, t->p1_, t->s1_}; },
+       [](T* t) { return Ids{t->s2a_, t->p1_, t->s1_}; }},
+      {"a second build without a new block", kFormsBatchList, [](T*, S&) {}, [](T*) { return Ids{}; }},
+      {"liability lines of the paying employees", kLiabilityPaymentsList,
+       [](T*, S& s) {
+         s.payablesFrom = July(1);
+         s.payablesTo = July(20);
+       },
+       [](T* t) { return Ids{t->liability_}; }},
+      {"liability lines with the dates crossed", kLiabilityPaymentsList,
+       [](T*, S& s) {
+         s.payablesFrom = July(20);
+         s.payablesTo = July(1);
+       },
+       [](T*) { return Ids{}; }},
+      {"payables: the flagged lines of an entry", kLiabilityPaymentsList,
+       [](T* t, S& s) {
+         s.payablesSetting = true;
+         s.payablesLine = t->e1b_;
+       },
+       [](T* t) { return Ids{t->e1a_, t->e1c_}; }},
+  });
+}
+
+TEST_F(DocumentListTable, FormsBatchSendsTheStatusesAsked) {
+  struct Row {
+    bool flag;
+    std::int32_t send, statuses;
+    std::function<Ids(T*)> expected;
+  };
+  const Row rows[] = {
+      {true, 1, 0, [](T* t) { return Ids{t->s2a_}; }},
+      {true, 1, 1, [](T* t) { return Ids{t->s1_}; }},
+      {true, 1, 2, [](T* t) { return Ids{t->s2a_, t->s1_}; }},
+      {true, 0, 2, [](T*) { return Ids{}; }},
+      {false, 1, 2, [](T*) { return Ids{}; }},
+  };
+  for (const Row& r : rows) {
+    SetUserDisplayOption(802, r.send, true);
+    SetUserDisplayOption(805, r.statuses, true);
+    DocumentListSettingsNow() = DocumentListSettings{};
+    DocumentListSettingsNow().formsBatchIds = {s0_, s2a_, p1_, s0tb_, s1_};
+    DocumentListSettingsNow().formsBatchFlag = r.flag;
+    FreeRecordList(kFormsBatchList);
+    Built(kFormsBatchList);
+    const std::int32_t* block = RecordListBlock(kFormsBatchToSendList);
+    const Ids sent = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsBatchToSendList));
+    EXPECT_EQ(sent, r.expected(this)) << "send " << r.send << " statuses " << r.statuses << " flag " << r.flag;
+  }
+  SetUserDisplayOption(802, 0, true);
+  SetUserDisplayOption(805, 0, true);
+}
+
 // Runs one walker inside a build of list 1.
 std::function<void(std::int16_t)> walker;
 
@@ -509,6 +614,8 @@ TEST_F(DocumentListTable, CardWalkersFollowKindOrderAndMarks) {
   const Row rows[] = {
       {"every card by name", [](std::int16_t n) { CardKeyFind(n, 0, 0, false); },
        [](T* t) { return Ids{t->able_, t->baker_, t->carter_, t->eve_, t->vendor_}; }},
+      {"employees by name", [](std::int16_t n) { CardKeyFind(n, card::kEmployee, 0, false); },
+       [](T* t) { return Ids{t->eve_}; }},
       {"active customers", [](std::int16_t n) { CardKeyFind(n, card::kCustomer, 0, true); },
        [](T* t) { return Ids{t->able_, t->carter_}; }},
       {"all but employees", [](std::int16_t n) { AppendCardsExceptKind17(n, 0, false); },
