@@ -648,7 +648,7 @@ void AppendRegisterDocuments(std::int16_t n) {
 bool ValueInSplitGroup(std::int16_t value, std::int16_t group) {
   if (group == 1) return value > 2;
   if (group == 2) return value < 3;
-  return true;
+  return false;
 }
 
 void AppendDepositCandidates(std::int16_t n) {

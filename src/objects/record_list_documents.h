@@ -129,5 +129,5 @@ void AppendElectronicPaymentLines(std::int16_t n);
 void AppendPayablesEntryLines(std::int16_t n, std::int32_t line);
 void AppendEmployeeLiabilityLines(std::int16_t n);
 // Deposit grouping of a line's value at 122: group 1 takes values above 2,
-// group 2 values below 3.
+// group 2 values below 3; other groups none.
 bool ValueInSplitGroup(std::int16_t value, std::int16_t group);

@@ -11,6 +11,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
@@ -19,6 +20,7 @@ void InstallRecordListServices() {
   InstallRecordListCases();
   InstallDocumentListCases();
   InstallSlipListCases();
+  LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);

@@ -636,7 +636,7 @@ TEST(ValueInSplitGroup, GroupsSplitAtTwo) {
     std::int16_t value, group;
     bool in;
   };
-  for (const Row r : {Row{3, 1, true}, Row{2, 1, false}, Row{2, 2, true}, Row{3, 2, false}, Row{9, 0, true}}) {
+  for (const Row r : {Row{3, 1, true}, Row{2, 1, false}, Row{2, 2, true}, Row{3, 2, false}, Row{9, 3, false}}) {
     EXPECT_EQ(ValueInSplitGroup(r.value, r.group), r.in) << r.value << " in " << r.group;
   }
 }
