@@ -9,6 +9,7 @@
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_selections.h"
 #include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
@@ -20,6 +21,7 @@ void InstallRecordListServices() {
   InstallRecordListCases();
   InstallDocumentListCases();
   InstallSlipListCases();
+  InstallSelectionListCases();
   LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);

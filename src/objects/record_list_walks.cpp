@@ -38,6 +38,10 @@ constexpr std::int16_t kOpenLinesIndex = 14;  // account, status, date at 124
 constexpr int kLineStatus = 132;
 constexpr int kLineOpenDate = 124;
 constexpr std::int16_t kClosedStatus = 2;
+constexpr int kItemInactive = 544;
+constexpr std::int16_t kRecordTypeLocation = 41;
+constexpr std::int16_t kLocationsByCode = 2;
+constexpr int kLocationFlags = 62;
 constexpr int kEntryBlockSize = 92;
 constexpr int kEntryKeyOffset = 84;
 
@@ -297,6 +301,34 @@ void AppendEntryPositionsWithKey(std::int16_t n, std::int32_t key, const std::ui
     if (GetField<std::int32_t>(block + static_cast<std::size_t>(e) * kEntryBlockSize, kEntryKeyOffset) == key) {
       AppendToRecordList(n, e);
     }
+  }
+}
+
+void AppendItemsByIndex(std::int16_t n, std::int16_t kind, std::int16_t index, bool skipInactive) {
+  std::uint8_t prefix[4];
+  const std::int16_t one = 1;
+  std::memcpy(prefix, &kind, 2);
+  std::memcpy(prefix + 2, &one, 2);
+  const std::int16_t length = index <= 3 ? 2 : 4;
+  std::uint8_t* record = FindRecord(kRecordTypeItem, index, prefix, length, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const bool inactive = GetRecordSize(record) >= kItemInactive + 2 && Read16(record, kItemInactive) != 0;
+    ReleaseRecord(kRecordTypeItem, id);
+    if (!(skipInactive && inactive)) AppendToRecordList(n, id);
+    record = NextMatchingRecord(kRecordTypeItem, index, prefix, length, kRelationEqual);
+  }
+}
+
+void AppendLocations(std::int16_t n, bool skip0, bool skip1) {
+  std::uint8_t* record = FindRecord(kRecordTypeLocation, kLocationsByCode, nullptr, 0, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const auto flags = static_cast<std::uint16_t>(
+        GetRecordSize(record) >= kLocationFlags + 2 ? Read16(record, kLocationFlags) : 0);
+    ReleaseRecord(kRecordTypeLocation, id);
+    if (!(skip0 && (flags & 1) != 0) && !(skip1 && (flags & 2) != 0)) AppendToRecordList(n, id);
+    record = NextRecord(kRecordTypeLocation, kLocationsByCode);
   }
 }
 

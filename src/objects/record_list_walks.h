@@ -72,3 +72,11 @@ void AppendOpenLinesOfCard(std::int16_t n, std::int32_t card, bool honourRestric
 // Appends the positions 1, 2, ... of the 92-byte entries of a block (entry
 // 0 is skipped) whose 32-bit value at entry offset 84 equals the key.
 void AppendEntryPositionsWithKey(std::int16_t n, std::int32_t key, const std::uint8_t* block, std::int32_t entries);
+
+// The items of the kind (8 items, 57 activities) on an item index: indexes
+// 2 and 3 under the kind, 4 to 9 under the kind and 1; inactive items (the
+// value at 544) left out when asked.
+void AppendItemsByIndex(std::int16_t n, std::int16_t kind, std::int16_t index, bool skipInactive);
+// Locations (record type 41) in code order, leaving out those with flag
+// bit 0 (skip0) or bit 1 (skip1) of the word at 62.
+void AppendLocations(std::int16_t n, bool skip0, bool skip1);
