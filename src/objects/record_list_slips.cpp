@@ -4,7 +4,9 @@
 // appends the ids from the keys alone.
 #include "objects/record_list_slips.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/memory.h"
 #include "data/keys.h"
@@ -32,6 +34,16 @@ constexpr std::int16_t kSlipsByCardXY = 15;
 constexpr std::int16_t kGroupedBillingValue = 2;
 constexpr char kGroupedMode = 'g';
 constexpr std::int32_t kFieldSlipSort = 6954;
+constexpr std::int16_t kLinkedSlipKinds[] = {59, 220};
+constexpr int kSlipHasLink = 128;
+constexpr int kSlipLink = 136;
+constexpr std::int32_t kGroupSortFields[] = {16817, 27104, 2737, 6954, 26331, 16816, 16801};
+
+struct SlipLink {
+  std::int32_t slip;
+  std::int32_t link;
+  std::int32_t slot;
+};
 
 SlipListSettings settings;
 
@@ -116,7 +128,88 @@ void BillingLineSlipsCase(std::int16_t n) {
   }
 }
 
+// The linked slips of the employee from the start to the end date, one
+// kind after the other, appended to the list.
+std::vector<SlipLink> CollectSlipLinks(std::int16_t n) {
+  const SlipListSettings& s = settings;
+  std::vector<SlipLink> links;
+  for (const std::int16_t kind : kLinkedSlipKinds) {
+    std::uint8_t first[10];
+    std::memcpy(first, &kind, 2);
+    std::memcpy(first + 2, &s.groupEmployee, 4);
+    std::memcpy(first + 6, &s.groupStart, 4);
+    std::int32_t id = FindRecordId(kRecordTypeSlip, kSlipsByKindCardDate, first, 10, kRelationGreaterOrEqual);
+    while (id != 0) {
+      const std::uint8_t* slip = UseRecord(kRecordTypeSlip, id);
+      if (slip == nullptr) break;
+      const DayNumber date = GetField<DayNumber>(slip, kSlipDate);
+      const bool inRange = GetField<std::int16_t>(slip, kRecordKindOffset) == kind &&
+                           GetField<std::int32_t>(slip, kSlipLoggedCard) == s.groupEmployee && date <= s.groupEnd;
+      const bool linked = GetField<std::int32_t>(slip, kSlipHasLink) != 0;
+      const std::int32_t link = GetField<std::int32_t>(slip, kSlipLink);
+      ReleaseRecord(kRecordTypeSlip, id);
+      if (!inRange) break;
+      const auto slot = static_cast<std::int32_t>(date - s.groupStart) + 1;
+      if (linked && slot >= 1 && slot < kSlipGroupSlots) {
+        links.push_back({id, link, slot});
+        AppendToRecordList(n, id);
+      }
+      id = NextRecordId(kRecordTypeSlip, kSlipsByKindCardDate);
+    }
+  }
+  return links;
+}
+
+// Sorts the collected slips now and leaves no sort for the frame, which
+// would otherwise reorder the groups.
+void SortSlips(std::int16_t n) {
+  const auto count = static_cast<std::int32_t>(std::size(kGroupSortFields));
+  SortKeyEntry* keys = nullptr;
+  NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
+  if (keys == nullptr) return;
+  for (std::int32_t k = 0; k < count; ++k) keys[k] = {kGroupSortFields[k], {-1, -1}, 0};
+  SetSortKeys(keys, count, kRecordTypeSlip);
+  TrimRecordList(n);
+  SortRecordList(RecordListArray(n).block, kRecordTypeSlip);
+  SetSortKeys(nullptr, 0, 0);
+}
+
+void SlipGroupsCase(std::int16_t n) { BuildSlipGroups(n); }
+
 }  // namespace
+
+void BuildSlipGroups(std::int16_t n) {
+  const SlipListSettings& s = settings;
+  if (s.groupEmployee == 0 || s.groupStart == 0 || s.groupEnd == 0) return;
+  std::vector<SlipLink> links = CollectSlipLinks(n);
+  SortSlips(n);
+  const std::int32_t* block = RecordListBlock(n);
+  std::vector<std::int32_t> order(block, block + RecordListCount(n));
+  ResetRecordList(n);
+  const auto takeLink = [&links](std::int32_t slip) {
+    const auto at = std::find_if(links.begin(), links.end(), [slip](const SlipLink& l) { return l.slip == slip; });
+    const SlipLink taken = *at;
+    links.erase(at);
+    return taken;
+  };
+  while (!order.empty()) {
+    std::int32_t group[kSlipGroupSlots] = {};
+    const SlipLink first = takeLink(order.front());
+    order.erase(order.begin());
+    group[0] = first.slip;
+    group[first.slot] = first.slip;
+    for (auto it = links.begin(); it != links.end() && group[kSlipGroupSlots - 1] == 0;) {
+      if (it->link == first.link && group[it->slot] == 0) {
+        group[it->slot] = it->slip;
+        order.erase(std::find(order.begin(), order.end(), it->slip));
+        it = links.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const std::int32_t slot : group) AppendToRecordList(n, slot);
+  }
+}
 
 SlipListSettings& SlipListSettingsNow() { return settings; }
 
@@ -124,4 +217,5 @@ void InstallSlipListCases() {
   SetRecordListCase(kActivityLogList, ActivityLogCase);
   SetRecordListCase(kBillableSlipsList, BillableSlipsCase);
   SetRecordListCase(kBillingLineSlipsList, BillingLineSlipsCase);
+  SetRecordListCase(kTimesheetGroupsList, SlipGroupsCase);
 }

@@ -30,6 +30,7 @@ struct Slip {
   std::int32_t y;           // at 84
   DayNumber date;           // at 104
   std::int16_t billing;     // at 112
+  std::int32_t link = 0;    // at 136, with the link mark at 128
 };
 
 DayNumber May(int day) { return DayNumberOf(2005, 5, day); }
@@ -70,6 +71,8 @@ class SlipLists : public ObjectsTest {
     PutField<std::int32_t>(r, 84, s.y);
     PutField<DayNumber>(r, 104, s.date);
     PutField<std::int16_t>(r, 112, s.billing);
+    PutField<std::int32_t>(r, 128, s.link != 0 ? 1 : 0);
+    PutField<std::int32_t>(r, 136, s.link);
     MarkRecordChanged(kSlipType * 525, id);
     ReleaseRecord(kSlipType, id);
     return id;
@@ -151,6 +154,30 @@ TEST_F(SlipLists, ListsHoldTheWindowsSlips) {
     c.set(SlipListSettingsNow());
     EXPECT_EQ(Built(c.list), c.expected(this)) << c.name;
   }
+}
+
+TEST_F(SlipLists, SlipGroupsGatherAWeeksLinkedSlips) {
+  ASSERT_TRUE(BeginUpdate());
+  // Employee 9, week of May 2 to May 8: link 100 on Monday, Tuesday and
+  // twice on Wednesday; link 200 alone on Thursday; one slip without a link;
+  // one of link 100 a day after the week.
+  const std::int32_t mon = Make({59, 9, 0, 0, May(2), 0, 100});
+  const std::int32_t tue = Make({59, 9, 0, 0, May(3), 0, 100});
+  const std::int32_t wed = Make({59, 9, 0, 0, May(4), 0, 100});
+  const std::int32_t wed2 = Make({220, 9, 0, 0, May(4), 0, 100});
+  const std::int32_t thu = Make({59, 9, 0, 0, May(5), 0, 200});
+  Make({59, 9, 0, 0, May(6), 0, 0});
+  Make({59, 9, 0, 0, May(9), 0, 100});
+  EndUpdate();
+  SlipListSettings& s = SlipListSettingsNow();
+  s.groupEmployee = 9;
+  s.groupStart = May(2);
+  s.groupEnd = May(9);
+  EXPECT_EQ(Built(kTimesheetGroupsList), (Ids{mon, mon, tue, wed, 0, 0, 0, 0,  //
+                                         thu, 0, 0, 0, thu, 0, 0, 0,      //
+                                         wed2, 0, 0, wed2, 0, 0, 0, 0}));
+  s.groupEmployee = 0;
+  EXPECT_EQ(Built(kTimesheetGroupsList), Ids{});
 }
 
 }  // namespace
