@@ -200,8 +200,9 @@ class DocumentLists : public ObjectsTest {
     SeedPayroll();
   }
 
-  // Employee Eve pays liabilities; her paycheck entry 3 has one liability
-  // line among others, entry 4 falls after the dates.
+  // Employee Eve pays liabilities; her paycheck entry 3 has two lines of
+  // hers and one liability line among others (listed once), entry 4 falls
+  // after the dates.
   void SeedPayroll() {
     const std::int32_t payEntry = Make(20, 46, 40, [](std::uint8_t* r) { PutField<std::uint32_t>(r, 28, 1); });
     PutField<std::int32_t>(UseRecord(kRecordTypeCard, eve_), 224, payEntry);
@@ -224,7 +225,7 @@ class DocumentLists : public ObjectsTest {
     };
     payLine(3, July(14), wages, 0, eve_);
     liability_ = payLine(3, July(14), contributions, 0x1100, 0);
-    payLine(3, July(14), contributions, 0x1000, 0);
+    payLine(3, July(14), contributions, 0x1000, eve_);  // a second line of Eve's on entry 3
     payLine(4, July(30), contributions, 0x1100, eve_);
   }
 
