@@ -8,13 +8,21 @@
 #include "objects/list_refresh.h"
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_list_selections.h"
+#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 
 void InstallRecordListServices() {
   InstallRecordListCases();
+  InstallDocumentListCases();
+  InstallSlipListCases();
+  InstallSelectionListCases();
+  LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
   SetListShownTest(IsListShownByOpenWindow);

@@ -1,12 +1,15 @@
 // The walks that list cases use to fill a record list: the records of an
 // index under a key prefix (reading no record when the keys alone will
-// do), a subtree of a levelled index such as the account chart, and the
-// job tree in depth-first order. Each appends to list n, which the build
+// do), a subtree of a levelled index such as the account chart, the job
+// tree in depth-first order, cards by kind, the allocations of jobs and the
+// open journal lines of a card. Each appends to list n, which the build
 // frame holds; the field criteria in force (record_list_build.h) apply to
 // every record read.
 #pragma once
 
 #include <cstdint>
+
+#include "core/dates.h"
 
 // The list-specific test of AppendRecordsByKeyIf: test 217 takes a
 // document line only when its item's stock is tracked (the item's word at
@@ -37,3 +40,43 @@ using JobTest = bool (*)(std::int32_t jobId);
 // a header (or headersOnly is off), not inactive (or activeOnly is off) and
 // passes the extra test when one is given.
 void AppendJobTree(std::int16_t n, std::int32_t parentJob, bool headersOnly, bool activeOnly, JobTest extraTest);
+
+// Every card of the kind (0: every card) by name (order 0) or card id
+// (order 1), in key order; inactive cards left out when asked.
+void CardKeyFind(std::int16_t n, std::int16_t kind, std::int16_t order, bool skipInactive);
+// Every card but employees, by name or card id.
+void AppendCardsExceptKind17(std::int16_t n, std::int16_t order, bool skipInactive);
+// Cards of the kind (0: all) whose value at 212 is 0, whose sub-kind at 246
+// is the one wanted (-1 or 5: any) and, with requireFlag, whose value at
+// 332 is 0.
+void AppendCardsOfKindFiltered(std::int16_t n, std::int16_t kind, bool skipInactive, bool requireFlag,
+                               std::int16_t subKind, std::int16_t order);
+
+// The allocations of a job that is not a header and carries flag bit 0
+// (and a customer), both groups under the selector: those whose journal
+// line is of journal kind 2 or transaction kind 22 or 113, leaving out
+// restricted kinds when asked.
+void AppendJobAllocations(std::int16_t n, std::int32_t job, std::int16_t selector, bool honourRestrictions);
+// The same for every job of the card, leaving out lines flagged 0x8000.
+void AppendCustomerJobAllocations(std::int16_t n, std::int32_t card, std::int16_t selector);
+
+// The open journal lines of a card or account (line index 14: the account
+// at 40, the line status at 132, the date at 124): the lines before status
+// 2, then, unless stopAtOpen, the status-2 lines dated on or after the
+// date. List 239 takes lines in the local or the given currency and leaves
+// out status 1; other lists take lines dated on or before the date.
+constexpr std::int16_t kBankMatchingList = 239;
+void AppendOpenLinesOfCard(std::int16_t n, std::int32_t card, bool honourRestrictions, std::int32_t currency,
+                           DayNumber date, bool stopAtOpen);
+
+// Appends the positions 1, 2, ... of the 92-byte entries of a block (entry
+// 0 is skipped) whose 32-bit value at entry offset 84 equals the key.
+void AppendEntryPositionsWithKey(std::int16_t n, std::int32_t key, const std::uint8_t* block, std::int32_t entries);
+
+// The items of the kind (8 items, 57 activities) on an item index: indexes
+// 2 and 3 under the kind, 4 to 9 under the kind and 1; inactive items (the
+// value at 544) left out when asked.
+void AppendItemsByIndex(std::int16_t n, std::int16_t kind, std::int16_t index, bool skipInactive);
+// Locations (record type 41) in code order, leaving out those with flag
+// bit 0 (skip0) or bit 1 (skip1) of the word at 62.
+void AppendLocations(std::int16_t n, bool skip0, bool skip1);
