@@ -31,6 +31,8 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/job_window.h"
+#include "ledger/jobs_list_window.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_windows.h"
 #include "ledger/find_transactions_window.h"
@@ -278,6 +280,8 @@ void InitApplication() {
   RegisterAccountBudgetsProcedures();
   RegisterBudgetSpreadProcedures();
   RegisterTaxCodesListProcedures();
+  RegisterJobsListProcedures();
+  RegisterJobWindowProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

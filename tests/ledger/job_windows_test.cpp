@@ -1,0 +1,221 @@
+// The jobs list and the job information window over a few jobs, driven as
+// a person would: typing a new job's number, name and percent complete,
+// making a header job and placing a job under it, the list showing the
+// tree, deleting from the Edit menu, and the job field resolving typed
+// numbers by its mode. Pictures go to ZORV_SCREENSHOTS.
+#include <gtest/gtest.h>
+
+#include "core/port_text_style.h"
+#include "ledger/job_deletion.h"
+#include "ledger/job_field.h"
+#include "ledger/job_fixture.h"
+#include "ledger/job_window.h"
+#include "ledger/jobs_list_window.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t> alerts;
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return 1;
+}
+
+class JobWindows : public JobTest {
+ protected:
+  void SetUp() override {
+    JobTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterJobsListProcedures();
+    RegisterJobWindowProcedures();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    alerts.clear();
+    SetAlertResponder(Answer);
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kJobsListRecords);
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    JobTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  template <typename T>
+  static T* Open(std::int32_t kind, std::int32_t parameter) {
+    PostRegistryCommand(kind, parameter);
+    Settle();
+    CurrentWindow = FindWindowSlot(kind);
+    return dynamic_cast<T*>(GetKindController(kind));
+  }
+  static void Click(std::int32_t kind, std::int32_t controlId) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    win::HWND control = FindChildWindowById(controlId, n);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    Settle();
+  }
+  static void Picture(std::int32_t kind, const char* name) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  static void PumpKeys() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  // Clicks into a field of the job window, types over its text and Tabs.
+  static void Type(std::int32_t fieldId, const std::string& text) {
+    const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    const win::RECT r = GetFieldRectById(fieldId, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    PumpKeys();
+    ASSERT_EQ(AppWindows[n].editFieldId, fieldId);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 30; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    PumpKeys();
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+  }
+  static std::vector<std::int32_t> Listed() {
+    const std::int32_t* block = RecordListBlock(kJobsListRecords);
+    return {block, block + RecordListCount(kJobsListRecords)};
+  }
+  static bool IsHeader(std::int32_t id) {
+    JobObject job = Job(id);
+    return JobObject_IsHeader(job);
+  }
+  static JobObject Job(std::int32_t id) {
+    JobObject job;
+    JobObject_Construct(job, id);
+    return job;
+  }
+};
+
+TEST_F(JobWindows, AJobIsMadeChangedNestedListedAndDeleted) {
+  JobWindow* w = Open<JobWindow>(JobWindow::kKind, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  Type(JobWindow::kNumberField, "J100");
+  const std::int32_t detail = w->Shown();
+  ASSERT_NE(detail, 0) << "the number creates the job";
+  Type(JobWindow::kNameField, "Kitchen remodel");
+  Type(JobWindow::kPercentField, "50");
+  JobObject job = Job(detail);
+  EXPECT_EQ(JobObject_GetName(job), "Kitchen remodel");
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(job), 50.0);
+  Type(JobWindow::kPercentField, "150");
+  EXPECT_FALSE(alerts.empty()) << "above 100 is refused with its message";
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(job), 50.0);
+  ProgramFailureFlag = 0;
+
+  Click(JobWindow::kKind, kNewButtonId);
+  EXPECT_EQ(w->Shown(), 0);
+  Type(JobWindow::kNumberField, "H1");
+  const std::int32_t header = w->Shown();
+  Click(JobWindow::kKind, JobWindow::kHeaderRadio);
+  EXPECT_TRUE(IsHeader(header)) << "the header radio button";
+  EXPECT_FALSE(IsFieldUsableById(JobWindow::kPercentField, FindWindowSlot(JobWindow::kKind)));
+
+  ASSERT_EQ(Open<JobWindow>(JobWindow::kKind, detail), w);
+  Type(JobWindow::kParentField, "H1");
+  job = Job(detail);
+  EXPECT_EQ(JobObject_GetParentId(job), header);
+  EXPECT_EQ(JobObject_GetLevel(job), 2);
+  Picture(JobWindow::kKind, "job_information.png");
+
+  JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{header, detail})) << "the header above its sub-job";
+  const JobRowTexts row = JobsList_Row(detail);
+  EXPECT_EQ(row.indent, 12);
+  EXPECT_TRUE(JobsList_Row(header).header);
+  Picture(kJobsListKind, "jobs_list.png");
+
+  ASSERT_EQ(Open<JobWindow>(JobWindow::kKind, header), w);
+  Click(JobWindow::kKind, JobWindow::kDetailRadio);
+  EXPECT_TRUE(IsHeader(header)) << "a header with sub-jobs stays a header";
+  EXPECT_EQ(w->Revert(), 1) << "the Edit menu's delete";
+  EXPECT_EQ(Job(header).jobId, 0);
+  EXPECT_EQ(Job(detail).jobId, 0) << "its sub-job goes with it";
+  Open<JobsListWindow>(kJobsListKind, 0);
+  EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(JobWindows, TheJobFieldResolvesOnlyJobsOfItsMode) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t detail = NewJob("D", header, false);
+  struct Case {
+    const char* typed;
+    std::int32_t mode;
+    std::int32_t expected;  // 0: the lookup list opens instead
+  };
+  const Case cases[] = {
+      {"H", kJobFieldDetail, 0}, {"D", kJobFieldDetail, detail}, {"H", kJobFieldHeader, header},
+      {"D", kJobFieldHeader, 0}, {"H", kJobFieldAny, header},    {"Q", kJobFieldAny, 0},
+  };
+  for (const Case& c : cases) {
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    EditString = c.typed;
+    CommitCause = 12;
+    std::int32_t out = -1;
+    JobField_Lookup(false, false, 0, &out, c.mode);
+    if (c.expected != 0) {
+      EXPECT_EQ(out, c.expected) << c.typed << " in mode " << c.mode;
+      EXPECT_EQ(ProgramFailureFlag, 0) << c.typed << " in mode " << c.mode;
+    } else {
+      EXPECT_EQ(ProgramFailureFlag, 1) << c.typed << " in mode " << c.mode << ": the edit stays open";
+      EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 1) << c.typed << " in mode " << c.mode << ": the list opens";
+    }
+  }
+  ProgramFailureFlag = 0;
+}
+
+}  // namespace
+}  // namespace ledgertest
