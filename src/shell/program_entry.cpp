@@ -31,6 +31,7 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/job_accounts_window.h"
 #include "ledger/job_window.h"
 #include "ledger/jobs_list_window.h"
 #include "ledger/recurring_recording.h"
@@ -282,6 +283,7 @@ void InitApplication() {
   RegisterTaxCodesListProcedures();
   RegisterJobsListProcedures();
   RegisterJobWindowProcedures();
+  RegisterJobAccountsProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

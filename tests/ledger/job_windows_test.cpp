@@ -5,7 +5,13 @@
 // numbers by its mode. Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include "core/number_format.h"
 #include "core/port_text_style.h"
+
+#include <algorithm>
+#include "ledger/job_accounts_window.h"
+#include "ledger/job_analysis.h"
+#include "ledger/job_budget_object.h"
 #include "ledger/job_deletion.h"
 #include "ledger/job_field.h"
 #include "ledger/job_fixture.h"
@@ -45,6 +51,7 @@ class JobWindows : public JobTest {
     InstallRecordListServices();
     RegisterJobsListProcedures();
     RegisterJobWindowProcedures();
+    RegisterJobAccountsProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -62,6 +69,7 @@ class JobWindows : public JobTest {
     ClearFieldLinkIndex();
     ClearAppEventQueues();
     FreeRecordList(kJobsListRecords);
+    FreeRecordList(81);
     SetPort(nullptr);
     DisposeAllPortRecords();
     DisposeStandardFonts();
@@ -105,8 +113,8 @@ class JobWindows : public JobTest {
     }
   }
   // Clicks into a field of the job window, types over its text and Tabs.
-  static void Type(std::int32_t fieldId, const std::string& text) {
-    const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+  static void Type(std::int32_t fieldId, const std::string& text, std::int32_t kind = JobWindow::kKind) {
+    const std::int32_t n = FindWindowSlot(kind);
     ASSERT_NE(n, -1);
     CurrentWindow = n;
     const win::RECT r = GetFieldRectById(fieldId, n);
@@ -215,6 +223,84 @@ TEST_F(JobWindows, TheJobFieldResolvesOnlyJobsOfItsMode) {
     }
   }
   ProgramFailureFlag = 0;
+}
+
+TEST_F(JobWindows, BudgetsAndOpeningBalancesAreTypedByAccount) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t job = NewJob("D", header, false);
+  auto* w = Open<JobAccountsWindow>(kJobBudgetsKind, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Rows().empty()) << "no accounts until a job is chosen";
+  Type(JobAccountsWindow::kJobField, "H", kJobBudgetsKind);
+  EXPECT_EQ(w->Shown(), 0) << "a header job's number opens the lookup list instead";
+  EXPECT_EQ(AppWindows[FindWindowSlot(kJobBudgetsKind)].editFieldId, JobAccountsWindow::kJobField);
+  ProgramFailureFlag = 0;
+  ClearAppEventQueues();
+  Type(JobAccountsWindow::kJobField, "D", kJobBudgetsKind);
+  ASSERT_EQ(w->Shown(), job);
+  const auto& rows = w->Rows();
+  const auto rowOf = [&rows](std::int32_t account) {
+    return static_cast<std::int32_t>(std::find(rows.begin(), rows.end(), account) - rows.begin());
+  };
+  ASSERT_LT(rowOf(income_), static_cast<std::int32_t>(rows.size()));
+  Type(w->FieldOf(rowOf(income_), 1), "0", kJobBudgetsKind);
+  EXPECT_EQ(JobBudgetObject_FindId(job, income_), 0) << "0 without a record makes none";
+  Type(w->FieldOf(rowOf(income_), 1), "500", kJobBudgetsKind);
+  JobObject d = Job(job);
+  EXPECT_DOUBLE_EQ(JobObject_GetAccountBudget(d, income_, false), -500.0) << "income is stored as a credit";
+  EXPECT_STREQ(w->FieldText(w->FieldOf(rowOf(income_), 1)).c_str(), FormatAmount(500, 0).c_str());
+  Picture(kJobBudgetsKind, "job_budgets.png");
+
+  auto* opening = Open<JobAccountsWindow>(kJobOpeningKind, job);
+  ASSERT_NE(opening, nullptr);
+  ASSERT_EQ(opening->Shown(), job);
+  Type(opening->FieldOf(rowOf(income_), 1), "250", kJobOpeningKind);
+  JobBudgetObject b;
+  JobBudgetObject_Load(b, JobBudgetObject_FindId(job, income_));
+  EXPECT_DOUBLE_EQ(JobBudgetObject_GetOpening(b), -250.0);
+  EXPECT_DOUBLE_EQ(JobObject_GetSlot(Job(header), 0, 0, false), -250.0) << "the header job's income opening";
+  EXPECT_STREQ(opening->FieldText(opening->FieldOf(rowOf(income_), 1)).c_str(), FormatAmount(250, 0).c_str());
+}
+
+TEST_F(JobWindows, TheAnalysisShowsBudgetEarnedUpTheTree) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t half = NewJob("A", header, false);
+  const std::int32_t none = NewJob("B", header, false);
+  InUpdate(half, [&](JobObject& j) { JobObject_SetAccountBudget(j, expense_, 200, true); return 0; });
+  InUpdate(none, [&](JobObject& j) { JobObject_SetAccountBudget(j, expense_, 200, true); return 0; });
+  InUpdate(half, [&](JobObject& j) { return JobObject_SetPercentComplete(j, 50); });
+  struct Case {
+    std::int32_t job;
+    double budget, earned;
+  } const cases[] = {{half, 200, 100}, {none, 200, 0}, {header, 400, 100}};
+  for (const Case& c : cases) {
+    const JobAnalysisAmounts sums = JobObject_AnalysisTotals(Job(c.job), expense_);
+    EXPECT_DOUBLE_EQ(sums.budget, c.budget) << c.job;
+    EXPECT_DOUBLE_EQ(sums.earned, c.earned) << c.job;
+  }
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(Job(header)), 25.0) << "100 earned of 400";
+
+  auto* w = Open<JobAccountsWindow>(kJobAnalysisKind, 0);
+  ASSERT_NE(w, nullptr);
+  Type(JobAccountsWindow::kJobField, "H", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), header) << "the analysis takes a header job";
+  const auto& rows = w->Rows();
+  const auto row = static_cast<std::int32_t>(std::find(rows.begin(), rows.end(), expense_) - rows.begin());
+  ASSERT_LT(row, static_cast<std::int32_t>(rows.size()));
+  EXPECT_STREQ(w->FieldText(JobAccountsWindow::kPercentField).c_str(), "25%");
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 1)).c_str(), FormatAmount(400, 0).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 2)).c_str(), FormatAmount(100, 0).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), FormatAmount(-100, 0).c_str()) << "nothing spent yet";
+  Picture(kJobAnalysisKind, "job_analysis.png");
+  Click(kJobAnalysisKind, JobAccountsWindow::kPercentButton);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), "(100)%");
+  Click(kJobAnalysisKind, JobAccountsWindow::kAmountsButton);
+
+  Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), half);
+  Type(JobAccountsWindow::kPercentField, "100", kJobAnalysisKind);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 2)).c_str(), FormatAmount(200, 0).c_str());
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(Job(header)), 50.0) << "the header follows";
 }
 
 }  // namespace
