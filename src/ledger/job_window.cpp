@@ -11,6 +11,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/updates.h"
+#include "ledger/job_accounts_window.h"
 #include "ledger/job_deletion.h"
 #include "ledger/job_field.h"
 #include "objects/lookup_list_window.h"
@@ -103,6 +104,7 @@ void JobWindow::ApplyFieldStates() {
       {kDetailRadio, true, stored && (!header || JobObject_CanDelete(job_)), stored && !header},
       {kReimbursableBox, !header, stored, stored && JobObject_IsReimbursable(job_)},
       {kInactiveBox, !header, stored, stored && JobObject_IsInactive(job_)},
+      {kBudgetsButton, true, stored && !header, false},
   };
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
@@ -354,6 +356,11 @@ std::int32_t JobWindow::OnItemHit(win::HWND control) {
     case kReimbursableBox: ToggleReimbursable(); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
     case kNewButtonId: ShowJob(0); return 1;
+    case kBudgetsButton:
+      CommitCurrentField(0);
+      if (job_.jobId == 0 || !JobExists(job_.jobId) || JobObject_IsHeader(job_)) OnRefresh();
+      else PostRegistryCommand(kJobBudgetsKind, job_.jobId);
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

@@ -1,7 +1,7 @@
 // The job information window (kind 13): one job's number, header job, name,
 // description, contact, manager and percent complete, whether it is a
 // header or a detail job, and a detail job's reimbursable and inactive
-// flags. Every committed field is written at once in its own update; a
+// flags; a detail job's budgets open from its Budgets button. Every committed field is written at once in its own update; a
 // blank window creates its job when a valid number is committed. The Edit
 // menu's delete command deletes the shown job with its sub-jobs.
 #pragma once
@@ -26,6 +26,7 @@ class JobWindow : public WindowController {
   static constexpr std::int32_t kDetailRadio = 2;
   static constexpr std::int32_t kReimbursableBox = 3;
   static constexpr std::int32_t kInactiveBox = 13;
+  static constexpr std::int32_t kBudgetsButton = 10;
 
   JobWindow() : WindowController(kKind, kNumberField, kManagerField, 30) {}
 

@@ -13,6 +13,7 @@
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
+#include "win/controls.h"
 
 namespace {
 
@@ -74,10 +75,34 @@ std::int32_t JobsListWindow::OnOpenWithRecord(std::int32_t jobId, std::int32_t d
   if (doOpen == 0) return 0;
   if (OpenBuiltList() == 0) return 0;
   if (jobId > 0 && jobId != SelectedRecord()) SelectRecord(jobId);
+  UpdateBudgetsButton();
   return 1;
 }
 
+bool JobsListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  UpdateBudgetsButton();
+  return selected;
+}
+
+void JobsListWindow::UpdateBudgetsButton() {
+  JobObject job;
+  JobObject_Construct(job, SelectedRecord());
+  const bool detail = job.jobId != 0 && !JobObject_IsHeader(job);
+  const std::int32_t n = ControllerWindowIndex();
+  if (n < 0) return;
+  if (win::HWND h = FindChildWindowById(kBudgetsButton, n)) win::EnableWindow(h, detail ? 1 : 0);
+}
+
 std::int32_t JobsListWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kBudgetsButton) {
+    JobObject job;
+    JobObject_Construct(job, SelectedRecord());
+    if (job.jobId == 0 || JobObject_IsHeader(job)) RebuildShownList(true);
+    else PostRegistryCommand(kJobBudgetsWindowKind, job.jobId);
+    UpdateBudgetsButton();
+    return 1;
+  }
   if (GetControlId(control) == kOpenButtonId) {
     if (SelectedRecord() == 0) {
       AlertFromStringList(kJobsListTexts, kChooseFirstItem);
