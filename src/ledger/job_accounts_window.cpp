@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/job_analysis.h"
@@ -45,6 +46,7 @@ constexpr std::int16_t kJobGoneItem = 5;
 constexpr std::int16_t kOpeningJobGoneItem = 6;
 constexpr std::int16_t kNoEarnedItem = 8;
 constexpr std::int16_t kGrossProfitItem = 10;
+constexpr std::int16_t kOperatingProfitItem = 11;
 constexpr std::int16_t kAnalysisJobGoneItem = 12;
 constexpr std::int32_t kIndentPerLevel = 10;
 
@@ -211,7 +213,7 @@ double JobAccountsWindow::CellAmount(std::int32_t accountId) const {
 
 sys::CString JobAccountsWindow::AnalysisText(std::int32_t accountId, std::int32_t column) const {
   const JobAnalysisAmounts sums = JobObject_AnalysisTotals(job_, accountId);
-  const bool negate = IsMarkerRow(accountId) || accountId == rows_.back() ||
+  const bool negate = IsMarkerRow(accountId) || accountId == GetFirstAccountKey3() ||
                       IsCreditNormal(ReadAccount(accountId).classification);
   const double sign = negate ? -1.0 : 1.0;
   switch (column) {
@@ -244,6 +246,7 @@ sys::CString JobAccountsWindow::FieldText(std::int32_t id) {
   const std::int32_t accountId = rows_[static_cast<std::size_t>(row)];
   if (column == 0) {
     if (accountId == kAnalysisGrossProfitRow) return GetIndString(kAnalysisTexts, kGrossProfitItem);
+    if (accountId == kAnalysisOperatingProfitRow) return GetIndString(kAnalysisTexts, kOperatingProfitItem);
     return IsAnalysis() ? Account_GetName(accountId) : Account_GetNumberAndName(accountId, true);
   }
   if (IsAnalysis()) return AnalysisText(accountId, column);
@@ -265,11 +268,20 @@ std::int32_t JobAccountsWindow::OnPaintExtra(std::int32_t queryOnly) {
     const bool amount = field.id >= kFirstAmountField || field.id == kPercentField;
     if (amount) rect.right -= 3;
     else rect.left += 3;
-    if (row >= 0 && column == 0 && IsAnalysis() && !IsMarkerRow(rows_[static_cast<std::size_t>(row)])) {
-      const std::int16_t level = ReadAccount(rows_[static_cast<std::size_t>(row)]).level;
-      rect.left += kIndentPerLevel * (level > 1 ? level - 1 : 0);
+    bool bold = false;
+    if (row >= 0 && column == 0 && IsAnalysis()) {
+      const std::int32_t accountId = rows_[static_cast<std::size_t>(row)];
+      const AccountFacts facts = IsMarkerRow(accountId) ? AccountFacts{} : ReadAccount(accountId);
+      rect.left += kIndentPerLevel * (facts.level > 1 ? facts.level - 1 : 0);
+      bold = IsMarkerRow(accountId) || facts.header;
     }
-    DrawTextJustified(FieldText(field.id).c_str(), amount ? 2 : 0, &rect);
+    const sys::CString text = FieldText(field.id);
+    DrawTextJustified(text.c_str(), amount ? 2 : 0, &rect);
+    // A header account's and a profit row's title is bold: the text again one pixel over.
+    if (bold) {
+      rect.left += 1;
+      DrawTextJustified(text.c_str(), 0, &rect);
+    }
   }
   return 1;
 }

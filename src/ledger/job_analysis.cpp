@@ -97,12 +97,17 @@ JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t a
 
 std::vector<std::int32_t> JobAnalysis_Rows() {
   std::vector<std::int32_t> rows;
+  const auto hasAccounts = [](std::int16_t c) {
+    const std::int32_t top = GetAccountByClassKey(c);
+    return top != 0 && AccountsOf(top).size() > 1;
+  };
   for (std::int16_t c = 3; c <= 8; ++c) {
     const std::int32_t top = GetAccountByClassKey(c);
     if (top != 0) {
       for (std::int32_t id : AccountsOf(top)) rows.push_back(id);
     }
     if (c == 4) rows.push_back(kAnalysisGrossProfitRow);
+    if (c == 5 && (hasAccounts(7) || hasAccounts(8))) rows.push_back(kAnalysisOperatingProfitRow);
   }
   const std::int32_t totals = GetFirstAccountKey3();
   if (totals != 0) rows.push_back(totals);

@@ -30,5 +30,7 @@ JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t a
 // The rows of the analysis: the accounts of income, cost of sales,
 // expenses and the other classifications in chart order (each header
 // followed by the accounts under it), the gross-profit row after cost of
-// sales, and the marker account of the job's overall totals at the end.
+// sales, the operating-profit row after expenses when other income or
+// other expenses have accounts, and the marker account of the job's
+// overall totals at the end.
 std::vector<std::int32_t> JobAnalysis_Rows();

@@ -9,6 +9,8 @@
 #include "core/port_text_style.h"
 
 #include <algorithm>
+#include "data/preferences.h"
+#include "ledger/allocation_lookups.h"
 #include "ledger/job_accounts_window.h"
 #include "ledger/job_analysis.h"
 #include "ledger/job_budget_object.h"
@@ -225,6 +227,32 @@ TEST_F(JobWindows, TheJobFieldResolvesOnlyJobsOfItsMode) {
   ProgramFailureFlag = 0;
 }
 
+TEST_F(JobWindows, AllocationsOfALineAreFoundByJob) {
+  const std::int32_t a = NewJob("A", 0, false);
+  const std::int32_t b = NewJob("B", 0, false);
+  constexpr std::int32_t kLine = 77;
+  const std::int32_t onA = Allocate(a, expense_, 10, 1, 1, kLine);
+  const std::int32_t onB = Allocate(b, expense_, 20, 1, 1, kLine);
+  Allocate(b, expense_, 30, 1, 1, kLine + 1);
+  EXPECT_EQ(FindJobAllocationId(kLine, true, b), onB);
+  EXPECT_EQ(FindJobAllocationId(kLine, false, b), 0) << "one allocation of B on the line";
+  const std::int32_t first = FindJobAllocationId(kLine, true, 0);
+  const std::int32_t second = FindJobAllocationId(kLine, false, 0);
+  EXPECT_EQ(first + second, onA + onB) << "any job: both of the line";
+  EXPECT_EQ(FindJobAllocationId(kLine, false, 0), 0);
+  EXPECT_EQ(FirstCategoryOfRecord(kLine), 0);
+
+  alerts.clear();
+  EXPECT_EQ(CreateJobFromNumber("A"), 0) << "the number is taken";
+  EXPECT_EQ(alerts.size(), 1u);
+  ProgramFailureFlag = 0;
+  EXPECT_NE(CreateJobFromNumber("C"), 0);
+  SetPreferenceFlag(953, 1);
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  EXPECT_TRUE(JobsOptionEnabled(false));
+  EXPECT_FALSE(JobsOptionEnabled(true)) << "documents need both switches";
+}
+
 TEST_F(JobWindows, BudgetsAndOpeningBalancesAreTypedByAccount) {
   const std::int32_t header = NewJob("H", 0, true);
   const std::int32_t job = NewJob("D", header, false);
@@ -293,7 +321,7 @@ TEST_F(JobWindows, TheAnalysisShowsBudgetEarnedUpTheTree) {
   EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), FormatAmount(-100, 0).c_str()) << "nothing spent yet";
   Picture(kJobAnalysisKind, "job_analysis.png");
   Click(kJobAnalysisKind, JobAccountsWindow::kPercentButton);
-  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), "(100)%");
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), (FormatNumberWithSuffix(-100, 3) + "%").c_str());
   Click(kJobAnalysisKind, JobAccountsWindow::kAmountsButton);
 
   Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);
