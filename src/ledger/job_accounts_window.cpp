@@ -93,6 +93,7 @@ std::int32_t JobAccountsWindow::OnOpenWithRecord(std::int32_t jobId, std::int32_
   if (doOpen == 0) return 0;
   const bool wasOpen = ControllerWindowIndex() >= 0;
   if (!wasOpen) {
+    layoutFlags_.clear();
     if (WindowController::OnOpen() == 0) return 0;
     JobObject_Construct(job_, 0);
     BuildRows();
@@ -173,16 +174,23 @@ void JobAccountsWindow::ApplyFieldStates() {
   if (slot == nullptr) return;
   const bool detailJob = job_.jobId != 0 && !JobObject_IsHeader(job_);
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const std::int32_t id = slot->fields[i].id;
-    bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
+    FieldEntry& field = slot->fields[i];
+    const std::int32_t id = field.id;
+    if (layoutFlags_.count(id) == 0) layoutFlags_[id] = field.flags;
+    const std::uint32_t own = layoutFlags_[id];
+    bool enabled = (own & kFieldClickable) != 0;
     std::int32_t column = 0;
     const std::int32_t row = RowOfField(id, &column);
+    const bool shown = id < kFirstAccountField || row >= 0;
     if (id == kPercentField) enabled = enabled && detailJob;
     if (id >= kFirstAccountField) {
-      enabled = enabled && !IsAnalysis() && column == 1 && row >= 0 && !ReadAccount(rows_[row]).header;
+      enabled = enabled && !IsAnalysis() && column == 1 && row >= 0 &&
+                !ReadAccount(rows_[static_cast<std::size_t>(row)]).header;
     }
-    SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
+    field.flags = shown ? own : (own & ~(kFieldFilled | kFieldFramed | kFieldClickable)) | kFieldHidden;
+    SetFieldState(i, field.value, enabled ? 1 : 0, 1, CurrentWindow);
   }
+  RebuildFieldRegions();
   const std::int32_t n = CurrentWindow;
   if (win::HWND h = FindChildWindowById(kUpButton, n)) win::EnableWindow(h, firstRow_ > 0);
   if (win::HWND h = FindChildWindowById(kDownButton, n)) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "core/field_text.h"
@@ -82,6 +83,9 @@ class JobAccountsWindow : public WindowController {
   JobObject job_;
   std::vector<std::int32_t> rows_;
   std::int32_t firstRow_ = 0;
+  // The layout's flags of each field, kept the first time: a row without
+  // an account hides its fields.
+  std::map<std::int32_t, std::uint32_t> layoutFlags_;
 };
 
 // The display mode of the analysis, kept between openings.
