@@ -510,12 +510,15 @@ void UserEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t
   CommitLookup(rules, current, User_GetEntryName(current), out, NoPreparation, AcceptAny);
 }
 
-void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t, std::int32_t* out) {
+void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
   if (mode != 0) {
     DisplayLookup(15, Job_GetText(current), 100);
     return;
   }
-  CommitLookup(CommitRules{kJobList}, current, Job_GetText(current), out, NoPreparation, AcceptAny);
+  // The list resolves the typed number: detail jobs (80), header jobs
+  // (266) or every job (0 takes the lookup's own list).
+  CommitLookup(CommitRules{list != 0 ? list : kJobList}, current, Job_GetText(current), out, NoPreparation,
+               AcceptAny);
 }
 
 void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,

@@ -85,6 +85,8 @@ void TaxCodeField_HandleList47(std::int32_t mode, std::int32_t current, std::int
 void UserField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
 // A user entry of the loaded user entries, by its number from 1.
 void UserEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t* out);
+// The list resolves typed numbers: 80 detail jobs, 266 header jobs, 16 or
+// 0 every job; a text it does not resolve opens the job lookup list.
 void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 // The context value is kept for the location lookup list.
 void LocationField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out,

@@ -34,6 +34,9 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/job_accounts_window.h"
+#include "ledger/job_window.h"
+#include "ledger/jobs_list_window.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_windows.h"
 #include "ledger/find_transactions_window.h"
@@ -284,6 +287,9 @@ void InitApplication() {
   RegisterCombineAccountsClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
+  RegisterJobsListProcedures();
+  RegisterJobWindowProcedures();
+  RegisterJobAccountsProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
   RegisterCurrenciesListClass();

@@ -1,0 +1,36 @@
+// The analysis of one job by account: its budget, the budget earned so far
+// (budget x percent complete) and its actual activity. A header job covers
+// its whole subtree, each sub-job earning by its own percent complete.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ledger/job_object.h"
+
+// Row markers of the analysis besides accounts: gross profit (income less
+// cost of sales) and net profit before other items.
+constexpr std::int32_t kAnalysisGrossProfitRow = 2147483641;
+constexpr std::int32_t kAnalysisOperatingProfitRow = 2147483642;
+
+struct JobAnalysisAmounts {
+  double budget = 0;
+  double actual = 0;
+  double earned = 0;
+};
+
+// Adds one account's amounts of the job (its subtree for a header job).
+void JobObject_SumAccountBudgets(const JobObject& job, std::int32_t accountId, JobAnalysisAmounts& sums,
+                                 double percent);
+// The amounts of one analysis row, rounded to cents: a detail account, a
+// header account (every account under it), a profit row, or the marker
+// account of the job's overall totals.
+JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t accountId);
+
+// The rows of the analysis: the accounts of income, cost of sales,
+// expenses and the other classifications in chart order (each header
+// followed by the accounts under it), the gross-profit row after cost of
+// sales, the operating-profit row after expenses when other income or
+// other expenses have accounts, and the marker account of the job's
+// overall totals at the end.
+std::vector<std::int32_t> JobAnalysis_Rows();

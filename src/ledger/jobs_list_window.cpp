@@ -1,0 +1,182 @@
+// The jobs list window (see jobs_list_window.h).
+#include "ledger/jobs_list_window.h"
+
+#include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "gfx/gdi.h"
+#include "ledger/job_object.h"
+#include "windows/class_factory.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+#include "win/controls.h"
+
+namespace {
+
+constexpr std::int32_t kColumns = 10;
+constexpr std::int32_t kZoomColumn = 0;
+constexpr std::int32_t kNumberColumn = 2;
+constexpr std::int32_t kNameColumn = 3;
+constexpr std::int32_t kFirstAmountColumn = 6;
+constexpr std::int32_t kIndentPerLevel = 12;
+constexpr std::int16_t kChooseFirstItem = 7;
+constexpr int kIncomeBlock = 0;
+constexpr int kCostOfSalesBlock = 1;
+constexpr int kExpenseBlock = 2;
+constexpr int kTotalSlot = 29;
+
+void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
+  const std::int32_t midY = (cell.top + cell.bottom) / 2;
+  const std::int32_t left = cell.left + 5;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
+    gdi::LineTo(dc, left + i, midY + 5 - i);
+  }
+}
+
+// The text of a cell, or null for a column that shows nothing.
+const sys::CString* CellText(const JobRowTexts& row, std::int32_t column) {
+  if (column == kNumberColumn) return &row.texts[0];
+  if (column == kNameColumn) return &row.texts[1];
+  if (column >= kFirstAmountColumn && column < kColumns) return &row.texts[2 + column - kFirstAmountColumn];
+  return nullptr;
+}
+
+}  // namespace
+
+JobRowTexts JobsList_Row(std::int32_t jobId) {
+  JobRowTexts row;
+  JobObject job;
+  JobObject_Construct(job, jobId);
+  if (job.jobId == 0) return row;
+  row.found = true;
+  row.header = JobObject_IsHeader(job);
+  const std::int32_t level = JobObject_GetLevel(job);
+  row.indent = kIndentPerLevel * (level > 1 ? level - 1 : 0);
+  row.texts[0] = Job_GetNumberText(job).c_str();
+  row.texts[1] = JobObject_GetName(job).c_str();
+  const double income = JobObject_GetSlot(job, kIncomeBlock, kTotalSlot, false);
+  const double costOfSales = JobObject_GetSlot(job, kCostOfSalesBlock, kTotalSlot, false);
+  const double expenses = JobObject_GetSlot(job, kExpenseBlock, kTotalSlot, false);
+  row.texts[2] = FormatAmount(-income, 0);
+  row.texts[3] = FormatAmount(costOfSales, 0);
+  row.texts[4] = FormatAmount(expenses, 0);
+  row.texts[5] = FormatAmount(-(income + expenses + costOfSales), 0);
+  return row;
+}
+
+JobsListWindow::JobsListWindow() : ListWindowController(kJobsListKind, kJobsListRecords, kJobWindowKind) {}
+
+std::int32_t JobsListWindow::OnOpenWithRecord(std::int32_t jobId, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (OpenBuiltList() == 0) return 0;
+  if (jobId > 0 && jobId != SelectedRecord()) SelectRecord(jobId);
+  UpdateBudgetsButton();
+  return 1;
+}
+
+bool JobsListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  UpdateBudgetsButton();
+  return selected;
+}
+
+void JobsListWindow::UpdateBudgetsButton() {
+  JobObject job;
+  JobObject_Construct(job, SelectedRecord());
+  const bool detail = job.jobId != 0 && !JobObject_IsHeader(job);
+  const std::int32_t n = ControllerWindowIndex();
+  if (n < 0) return;
+  if (win::HWND h = FindChildWindowById(kBudgetsButton, n)) win::EnableWindow(h, detail ? 1 : 0);
+}
+
+std::int32_t JobsListWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kBudgetsButton) {
+    JobObject job;
+    JobObject_Construct(job, SelectedRecord());
+    if (job.jobId == 0 || JobObject_IsHeader(job)) RebuildShownList(true);
+    else PostRegistryCommand(kJobBudgetsWindowKind, job.jobId);
+    UpdateBudgetsButton();
+    return 1;
+  }
+  if (GetControlId(control) == kOpenButtonId) {
+    if (SelectedRecord() == 0) {
+      AlertFromStringList(kJobsListTexts, kChooseFirstItem);
+      return 1;
+    }
+    // A job deleted meanwhile is not opened: the list is built again.
+    JobObject job;
+    JobObject_Construct(job, SelectedRecord());
+    if (job.jobId == 0) {
+      RebuildShownList(true);
+      return 1;
+    }
+  }
+  return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t JobsListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
+void JobsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc != nullptr) {
+    gdi::HFONT plain = DataFont.font;
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
+                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
+      const std::int32_t id = RecordIdAtVisibleRow(v);
+      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
+      const JobRowTexts row = id != 0 ? JobsList_Row(id) : JobRowTexts{};
+      for (std::int32_t k = 0; k < kColumns; ++k) {
+        if (k == MarkColumn()) continue;
+        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
+        gdi::FillRect(dc, &cell, white);
+        if (!row.found) continue;
+        if (k == kZoomColumn) {
+          DrawZoomArrow(dc, cell);
+          continue;
+        }
+        const sys::CString* text = CellText(row, k);
+        if (text == nullptr) continue;
+        const bool amount = k >= kFirstAmountColumn;
+        win::RECT box{cell.left + 4 + (amount ? 0 : row.indent), cell.top, cell.right - 4, cell.bottom};
+        const std::uint32_t align = amount ? gdi::DT_RIGHT : gdi::DT_LEFT;
+        gdi::DrawText(dc, text->c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+        // A header job's number and name are bold: the text again one pixel over.
+        if (row.header && !amount) {
+          win::RECT bold{box.left + 1, box.top, box.right + 1, box.bottom};
+          gdi::DrawText(dc, text->c_str(), -1, &bold, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+        }
+      }
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, old);
+    if (release) ReleasePortDC(dc);
+  }
+  ListWindowController::DrawRows(first, last);
+}
+
+namespace {
+
+WindowController* JobsListController() {
+  WindowController** slot = KindControllerSlot(kJobsListKind);
+  if (*slot == nullptr) *slot = new JobsListWindow();
+  return *slot;
+}
+
+}  // namespace
+
+void RegisterJobsListProcedures() {
+  RegisterKindProc(16, kJobsListKind, [](std::int32_t) { JobsListController()->OnOpen(); });
+  RegisterKindProc(1, kJobsListKind, [](std::int32_t job) { JobsListController()->OnOpenWithRecord(job, 1); });
+}

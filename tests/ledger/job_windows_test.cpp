@@ -1,0 +1,335 @@
+// The jobs list and the job information window over a few jobs, driven as
+// a person would: typing a new job's number, name and percent complete,
+// making a header job and placing a job under it, the list showing the
+// tree, deleting from the Edit menu, and the job field resolving typed
+// numbers by its mode. Pictures go to ZORV_SCREENSHOTS.
+#include <gtest/gtest.h>
+
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+
+#include <algorithm>
+#include "data/preferences.h"
+#include "ledger/allocation_lookups.h"
+#include "ledger/job_accounts_window.h"
+#include "ledger/job_analysis.h"
+#include "ledger/job_budget_object.h"
+#include "ledger/job_deletion.h"
+#include "ledger/job_field.h"
+#include "ledger/job_fixture.h"
+#include "ledger/job_window.h"
+#include "ledger/jobs_list_window.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t> alerts;
+std::int16_t Answer(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return 1;
+}
+
+class JobWindows : public JobTest {
+ protected:
+  void SetUp() override {
+    JobTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterJobsListProcedures();
+    RegisterJobWindowProcedures();
+    RegisterJobAccountsProcedures();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    alerts.clear();
+    SetAlertResponder(Answer);
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kJobsListRecords);
+    FreeRecordList(81);
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    JobTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  template <typename T>
+  static T* Open(std::int32_t kind, std::int32_t parameter) {
+    PostRegistryCommand(kind, parameter);
+    Settle();
+    CurrentWindow = FindWindowSlot(kind);
+    return dynamic_cast<T*>(GetKindController(kind));
+  }
+  static void Click(std::int32_t kind, std::int32_t controlId) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    win::HWND control = FindChildWindowById(controlId, n);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    Settle();
+  }
+  static void Picture(std::int32_t kind, const char* name) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
+  }
+  static void PumpKeys() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  // Clicks into a field of the job window, types over its text and Tabs.
+  static void Type(std::int32_t fieldId, const std::string& text, std::int32_t kind = JobWindow::kKind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    CurrentWindow = n;
+    const win::RECT r = GetFieldRectById(fieldId, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    PumpKeys();
+    ASSERT_EQ(AppWindows[n].editFieldId, fieldId);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 30; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    PumpKeys();
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+  }
+  static std::vector<std::int32_t> Listed() {
+    const std::int32_t* block = RecordListBlock(kJobsListRecords);
+    return {block, block + RecordListCount(kJobsListRecords)};
+  }
+  static bool IsHeader(std::int32_t id) {
+    JobObject job = Job(id);
+    return JobObject_IsHeader(job);
+  }
+  static JobObject Job(std::int32_t id) {
+    JobObject job;
+    JobObject_Construct(job, id);
+    return job;
+  }
+};
+
+TEST_F(JobWindows, AJobIsMadeChangedNestedListedAndDeleted) {
+  JobWindow* w = Open<JobWindow>(JobWindow::kKind, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  Type(JobWindow::kNumberField, "J100");
+  const std::int32_t detail = w->Shown();
+  ASSERT_NE(detail, 0) << "the number creates the job";
+  Type(JobWindow::kNameField, "Kitchen remodel");
+  Type(JobWindow::kPercentField, "50");
+  JobObject job = Job(detail);
+  EXPECT_EQ(JobObject_GetName(job), "Kitchen remodel");
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(job), 50.0);
+  Type(JobWindow::kPercentField, "150");
+  EXPECT_FALSE(alerts.empty()) << "above 100 is refused with its message";
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(job), 50.0);
+  ProgramFailureFlag = 0;
+
+  Click(JobWindow::kKind, kNewButtonId);
+  EXPECT_EQ(w->Shown(), 0);
+  Type(JobWindow::kNumberField, "H1");
+  const std::int32_t header = w->Shown();
+  Click(JobWindow::kKind, JobWindow::kHeaderRadio);
+  EXPECT_TRUE(IsHeader(header)) << "the header radio button";
+  EXPECT_FALSE(IsFieldUsableById(JobWindow::kPercentField, FindWindowSlot(JobWindow::kKind)));
+
+  ASSERT_EQ(Open<JobWindow>(JobWindow::kKind, detail), w);
+  Type(JobWindow::kParentField, "H1");
+  job = Job(detail);
+  EXPECT_EQ(JobObject_GetParentId(job), header);
+  EXPECT_EQ(JobObject_GetLevel(job), 2);
+  Picture(JobWindow::kKind, "job_information.png");
+
+  JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{header, detail})) << "the header above its sub-job";
+  const JobRowTexts row = JobsList_Row(detail);
+  EXPECT_EQ(row.indent, 12);
+  EXPECT_TRUE(JobsList_Row(header).header);
+  Picture(kJobsListKind, "jobs_list.png");
+
+  ASSERT_EQ(Open<JobWindow>(JobWindow::kKind, header), w);
+  Click(JobWindow::kKind, JobWindow::kDetailRadio);
+  EXPECT_TRUE(IsHeader(header)) << "a header with sub-jobs stays a header";
+  EXPECT_EQ(w->Revert(), 1) << "the Edit menu's delete";
+  EXPECT_EQ(Job(header).jobId, 0);
+  EXPECT_EQ(Job(detail).jobId, 0) << "its sub-job goes with it";
+  Open<JobsListWindow>(kJobsListKind, 0);
+  EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(JobWindows, TheJobFieldResolvesOnlyJobsOfItsMode) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t detail = NewJob("D", header, false);
+  struct Case {
+    const char* typed;
+    std::int32_t mode;
+    std::int32_t expected;  // 0: the lookup list opens instead
+  };
+  const Case cases[] = {
+      {"H", kJobFieldDetail, 0}, {"D", kJobFieldDetail, detail}, {"H", kJobFieldHeader, header},
+      {"D", kJobFieldHeader, 0}, {"H", kJobFieldAny, header},    {"Q", kJobFieldAny, 0},
+  };
+  for (const Case& c : cases) {
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    EditString = c.typed;
+    CommitCause = 12;
+    std::int32_t out = -1;
+    JobField_Lookup(false, false, 0, &out, c.mode);
+    if (c.expected != 0) {
+      EXPECT_EQ(out, c.expected) << c.typed << " in mode " << c.mode;
+      EXPECT_EQ(ProgramFailureFlag, 0) << c.typed << " in mode " << c.mode;
+    } else {
+      EXPECT_EQ(ProgramFailureFlag, 1) << c.typed << " in mode " << c.mode << ": the edit stays open";
+      EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 1) << c.typed << " in mode " << c.mode << ": the list opens";
+    }
+  }
+  ProgramFailureFlag = 0;
+}
+
+TEST_F(JobWindows, AllocationsOfALineAreFoundByJob) {
+  const std::int32_t a = NewJob("A", 0, false);
+  const std::int32_t b = NewJob("B", 0, false);
+  constexpr std::int32_t kLine = 77;
+  const std::int32_t onA = Allocate(a, expense_, 10, 1, 1, kLine);
+  const std::int32_t onB = Allocate(b, expense_, 20, 1, 1, kLine);
+  Allocate(b, expense_, 30, 1, 1, kLine + 1);
+  EXPECT_EQ(FindJobAllocationId(kLine, true, b), onB);
+  EXPECT_EQ(FindJobAllocationId(kLine, false, b), 0) << "one allocation of B on the line";
+  const std::int32_t first = FindJobAllocationId(kLine, true, 0);
+  const std::int32_t second = FindJobAllocationId(kLine, false, 0);
+  EXPECT_EQ(first + second, onA + onB) << "any job: both of the line";
+  EXPECT_EQ(FindJobAllocationId(kLine, false, 0), 0);
+  EXPECT_EQ(FirstCategoryOfRecord(kLine), 0);
+
+  alerts.clear();
+  EXPECT_EQ(CreateJobFromNumber("A"), 0) << "the number is taken";
+  EXPECT_EQ(alerts.size(), 1u);
+  ProgramFailureFlag = 0;
+  EXPECT_NE(CreateJobFromNumber("C"), 0);
+  SetPreferenceFlag(953, 1);
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  EXPECT_TRUE(JobsOptionEnabled(false));
+  EXPECT_FALSE(JobsOptionEnabled(true)) << "documents need both switches";
+}
+
+TEST_F(JobWindows, BudgetsAndOpeningBalancesAreTypedByAccount) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t job = NewJob("D", header, false);
+  auto* w = Open<JobAccountsWindow>(kJobBudgetsKind, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Rows().empty()) << "no accounts until a job is chosen";
+  Type(JobAccountsWindow::kJobField, "H", kJobBudgetsKind);
+  EXPECT_EQ(w->Shown(), 0) << "a header job's number opens the lookup list instead";
+  EXPECT_EQ(AppWindows[FindWindowSlot(kJobBudgetsKind)].editFieldId, JobAccountsWindow::kJobField);
+  ProgramFailureFlag = 0;
+  ClearAppEventQueues();
+  Type(JobAccountsWindow::kJobField, "D", kJobBudgetsKind);
+  ASSERT_EQ(w->Shown(), job);
+  const auto& rows = w->Rows();
+  const auto rowOf = [&rows](std::int32_t account) {
+    return static_cast<std::int32_t>(std::find(rows.begin(), rows.end(), account) - rows.begin());
+  };
+  ASSERT_LT(rowOf(income_), static_cast<std::int32_t>(rows.size()));
+  Type(w->FieldOf(rowOf(income_), 1), "0", kJobBudgetsKind);
+  EXPECT_EQ(JobBudgetObject_FindId(job, income_), 0) << "0 without a record makes none";
+  Type(w->FieldOf(rowOf(income_), 1), "500", kJobBudgetsKind);
+  JobObject d = Job(job);
+  EXPECT_DOUBLE_EQ(JobObject_GetAccountBudget(d, income_, false), -500.0) << "income is stored as a credit";
+  EXPECT_STREQ(w->FieldText(w->FieldOf(rowOf(income_), 1)).c_str(), FormatAmount(500, 0).c_str());
+  Picture(kJobBudgetsKind, "job_budgets.png");
+
+  auto* opening = Open<JobAccountsWindow>(kJobOpeningKind, job);
+  ASSERT_NE(opening, nullptr);
+  ASSERT_EQ(opening->Shown(), job);
+  Type(opening->FieldOf(rowOf(income_), 1), "250", kJobOpeningKind);
+  JobBudgetObject b;
+  JobBudgetObject_Load(b, JobBudgetObject_FindId(job, income_));
+  EXPECT_DOUBLE_EQ(JobBudgetObject_GetOpening(b), -250.0);
+  EXPECT_DOUBLE_EQ(JobObject_GetSlot(Job(header), 0, 0, false), -250.0) << "the header job's income opening";
+  EXPECT_STREQ(opening->FieldText(opening->FieldOf(rowOf(income_), 1)).c_str(), FormatAmount(250, 0).c_str());
+}
+
+TEST_F(JobWindows, TheAnalysisShowsBudgetEarnedUpTheTree) {
+  const std::int32_t header = NewJob("H", 0, true);
+  const std::int32_t half = NewJob("A", header, false);
+  const std::int32_t none = NewJob("B", header, false);
+  InUpdate(half, [&](JobObject& j) { JobObject_SetAccountBudget(j, expense_, 200, true); return 0; });
+  InUpdate(none, [&](JobObject& j) { JobObject_SetAccountBudget(j, expense_, 200, true); return 0; });
+  InUpdate(half, [&](JobObject& j) { return JobObject_SetPercentComplete(j, 50); });
+  struct Case {
+    std::int32_t job;
+    double budget, earned;
+  } const cases[] = {{half, 200, 100}, {none, 200, 0}, {header, 400, 100}};
+  for (const Case& c : cases) {
+    const JobAnalysisAmounts sums = JobObject_AnalysisTotals(Job(c.job), expense_);
+    EXPECT_DOUBLE_EQ(sums.budget, c.budget) << c.job;
+    EXPECT_DOUBLE_EQ(sums.earned, c.earned) << c.job;
+  }
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(Job(header)), 25.0) << "100 earned of 400";
+
+  auto* w = Open<JobAccountsWindow>(kJobAnalysisKind, 0);
+  ASSERT_NE(w, nullptr);
+  Type(JobAccountsWindow::kJobField, "H", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), header) << "the analysis takes a header job";
+  const auto& rows = w->Rows();
+  const auto row = static_cast<std::int32_t>(std::find(rows.begin(), rows.end(), expense_) - rows.begin());
+  ASSERT_LT(row, static_cast<std::int32_t>(rows.size()));
+  EXPECT_STREQ(w->FieldText(JobAccountsWindow::kPercentField).c_str(), "25%");
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 1)).c_str(), FormatAmount(400, 0).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 2)).c_str(), FormatAmount(100, 0).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), FormatAmount(-100, 0).c_str()) << "nothing spent yet";
+  Picture(kJobAnalysisKind, "job_analysis.png");
+  Click(kJobAnalysisKind, JobAccountsWindow::kPercentButton);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), (FormatNumberWithSuffix(-100, 3) + "%").c_str());
+  Click(kJobAnalysisKind, JobAccountsWindow::kAmountsButton);
+
+  Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), half);
+  Type(JobAccountsWindow::kPercentField, "100", kJobAnalysisKind);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 2)).c_str(), FormatAmount(200, 0).c_str());
+  EXPECT_DOUBLE_EQ(JobObject_GetPercentComplete(Job(header)), 50.0) << "the header follows";
+}
+
+}  // namespace
+}  // namespace ledgertest
