@@ -112,7 +112,7 @@ void DeleteJobAccounts(std::int32_t jobId) {
   PutField<std::int32_t>(prefix, 0, jobId);
   for (std::int32_t id = FindRecordId(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix, 4, kRelationEqual);
        id != 0; id = FindRecordId(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix, 4, kRelationEqual)) {
-    if (DeleteRecord(kRecordTypeJobAccount, id) != 0) return;
+    if (DeleteRecord(kRecordTypeJobAccount, id) == 0) return;
   }
 }
 

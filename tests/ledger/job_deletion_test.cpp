@@ -84,6 +84,13 @@ TEST_F(JobDeletionTest, LinesKeepTheJobsThatRemain) {
   EXPECT_NE(JobAccount_Find(b, expense_, false), 0);
 }
 
+TEST_F(JobDeletionTest, EveryJobAndAccountRecordOfTheJobGoes) {
+  std::int32_t a = NewJob("A", 0, false);
+  for (std::int32_t account : {income_, costOfSales_, expense_}) Allocate(a, account, 10, 1, 4);
+  ASSERT_EQ(Delete(a), 0);
+  for (std::int32_t account : {income_, costOfSales_, expense_}) EXPECT_EQ(JobAccount_Find(a, account, false), 0);
+}
+
 TEST_F(JobDeletionTest, AHeaderGoesWithItsSubJobsAndLeavesItsAncestorsRight) {
   std::int32_t top = NewJob("T", 0, true);
   std::int32_t header = NewJob("H", top, true);
