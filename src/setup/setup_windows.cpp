@@ -11,6 +11,7 @@
 #include "setup/company_information_window.h"
 #include "setup/company_password_window.h"
 #include "setup/accounts_setup_page.h"
+#include "setup/default_fonts_window.h"
 #include "setup/form_messages_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
@@ -60,6 +61,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
+  RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
 }
 
 win::HWND SetupDialogHandle() {
