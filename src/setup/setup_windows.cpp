@@ -13,6 +13,7 @@
 #include "setup/accounts_setup_page.h"
 #include "setup/default_fonts_window.h"
 #include "setup/form_messages_window.h"
+#include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/opening_balances_window.h"
@@ -62,6 +63,8 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
   RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
+  RegisterKindProc(kOpenTable, kLabelsKind, OpenLabelsWindow);
+  RegisterKindProc(kOpenWithValueTable, kLabelsKind, ShowLabelsPage);
 }
 
 win::HWND SetupDialogHandle() {

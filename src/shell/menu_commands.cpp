@@ -528,6 +528,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
     case 215: PayrollCommand(item); break;
     case 217: case 218: ImportMenuCommand(menu, item); break;
     case 219: NewYearCommand(item); break;
+    case 235: PostAppEvent(kOpenKindForValueQueue, 150, item - 1); break;
     case 220: PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, item == 2 ? 6 : item == 3 ? 12 : item == 4 ? 19 : 0); break;
     case 221:
       if (item == 3) SetupRefused(kSetupSales, 13, 2);
