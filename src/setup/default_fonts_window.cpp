@@ -25,6 +25,7 @@
 #include "win/messagebox.h"
 #include "win/focus.h"
 #include "win/messages.h"
+#include "win/painting.h"
 
 namespace {
 
@@ -182,6 +183,17 @@ void RefreshInformation(win::HWND dialog, gdi::HDC dc) {
   win::SetWindowText(win::GetDlgItem(dialog, win::stc2), text.c_str());
 }
 
+// Moves the information line into the place of the word on the font,
+// which the dialog then leaves hidden.
+void MoveIntoPlaceOf(win::HWND dialog, win::HWND line, win::HWND place) {
+  if (line == nullptr || place == nullptr) return;
+  win::RECT rect{};
+  win::GetWindowRect(place, &rect);
+  win::POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  win::MapWindowPoints(nullptr, dialog, corners, 2);
+  win::MoveWindow(line, corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y, 1);
+}
+
 std::uintptr_t FontDialogHook(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   static const win::CHOOSEFONT* request = nullptr;
   if (message == win::WM_INITDIALOG) {
@@ -192,6 +204,7 @@ std::uintptr_t FontDialogHook(win::HWND dialog, win::UINT message, win::WPARAM w
     win::ShowWindow(win::GetDlgItem(dialog, win::stc6), win::SW_HIDE);
     win::HWND information = win::GetDlgItem(dialog, win::stc2);
     win::SetWindowText(information, "");
+    MoveIntoPlaceOf(dialog, information, win::GetDlgItem(dialog, win::stc6));
     if (state->which == kWindowsFont) {
       win::SetWindowText(information, GetIndString(kFontTexts, kNextStartItem).c_str());
     } else {
@@ -238,10 +251,13 @@ std::int32_t PointHeight(gdi::HDC dc, std::int16_t size) {
 void Command(int id) {
   if (id == kDefaultFontsClose || id == win::IDCANCEL || id == win::IDOK) {
     CloseDefaultFontsWindow();
-  } else if (id == kFormsFontButton) {
-    EditDefaultFont(window, kFormsFont, kScreenAndPrinterFonts);
-  } else if (id == kWindowsFontButton) {
-    EditDefaultFont(window, kWindowsFont, kScreenFonts);
+  } else if (id == kFormsFontButton || id == kWindowsFontButton) {
+    if (id == kFormsFontButton) {
+      EditDefaultFont(window, kFormsFont, kScreenAndPrinterFonts);
+    } else {
+      EditDefaultFont(window, kWindowsFont, kScreenFonts);
+    }
+    if (window != nullptr) win::SetFocus(Item(id));  // the keys come back to the button pressed
   }
 }
 
@@ -259,7 +275,7 @@ win::LRESULT DefaultFontsProc(win::HWND hwnd, win::UINT message, win::WPARAM wPa
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kDefaultFontsKind, kDefaultFontsClass, DefaultFontsProc, 520, 250);
+  window = CreateSetupWindow(kDefaultFontsKind, kDefaultFontsClass, DefaultFontsProc, 520, 220);
   if (window == nullptr) return;
   int top = 20;
   for (int line : {kReportFontLine, kFormsFontLine, kWindowsFontLine}) {
@@ -323,7 +339,9 @@ bool EditDefaultFont(win::HWND owner, int which, std::uint32_t fontKinds) {
   request.lpfnHook = FontDialogHook;
   if (size > 0) {
     request.Flags |= win::CF_INITTOLOGFONTSTRUCT;
-    font.lfHeight = PointHeight(printer, size);
+    gdi::HDC screen = win::GetDC(owner);
+    font.lfHeight = PointHeight(screen, size);
+    if (screen != nullptr) win::ReleaseDC(owner, screen);
   }
   const bool chosen = win::ChooseFont(&request) != 0;
   bool stored = false;
