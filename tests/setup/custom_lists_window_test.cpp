@@ -9,6 +9,9 @@
 #include <string>
 
 #include "core/failure.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/record_fields.h"
 #include "setup/custom_lists.h"
 #include "setup/new_company_fixture.h"
 #include "setup/setup_windows.h"
@@ -59,6 +62,12 @@ class CustomListsTest : public NewCompanyTest {
     win::headless::TypeText(text);
     win::headless::PressKey(win::VK_TAB);
     Pump();
+  }
+  // Empties the name and answers the question that leaving the field asks.
+  static void EmptyNameAnswering(std::int16_t answer) {
+    alertAnswer = answer;
+    TypeName("");
+    alertAnswer = 1;
   }
   static std::vector<std::string> Listed() {
     win::HWND box = win::GetDlgItem(CustomListsWindowHandle(), kCustomEntries);
@@ -120,6 +129,44 @@ TEST_F(CustomListsTest, RepeatedNamesAreRefusedRenamesKeepTheEntryAndAnEmptyName
   EXPECT_EQ(ShownCustomListEntry(), 0);
   EXPECT_EQ(CustomListOfEntry(west), -1);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Northwest", "South"}));
+}
+
+// Vendor list 2 (list index 7) is kept in the word at 196 of a vendor card.
+std::int32_t MakeVendorUsing(std::int32_t entry) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeCard, kKindVendorCard, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+  PutField<std::int32_t>(r, 196, entry);
+  MarkRecordChanged(kRecordTypeCard * 525, id);
+  ReleaseRecord(kRecordTypeCard, id);
+  EndUpdate();
+  return id;
+}
+
+std::int32_t HeldBy(std::int32_t card) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  const std::int32_t held = GetField<std::int32_t>(r, 196);
+  ReleaseRecord(kRecordTypeCard, card);
+  return held;
+}
+
+TEST_F(CustomListsTest, DeletingAnEntryThatCardsUseAsksAndClearsThem) {
+  OpenCustomListEntry(~7);
+  TypeName("Net 30");
+  const std::int32_t entry = ShownCustomListEntry();
+  const std::int32_t first = MakeVendorUsing(entry);
+  const std::int32_t second = MakeVendorUsing(entry);
+
+  EmptyNameAnswering(2);  // the question cancelled: nothing changes
+  EXPECT_EQ(CustomListOfEntry(entry), 7);
+  EXPECT_EQ(HeldBy(first), entry);
+  EXPECT_EQ(CustomListEntryName(ShownCustomListEntry()), "Net 30");
+
+  EmptyNameAnswering(1);
+  EXPECT_EQ(CustomListOfEntry(entry), -1);
+  EXPECT_EQ(HeldBy(first), 0);
+  EXPECT_EQ(HeldBy(second), 0);
 }
 
 }  // namespace
