@@ -169,5 +169,18 @@ TEST_F(CustomListsTest, DeletingAnEntryThatCardsUseAsksAndClearsThem) {
   EXPECT_EQ(HeldBy(second), 0);
 }
 
+TEST_F(CustomListsTest, EscapeClosesOnlyTheEntryWindow) {
+  Click(CustomListsWindowHandle(), kCustomNewButton);
+  ASSERT_NE(CustomListEntryHandle(), nullptr);
+  TypeName("West");
+  win::headless::PressKey(win::VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(CustomListEntryHandle(), nullptr);
+  EXPECT_NE(CustomListsWindowHandle(), nullptr);
+  CloseCustomListsWindow();
+  OpenCustomListsWindow(1);
+  EXPECT_NE(CustomListsWindowHandle(), nullptr);
+}
+
 }  // namespace
 }  // namespace datatest
