@@ -291,6 +291,11 @@ void CloseCustomListEntry() {
   entryWindow = nullptr;
   shownEntry = 0;
   DestroySetupWindow(closing);
+  if (listsWindow != nullptr) {  // the list it came from comes back to the front
+    win::BringWindowToTop(listsWindow);
+    win::SetActiveWindow(listsWindow);
+    win::SetFocus(ListsItem(kCustomEntries));
+  }
 }
 
 win::HWND CustomListEntryHandle() { return entryWindow; }
