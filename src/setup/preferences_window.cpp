@@ -12,6 +12,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "setup/company_password_window.h"
+#include "setup/default_fonts_window.h"
 #include "setup/form_messages_window.h"
 #include "setup/preference_changes.h"
 #include "setup/users.h"
@@ -39,6 +40,9 @@ constexpr int kRowHeight = 26;
 constexpr int kFieldLeft = 470;
 constexpr int kSalesTab = 5;
 constexpr int kFormMessagesButton = 126;
+constexpr int kFormsFontButton = 123;
+constexpr int kWindowsFontButton = 125;
+constexpr int kWindowsTab = 2;
 constexpr int kCreditPasswordItem = 12;
 constexpr int kCreditPasswordChoice = 56;
 constexpr int kCreditPasswordButton = 43;
@@ -134,6 +138,8 @@ void DrawPage() {
   Show(1003, currentTab == kLockTab);
   Show(kUsersButton, currentTab == kLockTab);
   Show(kFormMessagesButton, currentTab == kAgingTab);
+  Show(kFormsFontButton, currentTab == kAgingTab);
+  Show(kWindowsFontButton, currentTab == kWindowsTab);
   const bool credit = currentTab == kSalesTab && FindPreferenceOption(kSalesTab, kCreditPasswordItem) != nullptr;
   const bool creditOn = GetPreferenceFlag(kPrefCreditPassword) != 0;
   const bool asking = GetPreferenceFlag(kPrefAskCreditPassword) != 0;
@@ -217,6 +223,10 @@ void Command(int id, int notice) {
     OpenCompanyPasswordWindow(1);
   } else if (id == kFormMessagesButton) {
     OpenFormMessagesWindow(0);
+  } else if (id == kFormsFontButton) {
+    EditDefaultFont(window, kFormsFont, kScreenAndPrinterFonts);
+  } else if (id == kWindowsFontButton) {
+    EditDefaultFont(window, kWindowsFont, kScreenFonts);
   } else if (id == kUsersButton) {
     if (IsSignedOnAdministrator()) OpenUsersAccessWindow(0);
   } else if (id == kPreferencesCloseButton || id == win::IDCANCEL) {
@@ -280,6 +290,10 @@ void BuildWindow() {
              kUsersButton);
   AddControl("button", GetIndString(kLabels, 8).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
              kFormMessagesButton);
+  AddControl("button", GetIndString(kLabels, 9).c_str(), win::WS_TABSTOP | win::WS_GROUP, 176, 368, 150, 26,
+             kFormsFontButton);
+  AddControl("button", GetIndString(kLabels, 10).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
+             kWindowsFontButton);
   AddControl("button", GetIndString(kLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::WS_GROUP, 590, 368,
              86, 26, kPreferencesCloseButton);
   for (int k = 0; k < 3; ++k) win::SendMessage(Item(kAgingPeriodField + k), win::EM_LIMITTEXT, 3, 0);

@@ -10,8 +10,11 @@
 #include "objects/window_kinds.h"
 #include "setup/company_information_window.h"
 #include "setup/company_password_window.h"
+#include "setup/custom_lists_window.h"
 #include "setup/accounts_setup_page.h"
+#include "setup/default_fonts_window.h"
 #include "setup/form_messages_window.h"
+#include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/opening_balances_window.h"
@@ -60,6 +63,12 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
+  RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
+  RegisterKindProc(kOpenTable, kLabelsKind, OpenLabelsWindow);
+  RegisterKindProc(kOpenWithValueTable, kLabelsKind, ShowLabelsPage);
+  RegisterKindProc(kOpenTable, kCustomListsKind, [](std::int32_t) { OpenCustomListsWindow(-1); });
+  RegisterKindProc(kOpenWithValueTable, kCustomListsKind, OpenCustomListsWindow);
+  RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
 }
 
 win::HWND SetupDialogHandle() {

@@ -354,7 +354,7 @@ void InventoryCommand(std::int32_t item) {
   }
   if (item == 3) {
     StartSelections.customListGroup = 0;
-    OpenKindWindow(151);
+    PostAppEvent(kOpenKindForValueQueue, 151, StartSelections.customListGroup);
     return;
   }
   if (const Entry* e = FindEntry(213, item)) RunEntry(*e);
@@ -363,7 +363,7 @@ void InventoryCommand(std::int32_t item) {
 void CardFileCommand(std::int32_t item) {
   if (item == 3) {
     if (StartSelections.customListGroup == 0) StartSelections.customListGroup = 1;
-    OpenKindWindow(151);
+    PostAppEvent(kOpenKindForValueQueue, 151, StartSelections.customListGroup);
     return;
   }
   if (const Entry* e = FindEntry(214, item)) RunEntry(*e);
@@ -502,7 +502,7 @@ void ListPageCommand(std::int32_t menu, std::int32_t item) {
     case 236:
       if (item >= 1 && item <= 5) {
         StartSelections.customListGroup = item - 1;
-        OpenKindWindow(151);
+        PostAppEvent(kOpenKindForValueQueue, 151, StartSelections.customListGroup);
       }
       break;
     case 237:
@@ -529,6 +529,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
     case 215: PayrollCommand(item); break;
     case 217: case 218: ImportMenuCommand(menu, item); break;
     case 219: NewYearCommand(item); break;
+    case 235: PostAppEvent(kOpenKindForValueQueue, 150, item - 1); break;
     case 220: PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, item == 2 ? 6 : item == 3 ? 12 : item == 4 ? 19 : 0); break;
     case 221:
       if (item == 3) SetupRefused(kSetupSales, 13, 2);

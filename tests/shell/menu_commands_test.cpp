@@ -142,7 +142,7 @@ TEST_F(MenuCommandsTest, BarredWindowKindsAreRefusedWithTheirAlert) {
 TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   ASSERT_TRUE(LoadWindowResourceTable());
   const std::int32_t before = WindowCount;
-  for (std::int32_t kind : {58, 150}) {  // the welcome window, a list not built yet
+  for (std::int32_t kind : {58, 154}) {  // the welcome window, a list not built yet
     ProgramFailureFlag = 0;
     EXPECT_FALSE(IsWindowKindBuilt(kind));
     EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;

@@ -1,0 +1,39 @@
+// Custom lists: fifteen named lists of short texts, three for each of
+// items, customers, vendors, employees and personal cards (list index
+// group * 3 + n). Each entry is a named-list record of kind 110 + list
+// index; record list 91 + list index holds a list's entries in name order.
+// A card refers to one entry of each of its group's three lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kCustomListCount = 15;
+constexpr int kCustomListGroups = 5;
+constexpr int kCustomListNameLength = 30;
+
+// The name of list i from the company's custom list names.
+std::string CustomListName(int listIndex);
+// The list index of an entry; -1 when it is no custom list entry.
+int CustomListOfEntry(std::int32_t entry);
+std::string CustomListEntryName(std::int32_t entry);
+// The entry of the list with that name, ignoring case; 0 for none.
+std::int32_t FindCustomListEntry(int listIndex, const char* name);
+
+// Inside an update: a new entry with the name (none for an empty name).
+std::int32_t CreateCustomListEntry(const char* name, int listIndex);
+// Inside an update: the entry takes the name.
+void RenameCustomListEntry(const char* name, std::int32_t entry);
+// Asks before deleting an entry that cards use; false when cancelled.
+bool CanDeleteCustomListEntry(std::int32_t entry, int listIndex);
+// Inside an update: deletes the entry and clears every reference to it.
+void DeleteCustomListEntry(std::int32_t entry, int listIndex);
+// True when a card's reference to the entry was cleared.
+bool ClearCustomListReferences(std::int32_t entry, int listIndex);
+// In its own update: a typed name added to the list of record list 91 to
+// 105; 0, with the message and the error flag, when the list holds it.
+std::int32_t AddCustomListEntry(const char* name, std::int16_t recordList);
+
+// The name as it is stored: trimmed and cut to 30 characters; empty when
+// it holds a character below 32.
+std::string CustomListEntryText(const char* typed);
