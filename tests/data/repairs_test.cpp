@@ -144,10 +144,10 @@ TEST_F(RepairsTest, EachProblemIsFoundRepairedAndThenClean) {
          EndUpdate();
        },
        [&] {
-         EXPECT_EQ(std::string(GetType2Text(8, GetCompanyLong(60))), "Thank you for your business.");
-         EXPECT_EQ(std::string(GetType2Text(13, GetCompanyLong(60))), "All amounts in local currency.");
-         EXPECT_EQ(std::string(GetType2Text(13, GetCompanyLong(428))), "Customer");
-         EXPECT_EQ(std::string(GetType2Text(1, GetCompanyLong(432))), "Invoice");
+         EXPECT_EQ(std::string(GetType2Text(8, GetCompanyLong(60))), "Level A");
+         EXPECT_EQ(std::string(GetType2Text(13, GetCompanyLong(60))), "Level F");
+         EXPECT_EQ(std::string(GetType2Text(13, GetCompanyLong(428))), "Custom Field 1");
+         EXPECT_EQ(std::string(GetType2Text(1, GetCompanyLong(432))), "Custom List 1");
        }},
       {4,
        [&] {
