@@ -306,7 +306,14 @@ class SdlBackend : public Backend {
         // A dropped list or menu takes the display's focus when it shows,
         // but the window it drops from keeps the activation and the keys.
         focusLost_ = false;
-        if ((w->style & WS_DISABLED) == 0 && (w->exStyle & WS_EX_TOOLWINDOW) == 0) ActivateTopLevel(hwnd, WA_ACTIVE);
+        if ((w->style & WS_DISABLED) == 0 && (w->exStyle & WS_EX_TOOLWINDOW) == 0) {
+          HWND target = DisplayFocusTarget(hwnd);
+          if (target == hwnd) {
+            ActivateTopLevel(hwnd, WA_ACTIVE);
+          } else if (Window* front = FindLiveWindow(target)) {
+            WindowChanged(front);  // back in front of its owner
+          }
+        }
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focusLost_ = true;

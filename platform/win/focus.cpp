@@ -64,6 +64,16 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
   SendMessage(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
 }
 
+HWND DisplayFocusTarget(HWND gained) {
+  const State& s = GetState();
+  if (!s.appActive || s.active == nullptr) return gained;
+  int depth = 0;
+  for (const Window* w = FindLiveWindow(s.active); w != nullptr && depth < 64; w = FindLiveWindow(w->owner), ++depth) {
+    if (w->owner == gained) return s.active;
+  }
+  return gained;
+}
+
 void ActivateNextTopLevel(HWND leaving) {
   Window* w = FindWindow(leaving);
   HWND next = nullptr;

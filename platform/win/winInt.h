@@ -201,6 +201,11 @@ void CaptureLeavesWindow(HWND hwnd);  // before it dies: WM_CAPTURECHANGED to th
 void ActivateNextTopLevel(HWND leaving);
 void ForgetWindowFocus(HWND hwnd);
 void SetAppActive(bool active);
+// The top-level window to activate when the display gives its focus to
+// this one: the active window itself while it is owned by it (the display
+// hands the focus back to an owner when an owned window closes, yet an
+// owned window stays in front of its owner), else the window itself.
+HWND DisplayFocusTarget(HWND gained);
 
 // MDI (mdi.cpp)
 // The active document window of the frame's MDI client when it is

@@ -20,6 +20,7 @@
 #include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "win/window.h"
+#include "win/winInt.h"
 #include "picture_folder.h"
 
 namespace win {
@@ -193,6 +194,26 @@ TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
   HWND again = CreateWindow("TestClass", "Popup", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
   DestroyWindow(top);
   EXPECT_FALSE(IsWindow(again));
+}
+
+// The display hands its focus back to the owner when an owned window
+// closes; the owned window made active stays active and in front.
+TEST_F(WindowSystemTest, DisplayFocusOnAnOwnerKeepsItsActiveOwnedWindow) {
+  HWND list = CreateWindow("TestClass", "List", WS_POPUP | WS_VISIBLE | WS_CAPTION, 50, 50, 100, 100, top, nullptr,
+                           nullptr, nullptr);
+  HWND entry = CreateWindow("TestClass", "Entry", WS_POPUP | WS_VISIBLE | WS_CAPTION, 60, 60, 80, 40, list, nullptr,
+                            nullptr, nullptr);
+  HWND other = CreateWindow("TestClass", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  SetActiveWindow(entry);
+  EXPECT_EQ(internal::DisplayFocusTarget(top), entry);
+  DestroyWindow(entry);
+  SetActiveWindow(list);
+  EXPECT_EQ(internal::DisplayFocusTarget(top), list);
+  EXPECT_EQ(internal::DisplayFocusTarget(other), other);
+  SetActiveWindow(top);
+  EXPECT_EQ(internal::DisplayFocusTarget(top), top);
+  DestroyWindow(other);
 }
 
 TEST_F(WindowSystemTest, TypedKeysBecomeCharactersAtTheFocus) {
