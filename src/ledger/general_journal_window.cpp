@@ -18,6 +18,9 @@
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -55,6 +58,7 @@ constexpr std::int16_t kJobClearedItem = 32;
 constexpr std::int16_t kAccountClearedItem = 33;
 constexpr std::int16_t kLocalCurrencyItem = 37;
 constexpr std::int16_t kInvalidEntryItem = 15;
+constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
@@ -133,6 +137,7 @@ void GeneralJournalWindow::ShowNewEntry() {
 
 std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
   if (parameter <= 0) return OnOpen();
   const bool wasOpen = IsKindOpen(kGeneralJournalKind);
   if (wasOpen) {
@@ -178,6 +183,47 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
   return 1;
 }
 
+// A new entry made from a recurring template (mode 1): its lines and memo,
+// the window's date, an automatic number; recording it steps the
+// template's schedule on.
+std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
+  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
+  if (wasOpen) {
+    OpenControllerWindow(kGeneralJournalKind);
+    if (CommitCurrentField(1) == 0) return 1;
+    if (GeneralJournal().changed) {
+      AlertFromStringList(kWindowMessageList, kInvalidEntryItem);
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  } else if (OnOpen() == 0) {
+    return 0;
+  } else {
+    GeneralJournal().closeAfterRecording = true;
+    CommitCurrentField(0);
+  }
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  if (state.mode >= kEntryRecordedChangeable) {
+    e.date = e.savedDate;
+    e.yearEnd = e.savedYearEnd;
+  }
+  e.editingCopy.reset();
+  if (!GeneralJournal_LoadTemplateLines(templateId)) {
+    ShowNewEntry();
+    return 1;
+  }
+  state.mode = kEntryFromTemplate;
+  state.recordId = templateId;
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  BeginEditField(kJournalDateField);
+  return 1;
+}
+
 void GeneralJournalWindow::SetTitleForMode() { SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str()); }
 
 // --- Layout by mode ------------------------------------------------------------------------
@@ -190,15 +236,13 @@ void GeneralJournalWindow::RefreshButtons() {
     for (std::int32_t k = 0; k < 10; ++k) {
       const std::int32_t id = ModeGroupFirst(m) + k;
       if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton) continue;
+      // Mode 1 records and cancels with the buttons of a new entry.
+      const std::int32_t shownMode = mode == kEntryFromTemplate ? kEntryNew : mode;
       win::HWND h = FindChildWindowById(id, CurrentWindow);
       if (h == nullptr) continue;
-      win::ShowWindow(h, m == mode ? win::SW_SHOW : win::SW_HIDE);
-      if (m == mode && k == 0) SetDefaultButton(h);
+      win::ShowWindow(h, m == shownMode ? win::SW_SHOW : win::SW_HIDE);
+      if (m == shownMode && k == 0) SetDefaultButton(h);
     }
-  }
-  // Recurring transactions are kept by their own windows, wired in elsewhere.
-  for (const std::int32_t id : {kJournalSaveRecurringButton, kJournalUseRecurringButton}) {
-    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(h, 0);
   }
 }
 
@@ -606,7 +650,15 @@ void GeneralJournalWindow::Cancel() {
 
 std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (id >= 10 && id < 60 && id != kJournalSaveRecurringButton && id != kJournalUseRecurringButton) {
+  if (id == kJournalSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
+  if (id == kJournalUseRecurringButton) {
+    UseRecurring();
+    return 1;
+  }
+  if (id >= 10 && id < 60) {
     if (id % 10 == 0) {
       Record();
       return 1;
@@ -617,6 +669,34 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     }
   }
   return WindowController::OnItemHit(control);
+}
+
+bool GeneralJournalWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  const GeneralJournalEntry& e = GeneralJournal();
+  if (e.outOfBalance != 0) {
+    AlertFromStringList(kJournalTexts, kOutOfBalanceToSaveItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (GeneralJournal_Mode() == kEntryNew && !e.changed) return false;
+  TransactionLine* lines = GeneralJournal_CopyToRecurring();
+  const bool any = LineCount(lines) > 0;
+  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return any;
+}
+
+bool GeneralJournalWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (GeneralJournal().changed) {
+    AlertFromStringList(kWindowMessageList, kInvalidEntryItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kGeneralJournalKind, 0);
+  return true;
 }
 
 std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {
