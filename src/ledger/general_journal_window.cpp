@@ -25,6 +25,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
@@ -558,21 +559,16 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
+// A record chosen in the lookup list of an account or job cell goes into
+// the cell's edit and is committed, so the line takes it at once.
 std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
   const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
-  if (IsAccountColumn(column)) {
-    SetHandedLookupRecord(value);
-    text = GeneralJournal().accountsByName ? Account_GetName(value) : Account_GetNumberText(value, true);
-  } else if (column == kColumnJob) {
-    text = Job_GetText(value);
-  } else {
-    return 0;
-  }
-  SetEditTextOfWindow(text, CurrentWindow);
-  return 1;
+  if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 // --- The window's check --------------------------------------------------------------------
