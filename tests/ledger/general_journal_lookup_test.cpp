@@ -4,6 +4,9 @@
 // back into the line's cell.
 #include <gtest/gtest.h>
 
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "ledger/job_object.h"
 #include "ledger/journal_fixture.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
@@ -93,6 +96,34 @@ TEST_F(GeneralJournalLookupTest, EscapeInTheListLeavesTheLineWithoutAnAccount) {
   EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
   EXPECT_EQ(GeneralJournal_Line(0)->account, 0);
   EXPECT_EQ(GeneralJournal_LineCount(), 1);
+}
+
+std::int32_t NewJob(const char* number) {
+  EXPECT_TRUE(BeginUpdate());
+  JobObject job;
+  JobObject_Construct(job, 0);
+  EXPECT_EQ(JobObject_SetNumber(job, number), 0);
+  EndUpdate();
+  return job.jobId;
+}
+
+TEST_F(GeneralJournalLookupTest, AJobNamingSeveralOpensTheListAndTheChosenJobComesBack) {
+  const std::int32_t first = NewJob("J100");
+  const std::int32_t second = NewJob("J200");
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(rent_, 75);
+  ASSERT_TRUE(w->EditCell(0, kColumnJob));
+  TypeAndTab("J");
+  LookupListWindow* lookup = Lookup();
+  ASSERT_NE(lookup, nullptr) << "the lookup list did not open";
+  Key(win::VK_DOWN);
+  const std::int32_t chosen = lookup->SelectedRecord();
+  ASSERT_TRUE(chosen == first || chosen == second) << chosen;
+  Key(win::VK_RETURN);
+  Settle();
+  EXPECT_EQ(GeneralJournal_LineJob(0), chosen);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/list_refresh.h"
+#include "objects/record_list_cases.h"
 #include "windows/procedure_registry.h"
 
 namespace ledgertest {
@@ -25,6 +26,7 @@ class GeneralJournalRecurringTest : public JournalWindowTest {
     RegisterRecurringWindowProcedures();
     SetListShownTest(IsListShownByOpenWindow);
     WindowProcRegistry_Construct();
+    InstallRecordListCases();
     SetFlag(953, 1);  // jobs in use: a line's job goes into the template
     job_ = MakeJob("J100");
   }
@@ -63,7 +65,9 @@ TEST_F(GeneralJournalRecurringTest, AnEntrySavedAsRecurringIsUsedAndRecordedAdva
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
   TypeEntry(w, "", "3/15/2025", "Monthly rent", {{rent_, 500}, {bank_, -500}});
-  GeneralJournal_SetLineJob(0, job_, 0);
+  ASSERT_TRUE(w->EditCell(0, kColumnJob));
+  TypeAndTab("J100");
+  ASSERT_EQ(GeneralJournal_LineJob(0), job_);
   Focus();
   ClickButton(kJournalSaveRecurringButton);
   ASSERT_NE(FindWindowSlot(kSaveRecurringKind), -1) << "Save as Recurring opened";
