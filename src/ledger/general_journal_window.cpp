@@ -136,12 +136,12 @@ void GeneralJournalWindow::ShowNewEntry() {
   BeginEditField(kJournalDateField);
 }
 
-std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
-  if (doOpen == 0) return 0;
-  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
-  if (parameter <= 0) return OnOpen();
-  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
-  if (wasOpen) {
+// Another window hands this one an entry: an open window commits its field
+// and refuses while its own entry is changed; a new one closes after
+// recording. A stored entry's date gives way to the one saved before it.
+// -1 to go on, else what the open answers.
+std::int32_t GeneralJournalWindow::TakeOverForOpener() {
+  if (IsKindOpen(kGeneralJournalKind)) {
     OpenControllerWindow(kGeneralJournalKind);
     if (CommitCurrentField(1) == 0) return 1;
     if (GeneralJournal().changed) {
@@ -155,11 +155,20 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
     CommitCurrentField(0);
   }
   GeneralJournalEntry& e = GeneralJournal();
-  TransactionWindowState& state = GeneralJournalState();
-  if (state.mode >= kEntryRecordedChangeable) {
+  if (GeneralJournalState().mode >= kEntryRecordedChangeable) {
     e.date = e.savedDate;
     e.yearEnd = e.savedYearEnd;
   }
+  return -1;
+}
+
+std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
+  if (parameter <= 0) return OnOpen();
+  if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
   e.savedDate = e.date;
   e.savedYearEnd = e.yearEnd;
   state.mode = IsTransactionChangeable(kRecordTypeJournal, parameter) != 0 ? kEntryRecordedChangeable
@@ -188,27 +197,9 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
 // the window's date, an automatic number; recording it steps the
 // template's schedule on.
 std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
-  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
-  if (wasOpen) {
-    OpenControllerWindow(kGeneralJournalKind);
-    if (CommitCurrentField(1) == 0) return 1;
-    if (GeneralJournal().changed) {
-      AlertFromStringList(kWindowMessageList, kInvalidEntryItem);
-      ProgramFailureFlag = 1;
-      return 1;
-    }
-  } else if (OnOpen() == 0) {
-    return 0;
-  } else {
-    GeneralJournal().closeAfterRecording = true;
-    CommitCurrentField(0);
-  }
+  if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
   TransactionWindowState& state = GeneralJournalState();
-  if (state.mode >= kEntryRecordedChangeable) {
-    e.date = e.savedDate;
-    e.yearEnd = e.savedYearEnd;
-  }
   e.editingCopy.reset();
   if (!GeneralJournal_LoadTemplateLines(templateId)) {
     ShowNewEntry();

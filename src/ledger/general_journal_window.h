@@ -74,6 +74,7 @@ class GeneralJournalWindow : public WindowController {
 
  private:
   void ShowNewEntry();
+  std::int32_t TakeOverForOpener();
   std::int32_t OpenFromTemplate(std::int32_t templateId);
   void RefreshRows(bool redraw = true);
   void RefreshButtons();
