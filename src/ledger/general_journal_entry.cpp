@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "ledger/recurring_templates.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 
@@ -208,6 +209,44 @@ void GeneralJournal_PrepareReversal() {
   entry.outOfBalance = Round2(entry.totalDebit - entry.totalCredit);
   state.mode = kEntryReversal;
   entry.changed = true;
+}
+
+bool GeneralJournal_LoadTemplateLines(std::int32_t templateId) {
+  TransactionWindowState& state = GeneralJournalState();
+  GeneralJournal_ResetEntry(true);
+  GeneralJournal_FreeLines();
+  std::string memo;
+  TransactionLine* lines = nullptr;
+  const std::int32_t count = LoadRecurringLines(templateId, &lines, &memo);
+  state.lines = lines;
+  state.memo = memo.size() > 255 ? memo.substr(0, 255).c_str() : memo.c_str();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TransactionLine& line = state.lines[i];
+    const std::int32_t job = line.job;
+    line.job = 0;
+    MoveTotals(line.debit, line.credit);
+    GeneralJournal_SetLineJob(i, job, 0);
+  }
+  GeneralJournal_AppendLine();
+  entry.changed = true;
+  return count > 0;
+}
+
+TransactionLine* GeneralJournal_CopyToRecurring() {
+  TransactionLine* copy = nullptr;
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const TransactionLine* line = GeneralJournal_Line(i);
+    if (line->account == 0) continue;
+    const std::int32_t n = LineCount(copy);
+    Lines_Insert(&copy, n);
+    copy[n].account = line->account;
+    copy[n].debit = line->debit;
+    copy[n].credit = line->credit;
+    copy[n].taxCode = line->taxCode;
+    copy[n].job = GeneralJournal_LineJob(i);
+    if (line->memo != nullptr) copy[n].memo = NewTextBlock(line->memo);
+  }
+  return copy;
 }
 
 bool GeneralJournal_UsesAccount(std::int32_t account) {

@@ -90,5 +90,14 @@ bool GeneralJournal_LoadPosted(std::int32_t firstLineId);
 // becomes automatic.
 void GeneralJournal_PrepareReversal();
 
+// Fills the entry from a recurring template for a new entry made from it
+// (mode 1): its lines with their jobs and its memo; the number stays
+// automatic and the date the window's. Counts as changed. False when the
+// template has no lines.
+bool GeneralJournal_LoadTemplateLines(std::int32_t templateId);
+// A copy of every line with an account, each line's job in its job word,
+// for Save as Recurring; the caller frees it with FreeTransaction.
+TransactionLine* GeneralJournal_CopyToRecurring();
+
 bool GeneralJournal_UsesAccount(std::int32_t account);
 bool GeneralJournal_UsesJob(std::int32_t job);

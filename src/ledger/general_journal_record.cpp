@@ -13,6 +13,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/general_journal_entry.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -223,7 +224,10 @@ RecordResult GeneralJournal_RecordEntry() {
     return RecordResult::kRefused;
   }
   if (mode == kEntryRecordedChangeable) UnpostTransactionWithCopy(state.recordId, false, false);
-  GeneralJournal_PostEntry();
+  const std::int32_t posted = GeneralJournal_PostEntry();
+  // An entry made from a template steps the template's schedule on in the
+  // same update, so the use is counted exactly when the entry is kept.
+  if (mode == kEntryFromTemplate && posted != 0) AdvanceRecurringSchedule(state.recordId, e.date);
   const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) MarkUpdateForAbort();
   EndUpdate();

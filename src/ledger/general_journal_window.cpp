@@ -18,10 +18,14 @@
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
@@ -55,6 +59,7 @@ constexpr std::int16_t kJobClearedItem = 32;
 constexpr std::int16_t kAccountClearedItem = 33;
 constexpr std::int16_t kLocalCurrencyItem = 37;
 constexpr std::int16_t kInvalidEntryItem = 15;
+constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
@@ -131,11 +136,12 @@ void GeneralJournalWindow::ShowNewEntry() {
   BeginEditField(kJournalDateField);
 }
 
-std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
-  if (doOpen == 0) return 0;
-  if (parameter <= 0) return OnOpen();
-  const bool wasOpen = IsKindOpen(kGeneralJournalKind);
-  if (wasOpen) {
+// Another window hands this one an entry: an open window commits its field
+// and refuses while its own entry is changed; a new one closes after
+// recording. A stored entry's date gives way to the one saved before it.
+// -1 to go on, else what the open answers.
+std::int32_t GeneralJournalWindow::TakeOverForOpener() {
+  if (IsKindOpen(kGeneralJournalKind)) {
     OpenControllerWindow(kGeneralJournalKind);
     if (CommitCurrentField(1) == 0) return 1;
     if (GeneralJournal().changed) {
@@ -149,11 +155,20 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
     CommitCurrentField(0);
   }
   GeneralJournalEntry& e = GeneralJournal();
-  TransactionWindowState& state = GeneralJournalState();
-  if (state.mode >= kEntryRecordedChangeable) {
+  if (GeneralJournalState().mode >= kEntryRecordedChangeable) {
     e.date = e.savedDate;
     e.yearEnd = e.savedYearEnd;
   }
+  return -1;
+}
+
+std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
+  if (parameter <= 0) return OnOpen();
+  if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
   e.savedDate = e.date;
   e.savedYearEnd = e.yearEnd;
   state.mode = IsTransactionChangeable(kRecordTypeJournal, parameter) != 0 ? kEntryRecordedChangeable
@@ -178,6 +193,29 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
   return 1;
 }
 
+// A new entry made from a recurring template (mode 1): its lines and memo,
+// the window's date, an automatic number; recording it steps the
+// template's schedule on.
+std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
+  if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  e.editingCopy.reset();
+  if (!GeneralJournal_LoadTemplateLines(templateId)) {
+    ShowNewEntry();
+    return 1;
+  }
+  state.mode = kEntryFromTemplate;
+  state.recordId = templateId;
+  SetTitleForMode();
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+  BeginEditField(kJournalDateField);
+  return 1;
+}
+
 void GeneralJournalWindow::SetTitleForMode() { SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str()); }
 
 // --- Layout by mode ------------------------------------------------------------------------
@@ -190,15 +228,13 @@ void GeneralJournalWindow::RefreshButtons() {
     for (std::int32_t k = 0; k < 10; ++k) {
       const std::int32_t id = ModeGroupFirst(m) + k;
       if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton) continue;
+      // Mode 1 records and cancels with the buttons of a new entry.
+      const std::int32_t shownMode = mode == kEntryFromTemplate ? kEntryNew : mode;
       win::HWND h = FindChildWindowById(id, CurrentWindow);
       if (h == nullptr) continue;
-      win::ShowWindow(h, m == mode ? win::SW_SHOW : win::SW_HIDE);
-      if (m == mode && k == 0) SetDefaultButton(h);
+      win::ShowWindow(h, m == shownMode ? win::SW_SHOW : win::SW_HIDE);
+      if (m == shownMode && k == 0) SetDefaultButton(h);
     }
-  }
-  // Recurring transactions are kept by their own windows, wired in elsewhere.
-  for (const std::int32_t id : {kJournalSaveRecurringButton, kJournalUseRecurringButton}) {
-    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(h, 0);
   }
 }
 
@@ -514,21 +550,16 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
+// A record chosen in the lookup list of an account or job cell goes into
+// the cell's edit and is committed, so the line takes it at once.
 std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
   const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
-  if (IsAccountColumn(column)) {
-    SetHandedLookupRecord(value);
-    text = GeneralJournal().accountsByName ? Account_GetName(value) : Account_GetNumberText(value, true);
-  } else if (column == kColumnJob) {
-    text = Job_GetText(value);
-  } else {
-    return 0;
-  }
-  SetEditTextOfWindow(text, CurrentWindow);
-  return 1;
+  if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 // --- The window's check --------------------------------------------------------------------
@@ -606,7 +637,15 @@ void GeneralJournalWindow::Cancel() {
 
 std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (id >= 10 && id < 60 && id != kJournalSaveRecurringButton && id != kJournalUseRecurringButton) {
+  if (id == kJournalSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
+  if (id == kJournalUseRecurringButton) {
+    UseRecurring();
+    return 1;
+  }
+  if (id >= 10 && id < 60) {
     if (id % 10 == 0) {
       Record();
       return 1;
@@ -617,6 +656,34 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     }
   }
   return WindowController::OnItemHit(control);
+}
+
+bool GeneralJournalWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  const GeneralJournalEntry& e = GeneralJournal();
+  if (e.outOfBalance != 0) {
+    AlertFromStringList(kJournalTexts, kOutOfBalanceToSaveItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (GeneralJournal_Mode() == kEntryNew && !e.changed) return false;
+  TransactionLine* lines = GeneralJournal_CopyToRecurring();
+  const bool any = LineCount(lines) > 0;
+  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return any;
+}
+
+bool GeneralJournalWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (GeneralJournal().changed) {
+    AlertFromStringList(kWindowMessageList, kInvalidEntryItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kGeneralJournalKind, 0);
+  return true;
 }
 
 std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {

@@ -67,9 +67,15 @@ class GeneralJournalWindow : public WindowController {
   bool Record();
   void Cancel();
   bool EditErase();
+  // Save as Recurring hands the entry's lines to the Save as Recurring
+  // window; Use Recurring opens the templates of this window to choose one.
+  bool SaveAsRecurring();
+  bool UseRecurring();
 
  private:
   void ShowNewEntry();
+  std::int32_t TakeOverForOpener();
+  std::int32_t OpenFromTemplate(std::int32_t templateId);
   void RefreshRows(bool redraw = true);
   void RefreshButtons();
   void ScrollToLine(std::int32_t line);

@@ -3,7 +3,8 @@
 // entry emptied of its lines is refused rather than silently removed; the
 // jobs question is asked before the file is locked; a record refused
 // because another program holds the lock leaves the file and the window as
-// they were, and recording again records the entry once.
+// they were, and recording again records the entry once; so does a changed
+// entry whose recording fails after its stored lines were taken out.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -16,6 +17,7 @@
 #include "data/updates.h"
 #include "ledger/journal_fixture.h"
 #include "objects/document_numbers.h"
+#include "objects/posted_snapshot.h"
 #include "sys/ticks.h"
 
 namespace ledgertest {
@@ -163,6 +165,56 @@ TEST_F(GeneralJournalFaultsTest, ARecordRefusedForTheLockLeavesFileAndWindowAsTh
   ProgramFailureFlag = 0;
   ClickButton(30);
   ASSERT_EQ(RecordedEntries().size(), 1u) << "recorded once, replacing the stored entry";
+  EXPECT_EQ(Balance(bank_), 0);
+  EXPECT_EQ(Balance(payable_), -500);
+  EXPECT_EQ(Balance(rent_), 500);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew);
+}
+
+// The window's copy of a changed entry whose last step of the recording
+// (its audit entries, written after the stored lines were taken out and
+// the new ones posted) fails once and aborts the update.
+class CopyFailingOnce : public PostedTransaction {
+ public:
+  explicit CopyFailingOnce(std::int32_t lineId) : PostedTransaction(lineId) {}
+  void Finish() override {
+    PostedTransaction::Finish();
+    if (failures_++ == 0) MarkUpdateForAbort();
+  }
+
+ private:
+  int failures_ = 0;
+};
+
+TEST_F(GeneralJournalFaultsTest, AChangeFailingAfterItsLinesWereTakenOutKeepsTheWindowAndARetryRecordsOnce) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const std::int32_t first = RecordedEntries()[0];
+  w = Open(first);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedChangeable);
+  ASSERT_TRUE(w->EditCell(1, kColumnAccountNumber));
+  TypeAndTab(Number(payable_));
+  ASSERT_TRUE(GeneralJournal().changed);
+  GeneralJournal().editingCopy = std::make_unique<CopyFailingOnce>(first);
+
+  ClickButton(30);
+  EXPECT_EQ(RecordedEntries(), std::vector<std::int32_t>{first}) << "the stored entry is exactly as it was";
+  EXPECT_EQ(Reference(first), "GJ000001");
+  EXPECT_EQ(Balance(bank_), -500);
+  EXPECT_EQ(Balance(payable_), 0);
+  EXPECT_EQ(Balance(rent_), 500);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryRecordedChangeable) << "the window keeps the changed entry";
+  EXPECT_EQ(GeneralJournalState().recordId, first);
+  ASSERT_NE(GeneralJournal().editingCopy, nullptr) << "and its copy";
+  EXPECT_EQ(GeneralJournal_Line(1)->account, payable_);
+
+  ProgramFailureFlag = 0;
+  ClickButton(30);
+  ASSERT_EQ(RecordedEntries().size(), 1u) << "recorded once, replacing the stored entry";
+  EXPECT_EQ(Reference(RecordedEntries()[0]), "GJ000001");
   EXPECT_EQ(Balance(bank_), 0);
   EXPECT_EQ(Balance(payable_), -500);
   EXPECT_EQ(Balance(rent_), 500);

@@ -1,0 +1,122 @@
+// The general journal window with recurring transactions, driven as a
+// person would: an entry typed and saved as recurring with the window's
+// Save as Recurring button, then taken up again with Use Recurring and
+// recorded, which steps the template's schedule on exactly once.
+#include <gtest/gtest.h>
+
+#include "data/updates.h"
+#include "ledger/job_object.h"
+#include "ledger/journal_fixture.h"
+#include "ledger/recurring_recording.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
+#include "objects/list_refresh.h"
+#include "objects/record_list_cases.h"
+#include "windows/procedure_registry.h"
+
+namespace ledgertest {
+namespace {
+
+class GeneralJournalRecurringTest : public JournalWindowTest {
+ protected:
+  void SetUp() override {
+    JournalWindowTest::SetUp();
+    RegisterRecurringWindowProcedures();
+    SetListShownTest(IsListShownByOpenWindow);
+    WindowProcRegistry_Construct();
+    InstallRecordListCases();
+    SetFlag(953, 1);  // jobs in use: a line's job goes into the template
+    job_ = MakeJob("J100");
+  }
+  void TearDown() override {
+    while (RecurringRecordingStep()) {
+    }
+    SetListShownTest(nullptr);
+    for (const std::int16_t n :
+         {kRecurringListRecords, kRecurringRecordedRecords, kRecurringRemindersRecords, kUseRecurringRecords}) {
+      FreeRecordList(n);
+    }
+    JournalWindowTest::TearDown();
+  }
+  static void ClickIn(std::int32_t kind, std::int32_t controlId) {
+    CurrentWindow = FindWindowSlot(kind);
+    ASSERT_NE(CurrentWindow, -1) << kind;
+    win::HWND control = FindChildWindowById(controlId, CurrentWindow);
+    ASSERT_NE(control, nullptr) << controlId;
+    ClickControl(control);
+    Settle();
+  }
+  std::int32_t MakeJob(const char* number);
+  std::int32_t job_ = 0;
+};
+
+std::int32_t GeneralJournalRecurringTest::MakeJob(const char* number) {
+  EXPECT_TRUE(BeginUpdate());
+  JobObject job;
+  JobObject_Construct(job, 0);
+  EXPECT_EQ(JobObject_SetNumber(job, number), 0);
+  EndUpdate();
+  return job.jobId;
+}
+
+TEST_F(GeneralJournalRecurringTest, AnEntrySavedAsRecurringIsUsedAndRecordedAdvancingItsScheduleOnce) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Monthly rent", {{rent_, 500}, {bank_, -500}});
+  ASSERT_TRUE(w->EditCell(0, kColumnJob));
+  TypeAndTab("J100");
+  ASSERT_EQ(GeneralJournal_LineJob(0), job_);
+  Focus();
+  ClickButton(kJournalSaveRecurringButton);
+  ASSERT_NE(FindWindowSlot(kSaveRecurringKind), -1) << "Save as Recurring opened";
+  ClickIn(kSaveRecurringKind, kOkButtonId);
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  InstallRecurringLists();
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 1);
+  ASSERT_NE(id, 0);
+  RecurringSchedule saved;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &saved));
+  EXPECT_EQ(saved.name, "Monthly rent");
+  EXPECT_TRUE(RecordedEntries().empty()) << "saving a template records nothing";
+
+  // The typed entry is still there, so Use Recurring is refused until it
+  // is erased.
+  Focus();
+  ClickButton(kJournalUseRecurringButton);
+  EXPECT_EQ(FindWindowSlot(kUseRecurringKind), -1);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->EditErase());
+  ClickButton(kJournalUseRecurringButton);
+  CurrentWindow = FindWindowSlot(kUseRecurringKind);
+  ASSERT_NE(CurrentWindow, -1) << "Use Recurring opened";
+  auto* use = dynamic_cast<UseRecurringWindow*>(GetKindController(kUseRecurringKind));
+  ASSERT_NE(use, nullptr);
+  ASSERT_TRUE(use->SelectRecord(id));
+  ClickIn(kUseRecurringKind, kUseRecurringUseButton);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  EXPECT_TRUE(GeneralJournal().changed) << "a template-filled entry counts as changed";
+  EXPECT_EQ(GeneralJournalState().memo, sys::CString("Monthly rent"));
+  ASSERT_GE(GeneralJournal_LineCount(), 3);
+  EXPECT_EQ(GeneralJournal_Line(0)->account, rent_);
+  EXPECT_EQ(GeneralJournal_Line(0)->debit, 500);
+  EXPECT_EQ(GeneralJournal_LineJob(0), job_);
+  EXPECT_EQ(GeneralJournal_Line(1)->credit, 500);
+  EXPECT_EQ(GeneralJournal().outOfBalance, 0);
+
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(Balance(rent_), 500);
+  EXPECT_EQ(Balance(bank_), -500);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew);
+  RecurringSchedule used;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &used));
+  EXPECT_EQ(used.lastUse, DayNumberOf(2025, 3, 15));
+  EXPECT_EQ(used.nextDate, DayNumberOf(2025, 4, 15)) << "stepped on one month, once";
+}
+
+}  // namespace
+}  // namespace ledgertest
