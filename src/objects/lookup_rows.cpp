@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::int32_t kCheckColumnWidth = 14;
 constexpr std::int32_t kRowInset = 2;
-constexpr std::int16_t kAccountTypeNames = 527;
 constexpr std::int16_t kStatusNames = 8003;
 constexpr std::int16_t kCardKindNames = 1711;
 constexpr std::int16_t kStatusNegated = 22;
@@ -157,11 +156,7 @@ void ItemColumns(Family family, std::int32_t id, LookupRow* row) {
 void AccountColumns(std::int32_t id, LookupRow* row) {
   if (GetPreferenceValue(kPrefAccountsByName) == 0) Add(row, Account_GetNumberText(id, true), 53);
   Add(row, Account_GetName(id), 181);
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kType + 2);
-  if (r == nullptr) return;
-  const std::int16_t type = GetField<std::int16_t>(r, account::kType);
-  ReleaseRecord(kRecordTypeAccount, id);
-  Add(row, GetIndString(kAccountTypeNames, type + 1), 0, kJustifyCentre);
+  Add(row, Account_GetTypeText(id), 0, kJustifyCentre);
 }
 
 void TaxCodeColumns(std::int32_t id, LookupRow* row) {

@@ -199,6 +199,14 @@ TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecord
   ASSERT_EQ(row.count, 3);
   EXPECT_STREQ(row.columns[0].text.c_str(), "1-1130");
   EXPECT_STREQ(row.columns[1].text.c_str(), "Cash on Hand");
+  struct TypeCase {
+    int account;
+    const char* type;
+  };
+  for (const TypeCase& c : {TypeCase{0, "Bank"}, TypeCase{2, "Other Current Asset"}, TypeCase{4, "Credit Card"},
+                            TypeCase{5, "Income"}, TypeCase{7, "Expense"}}) {
+    EXPECT_STREQ(LookupRowColumns(6, Id(c.account)).columns[2].text.c_str(), c.type) << c.account;
+  }
   EXPECT_EQ(LookupRowColumns(6, 0).count, 0);
   EXPECT_EQ(LookupRowColumns(kLastLookupType + 1, Id(2)).count, 0);
   SetPreferenceValue(kPrefAccountsByName, 1);

@@ -42,13 +42,14 @@ struct AccountSpec {
   std::int16_t classification;
   std::int32_t number;
   const char* name;
+  std::int16_t type;
 };
 
 // In number order, as list 212 holds them.
 constexpr AccountSpec kAccounts[] = {
-    {0, 1110, "Cheque Account"},   {0, 1120, "Cash Drawer"},     {0, 1130, "Cash on Hand"},
-    {0, 1140, "Undeposited Funds"}, {1, 2110, "Card Clearing"},   {3, 4100, "Sales"},
-    {3, 4200, "Sales Returns"},     {5, 6100, "Bank Charges"},    {5, 6200, "Cleaning"},
+    {0, 1110, "Cheque Account", 1},   {0, 1120, "Cash Drawer", 1},    {0, 1130, "Cash on Hand", 3},
+    {0, 1140, "Undeposited Funds", 3}, {1, 2110, "Card Clearing", 6},  {3, 4100, "Sales", 12},
+    {3, 4200, "Sales Returns", 12},    {5, 6100, "Bank Charges", 14},  {5, 6200, "Cleaning", 14},
 };
 
 inline std::vector<std::int32_t>& AccountIds() {
@@ -70,6 +71,7 @@ inline void AddLookupAccounts() {
     PutField<std::int32_t>(r, account::kNumber, spec.number);
     PutField<std::int16_t>(r, account::kClassification, spec.classification);
     PutField<std::int16_t>(r, account::kDetail, 1);
+    PutField<std::int16_t>(r, account::kType, spec.type);
     PutFieldText(r, account::kName, spec.name, account::kNameLength);
     ReleaseRecord(kRecordTypeAccount, id);
     AccountIds().push_back(id);
