@@ -14,6 +14,7 @@
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
 #include "cards/card_window_pages.h"
+#include "cards/contact_log_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
@@ -278,6 +279,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kCardsListWindowKind) controller = new CardsListWindow();
     if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
     if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
+    if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -588,6 +590,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
     case kIdentifiersButton:
       OpenSmallWindow(kIdentifiersWindowKind);
       return 1;
+    case kContactLogButton:
+      if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kContactLogWindowKind, card_);
+      return 1;
     case kVisitButton:
       CommitCurrentField(1);
       OpenCardWebAddress(FieldText(kWebField).c_str());
@@ -758,6 +763,8 @@ void RegisterCardFileKinds() {
                    [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kIdentifiersWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
+  RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "cards/card_window.h"
+#include "cards/card_window_pages.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
+#include "cards/contact_log.h"
+#include "cards/contact_log_window.h"
 #include "cards_fixture.h"
 #include "core/port_text_style.h"
+#include "data/record_access.h"
 #include "data/text_records.h"
+#include "data/updates.h"
 #include "objects/display_names.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
@@ -121,6 +126,50 @@ TEST_F(CardWindowScreenTest, ACardTypedIntoTheWindowIsRecordedAndListed) {
   ClickButton(kCardWindowKind, kDeleteCardButton);
   EXPECT_EQ(GetRecordCount(kRecordTypeCard), 0);
   EXPECT_EQ(RecordListCount(kCardsListRows), 0) << "the open list follows the deletion";
+}
+
+// The Contact Log page's button lists the card's entries in their own
+// window, which leads back to the card and closes with Close.
+TEST_F(CardWindowScreenTest, TheContactLogPageOpensTheCardsContactLog) {
+  const std::int32_t card = MakeCard(1, "Acme");
+  ContactLogEntry entry;
+  entry.card = card;
+  entry.date = 2460000;
+  entry.minutes = 90;
+  entry.notes = "Asked about the March invoice";
+  ASSERT_TRUE(ContactLog_Record(&entry, ContactLogEntry{}));
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kCardWindowKind), -1);
+  ClickButton(kCardWindowKind, kFirstPageTab + kContactLogPage);
+  ClickButton(kCardWindowKind, kContactLogButton);
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind));
+  EXPECT_EQ(log->Card(), card);
+  EXPECT_EQ(log->FieldText(kContactLogCardField), sys::CString("Acme"));
+  EXPECT_EQ(log->FieldText(kContactLogKindField), sys::CString("Customer"));
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kContactLogWindowKind)].hwnd,
+                                           window_test::PicturePath("contact_log.png").c_str()));
+
+  ClickButton(kContactLogWindowKind, kCloseButtonId);
+  EXPECT_EQ(Own(kContactLogWindowKind), -1);
+  EXPECT_NE(Own(kCardWindowKind), -1) << "the card window stays open";
+}
+
+TEST_F(CardWindowScreenTest, TheContactLogOfACardDeletedMeanwhileClosesOnCardInformation) {
+  const std::int32_t card = MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kContactLogWindowKind, 9999);
+  Pump();
+  EXPECT_EQ(Own(kContactLogWindowKind), -1) << "no window for a card that does not exist";
+  ProcTable_Dispatch(kContactLogWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  BeginUpdate();
+  DeleteRecord(kRecordTypeCard, card);
+  EndUpdate();
+  ClickButton(kContactLogWindowKind, kContactLogCardInfoButton);
+  EXPECT_EQ(Own(kContactLogWindowKind), -1);
+  EXPECT_EQ(Own(kCardWindowKind), -1);
 }
 
 }  // namespace
