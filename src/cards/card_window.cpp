@@ -14,6 +14,7 @@
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
 #include "cards/card_window_pages.h"
+#include "cards/contact_log_entry_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
@@ -280,6 +281,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
     if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
     if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
+    if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -765,6 +767,8 @@ void RegisterCardFileKinds() {
                    [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
+  RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kContactLogEntryWindowKind, card); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -8,6 +8,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
+#include "cards/contact_log_entry_window.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -55,12 +56,13 @@ sys::CString ContactLogWindow::FieldText(std::int32_t fieldId) {
 
 std::int32_t ContactLogWindow::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
-  if (GetControlId(control) != kContactLogCardInfoButton) return WindowController::OnItemHit(control);
+  const std::int32_t id = GetControlId(control);
+  if (id != kContactLogCardInfoButton && id != kNewButtonId) return WindowController::OnItemHit(control);
   // The card may have been deleted meanwhile: the window then closes.
-  if (CardExists(card_)) {
-    PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, card_);
-  } else {
+  if (!CardExists(card_)) {
     PostClose();
+  } else {
+    PostAppEvent(kOpenKindForValueQueue, id == kNewButtonId ? kContactLogEntryWindowKind : kCardWindowKind, card_);
   }
   return 1;
 }

@@ -1,7 +1,7 @@
 // The contact log window (kind 43): the contact-log entries of one card,
-// oldest first, with the card's name and kind above them; it opens the
-// card information window for the card. It is reached from the Contact
-// Log page of the card window.
+// oldest first, with the card's name and kind above them; New opens the
+// entry window for a new entry of the card, Card Information the card.
+// It is reached from the Contact Log page of the card window.
 #pragma once
 
 #include <cstdint>
