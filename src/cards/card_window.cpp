@@ -765,6 +765,8 @@ void RegisterCardFileKinds() {
                    [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kIdentifiersWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
+  RegisterKindProc(kOpenTable, kContactLogWindowKind,
+                   [](std::int32_t) { OpenKindWithController(kContactLogWindowKind, 0); });
   RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,

@@ -39,9 +39,10 @@ bool CardExists(std::int32_t card) { return card > 0 && Card_GetType(card) != 0;
 ContactLogWindow::ContactLogWindow() : WindowController(kContactLogWindowKind, 0, 0, kRecordTypeCard) {}
 
 std::int32_t ContactLogWindow::OnOpenWithRecord(std::int32_t card, std::int32_t /*doOpen*/) {
-  if (!CardExists(card)) return 0;
+  // Without a card (opened from the menus) the window lists nothing.
+  if (card > 0 && !CardExists(card)) return 0;
   if (FindWindowNumberOfKind(kContactLogWindowKind) == -1 && WindowController::OnOpen() == 0) return 0;
-  card_ = card;
+  card_ = card > 0 ? card : 0;
   InvalidateWindowClient(ControllerWindowIndex());
   return 1;
 }
@@ -49,7 +50,8 @@ std::int32_t ContactLogWindow::OnOpenWithRecord(std::int32_t card, std::int32_t 
 sys::CString ContactLogWindow::FieldText(std::int32_t fieldId) {
   switch (fieldId) {
     case kContactLogCardField: return Card_GetFullName(card_);
-    case kContactLogKindField: return GetIndString(kCardKindTexts, Card_GetType(card_) - card::kCustomer + 1);
+    case kContactLogKindField:
+      return card_ > 0 ? GetIndString(kCardKindTexts, Card_GetType(card_) - card::kCustomer + 1) : sys::CString();
     default: return sys::CString();
   }
 }
@@ -59,6 +61,7 @@ std::int32_t ContactLogWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id != kContactLogCardInfoButton && id != kNewButtonId) return WindowController::OnItemHit(control);
   // The card may have been deleted meanwhile: the window then closes.
+  if (card_ == 0) return 1;
   if (!CardExists(card_)) {
     PostClose();
   } else {
@@ -78,7 +81,7 @@ std::int32_t ContactLogWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), 0, &inset);
   }
-  DrawRows();
+  if (card_ > 0) DrawRows();
   return 1;
 }
 

@@ -195,11 +195,16 @@ TEST_F(CardWindowScreenTest, TheContactLogPageOpensTheCardsContactLog) {
   EXPECT_NE(Own(kCardWindowKind), -1) << "the card window stays open";
 }
 
-TEST_F(CardWindowScreenTest, TheContactLogOfACardDeletedMeanwhileClosesOnCardInformation) {
+TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {
   const std::int32_t card = MakeCard(2, "Bolt Supply");
   ProcTable_Dispatch(kContactLogWindowKind, 9999);
   Pump();
   EXPECT_EQ(Own(kContactLogWindowKind), -1) << "no window for a card that does not exist";
+  ProcTable_Dispatch(kContactLogWindowKind, -1);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1) << "the menus open the window without a card";
+  ClickButton(kContactLogWindowKind, kNewButtonId);
+  EXPECT_EQ(Own(kContactLogEntryWindowKind), -1) << "New without a card does nothing";
   ProcTable_Dispatch(kContactLogWindowKind, card);
   Pump();
   ASSERT_NE(Own(kContactLogWindowKind), -1);
