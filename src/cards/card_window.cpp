@@ -446,7 +446,7 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = own;
   RebuildFieldRegions();
   CurrentWindow = current;
-  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton}) {
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton}) {
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }

@@ -151,6 +151,8 @@ TEST_F(CardWindowScreenTest, TheContactLogPageOpensTheCardsContactLog) {
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
   ASSERT_NE(Own(kCardWindowKind), -1);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kContactLogButton, Own(kCardWindowKind))))
+      << "the button belongs to the Contact Log page";
   ClickButton(kCardWindowKind, kFirstPageTab + kContactLogPage);
   ClickButton(kCardWindowKind, kContactLogButton);
   ASSERT_NE(Own(kContactLogWindowKind), -1);
