@@ -115,6 +115,7 @@ std::int32_t ContactLogEntryWindow::OnFieldEditEnd(std::int32_t failed) {
     ProgramFailureFlag = 0;
     return 0;
   }
+  InvalidateFieldInWindow(slot->editFieldId, ControllerWindowIndex());
   return WindowController::OnFieldEditEnd(failed);
 }
 

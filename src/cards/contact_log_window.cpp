@@ -30,7 +30,7 @@ constexpr std::int32_t kNoEntriesText = 7;
 constexpr int kRowHeight = 18;
 constexpr int kRowsTop = 70;
 constexpr int kRowsBottom = 330;
-constexpr int kColumns[] = {12, 112, 180, 280, 588};
+constexpr int kColumns[] = {12, 112, 196, 296, 588};
 
 bool CardExists(std::int32_t card) { return card > 0 && Card_GetType(card) != 0; }
 
