@@ -14,6 +14,8 @@
 #include "cards/card_terms.h"
 #include "cards/card_type_change.h"
 #include "cards/card_window_pages.h"
+#include "cards/contact_log_entry_window.h"
+#include "cards/contact_log_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
@@ -278,6 +280,8 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kCardsListWindowKind) controller = new CardsListWindow();
     if (kind == kCreditLimitWindowKind) controller = new CreditLimitWindow();
     if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
+    if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
+    if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -442,7 +446,7 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = own;
   RebuildFieldRegions();
   CurrentWindow = current;
-  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton}) {
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton}) {
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
@@ -587,6 +591,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       return 1;
     case kIdentifiersButton:
       OpenSmallWindow(kIdentifiersWindowKind);
+      return 1;
+    case kContactLogButton:
+      if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kContactLogWindowKind, card_);
       return 1;
     case kVisitButton:
       CommitCurrentField(1);
@@ -758,6 +765,12 @@ void RegisterCardFileKinds() {
                    [](std::int32_t card) { OpenKindWithController(kCreditLimitWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kIdentifiersWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kIdentifiersWindowKind, card); });
+  RegisterKindProc(kOpenTable, kContactLogWindowKind,
+                   [](std::int32_t) { OpenKindWithController(kContactLogWindowKind, 0); });
+  RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
+  RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
+                   [](std::int32_t card) { OpenKindWithController(kContactLogEntryWindowKind, card); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

@@ -45,6 +45,7 @@ std::int32_t CardPageOfControl(std::int32_t control) {
     case kVisitButton: return kProfilePage;
     case kIdentifiersButton: return kCardDetailsPage;
     case kCreditButton: return kSellingPage;
+    case kContactLogButton: return kContactLogPage;
     default: return -1;
   }
 }

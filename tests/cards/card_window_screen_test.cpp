@@ -6,11 +6,19 @@
 #include <string>
 
 #include "cards/card_window.h"
+#include "cards/card_window_pages.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
+#include "cards/contact_log.h"
+#include "cards/contact_log_entry_window.h"
+#include "cards/contact_log_window.h"
 #include "cards_fixture.h"
+#include "core/intl_settings.h"
 #include "core/port_text_style.h"
+#include "data/record_access.h"
 #include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
 #include "objects/display_names.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
@@ -21,6 +29,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "windows/field_validation.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -69,6 +78,12 @@ class CardWindowScreenTest : public CardsTest {
   static void ClickButton(std::int32_t kind, std::int32_t id) {
     win::RECT r{};
     win::GetWindowRect(FindChildWindowById(id, Own(kind)), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  static void ClickField(std::int32_t kind, std::int32_t id) {
+    win::RECT r = GetFieldRectById(id, Own(kind));
+    ClientRectToScreen(AppWindows[Own(kind)].hwnd, &r);
     win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Pump();
   }
@@ -121,6 +136,86 @@ TEST_F(CardWindowScreenTest, ACardTypedIntoTheWindowIsRecordedAndListed) {
   ClickButton(kCardWindowKind, kDeleteCardButton);
   EXPECT_EQ(GetRecordCount(kRecordTypeCard), 0);
   EXPECT_EQ(RecordListCount(kCardsListRows), 0) << "the open list follows the deletion";
+}
+
+// The Contact Log page's button lists the card's entries in their own
+// window, which leads back to the card and closes with Close.
+TEST_F(CardWindowScreenTest, TheContactLogPageOpensTheCardsContactLog) {
+  const std::int32_t card = MakeCard(1, "Acme");
+  ContactLogEntry entry;
+  entry.card = card;
+  entry.date = 2460000;
+  entry.minutes = 90;
+  entry.notes = "Asked about the March invoice";
+  ASSERT_TRUE(ContactLog_Record(&entry, ContactLogEntry{}));
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kCardWindowKind), -1);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kContactLogButton, Own(kCardWindowKind))))
+      << "the button belongs to the Contact Log page";
+  ClickButton(kCardWindowKind, kFirstPageTab + kContactLogPage);
+  ClickButton(kCardWindowKind, kContactLogButton);
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind));
+  EXPECT_EQ(log->Card(), card);
+  EXPECT_EQ(log->FieldText(kContactLogCardField), sys::CString("Acme"));
+  EXPECT_EQ(log->FieldText(kContactLogKindField), sys::CString("Customer"));
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kContactLogWindowKind)].hwnd,
+                                           window_test::PicturePath("contact_log.png").c_str()));
+
+  ClickButton(kContactLogWindowKind, kNewButtonId);
+  ASSERT_NE(Own(kContactLogEntryWindowKind), -1);
+  EXPECT_EQ(AppWindows[Own(kContactLogEntryWindowKind)].editFieldId, kEntryDateField);
+  ClickField(kContactLogEntryWindowKind, kEntryDateField);
+  Type(FormatDate(2460010, 0).c_str());
+  ClickField(kContactLogEntryWindowKind, kEntryContactField);
+  Type("Ms Jones");
+  ClickField(kContactLogEntryWindowKind, kEntryNotesField);
+  Type("Will pay Friday");
+  ClickField(kContactLogEntryWindowKind, kEntryTimeField);
+  Type("1:30");
+  Tab();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kContactLogEntryWindowKind)].hwnd,
+                                           window_test::PicturePath("contact_log_entry.png").c_str()));
+  ClickButton(kContactLogEntryWindowKind, kOkButtonId);
+  ASSERT_EQ(GetRecordCount(kRecordTypeContactLog), 2);
+  const std::int32_t added = entry.id + 1;
+  ContactLogEntry stored;
+  ASSERT_TRUE(ContactLog_Load(added, &stored));
+  EXPECT_EQ(stored.card, card);
+  EXPECT_EQ(stored.contact, "Ms Jones");
+  EXPECT_EQ(stored.notes, "Will pay Friday");
+  EXPECT_EQ(stored.minutes, 90);
+  EXPECT_EQ(stored.date, 2460010);
+  EXPECT_TRUE(static_cast<ContactLogEntryWindow*>(GetKindController(kContactLogEntryWindowKind))->Edited().notes.empty())
+      << "the window is cleared for the next entry";
+  ClickButton(kContactLogEntryWindowKind, kOkButtonId);
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 2) << "an entry with only its date is not stored";
+
+  ClickButton(kContactLogWindowKind, kCloseButtonId);
+  EXPECT_EQ(Own(kContactLogWindowKind), -1);
+  EXPECT_NE(Own(kCardWindowKind), -1) << "the card window stays open";
+}
+
+TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {
+  const std::int32_t card = MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kContactLogWindowKind, 9999);
+  Pump();
+  EXPECT_EQ(Own(kContactLogWindowKind), -1) << "no window for a card that does not exist";
+  ProcTable_Dispatch(kContactLogWindowKind, -1);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1) << "the menus open the window without a card";
+  ClickButton(kContactLogWindowKind, kNewButtonId);
+  EXPECT_EQ(Own(kContactLogEntryWindowKind), -1) << "New without a card does nothing";
+  ProcTable_Dispatch(kContactLogWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  BeginUpdate();
+  DeleteRecord(kRecordTypeCard, card);
+  EndUpdate();
+  ClickButton(kContactLogWindowKind, kContactLogCardInfoButton);
+  EXPECT_EQ(Own(kContactLogWindowKind), -1);
+  EXPECT_EQ(Own(kCardWindowKind), -1);
 }
 
 }  // namespace
