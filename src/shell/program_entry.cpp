@@ -31,6 +31,7 @@
 #include "ledger/account_combine_window.h"
 #include "ledger/account_window.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/bank_charges_window.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/recurring_recording.h"
@@ -276,6 +277,7 @@ void InitApplication() {
   RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
+  RegisterBankChargesProcedures();
   RegisterRecapProcedures();
   RegisterRecurringWindowProcedures();
   RegisterAccountBudgetsProcedures();
