@@ -32,6 +32,7 @@
 #include "ledger/account_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/bank_charges_window.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/job_accounts_window.h"
@@ -280,6 +281,7 @@ void InitApplication() {
   RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
+  RegisterBankChargesProcedures();
   RegisterRecapProcedures();
   RegisterRecurringWindowProcedures();
   RegisterAccountBudgetsProcedures();

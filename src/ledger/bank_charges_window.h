@@ -1,0 +1,34 @@
+// The bank charges and interest window (kind 165): the bank account (field
+// 1, shown only), then for the charge the amount (10), reference (11), date
+// (12), account by number (17) with its name (19) and memo (20); the
+// interest has the same fields 40 higher. Record (button 1) posts both
+// sides and closes; Cancel (button 2) closes.
+//
+// It opens on the bank account and date its opener set (bank_charges.h).
+#pragma once
+
+#include <cstdint>
+
+#include "windows/window_controller.h"
+
+class BankChargesWindow : public WindowController {
+ public:
+  BankChargesWindow();
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+
+  bool Record();
+  void Cancel();
+
+ private:
+  void Redraw();
+};
+
+void RegisterBankChargesProcedures();
