@@ -47,7 +47,9 @@ constexpr std::int16_t kClassificationArticle = 8;
 constexpr std::int16_t kTaxCodeList = 47;
 constexpr std::int16_t kUserList = 89;
 constexpr std::int16_t kUserEntryList = 275;
-constexpr std::int16_t kJobList = 141;
+// Every job (list 141 holds the categories, which share the jobs' index).
+constexpr std::int16_t kJobList = 16;
+constexpr std::int32_t kJobLookup = 7;
 constexpr std::int16_t kInListAccounts = 209;
 constexpr std::int16_t kPrefItemListKind = 910;
 
@@ -512,11 +514,11 @@ void UserEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t
 
 void JobField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out) {
   if (mode != 0) {
-    DisplayLookup(15, Job_GetText(current), 100);
+    DisplayLookup(15, Job_GetText(current), kJobLookup);
     return;
   }
   // The list resolves the typed number: detail jobs (80), header jobs
-  // (266) or every job (0 takes the lookup's own list).
+  // (266) or every job (0).
   CommitLookup(CommitRules{list != 0 ? list : kJobList}, current, Job_GetText(current), out, NoPreparation,
                AcceptAny);
 }
