@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bin_folder.h"
 #include "core/alerts.h"
+#include "core/number_format.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file_state.h"
@@ -30,12 +32,20 @@
 #include "data/text_records.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/general_journal_window.h"
 #include "objects/audit_log.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/transaction_windows.h"
 #include "objects/record_fields.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
+#include "setup/linked_accounts_window.h"
 #include "setup/new_company_assistant.h"
+#include "setup/opening_balances.h"
+#include "setup/opening_balances_window.h"
 #include "setup/preferences_window.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
@@ -58,6 +68,12 @@ constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kCloseWindowCommand = 20204;
 constexpr win::UINT kPreferencesCommand = 20604;
+constexpr win::UINT kBankingLinkedAccountsCommand = 22001;
+constexpr win::UINT kOpeningBalancesCommand = 22101;
+constexpr win::UINT kGeneralJournalCommand = 20904;
+constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
+constexpr int kJournalRecordButton = 10;             // a new entry's Record
+constexpr int kJournalChangedRecordButton = 30;      // a changed entry's Record
 constexpr int kWindowsTab = kFirstTabButton + 1;
 constexpr int kOpenWhereLeftBox = kFirstItemCheckBox + 1;
 constexpr int kSecurityTab = kFirstTabButton + 7;
@@ -73,12 +89,41 @@ constexpr std::int16_t kNeverVerifiedReminder = 626;
 constexpr std::int16_t kLater = 2;
 constexpr int kRetailIndustry = 2;  // the industry list's second entry
 
+constexpr double kBankOpening = 5000.00;
+constexpr double kSecondOpening = 1200.00;
+constexpr std::int32_t kHistoricalBalancingRole = 2;
+// The headings over the accounts given balances, which total them (the
+// entries move amounts between current assets only).
+constexpr const char* kAssetHeadings[] = {"1-0000", "1-1000"};
+
 // What the first run leaves for the second to find.
 struct Books {
   std::string companyFile;
+  // The balance each account's row should show, by its number as shown.
+  std::map<std::string, double> expected;
   std::vector<std::vector<std::string>> accountRows;
   win::RECT accountsListPlace{};
   std::vector<std::string> auditEntries;
+  // The accounts given opening balances, the first and the second, as shown.
+  std::vector<std::string> opened;
+  std::string bank;
+  std::string second;
+  std::string pettyCash = kAccountNumberShown;
+  std::int32_t journalLines = 0;
+};
+
+// A journal entry of two lines: the amount from one account to another.
+struct JournalEntry {
+  const char* tag;
+  const char* memo;
+  std::string Books::*debited;
+  std::string Books::*credited;
+  double amount;
+};
+const JournalEntry kEntries[] = {
+    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00},
+    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00},
+    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00},
 };
 
 win::HWND SignOn() { return SignOnWindowHandle(); }
@@ -209,6 +254,90 @@ void SetPreferences(Script& s) {
   s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
 }
 
+// Setup > Linked Accounts > Accounts & Banking: the new company's accounts
+// are all set, so OK confirms the section and closes the window.
+void ConfirmLinkedAccounts(Script& s) {
+  program_script::ChooseMenuCommand(s, kBankingLinkedAccountsCommand);
+  program_script::WaitForWindow(s, "the linked accounts window", LinkedAccountsWindowHandle);
+  program_script::Picture(s, "first_hour_linked_accounts.png");
+  program_script::ClickItem(s, LinkedAccountsWindowHandle, kLinkedAccountsOk);
+  s.WaitUntil("the linked accounts closed", [] { return LinkedAccountsWindowHandle() == nullptr; });
+  s.Do("the section confirmed", [] { EXPECT_TRUE(IsSectionConfirmed(1)); });
+}
+
+// The number an account is shown under.
+std::string NumberOf(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
+
+// Setup > Balances > Account Opening Balances: Return stores the typed
+// balance and moves to the next account; the historical balancing account
+// takes up the difference. Close.
+void EnterOpeningBalances(Script& s, Books& books) {
+  program_script::ChooseMenuCommand(s, kOpeningBalancesCommand);
+  program_script::WaitForWindow(s, "the opening balances window", OpeningBalancesWindowHandle);
+  for (const double balance : {kBankOpening, kSecondOpening}) {
+    s.WaitUntil("an account to balance", [] { return OpeningBalancesCurrentAccount() != 0; });
+    s.Do("note the account", [&books, balance] {
+      const std::string number = NumberOf(OpeningBalancesCurrentAccount());
+      (books.opened.empty() ? books.bank : books.second) = number;
+      books.opened.push_back(number);
+      books.expected[number] += balance;
+    });
+    program_script::Type(s, FormatCurrency(balance, 2, 1).c_str());
+    program_script::Press(s, win::VK_RETURN);
+  }
+  s.WaitUntil("the balancing account holds the difference",
+              [] { return OpeningBalancesOutOfBalance() == kBankOpening + kSecondOpening; });
+  program_script::Picture(s, "first_hour_opening_balances.png");
+  program_script::ClickItem(s, OpeningBalancesWindowHandle, kOpeningBalancesClose);
+  s.WaitUntil("the opening balances closed", [] { return OpeningBalancesWindowHandle() == nullptr; });
+  s.Do("note the balancing account and the headings", [&books] {
+    books.expected[NumberOf(GetLinkedAccount(kHistoricalBalancingRole, 0))] -= kBankOpening + kSecondOpening;
+    for (const char* heading : kAssetHeadings) books.expected[heading] = kBankOpening + kSecondOpening;
+  });
+}
+
+// The first lines of the journal's transactions.
+std::int32_t JournalEntryCount() { return GetRecordCount(kRecordTypeJournal); }
+
+// Accounts > General Journal: the date as proposed, the memo, then per line
+// the account number, Tab, the debit (or Tab to the credit, which proposes
+// the short side), Tab over the job and the line's memo; Record.
+void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
+  s.StartClock("opening the journal");
+  program_script::ChooseMenuCommand(s, kGeneralJournalCommand);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+  s.StopClock("opening the journal");
+  program_script::Tab(s);  // the date proposed
+  program_script::Type(s, entry.memo);
+  program_script::Tab(s);
+  program_script::Type(s, [&books, &entry] { return books.*entry.debited; });
+  program_script::Tab(s);
+  program_script::Type(s, FormatCurrency(entry.amount, 2, 1).c_str());
+  program_script::Tab(s);  // to the job; the credit of a debited line is skipped
+  program_script::Tab(s);  // to the line's memo
+  program_script::Tab(s);  // to the next line's account
+  program_script::Type(s, [&books, &entry] { return books.*entry.credited; });
+  program_script::Tab(s);  // to the debit
+  program_script::Tab(s);  // to the credit, which proposes the short side
+  program_script::Tab(s);
+  program_script::Picture(s, std::string("first_hour_journal_") + entry.tag + ".png");
+  s.Do("note the count", [&books] { books.journalLines = JournalEntryCount(); });
+  s.StartClock("recording a journal entry");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); }, kJournalRecordButton);
+  s.WaitUntil("the entry recorded", [&books] { return JournalEntryCount() > books.journalLines; });
+  s.StopClock("recording a journal entry");
+  s.Do("note the balances", [&books, &entry] {
+    books.expected[books.*entry.debited] += entry.amount;
+    books.expected[books.*entry.credited] -= entry.amount;
+  });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+}
+
+void RecordJournalEntries(Script& s, Books& books) {
+  for (const JournalEntry& entry : kEntries) RecordJournalEntry(s, books, entry);
+}
+
 void OpenAccountsList(Script& s) {
   s.StartClock("opening the accounts list");
   program_script::ChooseMenuCommand(s, kAccountsListCommand);
@@ -243,8 +372,14 @@ void AddAccount(Script& s) {
   program_script::WaitForFrontKind(s, kAccountsListKind);
 }
 
-// Every account of a new company shows a zero balance, the new one among
-// them under its number and name.
+// The balance the accounts list should show for the account of that number.
+std::string ShownBalance(const Books& books, const std::string& number) {
+  const auto it = books.expected.find(number);
+  return FormatCurrency(it == books.expected.end() ? 0.0 : it->second, 2, 0).c_str();
+}
+
+// Every account shows its opening balance moved by the entries recorded,
+// the new one among them under its number and name.
 void CheckBalances(Script& s, Books& books) {
   s.Do("read the accounts list", [&books] {
     books.accountRows = program_script::ListRows(kAccountsListKind);
@@ -252,7 +387,7 @@ void CheckBalances(Script& s, Books& books) {
     const int row = RowOfAccount(books.accountRows, kAccountNumberShown);
     ASSERT_GE(row, 0) << "the new account is listed";
     EXPECT_EQ(books.accountRows[row][1], kAccountName);
-    for (const auto& r : books.accountRows) EXPECT_EQ(r[kBalanceColumn], "$0.00") << r[0] << " " << r[1];
+    for (const auto& r : books.accountRows) EXPECT_EQ(r[kBalanceColumn], ShownBalance(books, r[0])) << r[0] << " " << r[1];
   });
 }
 
@@ -336,8 +471,11 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   MakeRetailCompany(first, books);
   SetAdministratorPassword(first, books);
   SetPreferences(first);
+  ConfirmLinkedAccounts(first);
+  EnterOpeningBalances(first, books);
   OpenAccountsList(first);
   AddAccount(first);
+  RecordJournalEntries(first, books);
   CheckBalances(first, books);
   MoveAccountsList(first, books);
   Quit(first, books);
