@@ -403,9 +403,17 @@ void MoveAccountsList(Script& s, Books& books) {
   });
 }
 
-void Quit(Script& s, Books& books) {
+// Quits; when the session recorded entries the report is offered first.
+void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
   program_script::PressWith(s, win::VK_CONTROL, 'Q');
+  if (!entriesRecorded) return;
+  // Return goes on without the report.
+  s.WaitUntil("the session report offered", [] {
+    win::HWND active = win::GetActiveWindow();
+    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+  });
+  program_script::Press(s, win::VK_RETURN);
 }
 
 // The second start, on the company file: the password signs on.
@@ -478,7 +486,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   RecordJournalEntries(first, books);
   CheckBalances(first, books);
   MoveAccountsList(first, books);
-  Quit(first, books);
+  Quit(first, books, true);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
@@ -488,7 +496,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Script second;
   SignOnWithPassword(second);
   CheckBooksAsLeft(second, books);
-  Quit(second, books);
+  Quit(second, books, false);
   EXPECT_EQ(second.Run(books.companyFile), 0);
   Report(second);
   EXPECT_EQ(CountUsedRecords(), 0);
