@@ -37,6 +37,7 @@
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/list_window_controller.h"
 #include "objects/transaction_windows.h"
 #include "objects/record_fields.h"
 #include "program_script.h"
@@ -74,6 +75,7 @@ constexpr win::UINT kGeneralJournalCommand = 20904;
 constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
 constexpr int kJournalRecordButton = 10;             // a new entry's Record
 constexpr int kJournalChangedRecordButton = 30;      // a changed entry's Record
+constexpr std::int32_t kFindTransactionsBarField = 143;  // the centre's bottom bar, third button
 constexpr int kWindowsTab = kFirstTabButton + 1;
 constexpr int kOpenWhereLeftBox = kFirstItemCheckBox + 1;
 constexpr int kSecurityTab = kFirstTabButton + 7;
@@ -454,6 +456,66 @@ void CheckBooksAsLeft(Script& s, const Books& books) {
   program_script::WaitForKindClosed(s, kAccountWindowKind);
 }
 
+constexpr std::int32_t kFindMemoColumn = 5;
+constexpr double kChangedTransfer = 500.00;
+
+// The visible row of the find list whose memo is that, -1 when none.
+int FindRowWithMemo(const std::string& memo) {
+  const auto rows = program_script::ListRows(kFindTransactionsKind);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      if (cell == memo) return static_cast<int>(r);
+    }
+  }
+  return -1;
+}
+
+GeneralJournalWindow* Journal() {
+  return dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+}
+
+// The command centre's Find Transactions button on its bottom bar; the
+// account typed into the record field lists its lines; a double click on
+// the entry's row opens it in the journal.
+void FindEntry(Script& s, Books& books, std::string Books::*account, const std::string& memo) {
+  if (program_script::WindowOfKind(kFindTransactionsKind) == nullptr) {
+    program_script::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
+  }
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
+  program_script::SelectFieldText(s);
+  program_script::Type(s, [&books, account] { return books.*account; });
+  program_script::Tab(s);
+  s.WaitUntil("the entry listed", [memo] { return FindRowWithMemo(memo) >= 0; });
+  program_script::Picture(s, "first_hour_find.png");
+  program_script::ClickListRow(s, kFindTransactionsKind, [memo] { return FindRowWithMemo(memo); }, kFindMemoColumn, 2);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+}
+
+// Clicks the cell of the journal's line, selects its text and types over it.
+void RetypeCell(Script& s, std::int32_t line, std::int32_t column, double amount) {
+  program_script::ClickField(s, kGeneralJournalKind, [line, column] { return Journal()->CellOf(line, column); }, 1);
+  program_script::SelectFieldText(s);
+  program_script::Type(s, FormatCurrency(amount, 2, 1).c_str());
+  program_script::Tab(s);
+}
+
+// The transfer found again: both its lines take the new amount; Record.
+void ChangeTransfer(Script& s, Books& books) {
+  const JournalEntry& transfer = kEntries[1];
+  FindEntry(s, books, transfer.debited, transfer.memo);
+  RetypeCell(s, 0, kColumnDebit, kChangedTransfer);
+  RetypeCell(s, 1, kColumnCredit, kChangedTransfer);
+  program_script::Picture(s, "first_hour_journal_changed.png");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
+                            kJournalChangedRecordButton);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+  s.Do("note the change", [&books, &transfer] {
+    books.expected[books.*transfer.debited] += kChangedTransfer - transfer.amount;
+    books.expected[books.*transfer.credited] -= kChangedTransfer - transfer.amount;
+  });
+}
+
 class FirstHourTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -496,7 +558,9 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Script second;
   SignOnWithPassword(second);
   CheckBooksAsLeft(second, books);
-  Quit(second, books, false);
+  ChangeTransfer(second, books);
+  CheckBalances(second, books);
+  Quit(second, books, true);
   EXPECT_EQ(second.Run(books.companyFile), 0);
   Report(second);
   EXPECT_EQ(CountUsedRecords(), 0);

@@ -274,12 +274,17 @@ std::vector<std::string> ListRowTexts(std::int32_t kind, std::int32_t visibleRow
 
 std::vector<std::vector<std::string>> ListRows(std::int32_t kind) {
   auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+  // The list's procedures read the current window's grid: the list's own
+  // while it is read.
+  const std::int32_t current = CurrentWindow;
+  if (FindWindowSlot(kind) >= 0) CurrentWindow = FindWindowSlot(kind);
   std::vector<std::vector<std::string>> rows;
   for (std::int32_t v = 0; list != nullptr && v < list->VisibleRows(); ++v) {
     std::vector<std::string> row = ListRowTexts(kind, v);
     if (row.empty()) break;
     rows.push_back(std::move(row));
   }
+  CurrentWindow = current;
   return rows;
 }
 
