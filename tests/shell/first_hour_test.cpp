@@ -33,6 +33,7 @@
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_window.h"
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
@@ -75,11 +76,13 @@ constexpr win::UINT kGeneralJournalCommand = 20904;
 constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
 constexpr int kJournalRecordButton = 10;             // a new entry's Record
 constexpr int kJournalChangedRecordButton = 30;      // a changed entry's Record
+constexpr int kJournalReversalRecordButton = 50;     // a reversing entry's Record
 constexpr std::int32_t kFindTransactionsBarField = 143;  // the centre's bottom bar, third button
 constexpr int kWindowsTab = kFirstTabButton + 1;
 constexpr int kOpenWhereLeftBox = kFirstItemCheckBox + 1;
 constexpr int kSecurityTab = kFirstTabButton + 7;
 constexpr int kAuditTrailBox = kFirstItemCheckBox + 8;
+constexpr int kMustReverseBox = kFirstItemCheckBox;
 constexpr const char* kCompanyName = "Corner Hardware";
 constexpr const char* kPassword = "ledger7";
 constexpr const char* kAccountNumber = "1105";
@@ -478,9 +481,7 @@ GeneralJournalWindow* Journal() {
 // account typed into the record field lists its lines; a double click on
 // the entry's row opens it in the journal.
 void FindEntry(Script& s, Books& books, std::string Books::*account, const std::string& memo) {
-  if (program_script::WindowOfKind(kFindTransactionsKind) == nullptr) {
-    program_script::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
-  }
+  program_script::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
   program_script::WaitForFrontKind(s, kFindTransactionsKind);
   program_script::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
   program_script::SelectFieldText(s);
@@ -510,9 +511,44 @@ void ChangeTransfer(Script& s, Books& books) {
   program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
                             kJournalChangedRecordButton);
   program_script::WaitForKindClosed(s, kGeneralJournalKind);
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kFindTransactionsKind);
   s.Do("note the change", [&books, &transfer] {
     books.expected[books.*transfer.debited] += kChangedTransfer - transfer.amount;
     books.expected[books.*transfer.credited] -= kChangedTransfer - transfer.amount;
+  });
+}
+
+// Setup > Preferences, Security: recorded transactions must be reversed
+// from now on; Close.
+void RequireReversals(Script& s) {
+  program_script::ChooseMenuCommand(s, kPreferencesCommand);
+  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  program_script::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
+  program_script::ClickItem(s, PreferencesWindowHandle, kMustReverseBox);
+  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// The refund found again opens for review only: Edit > Reverse puts the
+// reversing entry in the window; Record.
+void ReverseRefund(Script& s, Books& books) {
+  const JournalEntry& refund = kEntries[2];
+  RequireReversals(s);
+  FindEntry(s, books, refund.credited, refund.memo);
+  program_script::ChooseMenuCommand(s, kEraseOrReverseCommand);
+  s.WaitUntil("the reversing entry", [] { return GeneralJournal_Mode() == kEntryReversal; });
+  program_script::Picture(s, "first_hour_journal_reversal.png");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
+                            kJournalReversalRecordButton);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kFindTransactionsKind);
+  s.Do("note the reversal", [&books, &refund] {
+    books.expected[books.*refund.debited] -= refund.amount;
+    books.expected[books.*refund.credited] += refund.amount;
   });
 }
 
@@ -559,6 +595,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   SignOnWithPassword(second);
   CheckBooksAsLeft(second, books);
   ChangeTransfer(second, books);
+  ReverseRefund(second, books);
   CheckBalances(second, books);
   Quit(second, books, true);
   EXPECT_EQ(second.Run(books.companyFile), 0);
