@@ -3,12 +3,14 @@
 // clicks and menu commands. The first run makes a retail company through
 // File > New and its assistant, signs on as the administrator with a new
 // password set in the change-password window, has windows open where they
-// were left and keeps the audit trail (Setup > Preferences), adds an
-// account through the
-// accounts list's New, reads the balances the list shows, moves the list
-// and quits; the second run signs on with the password and finds the
-// balances, the audit entries and the list's place as they were. Any alert
-// not expected fails the test. Each step is a function of its own over the
+// were left and keeps the audit trail (Setup > Preferences), confirms a
+// section of the linked accounts, enters opening balances, adds an account
+// through the accounts list's New, records three general journal entries
+// with the keyboard, reads the balances the list shows, moves the list and
+// quits; the second run signs on with the password, finds the balances, the
+// audit entries and the list's place as they were, finds one entry again in
+// Find Transactions and changes its amount, reverses another and checks the
+// balances after them. Any alert not expected fails the test. Each step is a function of its own over the
 // script's helpers; the figures of the timed steps are printed.
 #include <gtest/gtest.h>
 
