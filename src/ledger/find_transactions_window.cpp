@@ -357,8 +357,15 @@ sys::CString FindTransactionsWindow::FieldText(std::int32_t fieldId) {
       if (c.searchType == kFindJob) return Job_GetDescription(c.record);
       if (c.IsDocumentSearch()) return Card_GetDisplayName(Document_GetCard(c.record));
       return sys::CString();
-    default: return sys::CString();
+    default: break;
   }
+  // A result row's cell: the text its row shows in that column.
+  const std::int32_t slot = FindWindowSlot(kFindTransactionsKind);
+  if (slot < 0 || fieldId < kGridFirstCellId || GridColumnCount(slot) != kFindColumns) return sys::CString();
+  const std::int32_t id = RecordIdAtVisibleRow((fieldId - kGridFirstCellId) / kFindColumns);
+  if (id == 0) return sys::CString();
+  const RowTexts row = ReadRow(id);
+  return row.found ? row.cells[(fieldId - kGridFirstCellId) % kFindColumns] : sys::CString();
 }
 
 std::int32_t FindTransactionsWindow::OnFieldEditBegin(sys::CString& /*text*/) {

@@ -10,6 +10,7 @@
 
 #include "core/alerts.h"
 #include "core/collation.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
@@ -404,6 +405,11 @@ void ShutdownApplication() {
   ForgetStatusBar();
   for (const char* name : {kFrameWindowClass, kChildWindowClass, kDialogWindowClass}) win::UnregisterClass(name, nullptr);
   UnregisterFrameHelperClasses();
+  // The port records still listed (a closing dialog's restored port) live
+  // in pointer blocks: they go before the blocks, so that a later start in
+  // the same process finds no freed record in the list.
+  SetPort(nullptr);
+  while (FirstPortRecord() != nullptr) DisposePortRecord(FirstPortRecord()->key);
   DisposeStandardFonts();
   DisposeCollationTable();
   DestroyIntlSettings();

@@ -3,23 +3,27 @@
 // clicks and menu commands. The first run makes a retail company through
 // File > New and its assistant, signs on as the administrator with a new
 // password set in the change-password window, has windows open where they
-// were left and keeps the audit trail (Setup > Preferences), adds an
-// account through the
-// accounts list's New, reads the balances the list shows, moves the list
-// and quits; the second run signs on with the password and finds the
-// balances, the audit entries and the list's place as they were. Any alert
-// not expected fails the test. Each step is a function of its own over the
+// were left and keeps the audit trail (Setup > Preferences), confirms a
+// section of the linked accounts, enters opening balances, adds an account
+// through the accounts list's New, records three general journal entries
+// with the keyboard, reads the balances the list shows, moves the list and
+// quits; the second run signs on with the password, finds the balances, the
+// audit entries and the list's place as they were, finds one entry again in
+// Find Transactions and changes its amount, reverses another and checks the
+// balances after them. Any alert not expected fails the test. Each step is a function of its own over the
 // script's helpers; the figures of the timed steps are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bin_folder.h"
 #include "core/alerts.h"
+#include "core/number_format.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file_state.h"
@@ -30,12 +34,22 @@
 #include "data/text_records.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/general_journal_entry.h"
+#include "ledger/general_journal_window.h"
 #include "objects/audit_log.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/list_window_controller.h"
+#include "objects/transaction_windows.h"
 #include "objects/record_fields.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
+#include "setup/linked_accounts_window.h"
 #include "setup/new_company_assistant.h"
+#include "setup/opening_balances.h"
+#include "setup/opening_balances_window.h"
 #include "setup/preferences_window.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
@@ -58,10 +72,19 @@ constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kCloseWindowCommand = 20204;
 constexpr win::UINT kPreferencesCommand = 20604;
+constexpr win::UINT kBankingLinkedAccountsCommand = 22001;
+constexpr win::UINT kOpeningBalancesCommand = 22101;
+constexpr win::UINT kGeneralJournalCommand = 20904;
+constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
+constexpr int kJournalRecordButton = 10;             // a new entry's Record
+constexpr int kJournalChangedRecordButton = 30;      // a changed entry's Record
+constexpr int kJournalReversalRecordButton = 50;     // a reversing entry's Record
+constexpr std::int32_t kFindTransactionsBarField = 143;  // the centre's bottom bar, third button
 constexpr int kWindowsTab = kFirstTabButton + 1;
 constexpr int kOpenWhereLeftBox = kFirstItemCheckBox + 1;
 constexpr int kSecurityTab = kFirstTabButton + 7;
 constexpr int kAuditTrailBox = kFirstItemCheckBox + 8;
+constexpr int kMustReverseBox = kFirstItemCheckBox;
 constexpr const char* kCompanyName = "Corner Hardware";
 constexpr const char* kPassword = "ledger7";
 constexpr const char* kAccountNumber = "1105";
@@ -73,12 +96,41 @@ constexpr std::int16_t kNeverVerifiedReminder = 626;
 constexpr std::int16_t kLater = 2;
 constexpr int kRetailIndustry = 2;  // the industry list's second entry
 
+constexpr double kBankOpening = 5000.00;
+constexpr double kSecondOpening = 1200.00;
+constexpr std::int32_t kHistoricalBalancingRole = 2;
+// The headings over the accounts given balances, which total them (the
+// entries move amounts between current assets only).
+constexpr const char* kAssetHeadings[] = {"1-0000", "1-1000"};
+
 // What the first run leaves for the second to find.
 struct Books {
   std::string companyFile;
+  // The balance each account's row should show, by its number as shown.
+  std::map<std::string, double> expected;
   std::vector<std::vector<std::string>> accountRows;
   win::RECT accountsListPlace{};
   std::vector<std::string> auditEntries;
+  // The accounts given opening balances, the first and the second, as shown.
+  std::vector<std::string> opened;
+  std::string bank;
+  std::string second;
+  std::string pettyCash = kAccountNumberShown;
+  std::int32_t journalLines = 0;
+};
+
+// A journal entry of two lines: the amount from one account to another.
+struct JournalEntry {
+  const char* tag;
+  const char* memo;
+  std::string Books::*debited;
+  std::string Books::*credited;
+  double amount;
+};
+const JournalEntry kEntries[] = {
+    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00},
+    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00},
+    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00},
 };
 
 win::HWND SignOn() { return SignOnWindowHandle(); }
@@ -209,6 +261,90 @@ void SetPreferences(Script& s) {
   s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
 }
 
+// Setup > Linked Accounts > Accounts & Banking: the new company's accounts
+// are all set, so OK confirms the section and closes the window.
+void ConfirmLinkedAccounts(Script& s) {
+  program_script::ChooseMenuCommand(s, kBankingLinkedAccountsCommand);
+  program_script::WaitForWindow(s, "the linked accounts window", LinkedAccountsWindowHandle);
+  program_script::Picture(s, "first_hour_linked_accounts.png");
+  program_script::ClickItem(s, LinkedAccountsWindowHandle, kLinkedAccountsOk);
+  s.WaitUntil("the linked accounts closed", [] { return LinkedAccountsWindowHandle() == nullptr; });
+  s.Do("the section confirmed", [] { EXPECT_TRUE(IsSectionConfirmed(1)); });
+}
+
+// The number an account is shown under.
+std::string NumberOf(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
+
+// Setup > Balances > Account Opening Balances: Return stores the typed
+// balance and moves to the next account; the historical balancing account
+// takes up the difference. Close.
+void EnterOpeningBalances(Script& s, Books& books) {
+  program_script::ChooseMenuCommand(s, kOpeningBalancesCommand);
+  program_script::WaitForWindow(s, "the opening balances window", OpeningBalancesWindowHandle);
+  for (const double balance : {kBankOpening, kSecondOpening}) {
+    s.WaitUntil("an account to balance", [] { return OpeningBalancesCurrentAccount() != 0; });
+    s.Do("note the account", [&books, balance] {
+      const std::string number = NumberOf(OpeningBalancesCurrentAccount());
+      (books.opened.empty() ? books.bank : books.second) = number;
+      books.opened.push_back(number);
+      books.expected[number] += balance;
+    });
+    program_script::Type(s, FormatCurrency(balance, 2, 1).c_str());
+    program_script::Press(s, win::VK_RETURN);
+  }
+  s.WaitUntil("the balancing account holds the difference",
+              [] { return OpeningBalancesOutOfBalance() == kBankOpening + kSecondOpening; });
+  program_script::Picture(s, "first_hour_opening_balances.png");
+  program_script::ClickItem(s, OpeningBalancesWindowHandle, kOpeningBalancesClose);
+  s.WaitUntil("the opening balances closed", [] { return OpeningBalancesWindowHandle() == nullptr; });
+  s.Do("note the balancing account and the headings", [&books] {
+    books.expected[NumberOf(GetLinkedAccount(kHistoricalBalancingRole, 0))] -= kBankOpening + kSecondOpening;
+    for (const char* heading : kAssetHeadings) books.expected[heading] = kBankOpening + kSecondOpening;
+  });
+}
+
+// The first lines of the journal's transactions.
+std::int32_t JournalEntryCount() { return GetRecordCount(kRecordTypeJournal); }
+
+// Accounts > General Journal: the date as proposed, the memo, then per line
+// the account number, Tab, the debit (or Tab to the credit, which proposes
+// the short side), Tab over the job and the line's memo; Record.
+void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
+  s.StartClock("opening the journal");
+  program_script::ChooseMenuCommand(s, kGeneralJournalCommand);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+  s.StopClock("opening the journal");
+  program_script::Tab(s);  // the date proposed
+  program_script::Type(s, entry.memo);
+  program_script::Tab(s);
+  program_script::Type(s, [&books, &entry] { return books.*entry.debited; });
+  program_script::Tab(s);
+  program_script::Type(s, FormatCurrency(entry.amount, 2, 1).c_str());
+  program_script::Tab(s);  // to the job; the credit of a debited line is skipped
+  program_script::Tab(s);  // to the line's memo
+  program_script::Tab(s);  // to the next line's account
+  program_script::Type(s, [&books, &entry] { return books.*entry.credited; });
+  program_script::Tab(s);  // to the debit
+  program_script::Tab(s);  // to the credit, which proposes the short side
+  program_script::Tab(s);
+  program_script::Picture(s, std::string("first_hour_journal_") + entry.tag + ".png");
+  s.Do("note the count", [&books] { books.journalLines = JournalEntryCount(); });
+  s.StartClock("recording a journal entry");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); }, kJournalRecordButton);
+  s.WaitUntil("the entry recorded", [&books] { return JournalEntryCount() > books.journalLines; });
+  s.StopClock("recording a journal entry");
+  s.Do("note the balances", [&books, &entry] {
+    books.expected[books.*entry.debited] += entry.amount;
+    books.expected[books.*entry.credited] -= entry.amount;
+  });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+}
+
+void RecordJournalEntries(Script& s, Books& books) {
+  for (const JournalEntry& entry : kEntries) RecordJournalEntry(s, books, entry);
+}
+
 void OpenAccountsList(Script& s) {
   s.StartClock("opening the accounts list");
   program_script::ChooseMenuCommand(s, kAccountsListCommand);
@@ -243,8 +379,14 @@ void AddAccount(Script& s) {
   program_script::WaitForFrontKind(s, kAccountsListKind);
 }
 
-// Every account of a new company shows a zero balance, the new one among
-// them under its number and name.
+// The balance the accounts list should show for the account of that number.
+std::string ShownBalance(const Books& books, const std::string& number) {
+  const auto it = books.expected.find(number);
+  return FormatCurrency(it == books.expected.end() ? 0.0 : it->second, 2, 0).c_str();
+}
+
+// Every account shows its opening balance moved by the entries recorded,
+// the new one among them under its number and name.
 void CheckBalances(Script& s, Books& books) {
   s.Do("read the accounts list", [&books] {
     books.accountRows = program_script::ListRows(kAccountsListKind);
@@ -252,7 +394,7 @@ void CheckBalances(Script& s, Books& books) {
     const int row = RowOfAccount(books.accountRows, kAccountNumberShown);
     ASSERT_GE(row, 0) << "the new account is listed";
     EXPECT_EQ(books.accountRows[row][1], kAccountName);
-    for (const auto& r : books.accountRows) EXPECT_EQ(r[kBalanceColumn], "$0.00") << r[0] << " " << r[1];
+    for (const auto& r : books.accountRows) EXPECT_EQ(r[kBalanceColumn], ShownBalance(books, r[0])) << r[0] << " " << r[1];
   });
 }
 
@@ -268,9 +410,17 @@ void MoveAccountsList(Script& s, Books& books) {
   });
 }
 
-void Quit(Script& s, Books& books) {
+// Quits; when the session recorded entries the report is offered first.
+void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
   program_script::PressWith(s, win::VK_CONTROL, 'Q');
+  if (!entriesRecorded) return;
+  // Return goes on without the report.
+  s.WaitUntil("the session report offered", [] {
+    win::HWND active = win::GetActiveWindow();
+    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+  });
+  program_script::Press(s, win::VK_RETURN);
 }
 
 // The second start, on the company file: the password signs on.
@@ -311,6 +461,99 @@ void CheckBooksAsLeft(Script& s, const Books& books) {
   program_script::WaitForKindClosed(s, kAccountWindowKind);
 }
 
+constexpr std::int32_t kFindMemoColumn = 5;
+constexpr double kChangedTransfer = 500.00;
+
+// The visible row of the find list whose memo is that, -1 when none.
+int FindRowWithMemo(const std::string& memo) {
+  const auto rows = program_script::ListRows(kFindTransactionsKind);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      if (cell == memo) return static_cast<int>(r);
+    }
+  }
+  return -1;
+}
+
+GeneralJournalWindow* Journal() {
+  return dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+}
+
+// The command centre's Find Transactions button on its bottom bar; the
+// account typed into the record field lists its lines; a double click on
+// the entry's row opens it in the journal.
+void FindEntry(Script& s, Books& books, std::string Books::*account, const std::string& memo) {
+  program_script::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
+  program_script::SelectFieldText(s);
+  program_script::Type(s, [&books, account] { return books.*account; });
+  program_script::Tab(s);
+  s.WaitUntil("the entry listed", [memo] { return FindRowWithMemo(memo) >= 0; });
+  program_script::Picture(s, "first_hour_find.png");
+  program_script::ClickListRow(s, kFindTransactionsKind, [memo] { return FindRowWithMemo(memo); }, kFindMemoColumn, 2);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+}
+
+// Clicks the cell of the journal's line, selects its text and types over it.
+void RetypeCell(Script& s, std::int32_t line, std::int32_t column, double amount) {
+  program_script::ClickField(s, kGeneralJournalKind, [line, column] { return Journal()->CellOf(line, column); }, 1);
+  program_script::SelectFieldText(s);
+  program_script::Type(s, FormatCurrency(amount, 2, 1).c_str());
+  program_script::Tab(s);
+}
+
+// The transfer found again: both its lines take the new amount; Record.
+void ChangeTransfer(Script& s, Books& books) {
+  const JournalEntry& transfer = kEntries[1];
+  FindEntry(s, books, transfer.debited, transfer.memo);
+  RetypeCell(s, 0, kColumnDebit, kChangedTransfer);
+  RetypeCell(s, 1, kColumnCredit, kChangedTransfer);
+  program_script::Picture(s, "first_hour_journal_changed.png");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
+                            kJournalChangedRecordButton);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kFindTransactionsKind);
+  s.Do("note the change", [&books, &transfer] {
+    books.expected[books.*transfer.debited] += kChangedTransfer - transfer.amount;
+    books.expected[books.*transfer.credited] -= kChangedTransfer - transfer.amount;
+  });
+}
+
+// Setup > Preferences, Security: recorded transactions must be reversed
+// from now on; Close.
+void RequireReversals(Script& s) {
+  program_script::ChooseMenuCommand(s, kPreferencesCommand);
+  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  program_script::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
+  program_script::ClickItem(s, PreferencesWindowHandle, kMustReverseBox);
+  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// The refund found again opens for review only: Edit > Reverse puts the
+// reversing entry in the window; Record.
+void ReverseRefund(Script& s, Books& books) {
+  const JournalEntry& refund = kEntries[2];
+  RequireReversals(s);
+  FindEntry(s, books, refund.credited, refund.memo);
+  program_script::ChooseMenuCommand(s, kEraseOrReverseCommand);
+  s.WaitUntil("the reversing entry", [] { return GeneralJournal_Mode() == kEntryReversal; });
+  program_script::Picture(s, "first_hour_journal_reversal.png");
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
+                            kJournalReversalRecordButton);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+  program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kFindTransactionsKind);
+  s.Do("note the reversal", [&books, &refund] {
+    books.expected[books.*refund.debited] -= refund.amount;
+    books.expected[books.*refund.credited] += refund.amount;
+  });
+}
+
 class FirstHourTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -336,11 +579,14 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   MakeRetailCompany(first, books);
   SetAdministratorPassword(first, books);
   SetPreferences(first);
+  ConfirmLinkedAccounts(first);
+  EnterOpeningBalances(first, books);
   OpenAccountsList(first);
   AddAccount(first);
+  RecordJournalEntries(first, books);
   CheckBalances(first, books);
   MoveAccountsList(first, books);
-  Quit(first, books);
+  Quit(first, books, true);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
@@ -350,7 +596,10 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Script second;
   SignOnWithPassword(second);
   CheckBooksAsLeft(second, books);
-  Quit(second, books);
+  ChangeTransfer(second, books);
+  ReverseRefund(second, books);
+  CheckBalances(second, books);
+  Quit(second, books, true);
   EXPECT_EQ(second.Run(books.companyFile), 0);
   Report(second);
   EXPECT_EQ(CountUsedRecords(), 0);

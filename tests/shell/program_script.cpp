@@ -184,6 +184,21 @@ void ClickListRow(Script& s, std::int32_t kind, std::function<int()> visibleRow,
   });
 }
 
+void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fieldId, int clicks) {
+  s.Do("click a field", [kind, fieldId, clicks] {
+    const std::int32_t slot = FindWindowSlot(kind);
+    const std::int32_t id = fieldId();
+    if (slot < 0 || id <= 0) {
+      ADD_FAILURE() << "no field to click";
+      return;
+    }
+    win::RECT field = GetFieldRectById(id, slot);
+    ClientRectToScreen(AppWindows[slot].hwnd, &field);
+    const win::POINT at{(field.left + field.right) / 2, (field.top + field.bottom) / 2};
+    for (int n = 0; n < clicks; ++n) win::headless::Click(at);
+  });
+}
+
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
   s.Do("drag by the caption", [window, dx, dy] {
     win::HWND hwnd = window();
@@ -259,12 +274,17 @@ std::vector<std::string> ListRowTexts(std::int32_t kind, std::int32_t visibleRow
 
 std::vector<std::vector<std::string>> ListRows(std::int32_t kind) {
   auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+  // The list's procedures read the current window's grid: the list's own
+  // while it is read.
+  const std::int32_t current = CurrentWindow;
+  if (FindWindowSlot(kind) >= 0) CurrentWindow = FindWindowSlot(kind);
   std::vector<std::vector<std::string>> rows;
   for (std::int32_t v = 0; list != nullptr && v < list->VisibleRows(); ++v) {
     std::vector<std::string> row = ListRowTexts(kind, v);
     if (row.empty()) break;
     rows.push_back(std::move(row));
   }
+  CurrentWindow = current;
   return rows;
 }
 

@@ -84,6 +84,9 @@ void ClickItem(Script& s, std::function<win::HWND()> window, int itemId);
 // A click (clicks 2: a double click) on a cell of a list window's visible
 // row, the row an earlier step found known only when its turn comes.
 void ClickListRow(Script& s, std::int32_t kind, std::function<int()> visibleRow, std::int32_t column, int clicks);
+// A click (clicks 2: a double click) on the middle of a field of the
+// window of the kind, the field known only when its turn comes.
+void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fieldId, int clicks);
 // Drags the window by its caption by (dx, dy).
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy);
 // The menu command, chosen as the menu bar sends it; fails when the
