@@ -38,7 +38,7 @@ constexpr std::int32_t kAccountField = 1;
 constexpr std::int32_t kHoldsField = 2;
 constexpr std::int16_t kAccountLookupList = 212;
 
-struct AccountSpec {
+struct LookupAccount {
   std::int16_t classification;
   std::int32_t number;
   const char* name;
@@ -46,7 +46,7 @@ struct AccountSpec {
 };
 
 // In number order, as list 212 holds them.
-constexpr AccountSpec kAccounts[] = {
+constexpr LookupAccount kAccounts[] = {
     {0, 1110, "Cheque Account", 1},   {0, 1120, "Cash Drawer", 1},    {0, 1130, "Cash on Hand", 3},
     {0, 1140, "Undeposited Funds", 3}, {1, 2110, "Card Clearing", 6},  {3, 4100, "Sales", 12},
     {3, 4200, "Sales Returns", 12},    {5, 6100, "Bank Charges", 14},  {5, 6200, "Cleaning", 14},
@@ -64,15 +64,15 @@ inline void AppendLookupAccounts(std::int16_t n) {
 inline void AddLookupAccounts() {
   AccountIds().clear();
   if (!BeginUpdate()) return;
-  for (const AccountSpec& spec : kAccounts) {
+  for (const LookupAccount& entry : kAccounts) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeAccount, kKindAccount, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kNumber, spec.number);
-    PutField<std::int16_t>(r, account::kClassification, spec.classification);
+    PutField<std::int32_t>(r, account::kNumber, entry.number);
+    PutField<std::int16_t>(r, account::kClassification, entry.classification);
     PutField<std::int16_t>(r, account::kDetail, 1);
-    PutField<std::int16_t>(r, account::kType, spec.type);
-    PutFieldText(r, account::kName, spec.name, account::kNameLength);
+    PutField<std::int16_t>(r, account::kType, entry.type);
+    PutFieldText(r, account::kName, entry.name, account::kNameLength);
     ReleaseRecord(kRecordTypeAccount, id);
     AccountIds().push_back(id);
   }
