@@ -5,13 +5,15 @@
 // password set in the change-password window, has windows open where they
 // were left and keeps the audit trail (Setup > Preferences), confirms a
 // section of the linked accounts, enters opening balances, adds an account
-// through the accounts list's New, records three general journal entries
-// with the keyboard, reads the balances the list shows, moves the list and
-// quits; the second run signs on with the password, finds the balances, the
-// audit entries and the list's place as they were, finds one entry again in
-// Find Transactions and changes its amount, reverses another and checks the
-// balances after them. Any alert not expected fails the test. Each step is a function of its own over the
-// script's helpers; the figures of the timed steps are printed.
+// through the accounts list's New and a job through Lists > Jobs, records
+// three general journal entries with the keyboard (one line on the job),
+// reads the balances the list shows, moves the list and quits; the second
+// run signs on with the password, finds the balances, the audit entries and
+// the list's place as they were, finds one entry again in Find Transactions
+// and changes its amount, reverses another and checks the balances after
+// them. Any alert not expected fails the test. Each step is a function of
+// its own over the script's helpers; the figures of the timed steps are
+// printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +39,7 @@
 #include "ledger/find_transactions_window.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_window.h"
+#include "ledger/jobs_list_window.h"
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
@@ -70,6 +73,7 @@ using program_script::Script;
 constexpr win::UINT kNewCommand = 20201;
 constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
+constexpr win::UINT kJobsListCommand = 20405;
 constexpr win::UINT kCloseWindowCommand = 20204;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kBankingLinkedAccountsCommand = 22001;
@@ -120,17 +124,20 @@ struct Books {
 };
 
 // A journal entry of two lines: the amount from one account to another.
+// The job its debited line is for, or none.
 struct JournalEntry {
   const char* tag;
   const char* memo;
   std::string Books::*debited;
   std::string Books::*credited;
   double amount;
+  const char* job;
 };
+constexpr const char* kJobNumber = "SHOP1";
 const JournalEntry kEntries[] = {
-    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00},
-    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00},
-    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00},
+    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00, kJobNumber},
+    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00, nullptr},
+    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00, nullptr},
 };
 
 win::HWND SignOn() { return SignOnWindowHandle(); }
@@ -321,6 +328,7 @@ void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
   program_script::Tab(s);
   program_script::Type(s, FormatCurrency(entry.amount, 2, 1).c_str());
   program_script::Tab(s);  // to the job; the credit of a debited line is skipped
+  if (entry.job != nullptr) program_script::Type(s, entry.job);
   program_script::Tab(s);  // to the line's memo
   program_script::Tab(s);  // to the next line's account
   program_script::Type(s, [&books, &entry] { return books.*entry.credited; });
@@ -343,6 +351,22 @@ void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
 
 void RecordJournalEntries(Script& s, Books& books) {
   for (const JournalEntry& entry : kEntries) RecordJournalEntry(s, books, entry);
+  s.Do("the job's line allocated to it", [] { EXPECT_EQ(GetRecordCount(kRecordTypeAllocation), 1); });
+}
+
+// Lists > Jobs, New: the job's number, Tab makes it; Close Window twice.
+void AddJob(Script& s) {
+  program_script::ChooseMenuCommand(s, kJobsListCommand);
+  program_script::WaitForFrontKind(s, kJobsListKind);
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kJobsListKind); }, kNewButtonId);
+  program_script::WaitForFrontKind(s, kJobWindowKind);
+  program_script::Type(s, kJobNumber);
+  program_script::Tab(s);
+  s.WaitUntil("the job made", [] { return GetRecordCount(kRecordTypeJob) > 0; });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kJobWindowKind);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kJobsListKind);
 }
 
 void OpenAccountsList(Script& s) {
@@ -583,6 +607,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   EnterOpeningBalances(first, books);
   OpenAccountsList(first);
   AddAccount(first);
+  AddJob(first);
   RecordJournalEntries(first, books);
   CheckBalances(first, books);
   MoveAccountsList(first, books);
