@@ -202,38 +202,18 @@ std::int32_t AccountsListWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 void AccountsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc != nullptr) {
-    gdi::HFONT plain = DataFont.font;
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
-                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
-      const std::int32_t id = RecordIdAtVisibleRow(v);
-      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
-      const Row row = id != 0 ? ReadRow(id) : Row{};
-      for (std::int32_t k = 0; k < kColumns; ++k) {
-        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
-        gdi::FillRect(dc, &cell, white);
-        if (!row.found || k >= 4) continue;
-        const std::int32_t indent = k <= 1 ? kIndent * (row.level > 1 ? row.level - 1 : 0) : 0;
-        win::RECT box{cell.left + 4 + indent, cell.top, cell.right - 4, cell.bottom};
-        const std::uint32_t align = k == kBalanceColumn ? gdi::DT_RIGHT : gdi::DT_LEFT;
-        gdi::DrawText(dc, row.texts[k].c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
-        // Header accounts are drawn bold: the text again one pixel over.
-        if (row.header && k <= 1) {
-          win::RECT bold{box.left + 1, box.top, box.right + 1, box.bottom};
-          gdi::DrawText(dc, row.texts[k].c_str(), -1, &bold, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
-        }
-      }
+  PaintRows(first, last, [](const RowPaint& p) {
+    const Row row = p.id != 0 ? ReadRow(p.id) : Row{};
+    for (std::int32_t k = 0; k < kColumns; ++k) {
+      win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
+      gdi::FillRect(p.dc, &cell, p.white);
+      if (!row.found || k >= 4) continue;
+      // Header accounts' number and name are bold.
+      const std::int32_t indent = k <= 1 ? kIndent * (row.level > 1 ? row.level - 1 : 0) : 0;
+      DrawCellText(p.dc, cell, row.texts[k].c_str(), indent, k == kBalanceColumn ? gdi::DT_RIGHT : gdi::DT_LEFT,
+                   row.header && k <= 1);
     }
-    gdi::DeleteObject(white);
-    gdi::SelectObject(dc, old);
-    if (release) ReleasePortDC(dc);
-  }
-  ListWindowController::DrawRows(first, last);
+  });
 }
 
 sys::CString AccountsListWindow::FieldText(std::int32_t fieldId) {

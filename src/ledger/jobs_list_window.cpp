@@ -125,45 +125,25 @@ std::int32_t JobsListWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 void JobsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc != nullptr) {
-    gdi::HFONT plain = DataFont.font;
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
-                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
-      const std::int32_t id = RecordIdAtVisibleRow(v);
-      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
-      const JobRowTexts row = id != 0 ? JobsList_Row(id) : JobRowTexts{};
-      for (std::int32_t k = 0; k < kColumns; ++k) {
-        if (k == MarkColumn()) continue;
-        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
-        gdi::FillRect(dc, &cell, white);
-        if (!row.found) continue;
-        if (k == kZoomColumn) {
-          DrawZoomArrow(dc, cell);
-          continue;
-        }
-        const sys::CString* text = CellText(row, k);
-        if (text == nullptr) continue;
-        const bool amount = k >= kFirstAmountColumn;
-        win::RECT box{cell.left + 4 + (amount ? 0 : row.indent), cell.top, cell.right - 4, cell.bottom};
-        const std::uint32_t align = amount ? gdi::DT_RIGHT : gdi::DT_LEFT;
-        gdi::DrawText(dc, text->c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
-        // A header job's number and name are bold: the text again one pixel over.
-        if (row.header && !amount) {
-          win::RECT bold{box.left + 1, box.top, box.right + 1, box.bottom};
-          gdi::DrawText(dc, text->c_str(), -1, &bold, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
-        }
+  PaintRows(first, last, [this](const RowPaint& p) {
+    const JobRowTexts row = p.id != 0 ? JobsList_Row(p.id) : JobRowTexts{};
+    for (std::int32_t k = 0; k < kColumns; ++k) {
+      if (k == MarkColumn()) continue;
+      win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
+      gdi::FillRect(p.dc, &cell, p.white);
+      if (!row.found) continue;
+      if (k == kZoomColumn) {
+        DrawZoomArrow(p.dc, cell);
+        continue;
       }
+      const sys::CString* text = CellText(row, k);
+      if (text == nullptr) continue;
+      // A header job's number and name are bold.
+      const bool amount = k >= kFirstAmountColumn;
+      DrawCellText(p.dc, cell, text->c_str(), amount ? 0 : row.indent, amount ? gdi::DT_RIGHT : gdi::DT_LEFT,
+                   row.header && !amount);
     }
-    gdi::DeleteObject(white);
-    gdi::SelectObject(dc, old);
-    if (release) ReleasePortDC(dc);
-  }
-  ListWindowController::DrawRows(first, last);
+  });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/port_text_style.h"
 #include "gfx/gdi.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -504,6 +505,35 @@ void ListWindowController::DrawRows(std::int32_t /*first*/, std::int32_t /*last*
   DrawColumnLines();
   RedrawFocusColumn();
   if (CurrentVisibleRow() != -1) DrawMark();
+}
+
+void ListWindowController::PaintRows(std::int32_t first, std::int32_t last,
+                                     const std::function<void(const RowPaint&)>& paintRow) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc != nullptr) {
+    gdi::HFONT plain = DataFont.font;
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
+                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
+      paintRow(RowPaint{dc, white, RecordIdAtVisibleRow(v), GridRowFirstCellId(v, CurrentWindow)});
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, old);
+    if (release) ReleasePortDC(dc);
+  }
+  ListWindowController::DrawRows(first, last);
+}
+
+void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
+                  bool bold) {
+  win::RECT box{cell.left + 4 + indent, cell.top, cell.right - 4, cell.bottom};
+  gdi::DrawText(dc, text, -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+  if (!bold) return;
+  win::RECT over{box.left + 1, box.top, box.right + 1, box.bottom};
+  gdi::DrawText(dc, text, -1, &over, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
 }
 
 void ListWindowController::RedrawFocusColumn() {

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "gfx/gdi.h"
 #include "objects/window_messages.h"
 #include "windows/window_controller.h"
 
@@ -81,6 +83,17 @@ class ListWindowController : public WindowController {
   // Draws the rows first to last (visible-row indexes); the default draws
   // the column lines and the mark of the current row.
   virtual void DrawRows(std::int32_t first, std::int32_t last);
+  // What a row's cells are painted with: the port in the data font, a white
+  // brush to clear a cell, the row's record (0 for none) and its first cell.
+  struct RowPaint {
+    gdi::HDC dc;
+    gdi::HBRUSH white;
+    std::int32_t id;
+    std::int32_t firstCell;
+  };
+  // Paints the visible rows first to last with paintRow, then what every
+  // list draws over them (DrawRows of this class).
+  void PaintRows(std::int32_t first, std::int32_t last, const std::function<void(const RowPaint&)>& paintRow);
   virtual std::int32_t OpenSelected();
 
   std::int32_t OpenList(std::int32_t listNumber);
@@ -146,3 +159,8 @@ class ListWindowController : public WindowController {
   bool withEditState_ = false;
   std::unique_ptr<EditCommandState> editState_;
 };
+
+// Text in a list cell: inset 4 points (and the indent), centred
+// vertically; bold is the text drawn again one pixel over.
+void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
+                  bool bold);
