@@ -490,8 +490,21 @@ std::int32_t GridCellIndex(std::int32_t id, std::int32_t n) {
   return IsGridCellId(id, n) ? id - kGridFirstCellId : -1;
 }
 
+namespace {
+
+// The current list control is one index for the whole program; a window
+// made current after another set it may have no list at that index (the
+// journal's grid index, say, once the journal has closed over a list window).
+bool IsListControlOf(std::int32_t index, std::int32_t n) {
+  if (index < 0 || index >= AppWindows[n].controlCount) return false;
+  const std::int32_t id = AppWindows[n].controls[index].id - kControlIdBase;
+  return id >= kFirstListControlId && (id - kFirstListControlId) % 8 == 0;
+}
+
+}  // namespace
+
 std::int32_t GridControlIndex(std::int32_t n) {
-  if (n != CurrentWindow) {
+  if (n != CurrentWindow || (IsValidWindowNumber(n) && !IsListControlOf(CurrentListControl, n))) {
     const std::int32_t index = FindListControlIndex(kFirstListControlId, n);
     if (index >= 0) CurrentListControl = index;
   }

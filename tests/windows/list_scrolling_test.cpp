@@ -62,6 +62,17 @@ TEST_F(ListScrollingTest, CellIdsCountRowMajorByTheColumnsOfTheList) {
   EXPECT_EQ(GridCellColumn(12, 0), -1);
 }
 
+// Another window's list index left behind (one past this window's controls,
+// or a control that is no list) still finds this window's own list.
+TEST_F(ListScrollingTest, AListIndexLeftByAnotherWindowFindsThisWindowsList) {
+  List().cellsPerRow = 3;
+  for (const std::int32_t left : {AppWindows[0].controlCount, AppWindows[0].controlCount + 7}) {
+    CurrentListControl = left;
+    EXPECT_EQ(GridColumnCount(0), 3) << left;
+    EXPECT_EQ(CurrentListControl, 0) << left;
+  }
+}
+
 TEST_F(ListScrollingTest, TheScrollBarFollowsTheRowCount) {
   struct Case {
     std::int32_t rows, step, maximum;
