@@ -289,19 +289,7 @@ std::int32_t FindTransactionsWindow::AcceptsKeys(std::int32_t ask) {
 // once the edit that changed them has finished moving the focus.
 void FindTransactionsWindow::Rebuild() { PostRefreshAndRecord(kFindResultsList, false); }
 
-// The summary and the record's name change with the rows: the whole window
-// is drawn again.
-std::int32_t FindTransactionsWindow::RefreshList(std::int32_t flag) {
-  // The list takes the focus as it is shown again; a field that was being
-  // typed into gets it back.
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t editing = slot != nullptr && slot->editFieldId < kGridFirstCellId ? slot->editFieldId : 0;
-  const std::int32_t result = ListWindowController::RefreshList(flag);
-  slot = CurrentSlot();
-  if (editing != 0 && slot != nullptr && slot->editFieldId != editing) BeginEditField(editing);
-  if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
-  return result;
-}
+std::int32_t FindTransactionsWindow::RefreshList(std::int32_t flag) { return RefreshListKeepingEdit(flag); }
 
 void FindTransactionsWindow::SwitchSearchType(std::int32_t type) {
   if (type < 0 || type >= kFindSearchTypeCount) return;

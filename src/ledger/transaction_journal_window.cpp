@@ -152,17 +152,7 @@ std::int32_t TransactionJournalWindow::AcceptsKeys(std::int32_t ask) {
 // once the edit that changed them has finished moving the focus.
 void TransactionJournalWindow::Rebuild() { PostRefreshAndRecord(kTransactionJournalList, false); }
 
-std::int32_t TransactionJournalWindow::RefreshList(std::int32_t flag) {
-  // The list takes the focus as it is shown again; a field that was being
-  // typed into gets it back.
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t editing = slot != nullptr && slot->editFieldId < kGridFirstCellId ? slot->editFieldId : 0;
-  const std::int32_t result = ListWindowController::RefreshList(flag);
-  slot = CurrentSlot();
-  if (editing != 0 && slot != nullptr && slot->editFieldId != editing) BeginEditField(editing);
-  if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
-  return result;
-}
+std::int32_t TransactionJournalWindow::RefreshList(std::int32_t flag) { return RefreshListKeepingEdit(flag); }
 
 void TransactionJournalWindow::SwitchTab(std::int32_t tab) {
   if (tab < 0 || tab > kAllJournalsTab || tab == TransactionJournal.currentTab) return;

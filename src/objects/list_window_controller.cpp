@@ -225,6 +225,16 @@ std::int32_t ListWindowController::LoadList(std::int32_t rows) {
 
 // --- Refreshing, selecting and marking -----------------------------------------------
 
+std::int32_t ListWindowController::RefreshListKeepingEdit(std::int32_t flag) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editing = slot != nullptr && slot->editFieldId < kGridFirstCellId ? slot->editFieldId : 0;
+  const std::int32_t result = ListWindowController::RefreshList(flag);
+  slot = CurrentSlot();
+  if (editing != 0 && slot != nullptr && slot->editFieldId != editing) BeginEditField(editing);
+  if (ControllerWindowIndex() >= 0) InvalidateWindowClient(ControllerWindowIndex());
+  return result;
+}
+
 std::int32_t ListWindowController::RefreshList(std::int32_t flag) {
   ControlEntry* control = ListControl();
   if (control == nullptr) return 1;

@@ -96,6 +96,10 @@ class ListWindowController : public WindowController {
   void PaintRows(std::int32_t first, std::int32_t last, const std::function<void(const RowPaint&)>& paintRow);
   virtual std::int32_t OpenSelected();
 
+  // The refresh of a list under typed criteria: the list takes the focus as
+  // it is shown again, so the field being typed into gets it back; the
+  // whole window is drawn again, as its summaries follow the rows.
+  std::int32_t RefreshListKeepingEdit(std::int32_t flag);
   std::int32_t OpenList(std::int32_t listNumber);
   // The open of a list window over its own list: builds the list and opens
   // the window over it; the open that OpenList makes again through OnOpen

@@ -32,7 +32,7 @@ namespace {
 std::vector<std::pair<std::int32_t, std::int32_t>> opened;
 std::vector<std::int16_t> alertsShown;
 
-class FindTransactionsWindowTest : public TransactionTest {
+class FindTransactionsWindowTest : public TransactionTest, public window_test::KindWindowDriver {
  protected:
   void SetUp() override {
     TransactionTest::SetUp();
@@ -57,7 +57,7 @@ class FindTransactionsWindowTest : public TransactionTest {
     });
     opened.clear();
     alertsShown.clear();
-    slotKind = kFindTransactionsKind;
+    kind = kFindTransactionsKind;
     FindCriteria = FindCriteriaState{};
     ClearAppEventQueues();
   }
@@ -80,46 +80,12 @@ class FindTransactionsWindowTest : public TransactionTest {
     FindCriteria = FindCriteriaState{};
     TransactionTest::TearDown();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      window_test::Pump();
-      ProcessAppEvents();
-    }
-  }
-  static std::int32_t slotKind;
-  static std::int32_t Slot() { return FindWindowSlot(slotKind); }
   static FindTransactionsWindow* Window() {
     return static_cast<FindTransactionsWindow*>(GetKindController(kFindTransactionsKind));
-  }
-  static void ClickAt(win::RECT r) {
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
-  static void ClickField(std::int32_t id) {
-    win::RECT r = GetFieldRectById(id, Slot());
-    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
-    ClickAt(r);
-  }
-  static void ClickButton(std::int32_t id) {
-    win::RECT r{};
-    win::GetWindowRect(FindChildWindowById(id, Slot()), &r);
-    ClickAt(r);
-  }
-  // Clicks into the field and replaces its text; the next click commits it.
-  static void Type(std::int32_t field, const char* text) {
-    ClickField(field);
-    win::headless::PressKey(win::VK_END);
-    for (int i = 0; i < 24; ++i) win::headless::PressKey(win::VK_BACK);
-    win::headless::TypeText(text);
-    Settle();
   }
   static std::vector<std::int32_t> Rows() {
     const std::int32_t* block = RecordListBlock(kFindResultsList);
     return {block, block + RecordListCount(kFindResultsList)};
-  }
-  static void Picture(const char* name) {
-    Settle();
-    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Slot()].hwnd, window_test::PicturePath(name).c_str()));
   }
 };
 
@@ -166,8 +132,6 @@ TEST_F(FindTransactionsWindowTest, TypedRecordDatesTabsAndOpeningARow) {
   EXPECT_TRUE(FindCriteria.memo.IsEmpty());
   EXPECT_EQ(FindCriteria.fromDate, Day(2025, 3, 1));
 }
-
-std::int32_t FindTransactionsWindowTest::slotKind = kFindTransactionsKind;
 
 TEST_F(FindTransactionsWindowTest, ASearchedRecordThatVanishesClosesTheWindow) {
   const std::int32_t spare = Make(5, 6100, false);
@@ -221,7 +185,7 @@ TEST_F(FindTransactionsWindowTest, CriteriaWindowAppliesItsCopyOnlyWhenValid) {
   Settle();
   ASSERT_EQ(Rows().size(), 2u);
   ClickButton(kFindCriteriaButton);
-  slotKind = kFindCriteriaWindowKind;
+  kind = kFindCriteriaWindowKind;
   ASSERT_NE(Slot(), -1);
   auto* criteria = static_cast<FindCriteriaWindow*>(GetKindController(kFindCriteriaWindowKind));
   ASSERT_NE(criteria, nullptr);
@@ -254,7 +218,7 @@ TEST_F(FindTransactionsWindowTest, PeriodStatementOptionsAreCheckedAndStored) {
   SetCompanyLong(kCompanyEarliestDateOffset, 653, Day(2025, 3, 15));
   EndUpdate();
   ClearCompanySettingsCache();
-  slotKind = kPeriodStatementOptionsKind;
+  kind = kPeriodStatementOptionsKind;
   DispatchKindOpen(kPeriodStatementOptionsKind);
   Settle();
   ASSERT_NE(Slot(), -1);

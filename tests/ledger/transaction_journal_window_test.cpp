@@ -27,10 +27,11 @@ namespace {
 
 std::vector<std::pair<std::int32_t, std::int32_t>> opened;
 
-class TransactionJournalWindowTest : public TransactionTest {
+class TransactionJournalWindowTest : public TransactionTest, public window_test::KindWindowDriver {
  protected:
   void SetUp() override {
     TransactionTest::SetUp();
+    kind = kTransactionJournalKind;
     win::headless::Reset();
     SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
     InitStandardColours();
@@ -67,45 +68,12 @@ class TransactionJournalWindowTest : public TransactionTest {
     TransactionJournal = TransactionJournalState{};
     TransactionTest::TearDown();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      window_test::Pump();
-      ProcessAppEvents();
-    }
-  }
-  static std::int32_t Slot() { return FindWindowSlot(kTransactionJournalKind); }
   static TransactionJournalWindow* Window() {
     return static_cast<TransactionJournalWindow*>(GetKindController(kTransactionJournalKind));
-  }
-  static void ClickAt(win::RECT r) {
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
-  static void ClickField(std::int32_t id) {
-    win::RECT r = GetFieldRectById(id, Slot());
-    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
-    ClickAt(r);
-  }
-  static void ClickButton(std::int32_t id) {
-    win::RECT r{};
-    win::GetWindowRect(FindChildWindowById(id, Slot()), &r);
-    ClickAt(r);
-  }
-  // Clicks into the field and replaces its text; the next click commits it.
-  static void Type(std::int32_t field, const char* text) {
-    ClickField(field);
-    win::headless::PressKey(win::VK_END);
-    for (int i = 0; i < 24; ++i) win::headless::PressKey(win::VK_BACK);
-    win::headless::TypeText(text);
-    Settle();
   }
   static std::vector<std::int32_t> Rows() {
     const std::int32_t* block = RecordListBlock(kTransactionJournalList);
     return {block, block + RecordListCount(kTransactionJournalList)};
-  }
-  static void Picture(const char* name) {
-    Settle();
-    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Slot()].hwnd, window_test::PicturePath(name).c_str()));
   }
 };
 

@@ -18,14 +18,18 @@
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
 #include "windows/field_keys.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_routing.h"
 #include "windows/window_table.h"
@@ -110,6 +114,47 @@ inline void PumpAsMainLoop() {
 
 // Where pictures go: ZORV_SCREENSHOTS, else this run's own picture folder.
 inline std::string PicturePath(const char* name) { return PictureFile(name); }
+
+// Drives the open window of one kind as a person would, headless: a click
+// lands in the middle of a field or control, typing replaces a field's text,
+// and the program's events are settled after each.
+struct KindWindowDriver {
+  std::int32_t kind;
+
+  std::int32_t Slot() const { return FindWindowSlot(kind); }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      Pump();
+      ProcessAppEvents();
+    }
+  }
+  static void ClickAt(win::RECT r) {
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  }
+  void ClickField(std::int32_t id) const {
+    win::RECT r = GetFieldRectById(id, Slot());
+    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+    ClickAt(r);
+  }
+  void ClickButton(std::int32_t id) const {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, Slot()), &r);
+    ClickAt(r);
+  }
+  // Clicks into the field and replaces its text; the next click commits it.
+  void Type(std::int32_t field, const char* text) const {
+    ClickField(field);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 24; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    Settle();
+  }
+  void Picture(const char* name) const {
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Slot()].hwnd, PicturePath(name).c_str()));
+  }
+};
 
 class WindowTest : public ::testing::Test {
  protected:
