@@ -17,6 +17,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/category_object.h"
 #include "objects/fiscal_periods.h"
 #include "objects/objects_fixture.h"
 #include "setup/preference_changes.h"
@@ -80,7 +81,9 @@ TEST_F(PreferencesWindowTest, EveryCheckBoxStoresItsPreferenceInTheRightRecord) 
     ASSERT_TRUE(SwitchPreferencesTab(tab));
     for (int item = 1; item <= kPreferenceItems; ++item) {
       const PreferenceOption* o = FindPreferenceOption(tab, item);
-      if (o == nullptr) continue;
+      // Currencies and categories switch through routines of their own
+      // (PreferenceSwitchesTest).
+      if (o == nullptr || o->preference == kPrefMultiCurrency || o->preference == kPrefCategoryTracking) continue;
       ++tried;
       const bool before = Checked(item);
       EXPECT_EQ(before, GetPreferenceItemState(tab, item) != 0);
