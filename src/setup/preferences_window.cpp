@@ -171,6 +171,12 @@ void CheckBoxClicked(int id) {
     return;
   }
   DrawPage();
+  // A switch that showed its progress in a window of its own gives the
+  // keyboard back here.
+  if (win::GetActiveWindow() != window) {
+    win::SetActiveWindow(window);
+    win::SetFocus(Item(id));
+  }
   if (currentTab == kLockTab && item == kLockItem && was == 0) win::SetFocus(Item(kLockDateField));
   if (currentTab == kAgingTab && item == kCutoffItem && was == 0) win::SetFocus(Item(kCutoffYearField));
 }
