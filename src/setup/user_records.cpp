@@ -116,6 +116,7 @@ bool CreateUserSettings(std::int32_t userId) {
     CreateCompanyStyleDefaults();
   }
   if (NewUserKindRecord(kKindUserExtra, userId, 0, SystemRecordBody(defaults)) == 0) return false;
-  SaveUserBlob(LoadUserBlob(kDefaultSettingsOwner), userId);
+  const UserBlob styles = LoadUserBlob(kDefaultSettingsOwner);
+  if (!styles.empty()) SaveUserBlob(styles, userId);
   return true;
 }
