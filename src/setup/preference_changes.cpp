@@ -123,6 +123,9 @@ constexpr std::int16_t kAuditTrailAudit = 1;
 constexpr std::int16_t kLockedEditsAudit = 9;
 constexpr std::int16_t kPasswordForSalesPref = 1003;
 constexpr std::int32_t kFieldFirstAgingPeriod = 675;
+constexpr std::int32_t kFieldAgingOptionA = 678;
+constexpr std::int32_t kFieldAgingOptionB = 679;
+constexpr std::int16_t kAgingWindowKinds[] = {10, 141, 52, 53};
 constexpr const char* kSettingsSection = "ZORVT";
 constexpr const char* kSettingsFile = "ZORVT.INI";
 constexpr const char* kPortKey = "Port";
@@ -194,6 +197,15 @@ void StoreCutoff(bool fromFiscalYear, std::int32_t year) {
 }
 
 DayNumber ConversionDate() { return static_cast<DayNumber>(GetEarliestEntryDate()); }
+
+bool StoreAgingOption(int offset, std::int32_t fieldId, std::int16_t value) {
+  if (GetCompanyShort(offset) == value) return true;
+  if (!BeginUpdate()) return false;
+  SetCompanyShort(offset, fieldId, value);
+  EndUpdate();
+  for (std::int16_t kind : kAgingWindowKinds) NotifyCheckWindow(kind, nullptr);
+  return true;
+}
 
 // Multiple currencies need the sales and purchases linked accounts set up
 // first; the switch itself runs under exclusive access in its own update.
@@ -345,6 +357,10 @@ bool SetAgingPeriod(int n, std::int16_t days) {
   EndUpdate();
   return true;
 }
+
+bool SetAgingOptionA(std::int16_t value) { return StoreAgingOption(kCompanyAgingOptionAOffset, kFieldAgingOptionA, value); }
+
+bool SetAgingOptionB(std::int16_t value) { return StoreAgingOption(kCompanyAgingOptionBOffset, kFieldAgingOptionB, value); }
 
 int ParseSerialPortIndex(const std::string& value) {
   if (value.size() < 4 || value.size() > 5 || (value.compare(0, 3, "COM") != 0 && value.compare(0, 3, "com") != 0)) {

@@ -173,6 +173,33 @@ TEST_F(PreferencesWindowTest, AgingPeriodsThatDoNotAscendAreQueriedOnClose) {
   EXPECT_TRUE(alertsShown.empty());
 }
 
+TEST_F(PreferencesWindowTest, TheAgingRuleSwitchesBetweenThePeriodsAndTheFixedChoice) {
+  ASSERT_TRUE(SetAgingOptionA(1));
+  OpenPreferencesWindow(0);
+  SwitchPreferencesTab(3);
+  win::HWND prefs = PreferencesWindowHandle();
+  auto shown = [&](int id) { return win::IsWindowVisible(win::GetDlgItem(prefs, id)) != 0; };
+  EXPECT_TRUE(shown(kAgingPeriodField));
+  EXPECT_FALSE(shown(kAgingChoiceField));
+
+  Click(kAgingChoiceRadio);
+  EXPECT_EQ(GetAgingOptionA(), 0);
+  EXPECT_FALSE(shown(kAgingPeriodField));
+  EXPECT_TRUE(shown(kAgingChoiceField));
+  ASSERT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kAgingChoiceField));
+  win::headless::PressKey(win::VK_DOWN);
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  EXPECT_EQ(GetAgingOptionB(), 1);
+
+  Click(kAgingPeriodsRadio);
+  EXPECT_EQ(GetAgingOptionA(), 1);
+  EXPECT_TRUE(shown(kAgingPeriodField));
+  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kAgingPeriodField));
+  SwitchPreferencesTab(1);
+  EXPECT_FALSE(shown(kAgingPeriodsRadio)) << "only on the reports tab";
+}
+
 TEST_F(PreferencesWindowTest, TabMovesDownTheCheckBoxesToClose) {
   OpenPreferencesWindow(0);
   SwitchPreferencesTab(1);
