@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/failure.h"
+#include "core/fatal.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "core/rounding.h"
@@ -294,6 +295,17 @@ void DeletePartFiles(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lck"}) std::remove((path + suffix).c_str());
 }
 
+// The part files of the run in progress. A storage failure (a full disk)
+// ends the program from inside the run; the shut-down then stops the data
+// engine as always and deletes what this run made, so nothing is left
+// beside the target.
+std::string runningPath;
+
+void ShutDownDuringCreation() {
+  ExitDataEngine();
+  if (!runningPath.empty()) DeletePartFiles(runningPath);
+}
+
 std::string TemporaryPathFor(const std::string& path) {
   static std::atomic<int> serial{0};
   const std::filesystem::path target(path);
@@ -467,9 +479,13 @@ bool CreateCompanyFile(const std::string& path) {
   CompanyFileSpec.SetPath(temporary.c_str());
   CompanyFile.openMode = kOpenModeShared;
   CompanyFile.userId = 0;
+  runningPath = temporary;
+  SetFatalShutdownHook(ShutDownDuringCreation);
   CreateCompanyDataFile();
   bool made = IsCompanyFileOpen() && ProgramFailureFlag == 0 && FillNewFile();
   if (IsCompanyFileOpen()) CloseCompanyFile();
+  SetFatalShutdownHook(ExitDataEngine);
+  runningPath.clear();
   CompanyFile.userId = 0;
   std::error_code error;
   if (made) {

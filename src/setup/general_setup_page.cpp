@@ -48,8 +48,6 @@ constexpr int kRowTop = 100;
 constexpr int kRowHeight = 28;
 constexpr int kStartupKindOffset = 522;
 constexpr std::int32_t kFieldStartupKind = 681;
-constexpr int kAgingOptionAField = 678;
-constexpr int kAgingOptionBField = 679;
 constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kSetupAssistantKind = 72;
 
@@ -176,17 +174,8 @@ bool SwitchMultiCurrency(bool on) {
   return SetMultiCurrencyEnabled(on);
 }
 
-bool SetAgingOption(int offset, std::int32_t fieldId, std::int16_t value) {
-  if (GetCompanyShort(offset) == value) return true;
-  if (!BeginUpdate()) return false;
-  SetCompanyShort(offset, fieldId, value);
-  EndUpdate();
-  for (std::int16_t kind : {10, 141, 52, 53}) NotifyCheckWindow(kind, nullptr);
-  return true;
-}
-
 void ChooseAging(bool periods) {
-  SetAgingOption(kCompanyAgingOptionAOffset, kAgingOptionAField, periods ? 1 : 0);
+  SetAgingOptionA(periods ? 1 : 0);
   ProgramFailureFlag = 0;
   ShowAgingFields(kAgingStep);
 }
@@ -221,7 +210,7 @@ void Command(int id, int notice) {
   } else if (id == kGeneralAgingChoice) {
     if (notice == win::CBN_SELCHANGE) {
       const auto choice = static_cast<std::int16_t>(win::SendMessage(Item(id), win::CB_GETCURSEL, 0, 0));
-      if (choice >= 0) SetAgingOption(kCompanyAgingOptionBOffset, kAgingOptionBField, choice);
+      if (choice >= 0) SetAgingOptionB(choice);
       ProgramFailureFlag = 0;
     }
   } else if (id == kGeneralNext || id == win::IDOK) {

@@ -38,6 +38,7 @@
 #include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "windows/event_queues.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ constexpr std::int16_t kProgressItem = 91, kFailedItem = 92;
 constexpr std::int16_t kPageTexts[kAssistantPages][2] = {{1, 2},   {3, 4},   {11, 12}, {17, 18}, {19, 20},
                                                            {21, 22}, {26, 27}, {30, 31}, {32, 33}};
 constexpr std::int16_t kBackLabel = 34, kNextLabel = 35, kCancelLabel = 36, kFinishLabel = 37, kTitleLabel = 38;
-constexpr int kHeading = 200, kPageText = 201, kProgressText = 1037;
+constexpr int kHeading = 200, kPageText = 201, kProgressText = 1037, kProgressBarArea = 1038;
+constexpr std::int32_t kProgressSteps = 1000;
 constexpr int kStepOfPage[kAssistantPages] = {0, 1, 2, 2, 3, 3, 4, 4, 5};
 // Window geometry (pixels).
 constexpr int kWidth = 640, kHeight = 470, kLeft = 190, kRight = 620, kLabelWidth = 170;
@@ -177,6 +179,7 @@ void BuildControls() {
   AddLabelled(6, 120, 28, "edit", edit, 22, kAssistantFilePath, 259);
   Add(6, "button", Text(kLabels, 29), win::WS_TABSTOP, kRight - 100, 152, 100, 26, kAssistantBrowse);
   Add(7, "static", "", 0, kLeft, 130, kRight - kLeft, 22, kProgressText);
+  Add(7, "static", "", 0, kLeft - 36, 160, kRight - kLeft + 36, 100, kProgressBarArea);
   const int y = kHeight - 78;
   Add(-1, "button", Text(kLabels, kBackLabel), win::WS_TABSTOP, kRight - 330, y, 100, 28, kAssistantBack);
   Add(-1, "button", Text(kLabels, kNextLabel), win::WS_TABSTOP, kRight - 220, y, 100, 28, kAssistantNext);
@@ -448,12 +451,18 @@ void CreationProgress(int step, float percent) {
       NewListStringParams2(kTexts, kProgressItem, std::to_string(static_cast<int>(percent)).c_str(), "", "", "").c_str();
   win::SetWindowText(Control(kProgressText), text.c_str());
   if (step % 8 == 0) win::UpdateWindow(assistant);
+  SetProgressPosition(static_cast<std::int32_t>(percent * kProgressSteps / 100), kProgressSteps);
 }
 
+// The page shows the percentage as text and, below it, the program's
+// progress bar drawn in an area of the page.
 void RunCreation() {
+  OpenProgressWindow(Control(kProgressBarArea));
+  SetProgressMessage("", true);
   SetCreationProgressProc(CreationProgress);
   const bool made = CreateCompanyFile(createdPath);
   SetCreationProgressProc(nullptr);
+  CloseProgressWindow();
   ProgramFailureFlag = 0;
   if (made) {
     ShowPage(8);

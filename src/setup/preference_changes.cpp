@@ -12,24 +12,37 @@
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/category_object.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
+#include "objects/multi_currency.h"
+#include "objects/record_fields.h"
 #include "setup/users.h"
 #include "sys/profile.h"
 #include "windows/event_queues.h"
 
 namespace {
 
+constexpr std::int16_t kDeleteCategoriesItem = 46;
+constexpr std::int16_t kSetupTexts = 20044;
+constexpr std::int16_t kSalesSetupItem = 14;
+constexpr std::int16_t kPurchasesSetupItem = 16;
+constexpr std::uint32_t kSalesConfirmedBit = 1u << 3;
+constexpr std::uint32_t kPurchasesConfirmedBit = 1u << 5;
+
 constexpr PreferenceOption kOptions[] = {
-    // Tab 1: system. Items 4, 5, 8 and 12 change records beyond the bit
-    // (the ledger link, currencies, categories, time sheets) and are not
-    // offered here.
+    // Tab 1: system. Items 5 and 8 (currencies, categories) switch through
+    // their own routines; items 4 and 12 (the ledger link, time sheets)
+    // belong to areas this program does not have and are not offered.
     {1, 1, 757, false, true, false},
     {1, 2, 728, false, false, false},
     {1, 3, 895, false, false, false},
+    {1, 5, kPrefMultiCurrency, false, false, false},
     {1, 6, 862, false, true, false},
     {1, 7, 953, false, false, false},
+    {1, 8, kPrefCategoryTracking, false, false, false},
     {1, 9, 772, false, true, false},
     {1, 10, 773, false, true, false},
     {1, 11, 910, false, true, false},
@@ -110,6 +123,9 @@ constexpr std::int16_t kAuditTrailAudit = 1;
 constexpr std::int16_t kLockedEditsAudit = 9;
 constexpr std::int16_t kPasswordForSalesPref = 1003;
 constexpr std::int32_t kFieldFirstAgingPeriod = 675;
+constexpr std::int32_t kFieldAgingOptionA = 678;
+constexpr std::int32_t kFieldAgingOptionB = 679;
+constexpr std::int16_t kAgingWindowKinds[] = {10, 141, 52, 53};
 constexpr const char* kSettingsSection = "ZORVT";
 constexpr const char* kSettingsFile = "ZORVT.INI";
 constexpr const char* kPortKey = "Port";
@@ -182,6 +198,70 @@ void StoreCutoff(bool fromFiscalYear, std::int32_t year) {
 
 DayNumber ConversionDate() { return static_cast<DayNumber>(GetEarliestEntryDate()); }
 
+bool StoreAgingOption(int offset, std::int32_t fieldId, std::int16_t value) {
+  if (GetCompanyShort(offset) == value) return true;
+  if (!BeginUpdate()) return false;
+  SetCompanyShort(offset, fieldId, value);
+  EndUpdate();
+  for (std::int16_t kind : kAgingWindowKinds) NotifyCheckWindow(kind, nullptr);
+  return true;
+}
+
+// Multiple currencies need the sales and purchases linked accounts set up
+// first; the switch itself runs under exclusive access in its own update.
+std::int32_t ChangeMultipleCurrencies(bool on) {
+  if (on) {
+    std::uint32_t word = 0;
+    GetCompanyFlagWord3(&word);
+    std::int16_t missing = 0;
+    if ((word & kSalesConfirmedBit) == 0) {
+      missing = kSalesSetupItem;
+    } else if ((word & kPurchasesConfirmedBit) == 0) {
+      missing = kPurchasesSetupItem;
+    }
+    if (missing != 0) {
+      AlertFromStringList(kSetupTexts, missing);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+  }
+  return SetMultiCurrencyEnabled(on) ? 1 : 0;
+}
+
+std::int32_t FirstCategory() {
+  std::int32_t previous = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeJob, category::kIndexName); id != 0 && id != previous;
+       id = NextRecordId(kRecordTypeJob, category::kIndexName)) {
+    previous = id;
+    if (CategoryExists(id)) return id;
+  }
+  return 0;
+}
+
+// Switching categories off deletes every category, each in its own update,
+// after one question; tracking is then stored in an update of its own. All
+// of it runs under exclusive access.
+std::int32_t ChangeCategoryTracking(bool on) {
+  if (on == CategoryTrackingOn()) return 1;
+  if (!on && FirstCategory() != 0 && !AskQuestionFromList(kPreferenceTexts, kDeleteCategoriesItem, 1, 2)) return 0;
+  if (BeginExclusiveAccess() == 0) return 0;
+  bool failed = false;
+  for (std::int32_t id = on ? 0 : FirstCategory(), previous = 0; id != 0 && id != previous && !failed;
+       previous = id, id = FirstCategory()) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, id);
+    failed = !CategoryObject_Delete(cat, false);
+  }
+  if (!failed && BeginUpdate()) {
+    SetCategoryTracking(on);
+    failed = ProgramFailureFlag != 0;
+    if (failed) MarkUpdateForAbort();
+    EndUpdate();
+  }
+  EndExclusiveAccess();
+  return failed || CategoryTrackingOn() != on ? 0 : 1;
+}
+
 }  // namespace
 
 const PreferenceOption* FindPreferenceOption(int tab, int item) {
@@ -202,6 +282,8 @@ std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value) {
   const PreferenceOption* o = FindPreferenceOption(tab, item);
   if (o == nullptr) return 0;
   const std::int32_t stored = (value != 0) != o->inverted ? 1 : 0;
+  if (o->preference == kPrefMultiCurrency) return ChangeMultipleCurrencies(stored != 0);
+  if (o->preference == kPrefCategoryTracking) return ChangeCategoryTracking(stored != 0);
   if (!Confirmed(*o, stored)) return 0;
   if (!BeginUpdate()) return 0;
   const bool changed = (StoredPreference(*o) != 0 ? 1 : 0) != stored;
@@ -275,6 +357,10 @@ bool SetAgingPeriod(int n, std::int16_t days) {
   EndUpdate();
   return true;
 }
+
+bool SetAgingOptionA(std::int16_t value) { return StoreAgingOption(kCompanyAgingOptionAOffset, kFieldAgingOptionA, value); }
+
+bool SetAgingOptionB(std::int16_t value) { return StoreAgingOption(kCompanyAgingOptionBOffset, kFieldAgingOptionB, value); }
 
 int ParseSerialPortIndex(const std::string& value) {
   if (value.size() < 4 || value.size() > 5 || (value.compare(0, 3, "COM") != 0 && value.compare(0, 3, "com") != 0)) {

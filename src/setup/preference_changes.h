@@ -53,6 +53,11 @@ std::int32_t GetReportCutoffYear();
 bool AgingPeriodsAscending();
 // Stores an aging period (1 to 3) in its own update.
 bool SetAgingPeriod(int n, std::int16_t days);
+// The aging rule (1: the three periods, 0: the fixed choice) and the fixed
+// choice, each stored in an update of its own when it differs; the windows
+// that show aging check themselves.
+bool SetAgingOptionA(std::int16_t value);
+bool SetAgingOptionB(std::int16_t value);
 
 // The 0-based serial port index of a settings value "COMn" (n from 1 to
 // kSerialPorts); -1 for anything else.

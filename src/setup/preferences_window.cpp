@@ -31,6 +31,9 @@ constexpr const char* kPreferencesClass = "ZORVPreferencesClass";
 constexpr std::int16_t kLabels = 2169;
 constexpr std::int16_t kFirstItemLabels = 2170;
 constexpr std::int16_t kAgingAlert = 2160;
+constexpr std::int16_t kAgingChoices = 2168;
+constexpr std::int16_t kSetupLabels = 2191;
+constexpr std::int16_t kPeriodsRadioLabel = 18;
 constexpr int kAgingTab = 3;
 constexpr int kLockTab = 8;
 constexpr int kCutoffItem = 9;
@@ -130,9 +133,16 @@ void DrawPage() {
   const bool aging = currentTab == kAgingTab;
   Show(kCutoffYearField, aging);
   win::EnableWindow(Item(kCutoffYearField), GetPreferenceItemState(kAgingTab, kCutoffItem) != 0);
-  for (int k = 0; k < 3; ++k) Show(kAgingPeriodField + k, aging && GetAgingOptionA() != 0);
+  const bool periods = GetAgingOptionA() != 0;
+  for (int k = 0; k < 3; ++k) Show(kAgingPeriodField + k, aging && periods);
   Show(1001, aging);
-  Show(1002, aging && GetAgingOptionA() != 0);
+  Show(1002, aging && periods);
+  Show(kAgingPeriodsRadio, aging);
+  Show(kAgingChoiceRadio, aging);
+  Show(kAgingChoiceField, aging && !periods);
+  win::SendMessage(Item(kAgingPeriodsRadio), win::BM_SETCHECK, periods ? 1 : 0, 0);
+  win::SendMessage(Item(kAgingChoiceRadio), win::BM_SETCHECK, periods ? 0 : 1, 0);
+  win::SendMessage(Item(kAgingChoiceField), win::CB_SETCURSEL, static_cast<win::WPARAM>(GetAgingOptionB()), 0);
   Show(kLockDateField, currentTab == kLockTab);
   win::EnableWindow(Item(kLockDateField), GetPreferenceItemState(kLockTab, kLockItem) != 0);
   Show(1003, currentTab == kLockTab);
@@ -171,6 +181,12 @@ void CheckBoxClicked(int id) {
     return;
   }
   DrawPage();
+  // A switch that showed its progress in a window of its own gives the
+  // keyboard back here.
+  if (win::GetActiveWindow() != window) {
+    win::SetActiveWindow(window);
+    win::SetFocus(Item(id));
+  }
   if (currentTab == kLockTab && item == kLockItem && was == 0) win::SetFocus(Item(kLockDateField));
   if (currentTab == kAgingTab && item == kCutoffItem && was == 0) win::SetFocus(Item(kCutoffYearField));
 }
@@ -212,8 +228,24 @@ void CreditPasswordChosen() {
   if (ask != 0) OpenCompanyPasswordWindow(0);
 }
 
+// The aging rule: the three periods (their first field is edited next) or
+// the fixed choice.
+void AgingRuleChosen(bool periods) {
+  if (periods == (GetAgingOptionA() != 0)) return;
+  SetAgingOptionA(periods ? 1 : 0);
+  ProgramFailureFlag = 0;
+  DrawPage();
+  win::SetFocus(Item(periods ? kAgingPeriodField : kAgingChoiceField));
+}
+
 void Command(int id, int notice) {
-  if (id >= kFirstTabButton && id < kFirstTabButton + kPreferenceTabs) {
+  if (id == kAgingPeriodsRadio || id == kAgingChoiceRadio) {
+    AgingRuleChosen(id == kAgingPeriodsRadio);
+  } else if (id == kAgingChoiceField) {
+    const auto choice = win::SendMessage(Item(id), win::CB_GETCURSEL, 0, 0);
+    if (notice == win::CBN_SELCHANGE && choice >= 0) SetAgingOptionB(static_cast<std::int16_t>(choice));
+    ProgramFailureFlag = 0;
+  } else if (id >= kFirstTabButton && id < kFirstTabButton + kPreferenceTabs) {
     SwitchPreferencesTab(id - kFirstTabButton + 1);
   } else if (id >= kFirstItemCheckBox && id < kFirstItemCheckBox + kPreferenceItems) {
     CheckBoxClicked(id);
@@ -272,8 +304,19 @@ void BuildWindow() {
   AddControl("static", GetIndString(kLabels, 3).c_str(), 0, kFieldLeft, cutoffRow + 2, 130, 18, 1001);
   AddControl("edit", "", field, kFieldLeft + 134, cutoffRow, 60, 22, kCutoffYearField);
   const int agingRow = kRowTop + kRowHeight * 10;
+  AddControl("button", GetIndString(kSetupLabels, kPeriodsRadioLabel).c_str(),
+             win::WS_TABSTOP | win::WS_GROUP | win::BS_RADIOBUTTON, 16, agingRow - 2 * kRowHeight, 300, 22,
+             kAgingPeriodsRadio);
+  AddControl("button", GetIndString(kSetupLabels, kPeriodsRadioLabel + 1).c_str(), win::BS_RADIOBUTTON, 16,
+             agingRow - kRowHeight, 300, 22, kAgingChoiceRadio);
   AddControl("static", GetIndString(kLabels, 4).c_str(), 0, 16, agingRow + 2, 200, 18, 1002);
   for (int k = 0; k < 3; ++k) AddControl("edit", "", field, 220 + 70 * k, agingRow, 60, 22, kAgingPeriodField + k);
+  AddControl("combobox", "", win::WS_TABSTOP | win::WS_GROUP | win::CBS_DROPDOWNLIST, 40, agingRow, 300, 120,
+             kAgingChoiceField);
+  for (std::int16_t k = 1; k <= 2; ++k) {
+    win::SendMessage(Item(kAgingChoiceField), win::CB_ADDSTRING, 0,
+                     reinterpret_cast<win::LPARAM>(GetIndString(kAgingChoices, k).c_str()));
+  }
   const int lockRow = kRowTop + kRowHeight * (kLockItem - 1);
   AddControl("static", GetIndString(kLabels, 2).c_str(), 0, kFieldLeft, lockRow + 2, 200, 18, 1003);
   AddControl("edit", "", field, kFieldLeft + 40, lockRow + 22, 110, 22, kLockDateField);

@@ -14,7 +14,10 @@
 constexpr std::int32_t kPreferencesKind = 10;
 constexpr int kFirstTabButton = 201;  // 201 to 208
 constexpr int kFirstItemCheckBox = 131;
+constexpr int kAgingPeriodsRadio = 68;
+constexpr int kAgingChoiceRadio = 69;
 constexpr int kAgingPeriodField = 300;  // 300 to 302
+constexpr int kAgingChoiceField = 303;
 constexpr int kCutoffYearField = 304;
 constexpr int kLockDateField = 307;
 constexpr int kUsersButton = 124;

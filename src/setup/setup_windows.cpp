@@ -17,6 +17,7 @@
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
+#include "setup/online_service_window.h"
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
@@ -62,6 +63,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
+  RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
   RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
   RegisterKindProc(kOpenTable, kLabelsKind, OpenLabelsWindow);

@@ -1,13 +1,19 @@
-// The user's window-position and settings records.
+// The user's window-position and settings records, and the report text
+// styles and font list that the company's first settings record brings.
 #include "setup/user_records.h"
 
 #include <cstring>
 #include <vector>
 
+#include "core/font_names.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/system_chunks.h"
 #include "objects/window_kinds.h"
+#include "sys/profile.h"
 
 namespace {
 
@@ -15,6 +21,31 @@ constexpr std::int32_t kDefaultSettingsOwner = 0;
 constexpr std::size_t kSettingsBodySize = 600;
 // The rectangle (top, left, bottom, right) that opens a 'WIND' resource.
 constexpr std::size_t kWindRectSize = 8;
+
+// The report text styles block: a header, nine 14-byte styles from byte 4
+// (font number, point size, style flags, second flag, colour 0x00BBGGRR)
+// and two marks at its end.
+constexpr std::int16_t kUserTexts = 2240;
+constexpr std::int16_t kReportFontItem = 77;
+constexpr int kReportStyleCount = 9;
+constexpr std::size_t kFirstStyleOffset = 4;
+constexpr std::size_t kStyleEntrySize = 14;
+constexpr std::size_t kStyleKindMarkOffset = 132;
+constexpr std::size_t kStyleEndMarkOffset = 133;
+constexpr std::uint8_t kStoredStylesMark = 3;
+constexpr std::uint32_t kNavy = 0x800000;
+constexpr std::uint32_t kMaroon = 0x000080;
+constexpr const char* kSettingsFile = "ZORVT.INI";
+constexpr const char* kSettingsSection = "ZORVT";
+constexpr std::size_t kFontNameLength = 255;
+
+struct ReportTextStyle {
+  std::int16_t size, flags, second;
+  std::uint32_t colour;
+};
+constexpr ReportTextStyle kDefaultReportStyles[kReportStyleCount] = {
+    {9, 1, 1, kNavy}, {12, 1, 1, kMaroon}, {12, 1, 1, kNavy}, {10, 0, 1, kNavy}, {9, 1, 1, kNavy},
+    {9, 1, 0, 0},     {9, 0, 0, 0},        {9, 0, 0, 0},       {9, 0, 0, 0}};
 
 // The body of window-position record item: the rectangle of each of its
 // kinds as the kind's window resource has it (zero for a kind without one),
@@ -37,7 +68,32 @@ std::vector<std::uint8_t> WindowPositionsBody(std::int16_t item) {
   return body;
 }
 
+// The company's first settings record also starts its font list (label,
+// button and data fonts) and its report text styles.
+void CreateCompanyStyleDefaults() {
+  char dataFont[kFontNameLength + 1] = {};
+  sys::GetPrivateProfileString(kSettingsSection, "DataFontName", LabelFontName(), dataFont, sizeof dataFont,
+                               kSettingsFile);
+  SaveCompanyStringList({LabelFontName(), ButtonFontName(), dataFont});
+  SaveUserBlob(BuildDefaultReportStyles(), kDefaultSettingsOwner);
+}
+
 }  // namespace
+
+UserBlob BuildDefaultReportStyles() {
+  UserBlob block(kUserBlobEntrySize, 0);
+  const std::int16_t font = FindFontNameIndex(GetIndString(kUserTexts, kReportFontItem).c_str(), true);
+  for (int i = 0; i < kReportStyleCount; ++i) {
+    const ReportTextStyle& style = kDefaultReportStyles[i];
+    const std::int16_t words[4] = {font, style.size, style.flags, style.second};
+    std::uint8_t* entry = block.data() + kFirstStyleOffset + kStyleEntrySize * static_cast<std::size_t>(i);
+    std::memcpy(entry, words, sizeof words);
+    std::memcpy(entry + sizeof words, &style.colour, sizeof style.colour);
+  }
+  block[kStyleKindMarkOffset] = kStoredStylesMark;
+  block[kStyleEndMarkOffset] = 1;
+  return block;
+}
 
 bool HasUserRecords(std::int32_t userId) {
   return FindUserKindRecord(kKindWindowPositions, userId, 0) != 0 && FindUserKindRecord(kKindUserExtra, userId, 0) != 0;
@@ -56,7 +112,11 @@ bool CreateUserSettings(std::int32_t userId) {
   std::int32_t defaults = FindUserKindRecord(kKindUserExtra, kDefaultSettingsOwner, 0);
   if (defaults == 0) {
     defaults = NewUserKindRecord(kKindUserExtra, kDefaultSettingsOwner, 0, std::vector<std::uint8_t>(kSettingsBodySize, 0));
+    if (defaults == 0) return false;
+    CreateCompanyStyleDefaults();
   }
-  if (defaults == 0) return false;
-  return NewUserKindRecord(kKindUserExtra, userId, 0, SystemRecordBody(defaults)) != 0;
+  if (NewUserKindRecord(kKindUserExtra, userId, 0, SystemRecordBody(defaults)) == 0) return false;
+  const UserBlob styles = LoadUserBlob(kDefaultSettingsOwner);
+  if (!styles.empty()) SaveUserBlob(styles, userId);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr const char* kSignOnClass = "ZORVSignOnClass";
+constexpr std::int16_t kConnectionNames = 310;
 win::HWND signOnWindow = nullptr;
 win::HWND lastFocus = nullptr;  // the control that had the keyboard when the window was last left
 
@@ -29,6 +31,29 @@ std::string ControlText(int id) {
   char text[256] = {};
   win::GetWindowText(win::GetDlgItem(signOnWindow, id), text, sizeof text);
   return text;
+}
+
+win::HWND Control(int id) { return win::GetDlgItem(signOnWindow, id); }
+
+// Tab reaches the checked radio button of the pair.
+void CheckRadio(int id, bool checked) {
+  win::SendMessage(Control(id), win::BM_SETCHECK, checked ? win::BST_CHECKED : 0, 0);
+  const auto style = win::GetWindowLong(Control(id), win::GWL_STYLE);
+  win::SetWindowLong(Control(id), win::GWL_STYLE, checked ? style | win::WS_TABSTOP : style & ~win::WS_TABSTOP);
+}
+
+// The connection is a choice of shared opening only.
+void ShowOpenMode(std::int16_t mode) {
+  CompanyFile.openMode = mode;
+  CheckRadio(kSignOnSharedControl, mode == kOpenModeShared);
+  CheckRadio(kSignOnAloneControl, mode != kOpenModeShared);
+  win::EnableWindow(Control(kSignOnConnectionControl), mode == kOpenModeShared);
+}
+
+// A choice of the connection is taken at once, as the mode is.
+void TakeConnection() {
+  const auto chosen = win::SendMessage(Control(kSignOnConnectionControl), win::CB_GETCURSEL, 0, 0);
+  if (chosen >= 0) CompanyFile.connectionKind = static_cast<std::int16_t>(chosen);
 }
 
 void SignOnWith(const std::string& name, const std::string& password) {
@@ -95,6 +120,16 @@ win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
     SignOn();
     return 0;
   }
+  if (message == win::WM_COMMAND &&
+      (win::LOWORD(wParam) == kSignOnSharedControl || win::LOWORD(wParam) == kSignOnAloneControl)) {
+    ShowOpenMode(win::LOWORD(wParam) == kSignOnSharedControl ? kOpenModeShared : kOpenModeSingleUser);
+    return 0;
+  }
+  if (message == win::WM_COMMAND && win::LOWORD(wParam) == kSignOnConnectionControl &&
+      win::HIWORD(wParam) == win::CBN_SELCHANGE) {
+    TakeConnection();
+    return 0;
+  }
   if (message == win::WM_COMMAND && win::LOWORD(wParam) == kSignOnChangePasswordControl) {
     ChangePassword();
     return 0;
@@ -132,16 +167,30 @@ void OpenSignOnWindow(std::int32_t) {
   std::string title = "Sign-on - " + path.substr(path.find_last_of('/') + 1);
   signOnWindow = win::CreateWindow(kSignOnClass, title.c_str(),
                                    win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 260, 180, 340,
-                                   150, FrameWindow, nullptr, nullptr, nullptr);
+                                   238, FrameWindow, nullptr, nullptr, nullptr);
   std::string name = SignOnUserName.empty() ? GetLastSignOnUserName() : SignOnUserName;
   AddControl("static", "User ID:", 0, 16, 18, 80, 18, 0);
   AddControl("edit", name.c_str(), win::WS_BORDER | win::WS_TABSTOP, 100, 16, 210, 20, kSignOnNameControl);
   AddControl("static", "Password:", 0, 16, 48, 80, 18, 0);
   AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_PASSWORD, 100, 46, 210, 20,
              kSignOnPasswordControl);
-  AddControl("button", "Change Password...", win::WS_TABSTOP, 16, 84, 126, 24, kSignOnChangePasswordControl);
-  AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 84, 76, 24, win::IDOK);
-  AddControl("button", "Cancel", win::WS_TABSTOP, 234, 84, 76, 24, win::IDCANCEL);
+  AddControl("button", "Open the file alone", win::BS_AUTORADIOBUTTON | win::WS_GROUP, 16, 78, 294,
+             20, kSignOnAloneControl);
+  AddControl("button", "Share the file with other users", win::BS_AUTORADIOBUTTON, 16, 102, 294, 20,
+             kSignOnSharedControl);
+  AddControl("static", "Connection:", 0, 36, 132, 80, 18, 0);
+  AddControl("combobox", "", win::CBS_DROPDOWNLIST | win::WS_TABSTOP | win::WS_GROUP, 120, 130, 190, 120,
+             kSignOnConnectionControl);
+  for (std::int16_t item = 1; !GetIndString(kConnectionNames, item).IsEmpty(); ++item) {
+    win::SendMessage(Control(kSignOnConnectionControl), win::CB_ADDSTRING, 0,
+                     reinterpret_cast<win::LPARAM>(GetIndString(kConnectionNames, item).c_str()));
+  }
+  win::SendMessage(Control(kSignOnConnectionControl), win::CB_SETCURSEL, CompanyFile.connectionKind, 0);
+  ShowOpenMode(CompanyFile.openMode);
+  AddControl("button", "Change Password...", win::WS_TABSTOP | win::WS_GROUP, 16, 172, 126, 24,
+             kSignOnChangePasswordControl);
+  AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 172, 76, 24, win::IDOK);
+  AddControl("button", "Cancel", win::WS_TABSTOP, 234, 172, 76, 24, win::IDCANCEL);
   lastFocus = win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl);
   win::SetFocus(lastFocus);
   win::BringWindowToTop(signOnWindow);

@@ -4,7 +4,11 @@
 // file is open the command centre opens. Cancel leaves the file unopened
 // and opens the welcome window. Enter presses OK and Escape Cancel. Change
 // Password opens the change-password window for the typed user; a changed
-// password signs on at once.
+// password signs on at once. Two radio buttons choose whether the file is
+// opened alone or shared with other users (CompanyFile.openMode); only a
+// shared opening offers the connection (CompanyFile.connectionKind, named
+// by string list 310). Each choice is taken as it is made and remembered
+// in the settings file after a sign-on succeeds.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,9 @@ constexpr std::int32_t kWelcomeWindowKind = 58;
 constexpr int kSignOnNameControl = 101;
 constexpr int kSignOnPasswordControl = 102;
 constexpr int kSignOnChangePasswordControl = 105;
+constexpr int kSignOnSharedControl = 106;
+constexpr int kSignOnAloneControl = 107;
+constexpr int kSignOnConnectionControl = 108;
 
 // The kind's open procedure (registered under kind 124).
 void OpenSignOnWindow(std::int32_t unused);

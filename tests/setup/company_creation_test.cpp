@@ -7,7 +7,10 @@
 #include "setup/company_creation.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +221,38 @@ TEST_F(CompanyCreationTest, AFailureAtAnyStepLeavesNoFileAndKeepsTheOldOne) {
   OpenCreated();
   EXPECT_NE(GetCompanyInfoRecord(), 0);
   CloseCompanyFile();
+}
+
+// The program of the disk-full test: creates a company file in the folder
+// it is given while its files may not grow past the size named in the
+// folder's "limit" file, as on a full disk; a write past it fails.
+TEST_F(CompanyCreationTest, HelperCreatesOnAFullDisk) {
+  const char* dir = HelperFolder();
+  if (dir == nullptr) GTEST_SKIP() << "runs only as the other program of the disk-full test";
+  std::ifstream limitFile(std::string(dir) + "/limit");
+  rlim_t bytes = 0;
+  limitFile >> bytes;
+  limitFile.close();
+  std::remove((std::string(dir) + "/limit").c_str());
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_FALSE(CreateCompanyFile(std::string(dir) + "/harbor.zrv"));
+}
+
+TEST_F(CompanyCreationTest, AWriteFailingForAFullDiskLeavesNoFileBehind) {
+  for (const int kilobytes : {8, 40, 120, 200}) {
+    const std::string dir = folder_.Native("full" + std::to_string(kilobytes));
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/limit") << kilobytes * 1024;
+    const pid_t helper = SpawnHelper("CompanyCreationTest.HelperCreatesOnAFullDisk", dir);
+    ASSERT_NE(helper, 0);
+    int status = 0;
+    waitpid(helper, &status, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << kilobytes << " KB: " << ::testing::PrintToString(left);
+  }
 }
 
 TEST_F(CompanyCreationTest, BadLevelsAndSlotCodesAreSkippedAndNoted) {

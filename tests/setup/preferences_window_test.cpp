@@ -17,6 +17,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/category_object.h"
 #include "objects/fiscal_periods.h"
 #include "objects/objects_fixture.h"
 #include "setup/preference_changes.h"
@@ -80,7 +81,9 @@ TEST_F(PreferencesWindowTest, EveryCheckBoxStoresItsPreferenceInTheRightRecord) 
     ASSERT_TRUE(SwitchPreferencesTab(tab));
     for (int item = 1; item <= kPreferenceItems; ++item) {
       const PreferenceOption* o = FindPreferenceOption(tab, item);
-      if (o == nullptr) continue;
+      // Currencies and categories switch through routines of their own
+      // (PreferenceSwitchesTest).
+      if (o == nullptr || o->preference == kPrefMultiCurrency || o->preference == kPrefCategoryTracking) continue;
       ++tried;
       const bool before = Checked(item);
       EXPECT_EQ(before, GetPreferenceItemState(tab, item) != 0);
@@ -168,6 +171,33 @@ TEST_F(PreferencesWindowTest, AgingPeriodsThatDoNotAscendAreQueriedOnClose) {
   alertsShown.clear();
   EXPECT_TRUE(ClosePreferencesWindow());
   EXPECT_TRUE(alertsShown.empty());
+}
+
+TEST_F(PreferencesWindowTest, TheAgingRuleSwitchesBetweenThePeriodsAndTheFixedChoice) {
+  ASSERT_TRUE(SetAgingOptionA(1));
+  OpenPreferencesWindow(0);
+  SwitchPreferencesTab(3);
+  win::HWND prefs = PreferencesWindowHandle();
+  auto shown = [&](int id) { return win::IsWindowVisible(win::GetDlgItem(prefs, id)) != 0; };
+  EXPECT_TRUE(shown(kAgingPeriodField));
+  EXPECT_FALSE(shown(kAgingChoiceField));
+
+  Click(kAgingChoiceRadio);
+  EXPECT_EQ(GetAgingOptionA(), 0);
+  EXPECT_FALSE(shown(kAgingPeriodField));
+  EXPECT_TRUE(shown(kAgingChoiceField));
+  ASSERT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kAgingChoiceField));
+  win::headless::PressKey(win::VK_DOWN);
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  EXPECT_EQ(GetAgingOptionB(), 1);
+
+  Click(kAgingPeriodsRadio);
+  EXPECT_EQ(GetAgingOptionA(), 1);
+  EXPECT_TRUE(shown(kAgingPeriodField));
+  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kAgingPeriodField));
+  SwitchPreferencesTab(1);
+  EXPECT_FALSE(shown(kAgingPeriodsRadio)) << "only on the reports tab";
 }
 
 TEST_F(PreferencesWindowTest, TabMovesDownTheCheckBoxesToClose) {

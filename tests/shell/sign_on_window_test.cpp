@@ -1,7 +1,9 @@
 // The sign-on window as a person meets it: the first empty field has the
 // keyboard and its caret as the window opens, Tab goes User ID, Password,
-// OK, Cancel and round again, and a field reached by Tab shows its caret
-// with its text selected, so "Tab, password, Return" signs on.
+// the open-mode choice, the connection, Change Password, OK, Cancel and
+// round again, and a field reached by Tab shows its caret with its text
+// selected, so "Tab, password, Return" signs on. Opening alone greys the
+// connection; each choice is taken as it is made.
 #include "shell/sign_on_window.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bin_folder.h"
+#include "core/resource_files.h"
+#include "data/company_file_state.h"
 #include "shell/sign_on.h"
 #include "win/caret.h"
 #include "win/dialogs.h"
@@ -52,10 +57,15 @@ class SignOnWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+    OpenApplicationResourceFiles();  // the names of the connections
     SignOnUserName = "Administrator";
   }
   void TearDown() override {
     CloseSignOnWindow();
+    CloseResourceFiles();
+    CompanyFile.openMode = kOpenModeShared;
+    CompanyFile.connectionKind = 0;
     SignOnUserName.clear();
     win::headless::Reset();
   }
@@ -67,13 +77,13 @@ TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder
   EXPECT_EQ(FocusId(), kSignOnPasswordControl);  // the first field to fill in
   EXPECT_TRUE(CaretInFocus());
   std::vector<int> order;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 7; ++i) {
     win::headless::PressKey(win::VK_TAB);
     Pump();
     order.push_back(FocusId());
   }
-  EXPECT_EQ(order, (std::vector<int>{kSignOnChangePasswordControl, win::IDOK, win::IDCANCEL, kSignOnNameControl,
-                                     kSignOnPasswordControl}));
+  EXPECT_EQ(order, (std::vector<int>{kSignOnSharedControl, kSignOnConnectionControl, kSignOnChangePasswordControl,
+                                     win::IDOK, win::IDCANCEL, kSignOnNameControl, kSignOnPasswordControl}));
   EXPECT_TRUE(CaretInFocus());
   win::headless::TypeText("sam");
   Pump();
@@ -85,7 +95,7 @@ TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder
 TEST_F(SignOnWindowTest, AFieldReachedByTabShowsItsCaretAndSelectsItsText) {
   OpenSignOnWindow(0);
   Pump();
-  for (int i = 0; i < 4; ++i) win::headless::PressKey(win::VK_TAB);
+  for (int i = 0; i < 6; ++i) win::headless::PressKey(win::VK_TAB);
   Pump();
   ASSERT_EQ(FocusId(), kSignOnNameControl);
   EXPECT_TRUE(CaretInFocus());
@@ -102,6 +112,45 @@ TEST_F(SignOnWindowTest, ActivatedAgainTheWindowGivesTheKeyboardBackToItsField) 
   EXPECT_EQ(FocusId(), kSignOnPasswordControl);
   EXPECT_TRUE(CaretInFocus());
   win::DestroyWindow(other);
+}
+
+void ClickControl(int id) {
+  win::RECT r{};
+  win::GetWindowRect(win::GetDlgItem(SignOnWindowHandle(), id), &r);
+  win::headless::Click({r.left + 6, (r.top + r.bottom) / 2});
+  Pump();
+}
+
+bool IsChecked(int id) {
+  return win::SendMessage(win::GetDlgItem(SignOnWindowHandle(), id), win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+}
+
+TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
+  CompanyFile.openMode = kOpenModeShared;
+  OpenSignOnWindow(0);
+  Pump();
+  win::HWND connection = win::GetDlgItem(SignOnWindowHandle(), kSignOnConnectionControl);
+  EXPECT_TRUE(IsChecked(kSignOnSharedControl));
+  EXPECT_TRUE(win::IsWindowEnabled(connection));
+
+  ClickControl(kSignOnAloneControl);
+  EXPECT_TRUE(IsChecked(kSignOnAloneControl));
+  EXPECT_FALSE(IsChecked(kSignOnSharedControl));
+  EXPECT_FALSE(win::IsWindowEnabled(connection));
+  EXPECT_EQ(CompanyFile.openMode, kOpenModeSingleUser);
+  CloseSignOnWindow();
+
+  OpenSignOnWindow(0);
+  Pump();
+  EXPECT_TRUE(IsChecked(kSignOnAloneControl)) << "the window shows the mode last chosen";
+  ClickControl(kSignOnSharedControl);
+  EXPECT_EQ(CompanyFile.openMode, kOpenModeShared);
+  connection = win::GetDlgItem(SignOnWindowHandle(), kSignOnConnectionControl);
+  EXPECT_TRUE(win::IsWindowEnabled(connection));
+  win::SetFocus(connection);
+  win::headless::PressKey(win::VK_DOWN);
+  Pump();
+  EXPECT_EQ(CompanyFile.connectionKind, 1);
 }
 
 }  // namespace
