@@ -180,14 +180,18 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
 }
 
 // The bottom bar's arrow: the Find Transactions button's menu, third
-// choice (Find by Item) taken with the keys.
+// choice (Find by Item) taken with the keys; then the button itself, which
+// opens the tab of the current centre (Card File: the Card tab).
 constexpr std::int32_t kFindTransactionsArrow = 113;
+constexpr std::int32_t kFindTransactionsButton = 143;
 constexpr std::int32_t kFindTransactionsKind = 57;
 
 struct BarSeen {
   int steps = 0;
   bool findOpen = false;
   std::int32_t findType = -1;
+  bool defaultOpen = false;
+  std::int32_t defaultType = -1;
 };
 BarSeen barSeen;
 
@@ -209,9 +213,21 @@ void BarMenuStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONUP, 0, at);
       return;
     }
-    case 2:
-      barSeen.findOpen = FindWindowSlot(kFindTransactionsKind) >= 0;
+    case 2: {
+      const std::int32_t find = FindWindowSlot(kFindTransactionsKind);
+      barSeen.findOpen = find >= 0;
       barSeen.findType = FindCriteria.searchType;
+      if (find >= 0) win::SendMessage(AppWindows[find].hwnd, win::WM_CLOSE, 0, 0);
+      return;
+    }
+    case 3:  // left of the arrow: the centre's own tab
+      if (n < 0) break;
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONDOWN, 0, PointInField(kFindTransactionsButton));
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONUP, 0, PointInField(kFindTransactionsButton));
+      return;
+    case 4:
+      barSeen.defaultOpen = FindWindowSlot(kFindTransactionsKind) >= 0;
+      barSeen.defaultType = FindCriteria.searchType;
       break;
     default:
       break;
@@ -220,11 +236,13 @@ void BarMenuStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   Exit();
 }
 
-TEST_F(CommandCentreTest, TheBottomBarsArrowDropsItsMenuAndOpensTheChosenTab) {
+TEST_F(CommandCentreTest, TheBottomBarsArrowOpensTheChosenTabAndTheButtonTheCentresOwn) {
   SetStartupHook([] { win::SetTimer(nullptr, 0, 50, BarMenuStep); });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(barSeen.findOpen);
   EXPECT_EQ(barSeen.findType, kFindItem);
+  EXPECT_TRUE(barSeen.defaultOpen);
+  EXPECT_EQ(barSeen.defaultType, kFindCard);
 }
 
 TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
