@@ -37,6 +37,7 @@ std::int32_t gLastLineHeight = 0;
 std::int32_t gLastTextHeight = 0;
 std::string gLabelFontName = kDefaultFontName;
 std::string gButtonFontName = kDefaultFontName;
+std::string gDataFontName = kDefaultFontName;
 
 void StoreMetrics(const gdi::TEXTMETRIC& tm) {
   gLastAscent = tm.tmAscent;
@@ -219,6 +220,7 @@ void SetUpDefaultFonts(const char* dataName, std::int16_t dataSize, const char* 
   if (releaseOld) DisposeStandardFonts();
   gLabelFontName = labelName;
   gButtonFontName = buttonName;
+  gDataFontName = dataName;
   gdi::HDC screen = GetScreenDC(nullptr);
   MakeStandardFont(&DataFont, screen, dataName, dataSize);
   MakeStandardFont(&LabelFont, screen, labelName, labelSize);
@@ -243,6 +245,24 @@ void CreateStandardFonts(const char* settingsFile, bool rebuild) {
 
 const char* LabelFontName() { return gLabelFontName.c_str(); }
 const char* ButtonFontName() { return gButtonFontName.c_str(); }
+const char* DataFontName() { return gDataFontName.c_str(); }
+
+std::vector<std::string> StandardFontNames() { return {gLabelFontName, gButtonFontName, gDataFontName}; }
+
+void UseCompanyFontNames(const std::vector<std::string>& names) {
+  std::vector<std::string> portFaces;
+  for (PortRecord* r = FirstPortRecord(); r != nullptr; r = r->next) portFaces.emplace_back(FontNameByIndex(r->fontNumber).c_str());
+  ClearFontNames();
+  for (const std::string& name : names.empty() ? StandardFontNames() : names) FindFontNameIndex(name.c_str(), true);
+  DataFont.fontNumber = FindFontNameIndex(gDataFontName.c_str(), true);
+  LabelFont.fontNumber = FindFontNameIndex(gLabelFontName.c_str(), true);
+  ButtonFont.fontNumber = FindFontNameIndex(gButtonFontName.c_str(), true);
+  std::size_t i = 0;
+  for (PortRecord* r = FirstPortRecord(); r != nullptr; r = r->next, ++i) {
+    const std::int16_t number = FindFontNameIndex(portFaces[i].c_str(), true);
+    if (number >= 0) r->fontNumber = number;
+  }
+}
 
 void DisposeStandardFonts() {
   for (StandardFont* font : {&DataFont, &LabelFont, &ButtonFont}) {

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/drawing_port.h"
 #include "win/window.h"
@@ -68,6 +70,15 @@ void SetUpDefaultFonts(const char* dataName, std::int16_t dataSize, const char* 
 // The label and button font names the settings gave.
 const char* LabelFontName();
 const char* ButtonFontName();
+const char* DataFontName();
+
+// The settings file's three fonts in the order a company's font-name list
+// starts with them: label, button, data.
+std::vector<std::string> StandardFontNames();
+// Makes the font-name list the company's; an empty one falls back to the
+// settings file's three fonts. The standard fonts and every port keep the
+// face they had under its new number.
+void UseCompanyFontNames(const std::vector<std::string>& names);
 
 // The layout scale: measured cell size over the design cell size.
 struct LayoutScale {

@@ -2,6 +2,7 @@
 #include "core/toolbox_windows.h"
 
 #include "core/checked_calls.h"
+#include "core/drawing_port.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
@@ -205,6 +206,14 @@ std::int32_t GetScrollMax(win::HWND scrollBar) {
   int low = 0, high = 0;
   win::GetScrollRange(scrollBar, win::SB_CTL, &low, &high);
   return high;
+}
+
+win::HWND CreateFieldEditControl(const win::RECT& rect, win::DWORD style) {
+  auto* parent = static_cast<win::HWND>(CurrentPortKey());
+  if (parent == nullptr || !win::IsWindow(parent)) return nullptr;
+  return win::CreateWindowEx(0, "EDIT", "", style, rect.left, rect.top, rect.right - rect.left,
+                             rect.bottom - rect.top, parent,
+                             reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditId)), nullptr, nullptr);
 }
 
 win::HWND NextSiblingWindow(win::HWND hwnd) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/wintypes.h"
+#include "win/controls.h"
 #include "win/menus.h"
 #include "win/window.h"
 
@@ -60,3 +61,12 @@ std::int32_t GetScrollMin(win::HWND scrollBar);
 std::int32_t GetScrollMax(win::HWND scrollBar);
 win::HWND NextSiblingWindow(win::HWND hwnd);
 std::int32_t FindMenuBarIndex(win::HMENU popup);
+
+// The style of the shared field edit control: a hidden multi-line child
+// that scrolls sideways.
+constexpr win::DWORD kFieldEditStyle = win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL;
+// The shared field edit control (id 0x8000000) of the window of the current
+// port, at the rectangle, with the style given (kFieldEditStyle unless the
+// field's alignment or input kind asks for more); null when the current port
+// is not a window or the control cannot be made.
+win::HWND CreateFieldEditControl(const win::RECT& rect, win::DWORD style = kFieldEditStyle);

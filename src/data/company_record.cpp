@@ -7,8 +7,11 @@
 
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/font_names.h"
 #include "core/intl_settings.h"
+#include "core/port_text_style.h"
 #include "core/resource_layouts.h"
 #include "core/toolbox_windows.h"
 #include "core/string_lists.h"
@@ -244,8 +247,24 @@ CurrencySettingsProc currencySettingsProc = nullptr;
 
 void SetCurrencySettingsProc(CurrencySettingsProc proc) { currencySettingsProc = proc; }
 
-void ReloadCompanySettings() {
+namespace {
+
+// The company's font-name list becomes the one windows and ports draw with;
+// a file without one uses the settings file's fonts. Names the program adds
+// (the standard fonts) are kept in the company's list too, so that a font
+// number means the same name everywhere.
+void ReloadCompanyFontNames() {
   LoadCompanyStringList(&CompanyFontList);
+  UseCompanyFontNames(CompanyFontList);
+  CompanyFontList.clear();
+  for (std::int32_t n = 0; n < FontNameCount(); ++n) CompanyFontList.emplace_back(FontNameByIndex(n).c_str());
+}
+
+}  // namespace
+
+void ReloadCompanySettings() {
+  ResetBackgroundBrush();
+  ReloadCompanyFontNames();
   ReloadFromCompanyRecord();
   ReloadFromUserSettings();
   CorrectCommandCentre();

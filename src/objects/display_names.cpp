@@ -200,6 +200,10 @@ sys::CString Item_GetNumber(std::int32_t item) {
 
 sys::CString Item_GetName(std::int32_t item) { return RecordText(kRecordTypeItem, item, item_text::kName, 256).c_str(); }
 
+void Item_GetNumberInto(std::int32_t item, sys::CString* text) { *text = Item_GetNumber(item); }
+
+void Item_GetNameInto(std::int32_t item, sys::CString* text) { *text = Item_GetName(item); }
+
 sys::CString Item_GetDisplayName(std::int32_t item) {
   return GetPreferenceFlag(kPrefItemsByName) != 0 ? Item_GetName(item) : Item_GetNumber(item);
 }

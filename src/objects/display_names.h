@@ -66,6 +66,9 @@ void Account_CopyName(std::int32_t account, char* buffer);
 
 sys::CString Item_GetNumber(std::int32_t item);
 sys::CString Item_GetName(std::int32_t item);
+// The same texts into a caller's string (emptied for a missing item).
+void Item_GetNumberInto(std::int32_t item, sys::CString* text);
+void Item_GetNameInto(std::int32_t item, sys::CString* text);
 sys::CString Item_GetDisplayName(std::int32_t item);
 
 sys::CString Job_GetText(std::int32_t job);

@@ -303,6 +303,8 @@ void ReleasePrinterIC(gdi::HDC context) {
 
 const PageGeometry& CurrentPageGeometry() { return gGeometry; }
 
+DoubleRect MeasurePageSize() { return GetPageSize(); }
+
 void MeasurePage(gdi::HDC context) {
   if (PrinterDestination() && context != nullptr) {
     gGeometry.resolutionV = gdi::GetDeviceCaps(context, gdi::LOGPIXELSY);

@@ -81,6 +81,8 @@ struct PageGeometry {
 const PageGeometry& CurrentPageGeometry();
 // Measures the page of the current destination; answers the resolution.
 DoubleRect GetPageSize();
+// The page measured for the company's page settings: GetPageSize's answer.
+DoubleRect MeasurePageSize();
 void MeasurePage(gdi::HDC context);
 
 // The running report's left margin (thousandths of an inch) and width (in

@@ -21,6 +21,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "gfx/gdi.h"
+#include "ledger/transaction_search.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/window_kinds.h"
@@ -29,11 +30,13 @@
 #include "shell/help.h"
 #include "shell/status_bar.h"
 #include "win/controls.h"
+#include "win/menus.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/focus_navigation.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
@@ -383,29 +386,109 @@ void DrawHotState(std::int32_t n, std::int32_t id, bool hot) {
   if (mustRelease) ReleasePortDC(dc);
 }
 
-// The bottom bar's default for the current centre (a click left of the
-// button's split point).
-void RunBarDefault(std::int32_t k) {
-  const std::int32_t centre = GetCurrentCentre();
+// The bottom bar's pop-up menus: k = 2 To Do List tabs, 3 Find
+// Transactions tabs, 4 analysis windows, 5 report groups (another menu when
+// both payroll and time billing are available).
+constexpr std::int32_t kBarMenus[kLastBarButton + 1] = {0, 0, 1010, 1020, 1030, 1040};
+constexpr std::int32_t kBarMenuWithBothModules = 1041;
+constexpr std::int32_t kBarAnchorField = 150;  // + k
+constexpr std::int32_t kAnalysisKinds[9] = {48, 49, 129, 25, 50, 52, 53, 114, 51};
+constexpr std::int32_t kPayrollAnalysisChoice = 7;
+constexpr std::int32_t kInventoryAnalysisKind = 51;
+
+std::int32_t AnalysisKind(std::int32_t choice) {
+  if (choice < 0 || choice > 8) return 0;
+  if (choice == kPayrollAnalysisChoice && !PayrollAvailable) return kInventoryAnalysisKind;
+  return kAnalysisKinds[choice];
+}
+
+// The window kind a choice of bar button k opens; 0 where it opens none
+// (the report index is not in the program).
+std::int32_t BarChoiceKind(std::int32_t k, std::int32_t choice) {
+  switch (k) {
+    case 2:
+      return kToDoListKind;
+    case 3:
+      return choice == kFindPayrollCategory && !PayrollAvailable ? 0 : kFindTransactionsKind;
+    case 4:
+      return AnalysisKind(choice);
+    default:
+      return 0;
+  }
+}
+
+// Opens what choice (counted from 0) of bar button k names.
+void RunBarChoice(std::int32_t k, std::int32_t choice) {
   switch (k) {
     case 2:
       PostAppEvent(kOpenKindQueue, kToDoListKind);
       break;
     case 3:
+      FindCriteria.requestedType = choice;
       PostAppEvent(kOpenKindForValueQueue, kFindTransactionsKind, 0);
       break;
-    case 4: {
-      static constexpr std::int32_t kChoice[kCentreCount] = {0, 3, 4, 6, 8, 0, 7, 0};
-      static constexpr std::int32_t kAnalysisKinds[9] = {48, 49, 129, 25, 50, 52, 53, 114, 51};
-      const std::int32_t choice = kChoice[centre - 1];
-      const std::int32_t kind = choice == 7 && !PayrollAvailable ? 51 : kAnalysisKinds[choice];
-      PostAppEvent(kOpenKindQueue, kind);
+    case 4:
+      PostAppEvent(kOpenKindQueue, AnalysisKind(choice));
       break;
-    }
     default:
       QueueMenuCommand(kReportsMenu, kReportIndexItem);
       break;
   }
+}
+
+// The bottom bar's default for the current centre (a click left of the
+// button's arrow).
+void RunBarDefault(std::int32_t k) {
+  static constexpr std::int32_t kFindTabs[kCentreCount] = {0, 0, 3, 4, 2, 1, 7, 0};
+  static constexpr std::int32_t kAnalysisChoices[kCentreCount] = {0, 3, 4, 6, 8, 0, 7, 0};
+  const std::int32_t centre = GetCurrentCentre();
+  RunBarChoice(k, k == 3 ? kFindTabs[centre - 1] : k == 4 ? kAnalysisChoices[centre - 1] : 0);
+}
+
+std::int32_t BarMenuResource(std::int32_t k) {
+  if (k == 5 && PayrollAvailable && TimeBillingAvailable) return kBarMenuWithBothModules;
+  return kBarMenus[k];
+}
+
+}  // namespace
+
+win::HMENU BuildBarMenu(std::int32_t k) {
+  if (k < kFirstBarButton || k > kLastBarButton) return nullptr;
+  win::HMENU menu = BuildPopupMenuFromResource(BarMenuResource(k));
+  if (menu == nullptr) return nullptr;
+  const int count = win::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t choice = static_cast<std::int32_t>(win::GetMenuItemID(menu, i)) - 1;
+    const std::int32_t kind = BarChoiceKind(k, choice);
+    if (kind <= 0 || !IsWindowKindBuilt(kind)) {
+      win::EnableMenuItem(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION | win::MF_GRAYED);
+    }
+  }
+  return menu;
+}
+
+namespace {
+
+// Drops bar button k's menu under its anchor and opens the choice taken.
+void TrackBarMenu(std::int32_t n, std::int32_t k) {
+  const FieldEntry* anchor = Field(n, kBarAnchorField + k);
+  win::HMENU menu = BuildBarMenu(k);
+  if (anchor == nullptr || menu == nullptr) {
+    if (menu != nullptr) win::DestroyMenu(menu);
+    return;
+  }
+  win::POINT corner{anchor->rect.left, anchor->rect.bottom};
+  win::ClientToScreen(AppWindows[n].hwnd, &corner);
+  const int chosen = win::TrackPopupMenu(menu, win::TPM_LEFTALIGN | win::TPM_RETURNCMD | win::TPM_NONOTIFY, corner.x,
+                                         corner.y, 0, AppWindows[n].hwnd, nullptr);
+  win::DestroyMenu(menu);
+  if (chosen > 0) RunBarChoice(k, chosen - 1);
+}
+
+// Whether the click was on bar button k's arrow (right of its split).
+bool ClickOnBarArrow(std::int32_t n, std::int32_t k) {
+  const FieldEntry* arrow = Field(n, kBarArrowField + k);
+  return arrow != nullptr && LastMousePosition.x >= arrow->rect.left;
 }
 
 }  // namespace
@@ -465,8 +548,14 @@ void CentreButtonClick(std::int32_t fieldIndex) {
   } else if (id > kCentreTabField && id <= kCentreTabField + kCentreCount) {
     const std::int32_t centre = id % 10;
     if (centre != GetCurrentCentre()) QueueMenuCommand(kCentresMenu, centre);
+  } else if (id > kBarArrowField + 1 && id <= kBarArrowField + kLastBarButton) {
+    TrackBarMenu(n, id % 10);
   } else if (id > kBarFrameField + 1 && id <= kBarFrameField + kLastBarButton) {
-    RunBarDefault(id % 10);
+    if (ClickOnBarArrow(n, id % 10)) {
+      TrackBarMenu(n, id % 10);
+    } else {
+      RunBarDefault(id % 10);
+    }
   }
 }
 

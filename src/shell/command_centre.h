@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "win/menus.h"
 #include "win/window.h"
 
 constexpr std::int32_t kCentreCount = 8;
@@ -31,6 +32,11 @@ void SetCurrentCentre(std::int32_t centre);
 void ShowCommandCentre(std::int32_t unused);
 // Opens (or brings forward) the window at the given centre.
 void ShowCommandCentreAt(std::int32_t centre);
+
+// The pop-up menu of bottom-bar button k (2 To Do List, 3 Find Transactions,
+// 4 Analysis, 5 Reports), its choices greyed where no window of the program
+// would open; null for another k or a missing menu. The caller destroys it.
+win::HMENU BuildBarMenu(std::int32_t k);
 
 // The field-click and control-click procedures (a field index, a child
 // control's handle as the procedure tables pass it).

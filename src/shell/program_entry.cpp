@@ -203,8 +203,8 @@ void RequireResourceFiles() {
 
 // The services the windows rely on: the record lists and the event queues'
 // facts and handlers (with other users' changes and deferred messages), the
-// menu commands, type-ahead completion, and the window classes of the
-// business objects.
+// menu commands, type-ahead completion, the window classes of the business
+// objects, and the printer context the print procedures run with.
 void InstallStartupServices() {
   InstallRecordListServices();
   AppEventEnvironment env = GetAppEventEnvironment();
@@ -215,6 +215,7 @@ void InstallStartupServices() {
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
+  SetPrintProcedureContext(GetPrinterIC, ReleasePrinterIC);
 }
 
 bool RegisterAppWindowClasses() {
@@ -388,6 +389,7 @@ void ShutdownApplication() {
   FreeAllRecordLists();
   SetAppEventEnvironment({});
   SetTypeAheadEnvironment({});
+  SetPrintProcedureContext(nullptr, nullptr);
   InstallMessageDeferral(nullptr);
   SetCompanyFileOpenSteps(nullptr, nullptr);
   SetShowFileNameProc(nullptr);

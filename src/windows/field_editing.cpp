@@ -17,6 +17,7 @@
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "core/toolbox_windows.h"
 #include "sys/global_memory.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
@@ -165,10 +166,11 @@ void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   std::int32_t height = rect.bottom - rect.top;
   if (height < metrics.tmHeight + metrics.tmExternalLeading) height = metrics.tmHeight + metrics.tmExternalLeading;
   if (slot.editHwnd != nullptr) win::DestroyWindow(slot.editHwnd);
-  slot.editHwnd = win::CreateWindowEx(0, win::WC_EDIT, "", style, rect.left, rect.top, rect.right - rect.left, height,
-                                      slot.hwnd,
-                                      reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)),
-                                      nullptr, nullptr);
+  PortKey savedPort = nullptr;
+  GetPort(&savedPort);
+  SetPort(slot.hwnd);
+  slot.editHwnd = CreateFieldEditControl(win::RECT{rect.left, rect.top, rect.right, rect.top + height}, style);
+  SetPort(savedPort);
   if (slot.editHwnd == nullptr) ReportInternalError(kEditCreationFailed, "CommitFieldEdit");
   win::BringWindowToTop(slot.editHwnd);
   SubclassFieldEditor(slot.editHwnd);

@@ -164,6 +164,24 @@ const MenuRecord* GetMenuRecord(std::int32_t resourceId) {
   return &Records[static_cast<std::size_t>(resourceId - kFirstMenuResource)];
 }
 
+win::HMENU BuildPopupMenuFromResource(std::int32_t resourceId) {
+  const MenuRecord record = LoadMenuRecord(resourceId);
+  if (record.items.empty()) return nullptr;
+  win::HMENU popup = CreatePopupMenuChecked();
+  const std::int32_t mask = InstalledFilesCode();
+  for (const MenuRecordItem& item : record.items) {
+    if (!MenuItemShown(item.condition, mask)) continue;
+    const MenuTitle title = ApplyTitleMarkers(item.title);
+    if (title.text == "-") {
+      win::AppendMenu(popup, win::MF_SEPARATOR, 0, nullptr);
+    } else {
+      const win::UINT grey = item.unused == 1 ? win::MF_GRAYED : 0;
+      win::AppendMenu(popup, win::MF_STRING | grey, static_cast<win::UINT>(item.command), MenuItemText(title).c_str());
+    }
+  }
+  return popup;
+}
+
 win::HMENU BuildMenuFromResource(int menu, win::HMENU parent) {
   const MenuRecord* record = GetMenuRecord(kFirstMenuResource + menu);
   if (record == nullptr) return nullptr;

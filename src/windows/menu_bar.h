@@ -63,6 +63,10 @@ void InstallMenuBar();
 // the current window's field in edit, and greys them otherwise.
 void UpdateEditMenu();
 win::HMENU BuildMenuFromResource(int menu, win::HMENU parent);
+// A free-standing pop-up menu from 'Menu' resourceId (items filtered by the
+// installation mask, an unused item greyed); null when the resource is
+// missing. The caller destroys it.
+win::HMENU BuildPopupMenuFromResource(std::int32_t resourceId);
 int MapMenuItemIndex(int menu, int item);
 bool AddAccelerator(win::HACCEL* table, win::BYTE flags, win::WORD key, win::WORD command);
 void FreeMenuRecords();

@@ -239,8 +239,31 @@ std::int32_t DispatchKindTable14(std::int32_t kind) {
 std::int32_t DispatchKindTable17(std::int32_t item, std::int32_t kind) {
   return Standard(17, kind, item, [item](WindowController* c) { return c->OnLineCommand(item); });
 }
+gdi::HDC PrintProcedureContext = nullptr;
+
+namespace {
+
+constexpr std::int32_t kReportDisplayKind = 63;
+PrinterContextTaker printerContextTaker = nullptr;
+PrinterContextReleaser printerContextReleaser = nullptr;
+
+}  // namespace
+
+void SetPrintProcedureContext(PrinterContextTaker take, PrinterContextReleaser release) {
+  printerContextTaker = take;
+  printerContextReleaser = release;
+}
+
 std::int32_t DispatchKindTable19(std::int32_t kind) {
-  return Standard(19, kind, 0, [](WindowController* c) { return c->OnPrint(); });
+  const bool withContext = kind != kReportDisplayKind && printerContextTaker != nullptr;
+  gdi::HDC previous = PrintProcedureContext;
+  if (withContext) PrintProcedureContext = printerContextTaker();
+  const std::int32_t result = Standard(19, kind, 0, [](WindowController* c) { return c->OnPrint(); });
+  if (withContext) {
+    if (printerContextReleaser != nullptr) printerContextReleaser(PrintProcedureContext);
+    PrintProcedureContext = previous;
+  }
+  return result;
 }
 std::int32_t DispatchKindTable20(std::int32_t kind) {
   return Standard(20, kind, 0, [](WindowController* c) { return c->OnRecap(0); });

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "gfx/gdi.h"
 #include "win/window.h"
 
 class WindowController;
@@ -63,6 +64,9 @@ std::int32_t DispatchKindTable13(std::int32_t kind);
 std::int32_t DispatchKindTable14(std::int32_t kind);
 std::int32_t DispatchKindOpen(std::int32_t kind);
 std::int32_t DispatchKindTable17(std::int32_t item, std::int32_t kind);
+// The print procedure runs with the shared printer information context
+// taken (kept in PrintProcedureContext) and released after it, except for
+// the report display (kind 63), which takes its own.
 std::int32_t DispatchKindTable19(std::int32_t kind);
 std::int32_t DispatchKindTable20(std::int32_t kind);
 std::int32_t DispatchKindTable21(std::int32_t flag, std::int32_t kind);
@@ -70,6 +74,14 @@ std::int32_t DispatchKindTable22(std::int32_t flag, std::int32_t kind);
 std::int32_t DispatchKindTable23(std::int32_t value, std::int32_t kind);
 std::int32_t DispatchKindTable24(std::int32_t field, std::int32_t kind);
 std::int32_t RunUpdateProcedure(std::int32_t n);
+
+// The printing service's shared information context, which the shell
+// installs at start-up; without it a print procedure runs without one.
+using PrinterContextTaker = gdi::HDC (*)();
+using PrinterContextReleaser = void (*)(gdi::HDC context);
+void SetPrintProcedureContext(PrinterContextTaker take, PrinterContextReleaser release);
+// The context the running print procedure was given; null otherwise.
+extern gdi::HDC PrintProcedureContext;
 
 std::int32_t KindHandlesTable14(std::int32_t kind);
 std::int32_t KindHandlesTable20(std::int32_t kind);

@@ -25,6 +25,7 @@
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "win/rects.h"
+#include "windows/field_drawing.h"
 #include "windows/field_editing.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -587,8 +588,10 @@ void WindowController::DrawHotField(std::int32_t fieldId, bool hovered) {
   colours.SetColours(hovered ? hoverColour : current, StandardColours[0]);
   TextStyle style;
   style.Set(DataFont.fontNumber, 0, DataFont.pointSize);
-  const win::RECT rect = GetFieldRect(index, n);
-  DrawTextJustified(text, kJustifyLeft, &rect);
+  const std::int32_t savedWindow = CurrentWindow;
+  CurrentWindow = n;
+  DrawFieldString(text.c_str(), index, kFieldTextPlain, kStyleUnderline);
+  CurrentWindow = savedWindow;
   colours.Restore();
   InvalidateFieldAt(index, n);
 }

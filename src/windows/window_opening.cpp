@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/checked_calls.h"
+#include "core/drawing_primitives.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
@@ -21,6 +22,7 @@
 #include "win/painting.h"
 #include "win/rects.h"
 #include "win/sysmetrics.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/field_editing.h"
 #include "windows/field_link_index.h"
@@ -555,10 +557,18 @@ void RunPostLoadProcedure(const AppWindowSlot& slot) {
   }
 }
 
+// A new window's port draws in the program's window font, plain, black on
+// white, and highlights in the system's highlight colour.
+void SetNewWindowPortStyle() {
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  if (!ColourDrawing) return;
+  const gdi::COLORREF highlight = StandardColours[kColourHighlight];
+  SetPortHiliteColour(&highlight);
+  SetPortColours(0, 0xFFFFFF);
+}
+
 bool CreateEditControl(AppWindowSlot& slot) {
-  slot.editHwnd = win::CreateWindowEx(
-      0, "EDIT", "", win::WS_CHILD | win::ES_MULTILINE | win::ES_AUTOHSCROLL, 1, 1, 1, 1, slot.hwnd,
-      reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kFieldEditControlId)), nullptr, nullptr);
+  slot.editHwnd = CreateFieldEditControl(win::RECT{1, 1, 2, 2});
   if (slot.editHwnd == nullptr) return false;
   SubclassFieldEditor(slot.editHwnd);
   if (DataFont.font != nullptr) win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 0);
@@ -613,6 +623,7 @@ std::int32_t OpenAppWindow(std::int32_t kind, std::int32_t resourceId) {
     SetWindowHelpListId(-1, index);
     win::GetClientRect(hwnd, &slot.clientRect);
     SelectWindowPort(index);
+    SetNewWindowPortStyle();
     MarkKindOpen(kind, true);
     slot.frameRegion = CreateRectRgnChecked(1, 1, 1, 1);
     slot.fillRegion = CreateRectRgnChecked(1, 1, 1, 1);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/font_names.h"
 #include "core/gdi_reference_table.h"
 #include "core/memory.h"
 #include "core/port_text_style.h"
@@ -117,6 +121,34 @@ TEST_F(DrawingTest, FontNumbersAndAliases) {
   EXPECT_EQ(FontNameByIndex(arial), sys::CString("Arial"));
   EXPECT_EQ(FindFontNameIndex("Nowhere", false), -1);
   EXPECT_EQ(FontNameByIndex(-1), sys::CString());
+}
+
+TEST_F(DrawingTest, TheCompanysFontNamesRenumberFontsAndPortsWhichKeepTheirFaces) {
+  DisposeStandardFonts();
+  ClearFontNames();
+  SetUpDefaultFonts("Data Face", 8, "Label Face", 8, "Button Face", 8, false);
+  PortRecord* port = SetPort(window);
+  port->fontNumber = FindFontNameIndex("Button Face", false);
+  struct Case {
+    const char* what;
+    std::vector<std::string> company;
+    std::vector<std::string> list;
+  };
+  const Case cases[] = {
+      {"the company's names, the standard fonts added after them", {"Courier", "Button Face"},
+       {"Courier", "Button Face", "Data Face", "Label Face"}},
+      {"none: the settings file's fonts, label, button, data", {}, {"Label Face", "Button Face", "Data Face"}},
+  };
+  for (const Case& c : cases) {
+    UseCompanyFontNames(c.company);
+    ASSERT_EQ(FontNameCount(), static_cast<std::int32_t>(c.list.size())) << c.what;
+    for (std::size_t i = 0; i < c.list.size(); ++i) EXPECT_STREQ(FontNameByIndex(static_cast<std::int32_t>(i)).c_str(), c.list[i].c_str()) << c.what;
+    EXPECT_STREQ(FontNameByIndex(DataFont.fontNumber).c_str(), "Data Face") << c.what;
+    EXPECT_STREQ(FontNameByIndex(LabelFont.fontNumber).c_str(), "Label Face") << c.what;
+    EXPECT_STREQ(FontNameByIndex(ButtonFont.fontNumber).c_str(), "Button Face") << c.what;
+    EXPECT_STREQ(FontNameByIndex(port->fontNumber).c_str(), "Button Face") << c.what;
+  }
+  EXPECT_EQ(DataFont.fontNumber, 2) << "the window font number of a new company";
 }
 
 TEST_F(DrawingTest, AppendFontEntryGrowsTheBlockByOneEntry) {

@@ -9,7 +9,10 @@
 
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/font_names.h"
+#include "core/port_text_style.h"
 #include "core/resource_layouts.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
@@ -139,6 +142,33 @@ TEST_F(CompanySettingsTest, EveryPreferenceHasItsOwnBitInItsOwnRecord) {
     // The other reader does not know the number.
     EXPECT_EQ(p.reader == kF ? GetPreferenceValue(p.number) : GetPreferenceFlag(p.number), 0);
   }
+}
+
+TEST_F(CompanySettingsTest, ReloadingRenewsTheBackgroundBrushAndTakesTheCompanysFontNames) {
+  SetUpDefaultFonts("Data Face", 8, "Label Face", 8, "Button Face", 8, false);
+  DisposeAllPortRecords();  // forgets the background brush too
+  struct Case {
+    const char* what;
+    CompanyStringList stored;
+    CompanyStringList list;
+  };
+  const Case cases[] = {
+      {"a file without names: the settings file's fonts", {}, {"Label Face", "Button Face", "Data Face"}},
+      {"the company's names, then the standard fonts", {"Courier", "Label Face"},
+       {"Courier", "Label Face", "Data Face", "Button Face"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SaveCompanyStringList(c.stored);
+    EndUpdate();
+    ReloadCompanySettings();
+    EXPECT_EQ(CompanyFontList, c.list) << c.what;
+    EXPECT_STREQ(FontNameByIndex(DataFont.fontNumber).c_str(), "Data Face") << c.what;
+  }
+  EXPECT_NE(BackgroundBrush(), nullptr);
+  DisposeAllPortRecords();
+  DisposeStandardFonts();
+  ClearFontNames();
 }
 
 TEST_F(CompanySettingsTest, PreferencesPersistAcrossReopening) {

@@ -162,6 +162,16 @@ TEST_F(DisplayNamesTest, ItemsAndJobsShowTheirNumbersAndNames) {
   EXPECT_STREQ(Item_GetDisplayName(item).c_str(), "WIDGET-01");
   SetPreferenceFlag(kPrefItemsByName, 1);
   EXPECT_STREQ(Item_GetDisplayName(item).c_str(), "Blue widget");
+  sys::CString number("stale");
+  sys::CString name("stale");
+  Item_GetNumberInto(item, &number);
+  Item_GetNameInto(item, &name);
+  EXPECT_STREQ(number.c_str(), "WIDGET-01");
+  EXPECT_STREQ(name.c_str(), "Blue widget");
+  Item_GetNumberInto(0, &number);
+  Item_GetNameInto(item + 1000, &name);
+  EXPECT_STREQ(number.c_str(), "") << "a missing item leaves no stale text behind";
+  EXPECT_STREQ(name.c_str(), "");
   EXPECT_STREQ(Job_GetText(job).c_str(), "JOB-0123456789A");
   Delete(kRecordTypeJob, job);
   EXPECT_STREQ(Job_GetText(job).c_str(), "");

@@ -8,17 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "bin_folder.h"
 #include "core/alerts.h"
 #include "core/resource_files.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
+#include "ledger/transaction_search.h"
+#include "objects/window_kinds.h"
 #include "scoped_env.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/menus.h"
 #include "win/message_queue.h"
 #include "win/timers.h"
 #include "windows/procedure_registry.h"
@@ -172,6 +177,110 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 5);
   RegisterKindProc(16, kSpendMoneyKind, nullptr);
+}
+
+// The bottom bar's arrow: the Find Transactions button's menu, third
+// choice (Find by Item) taken with the keys; then the button itself, which
+// opens the tab of the current centre (Card File: the Card tab).
+constexpr std::int32_t kFindTransactionsArrow = 113;
+constexpr std::int32_t kFindTransactionsButton = 143;
+constexpr std::int32_t kFindTransactionsKind = 57;
+
+struct BarSeen {
+  int steps = 0;
+  bool findOpen = false;
+  std::int32_t findType = -1;
+  bool defaultOpen = false;
+  std::int32_t defaultType = -1;
+};
+BarSeen barSeen;
+
+void BarMenuStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  const std::int32_t n = Centre();
+  switch (barSeen.steps++) {
+    case 0:
+      win::headless::PressKey(win::VK_RETURN);  // sign on
+      return;
+    case 1: {
+      if (n < 0) break;
+      const win::LPARAM at = PointInField(kFindTransactionsArrow);
+      win::POINT screen{static_cast<int>(at & 0xFFFF), static_cast<int>(at >> 16)};
+      win::ClientToScreen(AppWindows[n].hwnd, &screen);
+      win::SetCursorPos(screen.x, screen.y);
+      for (int i = 0; i < 3; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_RETURN);
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONDOWN, 0, at);
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONUP, 0, at);
+      return;
+    }
+    case 2: {
+      const std::int32_t find = FindWindowSlot(kFindTransactionsKind);
+      barSeen.findOpen = find >= 0;
+      barSeen.findType = FindCriteria.searchType;
+      if (find >= 0) win::SendMessage(AppWindows[find].hwnd, win::WM_CLOSE, 0, 0);
+      return;
+    }
+    case 3:  // left of the arrow: the centre's own tab
+      if (n < 0) break;
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONDOWN, 0, PointInField(kFindTransactionsButton));
+      win::SendMessage(AppWindows[n].hwnd, win::WM_LBUTTONUP, 0, PointInField(kFindTransactionsButton));
+      return;
+    case 4:
+      barSeen.defaultOpen = FindWindowSlot(kFindTransactionsKind) >= 0;
+      barSeen.defaultType = FindCriteria.searchType;
+      break;
+    default:
+      break;
+  }
+  win::KillTimer(nullptr, id);
+  Exit();
+}
+
+TEST_F(CommandCentreTest, TheBottomBarsArrowOpensTheChosenTabAndTheButtonTheCentresOwn) {
+  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, BarMenuStep); });
+  EXPECT_EQ(WinMain("", 1), 0);
+  EXPECT_TRUE(barSeen.findOpen);
+  EXPECT_EQ(barSeen.findType, kFindItem);
+  EXPECT_TRUE(barSeen.defaultOpen);
+  EXPECT_EQ(barSeen.defaultType, kFindCard);
+}
+
+TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
+  SetResourceFolder(TestBinFolder().c_str());
+  OpenApplicationResourceFiles();
+  ASSERT_TRUE(LoadWindowResourceTable());
+  const bool payroll = PayrollAvailable, timeBilling = TimeBillingAvailable;
+  struct Case {
+    const char* what;
+    std::int32_t k;
+    bool modules;  // payroll and time billing available
+    std::string enabled;  // one mark per item: 1 enabled, 0 greyed
+  };
+  const Case cases[] = {
+      {"To Do List (not in the program)", 2, false, "000000000"},
+      {"Find Transactions without payroll", 3, false, "11111110"},
+      {"Find Transactions with payroll", 3, true, "11111111"},
+      {"analysis: only jobs", 4, false, "001000000"},
+      {"reports (no report index)", 5, false, "0000000"},
+      {"reports with both modules", 5, true, "00000000"},
+  };
+  for (const Case& c : cases) {
+    PayrollAvailable = TimeBillingAvailable = c.modules;
+    win::HMENU menu = BuildBarMenu(c.k);
+    ASSERT_NE(menu, nullptr) << c.what;
+    std::string marks;
+    for (int i = 0; i < win::GetMenuItemCount(menu); ++i) {
+      marks += (win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION) & win::MF_GRAYED) != 0 ? '0' : '1';
+    }
+    EXPECT_EQ(marks, c.enabled) << c.what;
+    win::DestroyMenu(menu);
+  }
+  EXPECT_EQ(BuildBarMenu(1), nullptr);
+  EXPECT_EQ(BuildBarMenu(6), nullptr);
+  PayrollAvailable = payroll;
+  TimeBillingAvailable = timeBilling;
+  FreeWindowResourceTable();
+  CloseResourceFiles();
 }
 
 }  // namespace

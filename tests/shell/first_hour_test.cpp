@@ -37,6 +37,7 @@
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/jobs_list_window.h"
@@ -503,12 +504,15 @@ GeneralJournalWindow* Journal() {
   return dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
 }
 
-// The command centre's Find Transactions button on its bottom bar; the
-// account typed into the record field lists its lines; a double click on
-// the entry's row opens it in the journal.
+// The command centre's Find Transactions button on its bottom bar opens the
+// centre's own tab; on the Account tab the account typed into the record
+// field lists its lines; a double click on the entry's row opens it in the
+// journal.
 void FindEntry(Script& s, Books& books, std::string Books::*account, const std::string& memo) {
   program_script::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
   program_script::WaitForFrontKind(s, kFindTransactionsKind);
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kFindTransactionsKind); },
+                            kFindFirstTabButton + kFindAccount);
   program_script::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
   program_script::SelectFieldText(s);
   program_script::Type(s, [&books, account] { return books.*account; });

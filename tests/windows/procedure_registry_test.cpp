@@ -3,6 +3,7 @@
 // the kind's controller otherwise.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,6 +214,41 @@ TEST_F(RegistryTest, FieldEditAnswersWhetherTheProcedureRefusedTheValue) {
   EXPECT_EQ(DispatchKindTable9(0, 1), 0);
   ProgramFailureFlag = 0;
   EXPECT_EQ(DispatchKindTable9(0, 2), 1);
+}
+
+// A print procedure sees the printer's context; the report display does
+// not get one; every context taken is given back.
+gdi::HDC fakeContext = reinterpret_cast<gdi::HDC>(static_cast<std::intptr_t>(0x5150));
+std::vector<std::string> contextUse;
+gdi::HDC TakeContext() {
+  contextUse.push_back("take");
+  return fakeContext;
+}
+void ReleaseContext(gdi::HDC context) { contextUse.push_back(context == fakeContext ? "release" : "release other"); }
+void PrintSeesContext(std::int32_t) { contextUse.push_back(PrintProcedureContext == fakeContext ? "print with" : "print without"); }
+
+TEST_F(RegistryTest, APrintProcedureRunsWithThePrinterContextExceptTheReportDisplay) {
+  struct Case {
+    std::int32_t kind;
+    std::vector<std::string> use;
+  };
+  const Case cases[] = {
+      {12, {"take", "print with", "release"}},
+      {63, {"print without"}},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(RegisterKindProc(19, c.kind, PrintSeesContext));
+  WindowProcRegistry_Construct();
+  SetPrintProcedureContext(TakeContext, ReleaseContext);
+  for (const Case& c : cases) {
+    contextUse.clear();
+    EXPECT_EQ(DispatchKindTable19(c.kind), 1);
+    EXPECT_EQ(contextUse, c.use) << c.kind;
+    EXPECT_EQ(PrintProcedureContext, nullptr);
+  }
+  SetPrintProcedureContext(nullptr, nullptr);
+  contextUse.clear();
+  EXPECT_EQ(DispatchKindTable19(12), 1);
+  EXPECT_EQ(contextUse, std::vector<std::string>{"print without"}) << "no printing service installed";
 }
 
 TEST_F(RegistryTest, KindMinusOneMeansTheCurrentWindowsKind) {

@@ -3,12 +3,17 @@
 // windows; an open kind brought to the front; a failed open undone.
 #include <gtest/gtest.h>
 
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/toolbox_windows.h"
 #include "win/focus.h"
 #include "win/window.h"
+#include "win/sysmetrics.h"
 #include "window_test_support.h"
+#include "windows/control_drawing.h"
 #include "windows/window_accessors.h"
 
 namespace window_test {
@@ -255,6 +260,60 @@ TEST_F(OpeningTest, LookupsAndAccessorsGiveNeutralValuesAtTheEdges) {
   EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(4, 0)));
   SetFieldHiddenById(4, 0, 0, 0);
   EXPECT_TRUE(IsFieldUsableById(4, 0));
+}
+
+TEST_F(OpeningTest, ANewWindowsPortDrawsInTheWindowFontBlackOnWhiteAndHighlightsInTheSystemColour) {
+  InitStandardColours();
+  const bool colourDrawing = ColourDrawing;
+  for (bool colour : {true, false}) {
+    ColourDrawing = colour;
+    ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+    PortRecord* port = GetPortRecord(AppWindows[0].hwnd);
+    EXPECT_EQ(CurrentPortKey(), AppWindows[0].hwnd);
+    EXPECT_EQ(port->fontNumber, DataFont.fontNumber);
+    EXPECT_EQ(port->fontSize, DataFont.pointSize);
+    EXPECT_EQ(port->styleFlags, 0);
+    EXPECT_EQ(port->textColour, 0u);
+    EXPECT_EQ(port->backColour, 0xFFFFFFu);
+    EXPECT_EQ(port->hiliteColour, colour ? win::GetSysColor(win::COLOR_HIGHLIGHT) : 0u) << colour;
+    DisposeAppWindow(0);
+  }
+  ColourDrawing = colourDrawing;
+}
+
+TEST_F(OpeningTest, TheFieldEditControlBelongsToThePortsWindowAndIsPassedOverAsASibling) {
+  ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+  win::HWND window = AppWindows[0].hwnd;
+  win::HWND shared = AppWindows[0].editHwnd;
+  win::RECT r{};
+  GetWindowRectInParent(shared, &r);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 2);
+  EXPECT_EQ(r.bottom, 2);
+  EXPECT_FALSE(win::IsWindowVisible(shared));
+  for (win::HWND c = win::GetWindow(window, win::GW_CHILD); c != nullptr; c = NextSiblingWindow(c)) {
+    EXPECT_TRUE(c == win::GetWindow(window, win::GW_CHILD) || c != shared) << "a sibling walk passes over it";
+  }
+
+  SetPort(window);
+  win::HWND made = CreateFieldEditControl(win::RECT{10, 20, 110, 38});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(win::GetParent(made), window);
+  EXPECT_EQ(win::GetDlgCtrlID(made), kFieldEditControlId);
+  GetWindowRectInParent(made, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 38);
+  win::DestroyWindow(made);
+
+  SetPort(nullptr);
+  EXPECT_EQ(CreateFieldEditControl(win::RECT{1, 1, 2, 2}), nullptr) << "no port";
+  gdi::HDC dc = GetScreenDC(nullptr);
+  SetPort(dc);
+  EXPECT_EQ(CreateFieldEditControl(win::RECT{1, 1, 2, 2}), nullptr) << "a port that is a bare context";
+  SetPort(nullptr);
+  DisposePortRecord(dc);
+  ReleaseScreenDC(nullptr, dc);
 }
 
 TEST(WindowFlags, TheResourceValueSetsBitsSixAndSeven) {
