@@ -3,6 +3,7 @@
 
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
+#include "interchange/card_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 #include "interchange/job_import.h"
@@ -14,4 +15,5 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
+  for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
 }
