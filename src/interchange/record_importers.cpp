@@ -4,6 +4,7 @@
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import.h"
+#include "interchange/contact_log_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 #include "interchange/job_import.h"
@@ -15,5 +16,6 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
+  SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
 }
