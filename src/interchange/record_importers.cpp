@@ -4,6 +4,7 @@
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import.h"
+#include "interchange/consolidated_tax_code_import.h"
 #include "interchange/contact_log_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
@@ -14,6 +15,7 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
   SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
+  SetImporterOfKind(kConsolidatedTaxCodeImportKind, ImportConsolidatedTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
