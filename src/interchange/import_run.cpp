@@ -274,6 +274,16 @@ void ReportCompanyFileBusy() {
   ImportSettings.updateLockMode = false;
 }
 
+// Closes the run's progress window, keeping the failure flag a Stop set.
+void CloseRunWindow() {
+  if (!RunWindowOpen) return;
+  const std::int32_t failure = ProgramFailureFlag;
+  ProgramFailureFlag = 0;
+  CloseProgressWindow();
+  ProgramFailureFlag = failure;
+  RunWindowOpen = false;
+}
+
 void ImportRecords(const sys::CString& heading, const sys::CString& message) {
   SetImportProgressTotal((ImportReader.fileLength + kImportBlockSize - 1) / kImportBlockSize);
   CloseImportTargetWindow();
@@ -283,6 +293,8 @@ void ImportRecords(const sys::CString& heading, const sys::CString& message) {
     SetImportProgressCurrent(ImportReader.blockNumber + 1);
     if (!ImportSettings.quiet) UpdateProgress(ImportReader.blockNumber + 1, ProgressTotal, heading, message);
   }
+  // The summary is not shown behind the progress window.
+  CloseRunWindow();
   ShowImportSummary();
 }
 
@@ -500,13 +512,7 @@ void RunImport() {
     ImportRecords(heading, message);
     GiveBackCompanyFile();
   }
-  if (!alreadyRunning && RunWindowOpen) {
-    const std::int32_t failure = ProgramFailureFlag;
-    ProgramFailureFlag = 0;
-    CloseProgressWindow();
-    ProgramFailureFlag = failure;
-    RunWindowOpen = false;
-  }
+  if (!alreadyRunning) CloseRunWindow();
   if (alreadyRunning) return;
   ImportSettings.direction = 0;
   ImportFieldOrder.clear();
