@@ -3,7 +3,11 @@
 // chosen.
 #include "interchange/account_import.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "core/failure.h"
 #include "core/number_parse.h"
@@ -13,6 +17,7 @@
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
@@ -66,6 +71,9 @@ constexpr std::int32_t kDefaultAssetType = 532;
 constexpr std::int32_t kDefaultLiabilityType = 533;
 constexpr std::int32_t kCashFlowNotUsed = 563;
 constexpr std::int32_t kCashFlowDefault[3] = {564, 534, 535};
+constexpr std::int32_t kBankFileDetailsOff = 527;
+constexpr std::int32_t kNotesCut = 530;
+constexpr std::int32_t kShortTextChanged = 403;
 constexpr std::int16_t kItemNewAccountName = 38;
 constexpr std::int32_t kEarningsRole = 0;
 
@@ -83,8 +91,76 @@ struct AccountImportValues {
   std::int32_t taxCode = 0;
   bool inactive = false;
   bool headerOption = false;
+  bool bankFileBit7 = false;
+  bool bankFileBit8 = false;
+  // Texts of the account's text record by their item.
+  std::map<std::int16_t, std::string> texts;
   bool given[kLastField + 1] = {};
 };
+
+// The character rules of the account's texts.
+enum class TextRule { kAny, kAnyUpper, kDigits, kCapitals, kCode };
+
+// A text field: its item in the account's text record, rule, limit, the
+// warnings of a cut and a refusal, and the record field it marks.
+struct AccountTextField {
+  std::int16_t field;
+  std::int16_t item;
+  TextRule rule;
+  std::int32_t limit;
+  std::int32_t cut;
+  std::int32_t refused;
+  std::int32_t mark;
+  bool bankOnly;
+};
+constexpr AccountTextField kTextFields[] = {
+    {12, 1, TextRule::kAny, 9, 404, 405, 2194, false},       {14, 2, TextRule::kDigits, 9, 428, 428, 2200, true},
+    {15, 3, TextRule::kDigits, 17, 511, 511, 2201, true},    {30, 3, TextRule::kDigits, 9, 511, 511, 2201, true},
+    {16, 4, TextRule::kAnyUpper, 30, 512, 513, 2202, true},  {25, 4, TextRule::kAnyUpper, 30, 512, 513, 2202, true},
+    {17, 5, TextRule::kAnyUpper, 50, 514, 515, 2203, true},  {19, 6, TextRule::kCapitals, 3, 517, 517, 2204, true},
+    {27, 6, TextRule::kCode, 9, 517, 517, 2204, true},       {20, 7, TextRule::kDigits, 6, 518, 518, 2205, true},
+    {22, 8, TextRule::kAny, 255, kNotesCut, 0, 2207, false}, {26, 9, TextRule::kAnyUpper, 30, 512, 513, 2210, true},
+    {28, 10, TextRule::kAny, 9, 548, 549, 2211, true},       {29, 11, TextRule::kAny, 9, 550, 551, 2212, true},
+};
+// The bank-file fields that need flag bit 8.
+constexpr std::int16_t kBankFileFields[] = {19, 20, 21};
+
+const AccountTextField* TextFieldOf(std::int16_t field) {
+  for (const AccountTextField& f : kTextFields) {
+    if (f.field == field) return &f;
+  }
+  return nullptr;
+}
+
+void SetTextRule(TextRule rule, std::int32_t limit) {
+  switch (rule) {
+    case TextRule::kAny:
+    case TextRule::kAnyUpper: AllowAnyImportChars(limit); break;
+    case TextRule::kDigits: AllowDigitImportChars(limit, false, false); break;
+    case TextRule::kCapitals: AllowUpperLetterImportChars(limit); break;
+    case TextRule::kCode:
+      AllowDigitImportChars(limit, false, false);
+      AddCharToSet(ImportRule.allowed, '-');
+      AddCharToSet(ImportRule.allowed, ' ');
+      break;
+  }
+}
+
+// A cut note text replaces any warning the record had.
+void ReadAccountText(const AccountTextField& f, sys::CString text, AccountImportValues& v) {
+  if (f.rule == TextRule::kAnyUpper || f.rule == TextRule::kCapitals) text.MakeUpper();
+  SetTextRule(f.rule, f.limit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  const bool refused = check == kImportFieldRefused || (f.field == 14 && !CheckNineCharCode(text, false));
+  if (refused) {
+    NoteImportError(f.refused);
+    return;
+  }
+  if (check == kImportFieldCut && f.cut == kNotesCut && ImportStatusCode > 0) ImportStatusCode = 0;
+  if (check == kImportFieldCut) NoteImportError(f.cut);
+  v.texts[f.item] = text.c_str();
+  v.given[f.field] = true;
+}
 
 bool TextIsNo(const sys::CString& text) { return EqualStrings(text, GetIndString(kRunTexts, kItemNo), false); }
 
@@ -223,6 +299,8 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
       break;
     }
     case 13: ReadLetterFlag(text, 'C', kBadBankLetter, &v.bank); v.given[13] = true; break;
+    case 18: v.bankFileBit8 = !TextIsNo(text); v.given[18] = true; break;
+    case 21: v.bankFileBit7 = !TextIsNo(text); v.given[21] = true; break;
     case 23: ReadCashFlow(text, v); break;
     case 24:
       if (!v.header) {
@@ -232,7 +310,9 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
         v.given[24] = true;
       }
       break;
-    default: break;
+    default:
+      if (const AccountTextField* f = TextFieldOf(field)) ReadAccountText(*f, text, v);
+      break;
   }
 }
 
@@ -283,6 +363,49 @@ void StoreFlagBits(std::uint8_t* record, std::uint32_t mask, std::uint32_t bits)
   PutField<std::uint32_t>(record, account::kFlags, (flags & ~mask) | (bits & mask));
 }
 
+bool IsBankFileField(std::int16_t field) {
+  return std::find(std::begin(kBankFileFields), std::end(kBankFileFields), field) != std::end(kBankFileFields);
+}
+
+// Writes one text item when it differs; true when it changed.
+bool StoreText(std::uint8_t* record, std::int16_t item, std::int32_t mark, const std::string& text) {
+  const std::int32_t id = RecordImageId(record);
+  const std::int32_t old = GetField<std::int32_t>(record, account::kTextRecord);
+  if ((old != 0 ? GetType2Text(item, old) : sys::CString()) == sys::CString(text.c_str())) return false;
+  const std::int32_t now = SetType2Text(item, kRecordTypeAccount, id, old, text.c_str());
+  if (now != old) {
+    PutField<std::int32_t>(record, account::kTextRecord, now);
+    MarkRecordChanged(account::kFieldTextRecord, id);
+  }
+  MarkRecordChanged(mark, id);
+  return true;
+}
+
+// The texts and bank-file options: the bank ones only for an account of a
+// bank or credit card type, the bank-file details only with bit 8 on.
+void StoreTexts(std::uint8_t* record, const AccountImportValues& v, bool created) {
+  const std::int32_t id = RecordImageId(record);
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const bool bankType = !header && IsBankOrCardType(GetField<std::int16_t>(record, account::kType));
+  if (bankType && v.given[18]) {
+    StoreFlagBits(record, account::kBankFileBit8, v.bankFileBit8 ? account::kBankFileBit8 : 0);
+    MarkRecordChanged(2197, id);
+  }
+  const bool bankFile = (GetField<std::uint32_t>(record, account::kFlags) & account::kBankFileBit8) != 0;
+  for (const std::int16_t field : kBankFileFields) {
+    if (bankType && v.given[field] && !bankFile) NoteImportError(kBankFileDetailsOff);
+  }
+  if (bankType && bankFile && v.given[21]) {
+    StoreFlagBits(record, account::kBankFileBit7, v.bankFileBit7 ? account::kBankFileBit7 : 0);
+    MarkRecordChanged(2198, id);
+  }
+  for (const AccountTextField& f : kTextFields) {
+    if (!v.given[f.field] || (f.bankOnly && !bankType) || (IsBankFileField(f.field) && !bankFile)) continue;
+    const bool changed = StoreText(record, f.item, f.mark, v.texts.at(f.item));
+    if (changed && f.field == 12 && !created) NoteImportError(kShortTextChanged);
+  }
+}
+
 // The fields the new account's creation does not set.
 void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool created) {
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -317,6 +440,7 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
     PutField<std::int16_t>(record, account::kType, v.type);
     MarkRecordChanged(account::kFieldType, id);
   }
+  StoreTexts(record, v, created);
   ReleaseRecord(kRecordTypeAccount, id);
   if (v.given[2] && !created) {
     for (std::int16_t list : {72, 212, 224, 278, 277, 279, 296}) NotifyListUpdate(list, nullptr, false);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "data/text_records.h"
+
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
 #include "objects/tax_code_records.h"
@@ -10,8 +14,11 @@ namespace {
 
 // The field-list positions of kind 1 in order: number, name, header,
 // opening balance, type, check number, tax code, inactive, header letter,
-// bank letter, cash flow, header option. The update test's file has
-// the columns number, name, balance and type.
+// bank letter, cash flow, header option, notes, short name, routing
+// number, bank account number, bank account name, bank file company name,
+// bank files, bank file code, bank file user number, balancing line, bank
+// file account name. The update test's file has the columns number, name,
+// balance and type.
 constexpr std::int16_t kNumberColumn = 1;
 constexpr std::int16_t kNameColumn = 2;
 constexpr std::int16_t kBalanceColumn = 3;
@@ -36,6 +43,10 @@ class AccountImportTest : public importertest::ImporterTest {
   }
   static double Opening(std::int32_t id) { return Field<double>(id, account::kOpeningBalance); }
   static std::uint32_t Flags(std::int32_t id) { return Field<std::uint32_t>(id, account::kFlags); }
+  static std::string Text(std::int32_t id, std::int16_t item) {
+    const std::int32_t text = Field<std::int32_t>(id, account::kTextRecord);
+    return text != 0 ? GetType2Text(item, text).c_str() : "";
+  }
 
   std::int32_t gst_ = 0;
 };
@@ -171,6 +182,48 @@ TEST_F(AccountImportTest, AnExistingAccountChangesOnlyWhenUpdatingIsChosenAndOnl
   EXPECT_EQ(FindAccountByNumber(0, 1100), id) << "no second account";
   Run("1-1100,,,\n");
   EXPECT_EQ(Name(id), "Renamed") << "an empty name changes nothing";
+}
+
+// Bank details go to bank and credit card accounts only; the bank file
+// details need bank files on; the log masks the bank account number.
+TEST_F(AccountImportTest, NotesAndBankDetailsReadBackAndTheLogMasksTheAccountNumber) {
+  const std::string checking =
+      "1-1100,Checking,,,Bank,,,,,,,,Main account,CHK,123456789,000111222333,main operating,acme tools,Y,ABC,123456,N,acme";
+  const std::string savings = "1-1200,Savings,,,Bank,,,,,,,,,,12345,99,,,N,XYZ,,,";
+  const std::string rent = "6-1100,Rent,,,Expense,,,,,,,,Monthly,RNT,123456789,5555,,,,,,,";
+  Run(checking + "\n" + savings + "\n" + rent + "\n");
+  const std::int32_t bank = FindAccountByNumber(0, 1100);
+  const std::int32_t other = FindAccountByNumber(0, 1200);
+  const std::int32_t expense = FindAccountByNumber(5, 1100);
+  ASSERT_TRUE(bank && other && expense) << Log();
+  EXPECT_EQ(Text(bank, 8), "Main account");
+  EXPECT_EQ(Text(bank, 1), "CHK");
+  EXPECT_EQ(Text(bank, 2), "123456789");
+  EXPECT_EQ(Text(bank, 3), "000111222333");
+  EXPECT_EQ(Text(bank, 4), "MAIN OPERATING");
+  EXPECT_EQ(Text(bank, 5), "ACME TOOLS");
+  EXPECT_EQ(Text(bank, 6), "ABC");
+  EXPECT_EQ(Text(bank, 7), "123456");
+  EXPECT_EQ(Text(bank, 9), "ACME");
+  EXPECT_NE(Flags(bank) & account::kBankFileBit8, 0u);
+  EXPECT_EQ(Flags(bank) & account::kBankFileBit7, 0u);
+  EXPECT_EQ(Text(other, 2), "") << "a routing number of other than nine digits is refused";
+  EXPECT_EQ(Text(other, 6), "") << "bank file details need bank files";
+  EXPECT_EQ(Text(expense, 8), "Monthly");
+  EXPECT_EQ(Text(expense, 1), "RNT");
+  EXPECT_EQ(Text(expense, 3), "") << "no bank details on an expense account";
+  const std::string log = Log();
+  EXPECT_NE(log.find("428,1-1200,Savings"), std::string::npos) << log;
+  EXPECT_EQ(log.find("99"), std::string::npos) << log;
+
+  ImportSettings.duplicateOption = 1;
+  MatchColumns(kAccountImportKind, {kNumberColumn, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3});
+  Run("1-1100,Reconciled monthly,OPS\n6-1100," + std::string(300, 'n') + ",\n");
+  EXPECT_EQ(Text(bank, 8), "Reconciled monthly");
+  EXPECT_EQ(Text(bank, 1), "OPS");
+  EXPECT_NE(Log().find("403,1-1100"), std::string::npos) << Log();
+  EXPECT_EQ(Text(expense, 8), std::string(255, 'n'));
+  EXPECT_NE(Log().find("530,6-1100"), std::string::npos) << Log();
 }
 
 }  // namespace
