@@ -23,6 +23,7 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "ledger/account_checks.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
@@ -295,7 +296,7 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
       bool header = false;
       ReadLetterFlag(text, 'H', kBadHeaderLetter, &header);
       v.header = v.header || header;
-      v.given[3] = v.given[3] || header;
+      v.given[3] = true;
       break;
     }
     case 13: ReadLetterFlag(text, 'C', kBadBankLetter, &v.bank); v.given[13] = true; break;
@@ -436,7 +437,8 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
     StoreFlagBits(record, account::kHeaderOptionBit, v.headerOption ? account::kHeaderOptionBit : 0);
     MarkRecordChanged(account::kFieldHeaderOption, id);
   }
-  if (v.given[5] && !created && !header && !bank && !IsBankOrCardType(v.type)) {
+  if (v.given[5] && !created && !header && bank == IsBankOrCardType(v.type) &&
+      GetField<std::int16_t>(record, account::kType) != v.type) {
     PutField<std::int16_t>(record, account::kType, v.type);
     MarkRecordChanged(account::kFieldType, id);
   }
@@ -448,11 +450,28 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
   if (v.given[6] && !bank) NoteImportError(kChequeOfOtherAccount);
 }
 
-std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
+// Switches an existing account between header and detail as the record
+// asks. An account in use stays a detail account with the reason of the
+// use as the record's warning; so does one too deep in the tree.
+void SwitchHeaderDetail(std::int32_t id, bool header) {
   const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  const bool header = record != nullptr && GetField<std::int16_t>(record, account::kHeader) != 0;
+  if (record == nullptr) return;
+  const bool stored = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const std::int16_t level = GetField<std::int16_t>(record, account::kLevel);
   ReleaseRecord(kRecordTypeAccount, id);
-  if (v.given[3] && header != v.header) NoteImportError(kHeaderStateKept);
+  if (stored == header) return;
+  if (header) {
+    const std::int32_t reason = Account_FindUse(id, true);
+    if (reason != 0 || level > 3) {
+      NoteImportError(reason != 0 ? reason : kHeaderStateKept);
+      return;
+    }
+  }
+  if (!Account_SetHeaderDetail(id, header)) NoteImportError(kHeaderStateKept);
+}
+
+std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
+  if (v.given[3]) SwitchHeaderDetail(id, v.header);
   if (v.given[4] && id == GetLinkedAccount(kEarningsRole, 0)) NoteImportError(kBalanceOfEarnings);
   StoreDetailFields(id, v, false);
   if (v.given[4] && id != GetLinkedAccount(kEarningsRole, 0)) ApplyOpeningBalance(id, v.balance);

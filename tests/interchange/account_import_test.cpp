@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/text_records.h"
+#include "ledger/account_checks.h"
 
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
@@ -224,6 +225,24 @@ TEST_F(AccountImportTest, NotesAndBankDetailsReadBackAndTheLogMasksTheAccountNum
   EXPECT_NE(Log().find("403,1-1100"), std::string::npos) << Log();
   EXPECT_EQ(Text(expense, 8), std::string(255, 'n'));
   EXPECT_NE(Log().find("530,6-1100"), std::string::npos) << Log();
+}
+
+// With updating chosen, the header letter switches an account between
+// header and detail; one in use stays as it is with the reason.
+TEST_F(AccountImportTest, TheHeaderLetterSwitchesAnExistingAccountUnlessItIsInUse) {
+  Run("1-1300,Deposits,,,Other Asset\n1-1400,Float,,75.00,Other Asset\n");
+  const std::int32_t deposits = FindAccountByNumber(0, 1300);
+  const std::int32_t held = FindAccountByNumber(0, 1400);
+  ASSERT_TRUE(deposits && held) << Log();
+  ImportSettings.duplicateOption = 1;
+  MatchColumns(kAccountImportKind, {kNumberColumn, 0, 0, 0, 0, 0, 0, 0, 2});
+  Run("1-1300,H\n1-1400,H\n");
+  EXPECT_EQ(Field<std::int16_t>(deposits, account::kHeader), 1) << Log();
+  EXPECT_EQ(Field<std::int16_t>(held, account::kHeader), 0) << "an account holding a balance stays a detail account";
+  EXPECT_NE(Log().find(std::to_string(Account_FindUse(held, true)) + ",1-1400,H"), std::string::npos) << Log();
+  Run("1-1300,D\n");
+  EXPECT_EQ(Field<std::int16_t>(deposits, account::kHeader), 0);
+  EXPECT_NE(Log().find("350,1-1300,D"), std::string::npos) << Log();
 }
 
 }  // namespace
