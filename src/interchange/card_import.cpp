@@ -31,6 +31,7 @@
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 
 namespace {
@@ -80,6 +81,11 @@ constexpr std::int32_t kExpiryCut = 338;
 constexpr std::int32_t kExpiryRefused = 339;
 constexpr std::int32_t kMethodNotFound = 331;
 constexpr std::int32_t kRoutingNotNineDigits = 546;
+constexpr std::int32_t kSalespersonRefused = 321;
+constexpr std::int32_t kSalespersonNotFound = 322;
+constexpr std::int32_t kBadDeliveryCode = 594;
+constexpr std::int16_t kDeliveryField = 164;
+constexpr std::int16_t kIndexTypeCardId = 5;
 
 constexpr std::uint8_t kCustomers = 1;
 constexpr std::uint8_t kVendors = 2;
@@ -383,6 +389,32 @@ bool ReadBankField(const BankField& rule, std::string text, CardImportRecord& r)
   return true;
 }
 
+// The delivery code of forms: an empty or unknown letter is remarked on and
+// dropped.
+bool ReadDeliveryCode(const std::string& text, CardImportRecord& r) {
+  const sys::CString letter(text.c_str());
+  if (!IsImportLetterCode(letter)) {
+    NoteImportError(kBadDeliveryCode);
+    return false;
+  }
+  r.numbers[kDeliveryField] = ImportLetterCode(letter);
+  return true;
+}
+
+// The customer's salesperson by the card ID (field 135) or the name (field
+// 119) of an employee card; found later, when the record is written.
+bool ReadSalesperson(std::int16_t field, std::string text, CardImportRecord& r) {
+  AllowAnyImportChars(field == 135 ? 15 : 52);
+  sys::CString checked(text.c_str());
+  if (CheckImportFieldChars(checked) != kImportFieldOk) {
+    if (field == 119) NoteImportError(kSalespersonRefused);
+    return false;
+  }
+  if (field == 135 && checked == LoadCardText287()) return false;
+  r.texts[field] = checked.c_str();
+  return true;
+}
+
 // Applies one non-empty field; false when it is dropped.
 bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord& r) {
   if (field == 1 || field == 2) return ReadName(field, text, r);
@@ -410,6 +442,8 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
     return ReadBankField(*rule, text, r);
   }
   if (field == 118 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadAccountField(text, r);
+  if ((field == 119 || field == 135) && r.kind == kCustomerImportKind) return ReadSalesperson(field, text, r);
+  if (field == kDeliveryField) return ReadDeliveryCode(text, r);
   if (field >= 124 && field <= 128 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadPaymentField(field, text, r);
   if (r.kind == 8 && field >= 145) return ReadEmployeeCardField(field, text, r);
   return ReadAddressField(field, text, r);
@@ -426,12 +460,12 @@ bool ReadCardRecord(CardImportRecord& r) {
     ++column;
     read.Trim();
     const std::string text = read.c_str();
-    if (ImportStatusCode < 0 || text.empty()) continue;
+    if (ImportStatusCode < 0) continue;
     for (std::int32_t p = 1; p <= positions && p <= fields.Count(); ++p) {
       if (ImportFieldOrder[static_cast<std::size_t>(p - 1)] != column) continue;
       const std::int16_t field = fields.GetField(p);
-      if (field <= 0 || field > kLastCardImportField) continue;
-      any = true;
+      if (field <= 0 || field > kLastCardImportField || (text.empty() && field != kDeliveryField)) continue;
+      any = any || !text.empty();
       if (ReadCardField(field, text, r)) r.present.set(static_cast<std::size_t>(field));
     }
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
@@ -478,6 +512,37 @@ std::int32_t CardWithId(const std::string& cardId) {
 }
 
 bool CardExists(std::int32_t id) { return id > 0 && GetKey(kRecordTypeCard, id) != 0; }
+
+// An employee card by its card ID: the kind, then the ID twice.
+std::int32_t EmployeeWithCardId(const std::string& cardId) {
+  std::uint8_t key[2 + 2 * card::kCardIdLength] = {};
+  const std::int16_t kind = card::kEmployee;
+  std::memcpy(key, &kind, sizeof kind);
+  const std::size_t n = std::min(cardId.size(), static_cast<std::size_t>(card::kCardIdLength - 1));
+  std::memcpy(key + 2, cardId.data(), n);
+  std::memcpy(key + 2 + card::kCardIdLength, cardId.data(), n);
+  return FindRecordId(kRecordTypeCard, kIndexTypeCardId, key, sizeof key, kRelationEqual);
+}
+
+// An employee card by its display name; 0 for none or several.
+std::int32_t EmployeeNamed(const std::string& name) {
+  std::uint8_t key[kNameKeyLength];
+  MakeNameKey(card::kEmployee, name, key);
+  const std::int32_t first = FindRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual);
+  if (first == 0) return 0;
+  const std::int32_t second = NextMatchingRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual);
+  return second == 0 || second == first ? first : 0;
+}
+
+// The salesperson the record names, 0 for none; a name that names no
+// employee is remarked on.
+std::int32_t FindSalesperson(const CardImportRecord& r) {
+  if (r.Has(135)) return EmployeeWithCardId(r.Text(135));
+  if (!r.Has(119)) return 0;
+  const std::int32_t found = EmployeeNamed(r.Text(119));
+  if (found == 0) NoteImportError(kSalespersonNotFound);
+  return found;
+}
 
 // What the record is identified by, from the option and the fields given.
 std::int32_t IdentifyBy(const CardImportRecord& r) {
@@ -645,6 +710,10 @@ void WriteCardValues(std::uint8_t* card, CardImportRecord& r) {
     MarkRecordChanged(5791, cardId);
   }
   if (r.Has(124)) Card_ChangePaymentMethod(card, static_cast<std::int32_t>(r.Number(124)));
+  if (r.Has(kDeliveryField) && GetField<std::int16_t>(card, card_terms::kValue316) != r.Number(kDeliveryField)) {
+    PutField<std::int16_t>(card, card_terms::kValue316, static_cast<std::int16_t>(r.Number(kDeliveryField)));
+    MarkRecordChanged(card_terms::kFieldValue316, cardId);
+  }
   if (r.kind == 6 || r.kind == 7) WriteTerms(card, r);
 }
 
@@ -655,6 +724,10 @@ void WriteCardById(std::int32_t cardId, const CardImportRecord& r) {
   if (r.Has(26)) Card_SetRate216(cardId, r.Number(26));
   if (r.Has(36)) Card_SetCreditLimit(cardId, r.Number(36));
   if (r.Has(40)) Card_SetPercent272(cardId, r.Number(40));
+  if (r.Has(119) || r.Has(135)) {
+    const std::int32_t salesperson = FindSalesperson(r);
+    if (salesperson != 0) Card_SetLinkedCard(cardId, salesperson);
+  }
 }
 
 void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {

@@ -209,6 +209,8 @@ TEST_F(CardImportTest, EachRefusalAndWarningIsLoggedWithItsRecordAndTheRestImpor
       {{{1, "Old Expiry"}, {124, "Visa"}, {128, "04/26"}}, 339},
       {{{1, "Masked"}, {124, "Visa"}, {127, "****1234"}}, 337},
       {{{1, "Due 9"}, {28, "9"}}, 252},
+      {{{1, "No Seller"}, {119, "Nobody"}}, 322},
+      {{{1, "Bad Delivery"}, {164, "X"}}, 594},
   };
   std::string file;
   for (const Case& c : cases) file += Line(c.values) + "\n";
@@ -225,6 +227,25 @@ TEST_F(CardImportTest, EachRefusalAndWarningIsLoggedWithItsRecordAndTheRestImpor
   EXPECT_EQ(Card_GetCardId(CardNamed("Same ID")), LoadCardText287()) << "created without the taken ID";
   EXPECT_EQ(MainText(CardNamed("Old Expiry"), card::kItemCardExpiry), "");
   EXPECT_EQ(MainText(CardNamed("Masked"), card::kItemCardNumber), "");
+}
+
+// A customer's salesperson is an employee card named by its card ID or its
+// name; the delivery letter sets how the customer's forms go out.
+TEST_F(CardImportTest, ACustomerTakesItsSalespersonAndDeliveryCode) {
+  Use(8);
+  Run(Line({{1, "Seller"}, {2, "Sam"}, {42, "E-9"}}) + "\n" + Line({{1, "Other"}, {2, "Oli"}, {42, "E-10"}}) + "\n");
+  const std::int32_t sam = CardNamed("Seller, Sam");
+  const std::int32_t oli = CardNamed("Other, Oli");
+  ASSERT_TRUE(sam && oli) << Log();
+  Use(6);
+  Import({{{1, "By ID"}, {135, "E-9"}, {119, "Other, Oli"}, {164, "E"}},
+          {{1, "By Name"}, {119, "Other, Oli"}, {164, "B"}},
+          {{1, "No Letter"}, {135, "E-404"}}});
+  EXPECT_EQ(Card_GetLong(CardNamed("By ID"), card::kLinkedCard), sam) << "the card ID goes before the name";
+  EXPECT_EQ(Card_GetLong(CardNamed("By Name"), card::kLinkedCard), oli);
+  EXPECT_EQ(Card_GetShort(CardNamed("By ID"), 316), 1);
+  EXPECT_EQ(Card_GetShort(CardNamed("By Name"), 316), 2);
+  EXPECT_NE(Log().find("594,No Letter"), std::string::npos) << "an empty delivery column is remarked on\n" << Log();
 }
 
 TEST_F(CardImportTest, TheLogMasksCardAndBankNumbers) {
