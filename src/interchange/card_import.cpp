@@ -11,6 +11,7 @@
 
 #include "cards/card_codes.h"
 #include "cards/card_creation.h"
+#include "cards/card_currency.h"
 #include "cards/card_fields.h"
 #include "cards/card_terms.h"
 #include "cards/expiry_dates.h"
@@ -29,10 +30,12 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_lines.h"
 
 namespace {
 
@@ -85,6 +88,12 @@ constexpr std::int32_t kSalespersonRefused = 321;
 constexpr std::int32_t kSalespersonNotFound = 322;
 constexpr std::int32_t kBadDeliveryCode = 594;
 constexpr std::int16_t kDeliveryField = 164;
+constexpr std::int16_t kCurrencyField = 24;
+constexpr std::int32_t kCurrencyCut = -70;
+constexpr std::int32_t kCurrencyInUse = -71;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kNoCurrencyGiven = 246;
+constexpr std::int32_t kCurrenciesOff = 275;
 constexpr std::int16_t kIndexTypeCardId = 5;
 
 constexpr std::uint8_t kCustomers = 1;
@@ -415,6 +424,27 @@ bool ReadSalesperson(std::int16_t field, std::string text, CardImportRecord& r) 
   return true;
 }
 
+// The card's currency by its code, only with multiple currencies on; the
+// local currency is kept as none.
+bool ReadCurrency(std::string text, CardImportRecord& r) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrenciesOff);
+    return false;
+  }
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  AllowAnyImportChars(3);
+  sys::CString checked(text.c_str());
+  const std::int32_t check = CheckImportFieldChars(checked);
+  if (check == kImportFieldCut) NoteImportError(kCurrencyCut);
+  const std::int32_t currency = check == kImportFieldRefused ? 0 : FindCurrencyByCode(checked.c_str(), true);
+  if (currency == 0) {
+    NoteImportError(kCurrencyNotFound);
+    return false;
+  }
+  r.numbers[kCurrencyField] = IsLocalCurrency(currency) ? 0 : currency;
+  return true;
+}
+
 // Applies one non-empty field; false when it is dropped.
 bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord& r) {
   if (field == 1 || field == 2) return ReadName(field, text, r);
@@ -444,6 +474,7 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
   if (field == 118 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadAccountField(text, r);
   if ((field == 119 || field == 135) && r.kind == kCustomerImportKind) return ReadSalesperson(field, text, r);
   if (field == kDeliveryField) return ReadDeliveryCode(text, r);
+  if (field == kCurrencyField) return ReadCurrency(text, r);
   if (field >= 124 && field <= 128 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadPaymentField(field, text, r);
   if (r.kind == 8 && field >= 145) return ReadEmployeeCardField(field, text, r);
   return ReadAddressField(field, text, r);
@@ -730,10 +761,31 @@ void WriteCardById(std::int32_t cardId, const CardImportRecord& r) {
   }
 }
 
+// A new card without a currency is in the local one; an existing card
+// changes currency only while nothing has been recorded with it.
+void WriteCurrency(std::uint8_t* card, const CardImportRecord& r, bool created) {
+  if (!r.Has(kCurrencyField)) {
+    if (created && IsMultiCurrencyEnabled()) NoteImportError(kNoCurrencyGiven);
+    return;
+  }
+  const auto currency = static_cast<std::int32_t>(r.Number(kCurrencyField));
+  if (GetField<std::int32_t>(card, card::kCurrency) == currency) return;
+  if (!created && !Card_HasNoHistory(RecordImageId(card), false)) {
+    NoteImportError(kCurrencyInUse);
+    return;
+  }
+  Card_ChangeCurrency(card, currency);
+}
+
 void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) {
     ProgramFailureFlag = 1;
+    return;
+  }
+  WriteCurrency(card, r, created);
+  if (ImportStatusCode < 0) {
+    ReleaseCard(cardId);
     return;
   }
   for (std::int32_t a = 0; a < 5; ++a) WriteAddress(card, a, r, created);

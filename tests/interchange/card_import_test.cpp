@@ -10,6 +10,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_terms.h"
 #include "cards/payment_details.h"
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/resource_files.h"
 #include "data/preferences.h"
@@ -17,6 +18,8 @@
 #include "data/text_records.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/tax_code_records.h"
 #include "objects/text_scrambler.h"
@@ -246,6 +249,49 @@ TEST_F(CardImportTest, ACustomerTakesItsSalespersonAndDeliveryCode) {
   EXPECT_EQ(Card_GetShort(CardNamed("By ID"), 316), 1);
   EXPECT_EQ(Card_GetShort(CardNamed("By Name"), 316), 2);
   EXPECT_NE(Log().find("594,No Letter"), std::string::npos) << "an empty delivery column is remarked on\n" << Log();
+}
+
+// With multiple currencies on, a card takes the currency of its code (the
+// local one kept as none); an unknown code refuses the record.
+TEST_F(CardImportTest, ACardTakesItsCurrencyOnlyWithMultipleCurrencies) {
+  // The program's currency hooks, as the shell installs them, for this test.
+  struct Hooks {
+    Hooks() { RegisterCurrencyHooks(); }
+    ~Hooks() {
+      MultiCurrencyEnabledHook = nullptr;
+      LocalCurrencyHook = nullptr;
+      LocalCurrencyRecordHook = nullptr;
+      CurrencyNumberFormatHook = nullptr;
+      FlushCurrencyCache();
+    }
+  } hooks;
+  Use(7);
+  Run(Line({{1, "Before"}, {24, "EUR"}}) + "\n");
+  EXPECT_NE(Log().find("275,Before"), std::string::npos) << Log();
+  SetFlag(kPrefMultiCurrency, 1);
+  const auto make = [](const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  };
+  const std::int32_t usd = make("USD");
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(usd);
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t eur = make("EUR");
+  ASSERT_NE(eur, 0);
+  Run(Line({{1, "Euro Mill"}, {24, "eur"}}) + "\n" + Line({{1, "Home Mill"}, {24, "USD"}}) + "\n" +
+      Line({{1, "Odd Mill"}, {24, "XXX"}}) + "\n" + Line({{1, "Plain Mill"}}) + "\n");
+  EXPECT_EQ(Card_GetLong(CardNamed("Euro Mill"), card::kCurrency), eur);
+  EXPECT_EQ(Card_GetLong(CardNamed("Home Mill"), card::kCurrency), 0);
+  EXPECT_EQ(CardNamed("Odd Mill"), 0);
+  EXPECT_NE(Log().find("-72,Odd Mill"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("246,Plain Mill"), std::string::npos) << Log();
+  ImportSettings.duplicateOption = 1;
+  Run(Line({{1, "Euro Mill"}, {24, "USD"}}) + "\n");
+  EXPECT_EQ(Card_GetLong(CardNamed("Euro Mill"), card::kCurrency), 0) << "a card without history changes currency";
 }
 
 TEST_F(CardImportTest, TheLogMasksCardAndBankNumbers) {
