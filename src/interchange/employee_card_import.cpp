@@ -24,6 +24,7 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -39,6 +40,15 @@ constexpr std::int32_t kTooManyHours[5] = {0, 650, 651, 652, 654};
 constexpr std::int32_t kBadAccountCount = 573;
 constexpr std::int32_t kAccountsWithoutBankPay = 579;
 constexpr std::int32_t kBadMethod = 580;
+constexpr std::int16_t kWagesRole = 22;
+
+// The defaults a new employee takes for a pay field it was not given while
+// payroll is on, with their warnings.
+struct PayDefault {
+  std::int16_t field;
+  std::int32_t warning;
+};
+constexpr PayDefault kPayDefaults[] = {{174, 644}, {175, 646}, {176, 648}, {178, 676}};
 
 // A payroll field: its off warnings (switch A, switch B), its refusal and
 // the warnings of a card without either payroll tax.
@@ -247,8 +257,23 @@ void StorePay(std::uint8_t* card, double annual, double hours, std::int16_t freq
   if (frequency != 0) PutShort(card, card::kLayout, frequency);
 }
 
-void WritePay(std::uint8_t* card, CardImportRecord& r) {
+// A new employee takes hourly pay basis 0, no annual pay, weekly pay and the
+// wages account of the linked accounts for the pay fields it lacks.
+void TakePayDefaults(CardImportRecord& r, const CardImportRecord& given) {
+  const std::uint32_t switches = PayrollSwitches();
+  if ((switches & kPayrollSwitchA) == 0 || (switches & kPayrollSwitchB) == 0) return;
+  for (const PayDefault& d : kPayDefaults) {
+    if (given.Has(d.field)) continue;
+    NoteImportError(d.warning);
+    r.numbers[d.field] = d.field == 176 ? 1 : d.field == 178 ? GetLinkedAccount(kWagesRole, 0) : 0;
+    r.present.set(static_cast<std::size_t>(d.field));
+  }
+}
+
+void WritePay(std::uint8_t* card, CardImportRecord& r, bool created) {
+  const CardImportRecord given = r;
   DropPayFieldsWithoutTaxes(card, r);
+  if (created) TakePayDefaults(r, given);
   if (r.Has(174)) {
     std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
     flags = r.Number(174) != 0 ? (flags | card::kFlagHourly) : (flags & ~card::kFlagHourly);
@@ -313,6 +338,6 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
   }
   if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r);
   WriteDates(card, r);
-  WritePay(card, r);
+  WritePay(card, r, created);
   ReleaseCard(cardId);
 }

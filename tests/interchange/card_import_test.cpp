@@ -356,7 +356,8 @@ TEST_F(CardImportTest, AChangedPayFrequencyConvertsTheStoredHoursAsTheCardWindow
   Run(Line({{1, "Hours"}, {176, "W"}, {177, "40"}, {175, "52000"}}) + "\n");
   const std::int32_t hours = CardNamed("Hours");
   ASSERT_NE(hours, 0);
-  EXPECT_NE(Log().find("662,Hours"), std::string::npos) << "no payroll taxes yet: the pay fields are dropped\n" << Log();
+  EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kSalary), 0) << "no payroll taxes yet: the pay fields are dropped";
+  EXPECT_NE(Log().find("644,Hours"), std::string::npos) << "the pay basis it lacked is defaulted\n" << Log();
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* card = UseCard(hours);
   PutField<std::int32_t>(card, card::kTaxRef312, 1);
@@ -376,6 +377,31 @@ TEST_F(CardImportTest, AChangedPayFrequencyConvertsTheStoredHoursAsTheCardWindow
   Run(Line({{1, "Hours"}, {176, "W"}, {177, "200"}}) + "\n");
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kPeriodHours), 168);
   EXPECT_NE(Log().find("650,Hours"), std::string::npos) << Log();
+}
+
+// Pay fields need payroll: without its switches each is dropped with its
+// own warning and the card is still written; with them a new employee takes
+// the defaults of the pay fields it lacks.
+TEST_F(CardImportTest, PayFieldsFollowThePayrollSwitches) {
+  Use(8);
+  Run(Line({{1, "Early"}, {176, "M"}}) + "\n");
+  ASSERT_NE(CardNamed("Early"), 0);
+  EXPECT_NE(Log().find("664,Early"), std::string::npos) << Log();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(kPayrollYearSwitch, 1);
+  EndUpdate();
+  Run(Line({{1, "Halfway"}, {176, "M"}}) + "\n");
+  EXPECT_NE(Log().find("664,Halfway"), std::string::npos) << "switch A still off\n" << Log();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(kTaxTablesSwitch, 1);
+  EndUpdate();
+  Run(Line({{1, "Fresh"}}) + "\n");
+  const std::int32_t fresh = CardNamed("Fresh");
+  ASSERT_NE(fresh, 0);
+  EXPECT_NE(Log().find("644,Fresh"), std::string::npos) << Log();
+  EXPECT_EQ(Card_GetShort(fresh, card::kLayout), 1);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(fresh, card::kSalary), 0);
+  EXPECT_EQ(Card_GetLong(fresh, card::kFlags) & card::kFlagHourly, 0);
 }
 
 }  // namespace
