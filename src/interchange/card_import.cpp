@@ -99,8 +99,7 @@ constexpr std::int16_t kIndexTypeCardId = 5;
 constexpr std::uint8_t kCustomers = 1;
 constexpr std::uint8_t kVendors = 2;
 constexpr std::uint8_t kEmployees = 4;
-constexpr std::uint8_t kPersonal = 8;
-constexpr std::uint8_t kAllKinds = 15;
+constexpr std::uint8_t kAllKinds = 15;  // personal cards too
 
 std::uint8_t KindBit(std::int32_t kind) { return static_cast<std::uint8_t>(1u << (kind - kCustomerImportKind)); }
 
