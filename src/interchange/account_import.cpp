@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "interchange/import_columns.h"
@@ -27,10 +29,12 @@
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "objects/transaction_lines.h"
 
 namespace {
 
@@ -63,6 +67,26 @@ constexpr std::int32_t kChequeNotDigits = 4;
 constexpr std::int32_t kTaxCodeNotFound = 68;
 constexpr std::int32_t kTaxCodeBadText = 107;
 constexpr std::int32_t kCurrencyFieldOff = 275;
+constexpr std::int32_t kCurrencyTooLong = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kCurrencyWithBalance = -75;
+constexpr std::int32_t kNoCounterpart = -76;
+constexpr std::int32_t kCounterpartOtherClass = -77;
+constexpr std::int32_t kCounterpartForeign = -78;
+constexpr std::int32_t kCounterpartNotFound = -79;
+constexpr std::int32_t kCurrencyOfClassification = -86;
+constexpr std::int32_t kHeaderWithCurrency = -88;
+constexpr std::int32_t kCounterpartPaired = -89;
+constexpr std::int32_t kCurrencyOfLinkedAccount = -130;
+constexpr std::int32_t kCounterpartHeader = -186;
+constexpr std::int32_t kNoCurrencyGiven = 246;
+constexpr std::int32_t kCounterpartWithoutCurrency = 284;
+constexpr std::int32_t kHeaderMadeDetail = 285;
+constexpr std::int32_t kCounterpartOfHeader = 560;
+constexpr std::int32_t kCounterpartHeaderKept = 558;
+constexpr std::int32_t kUsedAsCounterpart = 568;
+constexpr std::int16_t kIndexCounterpart = 12;
+constexpr std::int32_t kLinkedRoles = 24;
 constexpr std::int32_t kHeaderOptionOfDetail = 287;
 constexpr std::int32_t kBadHeaderLetter = 350;
 constexpr std::int32_t kBadInactiveFlag = 401;
@@ -92,6 +116,8 @@ struct AccountImportValues {
   std::int32_t taxCode = 0;
   bool inactive = false;
   bool headerOption = false;
+  std::int32_t currency = 0;  // 0 for the local currency
+  std::int32_t counterpart = 0;
   bool bankFileBit7 = false;
   bool bankFileBit8 = false;
   // Texts of the account's text record by their item.
@@ -275,6 +301,67 @@ void ReadCashFlow(const sys::CString& text, AccountImportValues& v) {
   NoteImportError(kCashFlowDefault[v.cashFlow]);
 }
 
+// The account's currency by its code, only with multiple currencies on; the
+// local currency is kept as none.
+void ReadCurrency(sys::CString text, AccountImportValues& v) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return;
+  }
+  text.MakeUpper();
+  AllowAnyImportChars(3);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused) return;
+  if (check == kImportFieldCut) NoteImportError(kCurrencyTooLong);
+  const std::int32_t currency = FindCurrencyByCode(text, true);
+  if (currency == 0) {
+    NoteImportError(kCurrencyNotFound);
+    return;
+  }
+  v.currency = IsLocalCurrency(currency) ? 0 : currency;
+  v.given[8] = true;
+}
+
+// The exchange account that balances a foreign-currency account: a detail
+// account of classification 1 to 3.
+void ReadCounterpart(const sys::CString& text, AccountImportValues& v) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return;
+  }
+  if (v.header) {
+    NoteImportError(kCounterpartOfHeader);
+    return;
+  }
+  if (v.currency == 0) {
+    NoteImportError(v.given[8] || v.classification <= 3 ? (v.given[8] ? kCounterpartWithoutCurrency : kNoCurrencyGiven)
+                                                         : kCurrencyOfClassification);
+    return;
+  }
+  std::int16_t classification = 0;
+  std::int32_t number = 0;
+  const std::int32_t code = ParseImportAccountNumber(text, &classification, &number);
+  if (code != 0 || classification > 2) {
+    NoteImportError(code != 0 ? code : kCurrencyOfClassification);
+    return;
+  }
+  const std::int32_t id = FindAccountByNumber(classification, number);
+  if (id == 0) {
+    NoteImportError(kCounterpartNotFound);
+    return;
+  }
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const bool header = record == nullptr || GetField<std::int16_t>(record, account::kHeader) != 0;
+  if (record != nullptr) ReleaseRecord(kRecordTypeAccount, id);
+  if (header) {
+    const bool kept = ImportSettings.duplicateOption != 0 && IsAccountNumberTaken(v.number, v.classification);
+    NoteImportError(kept ? kCounterpartHeaderKept : kCounterpartHeader);
+    return;
+  }
+  v.counterpart = id;
+  v.given[9] = true;
+}
+
 // Interprets one non-empty column of the record by its field number.
 void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImportValues& v) {
   switch (field) {
@@ -290,7 +377,8 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
     case 5: ReadType(text, v); break;
     case 6: ReadCheque(text, v); break;
     case 7: ReadTaxCode(text, v); break;
-    case 8: case 9: NoteImportError(kCurrencyFieldOff); break;
+    case 8: ReadCurrency(text, v); break;
+    case 9: ReadCounterpart(text, v); break;
     case 10: ReadInactive(text, v); break;
     case 11: {
       bool header = false;
@@ -450,6 +538,79 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
   if (v.given[6] && !bank) NoteImportError(kChequeOfOtherAccount);
 }
 
+template <typename T>
+T AccountField(std::int32_t id, int offset) {
+  const std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return T{};
+  const T value = GetField<T>(record, offset);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return value;
+}
+
+// The account other than this one that uses the counterpart; 0 for none.
+std::int32_t OtherUserOfCounterpart(std::int32_t counterpart, std::int32_t self) {
+  std::uint8_t key[4];
+  std::memcpy(key, &counterpart, sizeof counterpart);
+  const std::int32_t first = FindRecordId(kRecordTypeAccount, kIndexCounterpart, key, sizeof key, kRelationEqual);
+  if (first != self) return first;
+  return NextMatchingRecordId(kRecordTypeAccount, kIndexCounterpart, key, sizeof key, kRelationEqual);
+}
+
+// The currency rules of a record before anything is written.
+void CheckCurrency(AccountImportValues& v, std::int32_t existing) {
+  if (v.currency == 0) {
+    if (existing == 0 && !v.header && IsMultiCurrencyEnabled() && !v.given[8]) NoteImportError(kNoCurrencyGiven);
+    return;
+  }
+  if (v.classification > 2) NoteImportError(kCurrencyOfClassification);
+  if (!v.given[9]) NoteImportError(kNoCounterpart);
+  if (v.header && ImportSettings.duplicateOption == 0) {
+    NoteImportError(kHeaderMadeDetail);
+    v.header = false;
+  } else if (v.header) {
+    NoteImportError(kHeaderWithCurrency);
+  }
+  if (ImportStatusCode < 0) return;
+  if (!IsLocalCurrency(AccountField<std::int32_t>(v.counterpart, account::kCurrency))) NoteImportError(kCounterpartForeign);
+  if (AccountField<std::int16_t>(v.counterpart, account::kClassification) != v.classification) NoteImportError(kCounterpartOtherClass);
+  if (OtherUserOfCounterpart(v.counterpart, existing) != 0) NoteImportError(kCounterpartPaired);
+  if (existing != 0 && AccountField<std::int32_t>(existing, account::kCurrency) != v.currency &&
+      AccountField<double>(existing, account::kBalance) != 0) {
+    NoteImportError(kCurrencyWithBalance);
+  }
+}
+
+bool IsLinkedAccountOfCurrency(std::int32_t id, std::int32_t currency) {
+  for (std::int32_t role = 0; role < kLinkedRoles; ++role) {
+    if (GetLinkedAccount(role, currency) == id) return true;
+  }
+  return false;
+}
+
+// Stores the currency and counterpart of a new account, or of an existing
+// one when nothing depends on its old currency.
+void StoreCurrency(std::int32_t id, const AccountImportValues& v, bool created) {
+  if (!v.given[8] || v.currency == 0) return;
+  const std::int32_t stored = AccountField<std::int32_t>(id, account::kCurrency);
+  if (!created && stored != v.currency) {
+    if (IsLinkedAccountOfCurrency(id, stored)) {
+      NoteImportError(kCurrencyOfLinkedAccount);
+      return;
+    }
+    if (OtherUserOfCounterpart(id, 0) != 0) {
+      NoteImportError(kUsedAsCounterpart);
+      return;
+    }
+  }
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  PutField<std::int32_t>(record, account::kCurrency, v.currency);
+  PutField<std::int32_t>(record, account::kExchangeAccount, v.counterpart);
+  ReleaseRecord(kRecordTypeAccount, id);
+  MarkRecordChanged(account::kFieldCurrency, id);
+  MarkRecordChanged(account::kFieldExchangeAccount, id);
+}
+
 // Switches an existing account between header and detail as the record
 // asks. An account in use stays a detail account with the reason of the
 // use as the record's warning; so does one too deep in the tree.
@@ -472,6 +633,7 @@ void SwitchHeaderDetail(std::int32_t id, bool header) {
 
 std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
   if (v.given[3]) SwitchHeaderDetail(id, v.header);
+  StoreCurrency(id, v, false);
   if (v.given[4] && id == GetLinkedAccount(kEarningsRole, 0)) NoteImportError(kBalanceOfEarnings);
   StoreDetailFields(id, v, false);
   if (v.given[4] && id != GetLinkedAccount(kEarningsRole, 0)) ApplyOpeningBalance(id, v.balance);
@@ -497,6 +659,7 @@ std::int32_t CreateAccount(AccountImportValues& v) {
   fields.name = v.name;
   const std::int32_t id = Account_CreateRecord(fields);
   if (id == 0) return 0;
+  StoreCurrency(id, v, true);
   StoreDetailFields(id, v, true);
   if (v.given[4] && v.balance != 0) ApplyOpeningBalance(id, v.balance);
   return id;
@@ -504,6 +667,8 @@ std::int32_t CreateAccount(AccountImportValues& v) {
 
 std::int32_t StoreAccount(AccountImportValues& v) {
   const std::int32_t existing = FindAccountByNumber(v.classification, v.number);
+  CheckCurrency(v, existing);
+  if (ImportStatusCode < 0) return 0;
   if (existing != 0) {
     if (ImportSettings.duplicateOption == 0) {
       NoteImportError(kAccountExists);

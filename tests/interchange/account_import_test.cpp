@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/company_links.h"
+#include "data/preferences.h"
 #include "data/text_records.h"
 #include "ledger/account_checks.h"
 
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/tax_code_records.h"
 
 namespace {
@@ -243,6 +248,70 @@ TEST_F(AccountImportTest, TheHeaderLetterSwitchesAnExistingAccountUnlessItIsInUs
   Run("1-1300,D\n");
   EXPECT_EQ(Field<std::int16_t>(deposits, account::kHeader), 0);
   EXPECT_NE(Log().find("350,1-1300,D"), std::string::npos) << Log();
+}
+
+// With multiple currencies on, an account of classification 1 to 3 takes a
+// foreign currency with its exchange account: a local detail account of
+// the same classification that no other account is paired with.
+TEST_F(AccountImportTest, AForeignCurrencyAccountTakesItsExchangeAccount) {
+  struct Hooks {
+    Hooks() { RegisterCurrencyHooks(); }
+    ~Hooks() {
+      MultiCurrencyEnabledHook = nullptr;
+      LocalCurrencyHook = nullptr;
+      LocalCurrencyRecordHook = nullptr;
+      CurrencyNumberFormatHook = nullptr;
+      FlushCurrencyCache();
+    }
+  } hooks;
+  constexpr std::int16_t kCurrencyPosition = 24;
+  std::vector<std::int16_t> columns(kCurrencyPosition + 1, 0);
+  columns[0] = 1;
+  columns[1] = 2;
+  columns[4] = 3;
+  columns[kCurrencyPosition - 1] = 4;
+  columns[kCurrencyPosition] = 5;
+  MatchColumns(kAccountImportKind, columns);
+  Run("1-1140,Early,Bank,EUR,\n");
+  EXPECT_NE(Log().find("275,1-1140"), std::string::npos) << Log();
+
+  SetFlag(kPrefMultiCurrency, 1);
+  const auto make = [](const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  };
+  const std::int32_t usd = make("USD");
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(usd);
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t eur = make("EUR");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t exchange = Make(0, 1900, false);
+  EndUpdate();
+  struct Case {
+    const char* record;
+    std::int32_t code;
+  } const cases[] = {
+      {"1-1160,No Pair,Bank,EUR,", -76},        {"1-1170,Odd Code,Bank,XXX,1-1900", -72},
+      {"4-1500,Euro Sales,Income,EUR,1-1900", -86}, {"1-1180,Twin,Bank,EUR,1-1900", -89},
+      {"1-1185,No Such Pair,Bank,EUR,1-1999", -79},
+  };
+  std::string file = "1-1150,Euro Bank,Bank,eur,1-1900\n1-1190,Home,Bank,USD,\n";
+  for (const Case& c : cases) file += std::string(c.record) + "\n";
+  Run(file);
+  const std::int32_t euro = FindAccountByNumber(0, 1150);
+  ASSERT_NE(euro, 0) << Log();
+  EXPECT_EQ(Field<std::int32_t>(euro, account::kCurrency), eur);
+  EXPECT_EQ(Field<std::int32_t>(euro, account::kExchangeAccount), exchange);
+  EXPECT_EQ(Field<std::int32_t>(FindAccountByNumber(0, 1190), account::kCurrency), 0) << "the local currency is none";
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(std::to_string(c.code) + "," + c.record + "\n"), std::string::npos) << c.record << "\n" << log;
+  }
+  for (std::int32_t number : {1160, 1170, 1180, 1185}) EXPECT_EQ(FindAccountByNumber(0, number), 0) << number;
 }
 
 }  // namespace
