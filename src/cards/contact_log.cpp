@@ -146,6 +146,10 @@ bool ContactLog_Record(ContactLogEntry* edited, const ContactLogEntry& loaded) {
   }
 }
 
+bool ContactLog_Store(ContactLogEntry* edited, const ContactLogEntry& loaded) {
+  return TryRecord(edited, loaded, false) == 1;
+}
+
 void DeleteContactLogEntry(std::int32_t id) {
   if (id <= 0) return;
   const std::uint8_t* record = UseRecord(kRecordTypeContactLog, id);

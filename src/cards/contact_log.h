@@ -22,5 +22,8 @@ bool ContactLog_Load(std::int32_t id, ContactLogEntry* entry);
 // Records the edited entry (a new one when its id is 0, which then takes
 // the new id); false when it was refused or nothing could be written.
 bool ContactLog_Record(ContactLogEntry* edited, const ContactLogEntry& loaded);
+// Stores the entry as ContactLog_Record does, inside the caller's update and
+// without asking anything; false when the card or the entry is gone.
+bool ContactLog_Store(ContactLogEntry* edited, const ContactLogEntry& loaded);
 // Deletes the entry and its text record, inside the caller's update.
 void DeleteContactLogEntry(std::int32_t id);

@@ -3,7 +3,12 @@
 // chosen.
 #include "interchange/account_import.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "core/failure.h"
 #include "core/number_parse.h"
@@ -13,18 +18,23 @@
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "ledger/account_checks.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "objects/transaction_lines.h"
 
 namespace {
 
@@ -57,6 +67,26 @@ constexpr std::int32_t kChequeNotDigits = 4;
 constexpr std::int32_t kTaxCodeNotFound = 68;
 constexpr std::int32_t kTaxCodeBadText = 107;
 constexpr std::int32_t kCurrencyFieldOff = 275;
+constexpr std::int32_t kCurrencyTooLong = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kCurrencyWithBalance = -75;
+constexpr std::int32_t kNoCounterpart = -76;
+constexpr std::int32_t kCounterpartOtherClass = -77;
+constexpr std::int32_t kCounterpartForeign = -78;
+constexpr std::int32_t kCounterpartNotFound = -79;
+constexpr std::int32_t kCurrencyOfClassification = -86;
+constexpr std::int32_t kHeaderWithCurrency = -88;
+constexpr std::int32_t kCounterpartPaired = -89;
+constexpr std::int32_t kCurrencyOfLinkedAccount = -130;
+constexpr std::int32_t kCounterpartHeader = -186;
+constexpr std::int32_t kNoCurrencyGiven = 246;
+constexpr std::int32_t kCounterpartWithoutCurrency = 284;
+constexpr std::int32_t kHeaderMadeDetail = 285;
+constexpr std::int32_t kCounterpartOfHeader = 560;
+constexpr std::int32_t kCounterpartHeaderKept = 558;
+constexpr std::int32_t kUsedAsCounterpart = 568;
+constexpr std::int16_t kIndexCounterpart = 12;
+constexpr std::int32_t kLinkedRoles = 24;
 constexpr std::int32_t kHeaderOptionOfDetail = 287;
 constexpr std::int32_t kBadHeaderLetter = 350;
 constexpr std::int32_t kBadInactiveFlag = 401;
@@ -66,6 +96,9 @@ constexpr std::int32_t kDefaultAssetType = 532;
 constexpr std::int32_t kDefaultLiabilityType = 533;
 constexpr std::int32_t kCashFlowNotUsed = 563;
 constexpr std::int32_t kCashFlowDefault[3] = {564, 534, 535};
+constexpr std::int32_t kBankFileDetailsOff = 527;
+constexpr std::int32_t kNotesCut = 530;
+constexpr std::int32_t kShortTextChanged = 403;
 constexpr std::int16_t kItemNewAccountName = 38;
 constexpr std::int32_t kEarningsRole = 0;
 
@@ -83,8 +116,78 @@ struct AccountImportValues {
   std::int32_t taxCode = 0;
   bool inactive = false;
   bool headerOption = false;
+  std::int32_t currency = 0;  // 0 for the local currency
+  std::int32_t counterpart = 0;
+  bool bankFileBit7 = false;
+  bool bankFileBit8 = false;
+  // Texts of the account's text record by their item.
+  std::map<std::int16_t, std::string> texts;
   bool given[kLastField + 1] = {};
 };
+
+// The character rules of the account's texts.
+enum class TextRule { kAny, kAnyUpper, kDigits, kCapitals, kCode };
+
+// A text field: its item in the account's text record, rule, limit, the
+// warnings of a cut and a refusal, and the record field it marks.
+struct AccountTextField {
+  std::int16_t field;
+  std::int16_t item;
+  TextRule rule;
+  std::int32_t limit;
+  std::int32_t cut;
+  std::int32_t refused;
+  std::int32_t mark;
+  bool bankOnly;
+};
+constexpr AccountTextField kTextFields[] = {
+    {12, 1, TextRule::kAny, 9, 404, 405, 2194, false},       {14, 2, TextRule::kDigits, 9, 428, 428, 2200, true},
+    {15, 3, TextRule::kDigits, 17, 511, 511, 2201, true},    {30, 3, TextRule::kDigits, 9, 511, 511, 2201, true},
+    {16, 4, TextRule::kAnyUpper, 30, 512, 513, 2202, true},  {25, 4, TextRule::kAnyUpper, 30, 512, 513, 2202, true},
+    {17, 5, TextRule::kAnyUpper, 50, 514, 515, 2203, true},  {19, 6, TextRule::kCapitals, 3, 517, 517, 2204, true},
+    {27, 6, TextRule::kCode, 9, 517, 517, 2204, true},       {20, 7, TextRule::kDigits, 6, 518, 518, 2205, true},
+    {22, 8, TextRule::kAny, 255, kNotesCut, 0, 2207, false}, {26, 9, TextRule::kAnyUpper, 30, 512, 513, 2210, true},
+    {28, 10, TextRule::kAny, 9, 548, 549, 2211, true},       {29, 11, TextRule::kAny, 9, 550, 551, 2212, true},
+};
+// The bank-file fields that need flag bit 8.
+constexpr std::int16_t kBankFileFields[] = {19, 20, 21};
+
+const AccountTextField* TextFieldOf(std::int16_t field) {
+  for (const AccountTextField& f : kTextFields) {
+    if (f.field == field) return &f;
+  }
+  return nullptr;
+}
+
+void SetTextRule(TextRule rule, std::int32_t limit) {
+  switch (rule) {
+    case TextRule::kAny:
+    case TextRule::kAnyUpper: AllowAnyImportChars(limit); break;
+    case TextRule::kDigits: AllowDigitImportChars(limit, false, false); break;
+    case TextRule::kCapitals: AllowUpperLetterImportChars(limit); break;
+    case TextRule::kCode:
+      AllowDigitImportChars(limit, false, false);
+      AddCharToSet(ImportRule.allowed, '-');
+      AddCharToSet(ImportRule.allowed, ' ');
+      break;
+  }
+}
+
+// A cut note text replaces any warning the record had.
+void ReadAccountText(const AccountTextField& f, sys::CString text, AccountImportValues& v) {
+  if (f.rule == TextRule::kAnyUpper || f.rule == TextRule::kCapitals) text.MakeUpper();
+  SetTextRule(f.rule, f.limit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  const bool refused = check == kImportFieldRefused || (f.field == 14 && !CheckNineCharCode(text, false));
+  if (refused) {
+    NoteImportError(f.refused);
+    return;
+  }
+  if (check == kImportFieldCut && f.cut == kNotesCut && ImportStatusCode > 0) ImportStatusCode = 0;
+  if (check == kImportFieldCut) NoteImportError(f.cut);
+  v.texts[f.item] = text.c_str();
+  v.given[f.field] = true;
+}
 
 bool TextIsNo(const sys::CString& text) { return EqualStrings(text, GetIndString(kRunTexts, kItemNo), false); }
 
@@ -198,6 +301,67 @@ void ReadCashFlow(const sys::CString& text, AccountImportValues& v) {
   NoteImportError(kCashFlowDefault[v.cashFlow]);
 }
 
+// The account's currency by its code, only with multiple currencies on; the
+// local currency is kept as none.
+void ReadCurrency(sys::CString text, AccountImportValues& v) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return;
+  }
+  text.MakeUpper();
+  AllowAnyImportChars(3);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused) return;
+  if (check == kImportFieldCut) NoteImportError(kCurrencyTooLong);
+  const std::int32_t currency = FindCurrencyByCode(text, true);
+  if (currency == 0) {
+    NoteImportError(kCurrencyNotFound);
+    return;
+  }
+  v.currency = IsLocalCurrency(currency) ? 0 : currency;
+  v.given[8] = true;
+}
+
+// The exchange account that balances a foreign-currency account: a detail
+// account of classification 1 to 3.
+void ReadCounterpart(const sys::CString& text, AccountImportValues& v) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return;
+  }
+  if (v.header) {
+    NoteImportError(kCounterpartOfHeader);
+    return;
+  }
+  if (v.currency == 0) {
+    NoteImportError(v.given[8] || v.classification <= 3 ? (v.given[8] ? kCounterpartWithoutCurrency : kNoCurrencyGiven)
+                                                         : kCurrencyOfClassification);
+    return;
+  }
+  std::int16_t classification = 0;
+  std::int32_t number = 0;
+  const std::int32_t code = ParseImportAccountNumber(text, &classification, &number);
+  if (code != 0 || classification > 2) {
+    NoteImportError(code != 0 ? code : kCurrencyOfClassification);
+    return;
+  }
+  const std::int32_t id = FindAccountByNumber(classification, number);
+  if (id == 0) {
+    NoteImportError(kCounterpartNotFound);
+    return;
+  }
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const bool header = record == nullptr || GetField<std::int16_t>(record, account::kHeader) != 0;
+  if (record != nullptr) ReleaseRecord(kRecordTypeAccount, id);
+  if (header) {
+    const bool kept = ImportSettings.duplicateOption != 0 && IsAccountNumberTaken(v.number, v.classification);
+    NoteImportError(kept ? kCounterpartHeaderKept : kCounterpartHeader);
+    return;
+  }
+  v.counterpart = id;
+  v.given[9] = true;
+}
+
 // Interprets one non-empty column of the record by its field number.
 void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImportValues& v) {
   switch (field) {
@@ -213,16 +377,19 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
     case 5: ReadType(text, v); break;
     case 6: ReadCheque(text, v); break;
     case 7: ReadTaxCode(text, v); break;
-    case 8: case 9: NoteImportError(kCurrencyFieldOff); break;
+    case 8: ReadCurrency(text, v); break;
+    case 9: ReadCounterpart(text, v); break;
     case 10: ReadInactive(text, v); break;
     case 11: {
       bool header = false;
       ReadLetterFlag(text, 'H', kBadHeaderLetter, &header);
       v.header = v.header || header;
-      v.given[3] = v.given[3] || header;
+      v.given[3] = true;
       break;
     }
     case 13: ReadLetterFlag(text, 'C', kBadBankLetter, &v.bank); v.given[13] = true; break;
+    case 18: v.bankFileBit8 = !TextIsNo(text); v.given[18] = true; break;
+    case 21: v.bankFileBit7 = !TextIsNo(text); v.given[21] = true; break;
     case 23: ReadCashFlow(text, v); break;
     case 24:
       if (!v.header) {
@@ -232,7 +399,9 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
         v.given[24] = true;
       }
       break;
-    default: break;
+    default:
+      if (const AccountTextField* f = TextFieldOf(field)) ReadAccountText(*f, text, v);
+      break;
   }
 }
 
@@ -283,6 +452,49 @@ void StoreFlagBits(std::uint8_t* record, std::uint32_t mask, std::uint32_t bits)
   PutField<std::uint32_t>(record, account::kFlags, (flags & ~mask) | (bits & mask));
 }
 
+bool IsBankFileField(std::int16_t field) {
+  return std::find(std::begin(kBankFileFields), std::end(kBankFileFields), field) != std::end(kBankFileFields);
+}
+
+// Writes one text item when it differs; true when it changed.
+bool StoreText(std::uint8_t* record, std::int16_t item, std::int32_t mark, const std::string& text) {
+  const std::int32_t id = RecordImageId(record);
+  const std::int32_t old = GetField<std::int32_t>(record, account::kTextRecord);
+  if ((old != 0 ? GetType2Text(item, old) : sys::CString()) == sys::CString(text.c_str())) return false;
+  const std::int32_t now = SetType2Text(item, kRecordTypeAccount, id, old, text.c_str());
+  if (now != old) {
+    PutField<std::int32_t>(record, account::kTextRecord, now);
+    MarkRecordChanged(account::kFieldTextRecord, id);
+  }
+  MarkRecordChanged(mark, id);
+  return true;
+}
+
+// The texts and bank-file options: the bank ones only for an account of a
+// bank or credit card type, the bank-file details only with bit 8 on.
+void StoreTexts(std::uint8_t* record, const AccountImportValues& v, bool created) {
+  const std::int32_t id = RecordImageId(record);
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const bool bankType = !header && IsBankOrCardType(GetField<std::int16_t>(record, account::kType));
+  if (bankType && v.given[18]) {
+    StoreFlagBits(record, account::kBankFileBit8, v.bankFileBit8 ? account::kBankFileBit8 : 0);
+    MarkRecordChanged(2197, id);
+  }
+  const bool bankFile = (GetField<std::uint32_t>(record, account::kFlags) & account::kBankFileBit8) != 0;
+  for (const std::int16_t field : kBankFileFields) {
+    if (bankType && v.given[field] && !bankFile) NoteImportError(kBankFileDetailsOff);
+  }
+  if (bankType && bankFile && v.given[21]) {
+    StoreFlagBits(record, account::kBankFileBit7, v.bankFileBit7 ? account::kBankFileBit7 : 0);
+    MarkRecordChanged(2198, id);
+  }
+  for (const AccountTextField& f : kTextFields) {
+    if (!v.given[f.field] || (f.bankOnly && !bankType) || (IsBankFileField(f.field) && !bankFile)) continue;
+    const bool changed = StoreText(record, f.item, f.mark, v.texts.at(f.item));
+    if (changed && f.field == 12 && !created) NoteImportError(kShortTextChanged);
+  }
+}
+
 // The fields the new account's creation does not set.
 void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool created) {
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -313,10 +525,12 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
     StoreFlagBits(record, account::kHeaderOptionBit, v.headerOption ? account::kHeaderOptionBit : 0);
     MarkRecordChanged(account::kFieldHeaderOption, id);
   }
-  if (v.given[5] && !created && !header && !bank && !IsBankOrCardType(v.type)) {
+  if (v.given[5] && !created && !header && bank == IsBankOrCardType(v.type) &&
+      GetField<std::int16_t>(record, account::kType) != v.type) {
     PutField<std::int16_t>(record, account::kType, v.type);
     MarkRecordChanged(account::kFieldType, id);
   }
+  StoreTexts(record, v, created);
   ReleaseRecord(kRecordTypeAccount, id);
   if (v.given[2] && !created) {
     for (std::int16_t list : {72, 212, 224, 278, 277, 279, 296}) NotifyListUpdate(list, nullptr, false);
@@ -324,11 +538,102 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
   if (v.given[6] && !bank) NoteImportError(kChequeOfOtherAccount);
 }
 
-std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
-  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  const bool header = record != nullptr && GetField<std::int16_t>(record, account::kHeader) != 0;
+template <typename T>
+T AccountField(std::int32_t id, int offset) {
+  const std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return T{};
+  const T value = GetField<T>(record, offset);
   ReleaseRecord(kRecordTypeAccount, id);
-  if (v.given[3] && header != v.header) NoteImportError(kHeaderStateKept);
+  return value;
+}
+
+// The account other than this one that uses the counterpart; 0 for none.
+std::int32_t OtherUserOfCounterpart(std::int32_t counterpart, std::int32_t self) {
+  std::uint8_t key[4];
+  std::memcpy(key, &counterpart, sizeof counterpart);
+  const std::int32_t first = FindRecordId(kRecordTypeAccount, kIndexCounterpart, key, sizeof key, kRelationEqual);
+  if (first != self) return first;
+  return NextMatchingRecordId(kRecordTypeAccount, kIndexCounterpart, key, sizeof key, kRelationEqual);
+}
+
+// The currency rules of a record before anything is written.
+void CheckCurrency(AccountImportValues& v, std::int32_t existing) {
+  if (v.currency == 0) {
+    if (existing == 0 && !v.header && IsMultiCurrencyEnabled() && !v.given[8]) NoteImportError(kNoCurrencyGiven);
+    return;
+  }
+  if (v.classification > 2) NoteImportError(kCurrencyOfClassification);
+  if (!v.given[9]) NoteImportError(kNoCounterpart);
+  if (v.header && ImportSettings.duplicateOption == 0) {
+    NoteImportError(kHeaderMadeDetail);
+    v.header = false;
+  } else if (v.header) {
+    NoteImportError(kHeaderWithCurrency);
+  }
+  if (ImportStatusCode < 0) return;
+  if (!IsLocalCurrency(AccountField<std::int32_t>(v.counterpart, account::kCurrency))) NoteImportError(kCounterpartForeign);
+  if (AccountField<std::int16_t>(v.counterpart, account::kClassification) != v.classification) NoteImportError(kCounterpartOtherClass);
+  if (OtherUserOfCounterpart(v.counterpart, existing) != 0) NoteImportError(kCounterpartPaired);
+  if (existing != 0 && AccountField<std::int32_t>(existing, account::kCurrency) != v.currency &&
+      AccountField<double>(existing, account::kBalance) != 0) {
+    NoteImportError(kCurrencyWithBalance);
+  }
+}
+
+bool IsLinkedAccountOfCurrency(std::int32_t id, std::int32_t currency) {
+  for (std::int32_t role = 0; role < kLinkedRoles; ++role) {
+    if (GetLinkedAccount(role, currency) == id) return true;
+  }
+  return false;
+}
+
+// Stores the currency and counterpart of a new account, or of an existing
+// one when nothing depends on its old currency.
+void StoreCurrency(std::int32_t id, const AccountImportValues& v, bool created) {
+  if (!v.given[8] || v.currency == 0) return;
+  const std::int32_t stored = AccountField<std::int32_t>(id, account::kCurrency);
+  if (!created && stored != v.currency) {
+    if (IsLinkedAccountOfCurrency(id, stored)) {
+      NoteImportError(kCurrencyOfLinkedAccount);
+      return;
+    }
+    if (OtherUserOfCounterpart(id, 0) != 0) {
+      NoteImportError(kUsedAsCounterpart);
+      return;
+    }
+  }
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  PutField<std::int32_t>(record, account::kCurrency, v.currency);
+  PutField<std::int32_t>(record, account::kExchangeAccount, v.counterpart);
+  ReleaseRecord(kRecordTypeAccount, id);
+  MarkRecordChanged(account::kFieldCurrency, id);
+  MarkRecordChanged(account::kFieldExchangeAccount, id);
+}
+
+// Switches an existing account between header and detail as the record
+// asks. An account in use stays a detail account with the reason of the
+// use as the record's warning; so does one too deep in the tree.
+void SwitchHeaderDetail(std::int32_t id, bool header) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  const bool stored = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const std::int16_t level = GetField<std::int16_t>(record, account::kLevel);
+  ReleaseRecord(kRecordTypeAccount, id);
+  if (stored == header) return;
+  if (header) {
+    const std::int32_t reason = Account_FindUse(id, true);
+    if (reason != 0 || level > 3) {
+      NoteImportError(reason != 0 ? reason : kHeaderStateKept);
+      return;
+    }
+  }
+  if (!Account_SetHeaderDetail(id, header)) NoteImportError(kHeaderStateKept);
+}
+
+std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
+  if (v.given[3]) SwitchHeaderDetail(id, v.header);
+  StoreCurrency(id, v, false);
   if (v.given[4] && id == GetLinkedAccount(kEarningsRole, 0)) NoteImportError(kBalanceOfEarnings);
   StoreDetailFields(id, v, false);
   if (v.given[4] && id != GetLinkedAccount(kEarningsRole, 0)) ApplyOpeningBalance(id, v.balance);
@@ -354,6 +659,7 @@ std::int32_t CreateAccount(AccountImportValues& v) {
   fields.name = v.name;
   const std::int32_t id = Account_CreateRecord(fields);
   if (id == 0) return 0;
+  StoreCurrency(id, v, true);
   StoreDetailFields(id, v, true);
   if (v.given[4] && v.balance != 0) ApplyOpeningBalance(id, v.balance);
   return id;
@@ -361,6 +667,8 @@ std::int32_t CreateAccount(AccountImportValues& v) {
 
 std::int32_t StoreAccount(AccountImportValues& v) {
   const std::int32_t existing = FindAccountByNumber(v.classification, v.number);
+  CheckCurrency(v, existing);
+  if (ImportStatusCode < 0) return 0;
   if (existing != 0) {
     if (ImportSettings.duplicateOption == 0) {
       NoteImportError(kAccountExists);

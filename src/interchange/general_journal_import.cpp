@@ -21,6 +21,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
+#include "ledger/job_object.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
@@ -49,6 +50,8 @@ constexpr std::int32_t kNumberTooLong = 80;
 constexpr std::int32_t kMemoCut = 81;
 constexpr std::int32_t kMemoRefused = 82;
 constexpr std::int32_t kNoAmount = 138;
+constexpr std::int32_t kBadJob = 84;
+constexpr std::int32_t kJobNotFound = 85;
 
 // One record: the fields it gave and their values.
 struct JournalImportRecord {
@@ -61,6 +64,7 @@ struct JournalImportRecord {
   double debit = 0;
   double credit = 0;
   sys::CString lineMemo;
+  std::int32_t job = 0;
 };
 
 // The entry being read.
@@ -134,6 +138,23 @@ bool ReadAccount(const sys::CString& text, std::int32_t* account) {
   return true;
 }
 
+// A detail job by its number; a job that is no detail job is not found.
+bool ReadJob(sys::CString text, std::int32_t* job) {
+  AllowAnyImportChars(15);
+  if (CheckImportFieldChars(text) != kImportFieldOk) {
+    NoteImportError(kBadJob);
+    return false;
+  }
+  JobObject found;
+  JobObject_Construct(found, Job_FindByNumber(text.c_str()));
+  *job = JobObject_GetId(found);
+  if (*job == 0 || JobObject_IsHeader(found)) {
+    NoteImportError(kJobNotFound);
+    return false;
+  }
+  return true;
+}
+
 // Applies one non-empty field; false when it refused the record.
 bool ReadJournalField(std::int16_t field, const sys::CString& text, JournalImportRecord& r) {
   bool given = true;
@@ -151,6 +172,7 @@ bool ReadJournalField(std::int16_t field, const sys::CString& text, JournalImpor
     case 4: given = ReadAccount(text, &r.account); break;
     case 5: given = ReadAmount(text, kBadDebit, &r.debit); break;
     case 6: given = ReadAmount(text, kBadCredit, &r.credit); break;
+    case 7: given = ReadJob(text, &r.job); break;
     case 28: given = ReadText(text, &r.lineMemo); break;
     default: given = false; break;
   }
@@ -181,6 +203,10 @@ void AppendLine(JournalImportEntry& e, const JournalImportRecord& r) {
   line.debit = r.debit;
   line.credit = r.credit;
   if (r.given[28]) line.memo = NewTextBlock(r.lineMemo);
+  if (r.given[7]) {
+    NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {r.debit, r.credit, r.job, 0, 0};
+  }
   e.balanceCents += std::llround(r.debit * 100) - std::llround(r.credit * 100);
 }
 

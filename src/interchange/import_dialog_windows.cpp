@@ -96,6 +96,15 @@ void ShowLabel(std::int32_t id, bool shown) {
   if (label >= 0) SetItemState(label, shown ? 1 : 0, 0, 1);
 }
 
+// Only a shown text field is filled: a hidden one would leave an empty
+// box where it stood.
+void SetFieldFilled(std::int32_t index, bool filled) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || index < 0 || index >= slot->fieldCount) return;
+  FieldEntry& field = slot->fields[index];
+  field.flags = filled ? (field.flags | kFieldFilled) : (field.flags & ~kFieldFilled);
+}
+
 void InvalidateWindow() {
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -132,6 +141,7 @@ void ImportOptionsWindow::Arrange() {
     ShowFieldAndLabel(id, shown);
     const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
     SetFieldFramed(index, shown);
+    SetFieldFilled(index, shown && !isPopup);
     if (!shown || index < 0) continue;
     win::RECT change{};
     MoveFieldTo(index, top, GetFieldRect(index, CurrentWindow).left, &change);

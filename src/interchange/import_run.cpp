@@ -93,8 +93,10 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t>, 29> kTargetWindows{{
 }};
 
 // The fields whose values the log never copies: card numbers, expiry dates
-// and bank account numbers of the card imports.
+// and bank account numbers of the card imports, and the bank account
+// numbers of the account imports.
 const std::set<std::int16_t> kMaskedCardFields{127, 128, 152, 153, 154};
+const std::set<std::int16_t> kMaskedAccountFields{15, 30};
 
 std::map<std::int32_t, ImportRecordProc> Importers;
 
@@ -129,6 +131,7 @@ sys::CString WithParam(const sys::CString& text, const sys::CString& p0) {
 }
 
 bool IsMaskedField(std::int32_t kind, std::int16_t field) {
+  if (kind == 1 || kind == 37) return kMaskedAccountFields.count(field) != 0;
   return kind >= 6 && kind <= 9 && kMaskedCardFields.count(field) != 0;
 }
 
@@ -274,6 +277,16 @@ void ReportCompanyFileBusy() {
   ImportSettings.updateLockMode = false;
 }
 
+// Closes the run's progress window, keeping the failure flag a Stop set.
+void CloseRunWindow() {
+  if (!RunWindowOpen) return;
+  const std::int32_t failure = ProgramFailureFlag;
+  ProgramFailureFlag = 0;
+  CloseProgressWindow();
+  ProgramFailureFlag = failure;
+  RunWindowOpen = false;
+}
+
 void ImportRecords(const sys::CString& heading, const sys::CString& message) {
   SetImportProgressTotal((ImportReader.fileLength + kImportBlockSize - 1) / kImportBlockSize);
   CloseImportTargetWindow();
@@ -283,6 +296,8 @@ void ImportRecords(const sys::CString& heading, const sys::CString& message) {
     SetImportProgressCurrent(ImportReader.blockNumber + 1);
     if (!ImportSettings.quiet) UpdateProgress(ImportReader.blockNumber + 1, ProgressTotal, heading, message);
   }
+  // The summary is not shown behind the progress window.
+  CloseRunWindow();
   ShowImportSummary();
 }
 
@@ -500,13 +515,7 @@ void RunImport() {
     ImportRecords(heading, message);
     GiveBackCompanyFile();
   }
-  if (!alreadyRunning && RunWindowOpen) {
-    const std::int32_t failure = ProgramFailureFlag;
-    ProgramFailureFlag = 0;
-    CloseProgressWindow();
-    ProgramFailureFlag = failure;
-    RunWindowOpen = false;
-  }
+  if (!alreadyRunning) CloseRunWindow();
   if (alreadyRunning) return;
   ImportSettings.direction = 0;
   ImportFieldOrder.clear();

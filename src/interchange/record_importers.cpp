@@ -3,6 +3,9 @@
 
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
+#include "interchange/card_import.h"
+#include "interchange/consolidated_tax_code_import.h"
+#include "interchange/contact_log_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 #include "interchange/job_import.h"
@@ -12,6 +15,9 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
   SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
+  SetImporterOfKind(kConsolidatedTaxCodeImportKind, ImportConsolidatedTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
+  SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
+  for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
 }

@@ -437,6 +437,7 @@ std::int32_t ImportKindOfItem(std::int32_t item, std::int32_t* subKind) {
     case 14: return 21;
     case 15: *subKind = 3; return 22;
     case 16: *subKind = 4; return 23;
+    case 18: return 20;
     case 19: return 19;
     case 20: return 24;
     case 21: return 26;

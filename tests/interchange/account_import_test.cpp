@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/company_links.h"
+#include "data/preferences.h"
+#include "data/text_records.h"
+#include "ledger/account_checks.h"
+
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/tax_code_records.h"
 
 namespace {
 
 // The field-list positions of kind 1 in order: number, name, header,
 // opening balance, type, check number, tax code, inactive, header letter,
-// bank letter, cash flow, header option. The update test's file has
-// the columns number, name, balance and type.
+// bank letter, cash flow, header option, notes, short name, routing
+// number, bank account number, bank account name, bank file company name,
+// bank files, bank file code, bank file user number, balancing line, bank
+// file account name. The update test's file has the columns number, name,
+// balance and type.
 constexpr std::int16_t kNumberColumn = 1;
 constexpr std::int16_t kNameColumn = 2;
 constexpr std::int16_t kBalanceColumn = 3;
@@ -36,6 +49,10 @@ class AccountImportTest : public importertest::ImporterTest {
   }
   static double Opening(std::int32_t id) { return Field<double>(id, account::kOpeningBalance); }
   static std::uint32_t Flags(std::int32_t id) { return Field<std::uint32_t>(id, account::kFlags); }
+  static std::string Text(std::int32_t id, std::int16_t item) {
+    const std::int32_t text = Field<std::int32_t>(id, account::kTextRecord);
+    return text != 0 ? GetType2Text(item, text).c_str() : "";
+  }
 
   std::int32_t gst_ = 0;
 };
@@ -171,6 +188,130 @@ TEST_F(AccountImportTest, AnExistingAccountChangesOnlyWhenUpdatingIsChosenAndOnl
   EXPECT_EQ(FindAccountByNumber(0, 1100), id) << "no second account";
   Run("1-1100,,,\n");
   EXPECT_EQ(Name(id), "Renamed") << "an empty name changes nothing";
+}
+
+// Bank details go to bank and credit card accounts only; the bank file
+// details need bank files on; the log masks the bank account number.
+TEST_F(AccountImportTest, NotesAndBankDetailsReadBackAndTheLogMasksTheAccountNumber) {
+  const std::string checking =
+      "1-1100,Checking,,,Bank,,,,,,,,Main account,CHK,123456789,000111222333,main operating,acme tools,Y,ABC,123456,N,acme";
+  const std::string savings = "1-1200,Savings,,,Bank,,,,,,,,,,12345,99,,,N,XYZ,,,";
+  const std::string rent = "6-1100,Rent,,,Expense,,,,,,,,Monthly,RNT,123456789,5555,,,,,,,";
+  Run(checking + "\n" + savings + "\n" + rent + "\n");
+  const std::int32_t bank = FindAccountByNumber(0, 1100);
+  const std::int32_t other = FindAccountByNumber(0, 1200);
+  const std::int32_t expense = FindAccountByNumber(5, 1100);
+  ASSERT_TRUE(bank && other && expense) << Log();
+  EXPECT_EQ(Text(bank, 8), "Main account");
+  EXPECT_EQ(Text(bank, 1), "CHK");
+  EXPECT_EQ(Text(bank, 2), "123456789");
+  EXPECT_EQ(Text(bank, 3), "000111222333");
+  EXPECT_EQ(Text(bank, 4), "MAIN OPERATING");
+  EXPECT_EQ(Text(bank, 5), "ACME TOOLS");
+  EXPECT_EQ(Text(bank, 6), "ABC");
+  EXPECT_EQ(Text(bank, 7), "123456");
+  EXPECT_EQ(Text(bank, 9), "ACME");
+  EXPECT_NE(Flags(bank) & account::kBankFileBit8, 0u);
+  EXPECT_EQ(Flags(bank) & account::kBankFileBit7, 0u);
+  EXPECT_EQ(Text(other, 2), "") << "a routing number of other than nine digits is refused";
+  EXPECT_EQ(Text(other, 6), "") << "bank file details need bank files";
+  EXPECT_EQ(Text(expense, 8), "Monthly");
+  EXPECT_EQ(Text(expense, 1), "RNT");
+  EXPECT_EQ(Text(expense, 3), "") << "no bank details on an expense account";
+  const std::string log = Log();
+  EXPECT_NE(log.find("428,1-1200,Savings"), std::string::npos) << log;
+  EXPECT_EQ(log.find("99"), std::string::npos) << log;
+
+  ImportSettings.duplicateOption = 1;
+  MatchColumns(kAccountImportKind, {kNumberColumn, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3});
+  Run("1-1100,Reconciled monthly,OPS\n6-1100," + std::string(300, 'n') + ",\n");
+  EXPECT_EQ(Text(bank, 8), "Reconciled monthly");
+  EXPECT_EQ(Text(bank, 1), "OPS");
+  EXPECT_NE(Log().find("403,1-1100"), std::string::npos) << Log();
+  EXPECT_EQ(Text(expense, 8), std::string(255, 'n'));
+  EXPECT_NE(Log().find("530,6-1100"), std::string::npos) << Log();
+}
+
+// With updating chosen, the header letter switches an account between
+// header and detail; one in use stays as it is with the reason.
+TEST_F(AccountImportTest, TheHeaderLetterSwitchesAnExistingAccountUnlessItIsInUse) {
+  Run("1-1300,Deposits,,,Other Asset\n1-1400,Float,,75.00,Other Asset\n");
+  const std::int32_t deposits = FindAccountByNumber(0, 1300);
+  const std::int32_t held = FindAccountByNumber(0, 1400);
+  ASSERT_TRUE(deposits && held) << Log();
+  ImportSettings.duplicateOption = 1;
+  MatchColumns(kAccountImportKind, {kNumberColumn, 0, 0, 0, 0, 0, 0, 0, 2});
+  Run("1-1300,H\n1-1400,H\n");
+  EXPECT_EQ(Field<std::int16_t>(deposits, account::kHeader), 1) << Log();
+  EXPECT_EQ(Field<std::int16_t>(held, account::kHeader), 0) << "an account holding a balance stays a detail account";
+  EXPECT_NE(Log().find(std::to_string(Account_FindUse(held, true)) + ",1-1400,H"), std::string::npos) << Log();
+  Run("1-1300,D\n");
+  EXPECT_EQ(Field<std::int16_t>(deposits, account::kHeader), 0);
+  EXPECT_NE(Log().find("350,1-1300,D"), std::string::npos) << Log();
+}
+
+// With multiple currencies on, an account of classification 1 to 3 takes a
+// foreign currency with its exchange account: a local detail account of
+// the same classification that no other account is paired with.
+TEST_F(AccountImportTest, AForeignCurrencyAccountTakesItsExchangeAccount) {
+  struct Hooks {
+    Hooks() { RegisterCurrencyHooks(); }
+    ~Hooks() {
+      MultiCurrencyEnabledHook = nullptr;
+      LocalCurrencyHook = nullptr;
+      LocalCurrencyRecordHook = nullptr;
+      CurrencyNumberFormatHook = nullptr;
+      FlushCurrencyCache();
+    }
+  } hooks;
+  constexpr std::int16_t kCurrencyPosition = 24;
+  std::vector<std::int16_t> columns(kCurrencyPosition + 1, 0);
+  columns[0] = 1;
+  columns[1] = 2;
+  columns[4] = 3;
+  columns[kCurrencyPosition - 1] = 4;
+  columns[kCurrencyPosition] = 5;
+  MatchColumns(kAccountImportKind, columns);
+  Run("1-1140,Early,Bank,EUR,\n");
+  EXPECT_NE(Log().find("275,1-1140"), std::string::npos) << Log();
+
+  SetFlag(kPrefMultiCurrency, 1);
+  const auto make = [](const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  };
+  const std::int32_t usd = make("USD");
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(usd);
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t eur = make("EUR");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t exchange = Make(0, 1900, false);
+  EndUpdate();
+  struct Case {
+    const char* record;
+    std::int32_t code;
+  } const cases[] = {
+      {"1-1160,No Pair,Bank,EUR,", -76},        {"1-1170,Odd Code,Bank,XXX,1-1900", -72},
+      {"4-1500,Euro Sales,Income,EUR,1-1900", -86}, {"1-1180,Twin,Bank,EUR,1-1900", -89},
+      {"1-1185,No Such Pair,Bank,EUR,1-1999", -79},
+  };
+  std::string file = "1-1150,Euro Bank,Bank,eur,1-1900\n1-1190,Home,Bank,USD,\n";
+  for (const Case& c : cases) file += std::string(c.record) + "\n";
+  Run(file);
+  const std::int32_t euro = FindAccountByNumber(0, 1150);
+  ASSERT_NE(euro, 0) << Log();
+  EXPECT_EQ(Field<std::int32_t>(euro, account::kCurrency), eur);
+  EXPECT_EQ(Field<std::int32_t>(euro, account::kExchangeAccount), exchange);
+  EXPECT_EQ(Field<std::int32_t>(FindAccountByNumber(0, 1190), account::kCurrency), 0) << "the local currency is none";
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(std::to_string(c.code) + "," + c.record + "\n"), std::string::npos) << c.record << "\n" << log;
+  }
+  for (std::int32_t number : {1160, 1170, 1180, 1185}) EXPECT_EQ(FindAccountByNumber(0, number), 0) << number;
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include "data/record_navigation.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "ledger/job_object.h"
 
 namespace {
 
 // The file's columns: number, date, memo, account, debit, credit, line
-// memo.
+// memo, job.
 class GeneralJournalImportTest : public importertest::ImporterTest {
  protected:
   void SetUp() override {
@@ -34,6 +35,7 @@ class GeneralJournalImportTest : public importertest::ImporterTest {
     std::int32_t account;
     double signedAmount;  // credits negative
     std::string memo;
+    std::int32_t job;
   };
   struct PostedEntry {
     std::string reference;
@@ -59,7 +61,8 @@ class GeneralJournalImportTest : public importertest::ImporterTest {
       }
       const double amount = GetField<double>(r, journal::kAmount);
       const bool credit = (GetField<std::uint32_t>(r, journal::kFlags) & (1u << 8)) != 0;
-      entries.back().lines.push_back({GetField<std::int32_t>(r, journal::kAccount), credit ? -amount : amount, ""});
+      entries.back().lines.push_back({GetField<std::int32_t>(r, journal::kAccount), credit ? -amount : amount, "",
+                                    GetField<std::int32_t>(r, journal::kJob)});
       ReleaseRecord(kRecordTypeJournal, id);
     }
     return entries;
@@ -139,6 +142,26 @@ TEST_F(GeneralJournalImportTest, ALineWithoutAmountIsLeftOutWithAWarning) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].lines.size(), 2u);
   EXPECT_NE(Log().find("138,"), std::string::npos) << Log();
+}
+
+TEST_F(GeneralJournalImportTest, ALineTakesItsDetailJobAndAJobThatIsNoDetailJobIsLeftOffWithAWarning) {
+  ASSERT_TRUE(BeginUpdate());
+  JobObject detail;
+  JobObject_Construct(detail, 0);
+  ASSERT_EQ(JobObject_SetNumber(detail, "J1"), 0);
+  JobObject header;
+  JobObject_Construct(header, 0);
+  ASSERT_EQ(JobObject_SetNumber(header, "H1"), 0);
+  JobObject_SetHeader(header, true);
+  EndUpdate();
+  Run(",3/15/2025,Jobs,6-1000,40.00,,,J1\n,,,6-1000,10.00,,,H1\n,,,6-1000,5.00,,,NONE\n,,,1-1100,,55.00\n");
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 1u) << Log();
+  ASSERT_EQ(entries[0].lines.size(), 4u);
+  EXPECT_EQ(entries[0].lines[0].job, JobObject_GetId(detail));
+  EXPECT_EQ(entries[0].lines[1].job, 0);
+  EXPECT_EQ(entries[0].lines[2].job, 0);
+  EXPECT_NE(Log().find("85,,3/15/2025,Jobs"), std::string::npos) << Log();
 }
 
 }  // namespace

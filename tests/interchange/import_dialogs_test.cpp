@@ -285,6 +285,31 @@ TEST_F(ImportDialogsTest, CancelClosesTheFileAndAKindWithoutFieldsHasNothingToIm
   EXPECT_NE(FindWindowSlot(kImportMatchingKind), -1);
 }
 
+// The import offers no export filters: their hidden text fields leave no
+// filled box in the dialog, while the export's shown ones stay filled.
+TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
+  const auto filled = [](std::int32_t kind, std::int32_t id) {
+    const std::int32_t n = FindWindowSlot(kind);
+    const std::int32_t index = FindFieldIndexById(id, n);
+    return index >= 0 && (AppWindows[n].fields[index].flags & kFieldFilled) != 0;
+  };
+  ImportSettings.importKind = 6;
+  OpenImportDialog();
+  Settle();
+  ASSERT_NE(FindWindowSlot(kImportOptionsKind), -1);
+  for (const std::int32_t id : {kLettersField, kText1Field, kText2Field}) {
+    EXPECT_TRUE(IsFieldHiddenById(id, FindWindowSlot(kImportOptionsKind))) << id;
+    EXPECT_FALSE(filled(kImportOptionsKind, id)) << id;
+  }
+  Picture(kImportOptionsKind, "import_options_cards.png");
+  CloseAppWindow(AppWindows[FindWindowSlot(kImportOptionsKind)].hwnd);
+  Settle();
+  OpenExportDialog();
+  Settle();
+  ASSERT_NE(FindWindowSlot(kExportOptionsKind), -1);
+  EXPECT_TRUE(filled(kExportOptionsKind, kText1Field));
+}
+
 TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheExportStopsBeforeTheRun) {
   OpenExportDialog();
   Settle();

@@ -101,6 +101,12 @@ class ImporterTest : public ledgertest::ChartTest {
   static std::string Quoted(const std::string& text) {
     std::string q = "\"";
     for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+        q += escaped;
+        continue;
+      }
       if (c == '"' || c == '\\') q += '\\';
       q += c;
     }

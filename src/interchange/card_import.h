@@ -1,0 +1,29 @@
+// The card importer (import kinds 6 customers, 7 vendors, 8 employees, 9
+// personal cards): one record of a cards import file creates a card or,
+// when the user chose to update existing cards, changes the given fields
+// of the card the record names. The record names a card by its name, its
+// card ID or its record id, as the user chose and the record allows. Every
+// refusal or remark is the record's status code; one record is written in
+// one update.
+//
+// Design notes
+// - Fields read: names and card ID (1, 2, 42, 142), status (43),
+//   identifiers (20), notes and texts (23, 37, 111-113, 122), the five
+//   addresses, rates, credit limit and percent (25, 26, 36, 40), terms
+//   (28-32), tax code (33), account (118), payment method and payment card
+//   details (124-128, 140, 141), the first bank account (149, 152, 155) and
+//   the employee fields of employee_card_import.h.
+// - The payment card number is stored scrambled, as the card window stores
+//   it; a text holding the mask character is refused. Bank account numbers
+//   go where the payroll reads them (the card's bank text record).
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kCustomerImportKind = 6;
+constexpr std::int32_t kPersonalImportKind = 9;
+
+// Imports the current record of a card kind; the id of the card written, 0
+// when none.
+std::int32_t ImportCards();
+void ImportCardRecord();

@@ -1,0 +1,42 @@
+// The working state of one record of a card import: which fields the record
+// gave and the values read from them, shared by the card fields and the
+// employee fields of the import.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <string>
+
+constexpr std::int16_t kLastCardImportField = 211;
+
+struct CardImportRecord {
+  std::int32_t kind = 0;  // import kind 6 to 9
+  std::bitset<kLastCardImportField + 1> present;
+  std::map<std::int16_t, std::string> texts;
+  std::map<std::int16_t, double> numbers;
+  // Street lines 1 to 4 of addresses 1 to 5.
+  std::string lines[5][4];
+  bool individual = false;
+  bool nameCut = false;
+  bool cardIdCut = false;
+
+  bool Has(std::int16_t field) const { return field > 0 && field <= kLastCardImportField && present[static_cast<std::size_t>(field)]; }
+  std::string Text(std::int16_t field) const {
+    const auto found = texts.find(field);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  double Number(std::int16_t field) const {
+    const auto found = numbers.find(field);
+    return found == numbers.end() ? 0.0 : found->second;
+  }
+  void Drop(std::int16_t field) {
+    if (field > 0 && field <= kLastCardImportField) present.reset(static_cast<std::size_t>(field));
+  }
+};
+
+// Employee fields (import kind 8): reads one field into the record (false
+// when it is dropped), and writes the record's employee fields to a card
+// inside the record's update.
+bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r);
+void WriteEmployeeCardFields(std::int32_t card, CardImportRecord& r, bool created);
