@@ -54,6 +54,11 @@ function(zorv_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ZORV_SANITIZE)
+    # The tests' own code, sanitized, is most of the build's compile time;
+    # unoptimised it compiles in a third of it. The code under test keeps -O1.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Tests run in the folder of the program and its resource files, headless.
   # A loaded machine may take seconds just to start a sanitized test program.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
