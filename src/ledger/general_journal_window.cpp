@@ -15,6 +15,8 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
@@ -28,6 +30,8 @@
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -63,6 +67,10 @@ constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
+constexpr std::int32_t kCategoryNameLength = 15;
+constexpr std::int32_t kCategoryLookupType = 100;
+constexpr std::int32_t kNoLookupList = -1;
+constexpr std::int16_t kCategoryTexts = 5251;
 
 std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
 
@@ -227,7 +235,9 @@ void GeneralJournalWindow::RefreshButtons() {
   for (std::int32_t m = kEntryNew; m <= kEntryReversal; ++m) {
     for (std::int32_t k = 0; k < 10; ++k) {
       const std::int32_t id = ModeGroupFirst(m) + k;
-      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton) continue;
+      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton || id == kJournalTaxWindowButton) {
+        continue;
+      }
       // Mode 1 records and cancels with the buttons of a new entry.
       const std::int32_t shownMode = mode == kEntryFromTemplate ? kEntryNew : mode;
       win::HWND h = FindChildWindowById(id, CurrentWindow);
@@ -285,7 +295,33 @@ void GeneralJournalWindow::RefreshRows(bool redraw) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, mode == kEntryRecordedLocked ? 0 : 1, 0, CurrentWindow);
   }
+  // The tax code is the current line's, editable while its account is.
+  const TransactionLine* current = GeneralJournal_Line(GeneralJournal().currentLine);
+  const bool taxEditable = current != nullptr && current->account != 0 && mode <= kEntryRecordedChangeable;
+  if (const std::int32_t i = FindFieldIndexById(kJournalTaxCodeField, CurrentWindow); i >= 0) {
+    SetFieldState(i, 1, taxEditable ? 1 : 0, 0, CurrentWindow);
+  }
+  if (win::HWND button = FindChildWindowById(kJournalTaxLookupButton, CurrentWindow)) {
+    win::EnableWindow(button, taxEditable ? 1 : 0);
+  }
+  RefreshCategoryField();
   if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+// The category and its label show only while categories are tracked; a
+// recorded entry's category may change only where its record allows.
+void GeneralJournalWindow::RefreshCategoryField() {
+  const bool tracking = CategoryTrackingOn();
+  SetFieldHiddenById(kJournalCategoryLabel, tracking ? 0 : 1, 0, CurrentWindow);
+  SetFieldHiddenById(kJournalCategoryField, tracking ? 0 : 1, 0, CurrentWindow);
+  const std::int32_t i = FindFieldIndexById(kJournalCategoryField, CurrentWindow);
+  if (i < 0) return;
+  const TransactionWindowState& state = GeneralJournalState();
+  const std::int32_t mode = state.mode;
+  CategoryRecordRef ref;
+  if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
+  const bool editable = tracking && mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
+  SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -314,6 +350,13 @@ sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
     case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
     case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
     case kCurrencyField: return GetIndString(kJournalTexts, kLocalCurrencyItem);
+    case kJournalCategoryLabel: return sys::CString((GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str());
+    case kJournalCategoryField: return sys::CString(GetCategoryName(e.category).c_str());
+    case kJournalTaxCodeField: {
+      const TransactionLine* line = GeneralJournal_Line(e.currentLine);
+      return line != nullptr && line->taxCode != 0 ? sys::CString(GetTaxCodeName(line->taxCode).c_str())
+                                                   : sys::CString();
+    }
     default: return {};
   }
 }
@@ -424,6 +467,18 @@ std::int32_t GeneralJournalWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kJournalMemoField) {
     sys::CString memo = GeneralJournalState().memo;
     TextField_Handle(1, &memo, 1, kMemoLength);
+  } else if (id == kJournalTaxCodeField) {
+    const TransactionLine* l = GeneralJournal_Line(e.currentLine);
+    if (l == nullptr) return 0;
+    std::int32_t code = l->taxCode;
+    TaxCodeField_Handle(1, &code);
+  } else if (id == kJournalCategoryField) {
+    // A lookup edit: Display List opens the categories' list on it.
+    AllowTextKeys(kCategoryNameLength);
+    AppWindowSlot* edited = CurrentSlot();
+    edited->editKind = kLookupEditKind;
+    edited->lookupListKind = kCategoryLookupType;
+    EditString = GetCategoryName(e.category).c_str();
   } else if (id >= kGridFirstCellId) {
     const std::int32_t line = LineOfCell(id);
     const TransactionLine* l = GeneralJournal_Line(line);
@@ -498,6 +553,36 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
   }
 }
 
+void GeneralJournalWindow::CommitLineTaxCode() {
+  const TransactionLine* l = GeneralJournal_Line(GeneralJournal().currentLine);
+  if (l == nullptr) return;
+  std::int32_t code = l->taxCode;
+  TaxCodeField_Handle(0, &code);
+  if (ProgramFailureFlag != 0 || code == l->taxCode) return;
+  GeneralJournal_SetLineTaxCode(GeneralJournal().currentLine, code);
+}
+
+// A name that names no category (or an empty field left by Return or Tab
+// while a category is required) opens the categories' list instead. A new
+// entry that was unchanged stays unchanged.
+void GeneralJournalWindow::CommitCategory() {
+  const bool navigation = NavigationState == 11 || NavigationState == 12 || NavigationState == 13 ||
+                          NavigationState == 15;
+  bool reopen = false;
+  GeneralJournalEntry& e = GeneralJournal();
+  const std::int32_t category =
+      CategoryField_EditEnd(EditString.c_str(), e.category,
+                            navigation ? CategoryEditExit::kNavigation : CategoryEditExit::kOther, &reopen);
+  if (reopen) {
+    ShowLookupListInstead();
+    return;
+  }
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kNoLookupList;
+  if (category == e.category) return;
+  e.category = category;
+  if (GeneralJournal_Mode() != kEntryNew) e.changed = true;
+}
+
 std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
@@ -528,6 +613,10 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
         GeneralJournalState().memo = memo;
         if (stored) e.changed = true;
       }
+    } else if (id == kJournalTaxCodeField) {
+      CommitLineTaxCode();
+    } else if (id == kJournalCategoryField) {
+      CommitCategory();
     } else if (id >= kGridFirstCellId) {
       const std::int32_t column = (id - kGridFirstCellId) % kGeneralJournalColumns;
       const std::int32_t line = LineOfCell(id);
@@ -555,9 +644,12 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
-  const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
-  if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  if (slot == nullptr) return 0;
+  if (slot->editFieldId != kJournalTaxCodeField && slot->editFieldId != kJournalCategoryField) {
+    if (slot->editFieldId < kGridFirstCellId) return 0;
+    const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
+    if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
@@ -614,6 +706,7 @@ bool GeneralJournalWindow::Record() {
     RefreshRows();
     ProgramFailureFlag = 0;
     if (result == RecordResult::kNeedsJob) EditCell(GeneralJournal().currentLine, kColumnJob);
+    else if (result == RecordResult::kNeedsCategory) BeginEditField(kJournalCategoryField);
     else if (editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
     return false;
@@ -643,6 +736,14 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   }
   if (id == kJournalUseRecurringButton) {
     UseRecurring();
+    return 1;
+  }
+  if (id == kJournalTaxLookupButton) {
+    EditLineTaxCode();
+    return 1;
+  }
+  if (id == kJournalTaxWindowButton) {
+    OpenTaxWindow();
     return 1;
   }
   if (id >= 10 && id < 60) {
@@ -683,6 +784,37 @@ bool GeneralJournalWindow::UseRecurring() {
     return false;
   }
   OpenUseRecurring(kGeneralJournalKind, 0);
+  return true;
+}
+
+bool GeneralJournalWindow::EditLineTaxCode() {
+  if (CommitCurrentField(1) == 0) return false;
+  const TransactionLine* line = GeneralJournal_Line(GeneralJournal().currentLine);
+  if (line == nullptr || line->account == 0 || GeneralJournal_Mode() > kEntryRecordedChangeable) return false;
+  RefreshRows();
+  if (BeginEditField(kJournalTaxCodeField) == 0) return false;
+  PostAppEvent(kMenuCommandQueue, 203, 16);
+  return true;
+}
+
+// The tax window works on the entry's summary itself; what it overwrites
+// marks the entry changed, and its recalculation computes the summary
+// from the lines again.
+bool GeneralJournalWindow::OpenTaxWindow() {
+  if (CommitCurrentField(1) == 0) return false;
+  GeneralJournalEntry& e = GeneralJournal();
+  TaxWindowHandOver handOver;
+  handOver.summary = &e.taxSummary;
+  handOver.links = &e.taxLinks;
+  handOver.editable = GeneralJournal_Mode() <= kEntryRecordedChangeable;
+  handOver.changed = [] {
+    GeneralJournal().changed = true;
+    const std::int32_t index = Controller()->ControllerWindowIndex();
+    if (index >= 0) win::InvalidateRect(AppWindows[index].contentHwnd, nullptr, 1);
+  };
+  handOver.recalculate = [] { GeneralJournal_ComputeTaxes(); };
+  SetTaxWindowHandOver(handOver);
+  PostAppEvent(kOpenKindForValueQueue, kTaxSummaryKind, kGeneralJournalKind);
   return true;
 }
 
