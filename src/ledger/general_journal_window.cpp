@@ -57,6 +57,8 @@ constexpr std::int32_t kAlignField = 113;
 constexpr std::int16_t kMemoMultiLinePreference = 774;
 constexpr std::int16_t kEditItemFirst = 19;
 constexpr std::int16_t kTitleItem = 43;
+constexpr std::int16_t kTemplateTitleItem = 9;
+constexpr std::int16_t kTemplateEditingItem = 13;
 constexpr std::int16_t kEntryGoneItem = 29;
 constexpr std::int16_t kEntryConflictItem = 31;
 constexpr std::int16_t kJobClearedItem = 32;
@@ -135,6 +137,7 @@ void GeneralJournalWindow::ShowNewEntry() {
   state.mode = kEntryNew;
   state.recordId = 0;
   GeneralJournal().editingCopy.reset();
+  GeneralJournal().templateEditing = false;
   GeneralJournal_ResetEntry(true);
   SetTitleForMode();
   RefreshButtons();
@@ -172,7 +175,7 @@ std::int32_t GeneralJournalWindow::TakeOverForOpener() {
 
 std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
+  if (parameter < 0) return OpenFromTemplate(-parameter, !TakeRecurringUseFlag(kGeneralJournalKind));
   if (parameter <= 0) return OnOpen();
   if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
@@ -203,15 +206,21 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
 
 // A new entry made from a recurring template (mode 1): its lines and memo,
 // the window's date, an automatic number; recording it steps the
-// template's schedule on.
-std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
+// template's schedule on. Editing the template, the window closes once the
+// lines are saved back (or cancelled).
+std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId, bool editing) {
   if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
   TransactionWindowState& state = GeneralJournalState();
   e.editingCopy.reset();
+  e.templateEditing = false;
   if (!GeneralJournal_LoadTemplateLines(templateId)) {
     ShowNewEntry();
     return 1;
+  }
+  if (editing) {
+    e.templateEditing = true;
+    e.closeAfterRecording = true;
   }
   state.mode = kEntryFromTemplate;
   state.recordId = templateId;
@@ -224,7 +233,18 @@ std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
   return 1;
 }
 
-void GeneralJournalWindow::SetTitleForMode() { SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str()); }
+void GeneralJournalWindow::SetTitleForMode() {
+  const TransactionWindowState& state = GeneralJournalState();
+  if (!GeneralJournal().templateEditing) {
+    SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str());
+    return;
+  }
+  RecurringSchedule schedule;
+  LoadRecurringSchedule(state.recordId, &schedule);
+  const sys::CString what = GetIndString(kRecurringListTexts, kTemplateEditingItem);
+  SetTitle(NewListStringParams2(kRecurringListTexts, kTemplateTitleItem, what.c_str(), schedule.name.c_str(), "", "")
+               .c_str());
+}
 
 // --- Layout by mode ------------------------------------------------------------------------
 
@@ -232,19 +252,33 @@ void GeneralJournalWindow::RefreshButtons() {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   const std::int32_t mode = GeneralJournal_Mode();
+  const bool editing = GeneralJournal().templateEditing;
+  // Template editing: Save Template takes Record's place and the schedule
+  // button Save as Recurring's; Use Recurring is not offered.
+  for (const auto& [id, shown] : {std::pair{kJournalSaveTemplateButton, editing},
+                                  std::pair{kJournalTemplateScheduleButton, editing},
+                                  std::pair{kJournalSaveRecurringButton, !editing},
+                                  std::pair{kJournalUseRecurringButton, !editing}}) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+  }
   for (std::int32_t m = kEntryNew; m <= kEntryReversal; ++m) {
     for (std::int32_t k = 0; k < 10; ++k) {
       const std::int32_t id = ModeGroupFirst(m) + k;
-      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton || id == kJournalTaxWindowButton) {
+      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton || id == kJournalTaxWindowButton ||
+          id == kJournalTemplateScheduleButton) {
         continue;
       }
       // Mode 1 records and cancels with the buttons of a new entry.
       const std::int32_t shownMode = mode == kEntryFromTemplate ? kEntryNew : mode;
       win::HWND h = FindChildWindowById(id, CurrentWindow);
       if (h == nullptr) continue;
-      win::ShowWindow(h, m == shownMode ? win::SW_SHOW : win::SW_HIDE);
-      if (m == shownMode && k == 0) SetDefaultButton(h);
+      const bool shown = m == shownMode && !(editing && k == 0);
+      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+      if (shown && k == 0) SetDefaultButton(h);
     }
+  }
+  if (win::HWND save = FindChildWindowById(kJournalSaveTemplateButton, CurrentWindow); save != nullptr && editing) {
+    SetDefaultButton(save);
   }
 }
 
@@ -746,6 +780,14 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     OpenTaxWindow();
     return 1;
   }
+  if (id == kJournalSaveTemplateButton) {
+    SaveTemplate();
+    return 1;
+  }
+  if (id == kJournalTemplateScheduleButton) {
+    PostRegistryCommand(kSaveRecurringKind, GeneralJournalState().recordId);
+    return 1;
+  }
   if (id >= 10 && id < 60) {
     if (id % 10 == 0) {
       Record();
@@ -818,6 +860,25 @@ bool GeneralJournalWindow::OpenTaxWindow() {
   return true;
 }
 
+bool GeneralJournalWindow::SaveTemplate() {
+  if (CommitCurrentField(1) == 0) return false;
+  GeneralJournalEntry& e = GeneralJournal();
+  if (e.outOfBalance != 0) {
+    AlertFromStringList(kJournalTexts, kOutOfBalanceToSaveItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  TransactionLine* lines = GeneralJournal_CopyToRecurring();
+  const bool saved =
+      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str());
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  if (!saved) return false;
+  e.changed = false;
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  return true;
+}
+
 std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {
   text = GetIndString(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
   SetEditMenuItemText(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
@@ -850,7 +911,7 @@ std::int32_t GeneralJournalWindow::OnClose() {
   if (conflict) ProgramFailureFlag = 0;
   if (ProgramFailureFlag != 0) return 0;
   GeneralJournalEntry& e = GeneralJournal();
-  if (e.changed && !conflict) {
+  if (e.changed && !conflict && !e.templateEditing) {
     ConfirmForCurrentWindow(GeneralJournal_Mode() == kEntryRecordedChangeable);
     if (ProgramFailureFlag != 0) return 0;
   }
@@ -860,6 +921,7 @@ std::int32_t GeneralJournalWindow::OnClose() {
     e.yearEnd = e.savedYearEnd;
   }
   e.editingCopy.reset();
+  e.templateEditing = false;
   GeneralJournal_FreeLines();
   e.changed = false;
   state.mode = kEntryNew;

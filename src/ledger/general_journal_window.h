@@ -10,6 +10,8 @@
 // Opened plainly it takes a new entry; opened with a positive parameter it
 // loads the posted entry of that first journal line, for change when it
 // may still be changed, else for review (and reversal through Edit item 7).
+// Minus a recurring template's id makes a new entry from the template when
+// the Use Recurring flag was set, else edits the template's lines.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,10 @@ constexpr std::int32_t kJournalTaxWindowButton = 56;
 // tracked.
 constexpr std::int32_t kJournalCategoryField = 997;
 constexpr std::int32_t kJournalCategoryLabel = 999;
+// While a recurring template's lines are edited: Save Template (60) and
+// the template's schedule (14).
+constexpr std::int32_t kJournalSaveTemplateButton = 60;
+constexpr std::int32_t kJournalTemplateScheduleButton = 14;
 
 enum JournalColumn : std::int32_t {
   kColumnAccountNumber = 0,
@@ -86,11 +92,15 @@ class GeneralJournalWindow : public WindowController {
   bool EditLineTaxCode();
   // Button 56: the tax window over the entry's tax summary.
   bool OpenTaxWindow();
+  // Button 60: the edited lines replace the template's, which keeps its
+  // name and schedule; the window closes.
+  bool SaveTemplate();
 
  private:
   void ShowNewEntry();
   std::int32_t TakeOverForOpener();
-  std::int32_t OpenFromTemplate(std::int32_t templateId);
+  // A new entry made from the template, or (editing) its lines to change.
+  std::int32_t OpenFromTemplate(std::int32_t templateId, bool editing);
   void RefreshRows(bool redraw = true);
   void RefreshButtons();
   void ScrollToLine(std::int32_t line);
