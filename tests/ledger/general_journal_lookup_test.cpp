@@ -8,6 +8,8 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "data/tax_summary.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "ledger/journal_fixture.h"
 #include "objects/lookup_list_window.h"
@@ -283,6 +285,36 @@ TEST_F(GeneralJournalLookupTest, AnEntryWithoutTaxCodesHasNoTaxWindow) {
   Settle();
   EXPECT_EQ(TaxWindow(), nullptr);
   EXPECT_EQ(JournalAlerts().size(), 1u) << "the alert says there is no tax";
+}
+
+TEST_F(GeneralJournalLookupTest, TheCategoryFieldShowsWhileCategoriesAreTrackedAndItsCategoryIsRecorded) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsFieldHiddenById(kJournalCategoryField, CurrentWindow)) << "no categories, no category field";
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  Settle();
+
+  CategoryObject category;
+  CategoryObject_Construct(category, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(category, "Retail"));
+  ASSERT_TRUE(CategoryTrackingOn());
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(IsFieldHiddenById(kJournalCategoryField, CurrentWindow));
+  TypeAndTab("3/15/2025");
+  TypeAndTab("Shop rent");
+  ASSERT_EQ(EditField(), kJournalCategoryField) << "Tab goes from the memo to the category";
+  TypeAndTab("Wholesale");  // names no category: the list opens instead
+  ASSERT_NE(Lookup(), nullptr);
+  ChooseInList(category.categoryId);
+  EXPECT_EQ(GeneralJournal().category, category.categoryId);
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(rent_, 75);
+  TypeLine(bank_, -75);
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefJournalLine, RecordedEntries()[0]}),
+            category.categoryId);
 }
 
 }  // namespace
