@@ -349,12 +349,12 @@ void GeneralJournalWindow::RefreshCategoryField() {
   SetFieldHiddenById(kJournalCategoryLabel, tracking ? 0 : 1, 0, CurrentWindow);
   SetFieldHiddenById(kJournalCategoryField, tracking ? 0 : 1, 0, CurrentWindow);
   const std::int32_t i = FindFieldIndexById(kJournalCategoryField, CurrentWindow);
-  if (i < 0) return;
+  if (i < 0 || !tracking) return;
   const TransactionWindowState& state = GeneralJournalState();
   const std::int32_t mode = state.mode;
   CategoryRecordRef ref;
   if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
-  const bool editable = tracking && mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
+  const bool editable = mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
   SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
 }
 
@@ -669,7 +669,16 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   RefreshRows();
   // The edit is over before a navigation key opens the next cell's edit.
   editing_ = 0;
-  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  if (NavigationState >= kNavigationForwardArrow) {
+    // The tax code has no place in the Tab order: typing goes on with the
+    // next line's account.
+    if (id == kJournalTaxCodeField) {
+      const std::int32_t next = std::min(e.currentLine + 1, GeneralJournal_LineCount() - 1);
+      EditCell(next, e.accountsByName ? kColumnAccountByName : kColumnAccountNumber);
+    } else {
+      OnTabKey();
+    }
+  }
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 

@@ -96,6 +96,7 @@ class GeneralJournalLookupTest : public JournalWindowTest {
     ASSERT_EQ(EditField(), kJournalTaxCodeField);
     EXPECT_EQ(CurrentLookupType(), 19);
     ChooseInList(gst_);
+    EXPECT_EQ(EditField(), w->CellOf(1, kColumnAccountNumber)) << "typing goes on with the next line";
     ASSERT_TRUE(w->EditCell(1, kColumnAccountNumber));
     TypeLine(bank_, 100);
   }
