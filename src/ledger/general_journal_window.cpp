@@ -434,6 +434,9 @@ std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     const bool total = field.id >= kTotalDebitField && field.id <= kOutOfBalanceField;
     if (total && !hasLines) continue;
+    // The category field has no frame of its own, so that it leaves no
+    // trace while it is hidden.
+    if (field.id == kJournalCategoryField) FrameRect(&field.rect);
     DrawTextJustified(HeaderText(field.id).c_str(), total ? 2 : 0, &rect);
   }
   return 1;
