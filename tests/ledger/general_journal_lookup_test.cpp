@@ -277,6 +277,39 @@ TEST_F(GeneralJournalLookupTest, TheTaxWindowOverwritesATaxThatRecalculateRestor
             1);
 }
 
+TEST_F(GeneralJournalLookupTest, ALockedEntrysTaxWindowOnlyShowsAndItsReversalTurnsTheTaxAround) {
+  MakeCodes();
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTaxedSale(w);
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const std::int32_t first = RecordedEntries()[0];
+  SetFlag(kPrefTransactionsChangeable, 0);
+  w = Open(first);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedLocked);
+  ClickButton(kJournalTaxWindowButton);
+  TaxSummaryWindow* tax = TaxWindow();
+  ASSERT_NE(tax, nullptr);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  EXPECT_EQ(CurrentSlot()->editFieldId, 0) << "no tax cell is edited";
+  EXPECT_FALSE(win::IsWindowEnabled(FindChildWindowById(TaxSummaryWindow::kRecalculateButton, CurrentWindow)));
+  ClickControl(FindChildWindowById(TaxSummaryWindow::kOkButton, CurrentWindow));
+  Settle();
+
+  w = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+  Focus();
+  ASSERT_TRUE(w->EditErase());
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryReversal);
+  EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, gst_, tax_entry::kTaxable), -100);
+  EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, gst_, tax_entry::kTax), -10);
+  ClickButton(50);
+  ASSERT_EQ(RecordedEntries().size(), 2u);
+  const TaxSummary stored = TaxSummary_Build(kRecordTypeJournal, RecordedEntries()[1], nullptr);
+  EXPECT_EQ(EntryAmount(stored, gst_, tax_entry::kTax), -10);
+}
+
 TEST_F(GeneralJournalLookupTest, AnEntryWithoutTaxCodesHasNoTaxWindow) {
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
