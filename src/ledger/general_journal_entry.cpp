@@ -158,7 +158,8 @@ void GeneralJournal_ComputeTaxes() {
   std::vector<TaxableLine> taxable;
   for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
     const TransactionLine* line = GeneralJournal_Line(i);
-    if (line->taxCode <= 0) continue;
+    // A line that recording drops (no account or no amount) has no tax.
+    if (line->taxCode <= 0 || line->account == 0 || (line->debit == 0 && line->credit == 0)) continue;
     const double amount = Round2(line->credit - line->debit);
     taxable.push_back(TaxableLine{line->taxCode, amount, amount, amount, {}});
   }

@@ -87,9 +87,9 @@ void GeneralJournal_SetLineMemo(std::int32_t line, const char* text);
 // Gives the line a tax code (0 clears it) and moves the code's use in the
 // tax summary; false for a line that does not exist.
 bool GeneralJournal_SetLineTaxCode(std::int32_t line, std::int32_t code);
-// Computes the tax summary from the lines: each line with a code counts its
-// credit less its debit as taxable under the code. Overwritten taxes give
-// way to the computed ones.
+// Computes the tax summary from the lines: each line with a code, an
+// account and an amount counts its credit less its debit as taxable under
+// the code. Overwritten taxes give way to the computed ones.
 void GeneralJournal_ComputeTaxes();
 // Whether the summary holds a tax that was overwritten by hand.
 bool GeneralJournal_HasEditedTax();

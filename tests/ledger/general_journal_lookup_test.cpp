@@ -205,7 +205,7 @@ TEST_F(GeneralJournalLookupTest, ATaxCodeChosenFromItsButtonStaysWithTheLineAndI
   EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, gst_, tax_entry::kTax), 10);
 }
 
-TEST_F(GeneralJournalLookupTest, ChangingTheCodeOrClearingTheAccountMovesTheLineInTheSummary) {
+TEST_F(GeneralJournalLookupTest, TheSummaryFollowsTheLinesAndALineRecordingDropsLeavesNoTax) {
   MakeCodes();
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
@@ -213,17 +213,28 @@ TEST_F(GeneralJournalLookupTest, ChangingTheCodeOrClearingTheAccountMovesTheLine
   ASSERT_TRUE(w->EditCell(0, kColumnMemo));
   ClickButton(kJournalTaxLookupButton);
   ChooseInList(free_);
+  const TaxSummary& summary = GeneralJournal().taxSummary;
   EXPECT_EQ(GeneralJournal_Line(0)->taxCode, free_);
-  EXPECT_EQ(TaxSummary_UseCount(GeneralJournal().taxSummary, gst_), 0);
-  EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, free_, tax_entry::kTaxable), 100);
+  EXPECT_EQ(TaxSummary_UseCount(summary, gst_), 0);
+  EXPECT_EQ(EntryAmount(summary, free_, tax_entry::kTaxable), 100);
   // A credit changed on the line moves its taxable amount.
   ASSERT_TRUE(w->EditCell(0, kColumnCredit));
   TypeAndTab("80.00");
-  EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, free_, tax_entry::kTaxable), 80);
-  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
-  TypeAndTab("");
-  EXPECT_EQ(TaxSummary_UseCount(GeneralJournal().taxSummary, free_), 1) << "the code stays until it is cleared";
-  EXPECT_EQ(EntryAmount(GeneralJournal().taxSummary, free_, tax_entry::kTaxable), 0);
+  EXPECT_EQ(EntryAmount(summary, free_, tax_entry::kTaxable), 80);
+  ASSERT_TRUE(w->EditCell(1, kColumnDebit));
+  TypeAndTab("80.00");
+  // A line with an account and a code but no amount: recording drops it.
+  ASSERT_TRUE(w->EditCell(2, kColumnAccountNumber));
+  TypeAndTab(Number(receivable_));
+  ClickButton(kJournalTaxLookupButton);
+  ChooseInList(gst_);
+  EXPECT_EQ(GeneralJournal_Line(2)->taxCode, gst_);
+  EXPECT_EQ(TaxSummary_UseCount(summary, gst_), 0);
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const TaxSummary stored = TaxSummary_Build(kRecordTypeJournal, RecordedEntries()[0], nullptr);
+  EXPECT_EQ(EntryAmount(stored, free_, tax_entry::kTaxable), 80);
+  EXPECT_EQ(TaxSummary_FindCode(stored, gst_), -1) << "no tax record for the dropped line's code";
 }
 
 TEST_F(GeneralJournalLookupTest, TheTaxWindowOverwritesATaxThatRecalculateRestoresAndRecordingKeeps) {
