@@ -8,7 +8,9 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "ledger/category_allocation.h"
 #include "ledger/recurring_templates.h"
+#include "objects/line_tax.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 
@@ -29,6 +31,26 @@ void MoveTotals(double debitChange, double creditChange) {
   entry.totalDebit = Round2(entry.totalDebit + debitChange);
   entry.totalCredit = Round2(entry.totalCredit + creditChange);
   entry.outOfBalance = Round2(entry.totalDebit - entry.totalCredit);
+}
+
+void ClearTaxSummary() {
+  entry.taxSummary.clear();
+  entry.taxLinks.clear();
+}
+
+// Recomputes only when some line has a code, so entries without tax cost
+// nothing.
+void RecomputeTaxesIfAny() {
+  if (!entry.taxSummary.empty()) GeneralJournal_ComputeTaxes();
+}
+
+// Every line's code counted once into a fresh summary.
+void CountLineCodes() {
+  ClearTaxSummary();
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const std::int32_t code = GeneralJournal_Line(i)->taxCode;
+    if (code > 0) TaxSummary_ChangeLineCode(&entry.taxSummary, &entry.taxLinks, code, 0, kGeneralJournalKind);
+  }
 }
 
 void SyncJob(TransactionLine& line) {
@@ -58,10 +80,12 @@ void GeneralJournal_FreeLines() {
   FreeTransaction(&noHeader, &GeneralJournalState().lines);
   entry.currentLine = 0;
   entry.totalDebit = entry.totalCredit = entry.outOfBalance = 0;
+  ClearTaxSummary();
 }
 
 void GeneralJournal_ResetEntry(bool automaticNumber) {
   GeneralJournalState().memo = sys::CString();
+  entry.category = 0;
   entry.number = automaticNumber ? GeneralJournal_AutomaticNumberText() : sys::CString();
   GeneralJournal_FreeLines();
   entry.changed = false;
@@ -87,6 +111,7 @@ bool GeneralJournal_SetLineAccount(std::int32_t i, std::int32_t account) {
   line->account = account;
   line->valueD = 0;
   line->valueO = 0;
+  if (account == 0) RecomputeTaxesIfAny();
   const std::int32_t last = GeneralJournal_LineCount() - 1;
   if (wasEmpty && account != 0 && GeneralJournal_Line(last)->account != 0) GeneralJournal_AppendLine();
   return true;
@@ -118,6 +143,39 @@ void GeneralJournal_SetLineMemo(std::int32_t i, const char* text) {
   line->memo = NewTextBlock(text);
 }
 
+bool GeneralJournal_SetLineTaxCode(std::int32_t i, std::int32_t code) {
+  TransactionLine* line = GeneralJournal_Line(i);
+  if (line == nullptr) return false;
+  if (line->taxCode == code) return true;
+  TaxSummary_ChangeLineCode(&entry.taxSummary, &entry.taxLinks, code, line->taxCode, kGeneralJournalKind);
+  line->taxCode = code;
+  if (GeneralJournal_Mode() != kEntryNew) entry.changed = true;
+  GeneralJournal_ComputeTaxes();
+  return true;
+}
+
+void GeneralJournal_ComputeTaxes() {
+  std::vector<TaxableLine> taxable;
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const TransactionLine* line = GeneralJournal_Line(i);
+    // A line that recording drops (no account or no amount) has no tax.
+    if (line->taxCode <= 0 || line->account == 0 || (line->debit == 0 && line->credit == 0)) continue;
+    const double amount = Round2(line->credit - line->debit);
+    taxable.push_back(TaxableLine{line->taxCode, amount, amount, amount, {}});
+  }
+  LineTaxes_Compute(&entry.taxSummary, entry.taxLinks, taxable, false);
+}
+
+bool GeneralJournal_HasEditedTax() {
+  for (std::size_t at = 0; at + kTaxLineEntrySize <= entry.taxSummary.size(); at += kTaxLineEntrySize) {
+    const std::uint8_t* e = entry.taxSummary.data() + at;
+    if (GetField<std::int32_t>(e, tax_entry::kUseCount) > 0 && GetField<std::int32_t>(e, tax_entry::kEdited) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool GeneralJournal_SetDebit(std::int32_t i, double amount) {
   TransactionLine* line = GeneralJournal_Line(i);
   amount = Round2(std::fabs(amount));
@@ -127,6 +185,7 @@ bool GeneralJournal_SetDebit(std::int32_t i, double amount) {
   line->credit = line->taxDebit = line->taxCredit = 0;
   line->debit = amount;
   SyncJob(*line);
+  RecomputeTaxesIfAny();
   return true;
 }
 
@@ -139,6 +198,7 @@ bool GeneralJournal_SetCredit(std::int32_t i, double amount) {
   line->debit = line->taxDebit = line->taxCredit = 0;
   line->credit = amount;
   SyncJob(*line);
+  RecomputeTaxesIfAny();
   return true;
 }
 
@@ -158,6 +218,25 @@ double GeneralJournal_ProposeAmount(double amount, std::int32_t account, std::in
   const double proposal = applies ? Round2(side == 1 ? entry.outOfBalance : -entry.outOfBalance) : 0;
   return std::fabs(proposal + amount);
 }
+
+namespace {
+
+// The summary as it was recorded (taxes overwritten by hand included), each
+// line's code counted into it; a code missing from it is added.
+void LoadStoredTaxSummary(std::int32_t first) {
+  entry.taxSummary = TaxSummary_Build(kRecordTypeJournal, first, &entry.taxLinks);
+  for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
+    const std::int32_t code = GeneralJournal_Line(i)->taxCode;
+    if (code <= 0) continue;
+    if (TaxSummary_FindCode(entry.taxSummary, code) >= 0) {
+      TaxSummary_CountUse(&entry.taxSummary, code, entry.taxLinks);
+    } else {
+      TaxSummary_ChangeLineCode(&entry.taxSummary, &entry.taxLinks, code, 0, kGeneralJournalKind);
+    }
+  }
+}
+
+}  // namespace
 
 bool GeneralJournal_LoadPosted(std::int32_t firstLineId) {
   const std::int32_t first = GetTransactionFirstLine(firstLineId);
@@ -184,6 +263,8 @@ bool GeneralJournal_LoadPosted(std::int32_t firstLineId) {
   TransactionLine* noLines = nullptr;
   FreeTransaction(&done, &noLines);
   if (state.mode == kEntryRecordedChangeable) entry.editingCopy = std::make_unique<PostedTransaction>(first);
+  LoadStoredTaxSummary(first);
+  entry.category = StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefJournalLine, first});
   GeneralJournal_AppendLine();
   entry.changed = false;
   return true;
@@ -207,6 +288,7 @@ void GeneralJournal_PrepareReversal() {
   }
   std::swap(entry.totalDebit, entry.totalCredit);
   entry.outOfBalance = Round2(entry.totalDebit - entry.totalCredit);
+  RecomputeTaxesIfAny();
   state.mode = kEntryReversal;
   entry.changed = true;
 }
@@ -227,6 +309,8 @@ bool GeneralJournal_LoadTemplateLines(std::int32_t templateId) {
     MoveTotals(line.debit, line.credit);
     GeneralJournal_SetLineJob(i, job, 0);
   }
+  CountLineCodes();
+  RecomputeTaxesIfAny();
   GeneralJournal_AppendLine();
   entry.changed = true;
   return count > 0;

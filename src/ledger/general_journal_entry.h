@@ -22,6 +22,7 @@
 
 #include "core/dates.h"
 #include "objects/posted_snapshot.h"
+#include "objects/transaction_tax_summary.h"
 #include "objects/transaction_windows.h"
 #include "sys/cstring.h"
 
@@ -46,6 +47,16 @@ struct GeneralJournalEntry {
   // The posted entry as it was loaded for change (mode 2); its audit
   // entries are written when the changed entry is recorded.
   std::unique_ptr<PostedTransaction> editingCopy;
+  // One entry per tax code the lines use, with the taxable amount (credit
+  // less debit) and the tax of each; the tax window may overwrite a tax.
+  TaxSummary taxSummary;
+  TaxCodeLinks taxLinks;
+  // The entry's category (0 none) while categories are tracked; recording
+  // spreads it over the lines.
+  std::int32_t category = 0;
+  // The lines of a recurring template are edited (mode 1): recording saves
+  // them back into the template.
+  bool templateEditing = false;
 };
 
 GeneralJournalEntry& GeneralJournal();
@@ -73,6 +84,15 @@ bool GeneralJournal_SetLineAccount(std::int32_t line, std::int32_t account);
 void GeneralJournal_SetLineJob(std::int32_t line, std::int32_t job, std::int32_t word);
 std::int32_t GeneralJournal_LineJob(std::int32_t line);
 void GeneralJournal_SetLineMemo(std::int32_t line, const char* text);
+// Gives the line a tax code (0 clears it) and moves the code's use in the
+// tax summary; false for a line that does not exist.
+bool GeneralJournal_SetLineTaxCode(std::int32_t line, std::int32_t code);
+// Computes the tax summary from the lines: each line with a code, an
+// account and an amount counts its credit less its debit as taxable under
+// the code. Overwritten taxes give way to the computed ones.
+void GeneralJournal_ComputeTaxes();
+// Whether the summary holds a tax that was overwritten by hand.
+bool GeneralJournal_HasEditedTax();
 // The typed debit or credit of a line: the other side is zeroed and the
 // totals move by the difference; false when nothing changed.
 bool GeneralJournal_SetDebit(std::int32_t line, double amount);

@@ -9,9 +9,11 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/tax_summary.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
@@ -43,6 +45,33 @@ std::int16_t DateKind(std::int32_t mode) {
 }
 
 void QueueWindowCheck() { PostAppEvent(kCheckKindQueue, kGeneralJournalKind); }
+
+// Told of the posted entry: stores the entry's tax summary with its first
+// line before the editing copy (when there is one) compares the recorded
+// form with what it loaded.
+class JournalCompletion : public TransactionCompletion {
+ public:
+  explicit JournalCompletion(PostedTransaction* copy) : copy_(copy) {}
+  void TransactionPosted(std::int32_t firstLineId) override {
+    const GeneralJournalEntry& e = GeneralJournal();
+    if (!e.taxSummary.empty()) {
+      const TaxSummaryArray entries{e.taxSummary.data(),
+                                    static_cast<std::int32_t>(e.taxSummary.size() / kTaxLineEntrySize)};
+      const ComponentPairs pairs{e.taxLinks.data(), static_cast<std::int32_t>(e.taxLinks.size() / kComponentPairSize)};
+      RebuildAmountHistory(kRecordTypeJournal, firstLineId, &entries, &pairs);
+    }
+    if (copy_ != nullptr) copy_->TransactionPosted(firstLineId);
+  }
+  void Finish() override {
+    if (copy_ != nullptr) copy_->Finish();
+  }
+  void SetCurrencyRecord(std::int32_t record) override {
+    if (copy_ != nullptr) copy_->SetCurrencyRecord(record);
+  }
+
+ private:
+  PostedTransaction* copy_;
+};
 
 // Whether the stored entry still matches the mode: it exists, and it is
 // changeable in mode 2 and locked in modes 3 and 4.
@@ -94,6 +123,17 @@ bool CheckBeforeUpdate(std::int32_t mode) {
     if (ProgramFailureFlag != 0) return false;
   }
   return true;
+}
+
+// The category of a changed entry must be one it may be recorded with.
+bool CategoryAccepted(std::int32_t mode) {
+  const GeneralJournalEntry& e = GeneralJournal();
+  if (!e.changed) return true;
+  CategoryRecordRef ref;
+  if (mode == kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, GeneralJournalState().recordId};
+  if (CategoryField_Validate(e.category, ref, kGeneralJournalKind, true)) return true;
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 }  // namespace
@@ -185,12 +225,14 @@ std::int32_t GeneralJournal_PostEntry() {
   header->date = e.date;
   header->yearEnd = e.yearEnd;
   header->memo = NewTextBlock(state.memo.c_str());
-  header->completion = e.editingCopy.get();
+  JournalCompletion completion(e.editingCopy.get());
+  header->completion = &completion;
   header->sourceKind = kGeneralJournalKind;
   header->secondKind = kGeneralJournalKind;
   std::strncpy(header->reference, number.c_str(), sizeof header->reference - 1);
   TransactionLine* lines = CopyLines();
   DropEmptyLines(&lines);
+  Transaction_AssignCategories(lines, e.category);
   std::int32_t first = 0;
   if (LineCount(lines) > 0) {
     first = PostTransactionLinesForCurrentWindow(header, &lines);
@@ -214,6 +256,7 @@ RecordResult GeneralJournal_RecordEntry() {
     return RecordResult::kRefused;
   }
   if (!CheckBeforeUpdate(mode)) return RecordResult::kRefused;
+  if (!CategoryAccepted(mode)) return RecordResult::kNeedsCategory;
   if (!GeneralJournal_ConfirmLinesWithoutJob(mode)) return RecordResult::kNeedsJob;
   if (BeginUpdate() == 0) return RecordResult::kRefused;
   if (!CheckInsideUpdate(mode)) {

@@ -20,6 +20,7 @@
 enum class RecordResult {
   kRefused,   // a check refused it; the entry stays in the window
   kNeedsJob,  // refused at the jobs question: the current line wants its job
+  kNeedsCategory,  // refused for the entry's category
   kRecorded,  // posted (or nothing to post); the entry was cleared
   kClosed,    // nothing to record: the window closes
 };

@@ -15,6 +15,8 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
@@ -28,6 +30,8 @@
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -53,6 +57,8 @@ constexpr std::int32_t kAlignField = 113;
 constexpr std::int16_t kMemoMultiLinePreference = 774;
 constexpr std::int16_t kEditItemFirst = 19;
 constexpr std::int16_t kTitleItem = 43;
+constexpr std::int16_t kTemplateTitleItem = 9;
+constexpr std::int16_t kTemplateEditingItem = 13;
 constexpr std::int16_t kEntryGoneItem = 29;
 constexpr std::int16_t kEntryConflictItem = 31;
 constexpr std::int16_t kJobClearedItem = 32;
@@ -63,6 +69,10 @@ constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
+constexpr std::int32_t kCategoryNameLength = 15;
+constexpr std::int32_t kCategoryLookupType = 100;
+constexpr std::int32_t kNoLookupList = -1;
+constexpr std::int16_t kCategoryTexts = 5251;
 
 std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
 
@@ -127,6 +137,7 @@ void GeneralJournalWindow::ShowNewEntry() {
   state.mode = kEntryNew;
   state.recordId = 0;
   GeneralJournal().editingCopy.reset();
+  GeneralJournal().templateEditing = false;
   GeneralJournal_ResetEntry(true);
   SetTitleForMode();
   RefreshButtons();
@@ -164,7 +175,7 @@ std::int32_t GeneralJournalWindow::TakeOverForOpener() {
 
 std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (parameter < 0 && TakeRecurringUseFlag(kGeneralJournalKind)) return OpenFromTemplate(-parameter);
+  if (parameter < 0) return OpenFromTemplate(-parameter, !TakeRecurringUseFlag(kGeneralJournalKind));
   if (parameter <= 0) return OnOpen();
   if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
@@ -195,15 +206,21 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
 
 // A new entry made from a recurring template (mode 1): its lines and memo,
 // the window's date, an automatic number; recording it steps the
-// template's schedule on.
-std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
+// template's schedule on. Editing the template, the window closes once the
+// lines are saved back (or cancelled).
+std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId, bool editing) {
   if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
   TransactionWindowState& state = GeneralJournalState();
   e.editingCopy.reset();
+  e.templateEditing = false;
   if (!GeneralJournal_LoadTemplateLines(templateId)) {
     ShowNewEntry();
     return 1;
+  }
+  if (editing) {
+    e.templateEditing = true;
+    e.closeAfterRecording = true;
   }
   state.mode = kEntryFromTemplate;
   state.recordId = templateId;
@@ -216,7 +233,18 @@ std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId) {
   return 1;
 }
 
-void GeneralJournalWindow::SetTitleForMode() { SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str()); }
+void GeneralJournalWindow::SetTitleForMode() {
+  const TransactionWindowState& state = GeneralJournalState();
+  if (!GeneralJournal().templateEditing) {
+    SetTitle(GetIndString(kJournalTexts, kTitleItem).c_str());
+    return;
+  }
+  RecurringSchedule schedule;
+  LoadRecurringSchedule(state.recordId, &schedule);
+  const sys::CString what = GetIndString(kRecurringListTexts, kTemplateEditingItem);
+  SetTitle(NewListStringParams2(kRecurringListTexts, kTemplateTitleItem, what.c_str(), schedule.name.c_str(), "", "")
+               .c_str());
+}
 
 // --- Layout by mode ------------------------------------------------------------------------
 
@@ -224,17 +252,33 @@ void GeneralJournalWindow::RefreshButtons() {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   const std::int32_t mode = GeneralJournal_Mode();
+  const bool editing = GeneralJournal().templateEditing;
+  // Template editing: Save Template takes Record's place and the schedule
+  // button Save as Recurring's; Use Recurring is not offered.
+  for (const auto& [id, shown] : {std::pair{kJournalSaveTemplateButton, editing},
+                                  std::pair{kJournalTemplateScheduleButton, editing},
+                                  std::pair{kJournalSaveRecurringButton, !editing},
+                                  std::pair{kJournalUseRecurringButton, !editing}}) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+  }
   for (std::int32_t m = kEntryNew; m <= kEntryReversal; ++m) {
     for (std::int32_t k = 0; k < 10; ++k) {
       const std::int32_t id = ModeGroupFirst(m) + k;
-      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton) continue;
+      if (id == kJournalSaveRecurringButton || id == kJournalUseRecurringButton || id == kJournalTaxWindowButton ||
+          id == kJournalTemplateScheduleButton) {
+        continue;
+      }
       // Mode 1 records and cancels with the buttons of a new entry.
       const std::int32_t shownMode = mode == kEntryFromTemplate ? kEntryNew : mode;
       win::HWND h = FindChildWindowById(id, CurrentWindow);
       if (h == nullptr) continue;
-      win::ShowWindow(h, m == shownMode ? win::SW_SHOW : win::SW_HIDE);
-      if (m == shownMode && k == 0) SetDefaultButton(h);
+      const bool shown = m == shownMode && !(editing && k == 0);
+      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+      if (shown && k == 0) SetDefaultButton(h);
     }
+  }
+  if (win::HWND save = FindChildWindowById(kJournalSaveTemplateButton, CurrentWindow); save != nullptr && editing) {
+    SetDefaultButton(save);
   }
 }
 
@@ -285,7 +329,33 @@ void GeneralJournalWindow::RefreshRows(bool redraw) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, mode == kEntryRecordedLocked ? 0 : 1, 0, CurrentWindow);
   }
+  // The tax code is the current line's, editable while its account is.
+  const TransactionLine* current = GeneralJournal_Line(GeneralJournal().currentLine);
+  const bool taxEditable = current != nullptr && current->account != 0 && mode <= kEntryRecordedChangeable;
+  if (const std::int32_t i = FindFieldIndexById(kJournalTaxCodeField, CurrentWindow); i >= 0) {
+    SetFieldState(i, 1, taxEditable ? 1 : 0, 0, CurrentWindow);
+  }
+  if (win::HWND button = FindChildWindowById(kJournalTaxLookupButton, CurrentWindow)) {
+    win::EnableWindow(button, taxEditable ? 1 : 0);
+  }
+  RefreshCategoryField();
   if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+// The category and its label show only while categories are tracked; a
+// recorded entry's category may change only where its record allows.
+void GeneralJournalWindow::RefreshCategoryField() {
+  const bool tracking = CategoryTrackingOn();
+  SetFieldHiddenById(kJournalCategoryLabel, tracking ? 0 : 1, 0, CurrentWindow);
+  SetFieldHiddenById(kJournalCategoryField, tracking ? 0 : 1, 0, CurrentWindow);
+  const std::int32_t i = FindFieldIndexById(kJournalCategoryField, CurrentWindow);
+  if (i < 0 || !tracking) return;
+  const TransactionWindowState& state = GeneralJournalState();
+  const std::int32_t mode = state.mode;
+  CategoryRecordRef ref;
+  if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
+  const bool editable = mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
+  SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -314,6 +384,13 @@ sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
     case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
     case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
     case kCurrencyField: return GetIndString(kJournalTexts, kLocalCurrencyItem);
+    case kJournalCategoryLabel: return sys::CString((GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str());
+    case kJournalCategoryField: return sys::CString(GetCategoryName(e.category).c_str());
+    case kJournalTaxCodeField: {
+      const TransactionLine* line = GeneralJournal_Line(e.currentLine);
+      return line != nullptr && line->taxCode != 0 ? sys::CString(GetTaxCodeName(line->taxCode).c_str())
+                                                   : sys::CString();
+    }
     default: return {};
   }
 }
@@ -357,6 +434,9 @@ std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     const bool total = field.id >= kTotalDebitField && field.id <= kOutOfBalanceField;
     if (total && !hasLines) continue;
+    // The category field has no frame of its own, so that it leaves no
+    // trace while it is hidden.
+    if (field.id == kJournalCategoryField) FrameRect(&field.rect);
     DrawTextJustified(HeaderText(field.id).c_str(), total ? 2 : 0, &rect);
   }
   return 1;
@@ -424,6 +504,18 @@ std::int32_t GeneralJournalWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kJournalMemoField) {
     sys::CString memo = GeneralJournalState().memo;
     TextField_Handle(1, &memo, 1, kMemoLength);
+  } else if (id == kJournalTaxCodeField) {
+    const TransactionLine* l = GeneralJournal_Line(e.currentLine);
+    if (l == nullptr) return 0;
+    std::int32_t code = l->taxCode;
+    TaxCodeField_Handle(1, &code);
+  } else if (id == kJournalCategoryField) {
+    // A lookup edit: Display List opens the categories' list on it.
+    AllowTextKeys(kCategoryNameLength);
+    AppWindowSlot* edited = CurrentSlot();
+    edited->editKind = kLookupEditKind;
+    edited->lookupListKind = kCategoryLookupType;
+    EditString = GetCategoryName(e.category).c_str();
   } else if (id >= kGridFirstCellId) {
     const std::int32_t line = LineOfCell(id);
     const TransactionLine* l = GeneralJournal_Line(line);
@@ -498,6 +590,36 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
   }
 }
 
+void GeneralJournalWindow::CommitLineTaxCode() {
+  const TransactionLine* l = GeneralJournal_Line(GeneralJournal().currentLine);
+  if (l == nullptr) return;
+  std::int32_t code = l->taxCode;
+  TaxCodeField_Handle(0, &code);
+  if (ProgramFailureFlag != 0 || code == l->taxCode) return;
+  GeneralJournal_SetLineTaxCode(GeneralJournal().currentLine, code);
+}
+
+// A name that names no category (or an empty field left by Return or Tab
+// while a category is required) opens the categories' list instead. A new
+// entry that was unchanged stays unchanged.
+void GeneralJournalWindow::CommitCategory() {
+  const bool navigation = NavigationState == 11 || NavigationState == 12 || NavigationState == 13 ||
+                          NavigationState == 15;
+  bool reopen = false;
+  GeneralJournalEntry& e = GeneralJournal();
+  const std::int32_t category =
+      CategoryField_EditEnd(EditString.c_str(), e.category,
+                            navigation ? CategoryEditExit::kNavigation : CategoryEditExit::kOther, &reopen);
+  if (reopen) {
+    ShowLookupListInstead();
+    return;
+  }
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kNoLookupList;
+  if (category == e.category) return;
+  e.category = category;
+  if (GeneralJournal_Mode() != kEntryNew) e.changed = true;
+}
+
 std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
@@ -528,6 +650,10 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
         GeneralJournalState().memo = memo;
         if (stored) e.changed = true;
       }
+    } else if (id == kJournalTaxCodeField) {
+      CommitLineTaxCode();
+    } else if (id == kJournalCategoryField) {
+      CommitCategory();
     } else if (id >= kGridFirstCellId) {
       const std::int32_t column = (id - kGridFirstCellId) % kGeneralJournalColumns;
       const std::int32_t line = LineOfCell(id);
@@ -546,7 +672,16 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
   RefreshRows();
   // The edit is over before a navigation key opens the next cell's edit.
   editing_ = 0;
-  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  if (NavigationState >= kNavigationForwardArrow) {
+    // The tax code has no place in the Tab order: typing goes on with the
+    // next line's account.
+    if (id == kJournalTaxCodeField) {
+      const std::int32_t next = std::min(e.currentLine + 1, GeneralJournal_LineCount() - 1);
+      EditCell(next, e.accountsByName ? kColumnAccountByName : kColumnAccountNumber);
+    } else {
+      OnTabKey();
+    }
+  }
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
@@ -555,9 +690,12 @@ std::int32_t GeneralJournalWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
-  const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
-  if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  if (slot == nullptr) return 0;
+  if (slot->editFieldId != kJournalTaxCodeField && slot->editFieldId != kJournalCategoryField) {
+    if (slot->editFieldId < kGridFirstCellId) return 0;
+    const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
+    if (!IsAccountColumn(column) && column != kColumnJob) return 0;
+  }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
@@ -614,6 +752,7 @@ bool GeneralJournalWindow::Record() {
     RefreshRows();
     ProgramFailureFlag = 0;
     if (result == RecordResult::kNeedsJob) EditCell(GeneralJournal().currentLine, kColumnJob);
+    else if (result == RecordResult::kNeedsCategory) BeginEditField(kJournalCategoryField);
     else if (editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
     return false;
@@ -643,6 +782,22 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   }
   if (id == kJournalUseRecurringButton) {
     UseRecurring();
+    return 1;
+  }
+  if (id == kJournalTaxLookupButton) {
+    EditLineTaxCode();
+    return 1;
+  }
+  if (id == kJournalTaxWindowButton) {
+    OpenTaxWindow();
+    return 1;
+  }
+  if (id == kJournalSaveTemplateButton) {
+    SaveTemplate();
+    return 1;
+  }
+  if (id == kJournalTemplateScheduleButton) {
+    PostRegistryCommand(kSaveRecurringKind, GeneralJournalState().recordId);
     return 1;
   }
   if (id >= 10 && id < 60) {
@@ -686,6 +841,56 @@ bool GeneralJournalWindow::UseRecurring() {
   return true;
 }
 
+bool GeneralJournalWindow::EditLineTaxCode() {
+  if (CommitCurrentField(1) == 0) return false;
+  const TransactionLine* line = GeneralJournal_Line(GeneralJournal().currentLine);
+  if (line == nullptr || line->account == 0 || GeneralJournal_Mode() > kEntryRecordedChangeable) return false;
+  RefreshRows();
+  if (BeginEditField(kJournalTaxCodeField) == 0) return false;
+  PostAppEvent(kMenuCommandQueue, 203, 16);
+  return true;
+}
+
+// The tax window works on the entry's summary itself; what it overwrites
+// marks the entry changed, and its recalculation computes the summary
+// from the lines again.
+bool GeneralJournalWindow::OpenTaxWindow() {
+  if (CommitCurrentField(1) == 0) return false;
+  GeneralJournalEntry& e = GeneralJournal();
+  TaxWindowHandOver handOver;
+  handOver.summary = &e.taxSummary;
+  handOver.links = &e.taxLinks;
+  handOver.editable = GeneralJournal_Mode() <= kEntryRecordedChangeable;
+  handOver.changed = [] {
+    GeneralJournal().changed = true;
+    const std::int32_t index = Controller()->ControllerWindowIndex();
+    if (index >= 0) win::InvalidateRect(AppWindows[index].contentHwnd, nullptr, 1);
+  };
+  handOver.recalculate = [] { GeneralJournal_ComputeTaxes(); };
+  SetTaxWindowHandOver(handOver);
+  PostAppEvent(kOpenKindForValueQueue, kTaxSummaryKind, kGeneralJournalKind);
+  return true;
+}
+
+bool GeneralJournalWindow::SaveTemplate() {
+  if (CommitCurrentField(1) == 0) return false;
+  GeneralJournalEntry& e = GeneralJournal();
+  if (e.outOfBalance != 0) {
+    AlertFromStringList(kJournalTexts, kOutOfBalanceToSaveItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  TransactionLine* lines = GeneralJournal_CopyToRecurring();
+  const bool saved =
+      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str());
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  if (!saved) return false;
+  e.changed = false;
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  return true;
+}
+
 std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {
   text = GetIndString(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
   SetEditMenuItemText(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
@@ -718,7 +923,7 @@ std::int32_t GeneralJournalWindow::OnClose() {
   if (conflict) ProgramFailureFlag = 0;
   if (ProgramFailureFlag != 0) return 0;
   GeneralJournalEntry& e = GeneralJournal();
-  if (e.changed && !conflict) {
+  if (e.changed && !conflict && !e.templateEditing) {
     ConfirmForCurrentWindow(GeneralJournal_Mode() == kEntryRecordedChangeable);
     if (ProgramFailureFlag != 0) return 0;
   }
@@ -728,6 +933,7 @@ std::int32_t GeneralJournalWindow::OnClose() {
     e.yearEnd = e.savedYearEnd;
   }
   e.editingCopy.reset();
+  e.templateEditing = false;
   GeneralJournal_FreeLines();
   e.changed = false;
   state.mode = kEntryNew;

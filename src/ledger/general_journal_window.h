@@ -3,12 +3,15 @@
 // eleven cells a row: account number, its arrow, account name, account by
 // name, its arrow, debit, credit, currency, job, its arrow, line memo), the
 // totals (104 debit, 105 credit, 106 out of balance) and the buttons of the
-// mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring
-// and 12 Use Recurring stay disabled here.
+// mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring,
+// 12 Use Recurring, and the current line's tax code (110, with its lookup
+// button 111 and the tax window's button 56).
 //
 // Opened plainly it takes a new entry; opened with a positive parameter it
 // loads the posted entry of that first journal line, for change when it
 // may still be changed, else for review (and reversal through Edit item 7).
+// Minus a recurring template's id makes a new entry from the template when
+// the Use Recurring flag was set, else edits the template's lines.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,19 @@ constexpr std::int32_t kJournalDateField = 102;
 constexpr std::int32_t kJournalMemoField = 103;
 constexpr std::int32_t kJournalSaveRecurringButton = 11;
 constexpr std::int32_t kJournalUseRecurringButton = 12;
+// The tax code of the current line: shown in field 110 beside the grid,
+// edited through its lookup button 111; button 56 opens the tax window.
+constexpr std::int32_t kJournalTaxCodeField = 110;
+constexpr std::int32_t kJournalTaxLookupButton = 111;
+constexpr std::int32_t kJournalTaxWindowButton = 56;
+// The entry's category (997, labelled by 999), shown while categories are
+// tracked.
+constexpr std::int32_t kJournalCategoryField = 997;
+constexpr std::int32_t kJournalCategoryLabel = 999;
+// While a recurring template's lines are edited: Save Template (60) and
+// the template's schedule (14).
+constexpr std::int32_t kJournalSaveTemplateButton = 60;
+constexpr std::int32_t kJournalTemplateScheduleButton = 14;
 
 enum JournalColumn : std::int32_t {
   kColumnAccountNumber = 0,
@@ -71,11 +87,20 @@ class GeneralJournalWindow : public WindowController {
   // window; Use Recurring opens the templates of this window to choose one.
   bool SaveAsRecurring();
   bool UseRecurring();
+  // Button 111: starts editing the current line's tax code and opens the
+  // tax codes' lookup list.
+  bool EditLineTaxCode();
+  // Button 56: the tax window over the entry's tax summary.
+  bool OpenTaxWindow();
+  // Button 60: the edited lines replace the template's, which keeps its
+  // name and schedule; the window closes.
+  bool SaveTemplate();
 
  private:
   void ShowNewEntry();
   std::int32_t TakeOverForOpener();
-  std::int32_t OpenFromTemplate(std::int32_t templateId);
+  // A new entry made from the template, or (editing) its lines to change.
+  std::int32_t OpenFromTemplate(std::int32_t templateId, bool editing);
   void RefreshRows(bool redraw = true);
   void RefreshButtons();
   void ScrollToLine(std::int32_t line);
@@ -85,6 +110,9 @@ class GeneralJournalWindow : public WindowController {
   sys::CString CellText(std::int32_t line, std::int32_t column) const;
   sys::CString HeaderText(std::int32_t fieldId) const;
   void CommitCell(std::int32_t column, std::int32_t line);
+  void CommitLineTaxCode();
+  void CommitCategory();
+  void RefreshCategoryField();
   void SetTitleForMode();
 };
 

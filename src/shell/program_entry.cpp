@@ -56,6 +56,7 @@
 #include "objects/currencies_list_window.h"
 #include "objects/currency_window.h"
 #include "objects/tax_code_window.h"
+#include "objects/tax_summary_window.h"
 #include "objects/tax_codes_list_window.h"
 #include "objects/currency_conversion_window.h"
 #include "objects/multi_currency.h"
@@ -296,6 +297,7 @@ void InitApplication() {
   RegisterJobAccountsProcedures();
   RegisterLookupListProcedures();
   RegisterTaxCodeWindowProcedures();
+  RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();

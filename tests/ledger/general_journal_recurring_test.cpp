@@ -1,7 +1,8 @@
 // The general journal window with recurring transactions, driven as a
 // person would: an entry typed and saved as recurring with the window's
 // Save as Recurring button, then taken up again with Use Recurring and
-// recorded, which steps the template's schedule on exactly once.
+// recorded, which steps the template's schedule on exactly once; and a
+// template's lines edited from the recurring list's Edit and saved back.
 #include <gtest/gtest.h>
 
 #include "data/updates.h"
@@ -49,6 +50,16 @@ class GeneralJournalRecurringTest : public JournalWindowTest {
     Settle();
   }
   std::int32_t MakeJob(const char* number);
+  // Types a rent entry and saves it as recurring with the defaults; the
+  // template's id.
+  std::int32_t SaveRentTemplate(GeneralJournalWindow* w) {
+    TypeEntry(w, "", "3/15/2025", "Monthly rent", {{rent_, 500}, {bank_, -500}});
+    Focus();
+    ClickButton(kJournalSaveRecurringButton);
+    ClickIn(kSaveRecurringKind, kOkButtonId);
+    InstallRecurringLists();
+    return FirstRecordId(kRecurringTemplateType, 1);
+  }
   std::int32_t job_ = 0;
 };
 
@@ -116,6 +127,87 @@ TEST_F(GeneralJournalRecurringTest, AnEntrySavedAsRecurringIsUsedAndRecordedAdva
   ASSERT_TRUE(LoadRecurringSchedule(id, &used));
   EXPECT_EQ(used.lastUse, DayNumberOf(2025, 3, 15));
   EXPECT_EQ(used.nextDate, DayNumberOf(2025, 4, 15)) << "stepped on one month, once";
+}
+
+TEST_F(GeneralJournalRecurringTest, EditFromTheRecurringListChangesTheTemplatesLinesAndRecordsNothing) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t id = SaveRentTemplate(w);
+  ASSERT_NE(id, 0);
+  RecurringSchedule before;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &before));
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->EditErase());
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  Settle();
+
+  PostAppEvent(kOpenKindQueue, kRecurringListKind);
+  Settle();
+  CurrentWindow = FindWindowSlot(kRecurringListKind);
+  ASSERT_NE(CurrentWindow, -1) << "the recurring list opened";
+  auto* list = dynamic_cast<RecurringListWindow*>(GetKindController(kRecurringListKind));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(id));
+  ClickIn(kRecurringListKind, kRecurringEditButton);
+  Settle();
+  Focus();
+  w = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(GeneralJournal().templateEditing);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  EXPECT_EQ(GeneralJournal_Line(0)->debit, 500);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(20, CurrentWindow))) << "no Record while editing";
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kJournalSaveTemplateButton, CurrentWindow)));
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kJournalUseRecurringButton, CurrentWindow)));
+
+  ASSERT_TRUE(w->EditCell(0, kColumnDebit));
+  TypeAndTab("650.00");
+  ASSERT_TRUE(w->EditCell(1, kColumnCredit));
+  TypeAndTab("650.00");
+  ASSERT_EQ(GeneralJournal_Line(0)->debit, 650);
+  ASSERT_EQ(GeneralJournal().outOfBalance, 0);
+  ClickButton(kJournalSaveTemplateButton);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kGeneralJournalKind), -1) << "saving the template closes the window";
+  EXPECT_TRUE(RecordedEntries().empty()) << "editing a template records nothing";
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  ASSERT_EQ(LoadRecurringLines(id, &lines, &memo), 2);
+  EXPECT_EQ(lines[0].debit, 650);
+  EXPECT_EQ(lines[1].credit, 650);
+  EXPECT_EQ(memo, "Monthly rent");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  RecurringSchedule after;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &after));
+  EXPECT_EQ(after.name, before.name);
+  EXPECT_EQ(after.nextDate, before.nextDate);
+  EXPECT_EQ(after.remaining, before.remaining);
+}
+
+TEST_F(GeneralJournalRecurringTest, AnOutOfBalanceTemplateIsNotSaved) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t id = SaveRentTemplate(w);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->EditErase());
+  PostRegistryCommand(kGeneralJournalKind, -id);  // Edit hands the template without the use flag
+  Settle();
+  Focus();
+  ASSERT_TRUE(GeneralJournal().templateEditing);
+  ASSERT_TRUE(w->EditCell(0, kColumnDebit));
+  TypeAndTab("450.00");
+  ASSERT_EQ(GeneralJournal_Line(0)->debit, 450);
+  JournalAlerts().clear();
+  ClickButton(kJournalSaveTemplateButton);
+  EXPECT_EQ(JournalAlerts().size(), 1u);
+  EXPECT_NE(FindWindowSlot(kGeneralJournalKind), -1);
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  ASSERT_EQ(LoadRecurringLines(id, &lines, &memo), 2);
+  EXPECT_EQ(lines[0].debit, 500) << "the template is as it was";
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // were left and keeps the audit trail (Setup > Preferences), confirms a
 // section of the linked accounts, enters opening balances, adds an account
 // through the accounts list's New and a job through Lists > Jobs, records
-// three general journal entries with the keyboard (one line on the job),
+// three general journal entries with the keyboard (one line on the job,
+// one line given a tax code from its lookup button and the tax codes' list),
 // reads the balances the list shows, moves the list and quits; the second
 // run signs on with the password, finds the balances, the audit entries and
 // the list's place as they were, finds one entry again in Find Transactions
@@ -47,6 +48,8 @@
 #include "objects/list_window_controller.h"
 #include "objects/transaction_windows.h"
 #include "objects/record_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/tax_codes.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
@@ -125,7 +128,8 @@ struct Books {
 };
 
 // A journal entry of two lines: the amount from one account to another.
-// The job its debited line is for, or none.
+// The job its debited line is for, or none; the tax code its credited line
+// takes from the tax codes' list, or none.
 struct JournalEntry {
   const char* tag;
   const char* memo;
@@ -133,12 +137,14 @@ struct JournalEntry {
   std::string Books::*credited;
   double amount;
   const char* job;
+  const char* taxCode;
 };
 constexpr const char* kJobNumber = "SHOP1";
+constexpr const char* kTaxCode = "N-T";  // a new company's "Not Reportable"
 const JournalEntry kEntries[] = {
-    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00, kJobNumber},
-    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00, nullptr},
-    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00, nullptr},
+    {"float", "Float for petty cash", &Books::pettyCash, &Books::bank, 150.00, kJobNumber, nullptr},
+    {"transfer", "Transfer to savings", &Books::second, &Books::bank, 400.00, nullptr, kTaxCode},
+    {"refund", "Petty cash banked", &Books::bank, &Books::pettyCash, 25.00, nullptr, nullptr},
 };
 
 win::HWND SignOn() { return SignOnWindowHandle(); }
@@ -314,6 +320,37 @@ void EnterOpeningBalances(Script& s, Books& books) {
 // The first lines of the journal's transactions.
 std::int32_t JournalEntryCount() { return GetRecordCount(kRecordTypeJournal); }
 
+// The code of the tax code a journal line was posted with, "" for none.
+std::string PostedTaxCode(const std::string& account, const char* memo) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    const std::int32_t code = GetField<std::int32_t>(r, journal::kTaxCode);
+    const std::int32_t accountId = GetField<std::int32_t>(r, journal::kAccount);
+    const std::int32_t text = GetField<std::int32_t>(r, journal::kHeaderText);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (NumberOf(accountId) == account && GetType3Text(1, text) == memo) {
+      return code != 0 ? GetTaxCodeName(code) : std::string();
+    }
+  }
+  return "missing";
+}
+
+// The credited line (the current one after the entry was typed) gets its
+// tax code: the lookup button opens the tax codes' list, the code typed
+// there highlights it, Return takes it.
+void GiveCreditedLineTaxCode(Script& s, const char* code) {
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); },
+                            kJournalTaxLookupButton);
+  program_script::WaitForFrontKind(s, kLookupListKind);
+  program_script::Type(s, code);
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+  s.WaitUntil("the line has its tax code", [code] {
+    const TransactionLine* line = GeneralJournal_Line(1);
+    return line != nullptr && line->taxCode != 0 && GetTaxCodeName(line->taxCode) == code;
+  });
+}
+
 // Accounts > General Journal: the date as proposed, the memo, then per line
 // the account number, Tab, the debit (or Tab to the credit, which proposes
 // the short side), Tab over the job and the line's memo; Record.
@@ -336,6 +373,7 @@ void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
   program_script::Tab(s);  // to the debit
   program_script::Tab(s);  // to the credit, which proposes the short side
   program_script::Tab(s);
+  if (entry.taxCode != nullptr) GiveCreditedLineTaxCode(s, entry.taxCode);
   program_script::Picture(s, std::string("first_hour_journal_") + entry.tag + ".png");
   s.Do("note the count", [&books] { books.journalLines = JournalEntryCount(); });
   s.StartClock("recording a journal entry");
@@ -345,6 +383,8 @@ void RecordJournalEntry(Script& s, Books& books, const JournalEntry& entry) {
   s.Do("note the balances", [&books, &entry] {
     books.expected[books.*entry.debited] += entry.amount;
     books.expected[books.*entry.credited] -= entry.amount;
+    EXPECT_EQ(PostedTaxCode(books.*entry.credited, entry.memo), entry.taxCode != nullptr ? entry.taxCode : "");
+    EXPECT_EQ(PostedTaxCode(books.*entry.debited, entry.memo), "");
   });
   program_script::ChooseMenuCommand(s, kCloseWindowCommand);
   program_script::WaitForKindClosed(s, kGeneralJournalKind);
