@@ -14,6 +14,7 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/menus.h"
 #include "win/painting.h"
 #include "win/scrollbars.h"
 #include "win/shell.h"
@@ -410,6 +411,7 @@ TEST_F(WindowSystemTest, ClicksOnAWindowsScrollBarSendItsCodes) {
   EXPECT_EQ(GetScrollPos(list, SB_VERT), 10);
 }
 
+// A close button whose system menu item is greyed closes nothing.
 TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
   RECT r;
   GetWindowRect(top, &r);
@@ -417,9 +419,17 @@ TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
   Pump();
   EXPECT_TRUE(IsZoomed(top));
   GetWindowRect(top, &r);
+  HMENU system = GetSystemMenu(top, FALSE);
+  ASSERT_NE(system, nullptr);
+  EnableMenuItem(system, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND | MF_GRAYED);
+  headless::Click(POINT{r.right - 14, r.top + 14});
+  Pump();
+  EXPECT_TRUE(IsWindow(top));
+  EnableMenuItem(system, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND | MF_ENABLED);
   headless::Click(POINT{r.right - 14, r.top + 14});
   Pump();
   EXPECT_FALSE(IsWindow(top));
+  EXPECT_FALSE(IsMenu(system));
   EXPECT_FALSE(IsWindow(child));
 }
 
