@@ -99,18 +99,21 @@ size_t AccessKeyPosition(const std::string& label, const std::string& taken) {
 
 // An item whose text marks no access key is shown with one, so that every
 // item can be chosen by a letter and shows which: its menu's texts keep
-// their marked keys, and the others take letters no other item uses.
+// their marked keys, and the others take letters no other item uses, the
+// enabled items first.
 void GiveAccessKeys(std::vector<MenuItem>& items) {
   std::string taken;
   for (const MenuItem& item : items) {
     if (IsTextItem(item) && MenuAccessLetter(Label(item)) != 0) taken += MenuAccessLetter(Label(item));
   }
-  for (MenuItem& item : items) {
-    if (!IsTextItem(item) || MenuAccessLetter(Label(item)) != 0) continue;
-    size_t at = AccessKeyPosition(Label(item), taken);
-    if (at == std::string::npos) continue;
-    taken += static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[at])));
-    item.text.insert(at, "&");
+  for (bool enabled : {true, false}) {
+    for (MenuItem& item : items) {
+      if (!IsTextItem(item) || Enabled(item) != enabled || MenuAccessLetter(Label(item)) != 0) continue;
+      size_t at = AccessKeyPosition(Label(item), taken);
+      if (at == std::string::npos) continue;
+      taken += static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[at])));
+      item.text.insert(at, "&");
+    }
   }
 }
 

@@ -189,4 +189,29 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{south}));
 }
 
+// A new category window takes typing into its name at once: Tab stores
+// the name and moves on. Escape closes the window, empty or not; the list
+// stays.
+TEST_F(CategoryWindowsTest, TheNameIsTypedStraightAwayAndEscapeCloses) {
+  ASSERT_NE(OpenList(), nullptr);
+  for (const char* name : {"", "East"}) {
+    SCOPED_TRACE(name);
+    Click(kNewButtonId, kCategoriesListKind);
+    CategoryWindow* w = Detail();
+    ASSERT_NE(w, nullptr);
+    if (*name != '\0') {
+      win::headless::TypeText(name);
+      win::headless::PressKey(win::VK_TAB);
+      MainLoopSettle();
+      ASSERT_NE(w->Shown(), 0);
+      EXPECT_EQ(GetCategoryName(w->Shown()), name);
+      EXPECT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kDescriptionField);
+    }
+    win::headless::PressKey(win::VK_ESCAPE);
+    MainLoopSettle();
+    EXPECT_EQ(FindWindowSlot(kCategoryWindowKind), -1);
+    EXPECT_NE(FindWindowSlot(kCategoriesListKind), -1);
+  }
+}
+
 }  // namespace

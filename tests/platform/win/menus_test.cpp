@@ -367,9 +367,10 @@ void LookAtTheMenu(HWND hwnd, UINT, UINT_PTR id, DWORD) {
 
 // Items whose text marks no access key are shown with one that no other
 // item of the menu uses (a word's first letter where it can), so that each
-// can be chosen by its letter; marked keys stay as they are.
+// can be chosen by its letter; marked keys stay as they are, and a greyed
+// item takes no letter an enabled one could have.
 TEST_F(MenuTest, ItemsWithoutAMarkedKeyTakeAFreeLetter) {
-  enum : UINT { kOptions = 105, kExit = 106, kProfit = 107, kClose = 108 };
+  enum : UINT { kOptions = 105, kExit = 106, kProfit = 107, kClose = 108, kOrder = 109 };
   struct Case {
     char letter;
     int chosen;
@@ -378,6 +379,7 @@ TEST_F(MenuTest, ItemsWithoutAMarkedKeyTakeAFreeLetter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
     HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | MF_GRAYED, kOrder, "Order");
     AppendMenu(menu, MF_STRING, kOpen, "Open");
     AppendMenu(menu, MF_STRING, kOptions, "Options");
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
