@@ -196,13 +196,19 @@ TEST_F(CategoryWindowsTest, TheNameIsTypedStraightAwayAndEscapeCloses) {
   ASSERT_NE(OpenList(), nullptr);
   for (const char* name : {"", "East"}) {
     SCOPED_TRACE(name);
-    Click(kNewButtonId, kCategoriesListKind);
-    CategoryWindow* w = Detail();
-    ASSERT_NE(w, nullptr);
+    const std::int32_t list = FindWindowSlot(kCategoriesListKind);
+    win::RECT button{};
+    win::GetWindowRect(FindChildWindowById(kNewButtonId, list), &button);
+    win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    MainLoopSettle();
     if (*name != '\0') {
       win::headless::TypeText(name);
       win::headless::PressKey(win::VK_TAB);
       MainLoopSettle();
+    }
+    CategoryWindow* w = Detail();
+    ASSERT_NE(w, nullptr);
+    if (*name != '\0') {
       ASSERT_NE(w->Shown(), 0);
       EXPECT_EQ(GetCategoryName(w->Shown()), name);
       EXPECT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kDescriptionField);
