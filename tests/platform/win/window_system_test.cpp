@@ -197,6 +197,26 @@ TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
   EXPECT_FALSE(IsWindow(again));
 }
 
+// A click on the owner makes it active, but its owned windows stay in
+// front of it (the sign-on window over the frame), and a click on one of
+// them reaches its control at once.
+TEST_F(WindowSystemTest, OwnedWindowsStayInFrontOfTheirActivatedOwner) {
+  HWND owned = CreateWindow("TestClass", "Owned", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 200, 120, top, nullptr,
+                            nullptr, nullptr);
+  HWND inner = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, owned, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), owned);
+  headless::Click(POINT{450, 350});  // the owner, outside the owned window
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(WindowFromPoint(POINT{250, 250}), owned);
+  logbook.clicks.clear();
+  headless::Click(OnScreen(inner, POINT{5, 5}));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), owned);
+  EXPECT_EQ(logbook.clicks.size(), 1u);
+  DestroyWindow(owned);
+}
+
 // The display hands its focus back to the owner when an owned window
 // closes; the owned window made active stays active and in front.
 TEST_F(WindowSystemTest, DisplayFocusOnAnOwnerKeepsItsActiveOwnedWindow) {
