@@ -9,6 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "sys/codepage.h"
@@ -188,7 +190,7 @@ class SdlBackend : public Backend {
     bool mapped = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
     if (visible && !mapped) SDL_ShowWindow(window);
     if (!visible && mapped) SDL_HideWindow(window);
-    if (visible && GetState().active == w->hwnd && GetState().appActive) SDL_RaiseWindow(window);
+    if (visible && GetState().active == w->hwnd && GetState().appActive) Raise(w);
     w->surfaceDirty = true;
   }
 
@@ -269,6 +271,21 @@ class SdlBackend : public Backend {
   int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 
  private:
+  // Raises the window, then the windows kept in front of it (its owned
+  // windows), from back to front, so the display shows the same order.
+  void Raise(Window* w) {
+    SDL_RaiseWindow(static_cast<SDL_Window*>(w->native));
+    const std::vector<HWND>& tops = GetState().topLevel;
+    auto at = std::find(tops.begin(), tops.end(), w->hwnd);
+    for (auto it = std::make_reverse_iterator(at); it != tops.rend(); ++it) {
+      Window* front = FindLiveWindow(*it);
+      if (front != nullptr && front->native != nullptr && (front->style & WS_VISIBLE) && front->parent == nullptr &&
+          (front->exStyle & WS_EX_TOOLWINDOW) == 0) {
+        SDL_RaiseWindow(static_cast<SDL_Window*>(front->native));
+      }
+    }
+  }
+
   Window* WindowOf(Uint32 id) {
     auto it = windows_.find(id);
     return it != windows_.end() ? FindLiveWindow(it->second) : nullptr;

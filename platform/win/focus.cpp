@@ -33,6 +33,25 @@ void MoveToFront(HWND hwnd) {
   tops.insert(at, hwnd);
 }
 
+bool IsOwnedBy(const Window* w, HWND owner) {
+  int depth = 0;
+  for (w = FindLiveWindow(w->owner); w != nullptr && depth < 64; w = FindLiveWindow(w->owner), ++depth) {
+    if (w->hwnd == owner) return true;
+  }
+  return false;
+}
+
+// An owned window is always in front of its owner: the owner's owned
+// windows go back in front of it, keeping their order.
+void KeepOwnedInFront(HWND owner) {
+  std::vector<HWND> owned;
+  for (HWND top : GetState().topLevel) {
+    const Window* w = FindLiveWindow(top);
+    if (w != nullptr && (w->style & WS_VISIBLE) && IsOwnedBy(w, owner)) owned.push_back(top);
+  }
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) MoveToFront(*it);
+}
+
 bool CanActivate(HWND hwnd, HWND leaving) {
   Window* w = FindLiveWindow(hwnd);
   return w != nullptr && hwnd != leaving && (w->style & WS_VISIBLE) && (w->style & WS_DISABLED) == 0;
@@ -58,6 +77,7 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
   }
   if ((w = FindLiveWindow(hwnd)) == nullptr || s.active != hwnd) return;
   MoveToFront(hwnd);
+  KeepOwnedInFront(hwnd);
   w->ncDirty = true;
   if (Window* owner = FindWindow(w->owner)) owner->lastActivePopup = hwnd;
   GetBackend().WindowChanged(w);

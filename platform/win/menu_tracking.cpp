@@ -14,11 +14,14 @@
 // (2) in bar mode barIndex is the highlighted title, and levels[0], when
 // open, is that title's drop-down.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "gfx/gdi.h"
 #include "win/controlsInt.h"
 #include "win/cursor.h"
+#include "win/focus.h"
 #include "win/input.h"
 #include "win/mdi.h"
 #include "win/menusInt.h"
@@ -73,8 +76,50 @@ HWND MdiClientWithMenu(HWND owner, HMENU menu) {
   return nullptr;
 }
 
+bool IsTextItem(const MenuItem& item) { return (item.flags & (MF_SEPARATOR | MF_OWNERDRAW)) == 0; }
+
+std::string Label(const MenuItem& item) { return item.text.substr(0, item.text.find('\t')); }
+
+// Where in a label (whose own '&'s are all doubled) the access key goes:
+// the first letter or digit starting a word that no item took yet, else
+// the first such character anywhere; npos when every one is taken.
+size_t AccessKeyPosition(const std::string& label, const std::string& taken) {
+  auto free = [&](size_t i) {
+    auto c = static_cast<unsigned char>(label[i]);
+    return std::isalnum(c) && taken.find(static_cast<char>(std::tolower(c))) == std::string::npos;
+  };
+  for (size_t i = 0; i < label.size(); ++i) {
+    if ((i == 0 || label[i - 1] == ' ') && free(i)) return i;
+  }
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (free(i)) return i;
+  }
+  return std::string::npos;
+}
+
+// An item whose text marks no access key is shown with one, so that every
+// item can be chosen by a letter and shows which: its menu's texts keep
+// their marked keys, and the others take letters no other item uses, the
+// enabled items first.
+void GiveAccessKeys(std::vector<MenuItem>& items) {
+  std::string taken;
+  for (const MenuItem& item : items) {
+    if (IsTextItem(item) && MenuAccessLetter(Label(item)) != 0) taken += MenuAccessLetter(Label(item));
+  }
+  for (bool enabled : {true, false}) {
+    for (MenuItem& item : items) {
+      if (!IsTextItem(item) || Enabled(item) != enabled || MenuAccessLetter(Label(item)) != 0) continue;
+      size_t at = AccessKeyPosition(Label(item), taken);
+      if (at == std::string::npos) continue;
+      taken += static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[at])));
+      item.text.insert(at, "&");
+    }
+  }
+}
+
 std::vector<MenuItem> DisplayItems(HWND owner, HMENU menu) {
   std::vector<MenuItem> items = FindMenu(menu)->items;
+  GiveAccessKeys(items);
   HWND client = MdiClientWithMenu(owner, menu);
   std::vector<MdiWindowListEntry> list = client != nullptr ? GetMdiWindowList(client) : std::vector<MdiWindowListEntry>{};
   if (!list.empty()) items.push_back(MenuItem{MF_SEPARATOR, 0, nullptr, {}, 0});
@@ -524,11 +569,16 @@ void RunLoop(Tracker& t) {
   }
 }
 
+// The tracker holds the capture, so that every mouse message reaches it,
+// over the menu bar (the owner's frame) as well as over other windows.
 UINT Track(Tracker& t) {
   current = &t;
   GetCursorPos(&t.restingMouse);
+  HWND previousCapture = SetCapture(t.owner);
   RunLoop(t);
   CloseLevelsFrom(t, 0);
+  if (GetCapture() == t.owner) ReleaseCapture();
+  if (previousCapture != nullptr && IsWindow(previousCapture)) SetCapture(previousCapture);
   current = nullptr;
   if (t.bar) DrawMenuBar(t.owner);
   if (IsWindow(t.owner)) Notify(t, WM_MENUSELECT, static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(0, 0xFFFF))), 0);

@@ -143,6 +143,10 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   UINT& state = at.menu->items[at.index].flags;
   UINT previous = state & (MF_GRAYED | MF_DISABLED);
   state = (state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  // A system menu's Close shows on its window's caption.
+  for (const auto& w : GetState().windows) {
+    if (w != nullptr && w->systemMenu == menu) w->ncDirty = true;
+  }
   return previous;
 }
 
@@ -198,6 +202,28 @@ HMENU GetSubMenu(HMENU menu, int position) {
 HMENU GetMenu(HWND hwnd) {
   Window* w = FindWindow(hwnd);
   return w != nullptr && w->parent == nullptr ? w->menu : nullptr;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+  Window* w = FindLiveWindow(hwnd);
+  if (w == nullptr) return nullptr;
+  if (revert && w->systemMenu != nullptr) {
+    DestroyMenu(w->systemMenu);
+    w->systemMenu = nullptr;
+    w->ncDirty = true;
+  }
+  if (w->systemMenu == nullptr) {
+    HMENU menu = CreatePopupMenu();
+    const std::pair<WPARAM, LPCSTR> items[] = {{SC_RESTORE, "&Restore"},   {SC_MOVE, "&Move"},
+                                               {SC_SIZE, "&Size"},         {SC_MINIMIZE, "Mi&nimize"},
+                                               {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr},
+                                               {SC_CLOSE, "&Close"}};
+    for (const auto& [command, text] : items) {
+      AppendMenu(menu, text != nullptr ? MF_STRING : MF_SEPARATOR, command, text);
+    }
+    w->systemMenu = menu;
+  }
+  return revert ? nullptr : w->systemMenu;
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {

@@ -78,6 +78,10 @@ UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
 
 HMENU GetMenu(HWND hwnd);
+// The window's system menu (Restore, Move, Size, Minimize, Maximize,
+// Close), made on first use and destroyed with the window. Its Close
+// greyed greys the caption's close button, which then closes nothing.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Gives a top-level window its menu bar (null: none); the client area
 // shrinks or grows to make room.
 BOOL SetMenu(HWND hwnd, HMENU menu);

@@ -101,11 +101,21 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
 
 void DrawBox(HDC dc, const RECT& r) { DrawRaisedBox(dc, r); }
 
-void DrawCloseButton(HDC dc, const RECT& r) {
-  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+// A greyed cross is embossed, as greyed text is.
+void DrawCloseButton(HDC dc, const RECT& r, bool greyed = false) {
   DrawBox(dc, r);
-  Line(dc, r.left + 4, r.top + 4, r.right - 4, r.bottom - 4, ink);
-  Line(dc, r.right - 5, r.top + 4, r.left + 3, r.bottom - 4, ink);
+  auto cross = [&](int dx, COLORREF ink) {
+    Line(dc, r.left + 4 + dx, r.top + 4 + dx, r.right - 4 + dx, r.bottom - 4 + dx, ink);
+    Line(dc, r.right - 5 + dx, r.top + 4 + dx, r.left + 3 + dx, r.bottom - 4 + dx, ink);
+  };
+  if (greyed) cross(1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  cross(0, GetSysColor(greyed ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
+}
+
+// The window's system menu has its Close greyed: the close button is too.
+bool CloseGreyed(const Window* w) {
+  return w != nullptr && w->systemMenu != nullptr &&
+         (GetMenuState(w->systemMenu, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
 void DrawSizeButton(HDC dc, const RECT& r, bool restore) {
@@ -126,16 +136,16 @@ void DrawMinimiseButton(HDC dc, const RECT& r) {
 }
 
 void DrawCaptionButtons(HDC dc, const Window* w, const Layout& l) {
-  if (!Empty(l.closeBox)) DrawCloseButton(dc, l.closeBox);
+  if (!Empty(l.closeBox)) DrawCloseButton(dc, l.closeBox, CloseGreyed(w));
   if (!Empty(l.maxBox)) DrawSizeButton(dc, l.maxBox, (w->style & WS_MAXIMIZE) != 0);
   if (!Empty(l.minBox)) DrawMinimiseButton(dc, l.minBox);
 }
 
-void DrawDocumentButtons(HDC dc, const Layout& l) {
-  if (Empty(l.docClose)) return;
+void DrawDocumentButtons(HDC dc, const Layout& l, const Window* document) {
+  if (Empty(l.docClose) || document == nullptr) return;
   DrawMinimiseButton(dc, l.docMin);
   DrawSizeButton(dc, l.docRestore, true);
-  DrawCloseButton(dc, l.docClose);
+  DrawCloseButton(dc, l.docClose, CloseGreyed(document));
 }
 
 void DrawCaption(HDC dc, const Window* w, const Layout& l) {
@@ -410,7 +420,7 @@ void DrawNonClient(HWND hwnd) {
   // The menu bar's band; the menus draw their titles into it.
   Fill(dc, l.menuBar, COLOR_MENU);
   if (!Empty(l.menuBar)) PaintMenuBar(hwnd, dc);
-  DrawDocumentButtons(dc, l);
+  DrawDocumentButtons(dc, l, FindLiveWindow(MaximisedMdiChild(hwnd)));
   DrawScrollBar(dc, l.vscroll, w->vscroll, true);
   DrawScrollBar(dc, l.hscroll, w->hscroll, false);
   if (!Empty(l.vscroll) && !Empty(l.hscroll)) {
@@ -444,7 +454,8 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
         {&l.docMin, SC_MINIMIZE}, {&l.docRestore, SC_RESTORE}, {&l.docClose, SC_CLOSE}};
     for (const auto& [box, command] : buttons) {
       if (PtInRect(box, p)) {
-        if (PressCaptionButton(hwnd, *box)) PostMessage(document, WM_SYSCOMMAND, command, 0);
+        bool greyed = command == SC_CLOSE && CloseGreyed(FindLiveWindow(document));
+        if (!greyed && PressCaptionButton(hwnd, *box)) PostMessage(document, WM_SYSCOMMAND, command, 0);
         return true;
       }
     }
@@ -453,7 +464,7 @@ bool NonClientMouseDown(HWND hwnd, POINT screen, UINT message) {
   if (int edges = FrameEdges(w, l, p); edges != 0) return TrackMoveOrSize(hwnd, screen, edges);
   switch (HitTest(p, l)) {
     case Part::kClose:
-      if (PressCaptionButton(hwnd, l.closeBox)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (!CloseGreyed(w) && PressCaptionButton(hwnd, l.closeBox)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return true;
     case Part::kMaximise:
       if (PressCaptionButton(hwnd, l.maxBox)) {

@@ -77,6 +77,7 @@ struct Window {
   HWND owner = nullptr;   // top-level windows
   std::uintptr_t id = 0;  // child windows: control id
   HMENU menu = nullptr;   // top-level windows
+  HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
   HINSTANCE instance = nullptr;
   RECT rect{};
   RECT restoreRect{};  // rectangle before maximising or minimising

@@ -3,6 +3,7 @@
 
 #include "win/backend.h"
 #include "win/mdi.h"
+#include "win/menus.h"
 #include "win/rects.h"
 #include "win/winInt.h"
 
@@ -76,6 +77,7 @@ void FreeWindow(HWND hwnd) {
   CaretWindowDestroyed(hwnd);
   ClipboardOwnerDestroyed(hwnd);
   Unlink(w);
+  if (w->systemMenu != nullptr) DestroyMenu(w->systemMenu);
   if (w->parent == nullptr) {
     GetBackend().WindowDestroyed(w);
     DestroyWindowSurface(w);

@@ -31,6 +31,7 @@
 #include "shell/status_bar.h"
 #include "win/controls.h"
 #include "win/menus.h"
+#include "win/messages.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "windows/event_queues.h"
@@ -518,6 +519,10 @@ void ShowCommandCentre(std::int32_t) {
     arrangedWindow = AppWindows[n].hwnd;
     shownCentre = 0;
     ArrangeNewWindow(n);
+    // Its close box closes nothing (the window's own procedure refuses), so
+    // it shows greyed.
+    win::EnableMenuItem(win::GetSystemMenu(arrangedWindow, win::FALSE), static_cast<win::UINT>(win::SC_CLOSE),
+                        win::MF_BYCOMMAND | win::MF_GRAYED);
   }
   const std::int32_t previous = shownCentre;
   if (previous != centre) {

@@ -189,4 +189,35 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{south}));
 }
 
+// A new category window takes typing into its name at once: Tab stores
+// the name and moves on. Escape closes the window, empty or not; the list
+// stays.
+TEST_F(CategoryWindowsTest, TheNameIsTypedStraightAwayAndEscapeCloses) {
+  ASSERT_NE(OpenList(), nullptr);
+  for (const char* name : {"", "East"}) {
+    SCOPED_TRACE(name);
+    const std::int32_t list = FindWindowSlot(kCategoriesListKind);
+    win::RECT button{};
+    win::GetWindowRect(FindChildWindowById(kNewButtonId, list), &button);
+    win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    MainLoopSettle();
+    if (*name != '\0') {
+      win::headless::TypeText(name);
+      win::headless::PressKey(win::VK_TAB);
+      MainLoopSettle();
+    }
+    CategoryWindow* w = Detail();
+    ASSERT_NE(w, nullptr);
+    if (*name != '\0') {
+      ASSERT_NE(w->Shown(), 0);
+      EXPECT_EQ(GetCategoryName(w->Shown()), name);
+      EXPECT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kDescriptionField);
+    }
+    win::headless::PressKey(win::VK_ESCAPE);
+    MainLoopSettle();
+    EXPECT_EQ(FindWindowSlot(kCategoryWindowKind), -1);
+    EXPECT_NE(FindWindowSlot(kCategoriesListKind), -1);
+  }
+}
+
 }  // namespace

@@ -260,6 +260,7 @@ TEST_F(RecurringWindows, UseRecurringHandsTheChosenTemplateBack) {
   auto* window = dynamic_cast<UseRecurringWindow*>(GetKindController(kUseRecurringKind));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Listed(kUseRecurringRecords), (std::vector<std::int32_t>{later, due})) << spend << " is not offered";
+  EXPECT_EQ(window->SelectedRecord(), later) << "the first row is selected";
   EXPECT_EQ(window->CellTexts(due)[4], "Overdue");
   EXPECT_EQ(window->CellTexts(later)[4], "");
   Picture(kUseRecurringKind, "use_recurring.png");

@@ -2,7 +2,8 @@
 // opens at the new user's centre, follows the pointer with its hot mark,
 // keeps its layout centred when resized, switches centres by a tab click
 // and by a tab's keyboard button, queues a flowchart button's menu command,
-// and a second start opens it at the centre the user left.
+// and a second start opens it at the centre the user left. Its close box
+// is greyed.
 #include "shell/command_centre.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ struct Seen {
   bool otherButtonsHidden = false;
   bool centredAfterResize = false;
   bool helpAtRightEdge = false;
+  bool closeBoxGreyed = false;
   std::int32_t hotField = -1;
   std::int32_t afterTabClick = 0;
   std::int32_t titleValue = 0;
@@ -87,6 +89,8 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       seen.openedAt = GetCurrentCentre();
       seen.cardButtonsShown = Shown(kCardsListButton);
       seen.otherButtonsHidden = !Shown(kSpendMoneyButton) && !Shown(1102);
+      seen.closeBoxGreyed = (win::GetMenuState(win::GetSystemMenu(hwnd, win::FALSE), static_cast<win::UINT>(win::SC_CLOSE),
+                                               win::MF_BYCOMMAND) & win::MF_GRAYED) != 0;
       win::RECT window{};
       win::GetWindowRect(hwnd, &window);
       win::MoveWindow(hwnd, 0, 0, window.right - window.left + 161, window.bottom - window.top + 40, win::TRUE);
@@ -164,6 +168,7 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_TRUE(seen.otherButtonsHidden);
   EXPECT_TRUE(seen.centredAfterResize);
   EXPECT_TRUE(seen.helpAtRightEdge);
+  EXPECT_TRUE(seen.closeBoxGreyed) << "it cannot be closed from its close box";
   EXPECT_EQ(seen.hotField, kBankingTab);
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);

@@ -139,6 +139,49 @@ TEST_F(MenuTest, KeyboardOpenedMenuIgnoresTheRestingPointer) {
   EXPECT_EQ(Commands(), std::vector<int>{kNew});
 }
 
+// Alt+F at a person's pace: each key comes a while after the one before,
+// Alt may repeat while held, and the keys are let go in either order. The
+// File menu stays dropped down, so Return then chooses its first item.
+TEST_F(MenuTest, AltAndAnAccessLetterAtAPersonsPaceKeepTheMenuOpen) {
+  struct Key {
+    UINT vk;
+    bool down;
+    DWORD at;  // ms after the first key
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"F let go first", {{VK_MENU, true, 0}, {'F', true, 400}, {'F', false, 700}, {VK_MENU, false, 1000}}},
+      {"Alt let go first", {{VK_MENU, true, 0}, {'F', true, 400}, {VK_MENU, false, 700}, {'F', false, 1000}}},
+      {"Alt repeating before F",
+       {{VK_MENU, true, 0}, {VK_MENU, true, 500}, {VK_MENU, true, 533}, {'F', true, 560}, {'F', false, 800},
+        {VK_MENU, false, 900}}},
+      {"F repeating", {{VK_MENU, true, 0}, {'F', true, 300}, {'F', true, 800}, {'F', true, 833}, {'F', false, 900},
+                       {VK_MENU, false, 1000}}},
+  };
+  SetMenu(parent, bar);
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices.commands.clear();
+    for (const Key& k : c.keys) headless::InjectKey(k.vk, k.down, k.at);
+    headless::InjectKey(VK_RETURN, true, 1500);
+    headless::InjectKey(VK_RETURN, false, 1520);
+    // Leaves the bar when the menu was not dropped down (nothing chosen).
+    for (DWORD at : {1600u, 1620u, 1640u, 1660u}) headless::InjectKey(VK_ESCAPE, (at / 20) % 2 == 0, at);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      DWORD due = 0;
+      if (!internal::NextScheduledInput(&due) && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+    }
+    EXPECT_EQ(Commands(), std::vector<int>{kNew});
+  }
+}
+
 TEST_F(MenuTest, AltAloneThenArrowsAndEscapeLeaveWithoutCommand) {
   SetMenu(parent, bar);
   Pump();
@@ -217,6 +260,35 @@ TEST_F(MenuTest, MouseOnTheBarAndOnAnItemChooses) {
   EXPECT_EQ(Commands(), std::vector<int>{kOpen});
 }
 
+// While a menu is dropped down the mouse still works the bar: moving onto
+// another title drops that title's menu, and a click on the open title
+// closes it (a click where its item was then chooses nothing).
+TEST_F(MenuTest, TheMouseWorksTheBarWhileAMenuIsDown) {
+  SetMenu(parent, bar);
+  Pump();
+  HDC dc = GetWindowDC(parent);
+  std::vector<RECT> titles = internal::MenuBarTitleRects(parent, dc);
+  ReleaseDC(parent, dc);
+  ASSERT_EQ(titles.size(), 2u);
+  RECT window;
+  GetWindowRect(parent, &window);
+  auto onScreen = [&](const RECT& r, int dy) { return POINT{window.left + r.left + 10, window.top + (r.top + r.bottom) / 2 + dy}; };
+  const int secondItem = titles[0].bottom - (titles[0].top + titles[0].bottom) / 2 + 20 + 10;
+
+  headless::Click(onScreen(titles[0], 0));
+  headless::InjectMouseMove(onScreen(titles[1], 0));
+  headless::Click(onScreen(titles[1], secondItem));
+  Pump();
+  EXPECT_EQ(Commands(), std::vector<int>{kCopy});
+
+  notices.commands.clear();
+  headless::Click(onScreen(titles[0], 0));
+  headless::Click(onScreen(titles[0], 0));
+  headless::Click(onScreen(titles[0], secondItem));
+  Pump();
+  EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(MenuTest, PopupMenuAnswersTheChosenIdWithoutNotifying) {
   struct Case {
     std::vector<UINT> keys;
@@ -291,6 +363,33 @@ void LookAtTheMenu(HWND hwnd, UINT, UINT_PTR id, DWORD) {
     menuRows.push_back(row);
   }
   headless::PressKey(VK_ESCAPE);
+}
+
+// Items whose text marks no access key are shown with one that no other
+// item of the menu uses (a word's first letter where it can), so that each
+// can be chosen by its letter; marked keys stay as they are, and a greyed
+// item takes no letter an enabled one could have.
+TEST_F(MenuTest, ItemsWithoutAMarkedKeyTakeAFreeLetter) {
+  enum : UINT { kOptions = 105, kExit = 106, kProfit = 107, kClose = 108, kOrder = 109 };
+  struct Case {
+    char letter;
+    int chosen;
+  };
+  const Case cases[] = {{'o', kOpen}, {'p', kOptions}, {'e', kExit}, {'l', kProfit}, {'c', kClose}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | MF_GRAYED, kOrder, "Order");
+    AppendMenu(menu, MF_STRING, kOpen, "Open");
+    AppendMenu(menu, MF_STRING, kOptions, "Options");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, kExit, "Exit\tCtrl+Q");
+    AppendMenu(menu, MF_STRING, kProfit, "Profit && Loss");
+    AppendMenu(menu, MF_STRING, kClose, "&Close");
+    headless::TypeText(std::string(1, c.letter));
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, parent, nullptr), c.chosen);
+    DestroyMenu(menu);
+  }
 }
 
 // Shortcuts line up in a column after the widest item text; a greyed item

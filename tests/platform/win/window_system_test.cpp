@@ -14,6 +14,7 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/menus.h"
 #include "win/painting.h"
 #include "win/scrollbars.h"
 #include "win/shell.h"
@@ -194,6 +195,26 @@ TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
   HWND again = CreateWindow("TestClass", "Popup", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
   DestroyWindow(top);
   EXPECT_FALSE(IsWindow(again));
+}
+
+// A click on the owner makes it active, but its owned windows stay in
+// front of it (the sign-on window over the frame), and a click on one of
+// them reaches its control at once.
+TEST_F(WindowSystemTest, OwnedWindowsStayInFrontOfTheirActivatedOwner) {
+  HWND owned = CreateWindow("TestClass", "Owned", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 200, 120, top, nullptr,
+                            nullptr, nullptr);
+  HWND inner = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, owned, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), owned);
+  headless::Click(POINT{450, 350});  // the owner, outside the owned window
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(WindowFromPoint(POINT{250, 250}), owned);
+  logbook.clicks.clear();
+  headless::Click(OnScreen(inner, POINT{5, 5}));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), owned);
+  EXPECT_EQ(logbook.clicks.size(), 1u);
+  DestroyWindow(owned);
 }
 
 // The display hands its focus back to the owner when an owned window
@@ -410,6 +431,7 @@ TEST_F(WindowSystemTest, ClicksOnAWindowsScrollBarSendItsCodes) {
   EXPECT_EQ(GetScrollPos(list, SB_VERT), 10);
 }
 
+// A close button whose system menu item is greyed closes nothing.
 TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
   RECT r;
   GetWindowRect(top, &r);
@@ -417,9 +439,17 @@ TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
   Pump();
   EXPECT_TRUE(IsZoomed(top));
   GetWindowRect(top, &r);
+  HMENU system = GetSystemMenu(top, FALSE);
+  ASSERT_NE(system, nullptr);
+  EnableMenuItem(system, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND | MF_GRAYED);
+  headless::Click(POINT{r.right - 14, r.top + 14});
+  Pump();
+  EXPECT_TRUE(IsWindow(top));
+  EnableMenuItem(system, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND | MF_ENABLED);
   headless::Click(POINT{r.right - 14, r.top + 14});
   Pump();
   EXPECT_FALSE(IsWindow(top));
+  EXPECT_FALSE(IsMenu(system));
   EXPECT_FALSE(IsWindow(child));
 }
 
