@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/field_text.h"
+#include "core/resource_layouts.h"
 #include "data/preferences.h"
 #include "objects/lookup_rows.h"
 #include "objects/lookup_test_window.h"
@@ -260,6 +262,42 @@ TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecord
   EXPECT_STREQ(byName.columns[0].text.c_str(), "Cash on Hand");
 }
 
+// A long account name runs on into the room the type column's centred
+// text leaves free, and no further; a name that fits keeps its boundary.
+TEST_F(LookupListWindowTest, ALongAccountNameRunsOnUpToTheTypeInsteadOfBeingCut) {
+  const gdi::RECT rect{0, 0, ScaleHorizontal(340), 17};
+  auto rowOf = [](const char* name) {
+    LookupRow row;
+    row.count = 3;
+    row.columns[0] = LookupRowColumn{"6-6450", 53, kJustifyLeft, false};
+    row.columns[1] = LookupRowColumn{name, 181, kJustifyLeft, false};
+    row.columns[2] = LookupRowColumn{"Expense", 0, kJustifyCentre, false};
+    return row;
+  };
+  constexpr std::int32_t kTypeWidth = 40;
+  const gdi::RECT plain = LayOutLookupRow(rowOf(""), rect, false, [](const char*) { return 0; }).box[1];
+  const std::int32_t room = plain.right - plain.left;
+  const gdi::RECT type = LayOutLookupRow(rowOf(""), rect, false, [](const char*) { return 0; }).box[2];
+  const std::int32_t typeText = (type.left + type.right - kTypeWidth) / 2 - ScaleHorizontal(4);
+  struct Case {
+    const char* name;
+    std::int32_t width;
+    std::int32_t right;
+  } const cases[] = {
+      {"fits", room - 5, plain.right},
+      {"a little too long", room + 10, plain.left + room + 10},
+      {"far too long", room + 1000, typeText},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t width = c.width;
+    const LookupRowBoxes boxes = LayOutLookupRow(rowOf(c.name), rect, false, [width](const char* text) {
+      return std::string(text) == "Expense" ? kTypeWidth : std::string(text).empty() ? 0 : width;
+    });
+    EXPECT_EQ(boxes.box[1].right, c.right) << c.name;
+    EXPECT_EQ(boxes.box[2].left, type.left) << "the type column stays where it is";
+  }
+}
+
 TEST_F(LookupListWindowTest, TextNamingSeveralAccountsOpensTheListWhereArrowsAndReturnChoose) {
   AskingController* asking = OpenAsking();
   ASSERT_NE(asking, nullptr);
@@ -462,6 +500,9 @@ TEST_F(LookupListWindowTest, AMultipleChoiceListStartsFromTheFieldsChoicesAndEsc
   win::headless::Click(RowCentre(4, kLookupListMultiKind));
   Pump();
   EXPECT_EQ(Ticked().size(), 3u);
+  Key(win::VK_TAB);
+  Key(win::VK_SPACE);
+  EXPECT_EQ(Ticked().size(), 2u) << "Space in the list clears the current row";
   Key(win::VK_ESCAPE);
   EXPECT_LT(FindWindowSlot(kLookupListMultiKind), 0);
   EXPECT_EQ(asking->handBacks, 0);
