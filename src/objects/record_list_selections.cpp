@@ -1,6 +1,8 @@
 // The record list cases of lists 309 to 332 (record_list_selections.h).
 #include "objects/record_list_selections.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/memory.h"
@@ -10,11 +12,13 @@
 #include "data/record_navigation.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/item_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ constexpr int kItemInactive = 544;
 constexpr std::int16_t kDetailAccountsByNumber = 5;  // detail flag, classification, number
 constexpr std::int16_t kCategoriesByCode = 2;
 constexpr std::int32_t kFieldLocationSort = 21528;
-constexpr std::int16_t kRecordTypeLocation = 41;
 
 void SortLocations() {
   SortKeyEntry* keys = nullptr;
@@ -52,6 +55,48 @@ void AppendLocalCurrencyAccounts(std::int16_t n) {
   }
 }
 
+constexpr std::int16_t kItemsList = 4;
+constexpr std::int16_t kLocationsList = 302;
+constexpr int kItemQuantity = 64;
+constexpr std::int32_t kOnlyLocation = 1;
+
+std::vector<ItemQuantityRow> quantityTable;
+
+double RoundedQuantity(double quantity) { return std::round(quantity * 1000.0) / 1000.0; }
+
+// The ids of a list, built first when it is not.
+std::vector<std::int32_t> IdsOfList(std::int16_t n) {
+  if (!IsRecordListBuilt(n)) BuildRecordList(n);
+  const std::int32_t* block = RecordListBlock(n);
+  const std::int32_t count = RecordListCount(n);
+  return block == nullptr || count <= 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+bool Exists(std::int16_t type, std::int32_t id) {
+  if (UseRecord(type, id) == nullptr) return false;
+  ReleaseRecord(type, id);
+  return true;
+}
+
+double LocationQuantity(std::int32_t record) {
+  if (record == 0) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, record, item_location::kSize);
+  if (r == nullptr) return 0;
+  const double quantity = GetField<double>(r, item_location::kOnHand);
+  ReleaseRecord(kRecordTypeItemLocation, record);
+  return quantity;
+}
+
+// The window's selection of one kind, sorted when it holds several; the
+// list when there is none.
+std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selection, bool items) {
+  if (selection.empty()) return IdsOfList(items ? kItemsList : kLocationsList);
+  std::vector<std::int32_t> sorted = selection;
+  auto text = [items](std::int32_t id) { return std::string((items ? Item_GetNumber(id) : Location_GetCode(id)).c_str()); };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) { return text(a) < text(b); });
+  return sorted;
+}
+
 struct CaseRange {
   std::int16_t first;
   std::int16_t last;
@@ -61,6 +106,14 @@ struct CaseRange {
 constexpr CaseRange kSelectionCases[] = {
     {310, 310, [](std::int16_t n) { AppendItemsByIndex(n, kItemKind, 9, false); }},
     {311, 311, [](std::int16_t n) { AppendLocations(n, true, true); }},
+    {312, 312,
+     [](std::int16_t) {
+       if (HasSeveralLocations()) {
+         AppendItemLocationQuantityTable();
+       } else {
+         AppendItemQuantityTable();
+       }
+     }},
     {kFlaggedItemsList, kFlaggedItemsList, [](std::int16_t n) { AppendFlaggedItems(n, ItemOrderIndex(), false); }},
     {317, 320, AppendLocalCurrencyAccountsOrCards},
     {321, 321, [](std::int16_t n) { AppendLocations(n, true, false); }},
@@ -109,4 +162,51 @@ void AppendFlaggedItems(std::int16_t n, std::int16_t index, bool activeOnly) {
 void AppendLocalCurrencyAccountsOrCards(std::int16_t n) {
   if (n == 317 || n == 318) AppendLocalCurrencyAccounts(n);
   if (n == 319 || n == 320) AppendCardsExceptKind17(n, CardOrder(), true);
+}
+
+CountInventorySelection& CountSelection() {
+  static CountInventorySelection selection;
+  return selection;
+}
+
+const std::vector<ItemQuantityRow>& CountQuantityTable() { return quantityTable; }
+
+void AppendItemQuantityTable() {
+  quantityTable.clear();
+  for (const std::int32_t item : IdsOfList(kItemsList)) {
+    double quantity = 0;
+    if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, kItemQuantity + 8)) {
+      quantity = GetField<double>(r, kItemQuantity);
+      ReleaseRecord(kRecordTypeItem, item);
+    }
+    quantityTable.push_back(ItemQuantityRow{RoundedQuantity(quantity), item, FindItemLocationRecord(item, kOnlyLocation),
+                                            kOnlyLocation, item, 0});
+  }
+}
+
+// The rows grow with what is walked, so a selection larger than the lists
+// it was made from cannot run past the table.
+void AppendItemLocationQuantityTable() {
+  quantityTable.clear();
+  const CountInventorySelection& selection = CountSelection();
+  const bool byLocation = selection.byLocation;
+  const std::vector<std::int32_t> groups = GroupsToWalk(byLocation ? selection.locations : selection.items, !byLocation);
+  const std::vector<std::int32_t> members = IdsOfList(byLocation ? kItemsList : kLocationsList);
+  std::int32_t detail = 0;
+  for (const std::int32_t group : groups) {
+    if (!Exists(byLocation ? kRecordTypeLocation : kRecordTypeItem, group)) continue;
+    bool opened = false;
+    for (const std::int32_t member : members) {
+      const std::int32_t item = byLocation ? member : group;
+      const std::int32_t location = byLocation ? group : member;
+      const std::int32_t record = FindItemLocationRecord(item, location);
+      const double quantity = RoundedQuantity(LocationQuantity(record));
+      if (!selection.includeZeroQuantities && quantity == 0) continue;
+      if (!opened) {
+        quantityTable.push_back(ItemQuantityRow{0, 0, 0, location, item, 1});
+        opened = true;
+      }
+      quantityTable.push_back(ItemQuantityRow{quantity, ++detail, record, location, item, 0});
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::int16_t kFlaggedItemsList = 316;
 constexpr std::int16_t kActiveFlaggedItemsList = 322;
@@ -18,3 +19,33 @@ void AppendFlaggedItems(std::int16_t n, std::int16_t index, bool activeOnly);
 // Lists 317 and 318: active detail accounts in the local currency; lists
 // 319 and 320: active cards that are not employees; other lists untouched.
 void AppendLocalCurrencyAccountsOrCards(std::int16_t n);
+
+// List 312: the count-inventory window's quantity table. The window sets
+// the selection; the build of list 312 fills the table and leaves the list
+// itself empty.
+struct CountInventorySelection {
+  bool byLocation = false;
+  bool includeZeroQuantities = false;
+  std::vector<std::int32_t> items;
+  std::vector<std::int32_t> locations;
+};
+CountInventorySelection& CountSelection();
+
+// One row of the table: an item's quantity at a location (rounded to 3
+// decimals), or the group row that opens an item's (or a location's)
+// rows. The row key is the item id with one location, else the running
+// number of the detail rows (0 for a group row).
+struct ItemQuantityRow {
+  double quantity = 0;
+  std::int32_t rowKey = 0;
+  std::int32_t quantityRecord = 0;
+  std::int32_t location = 0;
+  std::int32_t item = 0;
+  std::int32_t groupRow = 0;
+};
+const std::vector<ItemQuantityRow>& CountQuantityTable();
+// Lists 4 (items) and 302 (locations) are built first when missing; the
+// rows walk the window's selection (sorted by item number or location
+// code) or, without one, those lists. A row per item with one location.
+void AppendItemQuantityTable();
+void AppendItemLocationQuantityTable();

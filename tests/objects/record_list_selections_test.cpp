@@ -12,10 +12,12 @@
 #include "data/updates.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/item_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_selections.h"
+#include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects_fixture.h"
 
@@ -121,7 +123,7 @@ TEST_F(SelectionLists, ListsHoldTheirRecords) {
       {"active cards but employees", 319, [](SelectionLists* t) { return Ids{t->able_, t->vale_}; }},
       {"cards but employees", 329, [](SelectionLists* t) { return Ids{t->able_, t->old_, t->vale_}; }},
       {"accrual categories", 327, [](SelectionLists* t) { return Ids{t->accrual_}; }},
-      {"a list without a case", 312, [](SelectionLists*) { return Ids{}; }},
+      {"the count table's list stays empty", 312, [](SelectionLists*) { return Ids{}; }},
   };
   for (const Row& r : rows) {
     FreeRecordList(r.list);
@@ -130,6 +132,72 @@ TEST_F(SelectionLists, ListsHoldTheirRecords) {
     const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
     EXPECT_EQ(built, r.expected(this)) << r.name;
   }
+}
+
+// The count-inventory table over four locations: a group row opens each
+// item's (or location's) rows, a zero quantity makes no row unless asked,
+// a selection is walked in code order and a record gone since is skipped.
+// A selection longer than the items list (the service item, an item twice)
+// still fits the table.
+TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
+  SetRecordListCase(4, [](std::int16_t n) { AppendItemsByIndex(n, 8, 8, false); });
+  SetRecordListCase(302, [](std::int16_t n) { AppendLocations(n, false, false); });
+  ASSERT_TRUE(BeginUpdate());
+  ItemLocation_MoveQuantity(widget_, locations_[1], 5);
+  ItemLocation_MoveQuantity(widget_, locations_[3], 2.0004);
+  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  EndUpdate();
+  const std::int32_t A = locations_[0], B = locations_[1], D = locations_[3];
+  struct Row {
+    double quantity;
+    std::int32_t key, location, item, group;
+  };
+  struct Case {
+    const char* name;
+    CountInventorySelection selection;
+    std::vector<Row> rows;
+    std::size_t count;
+  };
+  const std::int32_t gone = 999999;
+  const Case cases[] = {
+      {"by item",
+       {},
+       {{0, 0, A, bolt_, 1}, {1, 1, A, bolt_, 0}, {0, 0, B, widget_, 1}, {5, 2, B, widget_, 0}, {2, 3, D, widget_, 0}},
+       5},
+      {"by location, two chosen and one gone",
+       {true, false, {}, {D, gone, B}},
+       {{0, 0, B, widget_, 1}, {5, 1, B, widget_, 0}, {0, 0, D, widget_, 1}, {2, 2, D, widget_, 0}},
+       4},
+      {"by item with zero quantities, more items chosen than listed",
+       {false, true, {widget_, bolt_, anchor_, widget_, gone, widget_ + 100, bolt_}, {}},
+       {},
+       0},
+  };
+  for (const Case& c : cases) {
+    CountSelection() = c.selection;
+    FreeRecordList(312);
+    BuildRecordList(312);
+    EXPECT_EQ(RecordListCount(312), 0) << c.name;
+    const std::vector<ItemQuantityRow>& table = CountQuantityTable();
+    if (c.rows.empty()) {
+      // Every existing chosen item opens a group of all four locations.
+      std::size_t items = 0;
+      for (std::int32_t id : c.selection.items) items += (id == widget_ || id == bolt_ || id == anchor_) ? 1 : 0;
+      EXPECT_EQ(table.size(), items * 5) << c.name;
+      continue;
+    }
+    ASSERT_EQ(table.size(), c.count) << c.name;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const Row& want = c.rows[i];
+      EXPECT_DOUBLE_EQ(table[i].quantity, want.quantity) << c.name << " row " << i;
+      EXPECT_EQ(table[i].rowKey, want.key) << c.name << " row " << i;
+      EXPECT_EQ(table[i].location, want.location) << c.name << " row " << i;
+      EXPECT_EQ(table[i].item, want.item) << c.name << " row " << i;
+      EXPECT_EQ(table[i].groupRow, want.group) << c.name << " row " << i;
+      EXPECT_EQ(table[i].quantityRecord != 0, want.group == 0) << c.name << " row " << i;
+    }
+  }
+  CountSelection() = {};
 }
 
 }  // namespace
