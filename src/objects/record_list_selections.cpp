@@ -97,6 +97,40 @@ std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selectio
   return sorted;
 }
 
+std::int32_t itemOfList309 = 0;
+std::int32_t itemOfList313 = 0;
+
+// The quantity records of an item on index 2 (item, location), each
+// handed to visit with its location.
+template <typename Visit>
+void WalkItemLocations(std::int32_t item, Visit visit) {
+  if (item == 0) return;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&item);
+  std::uint8_t* record =
+      FindRecord(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 4, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const std::int32_t location = GetField<std::int32_t>(record, item_location::kLocation);
+    ReleaseRecord(kRecordTypeItemLocation, id);
+    visit(id, location);
+    record = NextMatchingRecord(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 4, kRelationEqual);
+  }
+}
+
+// The payroll categories of a type code on index 2 whose flags pass keep.
+template <typename Keep>
+void AppendCategoriesOfCode(std::int16_t n, std::int16_t code, Keep keep) {
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&code);
+  std::uint8_t* record = FindRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const auto flags = GetField<std::uint32_t>(record, payroll_category::kFlags);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    if (keep(flags)) AppendToRecordList(n, id);
+    record = NextMatchingRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
+  }
+}
+
 struct CaseRange {
   std::int16_t first;
   std::int16_t last;
@@ -104,6 +138,7 @@ struct CaseRange {
 };
 
 constexpr CaseRange kSelectionCases[] = {
+    {309, 309, [](std::int16_t n) { AppendItemLocationRecords(n, itemOfList309); }},
     {310, 310, [](std::int16_t n) { AppendItemsByIndex(n, kItemKind, 9, false); }},
     {311, 311, [](std::int16_t n) { AppendLocations(n, true, true); }},
     {312, 312,
@@ -114,6 +149,7 @@ constexpr CaseRange kSelectionCases[] = {
          AppendItemQuantityTable();
        }
      }},
+    {313, 313, [](std::int16_t n) { AppendLocationsOfItem(n, itemOfList313); }},
     {kFlaggedItemsList, kFlaggedItemsList, [](std::int16_t n) { AppendFlaggedItems(n, ItemOrderIndex(), false); }},
     {317, 320, AppendLocalCurrencyAccountsOrCards},
     {321, 321, [](std::int16_t n) { AppendLocations(n, true, false); }},
@@ -131,7 +167,9 @@ constexpr CaseRange kSelectionCases[] = {
        AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
                           2, true, false);
      }},
+    {328, 328, [](std::int16_t n) { AppendLocations(n, false, false); }},
     {329, 329, [](std::int16_t n) { AppendCardsExceptKind17(n, CardOrder(), false); }},
+    {330, 330, AppendPayrollCategoriesForList330},
 };
 
 }  // namespace
@@ -209,4 +247,33 @@ void AppendItemLocationQuantityTable() {
       quantityTable.push_back(ItemQuantityRow{quantity, ++detail, record, location, item, 0});
     }
   }
+}
+
+void SetLocationListItems(std::int32_t itemOf309, std::int32_t itemOf313) {
+  itemOfList309 = itemOf309;
+  itemOfList313 = itemOf313;
+}
+
+void AppendItemLocationRecords(std::int16_t n, std::int32_t item) {
+  WalkItemLocations(item, [n](std::int32_t record, std::int32_t) { AppendToRecordList(n, record); });
+}
+
+void AppendLocationsOfItem(std::int16_t n, std::int32_t item) {
+  WalkItemLocations(item, [n](std::int32_t, std::int32_t location) {
+    if (location != 0) AppendToRecordList(n, location);
+  });
+}
+
+void AppendPayrollCategoriesOfKind(std::int16_t n) {
+  AppendCategoriesOfCode(n, payroll_category::kWages,
+                         [](std::uint32_t flags) { return (flags & payroll_category::kSalaryBit) == 0; });
+}
+
+void AppendPayrollCategoriesForList330(std::int16_t n) {
+  AppendPayrollCategoriesOfKind(n);
+  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::uint32_t) { return true; });
+  AppendCategoriesOfCode(n, payroll_category::kContributions, [](std::uint32_t flags) {
+    const std::uint32_t mode = flags & 0x1C00u;
+    return mode == 0x400u || mode == 0x800u || mode == 0xC00u || mode == 0x1000u || mode == 0x1800u;
+  });
 }

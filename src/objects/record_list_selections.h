@@ -13,6 +13,21 @@ constexpr std::int16_t kActiveFlaggedItemsList = 322;
 
 void InstallSelectionListCases();
 
+// The item whose location quantities list 309 holds (the item information
+// window's) and the item whose locations list 313 holds (the location
+// field's); 0 for none.
+void SetLocationListItems(std::int32_t itemOfList309, std::int32_t itemOfList313);
+
+// The item-location quantity records of an item, in location order.
+void AppendItemLocationRecords(std::int16_t n, std::int32_t item);
+// The locations at which an item has a quantity record, in location order.
+void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
+// Active payroll categories of type code 38 (wages).
+void AppendPayrollCategoriesOfKind(std::int16_t n);
+// List 330: active wages, the deductions, then the contributions whose
+// mode (bits 10-12 of the flags) is 1, 2, 3, 4 or 6.
+void AppendPayrollCategoriesForList330(std::int16_t n);
+
 // Items under (8, 1) of the index whose flag at 118 is set; with activeOnly
 // only those whose value at 544 is 0.
 void AppendFlaggedItems(std::int16_t n, std::int16_t index, bool activeOnly);

@@ -200,4 +200,52 @@ TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
   CountSelection() = {};
 }
 
+// The location lists of an item (the item window's and the location
+// field's), every location, and list 330's payroll categories: active
+// wages, deductions, then contributions of modes 1-4 and 6 only.
+TEST_F(SelectionLists, LocationAndPayrollListsHoldTheirRecords) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t atD = ItemLocation_MoveQuantity(widget_, locations_[3], 2);
+  const std::int32_t atB = ItemLocation_MoveQuantity(widget_, locations_[1], 5);
+  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  const auto category = [](std::int16_t code, std::uint32_t flags) {
+    return Make(kRecordTypePayrollCategory, code, payroll_category::kSize,
+                [flags](std::uint8_t* r) { PutField<std::uint32_t>(r, payroll_category::kFlags, flags); });
+  };
+  const std::int32_t wages = category(payroll_category::kWages, 0);
+  category(payroll_category::kWages, payroll_category::kSalaryBit);
+  const std::int32_t deduction = category(payroll_category::kDeductions, 0);
+  const std::int32_t mode1 = category(payroll_category::kContributions, 0x400);
+  category(payroll_category::kContributions, 0x1400);
+  category(payroll_category::kContributions, 0x1C00);
+  category(payroll_category::kContributions, 0);
+  const std::int32_t mode6 = category(payroll_category::kContributions, 0x1800 | 0x3);
+  EndUpdate();
+  // The fixture's own wages category, made after its accrual, walks first.
+  const std::int32_t fixtureWages = accrual_ + 1;
+  SetLocationListItems(widget_, widget_);
+  struct Row {
+    const char* name;
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {"the item's quantity records", 309, Ids{atB, atD}},
+      {"the item's locations", 313, Ids{locations_[1], locations_[3]}},
+      {"every location", 328, locations_},
+      {"payroll categories of list 330", 330, Ids{fixtureWages, wages, deduction, mode1, mode6}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << r.name;
+  }
+  SetLocationListItems(0, 0);
+  FreeRecordList(309);
+  BuildRecordList(309);
+  EXPECT_EQ(RecordListCount(309), 0) << "no item, no records";
+}
+
 }  // namespace
