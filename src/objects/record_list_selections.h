@@ -1,8 +1,8 @@
 // The record lists 309 to 332 of items, locations, local-currency accounts,
 // cards and payroll categories that lookups and window selections use.
-// InstallSelectionListCases registers the cases with the build frame; the
-// lists whose builds need the report request or the inventory windows are
-// not registered here and build empty.
+// InstallSelectionListCases registers the cases with the build frame; list
+// 315 (it needs the report request) and list 326 (the process-payroll
+// window's marked rows) are not registered here and build empty.
 #pragma once
 
 #include <cstdint>
