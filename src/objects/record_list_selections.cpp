@@ -265,8 +265,11 @@ void AppendLocationsOfItem(std::int16_t n, std::int32_t item) {
 }
 
 void AppendPayrollCategoriesOfKind(std::int16_t n) {
-  AppendCategoriesOfCode(n, payroll_category::kWages,
-                         [](std::uint32_t flags) { return (flags & payroll_category::kSalaryBit) == 0; });
+  // List 76 keeps the wages with flag bit 1 alone.
+  const bool flaggedOnly = n == 76;
+  AppendCategoriesOfCode(n, payroll_category::kWages, [flaggedOnly](std::uint32_t flags) {
+    return (flags & payroll_category::kSalaryBit) == 0 && (!flaggedOnly || (flags & payroll_category::kHourlyBit) != 0);
+  });
 }
 
 void AppendPayrollCategoriesForList330(std::int16_t n) {

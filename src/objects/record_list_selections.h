@@ -22,7 +22,8 @@ void SetLocationListItems(std::int32_t itemOfList309, std::int32_t itemOfList313
 void AppendItemLocationRecords(std::int16_t n, std::int32_t item);
 // The locations at which an item has a quantity record, in location order.
 void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
-// Active payroll categories of type code 38 (wages).
+// Active payroll categories of type code 38 (wages); for list 76 only
+// those with flag bit 1.
 void AppendPayrollCategoriesOfKind(std::int16_t n);
 // List 330: active wages, the deductions, then the contributions whose
 // mode (bits 10-12 of the flags) is 1, 2, 3, 4 or 6.

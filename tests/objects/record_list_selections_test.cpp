@@ -16,6 +16,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_payroll.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
@@ -246,6 +247,51 @@ TEST_F(SelectionLists, LocationAndPayrollListsHoldTheirRecords) {
   FreeRecordList(309);
   BuildRecordList(309);
   EXPECT_EQ(RecordListCount(309), 0) << "no item, no records";
+}
+
+// The payroll category lists by type code and the word at 64 of the
+// category index (the fixture's accrual and wages come first).
+TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
+  InstallPayrollListCases();
+  ASSERT_TRUE(BeginUpdate());
+  const auto category = [](std::int16_t code, std::int16_t word, std::uint32_t flags) {
+    return Make(kRecordTypePayrollCategory, code, payroll_category::kSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 64, word);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+    });
+  };
+  const std::int32_t fixtureWages = accrual_ + 1;
+  const std::int32_t hourly = category(payroll_category::kWages, 1, payroll_category::kHourlyBit);
+  const std::int32_t unused = category(payroll_category::kWages, 1, payroll_category::kSalaryBit);
+  const std::int32_t deduction = category(payroll_category::kDeductions, 0, 0);
+  const std::int32_t expense = category(payroll_category::kExpenses, 0, 0);
+  const std::int32_t federal = category(payroll_category::kTaxes, 0, 0);
+  const std::int32_t state = category(payroll_category::kTaxes, 1, 0);
+  const std::int32_t contribution = category(payroll_category::kContributions, 0, 0);
+  EndUpdate();
+  struct Row {
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {52, {fixtureWages, hourly}},
+      {76, {hourly}},
+      {54, {deduction}},
+      {55, {expense}},
+      {58, {federal}},
+      {59, {federal, deduction}},
+      {60, {hourly, unused}},
+      {68, {hourly, unused, deduction, state}},
+      {88, {accrual_}},
+      {137, {contribution}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << "list " << r.list;
+  }
 }
 
 }  // namespace
