@@ -294,4 +294,46 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
   }
 }
 
+// The payroll tax lists: by the two flag words and the tax kind, and the
+// kind-34 taxes that have table rows.
+TEST_F(SelectionLists, PayrollTaxListsFollowTheirKindsAndFlags) {
+  InstallPayrollListCases();
+  ASSERT_TRUE(BeginUpdate());
+  const auto tax = [](std::int16_t kind, std::int16_t first, std::int16_t second) {
+    return Make(23, kind, 72, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 20, first);
+      PutField<std::int16_t>(r, 22, second);
+    });
+  };
+  const auto row = [](std::int16_t kind, std::int32_t taxId) {
+    return Make(31, kind, 72, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 56, taxId); });
+  };
+  const std::int32_t withRows = tax(34, 1, 0);
+  const std::int32_t withOtherRows = tax(34, 0, 1);
+  const std::int32_t bare = tax(34, 0, 0);
+  const std::int32_t kind37 = tax(37, 1, 1);
+  row(35, withRows);
+  row(36, withOtherRows);
+  row(40, bare);
+  EndUpdate();
+  struct Row {
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {48, {withRows, kind37}},
+      {49, {withOtherRows, kind37}},
+      {50, {withRows, withOtherRows, bare}},
+      {51, {kind37}},
+      {57, {withRows, withOtherRows}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << "list " << r.list;
+  }
+}
+
 }  // namespace
