@@ -9,6 +9,7 @@
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_forms.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_list_slips.h"
@@ -24,6 +25,7 @@ void InstallRecordListServices() {
   InstallSlipListCases();
   InstallSelectionListCases();
   InstallPayrollListCases();
+  InstallFormsListCases();
   LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);
