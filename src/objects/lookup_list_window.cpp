@@ -26,6 +26,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "win/controls.h"
+#include "win/focus.h"
 #include "win/painting.h"
 #include "win/window.h"
 #include "windows/event_queues.h"
@@ -541,6 +542,12 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
   if (id == kLookupSelectAllBox && multiple_) {
     SelectAll(State().selectAllNext == kTicksAllNext);
     ClearSearchText();
+    // The typing goes on in the search field.
+    if (IsSearchFieldEdited()) {
+      win::SetFocus(AppWindows[ControllerWindowIndex()].editHwnd);
+    } else if (State().descriptor.SearchFieldId() != 0) {
+      BeginEditField(kLookupSearchField);
+    }
     return 1;
   }
   if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton) {
