@@ -182,10 +182,11 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ChargeFieldOf(slot->editFieldId) != kAccountField) return 0;
+  // The chosen account's number goes into the field and is committed, so
+  // the field takes exactly that account.
   SetHandedLookupRecord(value);
   text = Account_GetNumberText(value, true);
-  SetEditTextOfWindow(text, CurrentWindow);
-  return 1;
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 std::int32_t BankChargesWindow::OnPaintExtra(std::int32_t queryOnly) {

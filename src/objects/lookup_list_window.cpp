@@ -3,7 +3,9 @@
 // of the chosen record.
 #include "objects/lookup_list_window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "core/alerts.h"
@@ -23,9 +25,13 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/painting.h"
 #include "win/window.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -47,6 +53,12 @@ constexpr std::int32_t kFirstRoleless = 21;
 constexpr std::int32_t kRowsAboveCurrent = 4;
 constexpr std::int32_t kCellInset = 2;
 constexpr std::size_t kPaddedDocumentNumber = 8;
+// What an asking field shows for several chosen records, and for all.
+constexpr std::int16_t kSeveralChosenItem = 14;
+constexpr std::int16_t kAllChosenItem = 15;
+// The Select All box: 1 ticks every row next, 2 clears them.
+constexpr std::int32_t kTicksAllNext = 1;
+constexpr std::int32_t kClearsAllNext = 2;
 
 struct LookupState {
   LookupDescriptor descriptor;
@@ -54,6 +66,12 @@ struct LookupState {
   sys::CString searchText;
   std::int32_t chosen = 0;
   sys::CString chosenText;
+  // Multiple choice: the ids ticked, whether the asking field wants them
+  // spelled out when all are ticked, whether the text it gave is a search.
+  std::vector<std::int32_t> selection;
+  bool explicitChoices = false;
+  bool filterTyped = true;
+  std::int32_t selectAllNext = kTicksAllNext;
 };
 
 LookupState& State() {
@@ -61,8 +79,40 @@ LookupState& State() {
   return state;
 }
 
-std::int32_t LookupKindOfType(std::int32_t type) {
+std::int32_t LookupKindOfType(std::int32_t type, bool multiple) {
+  if (multiple) return kLookupListMultiKind;
   return type < kFirstLaterLookupType ? kLookupListKind : kLookupListLaterKind;
+}
+
+void DrawTick(gdi::HDC dc, const win::RECT& cell) {
+  const std::int32_t size = std::min(cell.right - cell.left, cell.bottom - cell.top) - 4;
+  const std::int32_t left = cell.left + (cell.right - cell.left - size) / 2;
+  const std::int32_t top = cell.top + (cell.bottom - cell.top - size) / 2;
+  gdi::MoveToEx(dc, left + 1, top + size / 2, nullptr);
+  gdi::LineTo(dc, left + size / 2 - 1, top + size - 1);
+  gdi::LineTo(dc, left + size, top);
+}
+
+bool IsChosen(std::int32_t id) {
+  const std::vector<std::int32_t>& ids = State().selection;
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void SetChosen(std::int32_t id, bool on) {
+  std::vector<std::int32_t>& ids = State().selection;
+  const auto at = std::find(ids.begin(), ids.end(), id);
+  if (on && at == ids.end()) ids.push_back(id);
+  if (!on && at != ids.end()) ids.erase(at);
+}
+
+// Whether the text the asking field gave is typed text to search rather
+// than its summary of what is chosen.
+bool IsTypedFilter(const sys::CString& text, const std::vector<std::int32_t>& chosen, bool explicitChoices) {
+  const sys::CString several = GetIndString(kLookupButtonTexts, kSeveralChosenItem);
+  const sys::CString all = GetIndString(kLookupButtonTexts, kAllChosenItem);
+  if (chosen.empty()) return text != all;
+  if (text == several || (explicitChoices && text == all)) return false;
+  return !text.IsEmpty();
 }
 
 LookupListWindow* Controller(std::int32_t kind) {
@@ -167,7 +217,10 @@ const LookupDescriptor& CurrentLookupDescriptor() { return State().descriptor; }
 void FreeLookupCache() {
   State().chosen = 0;
   State().chosenText = sys::CString();
+  State().selection.clear();
 }
+
+const std::vector<std::int32_t>& CurrentLookupSelection() { return State().selection; }
 
 void TakeLookupChoice(sys::CString* text, std::int32_t value) {
   const LookupState& state = State();
@@ -176,6 +229,11 @@ void TakeLookupChoice(sys::CString* text, std::int32_t value) {
 }
 
 bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text) {
+  return OpenLookupListOfKind(lookupType, sourceKind, text, LookupKindOfType(lookupType, false));
+}
+
+bool OpenLookupListOfKind(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text,
+                          std::int32_t kind) {
   LookupDescriptor descriptor;
   if (!LoadLookupDescriptor(lookupType, &descriptor)) return false;
   LookupState& state = State();
@@ -183,7 +241,7 @@ bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys:
   state.descriptor = descriptor;
   state.descriptor.words[0] = static_cast<std::int16_t>(sourceKind);
   ProgramFailureFlag = 0;
-  return Controller(LookupKindOfType(lookupType))->OpenFor(text) != 0;
+  return Controller(kind)->OpenFor(text) != 0;
 }
 
 void ShowLookupListForCurrentField() {
@@ -197,14 +255,43 @@ void ShowLookupListForCurrentField() {
     win::GetWindowText(slot->editHwnd, buffer, sizeof buffer);
     text = FirstLine(buffer);
   }
-  if (text.IsEmpty()) text = State().searchText;
+  // Text remembered from the last lookup positions the list but, in a
+  // multiple-choice list, ticks nothing: only text typed in the field does.
+  const bool typed = !text.IsEmpty();
+  if (!typed) text = State().searchText;
   FreeLookupCache();
-  OpenLookupList(type, slot->kind, text);
+  LookupState& state = State();
+  const LookupChoices* choices = FindLookupChoices(slot->hwnd);
+  if (choices != nullptr) {
+    state.selection = choices->ids;
+    state.explicitChoices = choices->explicitChoices;
+    state.filterTyped = typed && IsTypedFilter(text, state.selection, state.explicitChoices);
+  }
+  OpenLookupListOfKind(type, slot->kind, text, LookupKindOfType(type, choices != nullptr));
+}
+
+namespace {
+
+std::map<win::HWND, LookupChoices>& ChoicesOfWindows() {
+  static std::map<win::HWND, LookupChoices> choices;
+  return choices;
+}
+
+}  // namespace
+
+void SetLookupChoices(win::HWND window, const LookupChoices& choices) { ChoicesOfWindows()[window] = choices; }
+
+void ClearLookupChoices(win::HWND window) { ChoicesOfWindows().erase(window); }
+
+LookupChoices* FindLookupChoices(win::HWND window) {
+  auto at = ChoicesOfWindows().find(window);
+  return at == ChoicesOfWindows().end() ? nullptr : &at->second;
 }
 
 // --- The window ----------------------------------------------------------------------
 
-LookupListWindow::LookupListWindow(std::int32_t kind) : ListWindowController(kind, 0, -1) {}
+LookupListWindow::LookupListWindow(std::int32_t kind)
+    : ListWindowController(kind, 0, -1), multiple_(kind == kLookupListMultiKind) {}
 
 std::int32_t LookupListWindow::OnOpen() { return opening_ ? WindowController::OnOpen() : 0; }
 
@@ -223,7 +310,9 @@ std::int32_t LookupListWindow::OpenFor(const sys::CString& text) {
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = ControllerWindowIndex();
   SetUpButtons();
-  if (descriptor.SearchFieldId() != 0 && !text.IsEmpty()) {
+  if (multiple_) {
+    SetUpChoices(text);
+  } else if (descriptor.SearchFieldId() != 0 && !text.IsEmpty()) {
     const std::int32_t row = DisplayRowOfSearch(text);
     ScrollRowIntoView(row > kRowsAboveCurrent ? row - kRowsAboveCurrent : 0);
     SelectRow(row, true);
@@ -255,7 +344,7 @@ void LookupListWindow::SetUpButtons() {
     SetChildShownAndEnabled(control, any, any, true);
     if (roles[0]) slot->defaultButton = control;
     for (std::int32_t role = 0; role < kRoleCount; ++role) {
-      if (roles[role] && descriptor.RoleCaption(role) != 0) {
+      if (roles[role] && descriptor.RoleCaption(role) != 0 && !(multiple_ && id == kLookupUseButton)) {
         win::SetWindowText(control, GetIndString(kLookupButtonTexts, descriptor.RoleCaption(role)).c_str());
       }
     }
@@ -283,8 +372,143 @@ std::int32_t LookupListWindow::DisplayRowOfSearch(const sys::CString& typed) con
 void LookupListWindow::SearchTyped(const sys::CString& typed) {
   const sys::CString text = Trimmed(typed);
   State().searchText = text;
-  const std::int32_t row = text.IsEmpty() ? 0 : DisplayRowOfSearch(text);
+  std::int32_t row = text.IsEmpty() ? 0 : DisplayRowOfSearch(text);
+  if (multiple_ && text.IsEmpty() && State().selection.size() == 1) {
+    row = std::max(FindRowOfRecord(State().selection.front()), 0);
+  }
   if (row != CurrentRow()) SelectRow(row, true);
+  if (multiple_ && !text.IsEmpty()) SelectOnlyCurrent();
+}
+
+// --- Multiple choice ---------------------------------------------------------------
+
+// The ticks the list opens with: the record the typed text finds alone;
+// else the asking field's choices that the list still holds; with none,
+// every record unless the field wants explicit choices. The first record
+// ticked becomes current.
+void LookupListWindow::SetUpChoices(const sys::CString& text) {
+  LookupState& state = State();
+  state.selectAllNext = state.explicitChoices ? kClearsAllNext : kTicksAllNext;
+  if (state.filterTyped && !text.IsEmpty() && State().descriptor.SearchFieldId() != 0) {
+    const std::int32_t row = DisplayRowOfSearch(text);
+    ScrollRowIntoView(row > kRowsAboveCurrent ? row - kRowsAboveCurrent : 0);
+    SelectRow(row, true);
+    if (SelectedRecord() != 0) {
+      SelectOnlyCurrent();
+      return;
+    }
+  }
+  const std::int16_t list = state.descriptor.DisplayList();
+  std::erase_if(state.selection, [list](std::int32_t id) { return !IsInRecordList(id, list); });
+  if (state.selection.empty()) {
+    SelectAll(!state.explicitChoices);
+  } else {
+    ShowSelectAllState();
+  }
+  std::int32_t first = 0;
+  const std::int32_t count = RecordListCount(list);
+  for (std::int32_t row = 0; row < count && first == 0; ++row) {
+    if (IsChosen(RecordListBlock(list)[row])) first = RecordListBlock(list)[row];
+  }
+  const std::int32_t row = first != 0 ? FindRowOfRecord(first) : 0;
+  ScrollRowIntoView(row > kRowsAboveCurrent ? row - kRowsAboveCurrent : 0);
+  SelectRow(row, true);
+  openingText_ = FieldText(kLookupSearchField);
+  state.searchText = openingText_;
+}
+
+// Ticking by hand empties the search text; the search field stays edited.
+void LookupListWindow::ClearSearchText() {
+  State().searchText = sys::CString();
+  if (IsSearchFieldEdited()) SetEditControlTextAndCommit(sys::CString(), 0, ControllerWindowIndex());
+}
+
+void LookupListWindow::SelectOnlyCurrent() {
+  State().selection.clear();
+  if (SelectedRecord() != 0) State().selection.push_back(SelectedRecord());
+  ShowSelectAllState();
+  InvalidateControl(kControlIdBase + kListControl);
+}
+
+bool LookupListWindow::AllChecked() const {
+  const std::int16_t list = State().descriptor.DisplayList();
+  const std::int32_t count = RecordListCount(list);
+  if (count <= 0 || static_cast<std::size_t>(count) > State().selection.size()) return false;
+  for (std::int32_t row = 0; row < count; ++row) {
+    if (!IsChosen(RecordListBlock(list)[row])) return false;
+  }
+  return true;
+}
+
+void LookupListWindow::SelectAll(bool on) {
+  LookupState& state = State();
+  state.selection.clear();
+  const std::int16_t list = state.descriptor.DisplayList();
+  const std::int32_t count = RecordListCount(list);
+  for (std::int32_t row = 0; on && row < count; ++row) state.selection.push_back(RecordListBlock(list)[row]);
+  ShowSelectAllState();
+  InvalidateControl(kControlIdBase + kListControl);
+}
+
+// The Select All box shows whether every record is ticked; its next press
+// clears them all then, else ticks them all.
+void LookupListWindow::ShowSelectAllState() {
+  const bool all = AllChecked();
+  State().selectAllNext = all ? kClearsAllNext : kTicksAllNext;
+  if (win::HWND box = FindChildWindowById(kLookupSelectAllBox, CurrentWindow)) {
+    win::SendMessage(box, win::BM_SETCHECK, all ? 1 : 0, 0);
+    win::InvalidateRect(box, nullptr, 1);
+  }
+}
+
+std::int32_t LookupListWindow::CheckCellOfVisibleRow(std::int32_t visibleRow) const {
+  return GridRowFirstCellId(visibleRow, CurrentWindow) + 1;
+}
+
+std::int32_t LookupListWindow::IsCellChecked(std::int32_t recordId, std::int32_t /*cellId*/) {
+  return multiple_ && recordId != 0 && IsChosen(recordId) ? 1 : 0;
+}
+
+std::int32_t LookupListWindow::SetCellChecked(std::int32_t recordId, std::int32_t /*cellId*/, std::int32_t checked) {
+  if (!multiple_ || recordId == 0) return 0;
+  SetChosen(recordId, checked != 0);
+  return checked != 0 ? 1 : 0;
+}
+
+// In the multiple-choice list a click on a row ticks or clears it (and a
+// drag carries that over the rows reached); a double click on a record's
+// text ticks it alone and chooses.
+std::int32_t LookupListWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  const std::int32_t v = VisibleRowOfCell(id);
+  if (!multiple_ || v < 0 || RecordIdAtVisibleRow(v) == 0) return ListWindowController::OnFieldHit(fieldIndex);
+  ClearSearchText();
+  const bool second = GridCellColumn(id, CurrentWindow) == 0 && IsSecondClickOnField(id) != 0;
+  ClickRow(id, 0);
+  if (second) {
+    SelectOnlyCurrent();
+    if (Choose()) PostClose();
+    return 1;
+  }
+  dragging_ = true;
+  TrackCheckColumn(CheckCellOfVisibleRow(v));
+  dragging_ = false;
+  ShowSelectAllState();
+  return 1;
+}
+
+// Space on a row of the multiple-choice list ticks or clears it.
+std::int32_t LookupListWindow::OnKey(std::int32_t code) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (!multiple_ || code != ' ' || slot == nullptr || IsSearchFieldEdited()) {
+    return ListWindowController::OnKey(code);
+  }
+  const std::int32_t v = CurrentVisibleRow();
+  if (v < 0 || SelectedRecord() == 0) return 1;
+  const std::int32_t cell = CheckCellOfVisibleRow(v);
+  DrawCellCheck(cell, SetCellChecked(SelectedRecord(), cell, IsChosen(SelectedRecord()) ? 0 : 1));
+  ShowSelectAllState();
+  return 1;
 }
 
 bool LookupListWindow::IsSearchFieldEdited() const {
@@ -294,8 +518,19 @@ bool LookupListWindow::IsSearchFieldEdited() const {
 
 bool LookupListWindow::Choose() {
   const std::int32_t record = SelectedRecord();
-  if (record == 0) return false;
   LookupState& state = State();
+  if (multiple_) {
+    if (AllChecked() && !state.explicitChoices) state.selection.clear();
+    state.chosen = record;
+    if (state.selection.size() == 1) {
+      state.chosenText = GetLookupDisplayText(state.descriptor.DisplayKind(), state.selection.front());
+    } else {
+      state.chosenText = GetIndString(kLookupButtonTexts, state.selection.empty() ? kAllChosenItem : kSeveralChosenItem);
+    }
+    PostRecordToKind(state.descriptor.SourceKind(), record);
+    return true;
+  }
+  if (record == 0) return false;
   state.chosen = record;
   state.chosenText = GetLookupDisplayText(state.descriptor.DisplayKind(), record);
   PostRecordToKind(state.descriptor.SourceKind(), record);
@@ -304,6 +539,17 @@ bool LookupListWindow::Choose() {
 
 std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
+  if (id == kLookupSelectAllBox && multiple_) {
+    SelectAll(State().selectAllNext == kTicksAllNext);
+    ClearSearchText();
+    // The typing goes on in the search field.
+    if (IsSearchFieldEdited()) {
+      win::SetFocus(AppWindows[ControllerWindowIndex()].editHwnd);
+    } else if (State().descriptor.SearchFieldId() != 0) {
+      BeginEditField(kLookupSearchField);
+    }
+    return 1;
+  }
   if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton) {
     return ListWindowController::OnItemHit(control);
   }
@@ -380,7 +626,7 @@ bool LookupListWindow::SelectRecord(std::int32_t id) {
 // record's row, which stays current.
 std::int32_t LookupListWindow::OnFocusMoved(std::int32_t fieldId) {
   const std::int32_t current = CurrentVisibleRow();
-  if (current >= 0 && VisibleRowOfCell(fieldId) != current) {
+  if (!dragging_ && current >= 0 && VisibleRowOfCell(fieldId) != current) {
     if (HasChildWindowWithId(kCellControlId, CurrentWindow)) {
       SetFocusToFieldId(CurrentWindow, kFocusKindListCell, kCellControlId, FocusCellOfRow(current), 1);
     }
@@ -390,7 +636,10 @@ std::int32_t LookupListWindow::OnFocusMoved(std::int32_t fieldId) {
 }
 
 sys::CString LookupListWindow::FieldText(std::int32_t fieldId) {
-  if (fieldId == kLookupSearchField) return GetLookupDisplayText(State().descriptor.DisplayKind(), SelectedRecord());
+  if (fieldId == kLookupSearchField) {
+    if (multiple_ && !opening_) return State().searchText;
+    return GetLookupDisplayText(State().descriptor.DisplayKind(), SelectedRecord());
+  }
   if (fieldId == kLookupCaptionField) {
     switch (State().type) {
       case 0: return GetIndString(kLookupCaptions, 1);
@@ -423,7 +672,14 @@ void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
       gdi::FillRect(dc, &cell, white);
       const std::int32_t id = RecordIdAtVisibleRow(v);
+      if (multiple_) {
+        const win::RECT check = GetFieldRectById(CheckCellOfVisibleRow(v), CurrentWindow);
+        gdi::FillRect(dc, &check, white);
+        if (IsChosen(id)) DrawTick(dc, check);
+      }
       if (id == 0) continue;
+      // The text cell of a multiple-choice row already starts after the
+      // check column.
       const gdi::RECT text{cell.left + inset, cell.top, cell.right - inset, cell.bottom};
       DrawLookupRow(State().type, text, id, false);
     }
@@ -434,11 +690,17 @@ void LookupListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   ListWindowController::DrawRows(first, last);
 }
 
+namespace {
+
+template <std::int32_t kKind>
+void OpenLookupKindFor(std::int32_t sourceKind) {
+  OpenLookupListOfKind(State().type, sourceKind, State().searchText, kKind);
+}
+
+}  // namespace
+
 void RegisterLookupListProcedures() {
-  for (const std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
-    RegisterKindProc(16, kind, [](std::int32_t sourceKind) {
-      const std::int32_t type = State().type;
-      OpenLookupList(type, sourceKind, State().searchText);
-    });
-  }
+  RegisterKindProc(16, kLookupListKind, OpenLookupKindFor<kLookupListKind>);
+  RegisterKindProc(16, kLookupListLaterKind, OpenLookupKindFor<kLookupListLaterKind>);
+  RegisterKindProc(16, kLookupListMultiKind, OpenLookupKindFor<kLookupListMultiKind>);
 }

@@ -15,10 +15,17 @@
 // record's text for its field edit and hands the record itself to the
 // field's commit, so the field takes exactly the chosen record.
 //
+// A field that takes several records (its window named its choices with
+// SetLookupChoices) opens kind 198 instead: a check column in front of the rows, a Select All box,
+// and OK hands back the set of ids ticked (CurrentLookupSelection); every
+// record ticked hands back none, meaning all, unless the field asked for
+// explicit choices.
+//
 // One lookup list is open at a time; its state lives until the next opens.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/list_window_controller.h"
 #include "sys/cstring.h"
@@ -26,6 +33,7 @@
 
 constexpr std::int32_t kLookupListKind = 71;
 constexpr std::int32_t kLookupListLaterKind = 182;
+constexpr std::int32_t kLookupListMultiKind = 198;
 constexpr std::int32_t kFirstLaterLookupType = 126;
 constexpr std::int32_t kLastLookupType = 153;
 constexpr std::int32_t kLookupDescriptorBase = 10000;
@@ -40,6 +48,7 @@ constexpr std::int16_t kLookupButtonTexts = 8002;
 constexpr std::int32_t kLookupUseButton = 1;
 constexpr std::int32_t kLookupNewButton = 2;
 constexpr std::int32_t kLookupCancelButton = 3;
+constexpr std::int32_t kLookupSelectAllBox = 25;
 
 // The 23 words of a lookup descriptor.
 struct LookupDescriptor {
@@ -82,8 +91,27 @@ void ShowLookupListForCurrentField();
 // Opens the lookup list of the type for the source window kind, searched
 // for the text; false when it could not open (no descriptor, an error).
 bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text);
-// Forgets the last choice.
+// As OpenLookupList, in the window kind given (71, 182 or 198).
+bool OpenLookupListOfKind(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text,
+                          std::int32_t kind);
+// The choices of a window whose lookup field takes several records.
+struct LookupChoices {
+  std::vector<std::int32_t> ids;
+  bool explicitChoices = false;
+};
+// Makes the window's lookup field take several records, starting from the
+// choices; ClearLookupChoices (due when the window closes) makes it single
+// choice again.
+void SetLookupChoices(win::HWND window, const LookupChoices& choices);
+void ClearLookupChoices(win::HWND window);
+// The window's choices; null for single choice.
+LookupChoices* FindLookupChoices(win::HWND window);
+
+// Forgets the last choice and the ids chosen.
 void FreeLookupCache();
+// The ids ticked in the multiple-choice list (empty: all, or none chosen
+// yet); the asking window copies them when the list hands back.
+const std::vector<std::int32_t>& CurrentLookupSelection();
 
 // For the asking window's AcceptHandedRecord: the text of the chosen record
 // (the record the lookup handed, else empty), and the record handed to the
@@ -113,21 +141,40 @@ class LookupListWindow : public ListWindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
   bool SelectRecord(std::int32_t id) override;
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnKey(std::int32_t code) override;
   std::int32_t MarkColumn() override { return 0; }
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column == 0 ? 1 : 0; }
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column == 0 || IsCheckColumn(column) ? 1 : 0; }
+  std::int32_t IsCheckColumn(std::int32_t column) override { return multiple_ && column == 1 ? 1 : 0; }
+  std::int32_t IgnoresDoubleClick(std::int32_t column) override { return IsCheckColumn(column); }
+  std::int32_t IsCellChecked(std::int32_t recordId, std::int32_t cellId) override;
+  std::int32_t SetCellChecked(std::int32_t recordId, std::int32_t cellId, std::int32_t checked) override;
 
   // Searches the typed text and makes its record current (row 0 when none
   // matches); the text of an empty search selects the first row.
   void SearchTyped(const sys::CString& typed);
-  // The Use button: hands the current record to the asking window.
+  // The Use button: hands the current record to the asking window (for
+  // the multiple-choice list, the ids ticked).
   bool Choose();
+  // Multiple choice: ticks every row (or clears them all), as the Select
+  // All box does.
+  void SelectAll(bool on);
 
  private:
   void SetUpButtons();
+  void SetUpChoices(const sys::CString& text);
+  // Ticks the current record alone.
+  void SelectOnlyCurrent();
+  void ClearSearchText();
+  bool AllChecked() const;
+  void ShowSelectAllState();
+  std::int32_t CheckCellOfVisibleRow(std::int32_t visibleRow) const;
   bool IsSearchFieldEdited() const;
   std::int32_t DisplayRowOfSearch(const sys::CString& typed) const;
 
+  bool multiple_;
   bool opening_ = false;
+  bool dragging_ = false;
   sys::CString openingText_;
 };
 

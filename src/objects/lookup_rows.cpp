@@ -3,7 +3,10 @@
 // them out.
 #include "objects/lookup_rows.h"
 
+#include <algorithm>
+
 #include "core/dates.h"
+#include "core/drawing_primitives.h"
 #include "core/intl_settings.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
@@ -229,8 +232,9 @@ LookupRow LookupRowColumns(std::int32_t lookupType, std::int32_t id) {
   return row;
 }
 
-void DrawLookupRow(std::int32_t lookupType, const gdi::RECT& rect, std::int32_t id, bool multipleChoice) {
-  const LookupRow row = LookupRowColumns(lookupType, id);
+LookupRowBoxes LayOutLookupRow(const LookupRow& row, const gdi::RECT& rect, bool multipleChoice,
+                               const std::function<std::int32_t(const char*)>& textWidth) {
+  LookupRowBoxes boxes;
   const std::int32_t shift = multipleChoice ? kCheckColumnWidth : 0;
   std::int32_t left = rect.left;
   for (std::int32_t c = 0; c < row.count; ++c) {
@@ -243,13 +247,39 @@ void DrawLookupRow(std::int32_t lookupType, const gdi::RECT& rect, std::int32_t 
       box.right = rect.right + ScaleHorizontal(column.right);
     }
     if (box.right > rect.right) box.right = rect.right;
-    if (box.right > box.left) {
-      DrawTextJustified(column.text.c_str(), column.justification, &box);
-      if (column.bold) {
-        gdi::RECT over{box.left + 1, box.top, box.right + 1, box.bottom};
-        DrawTextJustified(column.text.c_str(), column.justification, &over);
-      }
-    }
+    boxes.box[c] = box;
     left = box.right + ScaleHorizontal(kRowInset);
+  }
+  // A left-justified text too wide for its box runs on into the room the
+  // next column's own text leaves free.
+  const std::int32_t gap = ScaleHorizontal(kRowInset * 2);
+  for (std::int32_t c = 0; c + 1 < row.count; ++c) {
+    gdi::RECT& box = boxes.box[c];
+    if (row.columns[c].justification != kJustifyLeft) continue;
+    const std::int32_t wanted = box.left + textWidth(row.columns[c].text.c_str());
+    if (wanted <= box.right) continue;
+    const gdi::RECT& next = boxes.box[c + 1];
+    const std::int32_t nextWidth = textWidth(row.columns[c + 1].text.c_str());
+    std::int32_t nextText = next.left;
+    if (row.columns[c + 1].justification == kJustifyCentre) nextText = (next.left + next.right - nextWidth) / 2;
+    if (row.columns[c + 1].justification == kJustifyRight) nextText = next.right - nextWidth;
+    box.right = std::max(box.right, std::min(wanted, nextText - gap));
+  }
+  return boxes;
+}
+
+void DrawLookupRow(std::int32_t lookupType, const gdi::RECT& rect, std::int32_t id, bool multipleChoice) {
+  const LookupRow row = LookupRowColumns(lookupType, id);
+  const LookupRowBoxes boxes =
+      LayOutLookupRow(row, rect, multipleChoice, [](const char* text) { return TextWidth(text, false); });
+  for (std::int32_t c = 0; c < row.count; ++c) {
+    const LookupRowColumn& column = row.columns[c];
+    gdi::RECT box = boxes.box[c];
+    if (box.right <= box.left) continue;
+    DrawTextJustified(column.text.c_str(), column.justification, &box);
+    if (column.bold) {
+      gdi::RECT over{box.left + 1, box.top, box.right + 1, box.bottom};
+      DrawTextJustified(column.text.c_str(), column.justification, &over);
+    }
   }
 }

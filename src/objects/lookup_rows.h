@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gfx/gdi.h"
 #include "sys/cstring.h"
@@ -28,6 +29,16 @@ struct LookupRow {
   LookupRowColumn columns[4];
 };
 LookupRow LookupRowColumns(std::int32_t lookupType, std::int32_t id);
+
+// Where the row's columns are drawn inside rect: each column to its
+// boundary, except that a left-justified text wider than its box runs on
+// into the room the next column's text leaves free (a long account name
+// before a short type), measured by textWidth.
+struct LookupRowBoxes {
+  gdi::RECT box[4] = {};
+};
+LookupRowBoxes LayOutLookupRow(const LookupRow& row, const gdi::RECT& rect, bool multipleChoice,
+                               const std::function<std::int32_t(const char*)>& textWidth);
 
 // Draws the row of the record into rect (the row cell inset by 2 units).
 void DrawLookupRow(std::int32_t lookupType, const gdi::RECT& rect, std::int32_t id, bool multipleChoice);

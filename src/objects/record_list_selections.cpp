@@ -1,6 +1,8 @@
 // The record list cases of lists 309 to 332 (record_list_selections.h).
 #include "objects/record_list_selections.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/memory.h"
@@ -10,11 +12,13 @@
 #include "data/record_navigation.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/item_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ constexpr int kItemInactive = 544;
 constexpr std::int16_t kDetailAccountsByNumber = 5;  // detail flag, classification, number
 constexpr std::int16_t kCategoriesByCode = 2;
 constexpr std::int32_t kFieldLocationSort = 21528;
-constexpr std::int16_t kRecordTypeLocation = 41;
 
 void SortLocations() {
   SortKeyEntry* keys = nullptr;
@@ -52,6 +55,82 @@ void AppendLocalCurrencyAccounts(std::int16_t n) {
   }
 }
 
+constexpr std::int16_t kItemsList = 4;
+constexpr std::int16_t kLocationsList = 302;
+constexpr int kItemQuantity = 64;
+constexpr std::int32_t kOnlyLocation = 1;
+
+std::vector<ItemQuantityRow> quantityTable;
+
+double RoundedQuantity(double quantity) { return std::round(quantity * 1000.0) / 1000.0; }
+
+// The ids of a list, built first when it is not.
+std::vector<std::int32_t> IdsOfList(std::int16_t n) {
+  if (!IsRecordListBuilt(n)) BuildRecordList(n);
+  const std::int32_t* block = RecordListBlock(n);
+  const std::int32_t count = RecordListCount(n);
+  return block == nullptr || count <= 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+bool Exists(std::int16_t type, std::int32_t id) {
+  if (UseRecord(type, id) == nullptr) return false;
+  ReleaseRecord(type, id);
+  return true;
+}
+
+double LocationQuantity(std::int32_t record) {
+  if (record == 0) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, record, item_location::kSize);
+  if (r == nullptr) return 0;
+  const double quantity = GetField<double>(r, item_location::kOnHand);
+  ReleaseRecord(kRecordTypeItemLocation, record);
+  return quantity;
+}
+
+// The window's selection of one kind, sorted when it holds several; the
+// list when there is none.
+std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selection, bool items) {
+  if (selection.empty()) return IdsOfList(items ? kItemsList : kLocationsList);
+  std::vector<std::int32_t> sorted = selection;
+  auto text = [items](std::int32_t id) { return std::string((items ? Item_GetNumber(id) : Location_GetCode(id)).c_str()); };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) { return text(a) < text(b); });
+  return sorted;
+}
+
+std::int32_t itemOfList309 = 0;
+std::int32_t itemOfList313 = 0;
+
+// The quantity records of an item on index 2 (item, location), each
+// handed to visit with its location.
+template <typename Visit>
+void WalkItemLocations(std::int32_t item, Visit visit) {
+  if (item == 0) return;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&item);
+  std::uint8_t* record =
+      FindRecord(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 4, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const std::int32_t location = GetField<std::int32_t>(record, item_location::kLocation);
+    ReleaseRecord(kRecordTypeItemLocation, id);
+    visit(id, location);
+    record = NextMatchingRecord(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 4, kRelationEqual);
+  }
+}
+
+// The payroll categories of a type code on index 2 whose flags pass keep.
+template <typename Keep>
+void AppendCategoriesOfCode(std::int16_t n, std::int16_t code, Keep keep) {
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&code);
+  std::uint8_t* record = FindRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const auto flags = GetField<std::uint32_t>(record, payroll_category::kFlags);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    if (keep(flags)) AppendToRecordList(n, id);
+    record = NextMatchingRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
+  }
+}
+
 struct CaseRange {
   std::int16_t first;
   std::int16_t last;
@@ -59,8 +138,18 @@ struct CaseRange {
 };
 
 constexpr CaseRange kSelectionCases[] = {
+    {309, 309, [](std::int16_t n) { AppendItemLocationRecords(n, itemOfList309); }},
     {310, 310, [](std::int16_t n) { AppendItemsByIndex(n, kItemKind, 9, false); }},
     {311, 311, [](std::int16_t n) { AppendLocations(n, true, true); }},
+    {312, 312,
+     [](std::int16_t) {
+       if (HasSeveralLocations()) {
+         AppendItemLocationQuantityTable();
+       } else {
+         AppendItemQuantityTable();
+       }
+     }},
+    {313, 313, [](std::int16_t n) { AppendLocationsOfItem(n, itemOfList313); }},
     {kFlaggedItemsList, kFlaggedItemsList, [](std::int16_t n) { AppendFlaggedItems(n, ItemOrderIndex(), false); }},
     {317, 320, AppendLocalCurrencyAccountsOrCards},
     {321, 321, [](std::int16_t n) { AppendLocations(n, true, false); }},
@@ -78,7 +167,9 @@ constexpr CaseRange kSelectionCases[] = {
        AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
                           2, true, false);
      }},
+    {328, 328, [](std::int16_t n) { AppendLocations(n, false, false); }},
     {329, 329, [](std::int16_t n) { AppendCardsExceptKind17(n, CardOrder(), false); }},
+    {330, 330, AppendPayrollCategoriesForList330},
 };
 
 }  // namespace
@@ -109,4 +200,83 @@ void AppendFlaggedItems(std::int16_t n, std::int16_t index, bool activeOnly) {
 void AppendLocalCurrencyAccountsOrCards(std::int16_t n) {
   if (n == 317 || n == 318) AppendLocalCurrencyAccounts(n);
   if (n == 319 || n == 320) AppendCardsExceptKind17(n, CardOrder(), true);
+}
+
+CountInventorySelection& CountSelection() {
+  static CountInventorySelection selection;
+  return selection;
+}
+
+const std::vector<ItemQuantityRow>& CountQuantityTable() { return quantityTable; }
+
+void AppendItemQuantityTable() {
+  quantityTable.clear();
+  for (const std::int32_t item : IdsOfList(kItemsList)) {
+    double quantity = 0;
+    if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, kItemQuantity + 8)) {
+      quantity = GetField<double>(r, kItemQuantity);
+      ReleaseRecord(kRecordTypeItem, item);
+    }
+    quantityTable.push_back(ItemQuantityRow{RoundedQuantity(quantity), item, FindItemLocationRecord(item, kOnlyLocation),
+                                            kOnlyLocation, item, 0});
+  }
+}
+
+// The rows grow with what is walked, so a selection larger than the lists
+// it was made from cannot run past the table.
+void AppendItemLocationQuantityTable() {
+  quantityTable.clear();
+  const CountInventorySelection& selection = CountSelection();
+  const bool byLocation = selection.byLocation;
+  const std::vector<std::int32_t> groups = GroupsToWalk(byLocation ? selection.locations : selection.items, !byLocation);
+  const std::vector<std::int32_t> members = IdsOfList(byLocation ? kItemsList : kLocationsList);
+  std::int32_t detail = 0;
+  for (const std::int32_t group : groups) {
+    if (!Exists(byLocation ? kRecordTypeLocation : kRecordTypeItem, group)) continue;
+    bool opened = false;
+    for (const std::int32_t member : members) {
+      const std::int32_t item = byLocation ? member : group;
+      const std::int32_t location = byLocation ? group : member;
+      const std::int32_t record = FindItemLocationRecord(item, location);
+      const double quantity = RoundedQuantity(LocationQuantity(record));
+      if (!selection.includeZeroQuantities && quantity == 0) continue;
+      if (!opened) {
+        quantityTable.push_back(ItemQuantityRow{0, 0, 0, location, item, 1});
+        opened = true;
+      }
+      quantityTable.push_back(ItemQuantityRow{quantity, ++detail, record, location, item, 0});
+    }
+  }
+}
+
+void SetLocationListItems(std::int32_t itemOf309, std::int32_t itemOf313) {
+  itemOfList309 = itemOf309;
+  itemOfList313 = itemOf313;
+}
+
+void AppendItemLocationRecords(std::int16_t n, std::int32_t item) {
+  WalkItemLocations(item, [n](std::int32_t record, std::int32_t) { AppendToRecordList(n, record); });
+}
+
+void AppendLocationsOfItem(std::int16_t n, std::int32_t item) {
+  WalkItemLocations(item, [n](std::int32_t, std::int32_t location) {
+    if (location != 0) AppendToRecordList(n, location);
+  });
+}
+
+void AppendPayrollCategoriesOfKind(std::int16_t n) {
+  // List 76 keeps the wages with flag bit 1 alone.
+  const bool flaggedOnly = n == 76;
+  AppendCategoriesOfCode(n, payroll_category::kWages, [flaggedOnly](std::uint32_t flags) {
+    return (flags & payroll_category::kSalaryBit) == 0 && (!flaggedOnly || (flags & payroll_category::kHourlyBit) != 0);
+  });
+}
+
+void AppendPayrollCategoriesForList330(std::int16_t n) {
+  AppendPayrollCategoriesOfKind(n);
+  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::uint32_t) { return true; });
+  AppendCategoriesOfCode(n, payroll_category::kContributions, [](std::uint32_t flags) {
+    const std::uint32_t mode = flags & 0x1C00u;
+    return mode == 0x400u || mode == 0x800u || mode == 0xC00u || mode == 0x1000u || mode == 0x1800u;
+  });
 }

@@ -1,16 +1,33 @@
 // The record lists 309 to 332 of items, locations, local-currency accounts,
 // cards and payroll categories that lookups and window selections use.
-// InstallSelectionListCases registers the cases with the build frame; the
-// lists whose builds need the report request or the inventory windows are
-// not registered here and build empty.
+// InstallSelectionListCases registers the cases with the build frame; list
+// 315 (it needs the report request) and list 326 (the process-payroll
+// window's marked rows) are not registered here and build empty.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::int16_t kFlaggedItemsList = 316;
 constexpr std::int16_t kActiveFlaggedItemsList = 322;
 
 void InstallSelectionListCases();
+
+// The item whose location quantities list 309 holds (the item information
+// window's) and the item whose locations list 313 holds (the location
+// field's); 0 for none.
+void SetLocationListItems(std::int32_t itemOfList309, std::int32_t itemOfList313);
+
+// The item-location quantity records of an item, in location order.
+void AppendItemLocationRecords(std::int16_t n, std::int32_t item);
+// The locations at which an item has a quantity record, in location order.
+void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
+// Active payroll categories of type code 38 (wages); for list 76 only
+// those with flag bit 1.
+void AppendPayrollCategoriesOfKind(std::int16_t n);
+// List 330: active wages, the deductions, then the contributions whose
+// mode (bits 10-12 of the flags) is 1, 2, 3, 4 or 6.
+void AppendPayrollCategoriesForList330(std::int16_t n);
 
 // Items under (8, 1) of the index whose flag at 118 is set; with activeOnly
 // only those whose value at 544 is 0.
@@ -18,3 +35,33 @@ void AppendFlaggedItems(std::int16_t n, std::int16_t index, bool activeOnly);
 // Lists 317 and 318: active detail accounts in the local currency; lists
 // 319 and 320: active cards that are not employees; other lists untouched.
 void AppendLocalCurrencyAccountsOrCards(std::int16_t n);
+
+// List 312: the count-inventory window's quantity table. The window sets
+// the selection; the build of list 312 fills the table and leaves the list
+// itself empty.
+struct CountInventorySelection {
+  bool byLocation = false;
+  bool includeZeroQuantities = false;
+  std::vector<std::int32_t> items;
+  std::vector<std::int32_t> locations;
+};
+CountInventorySelection& CountSelection();
+
+// One row of the table: an item's quantity at a location (rounded to 3
+// decimals), or the group row that opens an item's (or a location's)
+// rows. The row key is the item id with one location, else the running
+// number of the detail rows (0 for a group row).
+struct ItemQuantityRow {
+  double quantity = 0;
+  std::int32_t rowKey = 0;
+  std::int32_t quantityRecord = 0;
+  std::int32_t location = 0;
+  std::int32_t item = 0;
+  std::int32_t groupRow = 0;
+};
+const std::vector<ItemQuantityRow>& CountQuantityTable();
+// Lists 4 (items) and 302 (locations) are built first when missing; the
+// rows walk the window's selection (sorted by item number or location
+// code) or, without one, those lists. A row per item with one location.
+void AppendItemQuantityTable();
+void AppendItemLocationQuantityTable();

@@ -9,6 +9,8 @@
 #include "objects/lookup_completion.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_list_payroll.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
@@ -22,6 +24,8 @@ void InstallRecordListServices() {
   InstallDocumentListCases();
   InstallSlipListCases();
   InstallSelectionListCases();
+  InstallPayrollListCases();
+  InstallFormsListCases();
   LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);

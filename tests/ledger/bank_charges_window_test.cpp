@@ -8,6 +8,8 @@
 #include "ledger/bank_charges.h"
 #include "ledger/bank_charges_window.h"
 #include "ledger/journal_fixture.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 
 namespace ledgertest {
 namespace {
@@ -157,6 +159,70 @@ TEST_F(BankChargesWindowTest, AHeaderBankAccountRecordsNothing) {
   Click(1);
   EXPECT_TRUE(RecordedEntries().empty());
   EXPECT_GE(FindWindowSlot(kBankChargesKind), 0);
+}
+
+// The account fields with the lookup list, as the program opens it for
+// text that names several accounts.
+class BankChargesLookupTest : public BankChargesWindowTest {
+ protected:
+  void SetUp() override {
+    BankChargesWindowTest::SetUp();
+    RegisterLookupListProcedures();
+    WindowProcRegistry_Construct();
+    InstallRecordListCases();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = [](std::int32_t command) {
+      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+    };
+    SetAppEventEnvironment(environment);
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowController** slot = KindControllerSlot(kLookupListKind);
+    delete *slot;
+    *slot = nullptr;
+    FreeAllRecordLists();
+    FreeLookupCache();
+    BankChargesWindowTest::TearDown();
+  }
+};
+
+// The account chosen in the list (by text typed into its search field, or
+// by the arrows) and Return is taken into the field at once.
+TEST_F(BankChargesLookupTest, TheAccountChosenWithReturnIsTakenIntoTheField) {
+  struct Case {
+    const char* name;
+    bool tabFirst;
+    bool typed;
+  } const cases[] = {{"Return at once", false, true}, {"Tab, then Return", true, true}, {"arrows", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    ProgramFailureFlag = 0;
+    GetKindController(kBankChargesKind)->BeginEditField(17);
+    Type("1-1");  // 1-1100 and 1-1200
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the lookup list did not open";
+    CurrentWindow = FindWindowSlot(kLookupListKind);
+    if (c.typed) {
+      win::SendMessage(AppWindows[CurrentWindow].editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+      win::headless::TypeText("112");
+    } else {
+      win::headless::PressKey(win::VK_DOWN);
+    }
+    if (c.tabFirst) win::headless::PressKey(win::VK_TAB);
+    Settle();
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
+    EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list stays open";
+    EXPECT_EQ(BankCharges().sides[kChargeSide].account, receivable_);
+    FocusCharges();
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
+#include "core/field_text.h"
+#include "core/resource_layouts.h"
 #include "data/preferences.h"
 #include "objects/lookup_rows.h"
 #include "objects/lookup_test_window.h"
@@ -57,6 +61,22 @@ void Pump() {
 
 std::int32_t Id(int k) { return AccountIds()[static_cast<std::size_t>(k)]; }
 
+// An asking window whose account field takes several accounts: it keeps
+// the ids the multiple-choice list hands back.
+class ChoosingAsking : public AskingController {
+ public:
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
+    if (queryOnly != 0) return 1;
+    TakeLookupChoice(&text, value);
+    if (const AppWindowSlot* slot = CurrentSlot()) FindLookupChoices(slot->hwnd)->ids = CurrentLookupSelection();
+    ++handBacks;
+    return 1;
+  }
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override { return WindowController::OnFieldEditEnd(failed); }
+
+  int handBacks = 0;
+};
+
 class LookupListWindowTest : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
@@ -85,6 +105,7 @@ class LookupListWindowTest : public objectstest::ObjectsTest {
     FreeLookupCache();
   }
   void TearDown() override {
+    if (FindWindowSlot(kAskingKind) >= 0) ClearLookupChoices(AppWindows[FindWindowSlot(kAskingKind)].hwnd);
     AppEventEnvironment environment = GetAppEventEnvironment();
     environment.doMenuCommand = nullptr;
     SetAppEventEnvironment(environment);
@@ -92,7 +113,7 @@ class LookupListWindowTest : public objectstest::ObjectsTest {
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
     ClearControllerClasses();
-    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
       WindowController** slot = KindControllerSlot(kind);
       delete *slot;
       *slot = nullptr;
@@ -114,6 +135,31 @@ class LookupListWindowTest : public objectstest::ObjectsTest {
     Pump();
     return static_cast<AskingController*>(GetKindController(kAskingKind));
   }
+  // Opens the asking window with a multiple-choice field holding the ids,
+  // and its lookup list as Display List does.
+  ChoosingAsking* OpenChoosing(std::vector<std::int32_t> choices, bool explicitChoices) {
+    RegisterControllerClass(kAskingKind, [](std::int32_t) -> WindowController* { return new ChoosingAsking(); });
+    if (OpenAppWindow(kAskingKind, kAskingWindow) != 1) return nullptr;
+    DispatchKindOpen(kAskingKind);
+    Pump();
+    const std::int32_t n = FindWindowSlot(kAskingKind);
+    SetLookupChoices(AppWindows[n].hwnd, LookupChoices{std::move(choices), explicitChoices});
+    CurrentWindow = n;
+    ShowLookupListForCurrentField();
+    Pump();
+    return static_cast<ChoosingAsking*>(GetKindController(kAskingKind));
+  }
+  static LookupListWindow* Multi() {
+    return FindWindowSlot(kLookupListMultiKind) < 0
+               ? nullptr
+               : static_cast<LookupListWindow*>(GetKindController(kLookupListMultiKind));
+  }
+  static std::vector<std::int32_t> Ticked() {
+    std::vector<std::int32_t> ids = CurrentLookupSelection();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  static std::vector<std::int32_t> Choices() { return FindLookupChoices(AppWindows[FindWindowSlot(kAskingKind)].hwnd)->ids; }
   static LookupListWindow* Lookup() {
     return FindWindowSlot(kLookupListKind) < 0 ? nullptr
                                                : static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
@@ -143,15 +189,16 @@ class LookupListWindowTest : public objectstest::ObjectsTest {
     win::headless::PressKey(vk);
     Pump();
   }
-  static win::POINT RowCentre(std::int32_t visibleRow) {
-    const std::int32_t n = FindWindowSlot(kLookupListKind);
-    win::RECT r = GetFieldRectById(kGridFirstCellId + visibleRow, n);
+  static win::POINT RowCentre(std::int32_t visibleRow, std::int32_t kind = kLookupListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    const std::int32_t cells = kind == kLookupListMultiKind ? 2 : 1;
+    win::RECT r = GetFieldRectById(kGridFirstCellId + visibleRow * cells, n);
     win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     win::ClientToScreen(AppWindows[n].hwnd, &p);
     return p;
   }
-  static void ClickButton(std::int32_t id) {
-    const std::int32_t n = FindWindowSlot(kLookupListKind);
+  static void ClickButton(std::int32_t id, std::int32_t kind = kLookupListKind) {
+    const std::int32_t n = FindWindowSlot(kind);
     win::RECT r{};
     win::GetWindowRect(win::GetDlgItem(AppWindows[n].hwnd, id), &r);
     win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -213,6 +260,42 @@ TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecord
   const LookupRow byName = LookupRowColumns(6, Id(2));
   ASSERT_EQ(byName.count, 2);
   EXPECT_STREQ(byName.columns[0].text.c_str(), "Cash on Hand");
+}
+
+// A long account name runs on into the room the type column's centred
+// text leaves free, and no further; a name that fits keeps its boundary.
+TEST_F(LookupListWindowTest, ALongAccountNameRunsOnUpToTheTypeInsteadOfBeingCut) {
+  const gdi::RECT rect{0, 0, ScaleHorizontal(340), 17};
+  auto rowOf = [](const char* name) {
+    LookupRow row;
+    row.count = 3;
+    row.columns[0] = LookupRowColumn{"6-6450", 53, kJustifyLeft, false};
+    row.columns[1] = LookupRowColumn{name, 181, kJustifyLeft, false};
+    row.columns[2] = LookupRowColumn{"Expense", 0, kJustifyCentre, false};
+    return row;
+  };
+  constexpr std::int32_t kTypeWidth = 40;
+  const gdi::RECT plain = LayOutLookupRow(rowOf(""), rect, false, [](const char*) { return 0; }).box[1];
+  const std::int32_t room = plain.right - plain.left;
+  const gdi::RECT type = LayOutLookupRow(rowOf(""), rect, false, [](const char*) { return 0; }).box[2];
+  const std::int32_t typeText = (type.left + type.right - kTypeWidth) / 2 - ScaleHorizontal(4);
+  struct Case {
+    const char* name;
+    std::int32_t width;
+    std::int32_t right;
+  } const cases[] = {
+      {"fits", room - 5, plain.right},
+      {"a little too long", room + 10, plain.left + room + 10},
+      {"far too long", room + 1000, typeText},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t width = c.width;
+    const LookupRowBoxes boxes = LayOutLookupRow(rowOf(c.name), rect, false, [width](const char* text) {
+      return std::string(text) == "Expense" ? kTypeWidth : std::string(text).empty() ? 0 : width;
+    });
+    EXPECT_EQ(boxes.box[1].right, c.right) << c.name;
+    EXPECT_EQ(boxes.box[2].left, type.left) << "the type column stays where it is";
+  }
 }
 
 TEST_F(LookupListWindowTest, TextNamingSeveralAccountsOpensTheListWhereArrowsAndReturnChoose) {
@@ -331,6 +414,100 @@ TEST_F(LookupListWindowTest, TheChosenAccountIsTakenWhereItsNameBeginsAnother) {
   ClickButton(kLookupUseButton);
   EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list opened again";
   EXPECT_EQ(asking->account, Id(5));
+}
+
+// Typing into the search field and pressing Return chooses the record the
+// typed text finds, without a Tab first.
+TEST_F(LookupListWindowTest, ReturnRightAfterTypingInTheSearchFieldChoosesTheRecordFound) {
+  AskingController* asking = OpenAsking();
+  ASSERT_NE(asking, nullptr);
+  TypeIntoAccountField("1");
+  ASSERT_NE(Lookup(), nullptr);
+  win::headless::PressKey(win::VK_END);
+  for (int i = 0; i < 8; ++i) win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("662");
+  Key(win::VK_RETURN);
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the lookup list stays open";
+  EXPECT_EQ(asking->account, Id(8));
+  EXPECT_EQ(EditText(kAskingKind), "6-6200");
+}
+
+TEST_F(LookupListWindowTest, AMultipleChoiceListTicksRowsByClickAndSpaceAndOkHandsBackTheSet) {
+  win::headless::AdvanceClock(2000);
+  ChoosingAsking* asking = OpenChoosing({}, true);
+  ASSERT_NE(asking, nullptr);
+  ASSERT_NE(Multi(), nullptr) << "the multiple-choice list did not open";
+  EXPECT_TRUE(Ticked().empty()) << "explicit choices start with none ticked";
+  win::headless::Click(RowCentre(1, kLookupListMultiKind));
+  Pump();
+  win::headless::Click(RowCentre(3, kLookupListMultiKind));
+  Pump();
+  EXPECT_EQ(Ticked(), (std::vector<std::int32_t>{Id(1), Id(3)}));
+  EXPECT_EQ(Multi()->SelectedRecord(), Id(3));
+  // A second click on a ticked row, a while later, clears it.
+  win::headless::AdvanceClock(2000);
+  win::headless::Click(RowCentre(1, kLookupListMultiKind));
+  Pump();
+  EXPECT_EQ(Ticked(), (std::vector<std::int32_t>{Id(3)}));
+  // In the list (Tab from the search field) Space ticks the current row.
+  Key(win::VK_DOWN);
+  ASSERT_EQ(Multi()->SelectedRecord(), Id(2));
+  Key(win::VK_TAB);
+  Key(win::VK_SPACE);
+  EXPECT_EQ(Ticked(), (std::vector<std::int32_t>{Id(2), Id(3)}));
+  ClickButton(kLookupUseButton, kLookupListMultiKind);
+  EXPECT_LT(FindWindowSlot(kLookupListMultiKind), 0);
+  EXPECT_EQ(asking->handBacks, 1);
+  std::vector<std::int32_t> handed = Choices();
+  std::sort(handed.begin(), handed.end());
+  EXPECT_EQ(handed, (std::vector<std::int32_t>{Id(2), Id(3)}));
+}
+
+// Every record ticked hands back none (all), unless the field wants its
+// choices spelled out; Select All ticks every row and then clears them.
+TEST_F(LookupListWindowTest, SelectAllTicksEveryRowAndAllTickedHandsBackNoneUnlessExplicit) {
+  struct Case {
+    bool explicitChoices;
+    std::size_t handed;
+  } const cases[] = {{false, 0}, {true, 9}};
+  for (const Case& c : cases) {
+    ChoosingAsking* asking = OpenChoosing({}, c.explicitChoices);
+    ASSERT_NE(Multi(), nullptr);
+    const std::int32_t n = FindWindowSlot(kLookupListMultiKind);
+    win::HWND box = win::GetDlgItem(AppWindows[n].hwnd, kLookupSelectAllBox);
+    if (!c.explicitChoices) {
+      EXPECT_EQ(Ticked().size(), 9u) << "no choices yet means all";
+      ClickButton(kLookupSelectAllBox, kLookupListMultiKind);
+      EXPECT_TRUE(Ticked().empty());
+      EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 0);
+    }
+    ClickButton(kLookupSelectAllBox, kLookupListMultiKind);
+    EXPECT_EQ(Ticked().size(), 9u) << c.explicitChoices;
+    EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 1);
+    ClickButton(kLookupUseButton, kLookupListMultiKind);
+    EXPECT_EQ(asking->handBacks, 1);
+    EXPECT_EQ(Choices().size(), c.handed) << c.explicitChoices;
+    ClearLookupChoices(AppWindows[FindWindowSlot(kAskingKind)].hwnd);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+}
+
+TEST_F(LookupListWindowTest, AMultipleChoiceListStartsFromTheFieldsChoicesAndEscapeKeepsThem) {
+  ChoosingAsking* asking = OpenChoosing({Id(6), Id(2)}, false);
+  ASSERT_NE(Multi(), nullptr);
+  EXPECT_EQ(Ticked(), (std::vector<std::int32_t>{Id(2), Id(6)}));
+  EXPECT_EQ(Multi()->SelectedRecord(), Id(2)) << "the first ticked record is current";
+  win::headless::Click(RowCentre(4, kLookupListMultiKind));
+  Pump();
+  EXPECT_EQ(Ticked().size(), 3u);
+  Key(win::VK_TAB);
+  Key(win::VK_SPACE);
+  EXPECT_EQ(Ticked().size(), 2u) << "Space in the list clears the current row";
+  Key(win::VK_ESCAPE);
+  EXPECT_LT(FindWindowSlot(kLookupListMultiKind), 0);
+  EXPECT_EQ(asking->handBacks, 0);
+  EXPECT_EQ(Choices(), (std::vector<std::int32_t>{Id(6), Id(2)}));
+  EXPECT_TRUE(CurrentLookupSelection().empty());
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 #include "data/updates.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/item_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_payroll.h"
 #include "objects/record_list_selections.h"
+#include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects_fixture.h"
 
@@ -121,7 +124,7 @@ TEST_F(SelectionLists, ListsHoldTheirRecords) {
       {"active cards but employees", 319, [](SelectionLists* t) { return Ids{t->able_, t->vale_}; }},
       {"cards but employees", 329, [](SelectionLists* t) { return Ids{t->able_, t->old_, t->vale_}; }},
       {"accrual categories", 327, [](SelectionLists* t) { return Ids{t->accrual_}; }},
-      {"a list without a case", 312, [](SelectionLists*) { return Ids{}; }},
+      {"the count table's list stays empty", 312, [](SelectionLists*) { return Ids{}; }},
   };
   for (const Row& r : rows) {
     FreeRecordList(r.list);
@@ -129,6 +132,207 @@ TEST_F(SelectionLists, ListsHoldTheirRecords) {
     const std::int32_t* block = RecordListBlock(r.list);
     const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
     EXPECT_EQ(built, r.expected(this)) << r.name;
+  }
+}
+
+// The count-inventory table over four locations: a group row opens each
+// item's (or location's) rows, a zero quantity makes no row unless asked,
+// a selection is walked in code order and a record gone since is skipped.
+// A selection longer than the items list (the service item, an item twice)
+// still fits the table.
+TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
+  SetRecordListCase(4, [](std::int16_t n) { AppendItemsByIndex(n, 8, 8, false); });
+  SetRecordListCase(302, [](std::int16_t n) { AppendLocations(n, false, false); });
+  ASSERT_TRUE(BeginUpdate());
+  ItemLocation_MoveQuantity(widget_, locations_[1], 5);
+  ItemLocation_MoveQuantity(widget_, locations_[3], 2.0004);
+  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  EndUpdate();
+  const std::int32_t A = locations_[0], B = locations_[1], D = locations_[3];
+  struct Row {
+    double quantity;
+    std::int32_t key, location, item, group;
+  };
+  struct Case {
+    const char* name;
+    CountInventorySelection selection;
+    std::vector<Row> rows;
+    std::size_t count;
+  };
+  const std::int32_t gone = 999999;
+  const Case cases[] = {
+      {"by item",
+       {},
+       {{0, 0, A, bolt_, 1}, {1, 1, A, bolt_, 0}, {0, 0, B, widget_, 1}, {5, 2, B, widget_, 0}, {2, 3, D, widget_, 0}},
+       5},
+      {"by location, two chosen and one gone",
+       {true, false, {}, {D, gone, B}},
+       {{0, 0, B, widget_, 1}, {5, 1, B, widget_, 0}, {0, 0, D, widget_, 1}, {2, 2, D, widget_, 0}},
+       4},
+      {"by item with zero quantities, more items chosen than listed",
+       {false, true, {widget_, bolt_, anchor_, widget_, gone, widget_ + 100, bolt_}, {}},
+       {},
+       0},
+  };
+  for (const Case& c : cases) {
+    CountSelection() = c.selection;
+    FreeRecordList(312);
+    BuildRecordList(312);
+    EXPECT_EQ(RecordListCount(312), 0) << c.name;
+    const std::vector<ItemQuantityRow>& table = CountQuantityTable();
+    if (c.rows.empty()) {
+      // Every existing chosen item opens a group of all four locations.
+      std::size_t items = 0;
+      for (std::int32_t id : c.selection.items) items += (id == widget_ || id == bolt_ || id == anchor_) ? 1 : 0;
+      EXPECT_EQ(table.size(), items * 5) << c.name;
+      continue;
+    }
+    ASSERT_EQ(table.size(), c.count) << c.name;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const Row& want = c.rows[i];
+      EXPECT_DOUBLE_EQ(table[i].quantity, want.quantity) << c.name << " row " << i;
+      EXPECT_EQ(table[i].rowKey, want.key) << c.name << " row " << i;
+      EXPECT_EQ(table[i].location, want.location) << c.name << " row " << i;
+      EXPECT_EQ(table[i].item, want.item) << c.name << " row " << i;
+      EXPECT_EQ(table[i].groupRow, want.group) << c.name << " row " << i;
+      EXPECT_EQ(table[i].quantityRecord != 0, want.group == 0) << c.name << " row " << i;
+    }
+  }
+  CountSelection() = {};
+}
+
+// The location lists of an item (the item window's and the location
+// field's), every location, and list 330's payroll categories: active
+// wages, deductions, then contributions of modes 1-4 and 6 only.
+TEST_F(SelectionLists, LocationAndPayrollListsHoldTheirRecords) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t atD = ItemLocation_MoveQuantity(widget_, locations_[3], 2);
+  const std::int32_t atB = ItemLocation_MoveQuantity(widget_, locations_[1], 5);
+  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  const auto category = [](std::int16_t code, std::uint32_t flags) {
+    return Make(kRecordTypePayrollCategory, code, payroll_category::kSize,
+                [flags](std::uint8_t* r) { PutField<std::uint32_t>(r, payroll_category::kFlags, flags); });
+  };
+  const std::int32_t wages = category(payroll_category::kWages, 0);
+  category(payroll_category::kWages, payroll_category::kSalaryBit);
+  const std::int32_t deduction = category(payroll_category::kDeductions, 0);
+  const std::int32_t mode1 = category(payroll_category::kContributions, 0x400);
+  category(payroll_category::kContributions, 0x1400);
+  category(payroll_category::kContributions, 0x1C00);
+  category(payroll_category::kContributions, 0);
+  const std::int32_t mode6 = category(payroll_category::kContributions, 0x1800 | 0x3);
+  EndUpdate();
+  // The fixture's own wages category, made after its accrual, walks first.
+  const std::int32_t fixtureWages = accrual_ + 1;
+  SetLocationListItems(widget_, widget_);
+  struct Row {
+    const char* name;
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {"the item's quantity records", 309, Ids{atB, atD}},
+      {"the item's locations", 313, Ids{locations_[1], locations_[3]}},
+      {"every location", 328, locations_},
+      {"payroll categories of list 330", 330, Ids{fixtureWages, wages, deduction, mode1, mode6}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << r.name;
+  }
+  SetLocationListItems(0, 0);
+  FreeRecordList(309);
+  BuildRecordList(309);
+  EXPECT_EQ(RecordListCount(309), 0) << "no item, no records";
+}
+
+// The payroll category lists by type code and the word at 64 of the
+// category index (the fixture's accrual and wages come first).
+TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
+  InstallPayrollListCases();
+  ASSERT_TRUE(BeginUpdate());
+  const auto category = [](std::int16_t code, std::int16_t word, std::uint32_t flags) {
+    return Make(kRecordTypePayrollCategory, code, payroll_category::kSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 64, word);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+    });
+  };
+  const std::int32_t fixtureWages = accrual_ + 1;
+  const std::int32_t hourly = category(payroll_category::kWages, 1, payroll_category::kHourlyBit);
+  const std::int32_t unused = category(payroll_category::kWages, 1, payroll_category::kSalaryBit);
+  const std::int32_t deduction = category(payroll_category::kDeductions, 0, 0);
+  const std::int32_t expense = category(payroll_category::kExpenses, 0, 0);
+  const std::int32_t federal = category(payroll_category::kTaxes, 0, 0);
+  const std::int32_t state = category(payroll_category::kTaxes, 1, 0);
+  const std::int32_t contribution = category(payroll_category::kContributions, 0, 0);
+  EndUpdate();
+  struct Row {
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {52, {fixtureWages, hourly}},
+      {76, {hourly}},
+      {54, {deduction}},
+      {55, {expense}},
+      {58, {federal}},
+      {59, {federal, deduction}},
+      {60, {hourly, unused}},
+      {68, {hourly, unused, deduction, state}},
+      {88, {accrual_}},
+      {137, {contribution}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << "list " << r.list;
+  }
+}
+
+// The payroll tax lists: by the two flag words and the tax kind, and the
+// kind-34 taxes that have table rows.
+TEST_F(SelectionLists, PayrollTaxListsFollowTheirKindsAndFlags) {
+  InstallPayrollListCases();
+  ASSERT_TRUE(BeginUpdate());
+  const auto tax = [](std::int16_t kind, std::int16_t first, std::int16_t second) {
+    return Make(23, kind, 72, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 20, first);
+      PutField<std::int16_t>(r, 22, second);
+    });
+  };
+  const auto row = [](std::int16_t kind, std::int32_t taxId) {
+    return Make(31, kind, 72, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 56, taxId); });
+  };
+  const std::int32_t withRows = tax(34, 1, 0);
+  const std::int32_t withOtherRows = tax(34, 0, 1);
+  const std::int32_t bare = tax(34, 0, 0);
+  const std::int32_t kind37 = tax(37, 1, 1);
+  row(35, withRows);
+  row(36, withOtherRows);
+  row(40, bare);
+  EndUpdate();
+  struct Row {
+    std::int16_t list;
+    Ids expected;
+  };
+  const Row rows[] = {
+      {48, {withRows, kind37}},
+      {49, {withOtherRows, kind37}},
+      {50, {withRows, withOtherRows, bare}},
+      {51, {kind37}},
+      {57, {withRows, withOtherRows}},
+  };
+  for (const Row& r : rows) {
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected) << "list " << r.list;
   }
 }
 

@@ -3,7 +3,9 @@
 // account field. Text that names several accounts (or none), or the Display
 // List command (Ctrl+L) in the field, opens the lookup list; the account
 // chosen there comes back into the field, and the demo prints it.
-//   lookup_demo [picture.png]
+//   lookup_demo [--several] [picture.png]
+// With --several the field takes several accounts: Display List (Ctrl+L)
+// opens the multiple-choice list, and the demo prints the accounts ticked.
 // With a picture name (headless) it writes the frame to a PNG and ends;
 // without one it runs until the frame is closed.
 #include <cstdio>
@@ -56,9 +58,20 @@ win::LRESULT ChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
   return listwindow::ListChildProc(hwnd, message, wParam, lParam);
 }
 
-// Says which account the field holds after each choice.
+// Says which account the field holds after each choice; with several
+// accounts, which ones were ticked.
 class PrintingAsking : public AskingController {
  public:
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    LookupChoices* choices = slot != nullptr ? FindLookupChoices(slot->hwnd) : nullptr;
+    if (choices == nullptr || queryOnly != 0) return AskingController::AcceptHandedRecord(text, value, queryOnly);
+    choices->ids = CurrentLookupSelection();
+    std::printf("%zu accounts ticked%s\n", choices->ids.size(), choices->ids.empty() ? " (all)" : ":");
+    for (std::int32_t id : choices->ids) std::printf("  %s\n", Account_GetNumberAndName(id, true).c_str());
+    std::fflush(stdout);
+    return 1;
+  }
   std::int32_t OnFieldEditEnd(std::int32_t failed) override {
     const std::int32_t before = account;
     const std::int32_t r = AskingController::OnFieldEditEnd(failed);
@@ -83,7 +96,8 @@ void Pump() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* picture = argc > 1 ? argv[1] : nullptr;
+  const bool several = argc > 1 && std::string(argv[1]) == "--several";
+  const char* picture = argc > (several ? 2 : 1) ? argv[several ? 2 : 1] : nullptr;
   TempFolder folder;
   const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
   SetResourceFolder(bin.c_str());
@@ -117,6 +131,7 @@ int main(int argc, char** argv) {
   RegisterControllerClass(kAskingKind, [](std::int32_t) -> WindowController* { return new PrintingAsking(); });
   Pump();
   if (OpenAppWindow(kAskingKind, kAskingWindow) != 1) return 1;
+  if (several) SetLookupChoices(AppWindows[FindWindowSlot(kAskingKind)].hwnd, LookupChoices{});
   DispatchKindOpen(kAskingKind);
   Pump();
   if (picture != nullptr) return win::headless::SaveWindowPNG(FrameWindow, picture) ? 0 : 1;

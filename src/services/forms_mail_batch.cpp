@@ -1,0 +1,102 @@
+// The e-mail batch of printed forms (forms_mail_batch.h).
+#include "services/forms_mail_batch.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "sys/mail.h"
+
+namespace {
+
+constexpr std::int16_t kMailTexts = 20116;
+constexpr std::int16_t kNoAddressItem = 1;
+constexpr std::int16_t kMailNotSentAlert = 639;
+constexpr std::int16_t kBatchTexts = 5300;
+constexpr std::int16_t kUnsentCountItem = 28;
+
+// A folder of the user's alone under the temporary folder, removed (with
+// what is left in it) when the batch ends.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/zorv-mail-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~PrivateFolder() {
+    if (!path_.empty()) rmdir(path_.c_str());
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const FormMailEntry* EntryOf(const std::vector<FormMailEntry>& entries, std::int32_t document) {
+  for (const FormMailEntry& entry : entries) {
+    if (entry.document == document) return &entry;
+  }
+  return nullptr;
+}
+
+// Prints the form into the attachment file and hands the message over;
+// the file is removed either way.
+bool EmailOneForm(std::int32_t document, const FormMailEntry& entry, const std::string& file, FormFilePrinter print) {
+  bool sent = print != nullptr && print(document, file);
+  if (sent) {
+    sys::MailMessage message;
+    message.address = entry.address;
+    message.subject = entry.subject;
+    message.body = entry.message;
+    message.attachments.push_back(file);
+    sent = sys::HandOffMail(message);
+  }
+  unlink(file.c_str());
+  return sent;
+}
+
+}  // namespace
+
+FormMailResult EmailFormsBatch(const FormMailBatch& batch, FormFilePrinter print, FormSentMarker mark) {
+  const std::vector<std::int32_t> documents = batch.documents;
+  const std::vector<FormMailEntry> entries = batch.entries;
+  FormMailResult result;
+  result.total = static_cast<std::int32_t>(documents.size());
+  const PrivateFolder folder;
+  if (folder.Path().empty()) {
+    result.unsent = result.total;
+    return result;
+  }
+  const std::string file = folder.Path() + "/" + batch.attachmentName;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const std::int32_t document = documents[i];
+    const FormMailEntry* entry = EntryOf(entries, document);
+    if (entry == nullptr || entry->address.empty()) {
+      AlertFromStringList(kMailTexts, kNoAddressItem);
+      ++result.withoutAddress;
+      continue;
+    }
+    if (EmailOneForm(document, *entry, file, print)) {
+      if (mark != nullptr) mark(document, batch.batchKind, true);
+      ++result.sent;
+      continue;
+    }
+    if (mark != nullptr) mark(document, batch.batchKind, false);
+    if (ProgramFailureFlag == 0) AlertKind0(kMailNotSentAlert);
+    result.unsent = static_cast<std::int32_t>(documents.size() - i);
+    const std::string unsent = std::to_string(result.unsent);
+    const std::string total = std::to_string(result.total);
+    AlertListParams(unsent.c_str(), total.c_str(), "", "", kBatchTexts, kUnsentCountItem);
+    break;
+  }
+  return result;
+}
