@@ -2,7 +2,11 @@
 // styles and font list that the company's first settings record brings.
 #include "setup/user_records.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/font_names.h"
@@ -74,15 +78,21 @@ void CreateCompanyStyleDefaults() {
   char dataFont[kFontNameLength + 1] = {};
   sys::GetPrivateProfileString(kSettingsSection, "DataFontName", LabelFontName(), dataFont, sizeof dataFont,
                                kSettingsFile);
-  SaveCompanyStringList({LabelFontName(), ButtonFontName(), dataFont});
-  SaveUserBlob(BuildDefaultReportStyles(), kDefaultSettingsOwner);
+  // The styles name their font by its place in this list, which the
+  // program's font list becomes when the company is loaded.
+  std::vector<std::string> names{LabelFontName(), ButtonFontName(), dataFont};
+  const std::string reportFont = GetIndString(kUserTexts, kReportFontItem).c_str();
+  auto found = std::find_if(names.begin(), names.end(),
+                            [&reportFont](const std::string& n) { return strcasecmp(n.c_str(), reportFont.c_str()) == 0; });
+  if (found == names.end()) found = names.insert(names.end(), reportFont);
+  SaveCompanyStringList(names);
+  SaveUserBlob(BuildDefaultReportStyles(static_cast<std::int16_t>(found - names.begin())), kDefaultSettingsOwner);
 }
 
 }  // namespace
 
-UserBlob BuildDefaultReportStyles() {
+UserBlob BuildDefaultReportStyles(std::int16_t font) {
   UserBlob block(kUserBlobEntrySize, 0);
-  const std::int16_t font = FindFontNameIndex(GetIndString(kUserTexts, kReportFontItem).c_str(), true);
   for (int i = 0; i < kReportStyleCount; ++i) {
     const ReportTextStyle& style = kDefaultReportStyles[i];
     const std::int16_t words[4] = {font, style.size, style.flags, style.second};

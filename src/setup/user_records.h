@@ -25,6 +25,6 @@ bool CreateUserWindowPositions(std::int32_t userId);
 bool CreateUserSettings(std::int32_t userId);
 
 // The company's default report text styles: one 134-byte entry whose nine
-// styles use the report font of the user texts, the first five bold and
-// coloured for titles and headings.
-UserBlob BuildDefaultReportStyles();
+// styles use the font at `font` of the company's font list, the first five
+// bold and coloured for titles and headings.
+UserBlob BuildDefaultReportStyles(std::int16_t font);

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
-#include "core/font_names.h"
 #include "core/port_text_style.h"
 #include "data/updates.h"
 #include "setup/new_company_fixture.h"
@@ -33,13 +34,18 @@ std::uint32_t Colour(const UserBlob& block, int style) {
 TEST_F(UserRecordsTest, ANewFileHoldsTheFontListAndReportStylesAndUsersCopyTheCompanys) {
   CompanyStringList fonts;
   LoadCompanyStringList(&fonts);
-  ASSERT_EQ(fonts.size(), 3u) << "the label, button and data fonts";
+  // The label, button and data fonts, then the report font unless it is one
+  // of them: the styles name it by its place in this list.
+  ASSERT_GE(fonts.size(), 3u);
   EXPECT_EQ(fonts[0], LabelFontName());
   EXPECT_EQ(fonts[1], ButtonFontName());
+  const auto arial = std::find(fonts.begin(), fonts.end(), std::string("Arial"));
+  ASSERT_NE(arial, fonts.end());
+  const auto reportFont = static_cast<std::int16_t>(arial - fonts.begin());
 
   const UserBlob company = LoadUserBlob(0);
   ASSERT_EQ(company.size(), 134u);
-  EXPECT_EQ(company, BuildDefaultReportStyles());
+  EXPECT_EQ(company, BuildDefaultReportStyles(reportFont));
   EXPECT_EQ(company[132], 3);
   EXPECT_EQ(company[133], 1);
   struct Style {
@@ -50,7 +56,7 @@ TEST_F(UserRecordsTest, ANewFileHoldsTheFontListAndReportStylesAndUsersCopyTheCo
   for (const Style& s : {Style{1, 9, 1, 1, 0x800000}, Style{2, 12, 1, 1, 0x000080}, Style{4, 10, 0, 1, 0x800000},
                          Style{6, 9, 1, 0, 0}, Style{9, 9, 0, 0, 0}}) {
     const std::size_t at = 4 + 14 * static_cast<std::size_t>(s.style - 1);
-    EXPECT_EQ(Word(company, at), FindFontNameIndex("Arial", false)) << s.style;
+    EXPECT_EQ(Word(company, at), reportFont) << s.style;
     EXPECT_EQ(Word(company, at + 2), s.size) << s.style;
     EXPECT_EQ(Word(company, at + 4), s.flags) << s.style;
     EXPECT_EQ(Word(company, at + 6), s.second) << s.style;
