@@ -16,6 +16,7 @@
 #include "cards/card_window_pages.h"
 #include "cards/contact_log_entry_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
@@ -282,6 +283,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
     if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
     if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
+    if (kind == kIdentifierDescriptionsKind) controller = new IdentifierDescriptionsWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -770,7 +772,11 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
-                   [](std::int32_t card) { OpenKindWithController(kContactLogEntryWindowKind, card); });
+                   [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
+  RegisterKindProc(kOpenTable, kIdentifierDescriptionsKind,
+                   [](std::int32_t) { OpenKindWithController(kIdentifierDescriptionsKind, 0); });
+  RegisterKindProc(kOpenWithTable, kIdentifierDescriptionsKind,
+                   [](std::int32_t n) { OpenKindWithController(kIdentifierDescriptionsKind, n); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

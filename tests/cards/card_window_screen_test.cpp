@@ -12,6 +12,8 @@
 #include "cards/contact_log.h"
 #include "cards/contact_log_entry_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/identifier_descriptions.h"
+#include "cards/identifier_descriptions_window.h"
 #include "cards_fixture.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
@@ -22,6 +24,7 @@
 #include "objects/display_names.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -47,6 +50,7 @@ class CardWindowScreenTest : public CardsTest {
     ClearFieldLinkIndex();
     CardsList_ResetState();
     RegisterCardFileKinds();
+    InstallDocumentListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -216,6 +220,82 @@ TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNoth
   ClickButton(kContactLogWindowKind, kContactLogCardInfoButton);
   EXPECT_EQ(Own(kContactLogWindowKind), -1);
   EXPECT_EQ(Own(kCardWindowKind), -1);
+}
+
+// A person chooses the card by typing its name, selects the second entry,
+// opens it, types the time spent and records it; then deletes it.
+TEST_F(CardWindowScreenTest, TheContactLogChoosesItsCardAndOpensAndDeletesTheSelectedEntry) {
+  const std::int32_t card = MakeCard(1, "Acme");
+  ContactLogEntry first;
+  first.card = card;
+  first.date = 2460000;
+  first.minutes = 90;
+  first.notes = "First call";
+  ASSERT_TRUE(ContactLog_Record(&first, ContactLogEntry{}));
+  ContactLogEntry second = first;
+  second.id = 0;
+  second.date = 2460005;
+  second.minutes = 0;
+  second.notes = "Second call";
+  ASSERT_TRUE(ContactLog_Record(&second, ContactLogEntry{}));
+  EXPECT_EQ(CardContactLogRows(card).front().cells[1], "1:30") << "time spent shows as hours:minutes";
+
+  ProcTable_Dispatch(kContactLogWindowKind, -1);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind));
+  EXPECT_EQ(RecordListCount(kContactLogList), 0);
+  EXPECT_EQ(AppWindows[Own(kContactLogWindowKind)].editFieldId, kContactLogCardField);
+  Type("Acme");
+  Tab();
+  EXPECT_EQ(log->Card(), card);
+  EXPECT_EQ(RecordListCount(kContactLogList), 2);
+
+  EXPECT_EQ(log->SelectedRecord(), log->RecordIdAtVisibleRow(0)) << "the first row is selected when nothing else is";
+  ClickField(kContactLogWindowKind, 4001 + kContactLogColumns * log->FindRowOfRecord(second.id));
+  EXPECT_EQ(log->SelectedRecord(), second.id);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kContactLogWindowKind)].hwnd,
+                                           window_test::PicturePath("contact_log_rows.png").c_str()));
+  ClickButton(kContactLogWindowKind, kOpenButtonId);
+  ASSERT_NE(Own(kContactLogEntryWindowKind), -1);
+  auto* entry = static_cast<ContactLogEntryWindow*>(GetKindController(kContactLogEntryWindowKind));
+  EXPECT_EQ(entry->Edited().id, second.id);
+  EXPECT_EQ(entry->FieldText(kEntryNotesField), sys::CString("Second call"));
+  ClickField(kContactLogEntryWindowKind, kEntryTimeField);
+  Type("2:05");
+  Tab();
+  ClickButton(kContactLogEntryWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kContactLogEntryWindowKind), -1) << "recording a stored entry closes the window";
+  ContactLogEntry stored;
+  ASSERT_TRUE(ContactLog_Load(second.id, &stored));
+  EXPECT_EQ(stored.minutes, 125);
+  EXPECT_EQ(stored.notes, "Second call");
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 2);
+
+  log->Revert();
+  EXPECT_FALSE(ContactLog_Load(second.id, &stored));
+  EXPECT_TRUE(ContactLog_Load(first.id, &stored));
+  EXPECT_EQ(RecordListCount(kContactLogList), 1);
+}
+
+// Descriptions are typed beside their letters and stored, trimmed, as each
+// is left or with OK.
+TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {
+  ProcTable_Dispatch(kIdentifierDescriptionsKind, 2);
+  Pump();
+  ASSERT_NE(Own(kIdentifierDescriptionsKind), -1);
+  EXPECT_EQ(AppWindows[Own(kIdentifierDescriptionsKind)].editFieldId, 2);
+  Type("  Wholesale buyers  ");
+  Tab();
+  EXPECT_EQ(GetIdentifierDescription(2), "Wholesale buyers");
+  ClickField(kIdentifierDescriptionsKind, 3);
+  Type("Retail");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kIdentifierDescriptionsKind)].hwnd,
+                                           window_test::PicturePath("identifier_descriptions.png").c_str()));
+  ClickButton(kIdentifierDescriptionsKind, kOkButtonId);
+  EXPECT_EQ(Own(kIdentifierDescriptionsKind), -1);
+  EXPECT_EQ(GetIdentifierDescription(3), "Retail");
+  EXPECT_EQ(GetIdentifierDescription(1), "");
 }
 
 }  // namespace
