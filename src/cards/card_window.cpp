@@ -15,6 +15,7 @@
 #include "cards/card_type_change.h"
 #include "cards/card_window_pages.h"
 #include "cards/contact_log_entry_window.h"
+#include "cards/cards_filter_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
@@ -40,6 +41,7 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "win/controls.h"
+#include "windows/class_factory.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
@@ -773,6 +775,7 @@ void RegisterCardFileKinds() {
                    [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
                    [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
+  RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
   RegisterKindProc(kOpenTable, kIdentifierDescriptionsKind,
                    [](std::int32_t) { OpenKindWithController(kIdentifierDescriptionsKind, 0); });
   RegisterKindProc(kOpenWithTable, kIdentifierDescriptionsKind,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cards/card_combine.h"
+#include "cards/cards_filter_window.h"
 #include "cards/card_fields.h"
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
@@ -20,6 +21,7 @@
 #include "objects/record_lists.h"
 #include "win/input.h"
 #include "win/messages.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_state.h"
@@ -211,6 +213,10 @@ std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
     case kCombineButton:
       CommitCurrentField(1);
       CombineSelected();
+      return 1;
+    case kFilterButton:
+      CommitCurrentField(1);
+      PostAppEvent(kOpenKindForValueQueue, kCardsFilterWindowKind, 0);
       return 1;
     default:
       return ListWindowController::OnItemHit(control);

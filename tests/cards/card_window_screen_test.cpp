@@ -7,6 +7,7 @@
 
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
+#include "cards/cards_filter_window.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/contact_log.h"
@@ -296,6 +297,51 @@ TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {
   EXPECT_EQ(Own(kIdentifierDescriptionsKind), -1);
   EXPECT_EQ(GetIdentifierDescription(3), "Retail");
   EXPECT_EQ(GetIdentifierDescription(1), "");
+}
+
+// The filter edits a copy: OK stores what was typed (letters as a set, the
+// ZIP range compared without regard to case) and shows the cards list on
+// the chosen type, whose custom list entries then no longer apply; a range
+// running backwards is refused and nothing is stored.
+TEST_F(CardWindowScreenTest, TheFilterWindowStoresWhatIsTypedAndRefusesABackwardsZipRange) {
+  CardsList.tab = 1;
+  CardsList.customLists[0] = 77;
+  ProcTable_Dispatch(kCardsFilterWindowKind, 0);
+  Pump();
+  ASSERT_NE(Own(kCardsFilterWindowKind), -1);
+  EXPECT_EQ(AppWindows[Own(kCardsFilterWindowKind)].editFieldId, kFilterLastContactField);
+  Type(FormatDate(2460010, 0).c_str());
+  ClickField(kCardsFilterWindowKind, kFilterIdentifiersField);
+  Type("cb");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeFromField);
+  Type("a");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeToField);
+  Type("B");
+  static_cast<CardsFilterWindow*>(GetKindController(kCardsFilterWindowKind))->ChooseCardType(2);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardsFilterWindowKind)].hwnd,
+                                           window_test::PicturePath("cards_filter.png").c_str()));
+  EXPECT_EQ(CardsList.identifierSet, 0u) << "nothing is stored before OK";
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCardsFilterWindowKind), -1);
+  EXPECT_EQ(CardsList.lastContactBefore, 2460010);
+  EXPECT_EQ(CardsList.identifierSet, 0x6u);
+  EXPECT_EQ(CardsList.postcodeFrom, "a");
+  EXPECT_EQ(CardsList.postcodeTo, "B");
+  EXPECT_EQ(CardsList.tab, 2);
+  EXPECT_EQ(CardsList.customLists[0], 0);
+  EXPECT_NE(Own(kCardsListWindowKind), -1);
+
+  CardsList.postcodeFrom.clear();
+  CardsList.postcodeTo.clear();
+  ClickButton(kCardsListWindowKind, kFilterButton);
+  ASSERT_NE(Own(kCardsFilterWindowKind), -1);
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeFromField);
+  Type("B");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeToField);
+  Type("a");
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  EXPECT_NE(Own(kCardsFilterWindowKind), -1) << "the window stays open";
+  EXPECT_EQ(CardsList.postcodeFrom, "");
 }
 
 }  // namespace
