@@ -17,6 +17,7 @@
 #include "cards/contact_log_entry_window.h"
 #include "cards/cards_filter_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/credit_terms_window.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
@@ -276,6 +277,9 @@ void RebuildCardsList() {
   if (auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))) list->Rebuild();
 }
 
+// The side the credit terms window opens on, set by its opener.
+std::int32_t defaultTermsSide = 0;
+
 void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
   if (GetKindController(kind) == nullptr) {
     WindowController* controller = nullptr;
@@ -286,6 +290,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
     if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
     if (kind == kIdentifierDescriptionsKind) controller = new IdentifierDescriptionsWindow();
+    if (kind == kCreditTermsWindowKind) controller = new CreditTermsWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -755,6 +760,11 @@ void CardWindow::DrawPageRows(const AppWindowSlot& /*slot*/) {
 
 void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }
 
+void OpenDefaultTerms(std::int32_t side) {
+  defaultTermsSide = side;
+  PostAppEvent(kOpenKindQueue, kCreditTermsWindowKind);
+}
+
 void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, -3); }
 
 void RegisterCardFileKinds() {
@@ -776,6 +786,8 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
                    [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
   RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
+  RegisterKindProc(kOpenTable, kCreditTermsWindowKind,
+                   [](std::int32_t) { OpenKindWithController(kCreditTermsWindowKind, defaultTermsSide); });
   RegisterKindProc(kOpenTable, kIdentifierDescriptionsKind,
                    [](std::int32_t) { OpenKindWithController(kIdentifierDescriptionsKind, 0); });
   RegisterKindProc(kOpenWithTable, kIdentifierDescriptionsKind,

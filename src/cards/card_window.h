@@ -120,5 +120,8 @@ class CardWindow : public WindowController {
 void OpenCardWindow(std::int32_t card);
 // Queues the card window for a new employee card.
 void OpenNewEmployeeCard();
+// Opens the credit terms window on the company's default terms of the side
+// (0 customers, 1 vendors).
+void OpenDefaultTerms(std::int32_t side);
 // Registers the card file's window kinds and record lists.
 void RegisterCardFileKinds();

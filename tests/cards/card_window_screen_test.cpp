@@ -13,6 +13,7 @@
 #include "cards/contact_log.h"
 #include "cards/contact_log_entry_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/credit_terms_window.h"
 #include "cards/identifier_descriptions.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards_fixture.h"
@@ -342,6 +343,42 @@ TEST_F(CardWindowScreenTest, TheFilterWindowStoresWhatIsTypedAndRefusesABackward
   ClickButton(kCardsFilterWindowKind, kOkButtonId);
   EXPECT_NE(Own(kCardsFilterWindowKind), -1) << "the window stays open";
   EXPECT_EQ(CardsList.postcodeFrom, "");
+}
+
+// Setup's default buying terms: the rule chosen, the days, limit and tax
+// code typed, and OK stores them; vendors have no late charge.
+TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = 0;
+  NewRecord(kRecordTypeTaxCode, 0, &gst);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, gst, tax_code::kSize);
+  PutField<std::int16_t>(record, tax_code::kType, 2);
+  PutFieldText(record, tax_code::kCode, "GST", tax_code::kCodeLength);
+  ReleaseRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  OpenDefaultTerms(1);
+  Pump();
+  ASSERT_NE(Own(kCreditTermsWindowKind), -1);
+  auto* terms = static_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  terms->ChooseRule(2);
+  ClickField(kCreditTermsWindowKind, kDefaultTermsDays2Field);
+  Type("30");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsLimitField);
+  Type("2500");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsTaxCodeField);
+  Type("GST");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsLateField);
+  EXPECT_NE(AppWindows[Own(kCreditTermsWindowKind)].editFieldId, kDefaultTermsLateField) << "no late charge for vendors";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCreditTermsWindowKind)].hwnd,
+                                           window_test::PicturePath("default_terms.png").c_str()));
+  ClickButton(kCreditTermsWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCreditTermsWindowKind), -1);
+  DefaultTerms stored;
+  ASSERT_TRUE(DefaultTerms_Load(1, &stored));
+  EXPECT_EQ(stored.terms.rule, 2);
+  EXPECT_EQ(stored.terms.days2, 30);
+  EXPECT_DOUBLE_EQ(stored.creditLimit, 2500.0);
+  EXPECT_EQ(stored.taxCode, gst);
 }
 
 }  // namespace
