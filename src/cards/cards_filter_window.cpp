@@ -149,10 +149,6 @@ std::int32_t CardsFilterWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseCardType(PopupFieldSelectAt(fieldIndex, kCardTypeNames, type_));
     return 1;
   }
-  if (IsEditField(id)) {
-    BeginEditField(id);
-    return 1;
-  }
   return WindowController::OnFieldHit(fieldIndex);
 }
 

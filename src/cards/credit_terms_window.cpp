@@ -179,10 +179,6 @@ std::int32_t CreditTermsWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseRule(static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kRuleNames, edited_.terms.rule)));
     return 1;
   }
-  if (IsEditField(id)) {
-    BeginEditField(id);
-    return 1;
-  }
   return WindowController::OnFieldHit(fieldIndex);
 }
 

@@ -60,21 +60,7 @@ std::int32_t IdentifierDescriptionsWindow::OnFieldEditEnd(std::int32_t failed) {
     if (!SetIdentifierDescription(field, EditString.c_str())) return 0;
     InvalidateFieldInWindow(field, ControllerWindowIndex());
   }
-  const std::int32_t ended = WindowController::OnFieldEditEnd(failed);
-  // Tab began the next field's edit inside the base end, which then
-  // marked the window as not editing.
-  if (ended != 0 && slot->editFieldId != field && IsDescriptionField(slot->editFieldId)) editing_ = 1;
-  return ended;
-}
-
-std::int32_t IdentifierDescriptionsWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-  if (IsDescriptionField(id)) {
-    BeginEditField(id);
-    return 1;
-  }
-  return WindowController::OnFieldHit(fieldIndex);
+  return WindowController::OnFieldEditEnd(failed);
 }
 
 std::int32_t IdentifierDescriptionsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force,

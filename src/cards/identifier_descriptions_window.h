@@ -18,7 +18,6 @@ class IdentifierDescriptionsWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t n, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   // The descriptions belong to the company information record.
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

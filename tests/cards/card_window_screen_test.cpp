@@ -280,8 +280,8 @@ TEST_F(CardWindowScreenTest, TheContactLogChoosesItsCardAndOpensAndDeletesTheSel
   EXPECT_EQ(RecordListCount(kContactLogList), 1);
 }
 
-// Descriptions are typed beside their letters and stored, trimmed, as each
-// is left or with OK.
+// Descriptions are typed beside their letters, Tab moving from one to the
+// next, and stored, trimmed, as each is left.
 TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {
   ProcTable_Dispatch(kIdentifierDescriptionsKind, 2);
   Pump();
@@ -290,8 +290,9 @@ TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {
   Type("  Wholesale buyers  ");
   Tab();
   EXPECT_EQ(GetIdentifierDescription(2), "Wholesale buyers");
-  ClickField(kIdentifierDescriptionsKind, 3);
+  EXPECT_EQ(AppWindows[Own(kIdentifierDescriptionsKind)].editFieldId, 3);
   Type("Retail");
+  Tab();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kIdentifierDescriptionsKind)].hwnd,
                                            window_test::PicturePath("identifier_descriptions.png").c_str()));
   ClickButton(kIdentifierDescriptionsKind, kOkButtonId);
