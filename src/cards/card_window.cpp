@@ -18,6 +18,7 @@
 #include "cards/cards_filter_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/credit_terms_window.h"
+#include "cards/employee_termination_window.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
@@ -52,6 +53,8 @@
 #include "windows/window_table.h"
 
 namespace {
+
+constexpr std::int32_t kEmployeeTypeIndex = 2;
 
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
@@ -455,9 +458,12 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = own;
   RebuildFieldRegions();
   CurrentWindow = current;
-  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton}) {
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
+                               kTerminationButton}) {
+    // Only a recorded employee's employment can end.
+    const bool offered = control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
-      win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
+      win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
   }
   for (std::int32_t page = 0; page < kCardPageCount; ++page) {
@@ -603,6 +609,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       return 1;
     case kContactLogButton:
       if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kContactLogWindowKind, card_);
+      return 1;
+    case kTerminationButton:
+      if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kEmployeeTerminationKind, card_);
       return 1;
     case kVisitButton:
       CommitCurrentField(1);
@@ -786,6 +795,8 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
                    [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
   RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
+  RegisterControllerClass(kEmployeeTerminationKind,
+                          [](std::int32_t) -> WindowController* { return new EmployeeTerminationWindow(); });
   RegisterKindProc(kOpenTable, kCreditTermsWindowKind,
                    [](std::int32_t) { OpenKindWithController(kCreditTermsWindowKind, defaultTermsSide); });
   RegisterKindProc(kOpenTable, kIdentifierDescriptionsKind,

@@ -43,7 +43,8 @@ std::int32_t CardPageOfControl(std::int32_t control) {
   switch (control) {
     case kInactiveCheckBox:
     case kVisitButton: return kProfilePage;
-    case kIdentifiersButton: return kCardDetailsPage;
+    case kIdentifiersButton:
+    case kTerminationButton: return kCardDetailsPage;
     case kCreditButton: return kSellingPage;
     case kContactLogButton: return kContactLogPage;
     default: return -1;

@@ -13,6 +13,7 @@
 #include "cards/contact_log.h"
 #include "cards/contact_log_entry_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/employee_termination_window.h"
 #include "cards/credit_terms_window.h"
 #include "cards/identifier_descriptions.h"
 #include "cards/identifier_descriptions_window.h"
@@ -380,6 +381,42 @@ TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
   EXPECT_EQ(stored.terms.days2, 30);
   EXPECT_DOUBLE_EQ(stored.creditLimit, 2500.0);
   EXPECT_EQ(stored.taxCode, gst);
+}
+
+// An employee's Card Details page offers the termination window, which
+// stores the typed date and the chosen reason with OK; a customer's page
+// does not offer it.
+TEST_F(CardWindowScreenTest, AnEmployeesTerminationIsTypedAndStoredWithOk) {
+  const std::int32_t customer = MakeCard(1, "Acme");
+  ProcTable_Dispatch(kCardWindowKind, customer);
+  Pump();
+  ClickButton(kCardWindowKind, kFirstPageTab + kCardDetailsPage);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kTerminationButton, Own(kCardWindowKind))));
+  ClickButton(kCardWindowKind, kCloseButtonId);
+  ASSERT_EQ(Own(kCardWindowKind), -1);
+
+  const std::int32_t employee = MakeCard(3, "Jones");
+  ProcTable_Dispatch(kCardWindowKind, employee);
+  Pump();
+  ClickButton(kCardWindowKind, kFirstPageTab + kCardDetailsPage);
+  ASSERT_TRUE(win::IsWindowVisible(FindChildWindowById(kTerminationButton, Own(kCardWindowKind))));
+  ClickButton(kCardWindowKind, kTerminationButton);
+  ASSERT_NE(Own(kEmployeeTerminationKind), -1);
+  EXPECT_EQ(AppWindows[Own(kEmployeeTerminationKind)].editFieldId, kTerminationDateField);
+  Type(FormatDate(2460100, 0).c_str());
+  Tab();
+  Type("Moved away");
+  Tab();
+  static_cast<EmployeeTerminationWindow*>(GetKindController(kEmployeeTerminationKind))->ChooseReason(0);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kEmployeeTerminationKind)].hwnd,
+                                           window_test::PicturePath("employee_termination.png").c_str()));
+  ClickButton(kEmployeeTerminationKind, kOkButtonId);
+  EXPECT_EQ(Own(kEmployeeTerminationKind), -1);
+  EmployeeTermination stored;
+  ASSERT_TRUE(EmployeeTermination_Load(employee, &stored));
+  EXPECT_EQ(stored.date, 2460100);
+  EXPECT_EQ(stored.text, "Moved away");
+  EXPECT_EQ(stored.reason, 0);
 }
 
 }  // namespace
