@@ -16,6 +16,7 @@
 #include "cards/card_window_pages.h"
 #include "cards/contact_log_entry_window.h"
 #include "cards/cards_filter_window.h"
+#include "cards/combine_cards_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/credit_terms_window.h"
 #include "cards/employee_termination_window.h"
@@ -795,6 +796,8 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
                    [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
   RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
+  RegisterControllerClass(kCombineCardsWindowKind,
+                          [](std::int32_t) -> WindowController* { return new CombineCardsWindow(); });
   RegisterControllerClass(kEmployeeTerminationKind,
                           [](std::int32_t) -> WindowController* { return new EmployeeTerminationWindow(); });
   RegisterKindProc(kOpenTable, kCreditTermsWindowKind,

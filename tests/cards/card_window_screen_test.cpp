@@ -12,6 +12,7 @@
 #include "cards/cards_list_window.h"
 #include "cards/contact_log.h"
 #include "cards/contact_log_entry_window.h"
+#include "cards/combine_cards_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/employee_termination_window.h"
 #include "cards/credit_terms_window.h"
@@ -417,6 +418,43 @@ TEST_F(CardWindowScreenTest, AnEmployeesTerminationIsTypedAndStoredWithOk) {
   EXPECT_EQ(stored.date, 2460100);
   EXPECT_EQ(stored.text, "Moved away");
   EXPECT_EQ(stored.reason, 0);
+}
+
+// The cards list's Combine opens the combine window on the selected card;
+// a vendor typed as the card to remove is refused and the window stays; a
+// customer is combined into the kept card after the question, which
+// removes it from the list.
+TEST_F(CardWindowScreenTest, TheCombineWindowCombinesTheTypedCardIntoTheSelectedOne) {
+  const std::int32_t keep = MakeCard(1, "Acme Tools");
+  const std::int32_t remove = MakeCard(1, "Acme Tool Co");
+  MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kCardsListWindowKind, 0);
+  Pump();
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  ASSERT_TRUE(list->SelectRecord(keep));
+  ClickButton(kCardsListWindowKind, kCombineButton);
+  ASSERT_NE(Own(kCombineCardsWindowKind), -1);
+  auto* combine = static_cast<CombineCardsWindow*>(GetKindController(kCombineCardsWindowKind));
+  EXPECT_EQ(combine->Keep(), keep);
+  EXPECT_EQ(AppWindows[Own(kCombineCardsWindowKind)].editFieldId, kCombineRemoveField);
+  Type("Bolt Supply");
+  Tab();
+  alertsShown.clear();
+  ClickButton(kCombineCardsWindowKind, kOkButtonId);
+  EXPECT_EQ(alertsShown.size(), 1u) << "cards of different types are refused";
+  EXPECT_NE(Own(kCombineCardsWindowKind), -1);
+  ClickField(kCombineCardsWindowKind, kCombineRemoveField);
+  for (int i = 0; i < 11; ++i) win::headless::PressKey(win::VK_BACK);
+  Type("Acme Tool Co");
+  Tab();
+  EXPECT_EQ(combine->Remove(), remove);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCombineCardsWindowKind)].hwnd,
+                                           window_test::PicturePath("combine_cards.png").c_str()));
+  ClickButton(kCombineCardsWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCombineCardsWindowKind), -1);
+  EXPECT_EQ(Card_GetType(remove), 0) << "the removed card is gone";
+  EXPECT_NE(Card_GetType(keep), 0);
+  EXPECT_EQ(RecordListCount(kCardsListRows), 2);
 }
 
 }  // namespace
