@@ -40,10 +40,11 @@ std::string ReasonText(std::int16_t reason) { return GetIndString(kTerminationRe
 
 bool IsEmployee(const std::uint8_t* card) { return GetField<std::int16_t>(card, card::kType) == card::kEmployee; }
 
-// Writes the date with its audit entry: set, changed or cleared.
-void StoreDate(std::uint8_t* card, std::int32_t id, std::int32_t date, const std::string& name) {
+// Writes the date with its audit entry (set, changed or cleared); false
+// when it was unchanged.
+bool AuditTerminationDateChange(std::uint8_t* card, std::int32_t id, std::int32_t date, const std::string& name) {
   const std::int32_t old = GetField<std::int32_t>(card, kTerminationDate);
-  if (old == date) return;
+  if (old == date) return false;
   if (old == 0) {
     LogAuditMessage1(kAuditDateSet, DateText(date).c_str(), name.c_str());
   } else if (date == 0) {
@@ -54,6 +55,7 @@ void StoreDate(std::uint8_t* card, std::int32_t id, std::int32_t date, const std
   PutField<std::int32_t>(card, kTerminationDate, date);
   MarkRecordChanged(kFieldDate, id);
   PostCardList(kTerminatedList);
+  return true;
 }
 
 void StoreTexts(std::uint8_t* card, std::int32_t id, const EmployeeTermination& edited, const std::string& name) {
@@ -110,7 +112,7 @@ bool EmployeeTermination_Store(std::int32_t card, const EmployeeTermination& edi
     return false;
   }
   const std::string name = Card_GetDisplayName(card).c_str();
-  StoreDate(record, card, edited.date, name);
+  AuditTerminationDateChange(record, card, edited.date, name);
   const std::int16_t reason = GetField<std::int16_t>(record, kTerminationReason);
   if (reason != edited.reason) {
     LogAuditMessage2(kAuditReason, ReasonText(reason).c_str(), ReasonText(edited.reason).c_str(), name.c_str());
