@@ -15,7 +15,12 @@
 #include "cards/card_type_change.h"
 #include "cards/card_window_pages.h"
 #include "cards/contact_log_entry_window.h"
+#include "cards/cards_filter_window.h"
+#include "cards/combine_cards_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/credit_terms_window.h"
+#include "cards/employee_termination_window.h"
+#include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
@@ -39,6 +44,7 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "win/controls.h"
+#include "windows/class_factory.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
@@ -48,6 +54,8 @@
 #include "windows/window_table.h"
 
 namespace {
+
+constexpr std::int32_t kEmployeeTypeIndex = 2;
 
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
@@ -273,6 +281,9 @@ void RebuildCardsList() {
   if (auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))) list->Rebuild();
 }
 
+// The side the credit terms window opens on, set by its opener.
+std::int32_t defaultTermsSide = 0;
+
 void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
   if (GetKindController(kind) == nullptr) {
     WindowController* controller = nullptr;
@@ -282,6 +293,8 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kIdentifiersWindowKind) controller = new IdentifiersWindow();
     if (kind == kContactLogWindowKind) controller = new ContactLogWindow();
     if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
+    if (kind == kIdentifierDescriptionsKind) controller = new IdentifierDescriptionsWindow();
+    if (kind == kCreditTermsWindowKind) controller = new CreditTermsWindow();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -446,9 +459,12 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = own;
   RebuildFieldRegions();
   CurrentWindow = current;
-  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton}) {
+  for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
+                               kTerminationButton}) {
+    // Only a recorded employee's employment can end.
+    const bool offered = control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
-      win::ShowWindow(h, CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
+      win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
   }
   for (std::int32_t page = 0; page < kCardPageCount; ++page) {
@@ -594,6 +610,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       return 1;
     case kContactLogButton:
       if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kContactLogWindowKind, card_);
+      return 1;
+    case kTerminationButton:
+      if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kEmployeeTerminationKind, card_);
       return 1;
     case kVisitButton:
       CommitCurrentField(1);
@@ -751,6 +770,11 @@ void CardWindow::DrawPageRows(const AppWindowSlot& /*slot*/) {
 
 void OpenCardWindow(std::int32_t card) { OpenKindWithController(kCardWindowKind, card); }
 
+void OpenDefaultTerms(std::int32_t side) {
+  defaultTermsSide = side;
+  PostAppEvent(kOpenKindQueue, kCreditTermsWindowKind);
+}
+
 void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, -3); }
 
 void RegisterCardFileKinds() {
@@ -770,7 +794,18 @@ void RegisterCardFileKinds() {
   RegisterKindProc(kOpenWithTable, kContactLogWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kContactLogWindowKind, card); });
   RegisterKindProc(kOpenWithTable, kContactLogEntryWindowKind,
-                   [](std::int32_t card) { OpenKindWithController(kContactLogEntryWindowKind, card); });
+                   [](std::int32_t entry) { OpenKindWithController(kContactLogEntryWindowKind, entry); });
+  RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
+  RegisterControllerClass(kCombineCardsWindowKind,
+                          [](std::int32_t) -> WindowController* { return new CombineCardsWindow(); });
+  RegisterControllerClass(kEmployeeTerminationKind,
+                          [](std::int32_t) -> WindowController* { return new EmployeeTerminationWindow(); });
+  RegisterKindProc(kOpenTable, kCreditTermsWindowKind,
+                   [](std::int32_t) { OpenKindWithController(kCreditTermsWindowKind, defaultTermsSide); });
+  RegisterKindProc(kOpenTable, kIdentifierDescriptionsKind,
+                   [](std::int32_t) { OpenKindWithController(kIdentifierDescriptionsKind, 0); });
+  RegisterKindProc(kOpenWithTable, kIdentifierDescriptionsKind,
+                   [](std::int32_t n) { OpenKindWithController(kIdentifierDescriptionsKind, n); });
   RegisterCardsListCases();
   RepairHooks.isPaymentTermsReferenced = IsTermsRecordReferenced;
 }

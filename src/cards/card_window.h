@@ -52,6 +52,7 @@ constexpr std::int32_t kVisitButton = 16391;
 constexpr std::int32_t kCreditButton = 16393;
 constexpr std::int32_t kIdentifiersButton = 16394;
 constexpr std::int32_t kContactLogButton = 16395;
+constexpr std::int32_t kTerminationButton = 16396;
 
 // The window's copy of a card; the card number is held as the masked text
 // shown.
@@ -120,5 +121,8 @@ class CardWindow : public WindowController {
 void OpenCardWindow(std::int32_t card);
 // Queues the card window for a new employee card.
 void OpenNewEmployeeCard();
+// Opens the credit terms window on the company's default terms of the side
+// (0 customers, 1 vendors).
+void OpenDefaultTerms(std::int32_t side);
 // Registers the card file's window kinds and record lists.
 void RegisterCardFileKinds();

@@ -43,7 +43,8 @@ std::int32_t CardPageOfControl(std::int32_t control) {
   switch (control) {
     case kInactiveCheckBox:
     case kVisitButton: return kProfilePage;
-    case kIdentifiersButton: return kCardDetailsPage;
+    case kIdentifiersButton:
+    case kTerminationButton: return kCardDetailsPage;
     case kCreditButton: return kSellingPage;
     case kContactLogButton: return kContactLogPage;
     default: return -1;
@@ -94,7 +95,7 @@ std::vector<CardPageRow> CardContactLogRows(std::int32_t card) {
   for (const Entry& e : entries) {
     CardPageRow row;
     row.id = e.id;
-    row.cells = {DateText(e.date), e.minutes != 0 ? std::to_string(e.minutes) : std::string(), DateText(e.recontact),
+    row.cells = {DateText(e.date), FormatMinutesAsHoursText(e.minutes), DateText(e.recontact),
                  FirstLine(GetType2Text(1, e.text))};
     rows.push_back(row);
   }

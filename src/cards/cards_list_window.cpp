@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cards/card_combine.h"
+#include "cards/cards_filter_window.h"
+#include "cards/combine_cards_window.h"
 #include "cards/card_fields.h"
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
@@ -20,6 +22,7 @@
 #include "objects/record_lists.h"
 #include "win/input.h"
 #include "win/messages.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_state.h"
@@ -35,9 +38,6 @@ constexpr std::int16_t kSearchFieldNames = 1734;
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kListTexts = 1721;
 constexpr std::int32_t kSearchLength = 52;
-
-// The card chosen first for a combination: it is the one removed.
-std::int32_t cardToRemove = 0;
 
 constexpr const char* kSearchProcProperty = "ZorvCardsSearchProc";
 
@@ -182,23 +182,16 @@ std::int32_t CardsListWindow::OnFieldHit(std::int32_t fieldIndex) {
   return ListWindowController::OnFieldHit(fieldIndex);
 }
 
+// Opens the combine window with the selected card as the card to keep;
+// employee cards cannot be combined.
 void CardsListWindow::CombineSelected() {
   const std::int32_t selected = SelectedRecord();
   if (selected == 0) return;
-  if (cardToRemove == 0 || cardToRemove == selected) {
-    cardToRemove = selected;
-    AlertListStringParams(kListTexts, 1, RowName(selected).c_str(), "", "", "");
+  if (Card_GetType(selected) == card::kEmployee) {
+    AlertFromStringList(kListTexts, 3 + kCombineEmployee);
     return;
   }
-  const std::int32_t remove = cardToRemove;
-  cardToRemove = 0;
-  if (!AskQuestion(RowName(remove).c_str(), RowName(selected).c_str(), "", "", kListTexts, 2, 0, 1, false)) return;
-  const CombineError error = CombineCards(selected, remove);
-  if (error != kCombineOk) {
-    AlertFromStringList(kListTexts, static_cast<std::int16_t>(error < 0 ? 3 : 3 + error));
-    return;
-  }
-  Rebuild();
+  PostAppEvent(kOpenKindForValueQueue, kCombineCardsWindowKind, selected);
 }
 
 std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
@@ -211,6 +204,10 @@ std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
     case kCombineButton:
       CommitCurrentField(1);
       CombineSelected();
+      return 1;
+    case kFilterButton:
+      CommitCurrentField(1);
+      PostAppEvent(kOpenKindForValueQueue, kCardsFilterWindowKind, 0);
       return 1;
     default:
       return ListWindowController::OnItemHit(control);

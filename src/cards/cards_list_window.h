@@ -1,6 +1,7 @@
 // The cards list (kind 41): the cards of record list 22 by name with their
 // card ID and type, a tab pop-up (all cards or one card type), the search
-// text and its field, and New, Open, Combine and Close.
+// text and its field, and New, Open, Combine, Filter (the filter window)
+// and Close.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ constexpr std::int32_t kCardsTabField = 9;
 constexpr std::int32_t kCardsSearchFieldPopup = 10;
 constexpr std::int32_t kCardsCountField = 3;
 constexpr std::int32_t kCombineButton = 16392;
+constexpr std::int32_t kFilterButton = 16401;
 constexpr std::int32_t kCardsListColumns = 3;
 constexpr std::int32_t kCardsListCells = 45;
 

@@ -15,6 +15,7 @@
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "windows/field_key_filters.h"
+#include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -44,6 +45,9 @@ bool ReadDate(const sys::CString& typed, std::int32_t* day) {
   return true;
 }
 
+// The card of the next opening, set by OpenContactLogEntry.
+std::int32_t requestedCard = 0;
+
 bool IsEditField(std::int32_t field) {
   for (std::int32_t f : kEditFields) {
     if (f == field) return true;
@@ -56,14 +60,30 @@ bool IsEditField(std::int32_t field) {
 ContactLogEntryWindow::ContactLogEntryWindow()
     : WindowController(kContactLogEntryWindowKind, kEntryDateField, 0, kRecordTypeContactLog) {}
 
-std::int32_t ContactLogEntryWindow::OnOpenWithRecord(std::int32_t card, std::int32_t /*doOpen*/) {
+void OpenContactLogEntry(std::int32_t card, std::int32_t entry) {
+  requestedCard = card;
+  PostAppEvent(kOpenKindForValueQueue, kContactLogEntryWindowKind, entry);
+}
+
+std::int32_t ContactLogEntryWindow::OnOpenWithRecord(std::int32_t entry, std::int32_t /*doOpen*/) {
+  const std::int32_t card = requestedCard;
+  ContactLogEntry stored;
+  if (entry > 0 && (!ContactLog_Load(entry, &stored) || stored.card != card)) return 0;
   if (card <= 0 || Card_GetFullName(card).IsEmpty()) return 0;
   if (FindWindowNumberOfKind(kContactLogEntryWindowKind) == -1 && WindowController::OnOpen() == 0) return 0;
-  ResetForNew(card);
+  if (entry <= 0) {
+    ResetForNew(card);
+    return 1;
+  }
+  edited_ = stored;
+  loaded_ = stored;
+  InvalidateWindowClient(ControllerWindowIndex());
+  BeginEditField(kEntryDateField);
   return 1;
 }
 
 void ContactLogEntryWindow::ResetForNew(std::int32_t card) {
+  loaded_ = ContactLogEntry{};
   edited_ = ContactLogEntry{};
   edited_.card = card;
   edited_.date = TodayDayNumber;
@@ -133,17 +153,20 @@ std::int32_t ContactLogEntryWindow::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
   if (CommitCurrentField(1) == 0) return 1;
-  const bool anything = edited_.minutes != 0 || edited_.recontact != 0 || !edited_.notes.empty() ||
+  const bool stored = edited_.id != 0;
+  const bool anything = stored || edited_.minutes != 0 || edited_.recontact != 0 || !edited_.notes.empty() ||
                         !edited_.contact.empty();
-  if (anything && !ContactLog_Record(&edited_, ContactLogEntry{})) {
+  if (anything && !ContactLog_Record(&edited_, loaded_)) {
     ProgramFailureFlag = 0;
     BeginEditField(kEntryDateField);
     return 1;
   }
-  if (auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind))) {
-    InvalidateWindowClient(log->ControllerWindowIndex());
+  if (auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind))) log->Rebuild();
+  if (stored) {
+    PostClose();
+  } else {
+    ResetForNew(edited_.card);
   }
-  ResetForNew(edited_.card);
   return 1;
 }
 

@@ -1,7 +1,8 @@
-// The contact log entry window (kind 42): a new contact-log entry of one
-// card, typed as a copy (date, contact, notes, time spent and the date to
-// make contact again) and recorded with Record, which clears the window
-// for the card's next entry.
+// The contact log entry window (kind 42): a contact-log entry of one card,
+// new or stored, typed as a copy (date, contact, notes, time spent as
+// hours:minutes and the date to make contact again) and recorded with
+// Record. Recording a new entry clears the window for the card's next one;
+// recording a stored entry closes it.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,16 @@ constexpr std::int32_t kEntryNotesField = 6;
 constexpr std::int32_t kEntryTimeField = 7;
 constexpr std::int32_t kEntryRecontactField = 8;
 
+// Opens the entry window on a stored entry of the card, or on a new one
+// when entry is 0.
+void OpenContactLogEntry(std::int32_t card, std::int32_t entry);
+
 class ContactLogEntryWindow : public WindowController {
  public:
   ContactLogEntryWindow();
-  std::int32_t OnOpenWithRecord(std::int32_t card, std::int32_t doOpen) override;
+  // Opens on the entry (0 for a new one) of the card OpenContactLogEntry
+  // named.
+  std::int32_t OnOpenWithRecord(std::int32_t entry, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
@@ -35,4 +42,5 @@ class ContactLogEntryWindow : public WindowController {
   bool StoreField(std::int32_t field, const sys::CString& text);
 
   ContactLogEntry edited_;
+  ContactLogEntry loaded_;
 };

@@ -1,6 +1,7 @@
 // The menu command table and the prologue every command passes.
 #include "shell/menu_commands.h"
 
+#include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -397,6 +398,10 @@ void PayrollCommand(std::int32_t item) {
 }
 
 void SetupCommand(std::int32_t item) {
+  if (item == 17 || item == 18) {
+    OpenDefaultTerms(item - 17);
+    return;
+  }
   if (item == 10) {
     if (HasSetup(kSetupTaxTables | kSetupPayroll)) OpenKindWindow(102);
     return;

@@ -65,6 +65,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
 #include "cards/card_window.h"
+#include "cards/cards_list.h"
 #include "objects/window_kinds.h"
 #include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
@@ -317,6 +318,8 @@ void InitApplication() {
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();
+  // The cards list's builders (search and filters) replace the plain ones.
+  RegisterCardsListCases();
   SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);
   SetShowFileNameProc([](const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/card_services.h"
+#include "cards/identifier_descriptions.h"
 #include "cards_fixture.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -178,6 +179,21 @@ TEST_F(CardServicesTest, ServiceYearsCountOnlyWholeYears) {
   EXPECT_EQ(FormatServiceYears(start), sys::CString("4"));
   EXPECT_EQ(FormatServiceYears(0), sys::CString(""));
   TodayDayNumber = today;
+}
+
+// The descriptions share one text record: each letter keeps its own, an
+// emptied one reads empty, and a long one is cut to 31 characters.
+TEST_F(CardServicesTest, IdentifierDescriptionsKeepEachLetterApart) {
+  ASSERT_TRUE(SetIdentifierDescription(2, "Wholesale"));
+  ASSERT_TRUE(SetIdentifierDescription(3, std::string(40, 'x').c_str()));
+  ASSERT_TRUE(SetIdentifierDescription(26, "  Last  "));
+  EXPECT_EQ(GetIdentifierDescription(2), "Wholesale");
+  EXPECT_EQ(GetIdentifierDescription(3), std::string(31, 'x'));
+  EXPECT_EQ(GetIdentifierDescription(26), "Last");
+  ASSERT_TRUE(SetIdentifierDescription(2, ""));
+  EXPECT_EQ(GetIdentifierDescription(2), "");
+  EXPECT_EQ(GetIdentifierDescription(26), "Last");
+  EXPECT_FALSE(SetIdentifierDescription(27, "Beyond Z"));
 }
 
 }  // namespace

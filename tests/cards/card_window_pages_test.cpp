@@ -330,7 +330,7 @@ TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDelet
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cells[3], "First visit") << "oldest first";
   EXPECT_EQ(rows[1].cells[3], "Called about the order") << "the first line of the notes";
-  EXPECT_EQ(rows[1].cells[1], "15");
+  EXPECT_EQ(rows[1].cells[1], "0:15") << "time spent as hours:minutes";
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
   ClickButton(kFirstPageTab + kContactLogPage);

@@ -7,11 +7,17 @@
 
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
+#include "cards/cards_filter_window.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/contact_log.h"
 #include "cards/contact_log_entry_window.h"
+#include "cards/combine_cards_window.h"
 #include "cards/contact_log_window.h"
+#include "cards/employee_termination_window.h"
+#include "cards/credit_terms_window.h"
+#include "cards/identifier_descriptions.h"
+#include "cards/identifier_descriptions_window.h"
 #include "cards_fixture.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
@@ -22,6 +28,7 @@
 #include "objects/display_names.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -47,6 +54,7 @@ class CardWindowScreenTest : public CardsTest {
     ClearFieldLinkIndex();
     CardsList_ResetState();
     RegisterCardFileKinds();
+    InstallDocumentListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -216,6 +224,237 @@ TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNoth
   ClickButton(kContactLogWindowKind, kContactLogCardInfoButton);
   EXPECT_EQ(Own(kContactLogWindowKind), -1);
   EXPECT_EQ(Own(kCardWindowKind), -1);
+}
+
+// A person chooses the card by typing its name, selects the second entry,
+// opens it, types the time spent and records it; then deletes it.
+TEST_F(CardWindowScreenTest, TheContactLogChoosesItsCardAndOpensAndDeletesTheSelectedEntry) {
+  const std::int32_t card = MakeCard(1, "Acme");
+  ContactLogEntry first;
+  first.card = card;
+  first.date = 2460000;
+  first.minutes = 90;
+  first.notes = "First call";
+  ASSERT_TRUE(ContactLog_Record(&first, ContactLogEntry{}));
+  ContactLogEntry second = first;
+  second.id = 0;
+  second.date = 2460005;
+  second.minutes = 0;
+  second.notes = "Second call";
+  ASSERT_TRUE(ContactLog_Record(&second, ContactLogEntry{}));
+  EXPECT_EQ(CardContactLogRows(card).front().cells[1], "1:30") << "time spent shows as hours:minutes";
+
+  ProcTable_Dispatch(kContactLogWindowKind, -1);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  auto* log = static_cast<ContactLogWindow*>(GetKindController(kContactLogWindowKind));
+  EXPECT_EQ(RecordListCount(kContactLogList), 0);
+  EXPECT_EQ(AppWindows[Own(kContactLogWindowKind)].editFieldId, kContactLogCardField);
+  Type("Acme");
+  Tab();
+  EXPECT_EQ(log->Card(), card);
+  EXPECT_EQ(RecordListCount(kContactLogList), 2);
+
+  EXPECT_EQ(log->SelectedRecord(), log->RecordIdAtVisibleRow(0)) << "the first row is selected when nothing else is";
+  ClickField(kContactLogWindowKind, 4001 + kContactLogColumns * log->FindRowOfRecord(second.id));
+  EXPECT_EQ(log->SelectedRecord(), second.id);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kContactLogWindowKind)].hwnd,
+                                           window_test::PicturePath("contact_log_rows.png").c_str()));
+  ClickButton(kContactLogWindowKind, kOpenButtonId);
+  ASSERT_NE(Own(kContactLogEntryWindowKind), -1);
+  auto* entry = static_cast<ContactLogEntryWindow*>(GetKindController(kContactLogEntryWindowKind));
+  EXPECT_EQ(entry->Edited().id, second.id);
+  EXPECT_EQ(entry->FieldText(kEntryNotesField), sys::CString("Second call"));
+  ClickField(kContactLogEntryWindowKind, kEntryTimeField);
+  Type("2:05");
+  Tab();
+  ClickButton(kContactLogEntryWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kContactLogEntryWindowKind), -1) << "recording a stored entry closes the window";
+  ContactLogEntry stored;
+  ASSERT_TRUE(ContactLog_Load(second.id, &stored));
+  EXPECT_EQ(stored.minutes, 125);
+  EXPECT_EQ(stored.notes, "Second call");
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), 2);
+
+  log->Revert();
+  EXPECT_FALSE(ContactLog_Load(second.id, &stored));
+  EXPECT_TRUE(ContactLog_Load(first.id, &stored));
+  EXPECT_EQ(RecordListCount(kContactLogList), 1);
+}
+
+// Descriptions are typed beside their letters, Tab moving from one to the
+// next, and stored, trimmed, as each is left.
+TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {
+  ProcTable_Dispatch(kIdentifierDescriptionsKind, 2);
+  Pump();
+  ASSERT_NE(Own(kIdentifierDescriptionsKind), -1);
+  EXPECT_EQ(AppWindows[Own(kIdentifierDescriptionsKind)].editFieldId, 2);
+  Type("  Wholesale buyers  ");
+  Tab();
+  EXPECT_EQ(GetIdentifierDescription(2), "Wholesale buyers");
+  EXPECT_EQ(AppWindows[Own(kIdentifierDescriptionsKind)].editFieldId, 3);
+  Type("Retail");
+  Tab();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kIdentifierDescriptionsKind)].hwnd,
+                                           window_test::PicturePath("identifier_descriptions.png").c_str()));
+  ClickButton(kIdentifierDescriptionsKind, kOkButtonId);
+  EXPECT_EQ(Own(kIdentifierDescriptionsKind), -1);
+  EXPECT_EQ(GetIdentifierDescription(3), "Retail");
+  EXPECT_EQ(GetIdentifierDescription(1), "");
+}
+
+// The filter edits a copy: OK stores what was typed (letters as a set, the
+// ZIP range compared without regard to case) and shows the cards list on
+// the chosen type, whose custom list entries then no longer apply; a range
+// running backwards is refused and nothing is stored.
+TEST_F(CardWindowScreenTest, TheFilterWindowStoresWhatIsTypedAndRefusesABackwardsZipRange) {
+  CardsList.tab = 1;
+  CardsList.customLists[0] = 77;
+  ProcTable_Dispatch(kCardsFilterWindowKind, 0);
+  Pump();
+  ASSERT_NE(Own(kCardsFilterWindowKind), -1);
+  EXPECT_EQ(AppWindows[Own(kCardsFilterWindowKind)].editFieldId, kFilterLastContactField);
+  Type(FormatDate(2460010, 0).c_str());
+  ClickField(kCardsFilterWindowKind, kFilterIdentifiersField);
+  Type("cb");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeFromField);
+  Type("a");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeToField);
+  Type("B");
+  static_cast<CardsFilterWindow*>(GetKindController(kCardsFilterWindowKind))->ChooseCardType(2);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardsFilterWindowKind)].hwnd,
+                                           window_test::PicturePath("cards_filter.png").c_str()));
+  EXPECT_EQ(CardsList.identifierSet, 0u) << "nothing is stored before OK";
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCardsFilterWindowKind), -1);
+  EXPECT_EQ(CardsList.lastContactBefore, 2460010);
+  EXPECT_EQ(CardsList.identifierSet, 0x6u);
+  EXPECT_EQ(CardsList.postcodeFrom, "a");
+  EXPECT_EQ(CardsList.postcodeTo, "B");
+  EXPECT_EQ(CardsList.tab, 2);
+  EXPECT_EQ(CardsList.customLists[0], 0);
+  EXPECT_NE(Own(kCardsListWindowKind), -1);
+
+  CardsList.postcodeFrom.clear();
+  CardsList.postcodeTo.clear();
+  ClickButton(kCardsListWindowKind, kFilterButton);
+  ASSERT_NE(Own(kCardsFilterWindowKind), -1);
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeFromField);
+  Type("B");
+  ClickField(kCardsFilterWindowKind, kFilterPostcodeToField);
+  Type("a");
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  EXPECT_NE(Own(kCardsFilterWindowKind), -1) << "the window stays open";
+  EXPECT_EQ(CardsList.postcodeFrom, "");
+}
+
+// Setup's default buying terms: the rule chosen, the days, limit and tax
+// code typed, and OK stores them; vendors have no late charge.
+TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = 0;
+  NewRecord(kRecordTypeTaxCode, 0, &gst);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, gst, tax_code::kSize);
+  PutField<std::int16_t>(record, tax_code::kType, 2);
+  PutFieldText(record, tax_code::kCode, "GST", tax_code::kCodeLength);
+  ReleaseRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  OpenDefaultTerms(1);
+  Pump();
+  ASSERT_NE(Own(kCreditTermsWindowKind), -1);
+  auto* terms = static_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  terms->ChooseRule(2);
+  ClickField(kCreditTermsWindowKind, kDefaultTermsDays2Field);
+  Type("30");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsLimitField);
+  Type("2500");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsTaxCodeField);
+  Type("GST");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsLateField);
+  EXPECT_NE(AppWindows[Own(kCreditTermsWindowKind)].editFieldId, kDefaultTermsLateField) << "no late charge for vendors";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCreditTermsWindowKind)].hwnd,
+                                           window_test::PicturePath("default_terms.png").c_str()));
+  ClickButton(kCreditTermsWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCreditTermsWindowKind), -1);
+  DefaultTerms stored;
+  ASSERT_TRUE(DefaultTerms_Load(1, &stored));
+  EXPECT_EQ(stored.terms.rule, 2);
+  EXPECT_EQ(stored.terms.days2, 30);
+  EXPECT_DOUBLE_EQ(stored.creditLimit, 2500.0);
+  EXPECT_EQ(stored.taxCode, gst);
+}
+
+// An employee's Card Details page offers the termination window, which
+// stores the typed date and the chosen reason with OK; a customer's page
+// does not offer it.
+TEST_F(CardWindowScreenTest, AnEmployeesTerminationIsTypedAndStoredWithOk) {
+  const std::int32_t customer = MakeCard(1, "Acme");
+  ProcTable_Dispatch(kCardWindowKind, customer);
+  Pump();
+  ClickButton(kCardWindowKind, kFirstPageTab + kCardDetailsPage);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kTerminationButton, Own(kCardWindowKind))));
+  ClickButton(kCardWindowKind, kCloseButtonId);
+  ASSERT_EQ(Own(kCardWindowKind), -1);
+
+  const std::int32_t employee = MakeCard(3, "Jones");
+  ProcTable_Dispatch(kCardWindowKind, employee);
+  Pump();
+  ClickButton(kCardWindowKind, kFirstPageTab + kCardDetailsPage);
+  ASSERT_TRUE(win::IsWindowVisible(FindChildWindowById(kTerminationButton, Own(kCardWindowKind))));
+  ClickButton(kCardWindowKind, kTerminationButton);
+  ASSERT_NE(Own(kEmployeeTerminationKind), -1);
+  EXPECT_EQ(AppWindows[Own(kEmployeeTerminationKind)].editFieldId, kTerminationDateField);
+  Type(FormatDate(2460100, 0).c_str());
+  Tab();
+  Type("Moved away");
+  Tab();
+  static_cast<EmployeeTerminationWindow*>(GetKindController(kEmployeeTerminationKind))->ChooseReason(0);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kEmployeeTerminationKind)].hwnd,
+                                           window_test::PicturePath("employee_termination.png").c_str()));
+  ClickButton(kEmployeeTerminationKind, kOkButtonId);
+  EXPECT_EQ(Own(kEmployeeTerminationKind), -1);
+  EmployeeTermination stored;
+  ASSERT_TRUE(EmployeeTermination_Load(employee, &stored));
+  EXPECT_EQ(stored.date, 2460100);
+  EXPECT_EQ(stored.text, "Moved away");
+  EXPECT_EQ(stored.reason, 0);
+}
+
+// The cards list's Combine opens the combine window on the selected card;
+// a vendor typed as the card to remove is refused and the window stays; a
+// customer is combined into the kept card after the question, which
+// removes it from the list.
+TEST_F(CardWindowScreenTest, TheCombineWindowCombinesTheTypedCardIntoTheSelectedOne) {
+  const std::int32_t keep = MakeCard(1, "Acme Tools");
+  const std::int32_t remove = MakeCard(1, "Acme Tool Co");
+  MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kCardsListWindowKind, 0);
+  Pump();
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  ASSERT_TRUE(list->SelectRecord(keep));
+  ClickButton(kCardsListWindowKind, kCombineButton);
+  ASSERT_NE(Own(kCombineCardsWindowKind), -1);
+  auto* combine = static_cast<CombineCardsWindow*>(GetKindController(kCombineCardsWindowKind));
+  EXPECT_EQ(combine->Keep(), keep);
+  EXPECT_EQ(AppWindows[Own(kCombineCardsWindowKind)].editFieldId, kCombineRemoveField);
+  Type("Bolt Supply");
+  Tab();
+  alertsShown.clear();
+  ClickButton(kCombineCardsWindowKind, kOkButtonId);
+  EXPECT_EQ(alertsShown.size(), 1u) << "cards of different types are refused";
+  EXPECT_NE(Own(kCombineCardsWindowKind), -1);
+  ClickField(kCombineCardsWindowKind, kCombineRemoveField);
+  for (int i = 0; i < 11; ++i) win::headless::PressKey(win::VK_BACK);
+  Type("Acme Tool Co");
+  Tab();
+  EXPECT_EQ(combine->Remove(), remove);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCombineCardsWindowKind)].hwnd,
+                                           window_test::PicturePath("combine_cards.png").c_str()));
+  ClickButton(kCombineCardsWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCombineCardsWindowKind), -1);
+  EXPECT_EQ(Card_GetType(remove), 0) << "the removed card is gone";
+  EXPECT_NE(Card_GetType(keep), 0);
+  EXPECT_EQ(RecordListCount(kCardsListRows), 2);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The credit terms window (kind 45): the company's default terms for
+// customers (opened with 0) or vendors (opened with 1): the terms rule
+// with its two day values, the discount and late charge percentages (the
+// late charge for customers only), the credit limit and the tax code new
+// cards of the side start with. For day-of-month rules the day values are
+// typed as days of the month (1 to 31). The window edits a copy; OK stores
+// what changed. Setup > Default Selling Terms and Default Buying Terms open
+// it.
+#pragma once
+
+#include <cstdint>
+
+#include "cards/default_terms.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kCreditTermsWindowKind = 45;
+constexpr std::int32_t kDefaultTermsDays1Field = 1;
+constexpr std::int32_t kDefaultTermsDays2Field = 2;
+constexpr std::int32_t kDefaultTermsDiscountField = 3;
+constexpr std::int32_t kDefaultTermsLateField = 4;
+constexpr std::int32_t kDefaultTermsTaxCodeField = 9;
+constexpr std::int32_t kDefaultTermsLimitField = 14;
+constexpr std::int32_t kDefaultTermsRuleField = 21;
+
+class CreditTermsWindow : public WindowController {
+ public:
+  CreditTermsWindow();
+  std::int32_t OnOpenWithRecord(std::int32_t side, std::int32_t doOpen) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // The late charge is for customers only.
+  std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  // The rule pop-up's choice (0 to 5).
+  void ChooseRule(std::int16_t rule);
+  const DefaultTerms& Edited() const { return edited_; }
+
+ private:
+  bool StoreField(std::int32_t field, const sys::CString& text);
+
+  std::int32_t side_ = 0;
+  DefaultTerms loaded_;
+  DefaultTerms edited_;
+};
