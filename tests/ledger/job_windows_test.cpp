@@ -406,4 +406,43 @@ TEST_F(JobWindows, TheAnalysisShowsAccountsDownToTheChosenLevel) {
   EXPECT_TRUE(listed(expense_));
 }
 
+// The search keeps the jobs whose number, name or customer begins with or
+// contains the text, ignoring case; closing the list ends it.
+TEST_F(JobWindows, TheJobsListSearchKeepsTheMatchingJobs) {
+  const std::int32_t kitchen = NewJob("K100", 0, false);
+  const std::int32_t bath = NewJob("B200", 0, false);
+  InUpdate(kitchen, [](JobObject& j) { JobObject_SetName(j, "Kitchen remodel"); return 0; });
+  InUpdate(bath, [](JobObject& j) { JobObject_SetName(j, "Bath and kitchen tiles"); return 0; });
+  JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    std::int32_t by, match;
+    const char* text;
+    std::vector<std::int32_t> shown;
+  };
+  const Case cases[] = {{1, 1, "kitchen", {bath, kitchen}},
+                        {1, 0, "kitchen", {kitchen}},
+                        {0, 0, "b2", {bath}},
+                        {0, 1, "00", {bath, kitchen}},
+                        {2, 1, "a", {}},
+                        {1, 1, "", {bath, kitchen}}};
+  for (const Case& c : cases) {
+    JobsList_Search().by = c.by;
+    JobsList_Search().match = c.match;
+    list->Search(c.text);
+    std::vector<std::int32_t> shown = Listed();
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::int32_t> wanted = c.shown;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(shown, wanted) << c.by << " " << c.match << " " << c.text;
+  }
+  list->Search("zzz");
+  EXPECT_TRUE(Listed().empty());
+  CloseAppWindow(AppWindows[FindWindowSlot(kJobsListKind)].hwnd);
+  PumpKeys();
+  EXPECT_TRUE(JobsList_Search().text.empty());
+  Open<JobsListWindow>(kJobsListKind, 0);
+  EXPECT_EQ(Listed().size(), 2u) << "every job again";
+}
+
 }  // namespace ledgertest
