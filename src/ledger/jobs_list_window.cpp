@@ -234,6 +234,20 @@ std::int32_t JobsListWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
+// Tab and Return over the search text run the search at once (the list
+// window takes those keys before its field edit ends), then move on.
+std::int32_t JobsListWindow::OnKey(std::int32_t code) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && slot->editFieldId == kSearchField && slot->editHwnd != nullptr &&
+      (code == '\t' || code == '\r')) {
+    char text[kSearchLength + 1] = {};
+    win::GetWindowText(slot->editHwnd, text, sizeof text);
+    if (JobsList_Search().text != text) Search(text);
+    return 0;
+  }
+  return ListWindowController::OnKey(code);
+}
+
 // The search ends with the window: the next opening lists every job.
 std::int32_t JobsListWindow::OnClose() {
   const std::int32_t closing = ListWindowController::OnClose();

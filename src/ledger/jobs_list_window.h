@@ -73,6 +73,8 @@ class JobsListWindow : public ListWindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnClose() override;
+  using ListWindowController::OnKey;
+  std::int32_t OnKey(std::int32_t code) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   // Searches for the text as the search field would, and shows the jobs
   // that match.

@@ -415,6 +415,9 @@ TEST_F(JobWindows, TheJobsListSearchKeepsTheMatchingJobs) {
   InUpdate(bath, [](JobObject& j) { JobObject_SetName(j, "Bath and kitchen tiles"); return 0; });
   JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
   ASSERT_NE(list, nullptr);
+  JobsList_Search().by = 1;
+  Type(JobsListWindow::kSearchField, "kitchen r", kJobsListKind);
+  EXPECT_EQ(Listed(), std::vector<std::int32_t>{kitchen}) << "the typed search of names";
   struct Case {
     std::int32_t by, match;
     const char* text;
