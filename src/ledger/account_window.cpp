@@ -13,17 +13,25 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/account_budgets_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
+#include "ledger/account_currency.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
+#include "objects/currency_fields.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
+#include "objects/transaction_lines.h"
+#include "objects/window_messages.h"
 #include "objects/record_fields.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -50,6 +58,20 @@ constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
 constexpr std::int16_t kMonthNames = 513;
+constexpr std::int32_t kLocalCurrencyField = 332;
+constexpr std::int32_t kCounterpartLabel = 306;
+
+bool IsCurrencyPageField(std::int32_t id) {
+  return id == AccountWindow::kCurrencyField || id == AccountWindow::kCounterpartField ||
+         id == AccountWindow::kCounterpartByNameField || id == AccountWindow::kCounterpartNameField ||
+         id == kLocalCurrencyField;
+}
+
+bool IsCounterpartField(std::int32_t id) {
+  return id == AccountWindow::kCounterpartField || id == AccountWindow::kCounterpartByNameField;
+}
+
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 constexpr std::int16_t kClassificationChoices = 577;
 constexpr std::int32_t kClassificationName = 200;
 constexpr std::int32_t kClassificationDigit = 205;
@@ -248,6 +270,10 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
     if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
+    if (IsCurrencyPageField(field.id)) {
+      shown = shown && CurrencyFieldShown(field.id);
+      enabled = enabled && shown && stored;
+    }
     if (IsPopupField(field.id) || field.id == kClassificationName) {
       shown = shown && PopupShown(field.id);
       enabled = shown && PopupEnabled(field.id);
@@ -258,7 +284,9 @@ void AccountWindow::ApplyPageStates() {
   RebuildFieldRegions();
   for (std::int32_t i = 0; i < slot->itemCount; ++i) {
     const std::int32_t page = PageOfLabel(slot->items[i].id);
-    SetItemState(i, page == -1 || page == page_ ? 1 : 0, 0, 1);
+    bool shown = page == -1 || page == page_;
+    if (slot->items[i].id == kCounterpartLabel) shown = shown && CurrencyFieldShown(kCounterpartNameField);
+    SetItemState(i, shown ? 1 : 0, 0, 1);
   }
   const struct {
     std::int32_t id;
@@ -266,7 +294,8 @@ void AccountWindow::ApplyPageStates() {
     bool enabled;
   } controls[] = {{kHeaderRadio, page_ == 0, !stored || level > 1},
                   {kDetailRadio, page_ == 0, !stored || level > 1},
-                  {kInactiveBox, page_ == 0 && detail, stored}};
+                  {kInactiveBox, page_ == 0 && detail, stored},
+                  {kBudgetsButton, stored && detail, stored}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
       win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
@@ -354,7 +383,17 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
       return level;
     }
     case 331: return Account_GetNumberAndName(Read<std::int32_t>(a, account::kParent), true);
-    case 332: return a != 0 ? GetIndString(kAccountMessages, 113) : sys::CString();
+    case kLocalCurrencyField: return a != 0 ? GetIndString(kAccountMessages, 113) : sys::CString();
+    case kCurrencyField: return a != 0 ? GetCurrencyText(Account_GetCurrency(a), true) : sys::CString();
+    case kCounterpartField: {
+      const std::int32_t counterpart = Account_GetCounterpart(a);
+      return counterpart != 0 ? Account_GetNumberText(counterpart, true) : sys::CString();
+    }
+    case kCounterpartByNameField:
+    case kCounterpartNameField: {
+      const std::int32_t counterpart = Account_GetCounterpart(a);
+      return counterpart != 0 ? Account_GetName(counterpart) : sys::CString();
+    }
     case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
     default: return {};
   }
@@ -396,6 +435,16 @@ std::int32_t AccountWindow::OnRefresh() {
 std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   text = FieldText(id);
+  if (id == kCurrencyField) {
+    CurrencyField_Handle(1, Account_GetCurrency(shown_));
+    text = EditString;
+    return WindowController::OnFieldEditBegin(text);
+  }
+  if (IsCounterpartField(id)) {
+    CounterpartField_Begin(shown_);
+    text = EditString;
+    return WindowController::OnFieldEditBegin(text);
+  }
   if (id == kNumberField) AllowTextKeys(6);
   else if (id == kNameField) AllowTextKeys(account::kNameLength - 1);
   else if (id == kNotesField) AllowMultilineTextKeys(4);
@@ -452,6 +501,10 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     return true;
   }
   if (shown_ == 0) return false;
+  if (id == kCurrencyField || IsCounterpartField(id)) {
+    EditString = typed;
+    return StoreCurrencyField(id);
+  }
   if (id == kNameField) {
     if (text.IsEmpty()) return false;
     if (!BeginUpdate()) return false;
@@ -607,6 +660,58 @@ bool AccountWindow::ChooseType(std::int16_t type) {
   return true;
 }
 
+bool AccountWindow::CurrencyFieldShown(std::int32_t id) const {
+  const bool currencies = IsMultiCurrencyEnabled();
+  switch (id) {
+    case kLocalCurrencyField: return !currencies;
+    case kCurrencyField: return currencies;
+    case kCounterpartField:
+    case kCounterpartNameField: return shown_ != 0 && Account_IsForeign(shown_) && !AccountsByName();
+    case kCounterpartByNameField: return shown_ != 0 && Account_IsForeign(shown_) && AccountsByName();
+    default: return true;
+  }
+}
+
+// The currency or counterpart typed into its field (in EditString).
+bool AccountWindow::StoreCurrencyField(std::int32_t id) {
+  bool stored = false;
+  if (id == kCurrencyField) {
+    const std::int32_t currency = CurrencyField_Handle(0, Account_GetCurrency(shown_));
+    if (ProgramFailureFlag != 0) return false;
+    stored = Account_ChangeCurrency(shown_, currency);
+  } else {
+    stored = CounterpartField_Commit(shown_);
+  }
+  ApplyPageStates();
+  return stored;
+}
+
+std::int32_t AccountWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t id = EditFieldId();
+  if (id != kCurrencyField && !IsCounterpartField(id)) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+std::int32_t AccountWindow::OnClose() {
+  if (WindowController::OnClose() == 0) return 0;
+  if (shown_ == 0 || !Account_IsForeign(shown_) || Account_GetCounterpart(shown_) != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0) {
+    Account_ChangeCurrency(shown_, 0);
+    ProgramFailureFlag = 0;
+    return 1;
+  }
+  Account_CheckCounterpartSet(shown_);
+  ProgramFailureFlag = 0;
+  page_ = 1;
+  ApplyPageStates();
+  BeginEditField(AccountsByName() ? kCounterpartByNameField : kCounterpartField);
+  ProgramFailureFlag = 1;
+  return 0;
+}
+
 std::int32_t AccountWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id >= kFirstPageButton && id < kFirstPageButton + kPageCount) {
@@ -617,6 +722,9 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
     case kHeaderRadio: SetHeader(true); return 1;
     case kDetailRadio: SetHeader(false); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
+    case kBudgetsButton:
+      if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

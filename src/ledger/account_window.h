@@ -18,6 +18,8 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kHeaderRadio = 7;
   static constexpr std::int32_t kDetailRadio = 8;
   static constexpr std::int32_t kInactiveBox = 1;
+  // Opens the budgets window on the account.
+  static constexpr std::int32_t kBudgetsButton = 4;
   static constexpr std::int32_t kFirstPageButton = 100;
   static constexpr std::int32_t kClassificationPopup = 201;
   static constexpr std::int32_t kTypePopup = 202;
@@ -28,6 +30,12 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kOpeningField = 208;
   static constexpr std::int32_t kNotesField = 300;
   static constexpr std::int32_t kCashFlowPopup = 307;
+  // With multiple currencies: the currency, and for a foreign account its
+  // counterpart by number (with its name beside) or by name.
+  static constexpr std::int32_t kCurrencyField = 310;
+  static constexpr std::int32_t kCounterpartField = 313;
+  static constexpr std::int32_t kCounterpartByNameField = 316;
+  static constexpr std::int32_t kCounterpartNameField = 319;
   static constexpr std::int32_t kRoutingField = 400;
   static constexpr std::int32_t kFirstHistoryField = 614;
 
@@ -37,6 +45,11 @@ class AccountWindow : public WindowController {
   // Above 0 the account; 0 or below a blank window of classification
   // -parameter.
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
+  // A foreign account without a counterpart keeps the window open, unless
+  // the close cannot be refused: then the account returns to the local
+  // currency.
+  std::int32_t OnClose() override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
@@ -73,6 +86,9 @@ class AccountWindow : public WindowController {
   bool PopupShown(std::int32_t fieldId) const;
   bool PopupEnabled(std::int32_t fieldId) const;
   bool ChooseType(std::int16_t type);
+  bool StoreCurrencyField(std::int32_t fieldId);
+  // Whether a multi-currency field shows for the shown account.
+  bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
 

@@ -96,6 +96,7 @@ std::int32_t JobAccountsWindow::OnOpenWithRecord(std::int32_t jobId, std::int32_
     layoutFlags_.clear();
     if (WindowController::OnOpen() == 0) return 0;
     JobObject_Construct(job_, 0);
+    level_ = kDeepestLevel;
     BuildRows();
     SetDisplayMode(JobAnalysisDisplayMode);
   }
@@ -129,7 +130,7 @@ void JobAccountsWindow::BuildRows() {
   firstRow_ = 0;
   if (job_.jobId == 0) return;
   if (IsAnalysis()) {
-    rows_ = JobAnalysis_Rows();
+    rows_ = JobAnalysis_Rows(level_);
     return;
   }
   ResetRecordList(kProfitAndLossAccounts);
@@ -141,6 +142,12 @@ void JobAccountsWindow::BuildRows() {
 void JobAccountsWindow::ScrollTo(std::int32_t firstRow) {
   const std::int32_t last = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows_.size()) - kRows);
   firstRow_ = std::clamp(firstRow, 0, last);
+  ApplyFieldStates();
+}
+
+void JobAccountsWindow::SetLevel(std::int16_t level) {
+  level_ = std::clamp<std::int16_t>(level, 1, kDeepestLevel);
+  BuildRows();
   ApplyFieldStates();
 }
 
@@ -193,6 +200,10 @@ void JobAccountsWindow::ApplyFieldStates() {
   RebuildFieldRegions();
   const std::int32_t n = CurrentWindow;
   if (win::HWND h = FindChildWindowById(kUpButton, n)) win::EnableWindow(h, firstRow_ > 0);
+  if (win::HWND h = FindChildWindowById(kFewerLevelsButton, n)) win::EnableWindow(h, job_.jobId != 0 && level_ > 1);
+  if (win::HWND h = FindChildWindowById(kMoreLevelsButton, n)) {
+    win::EnableWindow(h, job_.jobId != 0 && level_ < kDeepestLevel);
+  }
   if (win::HWND h = FindChildWindowById(kDownButton, n)) {
     win::EnableWindow(h, firstRow_ + kRows < static_cast<std::int32_t>(rows_.size()));
   }
@@ -426,6 +437,8 @@ std::int32_t JobAccountsWindow::OnItemHit(win::HWND control) {
     case kDownButton: ScrollTo(firstRow_ + kRows); return 1;
     case kAmountsButton: SetDisplayMode(0); return 1;
     case kPercentButton: SetDisplayMode(1); return 1;
+    case kFewerLevelsButton: SetLevel(static_cast<std::int16_t>(level_ - 1)); return 1;
+    case kMoreLevelsButton: SetLevel(static_cast<std::int16_t>(level_ + 1)); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

@@ -37,6 +37,11 @@ class JobAccountsWindow : public WindowController {
   static constexpr std::int32_t kDownButton = 31;
   static constexpr std::int32_t kAmountsButton = 6;
   static constexpr std::int32_t kPercentButton = 7;
+  // The analysis shows accounts down to a level (1 to 4): one level less
+  // and one level more.
+  static constexpr std::int32_t kFewerLevelsButton = 4;
+  static constexpr std::int32_t kMoreLevelsButton = 5;
+  static constexpr std::int16_t kDeepestLevel = 4;
 
   explicit JobAccountsWindow(std::int32_t kind) : WindowController(kind, kJobField, 199, 0) {}
 
@@ -60,6 +65,9 @@ class JobAccountsWindow : public WindowController {
   void ScrollTo(std::int32_t firstRow);
   // 0 amounts, 1 percentages (the analysis' variance column).
   void SetDisplayMode(std::int32_t mode);
+  // The analysis' account level, kept within 1 to 4; the rows follow it.
+  void SetLevel(std::int16_t level);
+  std::int16_t Level() const { return level_; }
 
   std::int32_t Shown() const { return job_.jobId; }
   const std::vector<std::int32_t>& Rows() const { return rows_; }
@@ -83,6 +91,7 @@ class JobAccountsWindow : public WindowController {
   JobObject job_;
   std::vector<std::int32_t> rows_;
   std::int32_t firstRow_ = 0;
+  std::int16_t level_ = kDeepestLevel;
   // The layout's flags of each field, kept the first time: a row without
   // an account hides its fields.
   std::map<std::int32_t, std::uint32_t> layoutFlags_;

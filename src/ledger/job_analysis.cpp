@@ -1,6 +1,7 @@
 // The analysis of a job by account (see job_analysis.h).
 #include "ledger/job_analysis.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,14 @@ bool IsHeaderAccount(std::int32_t accountId) {
   const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
   ReleaseRecord(kRecordTypeAccount, accountId);
   return header;
+}
+
+std::int16_t AccountLevel(std::int32_t accountId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+  if (r == nullptr) return 0;
+  const std::int16_t level = GetField<std::int16_t>(r, account::kLevel);
+  ReleaseRecord(kRecordTypeAccount, accountId);
+  return level;
 }
 
 // The account and every account under it in the chart.
@@ -95,7 +104,7 @@ JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t a
   return sums;
 }
 
-std::vector<std::int32_t> JobAnalysis_Rows() {
+std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level) {
   std::vector<std::int32_t> rows;
   const auto hasAccounts = [](std::int16_t c) {
     const std::int32_t top = GetAccountByClassKey(c);
@@ -104,7 +113,11 @@ std::vector<std::int32_t> JobAnalysis_Rows() {
   for (std::int16_t c = 3; c <= 8; ++c) {
     const std::int32_t top = GetAccountByClassKey(c);
     if (top != 0) {
-      for (std::int32_t id : AccountsOf(top)) rows.push_back(id);
+      std::vector<std::int32_t> accounts = AccountsOf(top);
+      if (std::find(accounts.begin(), accounts.end(), top) == accounts.end()) accounts.insert(accounts.begin(), top);
+      for (std::int32_t id : accounts) {
+        if (AccountLevel(id) <= level) rows.push_back(id);
+      }
     }
     if (c == 4) rows.push_back(kAnalysisGrossProfitRow);
     if (c == 5 && (hasAccounts(7) || hasAccounts(8))) rows.push_back(kAnalysisOperatingProfitRow);

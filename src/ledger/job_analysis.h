@@ -32,5 +32,6 @@ JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t a
 // followed by the accounts under it), the gross-profit row after cost of
 // sales, the operating-profit row after expenses when other income or
 // other expenses have accounts, and the marker account of the job's
-// overall totals at the end.
-std::vector<std::int32_t> JobAnalysis_Rows();
+// overall totals at the end. Only accounts down to the level (1 to 4)
+// are rows; a header then stands for every account under it.
+std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level);

@@ -336,6 +336,14 @@ std::int32_t JobObject_SetPercentComplete(JobObject& job, double value) {
   return 0;
 }
 
+std::int32_t JobObject_GetStartDate(const JobObject& job) {
+  return ReadJobField<std::int32_t>(job.jobId, job::kStartDate);
+}
+
+std::int32_t JobObject_GetFinishDate(const JobObject& job) {
+  return ReadJobField<std::int32_t>(job.jobId, job::kFinishDate);
+}
+
 void JobObject_SetStartDate(JobObject& job, std::int32_t day) {
   if (job.jobId != 0) WriteJobField<std::int32_t>(job.jobId, job::kStartDate, day, job::kFieldStartDate);
 }

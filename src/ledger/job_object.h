@@ -83,6 +83,8 @@ void JobObject_SetCustomer(JobObject& job, std::int32_t cardId);
 std::int32_t JobObject_SetReimbursable(JobObject& job, bool on);
 std::int32_t JobObject_SetInactive(JobObject& job, bool on);
 std::int32_t JobObject_SetPercentComplete(JobObject& job, double value);
+std::int32_t JobObject_GetStartDate(const JobObject& job);
+std::int32_t JobObject_GetFinishDate(const JobObject& job);
 void JobObject_SetStartDate(JobObject& job, std::int32_t day);
 void JobObject_SetFinishDate(JobObject& job, std::int32_t day);
 void JobObject_SetLevel(JobObject& job, std::int32_t level);

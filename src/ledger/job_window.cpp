@@ -6,6 +6,7 @@
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
@@ -14,6 +15,9 @@
 #include "ledger/job_accounts_window.h"
 #include "ledger/job_deletion.h"
 #include "ledger/job_field.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
@@ -43,6 +47,9 @@ constexpr std::int32_t kNumberKeys = 15;
 constexpr std::int32_t kNameKeys = 27;
 constexpr std::int32_t kDescriptionKeys = 255;
 constexpr std::int32_t kPersonKeys = 25;
+// The customers' lookup list, and the card information window.
+constexpr std::int16_t kCustomerList = 173;
+constexpr std::int32_t kCardWindowKind = 40;
 
 bool JobExists(std::int32_t jobId) {
   JobObject probe;
@@ -90,7 +97,7 @@ void JobWindow::ApplyFieldStates() {
     const std::int32_t id = slot->fields[i].id;
     bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
     if (id != kNumberField) enabled = enabled && stored;
-    if (id == kPercentField) enabled = enabled && !header;
+    if (id == kPercentField || id == kCustomerField) enabled = enabled && !header;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   const std::int32_t n = CurrentWindow;
@@ -105,6 +112,7 @@ void JobWindow::ApplyFieldStates() {
       {kReimbursableBox, !header, stored, stored && JobObject_IsReimbursable(job_)},
       {kInactiveBox, !header, stored, stored && JobObject_IsInactive(job_)},
       {kBudgetsButton, true, stored && !header, false},
+      {kCustomerZoomButton, true, stored && JobObject_GetCustomerId(job_) != 0, false},
   };
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
@@ -137,6 +145,15 @@ sys::CString JobWindow::FieldText(std::int32_t id) {
     case kPercentField:
       return JobObject_IsHeader(job_) ? sys::CString()
                                       : FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2) + "%";
+    case kStartDateField:
+    case kFinishDateField: {
+      const std::int32_t day = id == kStartDateField ? JobObject_GetStartDate(job_) : JobObject_GetFinishDate(job_);
+      return day != 0 ? FormatDate(day, 0) : sys::CString();
+    }
+    case kCustomerField: {
+      const std::int32_t card = JobObject_GetCustomerId(job_);
+      return card != 0 ? Card_GetDisplayName(card) : sys::CString();
+    }
     default: return {};
   }
 }
@@ -184,6 +201,17 @@ std::int32_t JobWindow::OnFieldEditBegin(sys::CString& text) {
       AllowPercentKeys(5, 2, false);
       text = FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2);
       break;
+    case kStartDateField:
+    case kFinishDateField:
+      DateField_Display(id == kStartDateField ? JobObject_GetStartDate(job_) : JobObject_GetFinishDate(job_), 0, 1);
+      text = EditString;
+      break;
+    case kCustomerField: {
+      std::int32_t unused = 0;
+      CardField_HandleNoNew(1, JobObject_GetCustomerId(job_), kCustomerList, &unused);
+      text = EditString;
+      break;
+    }
     default: AllowTextKeys(kPersonKeys); break;
   }
   return WindowController::OnFieldEditBegin(text);
@@ -227,8 +255,28 @@ bool JobWindow::StoreParent(const sys::CString& typed) {
   return true;
 }
 
+// The linked customer of a detail job: a text naming no customer opens the
+// customers' lookup list; an empty text unlinks it.
+bool JobWindow::StoreCustomer(const sys::CString& typed) {
+  const std::int32_t current = JobObject_GetCustomerId(job_);
+  std::int32_t chosen = 0;
+  EditString = Trimmed(typed);
+  if (!EditString.IsEmpty()) {
+    chosen = current;
+    CardField_HandleNoNew(0, current, kCustomerList, &chosen);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  if (chosen == current) return true;
+  if (BeginUpdate() == 0) return false;
+  JobObject_SetCustomer(job_, chosen);
+  EndUpdate();
+  ApplyFieldStates();
+  return true;
+}
+
 bool JobWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   if (id == kParentField) return job_.jobId != 0 && StoreParent(typed);
+  if (id == kCustomerField) return job_.jobId != 0 && !JobObject_IsHeader(job_) && StoreCustomer(typed);
   const sys::CString text = Trimmed(typed);
   if (id != kNumberField && (job_.jobId == 0 || !JobExists(job_.jobId))) return false;
   if (id == kPercentField && JobObject_IsHeader(job_)) return false;
@@ -241,6 +289,16 @@ bool JobWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     case kDescriptionField: JobObject_SetDescription(job_, text.c_str()); break;
     case kContactField: JobObject_SetContact(job_, text.c_str()); break;
     case kManagerField: JobObject_SetManager(job_, text.c_str()); break;
+    case kStartDateField:
+    case kFinishDateField: {
+      DayNumber day = id == kStartDateField ? JobObject_GetStartDate(job_) : JobObject_GetFinishDate(job_);
+      std::int32_t yearEnd = 0;
+      EditString = typed;
+      WarnedDateField_Handle(0, &day, &yearEnd);
+      if (id == kStartDateField) JobObject_SetStartDate(job_, day);
+      else JobObject_SetFinishDate(job_, day);
+      break;
+    }
     case kPercentField:
       error = JobObject_SetPercentComplete(job_, RoundToDecimals(2, ParseDouble(text.c_str(), 2)));
       break;
@@ -356,6 +414,14 @@ std::int32_t JobWindow::OnItemHit(win::HWND control) {
     case kReimbursableBox: ToggleReimbursable(); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
     case kNewButtonId: ShowJob(0); return 1;
+    case kCustomerZoomButton:
+      CommitCurrentField(0);
+      if (job_.jobId != 0 && JobExists(job_.jobId) && JobObject_GetCustomerId(job_) != 0) {
+        PostRegistryCommand(kCardWindowKind, JobObject_GetCustomerId(job_));
+      } else {
+        OnRefresh();
+      }
+      return 1;
     case kBudgetsButton:
       CommitCurrentField(0);
       if (job_.jobId == 0 || !JobExists(job_.jobId) || JobObject_IsHeader(job_)) OnRefresh();

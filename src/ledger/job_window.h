@@ -21,14 +21,20 @@ class JobWindow : public WindowController {
   static constexpr std::int32_t kDescriptionField = 5;
   static constexpr std::int32_t kContactField = 6;
   static constexpr std::int32_t kPercentField = 7;
+  static constexpr std::int32_t kStartDateField = 8;
+  static constexpr std::int32_t kFinishDateField = 9;
   static constexpr std::int32_t kManagerField = 10;
+  // The linked customer (a detail job's) and the button that opens its
+  // card.
+  static constexpr std::int32_t kCustomerField = 11;
+  static constexpr std::int32_t kCustomerZoomButton = 20;
   static constexpr std::int32_t kHeaderRadio = 1;
   static constexpr std::int32_t kDetailRadio = 2;
   static constexpr std::int32_t kReimbursableBox = 3;
   static constexpr std::int32_t kInactiveBox = 13;
   static constexpr std::int32_t kBudgetsButton = 10;
 
-  JobWindow() : WindowController(kKind, kNumberField, kManagerField, 30) {}
+  JobWindow() : WindowController(kKind, kNumberField, kCustomerField, 30) {}
 
   std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
   // Above 0 the job to show; 0 a blank window for a new job.
@@ -59,6 +65,7 @@ class JobWindow : public WindowController {
   void ApplyFieldStates();
   std::int32_t EditFieldId() const;
   bool StoreParent(const sys::CString& text);
+  bool StoreCustomer(const sys::CString& text);
 
   JobObject job_;
 };

@@ -2,10 +2,13 @@
 // order, its number and name indented by its level (bold for a header job)
 // with its income, cost of sales, expenses and net profit. From it a job is
 // opened in the job information window (kind 13), a new job started, or a
-// detail job's budgets opened (kind 130).
+// detail job's budgets opened (kind 130). A search keeps only the jobs
+// whose number, name or linked customer begins with or contains the
+// search text (field 202, chosen with pop-ups 200 and 201).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/field_text.h"
 #include "objects/list_window_controller.h"
@@ -25,6 +28,17 @@ struct JobRowTexts {
   sys::CString texts[6];
 };
 JobRowTexts JobsList_Row(std::int32_t jobId);
+
+// The search of the jobs list: by 0 number, 1 name, 2 linked customer's
+// name; match 0 begins with, 1 contains; ignoring case.
+struct JobsListSearch {
+  std::string text;
+  std::int32_t by = 0;
+  std::int32_t match = 1;
+};
+JobsListSearch& JobsList_Search();
+// Whether the job passes the search (every job while the text is empty).
+bool JobsList_Filter(std::int32_t jobId);
 
 class JobsListWindow : public ListWindowController {
  public:
@@ -51,6 +65,20 @@ class JobsListWindow : public ListWindowController {
   bool SelectRecord(std::int32_t id) override;
 
   static constexpr std::int32_t kBudgetsButton = 5;
+  static constexpr std::int32_t kSearchByField = 200;
+  static constexpr std::int32_t kMatchField = 201;
+  static constexpr std::int32_t kSearchField = 202;
+
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnClose() override;
+  using ListWindowController::OnKey;
+  std::int32_t OnKey(std::int32_t code) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+  // Searches for the text as the search field would, and shows the jobs
+  // that match.
+  void Search(const char* text);
 
  private:
   void UpdateBudgetsButton();

@@ -22,6 +22,7 @@
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
@@ -29,6 +30,7 @@
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -60,6 +62,9 @@ constexpr std::int32_t kLocalDescriptionField = 154;
 constexpr std::int32_t kRoleColumn = 0;
 constexpr std::int32_t kNameColumn = 1;
 constexpr std::int32_t kAccountColumn = 4;
+// The Edit menu's Display List command.
+constexpr std::int32_t kDisplayListCommand = 203;
+constexpr std::int32_t kDisplayListItem = 16;
 constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int32_t kRateKeys = 18;
 constexpr std::int32_t kNameKeys = 30;
@@ -217,9 +222,30 @@ std::int32_t CurrencyWindow::OnRefresh() {
   return 1;
 }
 
+// A window closed without saving does not refuse: each slot but the two
+// required ones (0 and 6) whose account is missing or unsuitable is switched
+// off instead, in one update.
+void CurrencyWindow::SwitchOffUnusableSlots(const LinkedAccountBlock& block) {
+  bool updating = false;
+  for (std::int32_t slot = 0; slot < kCurrencySlotCount; ++slot) {
+    if (slot == 0 || slot == kSalesSlots || object_.GetLinkedAccountFlag(slot) == 0) continue;
+    if (LinkedAccounts_CheckRole(block, CurrencySlotToLinkedIndex(slot), true) != 0) continue;
+    if (!updating && BeginUpdate() == 0) return;
+    updating = true;
+    object_.SetLinkedAccountFlag(slot, false);
+  }
+  if (updating) EndUpdate();
+  ProgramFailureFlag = 0;
+}
+
 std::int32_t CurrencyWindow::Validate() {
   if (object_.GetId() == 0) return 1;
   const LinkedAccountBlock block = LinkedAccounts_Construct(object_.GetId());
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0) {
+    SwitchOffUnusableSlots(block);
+    return 1;
+  }
   return LinkedAccounts_Check(block, 7, 11, false, false) != 0 && LinkedAccounts_Check(block, 13, 18, false, false) != 0
              ? 1
              : 0;
@@ -488,7 +514,20 @@ std::int32_t CurrencyWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (chosen != current) ChoosePopupItem(id, chosen);
     return 1;
   }
-  return WindowController::OnFieldHit(fieldIndex);
+  // A click on a usable account field opens the account list for it.
+  const bool accountField = CurrencyWindowSlotOfField(id) >= 0 && ColumnOfField(id) == kAccountColumn;
+  const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+  if (accountField && ProgramFailureFlag == 0 && EditFieldId() == id) {
+    PostAppEvent(kMenuCommandQueue, kDisplayListCommand, kDisplayListItem);
+  }
+  return hit;
+}
+
+std::int32_t CurrencyWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  if (CurrencyWindowSlotOfField(EditFieldId()) < 0) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 std::int32_t CurrencyWindow::OnItemHit(win::HWND control) {

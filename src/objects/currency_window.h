@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "objects/currency_cache.h"
+#include "objects/linked_accounts.h"
 #include "windows/window_controller.h"
 
 // The window's currency: a cached-object copy that can start a new
@@ -55,6 +56,7 @@ class CurrencyWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
@@ -85,6 +87,7 @@ class CurrencyWindow : public WindowController {
   void ApplyStates();
   bool IsFieldUsableNow(std::int32_t fieldId);
   bool StoreAccount(std::int32_t slot, const sys::CString& text);
+  void SwitchOffUnusableSlots(const LinkedAccountBlock& block);
   bool Refuse();
   std::int32_t EditFieldId() const;
 

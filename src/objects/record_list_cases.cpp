@@ -178,6 +178,7 @@ void CardsListCase(std::int16_t n) {
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
 
 CategoryListFilter categoryFilter = nullptr;
+JobListFilter jobFilter = nullptr;
 
 // Jobs share index 6 with the categories: only records of the category
 // kind are listed.
@@ -213,7 +214,7 @@ void UnflaggedJobsCase(std::int16_t n) {
 }
 
 void ActiveHeaderJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, true, true, nullptr); }
-void JobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, false, nullptr); }
+void JobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, false, jobFilter); }
 void ActiveJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, true, nullptr); }
 
 // --- Tax codes -----------------------------------------------------------
@@ -337,6 +338,7 @@ void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode) {
 void SetTaxComponentsSource(TaxCodeSource source) { taxComponentsSource = source; }
 
 void SetCategoryListFilter(CategoryListFilter filter) { categoryFilter = filter; }
+void SetJobListFilter(JobListFilter filter) { jobFilter = filter; }
 
 void InstallRecordListCases() {
   for (const CaseRange& range : kKeyGroupLists) {

@@ -35,3 +35,8 @@ void SetTaxComponentsSource(TaxCodeSource source);
 // search matches, none while its search is off.
 using CategoryListFilter = bool (*)(std::int32_t categoryId);
 void SetCategoryListFilter(CategoryListFilter filter);
+
+// The jobs of list 269 (every job in tree order); the jobs list sets a
+// filter that keeps only the jobs its search matches.
+using JobListFilter = bool (*)(std::int32_t jobId);
+void SetJobListFilter(JobListFilter filter);

@@ -66,6 +66,7 @@ constexpr std::int16_t kConsolidatedComponentItem = 45;
 constexpr std::int16_t kItemsNoTaxItem = 31;
 constexpr std::int16_t kItemsThresholdItem = 67;
 constexpr std::int16_t kPurchasesDefaultThresholdItem = 69;
+constexpr std::int16_t kPurchasesCommentThresholdItem = 68;
 constexpr std::int16_t kThresholdCardsItem = 70;
 constexpr std::int16_t kSecondThresholdItem = 61;
 constexpr std::int16_t kAlreadyComponentItem = 33;
@@ -121,6 +122,7 @@ std::int16_t ComponentRefusal(std::int32_t consolidated, std::int32_t component)
   const bool threshold = type == tax_code::kThresholdType;
   if (noTax && GetSalesPurchasesDefaultId(0) == consolidated) return kSalesDefaultTypeItem;
   if (threshold && GetSalesPurchasesDefaultId(1) == consolidated) return kPurchasesDefaultThresholdItem;
+  if (threshold && GetSalesPurchasesCommentId(1) == consolidated) return kPurchasesCommentThresholdItem;
   if (noTax && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, consolidated)) return kCardCodeItem;
   if (threshold && KeyWithValueExists(kRecordTypeCard, kThresholdCardIndex, consolidated)) return kThresholdCardsItem;
   if (threshold && HasThresholdComponent(consolidated)) return kSecondThresholdItem;

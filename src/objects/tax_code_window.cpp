@@ -1,6 +1,7 @@
 // The tax code information window (see tax_code_window.h).
 #include "objects/tax_code_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -75,14 +77,15 @@ bool CardType(std::int16_t t) { return (t >= 1 && t <= 3) || (t >= 5 && t <= 10)
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 
-std::int32_t ComponentRow(std::int32_t fieldId) {
-  const std::int32_t row = fieldId - TaxCodeWindow::kFirstComponentField;
-  return row >= 0 && row < TaxCodeWindow::kComponentRows ? row : -1;
+// The control of list 9 in the window's control table, -1 without one.
+ControlEntry* ComponentListControl() {
+  AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t list = FindListControlIndex(TaxCodeWindow::kComponentList, CurrentWindow);
+  return list >= 0 && slot != nullptr ? &slot->controls[list] : nullptr;
 }
 
-std::int32_t ComponentTextRow(std::int32_t fieldId) {
-  const std::int32_t row = fieldId - TaxCodeWindow::kFirstComponentTextField;
-  return row >= 0 && row < TaxCodeWindow::kComponentRows ? row : -1;
+std::int32_t ColumnOfCell(std::int32_t fieldId) {
+  return (fieldId - kGridFirstCellId) % TaxCodeWindow::kComponentColumns;
 }
 
 }  // namespace
@@ -125,6 +128,7 @@ bool TaxCodeWindow::ShowCode(std::int32_t code) {
   if (code != state_.code && !CheckComplete()) return false;
   state_.code = code;
   state_.changed = code != 0;
+  if (ControlEntry* list = ComponentListControl()) list->firstRow = 0;
   rememberedThreshold_ = code != 0 && GetTaxCodeType(code) == tax_code::kThresholdType
                              ? GetTaxCodeThreshold(code)
                              : RoundToDecimals(2, kStartingThreshold);
@@ -140,6 +144,8 @@ void TaxCodeWindow::ApplyFieldStates() {
   if (slot == nullptr) return;
   const bool stored = state_.code != 0;
   const std::int16_t type = ShownType();
+  SetControlData(kComponentList, ComponentRowCount());
+  RefreshListScrollBars();
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
     bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
@@ -157,10 +163,83 @@ bool TaxCodeWindow::IsEnabledForType(std::int32_t id, std::int16_t type) const {
   if (id == kSalesAccountField) return state_.code != 0 && SalesSideType(type);
   if (id == kPurchasesAccountField) return state_.code != 0 && PurchasesSideType(type);
   if (id == kCardField) return state_.code != 0 && CardType(type);
-  const std::int32_t row = ComponentRow(id);
+  const std::int32_t row = RowOfCell(id);
   if (row < 0) return true;
-  return state_.code != 0 && type == tax_code::kConsolidated &&
-         row <= static_cast<std::int32_t>(TaxCode_ComponentIds(state_.code).size());
+  return type == tax_code::kConsolidated && ColumnOfCell(id) == kComponentCodeColumn && row < ComponentRowCount();
+}
+
+// A consolidated code's rows: one per component and the empty one.
+std::int32_t TaxCodeWindow::ComponentRowCount() const {
+  if (state_.code == 0 || GetTaxCodeType(state_.code) != tax_code::kConsolidated) return 0;
+  return static_cast<std::int32_t>(TaxCode_ComponentIds(state_.code).size()) + 1;
+}
+
+std::int32_t TaxCodeWindow::TopRow() const {
+  const ControlEntry* list = ComponentListControl();
+  return list != nullptr ? list->firstRow : 0;
+}
+
+std::int32_t TaxCodeWindow::VisibleRows() const {
+  const ControlEntry* list = ComponentListControl();
+  return list != nullptr ? list->rows : 0;
+}
+
+std::int32_t TaxCodeWindow::RowOfCell(std::int32_t fieldId) const {
+  if (fieldId < kGridFirstCellId) return -1;
+  return TopRow() + (fieldId - kGridFirstCellId) / kComponentColumns;
+}
+
+void TaxCodeWindow::ScrollToRow(std::int32_t row) {
+  ControlEntry* list = ComponentListControl();
+  if (list == nullptr) return;
+  std::int32_t top = list->firstRow;
+  if (row < top) top = row;
+  if (row >= top + list->rows) top = row - list->rows + 1;
+  if (top == list->firstRow) return;
+  list->firstRow = std::max(0, top);
+  RefreshListScrollBars();
+  ApplyFieldStates();
+}
+
+std::int32_t TaxCodeWindow::ComponentCell(std::int32_t row) {
+  if (row < 0 || row >= ComponentRowCount()) return 0;
+  ScrollToRow(row);
+  return kGridFirstCellId + (row - TopRow()) * kComponentColumns + kComponentCodeColumn;
+}
+
+// The rows that scrolled into view are being drawn: only their states.
+std::int32_t TaxCodeWindow::LoadList(std::int32_t) {
+  ApplyFieldStates();
+  return 1;
+}
+
+std::int32_t TaxCodeWindow::RefreshList(std::int32_t) {
+  ApplyFieldStates();
+  return 1;
+}
+
+// Tab and Shift+Tab from a component row go to the next or previous row,
+// scrolling the list when that row is out of view.
+std::int32_t TaxCodeWindow::OnTabKey() {
+  const std::int32_t row = RowOfCell(EditFieldId());
+  if (row >= 0 && NavigationState >= kNavigationForwardArrow) {
+    const std::int32_t next = row + (NavigationState >= kNavigationBackArrow ? -1 : 1);
+    const bool outOfView = next < TopRow() || next >= TopRow() + VisibleRows();
+    if (next >= 0 && next < ComponentRowCount() && outOfView) {
+      const std::int32_t cell = ComponentCell(next);
+      editing_ = 0;
+      NavigationState = kNavigationNone;
+      return BeginEditField(cell) != 0 ? 1 : 0;
+    }
+  }
+  return WindowController::OnTabKey();
+}
+
+// The row being edited stays in view.
+std::int32_t TaxCodeWindow::OnFocusOutOfView() {
+  const std::int32_t row = RowOfCell(EditFieldId());
+  if (row >= 0) ScrollToRow(row);
+  return 1;
 }
 
 std::int32_t TaxCodeWindow::EditFieldId() const {
@@ -205,14 +284,18 @@ sys::CString TaxCodeWindow::FieldText(std::int32_t id) {
                                               : sys::CString();
     default: break;
   }
-  const std::vector<std::int32_t> components =
-      c != 0 && type == tax_code::kConsolidated ? TaxCode_ComponentIds(c) : std::vector<std::int32_t>{};
-  const std::int32_t row = ComponentRow(id) >= 0 ? ComponentRow(id) : ComponentTextRow(id);
-  if (row < 0 || row >= static_cast<std::int32_t>(components.size())) return {};
-  const std::int32_t component = components[static_cast<std::size_t>(row)];
-  if (ComponentRow(id) >= 0) return GetTaxCodeName(component).c_str();
-  return sys::CString(GetTaxCodeDescription(component).c_str()) + "  " +
-         FormatNumberWithSuffix(GetTaxCodeRate(component), 4) + "%";
+  return ComponentText(id);
+}
+
+sys::CString TaxCodeWindow::ComponentText(std::int32_t id) const {
+  const std::int32_t row = RowOfCell(id);
+  if (row < 0 || row >= ComponentRowCount() - 1) return {};
+  const std::int32_t component = TaxCode_ComponentIds(state_.code)[static_cast<std::size_t>(row)];
+  switch (ColumnOfCell(id)) {
+    case kComponentCodeColumn: return GetTaxCodeName(component).c_str();
+    case kComponentDescriptionColumn: return GetTaxCodeDescription(component).c_str();
+    default: return FormatNumberWithSuffix(GetTaxCodeRate(component), 4) + "%";
+  }
 }
 
 std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
@@ -227,7 +310,8 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     // The account and card labels line up with the window's other labels.
     const bool label = field.id == kSalesLabelField || field.id == kPurchasesLabelField || field.id == kCardLabelField;
     if (!label) rect.left += 3;
-    const bool right = field.id == kRateField || field.id == kThresholdField;
+    const bool right = field.id == kRateField || field.id == kThresholdField ||
+                       (field.id >= kGridFirstCellId && ColumnOfCell(field.id) == kComponentRateColumn);
     if (right) rect.right -= 3;
     DrawTextJustified(FieldText(field.id).c_str(), right ? 2 : 0, &rect);
   }
@@ -255,7 +339,7 @@ std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kCardField) {
     CardField_HandleNoNew(1, GetTaxCodeCard(state_.code), kCardList, &unused);
     text = EditString;
-  } else if (id == kCodeField || ComponentRow(id) >= 0) AllowTextKeys(kCodeKeys);
+  } else if (id == kCodeField || RowOfCell(id) >= 0) AllowTextKeys(kCodeKeys);
   else if (id == kDescriptionField) AllowTextKeys(kDescriptionKeys);
   else if (id == kRateField) AllowPercentKeys(12, 4, false);
   else AllowAmountKeys(15, 2, false);
@@ -295,7 +379,7 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
     sys::CString text = typed;
     text.TrimLeft();
     text.TrimRight();
-    stored = TaxCodeEdit_PutComponent(c, ComponentRow(id), text.c_str());
+    stored = TaxCodeEdit_PutComponent(c, RowOfCell(id), text.c_str());
   }
   if (!stored) return false;
   state_.changed = true;
@@ -305,7 +389,7 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
 }
 
 bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
-  if (id == kSalesAccountField || id == kPurchasesAccountField || id == kCardField || ComponentRow(id) >= 0) {
+  if (id == kSalesAccountField || id == kPurchasesAccountField || id == kCardField || RowOfCell(id) >= 0) {
     return StoreLink(id, typed);
   }
   sys::CString text = typed;

@@ -1,7 +1,9 @@
 // The tax code information window (kind 100): one tax code's code,
 // description, type, rate, linked accounts and card, threshold and, for a
-// consolidated code, its components (one row each, typed by code) and
-// their total rate. Accounts and cards are typed by number or name and
+// consolidated code, its components and their total rate. The components
+// are the rows of list control 9 (record list 140), each typed by code,
+// with an empty row after the last for a new one; the list scrolls, so a
+// code may have any number of them. Accounts and cards are typed by number or name and
 // resolved through the lookup fields. There is no save button: every committed
 // field is written at once in its own update. A blank window creates its
 // code when a new code text is committed; typing an existing code opens it.
@@ -32,14 +34,16 @@ class TaxCodeWindow : public WindowController {
   static constexpr std::int32_t kCardField = 27;
   static constexpr std::int32_t kComponentsField = 31;
   static constexpr std::int32_t kThresholdField = 38;
-  // Component row k: its code in field 41 + k, its description and rate
-  // in 51 + k.
-  static constexpr std::int32_t kFirstComponentField = 41;
-  static constexpr std::int32_t kFirstComponentTextField = 51;
-  static constexpr std::int32_t kComponentRows = 6;
   static constexpr std::int32_t kTypeButton = 3;
+  // The component list; its cells, row by row: the component's code
+  // (typed), its description and its rate.
+  static constexpr std::int32_t kComponentList = 9;
+  static constexpr std::int32_t kComponentColumns = 3;
+  static constexpr std::int32_t kComponentCodeColumn = 0;
+  static constexpr std::int32_t kComponentDescriptionColumn = 1;
+  static constexpr std::int32_t kComponentRateColumn = 2;
 
-  TaxCodeWindow() : WindowController(kKind, kCodeField, kFirstComponentField + kComponentRows - 1, 30) {}
+  TaxCodeWindow() : WindowController(kKind, kCodeField, kThresholdField, 30) {}
 
   std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
   // Above 0 the code to show; 0 a blank window for a new code.
@@ -49,6 +53,10 @@ class TaxCodeWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnFocusOutOfView() override;
+  std::int32_t OnTabKey() override;
   std::int32_t OnClose() override;
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
@@ -68,12 +76,22 @@ class TaxCodeWindow : public WindowController {
   bool CheckComplete();
 
   std::int32_t Shown() const { return state_.code; }
+  // The code cell of component row (0-based; the row after the last is the
+  // empty one), scrolled into view; 0 when there is no such row.
+  std::int32_t ComponentCell(std::int32_t row);
+  // The component row of a cell, -1 for other fields.
+  std::int32_t RowOfCell(std::int32_t fieldId) const;
 
  private:
   void ApplyFieldStates();
   bool IsEnabledForType(std::int32_t fieldId, std::int16_t type) const;
   bool StoreLink(std::int32_t fieldId, const sys::CString& text);
   std::int32_t EditFieldId() const;
+  std::int32_t TopRow() const;
+  std::int32_t VisibleRows() const;
+  std::int32_t ComponentRowCount() const;
+  void ScrollToRow(std::int32_t row);
+  sys::CString ComponentText(std::int32_t fieldId) const;
   std::int16_t ShownType() const;
 
   TaxCodeEditState state_;

@@ -98,6 +98,8 @@ constexpr std::int16_t kNewCodeListA = 273;
 constexpr std::int16_t kNewCodeListB = 274;
 // The company record's default tax code of sales, then of purchases.
 constexpr int kCompanyDefaultTaxCode = 244;
+// The company record's comment tax code of sales, then of purchases.
+constexpr int kCompanyCommentTaxCode = 508;
 
 template <typename T>
 T ReadTaxCodeField(std::int32_t code, int offset, T fallback) {
@@ -306,6 +308,11 @@ bool TaxCode_ExcludesTypes6_10(std::int32_t code) { return ExcludesTypes(code, {
 std::int32_t GetSalesPurchasesDefaultId(std::int32_t side) {
   if (side < 0 || side > 1 || GetCompanyInfoRecord() == 0) return 0;
   return GetCompanyLong(kCompanyDefaultTaxCode + 4 * side);
+}
+
+std::int32_t GetSalesPurchasesCommentId(std::int32_t side) {
+  if (side < 0 || side > 1 || GetCompanyInfoRecord() == 0) return 0;
+  return GetCompanyLong(kCompanyCommentTaxCode + 4 * side);
 }
 
 bool TaxCode_IsSalesPurchasesDefault(std::int32_t code) {

@@ -111,6 +111,9 @@ bool TaxCode_ExcludesTypes1_4_9(std::int32_t code);
 bool TaxCode_ExcludesTypes6_10(std::int32_t code);
 // The company's default tax code of one side (0 sales, 1 purchases).
 std::int32_t GetSalesPurchasesDefaultId(std::int32_t side);
+// The second tax code the company record keeps per side (0 sales, 1
+// purchases), the one used for comments on documents; 0 when unreadable.
+std::int32_t GetSalesPurchasesCommentId(std::int32_t side);
 // Whether the code is the sales or the purchases default.
 bool TaxCode_IsSalesPurchasesDefault(std::int32_t code);
 bool TaxCode_IsInUse(std::int32_t code);

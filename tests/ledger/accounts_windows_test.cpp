@@ -12,12 +12,15 @@
 #include "core/port_text_style.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
+#include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
 #include "ledger/budget_spread_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
+#include "objects/currency_records.h"
+#include "objects/multi_currency.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
@@ -497,4 +500,95 @@ TEST_F(AccountsWindows, CombineMergesTheTypedAccountIntoTheSelectedOne) {
 }
 
 }  // namespace
+// A foreign account's counterpart must be a local-currency detail account
+// of its own classification serving no other account; 0 unpairs.
+TEST_F(AccountsWindows, ACounterpartIsRefusedForEachRuleItBreaks) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t other = Make(0, 1300, false);
+  const std::int32_t foreign = Make(0, 1400, false);
+  const std::int32_t spare = Make(0, 1500, false);
+  EndUpdate();
+  ASSERT_TRUE(Account_ChangeCurrency(d1200_, euro));
+  ASSERT_TRUE(Account_ChangeCurrency(foreign, euro));
+  ASSERT_TRUE(Account_ChangeCurrency(other, euro));
+  ASSERT_TRUE(Account_SetCounterpart(other, spare));
+  struct Case {
+    std::int32_t candidate;
+    bool accepted;
+    const char* why;
+  };
+  for (const Case c : {Case{sales_, false, "another classification"}, Case{h1000_, false, "a header"},
+                       Case{foreign, false, "a foreign account"}, Case{spare, false, "serves another account"},
+                       Case{bank_, true, "a local detail asset"}, Case{0, true, "unpairs"}}) {
+    alerts.clear();
+    ProgramFailureFlag = 0;
+    const std::int32_t before = Account_GetCounterpart(d1200_);
+    EXPECT_EQ(Account_SetCounterpart(d1200_, c.candidate), c.accepted) << c.why;
+    EXPECT_EQ(Account_GetCounterpart(d1200_), c.accepted ? c.candidate : before) << c.why;
+    EXPECT_EQ(alerts.size(), c.accepted ? 0u : 1u) << c.why;
+  }
+  // Back in the local currency the pairing goes.
+  ASSERT_TRUE(Account_ChangeCurrency(other, 0));
+  EXPECT_EQ(Account_GetCounterpart(other), 0);
+  EXPECT_EQ(Account_GetCurrency(other), 0);
+  ProgramFailureFlag = 0;
+}
+
+// With multiple currencies on, the Details page takes a currency and, for a
+// foreign account, its exchange account; the window is not left without
+// one, unless its close cannot be refused.
+TEST_F(AccountsWindows, AForeignAccountTakesItsExchangeAccountInTheWindow) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ShowPage(1));
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto hidden = [n](std::int32_t id) { return IsFieldHidden(FindFieldIndexById(id, n), n); };
+  EXPECT_FALSE(hidden(AccountWindow::kCurrencyField));
+  EXPECT_TRUE(hidden(AccountWindow::kCounterpartField)) << "a local account has none";
+  ClickField(AccountWindow::kCurrencyField);
+  TypeAndTab("EUR");
+  EXPECT_EQ(Account_GetCurrency(d1200_), euro);
+  EXPECT_FALSE(hidden(AccountWindow::kCounterpartField));
+  Picture(kAccountWindowKind, "account_window_currency.png");
+  alerts.clear();
+  CloseAppWindow(AppWindows[n].hwnd);
+  Settle();
+  ASSERT_NE(FindWindowSlot(kAccountWindowKind), -1) << "no exchange account yet";
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(AppWindows[n].editFieldId, AccountWindow::kCounterpartField);
+  ProgramFailureFlag = 0;
+  ClickField(AccountWindow::kCounterpartField);
+  TypeAndTab(Account_GetNumberText(bank_, true).c_str());
+  EXPECT_EQ(Account_GetCounterpart(d1200_), bank_);
+  EXPECT_STREQ(w->FieldText(AccountWindow::kCounterpartNameField).c_str(), Account_GetName(bank_).c_str());
+  // Unpaired again, a close that cannot be refused returns it to the local
+  // currency.
+  ASSERT_TRUE(Account_SetCounterpart(d1200_, 0));
+  AppWindows[n].windowFlags |= 0x20;
+  CloseAppWindow(AppWindows[n].hwnd);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kAccountWindowKind), -1);
+  EXPECT_EQ(Account_GetCurrency(d1200_), 0);
+  ProgramFailureFlag = 0;
+}
+
+// The budgets button shows for a detail account and opens its budgets.
+TEST_F(AccountsWindows, TheBudgetsButtonOpensTheAccountsBudgets) {
+  ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, h1000_), nullptr);
+  win::HWND button = FindChildWindowById(AccountWindow::kBudgetsButton, FindWindowSlot(kAccountWindowKind));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(win::IsWindowVisible(button), 0) << "a header has no budgets of its own";
+  ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, d1200_), nullptr);
+  EXPECT_NE(win::IsWindowVisible(button), 0);
+  Click(kAccountWindowKind, AccountWindow::kBudgetsButton);
+  EXPECT_NE(FindWindowSlot(kAccountBudgetsKind), -1);
+  EXPECT_EQ(SelectedBudget.account, d1200_);
+}
+
 }  // namespace ledgertest

@@ -5,6 +5,7 @@
 // numbers by its mode. Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 
@@ -28,6 +29,7 @@
 #include "windows/field_editing.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -332,4 +334,118 @@ TEST_F(JobWindows, TheAnalysisShowsBudgetEarnedUpTheTree) {
 }
 
 }  // namespace
+// A detail job takes its dates and linked customer typed into the window;
+// the Open button beside the customer opens the customer's card, and a
+// header job cannot take a customer.
+TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t card = 0;
+  NewRecord(kRecordTypeCard, kKindCustomerCard, &card);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  PutField<std::int16_t>(r, card::kType, kKindCustomerCard);
+  PutFieldText(r, card::kName, "Harbor Cafe", card::kCompanyNameLength);
+  PutFieldText(r, card::kSortName, "Harbor Cafe", card::kSortNameLength);
+  MarkRecordChanged(kRecordTypeCard * 525, card);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  JobWindow* w = Open<JobWindow>(JobWindow::kKind, 0);
+  ASSERT_NE(w, nullptr);
+  Type(JobWindow::kNumberField, "J200");
+  const std::int32_t job = w->Shown();
+  ASSERT_NE(job, 0);
+  Type(JobWindow::kStartDateField, "3/2/2025");
+  Type(JobWindow::kFinishDateField, "6/30/2025");
+  EXPECT_EQ(JobObject_GetStartDate(Job(job)), static_cast<std::int32_t>(DayNumberOf(2025, 3, 2)));
+  EXPECT_EQ(JobObject_GetFinishDate(Job(job)), static_cast<std::int32_t>(DayNumberOf(2025, 6, 30)));
+  Type(JobWindow::kCustomerField, "Harbor");
+  EXPECT_EQ(JobObject_GetCustomerId(Job(job)), card);
+  EXPECT_STREQ(w->FieldText(JobWindow::kCustomerField).c_str(), "Harbor Cafe");
+  Picture(JobWindow::kKind, "job_window_customer.png");
+  ClearAppEventQueues();
+  win::HWND zoom = FindChildWindowById(JobWindow::kCustomerZoomButton, FindWindowSlot(JobWindow::kKind));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_NE(win::IsWindowEnabled(zoom), 0);
+  ClearAppEventQueues();
+  ClickControl(zoom);
+  EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), 1) << "the customer's card is asked for";
+  ClearAppEventQueues();
+  Type(JobWindow::kCustomerField, "");
+  EXPECT_EQ(JobObject_GetCustomerId(Job(job)), 0);
+  EXPECT_EQ(win::IsWindowEnabled(zoom), 0);
+}
+
+// Fewer Levels leaves the deeper accounts out, their header standing for
+// them with their amounts; More Levels brings them back.
+TEST_F(JobWindows, TheAnalysisShowsAccountsDownToTheChosenLevel) {
+  const std::int32_t job = NewJob("A", 0, false);
+  InUpdate(job, [&](JobObject& j) { JobObject_SetAccountBudget(j, expense_, 200, true); return 0; });
+  auto* w = Open<JobAccountsWindow>(kJobAnalysisKind, 0);
+  ASSERT_NE(w, nullptr);
+  Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), job);
+  const auto listed = [w](std::int32_t account) {
+    return std::find(w->Rows().begin(), w->Rows().end(), account) != w->Rows().end();
+  };
+  const std::int32_t parent = Parent(expense_) != 0 ? Parent(expense_) : top_[5];
+  const std::int16_t level = Level(expense_);
+  ASSERT_GT(level, 1);
+  EXPECT_TRUE(listed(expense_));
+  for (std::int16_t l = w->Level(); l >= level; --l) Click(kJobAnalysisKind, JobAccountsWindow::kFewerLevelsButton);
+  EXPECT_EQ(w->Level(), level - 1);
+  EXPECT_FALSE(listed(expense_));
+  ASSERT_TRUE(listed(parent));
+  const auto row = static_cast<std::int32_t>(std::find(w->Rows().begin(), w->Rows().end(), parent) - w->Rows().begin());
+  w->ScrollTo(row);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 1)).c_str(), FormatAmount(200, 0).c_str());
+  for (int k = 0; k < 5; ++k) Click(kJobAnalysisKind, JobAccountsWindow::kFewerLevelsButton);
+  EXPECT_EQ(w->Level(), 1);
+  win::HWND fewer = FindChildWindowById(JobAccountsWindow::kFewerLevelsButton, FindWindowSlot(kJobAnalysisKind));
+  EXPECT_EQ(win::IsWindowEnabled(fewer), 0);
+  for (int k = 0; k < 3; ++k) Click(kJobAnalysisKind, JobAccountsWindow::kMoreLevelsButton);
+  EXPECT_EQ(w->Level(), JobAccountsWindow::kDeepestLevel);
+  EXPECT_TRUE(listed(expense_));
+}
+
+// The search keeps the jobs whose number, name or customer begins with or
+// contains the text, ignoring case; closing the list ends it.
+TEST_F(JobWindows, TheJobsListSearchKeepsTheMatchingJobs) {
+  const std::int32_t kitchen = NewJob("K100", 0, false);
+  const std::int32_t bath = NewJob("B200", 0, false);
+  InUpdate(kitchen, [](JobObject& j) { JobObject_SetName(j, "Kitchen remodel"); return 0; });
+  InUpdate(bath, [](JobObject& j) { JobObject_SetName(j, "Bath and kitchen tiles"); return 0; });
+  JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  JobsList_Search().by = 1;
+  Type(JobsListWindow::kSearchField, "kitchen r", kJobsListKind);
+  EXPECT_EQ(Listed(), std::vector<std::int32_t>{kitchen}) << "the typed search of names";
+  struct Case {
+    std::int32_t by, match;
+    const char* text;
+    std::vector<std::int32_t> shown;
+  };
+  const Case cases[] = {{1, 1, "kitchen", {bath, kitchen}},
+                        {1, 0, "kitchen", {kitchen}},
+                        {0, 0, "b2", {bath}},
+                        {0, 1, "00", {bath, kitchen}},
+                        {2, 1, "a", {}},
+                        {1, 1, "", {bath, kitchen}}};
+  for (const Case& c : cases) {
+    JobsList_Search().by = c.by;
+    JobsList_Search().match = c.match;
+    list->Search(c.text);
+    std::vector<std::int32_t> shown = Listed();
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::int32_t> wanted = c.shown;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(shown, wanted) << c.by << " " << c.match << " " << c.text;
+  }
+  list->Search("zzz");
+  EXPECT_TRUE(Listed().empty());
+  CloseAppWindow(AppWindows[FindWindowSlot(kJobsListKind)].hwnd);
+  PumpKeys();
+  EXPECT_TRUE(JobsList_Search().text.empty());
+  Open<JobsListWindow>(kJobsListKind, 0);
+  EXPECT_EQ(Listed().size(), 2u) << "every job again";
+}
+
 }  // namespace ledgertest

@@ -20,9 +20,11 @@
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
 #include "objects/multi_currency.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
@@ -56,6 +58,7 @@ class CurrencyWindowTest : public objectstest::ObjectsTest {
     InstallRecordListServices();
     RegisterCurrenciesListClass();
     RegisterCurrencyWindowClass();
+    RegisterLookupListProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -285,6 +288,58 @@ TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account);
   EXPECT_EQ(GetLinkedAccount(CurrencySlotToLinkedIndex(0), euro), account);
   EXPECT_STREQ(w->FieldText(field).c_str(), Account_GetDisplayName(account).c_str());
+}
+
+// A slot ticked with no account keeps an ordinary close from going ahead;
+// a close without saving goes ahead and switches that slot off.
+TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFill) {
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  CurrencyWindow* w = Open(euro);
+  ASSERT_NE(w, nullptr);
+  ClickButton(CurrencyWindow::kSalesPage);
+  ClickButton(23);
+  ASSERT_NE(w->Object().GetLinkedAccountFlag(3), 0);
+  alerts.clear();
+  CloseAppWindow(AppWindows[Slot()].hwnd);
+  Settle();
+  ASSERT_NE(Slot(), -1) << "an ordinary close is refused";
+  EXPECT_FALSE(alerts.empty());
+  ProgramFailureFlag = 0;
+  AppWindows[Slot()].windowFlags |= kWindowClosedForConflict;
+  CloseAppWindow(AppWindows[Slot()].hwnd);
+  Settle();
+  EXPECT_EQ(Slot(), -1);
+  FlushCurrencyCache();
+  EXPECT_EQ(CurrencyRecordObject(euro).GetLinkedAccountFlag(3), 0);
+}
+
+// A click on a slot's account field opens the account list.
+TEST_F(CurrencyWindowTest, AClickOnAnAccountFieldOpensTheAccountList) {
+  // The Display List command (menu 203, item 16), as the program's menu
+  // dispatch gives it to the front window's field.
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+  };
+  SetAppEventEnvironment(environment);
+  InstallRecordListCases();
+  CurrencyWindow* w = Open(FindCurrencyByCode("EUR", true));
+  ASSERT_NE(w, nullptr);
+  ClickButton(CurrencyWindow::kSalesPage);
+  const std::int32_t field = CurrencyWindowAccountField(0);
+  win::RECT r = GetFieldRectById(field, Slot());
+  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+  ClickAt(r);
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_NE(list, -1) << "the account list opened";
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), CurrencyWindow::kKind);
+  win::headless::PressKey(win::VK_ESCAPE);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kLookupListKind), -1);
+  EXPECT_NE(Window(), nullptr);
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+  FreeLookupCache();
 }
 
 }  // namespace

@@ -146,4 +146,34 @@ TEST_F(TaxCodeEditsTest, ChangingTheTypeDropsWhatTheNewTypeHasNoUseFor) {
   EXPECT_TRUE(TaxCode_ComponentIds(both).empty());
 }
 
+// A consolidated code that the company keeps as a purchases code (its
+// default, or the second code of the purchases side) may not take a
+// threshold component; other codes may.
+TEST_F(TaxCodeEditsTest, APurchasesCodeOfTheCompanyTakesNoThresholdComponent) {
+  constexpr int kDefaultTaxCodes = 244;
+  constexpr int kSecondTaxCodes = 508;
+  struct Case {
+    int offset;
+    bool refused;
+  };
+  for (const Case c : {Case{kDefaultTaxCodes + 4, true}, Case{kSecondTaxCodes + 4, true},
+                       Case{kSecondTaxCodes, false}}) {
+    const std::int32_t both = Code(c.refused ? "GP" : "GQ", tax_code::kConsolidated, 0);
+    Code(c.refused ? "LCT" : "LCU", tax_code::kThresholdType, 25);
+    ASSERT_TRUE(BeginUpdate());
+    // Field 610 only announces the change of the company record.
+    for (const int offset : {kDefaultTaxCodes + 4, kSecondTaxCodes, kSecondTaxCodes + 4}) {
+      SetCompanyLong(offset, 610, 0);
+    }
+    SetCompanyLong(c.offset, 610, both);
+    EndUpdate();
+    shownAlerts.clear();
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(TaxCodeEdit_PutComponent(both, 0, c.refused ? "LCT" : "LCU"), !c.refused) << c.offset;
+    EXPECT_EQ(TaxCode_ComponentIds(both).empty(), c.refused) << c.offset;
+    EXPECT_EQ(shownAlerts.size(), c.refused ? 1u : 0u) << c.offset;
+  }
+  ProgramFailureFlag = 0;
+}
+
 }  // namespace

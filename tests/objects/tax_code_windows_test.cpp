@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/failure.h"
@@ -376,22 +377,64 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   // empty row adds EXP, a consolidated code and the code itself are refused,
   // and emptying a row takes its component out.
   ASSERT_TRUE(w->ShowCode(con_));
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kFirstComponentField).c_str(), "GST");
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kFirstComponentField + 1).c_str(), "PST");
-  Type(TaxCodeWindow::kFirstComponentField + 1, "N-T");
-  Type(TaxCodeWindow::kFirstComponentField + 2, "EXP");
+  EXPECT_STREQ(w->FieldText(w->ComponentCell(0)).c_str(), "GST");
+  EXPECT_STREQ(w->FieldText(w->ComponentCell(1)).c_str(), "PST");
+  Type(w->ComponentCell(1), "N-T");
+  Type(w->ComponentCell(2), "EXP");
   EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, nt_, free_}));
   alerts.clear();
-  Type(TaxCodeWindow::kFirstComponentField + 3, "CON");
+  Type(w->ComponentCell(3), "CON");
   EXPECT_EQ(alerts.size(), 1u) << "not its own component";
   ProgramFailureFlag = 0;
-  Type(TaxCodeWindow::kFirstComponentField + 3, "");
+  Type(w->ComponentCell(3), "");
   EXPECT_EQ(TaxCode_ComponentIds(con_).size(), 3u);
-  Type(TaxCodeWindow::kFirstComponentField, "");
+  Type(w->ComponentCell(0), "");
   EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{nt_, free_}));
   EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
                (FormatNumberWithSuffix(-2.25, 4) + "%").c_str());
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// The component list scrolls: a code of more components than its rows
+// shows them all, Tab from the last shown row brings the empty row into
+// view, and a component typed there joins the code.
+TEST_F(TaxCodeWindowsTest, AConsolidatedCodeTakesMoreComponentsThanItsListShows) {
+  MakeCodes();
+  std::vector<std::int32_t> parts{gst_, pst_};
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 7; ++k) {
+    const std::string text = "S" + std::to_string(k);
+    parts.push_back(objectstest::MakeTaxCode(text.c_str(), 9, 1 + k));
+    objectstest::AddTaxComponent(con_, parts.back(), 2 + k);
+  }
+  const std::int32_t last = objectstest::MakeTaxCode("S9", 9, 0.5);
+  EndUpdate();
+  PostRegistryCommand(TaxCodeWindow::kKind, con_);
+  Settle();
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    EXPECT_STREQ(w->FieldText(w->ComponentCell(static_cast<std::int32_t>(k))).c_str(),
+                 GetTaxCodeName(parts[k]).c_str())
+        << k;
+  }
+  EXPECT_EQ(w->ComponentCell(10), 0) << "nine components and the empty row";
+  const std::int32_t top = w->ComponentCell(0);
+  Type(top, "GST");
+  const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    win::headless::PressKey(win::VK_TAB);
+    MainLoopSettle();
+  }
+  const std::int32_t emptyRow = w->RowOfCell(AppWindows[n].editFieldId);
+  EXPECT_EQ(emptyRow, 9) << "Tab scrolled to the empty row";
+  Picture("tax_code_window_components.png", TaxCodeWindow::kKind);
+  Type(w->ComponentCell(9), "S9");
+  parts.push_back(last);
+  EXPECT_EQ(TaxCode_ComponentIds(con_), parts);
+  EXPECT_EQ(w->RowOfCell(w->ComponentCell(10)), 10) << "a new empty row follows";
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
+               (FormatNumberWithSuffix(17.5 + 28 + 0.5, 4) + "%").c_str());
 }
 
 }  // namespace
