@@ -155,6 +155,27 @@ const Entry* FindEntry(std::int32_t menu, std::int32_t item) {
   return nullptr;
 }
 
+}  // namespace
+
+std::int32_t CommandWindowKind(std::int32_t menu, std::int32_t item) {
+  const Entry* e = FindEntry(menu, item);
+  if (e == nullptr) return -1;
+  switch (e->act) {
+    case Act::kOpen:
+    case Act::kQueue:
+    case Act::kQueueValue: return e->kind;
+    case Act::kCentre: return kCommandCentreKind;
+    case Act::kJournal: return kJournalKind;
+    case Act::kToDo: return kToDoKind;
+    case Act::kFind: return kFindKind;
+    case Act::kForms: return kPrintFormsKind;
+    case Act::kNothing: break;
+  }
+  return -1;
+}
+
+namespace {
+
 std::uint32_t setupFlags = 0;
 
 bool HasSetup(std::uint32_t bits) { return (setupFlags & bits) == bits; }

@@ -33,6 +33,9 @@ struct WindowStartSelections {
 extern WindowStartSelections StartSelections;
 
 void DoMenuCommand(std::int32_t packed);
+// The window kind the command of the menu's item opens, or -1 for a command
+// that opens none of its own.
+std::int32_t CommandWindowKind(std::int32_t menu, std::int32_t item);
 
 // Opens a window of the kind: through the kind's own open procedure when it
 // has one, else straight from its window resource.

@@ -14,6 +14,7 @@
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
 #include "windows/event_queues.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -150,6 +151,26 @@ TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
     EXPECT_EQ(WindowCount, before) << kind;
   }
   EXPECT_TRUE(IsWindowKindBuilt(0));
+  FreeWindowResourceTable();
+}
+
+// Each item of the command centres' menus is offered exactly when the window
+// its command opens exists in the program.
+TEST_F(MenuCommandsTest, CommandCentreMenusOfferExactlyTheCommandsWhoseWindowExists) {
+  ASSERT_TRUE(LoadWindowResourceTable());
+  for (std::int32_t menuId = 209; menuId <= 216; ++menuId) {
+    win::HMENU menu = BuildPopupMenuFromResource(menuId);
+    ASSERT_NE(menu, nullptr) << menuId;
+    for (int i = 0; i < win::GetMenuItemCount(menu); ++i) {
+      const std::int32_t command = static_cast<std::int32_t>(win::GetMenuItemID(menu, i));
+      const std::int32_t kind = CommandWindowKind(menuId, command % 100);
+      if (kind < 0) continue;
+      const bool offered =
+          (win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION) & win::MF_GRAYED) == 0;
+      EXPECT_EQ(offered, IsWindowKindBuilt(kind)) << command << " opens kind " << kind;
+    }
+    win::DestroyMenu(menu);
+  }
   FreeWindowResourceTable();
 }
 
