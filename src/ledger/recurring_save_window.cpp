@@ -13,6 +13,9 @@
 #include "data/company_file_state.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_windows.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "win/controls.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -27,9 +30,11 @@ constexpr std::int32_t kTextLength = 255;
 constexpr std::int32_t kDateLength = 11;
 constexpr std::int32_t kSmallNumberLength = 2;
 constexpr std::int16_t kChangedMeanwhileItem = 40;
+constexpr std::int16_t kNoUserItem = 24;
 constexpr std::int32_t kFields[] = {kSaveNameField,     kSaveFrequencyField, kSaveNextDateField, kSaveNumberField,
                                     kSaveReminderField, kSaveDaysField,      kSaveEndDateField,  kSaveCountField,
-                                    kSaveSecondDateField, kSaveRemainingField};
+                                    kSaveSecondDateField, kSaveRemainingField, kSaveRemindUserField,
+                                    kSaveNotifyUserField};
 constexpr std::int32_t kRadios[] = {kSaveIndefinitely, kSaveUntilEndDate, kSaveNumberOfTimes, kSaveRemind,
                                     kSaveAutomatic,    kSaveNextNumber,   kSaveGivenNumber};
 
@@ -76,6 +81,8 @@ NumberLabels NumberOptionLabel(std::int32_t sourceKind) {
   }
   return {sourceKind, 25, 25};
 }
+
+bool IsUserField(std::int32_t id) { return id == kSaveRemindUserField || id == kSaveNotifyUserField; }
 
 bool IsDateField(std::int32_t id) {
   return id == kSaveNextDateField || id == kSaveEndDateField || id == kSaveSecondDateField;
@@ -151,6 +158,8 @@ bool SaveRecurringWindow::IsFieldUsable(std::int32_t fieldId) const {
     case kSaveCountField: return s.numberOfTimes && s.sourceKind != kCardSourceKind;
     case kSaveSecondDateField: return s.frequency == kFrequencyTwiceMonthly;
     case kSaveRemainingField: return false;
+    case kSaveRemindUserField: return s.remind && s.reminderKind > 0;
+    case kSaveNotifyUserField: return s.automatic;
     default: return true;
   }
 }
@@ -186,15 +195,25 @@ sys::CString SaveRecurringWindow::FieldText(std::int32_t fieldId) {
     case kSaveCountField: return s.numberOfTimes ? NumberText(s.count).c_str() : "";
     case kSaveSecondDateField: return s.frequency == kFrequencyTwiceMonthly ? DateText(s.secondDate).c_str() : "";
     case kSaveRemainingField: return s.numberOfTimes ? NumberText(s.remaining).c_str() : "";
+    case kSaveRemindUserField:
+    case kSaveNotifyUserField:
+      if (!IsFieldUsable(fieldId)) return sys::CString();
+      return s.user != 0 ? User_GetName(s.user) : GetIndString(kRecurringTexts, kNoUserItem);
     default: return sys::CString();
   }
 }
 
-std::int32_t SaveRecurringWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+std::int32_t SaveRecurringWindow::OnFieldEditBegin(sys::CString& text) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t id = slot->editFieldId;
   if (!IsFieldUsable(id) || id == kSaveFrequencyField || id == kSaveReminderField) return 0;
+  if (IsUserField(id)) {
+    std::int32_t out = 0;
+    UserField_Handle(1, schedule_.user, &out);
+    text = EditString;
+    return WindowController::OnFieldEditBegin(text);
+  }
   if (IsDateField(id)) {
     AllowTextKeys(kDateLength);
   } else if (id == kSaveDaysField || id == kSaveCountField) {
@@ -219,6 +238,7 @@ std::int32_t SaveRecurringWindow::OnFieldEditEnd(std::int32_t failed) {
     ProgramFailureFlag = 1;
     return 0;
   }
+  if (IsUserField(id) && !TakeUser(text)) return 0;
   switch (id) {
     case kSaveNameField: s.name = text.c_str(); break;
     case kSaveNumberField: s.numberText = std::string(text.c_str()).substr(0, rtpl::kNumberTextLength - 1); break;
@@ -235,6 +255,30 @@ std::int32_t SaveRecurringWindow::OnFieldEditEnd(std::int32_t failed) {
     default: break;
   }
   return WindowController::OnFieldEditEnd(failed);
+}
+
+// An empty text clears the user; any other is looked up among the users,
+// an unknown or partial name opening the users' lookup list.
+bool SaveRecurringWindow::TakeUser(const sys::CString& text) {
+  if (text.IsEmpty()) {
+    schedule_.user = 0;
+    return true;
+  }
+  std::int32_t out = schedule_.user;
+  UserField_Handle(0, schedule_.user, &out);
+  if (ProgramFailureFlag != 0) return false;
+  schedule_.user = out;
+  return true;
+}
+
+// The user picked in the lookup list goes into the user field's edit and
+// is committed.
+std::int32_t SaveRecurringWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || !IsUserField(slot->editFieldId)) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 void SaveRecurringWindow::ChooseFrequency(std::int32_t code) {

@@ -4,7 +4,9 @@
 // The name, the frequency and reminder pop-ups, the dates, the count, the
 // days in advance and the transaction number are fields; the end rule, the
 // reminder or automatic recording and the numbering are radio buttons. The
-// user reminded or notified is the signed-on user.
+// user reminded and the user notified of an automatic recording are typed
+// by name or picked from the users' lookup list; the signed-on user is
+// proposed.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ constexpr std::int32_t kSaveEndDateField = 17;
 constexpr std::int32_t kSaveCountField = 18;
 constexpr std::int32_t kSaveSecondDateField = 19;
 constexpr std::int32_t kSaveRemainingField = 20;
+constexpr std::int32_t kSaveRemindUserField = 21;
+constexpr std::int32_t kSaveNotifyUserField = 24;
 // Radio buttons.
 constexpr std::int32_t kSaveIndefinitely = 51;
 constexpr std::int32_t kSaveUntilEndDate = 52;
@@ -54,6 +58,7 @@ class SaveRecurringWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   // The radio buttons' and OK's work; OK is false while a check keeps the
@@ -68,6 +73,7 @@ class SaveRecurringWindow : public WindowController {
   void ShowOptions();
   bool IsFieldUsable(std::int32_t fieldId) const;
   void Refuse(std::int32_t field, std::int16_t item);
+  bool TakeUser(const sys::CString& text);
 
   RecurringSchedule schedule_;
   std::int32_t templateId_ = 0;

@@ -11,10 +11,12 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
+#include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/record_lists.h"
 #include "data/record_navigation.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -351,6 +353,67 @@ TEST_F(RecurringWindows, ScheduleOfAStoredTemplateIsEditedInPlace) {
   EXPECT_EQ(Load(id).frequency, 9);
   EXPECT_EQ(Load(id).nextDate, D(2025, 7, 1));
   EXPECT_EQ(list->CellTexts(id)[2], "Quarterly");
+}
+
+}  // namespace
+}  // namespace ledgertest
+
+namespace ledgertest {
+namespace {
+
+// The user to remind and the user to notify: the signed-on user is
+// proposed, an emptied user is refused on Save with the edit back on its
+// field, and the user shown is the one stored.
+TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNotify) {
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  lines[0].account = cash_;
+  lines[0].debit = 40;
+  lines[1].account = income_;
+  lines[1].credit = 40;
+  OpenSaveAsRecurring(19, lines, "Rent", TodayDayNumber);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
+  Settle();
+  const std::int32_t slot = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_NE(slot, -1);
+  CurrentWindow = slot;
+  auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(window, nullptr);
+  const auto typeInto = [&](std::int32_t field, const char* text) {
+    CurrentWindow = slot;
+    window->BeginEditField(field);
+    win::SendMessage(AppWindows[slot].editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  };
+  const sys::CString ada = User_GetName(CompanyFile.userId);
+  ASSERT_FALSE(ada.IsEmpty());
+  EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString()) << "no reminder, no user";
+  window->ChooseReminderKind(1);
+  EXPECT_EQ(window->FieldText(kSaveRemindUserField), ada) << "the signed-on user proposed";
+  typeInto(kSaveRemindUserField, "");
+  EXPECT_EQ(window->Schedule().user, 0);
+  alerts.clear();
+  Click(kSaveRecurringKind, kOkButtonId);
+  EXPECT_EQ(alerts.size(), 1u) << "no user to remind";
+  ASSERT_NE(FindWindowSlot(kSaveRecurringKind), -1);
+  EXPECT_EQ(AppWindows[slot].editFieldId, kSaveRemindUserField);
+
+  Click(kSaveRecurringKind, kSaveAutomatic);
+  ASSERT_TRUE(window->Schedule().automatic);
+  EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString());
+  EXPECT_EQ(window->FieldText(kSaveNotifyUserField), ada);
+  Click(kSaveRecurringKind, kOkButtonId);
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  InstallRecurringLists();
+  EXPECT_EQ(Load(FirstRecordId(kRecurringTemplateType, 1)).user, CompanyFile.userId);
 }
 
 }  // namespace
