@@ -139,16 +139,6 @@ std::int32_t ContactLogEntryWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
-std::int32_t ContactLogEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-  if (IsEditField(id)) {
-    BeginEditField(id);
-    return 1;
-  }
-  return WindowController::OnFieldHit(fieldIndex);
-}
-
 std::int32_t ContactLogEntryWindow::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
