@@ -170,7 +170,12 @@ std::int32_t ContactLogEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    DrawTextJustified(FieldText(field), 0, &inset);
+    // The notes read from the top of their box, line by line.
+    if (field == kEntryNotesField) {
+      DrawTextInLines(FieldText(field).c_str(), &inset, 0, true);
+    } else {
+      DrawTextJustified(FieldText(field), 0, &inset);
+    }
   }
   return 1;
 }
