@@ -2,6 +2,7 @@
 // period hours and the pages of the card window.
 #include "cards/card_services.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -282,5 +283,7 @@ sys::CString FormatServiceYears(std::int32_t day) {
   DayNumberToDateRec(day, &from);
   DayNumberToDateRec(TodayDayNumber, &now);
   const bool reached = from.month < now.month || (from.month == now.month && now.day >= from.day);
-  return sys::CString(std::to_string(now.year - from.year - (reached ? 0 : 1)).c_str());
+  // A start still to come has served no years yet, not a negative count.
+  const int years = std::max(0, now.year - from.year - (reached ? 0 : 1));
+  return sys::CString(std::to_string(years).c_str());
 }

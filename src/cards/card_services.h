@@ -69,5 +69,6 @@ std::int32_t CheckEmailAddress(const char* text, bool emptyAllowed, bool showAle
 // there is none yet; 0 for card 0. Inside an update.
 std::int32_t FindCardHistory(std::int32_t card, std::int16_t year);
 std::int32_t FindOrCreateCardHistory(std::int32_t card, std::int16_t year);
-// The whole years from the day to today, as text; empty for day 0.
+// The whole years from the day to today, as text; empty for day 0 and 0
+// for a day still to come.
 sys::CString FormatServiceYears(std::int32_t day);

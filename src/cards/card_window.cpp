@@ -735,7 +735,7 @@ void CardWindow::DrawPageRows(const AppWindowSlot& /*slot*/) {
   if (page_ != kContactLogPage && page_ != kJobsPage) return;
   const bool log = page_ == kContactLogPage;
   const std::vector<CardPageRow> rows = log ? CardContactLogRows(card_) : CardJobRows(card_);
-  static constexpr int kLogColumns[] = {kRowsLeft, 112, 180, 280, kRowsRight};
+  static constexpr int kLogColumns[] = {kRowsLeft, 105, 190, 290, kRowsRight};
   static constexpr int kJobColumns[] = {kRowsLeft, 140, 480, kRowsRight};
   const std::size_t count = log ? std::size(kLogColumns) - 1 : std::size(kJobColumns) - 1;
   int columns[5];

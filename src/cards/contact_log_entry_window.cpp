@@ -139,16 +139,6 @@ std::int32_t ContactLogEntryWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
-std::int32_t ContactLogEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-  if (IsEditField(id)) {
-    BeginEditField(id);
-    return 1;
-  }
-  return WindowController::OnFieldHit(fieldIndex);
-}
-
 std::int32_t ContactLogEntryWindow::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
@@ -180,7 +170,12 @@ std::int32_t ContactLogEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    DrawTextJustified(FieldText(field), 0, &inset);
+    // The notes read from the top of their box, line by line.
+    if (field == kEntryNotesField) {
+      DrawTextInLines(FieldText(field).c_str(), &inset, 0, true);
+    } else {
+      DrawTextJustified(FieldText(field), 0, &inset);
+    }
   }
   return 1;
 }

@@ -2,6 +2,8 @@
 // real change, and the text items create the text record on first use.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cards/card_fields.h"
 #include "cards_fixture.h"
 #include "data/text_records.h"
@@ -12,24 +14,49 @@ namespace {
 
 class CardFieldsTest : public CardsTest {};
 
+// Each name store clears its own bytes only, cuts the text to them less
+// the terminator and leaves every byte around them as it was.
 TEST_F(CardFieldsTest, NameStorageClearsOnlyItsOwnBytes) {
+  struct Case {
+    const char* what;
+    void (*store)(std::uint8_t* card, const char* text);
+    int offset, length;
+    const char* text;
+    const char* stored;
+  } cases[] = {
+      {"last name", CardRecord_StoreLastName, 16, 31, "King", "King"},
+      {"long last name", CardRecord_StoreLastName, 16, 31, "A last name much longer than thirty characters",
+       "A last name much longer than t"},
+      {"first name", CardRecord_StoreFirstName, 47, 21, "Augusta Ada", "Augusta Ada"},
+      {"long first name", CardRecord_StoreFirstName, 47, 21, "Augusta Ada Byron King Lovelace",
+       "Augusta Ada Byron Ki"},
+      {"company name", CardRecord_StoreCompanyName, 16, 52, "Babbage", "Babbage"},
+      {"long company name", CardRecord_StoreCompanyName, 16, 52,
+       "Analytical Engines Incorporated of London and Paris, Ltd",
+       "Analytical Engines Incorporated of London and Paris"},
+  };
+  constexpr int kFrom = 12, kTo = 140;
+  constexpr std::uint8_t kMark = 0x5A;
   const std::int32_t id = MakeCard(4, "");
-  ASSERT_TRUE(BeginUpdate());
-  std::uint8_t* card = UseCard(id);
-  CardRecord_StoreLastName(card, "Lovelace");
-  CardRecord_StoreFirstName(card, "Augusta Ada");
-  CardRecord_StoreLastName(card, "King");
-  EXPECT_STREQ(reinterpret_cast<char*>(card + card::kName), "King");
-  EXPECT_STREQ(reinterpret_cast<char*>(card + card::kFirstName), "Augusta Ada");
-  CardRecord_StoreCompanyName(card, "Analytical Engines Incorporated of London and Paris");
-  EXPECT_EQ(std::strlen(reinterpret_cast<char*>(card + card::kName)), 51u);
-  EXPECT_EQ(card[card::kName + 51], 0);
-  CardRecord_StoreCompanyName(card, "Babbage");
-  EXPECT_EQ(card[card::kFirstName], 0) << "a company name clears the first name too";
-  CardRecord_StoreLastName(card, "A last name much longer than thirty characters");
-  EXPECT_EQ(std::strlen(reinterpret_cast<char*>(card + card::kName)), 30u);
-  ReleaseCard(id);
-  EndUpdate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* card = UseCard(id);
+    std::memset(card + kFrom, kMark, kTo - kFrom);
+    c.store(card, c.text);
+    EXPECT_STREQ(reinterpret_cast<char*>(card + c.offset), c.stored);
+    for (int at = kFrom; at < kTo; ++at) {
+      const bool own = at >= c.offset && at < c.offset + c.length;
+      const bool text = at < c.offset + static_cast<int>(std::strlen(c.stored));
+      if (!own) {
+        EXPECT_EQ(card[at], kMark) << "byte " << at;
+      } else if (!text) {
+        EXPECT_EQ(card[at], 0) << "byte " << at;
+      }
+    }
+    ReleaseCard(id);
+    EndUpdate();
+  }
 }
 
 struct SetterCase {

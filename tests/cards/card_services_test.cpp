@@ -168,16 +168,28 @@ TEST_F(CardServicesTest, AHistoryRecordIsMadeOncePerCardAndYear) {
   EXPECT_EQ(FindCardHistory(id, 2026), history);
 }
 
+// Fault mended: a start date still to come gave a negative count ("-1").
 TEST_F(CardServicesTest, ServiceYearsCountOnlyWholeYears) {
   const DayNumber today = TodayDayNumber;
-  const DayNumber start = DayNumberOf(2000, 6, 15);
-  TodayDayNumber = DayNumberOf(2005, 6, 15);
-  EXPECT_EQ(FormatServiceYears(start), sys::CString("5"));
-  TodayDayNumber = DayNumberOf(2005, 6, 14);
-  EXPECT_EQ(FormatServiceYears(start), sys::CString("4"));
-  TodayDayNumber = DayNumberOf(2005, 5, 20);
-  EXPECT_EQ(FormatServiceYears(start), sys::CString("4"));
-  EXPECT_EQ(FormatServiceYears(0), sys::CString(""));
+  struct Case {
+    DayNumber start, today;
+    const char* years;
+  } cases[] = {
+      {DayNumberOf(2000, 6, 15), DayNumberOf(2005, 6, 15), "5"},
+      {DayNumberOf(2000, 6, 15), DayNumberOf(2005, 6, 14), "4"},
+      {DayNumberOf(2000, 6, 15), DayNumberOf(2005, 5, 20), "4"},
+      {DayNumberOf(2000, 6, 15), DayNumberOf(2005, 7, 1), "5"},
+      {DayNumberOf(2000, 2, 29), DayNumberOf(2001, 2, 28), "0"},
+      {DayNumberOf(2000, 2, 29), DayNumberOf(2001, 3, 1), "1"},
+      {DayNumberOf(2005, 6, 15), DayNumberOf(2005, 6, 15), "0"},
+      {DayNumberOf(2005, 6, 16), DayNumberOf(2005, 6, 15), "0"},
+      {DayNumberOf(2007, 1, 1), DayNumberOf(2005, 6, 15), "0"},
+      {0, DayNumberOf(2005, 6, 15), ""},
+  };
+  for (const Case& c : cases) {
+    TodayDayNumber = c.today;
+    EXPECT_EQ(FormatServiceYears(c.start), sys::CString(c.years)) << c.start << " " << c.today;
+  }
   TodayDayNumber = today;
 }
 

@@ -282,6 +282,38 @@ TEST_F(CardWindowScreenTest, TheContactLogChoosesItsCardAndOpensAndDeletesTheSel
   EXPECT_EQ(RecordListCount(kContactLogList), 1);
 }
 
+// A new entry is typed field by field with Tab, in the window's order, and
+// recorded with Record; the window then offers a blank entry.
+TEST_F(CardWindowScreenTest, ANewContactLogEntryIsTypedWithTabAndRecorded) {
+  const std::int32_t card = MakeCard(2, "Parts Co");
+  OpenContactLogEntry(card, 0);
+  Pump();
+  ASSERT_NE(Own(kContactLogEntryWindowKind), -1);
+  EXPECT_EQ(AppWindows[Own(kContactLogEntryWindowKind)].editFieldId, kEntryDateField);
+  Type("12/20/26");
+  Tab();
+  EXPECT_EQ(AppWindows[Own(kContactLogEntryWindowKind)].editFieldId, kEntryContactField);
+  Type("Jane Roe");
+  Tab();
+  Type("Asked for a quote");
+  Tab();
+  Type("1:30");
+  Tab();
+  Type("1/5/27");
+  Tab();
+  ClickButton(kContactLogEntryWindowKind, kOkButtonId);
+  ASSERT_EQ(GetRecordCount(kRecordTypeContactLog), 1);
+  ContactLogEntry stored;
+  ASSERT_TRUE(ContactLog_Load(FirstRecordId(kRecordTypeContactLog, 1), &stored));
+  EXPECT_EQ(stored.card, card);
+  EXPECT_EQ(stored.contact, "Jane Roe");
+  EXPECT_EQ(stored.notes, "Asked for a quote");
+  EXPECT_EQ(stored.minutes, 90);
+  EXPECT_NE(stored.recontact, 0);
+  ASSERT_NE(Own(kContactLogEntryWindowKind), -1) << "a new entry leaves the window open for the next";
+  EXPECT_EQ(static_cast<ContactLogEntryWindow*>(GetKindController(kContactLogEntryWindowKind))->Edited().id, 0);
+}
+
 // Descriptions are typed beside their letters, Tab moving from one to the
 // next, and stored, trimmed, as each is left.
 TEST_F(CardWindowScreenTest, IdentifierDescriptionsAreStoredAsEachIsLeft) {

@@ -239,7 +239,7 @@ TEST_F(RecordTextsTest, CardFieldsAndOwnedRecords) {
   EXPECT_EQ(GetField<std::uint32_t>(r, card_terms::kFlagWord), 1u);  // other flags kept
   EXPECT_EQ(GetField<std::int16_t>(r, card_terms::kValue316), 9);
   ReleaseRecord(kRecordTypeCard, card);
-  EXPECT_STREQ(Card_GetKindName(card).c_str(), "Supplier");
+  EXPECT_STREQ(Card_GetKindName(card).c_str(), "Vendor");
   EXPECT_STREQ(Card_GetText2(card).c_str(), "");
 
   auto owned = [this](std::int16_t ownerType, std::int32_t ownerId) {

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "bin_folder.h"
+#include "cards/card_creation.h"
+#include "cards/cards_list.h"
+#include "cards/cards_list_window.h"
 #include "core/alerts.h"
 #include "core/quit_flag.h"
 #include "core/resource_files.h"
@@ -23,6 +26,7 @@
 #include "data/updates.h"
 #include "objects/record_lists.h"
 #include "objects/test_list_window.h"
+#include "program_script.h"
 #include "scoped_env.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
@@ -213,6 +217,41 @@ TEST_F(StartupServicesTest, AnotherProgramsChangeRefreshesTheProgramsOpenListWin
   EXPECT_EQ(remote.countAfter, remote.countBefore + 1) << "the program rebuilt the list the other program changed";
   EXPECT_NE(remote.firstRow, 0) << "the open list window shows the new account";
   SetRecordListCase(kAccountList, nullptr);
+  ClearControllerClasses();
+}
+
+// ---- The cards list's own builders survive the start-up --------------------
+
+constexpr win::UINT kCardsListCommand = 20402;  // Lists > Cards
+
+// The cards list opened from the menus of the running program narrows as
+// text is typed into its search field: the rows come from the cards area's
+// builder, not the plain one of the record lists.
+TEST_F(StartupServicesTest, TypingIntoTheCardsListsSearchNarrowsItsRows) {
+  CardsList_ResetState();
+  SignOnUserName = kAdministratorName;
+  SignOnPassword.clear();
+  std::int32_t parts = 0;
+  program_script::Script s;
+  program_script::Press(s, win::VK_RETURN);  // signs on to the sample company
+  s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
+  s.Do("add three customers", [&parts] {
+    ASSERT_TRUE(BeginUpdate());
+    for (const char* name : {"Acme Tools", "Brill Bakery", "Acme Parts"}) {
+      CreateCard(&parts, 1, name, "", false, false, false);
+    }
+    EndUpdate();
+  });
+  program_script::ChooseMenuCommand(s, kCardsListCommand);
+  program_script::WaitForFrontKind(s, kCardsListWindowKind);
+  s.WaitUntil("every card is listed", [] { return RecordListCount(kCardsListRows) == 3; });
+  program_script::Type(s, "parts");
+  s.WaitUntil("the typed text narrows the rows to the one card", [&parts] {
+    return RecordListCount(kCardsListRows) == 1 && RecordListBlock(kCardsListRows)[0] == parts;
+  });
+  s.Do("quit", [] { QuitFlag = 1; });
+  s.Run("");
+  CardsList_ResetState();
   ClearControllerClasses();
 }
 
