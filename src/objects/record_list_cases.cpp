@@ -49,6 +49,10 @@ constexpr std::int16_t kCardsByNameIndex = 2;
 constexpr std::int16_t kCardsOfKindByNameIndex = 4;
 constexpr std::int32_t kLinkedAccountRole = 2;
 constexpr std::int32_t kFlaggedValueOffset = 488;
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kSlipsByCustomer = 2;  // a word, the customer, ...
+constexpr std::int16_t kRecordTypeItemLocation = 42;
+constexpr std::int16_t kItemLocationsByItem = 2;
 
 TaxCodeSource taxComponentsSource = nullptr;
 
@@ -173,6 +177,46 @@ void CardsListCase(std::int16_t n) {
   AppendRecordsByKey(n, kRecordTypeCard, kCardsByNameIndex, nullptr, 0, true, false);
 }
 
+// Active employees, by name or card id as the preference says.
+void ActiveEmployeesCase(std::int16_t n) {
+  const auto order = static_cast<std::int16_t>(GetPreferenceValue(kPrefCardsById) != 0 ? 1 : 0);
+  AppendCardsOfKindFiltered(n, card::kEmployee, true, false, -1, order);
+}
+
+// Customers with at least one activity slip, found on the slips' key alone.
+void CustomersWithSlipsCase(std::int16_t n) {
+  const std::int16_t customer = kCardKindBase + 1;
+  std::uint8_t* record = FindRecord(kRecordTypeCard, kCardsOfKindByNameIndex,
+                                    reinterpret_cast<const std::uint8_t*>(&customer), 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    ReleaseRecord(kRecordTypeCard, id);
+    std::uint8_t slipKey[6] = {};
+    std::memcpy(slipKey + 2, &id, 4);
+    if (GetRecordRefByKey(kRecordTypeSlip, kSlipsByCustomer, slipKey, 6, kRelationEqual) != 0) {
+      AppendToRecordList(n, id);
+    }
+    record = NextMatchingRecord(kRecordTypeCard, kCardsOfKindByNameIndex,
+                                reinterpret_cast<const std::uint8_t*>(&customer), 2, kRelationEqual);
+  }
+}
+
+// --- Accounts by index ---------------------------------------------------
+
+// Every detail account of the classification by the name-or-number
+// preference, currency counterparts left out.
+void DetailAccountsOfClassCase(std::int16_t n, std::int16_t classification) {
+  AppendAccountsByIndex(n, false, true, GetPreferenceValue(kPrefAccountsByName) != 0, classification, true);
+}
+
+// --- Locations and item locations ----------------------------------------
+
+void EveryLocationCase(std::int16_t n) { AppendLocations(n, false, false); }
+
+void EveryItemLocationCase(std::int16_t n) {
+  AppendRecordsByKey(n, kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0, true, false);
+}
+
 // --- Jobs ----------------------------------------------------------------
 
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
@@ -295,6 +339,13 @@ constexpr CaseRange kOwnCases[] = {
     {274, 274, [](std::int16_t n) { TaxCodesOfTypeCase(n, true); }},
     {284, 284, ChainCCase},
     {296, 296, PeriodAccountsCase},
+    {135, 135, CustomersWithSlipsCase},
+    {277, 277, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},
+    {278, 278, [](std::int16_t n) { DetailAccountsOfClassCase(n, 0); }},
+    {279, 279, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},
+    {294, 294, ActiveEmployeesCase},
+    {302, 302, EveryLocationCase},
+    {308, 308, EveryItemLocationCase},
 };
 
 }  // namespace

@@ -204,6 +204,15 @@ class RecordListCases : public ObjectsTest {
       });
       items_.push_back(it);
     }
+    // Activity slips: one names a customer in the key's second field, one
+    // sits under another leading word.
+    for (const auto& [word, name] : {std::pair<std::int16_t, const char*>{0, "acme Corp"}, {1, "Zephyr Supplies"}}) {
+      const std::int32_t customer = id(name);
+      Make(32, 32, 140, [&](std::uint8_t* r) {
+        PutField<std::int16_t>(r, 112, word);
+        PutField<std::int32_t>(r, 76, customer);
+      });
+    }
     const Named entries[] = {{0, "Wholesale", 46}, {0, "Retail", 46}, {0, "North", 110},
                              {0, "east", 110},     {0, "Red", 124},   {0, "Net 30", 145},
                              {0, "Cash", 146}};
@@ -372,6 +381,11 @@ class RecordListCases : public ObjectsTest {
     e[183] = Cards([](const Card&) { return true; }, byId);
     e[184] = Cards([](const Card& c) { return c.flagged; }, byId);
     e[211] = Cards([](const Card& c) { return c.kind == 17; }, false);
+    e[294] = Cards([](const Card& c) { return c.kind == 17 && !c.inactive; }, byId);
+    e[135] = {id("acme Corp")};
+    e[277] = e[279] = Accounts([](const AccountFacts& a) { return a.detail && a.classification == 1; }, byName);
+    e[278] = Accounts([](const AccountFacts& a) { return a.detail && a.classification == 0; }, byName);
+    e[302] = e[308] = {};
 
     auto isItem = [](const Item& it) { return it.kind == 8; };
     auto isActivity = [](const Item& it) { return it.kind == 57; };
@@ -460,6 +474,21 @@ TEST_F(RecordListCases, EveryListMatchesADirectReadingOfItsRecords) {
       }
     }
   }
+}
+
+TEST_F(RecordListCases, AccountsNamedAsCurrencyCounterpartsLeaveTheClassList) {
+  const Ids before = Built(277);
+  ASSERT_GE(before.size(), 4u);
+  // Two neighbours become the counterparts of two other accounts.
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [holder, counterpart] : {std::pair{before[2], before[0]}, {before[3], before[1]}}) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeAccount, holder), account::kExchangeAccount, counterpart);
+    MarkRecordChanged(kRecordTypeAccount * 525, holder);
+    ReleaseRecord(kRecordTypeAccount, holder);
+  }
+  EndUpdate();
+  FreeRecordList(277);
+  EXPECT_EQ(Built(277), Ids(before.begin() + 2, before.end()));
 }
 
 TEST_F(RecordListCases, AForeignListCurrencyAdmitsItsCardsAndTheLocalOnes) {
