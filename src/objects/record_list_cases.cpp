@@ -23,6 +23,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_keys.h"
+#include "objects/record_list_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -209,6 +210,75 @@ void DetailAccountsOfClassCase(std::int16_t n, std::int16_t classification) {
   AppendAccountsByIndex(n, false, true, GetPreferenceValue(kPrefAccountsByName) != 0, classification, true);
 }
 
+// --- Account lookups by name within classification -------------------------
+
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+// The key group of another list walked into list n: its currency test
+// takes list n's currency.
+void KeyGroupOfList(std::int16_t n, std::int16_t groupOf) {
+  LookupKeyGroup group;
+  if (GetLookupKeyGroup(groupOf, &group)) AppendLookupKeyGroup(n, group);
+}
+
+constexpr std::int16_t kActiveDetailByNumber = 150;
+constexpr std::int16_t kActiveBankingByNumber = 151;
+constexpr std::int16_t kActiveDetailInCurrency = 159;
+constexpr std::int16_t kActiveBankingInCurrency = 160;
+constexpr std::int16_t kLocalOnlyBankingList = 253;
+
+void ActiveDetailAccountsCase(std::int16_t n) {
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, false, false, 0});
+  } else {
+    KeyGroupOfList(n, kActiveDetailByNumber);
+  }
+}
+
+void ActiveBankingAccountsCase(std::int16_t n) {
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, true, false, 0});
+  } else {
+    KeyGroupOfList(n, kActiveBankingByNumber);
+  }
+}
+
+// By name: the local accounts, or those of the list's currency and the
+// local ones. By number: the list's currency while multiple currencies are
+// on.
+void DetailAccountsInListCurrencyCase(std::int16_t n) {
+  const std::int32_t currency = GetAccountListCurrency(n);
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, false, currency == 0, currency});
+  } else {
+    KeyGroupOfList(n, IsMultiCurrencyEnabled() ? kActiveDetailInCurrency : kActiveDetailByNumber);
+  }
+}
+
+// List 253 keeps to the local currency whatever the list's currency.
+void BankingAccountsInListCurrencyCase(std::int16_t n) {
+  const std::int32_t currency = GetAccountListCurrency(n);
+  if (AccountsByName()) {
+    const bool localOnly = n == kLocalOnlyBankingList || currency == 0;
+    AppendAccountsByNameFiltered(n, {true, true, true, localOnly, currency});
+  } else {
+    KeyGroupOfList(n, IsMultiCurrencyEnabled() ? kActiveBankingInCurrency : kActiveBankingByNumber);
+  }
+}
+
+void CurrencyLinkedAccountsCase(std::int16_t n, bool activeOnly, bool followPreference) {
+  if (IsMultiCurrencyEnabled()) AppendCurrencyLinkedAccounts(n, activeOnly, followPreference && AccountsByName());
+}
+
+void AccountsOfCurrenciesCase(std::int16_t n) {
+  if (!IsMultiCurrencyEnabled()) return;
+  if (AccountsByName()) {
+    AppendAccountsUsedByCurrencies(n);
+  } else {
+    AppendCurrencyLinkedAccounts(n, true, false);
+  }
+}
+
 // --- Locations and item locations ----------------------------------------
 
 void EveryLocationCase(std::int16_t n) { AppendLocations(n, false, false); }
@@ -340,6 +410,18 @@ constexpr CaseRange kOwnCases[] = {
     {284, 284, ChainCCase},
     {296, 296, PeriodAccountsCase},
     {135, 135, CustomersWithSlipsCase},
+    {138, 138, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, false, false); }},
+    {169, 169, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, true, false); }},
+    {209, 209, AppendAccountsWithTaxCodes},
+    {216, 216, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, false, true); }},
+    {228, 228, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, true, true); }},
+    {246, 246, ActiveDetailAccountsCase},
+    {247, 247, ActiveBankingAccountsCase},
+    {248, 248, DetailAccountsInListCurrencyCase},
+    {249, 249, BankingAccountsInListCurrencyCase},
+    {250, 250, AccountsOfCurrenciesCase},
+    {251, 257, BankingAccountsInListCurrencyCase},
+    {301, 301, KeyGroupCase},
     {277, 277, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},
     {278, 278, [](std::int16_t n) { DetailAccountsOfClassCase(n, 0); }},
     {279, 279, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},

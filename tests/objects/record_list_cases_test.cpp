@@ -188,6 +188,10 @@ class RecordListCases : public ObjectsTest {
                  {objectstest::MakeTaxCode("CON", tax_code::kConsolidated), "CON", 0},
                  {objectstest::MakeTaxCode("EXP", 2), "EXP", 2},
                  {objectstest::MakeTaxCode("ABC", 3), "ABC", 3}};
+    // Two codes name accounts: one of type 1 (left out of list 209), one of
+    // type 2 by its second account field.
+    NameAccount(taxCodes_[0].id, 40, books_.ids["Assets:Current Assets:Petty Cash"]);
+    NameAccount(taxCodes_[2].id, 44, books_.ids["Liabilities:Current Liabilities:Credit Card"]);
     const Item items[] = {
         {0, 8, "I-300", "Widget", {1, 0, 1}, false, false},  {0, 8, "I-100", "bolt", {1, 1, 0}, false, false},
         {0, 8, "I-200", "Anchor", {0, 1, 1}, true, false},   {0, 57, "A-20", "Consulting", {1, 0, 0}, false, true},
@@ -225,6 +229,12 @@ class RecordListCases : public ObjectsTest {
     }
   }
 
+  static void NameAccount(std::int32_t code, int offset, std::int32_t accountId) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeTaxCode, code), offset, accountId);
+    MarkRecordChanged(kRecordTypeTaxCode * 525, code);
+    ReleaseRecord(kRecordTypeTaxCode, code);
+  }
+
   // --- Direct readings of the records ------------------------------------
 
   struct AccountFacts {
@@ -256,6 +266,19 @@ class RecordListCases : public ObjectsTest {
     std::stable_sort(facts.begin(), facts.end(), [byName](const AccountFacts& a, const AccountFacts& b) {
       if (byName) return ByText(a.name, b.name);
       return a.classification != b.classification ? a.classification < b.classification : a.number < b.number;
+    });
+    Ids ids;
+    for (const AccountFacts& f : facts) {
+      if (keep(f)) ids.push_back(f.id);
+    }
+    return ids;
+  }
+
+  // By classification, then name.
+  Ids AccountsByClassName(const std::function<bool(const AccountFacts&)>& keep) const {
+    std::vector<AccountFacts> facts = ReadAccounts();
+    std::stable_sort(facts.begin(), facts.end(), [](const AccountFacts& a, const AccountFacts& b) {
+      return a.classification != b.classification ? a.classification < b.classification : ByText(a.name, b.name);
     });
     Ids ids;
     for (const AccountFacts& f : facts) {
@@ -359,6 +382,19 @@ class RecordListCases : public ObjectsTest {
       marked.insert(marked.end(), of.begin(), of.end());
     }
     e[236] = marked;
+    // Multiple currencies are off: the lists of accounts that currencies
+    // name are empty, and the currency lists admit every account.
+    e[246] = e[248] = byName ? AccountsByClassName(activeDetail) : e[150];
+    const Ids bankingIds = byName ? AccountsByClassName([](const AccountFacts& a) {
+      return a.banking && a.detail && !a.inactive;
+    }) : e[151];
+    for (std::int16_t n = 247; n <= 257; ++n) {
+      if (n != 248 && n != 250) e[n] = bankingIds;
+    }
+    e[138] = e[169] = e[216] = e[228] = e[250] = {};
+    e[209] = Accounts([this](const AccountFacts& a) {
+      return a.id == books_.ids.at("Liabilities:Current Liabilities:Credit Card");
+    }, false);
 
     // Multiple currencies are off: every currency is the local one, so the
     // currency lists admit every card.
@@ -402,6 +438,7 @@ class RecordListCases : public ObjectsTest {
     e[134] = e[241] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1; }, false);
     e[167] = e[242] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1 && !it.inactive; }, false);
     e[300] = Items([](const Item& it) { return it.kind == 57 && it.activityFlag; }, false);
+    e[301] = Items([](const Item& it) { return it.kind == 57 && it.activityFlag && !it.inactive; }, false);
 
     e[16] = Jobs([](const Job&) { return true; }, false);
     e[152] = Jobs([](const Job& j) { return !j.inactive; }, false);
