@@ -138,6 +138,7 @@ class RecordListCases : public ObjectsTest {
     SetPreferenceValue(kPrefAccountsByName, 0);
     SetPreferenceValue(kPrefCardsById, 0);
     SetPreferenceFlag(kPrefItemsByName, 0);
+    SetPreferenceFlag(kPrefMultiCurrency, 0);
     ObjectsTest::TearDown();
   }
 
@@ -526,6 +527,47 @@ TEST_F(RecordListCases, AccountsNamedAsCurrencyCounterpartsLeaveTheClassList) {
   EndUpdate();
   FreeRecordList(277);
   EXPECT_EQ(Built(277), Ids(before.begin() + 2, before.end()));
+}
+
+TEST_F(RecordListCases, CurrencyListsTakeTheAccountsTheirCurrenciesName) {
+  const std::int32_t equity = books_.ids["Equity:Owner's Drawings"];
+  const std::int32_t asset = books_.ids["Assets:Current Assets:Checking Account"];
+  const std::int32_t unnamed = books_.ids["Assets:Current Assets:Savings Account"];
+  ASSERT_TRUE(equity != 0 && asset != 0 && unnamed != 0);
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t a : {equity, asset, unnamed}) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeAccount, a), account::kCurrency, euro_);
+    MarkRecordChanged(kRecordTypeAccount * 525, a);
+    ReleaseRecord(kRecordTypeAccount, a);
+  }
+  std::uint8_t* currency = UseRecord(kRecordTypeCurrency, euro_);
+  PutField<std::int32_t>(currency, 24, equity);
+  PutField<std::int32_t>(currency, 48, asset);  // the slots currency indexes 4 and 10 hold
+  MarkRecordChanged(kRecordTypeCurrency * 525, euro_);
+  ReleaseRecord(kRecordTypeCurrency, euro_);
+  EndUpdate();
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
+
+  // By number only classification 2; by name every classification.
+  EXPECT_EQ(Built(169), (Ids{equity}));
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EXPECT_EQ(Built(228), Accounts([&](const AccountFacts& a) { return a.id == equity || a.id == asset; }, true));
+  EXPECT_EQ(Built(250), (Ids{asset, equity}));  // classification first
+
+  // A euro list takes the euro accounts with the local ones; a yen list
+  // only the local ones.
+  auto activeDetail = [](const AccountFacts& a) { return a.detail && !a.inactive; };
+  InvalidateRelatedLists(248, euro_);
+  EXPECT_EQ(Built(248), AccountsByClassName(activeDetail));
+  InvalidateRelatedLists(248, yen_);
+  EXPECT_EQ(Built(248), AccountsByClassName([&](const AccountFacts& a) {
+              return activeDetail(a) && a.id != equity && a.id != asset && a.id != unnamed;
+            }));
+  InvalidateRelatedLists(248, 0);
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
 }
 
 TEST_F(RecordListCases, AForeignListCurrencyAdmitsItsCardsAndTheLocalOnes) {
