@@ -16,6 +16,7 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/list_entries.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -409,6 +410,7 @@ constexpr CaseRange kOwnCases[] = {
     {274, 274, [](std::int16_t n) { TaxCodesOfTypeCase(n, true); }},
     {284, 284, ChainCCase},
     {296, 296, PeriodAccountsCase},
+    {90, 90, AppendUserIdsToList},
     {135, 135, CustomersWithSlipsCase},
     {138, 138, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, false, false); }},
     {169, 169, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, true, false); }},

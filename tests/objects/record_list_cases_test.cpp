@@ -490,7 +490,7 @@ books::Books RecordListCases::generated_;
 
 // Lists with a case whose contents hang on windows or records that the
 // seeded file leaves at their start: they are built, not compared.
-constexpr std::int16_t kBuiltOnly[] = {66, 140, 141, 258, 260, 268, 269, 270, 284};
+constexpr std::int16_t kBuiltOnly[] = {66, 90, 140, 141, 258, 260, 268, 269, 270, 284};
 
 TEST_F(RecordListCases, EveryListMatchesADirectReadingOfItsRecords) {
   for (const bool byName : {false, true}) {
