@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/preferences.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/currency_records.h"
@@ -268,6 +269,9 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
   const std::int32_t federal = category(payroll_category::kTaxes, 0, 0);
   const std::int32_t state = category(payroll_category::kTaxes, 1, 0);
   const std::int32_t contribution = category(payroll_category::kContributions, 0, 0);
+  const std::int32_t highModeExpense = category(payroll_category::kExpenses, 0, 5u << payroll_category::kModeShift);
+  constexpr std::int32_t kFieldReservedCategory = 645;
+  SetCompanyLong(kCompanyPayrollIdBOffset, kFieldReservedCategory, state);
   EndUpdate();
   struct Row {
     std::int16_t list;
@@ -277,13 +281,17 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
       {52, {fixtureWages, hourly}},
       {76, {hourly}},
       {54, {deduction}},
-      {55, {expense}},
+      {55, {expense, highModeExpense}},
       {58, {federal}},
       {59, {federal, deduction}},
       {60, {hourly, unused}},
       {68, {hourly, unused, deduction, state}},
       {88, {accrual_}},
       {137, {contribution}},
+      // In use, not the reserved one: every code; then taxes and low-mode
+      // expenses in record order.
+      {70, {fixtureWages, hourly, deduction, federal, expense, highModeExpense, accrual_, contribution}},
+      {87, {expense, federal}},
   };
   for (const Row& r : rows) {
     FreeRecordList(r.list);
