@@ -72,6 +72,21 @@ constexpr std::uint32_t kLowModeLimit = 4;
 constexpr std::int32_t kFieldCategoryName = 12618;
 constexpr std::int32_t kFieldCategoryTypeCode = 12601;
 
+void SortByCategoryName(bool thenTypeCode) {
+  const std::int32_t count = thenTypeCode ? 2 : 1;
+  SortKeyEntry* keys = nullptr;
+  NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
+  if (keys == nullptr) return;
+  keys[0] = {kFieldCategoryName, {-1, -1}, 0};
+  if (thenTypeCode) keys[1] = {kFieldCategoryTypeCode, {-1, -1}, 0};
+  SetSortKeys(keys, count, kRecordTypePayrollCategory);
+}
+
+void WagesSortedByName(std::int16_t n) {
+  AppendPayrollCategoriesOfKind(n);
+  SortByCategoryName(false);
+}
+
 template <typename Keep>
 void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
   const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
@@ -84,12 +99,7 @@ void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
     if ((flags & kUnusedBit) == 0 && id != reserved && keep(code, flags)) AppendToRecordList(n, id);
     record = NextRecord(kRecordTypePayrollCategory, index);
   }
-  SortKeyEntry* keys = nullptr;
-  NewZeroedBlock(&keys, static_cast<std::int32_t>(2 * sizeof(SortKeyEntry)));
-  if (keys == nullptr) return;
-  keys[0] = {kFieldCategoryName, {-1, -1}, 0};
-  keys[1] = {kFieldCategoryTypeCode, {-1, -1}, 0};
-  SetSortKeys(keys, 2, kRecordTypePayrollCategory);
+  SortByCategoryName(true);
 }
 
 void EveryCategoryInUse(std::int16_t n) {
@@ -120,6 +130,7 @@ constexpr PayrollCase kPayrollCases[] = {
     {50, [](std::int16_t n) { AppendTaxesByWord(n, kTaxesByKind, kTaxWithTables); }},
     {51, [](std::int16_t n) { AppendTaxesByWord(n, kTaxesByKind, kTaxKind37); }},
     {52, AppendPayrollCategoriesOfKind},
+    {53, WagesSortedByName},
     {54, [](std::int16_t n) { AppendGroups(n, {Code(kDeductions)}); }},
     {55, [](std::int16_t n) { AppendGroups(n, {Code(kExpenses)}); }},
     {57, AppendTaxesWithTables},
@@ -128,6 +139,7 @@ constexpr PayrollCase kPayrollCases[] = {
     {60, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kWages, 1)}); }},
     {68, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kWages, 1), Code(kDeductions), CodeAndWord(kTaxes, 1)}); }},
     {76, AppendPayrollCategoriesOfKind},
+    {77, WagesSortedByName},
     {70, EveryCategoryInUse},
     {87, TaxAndLowModeExpenseCategories},
     {88, [](std::int16_t n) { AppendGroups(n, {Code(kAccruals)}); }},

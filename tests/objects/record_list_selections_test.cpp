@@ -262,6 +262,12 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
     });
   };
   const std::int32_t fixtureWages = accrual_ + 1;
+  // The first wages on the index are flagged (bit 0): one also with bit 9.
+  PutField<std::uint32_t>(UseRecord(kRecordTypePayrollCategory, fixtureWages), payroll_category::kFlags,
+                          payroll_category::kSalaryBit | (1u << 9));
+  MarkRecordChanged(kRecordTypePayrollCategory * 525, fixtureWages);
+  ReleaseRecord(kRecordTypePayrollCategory, fixtureWages);
+  const std::int32_t leading = category(payroll_category::kWages, 0, payroll_category::kSalaryBit);
   const std::int32_t hourly = category(payroll_category::kWages, 1, payroll_category::kHourlyBit);
   const std::int32_t unused = category(payroll_category::kWages, 1, payroll_category::kSalaryBit);
   const std::int32_t deduction = category(payroll_category::kDeductions, 0, 0);
@@ -278,7 +284,11 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
     Ids expected;
   };
   const Row rows[] = {
-      {52, {fixtureWages, hourly}},
+      {52, {hourly}},
+      // The flagged leading wages go in front: without bit 9 for 53, with
+      // it for 77; the walk stops at the first unflagged one.
+      {53, {leading, hourly}},
+      {77, {fixtureWages, hourly}},
       {76, {hourly}},
       {54, {deduction}},
       {55, {expense, highModeExpense}},
@@ -290,7 +300,7 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
       {137, {contribution}},
       // In use, not the reserved one: every code; then taxes and low-mode
       // expenses in record order.
-      {70, {fixtureWages, hourly, deduction, federal, expense, highModeExpense, accrual_, contribution}},
+      {70, {hourly, deduction, federal, expense, highModeExpense, accrual_, contribution}},
       {87, {expense, federal}},
   };
   for (const Row& r : rows) {
