@@ -87,6 +87,11 @@ void WagesSortedByName(std::int16_t n) {
   SortByCategoryName(false);
 }
 
+void WagesAndDeductionsSortedByName(std::int16_t n) {
+  AppendWageAndDeductionCategories(n);
+  SortByCategoryName(false);
+}
+
 template <typename Keep>
 void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
   const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
@@ -133,6 +138,7 @@ constexpr PayrollCase kPayrollCases[] = {
     {53, WagesSortedByName},
     {54, [](std::int16_t n) { AppendGroups(n, {Code(kDeductions)}); }},
     {55, [](std::int16_t n) { AppendGroups(n, {Code(kExpenses)}); }},
+    {56, WagesAndDeductionsSortedByName},
     {57, AppendTaxesWithTables},
     {58, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kTaxes, 0)}); }},
     {59, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kTaxes, 0), Code(kDeductions)}); }},

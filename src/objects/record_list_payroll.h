@@ -3,9 +3,9 @@
 // orders categories by type code, a 16-bit word at 64, a second word and
 // the name; the categories in use other than the company's reserved one
 // (lists 70 and 87); the wages with their leading flagged ones in front
-// (53, 77); and the payroll tax lists 48 to 51 and 57. The payroll
-// lists that read a payroll window's employee, paycheck or tax come with
-// those windows and build empty.
+// (53, 77) and with the deductions (56); and the payroll tax lists 48 to 51
+// and 57. The payroll lists that read a payroll window's employee, paycheck
+// or tax come with those windows and build empty.
 #pragma once
 
 #include <cstdint>

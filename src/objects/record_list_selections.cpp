@@ -306,6 +306,15 @@ void AppendPayrollCategoriesOfKind(std::int16_t n) {
   if (n == kWagesWithoutReservedList || n == kFlaggedWagesList) InsertLeadingFlaggedWages(n, reserved);
 }
 
+void AppendWageAndDeductionCategories(std::int16_t n) {
+  const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
+  const std::uint32_t setAside = payroll_category::kSalaryBit | kCategoryBit9;
+  AppendCategoriesOfCode(n, payroll_category::kWages, [=](std::int32_t id, std::uint32_t flags) {
+    return (flags & setAside) != setAside && id != reserved;
+  });
+  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::int32_t, std::uint32_t) { return true; });
+}
+
 void AppendPayrollCategoriesForList330(std::int16_t n) {
   AppendPayrollCategoriesOfKind(n);
   AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::int32_t, std::uint32_t) { return true; });

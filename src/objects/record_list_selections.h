@@ -27,6 +27,9 @@ void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
 // Lists 53 and 77 then put the leading wages with flag bit 0 in front:
 // list 53 those without flag bit 9, list 77 those with it.
 void AppendPayrollCategoriesOfKind(std::int16_t n);
+// List 56: the wages but those with both flag bits 0 and 9 and the
+// company's reserved one, then every deduction.
+void AppendWageAndDeductionCategories(std::int16_t n);
 // List 330: active wages, the deductions, then the contributions whose
 // mode (bits 10-12 of the flags) is 1, 2, 3, 4 or 6.
 void AppendPayrollCategoriesForList330(std::int16_t n);

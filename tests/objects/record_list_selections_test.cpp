@@ -289,6 +289,8 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
       // it for 77; the walk stops at the first unflagged one.
       {53, {leading, hourly}},
       {77, {fixtureWages, hourly}},
+      // Wages but those flagged with bits 0 and 9 together, then deductions.
+      {56, {leading, hourly, unused, deduction}},
       {76, {hourly}},
       {54, {deduction}},
       {55, {expense, highModeExpense}},
