@@ -16,6 +16,7 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/list_entries.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -23,6 +24,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_keys.h"
+#include "objects/record_list_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -49,6 +51,10 @@ constexpr std::int16_t kCardsByNameIndex = 2;
 constexpr std::int16_t kCardsOfKindByNameIndex = 4;
 constexpr std::int32_t kLinkedAccountRole = 2;
 constexpr std::int32_t kFlaggedValueOffset = 488;
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kSlipsByCustomer = 2;  // a word, the customer, ...
+constexpr std::int16_t kRecordTypeItemLocation = 42;
+constexpr std::int16_t kItemLocationsByItem = 2;
 
 TaxCodeSource taxComponentsSource = nullptr;
 
@@ -173,6 +179,115 @@ void CardsListCase(std::int16_t n) {
   AppendRecordsByKey(n, kRecordTypeCard, kCardsByNameIndex, nullptr, 0, true, false);
 }
 
+// Active employees, by name or card id as the preference says.
+void ActiveEmployeesCase(std::int16_t n) {
+  const auto order = static_cast<std::int16_t>(GetPreferenceValue(kPrefCardsById) != 0 ? 1 : 0);
+  AppendCardsOfKindFiltered(n, card::kEmployee, true, false, -1, order);
+}
+
+// Customers with at least one activity slip, found on the slips' key alone.
+void CustomersWithSlipsCase(std::int16_t n) {
+  const std::int16_t customer = kCardKindBase + 1;
+  std::uint8_t* record = FindRecord(kRecordTypeCard, kCardsOfKindByNameIndex,
+                                    reinterpret_cast<const std::uint8_t*>(&customer), 2, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    ReleaseRecord(kRecordTypeCard, id);
+    std::uint8_t slipKey[6] = {};
+    std::memcpy(slipKey + 2, &id, 4);
+    if (GetRecordRefByKey(kRecordTypeSlip, kSlipsByCustomer, slipKey, 6, kRelationEqual) != 0) {
+      AppendToRecordList(n, id);
+    }
+    record = NextMatchingRecord(kRecordTypeCard, kCardsOfKindByNameIndex,
+                                reinterpret_cast<const std::uint8_t*>(&customer), 2, kRelationEqual);
+  }
+}
+
+// --- Accounts by index ---------------------------------------------------
+
+// Every detail account of the classification by the name-or-number
+// preference, currency counterparts left out.
+void DetailAccountsOfClassCase(std::int16_t n, std::int16_t classification) {
+  AppendAccountsByIndex(n, false, true, GetPreferenceValue(kPrefAccountsByName) != 0, classification, true);
+}
+
+// --- Account lookups by name within classification -------------------------
+
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+// The key group of another list walked into list n: its currency test
+// takes list n's currency.
+void KeyGroupOfList(std::int16_t n, std::int16_t groupOf) {
+  LookupKeyGroup group;
+  if (GetLookupKeyGroup(groupOf, &group)) AppendLookupKeyGroup(n, group);
+}
+
+constexpr std::int16_t kActiveDetailByNumber = 150;
+constexpr std::int16_t kActiveBankingByNumber = 151;
+constexpr std::int16_t kActiveDetailInCurrency = 159;
+constexpr std::int16_t kActiveBankingInCurrency = 160;
+constexpr std::int16_t kLocalOnlyBankingList = 253;
+
+void ActiveDetailAccountsCase(std::int16_t n) {
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, false, false, 0});
+  } else {
+    KeyGroupOfList(n, kActiveDetailByNumber);
+  }
+}
+
+void ActiveBankingAccountsCase(std::int16_t n) {
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, true, false, 0});
+  } else {
+    KeyGroupOfList(n, kActiveBankingByNumber);
+  }
+}
+
+// By name: the local accounts, or those of the list's currency and the
+// local ones. By number: the list's currency while multiple currencies are
+// on.
+void DetailAccountsInListCurrencyCase(std::int16_t n) {
+  const std::int32_t currency = GetAccountListCurrency(n);
+  if (AccountsByName()) {
+    AppendAccountsByNameFiltered(n, {true, true, false, currency == 0, currency});
+  } else {
+    KeyGroupOfList(n, IsMultiCurrencyEnabled() ? kActiveDetailInCurrency : kActiveDetailByNumber);
+  }
+}
+
+// List 253 keeps to the local currency whatever the list's currency.
+void BankingAccountsInListCurrencyCase(std::int16_t n) {
+  const std::int32_t currency = GetAccountListCurrency(n);
+  if (AccountsByName()) {
+    const bool localOnly = n == kLocalOnlyBankingList || currency == 0;
+    AppendAccountsByNameFiltered(n, {true, true, true, localOnly, currency});
+  } else {
+    KeyGroupOfList(n, IsMultiCurrencyEnabled() ? kActiveBankingInCurrency : kActiveBankingByNumber);
+  }
+}
+
+void CurrencyLinkedAccountsCase(std::int16_t n, bool activeOnly, bool followPreference) {
+  if (IsMultiCurrencyEnabled()) AppendCurrencyLinkedAccounts(n, activeOnly, followPreference && AccountsByName());
+}
+
+void AccountsOfCurrenciesCase(std::int16_t n) {
+  if (!IsMultiCurrencyEnabled()) return;
+  if (AccountsByName()) {
+    AppendAccountsUsedByCurrencies(n);
+  } else {
+    AppendCurrencyLinkedAccounts(n, true, false);
+  }
+}
+
+// --- Locations and item locations ----------------------------------------
+
+void EveryLocationCase(std::int16_t n) { AppendLocations(n, false, false); }
+
+void EveryItemLocationCase(std::int16_t n) {
+  AppendRecordsByKey(n, kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0, true, false);
+}
+
 // --- Jobs ----------------------------------------------------------------
 
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
@@ -295,6 +410,26 @@ constexpr CaseRange kOwnCases[] = {
     {274, 274, [](std::int16_t n) { TaxCodesOfTypeCase(n, true); }},
     {284, 284, ChainCCase},
     {296, 296, PeriodAccountsCase},
+    {90, 90, AppendUserIdsToList},
+    {135, 135, CustomersWithSlipsCase},
+    {138, 138, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, false, false); }},
+    {169, 169, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, true, false); }},
+    {209, 209, AppendAccountsWithTaxCodes},
+    {216, 216, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, false, true); }},
+    {228, 228, [](std::int16_t n) { CurrencyLinkedAccountsCase(n, true, true); }},
+    {246, 246, ActiveDetailAccountsCase},
+    {247, 247, ActiveBankingAccountsCase},
+    {248, 248, DetailAccountsInListCurrencyCase},
+    {249, 249, BankingAccountsInListCurrencyCase},
+    {250, 250, AccountsOfCurrenciesCase},
+    {251, 257, BankingAccountsInListCurrencyCase},
+    {301, 301, KeyGroupCase},
+    {277, 277, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},
+    {278, 278, [](std::int16_t n) { DetailAccountsOfClassCase(n, 0); }},
+    {279, 279, [](std::int16_t n) { DetailAccountsOfClassCase(n, 1); }},
+    {294, 294, ActiveEmployeesCase},
+    {302, 302, EveryLocationCase},
+    {308, 308, EveryItemLocationCase},
 };
 
 }  // namespace

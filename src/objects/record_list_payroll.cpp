@@ -4,11 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/memory.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_list_selections.h"
@@ -61,6 +64,61 @@ void AppendGroups(std::int16_t n, std::initializer_list<CodeGroup> groups) {
   }
 }
 
+// Categories in use (flag bit 0 clear) other than the company's reserved
+// one, on an index walked whole, that the test keeps; sorted by name.
+constexpr std::int16_t kCategoriesById = 1;
+constexpr std::uint32_t kUnusedBit = 1u << 0;
+constexpr std::uint32_t kLowModeLimit = 4;
+constexpr std::int32_t kFieldCategoryName = 12618;
+constexpr std::int32_t kFieldCategoryTypeCode = 12601;
+
+void SortByCategoryName(bool thenTypeCode) {
+  const std::int32_t count = thenTypeCode ? 2 : 1;
+  SortKeyEntry* keys = nullptr;
+  NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
+  if (keys == nullptr) return;
+  keys[0] = {kFieldCategoryName, {-1, -1}, 0};
+  if (thenTypeCode) keys[1] = {kFieldCategoryTypeCode, {-1, -1}, 0};
+  SetSortKeys(keys, count, kRecordTypePayrollCategory);
+}
+
+void WagesSortedByName(std::int16_t n) {
+  AppendPayrollCategoriesOfKind(n);
+  SortByCategoryName(false);
+}
+
+void WagesAndDeductionsSortedByName(std::int16_t n) {
+  AppendWageAndDeductionCategories(n);
+  SortByCategoryName(false);
+}
+
+template <typename Keep>
+void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
+  const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
+  std::uint8_t* record = FirstRecord(kRecordTypePayrollCategory, index);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const auto flags = GetField<std::uint32_t>(record, payroll_category::kFlags);
+    const std::int16_t code = GetField<std::int16_t>(record, payroll_category::kTypeCode);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    if ((flags & kUnusedBit) == 0 && id != reserved && keep(code, flags)) AppendToRecordList(n, id);
+    record = NextRecord(kRecordTypePayrollCategory, index);
+  }
+  SortByCategoryName(true);
+}
+
+void EveryCategoryInUse(std::int16_t n) {
+  AppendCategoriesInUse(n, kCategoriesByCode, [](std::int16_t, std::uint32_t) { return true; });
+}
+
+// Taxes, and expenses whose mode is below 4.
+void TaxAndLowModeExpenseCategories(std::int16_t n) {
+  AppendCategoriesInUse(n, kCategoriesById, [](std::int16_t code, std::uint32_t flags) {
+    const std::uint32_t mode = (flags >> payroll_category::kModeShift) & payroll_category::kModeMask;
+    return code == payroll_category::kTaxes || (code == payroll_category::kExpenses && mode < kLowModeLimit);
+  });
+}
+
 constexpr CodeGroup Code(std::int16_t code) { return {code, 0, false}; }
 constexpr CodeGroup CodeAndWord(std::int16_t code, std::int16_t word) { return {code, word, true}; }
 
@@ -77,14 +135,19 @@ constexpr PayrollCase kPayrollCases[] = {
     {50, [](std::int16_t n) { AppendTaxesByWord(n, kTaxesByKind, kTaxWithTables); }},
     {51, [](std::int16_t n) { AppendTaxesByWord(n, kTaxesByKind, kTaxKind37); }},
     {52, AppendPayrollCategoriesOfKind},
+    {53, WagesSortedByName},
     {54, [](std::int16_t n) { AppendGroups(n, {Code(kDeductions)}); }},
     {55, [](std::int16_t n) { AppendGroups(n, {Code(kExpenses)}); }},
+    {56, WagesAndDeductionsSortedByName},
     {57, AppendTaxesWithTables},
     {58, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kTaxes, 0)}); }},
     {59, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kTaxes, 0), Code(kDeductions)}); }},
     {60, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kWages, 1)}); }},
     {68, [](std::int16_t n) { AppendGroups(n, {CodeAndWord(kWages, 1), Code(kDeductions), CodeAndWord(kTaxes, 1)}); }},
     {76, AppendPayrollCategoriesOfKind},
+    {77, WagesSortedByName},
+    {70, EveryCategoryInUse},
+    {87, TaxAndLowModeExpenseCategories},
     {88, [](std::int16_t n) { AppendGroups(n, {Code(kAccruals)}); }},
     {137, [](std::int16_t n) { AppendGroups(n, {Code(kContributions)}); }},
 };

@@ -1,9 +1,11 @@
 // The record lists of payroll categories by type code (lists 52, 54, 55,
 // 58, 59, 60, 68, 76, 88 and 137): key walks of the category index, which
 // orders categories by type code, a 16-bit word at 64, a second word and
-// the name; and the payroll tax lists 48 to 51 and 57. The payroll lists that read a payroll window's employee,
-// paycheck or tax, the payroll taxes and the lists that leave out the
-// company's reserved category come with those subsystems and build empty.
+// the name; the categories in use other than the company's reserved one
+// (lists 70 and 87); the wages with their leading flagged ones in front
+// (53, 77) and with the deductions (56); and the payroll tax lists 48 to 51
+// and 57. The payroll lists that read a payroll window's employee, paycheck
+// or tax come with those windows and build empty.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -117,18 +118,47 @@ void WalkItemLocations(std::int32_t item, Visit visit) {
   }
 }
 
-// The payroll categories of a type code on index 2 whose flags pass keep.
-template <typename Keep>
-void AppendCategoriesOfCode(std::int16_t n, std::int16_t code, Keep keep) {
+// Walks the payroll categories of a type code on index 2, handing each id
+// and flag word to the visitor until it answers false.
+template <typename Test>
+void WalkCategoriesOfCode(std::int16_t code, Test test) {
   const auto* prefix = reinterpret_cast<const std::uint8_t*>(&code);
   std::uint8_t* record = FindRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
   while (record != nullptr) {
     const std::int32_t id = RecordImageId(record);
     const auto flags = GetField<std::uint32_t>(record, payroll_category::kFlags);
     ReleaseRecord(kRecordTypePayrollCategory, id);
-    if (keep(flags)) AppendToRecordList(n, id);
+    if (!test(id, flags)) return;
     record = NextMatchingRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
   }
+}
+
+// The categories of the code whose id and flags pass keep.
+template <typename Keep>
+void AppendCategoriesOfCode(std::int16_t n, std::int16_t code, Keep keep) {
+  WalkCategoriesOfCode(code, [&](std::int32_t id, std::uint32_t flags) {
+    if (keep(id, flags)) AppendToRecordList(n, id);
+    return true;
+  });
+}
+
+constexpr std::int16_t kWagesWithoutReservedList = 53;
+constexpr std::int16_t kHourlyWagesList = 76;
+constexpr std::int16_t kFlaggedWagesList = 77;
+constexpr std::uint32_t kCategoryBit9 = 1u << 9;
+
+// Lists 53 and 77 put in front, in walk order, the leading wages whose flag
+// bit 0 is set: list 53 those without bit 9 (the reserved one left out),
+// list 77 those with it. The walk ends at the first wage without bit 0.
+void InsertLeadingFlaggedWages(std::int16_t n, std::int32_t reserved) {
+  std::int32_t position = 0;
+  WalkCategoriesOfCode(payroll_category::kWages, [&](std::int32_t id, std::uint32_t flags) {
+    if ((flags & payroll_category::kSalaryBit) == 0) return false;
+    const bool bit9 = (flags & kCategoryBit9) != 0;
+    const bool take = n == kFlaggedWagesList ? bit9 : !bit9 && id != reserved;
+    if (take) InsertIntoRecordList(n, id, position++);
+    return true;
+  });
 }
 
 struct CaseRange {
@@ -265,17 +295,30 @@ void AppendLocationsOfItem(std::int16_t n, std::int32_t item) {
 }
 
 void AppendPayrollCategoriesOfKind(std::int16_t n) {
-  // List 76 keeps the wages with flag bit 1 alone.
-  const bool flaggedOnly = n == 76;
-  AppendCategoriesOfCode(n, payroll_category::kWages, [flaggedOnly](std::uint32_t flags) {
-    return (flags & payroll_category::kSalaryBit) == 0 && (!flaggedOnly || (flags & payroll_category::kHourlyBit) != 0);
+  // Lists 76 and 77 keep the wages with flag bit 1 alone; list 53 leaves
+  // out the company's reserved category.
+  const bool flaggedOnly = n == kHourlyWagesList || n == kFlaggedWagesList;
+  const std::int32_t reserved = n == kWagesWithoutReservedList ? GetCompanyLong(kCompanyPayrollIdBOffset) : 0;
+  AppendCategoriesOfCode(n, payroll_category::kWages, [=](std::int32_t id, std::uint32_t flags) {
+    return (flags & payroll_category::kSalaryBit) == 0 &&
+           (!flaggedOnly || (flags & payroll_category::kHourlyBit) != 0) && (reserved == 0 || id != reserved);
   });
+  if (n == kWagesWithoutReservedList || n == kFlaggedWagesList) InsertLeadingFlaggedWages(n, reserved);
+}
+
+void AppendWageAndDeductionCategories(std::int16_t n) {
+  const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
+  const std::uint32_t setAside = payroll_category::kSalaryBit | kCategoryBit9;
+  AppendCategoriesOfCode(n, payroll_category::kWages, [=](std::int32_t id, std::uint32_t flags) {
+    return (flags & setAside) != setAside && id != reserved;
+  });
+  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::int32_t, std::uint32_t) { return true; });
 }
 
 void AppendPayrollCategoriesForList330(std::int16_t n) {
   AppendPayrollCategoriesOfKind(n);
-  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::uint32_t) { return true; });
-  AppendCategoriesOfCode(n, payroll_category::kContributions, [](std::uint32_t flags) {
+  AppendCategoriesOfCode(n, payroll_category::kDeductions, [](std::int32_t, std::uint32_t) { return true; });
+  AppendCategoriesOfCode(n, payroll_category::kContributions, [](std::int32_t, std::uint32_t flags) {
     const std::uint32_t mode = flags & 0x1C00u;
     return mode == 0x400u || mode == 0x800u || mode == 0xC00u || mode == 0x1000u || mode == 0x1800u;
   });

@@ -22,9 +22,14 @@ void SetLocationListItems(std::int32_t itemOfList309, std::int32_t itemOfList313
 void AppendItemLocationRecords(std::int16_t n, std::int32_t item);
 // The locations at which an item has a quantity record, in location order.
 void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
-// Active payroll categories of type code 38 (wages); for list 76 only
-// those with flag bit 1.
+// Active payroll categories of type code 38 (wages); for lists 76 and 77
+// only those with flag bit 1, for list 53 not the company's reserved one.
+// Lists 53 and 77 then put the leading wages with flag bit 0 in front:
+// list 53 those without flag bit 9, list 77 those with it.
 void AppendPayrollCategoriesOfKind(std::int16_t n);
+// List 56: the wages but those with both flag bits 0 and 9 and the
+// company's reserved one, then every deduction.
+void AppendWageAndDeductionCategories(std::int16_t n);
 // List 330: active wages, the deductions, then the contributions whose
 // mode (bits 10-12 of the flags) is 1, 2, 3, 4 or 6.
 void AppendPayrollCategoriesForList330(std::int16_t n);

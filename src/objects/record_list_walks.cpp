@@ -44,6 +44,9 @@ constexpr std::int16_t kLocationsByCode = 2;
 constexpr int kLocationFlags = 62;
 constexpr int kEntryBlockSize = 92;
 constexpr int kEntryKeyOffset = 84;
+constexpr std::int16_t kAccountsByClassName = 14;
+constexpr std::int16_t kAccountsByDetailClassNumber = 5;
+constexpr std::int16_t kAccountsByCounterpart = 12;
 
 std::int16_t Read16(const std::uint8_t* record, int offset) {
   std::int16_t value;
@@ -301,6 +304,37 @@ void AppendEntryPositionsWithKey(std::int16_t n, std::int32_t key, const std::ui
     if (GetField<std::int32_t>(block + static_cast<std::size_t>(e) * kEntryBlockSize, kEntryKeyOffset) == key) {
       AppendToRecordList(n, e);
     }
+  }
+}
+
+void AppendAccountsByIndex(std::int16_t n, bool skipInactive, bool detailOnly, bool nameOrder,
+                           std::int16_t classification, bool removeCounterparts) {
+  std::uint8_t prefix[4];
+  const std::int16_t detail = detailOnly ? 1 : 0;
+  std::int16_t length = 2;
+  if (nameOrder) {
+    std::memcpy(prefix, &classification, 2);
+  } else {
+    std::memcpy(prefix, &detail, 2);
+    std::memcpy(prefix + 2, &classification, 2);
+    length = 4;
+  }
+  const std::int16_t index = nameOrder ? kAccountsByClassName : kAccountsByDetailClassNumber;
+  std::vector<std::int32_t> listed;
+  std::uint8_t* record = FindRecord(kRecordTypeAccount, index, prefix, length, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const bool inactive = Read16(record, account::kInactive) != 0;
+    const bool isDetail = Read16(record, account::kDetail) != 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (!(skipInactive && inactive) && (!detailOnly || isDetail)) listed.push_back(id);
+    record = NextMatchingRecord(kRecordTypeAccount, index, prefix, length, kRelationEqual);
+  }
+  for (const std::int32_t id : listed) {
+    const bool counterpart = removeCounterparts && GetRecordRefByKey(kRecordTypeAccount, kAccountsByCounterpart,
+                                                                     reinterpret_cast<const std::uint8_t*>(&id), 4,
+                                                                     kRelationEqual) != 0;
+    if (!counterpart) AppendToRecordList(n, id);
   }
 }
 

@@ -73,6 +73,14 @@ void AppendOpenLinesOfCard(std::int16_t n, std::int32_t card, bool honourRestric
 // 0 is skipped) whose 32-bit value at entry offset 84 equals the key.
 void AppendEntryPositionsWithKey(std::int16_t n, std::int32_t key, const std::uint8_t* block, std::int32_t entries);
 
+// The accounts of a classification by name (index 14) or by number (index
+// 5, whose key leads with the detail flag: with detailOnly the detail
+// accounts, else the others); inactive ones left out when asked; then,
+// with removeCounterparts, every account that another account names as its
+// currency counterpart is taken out again.
+void AppendAccountsByIndex(std::int16_t n, bool skipInactive, bool detailOnly, bool nameOrder,
+                           std::int16_t classification, bool removeCounterparts);
+
 // The items of the kind (8 items, 57 activities) on an item index: indexes
 // 2 and 3 under the kind, 4 to 9 under the kind and 1; inactive items (the
 // value at 544) left out when asked.

@@ -138,6 +138,7 @@ class RecordListCases : public ObjectsTest {
     SetPreferenceValue(kPrefAccountsByName, 0);
     SetPreferenceValue(kPrefCardsById, 0);
     SetPreferenceFlag(kPrefItemsByName, 0);
+    SetPreferenceFlag(kPrefMultiCurrency, 0);
     ObjectsTest::TearDown();
   }
 
@@ -188,6 +189,10 @@ class RecordListCases : public ObjectsTest {
                  {objectstest::MakeTaxCode("CON", tax_code::kConsolidated), "CON", 0},
                  {objectstest::MakeTaxCode("EXP", 2), "EXP", 2},
                  {objectstest::MakeTaxCode("ABC", 3), "ABC", 3}};
+    // Two codes name accounts: one of type 1 (left out of list 209), one of
+    // type 2 by its second account field.
+    NameAccount(taxCodes_[0].id, 40, books_.ids["Assets:Current Assets:Petty Cash"]);
+    NameAccount(taxCodes_[2].id, 44, books_.ids["Liabilities:Current Liabilities:Credit Card"]);
     const Item items[] = {
         {0, 8, "I-300", "Widget", {1, 0, 1}, false, false},  {0, 8, "I-100", "bolt", {1, 1, 0}, false, false},
         {0, 8, "I-200", "Anchor", {0, 1, 1}, true, false},   {0, 57, "A-20", "Consulting", {1, 0, 0}, false, true},
@@ -204,6 +209,15 @@ class RecordListCases : public ObjectsTest {
       });
       items_.push_back(it);
     }
+    // Activity slips: one names a customer in the key's second field, one
+    // sits under another leading word.
+    for (const auto& [word, name] : {std::pair<std::int16_t, const char*>{0, "acme Corp"}, {1, "Zephyr Supplies"}}) {
+      const std::int32_t customer = id(name);
+      Make(32, 32, 140, [&](std::uint8_t* r) {
+        PutField<std::int16_t>(r, 112, word);
+        PutField<std::int32_t>(r, 76, customer);
+      });
+    }
     const Named entries[] = {{0, "Wholesale", 46}, {0, "Retail", 46}, {0, "North", 110},
                              {0, "east", 110},     {0, "Red", 124},   {0, "Net 30", 145},
                              {0, "Cash", 146}};
@@ -214,6 +228,12 @@ class RecordListCases : public ObjectsTest {
       });
       entries_.push_back(e);
     }
+  }
+
+  static void NameAccount(std::int32_t code, int offset, std::int32_t accountId) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeTaxCode, code), offset, accountId);
+    MarkRecordChanged(kRecordTypeTaxCode * 525, code);
+    ReleaseRecord(kRecordTypeTaxCode, code);
   }
 
   // --- Direct readings of the records ------------------------------------
@@ -247,6 +267,19 @@ class RecordListCases : public ObjectsTest {
     std::stable_sort(facts.begin(), facts.end(), [byName](const AccountFacts& a, const AccountFacts& b) {
       if (byName) return ByText(a.name, b.name);
       return a.classification != b.classification ? a.classification < b.classification : a.number < b.number;
+    });
+    Ids ids;
+    for (const AccountFacts& f : facts) {
+      if (keep(f)) ids.push_back(f.id);
+    }
+    return ids;
+  }
+
+  // By classification, then name.
+  Ids AccountsByClassName(const std::function<bool(const AccountFacts&)>& keep) const {
+    std::vector<AccountFacts> facts = ReadAccounts();
+    std::stable_sort(facts.begin(), facts.end(), [](const AccountFacts& a, const AccountFacts& b) {
+      return a.classification != b.classification ? a.classification < b.classification : ByText(a.name, b.name);
     });
     Ids ids;
     for (const AccountFacts& f : facts) {
@@ -350,6 +383,19 @@ class RecordListCases : public ObjectsTest {
       marked.insert(marked.end(), of.begin(), of.end());
     }
     e[236] = marked;
+    // Multiple currencies are off: the lists of accounts that currencies
+    // name are empty, and the currency lists admit every account.
+    e[246] = e[248] = byName ? AccountsByClassName(activeDetail) : e[150];
+    const Ids bankingIds = byName ? AccountsByClassName([](const AccountFacts& a) {
+      return a.banking && a.detail && !a.inactive;
+    }) : e[151];
+    for (std::int16_t n = 247; n <= 257; ++n) {
+      if (n != 248 && n != 250) e[n] = bankingIds;
+    }
+    e[138] = e[169] = e[216] = e[228] = e[250] = {};
+    e[209] = Accounts([this](const AccountFacts& a) {
+      return a.id == books_.ids.at("Liabilities:Current Liabilities:Credit Card");
+    }, false);
 
     // Multiple currencies are off: every currency is the local one, so the
     // currency lists admit every card.
@@ -372,6 +418,11 @@ class RecordListCases : public ObjectsTest {
     e[183] = Cards([](const Card&) { return true; }, byId);
     e[184] = Cards([](const Card& c) { return c.flagged; }, byId);
     e[211] = Cards([](const Card& c) { return c.kind == 17; }, false);
+    e[294] = Cards([](const Card& c) { return c.kind == 17 && !c.inactive; }, byId);
+    e[135] = {id("acme Corp")};
+    e[277] = e[279] = Accounts([](const AccountFacts& a) { return a.detail && a.classification == 1; }, byName);
+    e[278] = Accounts([](const AccountFacts& a) { return a.detail && a.classification == 0; }, byName);
+    e[302] = e[308] = {};
 
     auto isItem = [](const Item& it) { return it.kind == 8; };
     auto isActivity = [](const Item& it) { return it.kind == 57; };
@@ -388,6 +439,7 @@ class RecordListCases : public ObjectsTest {
     e[134] = e[241] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1; }, false);
     e[167] = e[242] = Items([](const Item& it) { return it.kind == 57 && it.groups[0] == 1 && !it.inactive; }, false);
     e[300] = Items([](const Item& it) { return it.kind == 57 && it.activityFlag; }, false);
+    e[301] = Items([](const Item& it) { return it.kind == 57 && it.activityFlag && !it.inactive; }, false);
 
     e[16] = Jobs([](const Job&) { return true; }, false);
     e[152] = Jobs([](const Job& j) { return !j.inactive; }, false);
@@ -438,7 +490,7 @@ books::Books RecordListCases::generated_;
 
 // Lists with a case whose contents hang on windows or records that the
 // seeded file leaves at their start: they are built, not compared.
-constexpr std::int16_t kBuiltOnly[] = {66, 140, 141, 258, 260, 268, 269, 270, 284};
+constexpr std::int16_t kBuiltOnly[] = {66, 90, 140, 141, 258, 260, 268, 269, 270, 284};
 
 TEST_F(RecordListCases, EveryListMatchesADirectReadingOfItsRecords) {
   for (const bool byName : {false, true}) {
@@ -460,6 +512,62 @@ TEST_F(RecordListCases, EveryListMatchesADirectReadingOfItsRecords) {
       }
     }
   }
+}
+
+TEST_F(RecordListCases, AccountsNamedAsCurrencyCounterpartsLeaveTheClassList) {
+  const Ids before = Built(277);
+  ASSERT_GE(before.size(), 4u);
+  // Two neighbours become the counterparts of two other accounts.
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [holder, counterpart] : {std::pair{before[2], before[0]}, {before[3], before[1]}}) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeAccount, holder), account::kExchangeAccount, counterpart);
+    MarkRecordChanged(kRecordTypeAccount * 525, holder);
+    ReleaseRecord(kRecordTypeAccount, holder);
+  }
+  EndUpdate();
+  FreeRecordList(277);
+  EXPECT_EQ(Built(277), Ids(before.begin() + 2, before.end()));
+}
+
+TEST_F(RecordListCases, CurrencyListsTakeTheAccountsTheirCurrenciesName) {
+  const std::int32_t equity = books_.ids["Equity:Owner's Drawings"];
+  const std::int32_t asset = books_.ids["Assets:Current Assets:Checking Account"];
+  const std::int32_t unnamed = books_.ids["Assets:Current Assets:Savings Account"];
+  ASSERT_TRUE(equity != 0 && asset != 0 && unnamed != 0);
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t a : {equity, asset, unnamed}) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeAccount, a), account::kCurrency, euro_);
+    MarkRecordChanged(kRecordTypeAccount * 525, a);
+    ReleaseRecord(kRecordTypeAccount, a);
+  }
+  std::uint8_t* currency = UseRecord(kRecordTypeCurrency, euro_);
+  PutField<std::int32_t>(currency, 24, equity);
+  PutField<std::int32_t>(currency, 48, asset);  // the slots currency indexes 4 and 10 hold
+  MarkRecordChanged(kRecordTypeCurrency * 525, euro_);
+  ReleaseRecord(kRecordTypeCurrency, euro_);
+  EndUpdate();
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  MultiCurrencyEnabledHook = [] { return std::int32_t{1}; };
+  LocalCurrencyHook = [](std::int32_t) { return std::int32_t{0}; };
+
+  // By number only classification 2; by name every classification.
+  EXPECT_EQ(Built(169), (Ids{equity}));
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EXPECT_EQ(Built(228), Accounts([&](const AccountFacts& a) { return a.id == equity || a.id == asset; }, true));
+  EXPECT_EQ(Built(250), (Ids{asset, equity}));  // classification first
+
+  // A euro list takes the euro accounts with the local ones; a yen list
+  // only the local ones.
+  auto activeDetail = [](const AccountFacts& a) { return a.detail && !a.inactive; };
+  InvalidateRelatedLists(248, euro_);
+  EXPECT_EQ(Built(248), AccountsByClassName(activeDetail));
+  InvalidateRelatedLists(248, yen_);
+  EXPECT_EQ(Built(248), AccountsByClassName([&](const AccountFacts& a) {
+              return activeDetail(a) && a.id != equity && a.id != asset && a.id != unnamed;
+            }));
+  InvalidateRelatedLists(248, 0);
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
 }
 
 TEST_F(RecordListCases, AForeignListCurrencyAdmitsItsCardsAndTheLocalOnes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/preferences.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/currency_records.h"
@@ -261,6 +262,12 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
     });
   };
   const std::int32_t fixtureWages = accrual_ + 1;
+  // The first wages on the index are flagged (bit 0): one also with bit 9.
+  PutField<std::uint32_t>(UseRecord(kRecordTypePayrollCategory, fixtureWages), payroll_category::kFlags,
+                          payroll_category::kSalaryBit | (1u << 9));
+  MarkRecordChanged(kRecordTypePayrollCategory * 525, fixtureWages);
+  ReleaseRecord(kRecordTypePayrollCategory, fixtureWages);
+  const std::int32_t leading = category(payroll_category::kWages, 0, payroll_category::kSalaryBit);
   const std::int32_t hourly = category(payroll_category::kWages, 1, payroll_category::kHourlyBit);
   const std::int32_t unused = category(payroll_category::kWages, 1, payroll_category::kSalaryBit);
   const std::int32_t deduction = category(payroll_category::kDeductions, 0, 0);
@@ -268,22 +275,35 @@ TEST_F(SelectionLists, PayrollCategoryListsFollowTheirTypeCodes) {
   const std::int32_t federal = category(payroll_category::kTaxes, 0, 0);
   const std::int32_t state = category(payroll_category::kTaxes, 1, 0);
   const std::int32_t contribution = category(payroll_category::kContributions, 0, 0);
+  const std::int32_t highModeExpense = category(payroll_category::kExpenses, 0, 5u << payroll_category::kModeShift);
+  constexpr std::int32_t kFieldReservedCategory = 645;
+  SetCompanyLong(kCompanyPayrollIdBOffset, kFieldReservedCategory, state);
   EndUpdate();
   struct Row {
     std::int16_t list;
     Ids expected;
   };
   const Row rows[] = {
-      {52, {fixtureWages, hourly}},
+      {52, {hourly}},
+      // The flagged leading wages go in front: without bit 9 for 53, with
+      // it for 77; the walk stops at the first unflagged one.
+      {53, {leading, hourly}},
+      {77, {fixtureWages, hourly}},
+      // Wages but those flagged with bits 0 and 9 together, then deductions.
+      {56, {leading, hourly, unused, deduction}},
       {76, {hourly}},
       {54, {deduction}},
-      {55, {expense}},
+      {55, {expense, highModeExpense}},
       {58, {federal}},
       {59, {federal, deduction}},
       {60, {hourly, unused}},
       {68, {hourly, unused, deduction, state}},
       {88, {accrual_}},
       {137, {contribution}},
+      // In use, not the reserved one: every code; then taxes and low-mode
+      // expenses in record order.
+      {70, {hourly, deduction, federal, expense, highModeExpense, accrual_, contribution}},
+      {87, {expense, federal}},
   };
   for (const Row& r : rows) {
     FreeRecordList(r.list);

@@ -1,0 +1,192 @@
+// The To Do List's tabs as record lists on a small seeded file: open and
+// ordered sales and purchases (one purchase with discount terms), journal
+// templates with their line records, sale and purchase templates, items
+// about their restocking level and contact-log entries to follow up. Each
+// row names the tab, the list form and the ids it must hold, in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/todo_list_entries.h"
+#include "objects_fixture.h"
+
+namespace {
+
+using datatest::ObjectsTest;
+using Ids = std::vector<std::int32_t>;
+
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  PutField<std::int16_t>(r, 12, kind);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+DayNumber May(int day) { return DayNumberOf(2006, 5, day); }
+
+Ids Block(std::int16_t n) {
+  const std::int32_t* block = RecordListBlock(n);
+  return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
+}
+
+class ToDoListEntries : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    InstallToDoListCase();
+    ToDoListSettingsNow() = ToDoListSettings{};
+    savedToday_ = TodayDayNumber;
+    TodayDayNumber = May(15);
+    ASSERT_TRUE(BeginUpdate());
+    Seed();
+    EndUpdate();
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    ToDoListSettingsNow() = ToDoListSettings{};
+    TodayDayNumber = savedToday_;
+    ObjectsTest::TearDown();
+  }
+
+  static std::int32_t Document(std::int16_t side, std::int16_t status, DayNumber date, std::int32_t terms = 0) {
+    return Make(kRecordTypeDocument, side, 200, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 136, status);
+      PutField<DayNumber>(r, 120, date);
+      PutField<std::int32_t>(r, 108, terms);
+    });
+  }
+  static std::int32_t Terms(double discount, std::int16_t days) {
+    return Make(29, 29, 40, [=](std::uint8_t* r) {
+      PutField<double>(r, 24, discount);
+      PutField<std::int16_t>(r, 34, days);
+    });
+  }
+  static std::int32_t JournalTemplate(std::int16_t kind, std::int32_t set, std::int32_t line, DayNumber next,
+                                      std::int16_t frequency) {
+    return Make(8, kind, 192, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 52, set);
+      PutField<std::int32_t>(r, 56, line);
+      PutField<DayNumber>(r, 68, next);
+      PutField<std::int16_t>(r, 84, frequency);
+    });
+  }
+  static std::int32_t DocumentTemplate(std::int16_t kind, const char* name, std::int16_t state, DayNumber next) {
+    return Make(21, kind, 192, [=](std::uint8_t* r) {
+      PutFieldText(r, 88, name, 32);
+      PutField<std::int16_t>(r, 80, state);
+      PutField<DayNumber>(r, 68, next);
+      PutField<std::int16_t>(r, 84, 7);
+    });
+  }
+  static std::int32_t Item(const char* name, double first, std::int16_t firstFactor, double second,
+                           std::int16_t secondFactor, double level) {
+    return Make(kRecordTypeItem, 8, item::kSize, [=](std::uint8_t* r) {
+      PutFieldText(r, 170, name, 32);
+      PutField<double>(r, 40, first);
+      PutField<std::int16_t>(r, 124, firstFactor);
+      PutField<double>(r, 24, second);
+      PutField<std::int16_t>(r, 122, secondFactor);
+      PutField<double>(r, 56, level);
+    });
+  }
+  static std::int32_t Contact(DayNumber followUp) {
+    return Make(14, 14, 40, [=](std::uint8_t* r) { PutField<DayNumber>(r, 32, followUp); });
+  }
+
+  void Seed() {
+    openSale_ = Document(22, 2, May(1));
+    Document(22, 3, May(2));  // closed
+    openPurchase_ = Document(23, 2, May(3), Terms(2.0, 10));      // discount until the 13th
+    latePurchase_ = Document(23, 2, May(10), Terms(2.0, 10));     // until the 20th
+    plainPurchase_ = Document(23, 2, May(11), Terms(0, 10));      // no discount
+    saleOrder_ = Document(22, 1, May(20));
+    purchaseOrder_ = Document(23, 1, May(5));
+    journalDue_ = JournalTemplate('A', 1, 0, May(10), 7);
+    JournalTemplate('A', 1, 1, May(10), 7);  // a line of it
+    journalLater_ = JournalTemplate('A', 2, 0, May(30), 7);
+    journalNever_ = JournalTemplate('A', 3, 0, May(1), 0);
+    JournalTemplate('(', 4, 0, May(1), 7);
+    JournalTemplate('q', 5, 0, May(1), 7);
+    saleTemplate_ = DocumentTemplate(30, "Monthly rent", 0, May(1));
+    setAside_ = DocumentTemplate(30, "Annual fee", 3, May(1));
+    purchaseTemplate_ = DocumentTemplate(31, "Supplies", 0, May(1));
+    // 2 x 3 + 1.5 x 2 = 9 against levels 10, 9 and 8.
+    low_ = Item("Bolt", 2, 3, 1.5, 2, 10);
+    Item("Nut", 2, 3, 1.5, 2, 9);
+    Item("Washer", 2, 3, 1.5, 2, 8);
+    lowNoStock_ = Item("Anchor", 0, 1, 0, 1, 1);
+    contactEarly_ = Contact(May(2));
+    contactDue_ = Contact(May(15));
+    Contact(May(16));
+    Contact(0);
+  }
+
+  DayNumber savedToday_ = 0;
+  std::int32_t openSale_ = 0, openPurchase_ = 0, latePurchase_ = 0, plainPurchase_ = 0;
+  std::int32_t saleOrder_ = 0, purchaseOrder_ = 0;
+  std::int32_t journalDue_ = 0, journalLater_ = 0, journalNever_ = 0;
+  std::int32_t saleTemplate_ = 0, setAside_ = 0, purchaseTemplate_ = 0;
+  std::int32_t low_ = 0, lowNoStock_ = 0;
+  std::int32_t contactEarly_ = 0, contactDue_ = 0;
+};
+
+TEST_F(ToDoListEntries, EachTabListsWhatTheToDoListShows) {
+  struct Case {
+    std::int32_t tab;
+    Ids list42;
+    Ids list357;  // due by the 15th
+  };
+  const Case cases[] = {
+      {0, {openSale_}, {openSale_}},
+      {1, {openPurchase_, latePurchase_, plainPurchase_}, {openPurchase_, latePurchase_, plainPurchase_}},
+      {2, {journalDue_, journalLater_, journalNever_}, {journalDue_}},
+      {3, {saleTemplate_}, {saleTemplate_}},
+      {4, {purchaseTemplate_}, {purchaseTemplate_}},
+      {5, {latePurchase_}, {latePurchase_}},
+      {6, {saleOrder_, purchaseOrder_}, {purchaseOrder_}},
+      {7, {lowNoStock_, low_}, {lowNoStock_, low_}},
+      {8, {contactDue_, contactEarly_}, {contactDue_, contactEarly_}},
+      {9, {}, {}},
+  };
+  for (const Case& c : cases) {
+    ToDoListSettingsNow().tab = c.tab;
+    FreeRecordList(kToDoList);
+    BuildRecordList(kToDoList);
+    EXPECT_EQ(Block(kToDoList), c.list42) << "tab " << c.tab;
+    ResetRecordList(kToDoReportList);
+    AppendToDoListEntries(kToDoReportList, c.tab, May(15), false);
+    EXPECT_EQ(Block(kToDoReportList), c.list357) << "report, tab " << c.tab;
+  }
+}
+
+TEST_F(ToDoListEntries, SetAsideTemplatesAndUndatedOrdersAreTakenWhenAsked) {
+  ToDoListSettingsNow().tab = 3;
+  ToDoListSettingsNow().allTemplates = true;
+  BuildRecordList(kToDoList);
+  const Ids all = Block(kToDoList);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(std::find(all.begin(), all.end(), setAside_), all.end());
+
+  ResetRecordList(kToDoReportList);
+  AppendToDoListEntries(kToDoReportList, 6, May(15), true);
+  EXPECT_EQ(Block(kToDoReportList), (Ids{saleOrder_, purchaseOrder_}));
+}
+
+}  // namespace
