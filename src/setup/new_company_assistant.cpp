@@ -358,6 +358,10 @@ void MouseMoved(win::LPARAM where) {
   if (zone == hoverStep) return;
   const int previous = hoverStep;
   hoverStep = zone;
+  // The window holds the mouse while a step is marked, so that leaving it
+  // by its edge still clears the mark.
+  if (zone >= 0 && win::GetCapture() != assistant) win::SetCapture(assistant);
+  if (zone < 0 && win::GetCapture() == assistant) win::ReleaseCapture();
   NewCompanyAssistant_Hover(previous);
 }
 

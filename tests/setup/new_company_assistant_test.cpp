@@ -168,7 +168,8 @@ TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
 }
 
 // The mouse moved over the step list marks the step under it, and only
-// while it is there; the steps are 30 pixels apart from y 20 at x 16.
+// while it is there, also when it leaves the window by its edge; the steps
+// are 30 pixels apart from y 20 at x 16.
 TEST_F(NewCompanyAssistantTest, TheStepUnderTheMouseIsMarked) {
   const auto moveTo = [this](int x, int y) {
     win::POINT at{x, y};
@@ -178,7 +179,7 @@ TEST_F(NewCompanyAssistantTest, TheStepUnderTheMouseIsMarked) {
   };
   struct Case {
     int x, y, step;
-  } const cases[] = {{40, 30, 0}, {40, 95, 2}, {170, 175, 5}, {40, 45, -1}, {300, 30, -1}, {40, 30, 0}, {10, 30, -1}};
+  } const cases[] = {{40, 30, 0}, {40, 95, 2}, {170, 175, 5}, {40, 45, -1}, {300, 30, -1}, {40, 30, 0}, {10, 30, -1}, {40, 30, 0}, {-20, 30, -1}, {40, 30, 0}, {40, 900, -1}};
   for (const Case& c : cases) {
     moveTo(c.x, c.y);
     EXPECT_EQ(NewCompanyAssistantHoverStep(), c.step) << c.x << "," << c.y;
