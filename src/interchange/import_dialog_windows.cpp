@@ -131,7 +131,8 @@ std::int32_t ImportOptionsWindow::OnOpen() {
 
 void ImportOptionsWindow::Arrange() {
   const std::int32_t kind = ImportKind();
-  if (!(kind >= 6 && kind <= 18) && ImportSettings.duplicateOption == 2) ImportSettings.duplicateOption = 0;
+  // Only cards, sales, purchases and custom lists have a third matching mode.
+  if (!(kind >= 6 && kind <= 18) && kind != 28 && ImportSettings.duplicateOption == 2) ImportSettings.duplicateOption = 0;
   if (!OptionsFieldShown(kJournalSubField, kind, isExport_)) ImportSettings.journalSubOption = 0;
   // The shown fields stand one under the other, each beside its label.
   std::int32_t top = kFirstRowTop;

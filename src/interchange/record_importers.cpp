@@ -6,6 +6,7 @@
 #include "interchange/card_import.h"
 #include "interchange/consolidated_tax_code_import.h"
 #include "interchange/contact_log_import.h"
+#include "interchange/custom_list_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 #include "interchange/job_import.h"
@@ -19,5 +20,6 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
+  SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);
   for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
 }

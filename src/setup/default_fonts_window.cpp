@@ -2,6 +2,8 @@
 // default_fonts_window.h.
 #include "setup/default_fonts_window.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,7 +90,56 @@ std::int16_t SettingsSize(const char* key, std::int16_t fallback) {
   return text.empty() || *end != '\0' || size < 1 || size > 400 ? fallback : static_cast<std::int16_t>(size);
 }
 
-std::string WindowsFace() { return SettingsValue("LabelFontName", LabelFontName()); }
+// What a face draws with, measured at the height the font list measures at.
+gdi::TEXTMETRIC FaceMetrics(gdi::HDC dc, const char* face) {
+  gdi::LOGFONT logFont{};
+  logFont.lfHeight = -16;
+  logFont.lfWeight = gdi::FW_NORMAL;
+  logFont.lfCharSet = gdi::ANSI_CHARSET;
+  std::strncpy(logFont.lfFaceName, face, sizeof logFont.lfFaceName - 1);
+  gdi::HFONT font = gdi::CreateFontIndirect(&logFont);
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, font);
+  gdi::TEXTMETRIC metrics{};
+  gdi::GetTextMetrics(dc, &metrics);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(font);
+  return metrics;
+}
+
+struct OfferedFaceSearch {
+  std::string wanted;
+  gdi::TEXTMETRIC metrics;
+  std::string found;
+};
+
+bool SameMetrics(const gdi::TEXTMETRIC& a, const gdi::TEXTMETRIC& b) {
+  return a.tmHeight == b.tmHeight && a.tmAscent == b.tmAscent && a.tmAveCharWidth == b.tmAveCharWidth &&
+         a.tmMaxCharWidth == b.tmMaxCharWidth;
+}
+
+int MatchOfferedFace(const gdi::LOGFONT* logFont, const gdi::TEXTMETRIC* metrics, gdi::DWORD, gdi::LPARAM data) {
+  auto* search = reinterpret_cast<OfferedFaceSearch*>(data);
+  if (strcasecmp(logFont->lfFaceName, search->wanted.c_str()) == 0) {
+    search->found = logFont->lfFaceName;
+    return 0;
+  }
+  if (search->found.empty() && SameMetrics(*metrics, search->metrics)) search->found = logFont->lfFaceName;
+  return 1;
+}
+
+// The face of the font list that draws as the named one: the name itself
+// when the list offers it (an older name such as "Helv" is not offered),
+// else the first offered face with the same metrics, else the name.
+std::string OfferedFace(const std::string& face) {
+  gdi::HDC dc = win::GetDC(nullptr);
+  if (dc == nullptr) return face;
+  OfferedFaceSearch search{face, FaceMetrics(dc, face.c_str()), {}};
+  gdi::EnumFonts(dc, nullptr, MatchOfferedFace, reinterpret_cast<gdi::LPARAM>(&search));
+  win::ReleaseDC(nullptr, dc);
+  return search.found.empty() ? face : search.found;
+}
+
+std::string WindowsFace() { return OfferedFace(SettingsValue("LabelFontName", LabelFontName())); }
 
 FontSetting StoredFormsFont() {
   const std::int32_t id = GetUserSettingsRecord();

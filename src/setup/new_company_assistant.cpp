@@ -20,14 +20,18 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/file_dialogs.h"
 #include "core/memory.h"
+#include "core/pictures.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/disk_space.h"
 #include "data/file_spec.h"
+#include "gfx/gdi.h"
 #include "setup/company_creation.h"
 #include "setup/new_company_settings.h"
 #include "win/controls.h"
@@ -54,7 +58,6 @@ constexpr std::int16_t kSaveTitle = 300;
 constexpr std::int16_t kCompanyFileFilter = 144;
 constexpr std::int32_t kWelcomeKind = 58;
 constexpr int kSteps = 6;
-constexpr int kFirstStepField = 24;
 constexpr int kLowestYear = 1990;
 constexpr int kHighestYear = 2100;
 constexpr std::size_t kLongestFileName = 31;
@@ -76,6 +79,13 @@ constexpr std::int32_t kProgressSteps = 1000;
 constexpr int kStepOfPage[kAssistantPages] = {0, 1, 2, 2, 3, 3, 4, 4, 5};
 // Window geometry (pixels).
 constexpr int kWidth = 640, kHeight = 470, kLeft = 190, kRight = 620, kLabelWidth = 170;
+// The step list, drawn over the background picture in the panel left of
+// the pages; each step's line is its mouse-over zone.
+constexpr std::int32_t kBackgroundPicture = 398;
+constexpr int kPanelWidth = 180, kStepLeft = 16, kStepTop = 20, kStepPitch = 30, kStepWidth = 160, kStepHeight = 20;
+constexpr int kBulletSize = 10, kStepFontHeight = -11;
+// Bullet styles: the step under the mouse, pending, current, visited.
+constexpr int kHoverBullet = 1, kPendingBullet = 2, kCurrentBullet = 3, kVisitedBullet = 4;
 
 struct PageControl {
   win::HWND hwnd;
@@ -85,6 +95,7 @@ struct PageControl {
 win::HWND assistant = nullptr;
 int currentPage = 0;
 int stepStates[kSteps] = {};
+int hoverStep = -1;
 std::vector<PageControl> controls;
 NewCompanyFinishProc finishProc = nullptr;
 std::string createdPath;
@@ -151,9 +162,6 @@ void BuildControls() {
   const win::DWORD list = win::WS_BORDER | win::WS_VSCROLL | win::LBS_NOTIFY | win::LBS_NOINTEGRALHEIGHT;
   Add(-1, "static", "", 0, kLeft, 16, kRight - kLeft, 22, kHeading);
   Add(-1, "static", "", 0, kLeft, 44, kRight - kLeft, 70, kPageText);
-  for (int step = 0; step < kSteps; ++step) {
-    Add(-1, "static", "", 0, 16, 20 + 30 * step, 160, 20, kAssistantFieldBase + kFirstStepField + 2 * step);
-  }
   AddLabelled(1, 120, 5, "edit", edit, 22, kAssistantCompanyName, 40);
   AddLabelled(1, 150, 6, "edit", win::WS_BORDER | win::ES_MULTILINE | win::ES_WANTRETURN | win::ES_AUTOVSCROLL, 66,
               kAssistantFieldBase + 4, 255);
@@ -265,12 +273,96 @@ void FillConfirmation() {
                          .c_str());
 }
 
-void ShowStepList() {
+win::RECT StepZone(int step) {
+  const int top = kStepTop + kStepPitch * step;
+  return {kStepLeft, top, kStepLeft + kStepWidth, top + kStepHeight};
+}
+
+int StepAt(int x, int y) {
   for (int step = 0; step < kSteps; ++step) {
-    const char* mark = stepStates[step] == 1 ? "\xBB " : (stepStates[step] == 2 ? "\xB7 " : "   ");
-    win::SetWindowText(Control(kAssistantFieldBase + kFirstStepField + 2 * step),
-                       (mark + Text(kTexts, kStepName + step)).c_str());
+    const win::RECT zone = StepZone(step);
+    if (x >= zone.left && x < zone.right && y >= zone.top && y < zone.bottom) return step;
   }
+  return -1;
+}
+
+void ShowStepList() {
+  const win::RECT panel{0, 0, kPanelWidth, kStepTop + kStepPitch * kSteps};
+  win::InvalidateRect(assistant, &panel, 1);
+}
+
+void DrawBackground(gdi::HDC dc) {
+  win::RECT client{};
+  win::GetClientRect(assistant, &client);
+  PortKey saved = nullptr;
+  GetPort(&saved);
+  SetPort(dc);
+  const gdi::RECT inclusive{0, 0, kPanelWidth - 1, client.bottom - 1};
+  DrawPictureInRect(0, kBackgroundPicture, &inclusive, 1, true);
+  SetPort(saved);
+  DisposePortRecord(dc);
+}
+
+void DrawBullet(gdi::HDC dc, const win::RECT& zone, int style) {
+  const gdi::COLORREF highlight = win::GetSysColor(win::COLOR_HIGHLIGHT);
+  const gdi::COLORREF ink = win::GetSysColor(win::COLOR_WINDOWTEXT);
+  const gdi::COLORREF grey = win::GetSysColor(win::COLOR_GRAYTEXT);
+  const gdi::COLORREF line = style == kHoverBullet ? highlight : style == kCurrentBullet ? ink : grey;
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, line);
+  gdi::HBRUSH brush = style == kPendingBullet ? nullptr : gdi::CreateSolidBrush(line);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  gdi::HGDIOBJ oldBrush =
+      gdi::SelectObject(dc, brush != nullptr ? static_cast<gdi::HGDIOBJ>(brush) : gdi::GetStockObject(gdi::NULL_BRUSH));
+  const int top = zone.top + (kStepHeight - kBulletSize) / 2;
+  gdi::Ellipse(dc, zone.left, top, zone.left + kBulletSize, top + kBulletSize);
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  if (brush != nullptr) gdi::DeleteObject(brush);
+  gdi::DeleteObject(pen);
+}
+
+// A step's line: its bullet and name; grey while pending, bold while
+// current, in the highlight colour under the mouse.
+void DrawStep(gdi::HDC dc, int step, bool hover) {
+  const int state = stepStates[step];
+  const win::RECT zone = StepZone(step);
+  const int bullet = hover ? kHoverBullet : state == 1 ? kCurrentBullet : state == 2 ? kVisitedBullet : kPendingBullet;
+  DrawBullet(dc, zone, bullet);
+  gdi::LOGFONT logFont{};
+  logFont.lfHeight = kStepFontHeight;
+  logFont.lfWeight = state == 1 ? gdi::FW_BOLD : gdi::FW_NORMAL;
+  std::strncpy(logFont.lfFaceName, LabelFontName(), sizeof logFont.lfFaceName - 1);
+  gdi::HFONT font = gdi::CreateFontIndirect(&logFont);
+  gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const int colour = hover ? win::COLOR_HIGHLIGHT : state == 0 ? win::COLOR_GRAYTEXT : win::COLOR_WINDOWTEXT;
+  gdi::SetTextColor(dc, win::GetSysColor(colour));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  win::RECT text{zone.left + kBulletSize + 8, zone.top, zone.right, zone.bottom};
+  const std::string name = Text(kTexts, kStepName + step);
+  gdi::DrawText(dc, name.c_str(), -1, &text, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+  gdi::SelectObject(dc, oldFont);
+  gdi::DeleteObject(font);
+}
+
+void Paint() {
+  win::PAINTSTRUCT paint{};
+  gdi::HDC dc = win::BeginPaint(assistant, &paint);
+  if (dc == nullptr) return;
+  DrawBackground(dc);
+  for (int step = 0; step < kSteps; ++step) DrawStep(dc, step, step == hoverStep);
+  win::EndPaint(assistant, &paint);
+}
+
+void MouseMoved(win::LPARAM where) {
+  const int zone = StepAt(static_cast<std::int16_t>(win::LOWORD(where)), static_cast<std::int16_t>(win::HIWORD(where)));
+  if (zone == hoverStep) return;
+  const int previous = hoverStep;
+  hoverStep = zone;
+  // The window holds the mouse while a step is marked, so that leaving it
+  // by its edge still clears the mark.
+  if (zone >= 0 && win::GetCapture() != assistant) win::SetCapture(assistant);
+  if (zone < 0 && win::GetCapture() == assistant) win::ReleaseCapture();
+  NewCompanyAssistant_Hover(previous);
 }
 
 void SetStep(int page) {
@@ -539,6 +631,14 @@ win::LRESULT AssistantProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam
     Cancel();
     return 0;
   }
+  if (message == win::WM_PAINT && hwnd == assistant) {
+    Paint();
+    return 0;
+  }
+  if (message == win::WM_MOUSEMOVE && hwnd == assistant) {
+    MouseMoved(lParam);
+    return 0;
+  }
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -551,6 +651,17 @@ void SetNewCompanyFinishProc(NewCompanyFinishProc proc) { finishProc = proc; }
 win::HWND NewCompanyAssistantHandle() { return assistant; }
 
 int NewCompanyAssistantPage() { return currentPage; }
+
+int NewCompanyAssistantHoverStep() { return hoverStep; }
+
+void NewCompanyAssistant_Hover(int previousStep) {
+  if (assistant == nullptr) return;
+  for (int step : {previousStep, hoverStep}) {
+    if (step < 0 || step >= kSteps) continue;
+    const win::RECT zone = StepZone(step);
+    win::InvalidateRect(assistant, &zone, 1);
+  }
+}
 
 std::string CompanyFilesFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -610,6 +721,7 @@ void OpenNewCompanyAssistant(std::int32_t) {
   ResetNewCompanySettings(static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1));
   createdPath.clear();
   for (int& state : stepStates) state = 0;
+  hoverStep = -1;
   controls.clear();
   assistant = win::CreateWindow(kAssistantClass, Text(kLabels, kTitleLabel).c_str(),
                                 win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 180, 90, kWidth,

@@ -47,6 +47,11 @@ void OpenNewCompanyAssistant(std::int32_t unused);
 void CloseNewCompanyAssistant();
 win::HWND NewCompanyAssistantHandle();
 int NewCompanyAssistantPage();
+// The mouse-over handler of the step list: redraws the step the mouse left
+// in its own style and the one under it (NewCompanyAssistantHoverStep, -1
+// for none) in the highlight colour.
+void NewCompanyAssistant_Hover(int previousStep);
+int NewCompanyAssistantHoverStep();
 
 // The file name made from a company name: characters outside the allowed
 // sets replaced (once in a row) or dropped, cut so that the extension fits

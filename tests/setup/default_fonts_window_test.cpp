@@ -108,5 +108,22 @@ TEST_F(DefaultFontsTest, WindowsFontGoesToTheLabelAndDataKeys) {
   EXPECT_EQ(StoredForms(694), before);
 }
 
+// "Helv", the face a fresh settings file names, is not in the font list;
+// the window and the dialog show the listed face that draws the same, so
+// accepting the dialog at once keeps the windows looking as they do.
+TEST_F(DefaultFontsTest, AnUnlistedStoredFaceShowsTheListedFaceThatDrawsTheSame) {
+  sys::WritePrivateProfileString("ZORVT", "LabelFontName", "Helv", "ZORVT.INI");
+  sys::WritePrivateProfileString("ZORVT", "LabelFontSize", "8", "ZORVT.INI");
+  CloseDefaultFontsWindow();
+  OpenDefaultFontsWindow(0);
+  EXPECT_EQ(LineText(kWindowsFontLine), "Windows font: Arial 8.");
+  // Escape ends the dialog should it refuse to take the face it started on.
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::PressKey(win::VK_ESCAPE);
+  Press(kWindowsFontButton);
+  EXPECT_EQ(Setting("LabelFontName"), "Arial");
+  EXPECT_EQ(Setting("LabelFontSize"), "8");
+}
+
 }  // namespace
 }  // namespace datatest

@@ -167,6 +167,25 @@ TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
   EXPECT_TRUE(finishedPath.empty());
 }
 
+// The mouse moved over the step list marks the step under it, and only
+// while it is there, also when it leaves the window by its edge; the steps
+// are 30 pixels apart from y 20 at x 16.
+TEST_F(NewCompanyAssistantTest, TheStepUnderTheMouseIsMarked) {
+  const auto moveTo = [this](int x, int y) {
+    win::POINT at{x, y};
+    win::ClientToScreen(NewCompanyAssistantHandle(), &at);
+    win::headless::InjectMouseMove(at);
+    Pump();
+  };
+  struct Case {
+    int x, y, step;
+  } const cases[] = {{40, 30, 0}, {40, 95, 2}, {170, 175, 5}, {40, 45, -1}, {300, 30, -1}, {40, 30, 0}, {10, 30, -1}, {40, 30, 0}, {-20, 30, -1}, {40, 30, 0}, {40, 900, -1}};
+  for (const Case& c : cases) {
+    moveTo(c.x, c.y);
+    EXPECT_EQ(NewCompanyAssistantHoverStep(), c.step) << c.x << "," << c.y;
+  }
+}
+
 TEST(NewCompanyFileNames, DefaultNamesAndTypedNames) {
   SetResourceFolder(TestBinFolder().c_str());
   OpenApplicationResourceFiles();

@@ -217,6 +217,22 @@ void GroupAnalysis(const std::string& folder, int number) {
   Save(c, folder, number);
 }
 
+// The new company assistant's panel behind its step list: a pale field,
+// a teal edge, and low down a ruled ledger page with a small rising chart,
+// kept faint so that the step names stay easy to read over it.
+void AssistantPanel(const std::string& folder, int number) {
+  constexpr COLORREF kPale = 0xF2F4EE, kRule = 0xE0DCC8, kPage = 0xFBFCF8, kSoftTeal = 0xD8D8A8;
+  Canvas c = NewCanvas(180, 440, kPale);
+  Box(c, {0, 0, 4, 440}, kTeal, kTeal);
+  Box(c, {28, 250, 152, 410}, kPage, kRule);
+  Line(c, 60, 252, 60, 408, 1, kRule);
+  for (int y = 270; y < 408; y += 14) Line(c, 30, y, 150, y, 1, kRule);
+  const int heights[] = {26, 40, 34, 58, 72};
+  for (int k = 0; k < 5; ++k) Box(c, {72 + 15 * k, 398 - heights[k], 82 + 15 * k, 398}, kSoftTeal, kLightTeal);
+  Line(c, 68, 398, 148, 398, 1, kLightTeal);
+  Save(c, folder, number);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +258,6 @@ int main(int argc, char** argv) {
   Banner(folder, 9160, "To Do", kBlue);
   Seal(folder, 16900);
   GroupAnalysis(folder, 15500);
+  AssistantPanel(folder, 398);
   return 0;
 }
