@@ -66,6 +66,10 @@ constexpr std::int16_t kAccountClearedItem = 33;
 constexpr std::int16_t kLocalCurrencyItem = 37;
 constexpr std::int16_t kInvalidEntryItem = 15;
 constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
+constexpr std::int16_t kTemplateTaxesWhatItem = 41;
+constexpr std::int16_t kTemplateTaxesAlert = 2112;
+constexpr std::int16_t kCautionAlertKind = 2;
+constexpr std::int16_t kGoOnButton = 2;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
@@ -813,6 +817,17 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
+namespace {
+
+// A template works its taxes out again each time it is used, so taxes
+// overwritten by hand are not kept: the user is asked to go on (button 2).
+bool ConfirmEditedTaxesRecalculated() {
+  ParamText(GetIndString(kJournalTexts, kTemplateTaxesWhatItem).c_str(), "", "", "");
+  return ShowAlert(kTemplateTaxesAlert, kCautionAlertKind) == kGoOnButton;
+}
+
+}  // namespace
+
 bool GeneralJournalWindow::SaveAsRecurring() {
   if (CommitCurrentField(1) == 0) return false;
   const GeneralJournalEntry& e = GeneralJournal();
@@ -822,6 +837,7 @@ bool GeneralJournalWindow::SaveAsRecurring() {
     return false;
   }
   if (GeneralJournal_Mode() == kEntryNew && !e.changed) return false;
+  if (GeneralJournal_HasEditedTax() && !ConfirmEditedTaxesRecalculated()) return false;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool any = LineCount(lines) > 0;
   if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
