@@ -3,8 +3,11 @@
 // names the entry's currency; an account kept in another currency is
 // refused; the currency window chosen from the button starts the entry again
 // in euros, which then takes the euro account and records in euros; the
-// recorded entry opens again in its own currency.
+// recorded entry opens again in its own currency. The recap of a euro entry
+// offers local amounts with the exchange lines, or the entry's own.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "data/preferences.h"
 #include "data/updates.h"
@@ -147,6 +150,57 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(GeneralJournalState().currency, eur_) << "a stored entry opens in its own currency";
   EXPECT_EQ(HeaderCurrency(w), "EUR");
   EXPECT_FALSE(win::IsWindowEnabled(Control(kJournalCurrencyButton))) << "a stored entry keeps its currency";
+}
+
+TEST_F(GeneralJournalCurrencyTest, TheRecapOfAEuroEntryShowsLocalAmountsWithExchangeLinesOrItsOwn) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/15/2025");
+  TypeAndTab("Transfer to the euro account");
+  ChooseCurrency("EUR");
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(euroBank_, 100);
+  TypeLine(exchange_, -100);
+  PostAppEvent(kOpenKindForValueQueue, kRecapKind, kGeneralJournalKind);
+  Settle();
+  const std::int32_t recap = FindWindowSlot(kRecapKind);
+  ASSERT_NE(recap, -1);
+  win::HWND local = FindChildWindowById(11, recap);
+  win::HWND own = FindChildWindowById(12, recap);
+  ASSERT_TRUE(win::IsWindowVisible(local));
+  ASSERT_TRUE(win::IsWindowVisible(own));
+  EXPECT_EQ(win::SendMessage(local, win::BM_GETCHECK, 0, 0), win::BST_CHECKED);
+  EXPECT_TRUE(Recap_ShowsLocalAmounts());
+  auto exchangeLines = [] {
+    return std::count_if(RecapTable().begin(), RecapTable().end(),
+                         [](const RecapEntry& e) { return e.exchangeLine != 0; });
+  };
+  EXPECT_GT(exchangeLines(), 0) << "local amounts bring the exchange lines";
+
+  CurrentWindow = recap;
+  ClickControl(own);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kRecapKind), recap) << "the choice keeps the recap open";
+  EXPECT_EQ(win::SendMessage(own, win::BM_GETCHECK, 0, 0), win::BST_CHECKED);
+  EXPECT_EQ(win::SendMessage(local, win::BM_GETCHECK, 0, 0), win::BST_UNCHECKED);
+  EXPECT_FALSE(Recap_ShowsLocalAmounts());
+  EXPECT_EQ(exchangeLines(), 0);
+  EXPECT_EQ(RecapTable().size(), 4u) << "header, two lines, end";
+  PostAppEvent(kCloseKindQueue, kRecapKind);
+  Settle();
+
+  // An entry in dollars has no choice to make.
+  Focus();
+  ASSERT_TRUE(w->EditErase());
+  ChooseCurrency("USD");
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(rent_, 50);
+  TypeLine(bank_, -50);
+  PostAppEvent(kOpenKindForValueQueue, kRecapKind, kGeneralJournalKind);
+  Settle();
+  ASSERT_NE(FindWindowSlot(kRecapKind), -1);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(11, FindWindowSlot(kRecapKind))));
+  EXPECT_FALSE(Recap_ShowsLocalAmounts());
 }
 
 }  // namespace
