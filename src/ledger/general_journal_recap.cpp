@@ -14,10 +14,16 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "ledger/general_journal_entry.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/exchange_lines.h"
+#include "objects/transaction_currency.h"
+#include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -32,9 +38,23 @@ constexpr std::int32_t kColumns = 12;
 constexpr std::int32_t kTitleField = 201;
 constexpr std::int32_t kAlignField = 202;
 constexpr std::int32_t kList = 9;
+constexpr std::int32_t kLocalAmountsRadio = 11;
+constexpr std::int32_t kOwnAmountsRadio = 12;
 
 std::vector<RecapEntry> table;
 std::int32_t sourceKind = -1;
+bool localAmounts = true;
+
+// The source window's currency, 0 when it is local.
+std::int32_t SourceCurrency() {
+  const std::int32_t n = FindWindowSlot(sourceKind);
+  return n >= 0 ? GetWindowSlotCurrency(n) : 0;
+}
+
+bool SourceInForeignCurrency() {
+  const std::int32_t currency = SourceCurrency();
+  return IsMultiCurrencyEnabled() && currency != 0 && !IsLocalCurrency(currency);
+}
 
 RecapEntry& Append() {
   table.emplace_back();
@@ -58,7 +78,14 @@ class RecapWindow : public WindowController {
     OpenControllerWindow(kRecapKind);
     if (ProgramFailureFlag != 0) return 0;
     sourceKind = kind;
-    if (!wasOpen) accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (!wasOpen) {
+      accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+      const bool choice = SourceInForeignCurrency();
+      for (const std::int32_t id : {kLocalAmountsRadio, kOwnAmountsRadio}) {
+        if (win::HWND radio = FindChildWindowById(id, CurrentWindow)) ShowChildWindow(radio, choice);
+      }
+      CheckCurrencyChoice(true);
+    }
     if (Rebuild() == 0) {
       PostAppEvent(kCloseKindQueue, kRecapKind);
       AlertFromStringList(kRecapTexts, kEmptyRecapItem);
@@ -74,7 +101,15 @@ class RecapWindow : public WindowController {
     return WindowController::OnClose();
   }
 
-  std::int32_t OnItemHit(win::HWND) override {
+  std::int32_t OnItemHit(win::HWND control) override {
+    const std::int32_t id = GetControlId(control);
+    if (id == kLocalAmountsRadio || id == kOwnAmountsRadio) {
+      const bool local = id == kLocalAmountsRadio;
+      if (local == localAmounts) return 1;
+      CheckCurrencyChoice(local);
+      Rebuild();
+      return 1;
+    }
     PostAppEvent(kCloseKindQueue, kRecapKind);
     return 1;
   }
@@ -118,6 +153,24 @@ class RecapWindow : public WindowController {
   }
 
  private:
+  void CheckCurrencyChoice(bool local) {
+    localAmounts = local;
+    for (const std::int32_t id : {kLocalAmountsRadio, kOwnAmountsRadio}) {
+      if (win::HWND radio = FindChildWindowById(id, CurrentWindow)) {
+        win::SendMessage(radio, win::BM_SETCHECK, (id == kLocalAmountsRadio) == local ? win::BST_CHECKED : win::BST_UNCHECKED,
+                         0);
+      }
+    }
+  }
+
+  // Exchange lines and local amounts are in the local currency, the rest
+  // in the source window's.
+  static sys::CString CurrencyCode(const RecapEntry& e) {
+    const bool local = e.exchangeLine != 0 || Recap_ShowsLocalAmounts();
+    const std::int32_t currency = local ? 0 : SourceCurrency();
+    return GetCurrencyText(currency != 0 ? currency : GetLocalCurrencyId(), true);
+  }
+
   sys::CString CellText(const RecapEntry& e, std::int32_t column) const {
     const bool byNumber = !accountsByName_;
     const bool debitShown = e.debit != 0 || (e.debit == 0 && e.credit == 0 && e.signedAmount > 0);
@@ -131,7 +184,7 @@ class RecapWindow : public WindowController {
       case 5: return byNumber && e.account != 0 ? Account_GetName(e.account) : sys::CString();
       case 6: return debitShown && e.documentKind == -1 && e.endMark == 0 ? FormatAmount(e.debit != 0 ? e.debit : e.signedAmount, 0) : sys::CString();
       case 7: return creditShown && e.documentKind == -1 && e.endMark == 0 ? FormatAmount(e.credit != 0 ? e.credit : -e.signedAmount, 0) : sys::CString();
-      case 8: return e.account != 0 ? GetIndString(kJournalTexts, 37) : sys::CString();
+      case 8: return e.account != 0 ? CurrencyCode(e) : sys::CString();
       case 9: return e.job > 0 ? Job_GetText(e.job) : sys::CString();
       case 10: return !byNumber && e.account != 0 ? Account_GetName(e.account) : sys::CString();
       default: return {};
@@ -171,6 +224,8 @@ void Recap_FreeTable() {
 }
 
 std::int32_t Recap_SourceKind() { return sourceKind; }
+
+bool Recap_ShowsLocalAmounts() { return IsKindOpen(kRecapKind) && localAmounts && SourceInForeignCurrency(); }
 
 void Recap_BuildFromDocument(const TransactionHeader* header, const TransactionLine* lines) {
   if (header == nullptr) return;
@@ -217,6 +272,10 @@ void GeneralJournal_BuildRecap() {
     Lines_Insert(&lines, static_cast<std::int32_t>(i));
     lines[i] = kept[i];
   }
+  // In local amounts the exchange lines join the entry's; they share the
+  // blocks of the lines they copy, which the window's lines own.
+  const TransactionCurrency* currency = GetWindowTransactionCurrency(FindWindowSlot(kGeneralJournalKind));
+  if (currency != nullptr && Recap_ShowsLocalAmounts()) AddExchangeDifferenceLines(&lines, *currency, false);
   Recap_BuildFromDocument(&header, lines);
   DisposeAndClear(&lines);
 }

@@ -34,6 +34,9 @@ const std::vector<RecapEntry>& RecapTable();
 void Recap_FreeTable();
 // Appends one transaction; a missing header does nothing.
 void Recap_BuildFromDocument(const TransactionHeader* header, const TransactionLine* lines);
+// Whether the recap shows an entry in a foreign currency in local amounts
+// with its exchange lines (radio button 11, the first choice).
+bool Recap_ShowsLocalAmounts();
 // The source window kind of the recap, -1 when none.
 std::int32_t Recap_SourceKind();
 

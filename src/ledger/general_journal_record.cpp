@@ -46,6 +46,18 @@ std::int16_t DateKind(std::int32_t mode) {
 
 void QueueWindowCheck() { PostAppEvent(kCheckKindQueue, kGeneralJournalKind); }
 
+// A template marked to keep the changes made while using it takes the
+// recorded lines and memo, keeping its name and schedule; inside the
+// caller's update, so that it stays as it was when the recording fails.
+void ResaveTemplateWhenAsked(std::int32_t templateId) {
+  RecurringSchedule s;
+  if (!LoadRecurringSchedule(templateId, &s) || !s.furtherOption) return;
+  TransactionLine* lines = GeneralJournal_CopyToRecurring();
+  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str())) MarkUpdateForAbort();
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+}
+
 // Told of the posted entry: stores the entry's tax summary with its first
 // line before the editing copy (when there is one) compares the recorded
 // form with what it loaded.
@@ -270,7 +282,10 @@ RecordResult GeneralJournal_RecordEntry() {
   const std::int32_t posted = GeneralJournal_PostEntry();
   // An entry made from a template steps the template's schedule on in the
   // same update, so the use is counted exactly when the entry is kept.
-  if (mode == kEntryFromTemplate && posted != 0) AdvanceRecurringSchedule(state.recordId, e.date);
+  if (mode == kEntryFromTemplate && posted != 0) {
+    AdvanceRecurringSchedule(state.recordId, e.date);
+    ResaveTemplateWhenAsked(state.recordId);
+  }
   const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) MarkUpdateForAbort();
   EndUpdate();

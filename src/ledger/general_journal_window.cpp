@@ -15,15 +15,18 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/general_journal_record.h"
 #include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
@@ -32,6 +35,9 @@
 #include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_summary_window.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_currency_dialog.h"
+#include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -63,9 +69,17 @@ constexpr std::int16_t kEntryGoneItem = 29;
 constexpr std::int16_t kEntryConflictItem = 31;
 constexpr std::int16_t kJobClearedItem = 32;
 constexpr std::int16_t kAccountClearedItem = 33;
-constexpr std::int16_t kLocalCurrencyItem = 37;
+constexpr std::int16_t kCurrencyMissingItem = 34;
+constexpr std::int16_t kNoExchangeAccountItem = 35;
+constexpr std::int16_t kCurrencyMissingOption = 1;
+constexpr std::int16_t kOtherCurrencyAccountItem = 45;
+constexpr std::int32_t kBottomRowGap = 5;
 constexpr std::int16_t kInvalidEntryItem = 15;
 constexpr std::int16_t kOutOfBalanceToSaveItem = 18;
+constexpr std::int16_t kTemplateTaxesWhatItem = 41;
+constexpr std::int16_t kTemplateTaxesAlert = 2112;
+constexpr std::int16_t kCautionAlertKind = 2;
+constexpr std::int16_t kGoOnButton = 2;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
@@ -89,6 +103,63 @@ bool AccountUsable(std::int32_t account) {
   const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
   ReleaseRecord(kRecordTypeAccount, account);
   return !header;
+}
+
+// With multiple currencies a line's account must be in the entry's
+// currency or the local one.
+bool AccountInEntryCurrency(std::int32_t account) {
+  if (!IsMultiCurrencyEnabled()) return true;
+  const std::int32_t currency = GeneralJournalState().currency;
+  return IsAccountInCurrency(account, currency != 0 ? currency : GetLocalCurrencyId(), true);
+}
+
+// An account in a currency of its own that names no exchange account.
+bool AccountLacksExchangeAccount(std::int32_t account) {
+  if (!IsMultiCurrencyEnabled()) return false;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (r == nullptr) return false;
+  const bool lacks = GetField<std::int32_t>(r, account::kCurrency) != 0 &&
+                     GetField<std::int32_t>(r, account::kExchangeAccount) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return lacks;
+}
+
+// The code of the entry's currency, the local one's when it has none.
+sys::CString EntryCurrencyCode() {
+  const std::int32_t currency = GeneralJournalState().currency;
+  return GetCurrencyText(currency != 0 ? currency : GetLocalCurrencyId(), true);
+}
+
+// A stored entry is shown and changed in its own currency at its own rate.
+void TakeStoredEntryCurrency(std::int32_t firstLineId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLineId, journal::kSize);
+  if (r == nullptr) return;
+  const std::int32_t record = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+  ReleaseRecord(kRecordTypeJournal, firstLineId);
+  TransactionCurrency currency;
+  TransactionCurrency_Construct(&currency, record);
+  currency.windowKind = kGeneralJournalKind;
+  TransactionCurrency_StoreInWindow(currency, kGeneralJournalKind);
+  GeneralJournalState().currency = IsLocalCurrency(currency.currency) ? 0 : currency.currency;
+}
+
+// An entry made from a template is in the template's currency at that
+// currency's present rate.
+void TakeTemplateCurrency(std::int32_t templateId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, templateId, rtpl::kSize);
+  if (r == nullptr) return;
+  const std::int32_t currency = GetField<std::int32_t>(r, rtpl::kCurrency);
+  ReleaseRecord(kRecurringTemplateType, templateId);
+  SetWindowCurrency(currency, kGeneralJournalKind);
+  GeneralJournalState().currency = IsLocalCurrency(currency) ? 0 : currency;
+}
+
+// The rectangle of a child control in its parent's coordinates.
+win::RECT ChildRect(win::HWND control) {
+  win::RECT r{};
+  win::GetWindowRect(control, &r);
+  win::MapWindowPoints(nullptr, win::GetParent(control), reinterpret_cast<win::POINT*>(&r), 2);
+  return r;
 }
 
 bool JobUsable(std::int32_t job) {
@@ -188,6 +259,7 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
     ShowNewEntry();
     return 1;
   }
+  TakeStoredEntryCurrency(parameter);
   SetTitleForMode();
   RefreshButtons();
   RefreshRows();
@@ -218,6 +290,7 @@ std::int32_t GeneralJournalWindow::OpenFromTemplate(std::int32_t templateId, boo
     ShowNewEntry();
     return 1;
   }
+  TakeTemplateCurrency(templateId);
   if (editing) {
     e.templateEditing = true;
     e.closeAfterRecording = true;
@@ -279,6 +352,30 @@ void GeneralJournalWindow::RefreshButtons() {
   }
   if (win::HWND save = FindChildWindowById(kJournalSaveTemplateButton, CurrentWindow); save != nullptr && editing) {
     SetDefaultButton(save);
+  }
+  LayOutBottomRow();
+}
+
+// The bottom row from Save as Recurring's place (the schedule button's while
+// a template is edited), 5 pixels apart: then Use Recurring, then the
+// currency button while multiple currencies are on. The currency of a new
+// entry only may be chosen; a stored entry keeps its own.
+void GeneralJournalWindow::LayOutBottomRow() {
+  UpdateWindowCurrencyControls(CurrentWindow);
+  const bool editing = GeneralJournal().templateEditing;
+  win::HWND first =
+      FindChildWindowById(editing ? kJournalTemplateScheduleButton : kJournalSaveRecurringButton, CurrentWindow);
+  if (first == nullptr) return;
+  std::int32_t left = ChildRect(first).right + kBottomRowGap;
+  for (const std::int32_t id : {kJournalUseRecurringButton, kJournalCurrencyButton}) {
+    win::HWND h = FindChildWindowById(id, CurrentWindow);
+    if (h == nullptr || !win::IsWindowVisible(h)) continue;
+    const win::RECT r = ChildRect(h);
+    win::MoveWindow(h, left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    left += r.right - r.left + kBottomRowGap;
+  }
+  if (win::HWND currency = FindChildWindowById(kJournalCurrencyButton, CurrentWindow)) {
+    win::EnableWindow(currency, GeneralJournal_Mode() == kEntryNew && !editing ? 1 : 0);
   }
 }
 
@@ -374,6 +471,11 @@ void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
 
 // --- Drawing -------------------------------------------------------------------------------
 
+sys::CString GeneralJournalWindow::ShownText(std::int32_t fieldId) const {
+  if (fieldId < kGridFirstCellId) return HeaderText(fieldId);
+  return CellText(LineOfCell(fieldId), (fieldId - kGridFirstCellId) % kGeneralJournalColumns);
+}
+
 sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
   const GeneralJournalEntry& e = GeneralJournal();
   switch (fieldId) {
@@ -383,7 +485,7 @@ sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
     case kTotalDebitField: return FormatAmount(e.totalDebit, 0);
     case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
     case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
-    case kCurrencyField: return GetIndString(kJournalTexts, kLocalCurrencyItem);
+    case kCurrencyField: return EntryCurrencyCode();
     case kJournalCategoryLabel: return sys::CString((GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str());
     case kJournalCategoryField: return sys::CString(GetCategoryName(e.category).c_str());
     case kJournalTaxCodeField: {
@@ -408,7 +510,7 @@ sys::CString GeneralJournalWindow::CellText(std::int32_t i, std::int32_t column)
       return GeneralJournal().accountsByName && line->account != 0 ? Account_GetName(line->account) : sys::CString();
     case kColumnDebit: return Amount(line->debit);
     case kColumnCredit: return Amount(line->credit);
-    case kColumnCurrency: return line->account != 0 ? GetIndString(kJournalTexts, kLocalCurrencyItem) : sys::CString();
+    case kColumnCurrency: return line->account != 0 ? EntryCurrencyCode() : sys::CString();
     case kColumnJob: return Job_GetText(GeneralJournal_LineJob(i));
     case kColumnMemo: return line->memo != nullptr ? sys::CString(line->memo) : sys::CString();
     default: return {};
@@ -557,6 +659,12 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
       // problem. Nothing else is marked, so no later update is affected.
       if (out != 0 && !AccountUsable(out)) {
         PostAppEvent(7, kGeneralJournalKind);
+        ProgramFailureFlag = 1;
+        return;
+      }
+      if (out != 0 && !AccountInEntryCurrency(out)) {
+        AlertListStringParams(kJournalTexts, kOtherCurrencyAccountItem, Account_GetNumberText(out, true).c_str(),
+                              EntryCurrencyCode().c_str(), "", "");
         ProgramFailureFlag = 1;
         return;
       }
@@ -715,13 +823,17 @@ std::int32_t GeneralJournalWindow::OnRefresh() {
       return 1;
     }
   }
+  const bool currencyMissing = state.currency != 0 && GetKey(kRecordTypeCurrency, state.currency) == 0;
   bool accountCleared = false;
   bool jobCleared = false;
+  std::int32_t withoutExchange = 0;
   for (std::int32_t i = 0; i < GeneralJournal_LineCount(); ++i) {
     const TransactionLine* line = GeneralJournal_Line(i);
-    if (line->account != 0 && !AccountUsable(line->account)) {
+    if (line->account != 0 && (!AccountUsable(line->account) || !AccountInEntryCurrency(line->account))) {
       GeneralJournal_SetLineAccount(i, 0);
       accountCleared = true;
+    } else if (withoutExchange == 0 && line->account != 0 && AccountLacksExchangeAccount(line->account)) {
+      withoutExchange = line->account;
     }
     const std::int32_t job = GeneralJournal_LineJob(i);
     if (job != 0 && !JobUsable(job)) {
@@ -729,8 +841,16 @@ std::int32_t GeneralJournalWindow::OnRefresh() {
       jobCleared = true;
     }
   }
-  if (accountCleared) ShowWindowMessage(kJournalTexts, kAccountClearedItem, kGeneralJournalKind);
-  else if (jobCleared) ShowWindowMessage(kJournalTexts, kJobClearedItem, kGeneralJournalKind);
+  if (currencyMissing) {
+    ShowOptionalListMessage(kJournalTexts, kCurrencyMissingItem, kGeneralJournalKind, kCurrencyMissingOption);
+  } else if (accountCleared) {
+    ShowWindowMessage(kJournalTexts, kAccountClearedItem, kGeneralJournalKind);
+  } else if (jobCleared) {
+    ShowWindowMessage(kJournalTexts, kJobClearedItem, kGeneralJournalKind);
+  } else if (withoutExchange != 0) {
+    AlertListStringParams(kJournalTexts, kNoExchangeAccountItem, Account_GetNumberText(withoutExchange, true).c_str(),
+                          "", "", "");
+  }
   RefreshRows();
   return 1;
 }
@@ -796,6 +916,10 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     SaveTemplate();
     return 1;
   }
+  if (id == kJournalCurrencyButton) {
+    ChooseCurrency();
+    return 1;
+  }
   if (id == kJournalTemplateScheduleButton) {
     PostRegistryCommand(kSaveRecurringKind, GeneralJournalState().recordId);
     return 1;
@@ -813,6 +937,17 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
+namespace {
+
+// A template works its taxes out again each time it is used, so taxes
+// overwritten by hand are not kept: the user is asked to go on (button 2).
+bool ConfirmEditedTaxesRecalculated() {
+  ParamText(GetIndString(kJournalTexts, kTemplateTaxesWhatItem).c_str(), "", "", "");
+  return ShowAlert(kTemplateTaxesAlert, kCautionAlertKind) == kGoOnButton;
+}
+
+}  // namespace
+
 bool GeneralJournalWindow::SaveAsRecurring() {
   if (CommitCurrentField(1) == 0) return false;
   const GeneralJournalEntry& e = GeneralJournal();
@@ -822,6 +957,7 @@ bool GeneralJournalWindow::SaveAsRecurring() {
     return false;
   }
   if (GeneralJournal_Mode() == kEntryNew && !e.changed) return false;
+  if (GeneralJournal_HasEditedTax() && !ConfirmEditedTaxesRecalculated()) return false;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool any = LineCount(lines) > 0;
   if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
@@ -891,6 +1027,25 @@ bool GeneralJournalWindow::SaveTemplate() {
   return true;
 }
 
+bool GeneralJournalWindow::ChooseCurrency() {
+  if (CommitCurrentField(1) == 0 || GeneralJournal_Mode() != kEntryNew) return false;
+  // The currency window asks before it clears an entry the window marks
+  // changed.
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    if (GeneralJournal().changed) slot->windowFlags |= kWindowContentsChanged;
+    else slot->windowFlags &= ~kWindowContentsChanged;
+  }
+  PostAppEvent(kOpenKindForValueQueue, kTransactionCurrencyDialogKind, kGeneralJournalKind);
+  return true;
+}
+
+void GeneralJournalWindow::RestartInNewCurrency() {
+  GeneralJournal_ResetEntry(true);
+  RefreshRows();
+  LayOutBottomRow();
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
 std::int32_t GeneralJournalWindow::SetEraseItemText(sys::CString& text) {
   text = GetIndString(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
   SetEditMenuItemText(kJournalTexts, static_cast<std::int16_t>(kEditItemFirst + GeneralJournal_Mode()));
@@ -949,6 +1104,7 @@ std::int32_t GeneralJournalWindow::OnRecap(std::int32_t query) {
 void OpenGeneralJournal() { DispatchKindOpen(kGeneralJournalKind); }
 
 void RegisterGeneralJournalProcedures() {
+  SetTransactionEntryRestart(kGeneralJournalKind, [] { Controller()->RestartInNewCurrency(); });
   RegisterKindProc(16, kGeneralJournalKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kGeneralJournalKind,
                    [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });

@@ -4,8 +4,9 @@
 // name, its arrow, debit, credit, currency, job, its arrow, line memo), the
 // totals (104 debit, 105 credit, 106 out of balance) and the buttons of the
 // mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring,
-// 12 Use Recurring, and the current line's tax code (110, with its lookup
-// button 111 and the tax window's button 56).
+// 12 Use Recurring, the current line's tax code (110, with its lookup
+// button 111 and the tax window's button 56), and with multiple currencies
+// the entry's currency (107 and button 16392).
 //
 // Opened plainly it takes a new entry; opened with a positive parameter it
 // loads the posted entry of that first journal line, for change when it
@@ -33,6 +34,10 @@ constexpr std::int32_t kJournalTaxWindowButton = 56;
 // tracked.
 constexpr std::int32_t kJournalCategoryField = 997;
 constexpr std::int32_t kJournalCategoryLabel = 999;
+// With multiple currencies: the entry's currency as a button that opens the
+// transaction currency window ("Amounts in EUR"), placed in the bottom row
+// after Save as Recurring and Use Recurring.
+constexpr std::int32_t kJournalCurrencyButton = 16392;
 // While a recurring template's lines are edited: Save Template (60) and
 // the template's schedule (14).
 constexpr std::int32_t kJournalSaveTemplateButton = 60;
@@ -75,6 +80,8 @@ class GeneralJournalWindow : public WindowController {
   // The entry's journal for the recap window (query: whether there is one).
   std::int32_t OnRecap(std::int32_t query) override;
 
+  // What a header field or a visible grid cell shows.
+  sys::CString ShownText(std::int32_t fieldId) const;
   // The cell of a line's column while the line is in view, else 0.
   std::int32_t CellOf(std::int32_t line, std::int32_t column) const;
   // Starts editing a line's cell, scrolling it into view.
@@ -95,6 +102,10 @@ class GeneralJournalWindow : public WindowController {
   // Button 60: the edited lines replace the template's, which keeps its
   // name and schedule; the window closes.
   bool SaveTemplate();
+  // The currency button: the transaction currency window for a new entry.
+  bool ChooseCurrency();
+  // The entry started again in the currency just chosen: the memo stays.
+  void RestartInNewCurrency();
 
  private:
   void ShowNewEntry();
@@ -103,6 +114,7 @@ class GeneralJournalWindow : public WindowController {
   std::int32_t OpenFromTemplate(std::int32_t templateId, bool editing);
   void RefreshRows(bool redraw = true);
   void RefreshButtons();
+  void LayOutBottomRow();
   void ScrollToLine(std::int32_t line);
   std::int32_t TopRow() const;
   std::int32_t VisibleRows() const;

@@ -33,5 +33,8 @@ struct TransactionWindowState {
 
 // Null for any other window kind.
 TransactionWindowState* GetTransactionWindowState(std::int32_t kind);
-// A new entry: no memo, and one empty line in place of the lines.
+// A new entry: no memo, and one empty line in place of the lines. A window
+// that keeps more of its entry (totals, taxes) starts it again its own way.
 void ResetTransactionWindowEntry(std::int32_t kind);
+using TransactionEntryRestart = void (*)();
+void SetTransactionEntryRestart(std::int32_t kind, TransactionEntryRestart restart);

@@ -12,6 +12,8 @@
 #include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "ledger/journal_fixture.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_windows.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
 #include "objects/tax_code_records.h"
@@ -28,6 +30,7 @@ class GeneralJournalLookupTest : public JournalWindowTest {
     JournalWindowTest::SetUp();
     RegisterLookupListProcedures();
     RegisterTaxSummaryWindowProcedures();
+    RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     InstallRecordListCases();
     // The Display List command (menu 203, item 16), as the program's menu
@@ -286,6 +289,42 @@ TEST_F(GeneralJournalLookupTest, TheTaxWindowOverwritesATaxThatRecalculateRestor
   EXPECT_EQ(GetField<std::int32_t>(stored.data() + TaxSummary_FindCode(stored, gst_) * kTaxLineEntrySize,
                                    tax_entry::kEdited),
             1);
+}
+
+// A template works its taxes out again when used, so Save as Recurring asks
+// before a tax overwritten by hand is left behind; only Save Anyway (2)
+// opens the Save as Recurring window.
+TEST_F(GeneralJournalLookupTest, SaveAsRecurringAsksBeforeAnOverwrittenTaxIsLeftBehind) {
+  MakeCodes();
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTaxedSale(w);
+  Focus();
+  ClickButton(kJournalSaveRecurringButton);
+  EXPECT_TRUE(JournalAlerts().empty()) << "computed taxes need no question";
+  ASSERT_NE(FindWindowSlot(kSaveRecurringKind), -1);
+  PostAppEvent(kCloseKindQueue, kSaveRecurringKind);
+  Settle();
+
+  ClickButton(kJournalTaxWindowButton);
+  ASSERT_NE(TaxWindow(), nullptr);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("9.50");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  ClickControl(FindChildWindowById(TaxSummaryWindow::kOkButton, CurrentWindow));
+  Settle();
+  ASSERT_TRUE(GeneralJournal_HasEditedTax());
+
+  for (const auto& [answer, opens] : {std::pair<std::int16_t, bool>{1, false}, {2, true}}) {
+    JournalAlerts().clear();
+    JournalAnswer() = answer;
+    ClickButton(kJournalSaveRecurringButton);
+    EXPECT_EQ(JournalAlerts(), std::vector<std::int16_t>{2112}) << answer;
+    EXPECT_EQ(FindWindowSlot(kSaveRecurringKind) != -1, opens) << answer;
+  }
 }
 
 TEST_F(GeneralJournalLookupTest, ALockedEntrysTaxWindowOnlyShowsAndItsReversalTurnsTheTaxAround) {

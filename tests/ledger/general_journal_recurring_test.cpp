@@ -60,6 +60,26 @@ class GeneralJournalRecurringTest : public JournalWindowTest {
     InstallRecurringLists();
     return FirstRecordId(kRecurringTemplateType, 1);
   }
+  static constexpr std::int32_t kTemplateChanged = 4200;
+  // Marks every record of the template to keep the changes made while
+  // using it.
+  static void MarkKeepChanges(std::int32_t id) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::uint8_t* first = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
+    ASSERT_NE(first, nullptr);
+    const std::int32_t set = GetField<std::int32_t>(first, rtpl::kSetId);
+    ReleaseRecord(kRecurringTemplateType, id);
+    for (std::uint8_t* r = FirstRecord(kRecurringTemplateType, 1); r != nullptr;
+         r = NextRecord(kRecurringTemplateType, 1)) {
+      const std::int32_t line = RecordImageId(r);
+      if (GetField<std::int32_t>(r, rtpl::kSetId) == set) {
+        PutField<std::uint32_t>(r, rtpl::kFlags, GetField<std::uint32_t>(r, rtpl::kFlags) | rtpl::kFurtherOption);
+        MarkRecordChanged(kTemplateChanged, line);
+      }
+      ReleaseRecord(kRecurringTemplateType, line);
+    }
+    EndUpdate();
+  }
   std::int32_t job_ = 0;
 };
 
@@ -183,6 +203,52 @@ TEST_F(GeneralJournalRecurringTest, EditFromTheRecurringListChangesTheTemplatesL
   EXPECT_EQ(after.name, before.name);
   EXPECT_EQ(after.nextDate, before.nextDate);
   EXPECT_EQ(after.remaining, before.remaining);
+}
+
+// A template marked to keep the changes made while using it takes the
+// recorded lines; an unmarked one stays as it was. Either way its schedule
+// steps on once.
+TEST_F(GeneralJournalRecurringTest, RecordingFromAMarkedTemplateSavesTheChangedLinesBack) {
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked" : "unmarked");
+    GeneralJournalWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::int32_t id = SaveRentTemplate(w);
+    ASSERT_NE(id, 0);
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(w->EditErase());
+    if (marked) MarkKeepChanges(id);
+
+    SetRecurringUseFlag(kGeneralJournalKind, true);
+    PostRegistryCommand(kGeneralJournalKind, -id);
+    Settle();
+    Focus();
+    ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+    ASSERT_FALSE(GeneralJournal().templateEditing);
+    ASSERT_TRUE(w->EditCell(0, kColumnDebit));
+    TypeAndTab("650.00");
+    ASSERT_TRUE(w->EditCell(1, kColumnCredit));
+    TypeAndTab("650.00");
+    ClickButton(10);
+    EXPECT_EQ(GeneralJournal_Mode(), kEntryNew) << "recorded";
+
+    TransactionLine* lines = nullptr;
+    std::string memo;
+    ASSERT_EQ(LoadRecurringLines(id, &lines, &memo), 2);
+    EXPECT_EQ(lines[0].debit, marked ? 650 : 500);
+    EXPECT_EQ(lines[1].credit, marked ? 650 : 500);
+    EXPECT_EQ(memo, "Monthly rent");
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    RecurringSchedule used;
+    ASSERT_TRUE(LoadRecurringSchedule(id, &used));
+    EXPECT_EQ(used.name, "Monthly rent");
+    EXPECT_EQ(used.furtherOption, marked);
+    EXPECT_EQ(used.nextDate, DayNumberOf(2025, 4, 15)) << "stepped on once";
+    PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+    Settle();
+    ASSERT_TRUE(ReplaceRecurringTemplate(id, false, nullptr, ""));  // the next round saves its own
+  }
 }
 
 TEST_F(GeneralJournalRecurringTest, AnOutOfBalanceTemplateIsNotSaved) {
