@@ -523,6 +523,15 @@ std::int32_t CurrencyWindow::OnFieldHit(std::int32_t fieldIndex) {
   return hit;
 }
 
+std::int32_t CurrencyWindow::OnEnterField(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (CurrencyWindowSlotOfField(id) < 0 || ColumnOfField(id) != kAccountColumn) return 0;
+  WindowController::OnFieldHit(fieldIndex);
+  return 1;
+}
+
 std::int32_t CurrencyWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   if (CurrencyWindowSlotOfField(EditFieldId()) < 0) return 0;

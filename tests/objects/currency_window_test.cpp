@@ -313,7 +313,9 @@ TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFil
   EXPECT_EQ(CurrencyRecordObject(euro).GetLinkedAccountFlag(3), 0);
 }
 
-// A click on a slot's account field opens the account list.
+// A click on a slot's account field opens the account list; the account
+// chosen there comes back into the slot, and the focus moving on to the
+// next slot does not open the list again. Escape hands nothing back.
 TEST_F(CurrencyWindowTest, AClickOnAnAccountFieldOpensTheAccountList) {
   // The Display List command (menu 203, item 16), as the program's menu
   // dispatch gives it to the front window's field.
@@ -323,20 +325,40 @@ TEST_F(CurrencyWindowTest, AClickOnAnAccountFieldOpensTheAccountList) {
   };
   SetAppEventEnvironment(environment);
   InstallRecordListCases();
-  CurrencyWindow* w = Open(FindCurrencyByCode("EUR", true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
+  const std::int32_t account = MakeAccount(11970, 0, euro, exchange);
+  CurrencyWindow* w = Open(euro);
   ASSERT_NE(w, nullptr);
   ClickButton(CurrencyWindow::kSalesPage);
-  const std::int32_t field = CurrencyWindowAccountField(0);
-  win::RECT r = GetFieldRectById(field, Slot());
-  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
-  ClickAt(r);
+  const auto clickField = [](std::int32_t slot) {
+    win::RECT r = GetFieldRectById(CurrencyWindowAccountField(slot), Slot());
+    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+    ClickAt(r);
+  };
+  clickField(0);
   const std::int32_t list = FindWindowSlot(kLookupListKind);
   ASSERT_NE(list, -1) << "the account list opened";
   EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), CurrencyWindow::kKind);
+  CurrentWindow = list;
+  auto* lookup = static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_TRUE(lookup->SelectRecord(account));
+  // The Use button, as its click reaches the list.
+  lookup->OnItemHit(FindChildWindowById(kLookupUseButton, list));
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kLookupListKind), -1) << "the list closes and does not open again on the next slot";
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account) << "the chosen account comes back into the slot";
+  EXPECT_EQ(GetLinkedAccount(CurrencySlotToLinkedIndex(0), euro), account);
+  EXPECT_STREQ(w->FieldText(CurrencyWindowAccountField(0)).c_str(), Account_GetDisplayName(account).c_str());
+
+  clickField(0);
+  ASSERT_NE(FindWindowSlot(kLookupListKind), -1);
   win::headless::PressKey(win::VK_ESCAPE);
   Settle();
   EXPECT_EQ(FindWindowSlot(kLookupListKind), -1);
-  EXPECT_NE(Window(), nullptr);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account) << "Escape hands nothing back";
   environment.doMenuCommand = nullptr;
   SetAppEventEnvironment(environment);
   FreeLookupCache();
