@@ -90,6 +90,8 @@ class CurrencyWindow : public WindowController {
   void ApplyStates();
   bool IsFieldUsableNow(std::int32_t fieldId);
   bool StoreAccount(std::int32_t slot, const sys::CString& text);
+  // The slot's zoom arrow shows while the slot has an account.
+  void ShowZoomArrow(std::int32_t slot);
   void SwitchOffUnusableSlots(const LinkedAccountBlock& block);
   bool Refuse();
   std::int32_t EditFieldId() const;

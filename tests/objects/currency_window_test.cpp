@@ -290,6 +290,34 @@ TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   EXPECT_STREQ(w->FieldText(field).c_str(), Account_GetDisplayName(account).c_str());
 }
 
+std::int32_t zoomedAccount = 0;
+
+// A slot's zoom arrow shows once it has an account, and a click on it opens
+// that account.
+TEST_F(CurrencyWindowTest, AZoomArrowOpensTheSlotsAccount) {
+  // The account window's opening, as a stand-in.
+  ASSERT_TRUE(RegisterKindProc(1, 16, [](std::int32_t account) { zoomedAccount = account; }));
+  WindowProcRegistry_Destruct();
+  WindowProcRegistry_Construct();
+  zoomedAccount = 0;
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
+  const std::int32_t account = MakeAccount(11970, 0, euro, exchange);
+  CurrencyWindow* w = Open(euro);
+  ASSERT_NE(w, nullptr);
+  ClickButton(CurrencyWindow::kSalesPage);
+  const std::int32_t zoom = CurrencyWindowAccountField(0) + 10;
+  EXPECT_FALSE(Usable(zoom)) << "no arrow without an account";
+  Type(CurrencyWindowAccountField(0), Account_GetDisplayName(account).c_str());
+  ASSERT_EQ(w->Object().GetSlotLinkedAccount(0), account);
+  EXPECT_TRUE(Usable(zoom));
+  win::RECT r = GetFieldRectById(zoom, Slot());
+  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+  ClickAt(r);
+  EXPECT_EQ(zoomedAccount, account);
+  Picture("currency_window_zoom.png");
+}
+
 // A slot ticked with no account keeps an ordinary close from going ahead;
 // a close without saving goes ahead and switches that slot off.
 TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFill) {
