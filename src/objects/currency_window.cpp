@@ -19,6 +19,7 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/currency_fields.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
@@ -224,6 +225,13 @@ std::int32_t CurrencyWindow::OnOpenWithRecord(std::int32_t p, std::int32_t doOpe
   if (p != object_.GetId() || !wasOpen) {
     SetRecordId(p);
     SelectPage(kDetailsPage);
+  }
+  // A new currency opened from the list of a code that named none starts
+  // with that code; leaving the code field makes it.
+  const sys::CString unmatched = TakeUnmatchedCurrencyCode();
+  if (p == 0 && !unmatched.IsEmpty()) {
+    object_.SetCode(unmatched.c_str());
+    object_.ClearError();
   }
   pendingId_ = p;
   BeginEditField(object_.GetId() == 0 ? kCodeField : kNameField);
@@ -433,7 +441,9 @@ std::int32_t CurrencyWindow::OnFieldEditBegin(sys::CString& text) {
 
 std::int32_t CurrencyWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
-  if (failed == 0 && ProgramFailureFlag == 0 && (FieldText(id) != EditString || CurrencyWindowSlotOfField(id) >= 0)) {
+  const bool newCode = id == kCodeField && object_.GetId() == 0;
+  if (failed == 0 && ProgramFailureFlag == 0 &&
+      (FieldText(id) != EditString || CurrencyWindowSlotOfField(id) >= 0 || newCode)) {
     if (!StoreField(id, EditString)) failed = 1;
   }
   const std::int32_t r = WindowController::OnFieldEditEnd(failed);

@@ -17,6 +17,7 @@
 #include "data/updates.h"
 #include "objects/currencies_list_window.h"
 #include "objects/currency_cache.h"
+#include "objects/currency_fields.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
@@ -217,6 +218,31 @@ TEST_F(CurrencyWindowTest, NewFromTheListMakesACurrencyThatIsChangedAndDeletedIn
   EXPECT_EQ(w->Shown(), 0);
   Settle();
   EXPECT_EQ(FindInRecordList(krona, kCurrenciesListRecords), -1) << "the list drops it";
+}
+
+// A code typed into a currency field that names no currency is the code of
+// the new currency started from the lookup list; leaving the code field
+// makes it. The code is handed once.
+TEST_F(CurrencyWindowTest, ANewCurrencyStartsWithTheCodeThatNamedNone) {
+  EditString = "nzx";
+  EXPECT_EQ(CurrencyField_Handle(0, 0), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1) << "the edit stays on the unknown code";
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrencyWindow* w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_STREQ(w->FieldText(CurrencyWindow::kCodeField).c_str(), "NZX");
+  ASSERT_EQ(AppWindows[Slot()].editFieldId, CurrencyWindow::kCodeField);
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_NE(w->Shown(), 0);
+  EXPECT_EQ(FindCurrencyByCode("NZX", true), w->Shown());
+
+  w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_TRUE(w->FieldText(CurrencyWindow::kCodeField).IsEmpty()) << "the code was handed once";
 }
 
 TEST_F(CurrencyWindowTest, TheLocalCurrencyAndACurrencyInUseStay) {
