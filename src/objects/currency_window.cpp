@@ -507,8 +507,10 @@ bool CurrencyWindow::StoreAccount(std::int32_t slot, const sys::CString& typed) 
     object_.SetError(currency_error::kAccountMissing);
     return Refuse();
   }
+  // A refusal the account checks have not shown yet (an account in another
+  // currency) is shown here, so the choice is not dropped in silence.
   if (chosen != current && !object_.SetLinkedAccount(slot, chosen)) {
-    object_.ClearError();
+    object_.ReportRecordError(0);
     EditString = current != 0 ? Account_GetDisplayName(current) : sys::CString();
     ProgramFailureFlag = 1;
     return false;

@@ -292,8 +292,9 @@ TEST_F(CurrencyWindowTest, LinkedAccountPagesTakeTypedAccountsAndOptionalRoles) 
   EXPECT_EQ(AppWindows[Slot()].editFieldId, slot3);
 }
 
-// A foreign-currency account needs an exchange account to be linked: the
-// first is refused with its alert and the slot keeps its account.
+// A foreign-currency account needs an exchange account to be linked, and
+// the receivable slot an account in the currency: the others are refused
+// with their alerts and the slot keeps its account.
 TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   const std::int32_t euro = FindCurrencyByCode("EUR", true);
   const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
@@ -304,12 +305,16 @@ TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   ClickButton(CurrencyWindow::kSalesPage);
   const std::int32_t field = CurrencyWindowAccountField(0);
   ASSERT_TRUE(Usable(field));
-  alerts.clear();
-  Type(field, Account_GetDisplayName(bare).c_str());
-  EXPECT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), 0);
-  EXPECT_EQ(AppWindows[Slot()].editFieldId, field);
-  ProgramFailureFlag = 0;
+  // Each refusal is shown once and leaves the slot without an account:
+  // a foreign account with no exchange account, a local-currency account.
+  for (const std::int32_t refused : {bare, exchange}) {
+    alerts.clear();
+    Type(field, Account_GetDisplayName(refused).c_str());
+    EXPECT_EQ(alerts.size(), 1u) << refused;
+    EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), 0);
+    EXPECT_EQ(AppWindows[Slot()].editFieldId, field);
+    ProgramFailureFlag = 0;
+  }
   Type(field, Account_GetDisplayName(account).c_str());
   EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account);
   EXPECT_EQ(GetLinkedAccount(CurrencySlotToLinkedIndex(0), euro), account);
