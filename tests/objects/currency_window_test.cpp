@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
@@ -42,8 +44,10 @@
 namespace {
 
 std::vector<std::int16_t> alerts;
+sys::CString lastAlertText;
 std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
+  lastAlertText = GetParamText(0);
   return 1;
 }
 
@@ -363,6 +367,9 @@ TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFil
   Settle();
   ASSERT_NE(Slot(), -1) << "an ordinary close is refused";
   EXPECT_FALSE(alerts.empty());
+  EXPECT_NE(std::string(lastAlertText.c_str()).find(GetLinkedAccountName(CurrencySlotToLinkedIndex(3)).c_str()),
+            std::string::npos)
+      << "the alert names the role: " << lastAlertText.c_str();
   ProgramFailureFlag = 0;
   AppWindows[Slot()].windowFlags |= kWindowClosedForConflict;
   CloseAppWindow(AppWindows[Slot()].hwnd);
