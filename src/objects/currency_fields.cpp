@@ -19,6 +19,11 @@ constexpr std::int32_t kPrompt = 45;
 constexpr std::int32_t kFilterPrompt = 60;
 constexpr std::int32_t kNoPrompt = -1;
 
+sys::CString& UnmatchedCode() {
+  static sys::CString code;
+  return code;
+}
+
 void SetPrompt(std::int32_t index) {
   if (AppWindowSlot* slot = CurrentSlot()) slot->promptIndex = index;
 }
@@ -51,6 +56,7 @@ std::int32_t FindTyped(const sys::CString& code) {
 std::int32_t End(std::int32_t currency, bool filter) {
   const sys::CString typed = TrimmedEdit();
   EditString = typed;
+  UnmatchedCode() = sys::CString();
   if (typed.IsEmpty()) {
     SetPrompt(kNoPrompt);
     return 0;
@@ -63,6 +69,7 @@ std::int32_t End(std::int32_t currency, bool filter) {
   }
   const std::int32_t found = FindTyped(typed);
   if (found == 0) {
+    UnmatchedCode() = typed;
     ShowLookupListInstead();
     return currency;
   }
@@ -78,6 +85,12 @@ std::int32_t CurrencyField_Handle(std::int32_t mode, std::int32_t currency) {
     return currency;
   }
   return End(currency, false);
+}
+
+sys::CString TakeUnmatchedCurrencyCode() {
+  const sys::CString code = UnmatchedCode();
+  UnmatchedCode() = sys::CString();
+  return code;
 }
 
 std::int32_t CurrencyField_HandleFilter(std::int32_t mode, std::int32_t currency) {

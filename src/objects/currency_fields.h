@@ -9,7 +9,13 @@
 
 #include <cstdint>
 
+#include "sys/cstring.h"
+
 std::int32_t CurrencyField_Handle(std::int32_t mode, std::int32_t currency);
 // The same for filter and selection windows: a code shown unchanged keeps
 // the currency, and an empty text is the local currency.
 std::int32_t CurrencyField_HandleFilter(std::int32_t mode, std::int32_t currency);
+// The code last typed into a currency field that named no currency (the
+// lookup list opened on it), handed once to a new currency started from
+// that list; empty when the last currency field found its currency.
+sys::CString TakeUnmatchedCurrencyCode();

@@ -5,7 +5,7 @@
 // fields, labels (display items 4-15, 16-21, 22-28) and check boxes of the
 // other pages are hidden. A linked-account row's field is page x 100 +
 // column x 10 + row: column 0 the role's name, 1 the account's name, 4 the
-// account typed by number or name.
+// account typed by number or name, 5 a zoom arrow that opens the account.
 #include "objects/currency_window.h"
 
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/currency_fields.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
@@ -62,6 +63,8 @@ constexpr std::int32_t kLocalDescriptionField = 154;
 constexpr std::int32_t kRoleColumn = 0;
 constexpr std::int32_t kNameColumn = 1;
 constexpr std::int32_t kAccountColumn = 4;
+constexpr std::int32_t kZoomColumn = 5;
+constexpr std::int32_t kAccountWindowKind = 16;
 // The Edit menu's Display List command.
 constexpr std::int32_t kDisplayListCommand = 203;
 constexpr std::int32_t kDisplayListItem = 16;
@@ -73,6 +76,21 @@ constexpr int kEraseMenuItem = 7;
 
 std::int32_t PageOfField(std::int32_t id) { return id >= 100 && id < 400 ? 50 + id / 100 : 0; }
 std::int32_t ColumnOfField(std::int32_t id) { return (id % 100) / 10; }
+
+// The slot of a linked-account row's zoom arrow, -1 for other fields.
+std::int32_t SlotOfZoomField(std::int32_t id) {
+  return ColumnOfField(id) == kZoomColumn ? CurrencyWindowSlotOfField(id - (kZoomColumn - kAccountColumn) * 10) : -1;
+}
+
+// A small filled triangle pointing right, in the middle of the field.
+void DrawZoomArrow(const gdi::RECT& field) {
+  const std::int32_t midY = (field.top + field.bottom) / 2;
+  const std::int32_t left = (field.left + field.right) / 2 - 2;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    MoveTo(left + i, midY - 4 + i);
+    LineTo(left + i, midY + 5 - i);
+  }
+}
 
 bool HasCheckBox(std::int32_t slot) { return slot != 0 && slot != 1 && slot != 6 && slot != 7; }
 // Check boxes 22-25 stand for slots 2-5, 32-36 for slots 8-12.
@@ -208,6 +226,13 @@ std::int32_t CurrencyWindow::OnOpenWithRecord(std::int32_t p, std::int32_t doOpe
     SetRecordId(p);
     SelectPage(kDetailsPage);
   }
+  // A new currency opened from the list of a code that named none starts
+  // with that code; leaving the code field makes it.
+  const sys::CString unmatched = TakeUnmatchedCurrencyCode();
+  if (p == 0 && !unmatched.IsEmpty()) {
+    object_.SetCode(unmatched.c_str());
+    object_.ClearError();
+  }
   pendingId_ = p;
   BeginEditField(object_.GetId() == 0 ? kCodeField : kNameField);
   return 1;
@@ -270,6 +295,8 @@ bool CurrencyWindow::IsFieldUsableNow(std::int32_t id) {
   if (id == kCodeField) return true;
   if (!stored || id == kDecimalsField) return false;
   if (id == kRateField) return !object_.IsLocal();
+  const std::int32_t zoomed = SlotOfZoomField(id);
+  if (zoomed >= 0) return object_.GetSlotLinkedAccount(zoomed) != 0 && IsFieldUsableNow(CurrencyWindowAccountField(zoomed));
   const std::int32_t slot = CurrencyWindowSlotOfField(id);
   if (slot >= 0) {
     return ColumnOfField(id) == kAccountColumn && (!HasCheckBox(slot) || object_.GetLinkedAccountFlag(slot) != 0);
@@ -293,7 +320,8 @@ void CurrencyWindow::ApplyStates() {
       if (hidden) slot->fields[i].flags &= ~kFieldFilled;
       else slot->fields[i].flags |= kFieldFilled;
     }
-    SetFieldState(i, slot->fields[i].value, editable && IsFieldUsableNow(id) ? 1 : 0, 1, CurrentWindow);
+    const bool zoom = SlotOfZoomField(id) >= 0;
+    SetFieldState(i, slot->fields[i].value, (editable || zoom) && IsFieldUsableNow(id) ? 1 : 0, 1, CurrentWindow);
   }
   RebuildFieldRegions();
   for (std::int32_t i = 0; i < slot->itemCount; ++i) {
@@ -375,6 +403,10 @@ std::int32_t CurrencyWindow::OnPaintExtra(std::int32_t queryOnly) {
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    if (SlotOfZoomField(field.id) >= 0) {
+      if ((field.flags & kFieldEnabled) != 0) DrawZoomArrow(rect);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const bool right = field.id == kRateField || field.id == kInverseRateField ||
@@ -409,7 +441,9 @@ std::int32_t CurrencyWindow::OnFieldEditBegin(sys::CString& text) {
 
 std::int32_t CurrencyWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
-  if (failed == 0 && ProgramFailureFlag == 0 && (FieldText(id) != EditString || CurrencyWindowSlotOfField(id) >= 0)) {
+  const bool newCode = id == kCodeField && object_.GetId() == 0;
+  if (failed == 0 && ProgramFailureFlag == 0 &&
+      (FieldText(id) != EditString || CurrencyWindowSlotOfField(id) >= 0 || newCode)) {
     if (!StoreField(id, EditString)) failed = 1;
   }
   const std::int32_t r = WindowController::OnFieldEditEnd(failed);
@@ -473,15 +507,26 @@ bool CurrencyWindow::StoreAccount(std::int32_t slot, const sys::CString& typed) 
     object_.SetError(currency_error::kAccountMissing);
     return Refuse();
   }
+  // A refusal the account checks have not shown yet (an account in another
+  // currency) is shown here, so the choice is not dropped in silence.
   if (chosen != current && !object_.SetLinkedAccount(slot, chosen)) {
-    object_.ClearError();
+    object_.ReportRecordError(0);
     EditString = current != 0 ? Account_GetDisplayName(current) : sys::CString();
     ProgramFailureFlag = 1;
     return false;
   }
   EditString = chosen != 0 ? Account_GetDisplayName(chosen) : sys::CString();
   FlushCurrencyCache();
+  ShowZoomArrow(slot);
   return true;
+}
+
+void CurrencyWindow::ShowZoomArrow(std::int32_t slot) {
+  const std::int32_t zoom = CurrencyWindowAccountField(slot) + (kZoomColumn - kAccountColumn) * 10;
+  const std::int32_t index = FindFieldIndexById(zoom, CurrentWindow);
+  const AppWindowSlot* window = CurrentSlot();
+  if (index < 0 || window == nullptr) return;
+  SetFieldState(index, window->fields[index].value, IsFieldUsableNow(zoom) ? 1 : 0, 1, CurrentWindow);
 }
 
 bool CurrencyWindow::ToggleSlot(std::int32_t slot) {
@@ -514,6 +559,14 @@ std::int32_t CurrencyWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (chosen != current) ChoosePopupItem(id, chosen);
     return 1;
   }
+  // A zoom arrow opens the slot's account.
+  const std::int32_t zoomed = SlotOfZoomField(id);
+  if (zoomed >= 0) {
+    CommitCurrentField(0);
+    const std::int32_t account = object_.GetSlotLinkedAccount(zoomed);
+    if (ProgramFailureFlag == 0 && account != 0) PostRegistryCommand(kAccountWindowKind, account);
+    return 1;
+  }
   // A click on a usable account field opens the account list for it.
   const bool accountField = CurrencyWindowSlotOfField(id) >= 0 && ColumnOfField(id) == kAccountColumn;
   const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
@@ -521,6 +574,15 @@ std::int32_t CurrencyWindow::OnFieldHit(std::int32_t fieldIndex) {
     PostAppEvent(kMenuCommandQueue, kDisplayListCommand, kDisplayListItem);
   }
   return hit;
+}
+
+std::int32_t CurrencyWindow::OnEnterField(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (CurrencyWindowSlotOfField(id) < 0 || ColumnOfField(id) != kAccountColumn) return 0;
+  WindowController::OnFieldHit(fieldIndex);
+  return 1;
 }
 
 std::int32_t CurrencyWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {

@@ -55,6 +55,9 @@ class CurrencyWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // The focus reaching an account field by Tab or after a choice from the
+  // account list enters it without opening the list again.
+  std::int32_t OnEnterField(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
@@ -87,6 +90,8 @@ class CurrencyWindow : public WindowController {
   void ApplyStates();
   bool IsFieldUsableNow(std::int32_t fieldId);
   bool StoreAccount(std::int32_t slot, const sys::CString& text);
+  // The slot's zoom arrow shows while the slot has an account.
+  void ShowZoomArrow(std::int32_t slot);
   void SwitchOffUnusableSlots(const LinkedAccountBlock& block);
   bool Refuse();
   std::int32_t EditFieldId() const;

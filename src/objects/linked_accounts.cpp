@@ -356,8 +356,7 @@ std::int32_t LinkedAccounts_Check(const LinkedAccountBlock& block, std::int32_t 
       sys::CString name = GetLinkedAccountName(role);
       sys::CString text;
       LoadListStringParams(text, kRoleList, offerToFix ? 27 : 26, name.c_str(), "", "", "");
-      ParamText(text.c_str(), "", "", "");
-      AlertFromStringList(kRoleList, 28);
+      AlertListStringParams(kRoleList, 28, text.c_str(), "", "", "");
       if (offerToFix) OpenLinkedAccountSetup(block, role);
       return 0;
     }

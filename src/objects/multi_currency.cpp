@@ -179,7 +179,7 @@ void ShowWindowCurrencyControls(bool on) {
 }
 
 void ApplyMultiCurrencyLook(bool on) {
-  MultiCurrencyMenus = on;
+  SetMultiCurrencyMenus(on);
   ShowWindowCurrencyControls(on);
   LoadLocalCurrencyId();
 }

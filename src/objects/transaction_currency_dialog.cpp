@@ -36,6 +36,9 @@ constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int32_t kRateLength = 18;
 constexpr std::int32_t kCurrencyInformationKind = 161;
 constexpr std::int16_t kFormatTexts = 5240;
+// The field type of a window's amounts, whose first field carries the mark
+// that its amounts are to be recalculated.
+constexpr std::int32_t kAmountFieldType = 4;
 
 sys::CString Rate(double rate) { return FormatGroupedNumber(rate, kRateDecimals, 1); }
 
@@ -136,6 +139,7 @@ std::int32_t TransactionCurrencyDialog::OnFieldEditEnd(std::int32_t failed) {
         failed = 1;
       } else if (!IsSameCurrency(chosen, currency_.currency)) {
         TransactionCurrency_SetCurrency(&currency_, chosen, true);
+        ApplyControlStates();
         InvalidateWindowClient(CurrentWindow);
       }
     } else if (id == kRateField) {
@@ -150,21 +154,47 @@ std::int32_t TransactionCurrencyDialog::OnFieldEditEnd(std::int32_t failed) {
 }
 
 // The currency goes back to the owner window; a new currency first asks
-// the owner's entry whether it may be cleared, then starts it again.
+// the owner's entry whether it may be cleared, then starts it again. A
+// changed currency or rate marks the owner's entry changed and its amounts
+// for recalculation. With its box ticked the rate also becomes the
+// currency's current rate, changed or not.
 void TransactionCurrencyDialog::Confirm() {
-  if (!IsChanged()) return;
-  const bool newCurrency = !IsSameCurrency(currency_.currency, initial_);
+  const bool changed = IsChanged();
+  const bool newCurrency = changed && !IsSameCurrency(currency_.currency, initial_);
   if (newCurrency && switch_ != nullptr && switch_->TransactionCurrencySwitch_Confirm() != 1) return;
   TransactionCurrency_StoreInWindow(currency_, ownerKind_);
   if (storeAsCurrent_ && !IsLocked()) TransactionCurrency_SetRate(&currency_, currency_.rate, true);
-  if (!newCurrency || switch_ == nullptr) return;
-  if (TransactionWindowState* state = GetTransactionWindowState(ownerKind_)) {
-    state->currency = IsLocalCurrency(currency_.currency) ? 0 : currency_.currency;
+  if (changed) MarkOwnerChanged(newCurrency);
+}
+
+void TransactionCurrencyDialog::MarkOwnerChanged(bool newCurrency) {
+  const std::int32_t owner = FindWindowSlot(ownerKind_);
+  if (owner < 0) return;
+  if (newCurrency && switch_ != nullptr) {
+    if (TransactionWindowState* state = GetTransactionWindowState(ownerKind_)) {
+      state->currency = IsLocalCurrency(currency_.currency) ? 0 : currency_.currency;
+    }
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = owner;
+    switch_->TransactionCurrencySwitch_Apply();
+    CurrentWindow = saved;
   }
-  const std::int32_t saved = CurrentWindow;
-  CurrentWindow = FindWindowSlot(ownerKind_);
-  switch_->TransactionCurrencySwitch_Apply();
-  CurrentWindow = saved;
+  if (currency_.ownerId != 0) AppWindows[owner].windowFlags |= kWindowContentsChanged;
+  SetRecalculateMark(1, owner);
+}
+
+std::int32_t TransactionCurrencyDialog::OnOpen() {
+  if (WindowController::OnOpen() == 0) return 0;
+  ApplyControlStates();
+  return 1;
+}
+
+void TransactionCurrencyDialog::ApplyControlStates() {
+  const std::int32_t n = ControllerWindowIndex();
+  if (win::HWND box = FindChildWindowById(kStoreRateControl, n)) win::EnableWindow(box, IsLocked() ? 0 : 1);
+  if (win::HWND change = FindChildWindowById(kChangeCurrencyControl, n)) {
+    win::EnableWindow(change, CanChangeCurrency() ? 1 : 0);
+  }
 }
 
 std::int32_t TransactionCurrencyDialog::OnItemHit(win::HWND control) {
@@ -187,6 +217,20 @@ std::int32_t TransactionCurrencyDialog::OnItemHit(win::HWND control) {
     return 1;
   }
   return WindowController::OnItemHit(control);
+}
+
+std::int32_t SetRecalculateMark(std::int32_t value, std::int32_t n) {
+  if (n < 0 || n >= WindowCount) return 0;
+  AppWindowSlot& slot = AppWindows[n];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    FieldEntry& field = slot.fields[i];
+    if (FieldType(field) != kAmountFieldType) continue;
+    const std::int32_t old = (field.flags & kFieldChanged) != 0 ? 1 : 0;
+    if (value != 0) field.flags |= kFieldChanged;
+    else field.flags &= ~kFieldChanged;
+    return value != 0 ? value : old;
+  }
+  return 0;
 }
 
 void RegisterTransactionCurrencyDialogClass() {

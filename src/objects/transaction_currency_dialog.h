@@ -25,6 +25,9 @@ class TransactionCurrencyDialog : public WindowController {
  public:
   explicit TransactionCurrencyDialog(std::int32_t ownerKind);
 
+  // Enables the rate box while the rate may change, and the currency
+  // button while the currency may (again whenever the currency changes).
+  std::int32_t OnOpen() override;
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
@@ -40,6 +43,8 @@ class TransactionCurrencyDialog : public WindowController {
 
  private:
   void Confirm();
+  void MarkOwnerChanged(bool newCurrency);
+  void ApplyControlStates();
   TransactionCurrency currency_;
   std::int32_t ownerKind_;
   std::int32_t initial_;
@@ -47,4 +52,8 @@ class TransactionCurrencyDialog : public WindowController {
   std::unique_ptr<TransactionCurrencySwitchBase> switch_;
 };
 
+// Marks the first amount field (field type 4) of window n for recalculation
+// (value 1) or clears the mark (0); gives the value set, or for 0 the mark
+// it had. 0 when the window has no amount field.
+std::int32_t SetRecalculateMark(std::int32_t value, std::int32_t n);
 void RegisterTransactionCurrencyDialogClass();

@@ -183,7 +183,8 @@ win::HMENU BuildPopupMenuFromResource(std::int32_t resourceId) {
 }
 
 win::HMENU BuildMenuFromResource(int menu, win::HMENU parent) {
-  const MenuRecord* record = GetMenuRecord(kFirstMenuResource + menu);
+  const bool lists = menu == kListsMenu && MultiCurrencyMenus;
+  const MenuRecord* record = GetMenuRecord(lists ? kAlternativeListsMenu : kFirstMenuResource + menu);
   if (record == nullptr) return nullptr;
   win::HMENU popup = CreatePopupMenuChecked();
   std::int32_t mask = InstalledFilesCode();
@@ -224,6 +225,20 @@ void InstallMenuBar() {
   SetMenuHandle(0, BuildMenuFromResource(0, bar));
   UpdateEditMenu();
   win::DrawMenuBar(FrameWindow);
+}
+
+void SetMultiCurrencyMenus(bool on) {
+  if (on == MultiCurrencyMenus) return;
+  MultiCurrencyMenus = on;
+  if (FrameWindow == nullptr || MenuHandles.size() <= kListsMenu || MenuHandles[kListsMenu] == nullptr) return;
+  win::HMENU bar = win::GetMenu(FrameWindow);
+  for (int position = 0; bar != nullptr && position < win::GetMenuItemCount(bar); ++position) {
+    if (win::GetSubMenu(bar, position) != MenuHandles[kListsMenu]) continue;
+    win::DeleteMenu(bar, static_cast<win::UINT>(position), win::MF_BYPOSITION);
+    SetMenuHandle(kListsMenu, BuildMenuFromResource(kListsMenu, bar));
+    win::DrawMenuBar(FrameWindow);
+    return;
+  }
 }
 
 void UpdateEditMenu() {

@@ -21,6 +21,7 @@ constexpr std::int32_t kAlternativeListsMenu = 304;
 constexpr int kWindowMenu = 7;
 constexpr int kEditMenu = 2;
 constexpr int kFileMenu = 1;
+constexpr int kListsMenu = 3;
 constexpr std::int16_t kAcceleratorNameList = 20098;
 
 struct MenuRecordItem {
@@ -77,3 +78,6 @@ void UpdateMenuItemStates(bool active);
 // Whether multiple currencies are on (Lists menu 304); set by the company
 // settings.
 extern bool MultiCurrencyMenus;
+// Turns the Lists menu into its form with Currencies (menu 304) or back,
+// in the installed menu bar too.
+void SetMultiCurrencyMenus(bool on);

@@ -7,16 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/currencies_list_window.h"
 #include "objects/currency_cache.h"
+#include "objects/currency_fields.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
@@ -41,8 +44,10 @@
 namespace {
 
 std::vector<std::int16_t> alerts;
+sys::CString lastAlertText;
 std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
+  lastAlertText = GetParamText(0);
   return 1;
 }
 
@@ -219,6 +224,31 @@ TEST_F(CurrencyWindowTest, NewFromTheListMakesACurrencyThatIsChangedAndDeletedIn
   EXPECT_EQ(FindInRecordList(krona, kCurrenciesListRecords), -1) << "the list drops it";
 }
 
+// A code typed into a currency field that names no currency is the code of
+// the new currency started from the lookup list; leaving the code field
+// makes it. The code is handed once.
+TEST_F(CurrencyWindowTest, ANewCurrencyStartsWithTheCodeThatNamedNone) {
+  EditString = "nzx";
+  EXPECT_EQ(CurrencyField_Handle(0, 0), 0);
+  EXPECT_EQ(ProgramFailureFlag, 1) << "the edit stays on the unknown code";
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrencyWindow* w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_STREQ(w->FieldText(CurrencyWindow::kCodeField).c_str(), "NZX");
+  ASSERT_EQ(AppWindows[Slot()].editFieldId, CurrencyWindow::kCodeField);
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_NE(w->Shown(), 0);
+  EXPECT_EQ(FindCurrencyByCode("NZX", true), w->Shown());
+
+  w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_TRUE(w->FieldText(CurrencyWindow::kCodeField).IsEmpty()) << "the code was handed once";
+}
+
 TEST_F(CurrencyWindowTest, TheLocalCurrencyAndACurrencyInUseStay) {
   const std::int32_t local = GetLocalCurrencyId();
   const std::int32_t yen = FindCurrencyByCode("JPY", true);
@@ -266,8 +296,9 @@ TEST_F(CurrencyWindowTest, LinkedAccountPagesTakeTypedAccountsAndOptionalRoles) 
   EXPECT_EQ(AppWindows[Slot()].editFieldId, slot3);
 }
 
-// A foreign-currency account needs an exchange account to be linked: the
-// first is refused with its alert and the slot keeps its account.
+// A foreign-currency account needs an exchange account to be linked, and
+// the receivable slot an account in the currency: the others are refused
+// with their alerts and the slot keeps its account.
 TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   const std::int32_t euro = FindCurrencyByCode("EUR", true);
   const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
@@ -278,16 +309,48 @@ TEST_F(CurrencyWindowTest, AnAccountTypedIntoASlotIsStored) {
   ClickButton(CurrencyWindow::kSalesPage);
   const std::int32_t field = CurrencyWindowAccountField(0);
   ASSERT_TRUE(Usable(field));
-  alerts.clear();
-  Type(field, Account_GetDisplayName(bare).c_str());
-  EXPECT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), 0);
-  EXPECT_EQ(AppWindows[Slot()].editFieldId, field);
-  ProgramFailureFlag = 0;
+  // Each refusal is shown once and leaves the slot without an account:
+  // a foreign account with no exchange account, a local-currency account.
+  for (const std::int32_t refused : {bare, exchange}) {
+    alerts.clear();
+    Type(field, Account_GetDisplayName(refused).c_str());
+    EXPECT_EQ(alerts.size(), 1u) << refused;
+    EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), 0);
+    EXPECT_EQ(AppWindows[Slot()].editFieldId, field);
+    ProgramFailureFlag = 0;
+  }
   Type(field, Account_GetDisplayName(account).c_str());
   EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account);
   EXPECT_EQ(GetLinkedAccount(CurrencySlotToLinkedIndex(0), euro), account);
   EXPECT_STREQ(w->FieldText(field).c_str(), Account_GetDisplayName(account).c_str());
+}
+
+std::int32_t zoomedAccount = 0;
+
+// A slot's zoom arrow shows once it has an account, and a click on it opens
+// that account.
+TEST_F(CurrencyWindowTest, AZoomArrowOpensTheSlotsAccount) {
+  // The account window's opening, as a stand-in.
+  ASSERT_TRUE(RegisterKindProc(1, 16, [](std::int32_t account) { zoomedAccount = account; }));
+  WindowProcRegistry_Destruct();
+  WindowProcRegistry_Construct();
+  zoomedAccount = 0;
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
+  const std::int32_t account = MakeAccount(11970, 0, euro, exchange);
+  CurrencyWindow* w = Open(euro);
+  ASSERT_NE(w, nullptr);
+  ClickButton(CurrencyWindow::kSalesPage);
+  const std::int32_t zoom = CurrencyWindowAccountField(0) + 10;
+  EXPECT_FALSE(Usable(zoom)) << "no arrow without an account";
+  Type(CurrencyWindowAccountField(0), Account_GetDisplayName(account).c_str());
+  ASSERT_EQ(w->Object().GetSlotLinkedAccount(0), account);
+  EXPECT_TRUE(Usable(zoom));
+  win::RECT r = GetFieldRectById(zoom, Slot());
+  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+  ClickAt(r);
+  EXPECT_EQ(zoomedAccount, account);
+  Picture("currency_window_zoom.png");
 }
 
 // A slot ticked with no account keeps an ordinary close from going ahead;
@@ -304,6 +367,9 @@ TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFil
   Settle();
   ASSERT_NE(Slot(), -1) << "an ordinary close is refused";
   EXPECT_FALSE(alerts.empty());
+  EXPECT_NE(std::string(lastAlertText.c_str()).find(GetLinkedAccountName(CurrencySlotToLinkedIndex(3)).c_str()),
+            std::string::npos)
+      << "the alert names the role: " << lastAlertText.c_str();
   ProgramFailureFlag = 0;
   AppWindows[Slot()].windowFlags |= kWindowClosedForConflict;
   CloseAppWindow(AppWindows[Slot()].hwnd);
@@ -313,7 +379,9 @@ TEST_F(CurrencyWindowTest, AClosedWithoutSavingWindowSwitchesOffSlotsItCannotFil
   EXPECT_EQ(CurrencyRecordObject(euro).GetLinkedAccountFlag(3), 0);
 }
 
-// A click on a slot's account field opens the account list.
+// A click on a slot's account field opens the account list; the account
+// chosen there comes back into the slot, and the focus moving on to the
+// next slot does not open the list again. Escape hands nothing back.
 TEST_F(CurrencyWindowTest, AClickOnAnAccountFieldOpensTheAccountList) {
   // The Display List command (menu 203, item 16), as the program's menu
   // dispatch gives it to the front window's field.
@@ -323,20 +391,40 @@ TEST_F(CurrencyWindowTest, AClickOnAnAccountFieldOpensTheAccountList) {
   };
   SetAppEventEnvironment(environment);
   InstallRecordListCases();
-  CurrencyWindow* w = Open(FindCurrencyByCode("EUR", true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  const std::int32_t exchange = MakeAccount(11960, 0, GetLocalCurrencyId());
+  const std::int32_t account = MakeAccount(11970, 0, euro, exchange);
+  CurrencyWindow* w = Open(euro);
   ASSERT_NE(w, nullptr);
   ClickButton(CurrencyWindow::kSalesPage);
-  const std::int32_t field = CurrencyWindowAccountField(0);
-  win::RECT r = GetFieldRectById(field, Slot());
-  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
-  ClickAt(r);
+  const auto clickField = [](std::int32_t slot) {
+    win::RECT r = GetFieldRectById(CurrencyWindowAccountField(slot), Slot());
+    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+    ClickAt(r);
+  };
+  clickField(0);
   const std::int32_t list = FindWindowSlot(kLookupListKind);
   ASSERT_NE(list, -1) << "the account list opened";
   EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), CurrencyWindow::kKind);
+  CurrentWindow = list;
+  auto* lookup = static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_TRUE(lookup->SelectRecord(account));
+  // The Use button, as its click reaches the list.
+  lookup->OnItemHit(FindChildWindowById(kLookupUseButton, list));
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kLookupListKind), -1) << "the list closes and does not open again on the next slot";
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account) << "the chosen account comes back into the slot";
+  EXPECT_EQ(GetLinkedAccount(CurrencySlotToLinkedIndex(0), euro), account);
+  EXPECT_STREQ(w->FieldText(CurrencyWindowAccountField(0)).c_str(), Account_GetDisplayName(account).c_str());
+
+  clickField(0);
+  ASSERT_NE(FindWindowSlot(kLookupListKind), -1);
   win::headless::PressKey(win::VK_ESCAPE);
   Settle();
   EXPECT_EQ(FindWindowSlot(kLookupListKind), -1);
-  EXPECT_NE(Window(), nullptr);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(w->Object().GetSlotLinkedAccount(0), account) << "Escape hands nothing back";
   environment.doMenuCommand = nullptr;
   SetAppEventEnvironment(environment);
   FreeLookupCache();

@@ -10,6 +10,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -24,8 +25,10 @@
 namespace {
 
 std::vector<std::int16_t> shownAlerts;
+std::vector<sys::CString> shownTexts;
 std::int16_t RecordAlert(std::int16_t alertId) {
   shownAlerts.push_back(alertId);
+  shownTexts.push_back(GetParamText(0));
   return 1;
 }
 
@@ -131,33 +134,50 @@ TEST_F(MultiCurrencyTest, TheSameStateAgainChangesNoRecord) {
 }
 
 // Each record that carries a foreign currency refuses turning off with
-// message 15, and the refusal changes nothing.
+// message 15, and the refusal changes nothing. Each case's record is
+// removed before the next, so each refuses on its own.
 TEST_F(MultiCurrencyTest, ForeignAccountsCardsAndTransactionsRefuseTurningOff) {
   TurnOn();
   const std::int32_t eur = FindCurrencyByCode("EUR", true);
-  const std::int32_t account = MakeAccount(1, 1250, eur);
-  auto refuse = [&](const char* what) {
-    shownAlerts.clear();
-    EXPECT_FALSE(SetMultiCurrencyEnabled(false)) << what;
-    EXPECT_EQ(shownAlerts.size(), 1u) << what;
-    ExpectStillOn(18);
+  const sys::CString message = GetIndString(5200, 53);
+  ASSERT_FALSE(message.IsEmpty());
+  struct Case {
+    const char* what;
+    std::int16_t type;
+    std::int16_t kind;
+    std::int32_t size;
+    int offset;  // of the currency; -1: a transaction currency record
+  } const cases[] = {
+      {"account", kRecordTypeAccount, kKindAccount, account::kSize, account::kCurrency},
+      {"card", kRecordTypeCard, kKindCustomerCard, card::kSize, card::kCurrency},
+      {"record of type 8", 8, 1, 124, 120},
+      {"record of type 21", 21, 1, 60, 56},
+      {"transaction currency", kRecordTypeTransactionCurrency, transaction_currency::kKind, 0, -1},
   };
-  refuse("account");
-  ASSERT_TRUE(BeginUpdate());
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
-  PutField<std::int32_t>(r, account::kCurrency, 0);
-  MarkRecordChanged(kRecordTypeAccount * 525, account);
-  ReleaseRecord(kRecordTypeAccount, account);
-  EndUpdate();
-  const std::int32_t card = MakeCard(eur);
-  refuse("card");
-  ASSERT_TRUE(BeginUpdate());
-  DeleteRecord(kRecordTypeCard, card);
-  std::int32_t stored = 0;
-  NewRecord(kRecordTypeTransactionCurrency, transaction_currency::kKind, &stored);
-  EndUpdate();
-  refuse("transaction currency");
-  EXPECT_FALSE(CanTurnOffMultiCurrency(false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(c.type, c.kind, &id);
+    if (c.offset >= 0) {
+      std::uint8_t* r = UseRecordAtLeast(c.type, id, c.size);
+      PutField<std::int32_t>(r, c.offset, eur);
+      MarkRecordChanged(c.type * 525, id);
+      ReleaseRecord(c.type, id);
+    }
+    EndUpdate();
+    shownAlerts.clear();
+    shownTexts.clear();
+    EXPECT_FALSE(CanTurnOffMultiCurrency(false));
+    EXPECT_FALSE(SetMultiCurrencyEnabled(false));
+    ASSERT_EQ(shownAlerts.size(), 1u);
+    EXPECT_STREQ(shownTexts[0].c_str(), message.c_str());
+    ExpectStillOn(18);
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(c.type, id);
+    EndUpdate();
+  }
+  EXPECT_TRUE(CanTurnOffMultiCurrency(false));
 }
 
 TEST_F(MultiCurrencyTest, TurningOffRemovesTheCurrenciesAndTheUnusedExchangeAccount) {

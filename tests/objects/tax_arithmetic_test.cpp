@@ -94,7 +94,10 @@ TEST_F(TaxArithmeticTest, ThresholdCodesTaxOnlyTheExcessOverTheirLimit) {
                {-51930, -51930},
                {61930, RoundToDecimals(4, 61930 + 0.25 * (61930 - limit))},
                {-61930, RoundToDecimals(4, -61930 + 0.25 * (-61930 + limit))},
-               {limit, RoundToDecimals(4, limit)}};
+               {limit, RoundToDecimals(4, limit)},
+               {51929.99, 51929.99},  // a cent either side of the limit
+               {51930.01, 51930.0125},
+               {-51930.01, -51930.0125}};
   for (const Case& c : cases) {
     EXPECT_EQ(AddTaxToAmount(c.amount, luxury), c.expected) << c.amount;
     EXPECT_NEAR(RemoveTaxFromAmountSimple(c.expected, luxury, 1.0), c.amount, 0.0002) << c.amount;

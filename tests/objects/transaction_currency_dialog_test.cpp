@@ -127,6 +127,7 @@ TEST_F(CurrencyDialogTest, AnotherCurrencyGoesBackToTheEntry) {
   EXPECT_TRUE(Dialog()->CanChangeCurrency());
   EXPECT_EQ(Dialog()->FieldText(2), "USD");
   EXPECT_EQ(GetLocalCurrencyObject()->GetCode(), "USD");
+  EXPECT_FALSE(win::IsWindowEnabled(FindChildWindowById(2, Slot()))) << "the local rate cannot become current";
   Type(2, "EUR");
   Type(4, "1.2");
   EXPECT_EQ(Dialog()->currency().currency, eur_);
@@ -140,6 +141,27 @@ TEST_F(CurrencyDialogTest, AnotherCurrencyGoesBackToTheEntry) {
   EXPECT_EQ(GetCurrencyRate(eur_), 1.2);
   EXPECT_EQ(state.currency, eur_);
   EXPECT_STREQ(state.memo.c_str(), "Hotel");
+}
+
+// The box makes the entry's rate the currency's current rate even when the
+// dialog changed nothing.
+TEST_F(CurrencyDialogTest, TheTickedBoxStoresAnUnchangedRateAsTheCurrencysRate) {
+  ASSERT_EQ(OpenAppWindow(kSpendMoneyKind, kTestWindow), 1);
+  TransactionCurrency held;
+  held.currency = eur_;
+  held.rate = 1.25;
+  CurrentWindow = FindWindowSlot(kSpendMoneyKind);
+  TransactionCurrency_StoreInWindow(held, kSpendMoneyKind);
+  PostRegistryCommand(kTransactionCurrencyDialogKind, kSpendMoneyKind);
+  Settle();
+  CurrentWindow = Slot();
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Dialog()->IsChanged());
+  Click(2);
+  Click(16385);
+  EXPECT_EQ(Slot(), -1);
+  EXPECT_EQ(GetCurrencyRate(eur_), 1.25);
+  EXPECT_EQ(GetWindowTransactionCurrency(FindWindowSlot(kSpendMoneyKind))->rate, 1.25);
 }
 
 TEST_F(CurrencyDialogTest, AZeroRateIsRefused) {

@@ -101,6 +101,28 @@ TEST_F(MenuBarTest, TheWholeBarInItsOrder) {
   for (int m : {8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_FALSE(Greyed(MenuHandles[static_cast<std::size_t>(m)], 0)) << m;
 }
 
+// Turning multiple currencies on puts Currencies into the Lists menu of the
+// installed bar, in the Lists menu's place; turning them off takes it out.
+TEST_F(MenuBarTest, TheListsMenuGainsCurrenciesWhileMultipleCurrenciesAreOn) {
+  win::HMENU bar = win::GetMenu(FrameWindow);
+  const auto hasCurrencies = [] {
+    win::HMENU lists = MenuHandles[kListsMenu];
+    for (int i = 0; i < win::GetMenuItemCount(lists); ++i) {
+      if (win::GetMenuItemID(lists, i) == 20419u) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(hasCurrencies());
+  SetMultiCurrencyMenus(true);
+  EXPECT_TRUE(hasCurrencies());
+  EXPECT_EQ(win::GetSubMenu(bar, 2), MenuHandles[kListsMenu]);
+  EXPECT_EQ(Text(bar, 2), "&Lists");
+  EXPECT_EQ(win::GetMenuItemCount(bar), 8);
+  SetMultiCurrencyMenus(false);
+  EXPECT_FALSE(hasCurrencies());
+  EXPECT_EQ(win::GetSubMenu(bar, 2), MenuHandles[kListsMenu]);
+}
+
 TEST_F(MenuBarTest, ItemsShowTheirShortcutsAndLiteralAmpersands) {
   auto itemText = [](win::UINT command) {
     char text[64] = {};
