@@ -49,7 +49,6 @@ constexpr std::int16_t kCardGone = 11;
 constexpr std::int16_t kCardLookup = 177;
 constexpr std::int32_t kCardNameLength = 50;
 constexpr std::int32_t kListCells = 60;
-constexpr int kEraseMenuItem = 7;
 
 bool CardExists(std::int32_t card) { return card > 0 && Card_GetType(card) != 0; }
 
@@ -247,16 +246,7 @@ bool ContactLogWindow::SelectRecord(std::int32_t id) {
 // Names the Edit menu's erase item after the selection, and enables it
 // only while an entry is selected.
 std::int32_t ContactLogWindow::SetEraseItemText(sys::CString& text) {
-  const bool selected = SelectedRecord() != 0;
-  text = selected ? GetIndString(kWindowTexts, kDeleteItem) : sys::CString();
-  if (selected) SetEditMenuItemText(kWindowTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (selected) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return selected ? 1 : 0;
+  return NameEraseMenuItem(SelectedRecord() != 0, kWindowTexts, kDeleteItem, text);
 }
 
 std::int32_t ContactLogWindow::Revert() {

@@ -37,7 +37,6 @@ constexpr std::int32_t kColumns = 4;
 constexpr std::int32_t kZoomColumn = 0;
 constexpr std::int32_t kNameColumn = 2;
 constexpr std::int32_t kDescriptionColumn = 3;
-constexpr int kEraseMenuItem = 7;
 // The list's own texts: the count label and the delete item.
 constexpr std::int16_t kListTexts = 5252;
 constexpr std::int16_t kCountItem = 3;
@@ -51,20 +50,6 @@ void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
     gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
     gdi::LineTo(dc, left + i, midY + 5 - i);
   }
-}
-
-// Names the Edit menu's erase item for a category, enabled while one is
-// there to delete.
-std::int32_t NameEraseItem(bool present, sys::CString& text) {
-  text = present ? GetIndString(kListTexts, kDeleteItem) : sys::CString();
-  if (present) SetEditMenuItemText(kListTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (present) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return present ? 1 : 0;
 }
 
 // Deletes a category after its checks; a refusal with a message shows it.
@@ -105,7 +90,7 @@ bool CategoriesListWindow::DeleteSelected() {
 }
 
 std::int32_t CategoriesListWindow::SetEraseItemText(sys::CString& text) {
-  return NameEraseItem(SelectedRecord() != 0, text);
+  return NameEraseMenuItem(SelectedRecord() != 0, kListTexts, kDeleteItem, text);
 }
 
 bool CategoriesListWindow::SelectRecord(std::int32_t id) {
@@ -364,7 +349,7 @@ bool CategoryWindow::DeleteShown() {
   return true;
 }
 
-std::int32_t CategoryWindow::SetEraseItemText(sys::CString& text) { return NameEraseItem(shown_ != 0, text); }
+std::int32_t CategoryWindow::SetEraseItemText(sys::CString& text) { return NameEraseMenuItem(shown_ != 0, kListTexts, kDeleteItem, text); }
 
 std::int32_t CategoryWindow::Revert() { return DeleteShown() ? 1 : 0; }
 

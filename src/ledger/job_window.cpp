@@ -42,7 +42,6 @@ constexpr std::int16_t kWildcardItem = 17;
 constexpr std::int16_t kNewTitleItem = 18;
 constexpr std::int16_t kDeletedItem = 20;
 constexpr std::int16_t kDeleteItem = 21;
-constexpr int kEraseMenuItem = 7;
 constexpr std::int32_t kNumberKeys = 15;
 constexpr std::int32_t kNameKeys = 27;
 constexpr std::int32_t kDescriptionKeys = 255;
@@ -381,16 +380,7 @@ bool JobWindow::DeleteShown() {
 }
 
 std::int32_t JobWindow::SetEraseItemText(sys::CString& text) {
-  const bool shown = job_.jobId != 0;
-  text = shown ? GetIndString(kTexts, kDeleteItem) : sys::CString();
-  if (shown) SetEditMenuItemText(kTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (shown) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return shown ? 1 : 0;
+  return NameEraseMenuItem(job_.jobId != 0, kTexts, kDeleteItem, text);
 }
 
 std::int32_t JobWindow::Revert() { return DeleteShown() ? 1 : 0; }

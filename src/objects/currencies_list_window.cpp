@@ -29,7 +29,6 @@ constexpr std::int32_t kRateColumn = 4;
 constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int16_t kTexts = 5200;
 constexpr std::int16_t kDeleteItem = 30;
-constexpr int kEraseMenuItem = 7;
 
 }  // namespace
 
@@ -71,16 +70,7 @@ bool CurrenciesListWindow::DeleteSelected() {
 // Names the Edit menu's erase item and enables it only while a currency is
 // selected.
 std::int32_t CurrenciesListWindow::SetEraseItemText(sys::CString& text) {
-  const bool selected = SelectedRecord() != 0;
-  text = selected ? GetIndString(kTexts, kDeleteItem) : sys::CString();
-  if (selected) SetEditMenuItemText(kTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (selected) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return selected ? 1 : 0;
+  return NameEraseMenuItem(SelectedRecord() != 0, kTexts, kDeleteItem, text);
 }
 
 std::int32_t CurrenciesListWindow::Revert() {

@@ -72,7 +72,6 @@ constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int32_t kRateKeys = 18;
 constexpr std::int32_t kNameKeys = 30;
 constexpr std::int32_t kSalesSlots = 6;
-constexpr int kEraseMenuItem = 7;
 
 std::int32_t PageOfField(std::int32_t id) { return id >= 100 && id < 400 ? 50 + id / 100 : 0; }
 std::int32_t ColumnOfField(std::int32_t id) { return (id % 100) / 10; }
@@ -636,16 +635,7 @@ std::int32_t CurrencyWindow::Revert() { return DeleteShown() ? 1 : 0; }
 
 // The Edit menu's erase item deletes the shown currency.
 std::int32_t CurrencyWindow::SetEraseItemText(sys::CString& text) {
-  const bool shown = object_.GetId() != 0;
-  text = shown ? GetIndString(kTexts, kDeleteItem) : sys::CString();
-  if (shown) SetEditMenuItemText(kTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (shown) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return shown ? 1 : 0;
+  return NameEraseMenuItem(object_.GetId() != 0, kTexts, kDeleteItem, text);
 }
 
 void RegisterCurrencyWindowClass() {

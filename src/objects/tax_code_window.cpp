@@ -49,7 +49,6 @@ constexpr std::int16_t kRateUsedSecondItem = 55;
 constexpr std::int16_t kCheckMessages = 20071;
 constexpr std::int16_t kNoComponentsItem = 41;
 constexpr std::int16_t kTypeMenu = 1705;
-constexpr int kEraseMenuItem = 7;
 constexpr std::int32_t kCodeKeys = 3;
 constexpr std::int32_t kDescriptionKeys = 255;
 constexpr double kStartingThreshold = 57123.0;
@@ -462,16 +461,7 @@ bool TaxCodeWindow::DeleteShown() {
 }
 
 std::int32_t TaxCodeWindow::SetEraseItemText(sys::CString& text) {
-  const bool shown = state_.code != 0;
-  text = shown ? GetIndString(kMessages, kDeleteItem) : sys::CString();
-  if (shown) SetEditMenuItemText(kMessages, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (shown) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return shown ? 1 : 0;
+  return NameEraseMenuItem(state_.code != 0, kMessages, kDeleteItem, text);
 }
 
 std::int32_t TaxCodeWindow::Revert() { return DeleteShown() ? 1 : 0; }

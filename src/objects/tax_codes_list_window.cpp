@@ -39,7 +39,6 @@ constexpr std::int16_t kTypeCountList = 1701;
 constexpr std::int16_t kTypeNames = 1706;
 constexpr std::int16_t kSelectFirstItem = 5;
 constexpr std::int16_t kDeleteItem = 6;
-constexpr int kEraseMenuItem = 7;
 
 // The zoom arrow of a row: a small filled triangle pointing right.
 void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
@@ -97,16 +96,7 @@ bool TaxCodesListWindow::DeleteSelected() {
 // Names the Edit menu's erase item after the selection, and enables it
 // only while a code is selected.
 std::int32_t TaxCodesListWindow::SetEraseItemText(sys::CString& text) {
-  const bool selected = SelectedRecord() != 0;
-  text = selected ? GetIndString(kTaxCodesListTexts, kDeleteItem) : sys::CString();
-  if (selected) SetEditMenuItemText(kTaxCodesListTexts, kDeleteItem);
-  else SetEditMenuItemTextDefault();
-  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
-    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
-    if (selected) PostMenuItemEnable(MenuHandles[kEditMenu], position);
-    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
-  }
-  return selected ? 1 : 0;
+  return NameEraseMenuItem(SelectedRecord() != 0, kTaxCodesListTexts, kDeleteItem, text);
 }
 
 bool TaxCodesListWindow::SelectRecord(std::int32_t id) {

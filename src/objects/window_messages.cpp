@@ -120,6 +120,19 @@ void SetEditMenuItemText(std::int16_t list, std::int16_t item) { SetEditItemText
 
 void SetEditMenuItemTextDefault() { SetEditMenuItemText(kWindowMessageList, kEditItemDefault); }
 
+std::int32_t NameEraseMenuItem(bool present, std::int16_t list, std::int16_t item, sys::CString& text) {
+  constexpr int kEraseMenuItem = 7;
+  text = present ? GetIndString(list, item) : sys::CString();
+  if (present) SetEditMenuItemText(list, item);
+  else SetEditMenuItemTextDefault();
+  if (MenuHandles.size() > static_cast<std::size_t>(kEditMenu) && MenuHandles[kEditMenu] != nullptr) {
+    const std::int32_t position = MapMenuItemIndex(kEditMenu, kEraseMenuItem);
+    if (present) PostMenuItemEnable(MenuHandles[kEditMenu], position);
+    else PostMenuItemDisable(MenuHandles[kEditMenu], position);
+  }
+  return present ? 1 : 0;
+}
+
 void ResetEditCommandText() {
   SetEditItemText(kEditCommandItem, GetIndString(kWindowMessageList, kCommandStateItems[0]));
 }

@@ -33,6 +33,10 @@ void AlertInvalidEntry();
 
 void SetEditMenuItemText(std::int16_t list, std::int16_t item);
 void SetEditMenuItemTextDefault();
+// Names the Edit menu's erase item with item `item` of string list `list`
+// and enables it while there is a record to delete; otherwise the item takes
+// its default text and is greyed. Answers 1 when there is one.
+std::int32_t NameEraseMenuItem(bool present, std::int16_t list, std::int16_t item, sys::CString& text);
 void ResetEditCommandText();
 
 // The state of the Edit menu's item 15 for one window (0, 1 or 2) and the
