@@ -91,32 +91,14 @@ std::int32_t CurrenciesListWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 void CurrenciesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc != nullptr) {
-    gdi::HFONT plain = DataFont.font;
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
-                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
-      const std::int32_t id = RecordIdAtVisibleRow(v);
-      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
-      const CurrencyRowTexts row = id != 0 ? CurrencyRow(id) : CurrencyRowTexts{};
-      for (std::int32_t k = 1; k < kColumns; ++k) {
-        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
-        gdi::FillRect(dc, &cell, white);
-        if (!row.found) continue;
-        win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
-        const std::uint32_t align = k == kRateColumn ? gdi::DT_RIGHT : gdi::DT_LEFT;
-        gdi::DrawText(dc, row.texts[k - 1].c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
-      }
+  PaintRows(first, last, [](const RowPaint& p) {
+    const CurrencyRowTexts row = p.id != 0 ? CurrencyRow(p.id) : CurrencyRowTexts{};
+    for (std::int32_t k = 1; k < kColumns; ++k) {
+      win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
+      gdi::FillRect(p.dc, &cell, p.white);
+      if (row.found) DrawCellText(p.dc, cell, row.texts[k - 1].c_str(), 0, k == kRateColumn ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
-    gdi::DeleteObject(white);
-    gdi::SelectObject(dc, old);
-    if (release) ReleasePortDC(dc);
-  }
-  ListWindowController::DrawRows(first, last);
+  });
 }
 
 void RegisterCurrenciesListClass() {
