@@ -418,7 +418,7 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   EXPECT_EQ(seen.accountsListOpens, 1);
   EXPECT_TRUE(seen.frameVisible);
   // The command centre shows its centre's text until the prompt comes back.
-  EXPECT_EQ(seen.status, "Card File: customers, suppliers, employees and contacts.");
+  EXPECT_EQ(seen.status, "Card File: customers, vendors, employees and contacts.");
   EXPECT_TRUE(seen.statusBarFollowsSize);
   EXPECT_NE(seen.title.find(kSampleCompanyName), std::string::npos) << seen.title;
   EXPECT_TRUE(seen.companyOpen);
