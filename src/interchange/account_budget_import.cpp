@@ -98,19 +98,7 @@ void ReadBudgetField(std::int16_t field, sys::CString text, BudgetImportValues& 
 }
 
 bool ReadBudgetRecord(BudgetImportValues& v) {
-  ImportFieldList fields(ImportSettings.importKind);
-  bool any = false;
-  std::int32_t column = 0;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    any = true;
-    if (ImportStatusCode >= 0) ReadBudgetField(field, text, v);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  return ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) { ReadBudgetField(field, text, v); });
 }
 
 bool AnyBudgetGiven(const BudgetImportValues& v) {

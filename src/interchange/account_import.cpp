@@ -407,19 +407,7 @@ void ReadAccountField(std::int16_t field, const sys::CString& text, AccountImpor
 
 // Reads the columns of the current record; false when none held text.
 bool ReadAccountRecord(AccountImportValues& v) {
-  ImportFieldList fields(ImportSettings.importKind);
-  bool any = false;
-  std::int32_t column = 0;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    any = true;
-    if (ImportStatusCode >= 0) ReadAccountField(field, text, v);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  return ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) { ReadAccountField(field, text, v); });
 }
 
 bool BooksStartAfterYearStart() { return static_cast<DayNumber>(GetEarliestEntryDate()) > GetFiscalYearStartDate(1); }

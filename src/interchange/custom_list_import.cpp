@@ -87,19 +87,7 @@ void ReadCustomListField(std::int16_t field, sys::CString text, CustomListImport
 }
 
 bool ReadCustomListRecord(CustomListImportValues& v) {
-  ImportFieldList fields(ImportSettings.importKind);
-  bool any = false;
-  std::int32_t column = 0;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    any = true;
-    if (ImportStatusCode >= 0) ReadCustomListField(field, text, v);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  return ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) { ReadCustomListField(field, text, v); });
 }
 
 void NoteMissingField(const CustomListImportValues& v) {

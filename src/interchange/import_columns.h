@@ -4,8 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "interchange/import_run.h"
 
 // The field number the column (from 1) feeds, or 0 when it feeds none.
 std::int16_t ImportFieldOfColumn(const ImportFieldList& fields, std::int32_t column);
+
+// Reads the columns of the current record and hands each matched column's
+// trimmed text, when it has any, to readField while the record is not
+// refused; false when no matched column held text.
+bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const sys::CString& text)>& readField);

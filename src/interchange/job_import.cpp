@@ -139,19 +139,7 @@ void ReadJobField(std::int16_t field, const sys::CString& text, JobImportValues&
 }
 
 bool ReadJobRecord(JobImportValues& v) {
-  ImportFieldList fields(ImportSettings.importKind);
-  bool any = false;
-  std::int32_t column = 0;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    any = true;
-    if (ImportStatusCode >= 0) ReadJobField(field, text, v);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  return ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) { ReadJobField(field, text, v); });
 }
 
 void ApplyHeaderChoice(JobObject& job, const JobImportValues& v, bool created) {

@@ -232,19 +232,7 @@ void CheckAccounts(TaxCodeImportValues& v) {
 }
 
 bool ReadTaxCodeRecord(TaxCodeImportValues& v) {
-  ImportFieldList fields(ImportSettings.importKind);
-  bool any = false;
-  std::int32_t column = 0;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    any = true;
-    if (ImportStatusCode >= 0) ReadTaxCodeField(field, text, v);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  return ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) { ReadTaxCodeField(field, text, v); });
 }
 
 bool KeyUsed(std::int16_t type, std::int16_t index, std::int32_t value) {
