@@ -20,6 +20,7 @@
 #include "ledger/job_fixture.h"
 #include "ledger/job_window.h"
 #include "ledger/jobs_list_window.h"
+#include "objects/display_names.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
@@ -390,9 +391,21 @@ TEST_F(JobWindows, TheAnalysisShowsAccountsDownToTheChosenLevel) {
   const std::int16_t level = Level(expense_);
   ASSERT_GT(level, 1);
   EXPECT_TRUE(listed(expense_));
+  const auto rowOf = [w](std::int32_t id) {
+    return static_cast<std::int32_t>(std::find(w->Rows().begin(), w->Rows().end(), id) - w->Rows().begin());
+  };
+  const std::int32_t totalRow = rowOf(-parent);
+  ASSERT_LT(totalRow, static_cast<std::int32_t>(w->Rows().size())) << "a total row follows the header's accounts";
+  EXPECT_GT(totalRow, rowOf(expense_));
+  w->ScrollTo(totalRow);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(totalRow, 0)).c_str(), (sys::CString("Total ") + Account_GetName(parent)).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(totalRow, 1)).c_str(), FormatAmount(200, 0).c_str());
+  w->ScrollTo(rowOf(parent));
+  EXPECT_STREQ(w->FieldText(w->FieldOf(rowOf(parent), 1)).c_str(), "") << "a header above the level shows no amounts";
   for (std::int16_t l = w->Level(); l >= level; --l) Click(kJobAnalysisKind, JobAccountsWindow::kFewerLevelsButton);
   EXPECT_EQ(w->Level(), level - 1);
   EXPECT_FALSE(listed(expense_));
+  EXPECT_FALSE(listed(-parent)) << "a header at the level stands for its accounts";
   ASSERT_TRUE(listed(parent));
   const auto row = static_cast<std::int32_t>(std::find(w->Rows().begin(), w->Rows().end(), parent) - w->Rows().begin());
   w->ScrollTo(row);
