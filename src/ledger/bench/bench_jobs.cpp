@@ -25,6 +25,7 @@
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
+#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_routines.h"
