@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/record_access.h"
 #include "ledger/job_budget_object.h"
 #include "ledger/job_tree.h"
+#include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
@@ -156,40 +159,52 @@ void CollectDetailJobs(const JobObject& job, std::set<std::int32_t>& passed, std
   }
 }
 
+// Every account's amounts over the detail jobs, read in one walk of each
+// detail job's account records.
 class RowTotaller {
  public:
   explicit RowTotaller(const JobObject& job) {
     std::set<std::int32_t> passed;
-    CollectDetailJobs(job, passed, jobs_);
+    std::vector<DetailJob> jobs;
+    CollectDetailJobs(job, passed, jobs);
+    for (const DetailJob& j : jobs) AddJobRecords(j);
   }
 
-  void AddSubtree(std::int32_t accountId, JobAnalysisAmounts& sums) {
+  void AddSubtree(std::int32_t accountId, JobAnalysisAmounts& sums) const {
     for (std::int32_t id : AccountsOf(accountId)) {
-      const JobAnalysisAmounts& one = OfAccount(id);
-      sums.budget += one.budget;
-      sums.actual += one.actual;
-      sums.earned += one.earned;
+      const auto it = accounts_.find(id);
+      if (it == accounts_.end()) continue;
+      sums.budget += it->second.budget;
+      sums.actual += it->second.actual;
+      sums.earned += it->second.earned;
     }
   }
 
  private:
-  const JobAnalysisAmounts& OfAccount(std::int32_t accountId) {
-    auto [it, added] = accounts_.try_emplace(accountId);
-    if (!added) return it->second;
-    for (const DetailJob& j : jobs_) {
-      const std::int32_t recordId = JobBudgetObject_FindId(j.jobId, accountId);
-      if (recordId == 0) continue;
-      JobBudgetObject b;
-      JobBudgetObject_Load(b, recordId);
-      const double budget = JobBudgetObject_GetBudget(b, false);
-      it->second.budget += budget;
-      it->second.actual += JobBudgetObject_GetSlot(b, kTotalSlot);
-      it->second.earned += j.percent * budget / 100.0;
+  void AddJobRecords(const DetailJob& j) {
+    std::uint8_t prefix[4];
+    PutField<std::int32_t>(prefix, 0, j.jobId);
+    std::vector<std::int32_t> ids;
+    std::set<std::int32_t> seen;
+    for (std::int32_t id = GetRecordRefByKey(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix,
+                                             sizeof prefix, kRelationEqual);
+         id != 0 && seen.insert(id).second;
+         id = NextKeyRecordId(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix, sizeof prefix,
+                              kRelationEqual)) {
+      ids.push_back(id);
     }
-    return it->second;
+    for (std::int32_t id : ids) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
+      if (r == nullptr) continue;
+      JobAnalysisAmounts& sums = accounts_[GetField<std::int32_t>(r, job_account::kAccount)];
+      const double budget = RoundToDecimals(2, GetField<double>(r, job_account::kBudget));
+      sums.budget += budget;
+      sums.actual += GetField<double>(r, job_account::kTotal);
+      sums.earned += j.percent * budget / 100.0;
+      ReleaseRecord(kRecordTypeJobAccount, id);
+    }
   }
 
-  std::vector<DetailJob> jobs_;
   std::map<std::int32_t, JobAnalysisAmounts> accounts_;
 };
 

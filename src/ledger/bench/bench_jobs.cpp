@@ -30,6 +30,7 @@
 #include "data/updates.h"
 #include "ledger/account_routines.h"
 #include "ledger/job_accounts_window.h"
+#include "ledger/job_analysis.h"
 #include "ledger/job_budget_object.h"
 #include "ledger/job_object.h"
 #include "ledger/job_tree.h"
@@ -212,6 +213,22 @@ double PlainAnalysisReads(int* rows) {
   return best;
 }
 
+// Each row's amounts as computed for all rows at once agree with the row
+// added up on its own (a total row as its header).
+bool RowTotalsAgree(const std::vector<std::int32_t>& rows) {
+  JobObject job;
+  JobObject_Construct(job, headerJob);
+  const std::vector<JobAnalysisAmounts> totals = JobAnalysis_RowTotals(job, rows);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // A total row of the account that also marks the job's overall totals
+    // has no lone counterpart.
+    if (rows[i] == 0 || -rows[i] == GetFirstAccountKey3()) continue;
+    const JobAnalysisAmounts one = JobObject_AnalysisTotals(job, rows[i] < 0 ? -rows[i] : rows[i]);
+    if (one.budget != totals[i].budget || one.actual != totals[i].actual || one.earned != totals[i].earned) return false;
+  }
+  return true;
+}
+
 JobAccountsWindow* OpenAnalysis() {
   DispatchKindOpen(kJobAnalysisKind);
   return static_cast<JobAccountsWindow*>(GetKindController(kJobAnalysisKind));
@@ -240,6 +257,7 @@ void JobsAnalysisOfHeaderJob(benchmark::State& state) {
     Draw();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  if (!RowTotalsAgree(w->Rows())) state.SkipWithError("the rows' amounts differ from each row added up alone");
   int records = 0;
   const double floor = PlainAnalysisReads(&records);
   state.counters["rows"] = static_cast<double>(w->Rows().size());
