@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 
 #include <algorithm>
 #include "data/preferences.h"
@@ -373,6 +374,34 @@ TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
   Type(JobWindow::kCustomerField, "");
   EXPECT_EQ(JobObject_GetCustomerId(Job(job)), 0);
   EXPECT_EQ(win::IsWindowEnabled(zoom), 0);
+}
+
+// Each job field names its prompt while it is edited, by the jobs it takes:
+// any job in the analysis, a detail job in the budgets, a header job as
+// the parent in the job window.
+TEST_F(JobWindows, JobFieldsNameTheirPromptByTheJobsTheyTake) {
+  struct Case {
+    std::int32_t kind, field, prompt;
+  } const cases[] = {{kJobAnalysisKind, JobAccountsWindow::kJobField, 27},
+                     {kJobBudgetsKind, JobAccountsWindow::kJobField, 13},
+                     {JobWindow::kKind, JobWindow::kParentField, 106}};
+  for (const Case& c : cases) {
+    if (c.kind == JobWindow::kKind) {
+      ASSERT_NE(Open<JobWindow>(c.kind, 0), nullptr);
+      Type(JobWindow::kNumberField, "J300");
+    } else {
+      ASSERT_NE(Open<JobAccountsWindow>(c.kind, 0), nullptr);
+    }
+    const std::int32_t n = FindWindowSlot(c.kind);
+    const win::RECT r = GetFieldRectById(c.field, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    PumpKeys();
+    ASSERT_EQ(AppWindows[n].editFieldId, c.field) << c.kind;
+    EXPECT_EQ(AppWindows[n].promptIndex, c.prompt) << c.kind;
+    EXPECT_STREQ(GetIndString(517, c.prompt + 1).c_str(), "Job") << c.kind;
+  }
 }
 
 // Fewer Levels leaves the deeper accounts out, their header standing for
