@@ -22,6 +22,7 @@
 #include "ledger/job_window.h"
 #include "ledger/jobs_list_window.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
@@ -58,6 +59,7 @@ class JobWindows : public JobTest {
     RegisterJobsListProcedures();
     RegisterJobWindowProcedures();
     RegisterJobAccountsProcedures();
+    RegisterLookupListProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -363,6 +365,18 @@ TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
   EXPECT_EQ(JobObject_GetCustomerId(Job(job)), card);
   EXPECT_STREQ(w->FieldText(JobWindow::kCustomerField).c_str(), "Harbor Cafe");
   Picture(JobWindow::kKind, "job_window_customer.png");
+  // The arrow beside the customer opens the customers list on the field.
+  const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+  const win::RECT arrow = GetFieldRectById(JobWindow::kCustomerArrowField, n);
+  win::POINT p{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  EXPECT_EQ(AppWindows[n].editFieldId, JobWindow::kCustomerField);
+  const std::int32_t list = std::max(FindWindowSlot(kLookupListKind), FindWindowSlot(kLookupListLaterKind));
+  ASSERT_NE(list, -1) << "the lookup list opened";
+  DisposeAppWindow(list);
+  CurrentWindow = FindWindowSlot(JobWindow::kKind);
   ClearAppEventQueues();
   win::HWND zoom = FindChildWindowById(JobWindow::kCustomerZoomButton, FindWindowSlot(JobWindow::kKind));
   ASSERT_NE(zoom, nullptr);
