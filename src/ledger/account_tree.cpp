@@ -418,6 +418,17 @@ sys::CString CounterpartAccountName(std::int32_t account) {
   return name.GetLength() > account::kNameLength - 1 ? name.Left(account::kNameLength - 1) : name;
 }
 
+namespace {
+
+// The number after the given one in the classification (1 after 9999), as
+// normalised text; the number moves on with it.
+sys::CString NextAccountNumberText(std::int32_t* number, std::int16_t classification) {
+  *number = *number >= 9999 ? 1 : *number + 1;
+  return NormalizeAccountNumberText(FormatAccountNumber(*number, classification, true), true);
+}
+
+}  // namespace
+
 std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
   if (!BeginUpdate()) {
     ProgramFailureFlag = 1;
@@ -435,9 +446,7 @@ std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
     if (text != nullptr) {
       candidate = NormalizeAccountNumberText(text, true);
     } else {
-      number = number >= 9999 ? 1 : number + 1;
-      candidate = FormatAccountNumber(number, shown.classification, true);
-      candidate = NormalizeAccountNumberText(candidate, true);
+      candidate = NextAccountNumberText(&number, shown.classification);
     }
     while (candidate.GetLength() < 6) candidate += "0";
     classification = static_cast<std::int16_t>(candidate.GetAt(0) - '1');

@@ -57,6 +57,7 @@ constexpr std::int16_t kItemTopHeaderDelete = 49;
 constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
+constexpr std::int16_t kItemOfferCounterpart = 83;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
 constexpr std::int32_t kCounterpartLabel = 306;
@@ -672,13 +673,24 @@ bool AccountWindow::CurrencyFieldShown(std::int32_t id) const {
   }
 }
 
+// An account just turned foreign may have its exchange account made at
+// once: the next free number after it, named after it, paired with it.
+// When none can be made the currency stays; closing asks for one.
+void AccountWindow::OfferCounterpart() {
+  if (!AskQuestionFromList(kAccountMessages, kItemOfferCounterpart, 0, 1)) return;
+  const std::int32_t counterpart = CreateAccountFromNumber(nullptr, shown_);
+  if (counterpart == 0 || !Account_SetCounterpart(shown_, counterpart)) ProgramFailureFlag = 0;
+}
+
 // The currency or counterpart typed into its field (in EditString).
 bool AccountWindow::StoreCurrencyField(std::int32_t id) {
   bool stored = false;
   if (id == kCurrencyField) {
     const std::int32_t currency = CurrencyField_Handle(0, Account_GetCurrency(shown_));
     if (ProgramFailureFlag != 0) return false;
+    const bool wasLocal = Account_GetCurrency(shown_) == 0;
     stored = Account_ChangeCurrency(shown_, currency);
+    if (stored && wasLocal && Account_GetCurrency(shown_) != 0) OfferCounterpart();
   } else {
     stored = CounterpartField_Commit(shown_);
   }

@@ -87,6 +87,7 @@ class AccountWindow : public WindowController {
   bool PopupEnabled(std::int32_t fieldId) const;
   bool ChooseType(std::int16_t type);
   bool StoreCurrencyField(std::int32_t fieldId);
+  void OfferCounterpart();
   // Whether a multi-currency field shows for the shown account.
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();

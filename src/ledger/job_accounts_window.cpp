@@ -45,6 +45,7 @@ constexpr std::int16_t kAnalysisTexts = 2060;
 constexpr std::int16_t kJobGoneItem = 5;
 constexpr std::int16_t kOpeningJobGoneItem = 6;
 constexpr std::int16_t kNoEarnedItem = 8;
+constexpr std::int16_t kTotalPrefixItem = 9;
 constexpr std::int16_t kGrossProfitItem = 10;
 constexpr std::int16_t kOperatingProfitItem = 11;
 constexpr std::int16_t kAnalysisJobGoneItem = 12;
@@ -127,16 +128,22 @@ bool JobAccountsWindow::ShowJob(std::int32_t jobId) {
 
 void JobAccountsWindow::BuildRows() {
   rows_.clear();
+  totals_.clear();
   firstRow_ = 0;
   if (job_.jobId == 0) return;
   if (IsAnalysis()) {
     rows_ = JobAnalysis_Rows(level_);
+    ComputeAnalysis();
     return;
   }
   ResetRecordList(kProfitAndLossAccounts);
   BuildRecordList(kProfitAndLossAccounts);
   const std::int32_t* block = RecordListBlock(kProfitAndLossAccounts);
   if (block != nullptr) rows_.assign(block, block + RecordListCount(kProfitAndLossAccounts));
+}
+
+void JobAccountsWindow::ComputeAnalysis() {
+  if (IsAnalysis()) totals_ = JobAnalysis_RowTotals(job_, rows_);
 }
 
 void JobAccountsWindow::ScrollTo(std::int32_t firstRow) {
@@ -230,10 +237,16 @@ double JobAccountsWindow::CellAmount(std::int32_t accountId) const {
   return JobBudgetObject_IsCreditAccount(b) ? -opening : opening;
 }
 
-sys::CString JobAccountsWindow::AnalysisText(std::int32_t accountId, std::int32_t column) const {
-  const JobAnalysisAmounts sums = JobObject_AnalysisTotals(job_, accountId);
-  const bool negate = IsMarkerRow(accountId) || accountId == GetFirstAccountKey3() ||
-                      IsCreditNormal(ReadAccount(accountId).classification);
+// A header above the chosen level shows no amounts: its total row after
+// its accounts does.
+sys::CString JobAccountsWindow::AnalysisText(std::size_t row, std::int32_t column) const {
+  const std::int32_t accountId = rows_[row];
+  if (accountId == 0 || row >= totals_.size()) return {};
+  const AccountFacts facts = IsMarkerRow(accountId) ? AccountFacts{} : ReadAccount(accountId < 0 ? -accountId : accountId);
+  const bool jobTotals = accountId == GetFirstAccountKey3();
+  if (accountId > 0 && !jobTotals && facts.header && facts.level < level_) return {};
+  const JobAnalysisAmounts& sums = totals_[row];
+  const bool negate = IsMarkerRow(accountId) || jobTotals || IsCreditNormal(facts.classification);
   const double sign = negate ? -1.0 : 1.0;
   switch (column) {
     case 1: return FormatAmount(sign * sums.budget, 0);
@@ -264,11 +277,13 @@ sys::CString JobAccountsWindow::FieldText(std::int32_t id) {
   if (row < 0) return {};
   const std::int32_t accountId = rows_[static_cast<std::size_t>(row)];
   if (column == 0) {
+    if (accountId == 0) return {};
     if (accountId == kAnalysisGrossProfitRow) return GetIndString(kAnalysisTexts, kGrossProfitItem);
     if (accountId == kAnalysisOperatingProfitRow) return GetIndString(kAnalysisTexts, kOperatingProfitItem);
+    if (accountId < 0) return GetIndString(kAnalysisTexts, kTotalPrefixItem) + Account_GetName(-accountId);
     return IsAnalysis() ? Account_GetName(accountId) : Account_GetNumberAndName(accountId, true);
   }
-  if (IsAnalysis()) return AnalysisText(accountId, column);
+  if (IsAnalysis()) return AnalysisText(static_cast<std::size_t>(row), column);
   if (column != 1 || ReadAccount(accountId).header) return {};
   return FormatAmount(CellAmount(accountId), 0);
 }
@@ -290,7 +305,8 @@ std::int32_t JobAccountsWindow::OnPaintExtra(std::int32_t queryOnly) {
     bool bold = false;
     if (row >= 0 && column == 0 && IsAnalysis()) {
       const std::int32_t accountId = rows_[static_cast<std::size_t>(row)];
-      const AccountFacts facts = IsMarkerRow(accountId) ? AccountFacts{} : ReadAccount(accountId);
+      const AccountFacts facts =
+          IsMarkerRow(accountId) ? AccountFacts{} : ReadAccount(accountId < 0 ? -accountId : accountId);
       rect.left += kIndentPerLevel * (facts.level > 1 ? facts.level - 1 : 0);
       bold = IsMarkerRow(accountId) || facts.header;
     }
@@ -314,6 +330,9 @@ std::int32_t JobAccountsWindow::OnRefresh() {
     ShowWindowMessageText(GetIndString(list, item).c_str(), Kind());
     JobObject_Construct(job_, 0);
     BuildRows();
+  } else if (job_.jobId != 0) {
+    JobObject_Construct(job_, job_.jobId);
+    ComputeAnalysis();
   }
   ApplyFieldStates();
   return 1;
@@ -370,6 +389,7 @@ bool JobAccountsWindow::StorePercent(const sys::CString& text) {
   const std::int32_t error = JobObject_SetPercentComplete(job_, value);
   EndUpdate();
   if (error != 0) JobObject_ShowError(job_);
+  ComputeAnalysis();
   ApplyFieldStates();
   return error == 0;
 }
@@ -422,6 +442,7 @@ std::int32_t JobAccountsWindow::OnClose() {
   if (job_.jobId != 0 && CommitCurrentField(1) == 0 && ProgramFailureFlag != 0) return 0;
   JobObject_Construct(job_, 0);
   rows_.clear();
+  totals_.clear();
   return WindowController::OnClose();
 }
 

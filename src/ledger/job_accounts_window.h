@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/field_text.h"
+#include "ledger/job_analysis.h"
 #include "ledger/job_object.h"
 #include "windows/window_controller.h"
 
@@ -84,12 +85,16 @@ class JobAccountsWindow : public WindowController {
   std::int32_t RowOfField(std::int32_t fieldId, std::int32_t* column) const;
   double CellAmount(std::int32_t account) const;
   bool StoreAmount(std::int32_t account, double amount);
-  sys::CString AnalysisText(std::int32_t account, std::int32_t column) const;
+  sys::CString AnalysisText(std::size_t row, std::int32_t column) const;
+  void ComputeAnalysis();
   bool StoreJobField();
   bool StorePercent(const sys::CString& text);
 
   JobObject job_;
   std::vector<std::int32_t> rows_;
+  // The analysis' amounts of each row, computed when the rows are built or
+  // the job's amounts change, never while drawing.
+  std::vector<JobAnalysisAmounts> totals_;
   std::int32_t firstRow_ = 0;
   std::int16_t level_ = kDeepestLevel;
   // The layout's flags of each field, kept the first time: a row without

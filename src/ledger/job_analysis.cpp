@@ -2,14 +2,19 @@
 #include "ledger/job_analysis.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/record_access.h"
 #include "ledger/job_budget_object.h"
 #include "ledger/job_tree.h"
+#include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
@@ -104,25 +109,153 @@ JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t a
   return sums;
 }
 
+namespace {
+
+// Adds the accounts of one classification down to the level, a total row
+// (the negated header) after the accounts under each header.
+void AppendClassificationRows(std::int32_t top, std::int16_t level, std::vector<std::int32_t>& rows) {
+  std::vector<std::int32_t> accounts = AccountsOf(top);
+  if (std::find(accounts.begin(), accounts.end(), top) == accounts.end()) accounts.insert(accounts.begin(), top);
+  std::vector<std::pair<std::int32_t, std::int16_t>> openHeaders;  // header, its level
+  const auto closeDownTo = [&](std::int16_t accountLevel) {
+    while (!openHeaders.empty() && openHeaders.back().second >= accountLevel) {
+      rows.push_back(-openHeaders.back().first);
+      openHeaders.pop_back();
+    }
+  };
+  for (std::int32_t id : accounts) {
+    const std::int16_t accountLevel = AccountLevel(id);
+    if (accountLevel > level) continue;
+    closeDownTo(accountLevel);
+    rows.push_back(id);
+    if (accountLevel < level && IsHeaderAccount(id)) openHeaders.emplace_back(id, accountLevel);
+  }
+  closeDownTo(0);
+}
+
+bool HasAccountsBelowTop(std::int16_t classification) {
+  const std::int32_t top = GetAccountByClassKey(classification);
+  return top != 0 && AccountsOf(top).size() > 1;
+}
+
+struct DetailJob {
+  std::int32_t jobId;
+  double percent;
+};
+
+// The detail jobs whose amounts a job's analysis adds: the job itself, or
+// every detail job of a header job's subtree with its own percent complete.
+void CollectDetailJobs(const JobObject& job, std::set<std::int32_t>& passed, std::vector<DetailJob>& jobs) {
+  if (job.jobId == 0 || !passed.insert(job.jobId).second) return;
+  if (job.header == 0) {
+    jobs.push_back({job.jobId, JobObject_GetPercentComplete(job)});
+    return;
+  }
+  for (std::int32_t id = JobObject_FirstSubJob(job); id != 0 && passed.count(id) == 0;) {
+    JobObject sub;
+    JobObject_Load(sub, id);
+    CollectDetailJobs(sub, passed, jobs);
+    id = JobObject_NextSibling(sub);
+  }
+}
+
+// Every account's amounts over the detail jobs, read in one walk of each
+// detail job's account records.
+class RowTotaller {
+ public:
+  explicit RowTotaller(const JobObject& job) {
+    std::set<std::int32_t> passed;
+    std::vector<DetailJob> jobs;
+    CollectDetailJobs(job, passed, jobs);
+    for (const DetailJob& j : jobs) AddJobRecords(j);
+  }
+
+  void AddSubtree(std::int32_t accountId, JobAnalysisAmounts& sums) const {
+    for (std::int32_t id : AccountsOf(accountId)) {
+      const auto it = accounts_.find(id);
+      if (it == accounts_.end()) continue;
+      sums.budget += it->second.budget;
+      sums.actual += it->second.actual;
+      sums.earned += it->second.earned;
+    }
+  }
+
+ private:
+  void AddJobRecords(const DetailJob& j) {
+    std::uint8_t prefix[4];
+    PutField<std::int32_t>(prefix, 0, j.jobId);
+    std::vector<std::int32_t> ids;
+    std::set<std::int32_t> seen;
+    for (std::int32_t id = GetRecordRefByKey(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix,
+                                             sizeof prefix, kRelationEqual);
+         id != 0 && seen.insert(id).second;
+         id = NextKeyRecordId(kRecordTypeJobAccount, job_account::kIndexJobAccount, prefix, sizeof prefix,
+                              kRelationEqual)) {
+      ids.push_back(id);
+    }
+    for (std::int32_t id : ids) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
+      if (r == nullptr) continue;
+      JobAnalysisAmounts& sums = accounts_[GetField<std::int32_t>(r, job_account::kAccount)];
+      const double budget = RoundToDecimals(2, GetField<double>(r, job_account::kBudget));
+      sums.budget += budget;
+      sums.actual += GetField<double>(r, job_account::kTotal);
+      sums.earned += j.percent * budget / 100.0;
+      ReleaseRecord(kRecordTypeJobAccount, id);
+    }
+  }
+
+  std::map<std::int32_t, JobAnalysisAmounts> accounts_;
+};
+
+}  // namespace
+
 std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level) {
   std::vector<std::int32_t> rows;
-  const auto hasAccounts = [](std::int16_t c) {
-    const std::int32_t top = GetAccountByClassKey(c);
-    return top != 0 && AccountsOf(top).size() > 1;
-  };
   for (std::int16_t c = 3; c <= 8; ++c) {
     const std::int32_t top = GetAccountByClassKey(c);
-    if (top != 0) {
-      std::vector<std::int32_t> accounts = AccountsOf(top);
-      if (std::find(accounts.begin(), accounts.end(), top) == accounts.end()) accounts.insert(accounts.begin(), top);
-      for (std::int32_t id : accounts) {
-        if (AccountLevel(id) <= level) rows.push_back(id);
-      }
+    if (top != 0 && (c == 3 || c == 5 || HasAccountsBelowTop(c))) {
+      if (!rows.empty()) rows.push_back(0);
+      AppendClassificationRows(top, level, rows);
     }
-    if (c == 4) rows.push_back(kAnalysisGrossProfitRow);
-    if (c == 5 && (hasAccounts(7) || hasAccounts(8))) rows.push_back(kAnalysisOperatingProfitRow);
+    if (c == 4 && HasAccountsBelowTop(3)) rows.insert(rows.end(), {0, kAnalysisGrossProfitRow});
+    if (c == 5 && (HasAccountsBelowTop(7) || HasAccountsBelowTop(8))) {
+      rows.insert(rows.end(), {0, kAnalysisOperatingProfitRow});
+    }
   }
   const std::int32_t totals = GetFirstAccountKey3();
-  if (totals != 0) rows.push_back(totals);
+  if (totals != 0) rows.insert(rows.end(), {0, totals});
   return rows;
+}
+
+std::vector<JobAnalysisAmounts> JobAnalysis_RowTotals(const JobObject& job, const std::vector<std::int32_t>& rows) {
+  RowTotaller totaller(job);
+  std::vector<JobAnalysisAmounts> totals;
+  totals.reserve(rows.size());
+  const std::int32_t jobTotals = GetFirstAccountKey3();
+  for (std::int32_t row : rows) {
+    JobAnalysisAmounts sums;
+    if (row == 0 || job.jobId == 0) {
+      totals.push_back(sums);
+      continue;
+    }
+    if (row == jobTotals) {
+      totals.push_back(JobObject_AnalysisTotals(job, row));
+      continue;
+    }
+    if (row >= kFirstMarkerRow) {
+      const std::int16_t lastClass = row == kAnalysisGrossProfitRow ? 4 : 5;
+      for (std::int16_t c = 3; c <= lastClass; ++c) {
+        const std::int32_t top = GetAccountByClassKey(c);
+        if (top != 0) totaller.AddSubtree(top, sums);
+      }
+    } else {
+      totaller.AddSubtree(row < 0 ? -row : row, sums);
+    }
+    sums.budget = RoundToDecimals(2, sums.budget);
+    sums.actual = RoundToDecimals(2, sums.actual);
+    sums.earned = RoundToDecimals(2, sums.earned);
+    totals.push_back(sums);
+  }
+  return totals;
 }

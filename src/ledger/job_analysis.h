@@ -27,11 +27,20 @@ void JobObject_SumAccountBudgets(const JobObject& job, std::int32_t accountId, J
 // account of the job's overall totals.
 JobAnalysisAmounts JobObject_AnalysisTotals(const JobObject& job, std::int32_t accountId);
 
-// The rows of the analysis: the accounts of income, cost of sales,
-// expenses and the other classifications in chart order (each header
-// followed by the accounts under it), the gross-profit row after cost of
-// sales, the operating-profit row after expenses when other income or
-// other expenses have accounts, and the marker account of the job's
-// overall totals at the end. Only accounts down to the level (1 to 4)
-// are rows; a header then stands for every account under it.
+// The rows of the analysis: the accounts of income and expenses, and of
+// cost of sales and the other classifications when they have accounts
+// below their top header, in chart order; each header's accounts are
+// followed by a total row carrying the header's negated id. Then the
+// gross-profit row after cost of sales, the operating-profit row after
+// expenses when other income or other expenses have accounts, and the
+// marker account of the job's overall totals at the end, each block
+// after the first behind a blank row (0). Only accounts down to the
+// level (1 to 4) are rows; a header at that level stands for every
+// account under it.
 std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level);
+
+// The amounts of every row, in the order of the rows, computed in one
+// pass: each account's amounts are added up over the job's detail jobs
+// once, and the header, total and profit rows sum them. A blank row has
+// none.
+std::vector<JobAnalysisAmounts> JobAnalysis_RowTotals(const JobObject& job, const std::vector<std::int32_t>& rows);

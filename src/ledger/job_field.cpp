@@ -9,6 +9,7 @@
 #include "objects/lookup_fields.h"
 #include "windows/field_validation.h"
 #include "windows/field_editing.h"
+#include "windows/window_table.h"
 
 bool JobFieldSuppressEmptyRule = false;
 
@@ -18,6 +19,18 @@ constexpr std::int16_t kPrefJobsOn = 953;
 constexpr std::int16_t kDetailJobs = 80;
 constexpr std::int16_t kEveryJob = 16;
 constexpr std::int16_t kHeaderJobs = 266;
+// The prompt (and lookup type) of a job field by mode: detail jobs, the
+// job windows' own detail-job fields, any job, header jobs.
+constexpr std::int32_t kDetailJobPrompt = 7;
+constexpr std::int32_t kOwnWindowJobPrompt = 13;
+constexpr std::int32_t kAnyJobPrompt = 27;
+constexpr std::int32_t kHeaderJobPrompt = 106;
+
+std::int32_t PromptOfMode(std::int32_t mode, bool ownWindow) {
+  if (mode == kJobFieldHeader) return kHeaderJobPrompt;
+  if (mode == kJobFieldAny) return kAnyJobPrompt;
+  return ownWindow ? kOwnWindowJobPrompt : kDetailJobPrompt;
+}
 
 bool EndedByMovingKey() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
 
@@ -29,10 +42,15 @@ std::int16_t JobField_ListOfMode(std::int32_t mode) {
 }
 
 void JobField_Edit(bool required, bool begin, std::int32_t currentJobId, std::int32_t* outJobId, std::int32_t mode,
-                   bool /*ownWindow*/) {
+                   bool ownWindow) {
   std::int32_t unused = 0;
   if (begin) {
     JobField_Handle(1, currentJobId, JobField_ListOfMode(mode), &unused);
+    const std::int32_t prompt = PromptOfMode(mode, ownWindow);
+    if (AppWindowSlot* slot = CurrentSlot()) {
+      slot->lookupListKind = prompt;
+      slot->promptIndex = prompt;
+    }
     return;
   }
   sys::CString text = EditString;

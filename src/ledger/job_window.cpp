@@ -23,6 +23,7 @@
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
+#include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -96,7 +97,7 @@ void JobWindow::ApplyFieldStates() {
     const std::int32_t id = slot->fields[i].id;
     bool enabled = (slot->fields[i].flags & kFieldClickable) != 0;
     if (id != kNumberField) enabled = enabled && stored;
-    if (id == kPercentField || id == kCustomerField) enabled = enabled && !header;
+    if (id == kPercentField || id == kCustomerField || id == kCustomerArrowField) enabled = enabled && !header;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   const std::int32_t n = CurrentWindow;
@@ -166,9 +167,30 @@ std::int32_t JobWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    if (field.id == kCustomerArrowField) {
+      if ((field.flags & kFieldEnabled) != 0) DrawPopupArrowButton(false, &rect);
+      continue;
+    }
     rect.left += 3;
     DrawTextJustified(FieldText(field.id).c_str(), 0, &rect);
   }
+  return 1;
+}
+
+// The customer arrow: on a header job it only refreshes the window; else
+// the customer field's edit is committed and the customers lookup list
+// opens on it.
+std::int32_t JobWindow::OnFieldHit(std::int32_t fieldIndex) {
+  if (GetFieldIdAt(fieldIndex, CurrentWindow) != kCustomerArrowField) return WindowController::OnFieldHit(fieldIndex);
+  if (job_.jobId == 0 || !JobExists(job_.jobId) || JobObject_IsHeader(job_)) {
+    OnRefresh();
+    return 1;
+  }
+  if (CommitCurrentField(0) == 0 && ProgramFailureFlag != 0) return 1;
+  const std::int32_t customer = FindFieldIndexById(kCustomerField, CurrentWindow);
+  if (customer < 0 || !IsFieldUsable(customer, CurrentWindow)) return 1;
+  BeginEditField(kCustomerField);
+  ShowLookupListForCurrentField();
   return 1;
 }
 

@@ -28,6 +28,8 @@ class JobWindow : public WindowController {
   // card.
   static constexpr std::int32_t kCustomerField = 11;
   static constexpr std::int32_t kCustomerZoomButton = 20;
+  // The arrow beside the customer that opens the customers lookup list.
+  static constexpr std::int32_t kCustomerArrowField = 31;
   static constexpr std::int32_t kHeaderRadio = 1;
   static constexpr std::int32_t kDetailRadio = 2;
   static constexpr std::int32_t kReimbursableBox = 3;
@@ -43,6 +45,7 @@ class JobWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnRefresh() override;
   std::int32_t OnClose() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;

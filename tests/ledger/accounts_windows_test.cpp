@@ -39,10 +39,11 @@ namespace {
 
 std::vector<std::int16_t> alerts;
 std::vector<std::string> alertTexts;
+std::int16_t answer = 1;  // the button every alert is answered with
 std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
   alertTexts.emplace_back(GetParamText(0).c_str());
-  return 1;
+  return answer;
 }
 
 class AccountsWindows : public ChartTest {
@@ -63,6 +64,7 @@ class AccountsWindows : public ChartTest {
     InstallDialogManager();
     window_test::MakeFrame();
     alerts.clear();
+    answer = 1;
     SetAlertResponder(Answer);
     h1000_ = Make(0, 1000, true);
     bank_ = Make(0, 1100, false);
@@ -552,8 +554,13 @@ TEST_F(AccountsWindows, AForeignAccountTakesItsExchangeAccountInTheWindow) {
   EXPECT_FALSE(hidden(AccountWindow::kCurrencyField));
   EXPECT_TRUE(hidden(AccountWindow::kCounterpartField)) << "a local account has none";
   ClickField(AccountWindow::kCurrencyField);
+  alerts.clear();
+  answer = 2;
   TypeAndTab("EUR");
+  answer = 1;
+  EXPECT_EQ(alerts.size(), 1u) << "the offer of an exchange account, declined";
   EXPECT_EQ(Account_GetCurrency(d1200_), euro);
+  EXPECT_EQ(Account_GetCounterpart(d1200_), 0);
   EXPECT_FALSE(hidden(AccountWindow::kCounterpartField));
   Picture(kAccountWindowKind, "account_window_currency.png");
   alerts.clear();
@@ -589,6 +596,35 @@ TEST_F(AccountsWindows, TheBudgetsButtonOpensTheAccountsBudgets) {
   Click(kAccountWindowKind, AccountWindow::kBudgetsButton);
   EXPECT_NE(FindWindowSlot(kAccountBudgetsKind), -1);
   EXPECT_EQ(SelectedBudget.account, d1200_);
+}
+
+// Accepting the offer made when an account turns foreign creates its
+// exchange account beside it, in its classification and the local
+// currency, and pairs the two, so the window closes without asking.
+TEST_F(AccountsWindows, AnAccountTurnedForeignIsOfferedANewExchangeAccount) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ShowPage(1));
+  ClickField(AccountWindow::kCurrencyField);
+  alerts.clear();
+  TypeAndTab("EUR");
+  EXPECT_EQ(Account_GetCurrency(d1200_), euro);
+  EXPECT_EQ(alerts.size(), 1u);
+  const std::int32_t counterpart = Account_GetCounterpart(d1200_);
+  ASSERT_NE(counterpart, 0);
+  EXPECT_EQ(counterpart, FindAccountByNumber(0, 1201)) << "the next free number after the account";
+  EXPECT_EQ(Account_GetCurrency(counterpart), 0);
+  EXPECT_STREQ(Account_GetName(counterpart).c_str(), CounterpartAccountName(d1200_).c_str());
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  alerts.clear();
+  CloseAppWindow(AppWindows[n].hwnd);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kAccountWindowKind), -1);
+  EXPECT_TRUE(alerts.empty());
+  ProgramFailureFlag = 0;
 }
 
 }  // namespace ledgertest

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 
 #include <algorithm>
 #include "data/preferences.h"
@@ -20,6 +21,8 @@
 #include "ledger/job_fixture.h"
 #include "ledger/job_window.h"
 #include "ledger/jobs_list_window.h"
+#include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
@@ -56,6 +59,7 @@ class JobWindows : public JobTest {
     RegisterJobsListProcedures();
     RegisterJobWindowProcedures();
     RegisterJobAccountsProcedures();
+    RegisterLookupListProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -361,6 +365,18 @@ TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
   EXPECT_EQ(JobObject_GetCustomerId(Job(job)), card);
   EXPECT_STREQ(w->FieldText(JobWindow::kCustomerField).c_str(), "Harbor Cafe");
   Picture(JobWindow::kKind, "job_window_customer.png");
+  // The arrow beside the customer opens the customers list on the field.
+  const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+  const win::RECT arrow = GetFieldRectById(JobWindow::kCustomerArrowField, n);
+  win::POINT p{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  EXPECT_EQ(AppWindows[n].editFieldId, JobWindow::kCustomerField);
+  const std::int32_t list = std::max(FindWindowSlot(kLookupListKind), FindWindowSlot(kLookupListLaterKind));
+  ASSERT_NE(list, -1) << "the lookup list opened";
+  DisposeAppWindow(list);
+  CurrentWindow = FindWindowSlot(JobWindow::kKind);
   ClearAppEventQueues();
   win::HWND zoom = FindChildWindowById(JobWindow::kCustomerZoomButton, FindWindowSlot(JobWindow::kKind));
   ASSERT_NE(zoom, nullptr);
@@ -372,6 +388,34 @@ TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
   Type(JobWindow::kCustomerField, "");
   EXPECT_EQ(JobObject_GetCustomerId(Job(job)), 0);
   EXPECT_EQ(win::IsWindowEnabled(zoom), 0);
+}
+
+// Each job field names its prompt while it is edited, by the jobs it takes:
+// any job in the analysis, a detail job in the budgets, a header job as
+// the parent in the job window.
+TEST_F(JobWindows, JobFieldsNameTheirPromptByTheJobsTheyTake) {
+  struct Case {
+    std::int32_t kind, field, prompt;
+  } const cases[] = {{kJobAnalysisKind, JobAccountsWindow::kJobField, 27},
+                     {kJobBudgetsKind, JobAccountsWindow::kJobField, 13},
+                     {JobWindow::kKind, JobWindow::kParentField, 106}};
+  for (const Case& c : cases) {
+    if (c.kind == JobWindow::kKind) {
+      ASSERT_NE(Open<JobWindow>(c.kind, 0), nullptr);
+      Type(JobWindow::kNumberField, "J300");
+    } else {
+      ASSERT_NE(Open<JobAccountsWindow>(c.kind, 0), nullptr);
+    }
+    const std::int32_t n = FindWindowSlot(c.kind);
+    const win::RECT r = GetFieldRectById(c.field, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    PumpKeys();
+    ASSERT_EQ(AppWindows[n].editFieldId, c.field) << c.kind;
+    EXPECT_EQ(AppWindows[n].promptIndex, c.prompt) << c.kind;
+    EXPECT_STREQ(GetIndString(517, c.prompt + 1).c_str(), "Job") << c.kind;
+  }
 }
 
 // Fewer Levels leaves the deeper accounts out, their header standing for
@@ -390,9 +434,21 @@ TEST_F(JobWindows, TheAnalysisShowsAccountsDownToTheChosenLevel) {
   const std::int16_t level = Level(expense_);
   ASSERT_GT(level, 1);
   EXPECT_TRUE(listed(expense_));
+  const auto rowOf = [w](std::int32_t id) {
+    return static_cast<std::int32_t>(std::find(w->Rows().begin(), w->Rows().end(), id) - w->Rows().begin());
+  };
+  const std::int32_t totalRow = rowOf(-parent);
+  ASSERT_LT(totalRow, static_cast<std::int32_t>(w->Rows().size())) << "a total row follows the header's accounts";
+  EXPECT_GT(totalRow, rowOf(expense_));
+  w->ScrollTo(totalRow);
+  EXPECT_STREQ(w->FieldText(w->FieldOf(totalRow, 0)).c_str(), (sys::CString("Total ") + Account_GetName(parent)).c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(totalRow, 1)).c_str(), FormatAmount(200, 0).c_str());
+  w->ScrollTo(rowOf(parent));
+  EXPECT_STREQ(w->FieldText(w->FieldOf(rowOf(parent), 1)).c_str(), "") << "a header above the level shows no amounts";
   for (std::int16_t l = w->Level(); l >= level; --l) Click(kJobAnalysisKind, JobAccountsWindow::kFewerLevelsButton);
   EXPECT_EQ(w->Level(), level - 1);
   EXPECT_FALSE(listed(expense_));
+  EXPECT_FALSE(listed(-parent)) << "a header at the level stands for its accounts";
   ASSERT_TRUE(listed(parent));
   const auto row = static_cast<std::int32_t>(std::find(w->Rows().begin(), w->Rows().end(), parent) - w->Rows().begin());
   w->ScrollTo(row);

@@ -5,7 +5,8 @@
 // accounts list and showing each of its tabs in turn, drawn; a header's
 // balance at the end of the fiscal year and at a date inside a period; and
 // finding one account's transactions over both years (about a thousand
-// rows) beside plain SQLite reading the same rows in the same run.
+// rows). The list, the year-end balance and the finding are each set
+// beside plain SQLite reading the same records in the same run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,9 +184,14 @@ void SetUpOnce() {
   MakeLines();
 }
 
+double PlainChartRows(int* rows);
+double PlainAccountRecord(std::int32_t accountId);
+
 void OpenAccountsListAllTabs(benchmark::State& state) {
   SetUpOnce();
+  double total = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     DispatchKindOpen(kAccountsListKind);
     auto* list = static_cast<AccountsListWindow*>(GetKindController(kAccountsListKind));
     if (list == nullptr) {
@@ -196,6 +203,7 @@ void OpenAccountsListAllTabs(benchmark::State& state) {
       win::UpdateWindow(AppWindows[CurrentWindow].hwnd);
       Pump();
     }
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     DisposeAppWindow(FindWindowSlot(kAccountsListKind));
     DestroyKindControllers(kAccountsListKind);
@@ -203,14 +211,25 @@ void OpenAccountsListAllTabs(benchmark::State& state) {
     Pump();
     state.ResumeTiming();
   }
+  int rows = 0;
+  const double floor = PlainChartRows(&rows);
+  state.counters["accounts"] = rows;
+  state.counters["sqlite_floor_ms"] = floor * 1000;
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / floor;
 }
 
 void HeaderBalanceAtYearEnd(benchmark::State& state) {
   SetUpOnce();
   const DayNumber yearEnd = GetFiscalYearStartDate(2) - 1;
   double sum = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) sum += GetAccountPeriodBalance(assetTop, yearEnd, 0);
+  const double each =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(sum);
+  const double floor = PlainAccountRecord(assetTop);
+  state.counters["sqlite_floor_us"] = floor * 1e6;
+  state.counters["ratio"] = each / floor;
 }
 
 void HeaderBalanceInsideAPeriod(benchmark::State& state) {
@@ -224,29 +243,17 @@ void HeaderBalanceInsideAPeriod(benchmark::State& state) {
       static_cast<double>(AccountBalanceLinesRead() - before) / static_cast<double>(state.iterations());
 }
 
-// Plain SQLite reading the account's rows: the index range of the account on
-// journal index 5 in key order and each row's record body.
-double PlainAccountRows(std::int32_t firstLine, int* rows) {
-  std::uint8_t key[kKeyBufferSize] = {};
-  BuildKey(kRecordTypeJournal, 5, firstLine, key);
-  std::uint8_t low[4];
-  std::uint8_t high[4];
-  std::memcpy(low, key, 4);
-  std::memcpy(high, key, 4);
-  for (int b = 3; b >= 0 && ++high[b] == 0; --b) {
-  }
+// The best of some runs of a plain SQLite query on the company file, the
+// bodies it returns read; rows counts the rows of the last run.
+double PlainQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& bind, int runs, int* rows) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
-                     "WHERE i.type = 7 AND i.ix = 5 AND i.key >= ? AND i.key < ? ORDER BY i.key",
-                     -1, &q, nullptr);
+  sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
   double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    sqlite3_bind_blob(q, 1, low, 4, SQLITE_STATIC);
-    sqlite3_bind_blob(q, 2, high, 4, SQLITE_STATIC);
+    bind(q);
     *rows = 0;
     while (sqlite3_step(q) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
@@ -258,6 +265,46 @@ double PlainAccountRows(std::int32_t firstLine, int* rows) {
   sqlite3_finalize(q);
   sqlite3_close_v2(db);
   return best;
+}
+
+// Plain SQLite reading every account in chart order: the accounts' chart
+// index in key order and each row's record body, as the list's tabs read
+// them.
+double PlainChartRows(int* rows) {
+  return PlainQuery(
+      "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
+      "WHERE i.type = 4 AND i.ix = 2 ORDER BY i.key",
+      [](sqlite3_stmt*) {}, 5, rows);
+}
+
+// Plain SQLite reading one account's record, which holds the header's
+// stored period totals.
+double PlainAccountRecord(std::int32_t accountId) {
+  int rows = 0;
+  return PlainQuery(
+      "SELECT body FROM rec WHERE type = 4 AND id = ?", [accountId](sqlite3_stmt* q) { sqlite3_bind_int(q, 1, accountId); },
+      1000, &rows);
+}
+
+// Plain SQLite reading the account's rows: the index range of the account on
+// journal index 5 in key order and each row's record body.
+double PlainAccountRows(std::int32_t firstLine, int* rows) {
+  std::uint8_t key[kKeyBufferSize] = {};
+  BuildKey(kRecordTypeJournal, 5, firstLine, key);
+  std::uint8_t low[4];
+  std::uint8_t high[4];
+  std::memcpy(low, key, 4);
+  std::memcpy(high, key, 4);
+  for (int b = 3; b >= 0 && ++high[b] == 0; --b) {
+  }
+  return PlainQuery(
+      "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
+      "WHERE i.type = 7 AND i.ix = 5 AND i.key >= ? AND i.key < ? ORDER BY i.key",
+      [&](sqlite3_stmt* q) {
+        sqlite3_bind_blob(q, 1, low, 4, SQLITE_STATIC);
+        sqlite3_bind_blob(q, 2, high, 4, SQLITE_STATIC);
+      },
+      5, rows);
 }
 
 void FindTransactionsByAccount(benchmark::State& state) {
