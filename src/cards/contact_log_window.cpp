@@ -236,13 +236,6 @@ std::int32_t ContactLogWindow::OnItemHit(win::HWND control) {
   return 1;
 }
 
-bool ContactLogWindow::SelectRecord(std::int32_t id) {
-  const bool selected = ListWindowController::SelectRecord(id);
-  sys::CString text;
-  SetEraseItemText(text);
-  return selected;
-}
-
 // Names the Edit menu's erase item after the selection, and enables it
 // only while an entry is selected.
 std::int32_t ContactLogWindow::SetEraseItemText(sys::CString& text) {

@@ -31,7 +31,6 @@ class ContactLogWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override;
-  bool SelectRecord(std::int32_t id) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // Edit > Delete: deletes the selected entry.
   std::int32_t Revert() override;

@@ -93,13 +93,6 @@ std::int32_t CategoriesListWindow::SetEraseItemText(sys::CString& text) {
   return NameEraseMenuItem(SelectedRecord() != 0, kListTexts, kDeleteItem, text);
 }
 
-bool CategoriesListWindow::SelectRecord(std::int32_t id) {
-  const bool selected = ListWindowController::SelectRecord(id);
-  sys::CString text;
-  SetEraseItemText(text);
-  return selected;
-}
-
 std::int32_t CategoriesListWindow::Revert() {
   DeleteSelected();
   return 1;

@@ -42,7 +42,6 @@ class CategoriesListWindow : public ListWindowController {
     return 1;
   }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  bool SelectRecord(std::int32_t id) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   void Rebuild();

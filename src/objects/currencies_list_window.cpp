@@ -78,13 +78,6 @@ std::int32_t CurrenciesListWindow::Revert() {
   return 1;
 }
 
-bool CurrenciesListWindow::SelectRecord(std::int32_t id) {
-  const bool selected = ListWindowController::SelectRecord(id);
-  sys::CString text;
-  SetEraseItemText(text);
-  return selected;
-}
-
 std::int32_t CurrenciesListWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
   return 1;

@@ -31,7 +31,6 @@ class CurrenciesListWindow : public ListWindowController {
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
-  bool SelectRecord(std::int32_t id) override;
   std::int32_t WantsActivateNotice() override { return 1; }
   void OnActivateNotice() override { Rebuild(); }
   std::int32_t OnRefresh() override {

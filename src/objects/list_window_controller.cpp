@@ -324,6 +324,9 @@ bool ListWindowController::SelectRecord(std::int32_t id) {
     selectedRecord_ = id;
     Reload(1);
   }
+  // The Edit menu's erase item follows the selection in windows that name it.
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   return id == selectedRecord_;
 }
 

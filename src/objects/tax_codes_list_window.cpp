@@ -99,13 +99,6 @@ std::int32_t TaxCodesListWindow::SetEraseItemText(sys::CString& text) {
   return NameEraseMenuItem(SelectedRecord() != 0, kTaxCodesListTexts, kDeleteItem, text);
 }
 
-bool TaxCodesListWindow::SelectRecord(std::int32_t id) {
-  const bool selected = ListWindowController::SelectRecord(id);
-  sys::CString text;
-  SetEraseItemText(text);
-  return selected;
-}
-
 std::int32_t TaxCodesListWindow::Revert() {
   DeleteSelected();
   return 1;

@@ -46,7 +46,6 @@ class TaxCodesListWindow : public ListWindowController {
     return 1;
   }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  bool SelectRecord(std::int32_t id) override;
 
   // Builds list 47 again and keeps the selection while its code is listed.
   void Rebuild();
