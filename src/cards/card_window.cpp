@@ -22,6 +22,7 @@
 #include "cards/employee_termination_window.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
+#include "cards/payment_details_window.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/credit_limit_window.h"
@@ -148,9 +149,6 @@ double ParseNumber(const std::string& text) {
 
 bool IsCustomerOrVendor(std::int32_t typeIndex) { return typeIndex == 0 || typeIndex == 1; }
 
-constexpr std::int16_t kCodeTexts = 1760;
-constexpr std::int16_t kItemNoSuchMethod = 37;
-
 // The typed tax code through the tax codes' lookup: a text naming no
 // single code opens the list and keeps the edit; the code taken must suit
 // the card type, and its code becomes the field's text.
@@ -160,13 +158,6 @@ bool CommitTaxCode(std::int32_t typeIndex, std::int32_t code) {
   if (code != 0 && !CheckCardTaxCode(typeIndex, code)) return false;
   EditString = code != 0 ? sys::CString(GetTaxCodeName(code).c_str()) : sys::CString();
   return true;
-}
-
-bool AcceptPaymentMethod(const char* text) {
-  if (text[0] == '\0' || FindPaymentMethodByName(text) != 0) return true;
-  AlertFromStringList(kCodeTexts, kItemNoSuchMethod);
-  ProgramFailureFlag = 1;
-  return false;
 }
 
 // Writes one address's texts; the address record id follows.
@@ -295,6 +286,7 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
     if (kind == kContactLogEntryWindowKind) controller = new ContactLogEntryWindow();
     if (kind == kIdentifierDescriptionsKind) controller = new IdentifierDescriptionsWindow();
     if (kind == kCreditTermsWindowKind) controller = new CreditTermsWindow();
+    if (kind == kPaymentDetailsWindowKind) controller = new CardPaymentDetailsController();
     *KindControllerSlot(kind) = controller;
   }
   WindowController* controller = GetKindController(kind);
@@ -460,7 +452,7 @@ void CardWindow::ShowPageItems() {
   RebuildFieldRegions();
   CurrentWindow = current;
   for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
-                               kTerminationButton}) {
+                               kTerminationButton, kPaymentDetailsButton}) {
     // Only a recorded employee's employment can end.
     const bool offered = control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
@@ -532,7 +524,7 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t field = slot->editFieldId;
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !CommitTaxCode(copy_.typeIndex, FindTaxCodeByCode(FieldText(kTaxCodeField).c_str()))) return 0;
-  if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
+  if (field == kPaymentMethodField && !Card_AcceptPaymentMethodName(EditString.c_str())) return 0;
   if (field == kEmailField && CheckEmailAddress(EditString.c_str(), true, true) == 0) {
     ProgramFailureFlag = 1;
     return 0;
@@ -613,6 +605,9 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
       return 1;
     case kTerminationButton:
       if (card_ > 0) PostAppEvent(kOpenKindForValueQueue, kEmployeeTerminationKind, card_);
+      return 1;
+    case kPaymentDetailsButton:
+      OpenSmallWindow(kPaymentDetailsWindowKind);
       return 1;
     case kVisitButton:
       CommitCurrentField(1);
@@ -798,6 +793,8 @@ void RegisterCardFileKinds() {
   RegisterControllerClass(kCardsFilterWindowKind, [](std::int32_t) -> WindowController* { return new CardsFilterWindow(); });
   RegisterControllerClass(kCombineCardsWindowKind,
                           [](std::int32_t) -> WindowController* { return new CombineCardsWindow(); });
+  RegisterControllerClass(kPaymentDetailsWindowKind,
+                          [](std::int32_t) -> WindowController* { return new CardPaymentDetailsController(); });
   RegisterControllerClass(kEmployeeTerminationKind,
                           [](std::int32_t) -> WindowController* { return new EmployeeTerminationWindow(); });
   RegisterKindProc(kOpenTable, kCreditTermsWindowKind,

@@ -53,6 +53,7 @@ constexpr std::int32_t kCreditButton = 16393;
 constexpr std::int32_t kIdentifiersButton = 16394;
 constexpr std::int32_t kContactLogButton = 16395;
 constexpr std::int32_t kTerminationButton = 16396;
+constexpr std::int32_t kPaymentDetailsButton = 501;
 
 // The window's copy of a card; the card number is held as the masked text
 // shown.

@@ -46,6 +46,7 @@ std::int32_t CardPageOfControl(std::int32_t control) {
     case kIdentifiersButton:
     case kTerminationButton: return kCardDetailsPage;
     case kCreditButton: return kSellingPage;
+    case kPaymentDetailsButton: return kPaymentPage;
     case kContactLogButton: return kContactLogPage;
     default: return -1;
   }

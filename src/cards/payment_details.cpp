@@ -4,12 +4,14 @@
 #include <string>
 
 #include "cards/card_fields.h"
+#include "cards/card_codes.h"
 #include "cards/card_notifications.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -27,6 +29,11 @@ constexpr int kNameOnCardLimit = 50;
 constexpr int kFirstNameCut = 19;
 constexpr int kBillingLineLimit = 28;
 constexpr int kBillingPostcodeLimit = 10;
+constexpr std::int16_t kCodeTexts = 1760;
+constexpr std::int16_t kItemNoSuchMethod = 37;
+constexpr std::int16_t kPaymentDetailsTexts = 197;
+constexpr std::int16_t kItemRoutingLength = 14;
+constexpr int kRoutingLength = 9;
 
 struct DetailItem {
   std::int16_t item;
@@ -97,6 +104,56 @@ void Card_ChangePaymentMethod(std::uint8_t* card, std::int32_t method) {
   PutField<std::int32_t>(card, card::kPaymentMethod, method);
   MarkRecordChanged(card::FieldId(27), cardId);
   Card_ApplyPaymentMethodKind(card, PaymentMethodKind(old), PaymentMethodKind(method), true);
+}
+
+bool Card_AcceptPaymentMethodName(const char* text) {
+  if (text[0] == '\0' || FindPaymentMethodByName(text) != 0) return true;
+  AlertFromStringList(kCodeTexts, kItemNoSuchMethod);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+namespace {
+
+// Runs the change on the card in use inside one update.
+template <typename Change>
+bool ChangeCardInUpdate(std::int32_t cardId, Change change) {
+  if (cardId <= 0 || BeginUpdate() == 0) return false;
+  std::uint8_t* card = UseCard(cardId);
+  bool done = card != nullptr;
+  if (done) {
+    done = change(card);
+    ReleaseCard(cardId);
+  }
+  EndUpdate();
+  return done;
+}
+
+}  // namespace
+
+bool Card_StorePaymentMethod(std::int32_t cardId, std::int32_t method) {
+  return ChangeCardInUpdate(cardId, [method](std::uint8_t* card) {
+    Card_ChangePaymentMethod(card, method);
+    return true;
+  });
+}
+
+bool Card_StorePaymentText(std::int32_t cardId, std::int16_t item, std::int32_t n, const char* text) {
+  return ChangeCardInUpdate(cardId, [item, n, text](std::uint8_t* card) {
+    Card_SetTextItem(card, item, card::FieldId(n), text);
+    return true;
+  });
+}
+
+bool Card_StoreCardNumberById(std::int32_t cardId, const char* text) {
+  return ChangeCardInUpdate(cardId, [text](std::uint8_t* card) { return Card_StoreCardNumber(card, text); });
+}
+
+bool CheckRoutingNumber(const char* text) {
+  if (std::string(text).size() == static_cast<size_t>(kRoutingLength)) return true;
+  AlertFromStringList(kPaymentDetailsTexts, kItemRoutingLength);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 // Each changed card is announced on its own: a block of parameters holds

@@ -18,6 +18,9 @@
 #include "cards/credit_terms_window.h"
 #include "cards/identifier_descriptions.h"
 #include "cards/identifier_descriptions_window.h"
+#include "cards/card_deletion.h"
+#include "cards/payment_details.h"
+#include "cards/payment_details_window.h"
 #include "cards_fixture.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
@@ -102,6 +105,35 @@ class CardWindowScreenTest : public CardsTest {
   static void Tab() {
     win::headless::PressKey(win::VK_TAB);
     Pump();
+  }
+  // A payment method list entry of the entry kind (1 bank, 2 and 3 cards).
+  std::int32_t MakeMethod(const char* name, std::int16_t entryKind) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(20, 202, &id);
+    std::uint8_t* entry = UseRecordAtLeast(20, id, 292);
+    PutField<std::int16_t>(entry, 32, entryKind);
+    PutFieldText(entry, 34, name, 32);
+    ReleaseRecord(20, id);
+    EndUpdate();
+    return id;
+  }
+  // The payment details window opened from the card window's Payment
+  // Details page, as a person reaches it.
+  static void OpenPaymentDetails(std::int32_t card) {
+    ProcTable_Dispatch(kCardWindowKind, card);
+    Pump();
+    ClickButton(kCardWindowKind, kFirstPageTab + kPaymentPage);
+    ClickButton(kCardWindowKind, kPaymentDetailsButton);
+  }
+  static void Retype(std::int32_t field, const std::string& text) {
+    ClickField(kPaymentDetailsWindowKind, field);
+    for (int i = 0; i < 40; ++i) win::headless::PressKey(win::VK_BACK);
+    Type(text);
+    Tab();
+  }
+  static bool IsOpen(std::int32_t field) {
+    return IsFieldUsableById(field, Own(kPaymentDetailsWindowKind));
   }
 };
 
@@ -487,6 +519,112 @@ TEST_F(CardWindowScreenTest, TheCombineWindowCombinesTheTypedCardIntoTheSelected
   EXPECT_EQ(Card_GetType(remove), 0) << "the removed card is gone";
   EXPECT_NE(Card_GetType(keep), 0);
   EXPECT_EQ(RecordListCount(kCardsListRows), 2);
+}
+
+// The payment details window stores each field as it is left: a card
+// method fills the name on the card, the typed number is stored scrambled
+// and shown masked, and a bank method empties the payment card details and
+// closes their fields while it opens the bank details.
+TEST_F(CardWindowScreenTest, ThePaymentDetailsWindowStoresEachFieldAsItIsLeft) {
+  MakeMethod("Visa", 2);
+  const std::int32_t bank = MakeMethod("Bank Transfer", 1);
+  const std::int32_t card = MakeCard(1, "Acme Tools");
+  OpenPaymentDetails(card);
+  ASSERT_NE(Own(kPaymentDetailsWindowKind), -1);
+  auto* window = static_cast<CardPaymentDetailsController*>(GetKindController(kPaymentDetailsWindowKind));
+  EXPECT_EQ(window->Card(), card);
+  EXPECT_EQ(AppWindows[Own(kPaymentDetailsWindowKind)].editFieldId, kPayMethodField);
+  EXPECT_FALSE(IsOpen(kPayCardNumberField)) << "no method, no payment card";
+  Type("Visa");
+  Tab();
+  EXPECT_TRUE(IsOpen(kPayCardNumberField));
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemNameOnCard).c_str()), "Acme Tools");
+  EXPECT_EQ(AppWindows[Own(kPaymentDetailsWindowKind)].editFieldId, kPayCardNumberField);
+  Type("4111111111111111");
+  Tab();
+  EXPECT_EQ(std::string(GetStoredScrambledText(2, Card_GetLong(card, card::kMainText), card::kItemCardNumber).c_str()),
+            "4111111111111111");
+  EXPECT_EQ(window->FieldText(kPayCardNumberField), Card_CardNumberForDisplay(card));
+  EXPECT_EQ(std::string(window->FieldText(kPayCardNumberField).c_str()).find("4111111111111111"), std::string::npos);
+  Type("3/40");
+  Tab();
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemCardExpiry).c_str()), "03/40");
+  Retype(kPayNotesField, "Charge on the 1st");
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemPaymentNotes).c_str()), "Charge on the 1st");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kPaymentDetailsWindowKind)].hwnd,
+                                           window_test::PicturePath("payment_details.png").c_str()));
+  Retype(kPayMethodField, "Bank Transfer");
+  EXPECT_EQ(Card_GetLong(card, card::kPaymentMethod), bank);
+  for (std::int16_t item : {card::kItemCardNumber, card::kItemNameOnCard, card::kItemCardExpiry}) {
+    EXPECT_EQ(std::string(Card_GetTextItem(card, item).c_str()), "") << item;
+  }
+  for (std::int32_t field : {kPayCardNumberField, kPayExpiryField}) {
+    EXPECT_FALSE(IsOpen(field)) << field;
+  }
+  EXPECT_TRUE(IsOpen(kPayRoutingField));
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemPaymentNotes).c_str()), "Charge on the 1st");
+  Retype(kPayMethodField, "");
+  EXPECT_EQ(std::string(Card_GetTextItem(card, card::kItemPaymentNotes).c_str()), "") << "no method, no notes";
+}
+
+// What the window refuses keeps the edit open and stores nothing (the
+// routing number's keys stop at nine); a card
+// deleted meanwhile closes the window with a message.
+TEST_F(CardWindowScreenTest, ThePaymentDetailsWindowRefusesWhatItCannotStore) {
+  MakeMethod("Visa", 2);
+  MakeMethod("Bank Transfer", 1);
+  const std::int32_t vendor = MakeCard(2, "Lee Haulage");
+  OpenPaymentDetails(vendor);
+  ASSERT_NE(Own(kPaymentDetailsWindowKind), -1);
+  Type("Barter");
+  Tab();
+  EXPECT_EQ(Card_GetLong(vendor, card::kPaymentMethod), 0) << "no such method";
+  EXPECT_EQ(AppWindows[Own(kPaymentDetailsWindowKind)].editFieldId, kPayMethodField);
+  ProgramFailureFlag = 0;
+  Retype(kPayMethodField, "Bank Transfer");
+  ASSERT_TRUE(IsOpen(kPayRoutingField));
+  const struct {
+    const char* typed;
+    const char* stored;
+    std::size_t alerts;
+  } routings[] = {{"12345678", "", 1}, {"1234567890", "123456789", 0}, {"987654321", "987654321", 0}};
+  for (const auto& r : routings) {
+    alertsShown.clear();
+    Retype(kPayRoutingField, r.typed);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(std::string(Card_GetTextItem(vendor, card::kItemBankRouting).c_str()), r.stored) << r.typed;
+    EXPECT_EQ(alertsShown.size(), r.alerts) << r.typed;
+  }
+  Retype(kPayAccountNumberField, "0012 3456");
+  EXPECT_EQ(std::string(Card_GetTextItem(vendor, card::kItemBankAccount).c_str()), "0012 3456");
+
+  Retype(kPayMethodField, "Visa");
+  Retype(kPayCardNumberField, "4111111111111111");
+  alertsShown.clear();
+  const std::string masked = Card_CardNumberForDisplay(vendor).c_str();
+  Retype(kPayCardNumberField, masked);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(alertsShown.size(), 1u) << "the masked text is not a number";
+  EXPECT_EQ(std::string(GetStoredScrambledText(2, Card_GetLong(vendor, card::kMainText), card::kItemCardNumber).c_str()),
+            "4111111111111111");
+  alertsShown.clear();
+  Retype(kPayExpiryField, "13/40");
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(std::string(Card_GetTextItem(vendor, card::kItemCardExpiry).c_str()), "");
+
+  ClickButton(kPaymentDetailsWindowKind, kCloseButtonId);
+  ASSERT_EQ(Own(kPaymentDetailsWindowKind), -1);
+  ProcTable_Dispatch(kPaymentDetailsWindowKind, vendor);
+  Pump();
+  ASSERT_NE(Own(kPaymentDetailsWindowKind), -1);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteCard(vendor);
+  EndUpdate();
+  alertsShown.clear();
+  GetKindController(kPaymentDetailsWindowKind)->OnRefresh();
+  Pump();
+  EXPECT_EQ(Own(kPaymentDetailsWindowKind), -1);
+  EXPECT_EQ(alertsShown.size(), 1u);
 }
 
 }  // namespace
