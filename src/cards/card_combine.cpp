@@ -52,6 +52,7 @@ constexpr int kHistoryAmounts = 24;
 constexpr int kHistoryYear = 20;
 constexpr int kHistoryCard = 16;
 constexpr int kHistorySize = 128;
+constexpr std::int16_t kItemTaxId = 7;
 
 bool IsLocal(std::int32_t currency) { return currency == 0 || CompanyIsLocalCurrency(currency) != 0; }
 
@@ -198,6 +199,15 @@ CombineError CheckCardsToCombine(std::int32_t keep, std::int32_t remove) {
   }
   if (keepType != removeType) return kCombineTypes;
   return kCombineOk;
+}
+
+std::int32_t CombineCards_DifferenceCode(std::int32_t keep, std::int32_t remove) {
+  if (Card_GetType(keep) == 0 || Card_GetType(remove) == 0) return kCombineNoDifference;
+  std::int32_t code = kCombineNoDifference;
+  if (Card_GetLong(keep, card::kTaxCode) != Card_GetLong(remove, card::kTaxCode)) code += 1;
+  if (Card_GetTextItem(keep, kItemTaxId) != Card_GetTextItem(remove, kItemTaxId)) code += 2;
+  if (Card_GetLong(keep, card::kAccount) != Card_GetLong(remove, card::kAccount)) code += 4;
+  return code;
 }
 
 CombineError CombineCards(std::int32_t keep, std::int32_t remove) {

@@ -10,10 +10,14 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_selections.h"
+#include "objects/record_lists.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
@@ -26,11 +30,48 @@ constexpr std::int16_t kCombineTexts = 1721;
 constexpr std::int16_t kItemAsk = 2;
 constexpr std::int16_t kItemChooseRemove = 5;
 constexpr std::int16_t kCardLookup = 177;
+constexpr std::int16_t kCandidatesList = 306;
+constexpr std::int16_t kRemovableList = 307;
+constexpr std::int16_t kAccountTypeNames = 527;
+constexpr std::int16_t kIncomeName = 4;
+constexpr std::int16_t kExpenseName = 6;
+constexpr std::int16_t kDifferenceQuestionBase = -2;  // question d is item d - 2
+constexpr std::int32_t kAccountsDiffer = 4;
 constexpr std::int32_t kNameLength = 50;
 
 bool IsCardField(std::int32_t field) { return field == kCombineRemoveField || field == kCombineKeepField; }
 
+// The card to remove is chosen among the kept card's candidates.
+std::int16_t LookupListOf(std::int32_t field) { return field == kCombineRemoveField ? kRemovableList : kCardLookup; }
+
 std::string Name(std::int32_t card) { return card != 0 ? Card_GetDisplayName(card).c_str() : ""; }
+
+// The lists of the cards the kept card may be combined with follow it.
+void FollowKeptCard(std::int32_t keep) {
+  SetCombineCardsKeptCard(keep);
+  FreeRecordList(kCandidatesList);
+  FreeRecordList(kRemovableList);
+}
+
+bool IsRemovable(std::int32_t card) {
+  if (!IsRecordListBuilt(kRemovableList)) BuildRecordList(kRemovableList);
+  return IsValueInArray(RecordListBlock(kRemovableList), RecordListCount(kRemovableList), card);
+}
+
+// The question before combining: the plain one, or the one that names what
+// the two cards' set-ups differ in.
+bool ConfirmCombine(std::int32_t keep, std::int32_t remove) {
+  const std::int32_t d = CombineCards_DifferenceCode(keep, remove);
+  if (d == kCombineNoDifference) {
+    return AskQuestion(Name(remove).c_str(), Name(keep).c_str(), "", "", kCombineTexts, kItemAsk, 0, 1, false);
+  }
+  std::string account;
+  if ((d - kCombineNoDifference) & kAccountsDiffer) {
+    account = GetIndString(kAccountTypeNames, Card_GetType(keep) == card::kCustomer ? kIncomeName : kExpenseName).c_str();
+  }
+  return AskQuestion(Name(remove).c_str(), Name(keep).c_str(), account.c_str(), "", kCombineTexts,
+                     static_cast<std::int16_t>(d + kDifferenceQuestionBase), 0, 1, false);
+}
 
 }  // namespace
 
@@ -41,9 +82,15 @@ std::int32_t CombineCardsWindow::OnOpenWithRecord(std::int32_t keep, std::int32_
   if (ControllerWindowIndex() != -1) return 1;
   keep_ = keep > 0 && Card_GetType(keep) != 0 ? keep : 0;
   remove_ = 0;
+  FollowKeptCard(keep_);
   if (WindowController::OnOpen() == 0) return 0;
   BeginEditField(kCombineRemoveField);
   return 1;
+}
+
+std::int32_t CombineCardsWindow::OnClose() {
+  FollowKeptCard(0);
+  return WindowController::OnClose();
 }
 
 std::int32_t CombineCardsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) {
@@ -61,7 +108,7 @@ std::int32_t CombineCardsWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || !IsCardField(slot->editFieldId) || ProgramFailureFlag != 0) return 0;
   const std::int32_t current = slot->editFieldId == kCombineKeepField ? keep_ : remove_;
   std::int32_t out = current;
-  CardField_HandleNoNew(1, current, kCardLookup, &out);
+  CardField_HandleNoNew(1, current, LookupListOf(slot->editFieldId), &out);
   EditString = FieldText(slot->editFieldId);
   AllowTextKeys(kNameLength);
   editing_ = 1;
@@ -77,10 +124,11 @@ std::int32_t CombineCardsWindow::OnFieldEditEnd(std::int32_t failed) {
     std::int32_t chosen = 0;
     if (!EditString.IsEmpty()) {
       chosen = card;
-      CardField_HandleNoNew(0, card, kCardLookup, &chosen);
+      CardField_HandleNoNew(0, card, LookupListOf(field), &chosen);
       if (ProgramFailureFlag != 0) return 0;
     }
     card = chosen;
+    if (field == kCombineKeepField) FollowKeptCard(keep_);
     InvalidateFieldInWindow(field, ControllerWindowIndex());
   }
   return WindowController::OnFieldEditEnd(failed);
@@ -99,8 +147,9 @@ void CombineCardsWindow::Combine() {
     return;
   }
   CombineError error = CheckCardsToCombine(keep_, remove_);
+  if (error == kCombineOk && !IsRemovable(remove_)) error = kCombineNotCandidate;
   if (error == kCombineOk) {
-    if (!AskQuestion(Name(remove_).c_str(), Name(keep_).c_str(), "", "", kCombineTexts, kItemAsk, 0, 1, false)) {
+    if (!ConfirmCombine(keep_, remove_)) {
       BeginEditField(kCombineRemoveField);
       return;
     }

@@ -1,6 +1,8 @@
 // The combine cards window (kind 231): the card to keep (the card selected
 // in the cards list) and the card to remove, each typed or chosen from the
-// cards' lookup list. Combine checks the pair, asks, and moves everything
+// cards' lookup list (the card to remove among the cards of the kept
+// card's type). Combine checks the pair, asks (naming what the two cards'
+// tax codes, tax ID numbers and accounts differ in), and moves everything
 // of the card to remove to the card to keep; a refused pair is said and the
 // window stays open.
 #pragma once
@@ -17,6 +19,7 @@ class CombineCardsWindow : public WindowController {
  public:
   CombineCardsWindow();
   std::int32_t OnOpenWithRecord(std::int32_t keep, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;

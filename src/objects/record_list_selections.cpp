@@ -99,6 +99,7 @@ std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selectio
 }
 
 std::int32_t itemOfList309 = 0;
+std::int32_t combineCardsKept = 0;
 std::int32_t itemOfList313 = 0;
 
 // The quantity records of an item on index 2 (item, location), each
@@ -168,6 +169,8 @@ struct CaseRange {
 };
 
 constexpr CaseRange kSelectionCases[] = {
+    {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},
+    {307, 307, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), false); }},
     {309, 309, [](std::int16_t n) { AppendItemLocationRecords(n, itemOfList309); }},
     {310, 310, [](std::int16_t n) { AppendItemsByIndex(n, kItemKind, 9, false); }},
     {311, 311, [](std::int16_t n) { AppendLocations(n, true, true); }},
@@ -203,6 +206,8 @@ constexpr CaseRange kSelectionCases[] = {
 };
 
 }  // namespace
+
+void SetCombineCardsKeptCard(std::int32_t card) { combineCardsKept = card; }
 
 void InstallSelectionListCases() {
   for (const CaseRange& range : kSelectionCases) {

@@ -1,4 +1,4 @@
-// The record lists 309 to 332 of items, locations, local-currency accounts,
+// The record lists 306, 307 and 309 to 332 of combine candidates, items, locations, local-currency accounts,
 // cards and payroll categories that lookups and window selections use.
 // InstallSelectionListCases registers the cases with the build frame; list
 // 315 (it needs the report request) and list 326 (the process-payroll
@@ -12,6 +12,10 @@ constexpr std::int16_t kFlaggedItemsList = 316;
 constexpr std::int16_t kActiveFlaggedItemsList = 322;
 
 void InstallSelectionListCases();
+
+// The card to keep of the open combine cards window (0 when it is closed):
+// lists 306 (active) and 307 (all) hold the cards it may be combined with.
+void SetCombineCardsKeptCard(std::int32_t card);
 
 // The item whose location quantities list 309 holds (the item information
 // window's) and the item whose locations list 313 holds (the location

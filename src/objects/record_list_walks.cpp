@@ -250,6 +250,17 @@ void CardKeyFind(std::int16_t n, std::int16_t kind, std::int16_t order, bool ski
   });
 }
 
+void AppendCombineCardCandidates(std::int16_t n, std::int32_t kept, std::int16_t order, bool skipInactive) {
+  const std::uint8_t* card = kept > 0 ? UseRecord(kRecordTypeCard, kept) : nullptr;
+  if (card == nullptr) return;
+  const std::int16_t kind = Read16(card, card::kType);
+  ReleaseRecord(kRecordTypeCard, kept);
+  if (kind == 0) return;
+  AppendCardsThat(n, kind, order, [kept, skipInactive](const std::uint8_t* other) {
+    return RecordImageId(other) != kept && !(skipInactive && CardInactive(other));
+  });
+}
+
 void AppendCardsExceptKind17(std::int16_t n, std::int16_t order, bool skipInactive) {
   AppendCardsThat(n, 0, order, [skipInactive](const std::uint8_t* card) {
     return Read16(card, card::kType) != card::kEmployee && !(skipInactive && CardInactive(card));

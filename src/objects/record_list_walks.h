@@ -44,6 +44,9 @@ void AppendJobTree(std::int16_t n, std::int32_t parentJob, bool headersOnly, boo
 // Every card of the kind (0: every card) by name (order 0) or card id
 // (order 1), in key order; inactive cards left out when asked.
 void CardKeyFind(std::int16_t n, std::int16_t kind, std::int16_t order, bool skipInactive);
+// The cards a card may be combined with: those of its kind but itself, by
+// name or card id; inactive cards left out when asked. None for no card.
+void AppendCombineCardCandidates(std::int16_t n, std::int32_t kept, std::int16_t order, bool skipInactive);
 // Every card but employees, by name or card id.
 void AppendCardsExceptKind17(std::int16_t n, std::int16_t order, bool skipInactive);
 // Cards of the kind (0: all) whose value at 212 is 0, whose sub-kind at 246

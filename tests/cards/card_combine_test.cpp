@@ -11,6 +11,9 @@
 #include "cards_fixture.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_selections.h"
+#include "objects/record_lists.h"
 
 namespace datatest {
 namespace {
@@ -39,6 +42,54 @@ class CardCombineTest : public CardsTest {
     return count;
   }
 };
+
+// The question asked before combining names what the two set-ups differ
+// in: tax code 1, tax ID number 2, account 4, over 12.
+TEST_F(CardCombineTest, TheDifferenceCodeAddsWhatTheTwoCardsDifferIn) {
+  const struct {
+    bool taxCode, taxId, account;
+    std::int32_t code;
+  } cases[] = {{false, false, false, 12}, {true, false, false, 13}, {false, true, false, 14},
+               {false, false, true, 16},  {true, true, true, 19}};
+  for (const auto& c : cases) {
+    const std::int32_t keep = MakeCard(1, "Keep");
+    const std::int32_t remove = MakeCard(1, "Remove");
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* card = UseCard(remove);
+    if (c.taxCode) PutField<std::int32_t>(card, card::kTaxCode, 7);
+    if (c.account) PutField<std::int32_t>(card, card::kAccount, 9);
+    if (c.taxId) Card_SetTextItem(card, 7, card::FieldId(92), "12-3456789");
+    ReleaseCard(remove);
+    EndUpdate();
+    EXPECT_EQ(CombineCards_DifferenceCode(keep, remove), c.code) << c.code;
+  }
+  EXPECT_EQ(CombineCards_DifferenceCode(MakeCard(1, "Lone"), 9999), kCombineNoDifference);
+}
+
+// Lists 306 and 307 hold the cards of the kept card's type but itself, 306
+// only the active ones; with no combine window open they are empty.
+TEST_F(CardCombineTest, TheCandidateListsHoldTheKeptCardsKind) {
+  InstallSelectionListCases();
+  const std::int32_t keep = MakeCard(1, "Acme");
+  const std::int32_t active = MakeCard(1, "Acme Ltd");
+  const std::int32_t inactive = MakeCard(1, "Acme Old");
+  MakeCard(2, "Parts Co");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* card = UseCard(inactive);
+  PutField<std::int16_t>(card, card::kInactive, 1);
+  ReleaseCard(inactive);
+  EndUpdate();
+  const auto ids = [](std::int16_t n) {
+    FreeRecordList(n);
+    BuildRecordList(n);
+    return std::vector<std::int32_t>(RecordListBlock(n), RecordListBlock(n) + RecordListCount(n));
+  };
+  SetCombineCardsKeptCard(keep);
+  EXPECT_EQ(ids(306), std::vector<std::int32_t>({active}));
+  EXPECT_EQ(ids(307), std::vector<std::int32_t>({active, inactive}));
+  SetCombineCardsKeptCard(0);
+  EXPECT_TRUE(ids(307).empty());
+}
 
 TEST_F(CardCombineTest, RefusedPairs) {
   const std::int32_t a = MakeCard(1, "Acme");

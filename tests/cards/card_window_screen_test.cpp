@@ -24,14 +24,17 @@
 #include "cards_fixture.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -485,13 +488,20 @@ TEST_F(CardWindowScreenTest, AnEmployeesTerminationIsTypedAndStoredWithOk) {
 }
 
 // The cards list's Combine opens the combine window on the selected card;
-// a vendor typed as the card to remove is refused and the window stays; a
-// customer is combined into the kept card after the question, which
-// removes it from the list.
+// a vendor typed as the card to remove is not among the candidates and is
+// not taken; a customer whose account differs is asked about, naming the
+// income accounts, and combined into the kept card only when the answer is
+// yes, which removes it from the list.
 TEST_F(CardWindowScreenTest, TheCombineWindowCombinesTheTypedCardIntoTheSelectedOne) {
   const std::int32_t keep = MakeCard(1, "Acme Tools");
   const std::int32_t remove = MakeCard(1, "Acme Tool Co");
   MakeCard(2, "Bolt Supply");
+  InstallSelectionListCases();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* card = UseCard(remove);
+  PutField<std::int32_t>(card, card::kAccount, 9);
+  ReleaseCard(remove);
+  EndUpdate();
   ProcTable_Dispatch(kCardsListWindowKind, 0);
   Pump();
   auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
@@ -503,17 +513,24 @@ TEST_F(CardWindowScreenTest, TheCombineWindowCombinesTheTypedCardIntoTheSelected
   EXPECT_EQ(AppWindows[Own(kCombineCardsWindowKind)].editFieldId, kCombineRemoveField);
   Type("Bolt Supply");
   Tab();
-  alertsShown.clear();
-  ClickButton(kCombineCardsWindowKind, kOkButtonId);
-  EXPECT_EQ(alertsShown.size(), 1u) << "cards of different types are refused";
-  EXPECT_NE(Own(kCombineCardsWindowKind), -1);
+  EXPECT_EQ(combine->Remove(), 0) << "a vendor is no candidate for a customer";
+  while (Own(kLookupListKind) != -1) DisposeAppWindow(Own(kLookupListKind));
+  ProgramFailureFlag = 0;
   ClickField(kCombineCardsWindowKind, kCombineRemoveField);
   for (int i = 0; i < 11; ++i) win::headless::PressKey(win::VK_BACK);
   Type("Acme Tool Co");
   Tab();
-  EXPECT_EQ(combine->Remove(), remove);
+  ASSERT_EQ(combine->Remove(), remove);
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCombineCardsWindowKind)].hwnd,
                                            window_test::PicturePath("combine_cards.png").c_str()));
+  alertAnswer = 2;
+  alertsShown.clear();
+  ClickButton(kCombineCardsWindowKind, kOkButtonId);
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find("Income accounts"), std::string::npos) << GetParamText(0).c_str();
+  EXPECT_NE(Card_GetType(remove), 0) << "a No keeps both cards";
+  EXPECT_NE(Own(kCombineCardsWindowKind), -1);
+  alertAnswer = 1;
   ClickButton(kCombineCardsWindowKind, kOkButtonId);
   EXPECT_EQ(Own(kCombineCardsWindowKind), -1);
   EXPECT_EQ(Card_GetType(remove), 0) << "the removed card is gone";
