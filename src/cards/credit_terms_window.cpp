@@ -10,11 +10,14 @@
 #include "cards/card_services.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
+#include "windows/control_drawing.h"
+#include "windows/field_state.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -25,10 +28,18 @@ namespace {
 constexpr std::int16_t kRuleNames = 1714;
 constexpr std::int16_t kWindowTexts = kCreditTermsWindowKind;
 constexpr std::int16_t kFirstCaption = 8;
+constexpr std::int16_t kDayNames = 543;
+// Labels of the two day rows: day counts, or days of the month.
+constexpr std::int16_t kDayCountLabels[] = {2, 3};
+constexpr std::int16_t kDayOfMonthLabels[] = {10, 11};
+constexpr std::int32_t kFirstDayLabelIndex = 1;
+constexpr std::int32_t kPriceLevelLabelIndex = 7;
+constexpr std::int16_t kPriceLevelLabel = 12;
+constexpr std::int16_t kBasePriceText = 13;
+constexpr std::int16_t kPriceLevelText = 14;
 constexpr std::int32_t kAmountLength = 13;
 constexpr std::int32_t kPercentLength = 6;
 constexpr std::int32_t kDaysLength = 3;
-constexpr std::int32_t kLastDayOfMonth = 31;
 constexpr std::int32_t kEditFields[] = {kDefaultTermsDays1Field, kDefaultTermsDays2Field, kDefaultTermsDiscountField,
                                         kDefaultTermsLateField, kDefaultTermsLimitField, kDefaultTermsTaxCodeField};
 // The card type whose tax-code check applies on each side.
@@ -52,6 +63,14 @@ std::string Number(double value, int decimals) {
   return s;
 }
 
+// The company's name of the level, or "Price Level n" when it gives none.
+std::string LevelText(std::int16_t level) {
+  if (level == 0) return GetIndString(kWindowTexts, kBasePriceText).c_str();
+  const std::string name = PriceLevelName(level).c_str();
+  return name.empty() ? std::string(GetIndString(kWindowTexts, kPriceLevelText).c_str()) + " " + std::to_string(level)
+                      : name;
+}
+
 }  // namespace
 
 CreditTermsWindow::CreditTermsWindow() : WindowController(kCreditTermsWindowKind, kDefaultTermsDays1Field, 0, 0) {}
@@ -65,6 +84,7 @@ std::int32_t CreditTermsWindow::OnOpenWithRecord(std::int32_t side, std::int32_t
   if (AppWindowSlot* slot = CurrentSlot()) {
     win::SetWindowText(slot->hwnd, GetIndString(kWindowTexts, kFirstCaption + side_).c_str());
   }
+  ShowLayout();
   BeginEditField(RuleHasValues(edited_.terms.rule) ? kDefaultTermsDays1Field : kDefaultTermsLimitField);
   return 1;
 }
@@ -72,18 +92,26 @@ std::int32_t CreditTermsWindow::OnOpenWithRecord(std::int32_t side, std::int32_t
 std::int32_t CreditTermsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  const std::int16_t rule = edited_.terms.rule;
   const bool valueField = id >= kDefaultTermsDays1Field && id <= kDefaultTermsLateField;
-  const bool usable = !(valueField && !RuleHasValues(edited_.terms.rule)) && !(id == kDefaultTermsLateField && side_ == 1);
+  const bool dayCount = id == kDefaultTermsDays1Field || id == kDefaultTermsDays2Field;
+  const bool dayOfMonth = id == kDefaultTermsDay1Popup || id == kDefaultTermsDay2Popup;
+  const bool usable = !(valueField && !RuleHasValues(rule)) && !(id == kDefaultTermsLateField && side_ == 1) &&
+                      !(dayCount && IsDayOfMonthRule(rule)) && !(dayOfMonth && !IsDayOfMonthRule(rule)) &&
+                      !(id == kDefaultTermsPriceLevelField && side_ == 1);
   return WindowController::UpdateFieldEnable(fieldIndex, force, usable ? 1 : 0);
 }
 
 sys::CString CreditTermsWindow::FieldText(std::int32_t fieldId) {
   const TermsValues& t = edited_.terms;
-  const int dayOffset = IsDayOfMonthRule(t.rule) ? 1 : 0;
+  const bool dayCounts = RuleHasValues(t.rule) && !IsDayOfMonthRule(t.rule);
   switch (fieldId) {
     case kDefaultTermsRuleField: return GetIndString(kRuleNames, t.rule + 1);
-    case kDefaultTermsDays1Field: return RuleHasValues(t.rule) ? Number(t.days1 + dayOffset, 0).c_str() : "";
-    case kDefaultTermsDays2Field: return RuleHasValues(t.rule) ? Number(t.days2 + dayOffset, 0).c_str() : "";
+    case kDefaultTermsDays1Field: return dayCounts ? Number(t.days1, 0).c_str() : "";
+    case kDefaultTermsDays2Field: return dayCounts ? Number(t.days2, 0).c_str() : "";
+    case kDefaultTermsDay1Popup: return IsDayOfMonthRule(t.rule) ? GetIndString(kDayNames, t.days1 + 1) : "";
+    case kDefaultTermsDay2Popup: return IsDayOfMonthRule(t.rule) ? GetIndString(kDayNames, t.days2 + 1) : "";
+    case kDefaultTermsPriceLevelField: return side_ == 0 ? LevelText(edited_.priceLevel).c_str() : "";
     case kDefaultTermsDiscountField: return RuleHasValues(t.rule) ? (Number(t.discount, 2) + "%").c_str() : "";
     case kDefaultTermsLateField: return RuleHasValues(t.rule) && side_ == 0 ? (Number(t.lateCharge, 2) + "%").c_str() : "";
     case kDefaultTermsLimitField: return Number(edited_.creditLimit, 2).c_str();
@@ -117,13 +145,9 @@ bool CreditTermsWindow::StoreField(std::int32_t field, const sys::CString& text)
   const double value = std::strtod(text.c_str(), nullptr);
   switch (field) {
     case kDefaultTermsDays1Field:
-    case kDefaultTermsDays2Field: {
-      std::int32_t days = std::atoi(text.c_str());
-      // A day of the month is kept as the day less one.
-      if (IsDayOfMonthRule(t.rule)) days = std::clamp(days, 1, kLastDayOfMonth) - 1;
-      (field == kDefaultTermsDays1Field ? t.days1 : t.days2) = static_cast<std::int16_t>(days);
+    case kDefaultTermsDays2Field:
+      (field == kDefaultTermsDays1Field ? t.days1 : t.days2) = static_cast<std::int16_t>(std::atoi(text.c_str()));
       return true;
-    }
     case kDefaultTermsDiscountField:
       if (!DefaultTerms_AcceptPercent(value, false)) return false;
       t.discount = value;
@@ -166,9 +190,60 @@ std::int32_t CreditTermsWindow::AcceptHandedRecord(sys::CString& text, std::int3
 
 void CreditTermsWindow::ChooseRule(std::int16_t rule) {
   if (rule < 0 || rule > 5) return;
+  // Choosing the day-of-month rule shown again starts its days afresh.
+  const bool again = rule == edited_.terms.rule && IsDayOfMonthRule(rule);
   ApplyTermsChange(&edited_.terms, kTermsFieldRule, rule, 0.0);
+  if (again) {
+    edited_.terms.days1 = 0;
+    edited_.terms.days2 = 30;
+  }
+  ShowLayout();
   InvalidateWindowClient(ControllerWindowIndex());
   UpdateAllFields(1);
+}
+
+void CreditTermsWindow::ChooseDay(std::int32_t field, std::int16_t day) {
+  if (day < 0 || day > 30 || !IsDayOfMonthRule(edited_.terms.rule)) return;
+  (field == kDefaultTermsDay1Popup ? edited_.terms.days1 : edited_.terms.days2) = day;
+  InvalidateFieldInWindow(field, ControllerWindowIndex());
+}
+
+void CreditTermsWindow::ChoosePriceLevel(std::int16_t level) {
+  if (side_ != 0 || level < 0 || level > kPriceLevelCount) return;
+  edited_.priceLevel = level;
+  InvalidateFieldInWindow(kDefaultTermsPriceLevelField, ControllerWindowIndex());
+}
+
+void CreditTermsWindow::ShowLayout() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const bool dayOfMonth = IsDayOfMonthRule(edited_.terms.rule);
+  AppWindowSlot& slot = AppWindows[own];
+  SetFieldHiddenById(kDefaultTermsDays1Field, dayOfMonth ? 1 : 0, 1, own);
+  SetFieldHiddenById(kDefaultTermsDays2Field, dayOfMonth ? 1 : 0, 1, own);
+  SetFieldHiddenById(kDefaultTermsDay1Popup, dayOfMonth ? 0 : 1, 1, own);
+  SetFieldHiddenById(kDefaultTermsDay2Popup, dayOfMonth ? 0 : 1, 1, own);
+  SetFieldHiddenById(kDefaultTermsPriceLevelField, side_ == 0 ? 0 : 1, 1, own);
+  for (std::int32_t i = 0; i < 2 && kFirstDayLabelIndex + i < slot.itemCount; ++i) {
+    slot.items[kFirstDayLabelIndex + i].id = dayOfMonth ? kDayOfMonthLabels[i] : kDayCountLabels[i];
+  }
+  if (kPriceLevelLabelIndex < slot.itemCount) {
+    slot.items[kPriceLevelLabelIndex].id = side_ == 0 ? kPriceLevelLabel : 0;
+  }
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  RebuildFieldRegions();
+  CurrentWindow = current;
+}
+
+// The base selling price, then the company's six price levels.
+std::int16_t CreditTermsWindow::PopupPriceLevel(std::int32_t fieldIndex) {
+  void* list = NewEmptyStringList();
+  for (std::int16_t level = 0; level <= kPriceLevelCount; ++level) AppendStringToList(LevelText(level).c_str(), &list);
+  const gdi::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
+  const std::int32_t chosen = PopupListSelectDefault(&rect, list, edited_.priceLevel, 0);
+  DisposeHandle(list);
+  return static_cast<std::int16_t>(chosen);
 }
 
 std::int32_t CreditTermsWindow::OnFieldHit(std::int32_t fieldIndex) {
@@ -177,6 +252,17 @@ std::int32_t CreditTermsWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (id == kDefaultTermsRuleField) {
     if (CommitCurrentField(1) == 0) return 1;
     ChooseRule(static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kRuleNames, edited_.terms.rule)));
+    return 1;
+  }
+  if (id == kDefaultTermsDay1Popup || id == kDefaultTermsDay2Popup) {
+    if (CommitCurrentField(1) == 0) return 1;
+    const std::int16_t day = id == kDefaultTermsDay1Popup ? edited_.terms.days1 : edited_.terms.days2;
+    ChooseDay(id, static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kDayNames, day)));
+    return 1;
+  }
+  if (id == kDefaultTermsPriceLevelField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    ChoosePriceLevel(PopupPriceLevel(fieldIndex));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -201,11 +287,16 @@ std::int32_t CreditTermsWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kDefaultTermsRuleField, kDefaultTermsDays1Field, kDefaultTermsDays2Field, kDefaultTermsDiscountField,
-                             kDefaultTermsLateField, kDefaultTermsLimitField, kDefaultTermsTaxCodeField}) {
-    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
+                             kDefaultTermsLateField, kDefaultTermsLimitField, kDefaultTermsTaxCodeField,
+                             kDefaultTermsDay1Popup, kDefaultTermsDay2Popup, kDefaultTermsPriceLevelField}) {
+    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0 || IsFieldHiddenById(field, own)) {
+      continue;
+    }
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    DrawTextJustified(FieldText(field), field == kDefaultTermsRuleField || field == kDefaultTermsTaxCodeField ? 0 : 2, &inset);
+    const bool leftAligned = field == kDefaultTermsRuleField || field == kDefaultTermsTaxCodeField ||
+                             field == kDefaultTermsPriceLevelField;
+    DrawTextJustified(FieldText(field), leftAligned ? 0 : 2, &inset);
   }
   return 1;
 }

@@ -2,9 +2,10 @@
 // customers (opened with 0) or vendors (opened with 1): the terms rule
 // with its two day values, the discount and late charge percentages (the
 // late charge for customers only), the credit limit and the tax code new
-// cards of the side start with. For day-of-month rules the day values are
-// typed as days of the month (1 to 31). The window edits a copy; OK stores
-// what changed. Setup > Default Selling Terms and Default Buying Terms open
+// cards of the side start with, and for customers the price level. For
+// day-of-month rules the day values are chosen from pop-ups of the days of
+// the month in place of the typed day counts. The window edits a copy; OK
+// stores what changed. Setup > Default Selling Terms and Default Buying Terms open
 // it.
 #pragma once
 
@@ -21,6 +22,9 @@ constexpr std::int32_t kDefaultTermsLateField = 4;
 constexpr std::int32_t kDefaultTermsTaxCodeField = 9;
 constexpr std::int32_t kDefaultTermsLimitField = 14;
 constexpr std::int32_t kDefaultTermsRuleField = 21;
+constexpr std::int32_t kDefaultTermsDay1Popup = 22;
+constexpr std::int32_t kDefaultTermsDay2Popup = 23;
+constexpr std::int32_t kDefaultTermsPriceLevelField = 25;
 
 class CreditTermsWindow : public WindowController {
  public:
@@ -38,10 +42,18 @@ class CreditTermsWindow : public WindowController {
 
   // The rule pop-up's choice (0 to 5).
   void ChooseRule(std::int16_t rule);
+  // The choices of the day-of-month pop-ups (0 the 1st to 30 the 31st) and
+  // of the price level pop-up (0 the base selling price, 1 to 6).
+  void ChooseDay(std::int32_t field, std::int16_t day);
+  void ChoosePriceLevel(std::int16_t level);
   const DefaultTerms& Edited() const { return edited_; }
 
  private:
   bool StoreField(std::int32_t field, const sys::CString& text);
+  // Day counts or days of the month by the rule; the price level for
+  // customers only.
+  void ShowLayout();
+  std::int16_t PopupPriceLevel(std::int32_t fieldIndex);
 
   std::int32_t side_ = 0;
   DefaultTerms loaded_;

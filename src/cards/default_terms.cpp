@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "data/company_record.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/tax_codes.h"
 
@@ -19,6 +20,10 @@ constexpr std::int16_t kItemChangedMeanwhile = 29;
 constexpr std::int16_t kItemNoTaxCode = 30;
 constexpr int kCompanyDefaultTaxCode = 244;
 constexpr std::int32_t kFieldDefaultTaxCode = 609;
+constexpr int kCompanyPriceLevel = 440;
+constexpr std::int32_t kFieldPriceLevel = 674;
+constexpr int kCompanyPriceLevelNames = 60;
+constexpr std::int16_t kFirstPriceLevelName = 8;
 // The card type whose tax-code check applies: customers on the sales side;
 // on the purchases side only the check every code passes.
 constexpr std::int32_t kTaxCheckBySide[] = {0, 3};
@@ -57,6 +62,7 @@ void WriteChanges(std::int32_t side, const DefaultTerms& current, const DefaultT
   if (edited.taxCode != loaded.taxCode && edited.taxCode != current.taxCode) {
     SetSalesPurchasesDefaultId(side, edited.taxCode);
   }
+  if (side == 0 && edited.priceLevel != loaded.priceLevel) SetDefaultPriceLevel(edited.priceLevel);
   if (SameTerms(edited.terms, loaded.terms)) return;
   const TermsValues merged = MergeTerms(current.terms, loaded.terms, edited.terms);
   if (SameTerms(merged, current.terms)) return;
@@ -77,6 +83,7 @@ bool DefaultTerms_Load(std::int32_t side, DefaultTerms* loaded) {
   loaded->creditLimit = GetDefaultCreditLimit(side);
   loaded->taxCode = GetSalesPurchasesDefaultId(side);
   loaded->termsId = GetSalesPurchasesDefaultValue(side);
+  if (side == 0) loaded->priceLevel = GetDefaultPriceLevel();
   // A company without default terms yet starts from empty ones.
   return loaded->termsId == 0 || ReadTermsValues(loaded->termsId, &loaded->terms);
 }
@@ -84,6 +91,22 @@ bool DefaultTerms_Load(std::int32_t side, DefaultTerms* loaded) {
 bool DefaultTerms_AcceptPercent(double percent, bool lateCharge) {
   if (percent < 100.0) return true;
   return Refuse(lateCharge ? kItemLateCharge : kItemDiscount);
+}
+
+std::int16_t GetDefaultPriceLevel() {
+  const std::int16_t level = GetCompanyShort(kCompanyPriceLevel);
+  return level >= 0 && level <= kPriceLevelCount ? level : 0;
+}
+
+void SetDefaultPriceLevel(std::int16_t level) {
+  if (level < 0 || level > kPriceLevelCount || level == GetCompanyShort(kCompanyPriceLevel)) return;
+  SetCompanyShort(kCompanyPriceLevel, kFieldPriceLevel, level);
+}
+
+sys::CString PriceLevelName(std::int16_t level) {
+  const std::int32_t names = GetCompanyLong(kCompanyPriceLevelNames);
+  if (level < 1 || level > kPriceLevelCount || names == 0) return sys::CString();
+  return GetType2Text(static_cast<std::int16_t>(kFirstPriceLevelName + level - 1), names);
 }
 
 void SetSalesPurchasesDefaultId(std::int32_t side, std::int32_t code) {
@@ -94,7 +117,7 @@ void SetSalesPurchasesDefaultId(std::int32_t side, std::int32_t code) {
 bool DefaultTerms_Store(std::int32_t side, const DefaultTerms& loaded, const DefaultTerms& edited) {
   if (side < 0 || side > 1) return false;
   const bool changed = edited.creditLimit != loaded.creditLimit || edited.taxCode != loaded.taxCode ||
-                       !SameTerms(edited.terms, loaded.terms);
+                       edited.priceLevel != loaded.priceLevel || !SameTerms(edited.terms, loaded.terms);
   if (!changed) return true;
   if (edited.taxCode == 0) return Refuse(kItemNoTaxCode);
   if (!CreditLimit_Accept(edited.creditLimit) || !DefaultTerms_AcceptPercent(edited.terms.discount, false) ||
@@ -105,7 +128,7 @@ bool DefaultTerms_Store(std::int32_t side, const DefaultTerms& loaded, const Def
   DefaultTerms current;
   DefaultTerms_Load(side, &current);
   const bool meanwhile = current.creditLimit != loaded.creditLimit || current.taxCode != loaded.taxCode ||
-                         current.termsId != loaded.termsId;
+                         current.termsId != loaded.termsId || current.priceLevel != loaded.priceLevel;
   if (meanwhile && !AskQuestion("", "", "", "", kTermsTexts, kItemChangedMeanwhile, 0, 1, false)) return false;
   if (BeginUpdate() == 0) return false;
   DefaultTerms_Load(side, &current);

@@ -439,6 +439,7 @@ TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
   Type("GST");
   ClickField(kCreditTermsWindowKind, kDefaultTermsLateField);
   EXPECT_NE(AppWindows[Own(kCreditTermsWindowKind)].editFieldId, kDefaultTermsLateField) << "no late charge for vendors";
+  EXPECT_TRUE(IsFieldHiddenById(kDefaultTermsPriceLevelField, Own(kCreditTermsWindowKind))) << "no price level either";
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCreditTermsWindowKind)].hwnd,
                                            window_test::PicturePath("default_terms.png").c_str()));
   ClickButton(kCreditTermsWindowKind, kOkButtonId);
@@ -449,6 +450,52 @@ TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
   EXPECT_EQ(stored.terms.days2, 30);
   EXPECT_DOUBLE_EQ(stored.creditLimit, 2500.0);
   EXPECT_EQ(stored.taxCode, gst);
+}
+
+// The selling terms take a day-of-month rule through the day pop-ups in
+// place of the day counts, and the price level new customers sell at.
+// Choosing the day-of-month rule again starts its days afresh.
+TEST_F(CardWindowScreenTest, TheDefaultSellingTermsTakeDaysOfTheMonthAndAPriceLevel) {
+  OpenDefaultTerms(0);
+  Pump();
+  const std::int32_t own = Own(kCreditTermsWindowKind);
+  ASSERT_NE(own, -1);
+  auto* terms = static_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  EXPECT_FALSE(IsFieldHiddenById(kDefaultTermsPriceLevelField, own));
+  EXPECT_EQ(std::string(terms->FieldText(kDefaultTermsPriceLevelField).c_str()), "Base Selling Price");
+  terms->ChooseRule(3);
+  EXPECT_TRUE(IsFieldHiddenById(kDefaultTermsDays2Field, own));
+  ASSERT_FALSE(IsFieldHiddenById(kDefaultTermsDay2Popup, own));
+  EXPECT_EQ(std::string(terms->FieldText(kDefaultTermsDay2Popup).c_str()), "31st");
+  terms->ChooseDay(kDefaultTermsDay2Popup, 14);
+  terms->ChooseDay(kDefaultTermsDay1Popup, 4);
+  EXPECT_EQ(std::string(terms->FieldText(kDefaultTermsDay2Popup).c_str()), "15th");
+  terms->ChooseRule(5);
+  EXPECT_EQ(terms->Edited().terms.days2, 14) << "from one day-of-month rule to the other the days stay";
+  terms->ChooseRule(5);
+  EXPECT_EQ(terms->Edited().terms.days1, 0);
+  EXPECT_EQ(terms->Edited().terms.days2, 30);
+  terms->ChooseDay(kDefaultTermsDay2Popup, 9);
+  terms->ChoosePriceLevel(2);
+  EXPECT_EQ(std::string(terms->FieldText(kDefaultTermsPriceLevelField).c_str()), "Price Level 2");
+  ClickField(kCreditTermsWindowKind, kDefaultTermsTaxCodeField);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = 0;
+  NewRecord(kRecordTypeTaxCode, 0, &gst);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, gst, tax_code::kSize);
+  PutField<std::int16_t>(record, tax_code::kType, 2);
+  PutFieldText(record, tax_code::kCode, "GST", tax_code::kCodeLength);
+  ReleaseRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  Type("GST");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[own].hwnd, window_test::PicturePath("selling_terms.png").c_str()));
+  ClickButton(kCreditTermsWindowKind, kOkButtonId);
+  EXPECT_EQ(Own(kCreditTermsWindowKind), -1);
+  DefaultTerms stored;
+  ASSERT_TRUE(DefaultTerms_Load(0, &stored));
+  EXPECT_EQ(stored.terms.rule, 5);
+  EXPECT_EQ(stored.terms.days2, 9);
+  EXPECT_EQ(stored.priceLevel, 2);
 }
 
 // An employee's Card Details page offers the termination window, which

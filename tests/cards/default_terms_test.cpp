@@ -120,5 +120,33 @@ TEST_F(DefaultTermsTest, AnotherUsersChangeIsAskedAboutAndCanBeKept) {
   EXPECT_DOUBLE_EQ(Loaded(0).creditLimit, 7500.0) << "the other user's limit, which this edit left alone, stays";
 }
 
+// The price level belongs to the sales side: stored there when changed,
+// left alone by the purchases side, and another user's change of it is
+// asked about like the other defaults.
+TEST_F(DefaultTermsTest, ThePriceLevelIsASalesDefault) {
+  DefaultTerms edited = Net30(0);
+  edited.priceLevel = 3;
+  ASSERT_TRUE(DefaultTerms_Store(0, Loaded(0), edited));
+  EXPECT_EQ(GetDefaultPriceLevel(), 3);
+  EXPECT_EQ(Loaded(1).priceLevel, 0);
+  DefaultTerms buying = Net30(1);
+  buying.priceLevel = 5;
+  ASSERT_TRUE(DefaultTerms_Store(1, Loaded(1), buying));
+  EXPECT_EQ(GetDefaultPriceLevel(), 3) << "the purchases side has no price level";
+
+  const DefaultTerms opened = Loaded(0);
+  ASSERT_TRUE(BeginUpdate());
+  SetDefaultPriceLevel(6);
+  EndUpdate();
+  edited = opened;
+  edited.creditLimit = 100.0;
+  alertsShown.clear();
+  alertAnswer = 2;
+  EXPECT_FALSE(DefaultTerms_Store(0, opened, edited));
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(GetDefaultPriceLevel(), 6);
+  ProgramFailureFlag = 0;
+}
+
 }  // namespace
 }  // namespace datatest
