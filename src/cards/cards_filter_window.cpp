@@ -14,6 +14,9 @@
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "objects/custom_list_entries.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -30,12 +33,22 @@ constexpr std::int16_t kRangeRefused = 7;
 constexpr std::int32_t kPostcodeLength = 10;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kLettersLength = 26;
+constexpr std::int32_t kEntryLength = 31;
+constexpr std::int32_t kFirstCustomListLookup = 30;  // lookup type of custom list 0
 constexpr std::int32_t kEditFields[] = {kFilterLastContactField, kFilterFollowUpField, kFilterIdentifiersField,
                                         kFilterPostcodeFromField, kFilterPostcodeToField};
 
-bool IsEditField(std::int32_t field) {
-  return std::find(std::begin(kEditFields), std::end(kEditFields), field) != std::end(kEditFields);
+bool IsCustomListField(std::int32_t field) {
+  return field >= kFilterCustomListField && field < kFilterCustomListField + 3;
 }
+
+bool IsEditField(std::int32_t field) {
+  return IsCustomListField(field) ||
+         std::find(std::begin(kEditFields), std::end(kEditFields), field) != std::end(kEditFields);
+}
+
+// Custom list k (0 to 2) of card type number t (1 to 4).
+int CustomListIndex(std::int32_t t, std::int32_t k) { return static_cast<int>(3 * t + k); }
 
 std::string DateText(std::int32_t day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
 
@@ -75,13 +88,17 @@ std::int32_t CardsFilterWindow::OnOpenWithRecord(std::int32_t /*parameter*/, std
   followUpBy_ = CardsList.recontactBy;
   postcodeFrom_ = CardsList.postcodeFrom;
   postcodeTo_ = CardsList.postcodeTo;
+  for (std::int32_t k = 0; k < 3; ++k) entries_[k] = type_ != 0 ? CardsList.customLists[k] : 0;
   if (WindowController::OnOpen() == 0) return 0;
+  UpdateAllFields(1);
   BeginEditField(kFilterLastContactField);
   return 1;
 }
 
 std::int32_t CardsFilterWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) {
-  return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  return WindowController::UpdateFieldEnable(fieldIndex, force, IsCustomListField(id) && type_ == 0 ? 0 : 1);
 }
 
 sys::CString CardsFilterWindow::FieldText(std::int32_t fieldId) {
@@ -92,8 +109,45 @@ sys::CString CardsFilterWindow::FieldText(std::int32_t fieldId) {
     case kFilterPostcodeFromField: return postcodeFrom_.c_str();
     case kFilterPostcodeToField: return postcodeTo_.c_str();
     case kFilterCardTypeField: return GetIndString(kCardTypeNames, type_ + 1);
-    default: return sys::CString();
+    default: break;
   }
+  if (type_ == 0) return sys::CString();
+  if (fieldId >= kFilterCustomListNameField && fieldId < kFilterCustomListNameField + 3) {
+    return (CustomListName(CustomListIndex(type_, fieldId - kFilterCustomListNameField)) + ":").c_str();
+  }
+  if (IsCustomListField(fieldId)) return CustomListEntryName(entries_[fieldId - kFilterCustomListField]).c_str();
+  return sys::CString();
+}
+
+// The custom list fields take a typed entry name through the list's lookup:
+// a name the list does not hold opens it.
+void CardsFilterWindow::BeginCustomListEdit(std::int32_t field) {
+  const int list = CustomListIndex(type_, field - kFilterCustomListField);
+  std::int32_t out = 0;
+  ListEntryField_HandleEx(1, entries_[field - kFilterCustomListField], CustomListRecordList(list), &out, false);
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kFirstCustomListLookup + list;
+  EditString = FieldText(field);
+  AllowTextKeys(kEntryLength);
+}
+
+bool CardsFilterWindow::StoreCustomListEntry(std::int32_t field, const sys::CString& text) {
+  std::int32_t& entry = entries_[field - kFilterCustomListField];
+  if (text.IsEmpty()) {
+    entry = 0;
+    return true;
+  }
+  std::int32_t chosen = entry;
+  const int list = CustomListIndex(type_, field - kFilterCustomListField);
+  ListEntryField_HandleEx(0, entry, CustomListRecordList(list), &chosen, false);
+  if (ProgramFailureFlag != 0) return false;
+  entry = chosen;
+  return true;
+}
+
+std::int32_t CardsFilterWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 std::int32_t CardsFilterWindow::OnFieldEditBegin(sys::CString& /*text*/) {
@@ -101,7 +155,10 @@ std::int32_t CardsFilterWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || !IsEditField(slot->editFieldId) || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   EditString = FieldText(field);
-  if (field == kFilterIdentifiersField) {
+  if (IsCustomListField(field)) {
+    if (type_ == 0) return 0;
+    BeginCustomListEdit(field);
+  } else if (field == kFilterIdentifiersField) {
     AllowUpperCaseTextKeys(kLettersLength);
   } else {
     AllowTextKeys(field == kFilterPostcodeFromField || field == kFilterPostcodeToField ? kPostcodeLength : kDateLength);
@@ -125,7 +182,10 @@ std::int32_t CardsFilterWindow::OnFieldEditEnd(std::int32_t failed) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
-  if (IsEditField(field) && EditString != FieldText(field)) {
+  if (IsCustomListField(field) && EditString != FieldText(field)) {
+    if (!StoreCustomListEntry(field, EditString)) return 0;
+    InvalidateFieldInWindow(field, ControllerWindowIndex());
+  } else if (IsEditField(field) && EditString != FieldText(field)) {
     if (!StoreField(field, EditString)) {
       ProgramFailureFlag = 0;
       return 0;
@@ -135,10 +195,19 @@ std::int32_t CardsFilterWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
+// Another card type has other custom lists: the chosen entries go, and an
+// edit of a custom list field that closes moves to the first field.
 void CardsFilterWindow::ChooseCardType(std::int32_t type) {
   if (type < 0 || type > 4 || type == type_) return;
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool inCustomList = slot != nullptr && IsCustomListField(slot->editFieldId);
+  if (inCustomList) CommitCurrentField(0);
   type_ = type;
-  InvalidateFieldInWindow(kFilterCardTypeField, ControllerWindowIndex());
+  std::fill(std::begin(entries_), std::end(entries_), 0);
+  ProgramFailureFlag = 0;
+  UpdateAllFields(1);
+  InvalidateWindowClient(ControllerWindowIndex());
+  if (inCustomList) BeginEditField(type_ == 0 ? kFilterLastContactField : slot->editFieldId);
 }
 
 std::int32_t CardsFilterWindow::OnFieldHit(std::int32_t fieldIndex) {
@@ -161,9 +230,8 @@ bool CardsFilterWindow::Accept() {
     BeginEditField(kFilterPostcodeFromField);
     return false;
   }
-  // The custom list entries of the filter belong to one card type.
-  if (type_ != CardsList.tab) std::fill(std::begin(CardsList.customLists), std::end(CardsList.customLists), 0);
   CardsList.tab = type_;
+  std::copy(std::begin(entries_), std::end(entries_), std::begin(CardsList.customLists));
   CardsList.identifierSet = identifiers_;
   CardsList.lastContactBefore = lastContactBefore_;
   CardsList.recontactBy = followUpBy_;
@@ -192,7 +260,9 @@ std::int32_t CardsFilterWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kFilterCardTypeField, kFilterLastContactField, kFilterFollowUpField,
-                             kFilterIdentifiersField, kFilterPostcodeFromField, kFilterPostcodeToField}) {
+                             kFilterIdentifiersField, kFilterPostcodeFromField, kFilterPostcodeToField,
+                             kFilterCustomListNameField, kFilterCustomListNameField + 1, kFilterCustomListNameField + 2,
+                             kFilterCustomListField, kFilterCustomListField + 1, kFilterCustomListField + 2}) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};

@@ -1,22 +1,18 @@
 // Custom list entries and their references; see custom_lists.h.
 #include "setup/custom_lists.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
-#include "data/company_record.h"
 #include "data/list_entries.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/text_fields.h"
-#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
@@ -25,11 +21,9 @@
 
 namespace {
 
-constexpr int kListNamesOffset = 432;
-constexpr std::int16_t kFirstEntryKind = 110;
-constexpr std::int16_t kFirstRecordList = 91;
-constexpr int kEntryKindOffset = 12;
-constexpr int kNameBytes = 32;
+constexpr std::int16_t kFirstEntryKind = kCustomListFirstEntryKind;
+constexpr std::int16_t kFirstRecordList = kCustomListFirstRecordList;
+constexpr int kNameBytes = kCustomListEntryNameBytes;
 constexpr std::int32_t kEntryLength = kListEntryNameOffset + kNameBytes;
 constexpr std::int32_t kNameField = 10504;
 constexpr std::int16_t kCardsByName = 2;
@@ -39,7 +33,6 @@ constexpr std::int16_t kEntryTexts = 1520;
 constexpr std::int16_t kRepeatedItem = 3;
 constexpr std::int16_t kCardsUseItem = 6;
 
-std::int16_t RecordListOf(int listIndex) { return static_cast<std::int16_t>(kFirstRecordList + listIndex); }
 
 void WriteName(std::int32_t entry, const char* name) {
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeListEntry, entry, kEntryLength);
@@ -72,42 +65,6 @@ std::vector<std::int32_t> CardsUsing(std::int32_t entry, int listIndex) {
 
 }  // namespace
 
-std::string CustomListName(int listIndex) {
-  if (listIndex < 0 || listIndex >= kCustomListCount) return {};
-  return GetType2Text(static_cast<std::int16_t>(listIndex + 1), GetCompanyLong(kListNamesOffset)).c_str();
-}
-
-int CustomListOfEntry(std::int32_t entry) {
-  const std::uint8_t* record = entry > 0 ? UseRecordAtLeast(kRecordTypeListEntry, entry, kEntryLength) : nullptr;
-  if (record == nullptr) return -1;
-  std::int16_t kind = 0;
-  std::memcpy(&kind, record + kEntryKindOffset, 2);
-  ReleaseRecord(kRecordTypeListEntry, entry);
-  const int index = kind - kFirstEntryKind;
-  return index >= 0 && index < kCustomListCount ? index : -1;
-}
-
-std::string CustomListEntryName(std::int32_t entry) {
-  const std::uint8_t* record = entry > 0 ? UseRecordAtLeast(kRecordTypeListEntry, entry, kEntryLength) : nullptr;
-  if (record == nullptr) return {};
-  const char* name = reinterpret_cast<const char*>(record + kListEntryNameOffset);
-  std::string text(name, strnlen(name, kNameBytes - 1));
-  ReleaseRecord(kRecordTypeListEntry, entry);
-  return text;
-}
-
-std::int32_t FindCustomListEntry(int listIndex, const char* name) {
-  if (listIndex < 0 || listIndex >= kCustomListCount) return 0;
-  const std::int16_t list = RecordListOf(listIndex);
-  FreeRecordList(list);
-  BuildRecordList(list);
-  const std::int32_t* ids = RecordListBlock(list);
-  for (std::int32_t k = 0; k < RecordListCount(list); ++k) {
-    if (strcasecmp(CustomListEntryName(ids[k]).c_str(), name) == 0) return ids[k];
-  }
-  return 0;
-}
-
 std::string CustomListEntryText(const char* typed) {
   std::string text(typed);
   for (char c : text) {
@@ -125,7 +82,7 @@ std::int32_t CreateCustomListEntry(const char* name, int listIndex) {
   NewRecord(kRecordTypeListEntry, static_cast<std::int16_t>(kFirstEntryKind + listIndex), &id);
   if (id == 0) return 0;
   WriteName(id, name);
-  NotifyListUpdate(RecordListOf(listIndex), nullptr, false);
+  NotifyListUpdate(CustomListRecordList(listIndex), nullptr, false);
   return id;
 }
 
@@ -133,7 +90,7 @@ void RenameCustomListEntry(const char* name, std::int32_t entry) {
   const int listIndex = CustomListOfEntry(entry);
   if (listIndex < 0) return;
   WriteName(entry, name);
-  NotifyListUpdate(RecordListOf(listIndex), nullptr, false);
+  NotifyListUpdate(CustomListRecordList(listIndex), nullptr, false);
 }
 
 bool CanDeleteCustomListEntry(std::int32_t entry, int listIndex) {
@@ -159,7 +116,7 @@ bool ClearCustomListReferences(std::int32_t entry, int listIndex) {
 void DeleteCustomListEntry(std::int32_t entry, int listIndex) {
   DeleteRecord(kRecordTypeListEntry, entry);
   ClearCustomListReferences(entry, listIndex);
-  NotifyListUpdate(RecordListOf(listIndex), nullptr, false);
+  NotifyListUpdate(CustomListRecordList(listIndex), nullptr, false);
 }
 
 std::int32_t AddCustomListEntry(const char* name, std::int16_t recordList) {

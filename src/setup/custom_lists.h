@@ -1,24 +1,14 @@
-// Custom lists: fifteen named lists of short texts, three for each of
-// items, customers, vendors, employees and personal cards (list index
-// group * 3 + n). Each entry is a named-list record of kind 110 + list
-// index; record list 91 + list index holds a list's entries in name order.
+// Custom list entries created, renamed and deleted, and the cards'
+// references to them; reading the lists is objects/custom_list_entries.h.
 // A card refers to one entry of each of its group's three lists.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-constexpr int kCustomListCount = 15;
-constexpr int kCustomListGroups = 5;
-constexpr int kCustomListNameLength = 30;
+#include "objects/custom_list_entries.h"
 
-// The name of list i from the company's custom list names.
-std::string CustomListName(int listIndex);
-// The list index of an entry; -1 when it is no custom list entry.
-int CustomListOfEntry(std::int32_t entry);
-std::string CustomListEntryName(std::int32_t entry);
-// The entry of the list with that name, ignoring case; 0 for none.
-std::int32_t FindCustomListEntry(int listIndex, const char* name);
+constexpr int kCustomListNameLength = 30;
 
 // Inside an update: a new entry with the name (none for an empty name).
 std::int32_t CreateCustomListEntry(const char* name, int listIndex);

@@ -26,10 +26,13 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/list_entries.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/display_names.h"
+#include "objects/record_list_cases.h"
+#include "objects/custom_list_entries.h"
 #include "objects/lookup_list_window.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
@@ -450,6 +453,63 @@ TEST_F(CardWindowScreenTest, TheDefaultBuyingTermsAreTypedAndStoredWithOk) {
   EXPECT_EQ(stored.terms.days2, 30);
   EXPECT_DOUBLE_EQ(stored.creditLimit, 2500.0);
   EXPECT_EQ(stored.taxCode, gst);
+}
+
+// For one card type the filter takes an entry of each of its custom lists
+// by name; the entries stay for the same card type at the next open, go
+// with another card type, and the cards list then keeps only the cards
+// holding the entry.
+TEST_F(CardWindowScreenTest, TheFilterTakesTheCustomListEntriesOfOneCardType) {
+  // The custom lists' entry lists, with the cards list's own builders kept.
+  InstallRecordListCases();
+  RegisterCardsListCases();
+  const auto entry = [](std::int16_t list, const char* name) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeListEntry, static_cast<std::int16_t>(kCustomListFirstEntryKind + list), &id);
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeListEntry, id, kListEntryNameOffset + kCustomListEntryNameBytes);
+    PutFieldText(record, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+    ReleaseRecord(kRecordTypeListEntry, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t north = entry(3, "North");  // customers' first list
+  entry(3, "South");
+  const std::int32_t acme = MakeCard(1, "Acme");
+  MakeCard(1, "Bolt");
+  ASSERT_TRUE(BeginUpdate());
+  Card_SetCustomListEntry(acme, north, 3);
+  EndUpdate();
+  ASSERT_EQ(Field<std::int32_t>(acme, card::kCustomListBase), north);
+  ProcTable_Dispatch(kCardsFilterWindowKind, 0);
+  Pump();
+  auto* filter = static_cast<CardsFilterWindow*>(GetKindController(kCardsFilterWindowKind));
+  ClickField(kCardsFilterWindowKind, kFilterCustomListField);
+  EXPECT_NE(AppWindows[Own(kCardsFilterWindowKind)].editFieldId, kFilterCustomListField) << "all cards: no custom lists";
+  filter->ChooseCardType(1);
+  ClickField(kCardsFilterWindowKind, kFilterCustomListField);
+  ASSERT_EQ(AppWindows[Own(kCardsFilterWindowKind)].editFieldId, kFilterCustomListField);
+  Type("north");
+  Tab();
+  EXPECT_EQ(filter->CustomListEntry(0), north);
+  EXPECT_EQ(std::string(filter->FieldText(kFilterCustomListField).c_str()), "North");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardsFilterWindowKind)].hwnd,
+                                           window_test::PicturePath("cards_filter_lists.png").c_str()));
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  ASSERT_EQ(Own(kCardsFilterWindowKind), -1);
+  EXPECT_EQ(CardsList.customLists[0], north);
+  Pump();
+  ASSERT_NE(Own(kCardsListWindowKind), -1);
+  EXPECT_EQ(RecordListCount(kCardsListRows), 1) << "only Acme holds North";
+
+  ProcTable_Dispatch(kCardsFilterWindowKind, 0);
+  Pump();
+  filter = static_cast<CardsFilterWindow*>(GetKindController(kCardsFilterWindowKind));
+  EXPECT_EQ(filter->CustomListEntry(0), north) << "the same card type keeps its entries";
+  filter->ChooseCardType(2);
+  EXPECT_EQ(filter->CustomListEntry(0), 0);
+  ClickButton(kCardsFilterWindowKind, kOkButtonId);
+  EXPECT_EQ(CardsList.customLists[0], 0);
 }
 
 // The selling terms take a day-of-month rule through the day pop-ups in
