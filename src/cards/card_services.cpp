@@ -197,6 +197,7 @@ bool IsOpenableWebAddress(const char* text) {
 }
 
 bool OpenCardWebAddress(const char* text) {
+  if (text[0] == '\0') return false;
   if (!IsOpenableWebAddress(text)) {
     AlertFromStringList(kCardMessages, kItemNotWebAddress);
     return false;

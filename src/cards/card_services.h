@@ -43,7 +43,7 @@ std::string FormatMinutesAsHoursText(std::int32_t minutes);
 
 // Whether the text is an http or https address that may be handed to the
 // desktop; OpenCardWebAddress opens it, refusing any other text with a
-// message.
+// message (an empty one opens nothing and says nothing).
 bool IsOpenableWebAddress(const char* text);
 bool OpenCardWebAddress(const char* text);
 

@@ -111,6 +111,9 @@ TEST_F(CardServicesTest, OnlyHttpAddressesAreOpened) {
   };
   const size_t before = win::headless::OpenedDocuments().size();
   for (const Case& c : cases) EXPECT_EQ(OpenCardWebAddress(c.text), c.opened) << c.text;
+  alertsShown.clear();
+  EXPECT_FALSE(OpenCardWebAddress(""));
+  EXPECT_TRUE(alertsShown.empty()) << "an empty address opens nothing and says nothing";
   const std::vector<std::string>& opened = win::headless::OpenedDocuments();
   ASSERT_EQ(opened.size(), before + 2);
   EXPECT_EQ(opened[before], "https://example.com/shop");
