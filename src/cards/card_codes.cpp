@@ -18,7 +18,8 @@ constexpr std::int16_t kItemVendorCode = 34;
 constexpr std::int16_t kItemNoComponents = 35;
 constexpr std::int16_t kListEntryType = 20;
 constexpr std::int16_t kListEntryNameIndex = 2;
-constexpr std::int16_t kPaymentMethodKind = 202;
+// Payment methods are list entries of kind 146; record list 202 holds them.
+constexpr std::int16_t kPaymentMethodKind = 146;
 constexpr int kListNameWidth = 32;
 
 bool Refuse(std::int16_t item) {

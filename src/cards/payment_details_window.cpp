@@ -16,6 +16,8 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "windows/field_key_filters.h"
@@ -149,7 +151,9 @@ std::int32_t CardPaymentDetailsController::OnFieldEditBegin(sys::CString& /*text
   const std::int32_t field = slot->editFieldId;
   const TextItemField* f = TextItemFieldOf(field);
   if (field == kPayMethodField) {
-    EditString = FieldText(field);
+    // The payment methods' lookup list serves the field.
+    std::int32_t out = 0;
+    ListEntryField_Handle(1, Card_GetLong(card_, card::kPaymentMethod), &out);
     AllowTextKeys(kMethodLength);
   } else if (field == kPayCardNumberField) {
     // The number is always shown masked; its edit starts empty so that the
@@ -188,8 +192,14 @@ std::int32_t CardPaymentDetailsController::OnFieldEditEnd(std::int32_t failed) {
 bool CardPaymentDetailsController::StoreEdit(std::int32_t field, const sys::CString& text) {
   const std::int32_t own = ControllerWindowIndex();
   if (field == kPayMethodField) {
-    if (!Card_AcceptPaymentMethodName(text.c_str())) return false;
-    Card_StorePaymentMethod(card_, FindPaymentMethodByName(text.c_str()));
+    // A name no method has opens the lookup list and keeps the edit.
+    std::int32_t method = 0;
+    if (!text.IsEmpty()) {
+      method = Card_GetLong(card_, card::kPaymentMethod);
+      ListEntryField_Handle(0, method, &method);
+      if (ProgramFailureFlag != 0) return false;
+    }
+    Card_StorePaymentMethod(card_, method);
     ShowFieldStates();
     InvalidateWindowClient(own);
     return true;
@@ -210,6 +220,13 @@ bool CardPaymentDetailsController::StoreEdit(std::int32_t field, const sys::CStr
   Card_StorePaymentText(card_, f->item, f->n, stored.c_str());
   InvalidateFieldInWindow(field, own);
   return true;
+}
+
+std::int32_t CardPaymentDetailsController::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                             std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 std::int32_t CardPaymentDetailsController::OnPaintExtra(std::int32_t queryOnly) {

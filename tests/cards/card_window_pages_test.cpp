@@ -105,7 +105,7 @@ class CardWindowPagesTest : public CardsTest {
   static std::int32_t Visa() {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t visa = 0;
-    NewRecord(20, 202, &visa);
+    NewRecord(20, 146, &visa);
     std::uint8_t* entry = UseRecordAtLeast(20, visa, 292);
     PutField<std::int16_t>(entry, 32, 2);
     PutFieldText(entry, 34, "Visa", 32);

@@ -116,7 +116,7 @@ class CardWindowScreenTest : public CardsTest {
   std::int32_t MakeMethod(const char* name, std::int16_t entryKind) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(20, 202, &id);
+    NewRecord(20, 146, &id);
     std::uint8_t* entry = UseRecordAtLeast(20, id, 292);
     PutField<std::int16_t>(entry, 32, entryKind);
     PutFieldText(entry, 34, name, 32);
@@ -127,6 +127,9 @@ class CardWindowScreenTest : public CardsTest {
   // The payment details window opened from the card window's Payment
   // Details page, as a person reaches it.
   static void OpenPaymentDetails(std::int32_t card) {
+    // The payment methods' list, with the cards list's own builders kept.
+    InstallRecordListCases();
+    RegisterCardsListCases();
     ProcTable_Dispatch(kCardWindowKind, card);
     Pump();
     ClickButton(kCardWindowKind, kFirstPageTab + kPaymentPage);
@@ -704,6 +707,7 @@ TEST_F(CardWindowScreenTest, ThePaymentDetailsWindowRefusesWhatItCannotStore) {
   Tab();
   EXPECT_EQ(Card_GetLong(vendor, card::kPaymentMethod), 0) << "no such method";
   EXPECT_EQ(AppWindows[Own(kPaymentDetailsWindowKind)].editFieldId, kPayMethodField);
+  while (Own(kLookupListKind) != -1) DisposeAppWindow(Own(kLookupListKind));
   ProgramFailureFlag = 0;
   Retype(kPayMethodField, "Bank Transfer");
   ASSERT_TRUE(IsOpen(kPayRoutingField));

@@ -17,7 +17,7 @@ class PaymentDetailsTest : public CardsTest {
   std::int32_t MakeMethod(std::int16_t entryKind) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(20, 202, &id);
+    NewRecord(20, 146, &id);
     std::uint8_t* record = UseRecordAtLeast(20, id, 292);
     PutField<std::int16_t>(record, 32, entryKind);
     ReleaseRecord(20, id);

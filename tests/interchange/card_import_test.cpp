@@ -42,7 +42,7 @@ class CardImportTest : public importertest::ImporterTest {
     DateRecToDayNumber(TodayDateRec, &TodayDayNumber);
     ASSERT_TRUE(BeginUpdate());
     gst_ = objectstest::MakeTaxCode("GST", 2, 10);
-    NewRecord(20, 202, &visa_);
+    NewRecord(20, 146, &visa_);
     std::uint8_t* entry = UseRecordAtLeast(20, visa_, 292);
     PutField<std::int16_t>(entry, 32, 2);
     PutFieldText(entry, 34, "Visa", 32);
