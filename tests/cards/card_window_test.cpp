@@ -9,6 +9,10 @@
 #include "core/failure.h"
 #include "data/text_records.h"
 #include "objects/display_names.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 
 namespace datatest {
@@ -81,6 +85,13 @@ TEST_F(CardWindowCopyTest, TaxCodesAndPaymentMethodsAreFoundByTheirTexts) {
   EndUpdate();
   EXPECT_EQ(FindPaymentMethodByName("Visa"), visa);
   EXPECT_EQ(FindPaymentMethodByName("Cash"), 0);
+  // Fault mended: the name was looked for among entries of another kind than
+  // the payment methods that record list 202 (and its lookup) offers.
+  InstallRecordListCases();
+  FreeRecordList(202);
+  BuildRecordList(202);
+  ASSERT_EQ(RecordListCount(202), 1);
+  EXPECT_EQ(FindPaymentMethodByName(ListEntry_GetName(RecordListBlock(202)[0]).c_str()), visa);
   CardCopy copy;
   copy.texts = {{kCardNameField, "Acme"}, {kTaxCodeField, "GST"}, {kPaymentMethodField, "Visa"}};
   std::int32_t card = 0;
