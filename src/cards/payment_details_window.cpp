@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "cards/card_codes.h"
 #include "cards/card_fields.h"
 #include "cards/expiry_dates.h"
 #include "cards/payment_details.h"
@@ -14,7 +13,6 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
-#include "core/string_lists.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -104,8 +102,9 @@ std::int32_t CardPaymentDetailsController::OnOpenWithRecord(std::int32_t card, s
 }
 
 bool CardPaymentDetailsController::CheckCard() {
-  if (card_ > 0 && KeepsPaymentDetails(card_)) return true;
-  const bool gone = card_ <= 0 || Card_GetType(card_) == 0;
+  if (card_ <= 0) return false;
+  if (KeepsPaymentDetails(card_)) return true;
+  const bool gone = Card_GetType(card_) == 0;
   CommitCurrentField(0);
   card_ = 0;
   PostClose();
@@ -114,8 +113,8 @@ bool CardPaymentDetailsController::CheckCard() {
   return false;
 }
 
-// A card deleted or turned into an employee or personal card closes the window; otherwise
-// the fields show what is stored now.
+// A card deleted or turned into an employee or personal card closes the
+// window (once); otherwise the fields show what is stored now.
 std::int32_t CardPaymentDetailsController::OnRefresh() {
   if (!CheckCard()) return 1;
   ShowFieldStates();
