@@ -3,9 +3,13 @@
 // of a payment never pass 100.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/text_records.h"
 
 namespace datatest {
@@ -140,6 +144,23 @@ TEST_F(PaymentDetailsTest, PercentageSharesNeverPassOneHundred) {
   ReleaseCard(id);
   EndUpdate();
   EXPECT_TRUE(CheckPaymentSplit(id, 1, 5000.0)) << "an amount share is never limited";
+}
+
+// Fault mended: the company's default payment methods had their payment
+// types one off, so a check took payment card details and a bank transfer
+// none of the bank details.
+TEST_F(PaymentDetailsTest, TheDefaultPaymentMethodsCarryTheirPaymentTypes) {
+  const struct {
+    const char* name;
+    std::int32_t kind;
+  } expected[] = {{"Cash", 0}, {"Check", 1}, {"Visa", 2}, {"MasterCard", 2}, {"American Express", 2},
+                  {"Discover", 2}, {"Bank Transfer", 1}, {"Other", 4}};
+  constexpr std::int16_t kDefaultMethods = 592;
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto item = static_cast<std::int16_t>(2 * i + 1);
+    EXPECT_EQ(std::string(GetIndString(kDefaultMethods, item).c_str()), expected[i].name);
+    EXPECT_EQ(std::atoi(GetIndString(kDefaultMethods, item + 1).c_str()), expected[i].kind) << expected[i].name;
+  }
 }
 
 }  // namespace
