@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "cards/card_services.h"
 #include "cards/card_window.h"
@@ -14,11 +15,15 @@
 #include "data/text_records.h"
 #include "objects/card_updates.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_lists.h"
 
 namespace {
 
 constexpr std::int32_t kPageLabelBase = 215;
 constexpr std::int32_t kVendorSellingLabel = 222;
+constexpr DayNumber kLatestDay = std::numeric_limits<DayNumber>::max();
 
 std::string DateText(std::int32_t day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
 
@@ -27,6 +32,17 @@ std::string FirstLine(const sys::CString& text) {
   std::string line(text.c_str());
   const auto end = line.find_first_of("\r\n");
   return end == std::string::npos ? line : line.substr(0, end);
+}
+
+// The page's record list, built afresh for the card: every contact-log
+// date and every job, since the window has no date range or job filter
+// of its own.
+std::vector<std::int32_t> PageListOf(std::int16_t list, std::int32_t card) {
+  SetCardPageLists({card, 0, kLatestDay, kAllJobsTab});
+  FreeRecordList(list);
+  BuildRecordList(list);
+  const std::int32_t* block = RecordListBlock(list);
+  return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + RecordListCount(list));
 }
 
 }  // namespace
@@ -78,26 +94,19 @@ std::int32_t CardPageFirstField(std::int32_t page) {
 }
 
 std::vector<CardPageRow> CardContactLogRows(std::int32_t card) {
-  struct Entry {
-    std::int32_t id, date, minutes, recontact, text;
-  };
-  std::vector<Entry> entries;
-  for (std::uint8_t* r = FirstRecord(kRecordTypeContactLog, 1); r != nullptr;
-       r = NextRecord(kRecordTypeContactLog, 1)) {
-    const std::int32_t id = GetField<std::int32_t>(r, kRecordIdOffset);
-    if (GetField<std::int32_t>(r, contact_log::kCard) == card) {
-      entries.push_back({id, GetField<std::int32_t>(r, contact_log::kDate), GetField<std::int32_t>(r, contact_log::kMinutes),
-                         GetField<std::int32_t>(r, contact_log::kRecontactDate), GetField<std::int32_t>(r, contact_log::kText)});
-    }
-    ReleaseRecord(kRecordTypeContactLog, id);
-  }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.date < b.date; });
   std::vector<CardPageRow> rows;
-  for (const Entry& e : entries) {
+  for (const std::int32_t id : PageListOf(kCardContactsList, card)) {
+    const std::uint8_t* r = UseRecord(kRecordTypeContactLog, id);
+    if (r == nullptr) continue;
+    const std::int32_t date = GetField<std::int32_t>(r, contact_log::kDate);
+    const std::int32_t minutes = GetField<std::int32_t>(r, contact_log::kMinutes);
+    const std::int32_t recontact = GetField<std::int32_t>(r, contact_log::kRecontactDate);
+    const std::int32_t text = GetField<std::int32_t>(r, contact_log::kText);
+    ReleaseRecord(kRecordTypeContactLog, id);
     CardPageRow row;
-    row.id = e.id;
-    row.cells = {DateText(e.date), FormatMinutesAsHoursText(e.minutes), DateText(e.recontact),
-                 FirstLine(GetType2Text(1, e.text))};
+    row.id = id;
+    row.cells = {DateText(date), FormatMinutesAsHoursText(minutes), DateText(recontact),
+                 FirstLine(GetType2Text(1, text))};
     rows.push_back(row);
   }
   return rows;
@@ -105,21 +114,19 @@ std::vector<CardPageRow> CardContactLogRows(std::int32_t card) {
 
 std::vector<CardPageRow> CardJobRows(std::int32_t card) {
   std::vector<CardPageRow> rows;
-  for (std::uint8_t* r = FirstRecord(kRecordTypeJob, 1); r != nullptr; r = NextRecord(kRecordTypeJob, 1)) {
-    const std::int32_t id = GetField<std::int32_t>(r, kRecordIdOffset);
-    if (GetField<std::int32_t>(r, job::kCustomer) == card) {
-      const char* number = reinterpret_cast<const char*>(r + job::kNumber);
-      char percent[32];
-      std::snprintf(percent, sizeof percent, "%.2f%%", GetField<double>(r, job::kPercent));
-      CardPageRow row;
-      row.id = id;
-      row.bold = GetField<std::int16_t>(r, job::kHeader) != 0;
-      row.cells = {std::string(number, strnlen(number, job::kNumberLength)),
-                   GetType2Text(1, GetField<std::int32_t>(r, job::kTextRecord)).c_str(), percent};
-      rows.push_back(row);
-    }
+  for (const std::int32_t id : PageListOf(kCardJobsList, card)) {
+    const std::uint8_t* r = UseRecord(kRecordTypeJob, id);
+    if (r == nullptr) continue;
+    const char* number = reinterpret_cast<const char*>(r + job::kNumber);
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2f%%", GetField<double>(r, job::kPercent));
+    CardPageRow row;
+    row.id = id;
+    row.bold = GetField<std::int16_t>(r, job::kHeader) != 0;
+    row.cells = {std::string(number, strnlen(number, job::kNumberLength)),
+                 GetType2Text(1, GetField<std::int32_t>(r, job::kTextRecord)).c_str(), percent};
     ReleaseRecord(kRecordTypeJob, id);
+    rows.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(), [](const CardPageRow& a, const CardPageRow& b) { return a.cells[0] < b.cells[0]; });
   return rows;
 }

@@ -100,12 +100,7 @@ std::int16_t ParseAccountTypeText(bool header, const char* text) {
 }
 
 bool IsAccountNumberTaken(std::int32_t number, std::int16_t classification) {
-  sys::CString text = FormatAccountNumber(number, classification, true);
-  std::int32_t id = 0;
-  std::int32_t count = 0;
-  bool exact = false;
-  LookupRecordByText(false, text, kAccountNumberList, &id, &count, &exact);
-  return count == 1;
+  return LookupChartAccount(kAccountNumberList, classification, number) != 0;
 }
 
 std::int32_t Account_GetTaxCode(std::int32_t account) {

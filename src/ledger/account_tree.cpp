@@ -20,9 +20,12 @@
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/record_lookup.h"
 
 namespace {
 
+// The chart list a new account's number is looked up in.
+constexpr std::int16_t kNewNumberChartList = 73;
 constexpr std::int16_t kItemNewAccountName = 38;
 constexpr std::int16_t kItemNumberUsed = 50;
 constexpr std::int16_t kItemLevelFourHeader = 51;
@@ -452,7 +455,7 @@ std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
     classification = static_cast<std::int16_t>(candidate.GetAt(0) - '1');
     number = std::atoi(candidate.Mid(2));
     if (!IsValidClassification(classification) || number == 0) break;
-    std::int32_t used = FindAccountByNumber(classification, number);
+    std::int32_t used = LookupChartAccount(kNewNumberChartList, classification, number);
     if (used == 0) {
       free = true;
     } else if (text != nullptr) {

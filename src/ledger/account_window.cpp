@@ -29,10 +29,12 @@
 #include "objects/currency_fields.h"
 #include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_keys.h"
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "objects/record_fields.h"
+#include "objects/record_lookup.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
@@ -51,6 +53,7 @@
 namespace {
 
 constexpr std::int32_t kPageCount = 4;
+constexpr std::int16_t kAccountWindowChartList = 9;
 constexpr std::int16_t kItemDeleteCommand = 57;
 constexpr int kEraseMenuItem = 7;
 constexpr std::int16_t kItemTopHeaderDelete = 49;
@@ -251,6 +254,8 @@ bool AccountWindow::PageAvailable(std::int32_t page) const {
 }
 
 void AccountWindow::ApplyPageStates() {
+  // The window's chart list holds the accounts of the classification shown.
+  SetChartListClassification(kAccountWindowChartList, classification_);
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   const std::int32_t n = CurrentWindow;
@@ -481,7 +486,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (!ParseNumber(text, &classification, &number) || number <= 0) return false;
     if (shown_ != 0 && number == Read<std::int32_t>(shown_, account::kNumber)) return true;
     if (shown_ != 0 && classification != classification_) return false;
-    if (FindAccountByNumber(classification, number) != 0) {
+    if (LookupChartAccount(kAccountWindowChartList, classification, number) != 0) {
       AlertFromStringList(kAccountMessages, kItemNumberUsed);
       return false;
     }

@@ -15,6 +15,7 @@
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/lookup_field_resolver.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -41,9 +42,6 @@ constexpr std::int32_t kLookupEdit = 1;
 // The Show List command of the field's lookup list.
 constexpr std::int32_t kShowListMenu = 203;
 constexpr std::int32_t kShowListItem = 16;
-constexpr std::int16_t kMessageList = 20071;
-constexpr std::int16_t kClassificationWarning = 7;
-constexpr std::int16_t kClassificationArticle = 8;
 constexpr std::int16_t kTaxCodeList = 47;
 constexpr std::int16_t kUserList = 89;
 constexpr std::int16_t kUserEntryList = 275;
@@ -67,11 +65,6 @@ struct CommitRules {
 
 bool IsKeyCommit() { return CommitCause == 11 || CommitCause == 12 || CommitCause == 13 || CommitCause == 15; }
 
-bool EditTextChanged() {
-  const AppWindowSlot* slot = CurrentSlot();
-  return slot != nullptr && (slot->windowFlags & kWindowEditTextChanged) != 0;
-}
-
 void SetLookupListKind(std::int32_t kind) {
   if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && kind != kKeepKind) slot->lookupListKind = kind;
 }
@@ -83,66 +76,65 @@ void DisplayLookup(std::int32_t maxLength, const sys::CString& text, std::int32_
   SetLookupListKind(kind);
 }
 
-void TrimEditString() {
-  std::string s = EditString.c_str();
-  std::size_t first = s.find_first_not_of(' ');
-  std::size_t last = s.find_last_not_of(' ');
-  EditString = first == std::string::npos ? "" : s.substr(first, last - first + 1).c_str();
-}
-
 bool SameText(const char* a, const char* b, bool caseSensitive) {
   return caseSensitive ? std::strcmp(a, b) == 0 : strcasecmp(a, b) == 0;
 }
 
-void FinishLookup() {
-  if (ProgramFailureFlag == 0) SetLookupListKind(kNoLookupList);
-}
+// The resolver of a handler's commit: the handler's lookup list, case
+// rule, text preparation and acceptance; the record chosen in the lookup
+// list is the one its text names, even where the text names several.
+template <typename Prepare, typename Accept>
+class HandlerResolver : public LookupFieldResolver {
+ public:
+  HandlerResolver(const CommitRules& rules, Prepare prepare, Accept accept)
+      : LookupFieldResolver(0, rules.list, 0), prepare_(prepare), accept_(accept) {
+    secondFlag_ = rules.exact;
+  }
 
-// The commit shared by the handlers. Prepare turns the typed text into the
+ protected:
+  void NormaliseText(sys::CString* text) const override {
+    prepare_(text);
+    text_ = *text;
+  }
+  bool IsSameRecord(std::int32_t pending, std::int32_t) const override {
+    return SameText(LookupListText(LookupKind(), pending), text_, false);
+  }
+  bool Accepts(std::int32_t id) const override { return accept_(id); }
+
+ private:
+  Prepare prepare_;
+  Accept accept_;
+  mutable sys::CString text_;
+};
+
+// The commit shared by the handlers: their rules for an empty, unchanged
+// or shown text, then the resolver. Prepare turns the typed text into the
 // text searched (an empty text included); accept may refuse the one match.
 // True when a record other than the current one was found.
 template <typename Prepare, typename Accept>
 bool CommitLookup(const CommitRules& rules, std::int32_t current, const sys::CString& shown, std::int32_t* out,
                   Prepare prepare, Accept accept) {
-  TrimEditString();
+  TrimLookupEdit();
   if (EditString.IsEmpty() && (!IsKeyCommit() || rules.emptyEndsOnKeys)) {
     *out = 0;
-    if (!rules.emptyKeepsKind) FinishLookup();
+    if (!rules.emptyKeepsKind) EndLookupEdit();
     return false;
   }
   *out = current;
   const bool typed = !EditString.IsEmpty();
   const bool restore = rules.restore == Restore::kWhenShown || (rules.restore == Restore::kWhenTyped && typed);
-  if (restore && !shown.IsEmpty() && !EditTextChanged()) {
+  if (restore && !shown.IsEmpty() && !IsLookupEditChanged()) {
     EditString = shown;
-    FinishLookup();
+    EndLookupEdit();
     return false;
   }
   if (typed && SameText(EditString, shown, rules.keepCaseSensitive)) {
-    FinishLookup();
+    EndLookupEdit();
     return false;
   }
-  sys::CString text = EditString;
-  prepare(&text);
-  std::int32_t found = 0;
-  std::int32_t count = -1;
-  bool exactMatch = false;
-  LookupRecordByText(rules.exact, text, rules.list, &found, &count, &exactMatch);
-  // The record chosen in the lookup list is the one its text names, even
-  // where the text names several.
-  const std::int32_t handed = handedLookupRecord;
-  handedLookupRecord = 0;
-  if (handed != 0 && count != 1 && SameText(LookupListText(rules.list, handed), text, false)) {
-    found = handed;
-    count = 1;
-  }
-  if (count != 1 || !accept(found)) {
-    ShowLookupListInstead();
-    return false;
-  }
-  *out = found;
-  FinishLookup();
-  return found != current;
+  HandlerResolver<Prepare, Accept> resolver(rules, prepare, accept);
+  *out = resolver.Resolve(EditString, shown, current);
+  return ProgramFailureFlag == 0 && *out != current;
 }
 
 void NoPreparation(sys::CString*) {}
@@ -150,16 +142,12 @@ bool AcceptAny(std::int32_t) { return true; }
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 
-// The classification warning: the account is kept whatever the answer.
+// The classification warning names the field by its label; the account is
+// kept whatever the answer.
 void WarnIfOtherClassification(std::int32_t found, std::int32_t classification, const char* label) {
-  if (label == nullptr || label[0] == '\0' || classification == -1) return;
-  const std::int32_t actual = Account_GetClassification(found);
-  const bool sameGroup = (actual == 4 || actual == 5) && (classification == 4 || classification == 5);
-  if (actual == classification || sameGroup) return;
-  const sys::CString article =
-      classification == 1 || classification == 4 ? sys::CString() : GetIndString(kMessageList, kClassificationArticle);
-  AlertListParams(label, article, GetIndString(kClassificationNames, classification + 1), "", kMessageList,
-                  kClassificationWarning);
+  if (label == nullptr || label[0] == '\0') return;
+  const auto wanted = static_cast<std::int16_t>(classification);
+  if (!IsWantedClassification(wanted, Account_GetClassification(found))) WarnOfOtherClassification(label, wanted);
 }
 
 void AccountHandler(std::int32_t mode, std::int32_t current, std::int32_t classification, std::int32_t* out,
@@ -454,24 +442,17 @@ std::int32_t TaxCodeField_HandleEx(std::int32_t mode, std::int32_t current, std:
     SetLookupListKind(fixedKind ? (fixedChoice ? 109 : 108) : secondKind ? 77 : 19);
     return resultOnDisplay;
   }
-  TrimEditString();
+  TrimLookupEdit();
   std::int32_t result = current;
-  if (!EditString.IsEmpty() && !name.IsEmpty() && !EditTextChanged()) {
+  if (!EditString.IsEmpty() && !name.IsEmpty() && !IsLookupEditChanged()) {
     EditString = name;
   } else if (EditString.IsEmpty()) {
     result = 0;
   } else if (!SameText(EditString, name, false)) {
-    std::int32_t found = 0;
-    std::int32_t count = -1;
-    bool exactMatch = false;
-    LookupRecordByText(false, EditString, kTaxCodeList, &found, &count, &exactMatch);
-    if (count != 1) {
-      ShowLookupListInstead();
-      return current;
-    }
-    result = found;
+    LookupFieldResolver resolver(0, kTaxCodeList, 0);
+    return resolver.Resolve(EditString, name, current);
   }
-  FinishLookup();
+  EndLookupEdit();
   return result;
 }
 void TaxCodeField_Handle(std::int32_t mode, std::int32_t* taxCode) {
@@ -549,20 +530,41 @@ bool StartsWithNoCase(const sys::CString& text, const sys::CString& prefix) {
 
 void SetHandedLookupRecord(std::int32_t id) { handedLookupRecord = id; }
 
+std::int32_t TakeHandedLookupRecord() {
+  const std::int32_t handed = handedLookupRecord;
+  handedLookupRecord = 0;
+  return handed;
+}
+
+bool IsLookupEditChanged() {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr && (slot->windowFlags & kWindowEditTextChanged) != 0;
+}
+
+void TrimLookupEdit() {
+  std::string s = EditString.c_str();
+  std::size_t first = s.find_first_not_of(' ');
+  std::size_t last = s.find_last_not_of(' ');
+  EditString = first == std::string::npos ? "" : s.substr(first, last - first + 1).c_str();
+}
+
+void EndLookupEdit() {
+  if (ProgramFailureFlag == 0) SetLookupListKind(kNoLookupList);
+}
+
 void TypeAheadLookup::Begin(const sys::CString& text, std::int32_t maxLength) {
   DisplayLookup(maxLength < 0 ? maxLength_ : maxLength, text, listKind_);
 }
 
 std::int32_t TypeAheadLookup::Resolve(const sys::CString& currentText, std::int32_t currentId) {
-  const std::int32_t handed = handedLookupRecord;
-  handedLookupRecord = 0;
-  TrimEditString();
+  const std::int32_t handed = TakeHandedLookupRecord();
+  TrimLookupEdit();
   if (EditString.IsEmpty()) {
-    FinishLookup();
+    EndLookupEdit();
     return 0;
   }
   if (SameText(EditString, currentText, false)) {
-    FinishLookup();
+    EndLookupEdit();
     return currentId;
   }
   std::int32_t found = 0;
@@ -578,6 +580,6 @@ std::int32_t TypeAheadLookup::Resolve(const sys::CString& currentText, std::int3
     ShowLookupListInstead();
     return currentId;
   }
-  FinishLookup();
+  EndLookupEdit();
   return found;
 }

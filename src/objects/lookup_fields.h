@@ -119,5 +119,13 @@ class TypeAheadLookup {
 };
 
 // The record handed to the field in edit (from a list window); the next
-// Resolve takes it and forgets it.
+// resolution takes it and forgets it.
 void SetHandedLookupRecord(std::int32_t id);
+std::int32_t TakeHandedLookupRecord();
+
+// The steps every lookup commit shares: whether the user changed the edit
+// text, the edit text trimmed of blanks, and the end of a commit that
+// succeeded (the field's lookup list kind cleared).
+bool IsLookupEditChanged();
+void TrimLookupEdit();
+void EndLookupEdit();

@@ -5,6 +5,7 @@
 #include "objects/lookup_keys.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/company_links.h"
 #include "data/key_walks.h"
@@ -73,6 +74,25 @@ LookupKeyGroup FlaggedCards(bool byId, bool activeOnly) {
 }
 
 bool In(std::int16_t kind, std::int16_t first, std::int16_t last) { return kind >= first && kind <= last; }
+
+// The chart lists and the classification each was handed.
+constexpr std::int16_t kChartLists[] = {9, 73, 380};
+std::int16_t chartClassifications[std::size(kChartLists)] = {};
+
+int ChartListSlot(std::int16_t n) {
+  for (std::size_t i = 0; i < std::size(kChartLists); ++i) {
+    if (kChartLists[i] == n) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The accounts of one classification on the chart index 2 (classification,
+// number, level, currency, inactive mark), typed by number.
+bool ChartGroup(std::int16_t kind, LookupKeyGroup* g) {
+  if (ChartListSlot(kind) < 0) return false;
+  *g = Group(kRecordTypeAccountKeys, 2, 1, GetChartListClassification(kind), kChartNumber, 0, 0, false, -1, -1, kAny);
+  return true;
+}
 
 // Items (kind 8) and activities (kind 57) of record type 5: index 2 by
 // number and 3 by name under the kind; 4/5, 6/7, 8/9 under the kind and
@@ -239,8 +259,8 @@ std::int16_t RemapLookupKind(std::int16_t kind) {
 
 bool GetLookupKeyGroup(std::int16_t kind, LookupKeyGroup* group) {
   const std::int16_t remapped = RemapLookupKind(kind);
-  return ItemGroup(remapped, group) || AccountGroup(remapped, group) || CardGroup(remapped, group) ||
-         OtherGroup(remapped, group);
+  return ItemGroup(remapped, group) || AccountGroup(remapped, group) || ChartGroup(remapped, group) ||
+         CardGroup(remapped, group) || OtherGroup(remapped, group);
 }
 
 bool KeyInGroup(const LookupKeyGroup& group, const std::uint8_t* key) {
@@ -285,6 +305,18 @@ std::int32_t GetAccountListCurrency(std::int16_t n) {
 }
 
 std::int32_t GetCardListCurrency(std::int16_t n) { return GetAccountListCurrency(n); }
+
+void SetChartListClassification(std::int16_t n, std::int16_t classification) {
+  const int slot = ChartListSlot(n);
+  if (slot < 0 || chartClassifications[slot] == classification) return;
+  chartClassifications[slot] = classification;
+  if (!IsRecordListInUse(n)) FreeRecordList(n);
+}
+
+std::int16_t GetChartListClassification(std::int16_t n) {
+  const int slot = ChartListSlot(n);
+  return slot < 0 ? 0 : chartClassifications[slot];
+}
 
 void SetCardListCurrencyFilter(std::int16_t n, std::int32_t currency) {
   const bool cardList = In(n, 122, 126) || In(n, 161, 165) || In(n, 179, 183) || In(n, 190, 194);

@@ -12,6 +12,7 @@
 enum class KeyTextKind : std::uint8_t {
   kText,           // the text twice (or once) in the key
   kAccountNumber,  // classification at 2 and number at 4, formatted
+  kChartNumber,    // classification at 0 and number at 2 (the chart index), formatted
 };
 
 enum class KeyCurrencyRule : std::uint8_t {
@@ -56,6 +57,14 @@ void AppendLookupKeyGroup(std::int16_t n, const LookupKeyGroup& group);
 // currency); 0 when none or local.
 std::int32_t GetAccountListCurrency(std::int16_t n);
 std::int32_t GetCardListCurrency(std::int16_t n);
+// The classification whose part of the chart lists 9 (the account
+// information window's), 73 (an account lookup that asks for one) and 380
+// (the accounts of a quick-added or imported account's classification) hold,
+// and within which their keyed lookups search. Handing another one frees
+// the list; other lists are ignored.
+void SetChartListClassification(std::int16_t n, std::int16_t classification);
+std::int16_t GetChartListClassification(std::int16_t n);
+
 // Stores the currency of the card list's group (lists 122-126, 161-165,
 // 179-183, 190-194; others are ignored) and frees its lists when it changes.
 void SetCardListCurrencyFilter(std::int16_t n, std::int32_t currency);

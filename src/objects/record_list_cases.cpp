@@ -23,6 +23,7 @@
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
+#include "objects/card_updates.h"
 #include "objects/lookup_keys.h"
 #include "objects/record_list_accounts.h"
 #include "objects/record_fields.h"
@@ -31,6 +32,7 @@
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
+#include "objects/user_restrictions.h"
 
 namespace {
 
@@ -83,6 +85,13 @@ void RequireDetailAccounts() {
   SetFieldDescriptor(kDetailDescriptor, kRecordTypeAccount, -1, account::kDetail, 0, kShortKind);
   SetFieldCriterion(0, kDetailDescriptor, kEqual, operand);
   SetCriteriaCount(1);
+}
+
+// Lists 9, 73 and 380: the part of the chart of the classification they
+// were handed.
+void ChartListCase(std::int16_t n) {
+  const std::int16_t classification = GetChartListClassification(n);
+  if (classification >= 0 && classification < kClassificationCount) AppendClassSubtree(n, classification);
 }
 
 void DetailAccountsOfChartCase(std::int16_t n) {
@@ -280,6 +289,76 @@ void AccountsOfCurrenciesCase(std::int16_t n) {
   }
 }
 
+// --- The card information window's pages ---------------------------------
+
+constexpr std::int16_t kContactLogsByCardDate = contact_log::kIndexCardDate;  // card, date, recontact date
+constexpr std::int16_t kJobsByCustomer = 4;                                  // customer, number
+constexpr std::int16_t kContactLogKind = 43;
+constexpr std::int16_t kEmployeeFeature = 31;
+constexpr std::uint64_t kHundredPercentBits = 0x4059000000000000;
+
+CardPageLists cardPages;
+
+bool ContactLogBarred(std::int32_t card) {
+  if (IsContactLogRestricted(kContactLogKind)) return true;
+  const std::uint8_t* record = UseRecord(kRecordTypeCard, card);
+  if (record == nullptr) return true;
+  const bool employee = GetField<std::int16_t>(record, card::kType) == card::kEmployee;
+  ReleaseRecord(kRecordTypeCard, card);
+  return employee && IsFeatureRestricted(kEmployeeFeature);
+}
+
+// From the last entry of the card dated on or before the end date back to
+// the start date, on the keys alone.
+void CardContactsCase(std::int16_t n) {
+  const CardPageLists& p = cardPages;
+  if (p.card == 0 || p.contactsTo < p.contactsFrom || ContactLogBarred(p.card)) return;
+  std::uint8_t last[8];
+  std::memcpy(last, &p.card, 4);
+  std::memcpy(last + 4, &p.contactsTo, 4);
+  const std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t found = FindLastKeyMatch(kRecordTypeContactLog, kContactLogsByCardDate, flags, last, 8,
+                                        kRelationLessOrEqual, key, &length, nullptr);
+  while (found != 0) {
+    std::int32_t card;
+    DayNumber date;
+    std::memcpy(&card, key, 4);
+    std::memcpy(&date, key + 4, 4);
+    if (card != p.card || date < p.contactsFrom) return;
+    std::int32_t id = 0;
+    if (KeyBufferRecordId(kRecordTypeContactLog, kContactLogsByCardDate, key, &id) != 0 && id != 0) {
+      AppendToRecordList(n, id);
+    }
+    length = kKeyBufferSize;
+    found = FindPrevKeyMatch(kRecordTypeContactLog, kContactLogsByCardDate, flags, last, 4, kRelationEqual, key,
+                             &length, nullptr);
+  }
+}
+
+// The card's jobs by number: all of them from the keys, or those whose
+// percent complete is (tab 1) or is not (tab 0) exactly 100.
+void CardJobsCase(std::int16_t n) {
+  const CardPageLists& p = cardPages;
+  if (p.card == 0) return;
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &p.card, 4);
+  if (p.jobsTab == kAllJobsTab) {
+    AppendRecordsByKey(n, kRecordTypeJob, kJobsByCustomer, prefix, 4, true, false);
+    return;
+  }
+  if (p.jobsTab != kOpenJobsTab && p.jobsTab != kCompleteJobsTab) return;
+  std::uint8_t* record = FindRecord(kRecordTypeJob, kJobsByCustomer, prefix, 4, kRelationEqual);
+  while (record != nullptr) {
+    const std::int32_t id = RecordImageId(record);
+    const bool complete = GetField<std::uint64_t>(record, job::kPercent) == kHundredPercentBits;
+    ReleaseRecord(kRecordTypeJob, id);
+    if (complete == (p.jobsTab == kCompleteJobsTab)) AppendToRecordList(n, id);
+    record = NextMatchingRecord(kRecordTypeJob, kJobsByCustomer, prefix, 4, kRelationEqual);
+  }
+}
+
 // --- Locations and item locations ----------------------------------------
 
 void EveryLocationCase(std::int16_t n) { AppendLocations(n, false, false); }
@@ -388,6 +467,11 @@ constexpr CaseRange kKeyGroupLists[] = {
 
 // Lists with a build of their own.
 constexpr CaseRange kOwnCases[] = {
+    {9, 9, ChartListCase},
+    {73, 73, ChartListCase},
+    {380, 380, ChartListCase},
+    {204, 204, CardContactsCase},
+    {205, 205, CardJobsCase},
     {10, 10, DetailAccountsOfChartCase},
     {12, 12, BankingOrFlaggedAccountsCase},
     {16, 16, EveryJobCase},
@@ -471,6 +555,16 @@ void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode) {
 }
 
 void SetTaxComponentsSource(TaxCodeSource source) { taxComponentsSource = source; }
+
+void SetCardPageLists(const CardPageLists& lists) {
+  const CardPageLists& was = cardPages;
+  const bool contactsChanged =
+      lists.card != was.card || lists.contactsFrom != was.contactsFrom || lists.contactsTo != was.contactsTo;
+  const bool jobsChanged = lists.card != was.card || lists.jobsTab != was.jobsTab;
+  cardPages = lists;
+  if (contactsChanged && !IsRecordListInUse(kCardContactsList)) FreeRecordList(kCardContactsList);
+  if (jobsChanged && !IsRecordListInUse(kCardJobsList)) FreeRecordList(kCardJobsList);
+}
 
 void SetCategoryListFilter(CategoryListFilter filter) { categoryFilter = filter; }
 void SetJobListFilter(JobListFilter filter) { jobFilter = filter; }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/dates.h"
+
 constexpr std::int16_t kTaxComponentsList = 140;
 // Appended after the components of a tax code in list 140.
 constexpr std::int32_t kListEndMarker = -1;
@@ -40,3 +42,21 @@ void SetCategoryListFilter(CategoryListFilter filter);
 // filter that keeps only the jobs its search matches.
 using JobListFilter = bool (*)(std::int32_t jobId);
 void SetJobListFilter(JobListFilter filter);
+
+// What the card information window hands the lists of its pages: the card
+// shown, the contact-log date range of list 204 (its entries from the end
+// date back to the start date, newest first) and the jobs tab of list 205
+// (0 the card's open jobs, 1 the complete ones, 2 all). Handing other
+// values frees the two lists.
+constexpr std::int16_t kCardContactsList = 204;
+constexpr std::int16_t kCardJobsList = 205;
+constexpr std::int32_t kOpenJobsTab = 0;
+constexpr std::int32_t kCompleteJobsTab = 1;
+constexpr std::int32_t kAllJobsTab = 2;
+struct CardPageLists {
+  std::int32_t card = 0;
+  DayNumber contactsFrom = 0;
+  DayNumber contactsTo = 0;
+  std::int32_t jobsTab = kAllJobsTab;
+};
+void SetCardPageLists(const CardPageLists& lists);

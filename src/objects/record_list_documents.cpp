@@ -233,7 +233,7 @@ void ContactLogCase(std::int16_t n) {
   if (kind == card::kEmployee && IsFeatureRestricted(kEmployeeFeature)) return;
   std::uint8_t key[4];
   std::memcpy(key, &card, 4);
-  AppendRecordsByKey(n, kRecordTypeContactLog, kContactLogsByCard, key, 4, true, false);
+  AppendRecordsByKey(n, kRecordTypeContactLog, kContactLogsByCard, key, 4, false, false);
 }
 
 void EveryDocumentCase(std::int16_t n) {

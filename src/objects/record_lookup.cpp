@@ -34,6 +34,8 @@ constexpr int kCurrencyNameOffset = 116;
 constexpr int kCurrencyNameLength = 32;
 constexpr std::size_t kPaddedNumberLength = 8;
 constexpr std::size_t kAccountNumberTextLength = 6;
+constexpr std::int32_t kPastEveryAccountNumber = 10000;
+constexpr std::int16_t kChartKeyLength = 8;
 
 bool In(std::int16_t n, std::int16_t first, std::int16_t last) { return n >= first && n <= last; }
 
@@ -172,12 +174,17 @@ bool ParseAccountNumber(const char* typed, std::int16_t* classification, std::in
   return true;
 }
 
+bool IsAccountNumberKey(const LookupKeyGroup& group) {
+  return group.textKind == KeyTextKind::kAccountNumber || group.textKind == KeyTextKind::kChartNumber;
+}
+
 std::string KeyText(const LookupKeyGroup& group, const std::uint8_t* key) {
-  if (group.textKind == KeyTextKind::kAccountNumber) {
+  if (IsAccountNumberKey(group)) {
+    const int at = group.textKind == KeyTextKind::kChartNumber ? 0 : 2;
     std::int16_t classification;
     std::int32_t number;
-    std::memcpy(&classification, key + 2, 2);
-    std::memcpy(&number, key + 4, 4);
+    std::memcpy(&classification, key + at, 2);
+    std::memcpy(&number, key + at + 2, 4);
     return FormatAccountNumber(number, classification, true).c_str();
   }
   const int at = group.textOffset + (group.textTwice ? group.textWidth : 0);
@@ -186,10 +193,30 @@ std::string KeyText(const LookupKeyGroup& group, const std::uint8_t* key) {
   return text;
 }
 
+// The chart key of a number typed into a list of one classification: the
+// list's classification, then the number when the typed classification
+// digit is the list's, past every number of the classification when it
+// names a later one and 0 when an earlier one; level 1.
+void BuildChartSearchKey(std::int16_t listClassification, const std::string& typed, std::uint8_t* key) {
+  std::int16_t typedClassification;
+  std::int32_t number;
+  ParseAccountNumber(typed.c_str(), &typedClassification, &number);
+  if (typedClassification > listClassification) number = kPastEveryAccountNumber;
+  if (typedClassification < listClassification) number = 0;
+  const std::int16_t level = 1;
+  std::memcpy(key, &listClassification, 2);
+  std::memcpy(key + 2, &number, 4);
+  std::memcpy(key + 6, &level, 2);
+}
+
 // The native search key: the group's words, then the typed text (twice
 // where the key holds it twice) or the account number; the length compared.
 std::int16_t BuildSearchKey(const LookupKeyGroup& group, const std::string& typed, std::uint8_t* key) {
   std::memcpy(key, group.group, static_cast<std::size_t>(2 * group.groupWords));
+  if (group.textKind == KeyTextKind::kChartNumber) {
+    BuildChartSearchKey(group.group[0], typed, key);
+    return kChartKeyLength;
+  }
   if (group.textKind == KeyTextKind::kAccountNumber) {
     std::int16_t classification;
     std::int32_t number;
@@ -294,7 +321,7 @@ void LookupAccountNumber(const LookupKeyGroup& group, std::int16_t kind, const s
 
 void LookupByKeys(const LookupKeyGroup& group, std::int16_t kind, bool caseSensitive, const std::string& typed,
                   KeyMatches matches) {
-  if (group.textKind == KeyTextKind::kAccountNumber) {
+  if (IsAccountNumberKey(group)) {
     LookupAccountNumber(group, kind, typed, matches);
     return;
   }
@@ -415,4 +442,14 @@ void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind,
   *count = 0;
   *exactMatch = false;
   LookupByKeys(group, kind, caseSensitive, TypedForm(caseSensitive, text, kind), {unique, id, count, exactMatch});
+}
+
+std::int32_t LookupChartAccount(std::int16_t n, std::int16_t classification, std::int32_t number) {
+  SetChartListClassification(n, classification);
+  const sys::CString text = FormatAccountNumber(number, classification, true);
+  std::int32_t id = 0;
+  std::int32_t count = -1;
+  bool exactMatch = false;
+  LookupRecordByText(false, text, n, &id, &count, &exactMatch);
+  return count == 1 && exactMatch ? id : 0;
 }

@@ -43,3 +43,8 @@ bool IsKeyedLookupKind(std::int16_t kind);
 // match was the whole text.
 void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind, std::int32_t* id,
                         std::int32_t* count, bool* exactMatch);
+
+// The account numbered so in the classification, looked up by its number
+// text in chart list n (9, 73 or 380), which is handed the classification
+// first; 0 when no account has the number.
+std::int32_t LookupChartAccount(std::int16_t n, std::int16_t classification, std::int32_t number);

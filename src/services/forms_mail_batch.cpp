@@ -10,6 +10,8 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "services/print_output_mode.h"
+#include "services/printing_manager.h"
 #include "sys/mail.h"
 
 namespace {
@@ -48,10 +50,16 @@ const FormMailEntry* EntryOf(const std::vector<FormMailEntry>& entries, std::int
   return nullptr;
 }
 
-// Prints the form into the attachment file and hands the message over;
-// the file is removed either way.
+// Prints the form into the attachment file, in the mail-file output mode
+// that ends with the print, and hands the message over; the file is
+// removed either way.
+bool PrintFormToFile(std::int32_t document, const std::string& file, FormFilePrinter print) {
+  const PrintOutputModeScope toFile(kOutputMail);
+  return print != nullptr && print(document, file);
+}
+
 bool EmailOneForm(std::int32_t document, const FormMailEntry& entry, const std::string& file, FormFilePrinter print) {
-  bool sent = print != nullptr && print(document, file);
+  bool sent = PrintFormToFile(document, file, print);
   if (sent) {
     sys::MailMessage message;
     message.address = entry.address;

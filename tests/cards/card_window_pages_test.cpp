@@ -20,6 +20,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
 #include "win/headless.h"
@@ -45,6 +46,8 @@ class CardWindowPagesTest : public CardsTest {
     ClearFieldLinkIndex();
     CardsList_ResetState();
     RegisterCardFileKinds();
+    InstallRecordListCases();  // the card pages' lists
+    RegisterCardsListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -328,9 +331,9 @@ TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDelet
   add(other, DayNumberOf(2026, 2, 20), "Someone else");
   std::vector<CardPageRow> rows = CardContactLogRows(card);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].cells[3], "First visit") << "oldest first";
-  EXPECT_EQ(rows[1].cells[3], "Called about the order") << "the first line of the notes";
-  EXPECT_EQ(rows[1].cells[1], "0:15") << "time spent as hours:minutes";
+  EXPECT_EQ(rows[0].cells[3], "Called about the order") << "newest first; the first line of the notes";
+  EXPECT_EQ(rows[1].cells[3], "First visit");
+  EXPECT_EQ(rows[0].cells[1], "0:15") << "time spent as hours:minutes";
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
   ClickButton(kFirstPageTab + kContactLogPage);

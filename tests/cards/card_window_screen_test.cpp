@@ -36,6 +36,7 @@
 #include "objects/lookup_list_window.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
@@ -63,6 +64,8 @@ class CardWindowScreenTest : public CardsTest {
     ClearFieldLinkIndex();
     CardsList_ResetState();
     RegisterCardFileKinds();
+    InstallRecordListCases();  // the card pages' lists
+    RegisterCardsListCases();
     InstallDocumentListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -283,7 +286,7 @@ TEST_F(CardWindowScreenTest, TheContactLogChoosesItsCardAndOpensAndDeletesTheSel
   second.minutes = 0;
   second.notes = "Second call";
   ASSERT_TRUE(ContactLog_Record(&second, ContactLogEntry{}));
-  EXPECT_EQ(CardContactLogRows(card).front().cells[1], "1:30") << "time spent shows as hours:minutes";
+  EXPECT_EQ(CardContactLogRows(card).back().cells[1], "1:30") << "the oldest comes last; time spent as hours:minutes";
 
   ProcTable_Dispatch(kContactLogWindowKind, -1);
   Pump();

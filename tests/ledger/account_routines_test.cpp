@@ -53,6 +53,24 @@ TEST(AccountRules, BankCodes) {
   EXPECT_EQ(ProgramFailureFlag, 0) << "no alert asked";
 }
 
+// A number is taken only within its own classification; the top header
+// (number 0) counts as well.
+TEST_F(AccountRoutines, AnAccountNumberIsTakenWithinItsClassificationOnly) {
+  ASSERT_TRUE(BeginUpdate());
+  Make(0, 1100, false);
+  Make(5, 2300, false);
+  EndUpdate();
+  struct Case {
+    std::int32_t number;
+    std::int16_t classification;
+    bool taken;
+  } cases[] = {{1100, 0, true}, {1100, 1, false}, {1100, 5, false}, {2300, 5, true},
+               {2300, 0, false}, {1110, 0, false}, {110, 0, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsAccountNumberTaken(c.number, c.classification), c.taken) << c.classification + 1 << "-" << c.number;
+  }
+}
+
 TEST_F(AccountRoutines, TypeTextsAndTheirParsing) {
   EXPECT_STREQ(GetAccountTypeText(true, 1, 10), "Liability");
   EXPECT_STREQ(GetAccountTypeText(false, 0, 1), "Bank");

@@ -21,6 +21,7 @@
 #include "core/intl_settings.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/lookup_field_resolver.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -229,6 +230,92 @@ TEST_F(LookupFieldsTest, AnAccountOfAnotherClassificationIsTakenWithAWarning) {
   EXPECT_EQ(out, rent);
   ASSERT_EQ(datatest::alertsShown.size(), 1u);
   EXPECT_STREQ(GetParamText(0).c_str(), "The account chosen for Deposit to is not an asset account. It is used all the same.");
+}
+
+// A field that owns a resolver: by number an unchanged text keeps the
+// account, a number of another classification is taken with a warning
+// naming the account (4 and 5 stand for each other), and a text naming
+// several takes the record the lookup list handed over when it is the same.
+TEST_F(LookupFieldsTest, TheAccountResolverWarnsOfAnotherClassificationAndKeepsTheAccount) {
+  const std::int32_t bank = Account("Bank", 1100, 0);
+  const std::int32_t rent = Account("Rent", 6200, 5);
+  const std::int32_t freight = Account("Freight", 5100, 4);
+  const std::int32_t cash = Account("Cash", 1000, 0);
+  const std::int32_t otherCash = Account("Cash", 1010, 0);
+  std::int32_t current = bank;
+  std::int32_t out = -7;
+  std::int16_t wanted = 0;
+  handler = [&](std::int32_t mode) {
+    AccountFieldResolver resolver(6, kAccountList, 0, wanted, "");
+    if (mode != 0) {
+      resolver.BeginEdit(Account_GetDisplayName(current));
+    } else {
+      out = resolver.EndEdit(Account_GetDisplayName(current), current);
+    }
+  };
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  struct Row {
+    const char* typed;
+    std::int16_t wanted;
+    std::int32_t expected;  // -1: the list opens
+    const char* warning;
+  };
+  const Row rows[] = {
+      {nullptr, 0, bank, nullptr},  // unchanged
+      {"11100", 0, bank, nullptr},
+      {"66200", 0, rent, "The account chosen for Rent is not an asset account. It is used all the same."},
+      {"66200", 4, rent, nullptr},  // cost of sales and expenses stand for each other
+      {"55100", 5, freight, nullptr},
+      {"55100", -1, freight, nullptr},
+      {"19999", 0, -1, nullptr},
+      {"", 0, 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.typed != nullptr ? row.typed : "(unchanged)";
+    wanted = row.wanted;
+    out = -7;
+    datatest::alertsShown.clear();
+    const Outcome o = Enter(row.typed, 12);
+    EXPECT_EQ(o.listOpened, row.expected == -1) << what;
+    EXPECT_EQ(out, row.expected == -1 ? current : row.expected) << what;
+    ASSERT_EQ(datatest::alertsShown.size(), row.warning != nullptr ? 1u : 0u) << what;
+    if (row.warning != nullptr) {
+      EXPECT_STREQ(GetParamText(0).c_str(), row.warning) << what;
+    }
+  }
+
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  wanted = -1;
+  EXPECT_TRUE(Enter("Cash", 12).listOpened) << "two accounts of that name";
+  SetHandedLookupRecord(otherCash);
+  EXPECT_TRUE(Enter("Cash", 12).committed) << "the handed one is the same record by its name";
+  EXPECT_EQ(out, otherCash);
+  SetHandedLookupRecord(rent);
+  EXPECT_TRUE(Enter("Cash", 12).listOpened) << "a handed record of another name is not taken";
+  EXPECT_EQ(TakeHandedLookupRecord(), 0) << "the resolution forgets the handed record";
+  (void)cash;
+}
+
+// A card resolver compares the text as typed.
+TEST_F(LookupFieldsTest, TheCardResolverComparesAsTyped) {
+  const std::int32_t acme = Make(kRecordTypeCard, kKindCustomerCard, card::kSize, kCardList, [](std::uint8_t* r) {
+    PutFieldText(r, card_text::kName, "Acme Stores", 31);
+    PutFieldText(r, kCardIndexName, "Acme Stores", 54);
+    PutField<std::int16_t>(r, kCardKind, kKindCustomerCard);
+    PutField<std::int16_t>(r, kCardListFlag, 1);
+  });
+  std::int32_t out = -7;
+  handler = [&](std::int32_t mode) {
+    CardFieldResolver resolver(50, kCardList, 0);
+    if (mode != 0) {
+      resolver.BeginEdit("");
+    } else {
+      out = resolver.EndEdit("", 0);
+    }
+  };
+  EXPECT_TRUE(Enter("acme", 12).listOpened);
+  EXPECT_TRUE(Enter("Acme", 12).committed);
+  EXPECT_EQ(out, acme);
 }
 
 TEST_F(LookupFieldsTest, CardsTaxCodesAndListEntries) {

@@ -25,6 +25,7 @@
 #include "data/list_entries.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
@@ -35,6 +36,8 @@
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "objects/user_restrictions.h"
+#include "objects/card_updates.h"
 #include "objects_fixture.h"
 #include "tax_code_records.h"
 #include "temp_folder.h"
@@ -53,6 +56,8 @@ constexpr int kJobNameOffset = 788;
 constexpr int kEntryKindOffset = 12;
 constexpr int kEntryNameOffset = 34;
 constexpr std::int16_t kRecordTypeEntry = 20;
+
+constexpr std::int16_t kChartLists[] = {9, 73, 380};
 
 struct Card {
   std::int32_t id;
@@ -125,6 +130,7 @@ class RecordListCases : public ObjectsTest {
     CreateCompanyAndUser();
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     InstallRecordListCases();
+    HandNothing();
     books_ = generated_;
     ASSERT_EQ(books_.accounts.size(), 61u);
     ASSERT_TRUE(BeginUpdate());
@@ -133,6 +139,7 @@ class RecordListCases : public ObjectsTest {
     EndUpdate();
   }
   void TearDown() override {
+    HandNothing();
     FreeAllRecordLists();
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     SetPreferenceValue(kPrefAccountsByName, 0);
@@ -140,6 +147,13 @@ class RecordListCases : public ObjectsTest {
     SetPreferenceFlag(kPrefItemsByName, 0);
     SetPreferenceFlag(kPrefMultiCurrency, 0);
     ObjectsTest::TearDown();
+  }
+
+  // The chart lists at classification 0 and no card for the card pages.
+  static void HandNothing() {
+    for (const std::int16_t n : kChartLists) SetChartListClassification(n, 0);
+    SetCardPageLists({});
+    UserRestrictions = {};
   }
 
   void Seed() {
@@ -358,6 +372,7 @@ class RecordListCases : public ObjectsTest {
     auto banking = [](const AccountFacts& a) { return a.banking; };
     auto activeDetail = [](const AccountFacts& a) { return a.detail && !a.inactive; };
     auto activeBanking = [](const AccountFacts& a) { return a.banking && !a.inactive; };
+    e[9] = e[73] = Accounts([](const AccountFacts& a) { return a.classification == 0; }, false);
     e[10] = Accounts([](const AccountFacts& a) { return a.detail && (a.classification == 0 || a.classification == 3); }, false);
     e[114] = e[10];
     e[11] = Accounts(banking, false);
@@ -876,6 +891,161 @@ TEST_F(RecordListCases, ASearchOfABuiltListStartsWithABinarySearch) {
     EXPECT_EQ(exact, row.exact) << row.typed;
   }
   EXPECT_FALSE(IsRecordListInUse(67));
+}
+
+// The chart lists hold the part of the chart of the classification they
+// were handed, and their lookups find a number of that classification
+// alone, on the keys.
+TEST_F(RecordListCases, ChartListsHoldTheHandedClassificationAndFindItsNumbersOnKeys) {
+  const std::vector<AccountFacts> facts = ReadAccounts();
+  // Classification 6 holds no account, and its list none of the next.
+  for (std::int16_t k = 0; k <= 8; ++k) {
+    const Ids expected = Accounts([k](const AccountFacts& a) { return a.classification == k; }, false);
+    for (const std::int16_t n : kChartLists) {
+      SetChartListClassification(n, k);
+      EXPECT_EQ(Built(n), expected) << "list " << n << ", classification " << k;
+    }
+  }
+  GetPreferenceValue(kPrefAccountsByName);  // the settings record is read once, before any lookup
+  const std::int64_t reads = RecordReadCount();
+  for (const AccountFacts& a : facts) {
+    for (const std::int16_t n : kChartLists) {
+      EXPECT_EQ(LookupChartAccount(n, a.classification, a.number), a.id) << n << ": " << a.name;
+      const auto other = static_cast<std::int16_t>(a.classification == 0 ? 1 : a.classification - 1);
+      EXPECT_EQ(LookupChartAccount(n, other, a.number) == a.id, false) << n << ": " << a.name;
+    }
+  }
+  EXPECT_EQ(RecordReadCount(), reads) << "chart lookups read keys only";
+  EXPECT_EQ(LookupChartAccount(9, 0, 9999), 0) << "a free number";
+
+  // Typed into list 9 showing classification 1: another classification's
+  // digit finds nothing, a prefix counts up to two.
+  SetChartListClassification(9, 1);
+  Ids liabilities = Accounts([](const AccountFacts& a) { return a.classification == 1; }, false);
+  struct Row {
+    const char* typed;
+    std::int32_t count;
+    std::int32_t first;
+  };
+  for (const Row& row : {Row{"1-1", 0, 0}, Row{"3-1", 0, 0}, Row{"9", 0, 0}, Row{"2", 2, liabilities.front()},
+                         Row{"2-", 2, liabilities.front()}}) {
+    std::int32_t found = -1;
+    std::int32_t count = -1;
+    bool exact = false;
+    LookupRecordByText(false, row.typed, 9, &found, &count, &exact);
+    EXPECT_EQ(count, row.count) << row.typed;
+    EXPECT_EQ(found, row.first) << row.typed;
+  }
+}
+
+// The card pages' lists against a direct walk of the contact log and the
+// jobs: the card's entries newest first within the dates, and its jobs in
+// number order by the jobs tab.
+TEST_F(RecordListCases, CardPageListsFollowTheCardTheDatesAndTheJobsTab) {
+  const std::int32_t card = id("acme Corp");
+  const std::int32_t other = id("Zephyr Supplies");
+  const std::int32_t employee = id("Jordan Smith");
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [owner, date] : std::vector<std::pair<std::int32_t, DayNumber>>{
+           {card, 800}, {card, 100}, {other, 500}, {card, 500}, {card, 300}, {employee, 200}}) {
+    Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [owner, date](std::uint8_t* r) {
+      PutField<std::int32_t>(r, contact_log::kCard, owner);
+      PutField<DayNumber>(r, contact_log::kDate, date);
+    });
+  }
+  struct JobSeed {
+    const char* number;
+    std::int32_t customer;
+    double percent;
+  };
+  for (const JobSeed& j : {JobSeed{"J-30", card, 100.0}, JobSeed{"J-10", card, 99.99}, JobSeed{"J-20", card, 0.0},
+                           JobSeed{"J-15", other, 100.0}, JobSeed{"J-40", card, 100.0}}) {
+    Make(kRecordTypeJob, 13, job::kSize, [&j](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, j.number, job::kNumberLength);
+      PutField<std::int32_t>(r, job::kCustomer, j.customer);
+      PutField<double>(r, job::kPercent, j.percent);
+    });
+  }
+  EndUpdate();
+
+  struct Entry {
+    std::int32_t id;
+    std::int32_t card;
+    DayNumber date;
+  };
+  std::vector<Entry> entries;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeContactLog, 1); r != nullptr; r = NextRecord(kRecordTypeContactLog, 1)) {
+    const std::int32_t entry = RecordImageId(r);
+    entries.push_back({entry, GetField<std::int32_t>(r, contact_log::kCard), GetField<DayNumber>(r, contact_log::kDate)});
+    ReleaseRecord(kRecordTypeContactLog, entry);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.date > b.date; });
+  auto contacts = [&entries](std::int32_t owner, DayNumber from, DayNumber to) {
+    Ids ids;
+    for (const Entry& e : entries) {
+      if (e.card == owner && e.date >= from && e.date <= to) ids.push_back(e.id);
+    }
+    return ids;
+  };
+  struct Range {
+    DayNumber from;
+    DayNumber to;
+  };
+  for (const Range& range : {Range{0, 0xFFFFFFFF}, Range{300, 500}, Range{301, 499}, Range{500, 500}, Range{0, 99},
+                             Range{900, 1000}, Range{500, 300}}) {
+    SetCardPageLists({card, range.from, range.to, kAllJobsTab});
+    const Ids expected = range.to < range.from ? Ids{} : contacts(card, range.from, range.to);
+    EXPECT_EQ(Built(kCardContactsList), expected) << range.from << " to " << range.to;
+  }
+  ASSERT_EQ(contacts(card, 0, 0xFFFFFFFF).size(), 4u);
+
+  // Barred from the contact log: nothing; barred from employees: nothing
+  // of an employee's.
+  SetCardPageLists({employee, 0, 1000, kAllJobsTab});
+  EXPECT_EQ(Built(kCardContactsList), contacts(employee, 0, 1000));
+  for (const std::int16_t feature : {kRestrictedJournalFeature, std::int16_t{31}}) {
+    UserRestrictions.featureKeys[0] = feature;
+    FreeRecordList(kCardContactsList);
+    EXPECT_TRUE(Built(kCardContactsList).empty()) << "feature " << feature;
+  }
+  SetCardPageLists({card, 0, 1000, kAllJobsTab});
+  EXPECT_EQ(Built(kCardContactsList), contacts(card, 0, 1000)) << "feature 31 bars employees only";
+  UserRestrictions = {};
+
+  struct JobFacts {
+    std::int32_t id;
+    std::int32_t customer;
+    std::string number;
+    double percent;
+  };
+  std::vector<JobFacts> jobs;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJob, 1); r != nullptr; r = NextRecord(kRecordTypeJob, 1)) {
+    const std::int32_t job = RecordImageId(r);
+    jobs.push_back({job, GetField<std::int32_t>(r, job::kCustomer), reinterpret_cast<const char*>(r + job::kNumber),
+                    GetField<double>(r, job::kPercent)});
+    ReleaseRecord(kRecordTypeJob, job);
+  }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const JobFacts& a, const JobFacts& b) { return ByText(a.number, b.number); });
+  auto jobsOf = [&jobs, card](const std::function<bool(double)>& keep) {
+    Ids ids;
+    for (const JobFacts& j : jobs) {
+      if (j.customer == card && keep(j.percent)) ids.push_back(j.id);
+    }
+    return ids;
+  };
+  struct Tab {
+    std::int32_t tab;
+    Ids expected;
+  };
+  for (const Tab& t : {Tab{kOpenJobsTab, jobsOf([](double p) { return p != 100.0; })},
+                       Tab{kCompleteJobsTab, jobsOf([](double p) { return p == 100.0; })},
+                       Tab{kAllJobsTab, jobsOf([](double) { return true; })}, Tab{3, {}}}) {
+    SetCardPageLists({card, 0, 0, t.tab});
+    EXPECT_EQ(Built(kCardJobsList), t.expected) << "tab " << t.tab;
+  }
+  EXPECT_EQ(jobsOf([](double p) { return p != 100.0; }).size(), 2u) << "99.99 percent is still open";
+  SetCardPageLists({});
+  EXPECT_TRUE(Built(kCardJobsList).empty()) << "no card, no jobs";
 }
 
 }  // namespace

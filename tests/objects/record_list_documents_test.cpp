@@ -543,8 +543,8 @@ TEST_F(DocumentListTable, OpenLinesAndAllocations) {
 
 TEST_F(DocumentListTable, BatchLiabilityLogAndTemplateLists) {
   Run({
-      {"contact log oldest first", kContactLogList, [](T* t, S& s) { s.contactLogCard = t->able_; },
-       [](T* t) { return Ids{t->log1_, t->log2_}; }},
+      {"contact log newest first", kContactLogList, [](T* t, S& s) { s.contactLogCard = t->able_; },
+       [](T* t) { return Ids{t->log2_, t->log1_}; }},
       {"contact log without a card", kContactLogList, [](T*, S&) {}, [](T*) { return Ids{}; }},
       {"recurring sales of the register", kSalesRegisterList, [](T*, S& s) { s.registerTab[0] = 6; },
        [](T* t) { return Ids{t->template_}; }},

@@ -17,6 +17,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/resource_files.h"
+#include "services/print_output_mode.h"
 #include "sys/mail.h"
 #include "win/headless.h"
 
@@ -26,6 +27,7 @@ struct Printed {
   std::int32_t document;
   std::string path;
   unsigned folderMode;
+  std::int32_t outputMode;
 };
 struct Handed {
   std::string address;
@@ -43,7 +45,7 @@ std::string failingAddress;
 bool PrintForm(std::int32_t document, const std::string& path) {
   struct stat folder {};
   stat(std::filesystem::path(path).parent_path().c_str(), &folder);
-  printed.push_back(Printed{document, path, folder.st_mode & 0777u});
+  printed.push_back(Printed{document, path, folder.st_mode & 0777u, GetPrintOutputMode()});
   std::ofstream(path) << "form of document " << document;
   // The caller's lists are rebuilt while the batch runs.
   if (callerBatch != nullptr) {
@@ -125,6 +127,23 @@ TEST_F(FormsMailBatch, AFailedHandOffStopsTheBatchAndCountsWhatWasNotSent) {
   EXPECT_EQ(marks, (std::vector<std::pair<std::int32_t, bool>>{{11, true}, {13, false}}));
   EXPECT_GE(alerts.size(), 2u) << "the missing address and the failure";
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(printed[0].path).parent_path()));
+}
+
+// Each form prints in the mail-file mode, and the printer is the output
+// again after the batch, whatever way it ended: left in the file mode, later
+// printing would find no printer.
+TEST_F(FormsMailBatch, FormsPrintIntoMailFilesAndPrintingGoesBackToThePrinterAfter) {
+  for (const std::string& failing : {std::string(), std::string("c@example.com")}) {
+    failingAddress = failing;
+    printed.clear();
+    ResetPrintOutputMode();
+    EmailFormsBatch(batch_, PrintForm, Mark);
+    ASSERT_FALSE(printed.empty());
+    for (const Printed& p : printed) EXPECT_TRUE(p.outputMode == 1) << p.document;
+    EXPECT_TRUE(IsPrintOutputNormal()) << (failing.empty() ? "a whole batch" : "a stopped batch");
+  }
+  EXPECT_FALSE(SetPrintOutputMode(4));
+  EXPECT_TRUE(IsPrintOutputNormal()) << "a mode outside 0 to 3 is refused";
 }
 
 }  // namespace
