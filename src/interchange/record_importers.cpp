@@ -14,7 +14,10 @@
 
 void RegisterRecordImporters() {
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
-  SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
+  for (std::int32_t kind : {kGeneralJournalImportKind, kTaxInclusiveJournalImportKind, kTaxedJournalImportKind,
+                            kPayrollServiceJournalImportKind}) {
+    SetImporterOfKind(kind, ImportGeneralJournalRecord);
+  }
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kConsolidatedTaxCodeImportKind, ImportConsolidatedTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);

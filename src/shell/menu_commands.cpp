@@ -471,6 +471,7 @@ std::int32_t ImportKindOfItem(std::int32_t item, std::int32_t* subKind) {
     case 23: return 28;
     case 24: return 29;
     case 25: return 39;
+    case 26: return 38;
     default: return 0;
   }
 }
