@@ -475,6 +475,9 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
   if (field == kDeliveryField) return ReadDeliveryCode(text, r);
   if (field == kCurrencyField) return ReadCurrency(text, r);
   if (field >= 124 && field <= 128 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadPaymentField(field, text, r);
+  bool handled = false;
+  const bool setup = ReadCardSetupField(field, text, r, &handled);
+  if (handled) return setup;
   if (r.kind == 8 && field >= 145) return ReadEmployeeCardField(field, text, r);
   return ReadAddressField(field, text, r);
 }
@@ -792,6 +795,7 @@ void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   WriteTexts(card, r);
   ReleaseCard(cardId);
   WriteCardById(cardId, r);
+  WriteCardSetupFields(cardId, r);
   if (r.kind == 8) WriteEmployeeCardFields(cardId, r, created);
 }
 
