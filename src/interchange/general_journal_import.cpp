@@ -14,6 +14,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/tax_summary.h"
 #include "data/updates.h"
 #include "interchange/account_import.h"
 #include "interchange/import_category_field.h"
@@ -111,11 +112,14 @@ struct JournalImportRecord {
   std::int32_t side = 0;
 };
 
-// The lines of one currency and that currency.
+// The lines of one currency, that currency and, for the tax kinds, the
+// tax summary of the lines.
 struct JournalImportLines {
   TransactionLine* lines = nullptr;
   TransactionCurrency currency;
   bool rateGiven = false;
+  TaxSummary summary;
+  TaxCodeLinks links;
 };
 
 // The entry being read.
@@ -471,13 +475,23 @@ void BuildEntryTaxLines(JournalImportEntry& e, JournalImportLines& target) {
     NoteImportError(kSecondThresholdLine);
     return;
   }
-  TaxSummary summary;
-  TaxCodeLinks links;
   for (std::int32_t i = 0; i < LineCount(target.lines); ++i) {
     const std::int32_t code = target.lines[i].taxCode;
-    if (code > 0) TaxSummary_ChangeLineCode(&summary, &links, code, 0, -1);
+    if (code > 0) TaxSummary_ChangeLineCode(&target.summary, &target.links, code, 0, -1);
   }
-  BuildTaxLines(&summary, &links, &target.lines, e.side, e.inclusive || e.kind == kTaxInclusiveJournalImportKind);
+  BuildTaxLines(&target.summary, &target.links, &target.lines, e.side,
+                e.inclusive || e.kind == kTaxInclusiveJournalImportKind);
+}
+
+// The entry's tax summary kept with its first line, its amounts counted as
+// the general journal window counts them: credit less debit.
+void StoreTaxSummary(JournalImportLines& target, std::int32_t side, std::int32_t firstLine) {
+  if (target.summary.empty() || firstLine == 0) return;
+  if (side == kJournalTaxPurchase) NegateTaxSummaryAmounts(&target.summary);
+  const TaxSummaryArray entries{target.summary.data(),
+                                static_cast<std::int32_t>(target.summary.size() / kTaxLineEntrySize)};
+  const ComponentPairs pairs{target.links.data(), static_cast<std::int32_t>(target.links.size() / kComponentPairSize)};
+  RebuildAmountHistory(kRecordTypeJournal, firstLine, &entries, &pairs);
 }
 
 sys::CString DefaultMemo(const JournalImportEntry& e) {
@@ -496,7 +510,9 @@ std::int32_t PostLines(JournalImportEntry& e, JournalImportLines& target) {
   e.header->memo = NewTextBlock(e.memo.IsEmpty() ? DefaultMemo(e) : e.memo);
   if (!e.notes.IsEmpty()) e.header->secondText = NewTextBlock(e.notes);
   if (e.category > 0) Transaction_AssignCategories(target.lines, e.category);
-  return PostTransactionLines(e.header, &target.lines, target.currency);
+  const std::int32_t first = PostTransactionLines(e.header, &target.lines, target.currency);
+  StoreTaxSummary(target, e.side, first);
+  return first;
 }
 
 // Builds the tax lines and checks what only the whole entry shows.

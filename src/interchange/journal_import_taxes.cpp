@@ -125,6 +125,16 @@ void BuildTaxLines(TaxSummary* summary, TaxCodeLinks* links, TransactionLine** l
   }
 }
 
+void NegateTaxSummaryAmounts(TaxSummary* summary) {
+  for (std::int32_t i = 0; i < EntryCount(*summary); ++i) {
+    std::uint8_t* e = summary->data() + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+    for (int field : {tax_entry::kBase, tax_entry::kTaxable, tax_entry::kGross, tax_entry::kTax, tax_entry::kAllocatedTax,
+                      tax_entry::kAllocatedAmount, tax_entry::kInclusive}) {
+      PutField<double>(e, field, -GetField<double>(e, field));
+    }
+  }
+}
+
 std::int64_t LinesBalanceCents(const TransactionLine* lines) {
   std::int64_t cents = 0;
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {

@@ -44,6 +44,9 @@ void AddTaxLine(TransactionLine** lines, std::int32_t firstTaxLine, std::int32_t
 void BuildTaxLines(TaxSummary* summary, TaxCodeLinks* links, TransactionLine** lines, std::int32_t side,
                    bool inclusive);
 
+// Turns the sign of every amount of the summary's entries.
+void NegateTaxSummaryAmounts(TaxSummary* summary);
+
 // The entry's balance in cents: debits less credits of every line, tax
 // lines included.
 std::int64_t LinesBalanceCents(const TransactionLine* lines);

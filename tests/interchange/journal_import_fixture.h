@@ -49,6 +49,7 @@ class GeneralJournalImportTest : public ImporterTest {
     std::vector<PostedLine> lines;
     std::string memo;
     std::string notes;
+    std::int32_t firstLine;
   };
   // Every posted entry, its lines in order, by set id.
   static std::vector<PostedEntry> Posted() {
@@ -67,7 +68,7 @@ class GeneralJournalImportTest : public ImporterTest {
         entries.push_back({std::string(reinterpret_cast<const char*>(r + journal::kReference),
                                        strnlen(reinterpret_cast<const char*>(r + journal::kReference), journal::kReferenceLength)),
                            GetField<DayNumber>(r, journal::kDate), {}, GetType3Text(1, texts).c_str(),
-                           GetType3Text(2, texts).c_str()});
+                           GetType3Text(2, texts).c_str(), id});
       }
       std::int32_t cursor = 0;
       const double amount = GetField<double>(r, journal::kAmount);

@@ -8,6 +8,7 @@
 
 #include "interchange/journal_import_fixture.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
 
 namespace {
 
@@ -116,6 +117,25 @@ TEST_F(JournalImportTaxesTest, TaxLinesAreBuiltBeforeTheBalanceIsTakenOnEachSide
     }
   }
   EXPECT_EQ(Posted().back().memo, "side");
+
+  // The summary kept with each entry counts credit less debit, as the
+  // general journal window shows it: a sale's tax is positive, a purchase's
+  // negative.
+  const auto summaryTax = [](const std::string& memo) {
+    for (const PostedEntry& entry : Posted()) {
+      if (entry.memo != memo) continue;
+      const TaxSummary summary = TaxSummary_Build(kRecordTypeJournal, entry.firstLine, nullptr);
+      double tax = 0;
+      for (std::size_t at = 0; at + kTaxLineEntrySize <= summary.size(); at += kTaxLineEntrySize) {
+        tax += GetField<double>(summary.data() + at, tax_entry::kTax);
+      }
+      return tax;
+    }
+    return -1.0;
+  };
+  EXPECT_DOUBLE_EQ(summaryTax("sale"), 10);
+  EXPECT_DOUBLE_EQ(summaryTax("inclusive"), 10);
+  EXPECT_DOUBLE_EQ(summaryTax("apart"), -10);
 }
 
 // Columns of kind 21: number, date, memo, account, debit excluding and
