@@ -306,8 +306,8 @@ bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString&
 
 // The category field reads into the entry: a record may only repeat the
 // category an earlier record gave.
-void ReadJournalRecord(JournalImportEntry& e, JournalImportRecord& r) {
-  r.any = ReadMatchedImportFields([&](std::int16_t field, const sys::CString& text) {
+void ReadJournalRecord(const ImportFieldList& fields, JournalImportEntry& e, JournalImportRecord& r) {
+  r.any = ReadMatchedImportFields(fields, [&](std::int16_t field, const sys::CString& text) {
     if (field == 29) {
       const std::int32_t code = ImportCategoryField(text, &e.category);
       if (code != 0) NoteImportError(code);
@@ -566,9 +566,10 @@ std::int32_t ImportGeneralJournal() {
   // The entry's status code is the most serious of its records', and the
   // log shows all its records.
   const std::int32_t entryStart = ImportReader.recordStart;
+  const ImportFieldList fields(e.kind);
   while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
     JournalImportRecord r;
-    ReadJournalRecord(e, r);
+    ReadJournalRecord(fields, e, r);
     if (!r.any) break;
     e.any = true;
     TakeRecord(e, r);

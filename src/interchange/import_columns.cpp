@@ -13,7 +13,11 @@ std::int16_t ImportFieldOfColumn(const ImportFieldList& fields, std::int32_t col
 }
 
 bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
-  const ImportFieldList fields(ImportSettings.importKind);
+  return ReadMatchedImportFields(ImportFieldList(ImportSettings.importKind), readField);
+}
+
+bool ReadMatchedImportFields(const ImportFieldList& fields,
+                             const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
   bool any = false;
   std::int32_t column = 0;
   do {
