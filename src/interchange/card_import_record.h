@@ -18,6 +18,9 @@ struct CardImportRecord {
   // Street lines 1 to 4 of addresses 1 to 5.
   std::string lines[5][4];
   bool individual = false;
+  // A vendor row of the combined import: shorter names, and the tax code
+  // kept at +172 too.
+  bool secondMode = false;
   bool nameCut = false;
   bool cardIdCut = false;
 

@@ -64,6 +64,8 @@ constexpr std::int32_t kCurrencyNotFound = -72;
 constexpr std::int32_t kSecondForeignCurrency = -73;
 constexpr std::int32_t kAccountNotInCurrency = -80;
 constexpr std::int32_t kNoTaxAmounts = -90;
+constexpr std::int32_t kRowJobNotFound = -169;
+constexpr std::int32_t kRowJobDiffers = -170;
 constexpr std::int32_t kSecondThresholdLine = -91;
 constexpr std::int32_t kCategoryRequired = -171;
 constexpr std::int32_t kNumberTooLong = 80;
@@ -87,7 +89,13 @@ constexpr std::int32_t kInclusiveAmountTaken = 302;
 constexpr std::int32_t kBadSide = 371;
 
 bool IsTaxKind(std::int32_t kind) {
-  return kind == kTaxInclusiveJournalImportKind || kind == kTaxedJournalImportKind;
+  return kind == kTaxInclusiveJournalImportKind || kind == kTaxedJournalImportKind ||
+         kind == kCombinedJournalImportKind;
+}
+
+// Kinds whose lines may carry tax-inclusive amounts (fields 18, 20, 25).
+bool MarksInclusive(std::int32_t kind) {
+  return kind == kTaxedJournalImportKind || kind == kCombinedJournalImportKind;
 }
 
 // One record: the fields it gave and their values.
@@ -131,6 +139,8 @@ struct JournalImportEntry {
   bool dated = false;
   bool any = false;
   bool inclusive = false;
+  bool firstRowRead = false;
+  std::int32_t firstRowJob = 0;
   std::int32_t side = 0;
   std::int32_t category = 0;
   sys::CString memo;
@@ -199,8 +209,9 @@ bool ReadAccount(const sys::CString& text, std::int32_t* account) {
   return true;
 }
 
-// A detail job by its number; a job that is no detail job is not found.
-bool ReadJob(sys::CString text, std::int32_t* job) {
+// A detail job by its number; a job that is no detail job is not found,
+// which refuses a row of the combined import.
+bool ReadJob(sys::CString text, std::int32_t kind, std::int32_t* job) {
   AllowAnyImportChars(15);
   if (CheckImportFieldChars(text) != kImportFieldOk) {
     NoteImportError(kBadJob);
@@ -210,7 +221,7 @@ bool ReadJob(sys::CString text, std::int32_t* job) {
   JobObject_Construct(found, Job_FindByNumber(text.c_str()));
   *job = JobObject_GetId(found);
   if (*job == 0 || JobObject_IsHeader(found)) {
-    NoteImportError(kJobNotFound);
+    NoteImportError(kind == kCombinedJournalImportKind ? kRowJobNotFound : kJobNotFound);
     return false;
   }
   return true;
@@ -259,7 +270,7 @@ bool ReadTaxCode(sys::CString text, std::int32_t kind, std::int32_t* code) {
     return false;
   }
   *code = FindTaxCodeByCode(text);
-  if (*code == 0) NoteImportError(kind == kTaxedJournalImportKind ? kTaxedTaxCodeNotFound : kTaxCodeNotFound);
+  if (*code == 0) NoteImportError(MarksInclusive(kind) ? kTaxedTaxCodeNotFound : kTaxCodeNotFound);
   return *code != 0;
 }
 
@@ -290,7 +301,7 @@ bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString&
     case 6: case 19: given = ReadAmount(text, kBadCredit, &r.credit); break;
     case 18: given = ReadAmount(text, kBadDebit, &r.inclusiveDebit); break;
     case 20: given = ReadAmount(text, kBadCredit, &r.inclusiveCredit); break;
-    case 7: given = ReadJob(text, &r.job); break;
+    case 7: given = ReadJob(text, kind, &r.job); break;
     case 8: given = ReadCurrency(text, &r.currency); break;
     case 9: given = ReadRate(text, &r.rate); break;
     case 10: given = ReadText(text, kNotesCut, kNotesCut, &r.notes); break;
@@ -316,6 +327,13 @@ void ReadJournalRecord(const ImportFieldList& fields, JournalImportEntry& e, Jou
     ReadJournalField(e.kind, field, text, r);
   });
   if (ProgramFailureFlag == 0) BeginImportRecord();
+}
+
+// Whether the row ahead of a combined import is a journal row (code 3) or
+// a blank row, which the entry reads as its end.
+bool NextRowIsJournalRow() {
+  sys::CString code;
+  return !PeekImportRowCode(&code) || code == "3";
 }
 
 bool GaveDebit(const JournalImportRecord& r) { return r.given[5] || r.given[17] || r.given[18]; }
@@ -377,11 +395,13 @@ void TakeTaxCode(JournalImportEntry& e, JournalImportRecord& r) {
 JournalImportLines* LinesOfRecord(JournalImportEntry& e, const JournalImportRecord& r) {
   if (!IsMultiCurrencyEnabled() || r.account == 0) return &e.local;
   const std::int32_t own = GetAccountCurrency(r.account);
-  if (r.given[8] && !IsSameCurrency(own, r.currency)) {
+  const bool combined = e.kind == kCombinedJournalImportKind;
+  const std::int32_t entryCurrency = r.given[8] ? r.currency : e.foreign.currency.currency;
+  if ((r.given[8] || combined) && !IsSameCurrency(own, entryCurrency)) {
     NoteImportError(kAccountNotInCurrency);
     return nullptr;
   }
-  const std::int32_t currency = r.given[8] ? r.currency : own;
+  const std::int32_t currency = r.given[8] || combined ? entryCurrency : own;
   if (IsLocalCurrency(currency)) return &e.local;
   JournalImportLines& f = e.foreign;
   if (f.currency.currency != 0 && f.currency.currency != currency) {
@@ -441,6 +461,16 @@ void TakeHeaderFields(JournalImportEntry& e, const JournalImportRecord& r) {
   }
 }
 
+// The rows of a combined-import entry all take the first row's job.
+void TakeRowJob(JournalImportEntry& e, const JournalImportRecord& r) {
+  if (!e.firstRowRead) {
+    e.firstRowRead = true;
+    e.firstRowJob = r.given[7] ? r.job : 0;
+  } else if (r.given[7] && r.job != e.firstRowJob) {
+    NoteImportError(kRowJobDiffers);
+  }
+}
+
 // Checks the record as a line and adds it to the entry.
 void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
   const bool debit = GaveDebit(r);
@@ -450,7 +480,8 @@ void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
   if (ImportStatusCode >= 0 && !debit && !credit) NoteImportError(kNoAmount);
   if (ImportStatusCode < 0) return;
   if (e.kind == kTaxInclusiveJournalImportKind && (debit || credit)) SettleTaxInclusiveRecord(r);
-  if (e.kind == kTaxedJournalImportKind && (r.given[18] || r.given[20] || r.given[25])) e.inclusive = true;
+  if (MarksInclusive(e.kind) && (r.given[18] || r.given[20] || r.given[25])) e.inclusive = true;
+  if (e.kind == kCombinedJournalImportKind) TakeRowJob(e, r);
   if (IsTaxKind(e.kind) && (debit || credit)) TakeTaxCode(e, r);
   if (ImportStatusCode < 0) return;
   TakeHeaderFields(e, r);
@@ -568,6 +599,7 @@ std::int32_t ImportGeneralJournal() {
   const std::int32_t entryStart = ImportReader.recordStart;
   const ImportFieldList fields(e.kind);
   while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
+    if (e.any && e.kind == kCombinedJournalImportKind && !NextRowIsJournalRow()) break;
     JournalImportRecord r;
     ReadJournalRecord(fields, e, r);
     if (!r.any) break;

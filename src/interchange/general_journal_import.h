@@ -8,7 +8,10 @@
 // Design notes
 // - Kinds: 5 plain entries; 39 the same fields from a payroll service; 21
 //   tax-inclusive entries (fields 17 to 20); 38 entries whose lines carry
-//   tax codes, an account's default code when a line names none.
+//   tax codes, an account's default code when a line names none; 32 the
+//   journal rows of the combined import (combined_import.h), taxed as 38,
+//   whose lines must be in the entry's currency and share the first row's
+//   job, and whose entry also ends at a row that is not a journal row.
 // - Fields: 1 entry number, 2 date, 3 memo, 4 account number, 5 debit, 6
 //   credit, 7 job, 8 currency code, 9 exchange rate, 10 notes, 16 tax code,
 //   17/19 tax-exclusive and 18/20 tax-inclusive debit/credit, 25 amounts
@@ -21,7 +24,7 @@
 //   taken, and the balance is the sum of the entry's own lines with their
 //   tax lines, in cents; an entry that does not come to zero is refused
 //   (-19) and nothing of it is posted. A line is tax-inclusive in kind 21,
-//   and in kind 38 once a record gave field 18, 20 or 25.
+//   and in kinds 32 and 38 once a record gave field 18, 20 or 25.
 // - An entry without a number takes the next general journal number; one
 //   without a date takes the session date; one without a memo takes the
 //   default memo of its kind, or the first line of its notes.
@@ -31,6 +34,7 @@
 
 constexpr std::int32_t kGeneralJournalImportKind = 5;
 constexpr std::int32_t kTaxInclusiveJournalImportKind = 21;
+constexpr std::int32_t kCombinedJournalImportKind = 32;
 constexpr std::int32_t kTaxedJournalImportKind = 38;
 constexpr std::int32_t kPayrollServiceJournalImportKind = 39;
 

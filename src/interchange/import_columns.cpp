@@ -31,3 +31,20 @@ bool ReadMatchedImportFields(const ImportFieldList& fields,
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
   return any;
 }
+
+bool PeekImportRowCode(sys::CString* code) {
+  const bool endOfRecord = ImportReader.endOfRecord;
+  PushImportPosition();
+  bool any = false;
+  bool first = true;
+  do {
+    sys::CString text = ReadImportField();
+    text.Trim();
+    if (first) *code = text;
+    first = false;
+    any = any || !text.IsEmpty();
+  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0 && !any);
+  PopImportPosition();
+  ImportReader.endOfRecord = endOfRecord;
+  return any;
+}

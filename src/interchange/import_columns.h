@@ -18,3 +18,7 @@ bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const 
 // The same with the kind's field list already at hand.
 bool ReadMatchedImportFields(const ImportFieldList& fields,
                              const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
+
+// The trimmed first column of the row ahead, leaving the reader where it
+// was; false when the row holds no text at all.
+bool PeekImportRowCode(sys::CString* code);

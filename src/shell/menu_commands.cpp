@@ -482,6 +482,14 @@ void ImportMenuCommand(std::int32_t menu, std::int32_t item) {
     if (CanStartImport()) PostAppEvent(kOpenKindForValueQueue, isExport ? 119 : 120, isExport ? 17 : 1);
     return;
   }
+  if (item == 27 && !isExport) {
+    // The combined import reads its columns in a fixed order.
+    if (!CanStartImport()) return;
+    StartSelections.importKind = 32;
+    ImportSettings.importKind = 32;
+    ImportWithAllFields();
+    return;
+  }
   if (item == 12 || item == 13) {
     if (!CanStartImport()) return;
     StartSelections.importKind = 33;
