@@ -510,8 +510,7 @@ void BuildEntryTaxLines(JournalImportEntry& e, JournalImportLines& target) {
     const std::int32_t code = target.lines[i].taxCode;
     if (code > 0) TaxSummary_ChangeLineCode(&target.summary, &target.links, code, 0, -1);
   }
-  BuildTaxLines(&target.summary, &target.links, &target.lines, e.side,
-                e.inclusive || e.kind == kTaxInclusiveJournalImportKind);
+  BuildTaxLines(&target.summary, &target.links, &target.lines, e.side, e.inclusive);
 }
 
 // The entry's tax summary kept with its first line, its amounts counted as
