@@ -13,6 +13,7 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/tax_summary.h"
 #include "data/updates.h"
@@ -44,6 +45,7 @@ constexpr std::int16_t kItemPayrollServiceMemo = 44;
 constexpr std::int32_t kLastField = 29;
 constexpr std::int32_t kTextLimit = 255;
 constexpr std::int32_t kTaxCodeLimit = 3;
+constexpr std::int16_t kJobsPreference = 953;
 constexpr std::int32_t kRateLimit = 11;
 constexpr std::int32_t kRateDecimals = 6;
 constexpr double kRateCeiling = 1000000;
@@ -87,6 +89,7 @@ constexpr std::int32_t kExclusiveAmountTaken = 300;
 constexpr std::int32_t kExclusiveAmountReplaced = 301;
 constexpr std::int32_t kInclusiveAmountTaken = 302;
 constexpr std::int32_t kBadSide = 371;
+constexpr std::int32_t kNoJobGiven = 576;
 
 bool IsTaxKind(std::int32_t kind) {
   return kind == kTaxInclusiveJournalImportKind || kind == kTaxedJournalImportKind ||
@@ -139,6 +142,7 @@ struct JournalImportEntry {
   bool dated = false;
   bool any = false;
   bool inclusive = false;
+  bool jobGiven = false;
   bool firstRowRead = false;
   std::int32_t firstRowJob = 0;
   std::int32_t side = 0;
@@ -488,6 +492,7 @@ void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
   if (ImportStatusCode < 0 || !(debit || credit)) return;
   JournalImportLines* target = LinesOfRecord(e, r);
   if (target != nullptr && ImportStatusCode >= 0) AppendLine(*target, r);
+  if (r.given[7]) e.jobGiven = true;
 }
 
 // More than one line whose code taxes above a threshold.
@@ -557,6 +562,7 @@ void CheckEntry(JournalImportEntry& e) {
   BuildEntryTaxLines(e, e.foreign);
   if (LinesBalanceCents(e.local.lines) != 0 || LinesBalanceCents(e.foreign.lines) != 0) NoteImportError(kOutOfBalance);
   if (e.category == 0 && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
+  if (!e.jobGiven && GetPreferenceFlag(kJobsPreference) != 0) NoteImportError(kNoJobGiven);
 }
 
 // Numbers, dates and posts the entry in one update; the first line posted.

@@ -94,6 +94,13 @@ TEST_F(GeneralJournalImportTest, ALineWithoutAmountIsLeftOutWithAWarning) {
   EXPECT_NE(Log().find("138,"), std::string::npos) << Log();
 }
 
+TEST_F(GeneralJournalImportTest, WhileJobsAreInUseAnEntryWithoutAJobIsPostedWithAWarning) {
+  SetFlag(953, 1);
+  Run(",3/15/2025,No job,1-1100,7.00,\n,,,4-1000,,7.00\n");
+  EXPECT_EQ(Posted().size(), 1u) << Log();
+  EXPECT_NE(Log().find("576,,3/15/2025,No job"), std::string::npos) << Log();
+}
+
 TEST_F(GeneralJournalImportTest, ALineTakesItsDetailJobAndAJobThatIsNoDetailJobIsLeftOffWithAWarning) {
   ASSERT_TRUE(BeginUpdate());
   JobObject detail;
