@@ -26,6 +26,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
@@ -60,6 +61,7 @@ constexpr std::int32_t kBalanceOfHeader = 8;
 constexpr std::int32_t kBalanceNotAllowed = 9;
 constexpr std::int32_t kChequeOfOtherAccount = 10;
 constexpr std::int32_t kHeaderCannotBeBank = 11;
+constexpr std::int32_t kReconciledBankAccount = 12;
 constexpr std::int32_t kHeaderStateKept = 19;
 constexpr std::int32_t kDefaultName = 39;
 constexpr std::int32_t kChequeTooLong = 3;
@@ -149,6 +151,14 @@ constexpr AccountTextField kTextFields[] = {
     {22, 8, TextRule::kAny, 255, kNotesCut, 0, 2207, false}, {26, 9, TextRule::kAnyUpper, 30, 512, 513, 2210, true},
     {28, 10, TextRule::kAny, 9, 548, 549, 2211, true},       {29, 11, TextRule::kAny, 9, 550, 551, 2212, true},
 };
+// The banking roles an account keeps its bank flag for, each with its
+// warning.
+struct BankRole {
+  std::int32_t role;
+  std::int32_t warning;
+};
+constexpr BankRole kBankRoles[] = {{7, 17}, {13, 18}, {20, 176}, {4, 561}, {3, 562}};
+
 // The bank-file fields that need flag bit 8.
 constexpr std::int16_t kBankFileFields[] = {19, 20, 21};
 
@@ -483,6 +493,51 @@ void StoreTexts(std::uint8_t* record, const AccountImportValues& v, bool created
   }
 }
 
+void StoreType(std::uint8_t* record, std::int32_t id, std::int16_t type) {
+  if (GetField<std::int16_t>(record, account::kType) == type) return;
+  PutField<std::int16_t>(record, account::kType, type);
+  MarkRecordChanged(account::kFieldType, id);
+}
+
+// Why an account may not stop being a bank account: its reconciled lines,
+// or a banking role of its currency that it fills; 0 when it may.
+std::int32_t BankFlagKept(std::int32_t id, std::int32_t currency) {
+  if (Account_HasReconciledLines(id)) return kReconciledBankAccount;
+  for (const BankRole& role : kBankRoles) {
+    if (GetLinkedAccount(role.role, currency) == id) return role.warning;
+  }
+  return 0;
+}
+
+// A new type whose bank flag differs from the stored one: a header is no
+// bank account; a detail account takes the flag and the type, unless the
+// flag may not go, when both stay as they were.
+void ChangeBankType(std::int32_t id, const AccountImportValues& v) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (record == nullptr) return;
+  const bool header = GetField<std::int16_t>(record, account::kHeader) != 0;
+  const bool bank = GetField<std::int16_t>(record, account::kBanking) != 0;
+  const std::int32_t currency = GetField<std::int32_t>(record, account::kCurrency);
+  ReleaseRecord(kRecordTypeAccount, id);
+  const bool wanted = IsBankOrCardType(v.type);
+  if (bank == wanted) return;
+  if (header) {
+    if (wanted) NoteImportError(kHeaderCannotBeBank);
+    return;
+  }
+  const std::int32_t kept = wanted ? 0 : BankFlagKept(id, currency);
+  if (kept != 0) {
+    NoteImportError(kept);
+    return;
+  }
+  Account_StoreBankFlag(wanted ? 1 : 0, id);
+  std::uint8_t* changed = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (changed == nullptr) return;
+  StoreType(changed, id, v.type);
+  ReleaseRecord(kRecordTypeAccount, id);
+  for (std::int16_t list : {11, 213, 151, 225, 247}) NotifyListUpdate(list, nullptr, false);
+}
+
 // The fields the new account's creation does not set.
 void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool created) {
   std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -513,11 +568,7 @@ void StoreDetailFields(std::int32_t id, const AccountImportValues& v, bool creat
     StoreFlagBits(record, account::kHeaderOptionBit, v.headerOption ? account::kHeaderOptionBit : 0);
     MarkRecordChanged(account::kFieldHeaderOption, id);
   }
-  if (v.given[5] && !created && !header && bank == IsBankOrCardType(v.type) &&
-      GetField<std::int16_t>(record, account::kType) != v.type) {
-    PutField<std::int16_t>(record, account::kType, v.type);
-    MarkRecordChanged(account::kFieldType, id);
-  }
+  if (v.given[5] && !created && !header && bank == IsBankOrCardType(v.type)) StoreType(record, id, v.type);
   StoreTexts(record, v, created);
   ReleaseRecord(kRecordTypeAccount, id);
   if (v.given[2] && !created) {
@@ -623,6 +674,7 @@ std::int32_t UpdateAccount(std::int32_t id, const AccountImportValues& v) {
   if (v.given[3]) SwitchHeaderDetail(id, v.header);
   StoreCurrency(id, v, false);
   if (v.given[4] && id == GetLinkedAccount(kEarningsRole, 0)) NoteImportError(kBalanceOfEarnings);
+  if (v.given[5]) ChangeBankType(id, v);
   StoreDetailFields(id, v, false);
   if (v.given[4] && id != GetLinkedAccount(kEarningsRole, 0)) ApplyOpeningBalance(id, v.balance);
   return id;

@@ -256,7 +256,8 @@ bool ReadAddressField(std::int16_t field, const std::string& text, CardImportRec
 }
 
 bool ReadName(std::int16_t field, std::string text, CardImportRecord& r) {
-  AllowAnyImportChars(field == 1 ? 50 : 20);
+  if (field == 1) AllowAnyImportChars(r.secondMode ? 31 : 50);
+  if (field == 2) AllowAnyImportChars(r.secondMode ? 15 : 20);
   sys::CString checked(text.c_str());
   const std::int32_t check = CheckImportFieldChars(checked);
   if (check == kImportFieldRefused) {
@@ -264,9 +265,10 @@ bool ReadName(std::int16_t field, std::string text, CardImportRecord& r) {
     if (field == 1 && ImportSettings.duplicateOption == kRejectDuplicates) NoteImportError(kNameRefused);
     return false;
   }
-  if (check == kImportFieldCut) {
-    NoteImportError(field == 1 ? kNameCut : kFirstNameCut);
-    if (field == 1) r.nameCut = true;
+  if (check == kImportFieldCut && field == 2) NoteImportError(kFirstNameCut);
+  if (check == kImportFieldCut && field == 1 && !r.secondMode) {
+    NoteImportError(kNameCut);
+    r.nameCut = true;
   }
   r.texts[field] = checked.c_str();
   return true;
@@ -475,6 +477,9 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
   if (field == kDeliveryField) return ReadDeliveryCode(text, r);
   if (field == kCurrencyField) return ReadCurrency(text, r);
   if (field >= 124 && field <= 128 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadPaymentField(field, text, r);
+  bool handled = false;
+  const bool setup = ReadCardSetupField(field, text, r, &handled);
+  if (handled) return setup;
   if (r.kind == 8 && field >= 145) return ReadEmployeeCardField(field, text, r);
   return ReadAddressField(field, text, r);
 }
@@ -792,6 +797,7 @@ void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   WriteTexts(card, r);
   ReleaseCard(cardId);
   WriteCardById(cardId, r);
+  WriteCardSetupFields(cardId, r);
   if (r.kind == 8) WriteEmployeeCardFields(cardId, r, created);
 }
 
@@ -816,6 +822,9 @@ std::int32_t CreateImportedCard(CardImportRecord& r) {
     Card_StoreSortName(cardId);
   }
   WriteFields(cardId, r, true);
+  if (r.secondMode) {
+    Card_SetFreightTaxCode(cardId, r.Has(33) ? static_cast<std::int32_t>(r.Number(33)) : GetSalesPurchasesDefaultId(1));
+  }
   return cardId;
 }
 
@@ -864,10 +873,11 @@ void UpdateImportedCard(std::int32_t cardId, CardImportRecord& r, std::int32_t b
 
 }  // namespace
 
-std::int32_t ImportCards() {
+std::int32_t ImportCards(bool secondMode) {
   ImportStatusCode = 0;
   CardImportRecord r;
   r.kind = ImportSettings.importKind;
+  r.secondMode = secondMode;
   const bool any = ReadCardRecord(r);
   if (ProgramFailureFlag == 0) BeginImportRecord();
   if (!any) return 0;
@@ -891,4 +901,4 @@ std::int32_t ImportCards() {
   return refused ? 0 : id;
 }
 
-void ImportCardRecord() { ImportCards(); }
+void ImportCardRecord() { ImportCards(false); }

@@ -21,9 +21,12 @@
 #include <cstdint>
 
 constexpr std::int32_t kCustomerImportKind = 6;
+constexpr std::int32_t kVendorImportKind = 7;
 constexpr std::int32_t kPersonalImportKind = 9;
 
 // Imports the current record of a card kind; the id of the card written, 0
-// when none.
-std::int32_t ImportCards();
+// when none. The second mode reads a vendor row of the combined import:
+// names of at most 31 and 15 characters, a longer name cut without a
+// warning, and a new card's tax code kept at +172 as well.
+std::int32_t ImportCards(bool secondMode);
 void ImportCardRecord();

@@ -18,6 +18,9 @@ struct CardImportRecord {
   // Street lines 1 to 4 of addresses 1 to 5.
   std::string lines[5][4];
   bool individual = false;
+  // A vendor row of the combined import: shorter names, and the tax code
+  // kept at +172 too.
+  bool secondMode = false;
   bool nameCut = false;
   bool cardIdCut = false;
 
@@ -40,3 +43,12 @@ struct CardImportRecord {
 // inside the record's update.
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r);
 void WriteEmployeeCardFields(std::int32_t card, CardImportRecord& r, bool created);
+
+// The fields of a card's lists and selling set-up: custom lists 1 to 3
+// (114 to 116), the sale layout (117), the comment and shipping method
+// (120, 121), the code at +318 of a customer (27) and the notes of the
+// second text record (143, 144). Reading one is false when it is dropped
+// or when the kind does not take it (unhandled set too in that case);
+// writing runs inside the record's update.
+bool ReadCardSetupField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
+void WriteCardSetupFields(std::int32_t card, const CardImportRecord& r);

@@ -13,27 +13,42 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/tax_summary.h"
 #include "data/updates.h"
 #include "interchange/account_import.h"
+#include "interchange/import_category_field.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/journal_import_taxes.h"
 #include "ledger/account_tree.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 
 namespace {
 
 constexpr std::int32_t kGeneralJournalSource = 19;
 constexpr std::int16_t kJournalTexts = 1130;
 constexpr std::int16_t kItemImportedMemo = 27;
+constexpr std::int16_t kItemImportedTaxedMemo = 42;
+constexpr std::int16_t kItemPayrollServiceMemo = 44;
 constexpr std::int32_t kLastField = 29;
 constexpr std::int32_t kTextLimit = 255;
+constexpr std::int32_t kTaxCodeLimit = 3;
+constexpr std::int16_t kJobsPreference = 953;
+constexpr std::int32_t kRateLimit = 11;
+constexpr std::int32_t kRateDecimals = 6;
+constexpr double kRateCeiling = 1000000;
 
 // Status codes.
 constexpr std::int32_t kBadDate = -10;
@@ -46,12 +61,45 @@ constexpr std::int32_t kBadCredit = -17;
 constexpr std::int32_t kDebitAndCredit = -18;
 constexpr std::int32_t kOutOfBalance = -19;
 constexpr std::int32_t kAmountWithoutAccount = -27;
+constexpr std::int32_t kBadCurrency = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kSecondForeignCurrency = -73;
+constexpr std::int32_t kAccountNotInCurrency = -80;
+constexpr std::int32_t kNoTaxAmounts = -90;
+constexpr std::int32_t kRowJobNotFound = -169;
+constexpr std::int32_t kRowJobDiffers = -170;
+constexpr std::int32_t kSecondThresholdLine = -91;
+constexpr std::int32_t kCategoryRequired = -171;
 constexpr std::int32_t kNumberTooLong = 80;
 constexpr std::int32_t kMemoCut = 81;
 constexpr std::int32_t kMemoRefused = 82;
-constexpr std::int32_t kNoAmount = 138;
 constexpr std::int32_t kBadJob = 84;
 constexpr std::int32_t kJobNotFound = 85;
+constexpr std::int32_t kTaxCodeCheckBase = 107;
+constexpr std::int32_t kTaxCodeNotFound = 110;
+constexpr std::int32_t kNoAmount = 138;
+constexpr std::int32_t kTaxedTaxCodeNotFound = 168;
+constexpr std::int32_t kNotesCut = 172;
+constexpr std::int32_t kBadRate = 247;
+constexpr std::int32_t kRateCut = 248;
+constexpr std::int32_t kCurrencyRateTaken = 251;
+constexpr std::int32_t kRateDiffers = 273;
+constexpr std::int32_t kCurrencyFieldOff = 275;
+constexpr std::int32_t kExclusiveAmountTaken = 300;
+constexpr std::int32_t kExclusiveAmountReplaced = 301;
+constexpr std::int32_t kInclusiveAmountTaken = 302;
+constexpr std::int32_t kBadSide = 371;
+constexpr std::int32_t kNoJobGiven = 576;
+
+bool IsTaxKind(std::int32_t kind) {
+  return kind == kTaxInclusiveJournalImportKind || kind == kTaxedJournalImportKind ||
+         kind == kCombinedJournalImportKind;
+}
+
+// Kinds whose lines may carry tax-inclusive amounts (fields 18, 20, 25).
+bool MarksInclusive(std::int32_t kind) {
+  return kind == kTaxedJournalImportKind || kind == kCombinedJournalImportKind;
+}
 
 // One record: the fields it gave and their values.
 struct JournalImportRecord {
@@ -60,31 +108,57 @@ struct JournalImportRecord {
   sys::CString number;
   DayNumber date = 0;
   sys::CString memo;
+  sys::CString notes;
   std::int32_t account = 0;
+  // Fields 5/17 and 6/19, and the tax-inclusive 18 and 20.
   double debit = 0;
   double credit = 0;
+  double inclusiveDebit = 0;
+  double inclusiveCredit = 0;
   sys::CString lineMemo;
   std::int32_t job = 0;
+  std::int32_t currency = 0;
+  double rate = 0;
+  std::int32_t taxCode = 0;
+  std::int32_t side = 0;
+};
+
+// The lines of one currency, that currency and, for the tax kinds, the
+// tax summary of the lines.
+struct JournalImportLines {
+  TransactionLine* lines = nullptr;
+  TransactionCurrency currency;
+  bool rateGiven = false;
+  TaxSummary summary;
+  TaxCodeLinks links;
 };
 
 // The entry being read.
 struct JournalImportEntry {
+  std::int32_t kind = kGeneralJournalImportKind;
   TransactionHeader* header = nullptr;
-  TransactionLine* lines = nullptr;
-  std::int64_t balanceCents = 0;
+  JournalImportLines local;
+  JournalImportLines foreign;
   bool dated = false;
   bool any = false;
+  bool inclusive = false;
+  bool jobGiven = false;
+  bool firstRowRead = false;
+  std::int32_t firstRowJob = 0;
+  std::int32_t side = 0;
+  std::int32_t category = 0;
   sys::CString memo;
+  sys::CString notes;
 };
 
-bool ReadText(sys::CString text, sys::CString* value) {
+bool ReadText(sys::CString text, std::int32_t cut, std::int32_t refused, sys::CString* value) {
   AllowAnyImportChars(kTextLimit);
   const std::int32_t check = CheckImportFieldChars(text);
   if (check == kImportFieldRefused) {
-    NoteImportError(kMemoRefused);
+    NoteImportError(refused);
     return false;
   }
-  if (check == kImportFieldCut) NoteImportError(kMemoCut);
+  if (check == kImportFieldCut) NoteImportError(cut);
   *value = text;
   return true;
 }
@@ -92,7 +166,8 @@ bool ReadText(sys::CString text, sys::CString* value) {
 bool ReadAmount(sys::CString text, std::int32_t refusal, double* value) {
   AllowAmountImportChars(15, true, true);
   sys::CString plain = text;
-  if (CheckImportFieldChars(text) != kImportFieldOk || ParseFractionNumber(plain, 2) == 0) {
+  const bool checked = IsMultiCurrencyEnabled() || CheckImportFieldChars(text) == kImportFieldOk;
+  if (!checked || ParseFractionNumber(plain, 2) == 0) {
     NoteImportError(refusal);
     return false;
   }
@@ -138,8 +213,9 @@ bool ReadAccount(const sys::CString& text, std::int32_t* account) {
   return true;
 }
 
-// A detail job by its number; a job that is no detail job is not found.
-bool ReadJob(sys::CString text, std::int32_t* job) {
+// A detail job by its number; a job that is no detail job is not found,
+// which refuses a row of the combined import.
+bool ReadJob(sys::CString text, std::int32_t kind, std::int32_t* job) {
   AllowAnyImportChars(15);
   if (CheckImportFieldChars(text) != kImportFieldOk) {
     NoteImportError(kBadJob);
@@ -149,14 +225,69 @@ bool ReadJob(sys::CString text, std::int32_t* job) {
   JobObject_Construct(found, Job_FindByNumber(text.c_str()));
   *job = JobObject_GetId(found);
   if (*job == 0 || JobObject_IsHeader(found)) {
-    NoteImportError(kJobNotFound);
+    NoteImportError(kind == kCombinedJournalImportKind ? kRowJobNotFound : kJobNotFound);
     return false;
   }
   return true;
 }
 
+// The currency by its code, only with multiple currencies on.
+bool ReadCurrency(sys::CString text, std::int32_t* currency) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return false;
+  }
+  text.MakeUpper();
+  AllowAnyImportChars(3);
+  if (CheckImportFieldChars(text) != kImportFieldOk) {
+    NoteImportError(kBadCurrency);
+    return false;
+  }
+  *currency = FindCurrencyByCode(text, true);
+  if (*currency == 0) NoteImportError(kCurrencyNotFound);
+  return *currency != 0;
+}
+
+bool ReadRate(sys::CString text, double* rate) {
+  if (!IsMultiCurrencyEnabled()) {
+    NoteImportError(kCurrencyFieldOff);
+    return false;
+  }
+  AllowDigitImportChars(kRateLimit, true, false);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldCut) NoteImportError(kRateCut);
+  if (check == kImportFieldRefused || ParseFractionNumber(text, kRateDecimals) == 0 || ParsedNumberValue <= 0 ||
+      ParsedNumberValue >= kRateCeiling) {
+    NoteImportError(kBadRate);
+    return false;
+  }
+  *rate = ParsedNumberValue;
+  return true;
+}
+
+bool ReadTaxCode(sys::CString text, std::int32_t kind, std::int32_t* code) {
+  text.MakeUpper();
+  AllowAnyImportChars(kTaxCodeLimit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check != kImportFieldOk) {
+    NoteImportError(kTaxCodeCheckBase + check);
+    return false;
+  }
+  *code = FindTaxCodeByCode(text);
+  if (*code == 0) NoteImportError(MarksInclusive(kind) ? kTaxedTaxCodeNotFound : kTaxCodeNotFound);
+  return *code != 0;
+}
+
+bool ReadSide(const sys::CString& text, std::int32_t* side) {
+  const char first = text.c_str()[0];
+  if (first == 'S' || first == 's') *side = kJournalTaxSale;
+  if (first == 'P' || first == 'p') *side = kJournalTaxPurchase;
+  if (*side == 0) NoteImportError(kBadSide);
+  return *side != 0;
+}
+
 // Applies one non-empty field; false when it refused the record.
-bool ReadJournalField(std::int16_t field, const sys::CString& text, JournalImportRecord& r) {
+bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString& text, JournalImportRecord& r) {
   bool given = true;
   switch (field) {
     case 1:
@@ -168,56 +299,153 @@ bool ReadJournalField(std::int16_t field, const sys::CString& text, JournalImpor
       }
       break;
     case 2: given = ReadDate(text, &r.date); break;
-    case 3: given = ReadText(text, &r.memo); break;
+    case 3: given = ReadText(text, kMemoCut, kMemoRefused, &r.memo); break;
     case 4: given = ReadAccount(text, &r.account); break;
-    case 5: given = ReadAmount(text, kBadDebit, &r.debit); break;
-    case 6: given = ReadAmount(text, kBadCredit, &r.credit); break;
-    case 7: given = ReadJob(text, &r.job); break;
-    case 28: given = ReadText(text, &r.lineMemo); break;
+    case 5: case 17: given = ReadAmount(text, kBadDebit, &r.debit); break;
+    case 6: case 19: given = ReadAmount(text, kBadCredit, &r.credit); break;
+    case 18: given = ReadAmount(text, kBadDebit, &r.inclusiveDebit); break;
+    case 20: given = ReadAmount(text, kBadCredit, &r.inclusiveCredit); break;
+    case 7: given = ReadJob(text, kind, &r.job); break;
+    case 8: given = ReadCurrency(text, &r.currency); break;
+    case 9: given = ReadRate(text, &r.rate); break;
+    case 10: given = ReadText(text, kNotesCut, kNotesCut, &r.notes); break;
+    case 16: given = IsTaxKind(kind) && ReadTaxCode(text, kind, &r.taxCode); break;
+    case 25: break;
+    case 26: given = ReadSide(text, &r.side); break;
+    case 28: given = ReadText(text, kMemoCut, kMemoRefused, &r.lineMemo); break;
     default: given = false; break;
   }
   if (field > 0 && field <= kLastField) r.given[field] = given;
   return ImportStatusCode >= 0;
 }
 
-void ReadJournalRecord(const ImportFieldList& fields, JournalImportRecord& r) {
-  std::int32_t column = 0;
-  bool refused = false;
-  do {
-    sys::CString text = ReadImportField();
-    ++column;
-    text.Trim();
-    const std::int16_t field = ImportFieldOfColumn(fields, column);
-    if (text.IsEmpty() || field == 0) continue;
-    r.any = true;
-    if (!refused) refused = !ReadJournalField(field, text, r);
-  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
+// The category field reads into the entry: a record may only repeat the
+// category an earlier record gave.
+void ReadJournalRecord(const ImportFieldList& fields, JournalImportEntry& e, JournalImportRecord& r) {
+  r.any = ReadMatchedImportFields(fields, [&](std::int16_t field, const sys::CString& text) {
+    if (field == 29) {
+      const std::int32_t code = ImportCategoryField(text, &e.category);
+      if (code != 0) NoteImportError(code);
+      return;
+    }
+    ReadJournalField(e.kind, field, text, r);
+  });
   if (ProgramFailureFlag == 0) BeginImportRecord();
 }
 
-void AppendLine(JournalImportEntry& e, const JournalImportRecord& r) {
-  const std::int32_t n = LineCount(e.lines);
-  Lines_Insert(&e.lines, n);
-  TransactionLine& line = e.lines[n];
+// Whether the row ahead of a combined import is a journal row (code 3) or
+// a blank row, which the entry reads as its end.
+bool NextRowIsJournalRow() {
+  sys::CString code;
+  return !PeekImportRowCode(&code) || code == "3";
+}
+
+bool GaveDebit(const JournalImportRecord& r) { return r.given[5] || r.given[17] || r.given[18]; }
+bool GaveCredit(const JournalImportRecord& r) { return r.given[6] || r.given[19] || r.given[20]; }
+
+// Settles one side's pair of amounts of a tax-inclusive record (whose line
+// taxes are not given, so they count as 0).
+void ReconcileTaxInclusiveAmount(double* exclusive, double* inclusive, bool exclusiveGiven, bool inclusiveGiven) {
+  if (exclusiveGiven && !inclusiveGiven) {
+    NoteImportError(kInclusiveAmountTaken);
+    *inclusive = *exclusive;
+  } else if (exclusiveGiven && RoundToDecimals(2, std::fabs(*inclusive - *exclusive)) != 0) {
+    NoteImportError(kExclusiveAmountReplaced);
+    *exclusive = *inclusive;
+  } else if (!exclusiveGiven) {
+    NoteImportError(kExclusiveAmountTaken);
+    *exclusive = *inclusive;
+  }
+}
+
+// Kind 21: the amounts come in pairs, and the line takes the inclusive one.
+void SettleTaxInclusiveRecord(JournalImportRecord& r) {
+  if (r.taxCode == 0 && !r.given[17] && !r.given[19]) {
+    NoteImportError(kNoTaxAmounts);
+    return;
+  }
+  if (r.given[17] || r.given[18]) {
+    ReconcileTaxInclusiveAmount(&r.debit, &r.inclusiveDebit, r.given[17], r.given[18]);
+    r.given[18] = true;
+  } else if (r.given[19] || r.given[20]) {
+    ReconcileTaxInclusiveAmount(&r.credit, &r.inclusiveCredit, r.given[19], r.given[20]);
+    r.given[20] = true;
+  } else {
+    NoteImportError(kNoTaxAmounts);
+  }
+}
+
+std::int32_t AccountDefaultTaxCode(std::int32_t accountId) {
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+  if (a == nullptr) return 0;
+  const std::int32_t code = GetField<std::int32_t>(a, account::kTaxCode);
+  ReleaseRecord(kRecordTypeAccount, accountId);
+  return code;
+}
+
+// The tax code and side of a line of the tax kinds.
+void TakeTaxCode(JournalImportEntry& e, JournalImportRecord& r) {
+  if (e.kind == kTaxedJournalImportKind && r.taxCode == 0 && r.account != 0) r.taxCode = AccountDefaultTaxCode(r.account);
+  if (r.given[26] && e.side == 0) e.side = r.side;
+  if (r.taxCode == 0) return;
+  const std::int32_t refusal = CheckJournalImportTaxCode(r.taxCode, e.side);
+  if (refusal != 0) NoteImportError(refusal);
+}
+
+// The lines the record joins: the foreign currency's when the record is in
+// it, else the local ones. With multiple currencies on, a record is in the
+// currency it names, which its account must be in, or else in its
+// account's.
+JournalImportLines* LinesOfRecord(JournalImportEntry& e, const JournalImportRecord& r) {
+  if (!IsMultiCurrencyEnabled() || r.account == 0) return &e.local;
+  const std::int32_t own = GetAccountCurrency(r.account);
+  const bool combined = e.kind == kCombinedJournalImportKind;
+  const std::int32_t entryCurrency = r.given[8] ? r.currency : e.foreign.currency.currency;
+  if ((r.given[8] || combined) && !IsSameCurrency(own, entryCurrency)) {
+    NoteImportError(kAccountNotInCurrency);
+    return nullptr;
+  }
+  const std::int32_t currency = r.given[8] || combined ? entryCurrency : own;
+  if (IsLocalCurrency(currency)) return &e.local;
+  JournalImportLines& f = e.foreign;
+  if (f.currency.currency != 0 && f.currency.currency != currency) {
+    NoteImportError(kSecondForeignCurrency);
+    return nullptr;
+  }
+  if (f.currency.currency == 0) {
+    f.currency.currency = currency;
+    f.currency.rate = GetCurrencyRate(currency);
+  }
+  if (r.given[9] && f.rateGiven && RoundToDecimals(kRateDecimals, r.rate - f.currency.rate) != 0) {
+    NoteImportError(kRateDiffers);
+  } else if (r.given[9] && !f.rateGiven) {
+    f.currency.rate = r.rate;
+    f.rateGiven = true;
+  } else if (!r.given[9] && !f.rateGiven) {
+    NoteImportError(kCurrencyRateTaken);
+  }
+  return &f;
+}
+
+// A record that gave a tax-inclusive amount is a line of that amount; the
+// others take their plain debit or credit.
+void AppendLine(JournalImportLines& target, const JournalImportRecord& r) {
+  const std::int32_t n = LineCount(target.lines);
+  Lines_Insert(&target.lines, n);
+  TransactionLine& line = target.lines[n];
   line.account = r.account;
-  line.debit = r.debit;
-  line.credit = r.credit;
+  const bool inclusive = r.given[18] || r.given[20];
+  line.debit = inclusive ? r.inclusiveDebit : r.debit;
+  line.credit = inclusive ? r.inclusiveCredit : r.credit;
+  line.taxCode = r.taxCode;
   if (r.given[28]) line.memo = NewTextBlock(r.lineMemo);
   if (r.given[7]) {
     NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
-    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {r.debit, r.credit, r.job, 0, 0};
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, r.job, 0, 0};
   }
-  e.balanceCents += std::llround(r.debit * 100) - std::llround(r.credit * 100);
 }
 
-// Checks the record as a line and adds it to the entry.
-void TakeRecord(JournalImportEntry& e, const JournalImportRecord& r) {
-  const bool debit = r.given[5];
-  const bool credit = r.given[6];
-  if (ImportStatusCode >= 0 && debit && credit) NoteImportError(kDebitAndCredit);
-  if (ImportStatusCode >= 0 && (debit || credit) && !r.given[4]) NoteImportError(kAmountWithoutAccount);
-  if (ImportStatusCode >= 0 && !debit && !credit) NoteImportError(kNoAmount);
-  if (ImportStatusCode < 0) return;
+void TakeHeaderFields(JournalImportEntry& e, const JournalImportRecord& r) {
   if (!e.dated && r.given[2]) {
     const std::int32_t refusal = DateRefusal(r.date);
     if (refusal != 0) {
@@ -231,18 +459,117 @@ void TakeRecord(JournalImportEntry& e, const JournalImportRecord& r) {
     std::strncpy(e.header->reference, r.number, sizeof e.header->reference - 1);
   }
   if (e.memo.IsEmpty() && r.given[3]) e.memo = r.memo;
-  if (debit || credit) AppendLine(e, r);
+  if (r.given[10]) {
+    if (!e.notes.IsEmpty()) e.notes += "\r\n";
+    e.notes += r.notes;
+  }
 }
 
-// Numbers, dates and posts the entry in one update; the first line posted.
-std::int32_t PostEntry(JournalImportEntry& e) {
+// The rows of a combined-import entry all take the first row's job.
+void TakeRowJob(JournalImportEntry& e, const JournalImportRecord& r) {
+  if (!e.firstRowRead) {
+    e.firstRowRead = true;
+    e.firstRowJob = r.given[7] ? r.job : 0;
+  } else if (r.given[7] && r.job != e.firstRowJob) {
+    NoteImportError(kRowJobDiffers);
+  }
+}
+
+// Checks the record as a line and adds it to the entry.
+void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
+  const bool debit = GaveDebit(r);
+  const bool credit = GaveCredit(r);
+  if (ImportStatusCode >= 0 && debit && credit) NoteImportError(kDebitAndCredit);
+  if (ImportStatusCode >= 0 && (debit || credit) && !r.given[4]) NoteImportError(kAmountWithoutAccount);
+  if (ImportStatusCode >= 0 && !debit && !credit) NoteImportError(kNoAmount);
+  if (ImportStatusCode < 0) return;
+  if (e.kind == kTaxInclusiveJournalImportKind && (debit || credit)) SettleTaxInclusiveRecord(r);
+  if (MarksInclusive(e.kind) && (r.given[18] || r.given[20] || r.given[25])) e.inclusive = true;
+  if (e.kind == kCombinedJournalImportKind) TakeRowJob(e, r);
+  if (IsTaxKind(e.kind) && (debit || credit)) TakeTaxCode(e, r);
+  if (ImportStatusCode < 0) return;
+  TakeHeaderFields(e, r);
+  if (ImportStatusCode < 0 || !(debit || credit)) return;
+  JournalImportLines* target = LinesOfRecord(e, r);
+  if (target != nullptr && ImportStatusCode >= 0) AppendLine(*target, r);
+  if (r.given[7]) e.jobGiven = true;
+}
+
+// More than one line whose code taxes above a threshold.
+bool HasSecondThresholdLine(const TransactionLine* lines) {
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    const std::int32_t code = lines[i].taxCode;
+    if (code > 0 && (GetTaxCodeType(code) == tax_code::kThresholdType || HasThresholdComponent(code))) ++count;
+  }
+  return count > 1;
+}
+
+void BuildEntryTaxLines(JournalImportEntry& e, JournalImportLines& target) {
+  if (!IsTaxKind(e.kind) || LineCount(target.lines) == 0) return;
+  if (e.kind == kTaxInclusiveJournalImportKind && HasSecondThresholdLine(target.lines)) {
+    NoteImportError(kSecondThresholdLine);
+    return;
+  }
+  for (std::int32_t i = 0; i < LineCount(target.lines); ++i) {
+    const std::int32_t code = target.lines[i].taxCode;
+    if (code > 0) TaxSummary_ChangeLineCode(&target.summary, &target.links, code, 0, -1);
+  }
+  BuildTaxLines(&target.summary, &target.links, &target.lines, e.side, e.inclusive);
+}
+
+// The entry's tax summary kept with its first line, its amounts counted as
+// the general journal window counts them: credit less debit.
+void StoreTaxSummary(JournalImportLines& target, std::int32_t side, std::int32_t firstLine) {
+  if (target.summary.empty() || firstLine == 0) return;
+  if (side == kJournalTaxPurchase) NegateTaxSummaryAmounts(&target.summary);
+  const TaxSummaryArray entries{target.summary.data(),
+                                static_cast<std::int32_t>(target.summary.size() / kTaxLineEntrySize)};
+  const ComponentPairs pairs{target.links.data(), static_cast<std::int32_t>(target.links.size() / kComponentPairSize)};
+  RebuildAmountHistory(kRecordTypeJournal, firstLine, &entries, &pairs);
+}
+
+sys::CString DefaultMemo(const JournalImportEntry& e) {
+  if (!e.notes.IsEmpty()) {
+    std::string first(e.notes.c_str());
+    return sys::CString(first.substr(0, first.find('\r')).c_str());
+  }
+  std::int16_t item = kItemImportedMemo;
+  if (e.kind == kTaxedJournalImportKind) item = kItemImportedTaxedMemo;
+  if (e.kind == kPayrollServiceJournalImportKind) item = kItemPayrollServiceMemo;
+  return GetIndString(kJournalTexts, item);
+}
+
+std::int32_t PostLines(JournalImportEntry& e, JournalImportLines& target) {
+  if (LineCount(target.lines) == 0) return 0;
+  e.header->memo = NewTextBlock(e.memo.IsEmpty() ? DefaultMemo(e) : e.memo);
+  if (!e.notes.IsEmpty()) e.header->secondText = NewTextBlock(e.notes);
+  if (e.category > 0) Transaction_AssignCategories(target.lines, e.category);
+  const std::int32_t first = PostTransactionLines(e.header, &target.lines, target.currency);
+  StoreTaxSummary(target, e.side, first);
+  return first;
+}
+
+// Builds the tax lines and checks what only the whole entry shows.
+void CheckEntry(JournalImportEntry& e) {
   if (!e.dated && ImportStatusCode >= 0) {
     e.header->date = CalendarDayNumber;
     const std::int32_t refusal = DateRefusal(e.header->date);
     if (refusal != 0) NoteImportError(refusal);
   }
-  if (e.balanceCents != 0) NoteImportError(kOutOfBalance);
-  if (ImportStatusCode < 0 || LineCount(e.lines) == 0 || ProgramFailureFlag != 0 || !BeginUpdate()) return 0;
+  if (ImportStatusCode < 0) return;
+  BuildEntryTaxLines(e, e.local);
+  BuildEntryTaxLines(e, e.foreign);
+  if (LinesBalanceCents(e.local.lines) != 0 || LinesBalanceCents(e.foreign.lines) != 0) NoteImportError(kOutOfBalance);
+  if (e.category == 0 && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
+  if (!e.jobGiven && GetPreferenceFlag(kJobsPreference) != 0) NoteImportError(kNoJobGiven);
+}
+
+// Numbers, dates and posts the entry in one update; the first line posted.
+std::int32_t PostEntry(JournalImportEntry& e) {
+  CheckEntry(e);
+  const bool empty = LineCount(e.local.lines) == 0 && LineCount(e.foreign.lines) == 0;
+  if (ImportStatusCode < 0 || empty || ProgramFailureFlag != 0 || !BeginUpdate()) return 0;
   std::int32_t first = 0;
   std::string number = e.header->reference;
   const bool automatic = number.empty();
@@ -250,8 +577,9 @@ std::int32_t PostEntry(JournalImportEntry& e) {
   if (!automatic || ClaimDocumentNumber(kDocumentJournal, &number, true) != 0) {
     if (automatic) SetNextDocumentNumber(kDocumentJournal, number.c_str());
     std::strncpy(e.header->reference, number.c_str(), sizeof e.header->reference - 1);
-    e.header->memo = NewTextBlock(e.memo.IsEmpty() ? GetIndString(kJournalTexts, kItemImportedMemo) : e.memo);
-    first = PostTransactionLines(e.header, &e.lines, TransactionCurrency{});
+    first = PostLines(e, e.local);
+    const std::int32_t foreign = PostLines(e, e.foreign);
+    if (first == 0) first = foreign;
   }
   if (first == 0 || ProgramFailureFlag != 0) {
     MarkUpdateForAbort();
@@ -265,24 +593,28 @@ std::int32_t PostEntry(JournalImportEntry& e) {
 
 std::int32_t ImportGeneralJournal() {
   ImportStatusCode = 0;
-  ImportFieldList fields(ImportSettings.importKind);
   JournalImportEntry e;
+  e.kind = ImportSettings.importKind;
+  e.inclusive = e.kind == kTaxInclusiveJournalImportKind;
   NewZeroedBlock(&e.header, sizeof(TransactionHeader));
   e.header->sourceKind = kGeneralJournalSource;
   e.header->secondKind = kGeneralJournalSource;
   // The entry's status code is the most serious of its records', and the
   // log shows all its records.
   const std::int32_t entryStart = ImportReader.recordStart;
+  const ImportFieldList fields(e.kind);
   while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
+    if (e.any && e.kind == kCombinedJournalImportKind && !NextRowIsJournalRow()) break;
     JournalImportRecord r;
-    ReadJournalRecord(fields, r);
+    ReadJournalRecord(fields, e, r);
     if (!r.any) break;
     e.any = true;
     TakeRecord(e, r);
   }
   std::int32_t first = 0;
   if (e.any) first = PostEntry(e);
-  FreeTransaction(&e.header, &e.lines);
+  FreeTransaction(&e.header, &e.foreign.lines);
+  FreeTransaction(&e.header, &e.local.lines);
   if (e.any) {
     ImportReader.previousRecordStart = entryStart;
     LogImportRecord();

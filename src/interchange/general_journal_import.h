@@ -6,19 +6,37 @@
 // not posted at all.
 //
 // Design notes
+// - Kinds: 5 plain entries; 39 the same fields from a payroll service; 21
+//   tax-inclusive entries (fields 17 to 20); 38 entries whose lines carry
+//   tax codes, an account's default code when a line names none; 32 the
+//   journal rows of the combined import (combined_import.h), taxed as 38,
+//   whose lines must be in the entry's currency and share the first row's
+//   job, and whose entry also ends at a row that is not a journal row.
 // - Fields: 1 entry number, 2 date, 3 memo, 4 account number, 5 debit, 6
-//   credit, 28 line memo (the 'Ints' field list of kind 5).
-// - The entry's balance is the sum of its own lines' debits less credits,
-//   counted in cents; an entry that does not come to zero is refused (-19)
-//   and nothing of it is posted.
+//   credit, 7 job, 8 currency code, 9 exchange rate, 10 notes, 16 tax code,
+//   17/19 tax-exclusive and 18/20 tax-inclusive debit/credit, 25 amounts
+//   include tax, 26 tax side (S or P), 28 line memo, 29 category.
+// - Currencies: with multiple currencies on, each line is in the currency
+//   given or else its account's; the lines in the local currency and those
+//   in the one foreign currency an entry may use are posted as two
+//   transactions of one update, each of which must balance.
+// - Taxes (kinds 21 and 38): the tax lines are built before the balance is
+//   taken, and the balance is the sum of the entry's own lines with their
+//   tax lines, in cents; an entry that does not come to zero is refused
+//   (-19) and nothing of it is posted. A line is tax-inclusive in kind 21,
+//   and in kinds 32 and 38 once a record gave field 18, 20 or 25.
 // - An entry without a number takes the next general journal number; one
 //   without a date takes the session date; one without a memo takes the
-//   default memo of imported entries.
+//   default memo of its kind, or the first line of its notes.
 #pragma once
 
 #include <cstdint>
 
 constexpr std::int32_t kGeneralJournalImportKind = 5;
+constexpr std::int32_t kTaxInclusiveJournalImportKind = 21;
+constexpr std::int32_t kCombinedJournalImportKind = 32;
+constexpr std::int32_t kTaxedJournalImportKind = 38;
+constexpr std::int32_t kPayrollServiceJournalImportKind = 39;
 
 // Imports the entry at the reader's position; the first journal line
 // posted, or 0 when nothing was posted.

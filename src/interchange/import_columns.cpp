@@ -13,7 +13,11 @@ std::int16_t ImportFieldOfColumn(const ImportFieldList& fields, std::int32_t col
 }
 
 bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
-  const ImportFieldList fields(ImportSettings.importKind);
+  return ReadMatchedImportFields(ImportFieldList(ImportSettings.importKind), readField);
+}
+
+bool ReadMatchedImportFields(const ImportFieldList& fields,
+                             const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
   bool any = false;
   std::int32_t column = 0;
   do {
@@ -25,5 +29,22 @@ bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const 
     any = true;
     if (ImportStatusCode >= 0) readField(field, text);
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
+  return any;
+}
+
+bool PeekImportRowCode(sys::CString* code) {
+  const bool endOfRecord = ImportReader.endOfRecord;
+  PushImportPosition();
+  bool any = false;
+  bool first = true;
+  do {
+    sys::CString text = ReadImportField();
+    text.Trim();
+    if (first) *code = text;
+    first = false;
+    any = any || !text.IsEmpty();
+  } while (!AtImportRecordEnd() && ProgramFailureFlag == 0 && !any);
+  PopImportPosition();
+  ImportReader.endOfRecord = endOfRecord;
   return any;
 }

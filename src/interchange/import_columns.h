@@ -15,3 +15,10 @@ std::int16_t ImportFieldOfColumn(const ImportFieldList& fields, std::int32_t col
 // trimmed text, when it has any, to readField while the record is not
 // refused; false when no matched column held text.
 bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
+// The same with the kind's field list already at hand.
+bool ReadMatchedImportFields(const ImportFieldList& fields,
+                             const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
+
+// The trimmed first column of the row ahead, leaving the reader where it
+// was; false when the row holds no text at all.
+bool PeekImportRowCode(sys::CString* code);

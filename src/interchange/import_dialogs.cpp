@@ -216,7 +216,7 @@ std::int32_t ImportKindGroup(std::int32_t kind) {
   if (IsCardKind(kind)) return 6;
   if (IsSaleOrPurchase(kind)) return 7;
   if (kind == 19 || kind == 20) return 8;
-  if (kind == 21 || kind == 39) return 5;
+  if (kind == 21 || kind == 38 || kind == 39) return 5;
   if (kind == 22 || kind == 23) return 9;
   return kind >= 30 ? 10 : kind;
 }

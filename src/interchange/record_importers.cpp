@@ -4,6 +4,7 @@
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import.h"
+#include "interchange/combined_import.h"
 #include "interchange/consolidated_tax_code_import.h"
 #include "interchange/contact_log_import.h"
 #include "interchange/custom_list_import.h"
@@ -14,7 +15,11 @@
 
 void RegisterRecordImporters() {
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
-  SetImporterOfKind(kGeneralJournalImportKind, ImportGeneralJournalRecord);
+  for (std::int32_t kind : {kGeneralJournalImportKind, kTaxInclusiveJournalImportKind, kTaxedJournalImportKind,
+                            kPayrollServiceJournalImportKind}) {
+    SetImporterOfKind(kind, ImportGeneralJournalRecord);
+  }
+  SetImporterOfKind(kCombinedJournalImportKind, ImportCombinedRecord);
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kConsolidatedTaxCodeImportKind, ImportConsolidatedTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);

@@ -115,6 +115,17 @@ bool Account_SetCashFlowClassification(std::int32_t account, std::int16_t value)
   return true;
 }
 
+bool Account_HasReconciledLines(std::int32_t account) {
+  std::uint8_t key[4];
+  std::memcpy(key, &account, 4);
+  const std::int32_t line = FindLastRecordId(kRecordTypeJournal, kJournalByAccountAndReference, key, 4, kRelationEqual);
+  const std::uint8_t* r = line == 0 ? nullptr : UseRecord(kRecordTypeJournal, line);
+  if (r == nullptr) return false;
+  const bool reconciled = GetField<std::int16_t>(r, journal::kFlagsFG) > 0;
+  ReleaseRecord(kRecordTypeJournal, line);
+  return reconciled;
+}
+
 bool Account_CheckBankFlagChange(std::int32_t account) {
   std::int16_t item = 0;
   if (HasReferencedLine(account)) item = kItemReferencedLines;

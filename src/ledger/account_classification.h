@@ -18,6 +18,10 @@ bool Account_SetClassificationAndType(std::int32_t account, std::int16_t type, s
 // Stores the cash-flow classification (0 operating, 1 investing, 2
 // financing) of a stored account.
 bool Account_SetCashFlowClassification(std::int32_t account, std::int16_t value);
+// Whether the account's last journal line in the order of the
+// reconciliation word (the 16-bit word at 110) carries a positive word:
+// the account has been reconciled and must stay a bank account. No message.
+bool Account_HasReconciledLines(std::int32_t account);
 // Whether the bank flag of a stored account may change: false (message
 // shown, failure flag set) when entries with reference numbers use it.
 bool Account_CheckBankFlagChange(std::int32_t account);

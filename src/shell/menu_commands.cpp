@@ -471,6 +471,7 @@ std::int32_t ImportKindOfItem(std::int32_t item, std::int32_t* subKind) {
     case 23: return 28;
     case 24: return 29;
     case 25: return 39;
+    case 26: return 38;
     default: return 0;
   }
 }
@@ -479,6 +480,14 @@ void ImportMenuCommand(std::int32_t menu, std::int32_t item) {
   const bool isExport = menu == 218;
   if (item == 10) {
     if (CanStartImport()) PostAppEvent(kOpenKindForValueQueue, isExport ? 119 : 120, isExport ? 17 : 1);
+    return;
+  }
+  if (item == 27 && !isExport) {
+    // The combined import reads its columns in a fixed order.
+    if (!CanStartImport()) return;
+    StartSelections.importKind = 32;
+    ImportSettings.importKind = 32;
+    ImportWithAllFields();
     return;
   }
   if (item == 12 || item == 13) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/company_links.h"
+#include "core/memory.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
 #include "ledger/account_checks.h"
@@ -14,6 +15,8 @@
 #include "interchange/record_importers.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
+#include "objects/linked_accounts.h"
+#include "objects/posting.h"
 #include "objects/tax_code_records.h"
 
 namespace {
@@ -312,6 +315,54 @@ TEST_F(AccountImportTest, AForeignCurrencyAccountTakesItsExchangeAccount) {
     EXPECT_NE(log.find(std::to_string(c.code) + "," + c.record + "\n"), std::string::npos) << c.record << "\n" << log;
   }
   for (std::int32_t number : {1160, 1170, 1180, 1185}) EXPECT_EQ(FindAccountByNumber(0, number), 0) << number;
+}
+
+// A new type that makes an account a bank account or stops it being one
+// flips the bank flag with the type; a reconciled account, or one filling
+// a banking role, stays a bank account with its type and a warning.
+TEST_F(AccountImportTest, ATypeChangeFlipsTheBankFlagUnlessTheAccountMustStayABank) {
+  MatchColumns(kAccountImportKind, {kNumberColumn, kNameColumn, 0, 0, kTypeColumn});
+  Run("1-1100,Checking,,Bank\n1-1200,Reconciled,,Bank\n1-1300,Deposits,,Bank\n1-1400,Float,,Other Current Asset\n");
+  const std::int32_t checking = FindAccountByNumber(0, 1100);
+  const std::int32_t reconciled = FindAccountByNumber(0, 1200);
+  const std::int32_t deposits = FindAccountByNumber(0, 1300);
+  const std::int32_t cashFloat = FindAccountByNumber(0, 1400);
+  ASSERT_TRUE(checking && reconciled && deposits && cashFloat) << Log();
+  const std::int32_t sales = Make(3, 1000, false);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(7, deposits);
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = CalendarDayNumber;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  lines[0].account = reconciled;
+  lines[0].debit = 10;
+  lines[1].account = sales;
+  lines[1].credit = 10;
+  const std::int32_t line = PostTransactionLines(header, &lines, TransactionCurrency{});
+  FreeTransaction(&header, &lines);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+  MarkRecordChanged(journal::kFieldWhole, line);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EndUpdate();
+
+  ImportSettings.duplicateOption = 1;
+  Run("1-1100,,,Other Current Asset\n1-1200,,,Fixed Asset\n1-1300,,,Other Asset\n1-1400,,,Bank\n");
+  const auto bank = [](std::int32_t id) { return Field<std::int16_t>(id, account::kBanking); };
+  const auto type = [](std::int32_t id) { return Field<std::int16_t>(id, account::kType); };
+  EXPECT_EQ(bank(checking), 0);
+  EXPECT_EQ(type(checking), 3);
+  EXPECT_EQ(bank(cashFloat), 1);
+  EXPECT_EQ(type(cashFloat), 1);
+  EXPECT_EQ(bank(reconciled), 1);
+  EXPECT_EQ(type(reconciled), 1);
+  EXPECT_EQ(bank(deposits), 1);
+  EXPECT_EQ(type(deposits), 1);
+  EXPECT_NE(Log().find("12,1-1200,,,Fixed Asset"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("17,1-1300,,,Other Asset"), std::string::npos) << Log();
 }
 
 }  // namespace

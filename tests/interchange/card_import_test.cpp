@@ -15,14 +15,18 @@
 #include "core/resource_files.h"
 #include "data/preferences.h"
 #include "data/record_navigation.h"
+#include "data/list_entries.h"
+#include "data/notifications.h"
 #include "data/text_records.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/record_list_setup.h"
 #include "objects/tax_code_records.h"
 #include "objects/text_scrambler.h"
+#include "setup/custom_lists.h"
 
 namespace {
 
@@ -402,6 +406,84 @@ TEST_F(CardImportTest, PayFieldsFollowThePayrollSwitches) {
   EXPECT_EQ(Card_GetShort(fresh, card::kLayout), 1);
   EXPECT_DOUBLE_EQ(Card_GetDouble(fresh, card::kSalary), 0);
   EXPECT_EQ(Card_GetLong(fresh, card::kFlags) & card::kFlagHourly, 0);
+}
+
+// Custom lists of the card kind, the sale layout, the comment and shipping
+// method, the price level and the second notes: a new customer and an
+// updated vendor read back, and each field that names nothing is dropped
+// with its own warning while its card is still imported.
+TEST_F(CardImportTest, ListsLayoutAndSecondNotesReadBackAndEachMissIsNoted) {
+  InstallRecordListServices();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gold = CreateCustomListEntry("Gold", 3);
+  const std::int32_t north = CreateCustomListEntry("North", 4);
+  const std::int32_t local = CreateCustomListEntry("Local", 6);
+  const auto entry = [](std::int16_t kind, const char* text) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeListEntry, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeListEntry, id, 292);
+    PutFieldText(r, kListEntryNameOffset, text, 255);
+    ReleaseRecord(kRecordTypeListEntry, id);
+    if (kind == 29) ListEntry_InsertSorted(id);
+    return id;
+  };
+  const std::int32_t thanks = entry(29, "Thank you for your business.");
+  const std::int32_t ground = entry(46, "Ground");
+  EndUpdate();
+  NotifyListUpdate(66, nullptr, false);
+  NotifyListUpdate(67, nullptr, false);
+
+  Use(kCustomerImportKind);
+  Import({{{1, "Acme"}, {114, "gold"}, {115, "North"}, {117, "i"}, {120, "Thank you for your business."},
+           {121, "Ground"}, {27, "3"}, {143, "Deliver after 9"}}});
+  const std::int32_t acme = CardNamed("Acme");
+  ASSERT_NE(acme, 0) << Log();
+  EXPECT_EQ(Card_GetLong(acme, card::kCustomListBase), gold);
+  EXPECT_EQ(Card_GetLong(acme, card::kCustomListBase + 4), north);
+  EXPECT_EQ(Card_GetShort(acme, card::kLayout), 1);
+  EXPECT_EQ(Card_GetLong(acme, card::kListEntry208), thanks);
+  EXPECT_EQ(Card_GetLong(acme, card::kListEntry204), ground);
+  EXPECT_EQ(Card_GetShort(acme, card::kReporting), 3);
+  EXPECT_EQ(std::string(GetType2Text(1, Card_GetLong(acme, card::kSecondText)).c_str()), "Deliver after 9");
+
+  struct Case {
+    const char* name;
+    std::int16_t field;
+    const char* text;
+    std::int32_t code;
+  } const cases[] = {
+      {"No entry", 114, "Nobody", 316},        {"Other list", 115, "Gold", 316},
+      {"No layout", 117, "Z", 313},
+      {"No comment", 120, "No such comment", 328}, {"No method", 121, "Walk", 324},
+      {"High level", 27, "9", 245},            {"Letter level", 27, "x", 244},
+      {"Bad notes", 143, "Bad\x01notes", 553},
+  };
+  std::vector<std::map<std::int16_t, std::string>> records = {{{1, "Plain"}}};
+  for (const Case& c : cases) records.push_back({{1, c.name}, {c.field, c.text}});
+  Import(records);
+  const std::int16_t defaultLayout = Card_GetShort(CardNamed("Plain"), card::kLayout);
+  for (const Case& c : cases) {
+    const std::int32_t card = CardNamed(c.name);
+    ASSERT_NE(card, 0) << c.name << Log();
+    EXPECT_NE(Log().find(std::to_string(c.code) + "," + c.name), std::string::npos) << c.name << "\n" << Log();
+    EXPECT_EQ(Card_GetLong(card, card::kCustomListBase + 4 * (c.field == 115)), 0) << c.name;
+    EXPECT_EQ(Card_GetLong(card, card::kListEntry204), 0) << c.name;
+    EXPECT_EQ(Card_GetShort(card, card::kLayout), defaultLayout) << c.name;
+    EXPECT_EQ(Card_GetShort(card, card::kReporting), Card_GetShort(CardNamed("Plain"), card::kReporting)) << c.name;
+    EXPECT_EQ(Card_GetLong(card, card::kSecondText), 0) << c.name;
+  }
+
+  Use(kCustomerImportKind + 1);
+  Import({{{1, "Parts Co"}}});
+  ImportSettings.duplicateOption = 1;
+  Import({{{1, "Parts Co"}, {114, "Local"}, {121, "ground"}, {143, "Call first"}}, {{1, "Timed"}, {117, "T"}}});
+  EXPECT_NE(Log().find("313,Timed"), std::string::npos) << "time billing is a customer's layout\n" << Log();
+  const std::int32_t parts = CardNamed("Parts Co");
+  ASSERT_NE(parts, 0);
+  EXPECT_EQ(Card_GetLong(parts, card::kCustomListBase), local);
+  EXPECT_EQ(Card_GetLong(parts, card::kListEntry204), ground);
+  EXPECT_EQ(std::string(GetType2Text(1, Card_GetLong(parts, card::kSecondText)).c_str()), "Call first");
+  EXPECT_EQ(CountNamed("Parts Co"), 1);
 }
 
 }  // namespace

@@ -3,73 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "core/company_links.h"
 #include "core/intl_settings.h"
-#include "data/record_navigation.h"
-#include "interchange/importer_fixture.h"
-#include "interchange/record_importers.h"
+#include "data/preferences.h"
+#include "interchange/journal_import_fixture.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/posting.h"
+#include "objects/transaction_currency.h"
 
 namespace {
 
-// The file's columns: number, date, memo, account, debit, credit, line
-// memo, job.
-class GeneralJournalImportTest : public importertest::ImporterTest {
- protected:
-  void SetUp() override {
-    ImporterTest::SetUp();
-    RegisterRecordImporters();
-    ASSERT_TRUE(BeginUpdate());
-    bank_ = Make(0, 1100, false);
-    sales_ = Make(3, 1000, false);
-    rent_ = Make(5, 1000, false);
-    EndUpdate();
-    ASSERT_TRUE(bank_ && sales_ && rent_);
-    MatchInOrder(kGeneralJournalImportKind);
-  }
-
-  static double Balance(std::int32_t account) { return Field<double>(account, account::kBalance); }
-
-  struct PostedLine {
-    std::int32_t account;
-    double signedAmount;  // credits negative
-    std::string memo;
-    std::int32_t job;
-  };
-  struct PostedEntry {
-    std::string reference;
-    DayNumber date;
-    std::vector<PostedLine> lines;
-  };
-  // Every posted entry, its lines in order, by set id.
-  static std::vector<PostedEntry> Posted() {
-    std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, std::int32_t>> order;
-    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
-      const std::int32_t id = RecordImageId(r);
-      order.push_back({{GetField<std::int32_t>(r, journal::kSetId), GetField<std::int32_t>(r, journal::kLineNumber)}, id});
-      ReleaseRecord(kRecordTypeJournal, id);
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<PostedEntry> entries;
-    for (const auto& [key, id] : order) {
-      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
-      if (key.second == 0) {
-        entries.push_back({std::string(reinterpret_cast<const char*>(r + journal::kReference),
-                                       strnlen(reinterpret_cast<const char*>(r + journal::kReference), journal::kReferenceLength)),
-                           GetField<DayNumber>(r, journal::kDate), {}});
-      }
-      const double amount = GetField<double>(r, journal::kAmount);
-      const bool credit = (GetField<std::uint32_t>(r, journal::kFlags) & (1u << 8)) != 0;
-      entries.back().lines.push_back({GetField<std::int32_t>(r, journal::kAccount), credit ? -amount : amount, "",
-                                    GetField<std::int32_t>(r, journal::kJob)});
-      ReleaseRecord(kRecordTypeJournal, id);
-    }
-    return entries;
-  }
-
-  std::int32_t bank_ = 0, sales_ = 0, rent_ = 0;
-};
+using importertest::GeneralJournalImportTest;
 
 TEST_F(GeneralJournalImportTest, AGoodFilePostsEachEntryAndReadsBackLineByLine) {
   RunRows({
@@ -144,6 +94,13 @@ TEST_F(GeneralJournalImportTest, ALineWithoutAmountIsLeftOutWithAWarning) {
   EXPECT_NE(Log().find("138,"), std::string::npos) << Log();
 }
 
+TEST_F(GeneralJournalImportTest, WhileJobsAreInUseAnEntryWithoutAJobIsPostedWithAWarning) {
+  SetFlag(953, 1);
+  Run(",3/15/2025,No job,1-1100,7.00,\n,,,4-1000,,7.00\n");
+  EXPECT_EQ(Posted().size(), 1u) << Log();
+  EXPECT_NE(Log().find("576,,3/15/2025,No job"), std::string::npos) << Log();
+}
+
 TEST_F(GeneralJournalImportTest, ALineTakesItsDetailJobAndAJobThatIsNoDetailJobIsLeftOffWithAWarning) {
   ASSERT_TRUE(BeginUpdate());
   JobObject detail;
@@ -162,6 +119,208 @@ TEST_F(GeneralJournalImportTest, ALineTakesItsDetailJobAndAJobThatIsNoDetailJobI
   EXPECT_EQ(entries[0].lines[1].job, 0);
   EXPECT_EQ(entries[0].lines[2].job, 0);
   EXPECT_NE(Log().find("85,,3/15/2025,Jobs"), std::string::npos) << Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The columns of the full field list of kind 5: number, date, memo,
+// account, debit, credit, line memo, job, currency, rate, notes, category.
+struct JournalRow {
+  std::string number, date, memo, account, debit, credit, lineMemo, job, currency, rate, notes, category;
+  std::vector<std::string> Cells() const {
+    return {number, date, memo, account, debit, credit, lineMemo, job, currency, rate, notes, category};
+  }
+};
+
+class JournalImportTextsTest : public GeneralJournalImportTest {
+ protected:
+  // A row without any text is the blank line that ends an entry.
+  void RunJournal(const std::vector<JournalRow>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    for (const JournalRow& row : rows) {
+      std::vector<std::string> c = row.Cells();
+      const bool blank = std::all_of(c.begin(), c.end(), [](const std::string& t) { return t.empty(); });
+      cells.push_back(blank ? std::vector<std::string>{} : c);
+    }
+    RunRows(cells);
+  }
+  static std::int32_t NewCategory(const std::string& name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name)) << name;
+    return cat.categoryId;
+  }
+};
+
+TEST_F(JournalImportTextsTest, NotesJoinTheirRowsAndAnEntryWithoutMemoTakesTheirFirstLine) {
+  RunJournal({
+      {"", "3/15/2025", "", "1-1100", "40.00", "", "", "", "", "", "Paid by the service", ""},
+      {"", "", "", "4-1000", "", "40.00", "", "", "", "", "Second line", ""},
+      {},
+      {"", "3/16/2025", "Own memo", "1-1100", "5.00", "", "", "", "", "", "", ""},
+      {"", "", "", "4-1000", "", "5.00", "", "", "", "", "", ""},
+  });
+  std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 2u) << Log();
+  EXPECT_EQ(entries[0].memo, "Paid by the service");
+  EXPECT_EQ(entries[0].notes, "Paid by the service\r\nSecond line");
+  EXPECT_EQ(entries[1].memo, "Own memo");
+  EXPECT_EQ(entries[1].notes, "");
+
+  MatchInOrder(kPayrollServiceJournalImportKind);
+  Run(",3/17/2025,,1-1100,9.00,\n,,,4-1000,,9.00\n");
+  entries = Posted();
+  ASSERT_EQ(entries.size(), 3u) << Log();
+  EXPECT_EQ(entries[2].memo, "Imported payroll service entry");
+}
+
+TEST_F(JournalImportTextsTest, TheCategoryIsSpreadOverTheLinesAndEachCategoryProblemIsNoted) {
+  RunJournal({{"", "3/1/2025", "Untracked", "1-1100", "1.00", "", "", "", "", "", "", "Retail"},
+              {"", "", "", "4-1000", "", "1.00", "", "", "", "", "", ""}});
+  EXPECT_NE(Log().find("460,,3/1/2025,Untracked"), std::string::npos) << Log();
+  ASSERT_EQ(Posted().size(), 1u);
+  EXPECT_EQ(Posted()[0].lines[0].category, 0);
+
+  const std::int32_t retail = NewCategory("Retail");
+  NewCategory("Wholesale");
+  ASSERT_TRUE(CategoryTrackingOn());
+  struct Case {
+    const char* first;
+    const char* second;
+    std::int32_t code;
+    std::int32_t kept;
+  } const cases[] = {
+      {"Retail", "", 0, retail},
+      {"Retail", "Retail", 0, retail},
+      {"", "Retail", 0, retail},
+      {"Retail", "Wholesale", 459, retail},
+      {"Nowhere", "", 458, 0},
+      {"A name too long!", "", 457, 0},
+      {"Re\x01tail", "", 456, 0},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Posted().size();
+    RunJournal({{"", "3/2/2025", "", "1-1100", "2.00", "", "", "", "", "", "", c.first},
+                {"", "", "", "4-1000", "", "2.00", "", "", "", "", "", c.second}});
+    const std::vector<PostedEntry> entries = Posted();
+    ASSERT_EQ(entries.size(), before + 1) << c.first << Log();
+    for (const PostedLine& line : entries.back().lines) EXPECT_EQ(line.category, c.kept) << c.first;
+    if (c.code != 0) {
+      EXPECT_NE(Log().find(std::to_string(c.code) + ",,3/2/2025,"), std::string::npos) << c.first << Log();
+    }
+  }
+
+  SetFlag(kPrefCategoryRequired, 1);
+  RunJournal({{"", "3/3/2025", "None", "1-1100", "3.00", "", "", "", "", "", "", ""},
+              {"", "", "", "4-1000", "", "3.00", "", "", "", "", "", ""}});
+  EXPECT_NE(Log().find("-171,,3/3/2025,None"), std::string::npos) << Log();
+  EXPECT_EQ(Posted().size(), 1u + std::size(cases));
+}
+
+// With multiple currencies on, the lines in the one foreign currency an
+// entry may use post as a transaction of their own, in that currency at
+// the rate given, beside the local lines.
+TEST_F(JournalImportTextsTest, ForeignLinesPostInTheirCurrencyBesideTheLocalOnes) {
+  struct Hooks {
+    Hooks() { RegisterCurrencyHooks(); }
+    ~Hooks() {
+      MultiCurrencyEnabledHook = nullptr;
+      LocalCurrencyHook = nullptr;
+      LocalCurrencyRecordHook = nullptr;
+      CurrencyNumberFormatHook = nullptr;
+      FlushCurrencyCache();
+    }
+  } hooks;
+  RunJournal({{"", "3/1/2025", "Plain", "1-1100", "1.00", "", "", "", "EUR", "1.5", "", ""},
+              {"", "", "", "4-1000", "", "1.00", "", "", "", "", "", ""}});
+  EXPECT_NE(Log().find("275,,3/1/2025,Plain"), std::string::npos) << Log();
+  ASSERT_EQ(Posted().size(), 1u);
+
+  SetFlag(kPrefMultiCurrency, 1);
+  const auto make = [](const char* code, double rate) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    made.SetRate(rate);
+    return made.Create();
+  };
+  const std::int32_t usd = make("USD", 1);
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(usd);
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t eur = make("EUR", 1.25);
+  const std::int32_t gbp = make("GBP", 0.8);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t exchange = Make(0, 1900, false);
+  const auto foreign = [&](std::int16_t classification, std::int32_t number, std::int32_t currency) {
+    const std::int32_t id = Make(classification, number, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kCurrency, currency);
+    PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  };
+  const std::int32_t euroBank = foreign(0, 1200, eur);
+  const std::int32_t euroSales = foreign(3, 1200, eur);
+  foreign(0, 1300, gbp);
+  EndUpdate();
+  FlushCurrencyCache();
+
+  RunJournal({
+      {"E1", "3/5/2025", "Two currencies", "1-1200", "100.00", "", "", "", "EUR", "1.5", "", ""},
+      {"", "", "", "4-1200", "", "100.00", "", "", "", "", "", ""},
+      {"", "", "", "1-1100", "7.00", "", "", "", "", "", "", ""},
+      {"", "", "", "4-1000", "", "7.00", "", "", "usd", "", "", ""},
+  });
+  std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 3u) << Log();
+  EXPECT_EQ(entries[1].reference, "E1");
+  EXPECT_EQ(entries[2].reference, "E1");
+  ASSERT_EQ(entries[1].lines.size(), 2u);
+  EXPECT_EQ(entries[1].lines[0].account, bank_);
+  std::int32_t foreignFirst = 0;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetField<std::int32_t>(r, journal::kAccount) == euroBank) foreignFirst = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  TransactionCurrency held;
+  TransactionCurrency_Construct(&held, foreignFirst);
+  EXPECT_EQ(held.currency, eur);
+  EXPECT_DOUBLE_EQ(held.rate, 1.5);
+  EXPECT_NE(entries[2].lines.size(), 0u);
+  EXPECT_TRUE(std::any_of(entries[2].lines.begin(), entries[2].lines.end(),
+                          [&](const PostedLine& l) { return l.account == euroSales; }));
+
+  struct Case {
+    std::vector<JournalRow> rows;
+    std::int32_t code;
+    bool posted;
+  } const cases[] = {
+      {{{"", "3/6/2025", "Rate taken", "1-1200", "10.00", ""}, {"", "", "", "4-1200", "", "10.00"}}, 251, true},
+      {{{"", "3/6/2025", "Rate differs", "1-1200", "10.00", "", "", "", "", "1.5"},
+        {"", "", "", "4-1200", "", "10.00", "", "", "", "1.6"}},
+       273,
+       true},
+      {{{"", "3/6/2025", "Two foreign", "1-1200", "10.00", "", "", "", "", "1.5"},
+        {"", "", "", "1-1300", "", "10.00", "", "", "", "1.5"}},
+       -73,
+       false},
+      {{{"", "3/6/2025", "Not in it", "1-1100", "10.00", "", "", "", "EUR"}, {"", "", "", "4-1000", "", "10.00"}}, -80, false},
+      {{{"", "3/6/2025", "No such", "1-1200", "10.00", "", "", "", "XXX"}, {"", "", "", "4-1200", "", "10.00"}}, -72, false},
+      {{{"", "3/6/2025", "Long code", "1-1200", "10.00", "", "", "", "EURO"}, {"", "", "", "4-1200", "", "10.00"}}, -70, false},
+      {{{"", "3/6/2025", "Bad rate", "1-1200", "10.00", "", "", "", "", "0"}, {"", "", "", "4-1200", "", "10.00"}}, 247, true},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Posted().size();
+    RunJournal(c.rows);
+    EXPECT_EQ(Posted().size(), before + (c.posted ? 1 : 0)) << c.rows[0].memo << Log();
+    EXPECT_NE(Log().find(std::to_string(c.code) + ",," + c.rows[0].date + "," + c.rows[0].memo), std::string::npos)
+        << c.rows[0].memo << "\n" << Log();
+  }
 }
 
 }  // namespace

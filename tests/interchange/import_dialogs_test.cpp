@@ -277,7 +277,7 @@ TEST_F(ImportDialogsTest, CancelClosesTheFileAndAKindWithoutFieldsHasNothingToIm
   EXPECT_EQ(ImportReader.file, nullptr);
   EXPECT_TRUE(ImportFieldOrder.empty());
 
-  ImportSettings.importKind = 38;  // no field list
+  ImportSettings.importKind = 36;  // no field list
   OpenMatching("Name\nCash\n");
   ClickButton(kImportMatchingKind, kOkButtonId);
   ASSERT_EQ(messages.size(), 1u);

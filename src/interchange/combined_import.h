@@ -1,0 +1,20 @@
+// The combined import (import kind 32): one tab-delimited file of vendor
+// cards and general journal entries, each row opening with its record code
+// in the first column: 1 a vendor card, 2 a purchase, 3 a line of a
+// general journal entry.
+//
+// Design notes
+// - The columns after the code are fixed: column n + 1 feeds position n of
+//   the vendor field list for a vendor row, of this kind's field list (the
+//   journal fields) for a journal row. No column matching is asked for.
+// - A vendor row updates the vendor it names or makes a new one, whatever
+//   duplicate option the run has; it is read in the card import's second
+//   mode.
+// - Journal rows up to a blank row, or to a row of another code, make one
+//   entry, posted as the general journal import posts one.
+// - Purchases are not imported here: a purchase row is refused (-296), as
+//   is a row with any other code (-297). A blank row is passed over.
+#pragma once
+
+// Imports the row ahead (kCombinedJournalImportKind, general_journal_import.h).
+void ImportCombinedRecord();
