@@ -22,6 +22,13 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "win/focus.h"
+#include "win/message_queue.h"
+#include "win/painting.h"
+#include "win/timers.h"
+#include "windows/dialog_classes.h"
+#include "windows/dialog_loop.h"
+#include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -38,6 +45,12 @@ constexpr std::int16_t kDateKindDelete = 14;
 constexpr std::int16_t kDateKindReversal = 30;
 constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int16_t kNoAnswer = 2;
+constexpr std::int16_t kPreparingReversalItem = 24;
+constexpr std::int32_t kNoticeMessageItem = 1;
+
+// The notice of a reversal being prepared and the timer that closes it.
+win::HWND reversalNotice = nullptr;
+win::UINT_PTR reversalNoticeTimer = 0;
 
 std::int16_t DateKind(std::int32_t mode) {
   if (mode == kEntryRecordedChangeable) return kDateKindChange;
@@ -324,13 +337,57 @@ bool GeneralJournal_DeleteEntry() {
   return true;
 }
 
+namespace {
+
+void OnReversalNoticeTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+  GeneralJournal_CloseReversalNotice();
+}
+
+// Shown without taking the keyboard from the journal window.
+win::DWORD OpenReversalNotice() {
+  GeneralJournal_CloseReversalNotice();
+  const win::DWORD opened = win::GetTickCount();
+  win::HWND active = win::GetActiveWindow();
+  win::HWND focus = win::GetFocus();
+  reversalNotice = OpenDialogWindow(kWaitMessageDialogId, 0, false);
+  if (reversalNotice == nullptr) return opened;
+  SetDialogItemText(reversalNotice, kNoticeMessageItem, GetIndString(kJournalTexts, kPreparingReversalItem).c_str());
+  win::ShowWindow(reversalNotice, win::SW_SHOWNOACTIVATE);
+  win::UpdateWindow(reversalNotice);
+  if (active != nullptr && win::GetActiveWindow() != active) win::SetActiveWindow(active);
+  if (focus != nullptr && win::IsWindow(focus)) win::SetFocus(focus);
+  return opened;
+}
+
+// The notice stays up until two seconds after it opened.
+void CloseReversalNoticeLater(win::DWORD opened) {
+  if (reversalNotice == nullptr) return;
+  const win::DWORD shown = win::GetTickCount() - opened;
+  const win::UINT left =
+      shown >= kReversalNoticeMs ? win::USER_TIMER_MINIMUM : static_cast<win::UINT>(kReversalNoticeMs - shown);
+  reversalNoticeTimer = win::SetTimer(nullptr, 0, left, OnReversalNoticeTimer);
+}
+
+}  // namespace
+
+win::HWND GeneralJournal_ReversalNotice() { return reversalNotice; }
+
+void GeneralJournal_CloseReversalNotice() {
+  if (reversalNoticeTimer != 0) win::KillTimer(nullptr, reversalNoticeTimer);
+  reversalNoticeTimer = 0;
+  if (reversalNotice != nullptr && win::IsWindow(reversalNotice)) CloseModelessDialog(reversalNotice);
+  reversalNotice = nullptr;
+}
+
 bool GeneralJournal_ReverseEntry() {
   if (!StoredEntryMatchesMode(kEntryRecordedLocked)) {
     QueueWindowCheck();
     ProgramFailureFlag = 1;
     return false;
   }
+  const win::DWORD opened = OpenReversalNotice();
   GeneralJournal_PrepareReversal();
+  CloseReversalNoticeLater(opened);
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -443,16 +444,19 @@ void GeneralJournalWindow::RefreshRows(bool redraw) {
 // recorded entry's category may change only where its record allows.
 void GeneralJournalWindow::RefreshCategoryField() {
   const bool tracking = CategoryTrackingOn();
-  SetFieldHiddenById(kJournalCategoryLabel, tracking ? 0 : 1, 0, CurrentWindow);
-  SetFieldHiddenById(kJournalCategoryField, tracking ? 0 : 1, 0, CurrentWindow);
-  const std::int32_t i = FindFieldIndexById(kJournalCategoryField, CurrentWindow);
-  if (i < 0 || !tracking) return;
+  for (std::int32_t id = kJournalCategoryGroup; id <= kJournalCategoryLabel; ++id) {
+    SetFieldHiddenById(id, tracking ? 0 : 1, 0, CurrentWindow);
+  }
+  if (!tracking) return;
   const TransactionWindowState& state = GeneralJournalState();
   const std::int32_t mode = state.mode;
   CategoryRecordRef ref;
   if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
   const bool editable = mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
-  SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
+  for (const std::int32_t id : {kJournalCategoryField, kJournalCategoryArrow}) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
+  }
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -536,9 +540,10 @@ std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     const bool total = field.id >= kTotalDebitField && field.id <= kOutOfBalanceField;
     if (total && !hasLines) continue;
-    // The category field has no frame of its own, so that it leaves no
-    // trace while it is hidden.
-    if (field.id == kJournalCategoryField) FrameRect(&field.rect);
+    // The category's group has no frame of its own, so that it leaves no
+    // trace while it is hidden; its arrow is drawn with every window's.
+    if (field.id == kJournalCategoryGroup) FrameRect(&field.rect);
+    if (field.id == kJournalCategoryGroup || field.id == kJournalCategoryArrow) continue;
     DrawTextJustified(HeaderText(field.id).c_str(), total ? 2 : 0, &rect);
   }
   return 1;
@@ -573,6 +578,11 @@ std::int32_t GeneralJournalWindow::OnFieldHit(std::int32_t fieldIndex) {
       return 1;
     }
     GeneralJournal().currentLine = line;
+  }
+  if (id == kJournalCategoryField) return OnEditFieldHit(fieldIndex);
+  if (id == kJournalCategoryArrow) {
+    ClickFieldArrow(FindFieldIndexById(kJournalCategoryField, CurrentWindow), nullptr);
+    return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
 }

@@ -30,9 +30,12 @@ constexpr std::int32_t kJournalUseRecurringButton = 12;
 constexpr std::int32_t kJournalTaxCodeField = 110;
 constexpr std::int32_t kJournalTaxLookupButton = 111;
 constexpr std::int32_t kJournalTaxWindowButton = 56;
-// The entry's category (997, labelled by 999), shown while categories are
-// tracked.
+// The entry's category, shown while categories are tracked: the group 996
+// holds the category's name (997) and the arrow (998) that opens the
+// categories' list on it; 999 labels it.
+constexpr std::int32_t kJournalCategoryGroup = 996;
 constexpr std::int32_t kJournalCategoryField = 997;
+constexpr std::int32_t kJournalCategoryArrow = 998;
 constexpr std::int32_t kJournalCategoryLabel = 999;
 // With multiple currencies: the entry's currency as a button that opens the
 // transaction currency window ("Amounts in EUR"), placed in the bottom row
