@@ -359,24 +359,30 @@ void GeneralJournalWindow::RefreshButtons() {
 
 // The bottom row from Save as Recurring's place (the schedule button's while
 // a template is edited), 5 pixels apart: then Use Recurring, then the
-// currency button while multiple currencies are on. The currency of a new
-// entry only may be chosen; a stored entry keeps its own.
+// currency controls while multiple currencies are on. The code over field
+// 107 names the local currency too. The currency of a new entry only may be
+// chosen; a stored entry keeps its own.
 void GeneralJournalWindow::LayOutBottomRow() {
   UpdateWindowCurrencyControls(CurrentWindow);
+  if (win::HWND code = FindChildWindowById(kJournalCurrencyCode, CurrentWindow)) {
+    win::SetWindowText(code, EntryCurrencyCode().c_str());
+  }
   const bool editing = GeneralJournal().templateEditing;
   win::HWND first =
       FindChildWindowById(editing ? kJournalTemplateScheduleButton : kJournalSaveRecurringButton, CurrentWindow);
   if (first == nullptr) return;
   std::int32_t left = ChildRect(first).right + kBottomRowGap;
-  for (const std::int32_t id : {kJournalUseRecurringButton, kJournalCurrencyButton}) {
+  for (const std::int32_t id : {kJournalUseRecurringButton, kJournalCurrencyTotal, kJournalCurrencyButton}) {
     win::HWND h = FindChildWindowById(id, CurrentWindow);
     if (h == nullptr || !win::IsWindowVisible(h)) continue;
     const win::RECT r = ChildRect(h);
     win::MoveWindow(h, left, r.top, r.right - r.left, r.bottom - r.top, 1);
     left += r.right - r.left + kBottomRowGap;
   }
-  if (win::HWND currency = FindChildWindowById(kJournalCurrencyButton, CurrentWindow)) {
-    win::EnableWindow(currency, GeneralJournal_Mode() == kEntryNew && !editing ? 1 : 0);
+  for (std::int32_t id = kJournalCurrencyCode; id <= kJournalCurrencyButton; ++id) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) {
+      win::EnableWindow(h, GeneralJournal_Mode() == kEntryNew && !editing ? 1 : 0);
+    }
   }
 }
 
@@ -926,7 +932,7 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     SaveTemplate();
     return 1;
   }
-  if (id == kJournalCurrencyButton) {
+  if (id >= kJournalCurrencyCode && id <= kJournalCurrencyButton) {
     ChooseCurrency();
     return 1;
   }

@@ -6,7 +6,7 @@
 // mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring,
 // 12 Use Recurring, the current line's tax code (110, with its lookup
 // button 111 and the tax window's button 56), and with multiple currencies
-// the entry's currency (107 and button 16392).
+// the entry's currency (107 and the currency controls 16390 to 16392).
 //
 // Opened plainly it takes a new entry; opened with a positive parameter it
 // loads the posted entry of that first journal line, for change when it
@@ -37,9 +37,12 @@ constexpr std::int32_t kJournalCategoryGroup = 996;
 constexpr std::int32_t kJournalCategoryField = 997;
 constexpr std::int32_t kJournalCategoryArrow = 998;
 constexpr std::int32_t kJournalCategoryLabel = 999;
-// With multiple currencies: the entry's currency as a button that opens the
-// transaction currency window ("Amounts in EUR"), placed in the bottom row
-// after Save as Recurring and Use Recurring.
+// With multiple currencies: the entry's currency on three controls that open
+// the transaction currency window: its code over field 107, and "Total
+// (EUR)" and "Amounts in EUR" placed in the bottom row after Save as
+// Recurring and Use Recurring.
+constexpr std::int32_t kJournalCurrencyCode = 16390;
+constexpr std::int32_t kJournalCurrencyTotal = 16391;
 constexpr std::int32_t kJournalCurrencyButton = 16392;
 // While a recurring template's lines are edited: Save Template (60) and
 // the template's schedule (14).

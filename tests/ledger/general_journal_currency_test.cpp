@@ -97,19 +97,61 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
 TEST_F(GeneralJournalCurrencyTest, TheButtonRowEndsWithTheEntrysCurrency) {
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(win::IsWindowVisible(Control(kJournalCurrencyButton)));
-  EXPECT_TRUE(win::IsWindowEnabled(Control(kJournalCurrencyButton)));
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    ASSERT_TRUE(win::IsWindowVisible(Control(id))) << id;
+    EXPECT_TRUE(win::IsWindowEnabled(Control(id))) << id;
+  }
+  EXPECT_EQ(Text(kJournalCurrencyCode), "USD") << "the code names the local currency too";
+  EXPECT_EQ(Text(kJournalCurrencyTotal), "Total (USD)");
   EXPECT_EQ(Text(kJournalCurrencyButton), "Amounts in USD");
   EXPECT_EQ(HeaderCurrency(w), "USD");
+  EXPECT_EQ(Rect(kJournalCurrencyCode).left, [] {
+    win::RECT r = GetFieldRectById(107, FindWindowSlot(kGeneralJournalKind));
+    ClientRectToScreen(AppWindows[FindWindowSlot(kGeneralJournalKind)].hwnd, &r);
+    return r.left;
+  }()) << "the code lies over the currency field";
   EXPECT_EQ(Rect(kJournalUseRecurringButton).left, Rect(kJournalSaveRecurringButton).right + 5);
-  EXPECT_EQ(Rect(kJournalCurrencyButton).left, Rect(kJournalUseRecurringButton).right + 5);
+  EXPECT_EQ(Rect(kJournalCurrencyTotal).left, Rect(kJournalUseRecurringButton).right + 5);
+  EXPECT_EQ(Rect(kJournalCurrencyButton).left, Rect(kJournalCurrencyTotal).right + 5);
   EXPECT_EQ(Rect(kJournalCurrencyButton).top, Rect(kJournalSaveRecurringButton).top);
   PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
   Settle();
 
   SetFlag(kPrefMultiCurrency, 0);
   ASSERT_NE(Open(), nullptr);
-  EXPECT_FALSE(win::IsWindowVisible(Control(kJournalCurrencyButton))) << "one currency: no button";
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    EXPECT_FALSE(win::IsWindowVisible(Control(id))) << "one currency: no currency control " << id;
+  }
+}
+
+// The currency window offers a change of the local currency only while the
+// journal's first account cell takes typing: in a new entry, not in a locked
+// one shown for review.
+TEST_F(GeneralJournalCurrencyTest, TheLocalCurrencyChangesOnlyWhileTheFirstAccountCellTakesTyping) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const auto canChange = [] {
+    PostAppEvent(kOpenKindForValueQueue, kTransactionCurrencyDialogKind, kGeneralJournalKind);
+    Settle();
+    auto* dialog = dynamic_cast<TransactionCurrencyDialog*>(GetKindController(kTransactionCurrencyDialogKind));
+    const bool can = dialog != nullptr && dialog->CanChangeCurrency();
+    const std::int32_t n = FindWindowSlot(kTransactionCurrencyDialogKind);
+    const bool button = n >= 0 && win::IsWindowEnabled(FindChildWindowById(3, n));
+    PostAppEvent(kCloseKindQueue, kTransactionCurrencyDialogKind);
+    Settle();
+    EXPECT_EQ(can, button) << "the change button follows the rule";
+    return can;
+  };
+  EXPECT_TRUE(canChange()) << "a new entry";
+  SetFlag(kPrefTransactionsChangeable, 0);
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  Settle();
+  ASSERT_NE(Open(RecordedEntries()[0]), nullptr);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedLocked);
+  EXPECT_FALSE(canChange()) << "a locked entry in the local currency";
 }
 
 TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsInEuros) {
@@ -127,6 +169,8 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   ChooseCurrency("EUR");
   EXPECT_EQ(GeneralJournalState().currency, eur_);
   EXPECT_EQ(HeaderCurrency(w), "EUR");
+  EXPECT_EQ(Text(kJournalCurrencyCode), "EUR");
+  EXPECT_EQ(Text(kJournalCurrencyTotal), "Total (EUR)");
   EXPECT_EQ(Text(kJournalCurrencyButton), "Amounts in EUR");
   EXPECT_EQ(GeneralJournalState().memo, sys::CString("Transfer to the euro account")) << "the memo stays";
   EXPECT_EQ(GeneralJournal_LineCount(), 1);
