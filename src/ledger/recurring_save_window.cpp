@@ -14,6 +14,7 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_windows.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "win/controls.h"
@@ -22,6 +23,7 @@
 #include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -158,8 +160,10 @@ bool SaveRecurringWindow::IsFieldUsable(std::int32_t fieldId) const {
     case kSaveCountField: return s.numberOfTimes && s.sourceKind != kCardSourceKind;
     case kSaveSecondDateField: return s.frequency == kFrequencyTwiceMonthly;
     case kSaveRemainingField: return false;
-    case kSaveRemindUserField: return s.remind && s.reminderKind > 0;
-    case kSaveNotifyUserField: return s.automatic;
+    case kSaveRemindUserField:
+    case kSaveRemindUserArrow: return s.remind && s.reminderKind > 0;
+    case kSaveNotifyUserField:
+    case kSaveNotifyUserArrow: return s.automatic;
     default: return true;
   }
 }
@@ -173,6 +177,9 @@ void SaveRecurringWindow::ShowOptions() {
     if (win::HWND radio = FindChildWindowById(kRadios[i], own)) win::SendMessage(radio, win::BM_SETCHECK, on[i] ? 1 : 0, 0);
   }
   for (const std::int32_t id : kFields) SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
+  for (const std::int32_t id : {kSaveRemindUserArrow, kSaveNotifyUserArrow}) {
+    SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
+  }
   InvalidateWindowClient(own);
 }
 
@@ -312,6 +319,10 @@ std::int32_t SaveRecurringWindow::OnFieldHit(std::int32_t fieldIndex) {
     }
     return 1;
   }
+  if (id == kSaveRemindUserArrow || id == kSaveNotifyUserArrow) {
+    if (IsFieldUsable(id)) ClickFieldArrow(FindFieldIndexById(id - 1, CurrentWindow), nullptr);
+    return 1;
+  }
   if (IsFieldUsable(id) && id != kSaveRemainingField) BeginEditField(id);
   return 1;
 }
@@ -413,6 +424,11 @@ std::int32_t SaveRecurringWindow::OnPaintExtra(std::int32_t queryOnly) {
     const std::int32_t index = FindFieldIndexById(field, own);
     if (AppWindows[own].editFieldId == field || index < 0) continue;
     DrawFieldTextFromController(index, field == kSaveFrequencyField || field == kSaveReminderField, true);
+  }
+  for (const std::int32_t frame : {kSaveRemindUserFrame, kSaveNotifyUserFrame}) {
+    if (FindFieldIndexById(frame, own) < 0) continue;
+    const gdi::RECT rect = GetFieldRectById(frame, own);
+    DrawSunkenFrame(&rect);
   }
   return 1;
 }

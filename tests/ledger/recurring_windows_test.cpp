@@ -396,8 +396,21 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
   const sys::CString ada = User_GetName(CompanyFile.userId);
   ASSERT_FALSE(ada.IsEmpty());
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString()) << "no reminder, no user";
+  EXPECT_FALSE(IsFieldUsableById(kSaveRemindUserArrow, slot));
   window->ChooseReminderKind(1);
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), ada) << "the signed-on user proposed";
+  // The arrow beside the user opens the users' list on the field.
+  EXPECT_TRUE(IsFieldUsableById(kSaveRemindUserArrow, slot));
+  EXPECT_FALSE(IsFieldUsableById(kSaveNotifyUserArrow, slot));
+  static std::vector<std::int32_t> commands;
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  window_test::KindWindowDriver{kSaveRecurringKind}.ClickField(kSaveRemindUserArrow);
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+  EXPECT_EQ(AppWindows[slot].editFieldId, kSaveRemindUserField);
+  EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16}) << "Display List asked for the users' list";
   typeInto(kSaveRemindUserField, "");
   EXPECT_EQ(window->Schedule().user, 0);
   alerts.clear();
@@ -408,6 +421,8 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
 
   Click(kSaveRecurringKind, kSaveAutomatic);
   ASSERT_TRUE(window->Schedule().automatic);
+  EXPECT_FALSE(IsFieldUsableById(kSaveRemindUserArrow, slot));
+  EXPECT_TRUE(IsFieldUsableById(kSaveNotifyUserArrow, slot));
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString());
   EXPECT_EQ(window->FieldText(kSaveNotifyUserField), ada);
   Click(kSaveRecurringKind, kOkButtonId);
