@@ -88,6 +88,8 @@ constexpr std::int32_t kCategoryNameLength = 15;
 constexpr std::int32_t kCategoryLookupType = 100;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int16_t kCategoryTexts = 5251;
+constexpr std::int32_t kAccountsPrompt = 6;
+constexpr std::int32_t kAccountsOfCurrencyPrompt = 46;
 
 std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
 
@@ -172,6 +174,16 @@ bool JobUsable(std::int32_t job) {
 }
 
 sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+
+// An account the line does not take: the editor stays on the cell, whose
+// list of choices is then the accounts the entry may use (those of its
+// currency with multiple currencies).
+void RefuseLineAccount() {
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    slot->promptIndex = IsMultiCurrencyEnabled() ? kAccountsOfCurrencyPrompt : kAccountsPrompt;
+  }
+  ProgramFailureFlag = 1;
+}
 
 GeneralJournalWindow* Controller() {
   WindowController** slot = KindControllerSlot(kGeneralJournalKind);
@@ -681,10 +693,10 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
       if (out != 0 && !AccountInEntryCurrency(out)) {
         AlertListStringParams(kJournalTexts, kOtherCurrencyAccountItem, Account_GetNumberText(out, true).c_str(),
                               EntryCurrencyCode().c_str(), "", "");
-        ProgramFailureFlag = 1;
+        RefuseLineAccount();
         return;
       }
-      GeneralJournal_SetLineAccount(line, out);
+      if (!GeneralJournal_SetLineAccount(line, out)) RefuseLineAccount();
       return;
     case kColumnDebit: GeneralJournal_SetDebit(line, ParseDouble(EditString.c_str(), 2)); return;
     case kColumnCredit: GeneralJournal_SetCredit(line, ParseDouble(EditString.c_str(), 2)); return;

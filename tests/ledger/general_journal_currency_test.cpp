@@ -14,6 +14,7 @@
 #include "ledger/journal_fixture.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
+#include "objects/lookup_list_window.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_currency_dialog.h"
 #include "windows/procedure_registry.h"
@@ -164,6 +165,7 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(GeneralJournal_Line(0)->account, 0) << "a euro account on an entry in dollars";
   EXPECT_EQ(JournalAlerts().size(), 1u);
   EXPECT_EQ(EditColumn(), kColumnAccountNumber) << "the editor stays on the refused account";
+  EXPECT_EQ(FieldLookupType(*CurrentSlot()), 46) << "its list of choices holds the accounts of the currency";
   TypeAndTab("");
 
   ChooseCurrency("EUR");
