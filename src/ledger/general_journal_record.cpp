@@ -66,7 +66,9 @@ void ResaveTemplateWhenAsked(std::int32_t templateId) {
   RecurringSchedule s;
   if (!LoadRecurringSchedule(templateId, &s) || !s.furtherOption) return;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
-  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str())) MarkUpdateForAbort();
+  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str(), GeneralJournal().category)) {
+    MarkUpdateForAbort();
+  }
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
 }

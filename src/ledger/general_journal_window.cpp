@@ -988,7 +988,7 @@ bool GeneralJournalWindow::SaveAsRecurring() {
   if (GeneralJournal_HasEditedTax() && !ConfirmEditedTaxesRecalculated()) return false;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool any = LineCount(lines) > 0;
-  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
+  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date, e.category);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   return any;
@@ -1046,7 +1046,7 @@ bool GeneralJournalWindow::SaveTemplate() {
   }
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool saved =
-      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str());
+      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str(), e.category);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   if (!saved) return false;

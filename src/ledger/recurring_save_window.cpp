@@ -93,7 +93,7 @@ bool IsDateField(std::int32_t id) {
 }  // namespace
 
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date) {
+                         DayNumber date, std::int32_t category) {
   FreePrepared();
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     Lines_Insert(&preparedLines, i);
@@ -110,6 +110,7 @@ void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, 
   }
   preparedMemo = memo;
   preparedSchedule = NewRecurringSchedule(sourceKind, memo, date);
+  preparedSchedule.category = category;
   PostAppEvent(kOpenKindQueue, kSaveRecurringKind);
 }
 

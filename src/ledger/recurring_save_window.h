@@ -46,10 +46,10 @@ constexpr std::int32_t kSaveNextNumber = 56;
 constexpr std::int32_t kSaveGivenNumber = 57;
 
 // What a transaction window hands over before the window opens plainly: the
-// transaction (copied), its memo (the default name), its source kind and
-// date. Then opens the window.
+// transaction (copied), its memo (the default name), its source kind, date
+// and category. Then opens the window.
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date);
+                         DayNumber date, std::int32_t category);
 
 class SaveRecurringWindow : public WindowController {
  public:
