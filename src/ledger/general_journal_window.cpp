@@ -398,6 +398,13 @@ void GeneralJournalWindow::LayOutBottomRow() {
   }
 }
 
+void GeneralJournalWindow::OnActivateNotice() {
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  if (CurrentWindow >= 0) LayOutBottomRow();
+  CurrentWindow = saved;
+}
+
 std::int32_t GeneralJournalWindow::TopRow() const {
   const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
   const AppWindowSlot* slot = CurrentSlot();
@@ -988,7 +995,10 @@ bool GeneralJournalWindow::SaveAsRecurring() {
   if (GeneralJournal_HasEditedTax() && !ConfirmEditedTaxesRecalculated()) return false;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool any = LineCount(lines) > 0;
-  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date, e.category);
+  if (any) {
+    OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date, e.category,
+                        GeneralJournalState().currency);
+  }
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   return any;

@@ -83,6 +83,10 @@ class GeneralJournalWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   // Tab onto a cell of the grid starts editing it.
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  // Coming to the front the currency controls follow the settings, which
+  // another window may have changed meanwhile.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override;
   // The entry's journal for the recap window (query: whether there is one).
   std::int32_t OnRecap(std::int32_t query) override;
 

@@ -23,7 +23,6 @@
 #include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
-#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -93,7 +92,7 @@ bool IsDateField(std::int32_t id) {
 }  // namespace
 
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date, std::int32_t category) {
+                         DayNumber date, std::int32_t category, std::int32_t currency) {
   FreePrepared();
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     Lines_Insert(&preparedLines, i);
@@ -111,6 +110,7 @@ void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, 
   preparedMemo = memo;
   preparedSchedule = NewRecurringSchedule(sourceKind, memo, date);
   preparedSchedule.category = category;
+  preparedSchedule.currency = currency;
   PostAppEvent(kOpenKindQueue, kSaveRecurringKind);
 }
 
@@ -162,9 +162,11 @@ bool SaveRecurringWindow::IsFieldUsable(std::int32_t fieldId) const {
     case kSaveSecondDateField: return s.frequency == kFrequencyTwiceMonthly;
     case kSaveRemainingField: return false;
     case kSaveRemindUserField:
-    case kSaveRemindUserArrow: return s.remind && s.reminderKind > 0;
+    case kSaveRemindUserArrow:
+    case kSaveRemindUserFrame: return s.remind && s.reminderKind > 0;
     case kSaveNotifyUserField:
-    case kSaveNotifyUserArrow: return s.automatic;
+    case kSaveNotifyUserArrow:
+    case kSaveNotifyUserFrame: return s.automatic;
     default: return true;
   }
 }
@@ -178,7 +180,7 @@ void SaveRecurringWindow::ShowOptions() {
     if (win::HWND radio = FindChildWindowById(kRadios[i], own)) win::SendMessage(radio, win::BM_SETCHECK, on[i] ? 1 : 0, 0);
   }
   for (const std::int32_t id : kFields) SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
-  for (const std::int32_t id : {kSaveRemindUserArrow, kSaveNotifyUserArrow}) {
+  for (const std::int32_t id : {kSaveRemindUserArrow, kSaveRemindUserFrame, kSaveNotifyUserArrow, kSaveNotifyUserFrame}) {
     SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
   }
   InvalidateWindowClient(own);
@@ -324,6 +326,11 @@ std::int32_t SaveRecurringWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (IsFieldUsable(id)) ClickFieldArrow(FindFieldIndexById(id - 1, CurrentWindow), nullptr);
     return 1;
   }
+  // The box's edge around a user is the user's field.
+  if (id == kSaveRemindUserFrame || id == kSaveNotifyUserFrame) {
+    if (IsFieldUsable(id)) BeginEditField(id == kSaveRemindUserFrame ? kSaveRemindUserField : kSaveNotifyUserField);
+    return 1;
+  }
   if (IsFieldUsable(id) && id != kSaveRemainingField) BeginEditField(id);
   return 1;
 }
@@ -425,11 +432,6 @@ std::int32_t SaveRecurringWindow::OnPaintExtra(std::int32_t queryOnly) {
     const std::int32_t index = FindFieldIndexById(field, own);
     if (AppWindows[own].editFieldId == field || index < 0) continue;
     DrawFieldTextFromController(index, field == kSaveFrequencyField || field == kSaveReminderField, true);
-  }
-  for (const std::int32_t frame : {kSaveRemindUserFrame, kSaveNotifyUserFrame}) {
-    if (FindFieldIndexById(frame, own) < 0) continue;
-    const gdi::RECT rect = GetFieldRectById(frame, own);
-    DrawSunkenFrame(&rect);
   }
   return 1;
 }

@@ -31,7 +31,7 @@ constexpr std::int32_t kSaveSecondDateField = 19;
 constexpr std::int32_t kSaveRemainingField = 20;
 constexpr std::int32_t kSaveRemindUserField = 21;
 constexpr std::int32_t kSaveNotifyUserField = 24;
-// The users' list arrow of each user field, and the frame around both.
+// The users' list arrow of each user field, and the box around both.
 constexpr std::int32_t kSaveRemindUserArrow = 22;
 constexpr std::int32_t kSaveRemindUserFrame = 23;
 constexpr std::int32_t kSaveNotifyUserArrow = 25;
@@ -46,10 +46,10 @@ constexpr std::int32_t kSaveNextNumber = 56;
 constexpr std::int32_t kSaveGivenNumber = 57;
 
 // What a transaction window hands over before the window opens plainly: the
-// transaction (copied), its memo (the default name), its source kind, date
-// and category. Then opens the window.
+// transaction (copied), its memo (the default name), its source kind, date,
+// category and currency (0 for the local one). Then opens the window.
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date, std::int32_t category);
+                         DayNumber date, std::int32_t category, std::int32_t currency);
 
 class SaveRecurringWindow : public WindowController {
  public:

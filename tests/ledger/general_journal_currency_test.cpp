@@ -12,11 +12,16 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/journal_fixture.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_currency_dialog.h"
+#include "objects/record_lists.h"
 #include "windows/procedure_registry.h"
 
 namespace ledgertest {
@@ -27,6 +32,7 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
   void SetUp() override {
     JournalWindowTest::SetUp();
     RegisterTransactionCurrencyDialogClass();
+    RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     SetFlag(kPrefMultiCurrency, 1);
     LoadLocalCurrencyId();
@@ -44,6 +50,10 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
     EndUpdate();
   }
   void TearDown() override {
+    for (const std::int16_t n :
+         {kRecurringListRecords, kRecurringRecordedRecords, kRecurringRemindersRecords, kUseRecurringRecords}) {
+      FreeRecordList(n);
+    }
     FlushCurrencyCache();
     JournalWindowTest::TearDown();
   }
@@ -123,6 +133,14 @@ TEST_F(GeneralJournalCurrencyTest, TheButtonRowEndsWithTheEntrysCurrency) {
   for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
     EXPECT_FALSE(win::IsWindowVisible(Control(id))) << "one currency: no currency control " << id;
   }
+  // Turned on while the window is open (in the preferences), the controls
+  // come with the window's next activation, the code naming the currency.
+  SetFlag(kPrefMultiCurrency, 1);
+  ActivateAppWindow(AppWindows[FindWindowSlot(kGeneralJournalKind)].hwnd, 1);
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    EXPECT_TRUE(win::IsWindowVisible(Control(id))) << id;
+  }
+  EXPECT_EQ(Text(kJournalCurrencyCode), "USD");
 }
 
 // The currency window offers a change of the local currency only while the
@@ -196,6 +214,39 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(GeneralJournalState().currency, eur_) << "a stored entry opens in its own currency";
   EXPECT_EQ(HeaderCurrency(w), "EUR");
   EXPECT_FALSE(win::IsWindowEnabled(Control(kJournalCurrencyButton))) << "a stored entry keeps its currency";
+}
+
+// A euro entry saved as recurring makes a euro template, which comes back
+// in euros when it is used.
+TEST_F(GeneralJournalCurrencyTest, AEuroEntrySavedAsRecurringIsUsedInEuros) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/15/2025");
+  TypeAndTab("Euro float");
+  ChooseCurrency("EUR");
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(euroBank_, 100);
+  TypeLine(bank_, -100);
+  ClickButton(kJournalSaveRecurringButton);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_NE(CurrentWindow, -1) << "Save as Recurring opened";
+  ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+  Settle();
+  ASSERT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 1);
+  RecurringSchedule saved;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &saved));
+  EXPECT_EQ(saved.currency, eur_);
+
+  Focus();
+  ASSERT_TRUE(w->EditErase());
+  ChooseCurrency("USD");
+  PostRegistryCommand(kGeneralJournalKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  EXPECT_EQ(GeneralJournalState().currency, eur_);
+  EXPECT_EQ(Text(kJournalCurrencyCode), "EUR");
 }
 
 TEST_F(GeneralJournalCurrencyTest, TheRecapOfAEuroEntryShowsLocalAmountsWithExchangeLinesOrItsOwn) {

@@ -294,7 +294,7 @@ TEST_F(RecurringWindows, SaveAsRecurringStoresTheScheduleTyped) {
   lines[0].debit = 20;
   lines[1].account = income_;
   lines[1].credit = 20;
-  OpenSaveAsRecurring(19, lines, "Parking\r\nstaff lot", TodayDayNumber, 0);
+  OpenSaveAsRecurring(19, lines, "Parking\r\nstaff lot", TodayDayNumber, 0, 0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   Settle();
@@ -323,7 +323,7 @@ TEST_F(RecurringWindows, SaveAsRecurringStoresTheScheduleTyped) {
 }
 
 TEST_F(RecurringWindows, SaveAsRecurringRefusesAutomaticRecordingInThePast) {
-  OpenSaveAsRecurring(19, nullptr, "Rent", D(2025, 6, 1), 0);
+  OpenSaveAsRecurring(19, nullptr, "Rent", D(2025, 6, 1), 0, 0);
   Settle();
   CurrentWindow = FindWindowSlot(kSaveRecurringKind);
   auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
@@ -372,7 +372,7 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
   lines[0].debit = 40;
   lines[1].account = income_;
   lines[1].credit = 40;
-  OpenSaveAsRecurring(19, lines, "Rent", TodayDayNumber, 0);
+  OpenSaveAsRecurring(19, lines, "Rent", TodayDayNumber, 0, 0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   Settle();
