@@ -66,7 +66,8 @@ void ResaveTemplateWhenAsked(std::int32_t templateId) {
   RecurringSchedule s;
   if (!LoadRecurringSchedule(templateId, &s) || !s.furtherOption) return;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
-  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str(), GeneralJournal().category)) {
+  const GeneralJournalEntry& e = GeneralJournal();
+  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str(), e.category)) {
     MarkUpdateForAbort();
   }
   TransactionHeader* noHeader = nullptr;

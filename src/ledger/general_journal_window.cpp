@@ -1056,7 +1056,8 @@ bool GeneralJournalWindow::SaveTemplate() {
   }
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool saved =
-      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str(), e.category);
+      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str(),
+                               e.category);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   if (!saved) return false;

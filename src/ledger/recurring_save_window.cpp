@@ -180,7 +180,8 @@ void SaveRecurringWindow::ShowOptions() {
     if (win::HWND radio = FindChildWindowById(kRadios[i], own)) win::SendMessage(radio, win::BM_SETCHECK, on[i] ? 1 : 0, 0);
   }
   for (const std::int32_t id : kFields) SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
-  for (const std::int32_t id : {kSaveRemindUserArrow, kSaveRemindUserFrame, kSaveNotifyUserArrow, kSaveNotifyUserFrame}) {
+  for (const std::int32_t id :
+       {kSaveRemindUserArrow, kSaveRemindUserFrame, kSaveNotifyUserArrow, kSaveNotifyUserFrame}) {
     SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
   }
   InvalidateWindowClient(own);

@@ -33,5 +33,5 @@ void FieldSetCheckText(std::int32_t i, bool on);
 
 // Every visible arrow field (type 7) of the current window outside its
 // lists, as the arrow button beside its text field: raised while enabled,
-// greyed otherwise. Part of every window's painting.
+// greyed otherwise. Every window draws them as it is painted.
 void DrawArrowFields();
