@@ -25,11 +25,15 @@
 #include "win/focus.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "win/timers.h"
+#include "windows/control_drawing.h"
 #include "windows/dialog_classes.h"
 #include "windows/dialog_loop.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -47,6 +51,7 @@ constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int16_t kNoAnswer = 2;
 constexpr std::int16_t kPreparingReversalItem = 24;
 constexpr std::int32_t kNoticeMessageItem = 1;
+constexpr std::int32_t kLinesList = 9;
 
 // The notice of a reversal being prepared and the timer that closes it.
 win::HWND reversalNotice = nullptr;
@@ -346,7 +351,27 @@ void OnReversalNoticeTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
   GeneralJournal_CloseReversalNotice();
 }
 
-// Shown without taking the keyboard from the journal window.
+// Over the middle of the journal's lines (as far as the window shows them),
+// so that the notice leaves the fields and buttons free to be clicked.
+void PlaceNoticeOverLines(win::HWND notice) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t list = slot != nullptr ? FindListControlIndex(kLinesList, CurrentWindow) : -1;
+  if (list < 0) return;
+  win::RECT lines = slot->controls[list].rect;
+  win::RECT client{};
+  win::GetClientRect(slot->hwnd, &client);
+  if (win::IntersectRect(&lines, &lines, &client) == 0) return;
+  ClientRectToScreen(slot->hwnd, &lines);
+  win::RECT own{};
+  win::GetWindowRect(notice, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  win::MoveWindow(notice, (lines.left + lines.right - width) / 2, (lines.top + lines.bottom - height) / 2, width,
+                  height, win::FALSE);
+}
+
+// Shown without taking the keyboard or the mouse from the program: the
+// notice does not disable its owner as other modeless dialogs do.
 win::DWORD OpenReversalNotice() {
   GeneralJournal_CloseReversalNotice();
   const win::DWORD opened = win::GetTickCount();
@@ -354,7 +379,9 @@ win::DWORD OpenReversalNotice() {
   win::HWND focus = win::GetFocus();
   reversalNotice = OpenDialogWindow(kWaitMessageDialogId, 0, false);
   if (reversalNotice == nullptr) return opened;
+  if (win::HWND owner = win::GetParent(reversalNotice)) win::EnableWindow(owner, win::TRUE);
   SetDialogItemText(reversalNotice, kNoticeMessageItem, GetIndString(kJournalTexts, kPreparingReversalItem).c_str());
+  PlaceNoticeOverLines(reversalNotice);
   win::ShowWindow(reversalNotice, win::SW_SHOWNOACTIVATE);
   win::UpdateWindow(reversalNotice);
   if (active != nullptr && win::GetActiveWindow() != active) win::SetActiveWindow(active);
