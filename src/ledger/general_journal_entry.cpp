@@ -9,6 +9,7 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/recurring_templates.h"
 #include "objects/line_tax.h"
 #include "objects/record_fields.h"
@@ -312,6 +313,9 @@ bool GeneralJournal_LoadTemplateLines(std::int32_t templateId) {
   CountLineCodes();
   RecomputeTaxesIfAny();
   GeneralJournal_AppendLine();
+  // The template's category, unless it was deleted since.
+  const std::int32_t category = StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefType8, templateId});
+  entry.category = CategoryExists(category) ? category : 0;
   entry.changed = true;
   return count > 0;
 }

@@ -22,7 +22,18 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "win/focus.h"
+#include "win/message_queue.h"
+#include "win/painting.h"
+#include "win/rects.h"
+#include "win/timers.h"
+#include "windows/control_drawing.h"
+#include "windows/dialog_classes.h"
+#include "windows/dialog_loop.h"
+#include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -38,6 +49,13 @@ constexpr std::int16_t kDateKindDelete = 14;
 constexpr std::int16_t kDateKindReversal = 30;
 constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int16_t kNoAnswer = 2;
+constexpr std::int16_t kPreparingReversalItem = 24;
+constexpr std::int32_t kNoticeMessageItem = 1;
+constexpr std::int32_t kLinesList = 9;
+
+// The notice of a reversal being prepared and the timer that closes it.
+win::HWND reversalNotice = nullptr;
+win::UINT_PTR reversalNoticeTimer = 0;
 
 std::int16_t DateKind(std::int32_t mode) {
   if (mode == kEntryRecordedChangeable) return kDateKindChange;
@@ -53,7 +71,10 @@ void ResaveTemplateWhenAsked(std::int32_t templateId) {
   RecurringSchedule s;
   if (!LoadRecurringSchedule(templateId, &s) || !s.furtherOption) return;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
-  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str())) MarkUpdateForAbort();
+  const GeneralJournalEntry& e = GeneralJournal();
+  if (!ReplaceRecurringTemplate(templateId, true, lines, GeneralJournalState().memo.c_str(), e.category)) {
+    MarkUpdateForAbort();
+  }
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
 }
@@ -324,13 +345,79 @@ bool GeneralJournal_DeleteEntry() {
   return true;
 }
 
+namespace {
+
+void OnReversalNoticeTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+  GeneralJournal_CloseReversalNotice();
+}
+
+// Over the middle of the journal's lines (as far as the window shows them),
+// so that the notice leaves the fields and buttons free to be clicked.
+void PlaceNoticeOverLines(win::HWND notice) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t list = slot != nullptr ? FindListControlIndex(kLinesList, CurrentWindow) : -1;
+  if (list < 0) return;
+  win::RECT lines = slot->controls[list].rect;
+  win::RECT client{};
+  win::GetClientRect(slot->hwnd, &client);
+  if (win::IntersectRect(&lines, &lines, &client) == 0) return;
+  ClientRectToScreen(slot->hwnd, &lines);
+  win::RECT own{};
+  win::GetWindowRect(notice, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  win::MoveWindow(notice, (lines.left + lines.right - width) / 2, (lines.top + lines.bottom - height) / 2, width,
+                  height, win::FALSE);
+}
+
+// Shown without taking the keyboard or the mouse from the program: the
+// notice does not disable its owner as other modeless dialogs do.
+win::DWORD OpenReversalNotice() {
+  GeneralJournal_CloseReversalNotice();
+  const win::DWORD opened = win::GetTickCount();
+  win::HWND active = win::GetActiveWindow();
+  win::HWND focus = win::GetFocus();
+  reversalNotice = OpenDialogWindow(kWaitMessageDialogId, 0, false);
+  if (reversalNotice == nullptr) return opened;
+  if (win::HWND owner = win::GetParent(reversalNotice)) win::EnableWindow(owner, win::TRUE);
+  SetDialogItemText(reversalNotice, kNoticeMessageItem, GetIndString(kJournalTexts, kPreparingReversalItem).c_str());
+  PlaceNoticeOverLines(reversalNotice);
+  win::ShowWindow(reversalNotice, win::SW_SHOWNOACTIVATE);
+  win::UpdateWindow(reversalNotice);
+  if (active != nullptr && win::GetActiveWindow() != active) win::SetActiveWindow(active);
+  if (focus != nullptr && win::IsWindow(focus)) win::SetFocus(focus);
+  return opened;
+}
+
+// The notice stays up until two seconds after it opened.
+void CloseReversalNoticeLater(win::DWORD opened) {
+  if (reversalNotice == nullptr) return;
+  const win::DWORD shown = win::GetTickCount() - opened;
+  const win::UINT left =
+      shown >= kReversalNoticeMs ? win::USER_TIMER_MINIMUM : static_cast<win::UINT>(kReversalNoticeMs - shown);
+  reversalNoticeTimer = win::SetTimer(nullptr, 0, left, OnReversalNoticeTimer);
+}
+
+}  // namespace
+
+win::HWND GeneralJournal_ReversalNotice() { return reversalNotice; }
+
+void GeneralJournal_CloseReversalNotice() {
+  if (reversalNoticeTimer != 0) win::KillTimer(nullptr, reversalNoticeTimer);
+  reversalNoticeTimer = 0;
+  if (reversalNotice != nullptr && win::IsWindow(reversalNotice)) CloseModelessDialog(reversalNotice);
+  reversalNotice = nullptr;
+}
+
 bool GeneralJournal_ReverseEntry() {
   if (!StoredEntryMatchesMode(kEntryRecordedLocked)) {
     QueueWindowCheck();
     ProgramFailureFlag = 1;
     return false;
   }
+  const win::DWORD opened = OpenReversalNotice();
   GeneralJournal_PrepareReversal();
+  CloseReversalNoticeLater(opened);
   return true;
 }
 

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "win/window.h"
+
 enum class RecordResult {
   kRefused,   // a check refused it; the entry stays in the window
   kNeedsJob,  // refused at the jobs question: the current line wants its job
@@ -38,7 +40,14 @@ std::int32_t GeneralJournal_PostEntry();
 // giving its number back; false when refused.
 bool GeneralJournal_DeleteEntry();
 // Prepares the reversal of the loaded locked entry (mode 3); false when the
-// stored entry is gone or has become changeable.
+// stored entry is gone or has become changeable. A notice saying that the
+// reversal is being prepared opens first and closes itself on a timer two
+// seconds after it opened; the window can be used meanwhile.
 bool GeneralJournal_ReverseEntry();
+constexpr std::uint32_t kReversalNoticeMs = 2000;
+// The notice while it is up, else null; closing it at once (the timer then
+// does nothing).
+win::HWND GeneralJournal_ReversalNotice();
+void GeneralJournal_CloseReversalNotice();
 // Drops the entry and returns to a new one (erase in modes 0, 1 and 4).
 void GeneralJournal_EraseEntry();

@@ -29,6 +29,7 @@
 #include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -87,6 +88,8 @@ constexpr std::int32_t kCategoryNameLength = 15;
 constexpr std::int32_t kCategoryLookupType = 100;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int16_t kCategoryTexts = 5251;
+constexpr std::int32_t kAccountsPrompt = 6;
+constexpr std::int32_t kAccountsOfCurrencyPrompt = 46;
 
 std::int32_t ModeGroupFirst(std::int32_t mode) { return (mode + 1) * 10; }
 
@@ -171,6 +174,16 @@ bool JobUsable(std::int32_t job) {
 }
 
 sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+
+// An account the line does not take: the editor stays on the cell, whose
+// list of choices is then the accounts the entry may use (those of its
+// currency with multiple currencies).
+void RefuseLineAccount() {
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    slot->promptIndex = IsMultiCurrencyEnabled() ? kAccountsOfCurrencyPrompt : kAccountsPrompt;
+  }
+  ProgramFailureFlag = 1;
+}
 
 GeneralJournalWindow* Controller() {
   WindowController** slot = KindControllerSlot(kGeneralJournalKind);
@@ -358,25 +371,38 @@ void GeneralJournalWindow::RefreshButtons() {
 
 // The bottom row from Save as Recurring's place (the schedule button's while
 // a template is edited), 5 pixels apart: then Use Recurring, then the
-// currency button while multiple currencies are on. The currency of a new
-// entry only may be chosen; a stored entry keeps its own.
+// currency controls while multiple currencies are on. The code over field
+// 107 names the local currency too. The currency of a new entry only may be
+// chosen; a stored entry keeps its own.
 void GeneralJournalWindow::LayOutBottomRow() {
   UpdateWindowCurrencyControls(CurrentWindow);
+  if (win::HWND code = FindChildWindowById(kJournalCurrencyCode, CurrentWindow)) {
+    win::SetWindowText(code, EntryCurrencyCode().c_str());
+  }
   const bool editing = GeneralJournal().templateEditing;
   win::HWND first =
       FindChildWindowById(editing ? kJournalTemplateScheduleButton : kJournalSaveRecurringButton, CurrentWindow);
   if (first == nullptr) return;
   std::int32_t left = ChildRect(first).right + kBottomRowGap;
-  for (const std::int32_t id : {kJournalUseRecurringButton, kJournalCurrencyButton}) {
+  for (const std::int32_t id : {kJournalUseRecurringButton, kJournalCurrencyTotal, kJournalCurrencyButton}) {
     win::HWND h = FindChildWindowById(id, CurrentWindow);
     if (h == nullptr || !win::IsWindowVisible(h)) continue;
     const win::RECT r = ChildRect(h);
     win::MoveWindow(h, left, r.top, r.right - r.left, r.bottom - r.top, 1);
     left += r.right - r.left + kBottomRowGap;
   }
-  if (win::HWND currency = FindChildWindowById(kJournalCurrencyButton, CurrentWindow)) {
-    win::EnableWindow(currency, GeneralJournal_Mode() == kEntryNew && !editing ? 1 : 0);
+  for (std::int32_t id = kJournalCurrencyCode; id <= kJournalCurrencyButton; ++id) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) {
+      win::EnableWindow(h, GeneralJournal_Mode() == kEntryNew && !editing ? 1 : 0);
+    }
   }
+}
+
+void GeneralJournalWindow::OnActivateNotice() {
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  if (CurrentWindow >= 0) LayOutBottomRow();
+  CurrentWindow = saved;
 }
 
 std::int32_t GeneralJournalWindow::TopRow() const {
@@ -443,16 +469,19 @@ void GeneralJournalWindow::RefreshRows(bool redraw) {
 // recorded entry's category may change only where its record allows.
 void GeneralJournalWindow::RefreshCategoryField() {
   const bool tracking = CategoryTrackingOn();
-  SetFieldHiddenById(kJournalCategoryLabel, tracking ? 0 : 1, 0, CurrentWindow);
-  SetFieldHiddenById(kJournalCategoryField, tracking ? 0 : 1, 0, CurrentWindow);
-  const std::int32_t i = FindFieldIndexById(kJournalCategoryField, CurrentWindow);
-  if (i < 0 || !tracking) return;
+  for (std::int32_t id = kJournalCategoryGroup; id <= kJournalCategoryLabel; ++id) {
+    SetFieldHiddenById(id, tracking ? 0 : 1, 0, CurrentWindow);
+  }
+  if (!tracking) return;
   const TransactionWindowState& state = GeneralJournalState();
   const std::int32_t mode = state.mode;
   CategoryRecordRef ref;
   if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
   const bool editable = mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
-  SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
+  for (const std::int32_t id : {kJournalCategoryField, kJournalCategoryArrow}) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
+  }
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -536,9 +565,10 @@ std::int32_t GeneralJournalWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     const bool total = field.id >= kTotalDebitField && field.id <= kOutOfBalanceField;
     if (total && !hasLines) continue;
-    // The category field has no frame of its own, so that it leaves no
-    // trace while it is hidden.
-    if (field.id == kJournalCategoryField) FrameRect(&field.rect);
+    // The category's group has no frame of its own, so that it leaves no
+    // trace while it is hidden; its arrow is drawn with every window's.
+    if (field.id == kJournalCategoryGroup) FrameRect(&field.rect);
+    if (field.id == kJournalCategoryGroup || field.id == kJournalCategoryArrow) continue;
     DrawTextJustified(HeaderText(field.id).c_str(), total ? 2 : 0, &rect);
   }
   return 1;
@@ -573,6 +603,11 @@ std::int32_t GeneralJournalWindow::OnFieldHit(std::int32_t fieldIndex) {
       return 1;
     }
     GeneralJournal().currentLine = line;
+  }
+  if (id == kJournalCategoryField) return OnEditFieldHit(fieldIndex);
+  if (id == kJournalCategoryArrow) {
+    ClickFieldArrow(FindFieldIndexById(kJournalCategoryField, CurrentWindow), nullptr);
+    return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
 }
@@ -665,10 +700,10 @@ void GeneralJournalWindow::CommitCell(std::int32_t column, std::int32_t line) {
       if (out != 0 && !AccountInEntryCurrency(out)) {
         AlertListStringParams(kJournalTexts, kOtherCurrencyAccountItem, Account_GetNumberText(out, true).c_str(),
                               EntryCurrencyCode().c_str(), "", "");
-        ProgramFailureFlag = 1;
+        RefuseLineAccount();
         return;
       }
-      GeneralJournal_SetLineAccount(line, out);
+      if (!GeneralJournal_SetLineAccount(line, out)) RefuseLineAccount();
       return;
     case kColumnDebit: GeneralJournal_SetDebit(line, ParseDouble(EditString.c_str(), 2)); return;
     case kColumnCredit: GeneralJournal_SetCredit(line, ParseDouble(EditString.c_str(), 2)); return;
@@ -916,7 +951,7 @@ std::int32_t GeneralJournalWindow::OnItemHit(win::HWND control) {
     SaveTemplate();
     return 1;
   }
-  if (id == kJournalCurrencyButton) {
+  if (id >= kJournalCurrencyCode && id <= kJournalCurrencyButton) {
     ChooseCurrency();
     return 1;
   }
@@ -960,7 +995,10 @@ bool GeneralJournalWindow::SaveAsRecurring() {
   if (GeneralJournal_HasEditedTax() && !ConfirmEditedTaxesRecalculated()) return false;
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool any = LineCount(lines) > 0;
-  if (any) OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date);
+  if (any) {
+    OpenSaveAsRecurring(kGeneralJournalKind, lines, GeneralJournalState().memo.c_str(), e.date, e.category,
+                        GeneralJournalState().currency);
+  }
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   return any;
@@ -1018,7 +1056,8 @@ bool GeneralJournalWindow::SaveTemplate() {
   }
   TransactionLine* lines = GeneralJournal_CopyToRecurring();
   const bool saved =
-      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str());
+      ReplaceRecurringTemplate(GeneralJournalState().recordId, true, lines, GeneralJournalState().memo.c_str(),
+                               e.category);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   if (!saved) return false;

@@ -6,7 +6,7 @@
 // mode: ids (mode + 1) * 10 + 0 record and + 3 cancel; 11 Save as Recurring,
 // 12 Use Recurring, the current line's tax code (110, with its lookup
 // button 111 and the tax window's button 56), and with multiple currencies
-// the entry's currency (107 and button 16392).
+// the entry's currency (107 and the currency controls 16390 to 16392).
 //
 // Opened plainly it takes a new entry; opened with a positive parameter it
 // loads the posted entry of that first journal line, for change when it
@@ -30,13 +30,19 @@ constexpr std::int32_t kJournalUseRecurringButton = 12;
 constexpr std::int32_t kJournalTaxCodeField = 110;
 constexpr std::int32_t kJournalTaxLookupButton = 111;
 constexpr std::int32_t kJournalTaxWindowButton = 56;
-// The entry's category (997, labelled by 999), shown while categories are
-// tracked.
+// The entry's category, shown while categories are tracked: the group 996
+// holds the category's name (997) and the arrow (998) that opens the
+// categories' list on it; 999 labels it.
+constexpr std::int32_t kJournalCategoryGroup = 996;
 constexpr std::int32_t kJournalCategoryField = 997;
+constexpr std::int32_t kJournalCategoryArrow = 998;
 constexpr std::int32_t kJournalCategoryLabel = 999;
-// With multiple currencies: the entry's currency as a button that opens the
-// transaction currency window ("Amounts in EUR"), placed in the bottom row
-// after Save as Recurring and Use Recurring.
+// With multiple currencies: the entry's currency on three controls that open
+// the transaction currency window: its code over field 107, and "Total
+// (EUR)" and "Amounts in EUR" placed in the bottom row after Save as
+// Recurring and Use Recurring.
+constexpr std::int32_t kJournalCurrencyCode = 16390;
+constexpr std::int32_t kJournalCurrencyTotal = 16391;
 constexpr std::int32_t kJournalCurrencyButton = 16392;
 // While a recurring template's lines are edited: Save Template (60) and
 // the template's schedule (14).
@@ -77,6 +83,10 @@ class GeneralJournalWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   // Tab onto a cell of the grid starts editing it.
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  // Coming to the front the currency controls follow the settings, which
+  // another window may have changed meanwhile.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override;
   // The entry's journal for the recap window (query: whether there is one).
   std::int32_t OnRecap(std::int32_t query) override;
 

@@ -15,6 +15,8 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "objects/document_numbers.h"
@@ -178,6 +180,8 @@ std::int32_t RecordRecurringJournal(std::int32_t id, bool automatic, DayNumber s
   } else if (s.useGivenNumber || ClaimDocumentNumber(kDocumentJournal, &number, true) != 0) {
     if (!s.useGivenNumber) SetNextDocumentNumber(kDocumentJournal, number.c_str());
     DropEmptyLines(&lines);
+    // A category deleted since the template was saved is left out.
+    Transaction_AssignCategories(lines, CategoryExists(s.category) ? s.category : 0);
     NewZeroedBlock(&header, sizeof(TransactionHeader));
     header->date = sessionDate;
     header->sourceKind = kSourceGeneralJournal;

@@ -14,6 +14,7 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_windows.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "win/controls.h"
@@ -91,7 +92,7 @@ bool IsDateField(std::int32_t id) {
 }  // namespace
 
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date) {
+                         DayNumber date, std::int32_t category, std::int32_t currency) {
   FreePrepared();
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     Lines_Insert(&preparedLines, i);
@@ -108,6 +109,8 @@ void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, 
   }
   preparedMemo = memo;
   preparedSchedule = NewRecurringSchedule(sourceKind, memo, date);
+  preparedSchedule.category = category;
+  preparedSchedule.currency = currency;
   PostAppEvent(kOpenKindQueue, kSaveRecurringKind);
 }
 
@@ -158,8 +161,12 @@ bool SaveRecurringWindow::IsFieldUsable(std::int32_t fieldId) const {
     case kSaveCountField: return s.numberOfTimes && s.sourceKind != kCardSourceKind;
     case kSaveSecondDateField: return s.frequency == kFrequencyTwiceMonthly;
     case kSaveRemainingField: return false;
-    case kSaveRemindUserField: return s.remind && s.reminderKind > 0;
-    case kSaveNotifyUserField: return s.automatic;
+    case kSaveRemindUserField:
+    case kSaveRemindUserArrow:
+    case kSaveRemindUserFrame: return s.remind && s.reminderKind > 0;
+    case kSaveNotifyUserField:
+    case kSaveNotifyUserArrow:
+    case kSaveNotifyUserFrame: return s.automatic;
     default: return true;
   }
 }
@@ -173,6 +180,10 @@ void SaveRecurringWindow::ShowOptions() {
     if (win::HWND radio = FindChildWindowById(kRadios[i], own)) win::SendMessage(radio, win::BM_SETCHECK, on[i] ? 1 : 0, 0);
   }
   for (const std::int32_t id : kFields) SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
+  for (const std::int32_t id :
+       {kSaveRemindUserArrow, kSaveRemindUserFrame, kSaveNotifyUserArrow, kSaveNotifyUserFrame}) {
+    SetFieldEnabledById(id, IsFieldUsable(id) ? 1 : 0, 0, own);
+  }
   InvalidateWindowClient(own);
 }
 
@@ -310,6 +321,15 @@ std::int32_t SaveRecurringWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (CommitCurrentField(1) != 0 && IsFieldUsable(id)) {
       ChooseReminderKind(PopupFieldSelectAt(fieldIndex, kReminderKindTexts, schedule_.reminderKind));
     }
+    return 1;
+  }
+  if (id == kSaveRemindUserArrow || id == kSaveNotifyUserArrow) {
+    if (IsFieldUsable(id)) ClickFieldArrow(FindFieldIndexById(id - 1, CurrentWindow), nullptr);
+    return 1;
+  }
+  // The box's edge around a user is the user's field.
+  if (id == kSaveRemindUserFrame || id == kSaveNotifyUserFrame) {
+    if (IsFieldUsable(id)) BeginEditField(id == kSaveRemindUserFrame ? kSaveRemindUserField : kSaveNotifyUserField);
     return 1;
   }
   if (IsFieldUsable(id) && id != kSaveRemainingField) BeginEditField(id);

@@ -5,8 +5,8 @@
 // days in advance and the transaction number are fields; the end rule, the
 // reminder or automatic recording and the numbering are radio buttons. The
 // user reminded and the user notified of an automatic recording are typed
-// by name or picked from the users' lookup list; the signed-on user is
-// proposed.
+// by name or picked from the users' lookup list, which the arrow beside
+// each opens; the signed-on user is proposed.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,11 @@ constexpr std::int32_t kSaveSecondDateField = 19;
 constexpr std::int32_t kSaveRemainingField = 20;
 constexpr std::int32_t kSaveRemindUserField = 21;
 constexpr std::int32_t kSaveNotifyUserField = 24;
+// The users' list arrow of each user field, and the box around both.
+constexpr std::int32_t kSaveRemindUserArrow = 22;
+constexpr std::int32_t kSaveRemindUserFrame = 23;
+constexpr std::int32_t kSaveNotifyUserArrow = 25;
+constexpr std::int32_t kSaveNotifyUserFrame = 26;
 // Radio buttons.
 constexpr std::int32_t kSaveIndefinitely = 51;
 constexpr std::int32_t kSaveUntilEndDate = 52;
@@ -41,10 +46,10 @@ constexpr std::int32_t kSaveNextNumber = 56;
 constexpr std::int32_t kSaveGivenNumber = 57;
 
 // What a transaction window hands over before the window opens plainly: the
-// transaction (copied), its memo (the default name), its source kind and
-// date. Then opens the window.
+// transaction (copied), its memo (the default name), its source kind, date,
+// category and currency (0 for the local one). Then opens the window.
 void OpenSaveAsRecurring(std::int32_t sourceKind, const TransactionLine* lines, const std::string& memo,
-                         DayNumber date);
+                         DayNumber date, std::int32_t category, std::int32_t currency);
 
 class SaveRecurringWindow : public WindowController {
  public:

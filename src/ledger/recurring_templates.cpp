@@ -114,7 +114,7 @@ StoredTransaction StoredFrom(const RecurringSchedule& s, const TransactionLine* 
   stored.memo = memo;
   stored.sourceKind = s.sourceKind;
   stored.value136 = s.carriedBits;
-  stored.value84 = s.carried136;
+  stored.value84 = s.category;
   stored.value144 = s.carried184;
   stored.lines = const_cast<TransactionLine*>(lines);
   return stored;
@@ -224,7 +224,7 @@ bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s) {
   s->furtherOption = (flags & rtpl::kFurtherOption) != 0;
   s->carriedBits = static_cast<std::int32_t>((flags >> 10) & 3);
   s->currency = GetField<std::int32_t>(r, rtpl::kCurrency);
-  s->carried136 = GetField<std::int32_t>(r, rtpl::kCarried136);
+  s->category = GetField<std::int32_t>(r, rtpl::kCategory);
   s->carried184 = GetField<std::int16_t>(r, rtpl::kCarried184);
   s->revision = GetField<std::int16_t>(r, 14);
   ReleaseRecord(kRecurringTemplateType, id);
@@ -262,9 +262,11 @@ std::int32_t LoadRecurringLines(std::int32_t id, TransactionLine** lines, std::s
   return LineCount(*lines);
 }
 
-bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine* lines, const std::string& memo) {
+bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine* lines, const std::string& memo,
+                              std::int32_t category) {
   RecurringSchedule s;
   if (!LoadRecurringSchedule(id, &s)) return false;
+  s.category = category;
   if (keep && !CheckLinesRecordable(lines, s.sourceKind, true, 0, 0)) return false;
   if (BeginUpdate() == 0) return false;
   bool written = true;

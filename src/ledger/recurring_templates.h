@@ -47,7 +47,7 @@ struct RecurringSchedule {
   std::int32_t sourceKind = 19;
   std::int32_t sourceFlag = 0;
   std::int32_t currency = 0;
-  std::int32_t carried136 = 0;
+  std::int32_t category = 0;  // the entries' category, 0 for none
   std::int32_t carriedBits = 0;  // flag bits 10 and 11
   std::int32_t carried184 = 0;
   std::int16_t revision = 0;
@@ -89,11 +89,12 @@ bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s);
 // the template's credit mark, memos, accounts, jobs, tax codes); the count.
 std::int32_t LoadRecurringLines(std::int32_t id, TransactionLine** lines, std::string* memo);
 
-// Writes an edited transaction over its template, or deletes the template
-// without keep. The schedule stays as stored, remaining count and reminder
-// days included. Runs in an update of its own; false when nothing was
-// written.
-bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine* lines, const std::string& memo);
+// Writes an edited transaction with its category over its template, or
+// deletes the template without keep. The schedule stays as stored,
+// remaining count and reminder days included. Runs in an update of its own;
+// false when nothing was written.
+bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine* lines, const std::string& memo,
+                              std::int32_t category);
 
 // After a use dated dateUsed, inside the caller's update: the next date
 // steps on by the template's frequency (within its end date), the last-use

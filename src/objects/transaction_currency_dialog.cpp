@@ -7,8 +7,10 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_fields.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/window_kinds.h"
 #include "win/controls.h"
@@ -39,6 +41,9 @@ constexpr std::int16_t kFormatTexts = 5240;
 // The field type of a window's amounts, whose first field carries the mark
 // that its amounts are to be recalculated.
 constexpr std::int32_t kAmountFieldType = 4;
+constexpr std::int32_t kFirstAccountByNumberCell = 4001;
+constexpr std::int32_t kJournalFirstAccountByNameCell = 4004;
+constexpr std::int32_t kCashFirstAccountByNameCell = 4009;
 
 sys::CString Rate(double rate) { return FormatGroupedNumber(rate, kRateDecimals, 1); }
 
@@ -46,6 +51,21 @@ sys::CString Rate(double rate) { return FormatGroupedNumber(rate, kRateDecimals,
 sys::CString FormatText(std::int32_t item, CurrencyObject* currency) {
   return NewListStringParams2(kFormatTexts, item, currency->GetCode().c_str(), currency->GetSymbol().c_str(),
                               currency->GetDecimalSeparator().c_str(), "");
+}
+
+// Whether the owner window's first account cell takes typing: the cell of
+// accounts by name (4004 in the general journal, 4009 in spend and receive
+// money), or by number (4001) where accounts are typed by number. An owner
+// in the local currency may change its currency only then.
+bool OwnerTakesAccounts(std::int32_t ownerKind) {
+  const std::int32_t n = FindWindowSlot(ownerKind);
+  if (n < 0) return false;
+  std::int32_t cell = kFirstAccountByNumberCell;
+  if (GetPreferenceValue(kPrefAccountsByName) != 0) {
+    cell = ownerKind == kGeneralJournalKind ? kJournalFirstAccountByNameCell : kCashFirstAccountByNameCell;
+  }
+  const std::int32_t i = FindFieldIndexById(cell, n);
+  return i >= 0 && IsFieldUsable(i, n);
 }
 
 }  // namespace
@@ -67,7 +87,8 @@ bool TransactionCurrencyDialog::IsLocked() const {
 
 bool TransactionCurrencyDialog::CanChangeCurrency() const {
   if (switch_ == nullptr) return false;
-  return IsLocalCurrency(currency_.currency) || !TransactionCurrency_IsLocked(currency_);
+  if (!IsLocalCurrency(currency_.currency)) return !TransactionCurrency_IsLocked(currency_);
+  return OwnerTakesAccounts(ownerKind_);
 }
 
 bool TransactionCurrencyDialog::IsChanged() const {

@@ -14,6 +14,7 @@
 #include "win/sysmetrics.h"
 #include "windows/display_items.h"
 #include "windows/event_queues.h"
+#include "windows/field_drawing.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_decorations.h"
@@ -241,6 +242,7 @@ void PaintAppWindow(std::int32_t n) {
     PaintEditControl(slot, dc);
     FrameFields(slot);
     FrameControls(slot);
+    DrawArrowFields();
     if (slot.kind == kCommandCentreKind) {
       DrawCommandCentre(0);
     } else if (WindowProcRegistryExists()) {

@@ -159,3 +159,19 @@ void FieldSetText(std::int32_t i, const char* text) {
 }
 
 void FieldSetCheckText(std::int32_t i, bool on) { FieldSetText(i, on ? "1" : nullptr); }
+
+void DrawArrowFields() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id > kListCellIdBase || FieldType(field) != kArrowFieldType || (field.flags & kFieldHidden) != 0) {
+      continue;
+    }
+    if ((field.flags & kFieldEnabled) != 0) {
+      DrawPopupArrowButton(false, &field.rect);
+    } else {
+      DrawPopupArrowButtonGrey(false, &field.rect);
+    }
+  }
+}

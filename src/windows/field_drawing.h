@@ -30,3 +30,8 @@ void DrawFieldString(const char* text, std::int32_t i, std::int32_t mode, std::u
 // box, a raised arrow button, a field filled in its colour).
 void FieldSetText(std::int32_t i, const char* text);
 void FieldSetCheckText(std::int32_t i, bool on);
+
+// Every visible arrow field (type 7) of the current window outside its
+// lists, as the arrow button beside its text field: raised while enabled,
+// greyed otherwise. Every window draws them as it is painted.
+void DrawArrowFields();

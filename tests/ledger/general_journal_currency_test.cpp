@@ -12,10 +12,16 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/journal_fixture.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
+#include "objects/lookup_list_window.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_currency_dialog.h"
+#include "objects/record_lists.h"
 #include "windows/procedure_registry.h"
 
 namespace ledgertest {
@@ -26,6 +32,7 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
   void SetUp() override {
     JournalWindowTest::SetUp();
     RegisterTransactionCurrencyDialogClass();
+    RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     SetFlag(kPrefMultiCurrency, 1);
     LoadLocalCurrencyId();
@@ -43,6 +50,10 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
     EndUpdate();
   }
   void TearDown() override {
+    for (const std::int16_t n :
+         {kRecurringListRecords, kRecurringRecordedRecords, kRecurringRemindersRecords, kUseRecurringRecords}) {
+      FreeRecordList(n);
+    }
     FlushCurrencyCache();
     JournalWindowTest::TearDown();
   }
@@ -97,19 +108,69 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
 TEST_F(GeneralJournalCurrencyTest, TheButtonRowEndsWithTheEntrysCurrency) {
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(win::IsWindowVisible(Control(kJournalCurrencyButton)));
-  EXPECT_TRUE(win::IsWindowEnabled(Control(kJournalCurrencyButton)));
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    ASSERT_TRUE(win::IsWindowVisible(Control(id))) << id;
+    EXPECT_TRUE(win::IsWindowEnabled(Control(id))) << id;
+  }
+  EXPECT_EQ(Text(kJournalCurrencyCode), "USD") << "the code names the local currency too";
+  EXPECT_EQ(Text(kJournalCurrencyTotal), "Total (USD)");
   EXPECT_EQ(Text(kJournalCurrencyButton), "Amounts in USD");
   EXPECT_EQ(HeaderCurrency(w), "USD");
+  EXPECT_EQ(Rect(kJournalCurrencyCode).left, [] {
+    win::RECT r = GetFieldRectById(107, FindWindowSlot(kGeneralJournalKind));
+    ClientRectToScreen(AppWindows[FindWindowSlot(kGeneralJournalKind)].hwnd, &r);
+    return r.left;
+  }()) << "the code lies over the currency field";
   EXPECT_EQ(Rect(kJournalUseRecurringButton).left, Rect(kJournalSaveRecurringButton).right + 5);
-  EXPECT_EQ(Rect(kJournalCurrencyButton).left, Rect(kJournalUseRecurringButton).right + 5);
+  EXPECT_EQ(Rect(kJournalCurrencyTotal).left, Rect(kJournalUseRecurringButton).right + 5);
+  EXPECT_EQ(Rect(kJournalCurrencyButton).left, Rect(kJournalCurrencyTotal).right + 5);
   EXPECT_EQ(Rect(kJournalCurrencyButton).top, Rect(kJournalSaveRecurringButton).top);
   PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
   Settle();
 
   SetFlag(kPrefMultiCurrency, 0);
   ASSERT_NE(Open(), nullptr);
-  EXPECT_FALSE(win::IsWindowVisible(Control(kJournalCurrencyButton))) << "one currency: no button";
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    EXPECT_FALSE(win::IsWindowVisible(Control(id))) << "one currency: no currency control " << id;
+  }
+  // Turned on while the window is open (in the preferences), the controls
+  // come with the window's next activation, the code naming the currency.
+  SetFlag(kPrefMultiCurrency, 1);
+  ActivateAppWindow(AppWindows[FindWindowSlot(kGeneralJournalKind)].hwnd, 1);
+  for (const std::int32_t id : {kJournalCurrencyCode, kJournalCurrencyTotal, kJournalCurrencyButton}) {
+    EXPECT_TRUE(win::IsWindowVisible(Control(id))) << id;
+  }
+  EXPECT_EQ(Text(kJournalCurrencyCode), "USD");
+}
+
+// The currency window offers a change of the local currency only while the
+// journal's first account cell takes typing: in a new entry, not in a locked
+// one shown for review.
+TEST_F(GeneralJournalCurrencyTest, TheLocalCurrencyChangesOnlyWhileTheFirstAccountCellTakesTyping) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const auto canChange = [] {
+    PostAppEvent(kOpenKindForValueQueue, kTransactionCurrencyDialogKind, kGeneralJournalKind);
+    Settle();
+    auto* dialog = dynamic_cast<TransactionCurrencyDialog*>(GetKindController(kTransactionCurrencyDialogKind));
+    const bool can = dialog != nullptr && dialog->CanChangeCurrency();
+    const std::int32_t n = FindWindowSlot(kTransactionCurrencyDialogKind);
+    const bool button = n >= 0 && win::IsWindowEnabled(FindChildWindowById(3, n));
+    PostAppEvent(kCloseKindQueue, kTransactionCurrencyDialogKind);
+    Settle();
+    EXPECT_EQ(can, button) << "the change button follows the rule";
+    return can;
+  };
+  EXPECT_TRUE(canChange()) << "a new entry";
+  SetFlag(kPrefTransactionsChangeable, 0);
+  PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
+  Settle();
+  ASSERT_NE(Open(RecordedEntries()[0]), nullptr);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedLocked);
+  EXPECT_FALSE(canChange()) << "a locked entry in the local currency";
 }
 
 TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsInEuros) {
@@ -122,11 +183,14 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(GeneralJournal_Line(0)->account, 0) << "a euro account on an entry in dollars";
   EXPECT_EQ(JournalAlerts().size(), 1u);
   EXPECT_EQ(EditColumn(), kColumnAccountNumber) << "the editor stays on the refused account";
+  EXPECT_EQ(FieldLookupType(*CurrentSlot()), 46) << "its list of choices holds the accounts of the currency";
   TypeAndTab("");
 
   ChooseCurrency("EUR");
   EXPECT_EQ(GeneralJournalState().currency, eur_);
   EXPECT_EQ(HeaderCurrency(w), "EUR");
+  EXPECT_EQ(Text(kJournalCurrencyCode), "EUR");
+  EXPECT_EQ(Text(kJournalCurrencyTotal), "Total (EUR)");
   EXPECT_EQ(Text(kJournalCurrencyButton), "Amounts in EUR");
   EXPECT_EQ(GeneralJournalState().memo, sys::CString("Transfer to the euro account")) << "the memo stays";
   EXPECT_EQ(GeneralJournal_LineCount(), 1);
@@ -150,6 +214,39 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(GeneralJournalState().currency, eur_) << "a stored entry opens in its own currency";
   EXPECT_EQ(HeaderCurrency(w), "EUR");
   EXPECT_FALSE(win::IsWindowEnabled(Control(kJournalCurrencyButton))) << "a stored entry keeps its currency";
+}
+
+// A euro entry saved as recurring makes a euro template, which comes back
+// in euros when it is used.
+TEST_F(GeneralJournalCurrencyTest, AEuroEntrySavedAsRecurringIsUsedInEuros) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/15/2025");
+  TypeAndTab("Euro float");
+  ChooseCurrency("EUR");
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(euroBank_, 100);
+  TypeLine(bank_, -100);
+  ClickButton(kJournalSaveRecurringButton);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_NE(CurrentWindow, -1) << "Save as Recurring opened";
+  ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+  Settle();
+  ASSERT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 1);
+  RecurringSchedule saved;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &saved));
+  EXPECT_EQ(saved.currency, eur_);
+
+  Focus();
+  ASSERT_TRUE(w->EditErase());
+  ChooseCurrency("USD");
+  PostRegistryCommand(kGeneralJournalKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  EXPECT_EQ(GeneralJournalState().currency, eur_);
+  EXPECT_EQ(Text(kJournalCurrencyCode), "EUR");
 }
 
 TEST_F(GeneralJournalCurrencyTest, TheRecapOfAEuroEntryShowsLocalAmountsWithExchangeLinesOrItsOwn) {

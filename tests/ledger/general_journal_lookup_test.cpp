@@ -392,6 +392,15 @@ TEST_F(GeneralJournalLookupTest, TheCategoryFieldShowsWhileCategoriesAreTrackedA
   ASSERT_NE(Lookup(), nullptr);
   ChooseInList(category.categoryId);
   EXPECT_EQ(GeneralJournal().category, category.categoryId);
+  // The arrow beside the category opens the list on it too.
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  EXPECT_FALSE(IsFieldHiddenById(kJournalCategoryArrow, CurrentWindow));
+  window_test::KindWindowDriver{kGeneralJournalKind}.ClickField(kJournalCategoryArrow);
+  Settle();
+  EXPECT_EQ(EditField(), kJournalCategoryField);
+  ASSERT_NE(Lookup(), nullptr);
+  ChooseInList(category.categoryId);
+  EXPECT_EQ(GeneralJournal().category, category.categoryId);
   ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
   TypeLine(rent_, 75);
   TypeLine(bank_, -75);

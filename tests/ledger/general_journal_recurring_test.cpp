@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "ledger/journal_fixture.h"
 #include "ledger/recurring_recording.h"
@@ -247,7 +249,7 @@ TEST_F(GeneralJournalRecurringTest, RecordingFromAMarkedTemplateSavesTheChangedL
     EXPECT_EQ(used.nextDate, DayNumberOf(2025, 4, 15)) << "stepped on once";
     PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
     Settle();
-    ASSERT_TRUE(ReplaceRecurringTemplate(id, false, nullptr, ""));  // the next round saves its own
+    ASSERT_TRUE(ReplaceRecurringTemplate(id, false, nullptr, "", 0));  // the next round saves its own
   }
 }
 
@@ -274,6 +276,50 @@ TEST_F(GeneralJournalRecurringTest, AnOutOfBalanceTemplateIsNotSaved) {
   EXPECT_EQ(lines[0].debit, 500) << "the template is as it was";
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
+}
+
+// The entry's category goes with it into the template, comes back when the
+// template is used and is recorded with every entry made from it, unless
+// the category was deleted meanwhile.
+TEST_F(GeneralJournalRecurringTest, ATemplateKeepsTheEntrysCategory) {
+  CategoryObject retail;
+  CategoryObject_Construct(retail, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/15/2025");
+  TypeAndTab("Shop rent");
+  ASSERT_EQ(EditField(), kJournalCategoryField);
+  TypeAndTab("Retail");
+  ASSERT_EQ(GeneralJournal().category, retail.categoryId);
+  ASSERT_TRUE(w->EditCell(0, kColumnAccountNumber));
+  TypeLine(rent_, 500);
+  TypeLine(bank_, -500);
+  ClickButton(kJournalSaveRecurringButton);
+  ClickIn(kSaveRecurringKind, kOkButtonId);
+  InstallRecurringLists();
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 1);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefType8, id}), retail.categoryId);
+
+  Focus();
+  ASSERT_TRUE(w->EditErase());
+  EXPECT_EQ(GeneralJournal().category, 0);
+  PostRegistryCommand(kGeneralJournalKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  EXPECT_EQ(GeneralJournal().category, retail.categoryId) << "the template's category comes back";
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefJournalLine, RecordedEntries()[0]}),
+            retail.categoryId);
+
+  ASSERT_TRUE(RecordRecurringTemplateOnce(id, false, TodayDayNumber));
+  ASSERT_EQ(RecordedEntries().size(), 2u);
+  EXPECT_EQ(StoredCategoryOfRecord(CategoryRecordRef{kCategoryRefJournalLine, RecordedEntries()[1]}),
+            retail.categoryId)
+      << "recorded from the template without the window";
 }
 
 }  // namespace

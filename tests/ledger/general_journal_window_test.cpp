@@ -4,11 +4,16 @@
 // reverse it.
 #include <gtest/gtest.h>
 
+#include "core/alerts.h"
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
+#include "ledger/general_journal_record.h"
 #include "ledger/journal_fixture.h"
 #include "objects/document_numbers.h"
 #include "objects/reversal.h"
+#include "win/focus.h"
+#include "win/rects.h"
 
 namespace ledgertest {
 namespace {
@@ -94,6 +99,29 @@ TEST_F(GeneralJournalWindowTest, ALockedEntryIsReversed) {
   EXPECT_EQ(EditField(), 0) << "no cell of a locked entry is edited";
   ASSERT_TRUE(w->EditErase());
   EXPECT_EQ(GeneralJournal_Mode(), kEntryReversal);
+  // The notice of the reversal stays up two seconds, leaving the keyboard
+  // to the journal, and then closes itself.
+  win::HWND notice = GeneralJournal_ReversalNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(win::IsWindowVisible(notice));
+  EXPECT_EQ(std::string(GetDialogItemText(notice, 1).c_str()), GetIndString(kJournalTexts, 24).c_str());
+  EXPECT_NE(win::GetActiveWindow(), notice);
+  win::RECT shown{}, record{}, both{};
+  win::GetWindowRect(notice, &shown);
+  win::GetWindowRect(FindChildWindowById(50, FindWindowSlot(kGeneralJournalKind)), &record);
+  EXPECT_FALSE(win::IntersectRect(&both, &shown, &record)) << "the notice leaves Record free to be clicked";
+  EXPECT_TRUE(win::IsWindowEnabled(FrameWindow)) << "the program takes input meanwhile";
+  win::HWND typing = AppWindows[FindWindowSlot(kGeneralJournalKind)].editHwnd;
+  win::SetFocus(typing);
+  ASSERT_EQ(win::GetFocus(), typing) << "the date is being typed";
+  win::headless::AdvanceClock(kReversalNoticeMs - 100);
+  Settle();
+  EXPECT_TRUE(win::IsWindow(notice)) << "closed before its two seconds";
+  win::headless::AdvanceClock(100);
+  Settle();
+  EXPECT_FALSE(win::IsWindow(notice));
+  EXPECT_EQ(GeneralJournal_ReversalNotice(), nullptr);
+  EXPECT_EQ(win::GetFocus(), typing) << "the keyboard stays where it was";
   EXPECT_EQ(GeneralJournal_Line(0)->credit, 500);
   EXPECT_EQ(GeneralJournal_Line(1)->debit, 500);
   const std::string memo = GeneralJournalState().memo.c_str();

@@ -259,7 +259,7 @@ TEST_F(RecurringTemplateTest, ReplaceKeepsRemainingCountAndReminderDays) {
   EndUpdate();
   PutOnSet<std::int16_t>(id, rtpl::kDaysCurrent, 3);
   TransactionLine* lines = Lines(250, 250);
-  EXPECT_TRUE(ReplaceRecurringTemplate(id, true, lines, "New rent"));
+  EXPECT_TRUE(ReplaceRecurringTemplate(id, true, lines, "New rent", 0));
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   const RecurringSchedule back = Load(id);

@@ -294,7 +294,7 @@ TEST_F(RecurringWindows, SaveAsRecurringStoresTheScheduleTyped) {
   lines[0].debit = 20;
   lines[1].account = income_;
   lines[1].credit = 20;
-  OpenSaveAsRecurring(19, lines, "Parking\r\nstaff lot", TodayDayNumber);
+  OpenSaveAsRecurring(19, lines, "Parking\r\nstaff lot", TodayDayNumber, 0, 0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   Settle();
@@ -323,7 +323,7 @@ TEST_F(RecurringWindows, SaveAsRecurringStoresTheScheduleTyped) {
 }
 
 TEST_F(RecurringWindows, SaveAsRecurringRefusesAutomaticRecordingInThePast) {
-  OpenSaveAsRecurring(19, nullptr, "Rent", D(2025, 6, 1));
+  OpenSaveAsRecurring(19, nullptr, "Rent", D(2025, 6, 1), 0, 0);
   Settle();
   CurrentWindow = FindWindowSlot(kSaveRecurringKind);
   auto* window = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
@@ -372,7 +372,7 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
   lines[0].debit = 40;
   lines[1].account = income_;
   lines[1].credit = 40;
-  OpenSaveAsRecurring(19, lines, "Rent", TodayDayNumber);
+  OpenSaveAsRecurring(19, lines, "Rent", TodayDayNumber, 0, 0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   Settle();
@@ -396,8 +396,21 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
   const sys::CString ada = User_GetName(CompanyFile.userId);
   ASSERT_FALSE(ada.IsEmpty());
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString()) << "no reminder, no user";
+  EXPECT_FALSE(IsFieldUsableById(kSaveRemindUserArrow, slot));
   window->ChooseReminderKind(1);
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), ada) << "the signed-on user proposed";
+  // The arrow beside the user opens the users' list on the field.
+  EXPECT_TRUE(IsFieldUsableById(kSaveRemindUserArrow, slot));
+  EXPECT_FALSE(IsFieldUsableById(kSaveNotifyUserArrow, slot));
+  static std::vector<std::int32_t> commands;
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  window_test::KindWindowDriver{kSaveRecurringKind}.ClickField(kSaveRemindUserArrow);
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+  EXPECT_EQ(AppWindows[slot].editFieldId, kSaveRemindUserField);
+  EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16}) << "Display List asked for the users' list";
   typeInto(kSaveRemindUserField, "");
   EXPECT_EQ(window->Schedule().user, 0);
   alerts.clear();
@@ -408,6 +421,8 @@ TEST_F(RecurringWindows, SaveAsRecurringShowsChecksAndStoresTheUserToRemindOrNot
 
   Click(kSaveRecurringKind, kSaveAutomatic);
   ASSERT_TRUE(window->Schedule().automatic);
+  EXPECT_FALSE(IsFieldUsableById(kSaveRemindUserArrow, slot));
+  EXPECT_TRUE(IsFieldUsableById(kSaveNotifyUserArrow, slot));
   EXPECT_EQ(window->FieldText(kSaveRemindUserField), sys::CString());
   EXPECT_EQ(window->FieldText(kSaveNotifyUserField), ada);
   Click(kSaveRecurringKind, kOkButtonId);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/drawing_primitives.h"
@@ -142,6 +143,30 @@ TEST_F(AppWindowProcTest, PaintingAddsPopupMarksSeparatorsAndBevelledControlFram
     EXPECT_FALSE(c.expected(before)) << std::hex << before;
     EXPECT_TRUE(c.expected(after)) << std::hex << after;
   }
+}
+
+// The arrow of a pop-up field (field 5 lays out its frame, text 6 and
+// arrow 7) is drawn with the window, raised while enabled, greyed else.
+TEST_F(AppWindowProcTest, ArrowFieldsAreDrawnRaisedWhileEnabledAndGreyedOtherwise) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  ASSERT_EQ(FieldType(Field(n, 7)), 7);
+  const auto colours = [n] {
+    Repaint(n);
+    std::set<std::uint32_t> seen;
+    const win::RECT r = Field(n, 7).rect;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) seen.insert(Pixel(n, x, y));
+    }
+    return seen;
+  };
+  Field(n, 7).flags |= kFieldEnabled;
+  const std::set<std::uint32_t> enabled = colours();
+  EXPECT_GE(enabled.size(), 3u) << "a raised button with its arrow, not an empty box";
+  Field(n, 7).flags &= ~kFieldEnabled;
+  EXPECT_NE(colours(), enabled) << "greyed while disabled";
+  Field(n, 7).flags |= kFieldHidden;
+  EXPECT_EQ(colours().size(), 1u) << "nothing while hidden";
 }
 
 TEST_F(AppWindowProcTest, AWindowThatPaintsItselfKeepsItsBackgroundAndTheActivationEventGoesOut) {
