@@ -348,9 +348,12 @@ std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
 std::int32_t TaxCodeWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
   if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+    lookingUp_ = false;
     if (!StoreField(id, EditString)) {
       ProgramFailureFlag = 1;
-      SetEditTextOfWindow(FieldText(id), CurrentWindow);
+      // Text that names no single record stays in the field: the lookup
+      // list opens on it. Any other refusal shows the stored value again.
+      if (!lookingUp_) SetEditTextOfWindow(FieldText(id), CurrentWindow);
     }
   }
   const std::int32_t r = WindowController::OnFieldEditEnd(failed);
@@ -367,18 +370,21 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
     const std::int32_t current = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
     std::int32_t chosen = current;
     AccountField_Handle(0, current, -1, &chosen, "", true, false);
-    if (ProgramFailureFlag != 0) return false;
+    lookingUp_ = ProgramFailureFlag != 0;
+    if (lookingUp_) return false;
     stored = TaxCodeEdit_PutAccount(c, id == kSalesAccountField ? 0 : 1, chosen);
   } else if (id == kCardField) {
     std::int32_t chosen = GetTaxCodeCard(c);
     CardField_HandleNoNew(0, chosen, kCardList, &chosen);
-    if (ProgramFailureFlag != 0) return false;
+    lookingUp_ = ProgramFailureFlag != 0;
+    if (lookingUp_) return false;
     stored = TaxCodeEdit_PutCard(c, typed.IsEmpty() ? 0 : chosen);
   } else {
     sys::CString text = typed;
     text.TrimLeft();
     text.TrimRight();
     stored = TaxCodeEdit_PutComponent(c, RowOfCell(id), text.c_str());
+    lookingUp_ = !stored && !text.IsEmpty() && FindTaxCodeByCode(text.c_str()) == 0;
   }
   if (!stored) return false;
   state_.changed = true;

@@ -96,6 +96,9 @@ class TaxCodeWindow : public WindowController {
 
   TaxCodeEditState state_;
   double rememberedThreshold_ = 0;
+  // The last link refused because its text named no single record: the
+  // lookup list was asked for.
+  bool lookingUp_ = false;
 };
 
 // The type numbers of the type pop-up, in its order; the default type.

@@ -395,6 +395,45 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
+// A text that names no single record keeps the field in edit with that
+// text, which the lookup list then opens on; the code keeps its link.
+TEST_F(TaxCodeWindowsTest, ATextNamingNoSingleRecordStaysInTheFieldForTheLookupList) {
+  MakeCodes();
+  MakeAccount("GST Collected", 21200, 1);
+  MakeAccount("GST Paid", 21300, 1);
+  const struct {
+    std::int32_t code;
+    std::int32_t row;  // a component row, or -1 for the field
+    std::int32_t field;
+    const char* typed;
+  } cases[] = {
+      {pst_, -1, TaxCodeWindow::kSalesAccountField, "2"},
+      {pst_, -1, TaxCodeWindow::kPurchasesAccountField, "2"},
+      {pst_, -1, TaxCodeWindow::kCardField, "Nobody"},
+      {con_, 2, 0, "ZZ"},
+  };
+  for (const auto& c : cases) {
+    PostRegistryCommand(TaxCodeWindow::kKind, c.code);
+    Settle();
+    TaxCodeWindow* w = CodeWindow();
+    ASSERT_NE(w, nullptr);
+    const std::int32_t field = c.row < 0 ? c.field : w->ComponentCell(c.row);
+    Type(field, c.typed);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    EXPECT_EQ(AppWindows[n].editFieldId, field) << c.typed;
+    char text[32] = {};
+    win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
+    EXPECT_STREQ(text, c.typed) << field;
+    ProgramFailureFlag = 0;
+    ClearAppEventQueues();
+    DisposeAppWindow(n);
+  }
+  EXPECT_EQ(GetTaxCodeAccount40(pst_), 0);
+  EXPECT_EQ(GetTaxCodeAccount44(pst_), 0);
+  EXPECT_EQ(GetTaxCodeCard(pst_), 0);
+  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, pst_}));
+}
+
 // The component list scrolls: a code of more components than its rows
 // shows them all, Tab from the last shown row brings the empty row into
 // view, and a component typed there joins the code.
