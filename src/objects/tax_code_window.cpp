@@ -17,6 +17,7 @@
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_codes_list_window.h"
@@ -52,6 +53,7 @@ constexpr std::int16_t kTypeMenu = 1705;
 constexpr std::int32_t kCodeKeys = 3;
 constexpr std::int32_t kDescriptionKeys = 255;
 constexpr double kStartingThreshold = 57123.0;
+constexpr std::int32_t kTaxCodeLookupType = 19;
 
 std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
 
@@ -338,10 +340,21 @@ std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kCardField) {
     CardField_HandleNoNew(1, GetTaxCodeCard(state_.code), kCardList, &unused);
     text = EditString;
-  } else if (id == kCodeField || RowOfCell(id) >= 0) AllowTextKeys(kCodeKeys);
-  else if (id == kDescriptionField) AllowTextKeys(kDescriptionKeys);
-  else if (id == kRateField) AllowPercentKeys(12, 4, false);
-  else AllowAmountKeys(15, 2, false);
+  } else if (RowOfCell(id) >= 0) {
+    AllowTextKeys(kCodeKeys);
+    // A component's code is looked up among the tax codes.
+    AppWindowSlot* slot = CurrentSlot();
+    slot->editKind = kLookupEditKind;
+    slot->lookupListKind = kTaxCodeLookupType;
+  } else if (id == kCodeField) {
+    AllowTextKeys(kCodeKeys);
+  } else if (id == kDescriptionField) {
+    AllowTextKeys(kDescriptionKeys);
+  } else if (id == kRateField) {
+    AllowPercentKeys(12, 4, false);
+  } else {
+    AllowAmountKeys(15, 2, false);
+  }
   return WindowController::OnFieldEditBegin(text);
 }
 
@@ -359,6 +372,12 @@ std::int32_t TaxCodeWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t r = WindowController::OnFieldEditEnd(failed);
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return r;
+}
+
+std::int32_t TaxCodeWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {

@@ -51,6 +51,9 @@ class TaxCodeWindow : public WindowController {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  // An account, card or component code chosen in a lookup list is stored
+  // as typing its text would store it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t LoadList(std::int32_t rows) override;

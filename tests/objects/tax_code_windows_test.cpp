@@ -22,6 +22,9 @@
 #include "objects/tax_code_records.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/tax_code_edits.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -395,24 +398,81 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
-// A text that names no single record keeps the field in edit with that
-// text, which the lookup list then opens on; the code keeps its link.
-TEST_F(TaxCodeWindowsTest, ATextNamingNoSingleRecordStaysInTheFieldForTheLookupList) {
+class TaxCodeLookupTest : public TaxCodeWindowsTest {
+ protected:
+  void SetUp() override {
+    TaxCodeWindowsTest::SetUp();
+    RegisterLookupListProcedures();
+    WindowProcRegistry_Construct();
+    InstallRecordListCases();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = [](std::int32_t command) {
+      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+    };
+    SetAppEventEnvironment(environment);
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+    FreeAllRecordLists();
+    FreeLookupCache();
+    TaxCodeWindowsTest::TearDown();
+  }
+  // The lookup list open, of either kind (card lists come later in the
+  // lookup types), -1 when none is.
+  static std::int32_t LookupKind() {
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+      if (FindWindowSlot(kind) >= 0) return kind;
+    }
+    return -1;
+  }
+  static std::int32_t LookupSelection() {
+    auto* list = dynamic_cast<ListWindowController*>(GetKindController(LookupKind()));
+    return list != nullptr ? list->SelectedRecord() : 0;
+  }
+};
+
+// A text that names several records, or none, keeps the field in edit with
+// that text and opens the lookup list on its first match; the record then
+// chosen with the arrows and Return is stored as if typed.
+TEST_F(TaxCodeLookupTest, TextNamingNoSingleRecordOpensTheListOnItAndTheChoiceIsStored) {
   MakeCodes();
-  MakeAccount("GST Collected", 21200, 1);
-  MakeAccount("GST Paid", 21300, 1);
+  const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
+  const std::int32_t paid = MakeAccount("GST Paid", 21300, 1);
+  const auto card = [this](const char* name) {
+    return Make(kRecordTypeCard, kKindVendorCard, card::kSize, [name](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+      PutFieldText(r, card::kName, name, card::kCompanyNameLength);
+      PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    });
+  };
+  const std::int32_t agency = card("Revenue Agency");
+  const std::int32_t office = card("Revenue Office");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gsx = objectstest::MakeTaxCode("GSX", 9, 1);
+  EndUpdate();
   const struct {
     std::int32_t code;
     std::int32_t row;  // a component row, or -1 for the field
     std::int32_t field;
     const char* typed;
+    std::int32_t listedFirst;
+    int downs;
   } cases[] = {
-      {pst_, -1, TaxCodeWindow::kSalesAccountField, "2"},
-      {pst_, -1, TaxCodeWindow::kPurchasesAccountField, "2"},
-      {pst_, -1, TaxCodeWindow::kCardField, "Nobody"},
-      {con_, 2, 0, "ZZ"},
+      {pst_, -1, TaxCodeWindow::kSalesAccountField, "2", collected, 0},
+      {pst_, -1, TaxCodeWindow::kPurchasesAccountField, "2", collected, 1},
+      {pst_, -1, TaxCodeWindow::kCardField, "Rev", agency, 1},
+      {con_, 2, 0, "G", gst_, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     PostRegistryCommand(TaxCodeWindow::kKind, c.code);
     Settle();
     TaxCodeWindow* w = CodeWindow();
@@ -420,18 +480,22 @@ TEST_F(TaxCodeWindowsTest, ATextNamingNoSingleRecordStaysInTheFieldForTheLookupL
     const std::int32_t field = c.row < 0 ? c.field : w->ComponentCell(c.row);
     Type(field, c.typed);
     const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
-    EXPECT_EQ(AppWindows[n].editFieldId, field) << c.typed;
+    EXPECT_EQ(AppWindows[n].editFieldId, field);
     char text[32] = {};
     win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
-    EXPECT_STREQ(text, c.typed) << field;
+    EXPECT_STREQ(text, c.typed) << "the typed text stays";
+    ASSERT_GE(LookupKind(), 0) << "the lookup list did not open";
+    EXPECT_EQ(LookupSelection(), c.listedFirst);
+    for (int k = 0; k < c.downs; ++k) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    MainLoopSettle();
+    EXPECT_LT(LookupKind(), 0) << "the list stays open";
     ProgramFailureFlag = 0;
-    ClearAppEventQueues();
-    DisposeAppWindow(n);
   }
-  EXPECT_EQ(GetTaxCodeAccount40(pst_), 0);
-  EXPECT_EQ(GetTaxCodeAccount44(pst_), 0);
-  EXPECT_EQ(GetTaxCodeCard(pst_), 0);
-  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, pst_}));
+  EXPECT_EQ(GetTaxCodeAccount40(pst_), collected);
+  EXPECT_EQ(GetTaxCodeAccount44(pst_), paid);
+  EXPECT_EQ(GetTaxCodeCard(pst_), office);
+  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, pst_, gsx}));
 }
 
 // The component list scrolls: a code of more components than its rows
