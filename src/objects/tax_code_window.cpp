@@ -308,6 +308,8 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    // The component rows' code cells show their boxes while they take a code.
+    if (field.id >= kGridFirstCellId && IsFieldDrawnActive(field)) FrameRect(&rect);
     // The account and card labels line up with the window's other labels.
     const bool label = field.id == kSalesLabelField || field.id == kPurchasesLabelField || field.id == kCardLabelField;
     if (!label) rect.left += 3;

@@ -466,16 +466,15 @@ bool PasteIntoField(win::HWND edit, std::int32_t n) {
 }
 
 // The edit control lies over its field's rectangle, frame included, and
-// paints all of it whenever its text changes: the frame that the window drew
-// round an active framed field is drawn again over the control's edges.
+// paints all of it whenever its text changes: the frame of an active framed
+// field (or list cell) is drawn again over the control's edges.
 void FrameHostFieldOverEditor(win::HWND edit) {
   const std::int32_t n = FindWindowByHwnd(win::GetParent(edit));
   if (n < 0) return;
   const AppWindowSlot& slot = AppWindows[n];
   if (slot.editHwnd != edit || slot.editFieldId == 0) return;
   const FieldEntry* field = HostField(slot);
-  if (field == nullptr || field->id > kListCellIdBase || (field->flags & (kFieldHidden | kFieldEditGrows)) != 0 ||
-      !IsFieldDrawnActive(*field)) {
+  if (field == nullptr || (field->flags & (kFieldHidden | kFieldEditGrows)) != 0 || !IsFieldDrawnActive(*field)) {
     return;
   }
   PortKey saved = nullptr;
