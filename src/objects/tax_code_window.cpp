@@ -24,6 +24,7 @@
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
@@ -83,6 +84,14 @@ ControlEntry* ComponentListControl() {
   AppWindowSlot* slot = CurrentSlot();
   const std::int32_t list = FindListControlIndex(TaxCodeWindow::kComponentList, CurrentWindow);
   return list >= 0 && slot != nullptr ? &slot->controls[list] : nullptr;
+}
+
+// Erases the part of a rectangle inside the component list, whose frame
+// stays.
+void EraseInsideComponentList(const gdi::RECT& rect) {
+  const ControlEntry* list = ComponentListControl();
+  gdi::RECT inside{};
+  if (list != nullptr && win::IntersectRect(&inside, &rect, &list->rect) != 0) EraseRect(&inside);
 }
 
 std::int32_t ColumnOfCell(std::int32_t fieldId) {
@@ -307,9 +316,12 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    // The component rows' code cells show their boxes while they take a
+    // code, and nothing on rows that hold none.
+    const bool cell = field.id >= kGridFirstCellId;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
-    // The component rows' code cells show their boxes while they take a code.
-    if (field.id >= kGridFirstCellId && IsFieldDrawnActive(field)) FrameRect(&rect);
+    if (cell && !IsFieldDrawnActive(field)) EraseInsideComponentList(rect);
+    if (cell && IsFieldDrawnActive(field)) FrameRect(&rect);
     // The account and card labels line up with the window's other labels.
     const bool label = field.id == kSalesLabelField || field.id == kPurchasesLabelField || field.id == kCardLabelField;
     if (!label) rect.left += 3;
