@@ -21,6 +21,7 @@
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_codes_list_window.h"
+#include "objects/transaction_tax_summary.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -125,12 +126,27 @@ std::int16_t TaxCodeWindow::ShownType() const { return state_.code != 0 ? GetTax
 
 bool TaxCodeWindow::CheckComplete() {
   if (state_.code == 0 || !state_.changed) return true;
-  if (GetTaxCodeType(state_.code) == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
+  const std::int16_t type = GetTaxCodeType(state_.code);
+  if (SalesSideType(type) && GetTaxCodeAccount40(state_.code) == 0) return RefuseMissingAccount(kSalesAccountField);
+  if (PurchasesSideType(type) && GetTaxCodeAccount44(state_.code) == 0) {
+    return RefuseMissingAccount(kPurchasesAccountField);
+  }
+  if (type == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
     AlertFromStringList(kCheckMessages, kNoComponentsItem);
     ProgramFailureFlag = 1;
     return false;
   }
   return true;
+}
+
+// The code needs the account of the field's side: the message names the
+// side, and the edit goes to the field.
+bool TaxCodeWindow::RefuseMissingAccount(std::int32_t fieldId) {
+  TaxCode_ReportMissingAccount(fieldId == kSalesAccountField ? 1 : 0, state_.code);
+  ProgramFailureFlag = 0;
+  BeginEditField(fieldId);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 bool TaxCodeWindow::ShowCode(std::int32_t code) {

@@ -74,8 +74,9 @@ class TaxCodeWindow : public WindowController {
   // pop-up (1-based, in the order of string list 1700).
   bool ChooseTypeAt(std::int32_t position);
   bool DeleteShown();
-  // Whether the shown code may be left: a consolidated code needs a
-  // component. Alerts and sets the failure flag when not.
+  // Whether the shown code may be left: it needs the linked accounts its
+  // type uses, and a consolidated code a component. Alerts and sets the
+  // failure flag when not.
   bool CheckComplete();
 
   std::int32_t Shown() const { return state_.code; }
@@ -87,6 +88,7 @@ class TaxCodeWindow : public WindowController {
 
  private:
   void ApplyFieldStates();
+  bool RefuseMissingAccount(std::int32_t fieldId);
   bool IsEnabledForType(std::int32_t fieldId, std::int16_t type) const;
   bool StoreLink(std::int32_t fieldId, const sys::CString& text);
   std::int32_t EditFieldId() const;

@@ -158,8 +158,10 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     const std::int32_t* block = RecordListBlock(kTaxCodesListRecords);
     return {block, block + RecordListCount(kTaxCodesListRecords)};
   }
-  // Makes the starting codes: N-T (record 1), GST and PST, and CON made of both.
+  // Makes the starting codes: N-T (record 1), GST and PST, and CON made of
+  // both, and EXP; the codes that need linked accounts have "Tax Payable".
   void MakeCodes() {
+    payable_ = MakeAccount("Tax Payable", 29000, 1);
     ASSERT_TRUE(BeginUpdate());
     nt_ = objectstest::MakeTaxCode("N-T", 4, 0);
     gst_ = objectstest::MakeTaxCode("GST", 9, 10);
@@ -168,9 +170,13 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     free_ = objectstest::MakeTaxCode("EXP", 8, -2.25);
     objectstest::AddTaxComponent(con_, gst_, 0);
     objectstest::AddTaxComponent(con_, pst_, 1);
+    for (std::int32_t code : {gst_, pst_, free_}) {
+      SetTaxCodeAccount40(code, payable_);
+      SetTaxCodeAccount44(code, payable_);
+    }
     EndUpdate();
   }
-  std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0;
+  std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0, payable_ = 0;
 };
 
 TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
@@ -324,6 +330,48 @@ TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents)
   objectstest::AddTaxComponent(all, gst_, 0);
   EndUpdate();
   EXPECT_TRUE(w->ShowCode(gst_));
+}
+
+// A code whose type uses a linked account it lacks is not left: New and
+// Close are refused with the message, and the edit goes to that account.
+TEST_F(TaxCodeWindowsTest, ACodeIsLeftOnlyWithTheLinkedAccountsItsTypeUses) {
+  MakeCodes();
+  const struct {
+    std::int16_t type;
+    bool salesLinked;
+    std::int32_t missingField;
+    const char* typed;
+  } cases[] = {
+      {2, false, TaxCodeWindow::kSalesAccountField, "Tax Payable"},
+      {3, true, TaxCodeWindow::kPurchasesAccountField, "Tax Payable"},
+  };
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t code = objectstest::MakeTaxCode(c.type == 2 ? "SO" : "SP", c.type, 5);
+    if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
+    EndUpdate();
+    PostRegistryCommand(TaxCodeWindow::kKind, code);
+    Settle();
+    TaxCodeWindow* w = CodeWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Shown(), code);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
+      alerts.clear();
+      Click(exit, TaxCodeWindow::kKind);
+      ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
+      EXPECT_EQ(w->Shown(), code) << exit;
+      EXPECT_EQ(alerts.size(), 1u) << exit;
+      EXPECT_EQ(AppWindows[n].editFieldId, c.missingField) << exit;
+      ProgramFailureFlag = 0;
+    }
+    Type(c.missingField, c.typed);
+    Click(kNewButtonId, TaxCodeWindow::kKind);
+    EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
