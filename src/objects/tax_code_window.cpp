@@ -56,6 +56,23 @@ constexpr std::int32_t kCodeKeys = 3;
 constexpr std::int32_t kDescriptionKeys = 255;
 constexpr double kStartingThreshold = 57123.0;
 constexpr std::int32_t kTaxCodeLookupType = 19;
+constexpr std::int32_t kAccountWindowKind = 16;
+constexpr std::int32_t kCardWindowKind = 40;
+
+bool IsZoomField(std::int32_t id) {
+  return id == TaxCodeWindow::kSalesZoomField || id == TaxCodeWindow::kPurchasesZoomField ||
+         id == TaxCodeWindow::kCardZoomField;
+}
+
+// A small filled triangle pointing right, in the middle of the field.
+void DrawZoomArrow(const gdi::RECT& field) {
+  const std::int32_t midY = (field.top + field.bottom) / 2;
+  const std::int32_t left = (field.left + field.right) / 2 - 2;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    MoveTo(left + i, midY - 4 + i);
+    LineTo(left + i, midY + 5 - i);
+  }
+}
 
 std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
 
@@ -179,10 +196,23 @@ void TaxCodeWindow::ApplyFieldStates() {
     if (id == kRateField) enabled = enabled && stored && type != tax_code::kConsolidated;
     if (id == kThresholdField) enabled = enabled && stored && type == tax_code::kThresholdType;
     if (!IsEnabledForType(id, type)) enabled = false;
+    if (IsZoomField(id)) enabled = ZoomedRecord(id) != 0;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kTypeButton, CurrentWindow)) win::EnableWindow(h, stored ? 1 : 0);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t TaxCodeWindow::ZoomedRecord(std::int32_t zoomField) const {
+  const std::int32_t c = state_.code;
+  if (c == 0) return 0;
+  const std::int16_t type = GetTaxCodeType(c);
+  switch (zoomField) {
+    case kSalesZoomField: return IsEnabledForType(kSalesAccountField, type) ? GetTaxCodeAccount40(c) : 0;
+    case kPurchasesZoomField: return IsEnabledForType(kPurchasesAccountField, type) ? GetTaxCodeAccount44(c) : 0;
+    case kCardZoomField: return IsEnabledForType(kCardField, type) ? GetTaxCodeCard(c) : 0;
+    default: return 0;
+  }
 }
 
 bool TaxCodeWindow::IsEnabledForType(std::int32_t id, std::int16_t type) const {
@@ -332,6 +362,11 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if (IsZoomField(field.id)) {
+      EraseRect(&rect);
+      if ((field.flags & kFieldEnabled) != 0) DrawZoomArrow(rect);
+      continue;
+    }
     // The component rows' code cells show their boxes while they take a
     // code, and nothing on rows that hold none.
     const bool cell = field.id >= kGridFirstCellId;
@@ -526,6 +561,20 @@ std::int32_t TaxCodeWindow::OnClose() {
   if (!CheckComplete()) return 0;
   state_ = TaxCodeEditState{};
   return WindowController::OnClose();
+}
+
+// A zoom arrow opens the linked account or card in its own window.
+std::int32_t TaxCodeWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (!IsZoomField(id)) return WindowController::OnFieldHit(fieldIndex);
+  CommitCurrentField(0);
+  const std::int32_t record = ZoomedRecord(id);
+  if (ProgramFailureFlag == 0 && record != 0) {
+    PostRegistryCommand(id == kCardZoomField ? kCardWindowKind : kAccountWindowKind, record);
+  }
+  return 1;
 }
 
 std::int32_t TaxCodeWindow::OnItemHit(win::HWND control) {

@@ -32,6 +32,11 @@ class TaxCodeWindow : public WindowController {
   static constexpr std::int32_t kPurchasesNameField = 22;
   static constexpr std::int32_t kCardLabelField = 26;
   static constexpr std::int32_t kCardField = 27;
+  // The zoom arrows that open the sales-side and purchases-side accounts
+  // and the card.
+  static constexpr std::int32_t kSalesZoomField = 7;
+  static constexpr std::int32_t kPurchasesZoomField = 16;
+  static constexpr std::int32_t kCardZoomField = 25;
   static constexpr std::int32_t kComponentsField = 31;
   static constexpr std::int32_t kThresholdField = 38;
   static constexpr std::int32_t kTypeButton = 3;
@@ -49,6 +54,7 @@ class TaxCodeWindow : public WindowController {
   // Above 0 the code to show; 0 a blank window for a new code.
   std::int32_t OnOpenWithRecord(std::int32_t code, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   // An account, card or component code chosen in a lookup list is stored
@@ -89,6 +95,8 @@ class TaxCodeWindow : public WindowController {
  private:
   void ApplyFieldStates();
   bool RefuseMissingAccount(std::int32_t fieldId);
+  // The account or card a zoom arrow opens, 0 for none; its window kind.
+  std::int32_t ZoomedRecord(std::int32_t zoomField) const;
   bool IsEnabledForType(std::int32_t fieldId, std::int16_t type) const;
   bool StoreLink(std::int32_t fieldId, const sys::CString& text);
   std::int32_t EditFieldId() const;

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The queue of the events that open a window of a kind on a record.
+constexpr std::int16_t kOpenRecordQueue = 13;
+
 std::vector<std::int16_t> alerts;
 std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
@@ -372,6 +375,41 @@ TEST_F(TaxCodeWindowsTest, ACodeIsLeftOnlyWithTheLinkedAccountsItsTypeUses) {
     EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
   }
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// A zoom arrow opens its linked account or card, and shows only while the
+// code has one.
+TEST_F(TaxCodeWindowsTest, ZoomArrowsOpenTheLinkedAccountsAndCard) {
+  MakeCodes();
+  const std::int32_t office = Make(kRecordTypeCard, kKindVendorCard, card::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+    PutFieldText(r, card::kName, "Revenue Office", card::kCompanyNameLength);
+  });
+  PostRegistryCommand(TaxCodeWindow::kKind, pst_);
+  Settle();
+  ASSERT_NE(CodeWindow(), nullptr);
+  const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+  const auto clickZoom = [n](std::int32_t field) {
+    ClearAppEventQueues();
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    window_test::PumpAsMainLoop();
+    std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenRecordQueue); ++i) {
+      opened.emplace_back(GetAppEvent(kOpenRecordQueue, i).first, GetAppEvent(kOpenRecordQueue, i).second);
+    }
+    return opened;
+  };
+  using Opened = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kSalesZoomField), (Opened{{16, payable_}}));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kPurchasesZoomField), (Opened{{16, payable_}}));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kCardZoomField), Opened{}) << "no card linked";
+  ASSERT_TRUE(BeginUpdate());
+  SetTaxCodeCard(pst_, office);
+  EndUpdate();
+  ASSERT_TRUE(CodeWindow()->ShowCode(pst_));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kCardZoomField), (Opened{{40, office}}));
 }
 
 TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
