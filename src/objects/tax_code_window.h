@@ -3,12 +3,15 @@
 // consolidated code, its components and their total rate. The components
 // are the rows of list control 9 (record list 140), each typed by code,
 // with an empty row after the last for a new one; the list scrolls, so a
-// code may have any number of them. Accounts and cards are typed by number or name and
-// resolved through the lookup fields. There is no save button: every committed
-// field is written at once in its own update. A blank window creates its
-// code when a new code text is committed; typing an existing code opens it.
-// The Edit menu's delete command deletes the shown code under the deletion
-// checks.
+// code may have any number of them. Accounts, cards and component codes
+// are typed by number, name or code, or chosen from their lookup lists;
+// zoom arrows open the linked accounts and card. There is no save button:
+// every committed field is written at once in its own update. A blank
+// window creates its code when a new code text is committed; typing an
+// existing code opens it. A code is left (for another, New or Close) only
+// when it has the linked accounts its type uses and, when consolidated, a
+// component. The Edit menu's delete command deletes the shown code under
+// the deletion checks.
 #pragma once
 
 #include <cstdint>
