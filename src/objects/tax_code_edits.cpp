@@ -70,7 +70,8 @@ constexpr std::int16_t kPurchasesCommentThresholdItem = 68;
 constexpr std::int16_t kThresholdCardsItem = 70;
 constexpr std::int16_t kSecondThresholdItem = 61;
 constexpr std::int16_t kAlreadyComponentItem = 33;
-constexpr std::int16_t kAlreadyComponentAlert = 132;
+// Alert 132 (continue or cancel), as its offset from the first variant alert.
+constexpr std::int16_t kAlreadyComponentVariant = 1;
 constexpr std::int16_t kRecordTypeItem = 5;
 constexpr std::int16_t kItemSalesCodeIndex = 15;
 constexpr std::int16_t kItemPurchasesCodeIndex = 14;
@@ -278,7 +279,7 @@ bool TaxCodeEdit_PutComponent(std::int32_t consolidated, std::int32_t row, const
     if (const std::int16_t refusal = ComponentRefusal(consolidated, component)) return Refuse(true, refusal);
     if (TaxCode_IsInUse(consolidated)) AlertFromStringList(kMessages, kUsedConsolidatedItem);
     if (TaxCode_IsComponentOf(consolidated, component)) {
-      AlertListAt(kMessages, kAlreadyComponentItem, kAlreadyComponentAlert);
+      AlertListAt(kMessages, kAlreadyComponentItem, kAlreadyComponentVariant);
       if (ProgramFailureFlag != 0) return false;
     }
   } else if (!existing) {

@@ -17,12 +17,15 @@
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_codes_list_window.h"
+#include "objects/transaction_tax_summary.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
@@ -52,6 +55,24 @@ constexpr std::int16_t kTypeMenu = 1705;
 constexpr std::int32_t kCodeKeys = 3;
 constexpr std::int32_t kDescriptionKeys = 255;
 constexpr double kStartingThreshold = 57123.0;
+constexpr std::int32_t kTaxCodeLookupType = 19;
+constexpr std::int32_t kAccountWindowKind = 16;
+constexpr std::int32_t kCardWindowKind = 40;
+
+bool IsZoomField(std::int32_t id) {
+  return id == TaxCodeWindow::kSalesZoomField || id == TaxCodeWindow::kPurchasesZoomField ||
+         id == TaxCodeWindow::kCardZoomField;
+}
+
+// A small filled triangle pointing right, in the middle of the field.
+void DrawZoomArrow(const gdi::RECT& field) {
+  const std::int32_t midY = (field.top + field.bottom) / 2;
+  const std::int32_t left = (field.left + field.right) / 2 - 2;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    MoveTo(left + i, midY - 4 + i);
+    LineTo(left + i, midY + 5 - i);
+  }
+}
 
 std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
 
@@ -81,6 +102,14 @@ ControlEntry* ComponentListControl() {
   AppWindowSlot* slot = CurrentSlot();
   const std::int32_t list = FindListControlIndex(TaxCodeWindow::kComponentList, CurrentWindow);
   return list >= 0 && slot != nullptr ? &slot->controls[list] : nullptr;
+}
+
+// Erases the part of a rectangle inside the component list, whose frame
+// stays.
+void EraseInsideComponentList(const gdi::RECT& rect) {
+  const ControlEntry* list = ComponentListControl();
+  gdi::RECT inside{};
+  if (list != nullptr && win::IntersectRect(&inside, &rect, &list->rect) != 0) EraseRect(&inside);
 }
 
 std::int32_t ColumnOfCell(std::int32_t fieldId) {
@@ -114,12 +143,27 @@ std::int16_t TaxCodeWindow::ShownType() const { return state_.code != 0 ? GetTax
 
 bool TaxCodeWindow::CheckComplete() {
   if (state_.code == 0 || !state_.changed) return true;
-  if (GetTaxCodeType(state_.code) == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
+  const std::int16_t type = GetTaxCodeType(state_.code);
+  if (SalesSideType(type) && GetTaxCodeAccount40(state_.code) == 0) return RefuseMissingAccount(kSalesAccountField);
+  if (PurchasesSideType(type) && GetTaxCodeAccount44(state_.code) == 0) {
+    return RefuseMissingAccount(kPurchasesAccountField);
+  }
+  if (type == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
     AlertFromStringList(kCheckMessages, kNoComponentsItem);
     ProgramFailureFlag = 1;
     return false;
   }
   return true;
+}
+
+// The code needs the account of the field's side: the message names the
+// side, and the edit goes to the field.
+bool TaxCodeWindow::RefuseMissingAccount(std::int32_t fieldId) {
+  TaxCode_ReportMissingAccount(fieldId == kSalesAccountField ? 1 : 0, state_.code);
+  ProgramFailureFlag = 0;
+  BeginEditField(fieldId);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 bool TaxCodeWindow::ShowCode(std::int32_t code) {
@@ -152,10 +196,23 @@ void TaxCodeWindow::ApplyFieldStates() {
     if (id == kRateField) enabled = enabled && stored && type != tax_code::kConsolidated;
     if (id == kThresholdField) enabled = enabled && stored && type == tax_code::kThresholdType;
     if (!IsEnabledForType(id, type)) enabled = false;
+    if (IsZoomField(id)) enabled = ZoomedRecord(id) != 0;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kTypeButton, CurrentWindow)) win::EnableWindow(h, stored ? 1 : 0);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t TaxCodeWindow::ZoomedRecord(std::int32_t zoomField) const {
+  const std::int32_t c = state_.code;
+  if (c == 0) return 0;
+  const std::int16_t type = GetTaxCodeType(c);
+  switch (zoomField) {
+    case kSalesZoomField: return IsEnabledForType(kSalesAccountField, type) ? GetTaxCodeAccount40(c) : 0;
+    case kPurchasesZoomField: return IsEnabledForType(kPurchasesAccountField, type) ? GetTaxCodeAccount44(c) : 0;
+    case kCardZoomField: return IsEnabledForType(kCardField, type) ? GetTaxCodeCard(c) : 0;
+    default: return 0;
+  }
 }
 
 bool TaxCodeWindow::IsEnabledForType(std::int32_t id, std::int16_t type) const {
@@ -305,7 +362,17 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if (IsZoomField(field.id)) {
+      EraseRect(&rect);
+      if ((field.flags & kFieldEnabled) != 0) DrawZoomArrow(rect);
+      continue;
+    }
+    // The component rows' code cells show their boxes while they take a
+    // code, and nothing on rows that hold none.
+    const bool cell = field.id >= kGridFirstCellId;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
+    if (cell && !IsFieldDrawnActive(field)) EraseInsideComponentList(rect);
+    if (cell && IsFieldDrawnActive(field)) FrameRect(&rect);
     // The account and card labels line up with the window's other labels.
     const bool label = field.id == kSalesLabelField || field.id == kPurchasesLabelField || field.id == kCardLabelField;
     if (!label) rect.left += 3;
@@ -338,24 +405,44 @@ std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kCardField) {
     CardField_HandleNoNew(1, GetTaxCodeCard(state_.code), kCardList, &unused);
     text = EditString;
-  } else if (id == kCodeField || RowOfCell(id) >= 0) AllowTextKeys(kCodeKeys);
-  else if (id == kDescriptionField) AllowTextKeys(kDescriptionKeys);
-  else if (id == kRateField) AllowPercentKeys(12, 4, false);
-  else AllowAmountKeys(15, 2, false);
+  } else if (RowOfCell(id) >= 0) {
+    AllowTextKeys(kCodeKeys);
+    // A component's code is looked up among the tax codes.
+    AppWindowSlot* slot = CurrentSlot();
+    slot->editKind = kLookupEditKind;
+    slot->lookupListKind = kTaxCodeLookupType;
+  } else if (id == kCodeField) {
+    AllowTextKeys(kCodeKeys);
+  } else if (id == kDescriptionField) {
+    AllowTextKeys(kDescriptionKeys);
+  } else if (id == kRateField) {
+    AllowPercentKeys(12, 4, false);
+  } else {
+    AllowAmountKeys(15, 2, false);
+  }
   return WindowController::OnFieldEditBegin(text);
 }
 
 std::int32_t TaxCodeWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
   if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+    lookingUp_ = false;
     if (!StoreField(id, EditString)) {
       ProgramFailureFlag = 1;
-      SetEditTextOfWindow(FieldText(id), CurrentWindow);
+      // Text that names no single record stays in the field: the lookup
+      // list opens on it. Any other refusal shows the stored value again.
+      if (!lookingUp_) SetEditTextOfWindow(FieldText(id), CurrentWindow);
     }
   }
   const std::int32_t r = WindowController::OnFieldEditEnd(failed);
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return r;
+}
+
+std::int32_t TaxCodeWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
@@ -367,18 +454,21 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
     const std::int32_t current = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
     std::int32_t chosen = current;
     AccountField_Handle(0, current, -1, &chosen, "", true, false);
-    if (ProgramFailureFlag != 0) return false;
+    lookingUp_ = ProgramFailureFlag != 0;
+    if (lookingUp_) return false;
     stored = TaxCodeEdit_PutAccount(c, id == kSalesAccountField ? 0 : 1, chosen);
   } else if (id == kCardField) {
     std::int32_t chosen = GetTaxCodeCard(c);
     CardField_HandleNoNew(0, chosen, kCardList, &chosen);
-    if (ProgramFailureFlag != 0) return false;
+    lookingUp_ = ProgramFailureFlag != 0;
+    if (lookingUp_) return false;
     stored = TaxCodeEdit_PutCard(c, typed.IsEmpty() ? 0 : chosen);
   } else {
     sys::CString text = typed;
     text.TrimLeft();
     text.TrimRight();
     stored = TaxCodeEdit_PutComponent(c, RowOfCell(id), text.c_str());
+    lookingUp_ = !stored && !text.IsEmpty() && FindTaxCodeByCode(text.c_str()) == 0;
   }
   if (!stored) return false;
   state_.changed = true;
@@ -471,6 +561,20 @@ std::int32_t TaxCodeWindow::OnClose() {
   if (!CheckComplete()) return 0;
   state_ = TaxCodeEditState{};
   return WindowController::OnClose();
+}
+
+// A zoom arrow opens the linked account or card in its own window.
+std::int32_t TaxCodeWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (!IsZoomField(id)) return WindowController::OnFieldHit(fieldIndex);
+  CommitCurrentField(0);
+  const std::int32_t record = ZoomedRecord(id);
+  if (ProgramFailureFlag == 0 && record != 0) {
+    PostRegistryCommand(id == kCardZoomField ? kCardWindowKind : kAccountWindowKind, record);
+  }
+  return 1;
 }
 
 std::int32_t TaxCodeWindow::OnItemHit(win::HWND control) {

@@ -3,12 +3,15 @@
 // consolidated code, its components and their total rate. The components
 // are the rows of list control 9 (record list 140), each typed by code,
 // with an empty row after the last for a new one; the list scrolls, so a
-// code may have any number of them. Accounts and cards are typed by number or name and
-// resolved through the lookup fields. There is no save button: every committed
-// field is written at once in its own update. A blank window creates its
-// code when a new code text is committed; typing an existing code opens it.
-// The Edit menu's delete command deletes the shown code under the deletion
-// checks.
+// code may have any number of them. Accounts, cards and component codes
+// are typed by number, name or code, or chosen from their lookup lists;
+// zoom arrows open the linked accounts and card. There is no save button:
+// every committed field is written at once in its own update. A blank
+// window creates its code when a new code text is committed; typing an
+// existing code opens it. A code is left (for another, New or Close) only
+// when it has the linked accounts its type uses and, when consolidated, a
+// component. The Edit menu's delete command deletes the shown code under
+// the deletion checks.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,11 @@ class TaxCodeWindow : public WindowController {
   static constexpr std::int32_t kPurchasesNameField = 22;
   static constexpr std::int32_t kCardLabelField = 26;
   static constexpr std::int32_t kCardField = 27;
+  // The zoom arrows that open the sales-side and purchases-side accounts
+  // and the card.
+  static constexpr std::int32_t kSalesZoomField = 7;
+  static constexpr std::int32_t kPurchasesZoomField = 16;
+  static constexpr std::int32_t kCardZoomField = 25;
   static constexpr std::int32_t kComponentsField = 31;
   static constexpr std::int32_t kThresholdField = 38;
   static constexpr std::int32_t kTypeButton = 3;
@@ -49,8 +57,12 @@ class TaxCodeWindow : public WindowController {
   // Above 0 the code to show; 0 a blank window for a new code.
   std::int32_t OnOpenWithRecord(std::int32_t code, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  // An account, card or component code chosen in a lookup list is stored
+  // as typing its text would store it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t LoadList(std::int32_t rows) override;
@@ -71,8 +83,9 @@ class TaxCodeWindow : public WindowController {
   // pop-up (1-based, in the order of string list 1700).
   bool ChooseTypeAt(std::int32_t position);
   bool DeleteShown();
-  // Whether the shown code may be left: a consolidated code needs a
-  // component. Alerts and sets the failure flag when not.
+  // Whether the shown code may be left: it needs the linked accounts its
+  // type uses, and a consolidated code a component. Alerts and sets the
+  // failure flag when not.
   bool CheckComplete();
 
   std::int32_t Shown() const { return state_.code; }
@@ -84,6 +97,9 @@ class TaxCodeWindow : public WindowController {
 
  private:
   void ApplyFieldStates();
+  bool RefuseMissingAccount(std::int32_t fieldId);
+  // The account or card a zoom arrow opens, 0 for none; its window kind.
+  std::int32_t ZoomedRecord(std::int32_t zoomField) const;
   bool IsEnabledForType(std::int32_t fieldId, std::int16_t type) const;
   bool StoreLink(std::int32_t fieldId, const sys::CString& text);
   std::int32_t EditFieldId() const;
@@ -96,6 +112,9 @@ class TaxCodeWindow : public WindowController {
 
   TaxCodeEditState state_;
   double rememberedThreshold_ = 0;
+  // The last link refused because its text named no single record: the
+  // lookup list was asked for.
+  bool lookingUp_ = false;
 };
 
 // The type numbers of the type pop-up, in its order; the default type.

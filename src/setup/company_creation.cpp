@@ -286,7 +286,9 @@ std::int32_t NewTaxCode(const std::string& code, const std::string& name, std::i
     Put<std::int32_t>(record, kTaxPurchasesAccountOffset, accounts[type][1]);
   }
   if (type == 6) Put<double>(record, kTaxCardLimitOffset, kImportDutyLimit);
-  if (type != tax_code::kConsolidated) Put<double>(record, tax_code::kRate, RoundToDecimals(std::atof(last.c_str()), 4));
+  if (type != tax_code::kConsolidated) {
+    Put<double>(record, tax_code::kRate, RoundToDecimals(4, std::atof(last.c_str())));
+  }
   ReleaseRecord(kRecordTypeTaxCode, id);
   return id;
 }

@@ -9,6 +9,7 @@
 #include "core/fatal.h"
 #include "core/dates.h"
 #include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/pictures.h"
@@ -28,6 +29,7 @@
 #include "win/painting.h"
 #include "win/window.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/menu_bar.h"
@@ -463,6 +465,25 @@ bool PasteIntoField(win::HWND edit, std::int32_t n) {
   return true;
 }
 
+// The edit control lies over its field's rectangle, frame included, and
+// paints all of it whenever its text changes: the frame of an active framed
+// field (or list cell) is drawn again over the control's edges.
+void FrameHostFieldOverEditor(win::HWND edit) {
+  const std::int32_t n = FindWindowByHwnd(win::GetParent(edit));
+  if (n < 0) return;
+  const AppWindowSlot& slot = AppWindows[n];
+  if (slot.editHwnd != edit || slot.editFieldId == 0) return;
+  const FieldEntry* field = HostField(slot);
+  if (field == nullptr || (field->flags & (kFieldHidden | kFieldEditGrows)) != 0 || !IsFieldDrawnActive(*field)) {
+    return;
+  }
+  PortKey saved = nullptr;
+  GetPort(&saved);
+  SetPort(slot.hwnd);
+  FrameRect(&field->rect);
+  SetPort(saved);
+}
+
 }  // namespace
 
 void SubclassFieldEditor(win::HWND edit) {
@@ -487,6 +508,7 @@ win::LRESULT EditSubclassProc(win::HWND hwnd, win::UINT message, win::WPARAM wPa
   }
   const win::LRESULT result = previous != nullptr ? win::CallWindowProc(previous, hwnd, message, wParam, lParam)
                                                   : win::DefWindowProc(hwnd, message, wParam, lParam);
+  if (message == win::WM_PAINT) FrameHostFieldOverEditor(hwnd);
   if (message == win::WM_CHAR && static_cast<unsigned char>(wParam) >= ' ') {
     TypeAheadComplete(static_cast<char>(wParam), FindWindowByHwnd(win::GetParent(hwnd)));
   }

@@ -21,9 +21,10 @@
 namespace {
 
 std::vector<std::int16_t> shownAlerts;
+std::int16_t alertAnswer = 1;
 std::int16_t RecordAlert(std::int16_t alertId) {
   shownAlerts.push_back(alertId);
-  return 1;
+  return alertAnswer;
 }
 
 class TaxCodeEditsTest : public objectstest::ObjectsTest {
@@ -37,6 +38,7 @@ class TaxCodeEditsTest : public objectstest::ObjectsTest {
     EndUpdate();
   }
   void TearDown() override {
+    alertAnswer = 1;
     SetAlertResponder(nullptr);
     ProgramFailureFlag = 0;
     objectstest::ObjectsTest::TearDown();
@@ -174,6 +176,26 @@ TEST_F(TaxCodeEditsTest, APurchasesCodeOfTheCompanyTakesNoThresholdComponent) {
     EXPECT_EQ(shownAlerts.size(), c.refused ? 1u : 0u) << c.offset;
   }
   ProgramFailureFlag = 0;
+}
+
+// A code already among the components is asked about in the continue or
+// cancel alert: Cancel keeps the components, Continue adds it again.
+TEST_F(TaxCodeEditsTest, AComponentAlreadyPresentIsAskedAboutBeforeItIsAddedAgain) {
+  const std::int32_t all = Code("ALL", 0, 0);
+  const std::int32_t gst = Code("GST", 9, 10);
+  ASSERT_TRUE(TaxCodeEdit_PutComponent(all, 0, "GST"));
+  const struct {
+    std::int16_t answer;
+    std::vector<std::int32_t> components;
+  } cases[] = {{2, {gst}}, {1, {gst, gst}}};
+  for (const auto& c : cases) {
+    shownAlerts.clear();
+    alertAnswer = c.answer;
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(TaxCodeEdit_PutComponent(all, 1, "GST"), c.answer == 1) << c.answer;
+    EXPECT_EQ(shownAlerts, std::vector<std::int16_t>{132}) << "the continue or cancel alert";
+    EXPECT_EQ(TaxCode_ComponentIds(all), c.components) << c.answer;
+  }
 }
 
 }  // namespace

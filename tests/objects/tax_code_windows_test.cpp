@@ -22,6 +22,9 @@
 #include "objects/tax_code_records.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/tax_code_edits.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -34,6 +37,9 @@
 #include "windows/window_test_support.h"
 
 namespace {
+
+// The queue of the events that open a window of a kind on a record.
+constexpr std::int16_t kOpenRecordQueue = 13;
 
 std::vector<std::int16_t> alerts;
 std::int16_t Answer(std::int16_t alertId) {
@@ -155,8 +161,10 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     const std::int32_t* block = RecordListBlock(kTaxCodesListRecords);
     return {block, block + RecordListCount(kTaxCodesListRecords)};
   }
-  // Makes the starting codes: N-T (record 1), GST and PST, and CON made of both.
+  // Makes the starting codes: N-T (record 1), GST and PST, and CON made of
+  // both, and EXP; the codes that need linked accounts have "Tax Payable".
   void MakeCodes() {
+    payable_ = MakeAccount("Tax Payable", 29000, 1);
     ASSERT_TRUE(BeginUpdate());
     nt_ = objectstest::MakeTaxCode("N-T", 4, 0);
     gst_ = objectstest::MakeTaxCode("GST", 9, 10);
@@ -165,9 +173,13 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     free_ = objectstest::MakeTaxCode("EXP", 8, -2.25);
     objectstest::AddTaxComponent(con_, gst_, 0);
     objectstest::AddTaxComponent(con_, pst_, 1);
+    for (std::int32_t code : {gst_, pst_, free_}) {
+      SetTaxCodeAccount40(code, payable_);
+      SetTaxCodeAccount44(code, payable_);
+    }
     EndUpdate();
   }
-  std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0;
+  std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0, payable_ = 0;
 };
 
 TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
@@ -323,6 +335,83 @@ TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents)
   EXPECT_TRUE(w->ShowCode(gst_));
 }
 
+// A code whose type uses a linked account it lacks is not left: New and
+// Close are refused with the message, and the edit goes to that account.
+TEST_F(TaxCodeWindowsTest, ACodeIsLeftOnlyWithTheLinkedAccountsItsTypeUses) {
+  MakeCodes();
+  const struct {
+    std::int16_t type;
+    bool salesLinked;
+    std::int32_t missingField;
+    const char* typed;
+  } cases[] = {
+      {2, false, TaxCodeWindow::kSalesAccountField, "Tax Payable"},
+      {3, true, TaxCodeWindow::kPurchasesAccountField, "Tax Payable"},
+  };
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t code = objectstest::MakeTaxCode(c.type == 2 ? "SO" : "SP", c.type, 5);
+    if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
+    EndUpdate();
+    PostRegistryCommand(TaxCodeWindow::kKind, code);
+    Settle();
+    TaxCodeWindow* w = CodeWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Shown(), code);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
+      alerts.clear();
+      Click(exit, TaxCodeWindow::kKind);
+      ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
+      EXPECT_EQ(w->Shown(), code) << exit;
+      EXPECT_EQ(alerts.size(), 1u) << exit;
+      EXPECT_EQ(AppWindows[n].editFieldId, c.missingField) << exit;
+      ProgramFailureFlag = 0;
+    }
+    Type(c.missingField, c.typed);
+    Click(kNewButtonId, TaxCodeWindow::kKind);
+    EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// A zoom arrow opens its linked account or card, and shows only while the
+// code has one.
+TEST_F(TaxCodeWindowsTest, ZoomArrowsOpenTheLinkedAccountsAndCard) {
+  MakeCodes();
+  const std::int32_t office = Make(kRecordTypeCard, kKindVendorCard, card::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+    PutFieldText(r, card::kName, "Revenue Office", card::kCompanyNameLength);
+  });
+  PostRegistryCommand(TaxCodeWindow::kKind, pst_);
+  Settle();
+  ASSERT_NE(CodeWindow(), nullptr);
+  const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+  const auto clickZoom = [n](std::int32_t field) {
+    ClearAppEventQueues();
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    window_test::PumpAsMainLoop();
+    std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenRecordQueue); ++i) {
+      opened.emplace_back(GetAppEvent(kOpenRecordQueue, i).first, GetAppEvent(kOpenRecordQueue, i).second);
+    }
+    return opened;
+  };
+  using Opened = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kSalesZoomField), (Opened{{16, payable_}}));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kPurchasesZoomField), (Opened{{16, payable_}}));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kCardZoomField), Opened{}) << "no card linked";
+  ASSERT_TRUE(BeginUpdate());
+  SetTaxCodeCard(pst_, office);
+  EndUpdate();
+  ASSERT_TRUE(CodeWindow()->ShowCode(pst_));
+  EXPECT_EQ(clickZoom(TaxCodeWindow::kCardZoomField), (Opened{{40, office}}));
+}
+
 TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
   MakeCodes();
   PostRegistryCommand(TaxCodeWindow::kKind, nt_);
@@ -393,6 +482,106 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
                (FormatNumberWithSuffix(-2.25, 4) + "%").c_str());
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+class TaxCodeLookupTest : public TaxCodeWindowsTest {
+ protected:
+  void SetUp() override {
+    TaxCodeWindowsTest::SetUp();
+    RegisterLookupListProcedures();
+    WindowProcRegistry_Construct();
+    InstallRecordListCases();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = [](std::int32_t command) {
+      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+    };
+    SetAppEventEnvironment(environment);
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+    FreeAllRecordLists();
+    FreeLookupCache();
+    TaxCodeWindowsTest::TearDown();
+  }
+  // The lookup list open, of either kind (card lists come later in the
+  // lookup types), -1 when none is.
+  static std::int32_t LookupKind() {
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+      if (FindWindowSlot(kind) >= 0) return kind;
+    }
+    return -1;
+  }
+  static std::int32_t LookupSelection() {
+    auto* list = dynamic_cast<ListWindowController*>(GetKindController(LookupKind()));
+    return list != nullptr ? list->SelectedRecord() : 0;
+  }
+};
+
+// A text that names several records, or none, keeps the field in edit with
+// that text and opens the lookup list on its first match; the record then
+// chosen with the arrows and Return is stored as if typed.
+TEST_F(TaxCodeLookupTest, TextNamingNoSingleRecordOpensTheListOnItAndTheChoiceIsStored) {
+  MakeCodes();
+  const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
+  const std::int32_t paid = MakeAccount("GST Paid", 21300, 1);
+  const auto card = [this](const char* name) {
+    return Make(kRecordTypeCard, kKindVendorCard, card::kSize, [name](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+      PutFieldText(r, card::kName, name, card::kCompanyNameLength);
+      PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    });
+  };
+  const std::int32_t agency = card("Revenue Agency");
+  const std::int32_t office = card("Revenue Office");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gsx = objectstest::MakeTaxCode("GSX", 9, 1);
+  EndUpdate();
+  const struct {
+    std::int32_t code;
+    std::int32_t row;  // a component row, or -1 for the field
+    std::int32_t field;
+    const char* typed;
+    std::int32_t listedFirst;
+    int downs;
+  } cases[] = {
+      {pst_, -1, TaxCodeWindow::kSalesAccountField, "2", collected, 0},
+      {pst_, -1, TaxCodeWindow::kPurchasesAccountField, "2", collected, 1},
+      {pst_, -1, TaxCodeWindow::kCardField, "Rev", agency, 1},
+      {con_, 2, 0, "G", gst_, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PostRegistryCommand(TaxCodeWindow::kKind, c.code);
+    Settle();
+    TaxCodeWindow* w = CodeWindow();
+    ASSERT_NE(w, nullptr);
+    const std::int32_t field = c.row < 0 ? c.field : w->ComponentCell(c.row);
+    Type(field, c.typed);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    EXPECT_EQ(AppWindows[n].editFieldId, field);
+    char text[32] = {};
+    win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
+    EXPECT_STREQ(text, c.typed) << "the typed text stays";
+    ASSERT_GE(LookupKind(), 0) << "the lookup list did not open";
+    EXPECT_EQ(LookupSelection(), c.listedFirst);
+    for (int k = 0; k < c.downs; ++k) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    MainLoopSettle();
+    EXPECT_LT(LookupKind(), 0) << "the list stays open";
+    ProgramFailureFlag = 0;
+  }
+  EXPECT_EQ(GetTaxCodeAccount40(pst_), collected);
+  EXPECT_EQ(GetTaxCodeAccount44(pst_), paid);
+  EXPECT_EQ(GetTaxCodeCard(pst_), office);
+  EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, pst_, gsx}));
 }
 
 // The component list scrolls: a code of more components than its rows

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
@@ -162,6 +165,9 @@ TEST_F(TaxSummaryTest, ChecksBeforeRecordingLookAtEveryComponent) {
   EXPECT_TRUE(TaxCode_CheckLinkedAccounts(1, gst_, summary_, links_, -1, true));
   EXPECT_FALSE(TaxCode_CheckLinkedAccounts(1, both_, summary_, links_, -1, true));
   EXPECT_EQ(alerts.size(), 1u);
+  const std::string message = GetParamText(0).c_str();
+  EXPECT_NE(message.find("PST"), std::string::npos) << "the message names the code: " << message;
+  EXPECT_NE(message.find("sales"), std::string::npos) << "and the side: " << message;
   EXPECT_FALSE(TaxSummary_CodeHasTax(both_, summary_, links_, -1));
   EXPECT_TRUE(TaxSummary_TypesUnchanged(summary_, links_));
   ASSERT_TRUE(BeginUpdate());

@@ -24,6 +24,7 @@
 #include "data/record_navigation.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "setup/chart_templates.h"
 #include "setup/new_company_settings.h"
 #include "setup/payment_terms.h"
@@ -173,6 +174,9 @@ TEST_F(CompanyCreationTest, EveryTemplateMakesACompleteCompanyFile) {
     EXPECT_TRUE(PasswordMatches(admin, ""));
     EXPECT_EQ(GetRecordCount(kRecordTypeTaxCode), 4);
     EXPECT_EQ(GetRecordCount(tax_component::kRecordType), 2);
+    for (const char* code : {"N-T", "SLS", "CTY"}) {
+      EXPECT_EQ(GetTaxCodeRate(FindTaxCodeByCode(code)), 0.0) << code << ": the user sets the rate";
+    }
     EXPECT_EQ(GetCompanyLong(244), 2);
     EXPECT_EQ(GetCompanyLong(248), 1);
     EXPECT_NE(GetSalesPurchasesDefaultValue(0), 0);

@@ -401,6 +401,23 @@ TEST_F(AppWindowProcTest, AWindowGivesTheFocusToTheCheckedRadioButtonOfItsFocusI
   EXPECT_EQ(win::GetFocus(), checked);
 }
 
+// The edit control covers its field's frame and repaints alone as keys
+// arrive; the field keeps its box all the while.
+TEST_F(AppWindowProcTest, AFieldInEditKeepsItsFrameWhileTextIsTyped) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  CurrentWindow = n;
+  ASSERT_EQ(SwitchEditField(1), 1);
+  window_test::Pump();
+  const win::RECT r = Field(n, 1).rect;
+  const win::POINT edges[] = {{(r.left + r.right) / 2, r.top}, {(r.left + r.right) / 2, r.bottom - 1},
+                              {r.left, (r.top + r.bottom) / 2}, {r.right - 1, (r.top + r.bottom) / 2}};
+  for (const win::POINT& p : edges) EXPECT_TRUE(IsDark(Pixel(n, p.x, p.y))) << "drawn " << p.x << "," << p.y;
+  win::SendMessage(AppWindows[n].editHwnd, win::WM_CHAR, 'W', 0);
+  window_test::Pump();
+  for (const win::POINT& p : edges) EXPECT_TRUE(IsDark(Pixel(n, p.x, p.y))) << "typed " << p.x << "," << p.y;
+}
+
 TEST_F(AppWindowProcTest, ControlsAreColouredByTheFieldInEditAndTheirOwnBackground) {
   const std::int32_t n = Open(kTestKind);
   ASSERT_GE(n, 0);
