@@ -58,6 +58,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kCompanyPasswordKind, OpenCompanyPasswordWindow);
   RegisterKindProc(kOpenTable, kLinkedAccountsKind, [](std::int32_t) { OpenLinkedAccountsWindow(0); });
   RegisterKindProc(kOpenWithValueTable, kLinkedAccountsKind, OpenLinkedAccountsWindow);
+  RegisterLinkedAccountsProcedures();
   RegisterKindProc(kOpenTable, kOpeningBalancesKind, OpenOpeningBalancesWindow);
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
