@@ -13,6 +13,7 @@
 #include "setup/custom_lists_window.h"
 #include "setup/accounts_setup_page.h"
 #include "setup/default_fonts_window.h"
+#include "setup/exchange_balance_window.h"
 #include "setup/form_messages_window.h"
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
@@ -60,6 +61,8 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kLinkedAccountsKind, OpenLinkedAccountsWindow);
   RegisterLinkedAccountsProcedures();
   RegisterKindProc(kOpenTable, kOpeningBalancesKind, OpenOpeningBalancesWindow);
+  RegisterKindProc(kOpenWithValueTable, kExchangeBalanceKind, ExchangeAccountBalance_OpenWith);
+  RegisterExchangeBalanceProcedures();
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
