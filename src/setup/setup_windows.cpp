@@ -68,6 +68,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
+  RegisterOnlineServiceProcedures();
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
   RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
   RegisterKindProc(kOpenTable, kLabelsKind, OpenLabelsWindow);
