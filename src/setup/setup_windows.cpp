@@ -76,6 +76,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kCustomListsKind, [](std::int32_t) { OpenCustomListsWindow(-1); });
   RegisterKindProc(kOpenWithValueTable, kCustomListsKind, OpenCustomListsWindow);
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
+  RegisterCustomListEntryProcedures();
 }
 
 win::HWND SetupDialogHandle() {
