@@ -42,6 +42,7 @@ constexpr std::int16_t kByNamePreference = 903;
 constexpr std::int32_t kRefreshTable = 5;
 constexpr int kExplanationId = 40;
 constexpr int kFirstLabelId = 41;
+constexpr int kFrameIdOffset = 200;
 constexpr int kLabelLeft = 16;
 constexpr int kValueLeft = 180;
 constexpr int kRowTop = 52;
@@ -140,8 +141,11 @@ win::LRESULT ExchangeBalanceProc(win::HWND hwnd, win::UINT message, win::WPARAM 
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// A value in an inset frame of its own, the text kept clear of the frame
+// (the text is added first, so that it lies above the frame).
 void AddValue(int id, int left, int top, int width) {
-  AddSetupControl(window, "static", "", win::WS_VISIBLE | win::WS_BORDER, left, top, width, 20, id);
+  AddSetupControl(window, "static", "", win::WS_VISIBLE | win::SS_CENTERIMAGE, left + 4, top + 1, width - 8, 18, id);
+  AddSetupControl(window, "static", "", win::WS_VISIBLE | win::WS_BORDER, left, top, width, 20, id + kFrameIdOffset);
 }
 
 void BuildWindow() {
