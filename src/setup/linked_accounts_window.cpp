@@ -249,7 +249,7 @@ void ZoomToAccount(int arrow) {
 void PickAccount(std::int32_t account) {
   const int field = lookupField;
   lookupField = 0;
-  if (window == nullptr || SlotOfField(field) < 0 || field / 100 != currentSection) return;
+  if (window == nullptr || account <= 0 || SlotOfField(field) < 0 || field / 100 != currentSection) return;
   SetSlotAccount(SlotOfField(field), account);
   ProgramFailureFlag = 0;
   FillSlot(currentSection, field % 100);
