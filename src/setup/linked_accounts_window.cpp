@@ -1,6 +1,8 @@
 // The linked accounts window; see linked_accounts_window.h.
 #include "setup/linked_accounts_window.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "cards/card_window.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
@@ -57,14 +60,21 @@ constexpr int kBoxLeft = 16;
 constexpr int kLabelLeft = 34;
 constexpr int kZoomLeft = 292;
 constexpr int kFieldLeft = 314;
-constexpr int kLookupLeft = 406;
 constexpr int kNameLeft = 436;
+constexpr int kFieldWidth = 90;
+// With accounts chosen by name the field shows the name and is wider; the
+// name column is left out.
+constexpr int kByNameWidening = 170;
+constexpr int kNumberLength = 10;
+constexpr int kNameLength = account::kNameLength - 1;
 
 win::HWND window = nullptr;
 int currentSection = 0;
 bool restoring = false;
 // The account field whose lookup list is open, 0 for none.
 int lookupField = 0;
+// Accounts are shown and typed by name (read when the window opens).
+bool byName = false;
 
 win::HWND Item(int id) { return win::GetDlgItem(window, id); }
 
@@ -91,12 +101,26 @@ bool AccountExists(std::int32_t account) {
 }
 
 std::string DisplayText(std::int32_t account) {
-  return account != 0 && AccountExists(account) ? Account_GetNumberText(account, true).c_str() : "";
+  if (account == 0 || !AccountExists(account)) return "";
+  return byName ? Account_GetName(account).c_str() : Account_GetNumberText(account, true).c_str();
 }
 
-// The account a typed number names: 0 for an empty text, -1 for none.
+// The account whose name is the typed text (blanks around it and case
+// aside); -1 for none. The text holds more than blanks.
+std::int32_t AccountNamed(const std::string& typed) {
+  const auto first = typed.find_first_not_of(' ');
+  const std::string name = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  for (std::int32_t id = FirstRecordId(kRecordTypeAccount, 2); id != 0; id = NextRecordId(kRecordTypeAccount, 2)) {
+    if (strcasecmp(Account_GetName(id).c_str(), name.c_str()) == 0) return id;
+  }
+  return -1;
+}
+
+// The account a typed number (or name) names: 0 for an empty text, -1 for
+// none.
 std::int32_t TypedAccount(const std::string& typed) {
   if (typed.find_first_not_of(' ') == std::string::npos) return 0;
+  if (byName) return AccountNamed(typed);
   sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
   if (text.GetLength() < 3) return -1;
   const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
@@ -135,10 +159,10 @@ void ShowSection(int section) {
   for (int s = 1; s <= kSections; ++s) {
     for (int item = 1; item <= kItemsOfSection[s]; ++item) {
       const int field = AccountFieldOf(s, item);
-      for (int id : {field, field + kLookupOffset, field + kNameOffset, field + kZoomOffset, field + kLabelOffset,
-                     CheckBoxOf(s, item)}) {
+      for (int id : {field, field + kLookupOffset, field + kZoomOffset, field + kLabelOffset, CheckBoxOf(s, item)}) {
         if (id != 0) ShowControl(id, s == section);
       }
+      ShowControl(field + kNameOffset, s == section && !byName);
       if (s == section) FillSlot(s, item);
     }
   }
@@ -301,10 +325,14 @@ win::LRESULT LinkedAccountsProc(win::HWND hwnd, win::UINT message, win::WPARAM w
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc, 600, 350);
+  byName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  const int fieldWidth = kFieldWidth + (byName ? kByNameWidening : 0);
+  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc, byName ? 640 : 600, 350);
   if (window == nullptr) return;
   AddSetupControl(window, "static", GetIndString(kLabels, 3).c_str(), win::WS_VISIBLE, kFieldLeft, 14, 90, 18, 901);
-  AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);
+  if (!byName) {
+    AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);
+  }
   for (int s = 1; s <= kSections; ++s) {
     for (int item = 1; item <= kItemsOfSection[s]; ++item) {
       const int top = kFirstRowTop + kRowHeight * (item - 1);
@@ -319,10 +347,10 @@ void BuildWindow() {
                         field + kLabelOffset);
       }
       AddFieldArrow(window, FieldArrow::kZoom, kZoomLeft, top + 2, 18, field + kZoomOffset);
-      AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, 90, 22, field);
-      AddFieldArrow(window, FieldArrow::kLookup, kLookupLeft, top, 22, field + kLookupOffset);
+      AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, fieldWidth, 22, field);
+      AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + fieldWidth + 2, top, 22, field + kLookupOffset);
       AddSetupControl(window, "static", "", 0, kNameLeft, top + 3, 150, 18, field + kNameOffset);
-      win::SendMessage(Item(field), win::EM_LIMITTEXT, 10, 0);
+      win::SendMessage(Item(field), win::EM_LIMITTEXT, byName ? kNameLength : kNumberLength, 0);
     }
   }
   const int buttonTop = kFirstRowTop + kRowHeight * 7 + 14;

@@ -3,7 +3,8 @@
 // banking, sales, purchases, payroll). Each slot shows its role, its
 // account (typed as an account number, or chosen from the accounts' list
 // through the lookup arrow beside it), a zoom arrow that opens the account,
-// and the account's name; the slots
+// and the account's name; with accounts chosen by name the wider field
+// shows and takes the name instead. The slots
 // that a company may go without have a check box that switches them on and
 // off. OK confirms the section once every slot in use holds a usable
 // account; a confirmed section keeps its accounts set from then on.

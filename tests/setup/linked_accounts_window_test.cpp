@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "cards/card_window.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
@@ -141,6 +143,33 @@ TEST_F(LinkedAccountsWindowTest, AMissingAccountKeepsTheSectionUnconfirmed) {
   TypeInto(301, "9-9999");
   EXPECT_EQ(GetLinkedAccount(12, 0), 0);
   EXPECT_FALSE(alertsShown.empty());
+}
+
+// With accounts chosen by name, the field shows the account's name and a
+// typed name (in any case) is taken; a name of no account changes nothing.
+TEST_F(LinkedAccountsWindowTest, WithAccountsChosenByNameTheFieldShowsAndTakesNames) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  const std::int32_t before = GetLinkedAccount(6, 0);
+  const std::int32_t other = FirstDetail(0);
+  ASSERT_NE(other, before);
+  OpenLinkedAccountsWindow(6);
+  EXPECT_EQ(Text(201), Account_GetName(before).c_str());
+  EXPECT_FALSE(win::IsWindowVisible(Item(251))) << "no separate name column";
+  std::string typed = Account_GetName(other).c_str();
+  for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  TypeInto(201, (" " + typed + " ").c_str());
+  EXPECT_EQ(GetLinkedAccount(6, 0), other);
+  EXPECT_EQ(Text(201), Account_GetName(other).c_str());
+  alertsShown.clear();
+  TypeInto(201, "No Such Account");
+  EXPECT_EQ(GetLinkedAccount(6, 0), other);
+  EXPECT_FALSE(alertsShown.empty());
+  CloseLinkedAccountsWindow();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  EndUpdate();
 }
 
 TEST_F(LinkedAccountsWindowTest, OpeningASwitchedOffSlotSwitchesItOn) {
