@@ -1,9 +1,6 @@
 // The linked accounts window; see linked_accounts_window.h.
 #include "setup/linked_accounts_window.h"
 
-#include <strings.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "core/alerts.h"
@@ -12,9 +9,7 @@
 #include "cards/card_window.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
-#include "data/record_navigation.h"
 #include "data/updates.h"
-#include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "objects/lookup_list_window.h"
 #include "objects/display_names.h"
@@ -23,6 +18,7 @@
 #include "objects/window_kinds.h"
 #include "setup/field_arrows.h"
 #include "setup/setup_windows.h"
+#include "setup/typed_accounts.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "win/controls.h"
@@ -100,34 +96,7 @@ bool AccountExists(std::int32_t account) {
   return true;
 }
 
-std::string DisplayText(std::int32_t account) {
-  if (account == 0 || !AccountExists(account)) return "";
-  return byName ? Account_GetName(account).c_str() : Account_GetNumberText(account, true).c_str();
-}
-
-// The account whose name is the typed text (blanks around it and case
-// aside); -1 for none. The text holds more than blanks.
-std::int32_t AccountNamed(const std::string& typed) {
-  const auto first = typed.find_first_not_of(' ');
-  const std::string name = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
-  for (std::int32_t id = FirstRecordId(kRecordTypeAccount, 2); id != 0; id = NextRecordId(kRecordTypeAccount, 2)) {
-    if (strcasecmp(Account_GetName(id).c_str(), name.c_str()) == 0) return id;
-  }
-  return -1;
-}
-
-// The account a typed number (or name) names: 0 for an empty text, -1 for
-// none.
-std::int32_t TypedAccount(const std::string& typed) {
-  if (typed.find_first_not_of(' ') == std::string::npos) return 0;
-  if (byName) return AccountNamed(typed);
-  sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
-  if (text.GetLength() < 3) return -1;
-  const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
-  const std::int32_t number = std::atoi(text.Mid(2).c_str());
-  const std::int32_t found = FindAccountByNumber(classification, number);
-  return found != 0 ? found : -1;
-}
+std::string DisplayText(std::int32_t account) { return AccountFieldText(account, byName); }
 
 void ShowControl(int id, bool shown) {
   if (win::HWND control = Item(id)) {
@@ -181,7 +150,7 @@ bool CommitField(int field) {
   if (slot < 0 || window == nullptr) return true;
   const std::string typed = ControlText(field);
   if (typed == DisplayText(GetLinkedAccount(slot, 0))) return true;
-  const std::int32_t account = TypedAccount(typed);
+  const std::int32_t account = TypedAccount(typed, byName);
   bool stored = false;
   if (account < 0) {
     AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(slot).c_str(), "", "", "");

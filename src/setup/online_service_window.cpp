@@ -1,7 +1,6 @@
 // The online-service settings window; see online_service_window.h.
 #include "setup/online_service_window.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -16,7 +15,6 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "ledger/account_tree.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
@@ -26,6 +24,7 @@
 #include "setup/field_arrows.h"
 #include "setup/service_secrets.h"
 #include "setup/setup_windows.h"
+#include "setup/typed_accounts.h"
 #include "windows/procedure_registry.h"
 #include "windows/shell_open.h"
 #include "win/controls.h"
@@ -63,12 +62,18 @@ constexpr int kIdLength = 8;
 constexpr int kPasswordLength = 20;
 constexpr std::int32_t kAccountLookupType = 6;
 constexpr std::int32_t kHandedRecordTable = 23;
+constexpr int kAccountNumberWidth = 90;
+constexpr int kAccountByNameWidth = 260;
+constexpr int kAccountNumberLength = 10;
+constexpr int kAccountNameLength = account::kNameLength - 1;
 constexpr int kLabelLeft = 16;
 constexpr int kFieldLeft = 180;
 
 win::HWND window = nullptr;
 OnlineServiceSettings loaded, edited;
 bool filling = false;
+// The account is shown and typed by name (read when the window opens).
+bool byName = false;
 
 win::HWND Item(int id) { return win::GetDlgItem(window, id); }
 
@@ -117,25 +122,12 @@ std::int32_t FindDefaultServiceAccount() {
   return 0;
 }
 
-std::string AccountNumberText(std::int32_t account) {
-  return AccountRefusal(account) == kMissingAccountItem ? "" : Account_GetNumberText(account, true).c_str();
-}
-
-// The account a typed number names: 0 for an empty text, -1 for none.
-std::int32_t TypedAccount(const std::string& typed) {
-  if (Trimmed(typed).empty()) return 0;
-  const sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
-  if (text.GetLength() < 3) return -1;
-  const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
-  const std::int32_t found = FindAccountByNumber(classification, std::atoi(text.Mid(2).c_str()));
-  return found != 0 ? found : -1;
-}
 
 void ShowAccount() {
   filling = true;
-  win::SetWindowText(Item(kOnlineServiceAccount), AccountNumberText(edited.account).c_str());
+  win::SetWindowText(Item(kOnlineServiceAccount), AccountFieldText(edited.account, byName).c_str());
   std::string name;
-  if (AccountRefusal(edited.account) != kMissingAccountItem) name = Account_GetName(edited.account).c_str();
+  if (!byName && AccountRefusal(edited.account) != kMissingAccountItem) name = Account_GetName(edited.account).c_str();
   win::SetWindowText(Item(kOnlineServiceAccountName), name.c_str());
   filling = false;
 }
@@ -168,7 +160,7 @@ void FocusField(int id) {
 void FieldLeft(int id) {
   if (filling) return;
   if (id == kOnlineServiceAccount) {
-    const std::int32_t account = TypedAccount(ControlText(id));
+    const std::int32_t account = TypedAccount(ControlText(id), byName);
     if (account < 0) {
       AlertFromStringList(kTexts, kMissingAccountItem);
       ShowAccount();
@@ -322,8 +314,10 @@ void AddField(int top, std::int16_t label, int id, int width, int limit, win::DW
 void BuildWindow() {
   window = CreateSetupWindow(kOnlineServiceKind, kOnlineServiceClass, OnlineServiceProc, 560, 390);
   if (window == nullptr) return;
-  AddField(16, kFirstLabelItem, kOnlineServiceAccount, 90, 10, 0);
-  AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + 92, 16, 22, kOnlineServiceAccountList);
+  byName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  const int accountWidth = byName ? kAccountByNameWidth : kAccountNumberWidth;
+  AddField(16, kFirstLabelItem, kOnlineServiceAccount, accountWidth, byName ? kAccountNameLength : kAccountNumberLength, 0);
+  AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + accountWidth + 2, 16, 22, kOnlineServiceAccountList);
   win::ShowWindow(Item(kOnlineServiceAccountList), win::SW_SHOW);
   AddSetupControl(window, "static", "", win::WS_VISIBLE, kFieldLeft + 124, 19, 236, 18, kOnlineServiceAccountName);
   int top = 54;

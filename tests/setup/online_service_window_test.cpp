@@ -171,6 +171,31 @@ TEST_F(OnlineServiceWindowTest, AnAccountThatIsNotABankAccountIsRefused) {
   EXPECT_EQ(GetCompanyLong(628), 0);
 }
 
+// With accounts chosen by name the field shows the account's name, without
+// the name beside it, and takes a typed name.
+TEST_F(OnlineServiceWindowTest, WithAccountsChosenByNameTheAccountIsTypedByName) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  const std::int32_t proposed = LoadOnlineServiceSettings().account;
+  OpenOnlineServiceWindow(0);
+  ASSERT_NE(OnlineServiceWindowHandle(), nullptr);
+  char text[64] = {};
+  win::GetWindowText(Item(kOnlineServiceAccount), text, sizeof text);
+  EXPECT_STREQ(text, Account_GetName(proposed).c_str());
+  win::GetWindowText(Item(kOnlineServiceAccountName), text, sizeof text);
+  EXPECT_STREQ(text, "");
+  const std::int32_t other = Account(0, false);
+  TypeInto(kOnlineServiceAccount, Account_GetName(other).c_str());
+  Press(kOnlineServiceOk);
+  EXPECT_NE(OnlineServiceWindowHandle(), nullptr) << "the named account is taken and checked: not a bank account";
+  EXPECT_EQ(Focused(), kOnlineServiceAccount);
+  CloseOnlineServiceWindow();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  EndUpdate();
+}
+
 // The web page button opens the service's address with the desktop's
 // opener; an address that is not http or https is refused with a message
 // and nothing is started.
