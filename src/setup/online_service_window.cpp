@@ -319,7 +319,9 @@ void BuildWindow() {
   AddField(16, kFirstLabelItem, kOnlineServiceAccount, accountWidth, byName ? kAccountNameLength : kAccountNumberLength, 0);
   AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + accountWidth + 2, 16, 22, kOnlineServiceAccountList);
   win::ShowWindow(Item(kOnlineServiceAccountList), win::SW_SHOW);
-  AddSetupControl(window, "static", "", win::WS_VISIBLE, kFieldLeft + 124, 19, 236, 18, kOnlineServiceAccountName);
+  // The name beside the number; none while the field itself shows the name.
+  AddSetupControl(window, "static", "", byName ? 0 : win::WS_VISIBLE, kFieldLeft + accountWidth + 34, 19, 236, 18,
+                  kOnlineServiceAccountName);
   int top = 54;
   for (int k = 0; k < kOnlineServiceBoxes; ++k) {
     const bool follower = k == 1 || k == 2 || k == 4;
