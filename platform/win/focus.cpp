@@ -15,6 +15,18 @@ WPARAM ActivateParam(WORD how, HWND hwnd) {
   return static_cast<WPARAM>(MAKELONG(how, minimised));
 }
 
+// The end of a window's chain of owners (itself when it has no owner): as
+// in Windows, the top-level owner remembers the last active popup of all
+// the popups it owns, directly or through other popups.
+Window* TopLevelOwner(Window* w) {
+  for (int depth = 0; w != nullptr && w->owner != nullptr && depth < 64; ++depth) {
+    Window* owner = FindWindow(w->owner);
+    if (owner == nullptr) break;
+    w = owner;
+  }
+  return w;
+}
+
 void SendActivateApp(BOOL active) {
   std::vector<HWND> tops = GetState().topLevel;
   for (HWND top : tops) {
@@ -79,7 +91,9 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
   MoveToFront(hwnd);
   KeepOwnedInFront(hwnd);
   w->ncDirty = true;
-  if (Window* owner = FindWindow(w->owner)) owner->lastActivePopup = hwnd;
+  if (w->owner != nullptr) {
+    if (Window* owner = TopLevelOwner(w); owner != w) owner->lastActivePopup = hwnd;
+  }
   GetBackend().WindowChanged(w);
   SendMessage(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
 }
@@ -225,7 +239,9 @@ HWND GetLastActivePopup(HWND owner) {
   Window* w = FindWindow(owner);
   if (w == nullptr) return nullptr;
   Window* popup = FindLiveWindow(w->lastActivePopup);
-  if (popup != nullptr && popup->owner == owner && (popup->style & WS_VISIBLE)) return popup->hwnd;
+  if (popup != nullptr && popup != w && internal::TopLevelOwner(popup) == w && (popup->style & WS_VISIBLE)) {
+    return popup->hwnd;
+  }
   return owner;
 }
 

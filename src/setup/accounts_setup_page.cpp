@@ -289,3 +289,7 @@ win::HWND AccountsSetupPageHandle() { return window; }
 int AccountsSetupStep() { return steps.current; }
 
 std::int32_t AccountsSetupCurrentAccount() { return steps.current == kBalancesStep ? panel.current : chosen; }
+
+void AccountsSetupPage_RedrawAccount(std::int32_t account) {
+  if (window != nullptr) OpeningBalancePanel_Redraw(panel, account);
+}

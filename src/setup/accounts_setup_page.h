@@ -35,5 +35,7 @@ int AccountsSetupPage_NextStep(int step, bool forward);
 // Shows a step after the balance being edited was stored; false when the
 // step is unavailable or the balance was refused.
 bool AccountsSetupPage_ShowStep(int step);
+// Shows the account's changed opening balance on step 2.
+void AccountsSetupPage_RedrawAccount(std::int32_t account);
 // The account chosen on step 1 or 2; 0 for none.
 std::int32_t AccountsSetupCurrentAccount();

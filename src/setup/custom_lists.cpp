@@ -117,6 +117,7 @@ void DeleteCustomListEntry(std::int32_t entry, int listIndex) {
   DeleteRecord(kRecordTypeListEntry, entry);
   ClearCustomListReferences(entry, listIndex);
   NotifyListUpdate(CustomListRecordList(listIndex), nullptr, false);
+  NotifyCustomListEntryDeleted(entry);
 }
 
 std::int32_t AddCustomListEntry(const char* name, std::int16_t recordList) {

@@ -18,6 +18,9 @@ void RenameCustomListEntry(const char* name, std::int32_t entry);
 bool CanDeleteCustomListEntry(std::int32_t entry, int listIndex);
 // Inside an update: deletes the entry and clears every reference to it.
 void DeleteCustomListEntry(std::int32_t entry, int listIndex);
+// Tells the entry windows, here and in the other programs, that the entry
+// is gone, so that one showing it closes.
+void NotifyCustomListEntryDeleted(std::int32_t entry);
 // True when a card's reference to the entry was cleared.
 bool ClearCustomListReferences(std::int32_t entry, int listIndex);
 // In its own update: a typed name added to the list of record list 91 to

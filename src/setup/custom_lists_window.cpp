@@ -12,6 +12,7 @@
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "setup/custom_lists.h"
+#include "windows/procedure_registry.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -31,6 +32,8 @@ constexpr std::int16_t kCloseItem = 17;
 constexpr std::int16_t kListLabelItem = 18;
 constexpr std::int16_t kEntryTexts = 1520;
 constexpr std::int16_t kRepeatedItem = 3;
+constexpr std::int16_t kDeletedElsewhereItem = 4;
+constexpr std::int32_t kRefreshTable = 5;
 constexpr std::int16_t kFirstRecordList = 91;
 
 win::HWND listsWindow = nullptr;
@@ -203,6 +206,18 @@ bool CommitName() {
   return true;
 }
 
+// The shown entry was deleted by an import or another program: the window
+// says so and closes without storing its text.
+void RefreshEntryWindow(std::int32_t) {
+  if (entryWindow == nullptr || shownEntry == 0 || CustomListOfEntry(shownEntry) == entryList) return;
+  shownEntry = 0;
+  ShowMessage(GetIndString(kEntryTexts, kDeletedElsewhereItem).c_str());
+  filling = true;
+  win::SetWindowText(EntryItem(kEntryNameField), "");
+  filling = false;
+  CloseCustomListEntry();
+}
+
 void EntryCommand(int id, int notice) {
   if (id == kEntryNewButton) {
     if (CommitName()) {
@@ -300,3 +315,5 @@ void CloseCustomListEntry() {
 
 win::HWND CustomListEntryHandle() { return entryWindow; }
 std::int32_t ShownCustomListEntry() { return shownEntry; }
+
+void RegisterCustomListEntryProcedures() { RegisterSlotlessKindProc(kRefreshTable, kCustomListEntryKind, RefreshEntryWindow); }

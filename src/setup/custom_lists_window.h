@@ -31,3 +31,5 @@ void OpenCustomListEntry(std::int32_t p);
 void CloseCustomListEntry();
 win::HWND CustomListEntryHandle();
 std::int32_t ShownCustomListEntry();
+// The entry window's refresh: closed with a message once its entry is gone.
+void RegisterCustomListEntryProcedures();

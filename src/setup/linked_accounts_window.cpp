@@ -1,21 +1,26 @@
 // The linked accounts window; see linked_accounts_window.h.
 #include "setup/linked_accounts_window.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "cards/card_window.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "ledger/account_tree.h"
+#include "ledger/account_window.h"
+#include "objects/lookup_list_window.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/window_kinds.h"
+#include "setup/field_arrows.h"
 #include "setup/setup_windows.h"
+#include "setup/typed_accounts.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messagebox.h"
@@ -35,18 +40,37 @@ constexpr std::int16_t kRoleTexts = 2011;
 constexpr std::int16_t kChooseAccountItem = 26;
 constexpr std::int16_t kLabels = 2191;
 constexpr std::int16_t kFirstConfirmFlag = 785;
+constexpr std::int16_t kSellingTermsItem = 20;  // then buying terms
+constexpr int kLookupOffset = 10;
 constexpr int kNameOffset = 50;
+constexpr int kZoomOffset = 60;
 constexpr int kLabelOffset = 70;
+constexpr int kSalesTermsButton = 29;
+constexpr int kPurchasesTermsButton = 39;
+constexpr std::int32_t kAccountLookupType = 6;
+constexpr std::int32_t kRefreshTable = 5;
+constexpr std::int32_t kHandedRecordTable = 23;
 constexpr int kFirstRowTop = 40;
 constexpr int kRowHeight = 30;
 constexpr int kBoxLeft = 16;
 constexpr int kLabelLeft = 34;
-constexpr int kFieldLeft = 300;
-constexpr int kNameLeft = 400;
+constexpr int kZoomLeft = 292;
+constexpr int kFieldLeft = 314;
+constexpr int kNameLeft = 436;
+constexpr int kFieldWidth = 90;
+// With accounts chosen by name the field shows the name and is wider; the
+// name column is left out.
+constexpr int kByNameWidening = 170;
+constexpr int kNumberLength = 10;
+constexpr int kNameLength = account::kNameLength - 1;
 
 win::HWND window = nullptr;
 int currentSection = 0;
 bool restoring = false;
+// The account field whose lookup list is open, 0 for none.
+int lookupField = 0;
+// Accounts are shown and typed by name (read when the window opens).
+bool byName = false;
 
 win::HWND Item(int id) { return win::GetDlgItem(window, id); }
 
@@ -72,20 +96,7 @@ bool AccountExists(std::int32_t account) {
   return true;
 }
 
-std::string DisplayText(std::int32_t account) {
-  return account != 0 && AccountExists(account) ? Account_GetNumberText(account, true).c_str() : "";
-}
-
-// The account a typed number names: 0 for an empty text, -1 for none.
-std::int32_t TypedAccount(const std::string& typed) {
-  if (typed.find_first_not_of(' ') == std::string::npos) return 0;
-  sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
-  if (text.GetLength() < 3) return -1;
-  const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
-  const std::int32_t number = std::atoi(text.Mid(2).c_str());
-  const std::int32_t found = FindAccountByNumber(classification, number);
-  return found != 0 ? found : -1;
-}
+std::string DisplayText(std::int32_t account) { return AccountFieldText(account, byName); }
 
 void ShowControl(int id, bool shown) {
   if (win::HWND control = Item(id)) {
@@ -103,7 +114,12 @@ void FillSlot(int section, int item) {
   const int field = AccountFieldOf(section, item);
   SetControlText(field, DisplayText(account).c_str());
   SetControlText(field + kNameOffset, account != 0 && AccountExists(account) ? Account_GetName(account).c_str() : "");
-  if (section == currentSection) win::EnableWindow(Item(field), used && slot > 1 ? 1 : 0);
+  if (section == currentSection) {
+    const bool editable = used && slot > 1;
+    win::EnableWindow(Item(field), editable ? 1 : 0);
+    win::EnableWindow(Item(field + kLookupOffset), editable ? 1 : 0);
+    win::EnableWindow(Item(field + kZoomOffset), account != 0 && AccountExists(account) ? 1 : 0);
+  }
   if (int box = CheckBoxOf(section, item)) win::SendMessage(Item(box), win::BM_SETCHECK, used ? 1 : 0, 0);
 }
 
@@ -112,12 +128,15 @@ void ShowSection(int section) {
   for (int s = 1; s <= kSections; ++s) {
     for (int item = 1; item <= kItemsOfSection[s]; ++item) {
       const int field = AccountFieldOf(s, item);
-      for (int id : {field, field + kNameOffset, field + kLabelOffset, CheckBoxOf(s, item)}) {
+      for (int id : {field, field + kLookupOffset, field + kZoomOffset, field + kLabelOffset, CheckBoxOf(s, item)}) {
         if (id != 0) ShowControl(id, s == section);
       }
+      ShowControl(field + kNameOffset, s == section && !byName);
       if (s == section) FillSlot(s, item);
     }
   }
+  ShowControl(kSalesTermsButton, section == 2);
+  ShowControl(kPurchasesTermsButton, section == 3);
   sys::CString title;
   LoadListStringParams(title, kTexts, kTitleItem, GetIndString(kTexts, kSectionNameItems[section]).c_str(), "", "", "");
   win::SetWindowText(window, title.c_str());
@@ -131,7 +150,7 @@ bool CommitField(int field) {
   if (slot < 0 || window == nullptr) return true;
   const std::string typed = ControlText(field);
   if (typed == DisplayText(GetLinkedAccount(slot, 0))) return true;
-  const std::int32_t account = TypedAccount(typed);
+  const std::int32_t account = TypedAccount(typed, byName);
   bool stored = false;
   if (account < 0) {
     AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(slot).c_str(), "", "", "");
@@ -201,13 +220,60 @@ void PressOk() {
   CloseLinkedAccountsWindow();
 }
 
+// A lookup arrow opens the accounts' list for its field, over the field's
+// text; the chosen account comes back through PickAccount.
+void OpenAccountList(int arrow) {
+  const int field = arrow - kLookupOffset;
+  if (SlotOfField(field) < 0 || !win::IsWindowEnabled(Item(field))) return;
+  const int focused = win::GetDlgCtrlID(win::GetFocus());
+  if (focused != field && !CommitFocusedField()) return;
+  FocusField(field);
+  lookupField = field;
+  OpenLookupList(kAccountLookupType, kLinkedAccountsKind, ControlText(field).c_str());
+}
+
+// A zoom arrow opens the account information window for its slot's account.
+void ZoomToAccount(int arrow) {
+  const std::int32_t account = GetLinkedAccount(SlotOfField(arrow - kZoomOffset), 0);
+  if (AccountExists(account)) PostAppEvent(kOpenKindForValueQueue, kAccountWindowKind, account);
+}
+
+// The account handed back by the lookup list goes into its field's slot.
+void PickAccount(std::int32_t account) {
+  const int field = lookupField;
+  lookupField = 0;
+  if (window == nullptr || account <= 0 || SlotOfField(field) < 0 || field / 100 != currentSection) return;
+  SetSlotAccount(SlotOfField(field), account);
+  ProgramFailureFlag = 0;
+  FillSlot(currentSection, field % 100);
+  win::SetActiveWindow(window);
+  FocusField(field);
+}
+
+// Another window changed the links: every slot not being typed into shows
+// what the company record holds now.
+void Refresh(std::int32_t) {
+  if (window == nullptr || currentSection == 0) return;
+  const int focused = win::GetDlgCtrlID(win::GetFocus());
+  for (int item = 1; item <= kItemsOfSection[currentSection]; ++item) {
+    if (AccountFieldOf(currentSection, item) != focused) FillSlot(currentSection, item);
+  }
+}
+
 void Command(int id, int notice) {
+  const int role = id % 100 / 10;
   if (id == kLinkedAccountsOk) {
     PressOk();
   } else if (id == kLinkedAccountsCancel) {
     CloseLinkedAccountsWindow();
+  } else if (id == kSalesTermsButton || id == kPurchasesTermsButton) {
+    if (CommitFocusedField()) OpenDefaultTerms(id == kSalesTermsButton ? 0 : 1);
   } else if (id >= 20 && id < 40 && notice == win::BN_CLICKED) {
     ToggleBox(id);
+  } else if (id > 100 && role == kLookupOffset / 10 && notice == win::BN_CLICKED) {
+    OpenAccountList(id);
+  } else if (id > 100 && role == kZoomOffset / 10 && notice == win::BN_CLICKED) {
+    ZoomToAccount(id);
   } else if (notice == win::EN_KILLFOCUS && !restoring) {
     if (!CommitField(id)) FocusField(id);
   }
@@ -223,14 +289,19 @@ win::LRESULT LinkedAccountsProc(win::HWND hwnd, win::UINT message, win::WPARAM w
     CloseLinkedAccountsWindow();
     return 0;
   }
+  if (message == win::WM_DRAWITEM && DrawFieldArrow(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam))) return 1;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 void BuildWindow() {
-  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc, 600, 350);
+  byName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  const int fieldWidth = kFieldWidth + (byName ? kByNameWidening : 0);
+  window = CreateSetupWindow(kLinkedAccountsKind, kLinkedAccountsClass, LinkedAccountsProc, byName ? 640 : 600, 350);
   if (window == nullptr) return;
   AddSetupControl(window, "static", GetIndString(kLabels, 3).c_str(), win::WS_VISIBLE, kFieldLeft, 14, 90, 18, 901);
-  AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);
+  if (!byName) {
+    AddSetupControl(window, "static", GetIndString(kLabels, 4).c_str(), win::WS_VISIBLE, kNameLeft, 14, 160, 18, 902);
+  }
   for (int s = 1; s <= kSections; ++s) {
     for (int item = 1; item <= kItemsOfSection[s]; ++item) {
       const int top = kFirstRowTop + kRowHeight * (item - 1);
@@ -244,12 +315,19 @@ void BuildWindow() {
         AddSetupControl(window, "static", GetLinkedAccountName(slot).c_str(), 0, kLabelLeft, top + 3, 250, 18,
                         field + kLabelOffset);
       }
-      AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, 90, 22, field);
-      AddSetupControl(window, "static", "", 0, kNameLeft, top + 3, 180, 18, field + kNameOffset);
-      win::SendMessage(Item(field), win::EM_LIMITTEXT, 10, 0);
+      AddFieldArrow(window, FieldArrow::kZoom, kZoomLeft, top + 2, 18, field + kZoomOffset);
+      AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, top, fieldWidth, 22, field);
+      AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + fieldWidth + 2, top, 22, field + kLookupOffset);
+      AddSetupControl(window, "static", "", 0, kNameLeft, top + 3, 150, 18, field + kNameOffset);
+      win::SendMessage(Item(field), win::EM_LIMITTEXT, byName ? kNameLength : kNumberLength, 0);
     }
   }
   const int buttonTop = kFirstRowTop + kRowHeight * 7 + 14;
+  for (int button : {kSalesTermsButton, kPurchasesTermsButton}) {
+    const auto item = static_cast<std::int16_t>(kSellingTermsItem + (button == kPurchasesTermsButton ? 1 : 0));
+    AddSetupControl(window, "button", GetIndString(kLabels, item).c_str(), win::WS_TABSTOP, kBoxLeft, buttonTop, 150, 26,
+                    button);
+  }
   AddSetupControl(window, "button", GetIndString(kLabels, 1).c_str(),
                   win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 380, buttonTop, 86, 26, kLinkedAccountsOk);
   AddSetupControl(window, "button", GetIndString(kLabels, 2).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 476,
@@ -354,6 +432,7 @@ bool CloseLinkedAccountsWindow() {
   win::HWND closing = window;
   window = nullptr;
   currentSection = 0;
+  lookupField = 0;
   DestroySetupWindow(closing);
   return true;
 }
@@ -361,3 +440,8 @@ bool CloseLinkedAccountsWindow() {
 win::HWND LinkedAccountsWindowHandle() { return window; }
 
 int GetLinkedAccountsSection() { return currentSection; }
+
+void RegisterLinkedAccountsProcedures() {
+  RegisterSlotlessKindProc(kRefreshTable, kLinkedAccountsKind, Refresh);
+  RegisterSlotlessKindProc(kHandedRecordTable, kLinkedAccountsKind, PickAccount);
+}

@@ -1,11 +1,15 @@
 // The linked accounts window (window kind 4): the company's 24 linked
 // account slots in four sections, one shown at a time (general ledger and
 // banking, sales, purchases, payroll). Each slot shows its role, its
-// account (typed as an account number) and the account's name; the slots
+// account (typed as an account number, or chosen from the accounts' list
+// through the lookup arrow beside it), a zoom arrow that opens the account,
+// and the account's name; with accounts chosen by name the wider field
+// shows and takes the name instead. The slots
 // that a company may go without have a check box that switches them on and
 // off. OK confirms the section once every slot in use holds a usable
 // account; a confirmed section keeps its accounts set from then on.
-// Every change is stored at once in its own update.
+// Every change is stored at once in its own update. The sales and purchases
+// sections have a button that opens the side's default credit terms.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +42,7 @@ void OpenLinkedAccountsWindow(std::int32_t slot);
 // Runs the close procedure; false when a confirmed section keeps it open.
 bool CloseLinkedAccountsWindow();
 win::HWND LinkedAccountsWindowHandle();
+// The window's refresh and the taking of an account chosen in the list.
+void RegisterLinkedAccountsProcedures();
 // The section shown, 0 while the window is closed.
 int GetLinkedAccountsSection();

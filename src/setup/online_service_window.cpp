@@ -1,13 +1,13 @@
 // The online-service settings window; see online_service_window.h.
 #include "setup/online_service_window.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "cards/card_services.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
@@ -15,14 +15,18 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "ledger/account_tree.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_kinds.h"
+#include "setup/field_arrows.h"
 #include "setup/service_secrets.h"
 #include "setup/setup_windows.h"
+#include "setup/typed_accounts.h"
+#include "windows/procedure_registry.h"
+#include "windows/shell_open.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messagebox.h"
@@ -32,12 +36,15 @@ namespace {
 
 constexpr const char* kOnlineServiceClass = "ZORVOnlineServiceClass";
 constexpr std::int16_t kTexts = 2020;
+constexpr std::int16_t kWebPageItem = 7;
 constexpr std::int16_t kNoAccountItem = 8;
 constexpr std::int16_t kNotBankItem = 9;
 constexpr std::int16_t kNotLocalItem = 10;
 constexpr std::int16_t kMissingAccountItem = 11;
 constexpr std::int16_t kFirstIdMissingItem = 12;  // then the second id and the password
 constexpr std::int16_t kChangedMeanwhileItem = 15;
+constexpr std::int16_t kNotWebAddressItem = 16;
+constexpr std::int16_t kWebPageButtonItem = 17;
 constexpr std::int16_t kLoginNoticeItem = 19;
 constexpr std::int16_t kFirstLabelItem = 20;      // account, first id, second id, password
 constexpr std::int16_t kFirstBoxItem = 24;        // boxes 21 to 25
@@ -53,12 +60,20 @@ constexpr std::int32_t kSecondIdNotice = 965;
 constexpr std::int16_t kBankAccountsList = 149;
 constexpr int kIdLength = 8;
 constexpr int kPasswordLength = 20;
+constexpr std::int32_t kAccountLookupType = 6;
+constexpr std::int32_t kHandedRecordTable = 23;
+constexpr int kAccountNumberWidth = 90;
+constexpr int kAccountByNameWidth = 260;
+constexpr int kAccountNumberLength = 10;
+constexpr int kAccountNameLength = account::kNameLength - 1;
 constexpr int kLabelLeft = 16;
 constexpr int kFieldLeft = 180;
 
 win::HWND window = nullptr;
 OnlineServiceSettings loaded, edited;
 bool filling = false;
+// The account is shown and typed by name (read when the window opens).
+bool byName = false;
 
 win::HWND Item(int id) { return win::GetDlgItem(window, id); }
 
@@ -107,25 +122,12 @@ std::int32_t FindDefaultServiceAccount() {
   return 0;
 }
 
-std::string AccountNumberText(std::int32_t account) {
-  return AccountRefusal(account) == kMissingAccountItem ? "" : Account_GetNumberText(account, true).c_str();
-}
-
-// The account a typed number names: 0 for an empty text, -1 for none.
-std::int32_t TypedAccount(const std::string& typed) {
-  if (Trimmed(typed).empty()) return 0;
-  const sys::CString text = NormalizeAccountNumberText(typed.c_str(), true);
-  if (text.GetLength() < 3) return -1;
-  const auto classification = static_cast<std::int16_t>(text.GetAt(0) - '1');
-  const std::int32_t found = FindAccountByNumber(classification, std::atoi(text.Mid(2).c_str()));
-  return found != 0 ? found : -1;
-}
 
 void ShowAccount() {
   filling = true;
-  win::SetWindowText(Item(kOnlineServiceAccount), AccountNumberText(edited.account).c_str());
+  win::SetWindowText(Item(kOnlineServiceAccount), AccountFieldText(edited.account, byName).c_str());
   std::string name;
-  if (AccountRefusal(edited.account) != kMissingAccountItem) name = Account_GetName(edited.account).c_str();
+  if (!byName && AccountRefusal(edited.account) != kMissingAccountItem) name = Account_GetName(edited.account).c_str();
   win::SetWindowText(Item(kOnlineServiceAccountName), name.c_str());
   filling = false;
 }
@@ -158,7 +160,7 @@ void FocusField(int id) {
 void FieldLeft(int id) {
   if (filling) return;
   if (id == kOnlineServiceAccount) {
-    const std::int32_t account = TypedAccount(ControlText(id));
+    const std::int32_t account = TypedAccount(ControlText(id), byName);
     if (account < 0) {
       AlertFromStringList(kTexts, kMissingAccountItem);
       ShowAccount();
@@ -239,6 +241,26 @@ bool SaveOnlineServiceSettings() {
   return written && ProgramFailureFlag == 0;
 }
 
+// The lookup arrow opens the accounts' list over the account field's text;
+// the chosen account comes back through TakeChosenAccount.
+void OpenAccountList() {
+  TakeFocusedField();
+  if (ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  FocusField(kOnlineServiceAccount);
+  OpenLookupList(kAccountLookupType, kOnlineServiceKind, ControlText(kOnlineServiceAccount).c_str());
+}
+
+void TakeChosenAccount(std::int32_t account) {
+  if (window == nullptr || account <= 0) return;
+  edited.account = account;
+  ShowAccount();
+  win::SetActiveWindow(window);
+  FocusField(kOnlineServiceAccount);
+}
+
 void PressOk() {
   TakeFocusedField();
   if (ProgramFailureFlag != 0) {
@@ -255,6 +277,10 @@ void Command(int id, int notice) {
     PressOk();
   } else if (id == kOnlineServiceCancel || id == win::IDCANCEL) {
     CloseOnlineServiceWindow();
+  } else if (id == kOnlineServiceAccountList && notice == win::BN_CLICKED) {
+    OpenAccountList();
+  } else if (id == kOnlineServiceWebPage && notice == win::BN_CLICKED) {
+    OpenOnlineServiceWebPage();
   } else if (id >= kOnlineServiceFirstBox && id < kOnlineServiceFirstBox + kOnlineServiceBoxes &&
              notice == win::BN_CLICKED) {
     ToggleOnlineServiceBox(&edited, id);
@@ -274,6 +300,7 @@ win::LRESULT OnlineServiceProc(win::HWND hwnd, win::UINT message, win::WPARAM wP
     CloseOnlineServiceWindow();
     return 0;
   }
+  if (message == win::WM_DRAWITEM && DrawFieldArrow(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam))) return 1;
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -287,8 +314,14 @@ void AddField(int top, std::int16_t label, int id, int width, int limit, win::DW
 void BuildWindow() {
   window = CreateSetupWindow(kOnlineServiceKind, kOnlineServiceClass, OnlineServiceProc, 560, 390);
   if (window == nullptr) return;
-  AddField(16, kFirstLabelItem, kOnlineServiceAccount, 90, 10, 0);
-  AddSetupControl(window, "static", "", win::WS_VISIBLE, kFieldLeft + 100, 19, 260, 18, kOnlineServiceAccountName);
+  byName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  const int accountWidth = byName ? kAccountByNameWidth : kAccountNumberWidth;
+  AddField(16, kFirstLabelItem, kOnlineServiceAccount, accountWidth, byName ? kAccountNameLength : kAccountNumberLength, 0);
+  AddFieldArrow(window, FieldArrow::kLookup, kFieldLeft + accountWidth + 2, 16, 22, kOnlineServiceAccountList);
+  win::ShowWindow(Item(kOnlineServiceAccountList), win::SW_SHOW);
+  // The name beside the number; none while the field itself shows the name.
+  AddSetupControl(window, "static", "", byName ? 0 : win::WS_VISIBLE, kFieldLeft + accountWidth + 34, 19, 236, 18,
+                  kOnlineServiceAccountName);
   int top = 54;
   for (int k = 0; k < kOnlineServiceBoxes; ++k) {
     const bool follower = k == 1 || k == 2 || k == 4;
@@ -302,6 +335,8 @@ void BuildWindow() {
   AddField(top + 32, kFirstLabelItem + 2, kOnlineServiceSecondId, 120, kIdLength, 0);
   AddField(top + 64, kFirstLabelItem + 3, kOnlineServicePassword, 200, kPasswordLength, win::ES_PASSWORD);
   const int buttonTop = top + 108;
+  AddSetupControl(window, "button", Text(kWebPageButtonItem).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, kLabelLeft,
+                  buttonTop, 170, 26, kOnlineServiceWebPage);
   AddSetupControl(window, "button", Text(kOkItem).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON,
                   362, buttonTop, 86, 26, kOnlineServiceOk);
   AddSetupControl(window, "button", Text(kCancelItem).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 458, buttonTop, 86,
@@ -345,6 +380,17 @@ bool IsOnlineServiceBoxEnabled(const OnlineServiceSettings& settings, int box) {
   return k == 0 || k == 3;
 }
 
+bool OpenServiceWebAddress(const char* address) {
+  if (!IsOpenableWebAddress(address)) {
+    AlertFromStringList(kTexts, kNotWebAddressItem);
+    return false;
+  }
+  ShellOpenFile(address);
+  return true;
+}
+
+bool OpenOnlineServiceWebPage() { return OpenServiceWebAddress(GetIndString(kTexts, kWebPageItem).c_str()); }
+
 void OpenOnlineServiceWindow(std::int32_t) {
   if (window != nullptr) {
     win::SetActiveWindow(window);
@@ -385,3 +431,7 @@ void CloseOnlineServiceWindow() {
 }
 
 win::HWND OnlineServiceWindowHandle() { return window; }
+
+void RegisterOnlineServiceProcedures() {
+  RegisterSlotlessKindProc(kHandedRecordTable, kOnlineServiceKind, TakeChosenAccount);
+}

@@ -4,7 +4,9 @@
 // and the three login texts the service gives the company (company texts
 // 23 and 24, and the password, text 25, kept only encrypted; see
 // service_secrets.h). The password field shows one "*" per character and
-// the password is never shown or logged.
+// the password is never shown or logged. The arrow beside the account
+// opens the accounts' list; a button opens the service's web page (an http
+// or https address only, handed to the desktop's opener).
 //
 // Box 21 switches card processing: boxes 22 and 23 follow it (on turns 23
 // on, off turns both off) and can be changed only while it is on. Box 24
@@ -23,7 +25,10 @@ constexpr std::int32_t kOnlineServiceKind = 73;
 constexpr int kOnlineServiceOk = 16385;
 constexpr int kOnlineServiceCancel = 16384;
 constexpr int kOnlineServiceAccount = 102;
+constexpr int kOnlineServiceAccountList = 103;
 constexpr int kOnlineServiceAccountName = 104;
+// The web page button; not 2, which Escape sends as Cancel.
+constexpr int kOnlineServiceWebPage = 30;
 constexpr int kOnlineServiceFirstId = 108;
 constexpr int kOnlineServiceSecondId = 109;
 constexpr int kOnlineServicePassword = 110;
@@ -50,4 +55,11 @@ bool IsOnlineServiceBoxEnabled(const OnlineServiceSettings& settings, int box);
 // no bank account that could be the service account.
 void OpenOnlineServiceWindow(std::int32_t unused);
 void CloseOnlineServiceWindow();
+// Hands an http or https address to the desktop's opener; anything else
+// is refused with a message (false then).
+bool OpenServiceWebAddress(const char* address);
+// The service's web page, string list 2020 item 7.
+bool OpenOnlineServiceWebPage();
+// The taking of an account chosen in the accounts' list.
+void RegisterOnlineServiceProcedures();
 win::HWND OnlineServiceWindowHandle();

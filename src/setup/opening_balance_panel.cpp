@@ -14,6 +14,7 @@
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "setup/exchange_balance_window.h"
 #include "setup/opening_balances.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
@@ -159,7 +160,19 @@ bool OpeningBalancePanel_Commit(OpeningBalancePanel& panel) {
   LoadField(panel);
   RedrawRow(panel, panel.current);
   ShowOutOfBalance(panel);
+  // A foreign-currency account's exchange account may now need another balance.
+  if (stored) OfferExchangeBalance(panel.current);
   return stored;
+}
+
+void OpeningBalancePanel_Redraw(OpeningBalancePanel& panel, std::int32_t account) {
+  if (panel.window == nullptr) return;
+  RedrawRow(panel, account);
+  if (panel.current == account) LoadField(panel);
+  if (RowOf(panel, panel.current) >= 0) {
+    win::SendMessage(Control(panel, panel.listId), win::LB_SETCURSEL, static_cast<win::WPARAM>(RowOf(panel, panel.current)), 0);
+  }
+  ShowOutOfBalance(panel);
 }
 
 bool OpeningBalancePanel_Choose(OpeningBalancePanel& panel, int row) {

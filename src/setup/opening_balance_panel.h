@@ -36,5 +36,8 @@ bool OpeningBalancePanel_Choose(OpeningBalancePanel& panel, int row);
 bool OpeningBalancePanel_Commit(OpeningBalancePanel& panel);
 // Return in the field: stores it and moves to the next account.
 void OpeningBalancePanel_Next(OpeningBalancePanel& panel);
+// Shows the account's new balance in its row, in the field when it is the
+// current account, and the new out-of-balance amount.
+void OpeningBalancePanel_Redraw(OpeningBalancePanel& panel, std::int32_t account);
 // A command of one of the panel's controls; false when it is not one.
 bool OpeningBalancePanel_Command(OpeningBalancePanel& panel, int id, int notice);

@@ -86,3 +86,7 @@ bool CloseOpeningBalancesWindow() {
 win::HWND OpeningBalancesWindowHandle() { return window; }
 
 std::int32_t OpeningBalancesCurrentAccount() { return panel.current; }
+
+void OpeningBalancesWindow_RedrawAccount(std::int32_t account) {
+  if (window != nullptr) OpeningBalancePanel_Redraw(panel, account);
+}

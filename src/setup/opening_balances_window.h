@@ -17,5 +17,7 @@ void OpenOpeningBalancesWindow(std::int32_t unused);
 // Stores the field being edited first; false when it keeps the window.
 bool CloseOpeningBalancesWindow();
 win::HWND OpeningBalancesWindowHandle();
+// Shows the account's changed balance in the list and the field.
+void OpeningBalancesWindow_RedrawAccount(std::int32_t account);
 // The account whose balance the field holds; 0 for none.
 std::int32_t OpeningBalancesCurrentAccount();

@@ -13,6 +13,7 @@
 #include "setup/custom_lists_window.h"
 #include "setup/accounts_setup_page.h"
 #include "setup/default_fonts_window.h"
+#include "setup/exchange_balance_window.h"
 #include "setup/form_messages_window.h"
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
@@ -58,12 +59,16 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kCompanyPasswordKind, OpenCompanyPasswordWindow);
   RegisterKindProc(kOpenTable, kLinkedAccountsKind, [](std::int32_t) { OpenLinkedAccountsWindow(0); });
   RegisterKindProc(kOpenWithValueTable, kLinkedAccountsKind, OpenLinkedAccountsWindow);
+  RegisterLinkedAccountsProcedures();
   RegisterKindProc(kOpenTable, kOpeningBalancesKind, OpenOpeningBalancesWindow);
+  RegisterKindProc(kOpenWithValueTable, kExchangeBalanceKind, ExchangeAccountBalance_OpenWith);
+  RegisterExchangeBalanceProcedures();
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
+  RegisterOnlineServiceProcedures();
   RegisterKindProc(kOpenTable, kFormMessagesKind, OpenFormMessagesWindow);
   RegisterKindProc(kOpenTable, kDefaultFontsKind, OpenDefaultFontsWindow);
   RegisterKindProc(kOpenTable, kLabelsKind, OpenLabelsWindow);
@@ -71,6 +76,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kCustomListsKind, [](std::int32_t) { OpenCustomListsWindow(-1); });
   RegisterKindProc(kOpenWithValueTable, kCustomListsKind, OpenCustomListsWindow);
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
+  RegisterCustomListEntryProcedures();
 }
 
 win::HWND SetupDialogHandle() {

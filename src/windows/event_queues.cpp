@@ -170,7 +170,11 @@ void CheckWindowsOfKind(std::int32_t kind) {
   const std::int32_t last = kind == kAllKinds ? kWindowKindCount - 1 : kind;
   for (std::int32_t k = first; k <= last; ++k) {
     const std::int32_t index = FindWindowSlot(k);
-    if (index < 0 || (AppWindows[index].windowFlags & kWindowSkipsChecks) != 0) continue;
+    if (index < 0) {
+      if (KindProc proc = SlotlessKindProc(5, k)) proc(k);
+      continue;
+    }
+    if ((AppWindows[index].windowFlags & kWindowSkipsChecks) != 0) continue;
     const std::int32_t saved = CurrentWindow;
     MakeCurrentWindow(index);
     DispatchKindTable5(k, index);
@@ -179,6 +183,10 @@ void CheckWindowsOfKind(std::int32_t kind) {
 }
 
 void ActivateWindowOfKind(std::int32_t kind, std::int32_t value) {
+  if (FindWindowSlot(kind) < 0) {
+    if (KindProc proc = SlotlessKindProc(23, kind)) proc(value);
+    return;
+  }
   bool takesValues = KindHasTableEntry(23, kind);
   if (!takesValues) {
     if (WindowController* controller = GetKindController(kind)) {

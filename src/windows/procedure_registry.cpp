@@ -15,6 +15,7 @@ constexpr std::int16_t kCloseWindowsOfKindQueue = 2;
 
 KindProc registered[kProcTablePositions][kWindowKindCount];
 UpdateProc registeredUpdates[kUpdateProcCount];
+KindProc slotless[kProcTablePositions][kWindowKindCount];
 
 struct Registry {
   KindProc* tables[kProcTablePositions];
@@ -68,7 +69,20 @@ bool RegisterUpdateProc(std::int32_t number, UpdateProc proc) {
   return true;
 }
 
+bool RegisterSlotlessKindProc(std::int32_t table, std::int32_t kind, KindProc proc) {
+  if (!KindHasTableEntry(table, kind)) return false;
+  slotless[table][kind] = proc;
+  return true;
+}
+
+KindProc SlotlessKindProc(std::int32_t table, std::int32_t kind) {
+  return KindHasTableEntry(table, kind) ? slotless[table][kind] : nullptr;
+}
+
 void ClearKindProcRegistrations() {
+  for (auto& table : slotless) {
+    for (KindProc& proc : table) proc = nullptr;
+  }
   for (auto& table : registered) {
     for (KindProc& proc : table) proc = nullptr;
   }

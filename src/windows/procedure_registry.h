@@ -33,6 +33,12 @@ bool KindHasTableEntry(std::int32_t table, std::int32_t kind);
 // kind that has no entry there.
 bool RegisterKindProc(std::int32_t table, std::int32_t kind, KindProc proc);
 bool RegisterUpdateProc(std::int32_t number, UpdateProc proc);
+// Windows made outside the window table (the set-up windows) have no slot:
+// the refresh (table 5) and handed-record (table 23) events of their kind
+// reach them through these procedures, which find their own window or do
+// nothing when it is closed.
+bool RegisterSlotlessKindProc(std::int32_t table, std::int32_t kind, KindProc proc);
+KindProc SlotlessKindProc(std::int32_t table, std::int32_t kind);
 // Forgets every registration (tests).
 void ClearKindProcRegistrations();
 

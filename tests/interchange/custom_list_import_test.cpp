@@ -13,6 +13,9 @@
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "setup/custom_lists.h"
+#include "setup/custom_lists_window.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -133,6 +136,27 @@ TEST_F(CustomListImportTest, DeleteModeDeletesAndClearsTheCardsThatUsedTheEntry)
   EXPECT_EQ(HeldBy(second), 0);
   ExpectLogged(873, "Net 30,V,2");
   EXPECT_EQ(Log().find("Net 60"), std::string::npos) << "an unused entry goes without a remark";
+}
+
+// An entry window open on an entry the import deletes closes with a notice
+// instead of keeping the deleted entry, whose name a rename would then write
+// into a record that is gone.
+TEST_F(CustomListImportTest, AnOpenEntryWindowOfADeletedEntryClosesWithANotice) {
+  Run("Net 30,V,2\n");
+  const std::int32_t entry = FindCustomListEntry(7, "Net 30");
+  ASSERT_NE(entry, 0);
+  RegisterCustomListEntryProcedures();
+  OpenCustomListEntry(entry);
+  ASSERT_NE(CustomListEntryHandle(), nullptr);
+  ImportSettings.duplicateOption = kCustomListDeleteMode;
+  Run("Net 30,V,2\n");
+  ASSERT_EQ(FindCustomListEntry(7, "Net 30"), 0);
+  datatest::alertsShown.clear();
+  ProcessAppEvents();
+  EXPECT_EQ(CustomListEntryHandle(), nullptr);
+  EXPECT_EQ(datatest::alertsShown.size(), 1u);
+  EXPECT_EQ(FindCustomListEntry(7, "Net 30"), 0) << "nothing was stored on the way out";
+  ClearKindProcRegistrations();
 }
 
 }  // namespace

@@ -2,15 +2,24 @@
 // shows that slot's section with its field current; a typed account number
 // is stored as the slot's link; OK confirms a section only when every slot
 // in use holds an account, after which its accounts cannot be cleared; a
-// slot opened while switched off is switched on.
+// slot opened while switched off is switched on. The arrows beside a field
+// open the accounts' list (whose choice is stored) and the account itself;
+// the sales and purchases sections open their side's default terms.
 #include "setup/linked_accounts_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "cards/card_window.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "ledger/account_window.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "setup/new_company_fixture.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
@@ -20,6 +29,10 @@
 #include "win/input.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_test_support.h"
 
 namespace datatest {
 namespace {
@@ -132,6 +145,33 @@ TEST_F(LinkedAccountsWindowTest, AMissingAccountKeepsTheSectionUnconfirmed) {
   EXPECT_FALSE(alertsShown.empty());
 }
 
+// With accounts chosen by name, the field shows the account's name and a
+// typed name (in any case) is taken; a name of no account changes nothing.
+TEST_F(LinkedAccountsWindowTest, WithAccountsChosenByNameTheFieldShowsAndTakesNames) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  const std::int32_t before = GetLinkedAccount(6, 0);
+  const std::int32_t other = FirstDetail(0);
+  ASSERT_NE(other, before);
+  OpenLinkedAccountsWindow(6);
+  EXPECT_EQ(Text(201), Account_GetName(before).c_str());
+  EXPECT_FALSE(win::IsWindowVisible(Item(251))) << "no separate name column";
+  std::string typed = Account_GetName(other).c_str();
+  for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  TypeInto(201, (" " + typed + " ").c_str());
+  EXPECT_EQ(GetLinkedAccount(6, 0), other);
+  EXPECT_EQ(Text(201), Account_GetName(other).c_str());
+  alertsShown.clear();
+  TypeInto(201, "No Such Account");
+  EXPECT_EQ(GetLinkedAccount(6, 0), other);
+  EXPECT_FALSE(alertsShown.empty());
+  CloseLinkedAccountsWindow();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  EndUpdate();
+}
+
 TEST_F(LinkedAccountsWindowTest, OpeningASwitchedOffSlotSwitchesItOn) {
   OpenLinkedAccountsWindow(9);
   const int box = CheckBoxOf(2, 4);
@@ -161,6 +201,121 @@ TEST_F(LinkedAccountsWindowTest, TabMovesThroughTheSectionToOkAndCancel) {
   EXPECT_NE(std::find(order.begin(), order.end(), kLinkedAccountsOk), order.end());
   EXPECT_NE(std::find(order.begin(), order.end(), kLinkedAccountsCancel), order.end());
   for (int id : order) EXPECT_TRUE(id < 100 || (id > 200 && id < 300)) << "only this section: " << id;
+}
+
+// The window with the program's other windows around it: the lookup list,
+// the card file's terms window and the event queues that connect them.
+class LinkedAccountsOpenersTest : public LinkedAccountsWindowTest {
+ protected:
+  void SetUp() override {
+    LinkedAccountsWindowTest::SetUp();
+    ResetWindowTable();
+    RegisterSetupWindows();
+    RegisterCardFileKinds();
+    RegisterLookupListProcedures();
+    InstallRecordListCases();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+  }
+  void TearDown() override {
+    CloseLinkedAccountsWindow();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    FreeLookupCache();
+    ClearAppEventQueues();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    LinkedAccountsWindowTest::TearDown();
+  }
+  // As the program's main loop: the front set-up window takes its dialog
+  // keys, the other windows' keys go through their pre-translation.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
+        if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProcessAppEvents();
+    }
+  }
+  static void Click(int id) {
+    win::SendMessage(Item(id), win::BM_CLICK, 0, 0);
+    Settle();
+  }
+};
+
+TEST_F(LinkedAccountsOpenersTest, TheLookupArrowOpensTheAccountsListAndItsChoiceIsStored) {
+  const std::int32_t before = GetLinkedAccount(6, 0);
+  const std::int32_t chosen = FirstDetail(0);
+  ASSERT_NE(chosen, before);
+  OpenLinkedAccountsWindow(6);
+  ASSERT_TRUE(win::IsWindowVisible(Item(211)));
+  EXPECT_FALSE(win::IsWindowVisible(Item(111))) << "the other sections' arrows stay hidden";
+  Click(211);
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_GE(list, 0) << "the accounts' list did not open";
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), kLinkedAccountsKind);
+  CurrentWindow = list;
+  win::HWND search = AppWindows[list].editHwnd;
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(win::GetFocus(), search) << "typing goes into the list's search field";
+  win::SendMessage(search, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText(Account_GetNumberText(chosen, true).c_str());
+  Settle();
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(GetLinkedAccount(6, 0), chosen);
+  EXPECT_EQ(Text(201), Account_GetNumberText(chosen, true).c_str());
+  EXPECT_EQ(Text(251), Account_GetName(chosen).c_str());
+  EXPECT_EQ(Focused(), 201);
+}
+
+TEST_F(LinkedAccountsOpenersTest, TheZoomArrowOpensTheSlotsAccount) {
+  OpenLinkedAccountsWindow(6);
+  ClearAppEventQueues();
+  win::SendMessage(Item(261), win::BM_CLICK, 0, 0);
+  Pump();
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kAccountWindowKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, GetLinkedAccount(6, 0));
+  // A slot switched off has no account to open.
+  Press(CheckBoxOf(2, 4));
+  ClearAppEventQueues();
+  EXPECT_FALSE(win::IsWindowEnabled(Item(264)));
+  EXPECT_FALSE(win::IsWindowEnabled(Item(214)));
+}
+
+TEST_F(LinkedAccountsOpenersTest, TheTermsButtonsOpenEachSidesDefaultTerms) {
+  const struct {
+    std::int32_t slot;
+    int button;
+    int hidden;
+    std::int16_t captionItem;
+  } cases[] = {{6, 29, 39, 8}, {12, 39, 29, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    OpenLinkedAccountsWindow(c.slot);
+    EXPECT_TRUE(win::IsWindowVisible(Item(c.button)));
+    EXPECT_FALSE(win::IsWindowVisible(Item(c.hidden)));
+    Click(c.button);
+    const std::int32_t terms = FindWindowSlot(45);
+    ASSERT_GE(terms, 0) << "the credit terms window did not open";
+    char title[128] = {};
+    win::GetWindowText(AppWindows[terms].hwnd, title, sizeof title);
+    EXPECT_STREQ(title, GetIndString(45, c.captionItem).c_str());
+    DisposeAppWindow(terms);
+    ASSERT_TRUE(CloseLinkedAccountsWindow());
+  }
+  OpenLinkedAccountsWindow(0);
+  EXPECT_FALSE(win::IsWindowVisible(Item(29)));
+  EXPECT_FALSE(win::IsWindowVisible(Item(39)));
 }
 
 }  // namespace

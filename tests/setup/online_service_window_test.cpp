@@ -10,6 +10,9 @@
 #include <cstdlib>
 
 #include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "setup/new_company_fixture.h"
@@ -21,6 +24,10 @@
 #include "win/input.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_test_support.h"
 
 namespace datatest {
 namespace {
@@ -162,6 +169,99 @@ TEST_F(OnlineServiceWindowTest, AnAccountThatIsNotABankAccountIsRefused) {
   EXPECT_NE(OnlineServiceWindowHandle(), nullptr);
   EXPECT_EQ(Focused(), kOnlineServiceAccount);
   EXPECT_EQ(GetCompanyLong(628), 0);
+}
+
+// With accounts chosen by name the field shows the account's name, without
+// the name beside it, and takes a typed name.
+TEST_F(OnlineServiceWindowTest, WithAccountsChosenByNameTheAccountIsTypedByName) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  const std::int32_t proposed = LoadOnlineServiceSettings().account;
+  OpenOnlineServiceWindow(0);
+  ASSERT_NE(OnlineServiceWindowHandle(), nullptr);
+  char text[64] = {};
+  win::GetWindowText(Item(kOnlineServiceAccount), text, sizeof text);
+  EXPECT_STREQ(text, Account_GetName(proposed).c_str());
+  win::GetWindowText(Item(kOnlineServiceAccountName), text, sizeof text);
+  EXPECT_STREQ(text, "");
+  const std::int32_t other = Account(0, false);
+  TypeInto(kOnlineServiceAccount, Account_GetName(other).c_str());
+  Press(kOnlineServiceOk);
+  EXPECT_NE(OnlineServiceWindowHandle(), nullptr) << "the named account is taken and checked: not a bank account";
+  EXPECT_EQ(Focused(), kOnlineServiceAccount);
+  CloseOnlineServiceWindow();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  EndUpdate();
+}
+
+// The web page button opens the service's address with the desktop's
+// opener; an address that is not http or https is refused with a message
+// and nothing is started.
+TEST_F(OnlineServiceWindowTest, OnlyAWebAddressIsHandedToTheDesktop) {
+  OpenOnlineServiceWindow(0);
+  ASSERT_NE(OnlineServiceWindowHandle(), nullptr);
+  Press(kOnlineServiceWebPage);
+  ASSERT_EQ(win::headless::OpenedDocuments().size(), 1u);
+  EXPECT_EQ(win::headless::OpenedDocuments()[0].rfind("https://", 0), 0u);
+  const struct {
+    const char* address;
+    bool opened;
+  } cases[] = {{"http://service.example/setup", true},  {"HTTPS://service.example", true},
+               {"file:///etc/passwd", false},           {"javascript:alert(1)", false},
+               {"-h", false},                            {"https://a b", false},
+               {"https://", false},                      {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    win::headless::Reset();
+    alertsShown.clear();
+    EXPECT_EQ(OpenServiceWebAddress(c.address), c.opened);
+    EXPECT_EQ(win::headless::OpenedDocuments().size(), c.opened ? 1u : 0u);
+    EXPECT_EQ(alertsShown.empty(), c.opened);
+  }
+}
+
+// The arrow beside the account field opens the accounts' list; the account
+// chosen there becomes the service account.
+TEST_F(OnlineServiceWindowTest, TheLookupArrowOpensTheAccountsListForTheAccountField) {
+  ResetWindowTable();
+  RegisterSetupWindows();
+  RegisterLookupListProcedures();
+  InstallRecordListCases();
+  WindowProcRegistry_Construct();
+  InstallDialogManager();
+  window_test::MakeFrame();
+  OpenOnlineServiceWindow(0);
+  ASSERT_NE(OnlineServiceWindowHandle(), nullptr);
+  const std::int32_t proposed = LoadOnlineServiceSettings().account;
+  std::int32_t other = 0;  // a bank account other than the one proposed
+  for (std::int32_t id = FirstRecordId(kRecordTypeAccount, 2); id != 0; id = NextRecordId(kRecordTypeAccount, 2)) {
+    const std::uint8_t* r = UseRecord(kRecordTypeAccount, id);
+    const bool bank = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kDetail) != 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (bank && id != proposed) other = id;
+  }
+  ASSERT_NE(other, 0);
+  Press(kOnlineServiceAccountList);
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_GE(list, 0);
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), kOnlineServiceKind);
+  EXPECT_EQ(win::GetFocus(), AppWindows[list].editHwnd) << "typing goes into the list's search field";
+  ActivateWindowOfKind(kOnlineServiceKind, other);
+  Pump();
+  EXPECT_EQ(Focused(), kOnlineServiceAccount);
+  char text[32] = {};
+  win::GetWindowText(Item(kOnlineServiceAccount), text, sizeof text);
+  EXPECT_STREQ(text, Account_GetNumberText(other, true).c_str());
+  Press(kOnlineServiceOk);
+  EXPECT_EQ(LoadOnlineServiceSettings().account, other);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  WindowProcRegistry_Destruct();
+  ClearKindProcRegistrations();
+  FreeLookupCache();
+  FrameWindow = nullptr;
+  MdiClientWindow = nullptr;
 }
 
 }  // namespace

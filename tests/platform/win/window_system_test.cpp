@@ -184,6 +184,22 @@ TEST_F(WindowSystemTest, TheWindowLosingTheCaptureIsToldWhichGainsIt) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A popup opened from a popup: the top-level owner names the inner one as
+// its last active popup (the program's front window), and the outer one
+// again once the inner one is gone.
+TEST_F(WindowSystemTest, APopupOwnedByAPopupIsTheTopLevelOwnersLastActive) {
+  HWND outer = CreateWindow("TestClass", "Outer", WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100, 200, 200, top, nullptr,
+                            nullptr, nullptr);
+  HWND inner = CreateWindow("TestClass", "Inner", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 100, 100, outer,
+                            nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetActiveWindow(), inner);
+  EXPECT_EQ(GetLastActivePopup(top), inner);
+  DestroyWindow(inner);
+  EXPECT_EQ(GetLastActivePopup(top), outer);
+  DestroyWindow(outer);
+  EXPECT_EQ(GetLastActivePopup(top), top);
+}
+
 TEST_F(WindowSystemTest, OwnedPopupIsTheLastActiveAndGoesWithItsOwner) {
   HWND popup = CreateWindow("TestClass", "Popup", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 100, 100, top, nullptr,
                             nullptr, nullptr);
