@@ -449,11 +449,12 @@ void CardWindow::ShowPageItems() {
   // shown page's fields alone are painted.
   AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const std::int32_t page = CardPageOfField(slot.fields[i].id);
-    if (page == -1) continue;
-    SetFieldHidden(i, page != page_ ? 1 : 0, 0, own);
+    const std::int32_t field = slot.fields[i].id;
+    if (CardPageOfField(field) == -1) continue;
+    const bool shown = IsFieldOnShownPage(field);
+    SetFieldHidden(i, shown ? 0 : 1, 0, own);
     std::uint32_t& flags = slot.fields[i].flags;
-    flags = page == page_ ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
+    flags = shown ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
   }
   const std::int32_t current = CurrentWindow;
   CurrentWindow = own;
@@ -467,6 +468,7 @@ void CardWindow::ShowPageItems() {
       win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
   }
+  ShowPayrollControls(own);
   for (std::int32_t page = 0; page < kCardPageCount; ++page) {
     win::HWND tab = FindChildWindowById(kFirstPageTab + page, own);
     if (tab == nullptr) continue;
@@ -478,11 +480,12 @@ void CardWindow::ShowPageItems() {
 bool CardWindow::SwitchPage(std::int32_t page) {
   if (page < 0 || page >= kCardPageCount || !IsCardPageOffered(page, card_, copy_.typeIndex)) return false;
   if (CommitCurrentField(1) == 0) return false;
+  if (page != page_) subPage_ = kOfferedSubPages[0];
   page_ = page;
   ShowPageItems();
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
-  if (const std::int32_t first = CardPageFirstField(page); first != 0) BeginEditField(first);
+  if (const std::int32_t first = FirstFieldOfPage(); first != 0) BeginEditField(first);
   return true;
 }
 
@@ -498,6 +501,7 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
     case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
     case kAddressChoiceField: return GetIndString(kAddressNames, copy_.shownAddress + 1);
     default: {
+      if (IsPayrollField(fieldId)) return PayrollFieldText(fieldId);
       const auto it = copy_.texts.find(fieldId);
       return it != copy_.texts.end() ? sys::CString(it->second.c_str()) : sys::CString();
     }
@@ -507,6 +511,11 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
 std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  if (IsPayrollField(slot->editFieldId)) {
+    if (!BeginPayrollEdit(slot->editFieldId)) return 0;
+    editing_ = 1;
+    return 1;
+  }
   const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
   if (rule == nullptr) return 0;
   EditString = rule->field == kCardNumberField ? Card_CardNumberEditText() : FieldText(rule->field);
@@ -530,6 +539,11 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
+  if (IsPayrollField(field)) {
+    if (!EndPayrollEdit(field)) return 0;
+    RedrawField(field);
+    return WindowController::OnFieldEditEnd(failed);
+  }
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !CommitTaxCode(copy_.typeIndex, FindTaxCodeByCode(FieldText(kTaxCodeField).c_str()))) return 0;
   if (field == kPaymentMethodField && !AcceptPaymentMethod(EditString.c_str())) return 0;
@@ -566,6 +580,7 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (HitPayrollField(id, fieldIndex)) return 1;
   if (id == kAddressChoiceField) {
     if (CommitCurrentField(1) == 0) return 1;
     ShowAddress(PopupFieldSelectAt(fieldIndex, kAddressNames, copy_.shownAddress));
@@ -624,6 +639,7 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
         if (!SwitchPage(id - kFirstPageTab)) ProgramFailureFlag = 0;
         return 1;
       }
+      if (HitPayrollControl(id)) return 1;
       return WindowController::OnItemHit(control);
     }
   }
@@ -688,6 +704,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   DrawPageTabMark(own);
   DrawPageLabels(slot);
   DrawPageRows(slot);
+  DrawPayrollPage(slot);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;

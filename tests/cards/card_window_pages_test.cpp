@@ -212,9 +212,9 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
   };
   const Case cases[] = {
       {-1, {true, false, false, false, false, false, false}},
-      {0, {true, true, true, true, true, true, false}},
-      {1, {true, true, true, true, true, false, false}},
-      {2, {true, true, false, false, true, false, false}},
+      {0, {true, true, true, true, true, true, true}},
+      {1, {true, true, true, true, true, false, true}},
+      {2, {true, true, false, false, true, false, true}},
       {3, {true, true, false, false, true, false, false}},
   };
   for (const Case& c : cases) {
@@ -225,8 +225,8 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
       EXPECT_EQ(TabEnabled(page), c.offered[page]) << "type " << c.typeIndex << " page " << page;
     }
     EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kNotesField, Own()), Own())) << "notes belong to card details";
-    EXPECT_FALSE(Window()->SwitchPage(kHistoryPage));
-    EXPECT_EQ(Window()->Page(), kProfilePage);
+    EXPECT_EQ(Window()->SwitchPage(kHistoryPage), c.offered[kHistoryPage]);
+    EXPECT_EQ(Window()->Page(), c.offered[kHistoryPage] ? kHistoryPage : kProfilePage);
     ClickButton(kCloseButtonId);
     ASSERT_EQ(Own(), -1);
   }
