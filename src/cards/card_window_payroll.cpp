@@ -240,6 +240,8 @@ bool CardWindow::BeginPayrollEdit(std::int32_t field) {
 // value shows the stored one again and keeps the edit open.
 bool CardWindow::EndPayrollEdit(std::int32_t field) {
   ProgramFailureFlag = 0;
+  // A text left as shown changes nothing and begins no update.
+  if (EditString == FieldText(field)) return true;
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
   if (IsHistoryField(field)) {

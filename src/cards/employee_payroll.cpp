@@ -186,7 +186,8 @@ double PayPeriodHoursLimit(std::int16_t frequency) {
 bool Employee_StorePayValue(std::int32_t cardId, PayValue what, std::int32_t level, double value) {
   ProgramFailureFlag = 0;
   if (level < 0 || level >= kWithholdingLevels) return false;
-  if (what == PayValue::kPeriodHours && value == 0.0) {
+  // Hours are never cleared, but leaving them as stored is no change.
+  if (what == PayValue::kPeriodHours && value == 0.0 && Card_GetDouble(cardId, card::kPeriodHours) != 0.0) {
     ProgramFailureFlag = 1;
     return false;
   }

@@ -96,6 +96,9 @@ TEST_F(EmployeePayrollTest, PayPeriodHoursAreLimitedByTheFrequency) {
       {3, 364.0, true, false}, {3, 364.01, false, true}, {4, 728.0, true, false}, {4, 728.01, false, true},
       {0, 1000.0, true, false}, {1, 0.0, false, false},
   };
+  SetPay(employee_, false, 1, 0.0, 0.0);
+  EXPECT_FALSE(Employee_StorePayValue(employee_, PayValue::kPeriodHours, 0, 0.0));
+  EXPECT_EQ(ProgramFailureFlag, 0) << "no hours left as they were is not refused";
   for (const Case& c : cases) {
     SetPay(employee_, false, c.frequency, 0.0, 10.0);
     alertsShown.clear();
