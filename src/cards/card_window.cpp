@@ -462,8 +462,10 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = current;
   for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
                                kTerminationButton}) {
-    // Only a recorded employee's employment can end.
-    const bool offered = control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex);
+    // Only a recorded employee's employment can end; an employee has no
+    // credit limit (its page 2 is the payroll details).
+    const bool offered = (control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex)) &&
+                         (control != kCreditButton || copy_.typeIndex != kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }

@@ -151,6 +151,7 @@ class CardWindow : public WindowController {
   bool HitPayrollControl(std::int32_t control);
   void ShowPayrollControls(std::int32_t own);
   void DrawPayrollPage(const AppWindowSlot& slot);
+  void DrawSubPageTabMark(std::int32_t own);
   std::vector<std::int32_t> PayrollRows() const;
 
   std::int32_t card_ = 0;

@@ -26,7 +26,6 @@
 #include "objects/record_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
-#include "objects/lookup_list_window.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/record_list_build.h"
@@ -48,7 +47,6 @@ constexpr std::int16_t kItemPeriodHours = 334;
 constexpr std::int16_t kItemNoSuchTax = 346;
 constexpr std::int16_t kFederalTaxList = 48;
 constexpr std::int16_t kStateTaxList = 49;
-constexpr std::int32_t kPayrollTaxLookup = 20;
 constexpr std::int32_t kAnyClassification = -1;
 
 // The labels of the payroll fields: items of the window's string list.
@@ -255,11 +253,9 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
       bool exact = false;
       LookupRecordByText(false, EditString.c_str(), TaxList(field), &tax, &count, &exact);
       if (count != 1) {
-        if (field == kPayrollTaxField) {
-          OpenLookupList(kPayrollTaxLookup, kCardWindowKind, EditString);
-        } else {
-          AlertListStringParams(kCardMessages, kItemNoSuchTax, EditString.c_str(), nullptr, nullptr, nullptr);
-        }
+        // The stored tax comes back, so that the field can be left.
+        AlertListStringParams(kCardMessages, kItemNoSuchTax, EditString.c_str(), nullptr, nullptr, nullptr);
+        EditString = FieldText(field);
         ProgramFailureFlag = 1;
         return false;
       }
@@ -373,6 +369,18 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
   }
 }
 
+// The current sub-page's tab is underlined, as the page's tab is.
+void CardWindow::DrawSubPageTabMark(std::int32_t own) {
+  const auto* at = std::find(std::begin(kOfferedSubPages), std::end(kOfferedSubPages), subPage_);
+  win::RECT r{};
+  win::HWND tab = FindChildWindowById(kFirstSubPageTab + static_cast<std::int32_t>(at - std::begin(kOfferedSubPages)), own);
+  if (tab == nullptr || !win::GetWindowRect(tab, &r)) return;
+  win::POINT corner{r.left, r.bottom};
+  win::ScreenToClient(AppWindows[own].hwnd, &corner);
+  const gdi::RECT bar{corner.x + 2, corner.y + 1, corner.x + (r.right - r.left) - 2, corner.y + 3};
+  PaintRectBlack(&bar);
+}
+
 std::vector<std::int32_t> CardWindow::PayrollRows() const {
   if (subPage_ == kPayHistorySubPage) return Employee_GetCategories(card_);
   const std::int16_t list = SubPageCategoryList(subPage_);
@@ -387,6 +395,7 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   const std::int32_t own = ControllerWindowIndex();
   const bool payroll = page_ == kSellingPage && copy_.typeIndex == kEmployee;
   if (!payroll && page_ != kHistoryPage) return;
+  if (payroll) DrawSubPageTabMark(own);
   SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
@@ -434,7 +443,9 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   const int columns[] = {top.left, top.left + ScaleHorizontal(30), top.left + width * 6 / 10, top.left + width * 8 / 10,
                          top.right};
   SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
-  for (int c = 0; c < 4; ++c) {
+  // Amounts belong to the pay history alone.
+  const int headings = subPage_ == kPayHistorySubPage ? 4 : 3;
+  for (int c = 0; c < headings; ++c) {
     const gdi::RECT cell{columns[c] + 3, top.top - ScaleVertical(20), columns[c + 1] - 3, top.top - 2};
     DrawTextJustified(GetIndString(kWindowTexts, kRowHeadings + c), 0, &cell);
   }

@@ -191,6 +191,18 @@ bool Employee_StorePayValue(std::int32_t cardId, PayValue what, std::int32_t lev
     ProgramFailureFlag = 1;
     return false;
   }
+  // The frequency's limit is told before the update, which holds the lock.
+  if (what == PayValue::kPeriodHours) {
+    const std::int16_t frequency = Card_GetShort(cardId, card::kLayout);
+    const double limit = PayPeriodHoursLimit(frequency);
+    if (limit != 0.0 && value > limit) {
+      std::string lower = FrequencyName(frequency).c_str();
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      AlertListStringParams(kCardMessages, kItemHoursLimit, Amount(limit, 0).c_str(), lower.c_str(), nullptr, nullptr);
+      ProgramFailureFlag = 1;
+      return false;
+    }
+  }
   return ChangeEmployee(cardId, [&](std::uint8_t* card) {
     int offset = card::kSalary;
     std::int32_t field = kFieldAmount;
@@ -202,15 +214,9 @@ bool Employee_StorePayValue(std::int32_t cardId, PayValue what, std::int32_t lev
       // none: the stored amount is the basis's own.
       if (hourly != (what == PayValue::kHourlyRate)) return false;
     } else if (what == PayValue::kPeriodHours) {
-      const std::int16_t frequency = GetField<std::int16_t>(card, card::kLayout);
-      const double limit = PayPeriodHoursLimit(frequency);
-      if (limit != 0.0 && value > limit) {
-        std::string lower = FrequencyName(frequency).c_str();
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        AlertListStringParams(kCardMessages, kItemHoursLimit, Amount(limit, 0).c_str(), lower.c_str(), nullptr, nullptr);
-        ProgramFailureFlag = 1;
-        return false;
-      }
+      // Checked again against the frequency read inside the update.
+      const double limit = PayPeriodHoursLimit(GetField<std::int16_t>(card, card::kLayout));
+      if (limit != 0.0 && value > limit) return false;
       offset = card::kPeriodHours;
       field = kFieldPeriodHours;
       name = kHours;
