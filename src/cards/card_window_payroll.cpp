@@ -30,7 +30,6 @@
 #include "objects/payroll_history.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/record_lookup.h"
 #include "win/controls.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -249,10 +248,8 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   } else if (field == kPayrollTaxField || field == kStateTaxField) {
     std::int32_t tax = 0;
     if (!EditString.IsEmpty()) {
-      std::int32_t count = 0;
-      bool exact = false;
-      LookupRecordByText(false, EditString.c_str(), TaxList(field), &tax, &count, &exact);
-      if (count != 1) {
+      tax = PayrollTax_FindByName(TaxList(field), EditString.c_str());
+      if (tax == 0) {
         // The stored tax comes back, so that the field can be left.
         AlertListStringParams(kCardMessages, kItemNoSuchTax, EditString.c_str(), nullptr, nullptr, nullptr);
         EditString = FieldText(field);

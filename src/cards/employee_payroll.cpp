@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
@@ -24,6 +25,8 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -321,6 +324,23 @@ std::int32_t PayrollTax_FindByCode(const char* code) {
   return TaxMatchingCode(padded);
 }
 
+std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text) {
+  if (!IsRecordListBuilt(list)) BuildRecordList(list);
+  const std::size_t length = std::strlen(text);
+  std::int32_t found = 0;
+  std::int32_t count = 0;
+  const std::int32_t* block = RecordListBlock(list);
+  for (std::int32_t i = 0; block != nullptr && i < RecordListCount(list); ++i) {
+    const sys::CString name = PayrollTax_GetName(block[i]);
+    if (strcasecmp(name.c_str(), text) == 0) return block[i];
+    if (length != 0 && strncasecmp(name.c_str(), text, length) == 0) {
+      found = block[i];
+      ++count;
+    }
+  }
+  return count == 1 ? found : 0;
+}
+
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   if (level == 0) return PayrollTax_FindByCode("FED ");
   const std::int32_t tax = Card_GetLong(card, card::kTaxRef312);
@@ -383,8 +403,10 @@ bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, boo
 }
 
 void Employee_RemoveFromCategoryLists77(std::int32_t card) {
-  if (card <= 0 || Card_GetType(card) != card::kEmployee) return;
-  for (std::int32_t category : Employee_GetCategories(card)) {
+  if (card <= 0) return;
+  const std::vector<std::int32_t> mine = Employee_GetCategories(card);
+  if (mine.empty()) return;
+  for (std::int32_t category : mine) {
     std::vector<std::int32_t> theirs =
         LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category);
     RemoveId(&theirs, card);

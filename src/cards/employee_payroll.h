@@ -74,6 +74,10 @@ bool Employee_SetWageAccount(std::int32_t card, std::int32_t account);
 // letters of the tax at 312, 2 local by the code the tax at 312 holds).
 sys::CString PayrollTax_GetName(std::int32_t tax);
 std::int32_t PayrollTax_FindByCode(const char* code);
+// The tax of the record list (48 or 49) that the typed text names: the one
+// whose name it is, else the only one whose name begins with it (case
+// ignored); 0 when none or several.
+std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text);
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level);
 // The tax at 312 (federal = true) or at 308: neither may be cleared while
 // the other is set (refused without a message).
@@ -86,7 +90,9 @@ bool Employee_HasCategory(std::int32_t card, std::int32_t category);
 // both lists; the base wage category of the employee's pay basis cannot
 // be unlinked. True when the link changed.
 bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, bool link);
-// Drops the employee from every category's list and empties its own.
+// Drops the employee from every category's list and empties its own; run
+// when an employee card is deleted or changes type (the card's type is
+// not asked, as the change may already be written).
 void Employee_RemoveFromCategoryLists77(std::int32_t card);
 
 // A card's history amount of a year and month (0 to 11); storing creates

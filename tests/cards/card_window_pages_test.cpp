@@ -468,6 +468,29 @@ TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {
   EXPECT_EQ(Shown(kFilingStatusField), "(No tax for this level)");
 }
 
+TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0;
+  NewRecord(payroll_tax::kRecordType, 0, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  PutField<std::int16_t>(r, 20, 1);  // a tax the payroll tax field lists
+  PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField);
+  Type("fed");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
+  EXPECT_EQ(Shown(kPayrollTaxField), "Federal Income Tax");
+  ClickField(kPayrollTaxField);
+  Type("Zzz");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField) << "no such tax: the edit stays";
+  EXPECT_EQ(std::string(EditString.c_str()), "Federal Income Tax") << "with the stored tax back in it";
+  EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
+}
+
 TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
   DateRec today{};
   today.year = GetCurrentFiscalYear();

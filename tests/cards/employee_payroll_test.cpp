@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "cards/card_deletion.h"
 #include "cards/card_services.h"
+#include "cards/card_type_change.h"
 #include "cards/employee_payroll.h"
 #include "cards_fixture.h"
 #include "core/failure.h"
@@ -175,6 +177,21 @@ TEST_F(EmployeePayrollTest, CategoryLinksAreKeptInBothListsAndTheBasisCategorySt
   Employee_RemoveFromCategoryLists77(employee_);
   EXPECT_TRUE(Employee_GetCategories(employee_).empty());
   EXPECT_TRUE(EmployeesOf(salaryBase_).empty());
+}
+
+TEST_F(EmployeePayrollTest, NoCategoryKeepsAnEmployeeThatWasDeletedOrBecameAnotherType) {
+  const std::int32_t bonus = MakeCategory(payroll_category::kWages, "Bonus");
+  const std::int32_t other = MakeCard(3, "Smith");
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(employee_, bonus, true));
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(other, bonus, true));
+  ASSERT_TRUE(BeginUpdate());
+  DeleteCard(employee_);
+  EndUpdate();
+  EXPECT_EQ(EmployeesOf(bonus), std::vector<std::int32_t>{other});
+  ASSERT_TRUE(ChangeCardType(other, 0));
+  EXPECT_TRUE(EmployeesOf(bonus).empty());
+  EXPECT_TRUE(Employee_GetCategories(other).empty());
+  EXPECT_EQ(GetRecordCount(kRecordTypePayrollIdList), 0) << "the emptied lists keep no records";
 }
 
 TEST_F(EmployeePayrollTest, ALongCategoryListTakesSeveralRecordsAndGivesBackTheSurplus) {
