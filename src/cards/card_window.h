@@ -71,6 +71,7 @@ enum CardWindowField : std::int32_t {
 constexpr std::int32_t kPayrollRowCount = 12;
 constexpr std::int32_t kFirstSubPageTab = 226;
 constexpr std::int32_t kFirstLevelRadio = 220;
+constexpr std::int32_t kSelectAllButton = 225;
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
@@ -153,6 +154,7 @@ class CardWindow : public WindowController {
   void DrawPayrollPage(const AppWindowSlot& slot);
   void DrawSubPageTabMark(std::int32_t own);
   std::vector<std::int32_t> PayrollRows() const;
+  void ToggleAllCategories();
 
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;

@@ -61,6 +61,7 @@ constexpr FieldLabel kFieldLabels[] = {
 constexpr std::int32_t kRowHeadings = 49;     // Linked, Payroll Category, Type, Amount
 constexpr std::int32_t kNoCategories = 53;
 constexpr std::int32_t kHistoryHeadings = 54;  // Month, Total
+constexpr std::int32_t kSelectAllText = 56;    // then Deselect All
 constexpr int kLabelWidth = 108;
 
 std::string Fixed(double value, int decimals) {
@@ -321,6 +322,10 @@ bool CardWindow::HitPayrollControl(std::int32_t control) {
     if (!SwitchSubPage(kOfferedSubPages[control - kFirstSubPageTab])) ProgramFailureFlag = 0;
     return true;
   }
+  if (control == kSelectAllButton) {
+    if (CommitCurrentField(1) != 0) ToggleAllCategories();
+    return true;
+  }
   if (control >= kFirstLevelRadio && control < kFirstLevelRadio + kWithholdingLevels) {
     if (CommitCurrentField(1) == 0) return true;
     level_ = control - kFirstLevelRadio;
@@ -350,6 +355,19 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
       win::SendMessage(radio, win::BM_SETCHECK, level == level_ ? 1 : 0, 0);
     }
   }
+  if (win::HWND button = FindChildWindowById(kSelectAllButton, own)) {
+    const bool list = payroll && SubPageCategoryList(subPage_) != 0;
+    win::ShowWindow(button, list ? win::SW_SHOW : win::SW_HIDE);
+    if (list) {
+      const std::vector<std::int32_t> rows = PayrollRows();
+      const std::vector<std::int32_t> linked = Employee_GetCategories(card_);
+      const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [&linked](std::int32_t c) {
+        return std::find(linked.begin(), linked.end(), c) != linked.end();
+      });
+      win::SetWindowText(button, GetIndString(kWindowTexts, kSelectAllText + (all ? 1 : 0)).c_str());
+      win::EnableWindow(button, rows.empty() ? win::FALSE : win::TRUE);
+    }
+  }
   if (copy_.typeIndex == kEmployee && card_ > 0) {
     EmployeePay pay;
     LoadEmployeePay(card_, &pay);
@@ -376,6 +394,27 @@ void CardWindow::DrawSubPageTabMark(std::int32_t own) {
   win::ScreenToClient(AppWindows[own].hwnd, &corner);
   const gdi::RECT bar{corner.x + 2, corner.y + 1, corner.x + (r.right - r.left) - 2, corner.y + 3};
   PaintRectBlack(&bar);
+}
+
+// Links every category of the sub-page's list to the employee, or unlinks
+// them all when every one is linked already; a category that cannot be
+// unlinked stays, with its message once.
+void CardWindow::ToggleAllCategories() {
+  const std::vector<std::int32_t> rows = PayrollRows();
+  const std::vector<std::int32_t> linked = Employee_GetCategories(card_);
+  const bool all = std::all_of(rows.begin(), rows.end(), [&linked](std::int32_t c) {
+    return std::find(linked.begin(), linked.end(), c) != linked.end();
+  });
+  bool told = false;
+  for (std::int32_t category : rows) {
+    if (told) ProgramFailureFlag = 1;  // the message is shown once
+    CardInfo_CheckPayrollCategory(card_, category, !all);
+    told = told || ProgramFailureFlag != 0;
+    ProgramFailureFlag = 0;
+  }
+  ShowPageItems();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
 }
 
 std::vector<std::int32_t> CardWindow::PayrollRows() const {

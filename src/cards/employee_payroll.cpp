@@ -390,7 +390,8 @@ bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, boo
   if (!link && (category == BaseCategory(false) || category == BaseCategory(true))) {
     const bool hourly = (Card_GetFlagBit1(card)) != 0;
     if (category == BaseCategory(hourly)) {
-      AlertFromStringList(kCardMessages, hourly ? kItemHourlyBase : kItemSalariedBase);
+      // A refusal already raised has been told.
+      if (ProgramFailureFlag == 0) AlertFromStringList(kCardMessages, hourly ? kItemHourlyBase : kItemSalariedBase);
       ProgramFailureFlag = 1;
       return false;
     }

@@ -441,6 +441,17 @@ TEST_F(CardWindowPayrollTest, ACategoryRowsTickLinksTheCategoryToTheEmployee) {
   EXPECT_EQ(Employee_GetCategories(card).size(), 2u) << "an empty row links nothing";
   ClickField(kFirstPayrollRowField);
   EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
+  const auto buttonText = [] {
+    char text[40] = {};
+    win::GetWindowText(FindChildWindowById(kSelectAllButton, Own()), text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(buttonText(), "Select All");
+  ClickButton(kSelectAllButton);
+  EXPECT_EQ(Employee_GetCategories(card), (std::vector<std::int32_t>{overtime, union_dues}));
+  EXPECT_EQ(buttonText(), "Deselect All");
+  ClickButton(kSelectAllButton);
+  EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
 }
 
 TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {
