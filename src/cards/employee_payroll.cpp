@@ -22,6 +22,7 @@
 #include "objects/audit_log.h"
 #include "objects/card_updates.h"
 #include "objects/display_names.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -45,6 +46,7 @@ constexpr std::int32_t kFieldCategoryEmployees = 12637;
 constexpr int kAllowances = 256;  // + 8 x level
 constexpr int kExtra = 280;       // + 8 x level
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
+constexpr std::int32_t kWageExpenseRole = 22;  // the linked account of wages
 
 // Card messages and the names the audit entries give the changed values.
 constexpr std::int16_t kItemSalariedBase = 306;
@@ -307,6 +309,16 @@ bool Employee_SetWageAccount(std::int32_t cardId, std::int32_t account) {
   AuditChange(cardId, kAccount, Account_GetDisplayName(old).c_str(), Account_GetDisplayName(account).c_str());
   EndUpdate();
   return true;
+}
+
+void Employee_SetTaxDefaults(std::int32_t cardId) {
+  if (Card_GetType(cardId) != card::kEmployee) return;
+  const std::int32_t wages = GetLinkedAccount(kWageExpenseRole, 0);
+  if (wages != 0 && Card_GetLong(cardId, card::kAccount) == 0) Card_SetAccount(cardId, wages);
+  const std::int32_t base = BaseCategory(Card_GetFlagBit1(cardId) != 0);
+  if (base == 0 || Employee_HasCategory(cardId, base)) return;
+  StoreLink(cardId, base, true);
+  AnnounceLinks(cardId);
 }
 
 sys::CString PayrollTax_GetName(std::int32_t tax) {

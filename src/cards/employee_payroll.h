@@ -69,6 +69,11 @@ bool Employee_SetFilingStatus(std::int32_t card, std::int32_t level, std::int16_
 std::int16_t ShownFilingStatus(std::int16_t stored, std::int16_t listKind);
 bool Employee_SetWageAccount(std::int32_t card, std::int32_t account);
 
+// The payroll set-up of a card made or turned an employee: the company's
+// wage expense account when it has none, and the base wage category of its
+// pay basis. Inside the caller's update.
+void Employee_SetTaxDefaults(std::int32_t card);
+
 // The payroll tax records and their names; the employee's tax of a
 // withholding level (0 federal by the code "FED ", 1 state by the two
 // letters of the tax at 312, 2 local by the code the tax at 312 holds).

@@ -87,6 +87,17 @@ class EmployeePayrollTest : public CardsTest {
   std::int32_t hourlyBase_ = 0;
 };
 
+TEST_F(EmployeePayrollTest, ANewEmployeeHasTheBaseCategoryOfItsPayBasis) {
+  MakeBaseCategories();
+  const std::int32_t made = MakeCard(3, "Lee");
+  EXPECT_EQ(Employee_GetCategories(made), std::vector<std::int32_t>{salaryBase_});
+  EXPECT_EQ(EmployeesOf(salaryBase_), std::vector<std::int32_t>{made});
+  const std::int32_t turned = MakeCard(1, "Ortiz");
+  EXPECT_TRUE(Employee_GetCategories(turned).empty()) << "a customer has none";
+  ASSERT_TRUE(ChangeCardType(turned, 2));
+  EXPECT_EQ(Employee_GetCategories(turned), std::vector<std::int32_t>{salaryBase_});
+}
+
 TEST_F(EmployeePayrollTest, PayPeriodHoursAreLimitedByTheFrequency) {
   struct Case {
     std::int16_t frequency;
