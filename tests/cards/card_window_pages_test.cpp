@@ -450,6 +450,7 @@ TEST_F(CardWindowPayrollTest, ACategoryRowsTickLinksTheCategoryToTheEmployee) {
   ClickButton(kSelectAllButton);
   EXPECT_EQ(Employee_GetCategories(card), (std::vector<std::int32_t>{overtime, union_dues}));
   EXPECT_EQ(buttonText(), "Deselect All");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_deductions.png").c_str()));
   ClickButton(kSelectAllButton);
   EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
 }
