@@ -67,6 +67,8 @@ enum CardWindowField : std::int32_t {
   kSecondYearTotalField = 537,
   // The rows of the payroll sub-pages' category lists.
   kFirstPayrollRowField = 8002,
+  // The pay history's amount cell of each row.
+  kFirstPayHistoryCell = 8102,
 };
 constexpr std::int32_t kPayrollRowCount = 12;
 constexpr std::int32_t kFirstSubPageTab = 226;
@@ -155,6 +157,7 @@ class CardWindow : public WindowController {
   void DrawSubPageTabMark(std::int32_t own);
   std::vector<std::int32_t> PayrollRows() const;
   void ToggleAllCategories();
+  void StorePayHistoryCell(std::int32_t field, double value);
 
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;

@@ -51,6 +51,7 @@ std::int32_t CardSubPageOfField(std::int32_t field) {
   for (const SubPageField& f : kSubPageFields) {
     if (f.field == field) return f.subPage;
   }
+  if (field >= kFirstPayHistoryCell && field < kFirstPayHistoryCell + kPayrollRowCount) return kPayHistorySubPage;
   // The category rows serve every sub-page with a list.
   return field >= kFirstPayrollRowField && field < kFirstPayrollRowField + kPayrollRowCount ? -1 : 0;
 }

@@ -20,8 +20,11 @@
 #include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "core/resource_layouts.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/updates.h"
+#include "objects/audit_log.h"
 #include "objects/card_updates.h"
 #include "objects/record_fields.h"
 #include "objects/display_names.h"
@@ -47,6 +50,7 @@ constexpr std::int16_t kItemNoSuchTax = 346;
 constexpr std::int16_t kFederalTaxList = 48;
 constexpr std::int16_t kStateTaxList = 49;
 constexpr std::int32_t kAnyClassification = -1;
+constexpr std::int16_t kAuditCardValue = 63;  // "Card ^0: ^1 changed from ^2 to ^3"
 
 // The labels of the payroll fields: items of the window's string list.
 struct FieldLabel {
@@ -90,6 +94,37 @@ bool IsHistoryField(std::int32_t field) { return field >= kFirstHistoryField && 
 bool IsHistoryTotal(std::int32_t field) { return field == kCurrentYearTotalField || field == kSecondYearTotalField; }
 bool IsRowField(std::int32_t field) {
   return field >= kFirstPayrollRowField && field < kFirstPayrollRowField + kPayrollRowCount;
+}
+bool IsPayHistoryCell(std::int32_t field) {
+  return field >= kFirstPayHistoryCell && field < kFirstPayHistoryCell + kPayrollRowCount;
+}
+
+// Accruals count hours (3 decimals) in their history records of hours;
+// every other category an amount.
+bool CountsHours(std::int32_t category) {
+  return PayrollCategory_GetTypeCode(category) == payroll_category::kAccruals;
+}
+double PayHistoryValue(std::int32_t card, std::int32_t category, std::int32_t period) {
+  return PayHistoryAmount(FindPayrollHistoryRecord(card, category, CountsHours(category) ? 1 : 0), period);
+}
+
+// The first month (1 to 12) of a pay-history period: a month, a quarter or
+// the year.
+std::int32_t FirstMonthOfPeriod(std::int32_t period) {
+  if (period < 12) return period + 1;
+  return period < kPayHistoryYear ? 3 * (period - 12) + 1 : 1;
+}
+
+// A period takes amounts once it has begun: in the calendar year of the
+// payroll year, its first month is before today's month or is today's
+// month after its first day; every period of an earlier payroll year.
+bool HasPayPeriodBegun(std::int32_t period) {
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  const std::int16_t payrollYear = GetCompanyShort(kCompanyPayrollYearOffset);
+  if (payrollYear != today.year) return payrollYear < today.year;
+  const std::int32_t first = FirstMonthOfPeriod(period);
+  return first < today.month || (first == today.month && today.day > 1);
 }
 
 // The history page's years: the current fiscal year and the one before.
@@ -180,6 +215,12 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     }
     return Fixed(amount, 2).c_str();
   }
+  if (IsPayHistoryCell(field)) {
+    const std::vector<std::int32_t> rows = PayrollRows();
+    const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+    if (row >= rows.size()) return sys::CString();
+    return Fixed(PayHistoryValue(card_, rows[row], payPeriod_), CountsHours(rows[row]) ? 3 : 2).c_str();
+  }
   EmployeePay pay;
   if (!LoadEmployeePay(card_, &pay)) return sys::CString();
   const double weekly = MonthlyToPayPeriodAmount(pay.frequency, pay.periodHours);
@@ -218,6 +259,12 @@ bool CardWindow::BeginPayrollEdit(std::int32_t field) {
     return false;
   }
   EditString = FieldText(field);
+  if (IsPayHistoryCell(field)) {
+    const std::vector<std::int32_t> rows = PayrollRows();
+    const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+    AllowAmountKeys(15, row < rows.size() && CountsHours(rows[row]) ? 3 : 2, true);
+    return true;
+  }
   switch (field) {
     case kPayrollTaxField:
     case kStateTaxField: AllowTextKeys(31); break;
@@ -242,7 +289,9 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   if (EditString == FieldText(field)) return true;
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
-  if (IsHistoryField(field)) {
+  if (IsPayHistoryCell(field)) {
+    StorePayHistoryCell(field, value);
+  } else if (IsHistoryField(field)) {
     SetCardHistoryAmount(card_, HistoryYear(field), HistoryMonth(field), value);
     const std::int32_t own = ControllerWindowIndex();
     if (own != -1) InvalidateWindowClient(own);
@@ -378,6 +427,11 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
       SetFieldEnabledById(field, tax ? 1 : 0, 0, own);
     }
   }
+  const std::size_t rows = payroll && subPage_ == kPayHistorySubPage ? PayrollRows().size() : 0;
+  for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
+    const bool open = static_cast<std::size_t>(r) < rows && HasPayPeriodBegun(payPeriod_);
+    SetFieldEnabledById(kFirstPayHistoryCell + r, open ? 1 : 0, 0, own);
+  }
   for (std::int32_t field = kFirstHistoryField; field <= kSecondYearTotalField; ++field) {
     const bool open = !IsHistoryTotal(field) && HasMonthBegun(HistoryYear(field), HistoryMonth(field));
     SetFieldEnabledById(field, open ? 1 : 0, 0, own);
@@ -415,6 +469,26 @@ void CardWindow::ToggleAllCategories() {
   ShowPageItems();
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
+}
+
+// The difference from the period's amount is posted to the employee's
+// history of the category: a month as it is, a quarter in its first month,
+// the year in its first; with an audit entry of the change.
+void CardWindow::StorePayHistoryCell(std::int32_t field, double value) {
+  const std::vector<std::int32_t> rows = PayrollRows();
+  const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+  if (row >= rows.size()) return;
+  const std::int32_t category = rows[row];
+  const int decimals = CountsHours(category) ? 3 : 2;
+  const double old = PayHistoryValue(card_, category, payPeriod_);
+  const double difference = RoundToDecimals(decimals, value - old);
+  if (difference == 0.0 || !BeginUpdate()) return;
+  PostPayrollHistoryAmount(card_, category, difference, 0.0, FirstMonthOfPeriod(payPeriod_) - 1);
+  const std::string what = std::string(GetIndString(kPayHistoryPeriods, payPeriod_ + 1).c_str()) + " for " +
+                           PayrollCategory_GetName(category).c_str();
+  LogAuditMessage3(kAuditCardValue, Card_GetDisplayName(card_).c_str(), what.c_str(), Fixed(old, decimals).c_str(),
+                   Fixed(value, decimals).c_str());
+  EndUpdate();
 }
 
 std::vector<std::int32_t> CardWindow::PayrollRows() const {
@@ -476,8 +550,9 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   if (first < 0) return;
   const gdi::RECT top = slot.fields[first].rect;
   const int width = top.right - top.left;
-  const int columns[] = {top.left, top.left + ScaleHorizontal(30), top.left + width * 6 / 10, top.left + width * 8 / 10,
-                         top.right};
+  const std::int32_t cell = FindFieldIndexById(kFirstPayHistoryCell, own);
+  const int amountLeft = cell >= 0 ? slot.fields[cell].rect.left : top.left + width * 3 / 4;
+  const int columns[] = {top.left, top.left + ScaleHorizontal(30), top.left + width * 9 / 20, amountLeft, top.right};
   SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
   // Amounts belong to the pay history alone.
   const int headings = subPage_ == kPayHistorySubPage ? 4 : 3;
@@ -503,17 +578,12 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
       LineTo(columns[0] + 12, rect.bottom - 4);
       LineTo(columns[0] + 20, rect.top + 3);
     }
-    const bool hours = IsHoursPayrollCategory(category);
-    std::string amount;
-    if (subPage_ == kPayHistorySubPage) {
-      const double total = PayHistoryAmount(FindPayrollHistoryRecord(card_, category, hours ? 1 : 0), payPeriod_);
-      amount = Fixed(total, hours ? 3 : 2);
-    }
+    // The pay history's amounts are its own cells.
     const std::string kind = PayrollCategory_GetTypeCode(category) == payroll_category::kWages
-                                 ? GetIndString(kPayBasisNames, hours ? 2 : 1).c_str()
+                                 ? GetIndString(kPayBasisNames, IsHoursPayrollCategory(category) ? 2 : 1).c_str()
                                  : "";
-    const std::string cells[] = {PayrollCategory_GetName(category).c_str(), kind, amount};
-    for (int c = 1; c < 4; ++c) {
+    const std::string cells[] = {PayrollCategory_GetName(category).c_str(), kind};
+    for (int c = 1; c < 3; ++c) {
       const gdi::RECT cell{columns[c] + 3, rect.top + 1, columns[c + 1] - 3, rect.bottom - 1};
       DrawTextJustified(cells[c - 1].c_str(), 0, &cell);
     }

@@ -22,6 +22,9 @@
 #include "data/updates.h"
 #include "data/company_record.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/audit_log.h"
+#include "data/preferences.h"
 #include "objects/record_list_payroll.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
@@ -501,6 +504,41 @@ TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused)
   EXPECT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField) << "no such tax: the edit stays";
   EXPECT_EQ(std::string(EditString.c_str()), "Federal Income Tax") << "with the stored tax back in it";
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
+}
+
+TEST_F(CardWindowPayrollTest, APayHistoryAmountPostsItsDifferenceToThePeriod) {
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  DateRec today{};
+  today.year = static_cast<std::int16_t>(GetCompanyShort(kCompanyPayrollYearOffset) + 1);
+  today.month = 2;
+  today.day = 1;
+  DateRecToDayNumber(today, &TodayDayNumber);
+  const std::int32_t wages = Category(payroll_category::kWages, "Wages");
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, wages, true));
+  ClickButton(kFirstSubPageTab + 6);
+  ASSERT_EQ(Window()->SubPage(), kPayHistorySubPage);
+  EXPECT_FALSE(IsFieldUsableById(kFirstPayHistoryCell + 1, Own())) << "no second category";
+  const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+  ClickField(kFirstPayHistoryCell);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kFirstPayHistoryCell);
+  Type("1500");
+  Press(win::VK_TAB);
+  const auto month = [&](int m) {
+    const std::int32_t id = FindPayrollHistoryRecord(card, wages, 0);
+    const std::uint8_t* r = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr;
+    if (r == nullptr) return 0.0;
+    const double v = GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    return v;
+  };
+  EXPECT_DOUBLE_EQ(month(0), 1500.0) << "the year's amount goes to its first month";
+  ClickField(kFirstPayHistoryCell);
+  Type("1000");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(month(0), 1000.0);
+  EXPECT_EQ(Shown(kFirstPayHistoryCell), "1000.00");
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - audits, 2);
 }
 
 TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
