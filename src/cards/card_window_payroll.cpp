@@ -66,6 +66,7 @@ constexpr std::int32_t kRowHeadings = 49;     // Linked, Payroll Category, Type,
 constexpr std::int32_t kNoCategories = 53;
 constexpr std::int32_t kHistoryHeadings = 54;  // Month, Total
 constexpr std::int32_t kSelectAllText = 56;    // then Deselect All
+constexpr std::int32_t kNoLinkedCategories = 58;
 constexpr int kLabelWidth = 108;
 
 std::string Fixed(double value, int decimals) {
@@ -563,7 +564,8 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   if (rows.empty()) {
     const gdi::RECT note{columns[1] + 3, top.top + 1, top.right - 3, top.bottom - 1};
-    DrawTextJustified(GetIndString(kWindowTexts, kNoCategories), 0, &note);
+    const std::int32_t item = subPage_ == kPayHistorySubPage ? kNoLinkedCategories : kNoCategories;
+    DrawTextJustified(GetIndString(kWindowTexts, item), 0, &note);
     return;
   }
   const std::vector<std::int32_t> linked = Employee_GetCategories(card_);
