@@ -33,6 +33,7 @@
 #include "core/resource_layouts.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/repairs.h"
 #include "data/text_records.h"
@@ -382,6 +383,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
 
 void CardWindow::Load(std::int32_t card) {
   card_ = card;
+  secondYear_ = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
   if (card == 0 || !LoadCardCopy(card, &copy_)) {
     card_ = 0;
     copy_ = CardCopy{};

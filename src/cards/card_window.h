@@ -74,6 +74,8 @@ constexpr std::int32_t kPayrollRowCount = 12;
 constexpr std::int32_t kFirstSubPageTab = 226;
 constexpr std::int32_t kFirstLevelRadio = 220;
 constexpr std::int32_t kSelectAllButton = 225;
+constexpr std::int32_t kEarlierYearButton = 16397;
+constexpr std::int32_t kLaterYearButton = 16399;
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
@@ -121,6 +123,8 @@ class CardWindow : public WindowController {
   std::int32_t Card() const { return card_; }
   std::int32_t Page() const { return page_; }
   std::int32_t SubPage() const { return subPage_; }
+  // The history page's second year.
+  std::int16_t SecondYear() const { return secondYear_; }
   // Closes the edit and shows an employee's payroll sub-page; false when
   // it is not offered.
   bool SwitchSubPage(std::int32_t subPage);
@@ -165,6 +169,7 @@ class CardWindow : public WindowController {
   std::int32_t subPage_ = 1;
   std::int32_t level_ = 0;      // the withholding level of the taxes sub-page
   std::int32_t payPeriod_ = 16;  // the pay history's period (the year)
+  std::int16_t secondYear_ = 0;  // the history page's second year
 };
 
 // Opens the card window on a card; 0 a new customer, -n a new card of

@@ -128,11 +128,15 @@ bool HasPayPeriodBegun(std::int32_t period) {
   return first < today.month || (first == today.month && today.day > 1);
 }
 
-// The history page's years: the current fiscal year and the one before.
-std::int16_t HistoryYear(std::int32_t field) {
-  const std::int16_t current = GetCompanyShort(kCompanyFiscalYearOffset);
-  return static_cast<std::int16_t>(field <= kCurrentYearTotalField ? current : current - 1);
+// The history page's years: the current fiscal year, and the second year
+// the window shows beside it (the year before unless stepped), which goes
+// from five years before the current one to the year after it.
+std::int16_t CurrentHistoryYear() { return GetCompanyShort(kCompanyFiscalYearOffset); }
+std::int16_t HistoryYear(std::int32_t field, std::int16_t secondYear) {
+  return field <= kCurrentYearTotalField ? CurrentHistoryYear() : secondYear;
 }
+constexpr std::int32_t kEarliestSecondYear = -5;
+constexpr std::int32_t kLatestSecondYear = 1;
 std::int32_t HistoryMonth(std::int32_t field) {
   return field <= kCurrentYearTotalField ? field - kFirstHistoryField : field - kCurrentYearTotalField - 1;
 }
@@ -176,7 +180,7 @@ bool CardWindow::IsFieldOnShownPage(std::int32_t field) const {
 std::int32_t CardWindow::FirstFieldOfPage() const {
   if (page_ == kHistoryPage) {
     for (std::int32_t k = 0; k < 12; ++k) {
-      if (HasMonthBegun(HistoryYear(kFirstHistoryField), k)) return kFirstHistoryField + k;
+      if (HasMonthBegun(HistoryYear(kFirstHistoryField, SecondYear()), k)) return kFirstHistoryField + k;
     }
     return 0;
   }
@@ -207,7 +211,7 @@ bool CardWindow::SwitchSubPage(std::int32_t subPage) {
 
 sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
   if (IsHistoryField(field)) {
-    const std::int16_t year = HistoryYear(field);
+    const std::int16_t year = HistoryYear(field, SecondYear());
     double amount = 0.0;
     if (IsHistoryTotal(field)) {
       for (std::int32_t m = 0; m < 12; ++m) amount += CardHistoryAmount(card_, year, m);
@@ -293,7 +297,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   if (IsPayHistoryCell(field)) {
     StorePayHistoryCell(field, value);
   } else if (IsHistoryField(field)) {
-    SetCardHistoryAmount(card_, HistoryYear(field), HistoryMonth(field), value);
+    SetCardHistoryAmount(card_, HistoryYear(field, SecondYear()), HistoryMonth(field), value);
     const std::int32_t own = ControllerWindowIndex();
     if (own != -1) InvalidateWindowClient(own);
   } else if (field == kPayrollTaxField || field == kStateTaxField) {
@@ -372,6 +376,16 @@ bool CardWindow::HitPayrollControl(std::int32_t control) {
     if (!SwitchSubPage(kOfferedSubPages[control - kFirstSubPageTab])) ProgramFailureFlag = 0;
     return true;
   }
+  if (control == kEarlierYearButton || control == kLaterYearButton) {
+    if (CommitCurrentField(1) == 0) return true;
+    const std::int32_t step = control == kLaterYearButton ? 1 : -1;
+    const std::int32_t next = secondYear_ + step - CurrentHistoryYear();
+    if (next >= kEarliestSecondYear && next <= kLatestSecondYear) secondYear_ = static_cast<std::int16_t>(secondYear_ + step);
+    ShowPageItems();
+    const std::int32_t own = ControllerWindowIndex();
+    if (own != -1) InvalidateWindowClient(own);
+    return true;
+  }
   if (control == kSelectAllButton) {
     if (CommitCurrentField(1) != 0) ToggleAllCategories();
     return true;
@@ -428,13 +442,20 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
       SetFieldEnabledById(field, tax ? 1 : 0, 0, own);
     }
   }
+  for (std::int32_t control : {kEarlierYearButton, kLaterYearButton}) {
+    if (win::HWND button = FindChildWindowById(control, own)) {
+      win::ShowWindow(button, page_ == kHistoryPage ? win::SW_SHOW : win::SW_HIDE);
+      const std::int32_t next = secondYear_ + (control == kLaterYearButton ? 1 : -1) - CurrentHistoryYear();
+      win::EnableWindow(button, next >= kEarliestSecondYear && next <= kLatestSecondYear ? win::TRUE : win::FALSE);
+    }
+  }
   const std::size_t rows = payroll && subPage_ == kPayHistorySubPage ? PayrollRows().size() : 0;
   for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
     const bool open = static_cast<std::size_t>(r) < rows && HasPayPeriodBegun(payPeriod_);
     SetFieldEnabledById(kFirstPayHistoryCell + r, open ? 1 : 0, 0, own);
   }
   for (std::int32_t field = kFirstHistoryField; field <= kSecondYearTotalField; ++field) {
-    const bool open = !IsHistoryTotal(field) && HasMonthBegun(HistoryYear(field), HistoryMonth(field));
+    const bool open = !IsHistoryTotal(field) && HasMonthBegun(HistoryYear(field, SecondYear()), HistoryMonth(field));
     SetFieldEnabledById(field, open ? 1 : 0, 0, own);
   }
 }
@@ -530,7 +551,7 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
       // The month's name (or "Total") to the left of the current year's field.
       const std::int32_t k = HistoryMonth(field);
       std::int32_t month = 0, year = 0;
-      FiscalMonth(HistoryYear(field), k, &month, &year);
+      FiscalMonth(HistoryYear(field, SecondYear()), k, &month, &year);
       const sys::CString name = IsHistoryTotal(field) ? GetIndString(kWindowTexts, kHistoryHeadings + 1)
                                                       : GetIndString(kMonthNames, month);
       const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
@@ -539,7 +560,7 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
     if (page_ == kHistoryPage && (field == kFirstHistoryField || field == kCurrentYearTotalField + 1)) {
       SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
       const gdi::RECT heading{rect.left + 3, rect.top - ScaleVertical(20), rect.right - 3, rect.top - 2};
-      DrawTextJustified(std::to_string(HistoryYear(field)).c_str(), 0, &heading);
+      DrawTextJustified(std::to_string(HistoryYear(field, SecondYear())).c_str(), 0, &heading);
       SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
     }
   }

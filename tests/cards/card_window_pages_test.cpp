@@ -571,6 +571,15 @@ TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
   Type("0");
   Press(win::VK_TAB);
   EXPECT_EQ(FindCardHistory(card, lastYear), 0) << "a year back at nothing keeps no record";
+  for (int i = 0; i < 6; ++i) ClickButton(kEarlierYearButton);
+  EXPECT_EQ(Window()->SecondYear(), GetCurrentFiscalYear() - 5) << "no further back than five years";
+  ClickField(firstOfLastYear);
+  Type("75");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(CardHistoryAmount(card, static_cast<std::int16_t>(GetCurrentFiscalYear() - 5), 0), 75.0);
+  for (int i = 0; i < 7; ++i) ClickButton(kLaterYearButton);
+  EXPECT_EQ(Window()->SecondYear(), GetCurrentFiscalYear() + 1) << "no further on than the next year";
+  EXPECT_FALSE(IsFieldUsableById(firstOfLastYear, Own())) << "next year's months have not begun";
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_history.png").c_str()));
 }
 
