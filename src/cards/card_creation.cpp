@@ -7,6 +7,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
+#include "cards/employee_payroll.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -210,6 +211,7 @@ void CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name,
   }
   Card_SetCardId(*cardId, idText.c_str());
   MarkRecordChanged(card::kFieldWhole, *cardId);
+  Employee_SetTaxDefaults(*cardId);
 }
 
 void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first) {

@@ -6,6 +6,7 @@
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
 #include "cards/contact_log.h"
+#include "cards/employee_payroll.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -170,6 +171,7 @@ void DeleteEmployeeRecords(std::int32_t cardId, const std::uint8_t* card) {
   DeleteAllByKindKey(card_history::kRecordType, card_history::kIndexCard, card_history::kKindCardLink, cardId);
   const std::int32_t chain = GetField<std::int32_t>(card, card::kPayrollRecord);
   if (chain != 0) DeleteRecordChain8(chain);
+  Employee_RemoveFromCategoryLists77(cardId);
 }
 
 void SendDeletionEvents(std::int32_t card, std::int16_t type) {

@@ -9,6 +9,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
+#include "cards/employee_payroll.h"
 #include "cards/payment_details.h"
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -154,6 +155,7 @@ void ClearEmployeeRecords(std::int32_t cardId, std::uint8_t* card) {
   Card_SetAccount(cardId, 0);
   const std::int32_t chain = GetField<std::int32_t>(card, card::kPayrollRecord);
   if (chain != 0) DeleteRecordChain8(chain);
+  Employee_RemoveFromCategoryLists77(cardId);
 }
 
 // The records the type-specific bytes point to go before the bytes are
@@ -333,6 +335,7 @@ void Card_ChangeType(std::int32_t cardId, std::int32_t newIndex) {
   Card_SetDefaults(card);
   MarkRecordChanged(card::kFieldWhole, cardId);
   ReleaseCard(cardId);
+  Employee_SetTaxDefaults(cardId);
   Card_AnnounceListChanges(cardId, 1);
   SendTypeChangeEvents(cardId, oldIndex);
 }

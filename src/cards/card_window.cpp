@@ -34,6 +34,7 @@
 #include "core/resource_layouts.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/repairs.h"
 #include "data/text_records.h"
@@ -374,6 +375,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
 
 void CardWindow::Load(std::int32_t card) {
   card_ = card;
+  secondYear_ = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
   if (card == 0 || !LoadCardCopy(card, &copy_)) {
     card_ = 0;
     copy_ = CardCopy{};
@@ -441,11 +443,12 @@ void CardWindow::ShowPageItems() {
   // shown page's fields alone are painted.
   AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const std::int32_t page = CardPageOfField(slot.fields[i].id);
-    if (page == -1) continue;
-    SetFieldHidden(i, page != page_ ? 1 : 0, 0, own);
+    const std::int32_t field = slot.fields[i].id;
+    if (CardPageOfField(field) == -1) continue;
+    const bool shown = IsFieldOnShownPage(field);
+    SetFieldHidden(i, shown ? 0 : 1, 0, own);
     std::uint32_t& flags = slot.fields[i].flags;
-    flags = page == page_ ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
+    flags = shown ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
   }
   const std::int32_t current = CurrentWindow;
   CurrentWindow = own;
@@ -453,12 +456,15 @@ void CardWindow::ShowPageItems() {
   CurrentWindow = current;
   for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
                                kTerminationButton, kPaymentDetailsButton}) {
-    // Only a recorded employee's employment can end.
-    const bool offered = control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex);
+    // Only a recorded employee's employment can end; an employee has no
+    // credit limit (its page 2 is the payroll details).
+    const bool offered = (control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex)) &&
+                         (control != kCreditButton || copy_.typeIndex != kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
   }
+  ShowPayrollControls(own);
   for (std::int32_t page = 0; page < kCardPageCount; ++page) {
     win::HWND tab = FindChildWindowById(kFirstPageTab + page, own);
     if (tab == nullptr) continue;
@@ -470,11 +476,12 @@ void CardWindow::ShowPageItems() {
 bool CardWindow::SwitchPage(std::int32_t page) {
   if (page < 0 || page >= kCardPageCount || !IsCardPageOffered(page, card_, copy_.typeIndex)) return false;
   if (CommitCurrentField(1) == 0) return false;
+  if (page != page_) subPage_ = kOfferedSubPages[0];
   page_ = page;
   ShowPageItems();
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
-  if (const std::int32_t first = CardPageFirstField(page); first != 0) BeginEditField(first);
+  if (const std::int32_t first = FirstFieldOfPage(); first != 0) BeginEditField(first);
   return true;
 }
 
@@ -490,6 +497,7 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
     case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
     case kAddressChoiceField: return GetIndString(kAddressNames, copy_.shownAddress + 1);
     default: {
+      if (IsPayrollField(fieldId)) return PayrollFieldText(fieldId);
       const auto it = copy_.texts.find(fieldId);
       return it != copy_.texts.end() ? sys::CString(it->second.c_str()) : sys::CString();
     }
@@ -499,6 +507,11 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
 std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  if (IsPayrollField(slot->editFieldId)) {
+    if (!BeginPayrollEdit(slot->editFieldId)) return 0;
+    editing_ = 1;
+    return 1;
+  }
   const TextFieldRule* rule = TextFieldRuleOf(slot->editFieldId);
   if (rule == nullptr) return 0;
   EditString = rule->field == kCardNumberField ? Card_CardNumberEditText() : FieldText(rule->field);
@@ -522,6 +535,11 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || failed != 0) return 0;
   const std::int32_t field = slot->editFieldId;
+  if (IsPayrollField(field)) {
+    if (!EndPayrollEdit(field)) return 0;
+    RedrawField(field);
+    return WindowController::OnFieldEditEnd(failed);
+  }
   if (field == kCreditLimitField && !CreditLimit_Accept(ParseNumber(EditString.c_str()))) return 0;
   if (field == kTaxCodeField && !CommitTaxCode(copy_.typeIndex, FindTaxCodeByCode(FieldText(kTaxCodeField).c_str()))) return 0;
   if (field == kPaymentMethodField && !Card_AcceptPaymentMethodName(EditString.c_str())) return 0;
@@ -558,6 +576,7 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+  if (HitPayrollField(id, fieldIndex)) return 1;
   if (id == kAddressChoiceField) {
     if (CommitCurrentField(1) == 0) return 1;
     ShowAddress(PopupFieldSelectAt(fieldIndex, kAddressNames, copy_.shownAddress));
@@ -619,6 +638,7 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
         if (!SwitchPage(id - kFirstPageTab)) ProgramFailureFlag = 0;
         return 1;
       }
+      if (HitPayrollControl(id)) return 1;
       return WindowController::OnItemHit(control);
     }
   }
@@ -683,6 +703,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   DrawPageTabMark(own);
   DrawPageLabels(slot);
   DrawPageRows(slot);
+  DrawPayrollPage(slot);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;

@@ -3,12 +3,14 @@
 // edited in a copy on the window's pages and recorded with OK; a new card
 // is created from the copy. The contact-log and jobs pages list the card's
 // entries and jobs. Delete runs the deletion checks, Visit opens the
-// card's web address.
+// card's web address. An employee's payroll details (sub-pages of page 2)
+// and a card's history amounts (page 6) are stored as each field is left.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "windows/window_controller.h"
 
@@ -45,7 +47,35 @@ enum CardWindowField : std::int32_t {
   kBillingLineField = 160,
   kBillingPostcodeField = 161,
   kPaymentNotesField = 165,
+  // An employee's payroll details.
+  kPayrollTaxField = 103,
+  kStateTaxField = 106,
+  kPayBasisField = 111,
+  kSalaryField = 112,
+  kHourlyRateField = 113,
+  kPayFrequencyField = 114,
+  kPeriodHoursField = 116,
+  kWageAccountField = 120,
+  kFilingStatusField = 138,
+  kAllowancesField = 139,
+  kExtraWithholdingField = 140,
+  kPayHistoryPeriodField = 152,
+  // The history page: twelve months and the total of the current year,
+  // then of the year before.
+  kFirstHistoryField = 512,
+  kCurrentYearTotalField = 524,
+  kSecondYearTotalField = 537,
+  // The rows of the payroll sub-pages' category lists.
+  kFirstPayrollRowField = 8002,
+  // The pay history's amount cell of each row.
+  kFirstPayHistoryCell = 8102,
 };
+constexpr std::int32_t kPayrollRowCount = 12;
+constexpr std::int32_t kFirstSubPageTab = 226;
+constexpr std::int32_t kFirstLevelRadio = 220;
+constexpr std::int32_t kSelectAllButton = 225;
+constexpr std::int32_t kEarlierYearButton = 16397;
+constexpr std::int32_t kLaterYearButton = 16399;
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
@@ -93,6 +123,12 @@ class CardWindow : public WindowController {
 
   std::int32_t Card() const { return card_; }
   std::int32_t Page() const { return page_; }
+  std::int32_t SubPage() const { return subPage_; }
+  // The history page's second year.
+  std::int16_t SecondYear() const { return secondYear_; }
+  // Closes the edit and shows an employee's payroll sub-page; false when
+  // it is not offered.
+  bool SwitchSubPage(std::int32_t subPage);
   // Closes the edit and shows the page when the card offers it; false
   // when the edit could not be closed or the page is not offered.
   bool SwitchPage(std::int32_t page);
@@ -112,9 +148,29 @@ class CardWindow : public WindowController {
   void DrawPageLabels(const AppWindowSlot& slot);
   void DrawPageRows(const AppWindowSlot& slot);
 
+  // The payroll sub-pages and the history page (card_window_payroll.cpp).
+  bool IsPayrollField(std::int32_t field) const;
+  bool IsFieldOnShownPage(std::int32_t field) const;
+  std::int32_t FirstFieldOfPage() const;
+  sys::CString PayrollFieldText(std::int32_t field);
+  bool BeginPayrollEdit(std::int32_t field);
+  bool EndPayrollEdit(std::int32_t field);
+  bool HitPayrollField(std::int32_t field, std::int32_t fieldIndex);
+  bool HitPayrollControl(std::int32_t control);
+  void ShowPayrollControls(std::int32_t own);
+  void DrawPayrollPage(const AppWindowSlot& slot);
+  void DrawSubPageTabMark(std::int32_t own);
+  std::vector<std::int32_t> PayrollRows() const;
+  void ToggleAllCategories();
+  void StorePayHistoryCell(std::int32_t field, double value);
+
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;
   CardCopy copy_;
+  std::int32_t subPage_ = 1;
+  std::int32_t level_ = 0;      // the withholding level of the taxes sub-page
+  std::int32_t payPeriod_ = 16;  // the pay history's period (the year)
+  std::int16_t secondYear_ = 0;  // the history page's second year
 };
 
 // Opens the card window on a card; 0 a new customer, -n a new card of

@@ -10,6 +10,7 @@
 #include "cards/card_services.h"
 #include "cards/card_window.h"
 #include "core/intl_settings.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -24,6 +25,21 @@ namespace {
 constexpr std::int32_t kPageLabelBase = 215;
 constexpr std::int32_t kVendorSellingLabel = 222;
 constexpr DayNumber kLatestDay = std::numeric_limits<DayNumber>::max();
+constexpr std::int32_t kEmployeePayrollLabel = 223;
+constexpr std::int32_t kEmployeeTypeIndex = 2;
+
+struct SubPageField {
+  std::int32_t field;
+  std::int32_t subPage;
+};
+constexpr SubPageField kSubPageFields[] = {
+    {kPayrollTaxField, kPersonalSubPage},   {kStateTaxField, kPersonalSubPage},
+    {kPayBasisField, kWagesSubPage},        {kSalaryField, kWagesSubPage},
+    {kHourlyRateField, kWagesSubPage},      {kPayFrequencyField, kWagesSubPage},
+    {kPeriodHoursField, kWagesSubPage},     {kWageAccountField, kWagesSubPage},
+    {kFilingStatusField, kTaxesSubPage},    {kAllowancesField, kTaxesSubPage},
+    {kExtraWithholdingField, kTaxesSubPage}, {kPayHistoryPeriodField, kPayHistorySubPage},
+};
 
 std::string DateText(std::int32_t day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
 
@@ -47,7 +63,28 @@ std::vector<std::int32_t> PageListOf(std::int16_t list, std::int32_t card) {
 
 }  // namespace
 
+std::int32_t CardSubPageOfField(std::int32_t field) {
+  for (const SubPageField& f : kSubPageFields) {
+    if (f.field == field) return f.subPage;
+  }
+  if (field >= kFirstPayHistoryCell && field < kFirstPayHistoryCell + kPayrollRowCount) return kPayHistorySubPage;
+  // The category rows serve every sub-page with a list.
+  return field >= kFirstPayrollRowField && field < kFirstPayrollRowField + kPayrollRowCount ? -1 : 0;
+}
+
+std::int16_t SubPageCategoryList(std::int32_t subPage) {
+  switch (subPage) {
+    case kWagesSubPage: return 52;
+    case kAccrualsSubPage: return 88;
+    case kDeductionsSubPage: return 54;
+    case kExpensesSubPage: return 55;
+    default: return 0;
+  }
+}
+
 std::int32_t CardPageOfField(std::int32_t field) {
+  if (CardSubPageOfField(field) != 0) return kSellingPage;
+  if (field >= kFirstHistoryField && field <= kSecondYearTotalField) return kHistoryPage;
   if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
   if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
   if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
@@ -70,16 +107,15 @@ std::int32_t CardPageOfControl(std::int32_t control) {
 
 bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex) {
   if (page < 0 || page >= kCardPageCount) return false;
-  // The history page and an employee's payroll and pay details are not
+  // An employee's pay details (payment kind and bank accounts) are not
   // part of this window yet.
-  constexpr std::int32_t kEmployeeIndex = 2;
-  if (page == kHistoryPage) return false;
-  if (typeIndex == kEmployeeIndex && (page == kSellingPage || page == kPaymentPage)) return false;
-  return ((CardInfo_OfferedPages(typeIndex, card != 0, false) >> page) & 1u) != 0;
+  if (typeIndex == kEmployeeTypeIndex && page == kPaymentPage) return false;
+  return ((CardInfo_OfferedPages(typeIndex, card != 0, PayrollAvailable) >> page) & 1u) != 0;
 }
 
 std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex) {
   if (page == kSellingPage && typeIndex == 1) return kVendorSellingLabel;
+  if (page == kSellingPage && typeIndex == kEmployeeTypeIndex) return kEmployeePayrollLabel;
   return kPageLabelBase + page;
 }
 

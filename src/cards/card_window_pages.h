@@ -26,8 +26,26 @@ std::int32_t CardPageOfControl(std::int32_t control);
 // Whether the page's tab is enabled: a new card offers only its profile;
 // selling or buying details for customers and vendors, jobs for customers.
 bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex);
+// The payroll sub-pages an employee's page 2 offers, in the order of
+// their tabs: personal details, wages, accruals, deductions, expenses,
+// taxes and pay history; each tab is labelled by item 204 + sub-page.
+constexpr std::int32_t kOfferedSubPages[] = {1, 2, 4, 5, 6, 7, 9};
+constexpr std::int32_t kSubPageLabelBase = 204;
+enum PayrollSubPage : std::int32_t {
+  kPersonalSubPage = 1,
+  kWagesSubPage = 2,
+  kAccrualsSubPage = 4,
+  kDeductionsSubPage = 5,
+  kExpensesSubPage = 6,
+  kTaxesSubPage = 7,
+  kPayHistorySubPage = 9,
+};
+// The sub-page of a payroll field or row; 0 for other fields.
+std::int32_t CardSubPageOfField(std::int32_t field);
+// The record list of payroll categories a sub-page shows; 0 for none.
+std::int16_t SubPageCategoryList(std::int32_t subPage);
 // The tab's label: item 215 + page of the card messages, the buying
-// details for a vendor.
+// details for a vendor and the payroll details for an employee.
 std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex);
 // The field the edit goes to on arrival at the page; 0 for none.
 std::int32_t CardPageFirstField(std::int32_t page);

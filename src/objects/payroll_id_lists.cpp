@@ -5,8 +5,10 @@
 #include "data/record_navigation.h"
 #include "objects/record_fields.h"
 
-std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId) {
-  std::vector<std::int32_t> ids;
+namespace {
+
+// The list's records in sequence order.
+std::vector<std::int32_t> ListRecords(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId) {
   std::uint8_t prefix[8];
   PutField<std::int16_t>(prefix, 0, ownerType);
   PutField<std::int32_t>(prefix, 2, ownerId);
@@ -16,6 +18,14 @@ std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, 
        id != 0; id = NextMatchingRecordId(kRecordTypePayrollIdList, payroll_id_list::kIndexOwner, prefix, 8, kRelationEqual)) {
     records.push_back(id);
   }
+  return records;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId) {
+  std::vector<std::int32_t> ids;
+  const std::vector<std::int32_t> records = ListRecords(kind, ownerType, ownerId);
   for (std::int32_t id : records) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollIdList, id, payroll_id_list::kSize);
     if (r == nullptr) continue;
@@ -26,4 +36,24 @@ std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, 
     ReleaseRecord(kRecordTypePayrollIdList, id);
   }
   return ids;
+}
+
+void StoreIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId, const std::vector<std::int32_t>& ids) {
+  std::vector<std::int32_t> records = ListRecords(kind, ownerType, ownerId);
+  const std::size_t needed = (ids.size() + payroll_id_list::kSlots - 1) / payroll_id_list::kSlots;
+  for (std::size_t n = 0; n < needed; ++n) {
+    std::int32_t id = n < records.size() ? records[n] : 0;
+    if (id == 0) NewRecord(kRecordTypePayrollIdList, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollIdList, id, payroll_id_list::kSize);
+    if (r == nullptr) return;
+    PutField<std::int32_t>(r, payroll_id_list::kOwner, ownerId);
+    PutField<std::int32_t>(r, payroll_id_list::kSequence, static_cast<std::int32_t>(n));
+    PutField<std::int16_t>(r, payroll_id_list::kOwnerType, ownerType);
+    for (int slot = 0; slot < payroll_id_list::kSlots; ++slot) {
+      const std::size_t i = n * payroll_id_list::kSlots + static_cast<std::size_t>(slot);
+      PutField<std::int32_t>(r, payroll_id_list::kIds + 4 * slot, i < ids.size() ? ids[i] : 0);
+    }
+    ReleaseRecord(kRecordTypePayrollIdList, id);
+  }
+  for (std::size_t n = needed; n < records.size(); ++n) DeleteRecord(kRecordTypePayrollIdList, records[n]);
 }

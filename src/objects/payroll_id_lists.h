@@ -1,7 +1,8 @@
 // The id lists that link payroll categories, employees and taxes: a list
 // belongs to one owner record and has a list kind, and is stored in as many
 // id-list records (type 25) of 20 ids each as it needs, in sequence order.
-// Only loading is here: the lists are read by the payroll history posting.
+// Loading serves the payroll history posting; storing serves the employee
+// card's links to its payroll categories.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,11 @@ constexpr std::int16_t kCategoryLinks = 72;     // owner: a category (a wage's o
 constexpr std::int16_t kEmployeeTaxes = 75;     // owner: an employee card
 constexpr std::int16_t kWageAccruals = 76;      // owner: an hourly wage category
 constexpr std::int16_t kEmployeeCategories = 77;  // owner: an employee card
+constexpr std::int16_t kCategoryEmployees = 74;   // owner: a category (the employees that have it)
 }  // namespace payroll_id_list
 
 // Every non-zero id of the list, in sequence order; empty when there is none.
 std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId);
+// Writes the ids as the whole list, in order: its records are reused in
+// sequence, missing ones created and surplus ones deleted. Inside an update.
+void StoreIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId, const std::vector<std::int32_t>& ids);

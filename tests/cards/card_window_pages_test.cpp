@@ -12,12 +12,20 @@
 #include "cards/card_window_pages.h"
 #include "cards/cards_list.h"
 #include "cards/contact_log.h"
+#include "cards/employee_payroll.h"
+#include "cards/card_services.h"
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
 #include "core/dates.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "data/company_record.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/audit_log.h"
+#include "data/preferences.h"
+#include "objects/record_list_payroll.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
@@ -215,9 +223,9 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
   };
   const Case cases[] = {
       {-1, {true, false, false, false, false, false, false}},
-      {0, {true, true, true, true, true, true, false}},
-      {1, {true, true, true, true, true, false, false}},
-      {2, {true, true, false, false, true, false, false}},
+      {0, {true, true, true, true, true, true, true}},
+      {1, {true, true, true, true, true, false, true}},
+      {2, {true, true, false, false, true, false, true}},
       {3, {true, true, false, false, true, false, false}},
   };
   for (const Case& c : cases) {
@@ -228,8 +236,8 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
       EXPECT_EQ(TabEnabled(page), c.offered[page]) << "type " << c.typeIndex << " page " << page;
     }
     EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kNotesField, Own()), Own())) << "notes belong to card details";
-    EXPECT_FALSE(Window()->SwitchPage(kHistoryPage));
-    EXPECT_EQ(Window()->Page(), kProfilePage);
+    EXPECT_EQ(Window()->SwitchPage(kHistoryPage), c.offered[kHistoryPage]);
+    EXPECT_EQ(Window()->Page(), c.offered[kHistoryPage] ? kHistoryPage : kProfilePage);
     ClickButton(kCloseButtonId);
     ASSERT_EQ(Own(), -1);
   }
@@ -346,6 +354,236 @@ TEST_F(CardWindowPagesTest, TheContactLogPageListsTheCardsEntriesUntilOneIsDelet
   rows = CardContactLogRows(card);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].cells[3], "First visit");
+}
+
+// With payroll installed, a recorded employee's page 2 shows the payroll
+// sub-pages; each value typed or chosen there is stored as it is left, and
+// a refused value keeps the edit with the stored value back in it.
+class CardWindowPayrollTest : public CardWindowPagesTest {
+ protected:
+  void SetUp() override {
+    CardWindowPagesTest::SetUp();
+    PayrollAvailable = true;
+    InstallPayrollListCases();
+  }
+  void TearDown() override {
+    PayrollAvailable = false;
+    TodayDayNumber = 0;
+    CardWindowPagesTest::TearDown();
+  }
+  static void Press(win::WORD key) {
+    win::headless::PressKey(key);
+    Pump();
+  }
+  static std::string Shown(std::int32_t field) { return Window()->FieldText(field).c_str(); }
+  static std::int32_t Category(std::int16_t typeCode, const char* name) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, typeCode, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kSize);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    EndUpdate();
+    return id;
+  }
+  std::int32_t OpenEmployee() {
+    const std::int32_t card = StoredCard(2);
+    ProcTable_Dispatch(kCardWindowKind, card);
+    Pump();
+    ClickButton(kFirstPageTab + kSellingPage);
+    return card;
+  }
+};
+
+// The pop-up choices of the sub-pages (pay basis, frequency, filing
+// status) are tried through their services and on the display.
+TEST_F(CardWindowPayrollTest, TheWagesSubPageStoresThePayAsEachFieldIsLeft) {
+  const std::int32_t card = OpenEmployee();
+  ASSERT_EQ(Window()->Page(), kSellingPage);
+  char label[40] = {};
+  win::GetWindowText(FindChildWindowById(kFirstPageTab + kSellingPage, Own()), label, sizeof label);
+  EXPECT_STREQ(label, "Payroll Details");
+  EXPECT_EQ(Window()->SubPage(), kPersonalSubPage);
+  EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kTermsRuleField, Own()), Own())) << "a customer's terms";
+  Employee_SetPayFrequency(card, 1);
+  ClickButton(kFirstSubPageTab + 1);
+  ASSERT_EQ(Window()->SubPage(), kWagesSubPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kSalaryField) << "a salaried employee's first field";
+  EXPECT_FALSE(IsFieldUsableById(kHourlyRateField, Own()));
+  Type("52000");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, card::kSalary), 52000.0);
+  const std::string storedHours = Shown(kPeriodHoursField);
+  ClickField(kPeriodHoursField);
+  Type("169");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kPeriodHoursField) << "a week has 168 hours";
+  EXPECT_EQ(std::string(EditString.c_str()), storedHours) << "the stored hours come back";
+  ProgramFailureFlag = 0;
+  ClickField(kPeriodHoursField);
+  Type("50");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, card::kPeriodHours), 50.0);
+  EXPECT_EQ(Shown(kHourlyRateField), "20.0000");
+  ASSERT_TRUE(Employee_SetPayFrequency(card, 4));
+  EXPECT_EQ(Shown(kPeriodHoursField), "216.667");
+  EXPECT_EQ(Shown(kPayFrequencyField), "Monthly");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_wages.png").c_str()));
+}
+
+TEST_F(CardWindowPayrollTest, ACategoryRowsTickLinksTheCategoryToTheEmployee) {
+  const std::int32_t overtime = Category(payroll_category::kWages, "Overtime");
+  const std::int32_t union_dues = Category(payroll_category::kDeductions, "Union Dues");
+  const std::int32_t card = OpenEmployee();
+  ClickButton(kFirstSubPageTab + 1);
+  ClickField(kFirstPayrollRowField);
+  EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
+  ClickButton(kFirstSubPageTab + 3);
+  ASSERT_EQ(Window()->SubPage(), kDeductionsSubPage);
+  EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kSalaryField, Own()), Own()));
+  ClickField(kFirstPayrollRowField);
+  EXPECT_EQ(Employee_GetCategories(card), (std::vector<std::int32_t>{overtime, union_dues}));
+  ClickField(kFirstPayrollRowField + 1);
+  EXPECT_EQ(Employee_GetCategories(card).size(), 2u) << "an empty row links nothing";
+  ClickField(kFirstPayrollRowField);
+  EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
+  const auto buttonText = [] {
+    char text[40] = {};
+    win::GetWindowText(FindChildWindowById(kSelectAllButton, Own()), text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(buttonText(), "Select All");
+  ClickButton(kSelectAllButton);
+  EXPECT_EQ(Employee_GetCategories(card), (std::vector<std::int32_t>{overtime, union_dues}));
+  EXPECT_EQ(buttonText(), "Deselect All");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_deductions.png").c_str()));
+  ClickButton(kSelectAllButton);
+  EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
+}
+
+TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t federal = 0;
+  NewRecord(payroll_tax::kRecordType, 0, &federal);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, federal, payroll_tax::kCode + 4);
+  PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
+  std::memcpy(r + payroll_tax::kCode, "FED ", 4);
+  ReleaseRecord(payroll_tax::kRecordType, federal);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ClickButton(kFirstSubPageTab + 5);
+  ASSERT_EQ(Window()->SubPage(), kTaxesSubPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kAllowancesField);
+  Type("2");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kExtraWithholdingField);
+  Type("15");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, 256), 2.0);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, 280), 15.0);
+  ClickButton(kFirstLevelRadio + 1);
+  EXPECT_FALSE(IsFieldUsableById(kAllowancesField, Own())) << "no state tax chosen";
+  EXPECT_EQ(Shown(kFilingStatusField), "(No tax for this level)");
+}
+
+TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0;
+  NewRecord(payroll_tax::kRecordType, 0, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  PutField<std::int16_t>(r, 20, 1);  // a tax the payroll tax field lists
+  PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField);
+  Type("fed");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
+  EXPECT_EQ(Shown(kPayrollTaxField), "Federal Income Tax");
+  ClickField(kPayrollTaxField);
+  Type("Zzz");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField) << "no such tax: the edit stays";
+  EXPECT_EQ(std::string(EditString.c_str()), "Federal Income Tax") << "with the stored tax back in it";
+  EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
+}
+
+TEST_F(CardWindowPayrollTest, APayHistoryAmountPostsItsDifferenceToThePeriod) {
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  DateRec today{};
+  today.year = static_cast<std::int16_t>(GetCompanyShort(kCompanyPayrollYearOffset) + 1);
+  today.month = 2;
+  today.day = 1;
+  DateRecToDayNumber(today, &TodayDayNumber);
+  const std::int32_t wages = Category(payroll_category::kWages, "Wages");
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, wages, true));
+  ClickButton(kFirstSubPageTab + 6);
+  ASSERT_EQ(Window()->SubPage(), kPayHistorySubPage);
+  EXPECT_FALSE(IsFieldUsableById(kFirstPayHistoryCell + 1, Own())) << "no second category";
+  const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+  ClickField(kFirstPayHistoryCell);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kFirstPayHistoryCell);
+  Type("1500");
+  Press(win::VK_TAB);
+  const auto month = [&](int m) {
+    const std::int32_t id = FindPayrollHistoryRecord(card, wages, 0);
+    const std::uint8_t* r = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr;
+    if (r == nullptr) return 0.0;
+    const double v = GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    return v;
+  };
+  EXPECT_DOUBLE_EQ(month(0), 1500.0) << "the year's amount goes to its first month";
+  ClickField(kFirstPayHistoryCell);
+  Type("1000");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(month(0), 1000.0);
+  EXPECT_EQ(Shown(kFirstPayHistoryCell), "1000.00");
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - audits, 2);
+}
+
+TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
+  DateRec today{};
+  today.year = GetCurrentFiscalYear();
+  today.month = 6;
+  today.day = 15;
+  DateRecToDayNumber(today, &TodayDayNumber);
+  const std::int32_t card = StoredCard(0);
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickButton(kFirstPageTab + kHistoryPage);
+  ASSERT_EQ(Window()->Page(), kHistoryPage);
+  EXPECT_FALSE(IsFieldUsableById(kCurrentYearTotalField, Own()));
+  const std::int32_t firstOfLastYear = kCurrentYearTotalField + 1;
+  ASSERT_TRUE(IsFieldUsableById(firstOfLastYear, Own())) << "every month of last year is over";
+  ClickField(firstOfLastYear);
+  Type("150");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, firstOfLastYear + 1);
+  Type("-20.5");
+  Press(win::VK_TAB);
+  const auto lastYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
+  EXPECT_DOUBLE_EQ(CardHistoryAmount(card, lastYear, 0), 150.0);
+  EXPECT_DOUBLE_EQ(CardHistoryAmount(card, lastYear, 1), -20.5);
+  EXPECT_EQ(Shown(kSecondYearTotalField), "129.50");
+  ClickField(firstOfLastYear);
+  Type("0");
+  Press(win::VK_TAB);
+  Type("0");
+  Press(win::VK_TAB);
+  EXPECT_EQ(FindCardHistory(card, lastYear), 0) << "a year back at nothing keeps no record";
+  for (int i = 0; i < 6; ++i) ClickButton(kEarlierYearButton);
+  EXPECT_EQ(Window()->SecondYear(), GetCurrentFiscalYear() - 5) << "no further back than five years";
+  ClickField(firstOfLastYear);
+  Type("75");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(CardHistoryAmount(card, static_cast<std::int16_t>(GetCurrentFiscalYear() - 5), 0), 75.0);
+  for (int i = 0; i < 7; ++i) ClickButton(kLaterYearButton);
+  EXPECT_EQ(Window()->SecondYear(), GetCurrentFiscalYear() + 1) << "no further on than the next year";
+  EXPECT_FALSE(IsFieldUsableById(firstOfLastYear, Own())) << "next year's months have not begun";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_history.png").c_str()));
 }
 
 }  // namespace

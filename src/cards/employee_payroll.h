@@ -1,0 +1,111 @@
+// An employee card's pay set-up and payroll links: the pay basis, rate,
+// pay frequency and hours of a pay period, the filing status, allowances
+// and extra withholding of each withholding level, the two payroll tax
+// references, the wage expense account, the links to payroll categories
+// (kept twice: in the employee's list and in each category's list), and
+// the card's yearly history amounts. Each store runs in its own update and
+// writes an audit entry for a card already in the file; a refused value
+// sets the failure flag, with its message where it has one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sys/cstring.h"
+
+constexpr std::int16_t kPayBasisNames = 548;       // Salary, Hourly
+constexpr std::int16_t kPayFrequencyNames = 564;   // Weekly ... Monthly
+constexpr std::int16_t kFilingStatusNames = 565;   // + the level's list kind - 1
+constexpr std::int16_t kPayHistoryPeriods = 607;   // the months, the quarters, the year
+constexpr std::int32_t kWithholdingLevels = 3;     // federal, state, local
+constexpr std::int32_t kPayHistoryYear = 16;       // the period selector of the whole year
+
+// Payroll tax record (type 23).
+namespace payroll_tax {
+constexpr std::int16_t kRecordType = 23;
+constexpr int kName = 28;
+constexpr int kNameLength = 32;
+constexpr int kFlags = 68;  // bits 0-1: 2 for a local tax
+constexpr int kCode = 72;   // four characters
+}  // namespace payroll_tax
+
+// What the payroll pages show of an employee card.
+struct EmployeePay {
+  bool hourly = false;
+  std::int16_t frequency = 0;
+  double amount = 0.0;  // annual salary or hourly rate, by the basis
+  double periodHours = 0.0;
+  std::int32_t account = 0;
+  std::int32_t federalTax = 0;  // the tax at 312
+  std::int32_t stateTax = 0;    // the tax at 308
+  std::int16_t filingStatus[kWithholdingLevels] = {};
+  double allowances[kWithholdingLevels] = {};
+  double extra[kWithholdingLevels] = {};
+};
+// False when the card cannot be used or is no employee.
+bool LoadEmployeePay(std::int32_t card, EmployeePay* pay);
+
+// Hourly rate and annual salary by the weekly hours (3 decimals; 0 when
+// the hours or the rate round to nothing).
+double ConvertHourlyAnnual(double value, double weeklyHours, bool towardsHourly);
+double Employee_GetHourlyRate(std::int32_t card);
+double Employee_GetAnnualSalary(std::int32_t card);
+// The most hours a pay period of the frequency can hold; 0 for no limit.
+double PayPeriodHoursLimit(std::int16_t frequency);
+
+enum class PayValue { kSalary, kHourlyRate, kPeriodHours, kAllowances, kExtraWithholding };
+// Stores one typed pay value (allowances and extra withholding of the
+// level); hours of 0 are refused silently, hours over the frequency's
+// limit with a message.
+bool Employee_StorePayValue(std::int32_t card, PayValue what, std::int32_t level, double value);
+// The pay basis: the amount is converted between rate and salary, and the
+// employee moves from the old basis's base wage category to the new one.
+bool Employee_SetPayBasis(std::int32_t card, bool hourly);
+// The pay frequency (1 to 4): the hours of a pay period follow it.
+bool Employee_SetPayFrequency(std::int32_t card, std::int16_t frequency);
+// The filing status of a withholding level as the pop-up numbers it; under
+// list kind 3 a chosen 2 is stored as 3 (and shown back as 2).
+bool Employee_SetFilingStatus(std::int32_t card, std::int32_t level, std::int16_t status);
+std::int16_t ShownFilingStatus(std::int16_t stored, std::int16_t listKind);
+bool Employee_SetWageAccount(std::int32_t card, std::int32_t account);
+
+// The payroll set-up of a card made or turned an employee: the company's
+// wage expense account when it has none, and the base wage category of its
+// pay basis. Inside the caller's update.
+void Employee_SetTaxDefaults(std::int32_t card);
+
+// The payroll tax records and their names; the employee's tax of a
+// withholding level (0 federal by the code "FED ", 1 state by the two
+// letters of the tax at 312, 2 local by the code the tax at 312 holds).
+sys::CString PayrollTax_GetName(std::int32_t tax);
+std::int32_t PayrollTax_FindByCode(const char* code);
+// The tax of the record list (48 or 49) that the typed text names: the one
+// whose name it is, else the only one whose name begins with it (case
+// ignored); 0 when none or several.
+std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text);
+std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level);
+// The tax at 312 (federal = true) or at 308: neither may be cleared while
+// the other is set (refused without a message).
+bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax);
+
+// The employee's payroll categories (its list 77) and whether one is linked.
+std::vector<std::int32_t> Employee_GetCategories(std::int32_t card);
+bool Employee_HasCategory(std::int32_t card, std::int32_t category);
+// Links (link = true) or unlinks a payroll category and the employee, in
+// both lists; the base wage category of the employee's pay basis cannot
+// be unlinked. True when the link changed.
+bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, bool link);
+// Drops the employee from every category's list and empties its own; run
+// when an employee card is deleted or changes type (the card's type is
+// not asked, as the change may already be written).
+void Employee_RemoveFromCategoryLists77(std::int32_t card);
+
+// A card's history amount of a year and month (0 to 11); storing creates
+// the year's record on its first amount and deletes it when every amount
+// is back to 0.
+double CardHistoryAmount(std::int32_t card, std::int16_t year, std::int32_t month);
+bool SetCardHistoryAmount(std::int32_t card, std::int16_t year, std::int32_t month, double amount);
+void DeleteCardHistoryIfEmpty(std::int32_t history);
+// The sum of a payroll history record's months over a period selector
+// (0-11 a month, 12-15 a quarter, 16 the year); 0 for no record.
+double PayHistoryAmount(std::int32_t history, std::int32_t period);
