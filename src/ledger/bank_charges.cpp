@@ -12,6 +12,8 @@
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
+#include "ledger/job_field.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
@@ -32,7 +34,10 @@ constexpr std::int16_t kDateContextFirst = 56;  // charge; interest is 57
 constexpr std::int32_t kDepositKind = 185;
 constexpr std::int32_t kGeneralJournalWindowKind = 19;
 constexpr std::int32_t kReferenceLength = 8;
-constexpr std::int32_t kSideFieldStep = 40;
+constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
 constexpr std::int32_t kAccountField = 17;
@@ -69,6 +74,36 @@ bool ClassificationFits(std::int32_t classification, std::int32_t side) {
 }
 
 bool SideToRecord(const BankChargesSide& s) { return s.amount != 0 && s.account != 0 && s.date != 0; }
+
+bool DetailJob(std::int32_t jobId) {
+  JobObject job;
+  JobObject_Construct(job, jobId);
+  return job.jobId != 0 && !JobObject_IsHeader(job);
+}
+
+// The category of each side to record must be one a new transaction may
+// take; a refusal names its field (its message shown).
+std::int32_t RefusedCategoryField() {
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    const BankChargesSide& s = BankCharges().sides[side];
+    if (SideToRecord(s) && !CategoryField_Validate(s.category, CategoryRecordRef{}, kBankChargesKind, true)) {
+      return kBankChargesCategoryFields[side];
+    }
+  }
+  return 0;
+}
+
+// With jobs in use, a side to record without a job is recorded only when
+// the person says so; otherwise the job field to go to.
+std::int32_t RefusedJobField() {
+  if (!JobsOptionEnabled(false)) return 0;
+  const BankChargesSide* sides = BankCharges().sides;
+  const bool chargeLacks = SideToRecord(sides[kChargeSide]) && sides[kChargeSide].job == 0;
+  const bool interestLacks = SideToRecord(sides[kInterestSide]) && sides[kInterestSide].job == 0;
+  if (!chargeLacks && !interestLacks) return 0;
+  if (AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return 0;
+  return chargeLacks ? kBankChargesJobField : kBankChargesJobField + kSideFieldStep;
+}
 
 // The first missing field of a side with an amount (0 when complete),
 // with its message.
@@ -118,6 +153,11 @@ bool PostSide(std::int32_t side) {
     lines[0].debit = s.amount;
     lines[1].credit = s.amount;
   }
+  if (s.job != 0) {
+    NewZeroedBlock(&lines[1].jobAllocations, sizeof(AllocationEntry));
+    if (lines[1].jobAllocations != nullptr) lines[1].jobAllocations[0] = {lines[1].debit, lines[1].credit, s.job, 0, 0};
+  }
+  Transaction_AssignCategories(lines, s.category);
   const bool posted = CheckLineAccounts(lines, 0, 0) && PostTransactionLinesForCurrentWindow(header, &lines) != 0;
   FreeTransaction(&header, &lines);
   return posted && ProgramFailureFlag == 0;
@@ -127,7 +167,8 @@ bool CheckInsideUpdate() {
   const BankChargesState& state = BankCharges();
   if (DetailClassification(state.bankAccount) < 0) return false;
   for (const BankChargesSide& s : state.sides) {
-    if (SideToRecord(s) && DetailClassification(s.account) < 0) return false;
+    if (!SideToRecord(s)) continue;
+    if (DetailClassification(s.account) < 0 || (s.job != 0 && !DetailJob(s.job))) return false;
   }
   return true;
 }
@@ -202,6 +243,12 @@ BankChargesResult BankCharges_Record(std::int32_t* field) {
   }
   if (!SideToRecord(state.sides[kChargeSide]) && !SideToRecord(state.sides[kInterestSide])) {
     return BankChargesResult::kRecorded;
+  }
+  *field = RefusedCategoryField();
+  if (*field == 0) *field = RefusedJobField();
+  if (*field != 0) {
+    ProgramFailureFlag = 1;
+    return BankChargesResult::kIncomplete;
   }
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
     const BankChargesSide& s = state.sides[side];

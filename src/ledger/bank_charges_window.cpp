@@ -6,12 +6,17 @@
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
 #include "ledger/bank_charges.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
+#include "ledger/job_field.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
 #include "win/painting.h"
@@ -34,7 +39,16 @@ constexpr std::int32_t kDateField = 12;
 constexpr std::int32_t kAccountField = 17;
 constexpr std::int32_t kAccountNameField = 19;
 constexpr std::int32_t kMemoField = 20;
-constexpr std::int32_t kSideFieldStep = 40;
+constexpr std::int32_t kJobField = kBankChargesJobField;
+constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
+// The labels of the two category fields.
+constexpr std::int32_t kCategoryLabels[2] = {995, 999};
+constexpr std::int32_t kCategoryNameLength = 15;
+constexpr std::int32_t kCategoryLookupType = 100;
+constexpr std::int32_t kCategoryPrompt = 99;
+constexpr std::int32_t kNoLookupList = -1;
+constexpr std::int16_t kCategoryItemLabel = 5;
+constexpr std::int16_t kJobClearedFirst = 55;
 constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kCancelButton = 2;
 constexpr std::int32_t kAmountKeys = 11;
@@ -43,10 +57,27 @@ constexpr std::int32_t kMemoLength = 255;
 constexpr std::int16_t kDateContextFirst = 56;
 constexpr std::int16_t kBankUnusableItem = 39;
 constexpr std::int16_t kAccountClearedFirst = 40;
+constexpr std::int16_t kCategoryTexts = kCategoryMessageList;
 
+// The side of a category field, -1 for any other field.
+std::int32_t CategorySideOf(std::int32_t id) {
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    if (id == kBankChargesCategoryFields[side] || id == kCategoryLabels[side]) return side;
+  }
+  return -1;
+}
 // The side of a field and its field number on the charge side.
-std::int32_t SideOf(std::int32_t id) { return id >= kAmountField + kSideFieldStep ? kInterestSide : kChargeSide; }
-std::int32_t ChargeFieldOf(std::int32_t id) { return id - SideOf(id) * kSideFieldStep; }
+std::int32_t SideOf(std::int32_t id) {
+  if (CategorySideOf(id) >= 0) return CategorySideOf(id);
+  return id >= kAmountField + kSideFieldStep ? kInterestSide : kChargeSide;
+}
+std::int32_t ChargeFieldOf(std::int32_t id) { return CategorySideOf(id) >= 0 ? id : id - SideOf(id) * kSideFieldStep; }
+
+bool DetailJob(std::int32_t jobId) {
+  JobObject job;
+  JobObject_Construct(job, jobId);
+  return job.jobId != 0 && !JobObject_IsHeader(job);
+}
 
 bool DetailAccount(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
@@ -66,8 +97,12 @@ sys::CString ShownText(std::int32_t id) {
     case kAccountField: return s.account != 0 ? Account_GetNumberText(s.account, true) : sys::CString();
     case kAccountNameField: return s.account != 0 ? Account_GetName(s.account) : sys::CString();
     case kMemoField: return s.memo;
-    default: return {};
+    case kJobField: return Job_GetText(s.job);
+    default: break;
   }
+  if (id == kBankChargesCategoryFields[SideOf(id)]) return GetCategoryName(s.category).c_str();
+  if (id == kCategoryLabels[SideOf(id)]) return (GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str();
+  return {};
 }
 
 BankChargesWindow* Controller() {
@@ -78,7 +113,8 @@ BankChargesWindow* Controller() {
 
 }  // namespace
 
-BankChargesWindow::BankChargesWindow() : WindowController(kBankChargesKind, kAmountField, kMemoField + kSideFieldStep) {}
+BankChargesWindow::BankChargesWindow()
+    : WindowController(kBankChargesKind, kAmountField, kBankChargesCategoryFields[kInterestSide]) {}
 
 std::int32_t BankChargesWindow::OnOpen() {
   const bool wasOpen = IsKindOpen(kBankChargesKind);
@@ -88,6 +124,7 @@ std::int32_t BankChargesWindow::OnOpen() {
   BankCharges_Start();
   const std::int32_t bank = FindFieldIndexById(kBankField, CurrentWindow);
   if (bank >= 0) SetFieldState(bank, 1, 0, 0, CurrentWindow);
+  ShowCategoryFields();
   Redraw();
   BeginEditField(kAmountField);
   if (!DetailAccount(BankCharges().bankAccount)) PostAppEvent(7, kBankChargesKind);
@@ -96,6 +133,14 @@ std::int32_t BankChargesWindow::OnOpen() {
 
 void BankChargesWindow::Redraw() {
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void BankChargesWindow::ShowCategoryFields() {
+  const std::int32_t hidden = CategoryTrackingOn() ? 0 : 1;
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    SetFieldHiddenById(kBankChargesCategoryFields[side], hidden, 1, CurrentWindow);
+    SetFieldHiddenById(kCategoryLabels[side], hidden, 1, CurrentWindow);
+  }
 }
 
 std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
@@ -121,7 +166,17 @@ std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kMemoLength);
       break;
     }
-    default: return 0;
+    case kJobField: JobField_Lookup(false, true, s.job, &out, kJobFieldDetail); break;
+    default: {
+      if (id != kBankChargesCategoryFields[SideOf(id)]) return 0;
+      // A lookup edit: Display List opens the categories' list on it.
+      AllowTextKeys(kCategoryNameLength);
+      AppWindowSlot* edited = CurrentSlot();
+      edited->editKind = kLookupEditKind;
+      edited->lookupListKind = kCategoryLookupType;
+      edited->promptIndex = kCategoryPrompt;
+      EditString = GetCategoryName(s.category).c_str();
+    }
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -167,7 +222,23 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
         s.memo = memo;
         break;
       }
-      default: break;
+      case kJobField: {
+        std::int32_t job = s.job;
+        JobField_Lookup(false, false, s.job, &job, kJobFieldDetail);
+        if (ProgramFailureFlag != 0 || job == s.job) break;
+        // A header or missing job is not taken: the window's check names
+        // the problem.
+        if (job != 0 && !DetailJob(job)) {
+          PostAppEvent(7, kBankChargesKind);
+          ProgramFailureFlag = 1;
+          break;
+        }
+        s.job = job;
+        break;
+      }
+      default:
+        if (id == kBankChargesCategoryFields[side]) CommitCategory(side);
+        break;
     }
   }
   ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
@@ -178,14 +249,36 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
+// A name that names no category (or an empty field left by Return or Tab
+// while a category is required) opens the categories' list instead.
+void BankChargesWindow::CommitCategory(std::int32_t side) {
+  const bool navigation = NavigationState == 11 || NavigationState == 12 || NavigationState == 13 ||
+                          NavigationState == 15;
+  bool reopen = false;
+  BankChargesSide& s = BankCharges().sides[side];
+  const std::int32_t category =
+      CategoryField_EditEnd(EditString.c_str(), s.category,
+                            navigation ? CategoryEditExit::kNavigation : CategoryEditExit::kOther, &reopen);
+  if (reopen) {
+    ShowLookupListInstead();
+    return;
+  }
+  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kNoLookupList;
+  s.category = category;
+}
+
+// The chosen record's text goes into the field and is committed, so the
+// field takes exactly that account, job or category.
 std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || ChargeFieldOf(slot->editFieldId) != kAccountField) return 0;
-  // The chosen account's number goes into the field and is committed, so
-  // the field takes exactly that account.
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  if (ChargeFieldOf(id) == kAccountField) text = Account_GetNumberText(value, true);
+  else if (ChargeFieldOf(id) == kJobField) text = Job_GetText(value);
+  else if (id == kBankChargesCategoryFields[SideOf(id)]) text = GetCategoryName(value).c_str();
+  else return 0;
   SetHandedLookupRecord(value);
-  text = Account_GetNumberText(value, true);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
@@ -218,8 +311,31 @@ std::int32_t BankChargesWindow::OnRefresh() {
     BankCharges_SetAccount(0, side);
     ShowWindowMessage(kBankChargesTexts, static_cast<std::int16_t>(kAccountClearedFirst + side), kBankChargesKind);
   }
+  ShowCategoryFields();
+  CheckCategories();
+  CheckJobs();
   Redraw();
   return 1;
+}
+
+void BankChargesWindow::CheckCategories() {
+  for (BankChargesSide& s : BankCharges().sides) {
+    if (s.category == 0) continue;
+    CategoryObject cat;
+    CategoryObject_Construct(cat, s.category);
+    // With tracking off no category is kept.
+    if (CategoryTrackingOn() && CategoryObject_CheckExists(cat, kBankChargesKind, true)) continue;
+    s.category = 0;
+  }
+}
+
+void BankChargesWindow::CheckJobs() {
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    BankChargesSide& s = BankCharges().sides[side];
+    if (s.job == 0 || DetailJob(s.job)) continue;
+    s.job = 0;
+    ShowWindowMessage(kBankChargesTexts, static_cast<std::int16_t>(kJobClearedFirst + side), kBankChargesKind);
+  }
 }
 
 bool BankChargesWindow::Record() {

@@ -1,8 +1,10 @@
 // The bank charges and interest window (kind 165): the bank account (field
 // 1, shown only), then for the charge the amount (10), reference (11), date
-// (12), account by number (17) with its name (19) and memo (20); the
-// interest has the same fields 40 higher. Record (button 1) posts both
-// sides and closes; Cancel (button 2) closes.
+// (12), account by number (17) with its name (19), memo (20) and job (27);
+// the interest has the same fields 40 higher. While categories are
+// tracked the charge's category is field 993 (label 995) and the
+// interest's 997 (label 999). Record (button 1) posts both sides and
+// closes; Cancel (button 2) closes.
 //
 // It opens on the bank account and date its opener set (bank_charges.h).
 #pragma once
@@ -29,6 +31,14 @@ class BankChargesWindow : public WindowController {
 
  private:
   void Redraw();
+  // Shows the category fields and their labels only while categories are
+  // tracked.
+  void ShowCategoryFields();
+  // A category or job that can no longer be used is cleared, with its
+  // message.
+  void CheckCategories();
+  void CheckJobs();
+  void CommitCategory(std::int32_t side);
 };
 
 void RegisterBankChargesProcedures();

@@ -3,10 +3,18 @@
 // Record; each side becomes its own posted entry on the bank account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "ledger/bank_charges.h"
 #include "ledger/bank_charges_window.h"
+#include "data/preferences.h"
+#include "ledger/category_object.h"
+#include "ledger/job_field.h"
 #include "ledger/journal_fixture.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
@@ -60,6 +68,40 @@ class BankChargesWindowTest : public JournalWindowTest {
     if (!date.empty()) Type(date); else Type(FormatDate(BankCharges().sides[side].date, 0).c_str());
     Type(account != 0 ? Number(account) : "");
     Type("");
+  }
+  // Starts the edit of the field and types over it, then Tab.
+  static void TypeInto(std::int32_t field, const std::string& text) {
+    FocusCharges();
+    ProgramFailureFlag = 0;
+    GetKindController(kBankChargesKind)->BeginEditField(field);
+    Type(text);
+  }
+  // The allocations of a job or category as (kind, account, amount, a
+  // credit negative), in the order of their ids.
+  static std::vector<std::tuple<std::int16_t, std::int32_t, double>> AllocationsOf(std::int32_t target) {
+    std::vector<std::tuple<std::int16_t, std::int32_t, double>> out;
+    std::uint8_t key[4];
+    std::memcpy(key, &target, 4);
+    std::int32_t previous = 0;
+    for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+         id != 0 && id != previous;
+         id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+      previous = id;
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+      if (r == nullptr) break;
+      const double amount = GetField<double>(r, allocation::kAmount);
+      const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+      out.emplace_back(RecordImageKind(r), GetField<std::int32_t>(r, allocation::kAccount), credit ? -amount : amount);
+      ReleaseRecord(kRecordTypeAllocation, id);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::int32_t NewCategory(const char* name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    return cat.categoryId;
   }
   void Click(std::int32_t id) {
     FocusCharges();
@@ -220,6 +262,77 @@ TEST_F(BankChargesLookupTest, TheAccountChosenWithReturnIsTakenIntoTheField) {
     EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list stays open";
     EXPECT_EQ(BankCharges().sides[kChargeSide].account, receivable_);
     FocusCharges();
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
+}
+
+// Each side takes a job and, while categories are tracked, a category,
+// typed by number and by name: the charge's job goes on its expense line,
+// each side's category on both its lines.
+TEST_F(BankChargesWindowTest, EachSideRecordsItsJobAndCategory) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  ASSERT_NE(job, 0);
+  const std::int32_t retail = NewCategory("Retail");
+  const std::int32_t online = NewCategory("Online");
+  ASSERT_NE(OpenFor(bank_), nullptr);
+  TypeSide(kChargeSide, "12.50", "", "", rent_);
+  EXPECT_EQ(EditingField(), kBankChargesJobField) << "Tab from the memo";
+  Type("J1");
+  EXPECT_EQ(EditingField(), 993) << "Tab from the job";
+  Type("retail");
+  TypeSide(kInterestSide, "3.25", "", "", interest_);
+  TypeInto(997, "Online");
+  EXPECT_EQ(BankCharges().sides[kChargeSide].job, job);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].category, retail);
+  EXPECT_EQ(BankCharges().sides[kInterestSide].category, online);
+  ProgramFailureFlag = 0;
+  Click(1);
+  ASSERT_EQ(RecordedEntries().size(), 2u);
+  using A = std::vector<std::tuple<std::int16_t, std::int32_t, double>>;
+  EXPECT_EQ(AllocationsOf(job), (A{{12, rent_, 12.5}}));
+  EXPECT_EQ(AllocationsOf(retail), (A{{130, bank_, -12.5}, {130, rent_, 12.5}}));
+  EXPECT_EQ(AllocationsOf(online), (A{{130, bank_, 3.25}, {130, interest_, -3.25}}));
+}
+
+// Before the file is locked: a category required but missing, and, with
+// jobs in use, a side without a job that the person does not want
+// recorded, move the edit to that side's field; a side without an amount
+// is not asked about.
+TEST_F(BankChargesWindowTest, AMissingCategoryOrJobSendsTheEditToItsSide) {
+  NewCategory("Retail");
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefCategoryRequired, 1);
+  EndUpdate();
+  struct Case {
+    const char* name;
+    bool jobsOn;
+    const char* charge;
+    const char* interest;
+    std::int32_t refusedAt;
+  };
+  const Case cases[] = {{"the charge's category", false, "5", "", 993},
+                        {"the interest's category", false, "", "5", 997},
+                        {"the charge's job", true, "5", "", kBankChargesJobField},
+                        {"the interest's job", true, "", "5", kBankChargesJobField + kBankChargesSideStep}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFlag(953, c.jobsOn ? 1 : 0);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    TypeSide(kChargeSide, c.charge, "", "", rent_);
+    TypeSide(kInterestSide, c.interest, "", "", interest_);
+    if (c.jobsOn) {
+      for (const std::int32_t field : {993, 997}) TypeInto(field, "Retail");
+    }
+    JournalAlerts().clear();
+    JournalAnswer() = 2;
+    ProgramFailureFlag = 0;
+    Click(1);
+    EXPECT_TRUE(RecordedEntries().empty());
+    EXPECT_EQ(JournalAlerts().size(), 1u) << "the message or the question";
+    EXPECT_EQ(EditingField(), c.refusedAt);
+    JournalAnswer() = 1;
+    ProgramFailureFlag = 0;
     Click(2);
     ProgramFailureFlag = 0;
   }
