@@ -40,9 +40,9 @@ constexpr std::int32_t kNameColumn = 2;
 // The list's own texts: the count label and the delete item.
 constexpr std::int16_t kListTexts = 5253;
 constexpr std::int16_t kSearchByNames = 5252;
-constexpr std::int16_t kCountItem = 3;
-constexpr std::int16_t kDeleteItem = 4;
-constexpr std::int16_t kSelectFirstItem = 5;
+constexpr std::int16_t kCountItem = 1;
+constexpr std::int16_t kDeleteItem = 2;
+constexpr std::int16_t kSelectFirstItem = 3;
 
 void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
   const std::int32_t midY = (cell.top + cell.bottom) / 2;

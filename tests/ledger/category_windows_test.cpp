@@ -240,6 +240,7 @@ TEST_F(CategoryWindowsTest, TheCategoriesListSearchKeepsTheMatchingCategories) {
   CategoriesList_Search() = ListSearch{};
   Type(CategoriesListWindow::kSearchField, "nor", kCategoriesListKind);
   EXPECT_EQ(Listed(), std::vector<std::int32_t>{north}) << "typed: names beginning or holding nor";
+  EXPECT_STREQ(list->FieldText(CategoriesListWindow::kCountField).c_str(), "Categories: 1");
   struct Case {
     std::int32_t by, match;
     const char* text;
