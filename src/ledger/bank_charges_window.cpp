@@ -274,11 +274,14 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
-  if (ChargeFieldOf(id) == kAccountField) text = Account_GetNumberText(value, true);
-  else if (ChargeFieldOf(id) == kJobField) text = Job_GetText(value);
-  else if (id == kBankChargesCategoryFields[SideOf(id)]) text = GetCategoryName(value).c_str();
-  else return 0;
-  SetHandedLookupRecord(value);
+  if (ChargeFieldOf(id) == kAccountField) {
+    SetHandedLookupRecord(value);
+    text = Account_GetNumberText(value, true);
+  } else if (ChargeFieldOf(id) == kJobField || id == kBankChargesCategoryFields[SideOf(id)]) {
+    TakeLookupChoice(&text, value);
+  } else {
+    return 0;
+  }
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 

@@ -338,5 +338,34 @@ TEST_F(BankChargesWindowTest, AMissingCategoryOrJobSendsTheEditToItsSide) {
   }
 }
 
+// Text that names no job or no category opens the list of that field's
+// own kind, and the record chosen there is taken into the field.
+TEST_F(BankChargesLookupTest, TheJobAndCategoryFieldsOpenTheirOwnLists) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  const std::int32_t retail = NewCategory("Retail");
+  struct Case {
+    std::int32_t field;
+    std::int32_t lookupType;
+    std::int32_t chosen;
+  } const cases[] = {{kBankChargesJobField, 7, job}, {993, 100, retail}, {997, 100, retail}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    TypeInto(c.field, "zz");
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the lookup list did not open";
+    EXPECT_EQ(CurrentLookupType(), c.lookupType);
+    CurrentWindow = FindWindowSlot(kLookupListKind);
+    win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
+    EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+    const BankChargesSide& s = BankCharges().sides[c.field == 997 ? kInterestSide : kChargeSide];
+    EXPECT_EQ(c.field == kBankChargesJobField ? s.job : s.category, c.chosen);
+    FocusCharges();
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
+}
+
 }  // namespace
 }  // namespace ledgertest
