@@ -292,20 +292,19 @@ void EveryItemLocationCase(std::int16_t n) {
 // --- Jobs ----------------------------------------------------------------
 
 // Jobs and categories share record type 13 and every one of its indexes:
-// a list of either keeps only the records of its own kind.
-constexpr std::int16_t kJobRecordKind = 20;
+// a job list leaves the categories out, a category list keeps only them.
 constexpr std::int16_t kCategoryRecordKind = 128;
 
-void KeepRecordsOfKind(std::int16_t n, std::int16_t kind) {
+void KeepRecordsWhereCategoryIs(std::int16_t n, bool category) {
   std::vector<std::int32_t> kept;
   const std::int32_t count = RecordListCount(n);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t id = RecordListBlock(n)[i];
     const std::uint8_t* r = UseRecord(kRecordTypeJob, id);
     if (r == nullptr) continue;
-    const bool same = RecordImageKind(r) == kind;
+    const bool isCategory = RecordImageKind(r) == kCategoryRecordKind;
     ReleaseRecord(kRecordTypeJob, id);
-    if (same) kept.push_back(id);
+    if (isCategory == category) kept.push_back(id);
   }
   if (static_cast<std::int32_t>(kept.size()) != count) {
     SetRecordListFromArray(kept.data(), static_cast<std::int32_t>(kept.size()), n);
@@ -315,7 +314,7 @@ void KeepRecordsOfKind(std::int16_t n, std::int16_t kind) {
 template <RecordListCase build>
 void JobsOnly(std::int16_t n) {
   build(n);
-  KeepRecordsOfKind(n, kJobRecordKind);
+  KeepRecordsWhereCategoryIs(n, false);
 }
 
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
@@ -362,7 +361,7 @@ void ActiveJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, true, nullpt
 
 void ActiveCategoriesCase(std::int16_t n) {
   UnflaggedJobsCase(n);
-  KeepRecordsOfKind(n, kCategoryRecordKind);
+  KeepRecordsWhereCategoryIs(n, true);
 }
 
 // --- Tax codes -----------------------------------------------------------
