@@ -33,6 +33,14 @@ constexpr std::int16_t kNoReferenceOffset = 4;
 constexpr std::int16_t kDateContextFirst = 56;  // charge; interest is 57
 constexpr std::int32_t kDepositKind = 185;
 constexpr std::int32_t kGeneralJournalWindowKind = 19;
+constexpr std::int32_t kGeneralJournalClass = 0;
+// Spend money for the charge, receive money for the interest.
+constexpr std::int32_t kBankingJournals[2] = {3, 4};
+constexpr std::int32_t kBankingWindowKinds[2] = {22, 23};
+// The account checks of the lines: the first line's also as a bank or
+// credit-card account, or every line's as a usable detail account.
+constexpr std::int32_t kBankLineChecked = 1;
+constexpr std::int32_t kEveryLineChecked = 0;
 constexpr std::int32_t kReferenceLength = 8;
 constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
 constexpr std::int16_t kJobsTexts = 20107;
@@ -127,20 +135,14 @@ std::int32_t MissingField(std::int32_t side, std::int16_t* item) {
   return 0;
 }
 
-// Posts one side as a general journal entry: the bank line and the
-// side's account line, debit and credit as the side says. Inside the
-// update; false when posting failed.
+// Posts one side: on a bank or credit-card account as spend money (the
+// charge) or receive money (the interest), on any other account as a
+// general journal entry; the bank line and the side's account line, debit
+// and credit as the side says. Inside the update; false when posting
+// failed.
 bool PostSide(std::int32_t side) {
   const BankChargesState& state = BankCharges();
   const BankChargesSide& s = state.sides[side];
-  TransactionHeader* header = nullptr;
-  NewZeroedBlock(&header, sizeof(TransactionHeader));
-  header->date = s.date;
-  header->yearEnd = s.yearEnd;
-  header->memo = NewTextBlock(s.memo.c_str());
-  header->sourceKind = kGeneralJournalWindowKind;
-  header->secondKind = kGeneralJournalWindowKind;
-  std::strncpy(header->reference, s.reference.c_str(), sizeof header->reference - 1);
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   Lines_Insert(&lines, 1);
@@ -158,7 +160,18 @@ bool PostSide(std::int32_t side) {
     if (lines[1].jobAllocations != nullptr) lines[1].jobAllocations[0] = {lines[1].debit, lines[1].credit, s.job, 0, 0};
   }
   Transaction_AssignCategories(lines, s.category);
-  const bool posted = CheckLineAccounts(lines, 0, 0) && PostTransactionLinesForCurrentWindow(header, &lines) != 0;
+  const bool banking = CheckLineAccounts(lines, kBankLineChecked, 0);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = s.date;
+  header->yearEnd = s.yearEnd;
+  header->memo = NewTextBlock(s.memo.c_str());
+  header->journalClass = banking ? kBankingJournals[side] : kGeneralJournalClass;
+  header->sourceKind = banking ? kBankingWindowKinds[side] : kGeneralJournalWindowKind;
+  header->secondKind = header->sourceKind;
+  std::strncpy(header->reference, s.reference.c_str(), sizeof header->reference - 1);
+  const bool posted = (banking || CheckLineAccounts(lines, kEveryLineChecked, 0)) &&
+                      PostTransactionLinesForCurrentWindow(header, &lines) != 0;
   FreeTransaction(&header, &lines);
   return posted && ProgramFailureFlag == 0;
 }

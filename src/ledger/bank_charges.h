@@ -1,8 +1,9 @@
 // Bank charges and interest: for one bank account and one date, a charge
 // (an expense paid out of the bank account) and interest (income paid into
-// it), each recorded as its own posted general journal entry. Each side
-// may carry a job (one job allocation of its account's line) and, while
-// categories are tracked, a category spread over both its lines.
+// it), each recorded as its own posted transaction: spend money or receive
+// money on a bank or credit-card account, else a general journal entry.
+// Each side may carry a job (one job allocation of its account's line)
+// and, while categories are tracked, a category spread over both lines.
 //
 // Design notes
 //  The two sides live in BankCharges() while the window is open. Recording

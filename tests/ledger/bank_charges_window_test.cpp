@@ -367,5 +367,43 @@ TEST_F(BankChargesLookupTest, TheJobAndCategoryFieldsOpenTheirOwnLists) {
   }
 }
 
+// On a bank or credit-card account the charge is recorded as spend money
+// and the interest as receive money; on any other account both are
+// general journal entries.
+TEST_F(BankChargesWindowTest, ABankAccountRecordsSpendAndReceiveMoney) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t checking = Make(0, 1150, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, checking, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, checking);
+  ReleaseRecord(kRecordTypeAccount, checking);
+  EndUpdate();
+  struct Case {
+    std::int32_t bank;
+    std::int16_t chargeJournal, interestJournal;
+  };
+  for (const Case& c : {Case{checking, 3, 4}, Case{bank_, 0, 0}}) {
+    SCOPED_TRACE(c.bank);
+    const std::vector<std::int32_t> before = RecordedEntries();
+    ASSERT_NE(OpenFor(c.bank), nullptr);
+    TypeSide(kChargeSide, "7", "", "", rent_);
+    TypeSide(kInterestSide, "2", "", "", interest_);
+    ProgramFailureFlag = 0;
+    Click(1);
+    std::vector<std::int32_t> made = RecordedEntries();
+    made.erase(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    ASSERT_EQ(made.size(), 2u);
+    std::vector<std::int16_t> journals;
+    for (const std::int32_t line : made) {
+      const std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+      ASSERT_NE(j, nullptr);
+      journals.push_back(GetField<std::int16_t>(j, journal::kJournalClass));
+      ReleaseRecord(kRecordTypeJournal, line);
+    }
+    EXPECT_EQ(journals, (std::vector<std::int16_t>{c.chargeJournal, c.interestJournal}));
+    EXPECT_DOUBLE_EQ(Balance(c.bank), -5);
+  }
+}
+
 }  // namespace
 }  // namespace ledgertest
