@@ -10,7 +10,9 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "objects/display_names.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
 #include "ledger/job_field.h"
@@ -48,6 +50,7 @@ constexpr std::int16_t kNoJobQuestionItem = 13;
 constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
+constexpr std::int32_t kAccountByNameField = 14;
 constexpr std::int32_t kAccountField = 17;
 
 constexpr std::int32_t kReconcileKind = 24;
@@ -130,7 +133,7 @@ std::int32_t MissingField(std::int32_t side, std::int16_t* item) {
   }
   if (s.account == 0) {
     *item = first;
-    return base + kAccountField;
+    return base + (GetPreferenceValue(kPrefAccountsByName) != 0 ? kAccountByNameField : kAccountField);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "ledger/bank_charges.h"
 #include "ledger/category_allocation.h"
@@ -36,6 +37,7 @@ constexpr std::int32_t kBankField = 1;
 constexpr std::int32_t kAmountField = 10;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
+constexpr std::int32_t kAccountByNameField = 14;
 constexpr std::int32_t kAccountField = 17;
 constexpr std::int32_t kAccountNameField = 19;
 constexpr std::int32_t kMemoField = 20;
@@ -73,6 +75,8 @@ std::int32_t SideOf(std::int32_t id) {
 }
 std::int32_t ChargeFieldOf(std::int32_t id) { return CategorySideOf(id) >= 0 ? id : id - SideOf(id) * kSideFieldStep; }
 
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
 bool DetailJob(std::int32_t jobId) {
   JobObject job;
   JobObject_Construct(job, jobId);
@@ -95,6 +99,7 @@ sys::CString ShownText(std::int32_t id) {
     case kReferenceField: return s.reference;
     case kDateField: return s.date != 0 ? FormatDate(s.date, s.yearEnd) : sys::CString();
     case kAccountField: return s.account != 0 ? Account_GetNumberText(s.account, true) : sys::CString();
+    case kAccountByNameField:
     case kAccountNameField: return s.account != 0 ? Account_GetName(s.account) : sys::CString();
     case kMemoField: return s.memo;
     case kJobField: return Job_GetText(s.job);
@@ -124,6 +129,7 @@ std::int32_t BankChargesWindow::OnOpen() {
   BankCharges_Start();
   const std::int32_t bank = FindFieldIndexById(kBankField, CurrentWindow);
   if (bank >= 0) SetFieldState(bank, 1, 0, 0, CurrentWindow);
+  ShowAccountFields();
   ShowCategoryFields();
   Redraw();
   BeginEditField(kAmountField);
@@ -133,6 +139,16 @@ std::int32_t BankChargesWindow::OnOpen() {
 
 void BankChargesWindow::Redraw() {
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void BankChargesWindow::ShowAccountFields() {
+  const std::int32_t byName = AccountsByName() ? 1 : 0;
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    const std::int32_t step = side * kSideFieldStep;
+    SetFieldHiddenById(kAccountByNameField + step, 1 - byName, 1, CurrentWindow);
+    SetFieldHiddenById(kAccountField + step, byName, 1, CurrentWindow);
+    SetFieldHiddenById(kAccountNameField + step, byName, 1, CurrentWindow);
+  }
 }
 
 void BankChargesWindow::ShowCategoryFields() {
@@ -160,7 +176,8 @@ std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
       break;
     }
     case kDateField: DateField_HandleValidated(1, &s.date, &s.yearEnd, static_cast<std::int16_t>(kDateContextFirst + SideOf(id))); break;
-    case kAccountField: AccountField_Handle(1, s.account, -1, &out, "", true, false); break;
+    case kAccountField:
+    case kAccountByNameField: AccountField_Handle(1, s.account, -1, &out, "", true, false); break;
     case kMemoField: {
       sys::CString memo = s.memo;
       TextField_Handle(1, &memo, 1, kMemoLength);
@@ -202,7 +219,8 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
       case kDateField:
         DateField_HandleValidated(0, &s.date, &s.yearEnd, static_cast<std::int16_t>(kDateContextFirst + side));
         break;
-      case kAccountField: {
+      case kAccountField:
+      case kAccountByNameField: {
         std::int32_t out = s.account;
         AccountField_Handle(0, s.account, -1, &out, "", true, false);
         if (ProgramFailureFlag != 0 || out == s.account) break;
@@ -277,7 +295,8 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
   if (ChargeFieldOf(id) == kAccountField) {
     SetHandedLookupRecord(value);
     text = Account_GetNumberText(value, true);
-  } else if (ChargeFieldOf(id) == kJobField || id == kBankChargesCategoryFields[SideOf(id)]) {
+  } else if (ChargeFieldOf(id) == kAccountByNameField || ChargeFieldOf(id) == kJobField ||
+             id == kBankChargesCategoryFields[SideOf(id)]) {
     TakeLookupChoice(&text, value);
   } else {
     return 0;

@@ -1,6 +1,7 @@
 // The bank charges and interest window (kind 165): the bank account (field
 // 1, shown only), then for the charge the amount (10), reference (11), date
-// (12), account by number (17) with its name (19), memo (20) and job (27);
+// (12), account by number (17) with its name (19), or by name (14) where
+// the company shows accounts by name, memo (20) and job (27);
 // the interest has the same fields 40 higher. While categories are
 // tracked the charge's category is field 993 (label 995) and the
 // interest's 997 (label 999). Record (button 1) posts both sides and
@@ -31,6 +32,9 @@ class BankChargesWindow : public WindowController {
 
  private:
   void Redraw();
+  // Accounts typed by name (field 14, 54) or by number with the name
+  // beside them (17 and 19, 57 and 59), as the company shows accounts.
+  void ShowAccountFields();
   // Shows the category fields and their labels only while categories are
   // tracked.
   void ShowCategoryFields();

@@ -405,5 +405,32 @@ TEST_F(BankChargesWindowTest, ABankAccountRecordsSpendAndReceiveMoney) {
   }
 }
 
+// Where accounts are shown by name, each side's account is typed by name
+// into field 14 (54); the fields by number are hidden; a side without an
+// account sends the edit to its name field.
+TEST_F(BankChargesWindowTest, AccountsAreTypedByNameWhereTheCompanyShowsThemSo) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, rent_, account::kSize);
+  PutFieldText(r, account::kName, "Office Rent", 31);
+  MarkRecordChanged(kRecordTypeAccount * 525, rent_);
+  ReleaseRecord(kRecordTypeAccount, rent_);
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  ASSERT_NE(OpenFor(bank_), nullptr);
+  for (const std::int32_t field : {17, 19, 57, 59}) EXPECT_TRUE(IsFieldHiddenById(field, CurrentWindow)) << field;
+  TypeInto(10, "6");
+  Type(BankCharges().sides[kChargeSide].reference.c_str());
+  Type(FormatDate(BankCharges().sides[kChargeSide].date, 0).c_str());
+  EXPECT_EQ(EditingField(), 14) << "Tab from the date";
+  ProgramFailureFlag = 0;
+  Click(1);
+  EXPECT_EQ(EditingField(), 14) << "the missing account";
+  TypeInto(14, "office rent");
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, rent_);
+  ProgramFailureFlag = 0;
+  Click(1);
+  EXPECT_EQ(RecordedEntries().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ledgertest
