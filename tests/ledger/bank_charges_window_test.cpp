@@ -416,6 +416,9 @@ TEST_F(BankChargesWindowTest, AccountsAreTypedByNameWhereTheCompanyShowsThemSo) 
   ReleaseRecord(kRecordTypeAccount, rent_);
   EndUpdate();
   SetPreferenceValue(kPrefAccountsByName, 1);
+  // No account remembered from an earlier use.
+  BankCharges_SetAccount(0, kChargeSide);
+  BankCharges_SetAccount(0, kInterestSide);
   ASSERT_NE(OpenFor(bank_), nullptr);
   for (const std::int32_t field : {17, 19, 57, 59}) EXPECT_TRUE(IsFieldHiddenById(field, CurrentWindow)) << field;
   TypeInto(10, "6");
