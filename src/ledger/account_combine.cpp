@@ -13,6 +13,7 @@
 #include "data/updates.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "ledger/period_statement.h"
 #include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
@@ -101,6 +102,18 @@ void RepointCompanyLinks(std::int32_t remove, std::int32_t keep) {
   for (const auto& link : kCompanyLinks) {
     if (GetCompanyLong(link.offset) == remove) SetCompanyLong(link.offset, link.field, keep);
   }
+  // The two accounts the period statement options name.
+  const std::int32_t system = GetSystemRecord129();
+  std::uint8_t* r = system != 0 ? UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize) : nullptr;
+  if (r == nullptr) return;
+  bool changed = false;
+  for (const int offset : {statement_options::kFirstAccount, statement_options::kSecondAccount}) {
+    if (GetField<std::int32_t>(r, offset) != remove) continue;
+    PutField<std::int32_t>(r, offset, keep);
+    changed = true;
+  }
+  if (changed) MarkRecordChanged(statement_options::kFieldOptions, system);
+  ReleaseRecord(kRecordTypeSystem, system);
 }
 
 // Adds factor x the account's balance amounts (not its budgets) to each
@@ -243,6 +256,15 @@ std::int32_t CombineAccounts(std::int32_t keep, std::int32_t remove) {
   sys::CString removedText = Account_GetNumberAndName(remove, true);
   std::int16_t classification = Account_GetClassification(remove);
   if (!BeginUpdate()) return kCombineNoAccount;
+  // The accounts may have changed since they were checked: the update
+  // decides from what it reads under its own lock.
+  std::int32_t refused = CheckAccountToKeep(keep);
+  if (refused == 0) refused = CheckAccountToRemove(keep, remove);
+  if (refused != 0) {
+    MarkUpdateForAbort();
+    EndUpdate();
+    return refused;
+  }
   RepointCompanyLinks(remove, keep);
   Facts r = Read(remove);
   if (r.text != 0) DeleteRecord(kRecordTypeText2, r.text);

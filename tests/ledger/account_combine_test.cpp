@@ -7,7 +7,9 @@
 
 #include "ledger/account_combine.h"
 #include "ledger/account_routines.h"
+#include "data/company_record.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/period_statement.h"
 #include "objects/balance_updaters.h"
 #include "objects/job_accounts.h"
 
@@ -82,6 +84,30 @@ TEST_F(AccountCombine, CarriesJobBudgetsAndTakesEveryBudgetPeriodOutOfTheHeaders
   EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kBudget), 600) << "the budget is carried";
   EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kEarlierYears), 3);
   ReleaseRecord(kRecordTypeJobAccount, merged);
+}
+
+// The two accounts of the period statement options that name the removed
+// account name the kept one afterwards.
+TEST_F(AccountCombine, ThePeriodStatementAccountsFollowTheKeptAccount) {
+  const std::int32_t keep = Make(0, 1100, false);
+  const std::int32_t remove = Make(0, 1200, false);
+  const std::int32_t other = Make(0, 1300, false);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t system = 0;
+  NewRecord(kRecordTypeSystem, kKindSystemRecord129, &system);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize);
+  PutField<std::int32_t>(r, statement_options::kFirstAccount, remove);
+  PutField<std::int32_t>(r, statement_options::kSecondAccount, other);
+  ReleaseRecord(kRecordTypeSystem, system);
+  EndUpdate();
+  ClearCompanySettingsCache();
+  ASSERT_EQ(GetSystemRecord129(), system);
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  const std::uint8_t* options = UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kFirstAccount), keep);
+  EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kSecondAccount), other);
+  ReleaseRecord(kRecordTypeSystem, system);
 }
 
 }  // namespace
