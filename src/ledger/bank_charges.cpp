@@ -16,10 +16,12 @@
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
 #include "ledger/job_field.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -163,7 +165,7 @@ bool PostSide(std::int32_t side) {
     if (lines[1].jobAllocations != nullptr) lines[1].jobAllocations[0] = {lines[1].debit, lines[1].credit, s.job, 0, 0};
   }
   Transaction_AssignCategories(lines, s.category);
-  const bool banking = CheckLineAccounts(lines, kBankLineChecked, 0);
+  const bool banking = CheckLineAccounts(lines, kBankLineChecked, state.currency);
   TransactionHeader* header = nullptr;
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   header->date = s.date;
@@ -173,7 +175,7 @@ bool PostSide(std::int32_t side) {
   header->sourceKind = banking ? kBankingWindowKinds[side] : kGeneralJournalWindowKind;
   header->secondKind = header->sourceKind;
   std::strncpy(header->reference, s.reference.c_str(), sizeof header->reference - 1);
-  const bool posted = (banking || CheckLineAccounts(lines, kEveryLineChecked, 0)) &&
+  const bool posted = (banking || CheckLineAccounts(lines, kEveryLineChecked, state.currency)) &&
                       PostTransactionLinesForCurrentWindow(header, &lines) != 0;
   FreeTransaction(&header, &lines);
   return posted && ProgramFailureFlag == 0;
@@ -223,6 +225,8 @@ void BankCharges_Start() {
   state = BankChargesState();
   state.bankAccount = opener.bankAccount;
   state.sourceKind = opener.sourceKind;
+  const std::int32_t currency = IsMultiCurrencyEnabled() ? GetAccountCurrency(state.bankAccount) : 0;
+  state.currency = IsLocalCurrency(currency) ? 0 : currency;
   const DayNumber date = opener.date;
   opener = Opener();
   const bool allowed = BankCharges_DateAllowed(date);
@@ -245,6 +249,12 @@ void BankCharges_SetAccount(std::int32_t account, std::int32_t side) {
   if (classification < 0 || ClassificationFits(classification, side)) return;
   const std::int16_t first = FromDeposit() ? kWrongClassFirstDeposit : kWrongClassFirst;
   AlertFromStringList(kBankChargesTexts, static_cast<std::int16_t>(first + side));
+}
+
+bool BankCharges_AccountFitsCurrency(std::int32_t account) {
+  if (!IsMultiCurrencyEnabled()) return true;
+  const std::int32_t currency = BankCharges().currency;
+  return IsAccountInCurrency(account, currency != 0 ? currency : GetLocalCurrencyId(), true);
 }
 
 BankChargesResult BankCharges_Record(std::int32_t* field) {

@@ -44,6 +44,9 @@ struct BankChargesSide {
 
 struct BankChargesState {
   std::int32_t bankAccount = 0;
+  // The window's currency: the bank account's, 0 while it is the local
+  // one or multiple currencies are off.
+  std::int32_t currency = 0;
   std::int32_t sourceKind = 0;  // 24 reconcile, 185 bank deposit
   BankChargesSide sides[2];
 };
@@ -71,6 +74,9 @@ enum class BankChargesResult {
   kIncomplete,  // a side lacks a field; *field is where the edit goes
   kRefused,     // a check refused it; nothing was posted
 };
+
+// Whether the account is kept in the window's currency or the local one.
+bool BankCharges_AccountFitsCurrency(std::int32_t account);
 
 // Record: checks both sides and posts them in one update.
 BankChargesResult BankCharges_Record(std::int32_t* field);

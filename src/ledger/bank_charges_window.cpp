@@ -1,6 +1,7 @@
 // The bank charges and interest window (see bank_charges_window.h).
 #include "ledger/bank_charges_window.h"
 
+#include "core/alerts.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -10,15 +11,19 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "ledger/bank_charges.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
 #include "ledger/job_field.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -34,6 +39,8 @@
 namespace {
 
 constexpr std::int32_t kBankField = 1;
+constexpr std::int32_t kCurrencyCodeField = 2;
+constexpr std::int32_t kCurrencyNameField = 3;
 constexpr std::int32_t kAmountField = 10;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
@@ -51,6 +58,9 @@ constexpr std::int32_t kCategoryPrompt = 99;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int16_t kCategoryItemLabel = 5;
 constexpr std::int16_t kJobClearedFirst = 55;
+constexpr std::int16_t kCurrencyUnusableItem = 42;
+constexpr std::int16_t kNoExchangeAccountItem = 43;
+constexpr std::int16_t kOtherCurrencyItem = 57;
 constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kCancelButton = 2;
 constexpr std::int32_t kAmountKeys = 11;
@@ -91,8 +101,23 @@ bool DetailAccount(std::int32_t account) {
   return !header;
 }
 
+// The window currency's code or name (the local currency's while it has
+// none of its own).
+sys::CString CurrencyText(std::int32_t id) {
+  const std::int32_t own = BankCharges().currency;
+  const std::int32_t currency = own != 0 ? own : GetLocalCurrencyId();
+  return id == kCurrencyCodeField ? GetCurrencyText(currency, true) : GetCurrencyNameText(currency);
+}
+
+// A foreign account without the exchange account its amounts need.
+bool LacksExchangeAccount(std::int32_t account) {
+  return IsMultiCurrencyEnabled() && GetAccountCurrency(account) != 0 && !IsLocalCurrency(GetAccountCurrency(account)) &&
+         Account_GetCurrencyAccount(account) == account;
+}
+
 sys::CString ShownText(std::int32_t id) {
   if (id == kBankField) return Account_GetName(BankCharges().bankAccount);
+  if (id == kCurrencyCodeField || id == kCurrencyNameField) return CurrencyText(id);
   const BankChargesSide& s = BankCharges().sides[SideOf(id)];
   switch (ChargeFieldOf(id)) {
     case kAmountField: return s.amount != 0 ? FormatCurrency(s.amount, 2, 1) : sys::CString();
@@ -129,6 +154,7 @@ std::int32_t BankChargesWindow::OnOpen() {
   BankCharges_Start();
   const std::int32_t bank = FindFieldIndexById(kBankField, CurrentWindow);
   if (bank >= 0) SetFieldState(bank, 1, 0, 0, CurrentWindow);
+  ShowCurrencyFields();
   ShowAccountFields();
   ShowCategoryFields();
   Redraw();
@@ -139,6 +165,21 @@ std::int32_t BankChargesWindow::OnOpen() {
 
 void BankChargesWindow::Redraw() {
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void BankChargesWindow::ShowCurrencyFields() {
+  const std::int32_t currency = BankCharges().currency;
+  if (currency != 0) {
+    TransactionCurrency own;
+    TransactionCurrency_SetCurrency(&own, currency, true);
+    TransactionCurrency_StoreInWindow(own, kBankChargesKind);
+  }
+  const std::int32_t hidden = IsMultiCurrencyEnabled() ? 0 : 1;
+  for (const std::int32_t id : {kCurrencyCodeField, kCurrencyNameField}) {
+    SetFieldHiddenById(id, hidden, 1, CurrentWindow);
+    const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
+    if (index >= 0) SetFieldState(index, 1, 0, 0, CurrentWindow);
+  }
 }
 
 void BankChargesWindow::ShowAccountFields() {
@@ -228,6 +269,12 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
         // names the problem.
         if (out != 0 && !DetailAccount(out)) {
           PostAppEvent(7, kBankChargesKind);
+          ProgramFailureFlag = 1;
+          break;
+        }
+        if (out != 0 && !BankCharges_AccountFitsCurrency(out)) {
+          AlertListStringParams(kBankChargesTexts, kOtherCurrencyItem, Account_GetNumberText(out, true).c_str(),
+                                CurrencyText(kCurrencyCodeField).c_str(), "", "");
           ProgramFailureFlag = 1;
           break;
         }
@@ -327,11 +374,22 @@ std::int32_t BankChargesWindow::OnRefresh() {
     ShowWindowMessage(kBankChargesTexts, kBankUnusableItem, kBankChargesKind);
     return 1;
   }
+  if (!BankCharges_AccountFitsCurrency(state.bankAccount) ||
+      (state.currency != 0 && GetKey(kRecordTypeCurrency, state.currency) == 0)) {
+    ShowWindowMessage(kBankChargesTexts, kCurrencyUnusableItem, kBankChargesKind);
+    return 1;
+  }
+  std::int32_t withoutExchange = LacksExchangeAccount(state.bankAccount) ? state.bankAccount : 0;
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
     const std::int32_t account = state.sides[side].account;
-    if (account == 0 || DetailAccount(account)) continue;
+    if (account != 0 && LacksExchangeAccount(account)) withoutExchange = account;
+    if (account == 0 || (DetailAccount(account) && BankCharges_AccountFitsCurrency(account))) continue;
     BankCharges_SetAccount(0, side);
     ShowWindowMessage(kBankChargesTexts, static_cast<std::int16_t>(kAccountClearedFirst + side), kBankChargesKind);
+  }
+  if (withoutExchange != 0) {
+    AlertListStringParams(kBankChargesTexts, kNoExchangeAccountItem, Account_GetDisplayName(withoutExchange).c_str(),
+                          "", "", "");
   }
   ShowCategoryFields();
   CheckCategories();

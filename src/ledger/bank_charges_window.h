@@ -32,6 +32,9 @@ class BankChargesWindow : public WindowController {
 
  private:
   void Redraw();
+  // With multiple currencies the window takes the bank account's currency
+  // for its amounts and shows its code and name (fields 2 and 3).
+  void ShowCurrencyFields();
   // Accounts typed by name (field 14, 54) or by number with the name
   // beside them (17 and 19, 57 and 59), as the company shows accounts.
   void ShowAccountFields();

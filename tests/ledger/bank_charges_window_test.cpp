@@ -13,6 +13,9 @@
 #include "ledger/bank_charges.h"
 #include "ledger/bank_charges_window.h"
 #include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/transaction_currency.h"
 #include "ledger/category_object.h"
 #include "ledger/job_field.h"
 #include "ledger/journal_fixture.h"
@@ -433,6 +436,69 @@ TEST_F(BankChargesWindowTest, AccountsAreTypedByNameWhereTheCompanyShowsThemSo) 
   ProgramFailureFlag = 0;
   Click(1);
   EXPECT_EQ(RecordedEntries().size(), 1u);
+}
+
+// With multiple currencies: a euro bank account (with its exchange
+// account) and an account kept in pounds.
+class BankChargesCurrencyTest : public BankChargesWindowTest {
+ protected:
+  void SetUp() override {
+    BankChargesWindowTest::SetUp();
+    SetFlag(kPrefMultiCurrency, 1);
+    LoadLocalCurrencyId();
+    const std::int32_t usd = NewCurrency("USD");
+    ASSERT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(usd);
+    EndUpdate();
+    eur_ = NewCurrency("EUR");
+    ASSERT_TRUE(CurrencyRecordObject(eur_).SetRate(1.1));
+    const std::int32_t gbp = NewCurrency("GBP");
+    ASSERT_TRUE(BeginUpdate());
+    exchange_ = Make(0, 1900, false);
+    euroBank_ = Make(0, 1150, false);
+    poundExpense_ = Make(5, 5900, false);
+    for (const std::int32_t account : {euroBank_, poundExpense_}) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+      PutField<std::int32_t>(r, account::kCurrency, account == euroBank_ ? eur_ : gbp);
+      PutField<std::int32_t>(r, account::kExchangeAccount, exchange_);
+      MarkRecordChanged(kRecordTypeAccount * 525, account);
+      ReleaseRecord(kRecordTypeAccount, account);
+    }
+    EndUpdate();
+  }
+  void TearDown() override {
+    FlushCurrencyCache();
+    BankChargesWindowTest::TearDown();
+  }
+  static std::int32_t NewCurrency(const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  }
+  std::int32_t eur_ = 0, exchange_ = 0, euroBank_ = 0, poundExpense_ = 0;
+};
+
+// A euro bank account: the window shows and records in euros; a local
+// account is taken, and another foreign account is refused with its
+// message.
+TEST_F(BankChargesCurrencyTest, AForeignBankAccountRecordsInItsCurrency) {
+  BankCharges_SetAccount(0, kChargeSide);
+  BankCharges_SetAccount(0, kInterestSide);
+  ASSERT_NE(OpenFor(euroBank_), nullptr);
+  EXPECT_FALSE(IsFieldHiddenById(2, CurrentWindow));
+  EXPECT_EQ(BankCharges().currency, eur_);
+  JournalAlerts().clear();
+  TypeSide(kChargeSide, "10", "", "", poundExpense_);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, 0);
+  EXPECT_EQ(JournalAlerts().size(), 1u) << "the account kept in another currency";
+  TypeSide(kChargeSide, "10", "", "", rent_);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, rent_);
+  ProgramFailureFlag = 0;
+  Click(1);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(GetRecordCurrency(kRecordTypeJournal, RecordedEntries()[0], true), eur_);
+  EXPECT_DOUBLE_EQ(Balance(rent_), 11) << "ten euros at 1.1";
 }
 
 }  // namespace
