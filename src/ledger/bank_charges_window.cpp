@@ -1,6 +1,8 @@
 // The bank charges and interest window (see bank_charges_window.h).
 #include "ledger/bank_charges_window.h"
 
+#include <vector>
+
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
@@ -86,6 +88,17 @@ std::int32_t SideOf(std::int32_t id) {
 std::int32_t ChargeFieldOf(std::int32_t id) { return CategorySideOf(id) >= 0 ? id : id - SideOf(id) * kSideFieldStep; }
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+// Hides the first fields, then shows the others; a field shown is hidden
+// and shown again, so that it takes back the frame a hidden field over the
+// same place gave up.
+void ShowFields(const std::vector<std::int32_t>& hidden, const std::vector<std::int32_t>& shown) {
+  for (const std::int32_t id : hidden) SetFieldHiddenById(id, 1, 1, CurrentWindow);
+  for (const std::int32_t id : shown) {
+    SetFieldHiddenById(id, 1, 0, CurrentWindow);
+    SetFieldHiddenById(id, 0, 1, CurrentWindow);
+  }
+}
 
 bool DetailJob(std::int32_t jobId) {
   JobObject job;
@@ -183,21 +196,23 @@ void BankChargesWindow::ShowCurrencyFields() {
 }
 
 void BankChargesWindow::ShowAccountFields() {
-  const std::int32_t byName = AccountsByName() ? 1 : 0;
+  const bool byName = AccountsByName();
+  std::vector<std::int32_t> hidden;
+  std::vector<std::int32_t> shown;
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
     const std::int32_t step = side * kSideFieldStep;
-    SetFieldHiddenById(kAccountByNameField + step, 1 - byName, 1, CurrentWindow);
-    SetFieldHiddenById(kAccountField + step, byName, 1, CurrentWindow);
-    SetFieldHiddenById(kAccountNameField + step, byName, 1, CurrentWindow);
+    (byName ? shown : hidden).push_back(kAccountByNameField + step);
+    (byName ? hidden : shown).push_back(kAccountField + step);
+    (byName ? hidden : shown).push_back(kAccountNameField + step);
   }
+  ShowFields(hidden, shown);
 }
 
 void BankChargesWindow::ShowCategoryFields() {
-  const std::int32_t hidden = CategoryTrackingOn() ? 0 : 1;
-  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
-    SetFieldHiddenById(kBankChargesCategoryFields[side], hidden, 1, CurrentWindow);
-    SetFieldHiddenById(kCategoryLabels[side], hidden, 1, CurrentWindow);
-  }
+  const std::vector<std::int32_t> fields = {kBankChargesCategoryFields[kChargeSide], kCategoryLabels[kChargeSide],
+                                            kBankChargesCategoryFields[kInterestSide], kCategoryLabels[kInterestSide]};
+  if (CategoryTrackingOn()) ShowFields({}, fields);
+  else ShowFields(fields, {});
 }
 
 std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
