@@ -1,7 +1,13 @@
 // The combine accounts window (see account_combine_window.h).
 #include "ledger/account_combine_window.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "data/preferences.h"
@@ -39,17 +45,29 @@ constexpr std::int32_t kKeepByNameField = 26;
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 
-// The detail accounts in chart order: the accounts either side may name.
+// The detail accounts either side may name, in the order their typed text
+// is looked up in: by number (chart order), or by name where accounts are
+// shown by name.
 void DetailAccountsCase(std::int16_t n) {
+  std::vector<std::int32_t> ids;
   std::int32_t id = FirstRecordId(kRecordTypeAccount, kAccountsByNumber);
   for (std::int32_t guard = 0; id != 0 && guard < 100000; ++guard) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (r == nullptr) break;
     const bool detail = GetField<std::int16_t>(r, account::kDetail) != 0;
     ReleaseRecord(kRecordTypeAccount, id);
-    if (detail) AppendToRecordList(n, id);
+    if (detail) ids.push_back(id);
     id = NextRecordId(kRecordTypeAccount, kAccountsByNumber);
   }
+  if (AccountsByName()) {
+    std::vector<std::pair<std::string, std::int32_t>> named;
+    for (const std::int32_t account : ids) named.emplace_back(Account_GetName(account).c_str(), account);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+      return CompareNoCase(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    for (std::size_t i = 0; i < named.size(); ++i) ids[i] = named[i].second;
+  }
+  for (const std::int32_t account : ids) AppendToRecordList(n, account);
 }
 
 class AccountCombineDocument : public CombineDocument {

@@ -457,12 +457,21 @@ TEST_F(AccountsWindows, SpreadFillsTheYearFromAFewFigures) {
 // Where accounts are shown by name, the account to remove is typed by its
 // name into field 21 and the kept one shows its name in field 26.
 TEST_F(AccountsWindows, CombineTakesTheAccountToRemoveByNameWhereAccountsAreShownSo) {
+  // Names in another order than the numbers: the typed name is looked up
+  // among the accounts in name order.
   const std::int32_t petty = Make(0, 1300, false);
   ASSERT_TRUE(BeginUpdate());
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, petty, account::kSize);
-  PutFieldText(r, account::kName, "Petty Cash", 31);
-  MarkRecordChanged(kRecordTypeAccount * 525, petty);
-  ReleaseRecord(kRecordTypeAccount, petty);
+  const std::pair<std::int32_t, const char*> names[] = {{Make(0, 1150, false), "Prepaid Rent"},
+                                                        {Make(0, 1160, false), "Zebra Fund"},
+                                                        {petty, "Petty Cash"},
+                                                        {Make(0, 1350, false), "Pay Advances"},
+                                                        {Make(0, 1360, false), "Another Fund"}};
+  for (const auto& [id, name] : names) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutFieldText(r, account::kName, name, 31);
+    MarkRecordChanged(kRecordTypeAccount * 525, id);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
   EndUpdate();
   SetPreferenceValue(kPrefAccountsByName, 1);
   auto* list = Open<AccountsListWindow>(kAccountsListKind, 0);
