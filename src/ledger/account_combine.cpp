@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/number_format.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+constexpr std::int16_t kAuditOpeningBalance = 12;
 constexpr std::int16_t kAuditCombined = 15;
 constexpr int kAncestorLimit = 16;
 // Company information record links to accounts (offset, field id).
@@ -116,13 +118,25 @@ void RepointCompanyLinks(std::int32_t remove, std::int32_t keep) {
   ReleaseRecord(kRecordTypeSystem, system);
 }
 
+// Notes in the audit trail an opening balance the combine changed, shown
+// with the account's normal sign.
+void AuditOpeningBalance(std::int32_t id, double before, double after, bool creditNormal, std::int32_t currency) {
+  if (RoundToDecimals(2, after - before) == 0 || !HasTransactions()) return;
+  const std::int32_t sign = creditNormal ? 1 : 0;
+  LogAuditMessage2(kAuditOpeningBalance, Account_GetNumberAndName(id, true).c_str(),
+                   FormatCurrencyAmount(NegateIf(sign, before), 2, currency).c_str(),
+                   FormatCurrencyAmount(NegateIf(sign, after), 2, currency).c_str());
+}
+
 // Adds factor x the account's balance amounts (not its budgets) to each
-// account of the chain from start up.
+// account of the chain from start up; a chain that gains them has each
+// changed opening balance audited.
 void AddChain(std::int32_t start, const std::uint8_t* source, double factor) {
   std::int32_t id = start;
   for (int steps = 0; id != 0 && steps < kAncestorLimit; ++steps) {
     std::uint8_t* target = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (target == nullptr) return;
+    const double openingBefore = GetField<double>(target, account::kOpeningBalance);
     for (int n = 0; n < kRollUpFieldCount; ++n) {
       std::int32_t field = RollUpField(n);
       if ((field >= account::kFieldFirstBudget && field <= account::kFieldLastFirstBudget) ||
@@ -133,8 +147,12 @@ void AddChain(std::int32_t start, const std::uint8_t* source, double factor) {
       Account_AddScaledAmount(GetField<double>(source, account::AmountOffset(field)), &value, factor, field, id);
       PutField<double>(target, account::AmountOffset(field), value);
     }
+    const double openingAfter = GetField<double>(target, account::kOpeningBalance);
+    const bool creditNormal = (GetField<std::uint32_t>(target, account::kFlags) & account::kCreditNormalBit) != 0;
+    const std::int32_t currency = GetField<std::int32_t>(target, account::kCurrency);
     std::int32_t parent = GetField<std::int32_t>(target, account::kParent);
     ReleaseRecord(kRecordTypeAccount, id);
+    if (factor > 0) AuditOpeningBalance(id, openingBefore, openingAfter, creditNormal, currency);
     id = parent == id ? 0 : parent;
   }
 }

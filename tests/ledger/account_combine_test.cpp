@@ -10,6 +10,8 @@
 #include "data/company_record.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/period_statement.h"
+#include "data/preferences.h"
+#include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/job_accounts.h"
 
@@ -108,6 +110,31 @@ TEST_F(AccountCombine, ThePeriodStatementAccountsFollowTheKeptAccount) {
   EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kFirstAccount), keep);
   EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kSecondAccount), other);
   ReleaseRecord(kRecordTypeSystem, system);
+}
+
+// With the audit trail on, every account of the kept chain whose opening
+// balance the combine changes gets its own audit entry, besides the entry
+// of the combine itself.
+TEST_F(AccountCombine, EachOpeningBalanceTheCombineChangesIsAudited) {
+  Make(0, 1000, true);
+  const std::int32_t keep = Make(0, 1100, false);
+  Make(0, 2000, true);
+  const std::int32_t remove = Make(0, 2100, false);
+  SetFlag(kPrefAuditTrail, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t line = 0;
+  NewRecord(kRecordTypeJournal, 0, &line);  // the books hold a transaction
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, remove, account::kSize);
+  PutField<double>(r, account::kOpeningBalance, 25);
+  MarkRecordChanged(kRecordTypeAccount * 525, remove);
+  ReleaseRecord(kRecordTypeAccount, remove);
+  EndUpdate();
+  ASSERT_TRUE(HasTransactions());
+  const std::int32_t before = GetRecordCount(kRecordTypeAudit);
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - before, 4) << "the kept account, its header, the top header and "
+                                                             "the combine";
+  EXPECT_DOUBLE_EQ(Field<double>(keep, account::kOpeningBalance), 25);
 }
 
 }  // namespace
