@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/number_format.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
@@ -13,6 +14,7 @@
 #include "data/updates.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "ledger/period_statement.h"
 #include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+constexpr std::int16_t kAuditOpeningBalance = 12;
 constexpr std::int16_t kAuditCombined = 15;
 constexpr int kAncestorLimit = 16;
 // Company information record links to accounts (offset, field id).
@@ -101,15 +104,39 @@ void RepointCompanyLinks(std::int32_t remove, std::int32_t keep) {
   for (const auto& link : kCompanyLinks) {
     if (GetCompanyLong(link.offset) == remove) SetCompanyLong(link.offset, link.field, keep);
   }
+  // The two accounts the period statement options name.
+  const std::int32_t system = GetSystemRecord129();
+  std::uint8_t* r = system != 0 ? UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize) : nullptr;
+  if (r == nullptr) return;
+  bool changed = false;
+  for (const int offset : {statement_options::kFirstAccount, statement_options::kSecondAccount}) {
+    if (GetField<std::int32_t>(r, offset) != remove) continue;
+    PutField<std::int32_t>(r, offset, keep);
+    changed = true;
+  }
+  if (changed) MarkRecordChanged(statement_options::kFieldOptions, system);
+  ReleaseRecord(kRecordTypeSystem, system);
+}
+
+// Notes in the audit trail an opening balance the combine changed, shown
+// with the account's normal sign.
+void AuditOpeningBalance(std::int32_t id, double before, double after, bool creditNormal, std::int32_t currency) {
+  if (RoundToDecimals(2, after - before) == 0 || !HasTransactions()) return;
+  const std::int32_t sign = creditNormal ? 1 : 0;
+  LogAuditMessage2(kAuditOpeningBalance, Account_GetNumberAndName(id, true).c_str(),
+                   FormatCurrencyAmount(NegateIf(sign, before), 2, currency).c_str(),
+                   FormatCurrencyAmount(NegateIf(sign, after), 2, currency).c_str());
 }
 
 // Adds factor x the account's balance amounts (not its budgets) to each
-// account of the chain from start up.
+// account of the chain from start up; a chain that gains them has each
+// changed opening balance audited.
 void AddChain(std::int32_t start, const std::uint8_t* source, double factor) {
   std::int32_t id = start;
   for (int steps = 0; id != 0 && steps < kAncestorLimit; ++steps) {
     std::uint8_t* target = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (target == nullptr) return;
+    const double openingBefore = GetField<double>(target, account::kOpeningBalance);
     for (int n = 0; n < kRollUpFieldCount; ++n) {
       std::int32_t field = RollUpField(n);
       if ((field >= account::kFieldFirstBudget && field <= account::kFieldLastFirstBudget) ||
@@ -120,8 +147,12 @@ void AddChain(std::int32_t start, const std::uint8_t* source, double factor) {
       Account_AddScaledAmount(GetField<double>(source, account::AmountOffset(field)), &value, factor, field, id);
       PutField<double>(target, account::AmountOffset(field), value);
     }
+    const double openingAfter = GetField<double>(target, account::kOpeningBalance);
+    const bool creditNormal = (GetField<std::uint32_t>(target, account::kFlags) & account::kCreditNormalBit) != 0;
+    const std::int32_t currency = GetField<std::int32_t>(target, account::kCurrency);
     std::int32_t parent = GetField<std::int32_t>(target, account::kParent);
     ReleaseRecord(kRecordTypeAccount, id);
+    if (factor > 0) AuditOpeningBalance(id, openingBefore, openingAfter, creditNormal, currency);
     id = parent == id ? 0 : parent;
   }
 }
@@ -243,6 +274,15 @@ std::int32_t CombineAccounts(std::int32_t keep, std::int32_t remove) {
   sys::CString removedText = Account_GetNumberAndName(remove, true);
   std::int16_t classification = Account_GetClassification(remove);
   if (!BeginUpdate()) return kCombineNoAccount;
+  // The accounts may have changed since they were checked: the update
+  // decides from what it reads under its own lock.
+  std::int32_t refused = CheckAccountToKeep(keep);
+  if (refused == 0) refused = CheckAccountToRemove(keep, remove);
+  if (refused != 0) {
+    MarkUpdateForAbort();
+    EndUpdate();
+    return refused;
+  }
   RepointCompanyLinks(remove, keep);
   Facts r = Read(remove);
   if (r.text != 0) DeleteRecord(kRecordTypeText2, r.text);

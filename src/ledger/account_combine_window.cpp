@@ -1,9 +1,16 @@
 // The combine accounts window (see account_combine_window.h).
 #include "ledger/account_combine_window.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -26,23 +33,41 @@ constexpr std::int16_t kRemoveList = 304;
 constexpr std::int32_t kRemoveLookupKind = 304;
 constexpr std::int32_t kKeepLookupKind = 318;
 constexpr std::int32_t kNumberLength = 6;
+constexpr std::int32_t kNameLength = 30;
 constexpr std::int16_t kAccountsByNumber = 2;
 constexpr std::int32_t kRemoveNameField = 11;
 constexpr std::int32_t kRemoveSecondLine = 13;
 constexpr std::int32_t kKeepNameField = 16;
 constexpr std::int32_t kKeepSecondLine = 18;
+// Where accounts are shown by name: the account to remove and to keep.
+constexpr std::int32_t kRemoveByNameField = 21;
+constexpr std::int32_t kKeepByNameField = 26;
 
-// The detail accounts in chart order: the accounts either side may name.
+bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
+
+// The detail accounts either side may name, in the order their typed text
+// is looked up in: by number (chart order), or by name where accounts are
+// shown by name.
 void DetailAccountsCase(std::int16_t n) {
+  std::vector<std::int32_t> ids;
   std::int32_t id = FirstRecordId(kRecordTypeAccount, kAccountsByNumber);
   for (std::int32_t guard = 0; id != 0 && guard < 100000; ++guard) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     if (r == nullptr) break;
     const bool detail = GetField<std::int16_t>(r, account::kDetail) != 0;
     ReleaseRecord(kRecordTypeAccount, id);
-    if (detail) AppendToRecordList(n, id);
+    if (detail) ids.push_back(id);
     id = NextRecordId(kRecordTypeAccount, kAccountsByNumber);
   }
+  if (AccountsByName()) {
+    std::vector<std::pair<std::string, std::int32_t>> named;
+    for (const std::int32_t account : ids) named.emplace_back(Account_GetName(account).c_str(), account);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+      return CompareNoCase(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    for (std::size_t i = 0; i < named.size(); ++i) ids[i] = named[i].second;
+  }
+  for (const std::int32_t account : ids) AppendToRecordList(n, account);
 }
 
 class AccountCombineDocument : public CombineDocument {
@@ -88,11 +113,14 @@ class CombineAccountsController : public CombineWindowController {
     return AskQuestionFromList(static_cast<std::int16_t>(kCombineMessages),
                                static_cast<std::int16_t>(code + kFirstMessage - 1), 0, 1);
   }
+  // Where accounts are shown by name they are typed by name into fields
+  // 21 and 26.
+  bool UsesSecondLayout() override { return AccountsByName(); }
   sys::CString RecordText(std::int32_t id, std::int32_t line) override {
     if (id == 0) return sys::CString();
-    return line == 0 ? Account_GetNumberText(id, true) : Account_GetName(id);
+    return line == 0 && !AccountsByName() ? Account_GetNumberText(id, true) : Account_GetName(id);
   }
-  std::int32_t NameMaxLength(std::int32_t /*flag*/) override { return kNumberLength; }
+  std::int32_t NameMaxLength(std::int32_t /*flag*/) override { return AccountsByName() ? kNameLength : kNumberLength; }
   // The program's window paints the account texts here; the field being
   // edited shows its own text.
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
@@ -112,7 +140,8 @@ class CombineAccountsController : public CombineWindowController {
 
  private:
   static bool IsTextField(std::int32_t id) {
-    return id == kRemoveNameField || id == kRemoveSecondLine || id == kKeepNameField || id == kKeepSecondLine;
+    return id == kRemoveNameField || id == kRemoveSecondLine || id == kKeepNameField || id == kKeepSecondLine ||
+           id == kRemoveByNameField || id == kKeepByNameField;
   }
 };
 

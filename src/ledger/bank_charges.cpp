@@ -10,12 +10,18 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "objects/display_names.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
+#include "ledger/job_field.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -31,10 +37,22 @@ constexpr std::int16_t kNoReferenceOffset = 4;
 constexpr std::int16_t kDateContextFirst = 56;  // charge; interest is 57
 constexpr std::int32_t kDepositKind = 185;
 constexpr std::int32_t kGeneralJournalWindowKind = 19;
+constexpr std::int32_t kGeneralJournalClass = 0;
+// Spend money for the charge, receive money for the interest.
+constexpr std::int32_t kBankingJournals[2] = {3, 4};
+constexpr std::int32_t kBankingWindowKinds[2] = {22, 23};
+// The account checks of the lines: the first line's also as a bank or
+// credit-card account, or every line's as a usable detail account.
+constexpr std::int32_t kBankLineChecked = 1;
+constexpr std::int32_t kEveryLineChecked = 0;
 constexpr std::int32_t kReferenceLength = 8;
-constexpr std::int32_t kSideFieldStep = 40;
+constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
+constexpr std::int32_t kAccountByNameField = 14;
 constexpr std::int32_t kAccountField = 17;
 
 constexpr std::int32_t kReconcileKind = 24;
@@ -70,6 +88,36 @@ bool ClassificationFits(std::int32_t classification, std::int32_t side) {
 
 bool SideToRecord(const BankChargesSide& s) { return s.amount != 0 && s.account != 0 && s.date != 0; }
 
+bool DetailJob(std::int32_t jobId) {
+  JobObject job;
+  JobObject_Construct(job, jobId);
+  return job.jobId != 0 && !JobObject_IsHeader(job);
+}
+
+// The category of each side to record must be one a new transaction may
+// take; a refusal names its field (its message shown).
+std::int32_t RefusedCategoryField() {
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    const BankChargesSide& s = BankCharges().sides[side];
+    if (SideToRecord(s) && !CategoryField_Validate(s.category, CategoryRecordRef{}, kBankChargesKind, true)) {
+      return kBankChargesCategoryFields[side];
+    }
+  }
+  return 0;
+}
+
+// With jobs in use, a side to record without a job is recorded only when
+// the person says so; otherwise the job field to go to.
+std::int32_t RefusedJobField() {
+  if (!JobsOptionEnabled(false)) return 0;
+  const BankChargesSide* sides = BankCharges().sides;
+  const bool chargeLacks = SideToRecord(sides[kChargeSide]) && sides[kChargeSide].job == 0;
+  const bool interestLacks = SideToRecord(sides[kInterestSide]) && sides[kInterestSide].job == 0;
+  if (!chargeLacks && !interestLacks) return 0;
+  if (AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return 0;
+  return chargeLacks ? kBankChargesJobField : kBankChargesJobField + kSideFieldStep;
+}
+
 // The first missing field of a side with an amount (0 when complete),
 // with its message.
 std::int32_t MissingField(std::int32_t side, std::int16_t* item) {
@@ -87,25 +135,19 @@ std::int32_t MissingField(std::int32_t side, std::int16_t* item) {
   }
   if (s.account == 0) {
     *item = first;
-    return base + kAccountField;
+    return base + (GetPreferenceValue(kPrefAccountsByName) != 0 ? kAccountByNameField : kAccountField);
   }
   return 0;
 }
 
-// Posts one side as a general journal entry: the bank line and the
-// side's account line, debit and credit as the side says. Inside the
-// update; false when posting failed.
+// Posts one side: on a bank or credit-card account as spend money (the
+// charge) or receive money (the interest), on any other account as a
+// general journal entry; the bank line and the side's account line, debit
+// and credit as the side says. Inside the update; false when posting
+// failed.
 bool PostSide(std::int32_t side) {
   const BankChargesState& state = BankCharges();
   const BankChargesSide& s = state.sides[side];
-  TransactionHeader* header = nullptr;
-  NewZeroedBlock(&header, sizeof(TransactionHeader));
-  header->date = s.date;
-  header->yearEnd = s.yearEnd;
-  header->memo = NewTextBlock(s.memo.c_str());
-  header->sourceKind = kGeneralJournalWindowKind;
-  header->secondKind = kGeneralJournalWindowKind;
-  std::strncpy(header->reference, s.reference.c_str(), sizeof header->reference - 1);
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   Lines_Insert(&lines, 1);
@@ -118,7 +160,23 @@ bool PostSide(std::int32_t side) {
     lines[0].debit = s.amount;
     lines[1].credit = s.amount;
   }
-  const bool posted = CheckLineAccounts(lines, 0, 0) && PostTransactionLinesForCurrentWindow(header, &lines) != 0;
+  if (s.job != 0) {
+    NewZeroedBlock(&lines[1].jobAllocations, sizeof(AllocationEntry));
+    if (lines[1].jobAllocations != nullptr) lines[1].jobAllocations[0] = {lines[1].debit, lines[1].credit, s.job, 0, 0};
+  }
+  Transaction_AssignCategories(lines, s.category);
+  const bool banking = CheckLineAccounts(lines, kBankLineChecked, state.currency);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = s.date;
+  header->yearEnd = s.yearEnd;
+  header->memo = NewTextBlock(s.memo.c_str());
+  header->journalClass = banking ? kBankingJournals[side] : kGeneralJournalClass;
+  header->sourceKind = banking ? kBankingWindowKinds[side] : kGeneralJournalWindowKind;
+  header->secondKind = header->sourceKind;
+  std::strncpy(header->reference, s.reference.c_str(), sizeof header->reference - 1);
+  const bool posted = (banking || CheckLineAccounts(lines, kEveryLineChecked, state.currency)) &&
+                      PostTransactionLinesForCurrentWindow(header, &lines) != 0;
   FreeTransaction(&header, &lines);
   return posted && ProgramFailureFlag == 0;
 }
@@ -127,7 +185,8 @@ bool CheckInsideUpdate() {
   const BankChargesState& state = BankCharges();
   if (DetailClassification(state.bankAccount) < 0) return false;
   for (const BankChargesSide& s : state.sides) {
-    if (SideToRecord(s) && DetailClassification(s.account) < 0) return false;
+    if (!SideToRecord(s)) continue;
+    if (DetailClassification(s.account) < 0 || (s.job != 0 && !DetailJob(s.job))) return false;
   }
   return true;
 }
@@ -166,6 +225,8 @@ void BankCharges_Start() {
   state = BankChargesState();
   state.bankAccount = opener.bankAccount;
   state.sourceKind = opener.sourceKind;
+  const std::int32_t currency = IsMultiCurrencyEnabled() ? GetAccountCurrency(state.bankAccount) : 0;
+  state.currency = IsLocalCurrency(currency) ? 0 : currency;
   const DayNumber date = opener.date;
   opener = Opener();
   const bool allowed = BankCharges_DateAllowed(date);
@@ -190,6 +251,12 @@ void BankCharges_SetAccount(std::int32_t account, std::int32_t side) {
   AlertFromStringList(kBankChargesTexts, static_cast<std::int16_t>(first + side));
 }
 
+bool BankCharges_AccountFitsCurrency(std::int32_t account) {
+  if (!IsMultiCurrencyEnabled()) return true;
+  const std::int32_t currency = BankCharges().currency;
+  return IsAccountInCurrency(account, currency != 0 ? currency : GetLocalCurrencyId(), true);
+}
+
 BankChargesResult BankCharges_Record(std::int32_t* field) {
   BankChargesState& state = BankCharges();
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
@@ -202,6 +269,12 @@ BankChargesResult BankCharges_Record(std::int32_t* field) {
   }
   if (!SideToRecord(state.sides[kChargeSide]) && !SideToRecord(state.sides[kInterestSide])) {
     return BankChargesResult::kRecorded;
+  }
+  *field = RefusedCategoryField();
+  if (*field == 0) *field = RefusedJobField();
+  if (*field != 0) {
+    ProgramFailureFlag = 1;
+    return BankChargesResult::kIncomplete;
   }
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
     const BankChargesSide& s = state.sides[side];

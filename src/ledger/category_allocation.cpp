@@ -8,12 +8,15 @@
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/memory.h"
+#include "core/rounding.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/category_object.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 
 namespace {
 
@@ -26,6 +29,14 @@ constexpr std::int16_t kJournalIndexDocument = 7;
 constexpr std::int16_t kDocumentWindowKinds[] = {8, 9, 26, 27};
 constexpr std::int16_t kPayEmployeeKind = 113;
 constexpr std::int16_t kTransferMoneyKind = 206;
+// The line kind of a line the exchange categories leave alone.
+constexpr std::int32_t kLineKindNoExchange = 6;
+// Linked-account roles of the exchange pair.
+constexpr std::int32_t kSalesExchangeRole = 6;
+constexpr std::int32_t kPurchasesExchangeRole = 12;
+constexpr std::int32_t kExchangeGainsRole = 5;
+
+double R2(double x) { return RoundToDecimals(2, x); }
 
 std::int32_t ReadInt32(std::int16_t recordType, std::int32_t id, int offset) {
   std::int32_t value = 0;
@@ -120,23 +131,59 @@ void PutList(TransactionLine& line, const std::vector<AllocationEntry>& list) {
   if (line.categoryAllocations != nullptr) std::memcpy(line.categoryAllocations, list.data(), size);
 }
 
-}  // namespace
-
-std::int32_t TransactionLineCount(const TransactionLine* lines) {
-  return lines == nullptr ? 0 : GetHandleSize(lines) / static_cast<std::int32_t>(sizeof(TransactionLine));
+bool IsExchangePairLine(const TransactionLine& line) {
+  return line.exchangeProcessed == 1 && line.exchangeLine == 0 && line.noCurrency == 1;
 }
 
-void Transaction_AssignCategories(TransactionLine* lines, std::int32_t categoryId) {
-  std::int32_t count = TransactionLineCount(lines);
+// Shares a line's exchange difference over the categories of its entries,
+// in proportion to their amounts, the last entry taking what is left so
+// that the shares add up to the difference; the pair is appended for the
+// currency when missing.
+void ShareExchangeDifference(TransactionLine** lines, std::int32_t currency, bool purchase,
+                             const std::vector<AllocationEntry>& entries, double difference) {
+  if (entries.empty() || difference == 0) return;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (!FindExchangeLinePair(*lines, &first, &second) && currency != 0) AppendExchangeLines(lines, currency, purchase);
+  double total = 0;
+  for (const AllocationEntry& e : entries) total = R2(total + e.debit - e.credit);
+  double remaining = difference;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const AllocationEntry& e = entries[k];
+    double share = remaining;
+    if (k + 1 < entries.size()) {
+      share = total == 0 ? 0 : R2(difference * (e.debit - e.credit) / total);
+      remaining = R2(remaining - share);
+    }
+    AddExchangeAllocation(*lines, e.target, share);
+  }
+}
+
+// The walk of both assignments; currency is set for a payment of
+// foreign-currency invoices (fx), whose exchange differences go onto the
+// exchange pair.
+void AssignWalk(TransactionLine** handle, std::int32_t categoryId, bool fx, std::int32_t currency) {
+  const std::int32_t count = TransactionLineCount(*handle);
   if (!CategoryTrackingOn() || count == 0) return;
-  bool paymentLike = count >= 2 && lines[0].document == 0 && lines[1].document != 0;
-  bool depositLike = count >= 2 && lines[0].valueA == 0 && lines[1].valueA != 0;
-  bool mirror = categoryId == kCategoryFromSource && (paymentLike || depositLike);
+  TransactionLine* lines = *handle;
+  const bool paymentLike = count >= 2 && lines[0].document == 0 && lines[1].document != 0;
+  const bool depositLike = count >= 2 && lines[0].valueA == 0 && lines[1].valueA != 0;
+  const bool mirror = categoryId == kCategoryFromSource && (paymentLike || depositLike);
+  // From a source, the pair is filled again from the differences.
+  const bool differences = fx && categoryId <= 0;
+  std::int32_t pairFirst = 0;
+  std::int32_t pairSecond = 0;
+  if (differences && FindExchangeLinePair(lines, &pairFirst, &pairSecond)) {
+    DisposeAndClear(&lines[pairFirst].categoryAllocations);
+    DisposeAndClear(&lines[pairSecond].categoryAllocations);
+  }
+  bool purchase = false;
   std::vector<AllocationEntry> counter;
   std::int32_t a = categoryId;
   for (std::int32_t i = mirror ? 1 : 0; i < count; ++i) {
-    TransactionLine& line = lines[i];
+    TransactionLine& line = (*handle)[i];
     if (line.windowValue4 == kLineStateIgnored) continue;
+    if (differences && IsExchangePairLine(line)) continue;
     std::int32_t sourceLine = line.valueA;
     if (line.windowValue4 == kLineStateDropSource) line.valueA = 0;
     std::vector<AllocationEntry> list;
@@ -152,6 +199,7 @@ void Transaction_AssignCategories(TransactionLine* lines, std::int32_t categoryI
       std::int32_t cat = a;
       if (mirror || cat < 0) cat = StoredCategoryOfSalePurchase(line.document);
       if (a == kCategoryFromFirstSource) a = cat;
+      if (mirror && fx) purchase = RecordKindOf(kRecordTypeDocument, line.document) == kKindPurchase;
       if (cat > 0) {
         Append(list, cat, line.debit, line.credit);
         if (mirror) Append(counter, cat, line.credit, line.debit);
@@ -159,8 +207,90 @@ void Transaction_AssignCategories(TransactionLine* lines, std::int32_t categoryI
     }
     if (i > 0 && line.document != 0) TellDocumentWindow(line.document);
     PutList(line, list);
+    // The pair may be appended here, moving the lines: line is not used
+    // after this.
+    if (differences) ShareExchangeDifference(handle, currency, purchase, list, line.windowValue1);
   }
-  if (mirror) PutList(lines[0], counter);
+  if (mirror) PutList((*handle)[0], counter);
+}
+
+}  // namespace
+
+std::int32_t TransactionLineCount(const TransactionLine* lines) {
+  return lines == nullptr ? 0 : GetHandleSize(lines) / static_cast<std::int32_t>(sizeof(TransactionLine));
+}
+
+void Transaction_AssignCategories(TransactionLine* lines, std::int32_t categoryId) {
+  AssignWalk(&lines, categoryId, false, 0);
+}
+
+void Transaction_AssignCategoriesFx(TransactionLine** lines, std::int32_t currency, std::int32_t categoryId) {
+  AssignWalk(lines, categoryId, true, currency);
+}
+
+bool FindExchangeLinePair(const TransactionLine* lines, std::int32_t* first, std::int32_t* second) {
+  std::int32_t found = 0;
+  for (std::int32_t i = 0; i < TransactionLineCount(lines) && found < 2; ++i) {
+    if (!IsExchangePairLine(lines[i])) continue;
+    *(found == 0 ? first : second) = i;
+    ++found;
+  }
+  return found == 2;
+}
+
+void AppendExchangeLines(TransactionLine** lines, std::int32_t currency, bool purchase) {
+  const std::int32_t at = TransactionLineCount(*lines);
+  Lines_Insert(lines, at);
+  Lines_Insert(lines, at + 1);
+  if (TransactionLineCount(*lines) < at + 2) return;
+  (*lines)[at].account = GetLinkedAccount(purchase ? kPurchasesExchangeRole : kSalesExchangeRole, currency);
+  (*lines)[at + 1].account = GetLinkedAccount(kExchangeGainsRole, currency);
+  for (TransactionLine* line : {&(*lines)[at], &(*lines)[at + 1]}) {
+    line->exchangeProcessed = 1;
+    line->noCurrency = 1;
+  }
+}
+
+void AddExchangeAllocation(TransactionLine* lines, std::int32_t categoryId, double amount) {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (amount == 0 || categoryId == 0 || !FindExchangeLinePair(lines, &first, &second)) return;
+  const double debit = amount > 0 ? amount : 0;
+  const double credit = amount < 0 ? R2(-amount) : 0;
+  for (const std::int32_t i : {first, second}) {
+    std::vector<AllocationEntry> list(lines[i].categoryAllocations,
+                                      lines[i].categoryAllocations + AllocationCount(lines[i].categoryAllocations));
+    Append(list, categoryId, i == first ? debit : credit, i == first ? credit : debit);
+    PutList(lines[i], list);
+  }
+}
+
+void AssignExchangeCategories(TransactionLine** lines, std::int32_t currency) {
+  const std::int32_t count = TransactionLineCount(*lines);
+  for (std::int32_t i = 0; i < count; ++i) {
+    TransactionLine& line = (*lines)[i];
+    const std::int32_t document = line.document;
+    if (document == 0 || line.windowValue5 == kLineKindNoExchange) continue;
+    TransactionCurrency own;
+    TransactionCurrency_Construct(&own, GetRecordTransactionCurrencyId(kRecordTypeDocument, document));
+    const double difference = R2(TransactionCurrency_ExchangeDifference(own, R2(line.debit - line.credit), true));
+    line.windowValue1 = difference;
+    if (difference == 0) continue;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    if (!FindExchangeLinePair(*lines, &first, &second)) {
+      AppendExchangeLines(lines, currency, RecordKindOf(kRecordTypeDocument, document) == kKindPurchase);
+    }
+    AddExchangeAllocation(*lines, StoredCategoryOfSalePurchase(document), difference);
+  }
+}
+
+void AddExchangeLineCategory(TransactionLine* lines, std::int32_t categoryId) {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (!FindExchangeLinePair(lines, &first, &second)) return;
+  AddLineCategory(lines, categoryId, first, first);
+  AddLineCategory(lines, categoryId, second, second);
 }
 
 void AddLineCategory(TransactionLine* lines, std::int32_t categoryId, std::int32_t first, std::int32_t last) {

@@ -5,9 +5,18 @@
 //
 // Of a TransactionLine this uses the amounts, the source document
 // (`document`, the sale or purchase a payment settles), the source line
-// (`valueA`, the journal line a deposit takes in) and the line state word
+// (`valueA`, the journal line a deposit takes in), the line state word
 // (`windowValue4`: 1 the line is left alone, 2 its source line is dropped
-// once read).
+// once read), and for payments of foreign-currency invoices the line's
+// exchange difference (`windowValue1`) and line kind (`windowValue5`).
+//
+// Such a payment carries its exchange differences on a pair of exchange
+// lines appended at its end, marked exchange-processed and no-currency
+// but not as the exchange lines posting inserts itself: the first on the
+// currency's exchange account for sales or purchases, the second on its
+// exchange gains and losses account. A category's share of a difference
+// goes on the first on the difference's own side and on the second on the
+// other side, so both stay balanced.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +46,30 @@ struct CategoryRecordRef {
 // category, 0 none, or one of the source forms above. Nothing while
 // tracking is off.
 void Transaction_AssignCategories(TransactionLine* lines, std::int32_t categoryId);
+// The same walk for a payment settling foreign-currency invoices: the
+// exchange pair is left out unless categoryId is above 0, and each
+// category taken from a source also takes its share of the line's
+// exchange difference onto the pair (appended for the currency when
+// missing). The shares of one line's entries add up to its difference.
+void Transaction_AssignCategoriesFx(TransactionLine** lines, std::int32_t currency, std::int32_t categoryId);
 // Appends an entry of the line's own amounts to lines first to last.
 void AddLineCategory(TransactionLine* lines, std::int32_t categoryId, std::int32_t first, std::int32_t last);
+// AddLineCategory for the two exchange lines.
+void AddExchangeLineCategory(TransactionLine* lines, std::int32_t categoryId);
+
+// The indexes of the exchange pair; false when the lines have none.
+bool FindExchangeLinePair(const TransactionLine* lines, std::int32_t* first, std::int32_t* second);
+// Appends the exchange pair for the currency: the first line on the
+// currency's exchange account for purchases or sales, the second on its
+// exchange gains and losses account; amounts 0.
+void AppendExchangeLines(TransactionLine** lines, std::int32_t currency, bool purchase);
+// A category's share of an exchange difference onto the pair; nothing for
+// a zero amount, no category or no pair.
+void AddExchangeAllocation(TransactionLine* lines, std::int32_t categoryId, double amount);
+// Each line settling a sale or purchase takes the exchange difference of
+// its amount in the document's currency, and the document's category its
+// share of it onto the pair.
+void AssignExchangeCategories(TransactionLine** lines, std::int32_t currency);
 void DisposeLineCategoryLists(TransactionLine* lines);
 std::int32_t TransactionLineCount(const TransactionLine* lines);
 

@@ -13,6 +13,7 @@
 #include "gfx/gdi.h"
 #include "ledger/category_object.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
@@ -36,12 +37,12 @@ namespace {
 constexpr std::int32_t kColumns = 4;
 constexpr std::int32_t kZoomColumn = 0;
 constexpr std::int32_t kNameColumn = 2;
-constexpr std::int32_t kDescriptionColumn = 3;
 // The list's own texts: the count label and the delete item.
-constexpr std::int16_t kListTexts = 5252;
-constexpr std::int16_t kCountItem = 3;
-constexpr std::int16_t kDeleteItem = 4;
-constexpr std::int16_t kSelectFirstItem = 5;
+constexpr std::int16_t kListTexts = 5253;
+constexpr std::int16_t kSearchByNames = 5252;
+constexpr std::int16_t kCountItem = 1;
+constexpr std::int16_t kDeleteItem = 2;
+constexpr std::int16_t kSelectFirstItem = 3;
 
 void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
   const std::int32_t midY = (cell.top + cell.bottom) / 2;
@@ -73,10 +74,24 @@ std::string Trimmed(const sys::CString& text) {
 
 // --- The categories list ---------------------------------------------------
 
+ListSearch& CategoriesList_Search() {
+  static ListSearch search;
+  return search;
+}
+
+bool CategoriesList_Matches(std::int32_t categoryId) {
+  const ListSearch& search = CategoriesList_Search();
+  if (search.text.empty()) return true;
+  if (!CategoryExists(categoryId)) return false;
+  return ListSearch_Matches(search, search.by == 0 ? GetCategoryName(categoryId) : GetCategoryDescription(categoryId));
+}
+
 CategoriesListWindow::CategoriesListWindow()
-    : ListWindowController(kCategoriesListKind, category::kListCategories, kCategoryWindowKind) {}
+    : SearchListWindow(kCategoriesListKind, category::kListCategories, kCategoryWindowKind, CategoriesList_Search(),
+                       kSearchByNames, kSearchField) {}
 
 void CategoriesListWindow::Rebuild() {
+  SetCategoryListFilter(CategoriesList_Matches);
   RebuildShownList(true);
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -115,7 +130,7 @@ std::int32_t CategoriesListWindow::OnItemHit(win::HWND control) {
 }
 
 sys::CString CategoriesListWindow::FieldText(std::int32_t fieldId) {
-  if (fieldId != kCountField) return {};
+  if (fieldId != kCountField) return SearchListWindow::FieldText(fieldId);
   sys::CString text;
   text.Format("%s %d", GetIndString(kListTexts, kCountItem).c_str(), RecordListCount(category::kListCategories));
   return text;
@@ -130,44 +145,25 @@ std::int32_t CategoriesListWindow::OnPaintExtra(std::int32_t queryOnly) {
     EraseRect(&rect);
     DrawTextJustified(FieldText(kCountField).c_str(), 0, &rect);
   }
+  DrawSearchFields();
   DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 
 void CategoriesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc != nullptr) {
-    gdi::HFONT plain = DataFont.font;
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, plain != nullptr ? static_cast<gdi::HGDIOBJ>(plain)
-                                                              : gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (std::int32_t v = first < 0 ? 0 : first; v <= last && v < VisibleRows(); ++v) {
-      const std::int32_t id = RecordIdAtVisibleRow(v);
-      const std::int32_t firstCell = GridRowFirstCellId(v, CurrentWindow);
-      const bool present = id != 0 && CategoryExists(id);
-      const std::string name = present ? GetCategoryName(id) : std::string();
-      const std::string description = present ? GetCategoryDescription(id) : std::string();
-      for (std::int32_t k = 0; k < kColumns; ++k) {
-        if (k == MarkColumn()) continue;
-        win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
-        gdi::FillRect(dc, &cell, white);
-        if (!present) continue;
-        if (k == kZoomColumn) {
-          DrawZoomArrow(dc, cell);
-          continue;
-        }
-        const std::string& text = k == kNameColumn ? name : description;
-        win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
-        gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT);
-      }
+  PaintRows(first, last, [this](const RowPaint& p) {
+    const bool present = p.id != 0 && CategoryExists(p.id);
+    const std::string name = present ? GetCategoryName(p.id) : std::string();
+    const std::string description = present ? GetCategoryDescription(p.id) : std::string();
+    for (std::int32_t k = 0; k < kColumns; ++k) {
+      if (k == MarkColumn()) continue;
+      win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
+      gdi::FillRect(p.dc, &cell, p.white);
+      if (!present) continue;
+      if (k == kZoomColumn) DrawZoomArrow(p.dc, cell);
+      else DrawCellText(p.dc, cell, (k == kNameColumn ? name : description).c_str(), 0, gdi::DT_LEFT, false);
     }
-    gdi::DeleteObject(white);
-    gdi::SelectObject(dc, old);
-    if (release) ReleasePortDC(dc);
-  }
-  ListWindowController::DrawRows(first, last);
+  });
 }
 
 // --- The category information window ---------------------------------------

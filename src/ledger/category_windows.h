@@ -2,7 +2,10 @@
 // window (kind 193). The list shows every category of record list 141 with
 // its description and the number listed; New opens a blank information
 // window, Edit (or a double click) the selected category, and the Edit
-// menu's delete item deletes the selected category after its checks. The
+// menu's delete item deletes the selected category after its checks. A
+// search keeps only the categories whose name or description begins with
+// or contains the search text (field 203, chosen with pop-ups 200 and 201).
+// The
 // information window creates a category when a name is committed in a
 // blank window, and stores every other committed field at once in its own
 // update.
@@ -12,7 +15,7 @@
 #include <string>
 
 #include "core/field_text.h"
-#include "objects/list_window_controller.h"
+#include "ledger/list_search.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kCategoriesListKind = 192;
@@ -22,9 +25,16 @@ constexpr std::int32_t kCategoryWindowKind = 193;
 // next blank information window; New empties it.
 extern std::string CategoryPendingName;
 
-class CategoriesListWindow : public ListWindowController {
+// The search of the categories list: by 0 name, 1 description.
+ListSearch& CategoriesList_Search();
+// Whether the category passes the search (every category while the text
+// is empty); a missing category never does.
+bool CategoriesList_Matches(std::int32_t categoryId);
+
+class CategoriesListWindow : public SearchListWindow {
  public:
   static constexpr std::int32_t kCountField = 202;
+  static constexpr std::int32_t kSearchField = 203;
 
   CategoriesListWindow();
   std::int32_t OnOpen() override { return OpenBuiltList(); }
@@ -47,6 +57,9 @@ class CategoriesListWindow : public ListWindowController {
   void Rebuild();
   // Deletes the selected category when its checks allow it.
   bool DeleteSelected();
+
+ protected:
+  void ApplySearch() override { Rebuild(); }
 };
 
 class CategoryWindow : public WindowController {

@@ -1,11 +1,7 @@
 // The jobs list window (see jobs_list_window.h).
 #include "ledger/jobs_list_window.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/alerts.h"
-#include "core/failure.h"
 #include "core/drawing_port.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
@@ -15,7 +11,6 @@
 #include "objects/display_names.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
-#include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/class_factory.h"
 #include "windows/grid_cells.h"
@@ -39,14 +34,6 @@ constexpr int kCostOfSalesBlock = 1;
 constexpr int kExpenseBlock = 2;
 constexpr int kTotalSlot = 29;
 constexpr std::int16_t kSearchByNames = 2071;
-constexpr std::int16_t kMatchNames = 1735;
-constexpr std::int32_t kSearchLength = 30;
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
   const std::int32_t midY = (cell.top + cell.bottom) / 2;
@@ -88,13 +75,13 @@ JobRowTexts JobsList_Row(std::int32_t jobId) {
   return row;
 }
 
-JobsListSearch& JobsList_Search() {
-  static JobsListSearch search;
+ListSearch& JobsList_Search() {
+  static ListSearch search;
   return search;
 }
 
 bool JobsList_Filter(std::int32_t jobId) {
-  const JobsListSearch& search = JobsList_Search();
+  const ListSearch& search = JobsList_Search();
   if (search.text.empty()) return true;
   JobObject job;
   JobObject_Construct(job, jobId);
@@ -110,12 +97,12 @@ bool JobsList_Filter(std::int32_t jobId) {
       break;
     }
   }
-  const std::string wanted = Upper(search.text);
-  const std::size_t at = Upper(value).find(wanted);
-  return search.match == 0 ? at == 0 : at != std::string::npos;
+  return ListSearch_Matches(search, value);
 }
 
-JobsListWindow::JobsListWindow() : ListWindowController(kJobsListKind, kJobsListRecords, kJobWindowKind) {}
+JobsListWindow::JobsListWindow()
+    : SearchListWindow(kJobsListKind, kJobsListRecords, kJobWindowKind, JobsList_Search(), kSearchByNames,
+                       kSearchField) {}
 
 std::int32_t JobsListWindow::OnOpenWithRecord(std::int32_t jobId, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
@@ -167,95 +154,16 @@ std::int32_t JobsListWindow::OnItemHit(win::HWND control) {
 
 std::int32_t JobsListWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own == -1) return 0;
-  for (const std::int32_t field : {kSearchByField, kMatchField, kSearchField}) {
-    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
-    const gdi::RECT rect = GetFieldRectById(field, own);
-    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
-    DrawTextJustified(FieldText(field).c_str(), 0, &inset);
-  }
+  if (ControllerWindowIndex() == -1) return 0;
+  DrawSearchFields();
   DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 
-sys::CString JobsListWindow::FieldText(std::int32_t fieldId) {
-  const JobsListSearch& search = JobsList_Search();
-  switch (fieldId) {
-    case kSearchByField: return GetIndString(kSearchByNames, static_cast<std::int16_t>(search.by + 1));
-    case kMatchField: return GetIndString(kMatchNames, static_cast<std::int16_t>(search.match + 1));
-    case kSearchField: return search.text.c_str();
-    default: return {};
-  }
-}
-
-void JobsListWindow::Search(const char* text) {
+void JobsListWindow::ApplySearch() {
   SetJobListFilter(JobsList_Filter);
-  JobsList_Search().text = text;
   RebuildShownList(true);
   UpdateBudgetsButton();
-}
-
-std::int32_t JobsListWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-  JobsListSearch& search = JobsList_Search();
-  if (id == kSearchByField || id == kMatchField) {
-    std::int32_t& choice = id == kSearchByField ? search.by : search.match;
-    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, id == kSearchByField ? kSearchByNames : kMatchNames, choice);
-    if (chosen != choice) {
-      choice = chosen;
-      if (!search.text.empty()) Search(search.text.c_str());
-    }
-    return 1;
-  }
-  if (id == kSearchField) {
-    BeginEditField(kSearchField);
-    return 1;
-  }
-  return ListWindowController::OnFieldHit(fieldIndex);
-}
-
-std::int32_t JobsListWindow::OnFieldEditBegin(sys::CString& /*text*/) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kSearchField || ProgramFailureFlag != 0) return 0;
-  EditString = JobsList_Search().text.c_str();
-  AllowTextKeys(kSearchLength);
-  editing_ = 1;
-  return 1;
-}
-
-std::int32_t JobsListWindow::OnFieldEditEnd(std::int32_t failed) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || failed != 0) return 0;
-  if (slot->editFieldId == kSearchField && std::string(EditString.c_str()) != JobsList_Search().text) {
-    Search(EditString.c_str());
-  }
-  return WindowController::OnFieldEditEnd(failed);
-}
-
-// Tab and Return over the search text run the search at once (the list
-// window takes those keys before its field edit ends), then move on.
-std::int32_t JobsListWindow::OnKey(std::int32_t code) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot != nullptr && slot->editFieldId == kSearchField && slot->editHwnd != nullptr &&
-      (code == '\t' || code == '\r')) {
-    char text[kSearchLength + 1] = {};
-    win::GetWindowText(slot->editHwnd, text, sizeof text);
-    if (JobsList_Search().text != text) Search(text);
-    return 0;
-  }
-  return ListWindowController::OnKey(code);
-}
-
-// The search ends with the window: the next opening lists every job.
-std::int32_t JobsListWindow::OnClose() {
-  const std::int32_t closing = ListWindowController::OnClose();
-  if (closing != 0 && !JobsList_Search().text.empty()) {
-    JobsList_Search().text.clear();
-    FreeRecordList(kJobsListRecords);
-  }
-  return closing;
 }
 
 void JobsListWindow::DrawRows(std::int32_t first, std::int32_t last) {

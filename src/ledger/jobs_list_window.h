@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/field_text.h"
-#include "objects/list_window_controller.h"
+#include "ledger/list_search.h"
 
 constexpr std::int32_t kJobsListKind = 12;
 constexpr std::int32_t kJobWindowKind = 13;
@@ -30,17 +30,12 @@ struct JobRowTexts {
 JobRowTexts JobsList_Row(std::int32_t jobId);
 
 // The search of the jobs list: by 0 number, 1 name, 2 linked customer's
-// name; match 0 begins with, 1 contains; ignoring case.
-struct JobsListSearch {
-  std::string text;
-  std::int32_t by = 0;
-  std::int32_t match = 1;
-};
-JobsListSearch& JobsList_Search();
+// name.
+ListSearch& JobsList_Search();
 // Whether the job passes the search (every job while the text is empty).
 bool JobsList_Filter(std::int32_t jobId);
 
-class JobsListWindow : public ListWindowController {
+class JobsListWindow : public SearchListWindow {
  public:
   JobsListWindow();
   std::int32_t OnOpen() override {
@@ -65,20 +60,10 @@ class JobsListWindow : public ListWindowController {
   bool SelectRecord(std::int32_t id) override;
 
   static constexpr std::int32_t kBudgetsButton = 5;
-  static constexpr std::int32_t kSearchByField = 200;
-  static constexpr std::int32_t kMatchField = 201;
   static constexpr std::int32_t kSearchField = 202;
 
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
-  std::int32_t OnFieldEditBegin(sys::CString& text) override;
-  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
-  std::int32_t OnClose() override;
-  using ListWindowController::OnKey;
-  std::int32_t OnKey(std::int32_t code) override;
-  sys::CString FieldText(std::int32_t fieldId) override;
-  // Searches for the text as the search field would, and shows the jobs
-  // that match.
-  void Search(const char* text);
+ protected:
+  void ApplySearch() override;
 
  private:
   void UpdateBudgetsButton();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -369,6 +370,32 @@ void EveryItemLocationCase(std::int16_t n) {
 
 // --- Jobs ----------------------------------------------------------------
 
+// Jobs and categories share record type 13 and every one of its indexes:
+// a job list leaves the categories out, a category list keeps only them.
+constexpr std::int16_t kCategoryRecordKind = 128;
+
+void KeepRecordsWhereCategoryIs(std::int16_t n, bool category) {
+  std::vector<std::int32_t> kept;
+  const std::int32_t count = RecordListCount(n);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t id = RecordListBlock(n)[i];
+    const std::uint8_t* r = UseRecord(kRecordTypeJob, id);
+    if (r == nullptr) continue;
+    const bool isCategory = RecordImageKind(r) == kCategoryRecordKind;
+    ReleaseRecord(kRecordTypeJob, id);
+    if (isCategory == category) kept.push_back(id);
+  }
+  if (static_cast<std::int32_t>(kept.size()) != count) {
+    SetRecordListFromArray(kept.data(), static_cast<std::int32_t>(kept.size()), n);
+  }
+}
+
+template <RecordListCase build>
+void JobsOnly(std::int16_t n) {
+  build(n);
+  KeepRecordsWhereCategoryIs(n, false);
+}
+
 void EveryJobCase(std::int16_t n) { AppendRecordsByKey(n, kRecordTypeJob, kJobNameIndex, nullptr, 0, true, false); }
 
 CategoryListFilter categoryFilter = nullptr;
@@ -410,6 +437,11 @@ void UnflaggedJobsCase(std::int16_t n) {
 void ActiveHeaderJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, true, true, nullptr); }
 void JobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, false, jobFilter); }
 void ActiveJobTreeCase(std::int16_t n) { AppendJobTree(n, 0, false, true, nullptr); }
+
+void ActiveCategoriesCase(std::int16_t n) {
+  UnflaggedJobsCase(n);
+  KeepRecordsWhereCategoryIs(n, true);
+}
 
 // --- Tax codes -----------------------------------------------------------
 
@@ -474,7 +506,11 @@ constexpr CaseRange kOwnCases[] = {
     {205, 205, CardJobsCase},
     {10, 10, DetailAccountsOfChartCase},
     {12, 12, BankingOrFlaggedAccountsCase},
-    {16, 16, EveryJobCase},
+    {16, 16, JobsOnly<EveryJobCase>},
+    {80, 80, JobsOnly<KeyGroupCase>},
+    {152, 152, JobsOnly<KeyGroupCase>},
+    {158, 158, JobsOnly<KeyGroupCase>},
+    {266, 267, JobsOnly<KeyGroupCase>},
     {22, 22, CardsListCase},
     {66, 66, ChainACase},
     {72, 72, AccountsListCase},
@@ -485,11 +521,11 @@ constexpr CaseRange kOwnCases[] = {
     {141, 141, CategoriesCase},
     {236, 236, ClassMarkedAccountsCase},
     {245, 245, NumberedChoicesCase},
-    {258, 258, UnflaggedJobsCase},
+    {258, 258, ActiveCategoriesCase},
     {260, 260, ChainBCase},
-    {268, 268, ActiveHeaderJobTreeCase},
-    {269, 269, JobTreeCase},
-    {270, 270, ActiveJobTreeCase},
+    {268, 268, JobsOnly<ActiveHeaderJobTreeCase>},
+    {269, 269, JobsOnly<JobTreeCase>},
+    {270, 270, JobsOnly<ActiveJobTreeCase>},
     {273, 273, [](std::int16_t n) { TaxCodesOfTypeCase(n, false); }},
     {274, 274, [](std::int16_t n) { TaxCodesOfTypeCase(n, true); }},
     {284, 284, ChainCCase},

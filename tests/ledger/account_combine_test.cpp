@@ -7,7 +7,11 @@
 
 #include "ledger/account_combine.h"
 #include "ledger/account_routines.h"
+#include "data/company_record.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/period_statement.h"
+#include "data/preferences.h"
+#include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/job_accounts.h"
 
@@ -82,6 +86,55 @@ TEST_F(AccountCombine, CarriesJobBudgetsAndTakesEveryBudgetPeriodOutOfTheHeaders
   EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kBudget), 600) << "the budget is carried";
   EXPECT_DOUBLE_EQ(GetField<double>(r, job_account::kEarlierYears), 3);
   ReleaseRecord(kRecordTypeJobAccount, merged);
+}
+
+// The two accounts of the period statement options that name the removed
+// account name the kept one afterwards.
+TEST_F(AccountCombine, ThePeriodStatementAccountsFollowTheKeptAccount) {
+  const std::int32_t keep = Make(0, 1100, false);
+  const std::int32_t remove = Make(0, 1200, false);
+  const std::int32_t other = Make(0, 1300, false);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t system = 0;
+  NewRecord(kRecordTypeSystem, kKindSystemRecord129, &system);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize);
+  PutField<std::int32_t>(r, statement_options::kFirstAccount, remove);
+  PutField<std::int32_t>(r, statement_options::kSecondAccount, other);
+  ReleaseRecord(kRecordTypeSystem, system);
+  EndUpdate();
+  ClearCompanySettingsCache();
+  ASSERT_EQ(GetSystemRecord129(), system);
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  const std::uint8_t* options = UseRecordAtLeast(kRecordTypeSystem, system, statement_options::kSize);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kFirstAccount), keep);
+  EXPECT_EQ(GetField<std::int32_t>(options, statement_options::kSecondAccount), other);
+  ReleaseRecord(kRecordTypeSystem, system);
+}
+
+// With the audit trail on, every account of the kept chain whose opening
+// balance the combine changes gets its own audit entry, besides the entry
+// of the combine itself.
+TEST_F(AccountCombine, EachOpeningBalanceTheCombineChangesIsAudited) {
+  Make(0, 1000, true);
+  const std::int32_t keep = Make(0, 1100, false);
+  Make(0, 2000, true);
+  const std::int32_t remove = Make(0, 2100, false);
+  SetFlag(kPrefAuditTrail, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t line = 0;
+  NewRecord(kRecordTypeJournal, 0, &line);  // the books hold a transaction
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, remove, account::kSize);
+  PutField<double>(r, account::kOpeningBalance, 25);
+  MarkRecordChanged(kRecordTypeAccount * 525, remove);
+  ReleaseRecord(kRecordTypeAccount, remove);
+  EndUpdate();
+  ASSERT_TRUE(HasTransactions());
+  const std::int32_t before = GetRecordCount(kRecordTypeAudit);
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - before, 4) << "the kept account, its header, the top header and "
+                                                             "the combine";
+  EXPECT_DOUBLE_EQ(Field<double>(keep, account::kOpeningBalance), 25);
 }
 
 }  // namespace

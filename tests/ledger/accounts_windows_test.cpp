@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/port_text_style.h"
+#include "data/preferences.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_currency.h"
@@ -453,6 +454,48 @@ TEST_F(AccountsWindows, SpreadFillsTheYearFromAFewFigures) {
 // Combine from the accounts list: the selected account is kept, the one
 // typed by number is merged into it; a pair of incompatible types is
 // refused with its reason, and Edit without a selection says so.
+// Where accounts are shown by name, the account to remove is typed by its
+// name into field 21 and the kept one shows its name in field 26.
+TEST_F(AccountsWindows, CombineTakesTheAccountToRemoveByNameWhereAccountsAreShownSo) {
+  // Names in another order than the numbers: the typed name is looked up
+  // among the accounts in name order.
+  const std::int32_t petty = Make(0, 1300, false);
+  ASSERT_TRUE(BeginUpdate());
+  const std::pair<std::int32_t, const char*> names[] = {{Make(0, 1150, false), "Prepaid Rent"},
+                                                        {Make(0, 1160, false), "Zebra Fund"},
+                                                        {petty, "Petty Cash"},
+                                                        {Make(0, 1350, false), "Pay Advances"},
+                                                        {Make(0, 1360, false), "Another Fund"}};
+  for (const auto& [id, name] : names) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutFieldText(r, account::kName, name, 31);
+    MarkRecordChanged(kRecordTypeAccount * 525, id);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  auto* list = Open<AccountsListWindow>(kAccountsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  CurrentWindow = FindWindowSlot(kAccountsListKind);
+  ASSERT_TRUE(list->SelectRecord(d1200_));
+  Click(kAccountsListKind, kCombineButton);
+  const std::int32_t n = FindWindowSlot(kCombineAccountsKind);
+  ASSERT_NE(n, -1);
+  EXPECT_EQ(AppWindows[n].editFieldId, 21);
+  EXPECT_TRUE(IsFieldHiddenById(11, n));
+  EXPECT_EQ(GetWindowFieldValueById(26, n), d1200_);
+  CurrentWindow = n;
+  win::headless::TypeText("petty cash");
+  win::headless::PressKey(win::VK_TAB);
+  PumpKeys();
+  EXPECT_EQ(GetWindowFieldValueById(21, FindWindowSlot(kCombineAccountsKind)), petty);
+  Picture(kCombineAccountsKind, "combine_accounts_by_name.png");
+  Click(kCombineAccountsKind, kOkButtonId);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kCombineAccountsKind), -1) << "combined and closed";
+  EXPECT_EQ(Field<std::int32_t>(petty, 8), 0) << "deleted";
+}
+
 TEST_F(AccountsWindows, CombineMergesTheTypedAccountIntoTheSelectedOne) {
   const std::int32_t petty = Make(0, 1300, false);
   ASSERT_TRUE(BeginUpdate());

@@ -3,10 +3,21 @@
 // Record; each side becomes its own posted entry on the bank account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "ledger/bank_charges.h"
 #include "ledger/bank_charges_window.h"
+#include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/transaction_currency.h"
+#include "ledger/category_object.h"
+#include "ledger/job_field.h"
 #include "ledger/journal_fixture.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
@@ -60,6 +71,40 @@ class BankChargesWindowTest : public JournalWindowTest {
     if (!date.empty()) Type(date); else Type(FormatDate(BankCharges().sides[side].date, 0).c_str());
     Type(account != 0 ? Number(account) : "");
     Type("");
+  }
+  // Starts the edit of the field and types over it, then Tab.
+  static void TypeInto(std::int32_t field, const std::string& text) {
+    FocusCharges();
+    ProgramFailureFlag = 0;
+    GetKindController(kBankChargesKind)->BeginEditField(field);
+    Type(text);
+  }
+  // The allocations of a job or category as (kind, account, amount, a
+  // credit negative), in the order of their ids.
+  static std::vector<std::tuple<std::int16_t, std::int32_t, double>> AllocationsOf(std::int32_t target) {
+    std::vector<std::tuple<std::int16_t, std::int32_t, double>> out;
+    std::uint8_t key[4];
+    std::memcpy(key, &target, 4);
+    std::int32_t previous = 0;
+    for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+         id != 0 && id != previous;
+         id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+      previous = id;
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+      if (r == nullptr) break;
+      const double amount = GetField<double>(r, allocation::kAmount);
+      const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+      out.emplace_back(RecordImageKind(r), GetField<std::int32_t>(r, allocation::kAccount), credit ? -amount : amount);
+      ReleaseRecord(kRecordTypeAllocation, id);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::int32_t NewCategory(const char* name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    return cat.categoryId;
   }
   void Click(std::int32_t id) {
     FocusCharges();
@@ -223,6 +268,237 @@ TEST_F(BankChargesLookupTest, TheAccountChosenWithReturnIsTakenIntoTheField) {
     Click(2);
     ProgramFailureFlag = 0;
   }
+}
+
+// Each side takes a job and, while categories are tracked, a category,
+// typed by number and by name: the charge's job goes on its expense line,
+// each side's category on both its lines.
+TEST_F(BankChargesWindowTest, EachSideRecordsItsJobAndCategory) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  ASSERT_NE(job, 0);
+  const std::int32_t retail = NewCategory("Retail");
+  const std::int32_t online = NewCategory("Online");
+  ASSERT_NE(OpenFor(bank_), nullptr);
+  TypeSide(kChargeSide, "12.50", "", "", rent_);
+  EXPECT_EQ(EditingField(), kBankChargesJobField) << "Tab from the memo";
+  Type("J1");
+  EXPECT_EQ(EditingField(), 993) << "Tab from the job";
+  Type("retail");
+  TypeSide(kInterestSide, "3.25", "", "", interest_);
+  TypeInto(997, "Online");
+  EXPECT_EQ(BankCharges().sides[kChargeSide].job, job);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].category, retail);
+  EXPECT_EQ(BankCharges().sides[kInterestSide].category, online);
+  ProgramFailureFlag = 0;
+  Click(1);
+  ASSERT_EQ(RecordedEntries().size(), 2u);
+  using A = std::vector<std::tuple<std::int16_t, std::int32_t, double>>;
+  EXPECT_EQ(AllocationsOf(job), (A{{12, rent_, 12.5}}));
+  EXPECT_EQ(AllocationsOf(retail), (A{{130, bank_, -12.5}, {130, rent_, 12.5}}));
+  EXPECT_EQ(AllocationsOf(online), (A{{130, bank_, 3.25}, {130, interest_, -3.25}}));
+}
+
+// Before the file is locked: a category required but missing, and, with
+// jobs in use, a side without a job that the person does not want
+// recorded, move the edit to that side's field; a side without an amount
+// is not asked about.
+TEST_F(BankChargesWindowTest, AMissingCategoryOrJobSendsTheEditToItsSide) {
+  NewCategory("Retail");
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefCategoryRequired, 1);
+  EndUpdate();
+  struct Case {
+    const char* name;
+    bool jobsOn;
+    const char* charge;
+    const char* interest;
+    std::int32_t refusedAt;
+  };
+  const Case cases[] = {{"the charge's category", false, "5", "", 993},
+                        {"the interest's category", false, "", "5", 997},
+                        {"the charge's job", true, "5", "", kBankChargesJobField},
+                        {"the interest's job", true, "", "5", kBankChargesJobField + kBankChargesSideStep}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFlag(953, c.jobsOn ? 1 : 0);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    TypeSide(kChargeSide, c.charge, "", "", rent_);
+    TypeSide(kInterestSide, c.interest, "", "", interest_);
+    if (c.jobsOn) {
+      for (const std::int32_t field : {993, 997}) TypeInto(field, "Retail");
+    }
+    JournalAlerts().clear();
+    JournalAnswer() = 2;
+    ProgramFailureFlag = 0;
+    Click(1);
+    EXPECT_TRUE(RecordedEntries().empty());
+    EXPECT_EQ(JournalAlerts().size(), 1u) << "the message or the question";
+    EXPECT_EQ(EditingField(), c.refusedAt);
+    JournalAnswer() = 1;
+    ProgramFailureFlag = 0;
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
+}
+
+// Text that names no job or no category opens the list of that field's
+// own kind, and the record chosen there is taken into the field.
+TEST_F(BankChargesLookupTest, TheJobAndCategoryFieldsOpenTheirOwnLists) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  const std::int32_t retail = NewCategory("Retail");
+  struct Case {
+    std::int32_t field;
+    std::int32_t lookupType;
+    std::int32_t chosen;
+  } const cases[] = {{kBankChargesJobField, 7, job}, {993, 100, retail}, {997, 100, retail}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    TypeInto(c.field, "zz");
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the lookup list did not open";
+    EXPECT_EQ(CurrentLookupType(), c.lookupType);
+    CurrentWindow = FindWindowSlot(kLookupListKind);
+    win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
+    EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+    const BankChargesSide& s = BankCharges().sides[c.field == 997 ? kInterestSide : kChargeSide];
+    EXPECT_EQ(c.field == kBankChargesJobField ? s.job : s.category, c.chosen);
+    FocusCharges();
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
+}
+
+// On a bank or credit-card account the charge is recorded as spend money
+// and the interest as receive money; on any other account both are
+// general journal entries.
+TEST_F(BankChargesWindowTest, ABankAccountRecordsSpendAndReceiveMoney) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t checking = Make(0, 1150, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, checking, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, checking);
+  ReleaseRecord(kRecordTypeAccount, checking);
+  EndUpdate();
+  struct Case {
+    std::int32_t bank;
+    std::int16_t chargeJournal, interestJournal;
+  };
+  for (const Case& c : {Case{checking, 3, 4}, Case{bank_, 0, 0}}) {
+    SCOPED_TRACE(c.bank);
+    const std::vector<std::int32_t> before = RecordedEntries();
+    ASSERT_NE(OpenFor(c.bank), nullptr);
+    TypeSide(kChargeSide, "7", "", "", rent_);
+    TypeSide(kInterestSide, "2", "", "", interest_);
+    ProgramFailureFlag = 0;
+    Click(1);
+    std::vector<std::int32_t> made = RecordedEntries();
+    made.erase(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    ASSERT_EQ(made.size(), 2u);
+    std::vector<std::int16_t> journals;
+    for (const std::int32_t line : made) {
+      const std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+      ASSERT_NE(j, nullptr);
+      journals.push_back(GetField<std::int16_t>(j, journal::kJournalClass));
+      ReleaseRecord(kRecordTypeJournal, line);
+    }
+    EXPECT_EQ(journals, (std::vector<std::int16_t>{c.chargeJournal, c.interestJournal}));
+    EXPECT_DOUBLE_EQ(Balance(c.bank), -5);
+  }
+}
+
+// Where accounts are shown by name, each side's account is typed by name
+// into field 14 (54); the fields by number are hidden; a side without an
+// account sends the edit to its name field.
+TEST_F(BankChargesWindowTest, AccountsAreTypedByNameWhereTheCompanyShowsThemSo) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, rent_, account::kSize);
+  PutFieldText(r, account::kName, "Office Rent", 31);
+  MarkRecordChanged(kRecordTypeAccount * 525, rent_);
+  ReleaseRecord(kRecordTypeAccount, rent_);
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  // No account remembered from an earlier use.
+  BankCharges_SetAccount(0, kChargeSide);
+  BankCharges_SetAccount(0, kInterestSide);
+  ASSERT_NE(OpenFor(bank_), nullptr);
+  for (const std::int32_t field : {17, 19, 57, 59}) EXPECT_TRUE(IsFieldHiddenById(field, CurrentWindow)) << field;
+  TypeInto(10, "6");
+  Type(BankCharges().sides[kChargeSide].reference.c_str());
+  Type(FormatDate(BankCharges().sides[kChargeSide].date, 0).c_str());
+  EXPECT_EQ(EditingField(), 14) << "Tab from the date";
+  ProgramFailureFlag = 0;
+  Click(1);
+  EXPECT_EQ(EditingField(), 14) << "the missing account";
+  TypeInto(14, "office rent");
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, rent_);
+  ProgramFailureFlag = 0;
+  Click(1);
+  EXPECT_EQ(RecordedEntries().size(), 1u);
+}
+
+// With multiple currencies: a euro bank account (with its exchange
+// account) and an account kept in pounds.
+class BankChargesCurrencyTest : public BankChargesWindowTest {
+ protected:
+  void SetUp() override {
+    BankChargesWindowTest::SetUp();
+    SetFlag(kPrefMultiCurrency, 1);
+    LoadLocalCurrencyId();
+    const std::int32_t usd = NewCurrency("USD");
+    ASSERT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(usd);
+    EndUpdate();
+    eur_ = NewCurrency("EUR");
+    ASSERT_TRUE(CurrencyRecordObject(eur_).SetRate(1.1));
+    const std::int32_t gbp = NewCurrency("GBP");
+    ASSERT_TRUE(BeginUpdate());
+    exchange_ = Make(0, 1900, false);
+    euroBank_ = Make(0, 1150, false);
+    poundExpense_ = Make(5, 5900, false);
+    for (const std::int32_t account : {euroBank_, poundExpense_}) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+      PutField<std::int32_t>(r, account::kCurrency, account == euroBank_ ? eur_ : gbp);
+      PutField<std::int32_t>(r, account::kExchangeAccount, exchange_);
+      MarkRecordChanged(kRecordTypeAccount * 525, account);
+      ReleaseRecord(kRecordTypeAccount, account);
+    }
+    EndUpdate();
+  }
+  void TearDown() override {
+    FlushCurrencyCache();
+    BankChargesWindowTest::TearDown();
+  }
+  static std::int32_t NewCurrency(const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  }
+  std::int32_t eur_ = 0, exchange_ = 0, euroBank_ = 0, poundExpense_ = 0;
+};
+
+// A euro bank account: the window shows and records in euros; a local
+// account is taken, and another foreign account is refused with its
+// message.
+TEST_F(BankChargesCurrencyTest, AForeignBankAccountRecordsInItsCurrency) {
+  BankCharges_SetAccount(0, kChargeSide);
+  BankCharges_SetAccount(0, kInterestSide);
+  ASSERT_NE(OpenFor(euroBank_), nullptr);
+  EXPECT_FALSE(IsFieldHiddenById(2, CurrentWindow));
+  EXPECT_EQ(BankCharges().currency, eur_);
+  JournalAlerts().clear();
+  TypeSide(kChargeSide, "10", "", "", poundExpense_);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, 0);
+  EXPECT_EQ(JournalAlerts().size(), 1u) << "the account kept in another currency";
+  TypeSide(kChargeSide, "10", "", "", rent_);
+  EXPECT_EQ(BankCharges().sides[kChargeSide].account, rent_);
+  ProgramFailureFlag = 0;
+  Click(1);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  EXPECT_EQ(GetRecordCurrency(kRecordTypeJournal, RecordedEntries()[0], true), eur_);
+  EXPECT_DOUBLE_EQ(Balance(rent_), 11) << "ten euros at 1.1";
 }
 
 }  // namespace

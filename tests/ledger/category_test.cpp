@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "objects/currency_cache.h"
+#include "objects/record_fields.h"
+#include "objects/currency_records.h"
+#include "objects/linked_accounts.h"
+#include "objects/transaction_currency.h"
 #include "windows/window_table.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
@@ -47,6 +55,53 @@ class CategoryTest : public TransactionTest {
     EndUpdate();
     FreeTransaction(&header, &lines);
     return first;
+  }
+
+  // Multiple currencies on with the local dollar and the euro at 1.1;
+  // gives the euro.
+  static std::int32_t TurnOnEuros() {
+    SetFlag(kPrefMultiCurrency, 1);
+    LoadLocalCurrencyId();
+    CurrencyRecordObject usd(0);
+    EXPECT_TRUE(usd.SetCode("USD"));
+    const std::int32_t local = usd.Create();
+    EXPECT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(local);
+    EndUpdate();
+    CurrencyRecordObject eur(0);
+    EXPECT_TRUE(eur.SetCode("EUR"));
+    const std::int32_t euro = eur.Create();
+    EXPECT_TRUE(CurrencyRecordObject(euro).SetRate(1.1));
+    return euro;
+  }
+  // A purchase under the category, kept in euros at 1.1.
+  static std::int32_t NewEuroPurchase(std::int32_t categoryId, std::int32_t euro) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, kKindPurchase, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+    PutField<std::int16_t>(r, 12, kKindPurchase);
+    PutField<std::int32_t>(r, 188, categoryId);
+    MarkRecordChanged(kRecordTypeDocument * 525, id);
+    ReleaseRecord(kRecordTypeDocument, id);
+    TransactionCurrency currency;
+    TransactionCurrency_SetCurrency(&currency, euro, true);
+    const std::int32_t stored = TransactionCurrency_SaveFor(&currency, kRecordTypeDocument, id);
+    r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+    PutField<std::int32_t>(r, 172, stored);
+    MarkRecordChanged(kRecordTypeDocument * 525, id);
+    ReleaseRecord(kRecordTypeDocument, id);
+    EndUpdate();
+    return id;
+  }
+  // The category entries of a line as (category, debit, credit).
+  static std::vector<std::tuple<std::int32_t, double, double>> Entries(const TransactionLine& line) {
+    std::vector<std::tuple<std::int32_t, double, double>> out;
+    for (std::int32_t k = 0; k < AllocationCount(line.categoryAllocations); ++k) {
+      const AllocationEntry& e = line.categoryAllocations[k];
+      out.emplace_back(e.target, e.debit, e.credit);
+    }
+    return out;
   }
 
   static void SetTracking(bool on) {
@@ -235,6 +290,170 @@ TEST_F(CategoryTest, TheCategoryFieldTakesANameOrReopensWithTheLookup) {
   }
   // Recording with no category while one is required is refused.
   EXPECT_FALSE(CategoryField_Validate(0, CategoryRecordRef{}, 19, false));
+}
+
+// A payment of two euro purchases: each line takes its purchase's
+// category, the bank line the mirror of both, and each line's exchange
+// difference goes onto an appended exchange pair, the first on the
+// purchases' exchange account, the second on the gains and losses
+// account, on opposite sides. Assigning again does not add the
+// differences twice.
+TEST_F(CategoryTest, APaymentOfEuroPurchasesCarriesTheirCategoriesOntoTheExchangePair) {
+  const std::int32_t euro = TurnOnEuros();
+  const std::int32_t x = NewCategory("X");
+  const std::int32_t y = NewCategory("Y");
+  const std::int32_t p1 = NewEuroPurchase(x, euro);
+  const std::int32_t p2 = NewEuroPurchase(y, euro);
+  TransactionLine* lines = nullptr;
+  for (int i = 0; i < 3; ++i) Lines_Insert(&lines, i);
+  lines[0].credit = 150;
+  lines[1].debit = 100;
+  lines[1].document = p1;
+  lines[2].debit = 50;
+  lines[2].document = p2;
+  lines[2].windowValue5 = 6;  // a line kind the exchange categories pass by
+  AssignExchangeCategories(&lines, euro);
+  ASSERT_EQ(TransactionLineCount(lines), 5) << "the pair appended once";
+  EXPECT_EQ(lines[1].windowValue1, 10) << "100 euros at 1.1";
+  EXPECT_EQ(lines[2].windowValue1, 0);
+  EXPECT_EQ(lines[3].account, GetLinkedAccount(12, euro));
+  EXPECT_EQ(lines[4].account, GetLinkedAccount(5, euro));
+  using E = std::vector<std::tuple<std::int32_t, double, double>>;
+  EXPECT_EQ(Entries(lines[3]), (E{{x, 10, 0}}));
+  EXPECT_EQ(Entries(lines[4]), (E{{x, 0, 10}}));
+
+  lines[2].windowValue1 = -2.5;
+  for (int pass = 0; pass < 2; ++pass) {
+    Transaction_AssignCategoriesFx(&lines, euro, kCategoryFromSource);
+    ASSERT_EQ(TransactionLineCount(lines), 5);
+    EXPECT_EQ(Entries(lines[0]), (E{{x, 0, 100}, {y, 0, 50}})) << pass;
+    EXPECT_EQ(Entries(lines[1]), (E{{x, 100, 0}})) << pass;
+    EXPECT_EQ(Entries(lines[2]), (E{{y, 50, 0}})) << pass;
+    EXPECT_EQ(Entries(lines[3]), (E{{x, 10, 0}, {y, 0, 2.5}})) << pass;
+    EXPECT_EQ(Entries(lines[4]), (E{{x, 0, 10}, {y, 2.5, 0}})) << pass;
+  }
+  // A category given outright goes on every line, the pair's included,
+  // with each line's own amounts.
+  const std::int32_t z = NewCategory("Z");
+  lines[3].debit = 7.5;
+  Transaction_AssignCategoriesFx(&lines, euro, z);
+  EXPECT_EQ(Entries(lines[3]), (E{{z, 7.5, 0}}));
+  EXPECT_EQ(Entries(lines[1]), (E{{z, 100, 0}}));
+  DisposeLineCategoryLists(lines);
+  DisposeAndClear(&lines);
+}
+
+// A deposit line whose receipt was split over two categories shares its
+// exchange difference between them in proportion, the last taking what is
+// left, so the pair carries exactly the difference.
+TEST_F(CategoryTest, AnExchangeDifferenceSharedOverCategoriesAddsUpToItself) {
+  const std::int32_t euro = TurnOnEuros();
+  const std::int32_t x = NewCategory("X");
+  const std::int32_t y = NewCategory("Y");
+  // A receipt of 100: 60 under X and 40 under Y.
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = Day(2025, 3, 1);
+  header->sourceKind = 23;
+  header->secondKind = 23;
+  TransactionLine* receipt = nullptr;
+  Lines_Insert(&receipt, 0);
+  Lines_Insert(&receipt, 1);
+  receipt[0].account = cash_;
+  receipt[0].debit = 100;
+  receipt[1].account = sales_;
+  receipt[1].credit = 100;
+  Transaction_AssignCategories(receipt, x);
+  for (TransactionLine* line : {&receipt[0], &receipt[1]}) {
+    line->categoryAllocations[0].debit *= 0.6;
+    line->categoryAllocations[0].credit *= 0.6;
+  }
+  AddLineCategory(receipt, y, 0, 0);
+  receipt[0].categoryAllocations[1].debit = 40;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t cashLine = PostTransactionLines(header, &receipt, TransactionCurrency{});
+  EndUpdate();
+  FreeTransaction(&header, &receipt);
+  ASSERT_NE(cashLine, 0);
+
+  struct Case {
+    double difference, x, y;
+  };
+  const Case cases[] = {{0.05, 0.03, 0.02}, {-0.05, -0.03, -0.02}, {0.01, 0.01, 0}, {10.01, 6.01, 4.0}};
+  for (const Case& c : cases) {
+    TransactionLine* lines = nullptr;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].debit = 100;
+    lines[1].credit = 100;
+    lines[1].valueA = cashLine;
+    lines[1].windowValue1 = c.difference;
+    Transaction_AssignCategoriesFx(&lines, euro, kCategoryFromSource);
+    ASSERT_EQ(TransactionLineCount(lines), 4) << c.difference;
+    double sum = 0;
+    for (const auto& [category, debit, credit] : Entries(lines[2])) {
+      const double share = debit - credit;
+      sum += share;
+      EXPECT_DOUBLE_EQ(share, category == x ? c.x : c.y) << c.difference << " " << category;
+    }
+    EXPECT_DOUBLE_EQ(sum, c.difference);
+    EXPECT_EQ(Entries(lines[2]).size(), c.y == 0 ? 1u : 2u) << "a zero share adds nothing";
+    DisposeLineCategoryLists(lines);
+    DisposeAndClear(&lines);
+  }
+}
+
+// An entry in euros under a category, as the journal records one: each
+// line's category share is its euro amount, and the exchange line posting
+// adds after it carries the rest, so each account's shares add up to its
+// local amount.
+TEST_F(CategoryTest, AEuroEntryAllocatesItsCategoryInLocalAmountsThroughItsExchangeLines) {
+  const std::int32_t euro = TurnOnEuros();
+  struct Case {
+    const char* category;
+    double amount, local;
+  };
+  const Case cases[] = {{"A", 100, 110}, {"B", 33.33, 36.66}, {"C", 0.01, 0.01}, {"D", 1234.57, 1358.03}};
+  for (const Case& c : cases) {
+    const std::int32_t x = NewCategory(c.category);
+    TransactionHeader* header = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = Day(2025, 3, 1);
+    header->sourceKind = 19;
+    header->secondKind = 19;
+    TransactionLine* lines = nullptr;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = cash_;
+    lines[0].debit = c.amount;
+    lines[1].account = sales_;
+    lines[1].credit = c.amount;
+    Transaction_AssignCategories(lines, x);
+    TransactionCurrency currency;
+    TransactionCurrency_SetCurrency(&currency, euro, true);
+    ASSERT_TRUE(BeginUpdate());
+    ASSERT_NE(PostTransactionLines(header, &lines, currency), 0);
+    EndUpdate();
+    FreeTransaction(&header, &lines);
+    double cash = 0;
+    double sales = 0;
+    std::uint8_t key[4];
+    std::memcpy(key, &x, 4);
+    std::int32_t previous = 0;
+    for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+         id != 0 && id != previous;
+         id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+      previous = id;
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+      ASSERT_NE(r, nullptr);
+      const double amount = GetField<double>(r, allocation::kAmount);
+      const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+      (GetField<std::int32_t>(r, allocation::kAccount) == cash_ ? cash : sales) += credit ? -amount : amount;
+      ReleaseRecord(kRecordTypeAllocation, id);
+    }
+    EXPECT_DOUBLE_EQ(cash, c.local) << c.amount;
+    EXPECT_DOUBLE_EQ(sales, -c.local) << c.amount;
+  }
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ class CategoryWindowsTest : public objectstest::ObjectsTest {
     MainLoopSettle();
   }
   // Clicks into the field, types over its text and leaves it with Tab.
-  static void Type(std::int32_t field, const char* text) {
-    const std::int32_t n = FindWindowSlot(kCategoryWindowKind);
+  static void Type(std::int32_t field, const char* text, std::int32_t kind = kCategoryWindowKind) {
+    const std::int32_t n = FindWindowSlot(kind);
     ASSERT_NE(n, -1);
     win::RECT r = GetFieldRectById(field, n);
     ClientRectToScreen(AppWindows[n].hwnd, &r);
@@ -218,6 +218,53 @@ TEST_F(CategoryWindowsTest, TheNameIsTypedStraightAwayAndEscapeCloses) {
     EXPECT_EQ(FindWindowSlot(kCategoryWindowKind), -1);
     EXPECT_NE(FindWindowSlot(kCategoriesListKind), -1);
   }
+}
+
+// The list's search keeps the categories whose name or description begins
+// with or contains the typed text, in any letter case; closing the list
+// ends the search.
+TEST_F(CategoryWindowsTest, TheCategoriesListSearchKeepsTheMatchingCategories) {
+  const auto make = [](const char* name, const char* description) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    EXPECT_EQ(BeginUpdate(), 1);
+    CategoryObject_SetDescription(cat, description);
+    EndUpdate();
+    return cat.categoryId;
+  };
+  const std::int32_t north = make("North", "Stores up the coast");
+  const std::int32_t coast = make("Coast", "Northern outlets");
+  CategoriesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  CategoriesList_Search() = ListSearch{};
+  Type(CategoriesListWindow::kSearchField, "nor", kCategoriesListKind);
+  EXPECT_EQ(Listed(), std::vector<std::int32_t>{north}) << "typed: names beginning or holding nor";
+  EXPECT_STREQ(list->FieldText(CategoriesListWindow::kCountField).c_str(), "Categories: 1");
+  struct Case {
+    std::int32_t by, match;
+    const char* text;
+    std::vector<std::int32_t> shown;
+  };
+  const Case cases[] = {{0, kMatchContains, "O", {coast, north}},
+                        {0, kMatchBeginsWith, "co", {coast}},
+                        {0, kMatchBeginsWith, "oast", {}},
+                        {1, kMatchBeginsWith, "north", {coast}},
+                        {1, kMatchContains, "COAST", {north}},
+                        {1, kMatchContains, "", {coast, north}}};
+  for (const Case& c : cases) {
+    CategoriesList_Search().by = c.by;
+    CategoriesList_Search().match = c.match;
+    list->Search(c.text);
+    EXPECT_EQ(Listed(), c.shown) << c.by << " " << c.match << " " << c.text;
+  }
+  list->Search("zz");
+  EXPECT_TRUE(Listed().empty());
+  CloseAppWindow(AppWindows[FindWindowSlot(kCategoriesListKind)].hwnd);
+  MainLoopSettle();
+  EXPECT_TRUE(CategoriesList_Search().text.empty());
+  EXPECT_EQ(OpenList() != nullptr, true);
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{coast, north})) << "every category again";
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // keep every ancestor's amounts right.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "ledger/category_object.h"
 #include "ledger/job_budget_object.h"
 #include "ledger/job_fixture.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_lists.h"
 
 namespace ledgertest {
 namespace {
@@ -119,6 +125,33 @@ TEST_F(JobTreeTest, OpeningBalancesReachTheJobBlocksOnlyForProfitAndLossAccounts
       }
     }
   }
+}
+
+// Jobs and categories share their record file and its indexes: every job
+// list leaves the categories out, and the active categories leave the
+// jobs out.
+TEST_F(JobTreeTest, JobListsHoldOnlyJobsAndTheCategoryListsOnlyCategories) {
+  InstallRecordListCases();
+  const std::int32_t header = NewJob("H1", 0, true);
+  const std::int32_t detail = NewJob("D1", header, false);
+  CategoryObject cat;
+  CategoryObject_Construct(cat, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(cat, "Retail"));
+  struct Case {
+    std::int16_t list;
+    std::vector<std::int32_t> held;
+  };
+  const Case cases[] = {{16, {detail, header}},  {80, {detail}},         {152, {detail, header}},
+                        {158, {detail}},         {266, {header}},        {267, {header}},
+                        {268, {header}},         {269, {header, detail}}, {270, {header, detail}},
+                        {258, {cat.categoryId}}, {141, {cat.categoryId}}};
+  for (const Case& c : cases) {
+    BuildRecordList(c.list);
+    const std::int32_t* block = RecordListBlock(c.list);
+    std::vector<std::int32_t> held(block, block + RecordListCount(c.list));
+    EXPECT_EQ(held, c.held) << c.list;
+  }
+  FreeAllRecordLists();
 }
 
 }  // namespace
