@@ -44,15 +44,6 @@ constexpr std::int16_t kCountItem = 1;
 constexpr std::int16_t kDeleteItem = 2;
 constexpr std::int16_t kSelectFirstItem = 3;
 
-void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
-  const std::int32_t midY = (cell.top + cell.bottom) / 2;
-  const std::int32_t left = cell.left + 5;
-  for (std::int32_t i = 0; i < 5; ++i) {
-    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
-    gdi::LineTo(dc, left + i, midY + 5 - i);
-  }
-}
-
 // Deletes a category after its checks; a refusal with a message shows it.
 bool DeleteCategory(std::int32_t id) {
   CategoryObject cat;
@@ -160,7 +151,7 @@ void CategoriesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
       gdi::FillRect(p.dc, &cell, p.white);
       if (!present) continue;
-      if (k == kZoomColumn) DrawZoomArrow(p.dc, cell);
+      if (k == kZoomColumn) DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
       else DrawCellText(p.dc, cell, (k == kNameColumn ? name : description).c_str(), 0, gdi::DT_LEFT, false);
     }
   });

@@ -35,15 +35,6 @@ constexpr int kExpenseBlock = 2;
 constexpr int kTotalSlot = 29;
 constexpr std::int16_t kSearchByNames = 2071;
 
-void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
-  const std::int32_t midY = (cell.top + cell.bottom) / 2;
-  const std::int32_t left = cell.left + 5;
-  for (std::int32_t i = 0; i < 5; ++i) {
-    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
-    gdi::LineTo(dc, left + i, midY + 5 - i);
-  }
-}
-
 // The text of a cell, or null for a column that shows nothing.
 const sys::CString* CellText(const JobRowTexts& row, std::int32_t column) {
   if (column == kNumberColumn) return &row.texts[0];
@@ -175,7 +166,7 @@ void JobsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       gdi::FillRect(p.dc, &cell, p.white);
       if (!row.found) continue;
       if (k == kZoomColumn) {
-        DrawZoomArrow(p.dc, cell);
+        DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
         continue;
       }
       const sys::CString* text = CellText(row, k);

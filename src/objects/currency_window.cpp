@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "core/failure.h"
@@ -22,6 +23,7 @@
 #include "objects/currency_fields.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -79,16 +81,6 @@ std::int32_t ColumnOfField(std::int32_t id) { return (id % 100) / 10; }
 // The slot of a linked-account row's zoom arrow, -1 for other fields.
 std::int32_t SlotOfZoomField(std::int32_t id) {
   return ColumnOfField(id) == kZoomColumn ? CurrencyWindowSlotOfField(id - (kZoomColumn - kAccountColumn) * 10) : -1;
-}
-
-// A small filled triangle pointing right, in the middle of the field.
-void DrawZoomArrow(const gdi::RECT& field) {
-  const std::int32_t midY = (field.top + field.bottom) / 2;
-  const std::int32_t left = (field.left + field.right) / 2 - 2;
-  for (std::int32_t i = 0; i < 5; ++i) {
-    MoveTo(left + i, midY - 4 + i);
-    LineTo(left + i, midY + 5 - i);
-  }
 }
 
 bool HasCheckBox(std::int32_t slot) { return slot != 0 && slot != 1 && slot != 6 && slot != 7; }
@@ -403,7 +395,9 @@ std::int32_t CurrencyWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if ((field.flags & kFieldFilled) == 0) EraseRect(&rect);
     if (SlotOfZoomField(field.id) >= 0) {
-      if ((field.flags & kFieldEnabled) != 0) DrawZoomArrow(rect);
+      if ((field.flags & kFieldEnabled) != 0) {
+        DrawZoomArrow(CurrentPortDC(), (rect.left + rect.right) / 2 - 2, (rect.top + rect.bottom) / 2);
+      }
       continue;
     }
     rect.left += 3;

@@ -540,6 +540,14 @@ void ListWindowController::PaintRows(std::int32_t first, std::int32_t last,
   ListWindowController::DrawRows(first, last);
 }
 
+void DrawZoomArrow(gdi::HDC dc, std::int32_t left, std::int32_t midY) {
+  if (dc == nullptr) return;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
+    gdi::LineTo(dc, left + i, midY + 5 - i);
+  }
+}
+
 void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
                   bool bold) {
   win::RECT box{cell.left + 4 + indent, cell.top, cell.right - 4, cell.bottom};

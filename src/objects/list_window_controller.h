@@ -168,3 +168,6 @@ class ListWindowController : public WindowController {
 // vertically; bold is the text drawn again one pixel over.
 void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
                   bool bold);
+// The zoom arrow of a row or field, which opens the record it names: a small
+// filled triangle pointing right, its left edge at left, centred on midY.
+void DrawZoomArrow(gdi::HDC dc, std::int32_t left, std::int32_t midY);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/number_format.h"
@@ -16,6 +17,7 @@
 #include "data/updates.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -62,16 +64,6 @@ constexpr std::int32_t kCardWindowKind = 40;
 bool IsZoomField(std::int32_t id) {
   return id == TaxCodeWindow::kSalesZoomField || id == TaxCodeWindow::kPurchasesZoomField ||
          id == TaxCodeWindow::kCardZoomField;
-}
-
-// A small filled triangle pointing right, in the middle of the field.
-void DrawZoomArrow(const gdi::RECT& field) {
-  const std::int32_t midY = (field.top + field.bottom) / 2;
-  const std::int32_t left = (field.left + field.right) / 2 - 2;
-  for (std::int32_t i = 0; i < 5; ++i) {
-    MoveTo(left + i, midY - 4 + i);
-    LineTo(left + i, midY + 5 - i);
-  }
 }
 
 std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
@@ -364,7 +356,9 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     if (IsZoomField(field.id)) {
       EraseRect(&rect);
-      if ((field.flags & kFieldEnabled) != 0) DrawZoomArrow(rect);
+      if ((field.flags & kFieldEnabled) != 0) {
+        DrawZoomArrow(CurrentPortDC(), (rect.left + rect.right) / 2 - 2, (rect.top + rect.bottom) / 2);
+      }
       continue;
     }
     // The component rows' code cells show their boxes while they take a

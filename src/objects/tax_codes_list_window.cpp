@@ -40,16 +40,6 @@ constexpr std::int16_t kTypeNames = 1706;
 constexpr std::int16_t kSelectFirstItem = 5;
 constexpr std::int16_t kDeleteItem = 6;
 
-// The zoom arrow of a row: a small filled triangle pointing right.
-void DrawZoomArrow(gdi::HDC dc, const win::RECT& cell) {
-  const std::int32_t midY = (cell.top + cell.bottom) / 2;
-  const std::int32_t left = cell.left + 5;
-  for (std::int32_t i = 0; i < 5; ++i) {
-    gdi::MoveToEx(dc, left + i, midY - 4 + i, nullptr);
-    gdi::LineTo(dc, left + i, midY + 5 - i);
-  }
-}
-
 }  // namespace
 
 sys::CString TaxCodeTypeName(std::int16_t type) {
@@ -134,7 +124,7 @@ void TaxCodesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       gdi::FillRect(p.dc, &cell, p.white);
       if (!row.found) continue;
       if (k == kZoomColumn) {
-        DrawZoomArrow(p.dc, cell);
+        DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
         continue;
       }
       // A consolidated code's text is bold.
