@@ -21,6 +21,7 @@
 #include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -47,13 +48,17 @@ constexpr std::int32_t kAmountField = 10;
 constexpr std::int32_t kReferenceField = 11;
 constexpr std::int32_t kDateField = 12;
 constexpr std::int32_t kAccountByNameField = 14;
+constexpr std::int32_t kAccountByNameArrow = 15;
 constexpr std::int32_t kAccountField = 17;
+constexpr std::int32_t kAccountArrow = 18;
 constexpr std::int32_t kAccountNameField = 19;
 constexpr std::int32_t kMemoField = 20;
 constexpr std::int32_t kJobField = kBankChargesJobField;
+constexpr std::int32_t kJobArrow = kBankChargesJobField + 1;
 constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
 // The labels of the two category fields.
 constexpr std::int32_t kCategoryLabels[2] = {995, 999};
+constexpr std::int32_t kCategoryArrows[2] = {994, 998};
 constexpr std::int32_t kCategoryNameLength = 15;
 constexpr std::int32_t kCategoryLookupType = 100;
 constexpr std::int32_t kCategoryPrompt = 99;
@@ -76,7 +81,9 @@ constexpr std::int16_t kCategoryTexts = kCategoryMessageList;
 // The side of a category field, -1 for any other field.
 std::int32_t CategorySideOf(std::int32_t id) {
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
-    if (id == kBankChargesCategoryFields[side] || id == kCategoryLabels[side]) return side;
+    if (id == kBankChargesCategoryFields[side] || id == kCategoryLabels[side] || id == kCategoryArrows[side]) {
+      return side;
+    }
   }
   return -1;
 }
@@ -86,6 +93,13 @@ std::int32_t SideOf(std::int32_t id) {
   return id >= kAmountField + kSideFieldStep ? kInterestSide : kChargeSide;
 }
 std::int32_t ChargeFieldOf(std::int32_t id) { return CategorySideOf(id) >= 0 ? id : id - SideOf(id) * kSideFieldStep; }
+
+// The list arrow beside an account, job or category field.
+bool IsListArrow(std::int32_t id) {
+  const std::int32_t charge = ChargeFieldOf(id);
+  return charge == kAccountByNameArrow || charge == kAccountArrow || charge == kJobArrow ||
+         id == kCategoryArrows[SideOf(id)];
+}
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 
@@ -202,7 +216,9 @@ void BankChargesWindow::ShowAccountFields() {
   for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
     const std::int32_t step = side * kSideFieldStep;
     (byName ? shown : hidden).push_back(kAccountByNameField + step);
+    (byName ? shown : hidden).push_back(kAccountByNameArrow + step);
     (byName ? hidden : shown).push_back(kAccountField + step);
+    (byName ? hidden : shown).push_back(kAccountArrow + step);
     (byName ? hidden : shown).push_back(kAccountNameField + step);
   }
   ShowFields(hidden, shown);
@@ -210,7 +226,8 @@ void BankChargesWindow::ShowAccountFields() {
 
 void BankChargesWindow::ShowCategoryFields() {
   const std::vector<std::int32_t> fields = {kBankChargesCategoryFields[kChargeSide], kCategoryLabels[kChargeSide],
-                                            kBankChargesCategoryFields[kInterestSide], kCategoryLabels[kInterestSide]};
+                                            kCategoryArrows[kChargeSide], kBankChargesCategoryFields[kInterestSide],
+                                            kCategoryLabels[kInterestSide], kCategoryArrows[kInterestSide]};
   if (CategoryTrackingOn()) ShowFields({}, fields);
   else ShowFields(fields, {});
 }
@@ -366,13 +383,25 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
+// An arrow opens the lookup list of the field beside it.
+std::int32_t BankChargesWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const FieldEntry& field = slot->fields[fieldIndex];
+  if (!IsListArrow(field.id)) return WindowController::OnFieldHit(fieldIndex);
+  if ((field.flags & (kFieldEnabled | kFieldHidden)) == kFieldEnabled) {
+    ClickFieldArrow(FindFieldIndexById(field.id - 1, CurrentWindow), nullptr);
+  }
+  return 1;
+}
+
 std::int32_t BankChargesWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || BankCharges().bankAccount == 0) return 1;
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || IsListArrow(field.id)) continue;
     gdi::RECT rect = field.rect;
     rect.left += 3;
     rect.right -= 3;

@@ -4,7 +4,8 @@
 // the company shows accounts by name, memo (20) and job (27);
 // the interest has the same fields 40 higher. While categories are
 // tracked the charge's category is field 993 (label 995) and the
-// interest's 997 (label 999). Record (button 1) posts both sides and
+// interest's 997 (label 999). The arrow beside an account, job or
+// category field (its id + 1) opens the field's lookup list. Record (button 1) posts both sides and
 // closes; Cancel (button 2) closes.
 //
 // It opens on the bank account and date its opener set (bank_charges.h).
@@ -23,6 +24,7 @@ class BankChargesWindow : public WindowController {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;

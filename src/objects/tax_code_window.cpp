@@ -17,6 +17,7 @@
 #include "data/updates.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -64,6 +65,11 @@ constexpr std::int32_t kCardWindowKind = 40;
 bool IsZoomField(std::int32_t id) {
   return id == TaxCodeWindow::kSalesZoomField || id == TaxCodeWindow::kPurchasesZoomField ||
          id == TaxCodeWindow::kCardZoomField;
+}
+
+bool IsListArrow(std::int32_t id) {
+  return id == TaxCodeWindow::kSalesListArrow || id == TaxCodeWindow::kPurchasesListArrow ||
+         id == TaxCodeWindow::kCardListArrow;
 }
 
 std::int32_t TypeCount() { return std::atoi(GetIndString(kTypeSettings, 2).c_str()); }
@@ -189,6 +195,7 @@ void TaxCodeWindow::ApplyFieldStates() {
     if (id == kThresholdField) enabled = enabled && stored && type == tax_code::kThresholdType;
     if (!IsEnabledForType(id, type)) enabled = false;
     if (IsZoomField(id)) enabled = ZoomedRecord(id) != 0;
+    if (IsListArrow(id)) enabled = IsEnabledForType(id - 1, type);
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kTypeButton, CurrentWindow)) win::EnableWindow(h, stored ? 1 : 0);
@@ -353,7 +360,7 @@ std::int32_t TaxCodeWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     gdi::RECT rect = field.rect;
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || IsListArrow(field.id)) continue;
     if (IsZoomField(field.id)) {
       EraseRect(&rect);
       if ((field.flags & kFieldEnabled) != 0) {
@@ -557,11 +564,18 @@ std::int32_t TaxCodeWindow::OnClose() {
   return WindowController::OnClose();
 }
 
-// A zoom arrow opens the linked account or card in its own window.
+// A zoom arrow opens the linked account or card in its own window; a list
+// arrow opens the lookup list of its field.
 std::int32_t TaxCodeWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
+  if (IsListArrow(id)) {
+    if ((slot->fields[fieldIndex].flags & kFieldEnabled) != 0) {
+      ClickFieldArrow(FindFieldIndexById(id - 1, CurrentWindow), nullptr);
+    }
+    return 1;
+  }
   if (!IsZoomField(id)) return WindowController::OnFieldHit(fieldIndex);
   CommitCurrentField(0);
   const std::int32_t record = ZoomedRecord(id);

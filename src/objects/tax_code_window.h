@@ -5,7 +5,8 @@
 // with an empty row after the last for a new one; the list scrolls, so a
 // code may have any number of them. Accounts, cards and component codes
 // are typed by number, name or code, or chosen from their lookup lists;
-// zoom arrows open the linked accounts and card. There is no save button:
+// zoom arrows open the linked accounts and card, and the list arrows
+// beside them open their lookup lists. There is no save button:
 // every committed field is written at once in its own update. A blank
 // window creates its code when a new code text is committed; typing an
 // existing code opens it. A code is left (for another, New or Close) only
@@ -40,6 +41,11 @@ class TaxCodeWindow : public WindowController {
   static constexpr std::int32_t kSalesZoomField = 7;
   static constexpr std::int32_t kPurchasesZoomField = 16;
   static constexpr std::int32_t kCardZoomField = 25;
+  // The list arrows beside the accounts and the card: a click opens the
+  // field's lookup list.
+  static constexpr std::int32_t kSalesListArrow = 10;
+  static constexpr std::int32_t kPurchasesListArrow = 19;
+  static constexpr std::int32_t kCardListArrow = 28;
   static constexpr std::int32_t kComponentsField = 31;
   static constexpr std::int32_t kThresholdField = 38;
   static constexpr std::int32_t kTypeButton = 3;

@@ -370,6 +370,62 @@ TEST_F(BankChargesLookupTest, TheJobAndCategoryFieldsOpenTheirOwnLists) {
   }
 }
 
+// The arrow beside an account, job or category field shows exactly with
+// its field, in the mode the company shows accounts in; a click on it
+// opens that field's list, and the record chosen there is taken.
+TEST_F(BankChargesLookupTest, EachArrowOpensTheListOfItsField) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  const std::int32_t retail = NewCategory("Retail");
+  struct Case {
+    bool byName;
+    std::int32_t arrow;
+    std::int32_t side;
+    std::int32_t BankChargesSide::*taken;
+    std::int32_t chosen;
+  } const cases[] = {
+      {false, 18, kChargeSide, &BankChargesSide::account, rent_},
+      {false, 58, kInterestSide, &BankChargesSide::account, interest_},
+      {true, 15, kChargeSide, &BankChargesSide::account, rent_},
+      {true, 55, kInterestSide, &BankChargesSide::account, interest_},
+      {false, 28, kChargeSide, &BankChargesSide::job, job},
+      {false, 68, kInterestSide, &BankChargesSide::job, job},
+      {false, 994, kChargeSide, &BankChargesSide::category, retail},
+      {false, 998, kInterestSide, &BankChargesSide::category, retail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    SetPreferenceValue(kPrefAccountsByName, c.byName ? 1 : 0);
+    BankCharges_SetAccount(0, kChargeSide);
+    BankCharges_SetAccount(0, kInterestSide);
+    ASSERT_NE(OpenFor(bank_), nullptr);
+    for (const std::int32_t arrow : {15, 18, 28, 55, 58, 68, 994, 998}) {
+      EXPECT_EQ(IsFieldHiddenById(arrow, CurrentWindow), IsFieldHiddenById(arrow - 1, CurrentWindow)) << arrow;
+    }
+    EXPECT_FALSE(IsFieldHiddenById(c.arrow, CurrentWindow));
+    window_test::KindWindowDriver{kBankChargesKind}.ClickField(c.arrow);
+    Settle();
+    EXPECT_EQ(EditingField(), c.arrow - 1);
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the lookup list did not open";
+    CurrentWindow = FindWindowSlot(kLookupListKind);
+    auto* list = static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+    for (const win::UINT key : {win::VK_DOWN, win::VK_UP}) {
+      for (int i = 0; i < 6 && list->SelectedRecord() != c.chosen; ++i) {
+        win::headless::PressKey(key);
+        Settle();
+      }
+    }
+    ASSERT_EQ(list->SelectedRecord(), c.chosen);
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
+    EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "the list stays open";
+    EXPECT_EQ(BankCharges().sides[c.side].*c.taken, c.chosen);
+    FocusCharges();
+    Click(2);
+    ProgramFailureFlag = 0;
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
 // On a bank or credit-card account the charge is recorded as spend money
 // and the interest as receive money; on any other account both are
 // general journal entries.

@@ -584,6 +584,78 @@ TEST_F(TaxCodeLookupTest, TextNamingNoSingleRecordOpensTheListOnItAndTheChoiceIs
   EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{gst_, pst_, gsx}));
 }
 
+// The list arrows beside the accounts and the card are usable exactly
+// while their fields are (as the code's type uses them), a click on a
+// greyed one opens nothing, and a click on a usable one opens its field's
+// list, whose chosen record is stored.
+TEST_F(TaxCodeLookupTest, ListArrowsFollowTheirFieldsAndOpenTheirLists) {
+  MakeCodes();
+  const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
+  const std::int32_t office = Make(kRecordTypeCard, kKindVendorCard, card::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, card::kType, kKindVendorCard);
+    PutFieldText(r, card::kName, "Revenue Office", card::kCompanyNameLength);
+    PutFieldText(r, card::kSortName, "Revenue Office", card::kSortNameLength);
+  });
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t sales = objectstest::MakeTaxCode("SAL", 2, 5);
+  SetTaxCodeAccount40(sales, payable_);
+  EndUpdate();
+  constexpr std::int32_t kArrows[] = {TaxCodeWindow::kSalesListArrow, TaxCodeWindow::kPurchasesListArrow,
+                                      TaxCodeWindow::kCardListArrow};
+  const struct {
+    std::int32_t code;
+    bool usable[3];
+  } states[] = {{0, {false, false, false}},    {nt_, {false, false, false}}, {con_, {false, false, false}},
+                {sales, {true, false, true}}, {pst_, {true, true, true}}};
+  const auto click = [](std::int32_t field) {
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    MainLoopSettle();
+  };
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.code);
+    PostRegistryCommand(TaxCodeWindow::kKind, c.code);
+    Settle();
+    ASSERT_NE(CodeWindow(), nullptr);
+    ASSERT_EQ(CodeWindow()->Shown(), c.code);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(IsFieldUsableById(kArrows[k], n), c.usable[k]) << kArrows[k];
+      EXPECT_EQ(IsFieldUsableById(kArrows[k] - 1, n), c.usable[k]) << kArrows[k] - 1;
+      if (c.usable[k]) continue;
+      click(kArrows[k]);
+      EXPECT_LT(LookupKind(), 0) << "a greyed arrow opened a list";
+    }
+  }
+  const struct {
+    std::int32_t arrow;
+    std::int32_t chosen;
+    std::int32_t (*stored)(std::int32_t);
+  } choices[] = {{TaxCodeWindow::kSalesListArrow, collected, GetTaxCodeAccount40},
+                 {TaxCodeWindow::kPurchasesListArrow, collected, GetTaxCodeAccount44},
+                 {TaxCodeWindow::kCardListArrow, office, GetTaxCodeCard}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.arrow);
+    click(c.arrow);
+    EXPECT_EQ(AppWindows[FindWindowSlot(TaxCodeWindow::kKind)].editFieldId, c.arrow - 1);
+    ASSERT_GE(LookupKind(), 0) << "the lookup list did not open";
+    for (const win::UINT key : {win::VK_DOWN, win::VK_UP}) {
+      for (int i = 0; i < 6 && LookupSelection() != c.chosen; ++i) {
+        win::headless::PressKey(key);
+        MainLoopSettle();
+      }
+    }
+    ASSERT_EQ(LookupSelection(), c.chosen);
+    win::headless::PressKey(win::VK_RETURN);
+    MainLoopSettle();
+    EXPECT_LT(LookupKind(), 0) << "the list stays open";
+    EXPECT_EQ(c.stored(pst_), c.chosen);
+    ProgramFailureFlag = 0;
+  }
+}
+
 // The component list scrolls: a code of more components than its rows
 // shows them all, Tab from the last shown row brings the empty row into
 // view, and a component typed there joins the code.
