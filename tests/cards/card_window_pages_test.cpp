@@ -225,7 +225,7 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
       {-1, {true, false, false, false, false, false, false}},
       {0, {true, true, true, true, true, true, true}},
       {1, {true, true, true, true, true, false, true}},
-      {2, {true, true, false, false, true, false, true}},
+      {2, {true, true, false, true, true, false, true}},
       {3, {true, true, false, false, true, false, false}},
   };
   for (const Case& c : cases) {
