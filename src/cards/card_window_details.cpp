@@ -100,7 +100,8 @@ bool CardWindow::BeginDetailEdit(std::int32_t field) {
   return true;
 }
 
-// A refused value shows the stored one again and keeps the edit open.
+// A refused value shows the stored one again and keeps the edit open; a
+// birth date not yet past is dropped without a message.
 bool CardWindow::EndDetailEdit(std::int32_t field) {
   sys::CString text = EditString;
   text.Trim();
@@ -108,28 +109,23 @@ bool CardWindow::EndDetailEdit(std::int32_t field) {
   if (IsDateField(field)) {
     std::int32_t date = 0;
     if (!text.IsEmpty()) {
-      if (ParseDate(text, 0) == 0) {
-        ProgramFailureFlag = 1;
-        return false;
-      }
+      kept = ParseDate(text, 0) != 0;
       date = ParsedDayNumber;
     }
-    Employee_StoreDate(card_, DateOf(field), date);
+    if (kept) Employee_StoreDate(card_, DateOf(field), date);
   } else if (field == kTaxIdField) {
     Employee_StoreTaxId(card_, text.c_str());
     kept = ProgramFailureFlag == 0;
   } else if (field == kDeliveryEmailField) {
-    if (CheckEmailAddress(text.c_str(), true, true) == 0) {
-      ProgramFailureFlag = 1;
-      return false;
-    }
-    Employee_StoreDeliveryEmail(card_, text.c_str());
+    kept = CheckEmailAddress(text.c_str(), true, true) != 0;
+    if (kept) Employee_StoreDeliveryEmail(card_, text.c_str());
   } else {
     const std::int32_t account = BankAccountOfField(field);
     Employee_StoreBankItem(card_, account, BankItemOf(BankFieldIndex(field, account)), text.c_str());
     kept = ProgramFailureFlag == 0;
   }
-  if (kept) EditString = FieldText(field);
+  ProgramFailureFlag = kept ? 0 : 1;
+  EditString = FieldText(field);
   return kept;
 }
 

@@ -195,7 +195,7 @@ std::int32_t CardWindow::FirstFieldOfPage() const {
   EmployeePay pay;
   LoadEmployeePay(card_, &pay);
   switch (subPage_) {
-    case kPersonalSubPage: return kPayrollTaxField;
+    case kPersonalSubPage: return kEmployeeBirthField;
     case kWagesSubPage: return pay.hourly ? kHourlyRateField : kSalaryField;
     case kTaxesSubPage: return Card_GetEmployeeTaxRecord(card_, level_) != 0 ? kAllowancesField : 0;
     default: return 0;
