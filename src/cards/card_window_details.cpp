@@ -28,10 +28,8 @@ constexpr std::int32_t kEmailLength = 255;
 constexpr std::int32_t kBankTextLengths[] = {9, 17, 32};
 
 // A bank account's fields in order: its type, then its three texts.
-std::int32_t BankFieldIndex(std::int32_t field, std::int32_t account) {
-  static constexpr std::int32_t kFirst[] = {186, 193, 202};
-  return field - kFirst[account];
-}
+constexpr std::int32_t kFirstBankFields[] = {186, 193, 202};
+std::int32_t BankFieldIndex(std::int32_t field, std::int32_t account) { return field - kFirstBankFields[account]; }
 BankItem BankItemOf(std::int32_t index) { return static_cast<BankItem>(index - 1); }
 
 bool IsDateField(std::int32_t field) {
@@ -151,7 +149,10 @@ bool CardWindow::HitDetailField(std::int32_t field, std::int32_t fieldIndex) {
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
   if (page_ == kPaymentPage && copy_.typeIndex == kEmployee) {
-    if (const std::int32_t first = FirstPayDetailField(); first != 0) BeginEditField(first);
+    // The edit goes to the routing number of the last account counted.
+    const std::int32_t count = Card_GetBankAccountCount(card_);
+    const std::int32_t first = FirstPayDetailField();
+    if (first != 0) BeginEditField(field == kBankCountField && count > 1 ? kFirstBankFields[count - 1] + 1 : first);
   }
   return true;
 }
