@@ -457,9 +457,11 @@ void CardWindow::ShowPageItems() {
   for (std::int32_t control : {kInactiveCheckBox, kVisitButton, kIdentifiersButton, kCreditButton, kContactLogButton,
                                kTerminationButton, kPaymentDetailsButton}) {
     // Only a recorded employee's employment can end; an employee has no
-    // credit limit (its page 2 is the payroll details).
+    // credit limit (its page 2 is the payroll details) and no payment
+    // method (its page 3 is its pay details).
     const bool offered = (control != kTerminationButton || (card_ > 0 && copy_.typeIndex == kEmployeeTypeIndex)) &&
-                         (control != kCreditButton || copy_.typeIndex != kEmployeeTypeIndex);
+                         (control != kCreditButton || copy_.typeIndex != kEmployeeTypeIndex) &&
+                         (control != kPaymentDetailsButton || copy_.typeIndex != kEmployeeTypeIndex);
     if (win::HWND h = FindChildWindowById(control, own)) {
       win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }

@@ -3,8 +3,9 @@
 // edited in a copy on the window's pages and recorded with OK; a new card
 // is created from the copy. The contact-log and jobs pages list the card's
 // entries and jobs. Delete runs the deletion checks, Visit opens the
-// card's web address. An employee's payroll details (sub-pages of page 2)
-// and a card's history amounts (page 6) are stored as each field is left.
+// card's web address. An employee's payroll details (sub-pages of page 2),
+// its pay details (page 3) and a card's history amounts (page 6) are
+// stored as each field is left.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,18 @@ enum CardWindowField : std::int32_t {
   kAllowancesField = 139,
   kExtraWithholdingField = 140,
   kPayHistoryPeriodField = 152,
+  // An employee's personal details.
+  kEmployeeBirthField = 89,
+  kEmploymentStartField = 91,
+  kEmploymentEndField = 92,
+  kTaxIdField = 101,
+  kDeliveryField = 263,
+  kDeliveryEmailField = 264,
+  // An employee's pay details: the payment kind, the number of bank
+  // accounts, and each account's type, routing number, account number
+  // and name (the first at 186, the second at 193, the third at 202).
+  kPaymentKindField = 178,
+  kBankCountField = 185,
   // The history page: twelve months and the total of the current year,
   // then of the year before.
   kFirstHistoryField = 512,
@@ -163,6 +176,14 @@ class CardWindow : public WindowController {
   std::vector<std::int32_t> PayrollRows() const;
   void ToggleAllCategories();
   void StorePayHistoryCell(std::int32_t field, double value);
+
+  // An employee's personal and pay details (card_window_details.cpp).
+  bool IsDetailFieldOpen(std::int32_t field) const;
+  std::int32_t FirstPayDetailField() const;
+  sys::CString DetailFieldText(std::int32_t field);
+  bool BeginDetailEdit(std::int32_t field);
+  bool EndDetailEdit(std::int32_t field);
+  bool HitDetailField(std::int32_t field, std::int32_t fieldIndex);
 
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;

@@ -26,6 +26,7 @@ constexpr std::int32_t kPageLabelBase = 215;
 constexpr std::int32_t kVendorSellingLabel = 222;
 constexpr DayNumber kLatestDay = std::numeric_limits<DayNumber>::max();
 constexpr std::int32_t kEmployeePayrollLabel = 223;
+constexpr std::int32_t kEmployeePayDetailsLabel = 225;
 constexpr std::int32_t kEmployeeTypeIndex = 2;
 
 struct SubPageField {
@@ -34,12 +35,18 @@ struct SubPageField {
 };
 constexpr SubPageField kSubPageFields[] = {
     {kPayrollTaxField, kPersonalSubPage},   {kStateTaxField, kPersonalSubPage},
+    {kTaxIdField, kPersonalSubPage},        {kEmployeeBirthField, kPersonalSubPage},
+    {kEmploymentStartField, kPersonalSubPage},    {kEmploymentEndField, kPersonalSubPage},
+    {kDeliveryField, kPersonalSubPage},     {kDeliveryEmailField, kPersonalSubPage},
     {kPayBasisField, kWagesSubPage},        {kSalaryField, kWagesSubPage},
     {kHourlyRateField, kWagesSubPage},      {kPayFrequencyField, kWagesSubPage},
     {kPeriodHoursField, kWagesSubPage},     {kWageAccountField, kWagesSubPage},
     {kFilingStatusField, kTaxesSubPage},    {kAllowancesField, kTaxesSubPage},
     {kExtraWithholdingField, kTaxesSubPage}, {kPayHistoryPeriodField, kPayHistorySubPage},
 };
+
+constexpr std::int32_t kFirstBankAccountFields[] = {186, 193, 202};  // type, routing, number, name
+constexpr std::int32_t kBankAccountFieldCount = 4;
 
 std::string DateText(std::int32_t day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
 
@@ -62,6 +69,28 @@ std::vector<std::int32_t> PageListOf(std::int16_t list, std::int32_t card) {
 }
 
 }  // namespace
+
+std::int32_t BankAccountOfField(std::int32_t field) {
+  for (std::int32_t account = 0; account < 3; ++account) {
+    const std::int32_t first = kFirstBankAccountFields[account];
+    if (field >= first && field < first + kBankAccountFieldCount) return account;
+  }
+  return -1;
+}
+
+bool IsEmployeeDetailField(std::int32_t field) {
+  switch (field) {
+    case kTaxIdField:
+    case kEmployeeBirthField:
+    case kEmploymentStartField:
+    case kEmploymentEndField:
+    case kDeliveryField:
+    case kDeliveryEmailField:
+    case kPaymentKindField:
+    case kBankCountField: return true;
+    default: return BankAccountOfField(field) != -1;
+  }
+}
 
 std::int32_t CardSubPageOfField(std::int32_t field) {
   for (const SubPageField& f : kSubPageFields) {
@@ -88,6 +117,7 @@ std::int32_t CardPageOfField(std::int32_t field) {
   if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
   if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
   if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
+  if (field == kPaymentKindField || field == kBankCountField || BankAccountOfField(field) != -1) return kPaymentPage;
   if (field == kNotesField) return kCardDetailsPage;
   return -1;
 }
@@ -107,15 +137,13 @@ std::int32_t CardPageOfControl(std::int32_t control) {
 
 bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex) {
   if (page < 0 || page >= kCardPageCount) return false;
-  // An employee's pay details (payment kind and bank accounts) are not
-  // part of this window yet.
-  if (typeIndex == kEmployeeTypeIndex && page == kPaymentPage) return false;
   return ((CardInfo_OfferedPages(typeIndex, card != 0, PayrollAvailable) >> page) & 1u) != 0;
 }
 
 std::int32_t CardPageLabelItem(std::int32_t page, std::int32_t typeIndex) {
   if (page == kSellingPage && typeIndex == 1) return kVendorSellingLabel;
   if (page == kSellingPage && typeIndex == kEmployeeTypeIndex) return kEmployeePayrollLabel;
+  if (page == kPaymentPage && typeIndex == kEmployeeTypeIndex) return kEmployeePayDetailsLabel;
   return kPageLabelBase + page;
 }
 

@@ -40,6 +40,11 @@ enum PayrollSubPage : std::int32_t {
   kTaxesSubPage = 7,
   kPayHistorySubPage = 9,
 };
+// An employee's personal details (on the personal sub-page) and pay
+// details (its page 3): the fields stored through employee_details.h.
+bool IsEmployeeDetailField(std::int32_t field);
+// The bank account (0 to 2) of a pay-details field; -1 for other fields.
+std::int32_t BankAccountOfField(std::int32_t field);
 // The sub-page of a payroll field or row; 0 for other fields.
 std::int32_t CardSubPageOfField(std::int32_t field);
 // The record list of payroll categories a sub-page shows; 0 for none.

@@ -61,6 +61,10 @@ constexpr FieldLabel kFieldLabels[] = {
     {kPayrollTaxField, 37},   {kStateTaxField, 38},   {kPayBasisField, 39},         {kSalaryField, 40},
     {kHourlyRateField, 41},   {kPayFrequencyField, 42}, {kPeriodHoursField, 43},    {kWageAccountField, 44},
     {kFilingStatusField, 45}, {kAllowancesField, 46}, {kExtraWithholdingField, 47}, {kPayHistoryPeriodField, 48},
+    {kTaxIdField, 59},        {kEmployeeBirthField, 60},  {kEmploymentStartField, 61},        {kEmploymentEndField, 62},
+    {kDeliveryField, 63},     {kDeliveryEmailField, 64}, {kPaymentKindField, 65},   {kBankCountField, 66},
+    {186, 67}, {187, 70}, {188, 71}, {189, 72}, {193, 68}, {194, 70}, {195, 71}, {196, 72},
+    {202, 69}, {203, 70}, {204, 71}, {205, 72},
 };
 constexpr std::int32_t kRowHeadings = 49;     // Linked, Payroll Category, Type, Amount
 constexpr std::int32_t kNoCategories = 53;
@@ -164,13 +168,15 @@ std::int16_t TaxList(std::int32_t field) { return field == kPayrollTaxField ? kF
 }  // namespace
 
 bool CardWindow::IsPayrollField(std::int32_t field) const {
-  return CardSubPageOfField(field) != 0 || IsHistoryField(field);
+  return CardSubPageOfField(field) != 0 || IsHistoryField(field) || IsEmployeeDetailField(field);
 }
 
 bool CardWindow::IsFieldOnShownPage(std::int32_t field) const {
   if (CardPageOfField(field) != page_) return false;
-  if (page_ != kSellingPage) return true;
   const bool employee = copy_.typeIndex == kEmployee;
+  // An employee is paid by its own pay details; others by a payment method.
+  if (page_ == kPaymentPage) return employee == IsEmployeeDetailField(field) && (!employee || IsDetailFieldOpen(field));
+  if (page_ != kSellingPage) return true;
   const std::int32_t sub = CardSubPageOfField(field);
   if (sub == 0) return !employee;
   if (sub == -1) return employee && (SubPageCategoryList(subPage_) != 0 || subPage_ == kPayHistorySubPage);
@@ -184,11 +190,12 @@ std::int32_t CardWindow::FirstFieldOfPage() const {
     }
     return 0;
   }
+  if (page_ == kPaymentPage && copy_.typeIndex == kEmployee) return FirstPayDetailField();
   if (page_ != kSellingPage || copy_.typeIndex != kEmployee) return CardPageFirstField(page_);
   EmployeePay pay;
   LoadEmployeePay(card_, &pay);
   switch (subPage_) {
-    case kPersonalSubPage: return kPayrollTaxField;
+    case kPersonalSubPage: return kEmployeeBirthField;
     case kWagesSubPage: return pay.hourly ? kHourlyRateField : kSalaryField;
     case kTaxesSubPage: return Card_GetEmployeeTaxRecord(card_, level_) != 0 ? kAllowancesField : 0;
     default: return 0;
@@ -210,6 +217,7 @@ bool CardWindow::SwitchSubPage(std::int32_t subPage) {
 }
 
 sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
+  if (IsEmployeeDetailField(field)) return DetailFieldText(field);
   if (IsHistoryField(field)) {
     const std::int16_t year = HistoryYear(field, SecondYear());
     double amount = 0.0;
@@ -259,6 +267,7 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
 }
 
 bool CardWindow::BeginPayrollEdit(std::int32_t field) {
+  if (IsEmployeeDetailField(field)) return BeginDetailEdit(field);
   if (IsHistoryTotal(field) || IsRowField(field) || field == kPayBasisField || field == kPayFrequencyField ||
       field == kFilingStatusField || field == kPayHistoryPeriodField) {
     return false;
@@ -292,6 +301,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   ProgramFailureFlag = 0;
   // A text left as shown changes nothing and begins no update.
   if (EditString == FieldText(field)) return true;
+  if (IsEmployeeDetailField(field)) return EndDetailEdit(field);
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
   if (IsPayHistoryCell(field)) {
@@ -336,6 +346,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
 
 bool CardWindow::HitPayrollField(std::int32_t field, std::int32_t fieldIndex) {
   if (!IsPayrollField(field)) return false;
+  if (IsEmployeeDetailField(field)) return HitDetailField(field, fieldIndex);
   const bool popUp = field == kPayBasisField || field == kPayFrequencyField || field == kFilingStatusField ||
                      field == kPayHistoryPeriodField;
   if (!popUp && !IsRowField(field)) return IsHistoryTotal(field);
@@ -526,7 +537,8 @@ std::vector<std::int32_t> CardWindow::PayrollRows() const {
 void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   const std::int32_t own = ControllerWindowIndex();
   const bool payroll = page_ == kSellingPage && copy_.typeIndex == kEmployee;
-  if (!payroll && page_ != kHistoryPage) return;
+  const bool payDetails = page_ == kPaymentPage && copy_.typeIndex == kEmployee;
+  if (!payroll && !payDetails && page_ != kHistoryPage) return;
   if (payroll) DrawSubPageTabMark(own);
   SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {

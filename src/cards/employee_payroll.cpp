@@ -52,9 +52,14 @@ constexpr std::int32_t kWageExpenseRole = 22;  // the linked account of wages
 constexpr std::int16_t kItemSalariedBase = 306;
 constexpr std::int16_t kItemHourlyBase = 307;
 constexpr std::int16_t kItemHoursLimit = 318;
+constexpr std::int16_t kItemPercentLimit = 347;
 constexpr std::int16_t kItemAuditNames = 335;  // pay basis, salary, rate, frequency, hours, account, status, ...
+constexpr std::int16_t kItemAuditPercentage = 348;
 enum AuditName { kPayBasis, kSalary, kRate, kFrequency, kHours, kAccount, kStatus, kAllowance, kExtraAmount, kFederal,
-                 kState };
+                 kState, kPercentage };
+constexpr int kPercentage400 = card::kPercent400;
+constexpr std::int32_t kFieldPercentage = card::FieldId(404);
+constexpr double kMostPercent = 100.0;
 constexpr std::int16_t kAuditCardValue = 63;  // "Card ^0: ^1 changed from ^2 to ^3"
 
 // Card history record (type 12, kind 19): the card at 16, the year at 20,
@@ -77,8 +82,8 @@ std::string Amount(double value, int decimals) {
 // An audit entry for a change of a card already in the file.
 void AuditChange(std::int32_t card, AuditName what, const std::string& before, const std::string& after) {
   if (card <= 0 || before == after) return;
-  LogAuditMessage3(kAuditCardValue, Card_GetDisplayName(card).c_str(),
-                   GetIndString(kCardMessages, static_cast<std::int16_t>(kItemAuditNames + what)).c_str(),
+  const auto item = static_cast<std::int16_t>(what == kPercentage ? kItemAuditPercentage : kItemAuditNames + what);
+  LogAuditMessage3(kAuditCardValue, Card_GetDisplayName(card).c_str(), GetIndString(kCardMessages, item).c_str(),
                    before.c_str(), after.c_str());
 }
 
@@ -208,6 +213,11 @@ bool Employee_StorePayValue(std::int32_t cardId, PayValue what, std::int32_t lev
       return false;
     }
   }
+  if (what == PayValue::kPercentage && value > kMostPercent) {
+    AlertFromStringList(kCardMessages, kItemPercentLimit);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   return ChangeEmployee(cardId, [&](std::uint8_t* card) {
     int offset = card::kSalary;
     std::int32_t field = kFieldAmount;
@@ -226,6 +236,11 @@ bool Employee_StorePayValue(std::int32_t cardId, PayValue what, std::int32_t lev
       field = kFieldPeriodHours;
       name = kHours;
       decimals = 3;
+    } else if (what == PayValue::kPercentage) {
+      offset = kPercentage400;
+      field = kFieldPercentage;
+      name = kPercentage;
+      decimals = 4;
     } else {
       const bool allowance = what == PayValue::kAllowances;
       offset = (allowance ? kAllowances : kExtra) + 8 * level;

@@ -53,10 +53,10 @@ double Employee_GetAnnualSalary(std::int32_t card);
 // The most hours a pay period of the frequency can hold; 0 for no limit.
 double PayPeriodHoursLimit(std::int16_t frequency);
 
-enum class PayValue { kSalary, kHourlyRate, kPeriodHours, kAllowances, kExtraWithholding };
+enum class PayValue { kSalary, kHourlyRate, kPeriodHours, kAllowances, kExtraWithholding, kPercentage };
 // Stores one typed pay value (allowances and extra withholding of the
 // level); hours of 0 are refused silently, hours over the frequency's
-// limit with a message.
+// limit and a percentage over 100 with a message.
 bool Employee_StorePayValue(std::int32_t card, PayValue what, std::int32_t level, double value);
 // The pay basis: the amount is converted between rate and salary, and the
 // employee moves from the old basis's base wage category to the new one.

@@ -12,11 +12,13 @@
 #include "cards/card_window_pages.h"
 #include "cards/cards_list.h"
 #include "cards/contact_log.h"
+#include "cards/employee_details.h"
 #include "cards/employee_payroll.h"
 #include "cards/card_services.h"
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
 #include "core/dates.h"
+#include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -225,7 +227,7 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
       {-1, {true, false, false, false, false, false, false}},
       {0, {true, true, true, true, true, true, true}},
       {1, {true, true, true, true, true, false, true}},
-      {2, {true, true, false, false, true, false, true}},
+      {2, {true, true, false, true, true, false, true}},
       {3, {true, true, false, false, true, false, false}},
   };
   for (const Case& c : cases) {
@@ -496,7 +498,7 @@ TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused)
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   const std::int32_t card = OpenEmployee();
-  ASSERT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField);
+  ClickField(kPayrollTaxField);
   Type("fed");
   Press(win::VK_TAB);
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
@@ -584,6 +586,83 @@ TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
   EXPECT_EQ(Window()->SecondYear(), GetCurrentFiscalYear() + 1) << "no further on than the next year";
   EXPECT_FALSE(IsFieldUsableById(firstOfLastYear, Own())) << "next year's months have not begun";
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_history.png").c_str()));
+}
+
+}  // namespace
+}  // namespace datatest
+
+namespace datatest {
+namespace {
+
+// An employee's personal details and pay details typed as a person would:
+// a birth date not yet past is dropped, an e-mail address without an at
+// sign and a routing number short of nine characters are refused.
+TEST_F(CardWindowPayrollTest, PersonalAndPayDetailsAreStoredAsEachFieldIsLeft) {
+  TodayDayNumber = 2460200;
+  const std::int32_t card = OpenEmployee();
+  ASSERT_EQ(Window()->SubPage(), kPersonalSubPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kEmployeeBirthField);
+  Type(FormatDate(2450000, 0).c_str());
+  Press(win::VK_TAB);
+  Type(FormatDate(2460000, 0).c_str());
+  Press(win::VK_TAB);
+  Press(win::VK_TAB);  // no termination date
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kTaxIdField);
+  Type("123-45-6789");
+  Press(win::VK_TAB);
+  EXPECT_EQ(std::string(Card_GetTextItem(card, 7).c_str()), "123-45-6789");
+  EXPECT_EQ(Card_GetLong(card, card::kDate324), 2450000);
+  EXPECT_EQ(Card_GetLong(card, card::kDate328), 2460000);
+  ClickField(kEmployeeBirthField);
+  Type(FormatDate(2460300, 0).c_str());
+  Press(win::VK_TAB);
+  EXPECT_EQ(Card_GetLong(card, card::kDate324), 2450000) << "a birth date after today is dropped";
+  ClickField(kDeliveryEmailField);
+  Type("slips.example.com");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kDeliveryEmailField);
+  ProgramFailureFlag = 0;
+  ClickField(kDeliveryEmailField);
+  Type("slips@example.com");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Shown(kDeliveryEmailField), "slips@example.com");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_personal.png").c_str()));
+
+  ASSERT_TRUE(Employee_SetPaymentKind(card, kElectronicPay));
+  ClickButton(kFirstPageTab + kPaymentPage);
+  ASSERT_EQ(Window()->Page(), kPaymentPage);
+  char label[40] = {};
+  win::GetWindowText(FindChildWindowById(kFirstPageTab + kPaymentPage, Own()), label, sizeof label);
+  EXPECT_STREQ(label, "Pay Details");
+  EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(kPaymentMethodField, Own()), Own())) << "a customer's method";
+  EXPECT_TRUE(IsFieldHidden(FindFieldIndexById(194, Own()), Own())) << "one account so far";
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kPaymentDetailsButton, Own())));
+  EXPECT_EQ(AppWindows[Own()].editFieldId, 187);
+  Type("12345678");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, 187) << "a routing number has nine characters";
+  ProgramFailureFlag = 0;
+  ClickField(187);
+  Type("123456789");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, 188);
+  Type("556677");
+  Press(win::VK_TAB);
+  Type("Pat Jones");
+  Press(win::VK_TAB);
+  EXPECT_EQ(std::string(Employee_GetBankItem(card, 0, BankItem::kRouting).c_str()), "123456789");
+  EXPECT_EQ(std::string(Employee_GetBankItem(card, 0, BankItem::kNumber).c_str()), "556677");
+  EXPECT_EQ(std::string(Employee_GetBankItem(card, 0, BankItem::kName).c_str()), "Pat Jones");
+  ASSERT_TRUE(Employee_StoreBankCount(card, 2));
+  ClickButton(kFirstPageTab + kProfilePage);
+  ClickButton(kFirstPageTab + kPaymentPage);
+  ASSERT_NE(Own(), -1);
+  EXPECT_FALSE(IsFieldHidden(FindFieldIndexById(194, Own()), Own()));
+  ClickField(195);
+  Type("8899");
+  Press(win::VK_TAB);
+  EXPECT_EQ(std::string(Employee_GetBankItem(card, 1, BankItem::kNumber).c_str()), "8899");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_pay_details.png").c_str()));
 }
 
 }  // namespace
