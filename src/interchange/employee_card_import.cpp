@@ -135,11 +135,7 @@ bool ReadAccount(const std::string& text, double* value) {
 }
 
 bool ReadPayField(const PayField& rule, const std::string& text, CardImportRecord& r) {
-  const std::uint32_t switches = PayrollSwitches();
-  if ((switches & kPayrollSwitchA) == 0 || (switches & kPayrollSwitchB) == 0) {
-    NoteImportError((switches & kPayrollSwitchA) == 0 ? rule.offA : rule.offB);
-    return false;
-  }
+  if (EmployeePayrollOff(rule.offA, rule.offB)) return false;
   double value = 0;
   bool read = false;
   switch (rule.field) {
@@ -295,7 +291,17 @@ void WritePay(std::uint8_t* card, CardImportRecord& r, bool created) {
 
 }  // namespace
 
+bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB) {
+  const std::uint32_t switches = PayrollSwitches();
+  if ((switches & kPayrollSwitchA) != 0 && (switches & kPayrollSwitchB) != 0) return false;
+  NoteImportError((switches & kPayrollSwitchA) == 0 ? offA : offB);
+  return true;
+}
+
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r) {
+  bool handled = false;
+  const bool withholding = ReadEmployeeWithholdingField(field, text, r, &handled);
+  if (handled) return withholding;
   if (const PayField* rule = FindPayField(field); rule != nullptr) return ReadPayField(*rule, text, r);
   for (const DateField& d : kDateFields) {
     if (d.field == field) return ReadDate(d, text, r);
@@ -338,6 +344,14 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
   }
   if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r);
   WriteDates(card, r);
+  ReleaseCard(cardId);
+  WriteEmployeeTaxFields(cardId, r);
+  card = UseCard(cardId);
+  if (card == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
+  }
   WritePay(card, r, created);
   ReleaseCard(cardId);
+  WriteEmployeeWithholdingFields(cardId, r);
 }
