@@ -170,6 +170,7 @@ TEST_F(EmployeeWithholdingImportTest, EachRefusalIsLoggedAndTheCardKeepsItsValue
   EndUpdate();
   Import({{{1, "Taxed"}, {194, "7"}}});
   EXPECT_NE(Log().find("750,Taxed"), std::string::npos) << "payroll switch A off\n" << Log();
+  EXPECT_NE(Log().find("Warning 750: Payroll tax tables are not set up"), std::string::npos) << Log();
   ASSERT_TRUE(LoadEmployeePay(taxed, &pay));
   EXPECT_DOUBLE_EQ(pay.allowances[0], 4);
 }
