@@ -117,9 +117,8 @@ std::int32_t TaxOfListWithCode(std::int16_t list, const std::string& text) {
 
 bool ReadTaxField(const TaxField& rule, const std::string& text, CardImportRecord& r) {
   if (EmployeePayrollOff(rule.offA, rule.offB)) return false;
-  std::string code = text;
   AllowAnyImportChars(4);
-  sys::CString checked(code.c_str());
+  sys::CString checked(text.c_str());
   if (CheckImportFieldChars(checked) != kImportFieldOk) {
     NoteImportError(rule.refused);
     return false;
