@@ -43,6 +43,21 @@ struct CardImportRecord {
 // inside the record's update.
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r);
 void WriteEmployeeCardFields(std::int32_t card, CardImportRecord& r, bool created);
+// True, with the warning of the switch that is off, while payroll is not
+// installed or either payroll switch of the company is off.
+bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB);
+
+// The payroll taxes (172, 173), allowances and extra withholding (194, 195,
+// 197, 198, 200, 201) and termination texts (209, 211) of an employee:
+// reading one sets handled when the field is one of them. The taxes are
+// written before the pay fields, which need them; the rest after.
+bool ReadEmployeeWithholdingField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
+void WriteEmployeeTaxFields(std::int32_t card, const CardImportRecord& r);
+void WriteEmployeeWithholdingFields(std::int32_t card, const CardImportRecord& r);
+// The state allowance by the state tax's name: a percentage (3 decimals)
+// for a name beginning "AZ", an amount (2 decimals) for "MS", else a count
+// of up to 3 digits; false with warning 778 when the text does not read.
+bool ParseStateAllowance(std::int32_t stateTax, const std::string& text, double* value);
 
 // The fields of a card's lists and selling set-up: custom lists 1 to 3
 // (114 to 116), the sale layout (117), the comment and shipping method

@@ -1,6 +1,7 @@
 // The employee fields of the card import: bank account count and payment
 // method, dates of employment, and the pay basis, annual pay, pay
-// frequency, hours of a pay period and wages account. The pay fields need
+// frequency, hours of a pay period and wages account (the payroll taxes,
+// withholding and termination texts are in employee_withholding_import). The pay fields need
 // payroll: the payroll file installed and the company's two payroll
 // switches on; without them each is dropped with its own warning.
 #include <cctype>
@@ -9,6 +10,7 @@
 
 #include "cards/card_fields.h"
 #include "cards/card_services.h"
+#include "cards/employee_payroll.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -34,7 +36,6 @@ constexpr std::uint32_t kPayrollSwitchB = 1u << 8;
 constexpr std::uint32_t kPaymentKindBits = 3u << card::kPaymentKindShift;
 constexpr const char* kFrequencyLetters = "W2TM";
 constexpr double kPeriodsPerYear[5] = {0, 52, 26, 24, 12};
-constexpr double kMostHours[5] = {0, 168, 336, 364, 728};
 constexpr std::int32_t kTooManyHours[5] = {0, 650, 651, 652, 654};
 
 constexpr std::int32_t kBadAccountCount = 573;
@@ -135,11 +136,7 @@ bool ReadAccount(const std::string& text, double* value) {
 }
 
 bool ReadPayField(const PayField& rule, const std::string& text, CardImportRecord& r) {
-  const std::uint32_t switches = PayrollSwitches();
-  if ((switches & kPayrollSwitchA) == 0 || (switches & kPayrollSwitchB) == 0) {
-    NoteImportError((switches & kPayrollSwitchA) == 0 ? rule.offA : rule.offB);
-    return false;
-  }
+  if (EmployeePayrollOff(rule.offA, rule.offB)) return false;
   double value = 0;
   bool read = false;
   switch (rule.field) {
@@ -237,9 +234,10 @@ void DropPayFieldsWithoutTaxes(const std::uint8_t* card, CardImportRecord& r) {
 
 // The hours capped at the most a pay period of the frequency holds.
 double CappedHours(std::int16_t frequency, double hours) {
-  if (frequency < 1 || frequency > 4 || hours <= kMostHours[frequency]) return hours;
+  const double limit = PayPeriodHoursLimit(frequency);
+  if (limit == 0 || hours <= limit) return hours;
   NoteImportError(kTooManyHours[frequency]);
-  return kMostHours[frequency];
+  return limit;
 }
 
 // The annual pay of an hourly rate taken to the hours and frequency, as the
@@ -295,7 +293,17 @@ void WritePay(std::uint8_t* card, CardImportRecord& r, bool created) {
 
 }  // namespace
 
+bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB) {
+  const std::uint32_t switches = PayrollSwitches();
+  if ((switches & kPayrollSwitchA) != 0 && (switches & kPayrollSwitchB) != 0) return false;
+  NoteImportError((switches & kPayrollSwitchA) == 0 ? offA : offB);
+  return true;
+}
+
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r) {
+  bool handled = false;
+  const bool withholding = ReadEmployeeWithholdingField(field, text, r, &handled);
+  if (handled) return withholding;
   if (const PayField* rule = FindPayField(field); rule != nullptr) return ReadPayField(*rule, text, r);
   for (const DateField& d : kDateFields) {
     if (d.field == field) return ReadDate(d, text, r);
@@ -338,6 +346,14 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
   }
   if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r);
   WriteDates(card, r);
+  ReleaseCard(cardId);
+  WriteEmployeeTaxFields(cardId, r);
+  card = UseCard(cardId);
+  if (card == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
+  }
   WritePay(card, r, created);
   ReleaseCard(cardId);
+  WriteEmployeeWithholdingFields(cardId, r);
 }
