@@ -1,13 +1,17 @@
 // Combining accounts (see account_combine.h).
 #include "ledger/account_combine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
+#include "data/packed_parameters.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -18,9 +22,13 @@
 #include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
+#include "objects/document_snapshot.h"
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "windows/event_queues.h"
 
 namespace {
 
@@ -33,26 +41,96 @@ constexpr struct {
   std::int32_t field;
 } kCompanyLinks[] = {{628, 967}, {616, 941}, {500, 864}, {504, 865}};
 
+constexpr std::int16_t kPrefLedgerTransferReminder = 755;
+constexpr std::int16_t kLedgerTransferKind = 119;
+constexpr int kCompanyChartChangedOffset = 352;
+constexpr std::int32_t kFieldCompanyChartChanged = 667;
+
+// How the records a reference moves are audited.
+enum class Audit : std::uint8_t { kNone, kTransaction, kDocumentLine };
+
 // One account field of another record type that may name the removed account.
 struct Reference {
   std::int16_t recordType;
   std::int16_t index;
   int offset;
   std::int32_t field;
+  Audit audit = Audit::kNone;
 };
 constexpr Reference kReferences[] = {
-    {kRecordTypeItem, 10, 88, 2637},       {kRecordTypeItem, 11, 92, 2638},   {kRecordTypeItem, 12, 96, 2639},
-    {kRecordTypeJournal, 5, 40, 3679},     {24, 3, 20, 12615},                {24, 3, 24, 12616},
-    {24, 4, 24, 12616},                    {kRecordTypeAllocation, 6, 48, 4739}, {kRecordTypeCard, 9, 184, 5792},
-    {16, 4, 72, 8410},                     {22, 5, 64, 11559},                {8, 6, 32, 4204},
-    {kRecordTypeTaxCode, 3, 40, 15753},    {kRecordTypeTaxCode, 3, 44, 15754}, {kRecordTypeTaxCode, 4, 44, 15754},
+    {kRecordTypeItem, 10, 88, 2637},
+    {kRecordTypeItem, 11, 92, 2638},
+    {kRecordTypeItem, 12, 96, 2639},
+    {kRecordTypeJournal, 5, 40, 3679, Audit::kTransaction},
+    {24, 3, 20, 12615},
+    {24, 3, 24, 12616},
+    {24, 4, 24, 12616},
+    {kRecordTypeAllocation, 6, 48, 4739},
+    {kRecordTypeCard, 9, 184, 5792},
+    {kRecordTypeDocumentLine, 4, 72, 8410, Audit::kDocumentLine},
+    {22, 5, 64, 11559},
+    {8, 6, 32, 4204},
+    {kRecordTypeTaxCode, 3, 40, 15753},
+    {kRecordTypeTaxCode, 3, 44, 15754},
+    {kRecordTypeTaxCode, 4, 44, 15754},
     {kRecordTypeAccount, account::kIndexByCounterpart, account::kExchangeAccount, account::kFieldExchangeAccount},
 };
+
+// The windows told that the removed account is gone, each by the packed
+// parameter that carries an account id there.
+constexpr std::int16_t kCheckedWindows[][2] = {
+    {16, 1253},  {25, 1227},  {22, 1361},  {22, 1358}, {23, 1299}, {23, 1296}, {185, 1314}, {185, 1313},
+    {98, 1322},  {149, 1317}, {149, 1318}, {30, 1304}, {31, 1305}, {32, 1233}, {33, 1234},  {1, 1222},
+    {1, 1226},   {24, 1323},  {26, 1273},  {27, 1274}, {19, 1265}, {35, 1206}, {131, 1229}, {230, 1370},
+    {230, 1371}, {166, 1244},
+};
+constexpr std::int16_t kFindTransactionsKind = 57;
+constexpr std::int16_t kParamFindBy = 625;
+constexpr std::int16_t kParamFindAccount = 1271;
+constexpr std::int16_t kReconcileKind = 208;
+
+// The account lists of one currency: the list, the packed parameter that
+// carries a foreign currency (0: none) and when it is told.
+enum class Told : std::uint8_t { kAlways, kBankOnly, kForeignOnly };
+struct CurrencyList {
+  std::int16_t list;
+  std::int16_t parameter;
+  Told told;
+};
+constexpr CurrencyList kCurrencyLists[] = {
+    {138, 0, Told::kForeignOnly},       {169, 0, Told::kForeignOnly},       {114, 1374, Told::kAlways},
+    {159, 1374, Told::kAlways},         {139, 0, Told::kBankOnly},          {172, 0, Told::kBankOnly},
+    {115, 1374, Told::kBankOnly},       {160, 1374, Told::kBankOnly},       {116, 1376, Told::kBankOnly},
+    {170, 1376, Told::kBankOnly},       {117, 1377, Told::kBankOnly},       {171, 1377, Told::kBankOnly},
+    {118, 1378, Told::kBankOnly},       {119, 1379, Told::kBankOnly},       {120, 1380, Told::kBankOnly},
+    {121, 1381, Told::kBankOnly},       {196, 1378, Told::kBankOnly},       {197, 1379, Told::kBankOnly},
+    {198, 1380, Told::kBankOnly},       {199, 1381, Told::kBankOnly},
+    // The second set.
+    {216, 0, Told::kForeignOnly},       {228, 0, Told::kForeignOnly},       {250, 0, Told::kForeignOnly},
+    {214, 1374, Told::kAlways},         {226, 1374, Told::kAlways},         {248, 1374, Told::kAlways},
+    {219, 0, Told::kBankOnly},          {231, 0, Told::kBankOnly},          {253, 0, Told::kBankOnly},
+    {215, 1374, Told::kBankOnly},       {227, 1374, Told::kBankOnly},       {249, 1374, Told::kBankOnly},
+    {217, 1376, Told::kBankOnly},       {229, 1376, Told::kBankOnly},       {251, 1376, Told::kBankOnly},
+    {218, 1377, Told::kBankOnly},       {230, 1377, Told::kBankOnly},       {252, 1377, Told::kBankOnly},
+    {220, 1378, Told::kBankOnly},       {221, 1379, Told::kBankOnly},       {222, 1380, Told::kBankOnly},
+    {223, 1381, Told::kBankOnly},       {232, 1378, Told::kBankOnly},       {256, 1378, Told::kBankOnly},
+    {233, 1379, Told::kBankOnly},       {257, 1379, Told::kBankOnly},       {234, 1380, Told::kBankOnly},
+    {254, 1380, Told::kBankOnly},       {235, 1381, Told::kBankOnly},       {255, 1381, Told::kBankOnly},
+};
+constexpr std::int16_t kBankAccountLists[] = {11, 213, 151, 225, 247};
+constexpr std::int16_t kChartListAfterCurrencies = 40;
+
+void* PackedLong(std::int16_t parameter, std::int32_t value) {
+  void* block = nullptr;
+  AppendPackedParameter(&block, parameter, kCompareEqual, &value);
+  return block;
+}
 
 struct Facts {
   bool found = false;
   bool header = false;
   bool inactive = false;
+  bool bank = false;
   std::int16_t type = 0;
   std::int32_t currency = 0;
   std::int32_t taxCode = 0;
@@ -67,6 +145,7 @@ Facts Read(std::int32_t account) {
   f.found = true;
   f.header = GetField<std::int16_t>(r, account::kHeader) != 0;
   f.inactive = GetField<std::int16_t>(r, account::kInactive) != 0;
+  f.bank = GetField<std::int16_t>(r, account::kBanking) != 0;
   f.type = GetField<std::int16_t>(r, account::kType);
   f.currency = GetField<std::int32_t>(r, account::kCurrency);
   f.taxCode = GetField<std::int32_t>(r, account::kTaxCode);
@@ -87,9 +166,33 @@ std::vector<std::int32_t> Naming(std::int16_t recordType, std::int16_t index, st
   return ids;
 }
 
-// Every record of the reference naming the removed account names the kept one.
+// A snapshot of each transaction (or sale or purchase line) the reference
+// is about to change, so that the change is audited once it is made.
+std::vector<std::unique_ptr<RecordSnapshot>> SnapshotsBefore(Audit audit, const std::vector<std::int32_t>& ids) {
+  std::vector<std::unique_ptr<RecordSnapshot>> snapshots;
+  if (audit == Audit::kNone || !IsAuditTrailOn()) return snapshots;
+  std::vector<std::int32_t> transactions;
+  for (std::int32_t id : ids) {
+    if (audit == Audit::kDocumentLine) {
+      auto line = std::make_unique<PostedDocumentLine>();
+      line->Load(id);
+      snapshots.push_back(std::move(line));
+      continue;
+    }
+    const std::int32_t first = GetTransactionFirstLine(id);
+    if (std::find(transactions.begin(), transactions.end(), first) != transactions.end()) continue;
+    transactions.push_back(first);
+    snapshots.push_back(std::make_unique<PostedTransaction>(first));
+  }
+  return snapshots;
+}
+
+// Every record of the reference naming the removed account names the kept
+// one; moved journal and sale or purchase lines are audited as changed.
 void Repoint(const Reference& ref, std::int32_t remove, std::int32_t keep) {
-  for (std::int32_t id : Naming(ref.recordType, ref.index, remove)) {
+  const std::vector<std::int32_t> ids = Naming(ref.recordType, ref.index, remove);
+  const auto snapshots = SnapshotsBefore(ref.audit, ids);
+  for (std::int32_t id : ids) {
     std::uint8_t* r = UseRecord(ref.recordType, id);
     if (r == nullptr) continue;
     if (GetRecordSize(r) >= ref.offset + 4 && GetField<std::int32_t>(r, ref.offset) == remove) {
@@ -97,6 +200,35 @@ void Repoint(const Reference& ref, std::int32_t remove, std::int32_t keep) {
       MarkRecordChanged(ref.field, id);
     }
     ReleaseRecord(ref.recordType, id);
+  }
+  for (const auto& snapshot : snapshots) snapshot->WriteAuditEntries();
+}
+
+// The list updates of the account lists of one currency (0: the local one).
+void NotifyCurrencyAccountLists(std::int32_t currency, bool bank) {
+  for (const CurrencyList& entry : kCurrencyLists) {
+    if ((entry.told == Told::kBankOnly && !bank) || (entry.told == Told::kForeignOnly && currency == 0)) continue;
+    const bool carries = currency != 0 && entry.parameter != 0;
+    NotifyListUpdate(entry.list, carries ? PackedLong(entry.parameter, currency) : nullptr, false);
+  }
+}
+
+// Every list that showed the removed account, and every window that may
+// name it, learns that it is gone.
+void NotifyAccountRemoved(std::int32_t remove, std::int16_t classification, std::int32_t currency, bool bank) {
+  for (const auto& [kind, parameter] : kCheckedWindows) NotifyCheckWindow(kind, PackedLong(parameter, remove));
+  void* find = nullptr;
+  const std::int16_t findBy = 0;
+  AppendPackedParameter(&find, kParamFindBy, kCompareEqual, &findBy);
+  AppendPackedParameter(&find, kParamFindAccount, kCompareEqual, &remove);
+  NotifyCheckWindow(kFindTransactionsKind, find);
+  NotifyCheckWindow(kReconcileKind, nullptr);
+  NotifyAccountTree(classification);
+  NotifyCurrencyAccountLists(currency, bank);
+  NotifyDetailAccountLists();
+  NotifyListUpdate(kChartListAfterCurrencies, nullptr, false);
+  if (bank) {
+    for (const std::int16_t list : kBankAccountLists) NotifyListUpdate(list, nullptr, false);
   }
 }
 
@@ -284,16 +416,27 @@ std::int32_t CombineAccounts(std::int32_t keep, std::int32_t remove) {
     return refused;
   }
   RepointCompanyLinks(remove, keep);
-  Facts r = Read(remove);
+  const Facts r = Read(remove);
   if (r.text != 0) DeleteRecord(kRecordTypeText2, r.text);
   MoveBalances(remove, keep);
   for (const Reference& ref : kReferences) Repoint(ref, remove, keep);
   MoveJobAmounts(kKindJobAccount, remove, keep);
   MoveJobAmounts(kKindCategoryAccount, remove, keep);
   DeleteRecord(kRecordTypeAccount, remove);
-  NotifyAccountTree(classification);
-  NotifyDetailAccountLists();
+  NotifyAccountRemoved(remove, classification, r.currency, r.bank);
+  MarkChartOfAccountsChanged();
   if (HasTransactions()) LogAuditMessage1(kAuditCombined, removedText, Account_GetNumberAndName(keep, true));
   EndUpdate();
+  if (ChartChangedNeedsWindow()) PostAppEvent(kOpenKindForValueQueue, kLedgerTransferKind, 0);
   return 0;
+}
+
+void MarkChartOfAccountsChanged() {
+  if (GetCompanyShort(kCompanyChartChangedOffset) == 0) {
+    SetCompanyShort(kCompanyChartChangedOffset, kFieldCompanyChartChanged, 1);
+  }
+}
+
+bool ChartChangedNeedsWindow() {
+  return GetPreferenceFlag(kPrefLedgerTransferReminder) != 0 && GetCompanyShort(kCompanyChartChangedOffset) != 0;
 }

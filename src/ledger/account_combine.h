@@ -21,5 +21,13 @@ std::int32_t CheckAccountToKeep(std::int32_t keep);
 std::int32_t CheckAccountToRemove(std::int32_t keep, std::int32_t remove);
 // The question asked before combining: 12 to 16.
 std::int32_t CombineAccounts_QuestionCode(std::int32_t keep, std::int32_t remove);
-// Runs the combine; the message code of a refusal, 0 when done.
+// Runs the combine; the message code of a refusal, 0 when done. Moved
+// journal and sale or purchase lines are audited as changed transactions;
+// after it the ledger-transfer window opens when the changed chart needs it.
 std::int32_t CombineAccounts(std::int32_t keep, std::int32_t remove);
+
+// The company's chart-changed mark: set by a change of the chart of accounts
+// that the ledger transfer must learn of; the window is due while the
+// transfer reminder preference is on and the mark is set.
+void MarkChartOfAccountsChanged();
+bool ChartChangedNeedsWindow();

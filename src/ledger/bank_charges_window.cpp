@@ -16,6 +16,7 @@
 #include "data/record_navigation.h"
 #include "ledger/bank_charges.h"
 #include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/job_field.h"
 #include "objects/currency_records.h"
@@ -59,11 +60,6 @@ constexpr std::int32_t kSideFieldStep = kBankChargesSideStep;
 // The labels of the two category fields.
 constexpr std::int32_t kCategoryLabels[2] = {995, 999};
 constexpr std::int32_t kCategoryArrows[2] = {994, 998};
-constexpr std::int32_t kCategoryNameLength = 15;
-constexpr std::int32_t kCategoryLookupType = 100;
-constexpr std::int32_t kCategoryPrompt = 99;
-constexpr std::int32_t kNoLookupList = -1;
-constexpr std::int16_t kCategoryItemLabel = 5;
 constexpr std::int16_t kJobClearedFirst = 55;
 constexpr std::int16_t kCurrencyUnusableItem = 42;
 constexpr std::int16_t kNoExchangeAccountItem = 43;
@@ -76,7 +72,6 @@ constexpr std::int32_t kMemoLength = 255;
 constexpr std::int16_t kDateContextFirst = 56;
 constexpr std::int16_t kBankUnusableItem = 39;
 constexpr std::int16_t kAccountClearedFirst = 40;
-constexpr std::int16_t kCategoryTexts = kCategoryMessageList;
 
 // The side of a category field, -1 for any other field.
 std::int32_t CategorySideOf(std::int32_t id) {
@@ -158,7 +153,7 @@ sys::CString ShownText(std::int32_t id) {
     default: break;
   }
   if (id == kBankChargesCategoryFields[SideOf(id)]) return GetCategoryName(s.category).c_str();
-  if (id == kCategoryLabels[SideOf(id)]) return (GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str();
+  if (id == kCategoryLabels[SideOf(id)]) return CategoryLabelText(id, CurrentWindow).c_str();
   return {};
 }
 
@@ -230,6 +225,9 @@ void BankChargesWindow::ShowCategoryFields() {
                                             kCategoryLabels[kInterestSide], kCategoryArrows[kInterestSide]};
   if (CategoryTrackingOn()) ShowFields({}, fields);
   else ShowFields(fields, {});
+  // The charge's category is the second set, the interest's the main one.
+  const BankChargesState& state = BankCharges();
+  ShowCategoryControls(-1, state.sides[kInterestSide].category, CurrentWindow, state.sides[kChargeSide].category);
 }
 
 std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
@@ -260,12 +258,7 @@ std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
     default: {
       if (id != kBankChargesCategoryFields[SideOf(id)]) return 0;
       // A lookup edit: Display List opens the categories' list on it.
-      AllowTextKeys(kCategoryNameLength);
-      AppWindowSlot* edited = CurrentSlot();
-      edited->editKind = kLookupEditKind;
-      edited->lookupListKind = kCategoryLookupType;
-      edited->promptIndex = kCategoryPrompt;
-      EditString = GetCategoryName(s.category).c_str();
+      CategoryField_Edit(true, s.category, &out);
     }
   }
   text = EditString;
@@ -349,19 +342,8 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
 // A name that names no category (or an empty field left by Return or Tab
 // while a category is required) opens the categories' list instead.
 void BankChargesWindow::CommitCategory(std::int32_t side) {
-  const bool navigation = NavigationState == 11 || NavigationState == 12 || NavigationState == 13 ||
-                          NavigationState == 15;
-  bool reopen = false;
   BankChargesSide& s = BankCharges().sides[side];
-  const std::int32_t category =
-      CategoryField_EditEnd(EditString.c_str(), s.category,
-                            navigation ? CategoryEditExit::kNavigation : CategoryEditExit::kOther, &reopen);
-  if (reopen) {
-    ShowLookupListInstead();
-    return;
-  }
-  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kNoLookupList;
-  s.category = category;
+  CategoryField_Edit(false, s.category, &s.category);
 }
 
 // The chosen record's text goes into the field and is committed, so the

@@ -17,6 +17,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_recap.h"
@@ -86,8 +87,6 @@ constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kCategoryNameLength = 15;
 constexpr std::int32_t kCategoryLookupType = 100;
-constexpr std::int32_t kNoLookupList = -1;
-constexpr std::int16_t kCategoryTexts = 5251;
 constexpr std::int32_t kAccountsPrompt = 6;
 constexpr std::int32_t kAccountsOfCurrencyPrompt = 46;
 
@@ -515,7 +514,7 @@ sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
     case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
     case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
     case kCurrencyField: return EntryCurrencyCode();
-    case kJournalCategoryLabel: return sys::CString((GetIndString(kCategoryTexts, kCategoryItemLabel) + ":").c_str());
+    case kJournalCategoryLabel: return sys::CString(CategoryLabelText(kJournalCategoryLabel, CurrentWindow).c_str());
     case kJournalCategoryField: return sys::CString(GetCategoryName(e.category).c_str());
     case kJournalTaxCodeField: {
       const TransactionLine* line = GeneralJournal_Line(e.currentLine);
@@ -746,18 +745,9 @@ void GeneralJournalWindow::CommitLineTaxCode() {
 // while a category is required) opens the categories' list instead. A new
 // entry that was unchanged stays unchanged.
 void GeneralJournalWindow::CommitCategory() {
-  const bool navigation = NavigationState == 11 || NavigationState == 12 || NavigationState == 13 ||
-                          NavigationState == 15;
-  bool reopen = false;
   GeneralJournalEntry& e = GeneralJournal();
-  const std::int32_t category =
-      CategoryField_EditEnd(EditString.c_str(), e.category,
-                            navigation ? CategoryEditExit::kNavigation : CategoryEditExit::kOther, &reopen);
-  if (reopen) {
-    ShowLookupListInstead();
-    return;
-  }
-  if (AppWindowSlot* slot = CurrentSlot()) slot->lookupListKind = kNoLookupList;
+  std::int32_t category = e.category;
+  CategoryField_Edit(false, e.category, &category);
   if (category == e.category) return;
   e.category = category;
   if (GeneralJournal_Mode() != kEntryNew) e.changed = true;

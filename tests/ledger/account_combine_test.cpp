@@ -1,8 +1,10 @@
 // Combining accounts: which types combine, and a combine that keeps every
 // header the sum of its children, budgets of every period and the job
-// amounts (their budget included) carried to the kept account.
+// amounts (their budget included) carried to the kept account; the audit of
+// the moved journal lines, and the lists and windows told of the change.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 
 #include "ledger/account_combine.h"
@@ -14,6 +16,9 @@
 #include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/job_accounts.h"
+#include "objects/posting.h"
+#include "objects/transaction_lines.h"
+#include "windows/event_queues.h"
 
 namespace ledgertest {
 namespace {
@@ -135,6 +140,98 @@ TEST_F(AccountCombine, EachOpeningBalanceTheCombineChangesIsAudited) {
   EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - before, 4) << "the kept account, its header, the top header and "
                                                              "the combine";
   EXPECT_DOUBLE_EQ(Field<double>(keep, account::kOpeningBalance), 25);
+}
+
+// Posts one entry: each line debits (positive) or credits its account.
+void PostEntry(std::initializer_list<std::pair<std::int32_t, double>> amounts) {
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = DayNumberOf(2025, 3, 1);
+  header->sourceKind = 19;
+  header->secondKind = 19;
+  header->memo = NewTextBlock("Entry");
+  std::int32_t i = 0;
+  for (const auto& [account, amount] : amounts) {
+    Lines_Insert(&lines, i);
+    lines[i].account = account;
+    (amount > 0 ? lines[i].debit : lines[i].credit) = amount > 0 ? amount : -amount;
+    ++i;
+  }
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0);
+  EndUpdate();
+  FreeTransaction(&header, &lines);
+}
+
+std::set<std::int32_t> QueuedFirsts(std::int16_t queue) {
+  std::set<std::int32_t> firsts;
+  for (std::int32_t i = 0; i < CountAppEvents(queue); ++i) firsts.insert(GetAppEvent(queue, i).first);
+  return firsts;
+}
+
+// Each journal line moved to the kept account is audited as a change of its
+// transaction: two lines of one entry give two account entries, besides the
+// entry of the combine itself.
+TEST_F(AccountCombine, EachMovedJournalLineIsAudited) {
+  const std::int32_t keep = Make(0, 1100, false);
+  const std::int32_t remove = Make(0, 1200, false);
+  const std::int32_t other = Make(0, 1300, false);
+  SetFlag(kPrefAuditTrail, 1);
+  PostEntry({{remove, 30}, {remove, 10}, {other, -40}});
+  const std::int32_t before = GetRecordCount(kRecordTypeAudit);
+  ASSERT_EQ(CombineAccounts(keep, remove), 0);
+  EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - before, 3) << "two moved lines and the combine";
+  EXPECT_DOUBLE_EQ(Field<double>(keep, account::kBalance), 40);
+}
+
+// The removed account's lists and every window that may name it are told;
+// the bank lists only for a bank account, the foreign-currency lists never.
+// (Kinds 19, 26, 27 and 35 are told by parameters that only reach a window
+// of theirs that is open on the account, so none arrives here.)
+TEST_F(AccountCombine, TheRemovedAccountIsAnnouncedToItsListsAndWindows) {
+  for (const bool bank : {false, true}) {
+    NewAccount f;
+    f.classification = 0;
+    f.type = bank ? 1 : 2;
+    f.number = bank ? 1500 : 1100;
+    const std::int32_t keep = Account_CreateRecord(f);
+    f.number += 10;
+    const std::int32_t remove = Account_CreateRecord(f);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, remove, account::kSize);
+    PutField<std::int16_t>(r, account::kBanking, bank ? 1 : 0);
+    ReleaseRecord(kRecordTypeAccount, remove);
+    EndUpdate();
+    ClearAppEventQueues();
+    ASSERT_EQ(CombineAccounts(keep, remove), 0);
+    const std::set<std::int32_t> kinds = QueuedFirsts(kQueueCheckWindow);
+    for (std::int32_t kind : {16, 25, 22, 23, 185, 98, 149, 30, 31, 32, 33, 1, 24, 131, 230, 57, 166, 208}) {
+      EXPECT_EQ(kinds.count(kind), 1u) << "window kind " << kind;
+    }
+    const std::set<std::int32_t> lists = QueuedFirsts(kQueueListUpdate);
+    for (std::int32_t list : {9, 72, 109, 13, 114, 159, 214, 226, 248, 236, 10, 40}) {
+      EXPECT_EQ(lists.count(list), 1u) << "list " << list;
+    }
+    for (std::int32_t list : {11, 213, 151, 225, 247, 139, 115, 199, 219, 255}) {
+      EXPECT_EQ(lists.count(list), bank ? 1u : 0u) << "list " << list << (bank ? " of a bank account" : "");
+    }
+    for (std::int32_t list : {138, 169, 216}) EXPECT_EQ(lists.count(list), 0u) << "list " << list;
+  }
+}
+
+// The combine marks the chart changed; the ledger-transfer window follows
+// only while its reminder preference is on.
+TEST_F(AccountCombine, MarksTheChartChangedAndOpensTheTransferWindowWhenAsked) {
+  for (const std::int32_t reminder : {0, 1}) {
+    const std::int32_t keep = Make(0, 1100 + 100 * reminder, false);
+    const std::int32_t remove = Make(0, 1110 + 100 * reminder, false);
+    SetFlag(755, reminder);
+    ClearAppEventQueues();
+    ASSERT_EQ(CombineAccounts(keep, remove), 0);
+    EXPECT_EQ(GetCompanyShort(352), 1);
+    EXPECT_EQ(QueuedFirsts(kOpenKindForValueQueue).count(119), reminder == 1 ? 1u : 0u) << "reminder " << reminder;
+  }
 }
 
 }  // namespace
