@@ -213,11 +213,6 @@ bool CheckRule(std::string& text, std::int32_t cut, std::int32_t refused) {
   return true;
 }
 
-bool CheckAny(std::string& text, std::int32_t limit, std::int32_t cut, std::int32_t refused) {
-  AllowAnyImportChars(limit);
-  return CheckRule(text, cut, refused);
-}
-
 bool ReadNumber(const NumberField& rule, std::string text, double* value) {
   if (rule.rule == NumberRule::kAmount) AllowAmountImportChars(rule.limit, true, false);
   if (rule.rule == NumberRule::kPercent) AllowPercentImportChars(rule.limit, true, false);
@@ -234,7 +229,7 @@ bool ReadStreetLine(CardImportRecord& r, std::int32_t address, std::int32_t line
   std::size_t before = 0;
   for (std::int32_t k = 0; k < line - 1; ++k) before += r.lines[address][k].size();
   const auto limit = static_cast<std::int32_t>(before >= kStreetLimit ? 0 : kStreetLimit - before);
-  if (!CheckAny(text, limit, kStreetCut, kStreetRefused)) return false;
+  if (!CheckAnyImportText(text, limit, kStreetCut, kStreetRefused)) return false;
   r.lines[address][line - 1] = text;
   return true;
 }
@@ -247,7 +242,7 @@ bool ReadAddressField(std::int16_t field, const std::string& text, CardImportRec
     for (const AddressItem& item : kAddressItems) {
       if (item.fields[a] != field) continue;
       std::string value = text;
-      if (!CheckAny(value, item.limit, item.cut, item.refused)) return false;
+      if (!CheckAnyImportText(value, item.limit, item.cut, item.refused)) return false;
       r.texts[field] = value;
       return true;
     }
@@ -378,7 +373,7 @@ bool ReadPaymentField(std::int16_t field, std::string text, CardImportRecord& r)
     }
   } else {
     const TextField* rule = FindField(kTextFields, field);
-    if (rule == nullptr || !CheckAny(text, rule->limit, rule->cut, rule->refused)) return false;
+    if (rule == nullptr || !CheckAnyImportText(text, rule->limit, rule->cut, rule->refused)) return false;
   }
   r.texts[field] = text;
   return true;
@@ -456,7 +451,7 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
   if (const TextField* rule = FindField(kTextFields, field); rule != nullptr && (rule->kinds & KindBit(r.kind)) != 0) {
     if (rule->paymentCard) return ReadPaymentField(field, text, r);
     std::string value = text;
-    if (!CheckAny(value, rule->limit, rule->cut, rule->refused)) return false;
+    if (!CheckAnyImportText(value, rule->limit, rule->cut, rule->refused)) return false;
     r.texts[field] = value;
     return true;
   }
@@ -872,6 +867,11 @@ void UpdateImportedCard(std::int32_t cardId, CardImportRecord& r, std::int32_t b
 }
 
 }  // namespace
+
+bool CheckAnyImportText(std::string& text, std::int32_t width, std::int32_t cut, std::int32_t refused) {
+  AllowAnyImportChars(width);
+  return CheckRule(text, cut, refused);
+}
 
 std::int32_t ImportCards(bool secondMode) {
   ImportStatusCode = 0;

@@ -38,6 +38,10 @@ struct CardImportRecord {
   }
 };
 
+// Checks a text of at most width characters, any character allowed: false
+// (with the refusal code) when refused; a cut text keeps its cut code.
+bool CheckAnyImportText(std::string& text, std::int32_t width, std::int32_t cut, std::int32_t refused);
+
 // Employee fields (import kind 8): reads one field into the record (false
 // when it is dropped), and writes the record's employee fields to a card
 // inside the record's update.

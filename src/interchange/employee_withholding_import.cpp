@@ -84,20 +84,6 @@ const Rule* FindRule(const Rule (&rules)[N], std::int16_t field) {
   return nullptr;
 }
 
-// The text checked against a width; false (with the refusal) when refused.
-bool CheckText(std::string& text, std::int32_t width, std::int32_t cut, std::int32_t refused) {
-  AllowAnyImportChars(width);
-  sys::CString checked(text.c_str());
-  const std::int32_t check = CheckImportFieldChars(checked);
-  if (check == kImportFieldRefused) {
-    NoteImportError(refused);
-    return false;
-  }
-  if (check == kImportFieldCut) NoteImportError(cut);
-  text = checked.c_str();
-  return true;
-}
-
 // The tax of a record list whose four-character code the text gives
 // (blank-padded); 0 for none.
 std::int32_t TaxOfListWithCode(std::int16_t list, const std::string& text) {
@@ -238,7 +224,7 @@ bool ReadEmployeeWithholdingField(std::int16_t field, const std::string& text, C
   }
   if (const TerminationText* rule = FindRule(kTerminationTexts, field); rule != nullptr) {
     std::string value = text;
-    if (!CheckText(value, rule->length, rule->cut, rule->refused)) return false;
+    if (!CheckAnyImportText(value, rule->length, rule->cut, rule->refused)) return false;
     r.texts[field] = value;
     return true;
   }
