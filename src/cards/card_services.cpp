@@ -206,11 +206,6 @@ bool OpenCardWebAddress(const char* text) {
   return true;
 }
 
-double MonthlyToPayPeriodAmount(std::int16_t frequency, double hours) {
-  static constexpr double kFactors[5] = {0.0, 1.0, 0.5, 6.0 / 13.0, 3.0 / 13.0};
-  return frequency >= 1 && frequency <= 4 ? RoundToDecimals(3, hours * kFactors[frequency]) : 0.0;
-}
-
 double ConvertHoursPerPeriod(std::int16_t oldFrequency, std::int16_t newFrequency, double hours) {
   static constexpr double kFactors[5] = {0.0, 1.0, 2.0, 13.0 / 6.0, 13.0 / 3.0};
   if (newFrequency < 1 || newFrequency > 4) return 0.0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "objects/pay_rates.h"
 #include "sys/cstring.h"
 
 // Identifiers A to Z: bit i of the set at offset 180. A card has at most 10.
@@ -47,10 +48,8 @@ std::string FormatMinutesAsHoursText(std::int32_t minutes);
 bool IsOpenableWebAddress(const char* text);
 bool OpenCardWebAddress(const char* text);
 
-// The weekly hours of the hours of a pay period by the pay frequency
-// (1 weekly, 2 fortnightly, 3 twice a month, 4 monthly; 0 for others), and
-// the hours of a pay period converted between two frequencies; 3 decimals.
-double MonthlyToPayPeriodAmount(std::int16_t frequency, double hours);
+// The hours of a pay period converted between two pay frequencies through
+// their weekly hours (MonthlyToPayPeriodAmount); 3 decimals.
 double ConvertHoursPerPeriod(std::int16_t oldFrequency, std::int16_t newFrequency, double hours);
 
 // The pages of the card window offered for a card type (index 0 to 3), as

@@ -11,6 +11,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
 #include "cards/card_services.h"
+#include "cards/employee_standard_pay.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
@@ -167,18 +168,6 @@ bool LoadEmployeePay(std::int32_t cardId, EmployeePay* pay) {
   }
   ReleaseRecord(kRecordTypeCard, cardId);
   return employee;
-}
-
-double ConvertHourlyAnnual(double value, double weeklyHours, bool towardsHourly) {
-  if (towardsHourly) return RoundToDecimals(3, weeklyHours) != 0.0 ? value / (weeklyHours * 52.0) : 0.0;
-  return RoundToDecimals(3, value) != 0.0 ? weeklyHours * 52.0 * value : 0.0;
-}
-
-double Employee_GetHourlyRate(std::int32_t cardId) {
-  EmployeePay pay;
-  if (!LoadEmployeePay(cardId, &pay)) return 0.0;
-  if (pay.hourly) return pay.amount;
-  return ConvertHourlyAnnual(pay.amount, MonthlyToPayPeriodAmount(pay.frequency, pay.periodHours), true);
 }
 
 double Employee_GetAnnualSalary(std::int32_t cardId) {
@@ -389,7 +378,8 @@ std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
 }
 
 bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax) {
-  return ChangeEmployee(cardId, [&](std::uint8_t* card) {
+  if (!BeginUpdate()) return false;
+  const bool changed = ChangeEmployee(cardId, [&](std::uint8_t* card) {
     const int offset = federal ? card::kTaxRef312 : card::kTaxRef308;
     const int other = federal ? card::kTaxRef308 : card::kTaxRef312;
     const std::int32_t old = GetField<std::int32_t>(card, offset);
@@ -400,6 +390,10 @@ bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t ta
     PostCardList(44, 624, 6);
     return true;
   });
+  // The standard pay follows the payroll tax.
+  if (changed && federal) Employee_RebuildStandardPay(cardId);
+  EndUpdate();
+  return changed;
 }
 
 std::vector<std::int32_t> Employee_GetCategories(std::int32_t card) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/pay_rates.h"
 #include "sys/cstring.h"
 
 constexpr std::int16_t kPayBasisNames = 548;       // Salary, Hourly
@@ -45,10 +46,8 @@ struct EmployeePay {
 // False when the card cannot be used or is no employee.
 bool LoadEmployeePay(std::int32_t card, EmployeePay* pay);
 
-// Hourly rate and annual salary by the weekly hours (3 decimals; 0 when
-// the hours or the rate round to nothing).
-double ConvertHourlyAnnual(double value, double weeklyHours, bool towardsHourly);
-double Employee_GetHourlyRate(std::int32_t card);
+// The annual salary of an hourly employee by its weekly hours (the hourly
+// rate and the conversions are in objects/pay_rates.h).
 double Employee_GetAnnualSalary(std::int32_t card);
 // The most hours a pay period of the frequency can hold; 0 for no limit.
 double PayPeriodHoursLimit(std::int16_t frequency);

@@ -3,7 +3,9 @@
 // itself is kept by the payroll area; these readers only look.
 //
 // Payroll category: 12 type code (16-bit, the record's kind), 16 flag word
-// (bit 0 and bit 1 tell an hourly wage), 32 name (31 characters).
+// (bit 0 and bit 1 tell an hourly wage), 32 name (31 characters), 68 a
+// wage's rate multiplier or another kind's basis percentage, 76 a wage's
+// fixed hourly rate.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,13 @@ constexpr int kFlags = 16;
 constexpr int kName = 32;
 constexpr int kNameLength = 32;
 constexpr int kSize = kName + kNameLength;
+constexpr int kRateMultiplier = 68;
+constexpr int kFixedRate = 76;
 constexpr std::uint32_t kSalaryBit = 1u << 0;
 constexpr std::uint32_t kHourlyBit = 1u << 1;
+constexpr std::uint32_t kFixedRateBit = 1u << 5;
+constexpr std::uint32_t kBasisShift = 6;  // bits 6-7: 0 an amount entered, else computed
+constexpr std::uint32_t kBasisMask = 3;
 constexpr std::uint32_t kModeShift = 10;
 constexpr std::uint32_t kModeMask = 7;
 // Type codes.

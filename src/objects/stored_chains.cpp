@@ -239,3 +239,11 @@ void DeleteRecordChain8(std::int32_t firstId) {
   SendList(287, 0, 0);
   if ((flags & (1u << 16)) != 0) SendList(289, 1344, value164);
 }
+
+std::vector<std::int32_t> StoredChainRecords(std::int32_t firstId) {
+  const std::uint8_t* first = UseRecordAtLeast(kChainType, firstId, kChainSize);
+  if (first == nullptr) return {};
+  const std::int32_t setId = GetField<std::int32_t>(first, chain::kSetId);
+  ReleaseRecord(kChainType, firstId);
+  return ChainIds(setId);
+}

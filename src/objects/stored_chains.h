@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "objects/transaction_lines.h"
 
@@ -38,3 +39,6 @@ struct StoredTransaction {
 // Gives the first record id of the chain, or 0 when nothing was stored.
 std::int32_t StoreTransactionChain(std::int32_t existingFirst, const StoredTransaction& stored);
 void DeleteRecordChain8(std::int32_t firstId);
+// The record ids of the chain whose first record is given, line 0 first;
+// empty when that record cannot be used.
+std::vector<std::int32_t> StoredChainRecords(std::int32_t firstId);
