@@ -671,6 +671,7 @@ void CardWindow::Record() {
     return;
   }
   card_ = card;
+  SaveStandardPayIfChanged();
   RebuildCardsList();
   PostClose();
 }

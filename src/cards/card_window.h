@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/transaction_lines.h"
 #include "windows/window_controller.h"
 
 struct AppWindowSlot;
@@ -82,6 +83,12 @@ enum CardWindowField : std::int32_t {
   kFirstPayrollRowField = 8002,
   // The pay history's amount cell of each row.
   kFirstPayHistoryCell = 8102,
+  // The standard pay: the pay frequency and the hours of a pay period it
+  // is for, and the hours and amount cells of each pay line's row.
+  kStandardPayFrequencyField = 145,
+  kStandardPayHoursField = 146,
+  kFirstPayLineHoursCell = 8202,
+  kFirstPayLineAmountCell = 8302,
 };
 constexpr std::int32_t kPayrollRowCount = 12;
 constexpr std::int32_t kFirstSubPageTab = 226;
@@ -97,6 +104,7 @@ constexpr std::int32_t kIdentifiersButton = 16394;
 constexpr std::int32_t kContactLogButton = 16395;
 constexpr std::int32_t kTerminationButton = 16396;
 constexpr std::int32_t kPaymentDetailsButton = 501;
+constexpr std::int32_t kRecalculatePayButton = 504;
 
 // The window's copy of a card; the card number is held as the masked text
 // shown.
@@ -125,6 +133,8 @@ bool RecordCardCopy(std::int32_t* card, const CardCopy& copy);
 class CardWindow : public WindowController {
  public:
   CardWindow();
+  ~CardWindow() override;
+  std::int32_t OnClose() override;
   std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -146,6 +156,10 @@ class CardWindow : public WindowController {
   // when the edit could not be closed or the page is not offered.
   bool SwitchPage(std::int32_t page);
   const CardCopy& Copy() const { return copy_; }
+  // The employee's standard pay lines the standard pay sub-page edits (none
+  // before it was shown), and whether they were changed since stored.
+  const TransactionLine* PayLines() const { return payLines_; }
+  bool PayLinesChanged() const { return payLinesChanged_; }
 
  private:
   void Load(std::int32_t card);
@@ -185,6 +199,21 @@ class CardWindow : public WindowController {
   bool EndDetailEdit(std::int32_t field);
   bool HitDetailField(std::int32_t field, std::int32_t fieldIndex);
 
+  // An employee's standard pay (card_window_standard_pay.cpp).
+  void CardInfo_LoadEmployeePayrollRecord();
+  void LoadStandardPay();
+  void SaveStandardPayIfChanged();
+  void FreeStandardPay();
+  void RecalculateShownStandardPay();
+  std::vector<std::int32_t> PayLineRows() const;
+  bool IsPayLineCell(std::int32_t field) const;
+  bool IsPayLineCellOpen(std::int32_t field) const;
+  sys::CString PayLineCellText(std::int32_t field) const;
+  bool BeginPayLineEdit(std::int32_t field);
+  void EndPayLineEdit(std::int32_t field, double value);
+  void ShowStandardPayControls(std::int32_t own);
+  void DrawStandardPayRows(const AppWindowSlot& slot);
+
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;
   CardCopy copy_;
@@ -192,6 +221,10 @@ class CardWindow : public WindowController {
   std::int32_t level_ = 0;      // the withholding level of the taxes sub-page
   std::int32_t payPeriod_ = 16;  // the pay history's period (the year)
   std::int16_t secondYear_ = 0;  // the history page's second year
+  TransactionLine* payLines_ = nullptr;
+  bool payLinesChanged_ = false;
+  std::int32_t payrollRecord_ = 0;    // the window's copy of the standard pay chain
+  std::int32_t payrollCategory_ = 0;  // and of its tracking category
 };
 
 // Opens the card window on a card; 0 a new customer, -n a new card of

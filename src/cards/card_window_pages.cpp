@@ -43,6 +43,7 @@ constexpr SubPageField kSubPageFields[] = {
     {kPeriodHoursField, kWagesSubPage},     {kWageAccountField, kWagesSubPage},
     {kFilingStatusField, kTaxesSubPage},    {kAllowancesField, kTaxesSubPage},
     {kExtraWithholdingField, kTaxesSubPage}, {kPayHistoryPeriodField, kPayHistorySubPage},
+    {kStandardPayFrequencyField, kStandardPaySubPage}, {kStandardPayHoursField, kStandardPaySubPage},
 };
 
 constexpr std::int32_t kFirstBankAccountFields[] = {186, 193, 202};  // type, routing, number, name
@@ -97,6 +98,10 @@ std::int32_t CardSubPageOfField(std::int32_t field) {
     if (f.field == field) return f.subPage;
   }
   if (field >= kFirstPayHistoryCell && field < kFirstPayHistoryCell + kPayrollRowCount) return kPayHistorySubPage;
+  if ((field >= kFirstPayLineHoursCell && field < kFirstPayLineHoursCell + kPayrollRowCount) ||
+      (field >= kFirstPayLineAmountCell && field < kFirstPayLineAmountCell + kPayrollRowCount)) {
+    return kStandardPaySubPage;
+  }
   // The category rows serve every sub-page with a list.
   return field >= kFirstPayrollRowField && field < kFirstPayrollRowField + kPayrollRowCount ? -1 : 0;
 }

@@ -28,8 +28,9 @@ std::int32_t CardPageOfControl(std::int32_t control);
 bool IsCardPageOffered(std::int32_t page, std::int32_t card, std::int32_t typeIndex);
 // The payroll sub-pages an employee's page 2 offers, in the order of
 // their tabs: personal details, wages, accruals, deductions, expenses,
-// taxes and pay history; each tab is labelled by item 204 + sub-page.
-constexpr std::int32_t kOfferedSubPages[] = {1, 2, 4, 5, 6, 7, 9};
+// taxes, pay history and standard pay; each tab is labelled by item 204 +
+// sub-page.
+constexpr std::int32_t kOfferedSubPages[] = {1, 2, 4, 5, 6, 7, 9, 8};
 constexpr std::int32_t kSubPageLabelBase = 204;
 enum PayrollSubPage : std::int32_t {
   kPersonalSubPage = 1,
@@ -38,6 +39,7 @@ enum PayrollSubPage : std::int32_t {
   kDeductionsSubPage = 5,
   kExpensesSubPage = 6,
   kTaxesSubPage = 7,
+  kStandardPaySubPage = 8,
   kPayHistorySubPage = 9,
 };
 // An employee's personal details (on the personal sub-page) and pay

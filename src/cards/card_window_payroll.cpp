@@ -179,7 +179,10 @@ bool CardWindow::IsFieldOnShownPage(std::int32_t field) const {
   if (page_ != kSellingPage) return true;
   const std::int32_t sub = CardSubPageOfField(field);
   if (sub == 0) return !employee;
-  if (sub == -1) return employee && (SubPageCategoryList(subPage_) != 0 || subPage_ == kPayHistorySubPage);
+  if (sub == -1) {
+    return employee && (SubPageCategoryList(subPage_) != 0 || subPage_ == kPayHistorySubPage ||
+                        subPage_ == kStandardPaySubPage);
+  }
   return employee && sub == subPage_;
 }
 
@@ -198,6 +201,13 @@ std::int32_t CardWindow::FirstFieldOfPage() const {
     case kPersonalSubPage: return kEmployeeBirthField;
     case kWagesSubPage: return pay.hourly ? kHourlyRateField : kSalaryField;
     case kTaxesSubPage: return Card_GetEmployeeTaxRecord(card_, level_) != 0 ? kAllowancesField : 0;
+    case kStandardPaySubPage:
+      for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
+        for (const std::int32_t cell : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r}) {
+          if (IsPayLineCellOpen(cell)) return cell;
+        }
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -208,7 +218,13 @@ bool CardWindow::SwitchSubPage(std::int32_t subPage) {
     return false;
   }
   if (CommitCurrentField(1) == 0) return false;
+  // The standard pay's lines are stored when the person moves on from them.
+  if (subPage_ == kStandardPaySubPage && subPage != kStandardPaySubPage) {
+    SaveStandardPayIfChanged();
+    FreeStandardPay();
+  }
   subPage_ = subPage;
+  if (subPage == kStandardPaySubPage) LoadStandardPay();
   ShowPageItems();
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
@@ -218,6 +234,7 @@ bool CardWindow::SwitchSubPage(std::int32_t subPage) {
 
 sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
   if (IsEmployeeDetailField(field)) return DetailFieldText(field);
+  if (IsPayLineCell(field)) return PayLineCellText(field);
   if (IsHistoryField(field)) {
     const std::int16_t year = HistoryYear(field, SecondYear());
     double amount = 0.0;
@@ -245,8 +262,10 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
       return Fixed(pay.hourly ? ConvertHourlyAnnual(pay.amount, weekly, false) : pay.amount, 2).c_str();
     case kHourlyRateField:
       return Fixed(pay.hourly ? pay.amount : ConvertHourlyAnnual(pay.amount, weekly, true), 4).c_str();
-    case kPayFrequencyField: return GetIndString(kPayFrequencyNames, pay.frequency);
-    case kPeriodHoursField: return Hours(pay.periodHours).c_str();
+    case kPayFrequencyField:
+    case kStandardPayFrequencyField: return GetIndString(kPayFrequencyNames, pay.frequency);
+    case kPeriodHoursField:
+    case kStandardPayHoursField: return Hours(pay.periodHours).c_str();
     case kWageAccountField: return Account_GetDisplayName(pay.account);
     case kFilingStatusField: {
       if (Card_GetEmployeeTaxRecord(card_, level_) == 0) return GetIndString(kCardMessages, kItemNoTax);
@@ -268,8 +287,10 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
 
 bool CardWindow::BeginPayrollEdit(std::int32_t field) {
   if (IsEmployeeDetailField(field)) return BeginDetailEdit(field);
+  if (IsPayLineCell(field)) return BeginPayLineEdit(field);
   if (IsHistoryTotal(field) || IsRowField(field) || field == kPayBasisField || field == kPayFrequencyField ||
-      field == kFilingStatusField || field == kPayHistoryPeriodField) {
+      field == kFilingStatusField || field == kPayHistoryPeriodField || field == kStandardPayFrequencyField ||
+      field == kStandardPayHoursField) {
     return false;
   }
   EditString = FieldText(field);
@@ -304,7 +325,9 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   if (IsEmployeeDetailField(field)) return EndDetailEdit(field);
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
-  if (IsPayHistoryCell(field)) {
+  if (IsPayLineCell(field)) {
+    EndPayLineEdit(field, value);
+  } else if (IsPayHistoryCell(field)) {
     StorePayHistoryCell(field, value);
   } else if (IsHistoryField(field)) {
     SetCardHistoryAmount(card_, HistoryYear(field, SecondYear()), HistoryMonth(field), value);
@@ -334,8 +357,12 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
                           : field == kPeriodHoursField ? PayValue::kPeriodHours
                           : field == kAllowancesField  ? PayValue::kAllowances
                                                        : PayValue::kExtraWithholding;
-    Employee_StorePayValue(card_, what, level_, value);
+    const bool stored = Employee_StorePayValue(card_, what, level_, value);
     kept = ProgramFailureFlag == 0;
+    // The standard pay follows the employee's pay.
+    if (stored && (what == PayValue::kSalary || what == PayValue::kHourlyRate || what == PayValue::kPeriodHours)) {
+      RecalculateShownStandardPay();
+    }
     // The other basis's amount, the hours' frequency label follow.
     const std::int32_t own = ControllerWindowIndex();
     if (own != -1) InvalidateWindowClient(own);
@@ -355,10 +382,10 @@ bool CardWindow::HitPayrollField(std::int32_t field, std::int32_t fieldIndex) {
   LoadEmployeePay(card_, &pay);
   if (field == kPayBasisField) {
     const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kPayBasisNames, pay.hourly ? 1 : 0);
-    Employee_SetPayBasis(card_, choice == 1);
+    if (Employee_SetPayBasis(card_, choice == 1)) RecalculateShownStandardPay();
   } else if (field == kPayFrequencyField) {
     const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kPayFrequencyNames, std::max(0, pay.frequency - 1));
-    Employee_SetPayFrequency(card_, static_cast<std::int16_t>(choice + 1));
+    if (Employee_SetPayFrequency(card_, static_cast<std::int16_t>(choice + 1))) RecalculateShownStandardPay();
   } else if (field == kFilingStatusField) {
     if (Card_GetEmployeeTaxRecord(card_, level_) != 0) {
       const auto listKind = static_cast<std::int16_t>(level_ + 1);
@@ -397,6 +424,14 @@ bool CardWindow::HitPayrollControl(std::int32_t control) {
     if (own != -1) InvalidateWindowClient(own);
     return true;
   }
+  if (control == kRecalculatePayButton) {
+    if (CommitCurrentField(1) == 0) return true;
+    RecalculateShownStandardPay();
+    ShowPageItems();
+    const std::int32_t own = ControllerWindowIndex();
+    if (own != -1) InvalidateWindowClient(own);
+    return true;
+  }
   if (control == kSelectAllButton) {
     if (CommitCurrentField(1) != 0) ToggleAllCategories();
     return true;
@@ -424,6 +459,7 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
       win::ShowWindow(tab, payroll ? win::SW_SHOW : win::SW_HIDE);
     }
   }
+  ShowStandardPayControls(own);
   for (std::int32_t level = 0; level < kWithholdingLevels; ++level) {
     if (win::HWND radio = FindChildWindowById(kFirstLevelRadio + level, own)) {
       win::ShowWindow(radio, payroll && subPage_ == kTaxesSubPage ? win::SW_SHOW : win::SW_HIDE);
@@ -575,6 +611,10 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
       DrawTextJustified(std::to_string(HistoryYear(field, SecondYear())).c_str(), 0, &heading);
       SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
     }
+  }
+  if (payroll && subPage_ == kStandardPaySubPage) {
+    DrawStandardPayRows(slot);
+    return;
   }
   if (!payroll || !IsFieldOnShownPage(kFirstPayrollRowField)) return;
   // The category rows: a tick for a linked category, its name, its type,

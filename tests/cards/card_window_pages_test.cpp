@@ -14,6 +14,7 @@
 #include "cards/contact_log.h"
 #include "cards/employee_details.h"
 #include "cards/employee_payroll.h"
+#include "cards/employee_standard_pay.h"
 #include "cards/card_services.h"
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
@@ -544,6 +545,72 @@ TEST_F(CardWindowPayrollTest, APayHistoryAmountPostsItsDifferenceToThePeriod) {
   EXPECT_DOUBLE_EQ(month(0), 1000.0);
   EXPECT_EQ(Shown(kFirstPayHistoryCell), "1000.00");
   EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - audits, 2);
+}
+
+// The standard pay sub-page shows a line for each of the employee's
+// categories; typed amounts and hours are stored when the person moves to
+// another sub-page and with OK, and a salary typed on the wages sub-page
+// carries into the base wage line.
+TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) {
+  const std::int32_t salary = Category(payroll_category::kWages, "Base Salary");
+  const std::int32_t overtime = Category(payroll_category::kWages, "Overtime");
+  const std::int32_t dues = Category(payroll_category::kDeductions, "Union Dues");
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(296, 525, salary);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, overtime, payroll_category::kFixedRate);
+  PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+  PutField<double>(r, payroll_category::kRateMultiplier, 1.5);
+  ReleaseRecord(kRecordTypePayrollCategory, overtime);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, overtime, true));
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, dues, true));
+  Employee_SetPayFrequency(card, 1);
+  Employee_StorePayValue(card, PayValue::kPeriodHours, 0, 40.0);
+  ASSERT_TRUE(Employee_StorePayValue(card, PayValue::kSalary, 0, 52000.0));
+  // Rows: hourly wages first, then the salary, then deductions.
+  ClickButton(kFirstSubPageTab + 7);
+  ASSERT_EQ(Window()->SubPage(), kStandardPaySubPage);
+  EXPECT_EQ(Shown(kStandardPayFrequencyField), "Weekly");
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell + 1), "1000.00") << "52,000 a year paid weekly";
+  EXPECT_FALSE(IsFieldUsableById(kFirstPayLineAmountCell, Own())) << "an hourly wage takes hours";
+  EXPECT_FALSE(IsFieldUsableById(kFirstPayLineHoursCell + 2, Own())) << "a deduction takes an amount";
+  ClickField(kFirstPayLineHoursCell);
+  Type("4");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell), "150.00") << "4 hours at 1.5 x 25.00";
+  ClickField(kFirstPayLineAmountCell + 2);
+  Type("-50");
+  Press(win::VK_TAB);
+  EXPECT_TRUE(Window()->PayLinesChanged());
+  const std::int32_t before = Card_GetLong(card, card::kPayrollRecord);
+  ClickButton(kFirstSubPageTab + 1);
+  ASSERT_EQ(Window()->SubPage(), kWagesSubPage);
+  EXPECT_NE(Card_GetLong(card, card::kPayrollRecord), before) << "the lines are stored as a new chain";
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kSalaryField);
+  Type("62400");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, card::kSalary), 62400.0);
+  ClickButton(kFirstSubPageTab + 7);
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell + 1), "1200.00") << "the base line follows the salary";
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell), "180.00") << "and so do the hours of another wage";
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell + 2), "-50.00") << "the deduction typed is kept";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_standard_pay.png").c_str()));
+  ClickField(kFirstPayLineAmountCell + 2);
+  Type("30");
+  Press(win::VK_TAB);
+  ClickButton(kOkButtonId);
+  Pump();
+  TransactionLine* lines = nullptr;
+  ASSERT_TRUE(BeginUpdate());
+  StandardPay_Rebuild(card, Card_GetLong(card, card::kPayrollRecord), &lines, false);
+  EndUpdate();
+  ASSERT_EQ(LineCount(lines), 3);
+  EXPECT_DOUBLE_EQ(lines[2].debit, 30.0) << "OK stores the last change";
+  EXPECT_DOUBLE_EQ(lines[2].credit, 0.0);
+  EXPECT_DOUBLE_EQ(lines[0].quantity, 4.0);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
 }
 
 TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {

@@ -1,0 +1,240 @@
+// The card window's standard pay sub-page of an employee: the pay lines of
+// the employee's categories, each row with its hours and amount cells, the
+// pay frequency and hours of a pay period they are for, and the Recalculate
+// button. The lines are the window's own while the sub-page is shown; they
+// are stored as a new chain when the person moves to another payroll
+// sub-page or records the card with OK. A change of the employee's pay on
+// the wages sub-page works the standard pay out again.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "cards/card_fields.h"
+#include "cards/card_window.h"
+#include "cards/card_window_pages.h"
+#include "cards/employee_payroll.h"
+#include "cards/employee_standard_pay.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/port_text_style.h"
+#include "core/resource_layouts.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
+#include "win/controls.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kEmployee = 2;
+constexpr std::int16_t kWindowTexts = kCardWindowKind;
+constexpr std::int32_t kCategoryHeading = 50;  // "Payroll Category"
+constexpr std::int32_t kAmountHeading = 52;    // "Amount"
+constexpr std::int32_t kHoursHeading = 73;     // "Hours"
+constexpr std::int32_t kNoLinkedCategories = 58;
+constexpr std::int32_t kFrequencyLabel = 42;
+constexpr std::int32_t kHoursLabel = 43;
+constexpr int kLabelWidth = 108;
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Hours with 3 decimals, trailing zeros trimmed.
+std::string Hours(double value) {
+  std::string text = Fixed(value, 3);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+bool IsHoursCell(std::int32_t field) {
+  return field >= kFirstPayLineHoursCell && field < kFirstPayLineHoursCell + kPayrollRowCount;
+}
+std::int32_t CellRow(std::int32_t field) {
+  return IsHoursCell(field) ? field - kFirstPayLineHoursCell : field - kFirstPayLineAmountCell;
+}
+
+// A line's amount as a person reads it: a credit shows negated.
+double ShownAmount(const TransactionLine& line) {
+  return line.credit != 0.0 ? -RoundToDecimals(2, line.credit) : line.debit;
+}
+void StoreAmount(TransactionLine* line, double value) {
+  line->debit = value >= 0.0 ? value : 0.0;
+  line->credit = value < 0.0 ? RoundToDecimals(2, -value) : 0.0;
+}
+
+}  // namespace
+
+CardWindow::~CardWindow() { FreeStandardPay(); }
+
+std::int32_t CardWindow::OnClose() {
+  const std::int32_t closed = WindowController::OnClose();
+  if (closed != 0) FreeStandardPay();
+  return closed;
+}
+
+void CardWindow::CardInfo_LoadEmployeePayrollRecord() {
+  payrollRecord_ = Card_GetStandardPayChain(card_);
+  payrollCategory_ = PayrollRecord_GetCategory(payrollRecord_);
+}
+
+// On arrival at the sub-page the lines are built from the employee's
+// categories and the stored chain, unless lines changed earlier are still
+// waiting to be stored.
+void CardWindow::LoadStandardPay() {
+  if (payLinesChanged_ || !BeginUpdate()) return;
+  CardInfo_LoadEmployeePayrollRecord();
+  StandardPay_Rebuild(card_, payrollRecord_, &payLines_, false);
+  CardInfo_LoadEmployeePayrollRecord();
+  EndUpdate();
+}
+
+void CardWindow::SaveStandardPayIfChanged() {
+  if (!payLinesChanged_ || card_ <= 0) return;
+  payrollRecord_ = CardInfo_SaveStandardPay(card_, payLines_, payrollCategory_);
+  payLinesChanged_ = false;
+}
+
+void CardWindow::FreeStandardPay() {
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &payLines_);
+  payLinesChanged_ = false;
+}
+
+// After a change of the employee's pay: the lines (the window's, or the
+// stored ones) are worked out again and stored.
+void CardWindow::RecalculateShownStandardPay() {
+  if (card_ <= 0 || !BeginUpdate()) return;
+  RecalculateStandardPay(card_, &payLines_);
+  CardInfo_LoadEmployeePayrollRecord();
+  EndUpdate();
+  payLinesChanged_ = false;
+  if (page_ != kSellingPage || subPage_ != kStandardPaySubPage) FreeStandardPay();
+}
+
+// The rows are the lines that name a category; the group markers show none.
+std::vector<std::int32_t> CardWindow::PayLineRows() const {
+  std::vector<std::int32_t> rows;
+  for (std::int32_t i = 0; i < LineCount(payLines_); ++i) {
+    if (!IsPayLineMarker(payLines_[i].payrollCategory)) rows.push_back(i);
+  }
+  return rows;
+}
+
+bool CardWindow::IsPayLineCell(std::int32_t field) const {
+  return CardSubPageOfField(field) == kStandardPaySubPage && field != kStandardPayFrequencyField &&
+         field != kStandardPayHoursField;
+}
+
+// Hours are typed for hourly wages and accruals, amounts for wages,
+// deductions and contributions whose amount is entered; computed lines
+// take neither.
+bool CardWindow::IsPayLineCellOpen(std::int32_t field) const {
+  const std::vector<std::int32_t> rows = PayLineRows();
+  const auto row = static_cast<std::size_t>(CellRow(field));
+  if (row >= rows.size()) return false;
+  const std::int32_t category = payLines_[rows[row]].payrollCategory;
+  if (IsHoursCell(field)) return PayrollCategory_TakesHours(category, true);
+  return PayrollCategory_TakesHours(category, false) && !IsHoursPayrollCategory(category);
+}
+
+sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
+  const std::vector<std::int32_t> rows = PayLineRows();
+  const auto row = static_cast<std::size_t>(CellRow(field));
+  if (row >= rows.size()) return sys::CString();
+  const TransactionLine& line = payLines_[rows[row]];
+  if (IsHoursCell(field)) return IsHoursPayrollCategory(line.payrollCategory) ? Hours(line.quantity).c_str() : "";
+  return Fixed(ShownAmount(line), 2).c_str();
+}
+
+bool CardWindow::BeginPayLineEdit(std::int32_t field) {
+  if (!IsPayLineCellOpen(field)) return false;
+  EditString = PayLineCellText(field);
+  if (IsHoursCell(field)) {
+    AllowNumberKeys(8, 3, false);
+  } else {
+    AllowAmountKeys(15, 2, true);
+  }
+  return true;
+}
+
+// Typed hours of a wage line bring its amount for them; a negative amount
+// is kept as a credit.
+void CardWindow::EndPayLineEdit(std::int32_t field, double value) {
+  const std::vector<std::int32_t> rows = PayLineRows();
+  const auto row = static_cast<std::size_t>(CellRow(field));
+  if (row >= rows.size()) return;
+  TransactionLine& line = payLines_[rows[row]];
+  if (IsHoursCell(field)) {
+    line.quantity = RoundToDecimals(3, value);
+    if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kWages) {
+      StoreAmount(&line, PayrollCategory_AmountForHours(card_, line.payrollCategory, line.quantity));
+      RedrawField(kFirstPayLineAmountCell + CellRow(field));
+    }
+  } else {
+    StoreAmount(&line, value);
+  }
+  payLinesChanged_ = true;
+}
+
+void CardWindow::ShowStandardPayControls(std::int32_t own) {
+  const bool shown = page_ == kSellingPage && copy_.typeIndex == kEmployee && subPage_ == kStandardPaySubPage;
+  if (win::HWND button = FindChildWindowById(kRecalculatePayButton, own)) {
+    win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
+  }
+  for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
+    for (const std::int32_t field : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r}) {
+      SetFieldEnabledById(field, shown && IsPayLineCellOpen(field) ? 1 : 0, 0, own);
+    }
+  }
+}
+
+// The category of each row, with the headings of the three columns over
+// the first row; the hours and amounts are the cells' own texts.
+void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t first = FindFieldIndexById(kFirstPayrollRowField, own);
+  const std::int32_t hours = FindFieldIndexById(kFirstPayLineHoursCell, own);
+  const std::int32_t amount = FindFieldIndexById(kFirstPayLineAmountCell, own);
+  if (first < 0 || hours < 0 || amount < 0) return;
+  for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField}) {
+    const std::int32_t index = FindFieldIndexById(field, own);
+    if (index < 0) continue;
+    const gdi::RECT rect = slot.fields[index].rect;
+    const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
+    SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+    DrawTextJustified(GetIndString(kWindowTexts, field == kStandardPayFrequencyField ? kFrequencyLabel : kHoursLabel),
+                      0, &label);
+  }
+  const gdi::RECT top = slot.fields[first].rect;
+  const int columns[] = {top.left, slot.fields[hours].rect.left, slot.fields[amount].rect.left, top.right};
+  const std::int32_t headings[] = {kCategoryHeading, kHoursHeading, kAmountHeading};
+  SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
+  for (int c = 0; c < 3; ++c) {
+    const gdi::RECT cell{columns[c] + 3, top.top - ScaleVertical(20), columns[c + 1] - 3, top.top - 2};
+    DrawTextJustified(GetIndString(kWindowTexts, headings[c]), 0, &cell);
+  }
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  const std::vector<std::int32_t> rows = PayLineRows();
+  if (rows.empty()) {
+    const gdi::RECT note{columns[0] + 3, top.top + 1, top.right - 3, top.bottom - 1};
+    DrawTextJustified(GetIndString(kWindowTexts, kNoLinkedCategories), 0, &note);
+    return;
+  }
+  for (std::int32_t r = 0; r < kPayrollRowCount && r < static_cast<std::int32_t>(rows.size()); ++r) {
+    const std::int32_t index = FindFieldIndexById(kFirstPayrollRowField + r, own);
+    if (index < 0) break;
+    const gdi::RECT rect = slot.fields[index].rect;
+    const gdi::RECT cell{columns[0] + 3, rect.top + 1, columns[1] - 3, rect.bottom - 1};
+    DrawTextJustified(PayrollCategory_GetName(payLines_[rows[static_cast<std::size_t>(r)]].payrollCategory), 0, &cell);
+  }
+}
