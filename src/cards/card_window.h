@@ -84,11 +84,12 @@ enum CardWindowField : std::int32_t {
   // The pay history's amount cell of each row.
   kFirstPayHistoryCell = 8102,
   // The standard pay: the pay frequency and the hours of a pay period it
-  // is for, and the hours and amount cells of each pay line's row.
+  // is for, and the hours, amount and job cells of each pay line's row.
   kStandardPayFrequencyField = 145,
   kStandardPayHoursField = 146,
   kFirstPayLineHoursCell = 8202,
   kFirstPayLineAmountCell = 8302,
+  kFirstPayLineJobCell = 8402,
 };
 constexpr std::int32_t kPayrollRowCount = 12;
 constexpr std::int32_t kFirstSubPageTab = 226;
@@ -210,7 +211,7 @@ class CardWindow : public WindowController {
   bool IsPayLineCellOpen(std::int32_t field) const;
   sys::CString PayLineCellText(std::int32_t field) const;
   bool BeginPayLineEdit(std::int32_t field);
-  void EndPayLineEdit(std::int32_t field, double value);
+  bool EndPayLineEdit(std::int32_t field, double value);
   void ShowStandardPayControls(std::int32_t own);
   void DrawStandardPayRows(const AppWindowSlot& slot);
 

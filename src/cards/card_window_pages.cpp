@@ -99,7 +99,8 @@ std::int32_t CardSubPageOfField(std::int32_t field) {
   }
   if (field >= kFirstPayHistoryCell && field < kFirstPayHistoryCell + kPayrollRowCount) return kPayHistorySubPage;
   if ((field >= kFirstPayLineHoursCell && field < kFirstPayLineHoursCell + kPayrollRowCount) ||
-      (field >= kFirstPayLineAmountCell && field < kFirstPayLineAmountCell + kPayrollRowCount)) {
+      (field >= kFirstPayLineAmountCell && field < kFirstPayLineAmountCell + kPayrollRowCount) ||
+      (field >= kFirstPayLineJobCell && field < kFirstPayLineJobCell + kPayrollRowCount)) {
     return kStandardPaySubPage;
   }
   // The category rows serve every sub-page with a list.

@@ -203,7 +203,7 @@ std::int32_t CardWindow::FirstFieldOfPage() const {
     case kTaxesSubPage: return Card_GetEmployeeTaxRecord(card_, level_) != 0 ? kAllowancesField : 0;
     case kStandardPaySubPage:
       for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
-        for (const std::int32_t cell : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r}) {
+        for (const std::int32_t cell : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r, kFirstPayLineJobCell + r}) {
           if (IsPayLineCellOpen(cell)) return cell;
         }
       }
@@ -326,7 +326,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
   if (IsPayLineCell(field)) {
-    EndPayLineEdit(field, value);
+    if (!EndPayLineEdit(field, value)) return false;
   } else if (IsPayHistoryCell(field)) {
     StorePayHistoryCell(field, value);
   } else if (IsHistoryField(field)) {

@@ -1,5 +1,5 @@
 // The card window's standard pay sub-page of an employee: the pay lines of
-// the employee's categories, each row with its hours and amount cells, the
+// the employee's categories, each row with its hours, amount and job cells, the
 // pay frequency and hours of a pay period they are for, and the Recalculate
 // button. The lines are the window's own while the sub-page is shown; they
 // are stored as a new chain when the person moves to another payroll
@@ -22,6 +22,8 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_standard_pay.h"
 #include "win/controls.h"
@@ -37,6 +39,8 @@ constexpr std::int16_t kWindowTexts = kCardWindowKind;
 constexpr std::int32_t kCategoryHeading = 50;  // "Payroll Category"
 constexpr std::int32_t kAmountHeading = 52;    // "Amount"
 constexpr std::int32_t kHoursHeading = 73;     // "Hours"
+constexpr std::int32_t kJobHeading = 74;       // "Job"
+constexpr std::int16_t kDetailJobs = 80;
 constexpr std::int32_t kNoLinkedCategories = 58;
 constexpr std::int32_t kFrequencyLabel = 42;
 constexpr std::int32_t kHoursLabel = 43;
@@ -59,8 +63,12 @@ std::string Hours(double value) {
 bool IsHoursCell(std::int32_t field) {
   return field >= kFirstPayLineHoursCell && field < kFirstPayLineHoursCell + kPayrollRowCount;
 }
+bool IsJobCell(std::int32_t field) {
+  return field >= kFirstPayLineJobCell && field < kFirstPayLineJobCell + kPayrollRowCount;
+}
 std::int32_t CellRow(std::int32_t field) {
-  return IsHoursCell(field) ? field - kFirstPayLineHoursCell : field - kFirstPayLineAmountCell;
+  if (IsHoursCell(field)) return field - kFirstPayLineHoursCell;
+  return IsJobCell(field) ? field - kFirstPayLineJobCell : field - kFirstPayLineAmountCell;
 }
 
 // A line's amount as a person reads it: a credit shows negated.
@@ -137,12 +145,13 @@ bool CardWindow::IsPayLineCell(std::int32_t field) const {
 
 // Hours are typed for hourly wages and accruals, amounts for wages,
 // deductions and contributions whose amount is entered; computed lines
-// take neither.
+// take neither. Every line takes a job.
 bool CardWindow::IsPayLineCellOpen(std::int32_t field) const {
   const std::vector<std::int32_t> rows = PayLineRows();
   const auto row = static_cast<std::size_t>(CellRow(field));
   if (row >= rows.size()) return false;
   const std::int32_t category = payLines_[rows[row]].payrollCategory;
+  if (IsJobCell(field)) return true;
   if (IsHoursCell(field)) return PayrollCategory_TakesHours(category, true);
   return PayrollCategory_TakesHours(category, false) && !IsHoursPayrollCategory(category);
 }
@@ -152,6 +161,7 @@ sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
   const auto row = static_cast<std::size_t>(CellRow(field));
   if (row >= rows.size()) return sys::CString();
   const TransactionLine& line = payLines_[rows[row]];
+  if (IsJobCell(field)) return Job_GetText(line.job);
   if (IsHoursCell(field)) return IsHoursPayrollCategory(line.payrollCategory) ? Hours(line.quantity).c_str() : "";
   return Fixed(ShownAmount(line), 2).c_str();
 }
@@ -159,7 +169,12 @@ sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
 bool CardWindow::BeginPayLineEdit(std::int32_t field) {
   if (!IsPayLineCellOpen(field)) return false;
   EditString = PayLineCellText(field);
-  if (IsHoursCell(field)) {
+  if (IsJobCell(field)) {
+    // The job's lookup list serves the cell.
+    std::int32_t unused = 0;
+    const std::vector<std::int32_t> rows = PayLineRows();
+    JobField_Handle(1, payLines_[rows[static_cast<std::size_t>(CellRow(field))]].job, kDetailJobs, &unused);
+  } else if (IsHoursCell(field)) {
     AllowNumberKeys(8, 3, false);
   } else {
     AllowAmountKeys(15, 2, true);
@@ -168,13 +183,19 @@ bool CardWindow::BeginPayLineEdit(std::int32_t field) {
 }
 
 // Typed hours of a wage line bring its amount for them; a negative amount
-// is kept as a credit.
-void CardWindow::EndPayLineEdit(std::int32_t field, double value) {
+// is kept as a credit; a job is taken by its number, and a number that
+// names none opens the job list.
+bool CardWindow::EndPayLineEdit(std::int32_t field, double value) {
   const std::vector<std::int32_t> rows = PayLineRows();
   const auto row = static_cast<std::size_t>(CellRow(field));
-  if (row >= rows.size()) return;
+  if (row >= rows.size()) return true;
   TransactionLine& line = payLines_[rows[row]];
-  if (IsHoursCell(field)) {
+  if (IsJobCell(field)) {
+    std::int32_t job = 0;
+    JobField_Handle(0, line.job, kDetailJobs, &job);
+    if (ProgramFailureFlag != 0) return false;
+    line.job = job;
+  } else if (IsHoursCell(field)) {
     line.quantity = RoundToDecimals(3, value);
     if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kWages) {
       StoreAmount(&line, PayrollCategory_AmountForHours(card_, line.payrollCategory, line.quantity));
@@ -184,6 +205,7 @@ void CardWindow::EndPayLineEdit(std::int32_t field, double value) {
     StoreAmount(&line, value);
   }
   payLinesChanged_ = true;
+  return true;
 }
 
 void CardWindow::ShowStandardPayControls(std::int32_t own) {
@@ -192,20 +214,21 @@ void CardWindow::ShowStandardPayControls(std::int32_t own) {
     win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
   }
   for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
-    for (const std::int32_t field : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r}) {
+    for (const std::int32_t field : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r, kFirstPayLineJobCell + r}) {
       SetFieldEnabledById(field, shown && IsPayLineCellOpen(field) ? 1 : 0, 0, own);
     }
   }
 }
 
-// The category of each row, with the headings of the three columns over
-// the first row; the hours and amounts are the cells' own texts.
+// The category of each row, with the headings of the four columns over
+// the first row; the hours, amounts and jobs are the cells' own texts.
 void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t first = FindFieldIndexById(kFirstPayrollRowField, own);
   const std::int32_t hours = FindFieldIndexById(kFirstPayLineHoursCell, own);
   const std::int32_t amount = FindFieldIndexById(kFirstPayLineAmountCell, own);
-  if (first < 0 || hours < 0 || amount < 0) return;
+  const std::int32_t job = FindFieldIndexById(kFirstPayLineJobCell, own);
+  if (first < 0 || hours < 0 || amount < 0 || job < 0) return;
   for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField}) {
     const std::int32_t index = FindFieldIndexById(field, own);
     if (index < 0) continue;
@@ -216,10 +239,11 @@ void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
                       0, &label);
   }
   const gdi::RECT top = slot.fields[first].rect;
-  const int columns[] = {top.left, slot.fields[hours].rect.left, slot.fields[amount].rect.left, top.right};
-  const std::int32_t headings[] = {kCategoryHeading, kHoursHeading, kAmountHeading};
+  const int columns[] = {top.left, slot.fields[hours].rect.left, slot.fields[amount].rect.left,
+                         slot.fields[job].rect.left, top.right};
+  const std::int32_t headings[] = {kCategoryHeading, kHoursHeading, kAmountHeading, kJobHeading};
   SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < 4; ++c) {
     const gdi::RECT cell{columns[c] + 3, top.top - ScaleVertical(20), columns[c + 1] - 3, top.top - 2};
     DrawTextJustified(GetIndString(kWindowTexts, headings[c]), 0, &cell);
   }

@@ -556,6 +556,10 @@ TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) 
   const std::int32_t overtime = Category(payroll_category::kWages, "Overtime");
   const std::int32_t dues = Category(payroll_category::kDeductions, "Union Dues");
   ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, 20, &job);
+  std::strcpy(reinterpret_cast<char*>(UseRecord(kRecordTypeJob, job)) + 788, "J100");
+  ReleaseRecord(kRecordTypeJob, job);
   SetCompanyLong(296, 525, salary);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, overtime, payroll_category::kFixedRate);
   PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
@@ -599,6 +603,10 @@ TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) 
   ClickField(kFirstPayLineAmountCell + 2);
   Type("30");
   Press(win::VK_TAB);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kFirstPayLineJobCell + 2) << "a line's job follows its amount";
+  Type("J100");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Shown(kFirstPayLineJobCell + 2), "J100");
   ClickButton(kOkButtonId);
   Pump();
   TransactionLine* lines = nullptr;
@@ -608,6 +616,7 @@ TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) 
   ASSERT_EQ(LineCount(lines), 3);
   EXPECT_DOUBLE_EQ(lines[2].debit, 30.0) << "OK stores the last change";
   EXPECT_DOUBLE_EQ(lines[2].credit, 0.0);
+  EXPECT_EQ(lines[2].job, job);
   EXPECT_DOUBLE_EQ(lines[0].quantity, 4.0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
