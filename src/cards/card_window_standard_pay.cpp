@@ -163,6 +163,8 @@ sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
   const TransactionLine& line = payLines_[rows[row]];
   if (IsJobCell(field)) return Job_GetText(line.job);
   if (IsHoursCell(field)) return IsHoursPayrollCategory(line.payrollCategory) ? Hours(line.quantity).c_str() : "";
+  // An accrual counts hours alone.
+  if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kAccruals) return sys::CString();
   return Fixed(ShownAmount(line), 2).c_str();
 }
 
