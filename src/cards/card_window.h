@@ -136,6 +136,7 @@ class CardWindow : public WindowController {
   CardWindow();
   ~CardWindow() override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;

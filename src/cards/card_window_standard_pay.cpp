@@ -90,6 +90,20 @@ std::int32_t CardWindow::OnClose() {
   return closed;
 }
 
+// A standard pay stored anew elsewhere (after a payroll tax change, or by
+// another user) is shown again, unless lines typed here wait to be stored.
+std::int32_t CardWindow::OnRefresh() {
+  if (card_ <= 0 || page_ != kSellingPage || subPage_ != kStandardPaySubPage || payLinesChanged_ ||
+      Card_GetStandardPayChain(card_) == payrollRecord_) {
+    return 0;
+  }
+  LoadStandardPay();
+  ShowPageItems();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateWindowClient(own);
+  return 1;
+}
+
 void CardWindow::CardInfo_LoadEmployeePayrollRecord() {
   payrollRecord_ = Card_GetStandardPayChain(card_);
   payrollCategory_ = PayrollRecord_GetCategory(payrollRecord_);

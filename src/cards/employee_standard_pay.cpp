@@ -2,7 +2,13 @@
 // employee_standard_pay.h).
 #include "cards/employee_standard_pay.h"
 
+#include "cards/card_notifications.h"
+#include "cards/card_window.h"
 #include "data/updates.h"
+
+namespace {
+constexpr std::int16_t kParameterCard = 1254;
+}  // namespace
 
 std::int32_t CardInfo_SaveStandardPay(std::int32_t card, const TransactionLine* lines, std::int32_t category) {
   if (card <= 0 || !BeginUpdate()) return 0;
@@ -24,4 +30,6 @@ void Employee_RebuildStandardPay(std::int32_t card) {
   StandardPay_Rebuild(card, Card_GetStandardPayChain(card), &lines, true);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
+  // A card window showing the employee's standard pay shows it again.
+  CheckCardWindows(kCardWindowKind, kParameterCard, card);
 }

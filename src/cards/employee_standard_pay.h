@@ -14,5 +14,6 @@
 // nothing could be written.
 std::int32_t CardInfo_SaveStandardPay(std::int32_t card, const TransactionLine* lines, std::int32_t category);
 // Builds the employee's standard pay afresh into lines of its own and
-// replaces the stored chain; inside the caller's update.
+// replaces the stored chain, and tells the card windows; inside the
+// caller's update.
 void Employee_RebuildStandardPay(std::int32_t card);

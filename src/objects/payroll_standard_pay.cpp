@@ -24,7 +24,7 @@ namespace {
 constexpr std::int16_t kChainType = 8;
 constexpr std::int32_t kTemplateKind = 40;
 constexpr std::int32_t kFieldStandardPay = 6180;
-constexpr std::int32_t kFieldChainWhole = 4200;
+constexpr std::int32_t kFieldChainCategory = 4228;
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
 constexpr std::int16_t kPayTexts = 7050;
 constexpr std::int16_t kItemStandardMemo = 16;
@@ -259,7 +259,7 @@ void PayrollRecord_SetCategory(std::int32_t record, std::int32_t category) {
   if (r == nullptr) return;
   if (GetField<std::int32_t>(r, pay_chain::kCategory) != category) {
     PutField<std::int32_t>(r, pay_chain::kCategory, category);
-    MarkRecordChanged(kFieldChainWhole, record);
+    MarkRecordChanged(kFieldChainCategory, record);
   }
   ReleaseRecord(kChainType, record);
 }

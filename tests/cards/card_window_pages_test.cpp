@@ -622,6 +622,33 @@ TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) 
   FreeTransaction(&none, &lines);
 }
 
+// A standard pay stored anew while the sub-page shows it (here after a
+// payroll tax change) is shown again.
+TEST_F(CardWindowPayrollTest, AStandardPayStoredElsewhereIsShownAgain) {
+  const std::int32_t dues = Category(payroll_category::kDeductions, "Union Dues");
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0;
+  NewRecord(payroll_tax::kRecordType, 0, &tax);
+  std::memcpy(UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4) + payroll_tax::kCode, "FED ", 4);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, dues, true));
+  ClickButton(kFirstSubPageTab + 7);
+  ASSERT_EQ(Shown(kFirstPayLineAmountCell), "0.00");
+  TransactionLine* lines = nullptr;
+  ASSERT_TRUE(BeginUpdate());
+  StandardPay_Rebuild(card, Card_GetLong(card, card::kPayrollRecord), &lines, false);
+  EndUpdate();
+  lines[0].debit = 12.5;
+  CardInfo_SaveStandardPay(card, lines, 0);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
+  ASSERT_TRUE(Employee_SetTaxReference(card, true, tax));
+  Pump();
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell), "12.50");
+}
+
 TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
   DateRec today{};
   today.year = GetCurrentFiscalYear();

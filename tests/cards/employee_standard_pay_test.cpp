@@ -66,6 +66,8 @@ TEST_F(EmployeeStandardPayTest, APayrollTaxChangeBuildsTheStandardPayAgain) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
   NewRecord(payroll_tax::kRecordType, 0, &tax);
+  UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   EXPECT_EQ(Card_GetStandardPayChain(employee_), 0);
   ASSERT_TRUE(Employee_SetTaxReference(employee_, true, tax));
