@@ -5,16 +5,12 @@
 // are stored as a new chain when the person moves to another payroll
 // sub-page or records the card with OK. A change of the employee's pay on
 // the wages sub-page works the standard pay out again.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "cards/card_fields.h"
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
-#include "cards/employee_payroll.h"
 #include "cards/employee_standard_pay.h"
-#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
@@ -25,6 +21,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
+#include "objects/pay_rates.h"
 #include "objects/payroll_standard_pay.h"
 #include "win/controls.h"
 #include "windows/field_key_filters.h"
