@@ -63,6 +63,7 @@ class EmployeeWithholdingImportTest : public importertest::ImporterTest {
     return id;
   }
   void Import(const std::vector<std::map<std::int16_t, std::string>>& records) {
+    MatchFieldsGiven(8, records);
     const ImportFieldList list(8);
     std::vector<std::vector<std::string>> rows;
     for (const auto& values : records) {
