@@ -1,0 +1,59 @@
+// The bank accounts of the card import: an employee's three accounts read
+// back as the Pay Details page shows them, accounts beyond those paid into
+// are not written, and a vendor's account type.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cards/employee_details.h"
+#include "interchange/employee_import_fixture.h"
+
+namespace {
+
+using EmployeeBankImportTest = importertest::EmployeeImportTest;
+
+TEST_F(EmployeeBankImportTest, ThreeAccountsReadBackAsPayDetailsShowsThem) {
+  Import({{{1, "Banks"}, {162, "3"}, {145, "3"}, {146, "checking"}, {149, "011000015"}, {152, "1234567"},
+           {155, "Main, \"everyday\""}, {147, "S"}, {150, "111000025"}, {153, "7654321"}, {156, "Rainy day"},
+           {148, "s"}, {151, "021000021"}, {154, "99"}, {157, "Holidays"}},
+          {{1, "Cash"}, {162, "1"}, {150, "111000025"}, {153, "7654321"}},
+          {{1, "Odd"}, {162, "3"}, {145, "2"}, {149, "011000015"}, {147, "X"}, {151, "0210"}}});
+
+  const std::int32_t banks = CardNamed("Banks");
+  ASSERT_NE(banks, 0) << Log();
+  EXPECT_EQ(Card_GetBankAccountCount(banks), 3);
+  const char* expected[3][3] = {{"011000015", "1234567", "Main, \"everyday\""},
+                                {"111000025", "7654321", "Rainy day"},
+                                {"021000021", "99", "Holidays"}};
+  const BankItem items[3] = {BankItem::kRouting, BankItem::kNumber, BankItem::kName};
+  for (int account = 0; account < 3; ++account) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Employee_GetBankItem(banks, account, items[i]), sys::CString(expected[account][i]))
+          << "account " << account + 1 << " item " << i;
+    }
+  }
+  EXPECT_FALSE(Employee_IsSavingsAccount(banks, 0));
+  EXPECT_TRUE(Employee_IsSavingsAccount(banks, 1));
+  EXPECT_TRUE(Employee_IsSavingsAccount(banks, 2));
+
+  const std::int32_t cash = CardNamed("Cash");
+  ASSERT_NE(cash, 0);
+  EXPECT_EQ(Card_GetBankAccountCount(cash), 0);
+  EXPECT_EQ(Employee_GetBankItem(cash, 1, BankItem::kRouting), sys::CString("")) << "not paid into a bank";
+
+  EXPECT_NE(Log().find("546,Odd"), std::string::npos) << "a routing number of four digits\n" << Log();
+  ImportSettings.duplicateOption = 1;
+  Import({{{1, "Odd"}, {147, "X"}}});
+  EXPECT_NE(Log().find("547,Odd"), std::string::npos) << "neither checking nor savings\n" << Log();
+  EXPECT_FALSE(Employee_IsSavingsAccount(CardNamed("Odd"), 1));
+}
+
+TEST_F(EmployeeBankImportTest, AVendorKeepsItsAccountType) {
+  Import({{{1, "Mill"}, {146, "Savings"}}, {{1, "Press"}, {146, "c"}}}, 7);
+  const std::int32_t mill = CardNamed("Mill");
+  ASSERT_NE(mill, 0) << Log();
+  EXPECT_EQ(Card_GetFlagBit(mill, 0), 1);
+  EXPECT_EQ(Card_GetFlagBit(CardNamed("Press"), 0), 0);
+}
+
+}  // namespace
