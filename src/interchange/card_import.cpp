@@ -774,6 +774,7 @@ void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   ReleaseCard(cardId);
   WriteCardById(cardId, r);
   WriteCardSetupFields(cardId, r);
+  WriteVendorReportingCode(cardId, r, created);
   if (r.kind == 8) WriteEmployeeCardFields(cardId, r, created);
   if (r.kind == 7 || r.kind == 8) WriteCardBankAccounts(cardId, r);
 }

@@ -89,3 +89,7 @@ bool ParseStateAllowance(std::int32_t stateTax, const std::string& text, double*
 // writing runs inside the record's update.
 bool ReadCardSetupField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
 void WriteCardSetupFields(std::int32_t card, const CardImportRecord& r);
+// A vendor's year-end reporting code (41): a new vendor takes a code that
+// is not 0; an existing vendor gets its year record when the code stops
+// being 0 and loses it when the code returns to 0.
+void WriteVendorReportingCode(std::int32_t card, const CardImportRecord& r, bool created);

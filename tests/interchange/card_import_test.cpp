@@ -24,6 +24,7 @@
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/payroll_year_records.h"
 #include "objects/record_list_setup.h"
 #include "objects/tax_code_records.h"
 #include "objects/text_scrambler.h"
@@ -409,6 +410,40 @@ TEST_F(CardImportTest, PayFieldsFollowThePayrollSwitches) {
   EXPECT_EQ(Card_GetShort(fresh, card::kLayout), 1);
   EXPECT_DOUBLE_EQ(Card_GetDouble(fresh, card::kSalary), 0);
   EXPECT_EQ(Card_GetLong(fresh, card::kFlags) & card::kFlagHourly, 0);
+}
+
+// A vendor's reporting box, taken while the company reports vendor
+// payments; an existing vendor keeps a year record while its code is not 0.
+TEST_F(CardImportTest, AVendorsReportingBoxKeepsItsYearRecordWhileNotZero) {
+  Use(7);
+  Import({{{1, "Early"}, {41, "3"}}});
+  EXPECT_NE(Log().find("271,Early"), std::string::npos) << Log();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(kPayrollYearSwitch, 1);
+  EndUpdate();
+  Import({{{1, "Boxed"}, {41, "9"}}, {{1, "Over"}, {41, "11"}}});
+  const std::int32_t boxed = CardNamed("Boxed");
+  ASSERT_NE(boxed, 0) << Log();
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 11) << "box 9 is kept as 11";
+  EXPECT_NE(Log().find("272,Over"), std::string::npos) << Log();
+
+  ImportSettings.duplicateOption = 1;
+  Import({{{1, "Boxed"}, {41, "0"}}});
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 0);
+  Import({{{1, "Boxed"}, {41, "4"}}});
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 4);
+  const std::int32_t year = Card_GetLong(boxed, card_year_record::kCardLink);
+  ASSERT_NE(year, 0) << Log();
+  const std::uint8_t* record = UseRecordAtLeast(card_year_record::kRecordType, year, card_year_record::kSize);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(record, card_year_record::kCard), boxed);
+  ReleaseRecord(card_year_record::kRecordType, year);
+  Import({{{1, "Boxed"}, {41, "x"}}});
+  EXPECT_NE(Log().find("274,Boxed"), std::string::npos) << Log();
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 4);
+  Import({{{1, "Boxed"}, {41, "0"}}});
+  EXPECT_EQ(Card_GetLong(boxed, card_year_record::kCardLink), 0);
+  EXPECT_EQ(GetKey(card_year_record::kRecordType, year), 0) << "the year record is deleted";
 }
 
 // Custom lists of the card kind, the sale layout, the comment and shipping
