@@ -776,7 +776,7 @@ void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   WriteCardSetupFields(cardId, r);
   WriteVendorReportingCode(cardId, r, created);
   if (r.kind == 8) WriteEmployeeCardFields(cardId, r, created);
-  if (r.kind == 7 || r.kind == 8) WriteCardBankAccounts(cardId, r);
+  if (r.kind == 7 || r.kind == 8) WriteCardBankAccounts(cardId, r, created);
 }
 
 std::int32_t CreateImportedCard(CardImportRecord& r) {

@@ -75,7 +75,7 @@ void WriteEmployeeFilingStatuses(std::int32_t card, const CardImportRecord& r);
 // when the field is one of them for the record's kind; writing runs
 // inside the record's update, after the employee's payment method.
 bool ReadCardBankField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
-void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r);
+void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r, bool created);
 // The state allowance by the state tax's name: a percentage (3 decimals)
 // for a name beginning "AZ", an amount (2 decimals) for "MS", else a count
 // of up to 3 digits; false with warning 778 when the text does not read.

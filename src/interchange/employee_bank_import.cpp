@@ -5,6 +5,12 @@
 // the stores of the card window's Pay Details page, so that an imported
 // account shows there; accounts beyond the employee's count of accounts
 // paid into are not written.
+//
+// Columns of the payment splits and bank texts (136, 158 to 161, 163, 165)
+// are not read; their presence puts an existing card's values back to
+// their defaults: no statement text, the first account's share 0 as a
+// percentage and the second's 0 as the remainder, no link at 396 and flag
+// bit 21 clear.
 #include <cctype>
 #include <string>
 
@@ -12,6 +18,7 @@
 #include "cards/employee_details.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "interchange/card_import_record.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_run.h"
@@ -23,6 +30,37 @@ constexpr std::int32_t kUnknownAccountType = 547;
 constexpr std::int32_t kRoutingNotNineDigits = 546;
 constexpr std::int16_t kTypeFields[kMostBankAccounts] = {146, 147, 148};
 constexpr std::uint32_t kFirstAccountTypeBit = 1u << 16;
+constexpr std::uint32_t kFlagBit21 = 1u << 21;
+constexpr std::int16_t kStatementTextField = 136;
+constexpr std::int16_t kStatementTextItem = 4;
+constexpr std::int16_t kVendorRoutingItem = 8;
+constexpr std::int16_t kSplitLinkField = 163;
+constexpr std::int16_t kFlag21Field = 165;
+
+// A payment split default: the field, the account it belongs to, the offset
+// and value written, and the field marked.
+struct SplitDefault {
+  std::int16_t field;
+  std::int16_t account;
+  int offset;
+  bool isShare;
+  std::int16_t kind;
+  std::int32_t mark;
+};
+constexpr SplitDefault kSplitDefaults[] = {
+    {158, 0, card::kPaymentSplit, true, 0, 6152},
+    {159, 1, card::kPaymentSplit + 8, true, 0, 6153},
+    {160, 0, card::kPaymentSplitKind, false, 0, 6155},
+    {161, 1, card::kPaymentSplitKind + 2, false, 2, 6156},
+};
+
+bool IsUnreadField(std::int16_t field) {
+  if (field == kStatementTextField || field == kSplitLinkField || field == kFlag21Field) return true;
+  for (const SplitDefault& d : kSplitDefaults) {
+    if (d.field == field) return true;
+  }
+  return false;
+}
 
 // The texts of an account: routing number, account number and name.
 struct AccountText {
@@ -107,6 +145,37 @@ void WriteVendorAccountType(std::int32_t cardId, bool savings) {
   ReleaseCard(cardId);
 }
 
+template <typename T>
+void PutChanged(std::uint8_t* card, int offset, T value, std::int32_t mark) {
+  if (GetField<T>(card, offset) == value) return;
+  PutField<T>(card, offset, value);
+  MarkRecordChanged(mark, RecordImageId(card));
+}
+
+// An existing card's split and bank-text defaults for the columns given.
+void WriteUnreadDefaults(std::int32_t cardId, const CardImportRecord& r) {
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return;
+  const bool employee = r.kind == 8;
+  const std::int16_t count = GetField<std::int16_t>(card, card::kBankAccountCount);
+  const auto flags = GetField<std::uint32_t>(card, card::kFlags);
+  const bool bankPay = employee && ((flags >> card::kPaymentKindShift) & 3u) == static_cast<std::uint32_t>(kElectronicPay);
+  for (const SplitDefault& d : kSplitDefaults) {
+    if (!r.Has(d.field) || !bankPay || count <= d.account) continue;
+    if (d.isShare) {
+      PutChanged<double>(card, d.offset, 0.0, d.mark);
+    } else {
+      PutChanged<std::int16_t>(card, d.offset, d.kind, d.mark);
+    }
+  }
+  if (r.Has(kSplitLinkField) && employee) PutChanged<std::int32_t>(card, card::kLink396, 0, card::FieldId(403));
+  if (r.Has(kFlag21Field) && employee) PutChanged<std::uint32_t>(card, card::kFlags, flags & ~kFlagBit21, card::kFieldWhole);
+  const std::int32_t bankText = GetField<std::int32_t>(card, card::kBankDetails);
+  const bool hasAccount = employee ? bankPay && count > 0 : !GetType2Text(kVendorRoutingItem, bankText).IsEmpty();
+  if (r.Has(kStatementTextField) && hasAccount) Card_SetTextItem(card, kStatementTextItem, card::kFieldWhole, "");
+  ReleaseCard(cardId);
+}
+
 }  // namespace
 
 bool ReadCardBankField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled) {
@@ -123,11 +192,13 @@ bool ReadCardBankField(std::int16_t field, const std::string& text, CardImportRe
   }
   const AccountText* rule = FindAccountText(field);
   if (rule != nullptr && (rule->account == 0 || r.kind == 8)) return ReadAccountText(*rule, text, r);
+  if (IsUnreadField(field) && (field == kStatementTextField || r.kind == 8)) return true;
   *handled = false;
   return false;
 }
 
-void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r) {
+void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r, bool created) {
+  if (!created) WriteUnreadDefaults(card, r);
   if (r.kind == 7) {
     if (r.Has(kTypeFields[0])) WriteVendorAccountType(card, r.Number(kTypeFields[0]) != 0);
     return;

@@ -46,6 +46,8 @@ constexpr std::int32_t kTooManyHours[5] = {0, 650, 651, 652, 654};
 constexpr std::int32_t kBadAccountCount = 573;
 constexpr std::int32_t kAccountsWithoutBankPay = 579;
 constexpr std::int32_t kBadMethod = 580;
+constexpr std::int32_t kBadMethodOnUpdate = 581;
+constexpr std::int32_t kBankPayWithoutAccounts = 578;
 constexpr std::int16_t kWagesRole = 22;
 
 // The defaults a new employee takes for a pay field it was not given while
@@ -204,15 +206,17 @@ void PutDouble(std::uint8_t* card, int offset, double value) {
   MarkRecordChanged(card::kFieldWhole, RecordImageId(card));
 }
 
-// The payment method and the number of bank accounts paid into.
-void WriteBankPay(std::uint8_t* card, CardImportRecord& r) {
+// The payment method and the number of bank accounts paid into. An
+// existing employee keeps its method when the new one is unknown, or is
+// electronic pay without an account to pay into.
+void WriteBankPay(std::uint8_t* card, CardImportRecord& r, bool created) {
   std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
-  std::int32_t method = static_cast<std::int32_t>((flags & kPaymentKindBits) >> card::kPaymentKindShift);
+  const auto stored = static_cast<std::int32_t>((flags & kPaymentKindBits) >> card::kPaymentKindShift);
+  std::int32_t method = r.Has(162) ? static_cast<std::int32_t>(r.Number(162)) : stored;
   auto count = GetField<std::int16_t>(card, card::kBankAccountCount);
-  if (r.Has(162)) method = static_cast<std::int32_t>(r.Number(162));
   if (method < 0 || method > 2) {
-    NoteImportError(kBadMethod);
-    method = 1;
+    NoteImportError(created ? kBadMethod : kBadMethodOnUpdate);
+    method = created ? 1 : stored;
   }
   if (r.Has(145)) count = static_cast<std::int16_t>(r.Number(145));
   if (method != 2 && count > 0) {
@@ -220,6 +224,10 @@ void WriteBankPay(std::uint8_t* card, CardImportRecord& r) {
     count = 0;
   }
   if (method == 2 && count == 0 && r.Has(149) && r.Has(152)) count = 1;
+  if (!created && r.Has(162) && method == 2 && count == 0) {
+    NoteImportError(kBankPayWithoutAccounts);
+    method = stored;
+  }
   PutShort(card, card::kBankAccountCount, count);
   flags = (flags & ~kPaymentKindBits) | (static_cast<std::uint32_t>(method) << card::kPaymentKindShift);
   PutLong(card, card::kFlags, static_cast<std::int32_t>(flags));
@@ -380,7 +388,7 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
     ProgramFailureFlag = 1;
     return;
   }
-  if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r);
+  if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r, created);
   WriteDates(card, r);
   ReleaseCard(cardId);
   WriteEmployeeTaxFields(cardId, r);

@@ -48,6 +48,52 @@ TEST_F(EmployeeBankImportTest, ThreeAccountsReadBackAsPayDetailsShowsThem) {
   EXPECT_FALSE(Employee_IsSavingsAccount(CardNamed("Odd"), 1));
 }
 
+// Columns of splits and bank texts are not read: on an existing employee
+// paid into two accounts they put the values back to their defaults; a
+// cash employee keeps its values.
+TEST_F(EmployeeBankImportTest, UnreadColumnsPutAnExistingEmployeesSplitsBackToTheirDefaults) {
+  Import({{{1, "Split"}, {162, "3"}, {145, "2"}, {149, "011000015"}, {152, "1"}, {150, "111000025"}, {153, "2"}},
+          {{1, "Cashy"}, {162, "1"}}});
+  const std::int32_t cards[] = {CardNamed("Split"), CardNamed("Cashy")};
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t id : cards) {
+    std::uint8_t* card = UseCard(id);
+    ASSERT_NE(card, nullptr) << Log();
+    PutField<double>(card, card::kPaymentSplit, 60);
+    PutField<double>(card, card::kPaymentSplit + 8, 40);
+    PutField<std::int16_t>(card, card::kPaymentSplitKind, 1);
+    PutField<std::int16_t>(card, card::kPaymentSplitKind + 2, 1);
+    PutField<std::int32_t>(card, card::kLink396, 7);
+    PutField<std::uint32_t>(card, card::kFlags, GetField<std::uint32_t>(card, card::kFlags) | (1u << 21));
+    Card_SetTextItem(card, 4, card::kFieldWhole, "Statement");
+    ReleaseCard(id);
+  }
+  EndUpdate();
+
+  ImportSettings.duplicateOption = 1;
+  for (const char* name : {"Split", "Cashy"}) {
+    Import({{{1, name}, {136, "x"}, {158, "x"}, {159, "x"}, {160, "x"}, {161, "x"}, {163, "x"}, {165, "x"}}});
+  }
+  const std::int32_t split = cards[0];
+  EXPECT_DOUBLE_EQ(Card_GetDouble(split, card::kPaymentSplit), 0);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(split, card::kPaymentSplit + 8), 0);
+  EXPECT_EQ(Card_GetShort(split, card::kPaymentSplitKind), 0);
+  EXPECT_EQ(Card_GetShort(split, card::kPaymentSplitKind + 2), 2);
+  EXPECT_EQ(Card_GetLong(split, card::kLink396), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(Card_GetLong(split, card::kFlags)) & (1u << 21), 0u);
+  EXPECT_EQ(Card_GetTextItem(split, 4), sys::CString(""));
+  const std::int32_t cashy = cards[1];
+  EXPECT_DOUBLE_EQ(Card_GetDouble(cashy, card::kPaymentSplit), 60) << "not paid into a bank";
+  EXPECT_EQ(Card_GetShort(cashy, card::kPaymentSplitKind + 2), 1);
+  EXPECT_EQ(Card_GetTextItem(cashy, 4), sys::CString("Statement"));
+
+  Import({{{1, "Split"}, {162, "5"}}, {{1, "Cashy"}, {162, "3"}}});
+  EXPECT_NE(Log().find("581,Split"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("578,Cashy"), std::string::npos) << "electronic pay without an account\n" << Log();
+  EXPECT_EQ(Employee_GetBankItem(split, 1, BankItem::kRouting), sys::CString("111000025")) << "still paid into the bank";
+  EXPECT_EQ(Card_GetBankAccountCount(cashy), 0);
+}
+
 TEST_F(EmployeeBankImportTest, AVendorKeepsItsAccountType) {
   Import({{{1, "Mill"}, {146, "Savings"}}, {{1, "Press"}, {146, "c"}}}, 7);
   const std::int32_t mill = CardNamed("Mill");
