@@ -1,9 +1,10 @@
 // The withholding fields of the employee card import: the two payroll tax
 // references (the tax at 312 by its code among the taxes of list 48, the
 // tax at 308 among those of list 49), the allowances and extra withholding
-// of the three withholding levels, and the termination reason and texts. Values are
-// stored through the employee's own pay services, after the record's card
-// fields, so that the pay fields that follow find the taxes in place.
+// of the three withholding levels, and the termination reason and texts.
+// Values are stored through the employee's own pay services, after the
+// record's card fields, so that the pay fields that follow find the taxes
+// in place.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
