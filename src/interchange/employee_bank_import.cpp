@@ -127,8 +127,7 @@ bool ReadAccountText(const AccountText& rule, std::string text, CardImportRecord
   return true;
 }
 
-bool PaidIntoBank(std::int32_t card) {
-  const auto flags = static_cast<std::uint32_t>(Card_GetLong(card, card::kFlags));
+bool PaidIntoBank(std::uint32_t flags) {
   return ((flags >> card::kPaymentKindShift) & 3u) == static_cast<std::uint32_t>(kElectronicPay);
 }
 
@@ -159,7 +158,7 @@ void WriteUnreadDefaults(std::int32_t cardId, const CardImportRecord& r) {
   const bool employee = r.kind == 8;
   const std::int16_t count = GetField<std::int16_t>(card, card::kBankAccountCount);
   const auto flags = GetField<std::uint32_t>(card, card::kFlags);
-  const bool bankPay = employee && ((flags >> card::kPaymentKindShift) & 3u) == static_cast<std::uint32_t>(kElectronicPay);
+  const bool bankPay = employee && PaidIntoBank(flags);
   for (const SplitDefault& d : kSplitDefaults) {
     if (!r.Has(d.field) || !bankPay || count <= d.account) continue;
     if (d.isShare) {
@@ -170,9 +169,14 @@ void WriteUnreadDefaults(std::int32_t cardId, const CardImportRecord& r) {
   }
   if (r.Has(kSplitLinkField) && employee) PutChanged<std::int32_t>(card, card::kLink396, 0, card::FieldId(403));
   if (r.Has(kFlag21Field) && employee) PutChanged<std::uint32_t>(card, card::kFlags, flags & ~kFlagBit21, card::kFieldWhole);
+  // A vendor's statement text is kept with its account, in the bank text
+  // record.
   const std::int32_t bankText = GetField<std::int32_t>(card, card::kBankDetails);
-  const bool hasAccount = employee ? bankPay && count > 0 : !GetType2Text(kVendorRoutingItem, bankText).IsEmpty();
-  if (r.Has(kStatementTextField) && hasAccount) Card_SetTextItem(card, kStatementTextItem, card::kFieldWhole, "");
+  if (r.Has(kStatementTextField) && employee && bankPay && count > 0) {
+    Card_SetTextItem(card, kStatementTextItem, card::kFieldWhole, "");
+  } else if (r.Has(kStatementTextField) && !employee && !GetType2Text(kVendorRoutingItem, bankText).IsEmpty()) {
+    Card_SetBankDetailItem(card, kStatementTextItem, card::kFieldWhole, "");
+  }
   ReleaseCard(cardId);
 }
 
@@ -203,7 +207,7 @@ void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r, bool cr
     if (r.Has(kTypeFields[0])) WriteVendorAccountType(card, r.Number(kTypeFields[0]) != 0);
     return;
   }
-  const bool paidIntoBank = PaidIntoBank(card);
+  const bool paidIntoBank = PaidIntoBank(static_cast<std::uint32_t>(Card_GetLong(card, card::kFlags)));
   for (const AccountText& t : kAccountTexts) {
     if (r.Has(t.field) && (t.account == 0 || paidIntoBank)) {
       Employee_StoreBankItem(card, t.account, t.item, r.Text(t.field).c_str());

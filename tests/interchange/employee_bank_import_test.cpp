@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cards/employee_details.h"
+#include "data/text_records.h"
 #include "interchange/employee_import_fixture.h"
 
 namespace {
@@ -94,12 +95,24 @@ TEST_F(EmployeeBankImportTest, UnreadColumnsPutAnExistingEmployeesSplitsBackToTh
   EXPECT_EQ(Card_GetBankAccountCount(cashy), 0);
 }
 
-TEST_F(EmployeeBankImportTest, AVendorKeepsItsAccountType) {
-  Import({{{1, "Mill"}, {146, "Savings"}}, {{1, "Press"}, {146, "c"}}}, 7);
+// A vendor's account type; a statement-text column empties the text kept
+// with the vendor's account.
+TEST_F(EmployeeBankImportTest, AVendorKeepsItsAccountTypeAndStatementText) {
+  Import({{{1, "Mill"}, {146, "Savings"}, {149, "011000015"}, {152, "123"}}, {{1, "Press"}, {146, "c"}}}, 7);
   const std::int32_t mill = CardNamed("Mill");
   ASSERT_NE(mill, 0) << Log();
   EXPECT_EQ(Card_GetFlagBit(mill, 0), 1);
   EXPECT_EQ(Card_GetFlagBit(CardNamed("Press"), 0), 0);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* card = UseCard(mill);
+  ASSERT_NE(card, nullptr);
+  Card_SetBankDetailItem(card, 4, card::kFieldWhole, "Statement");
+  ReleaseCard(mill);
+  EndUpdate();
+  ImportSettings.duplicateOption = 1;
+  Import({{{1, "Mill"}, {136, "x"}}}, 7);
+  EXPECT_EQ(GetType2Text(4, Card_GetLong(mill, card::kBankDetails)), sys::CString("")) << Log();
 }
 
 }  // namespace
