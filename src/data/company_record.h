@@ -198,6 +198,13 @@ std::int16_t GetAgingOptionA();
 std::int16_t GetAgingOptionB();
 std::int32_t GetDefaultPayrollCategory();
 std::int32_t GetExcludedPayrollCategory();
+// The company's three default payroll categories that every new employee
+// is linked to: the one at 292 (C), the employer expense paired with
+// Medicare at 288 (A) and the one paired with Social Security at 284 (B);
+// 0 for none or without a company file.
+std::int32_t GetPayrollCategoryIdA();
+std::int32_t GetPayrollCategoryIdB();
+std::int32_t GetPayrollCategoryIdC();
 // Stores the first day of the fiscal year at 580 (field 914).
 void SetFiscalYearStartDate(bool yearFlag, std::int16_t year);
 

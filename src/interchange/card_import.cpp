@@ -83,7 +83,6 @@ constexpr std::int32_t kCardNumberRefused = 337;
 constexpr std::int32_t kExpiryCut = 338;
 constexpr std::int32_t kExpiryRefused = 339;
 constexpr std::int32_t kMethodNotFound = 331;
-constexpr std::int32_t kRoutingNotNineDigits = 546;
 constexpr std::int32_t kSalespersonRefused = 321;
 constexpr std::int32_t kSalespersonNotFound = 322;
 constexpr std::int32_t kBadDeliveryCode = 594;
@@ -127,22 +126,15 @@ constexpr TextField kTextFields[] = {
     {141, 10, 540, 541, card::kItemBillingPostcode, 6147, kCustomers | kVendors, true},
 };
 
-// The first bank account: routing number, account number and name, in the
-// card's bank text record.
+// The first bank account of a vendor: routing number, account number and
+// name, in the card's bank text record (an employee's accounts are written
+// by the employee bank import).
 struct BankField {
   std::int16_t field;
-  std::int32_t limit;
-  std::int32_t cut;
-  std::int32_t refused;
   std::int16_t item;
   std::int32_t mark;
-  bool digits;
 };
-constexpr BankField kBankFields[] = {
-    {149, 9, 544, 545, 8, 5886, true},
-    {152, 17, 389, 390, 9, 5866, true},
-    {155, 30, 391, 392, 10, 5887, false},
-};
+constexpr BankField kBankFields[] = {{149, 8, 5886}, {152, 9, 5866}, {155, 10, 5887}};
 
 // An address item other than the street lines: its limit, codes and its
 // field of addresses 1 to 5.
@@ -379,21 +371,6 @@ bool ReadPaymentField(std::int16_t field, std::string text, CardImportRecord& r)
   return true;
 }
 
-bool ReadBankField(const BankField& rule, std::string text, CardImportRecord& r) {
-  if (rule.digits) {
-    AllowDigitImportChars(rule.limit, false, false);
-  } else {
-    AllowAnyImportChars(rule.limit);
-  }
-  if (!CheckRule(text, rule.cut, rule.refused)) return false;
-  if (rule.field == 149 && text.size() != 9) {
-    NoteImportError(kRoutingNotNineDigits);
-    return false;
-  }
-  r.texts[rule.field] = text;
-  return true;
-}
-
 // The delivery code of forms: an empty or unknown letter is remarked on and
 // dropped.
 bool ReadDeliveryCode(const std::string& text, CardImportRecord& r) {
@@ -464,19 +441,23 @@ bool ReadCardField(std::int16_t field, const std::string& text, CardImportRecord
     r.numbers[field] = value;
     return true;
   }
-  if (const BankField* rule = FindField(kBankFields, field); rule != nullptr && (r.kind == 7 || r.kind == 8)) {
-    return ReadBankField(*rule, text, r);
-  }
+  bool handled = false;
+  if (const bool bank = ReadCardBankField(field, text, r, &handled); handled) return bank;
   if (field == 118 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadAccountField(text, r);
   if ((field == 119 || field == 135) && r.kind == kCustomerImportKind) return ReadSalesperson(field, text, r);
   if (field == kDeliveryField) return ReadDeliveryCode(text, r);
   if (field == kCurrencyField) return ReadCurrency(text, r);
   if (field >= 124 && field <= 128 && (KindBit(r.kind) & (kCustomers | kVendors)) != 0) return ReadPaymentField(field, text, r);
-  bool handled = false;
   const bool setup = ReadCardSetupField(field, text, r, &handled);
   if (handled) return setup;
   if (r.kind == 8 && field >= 145) return ReadEmployeeCardField(field, text, r);
   return ReadAddressField(field, text, r);
+}
+
+// The fields whose empty column is remarked on by the field's rule; other
+// empty columns are skipped.
+bool ReadsEmptyColumn(std::int32_t kind, std::int16_t field) {
+  return field == kDeliveryField || (kind == 8 && EmployeeFieldReadsEmpty(field));
 }
 
 // Reads every column of the record; false when it held no field at all.
@@ -494,7 +475,7 @@ bool ReadCardRecord(CardImportRecord& r) {
     for (std::int32_t p = 1; p <= positions && p <= fields.Count(); ++p) {
       if (ImportFieldOrder[static_cast<std::size_t>(p - 1)] != column) continue;
       const std::int16_t field = fields.GetField(p);
-      if (field <= 0 || field > kLastCardImportField || (text.empty() && field != kDeliveryField)) continue;
+      if (field <= 0 || field > kLastCardImportField || (text.empty() && !ReadsEmptyColumn(r.kind, field))) continue;
       any = any || !text.empty();
       if (ReadCardField(field, text, r)) r.present.set(static_cast<std::size_t>(field));
     }
@@ -696,7 +677,7 @@ void WriteTexts(std::uint8_t* card, const CardImportRecord& r) {
   if (PaymentCardMethod(r) && r.Has(128)) Card_SetTextItem(card, card::kItemCardExpiry, card::FieldId(243), r.Text(128).c_str());
   if (PaymentCardMethod(r) && r.Has(127)) Card_StoreCardNumber(card, r.Text(127).c_str());
   for (const BankField& field : kBankFields) {
-    if (r.Has(field.field)) Card_SetBankDetailItem(card, field.item, field.mark, r.Text(field.field).c_str());
+    if (r.kind != 8 && r.Has(field.field)) Card_SetBankDetailItem(card, field.item, field.mark, r.Text(field.field).c_str());
   }
 }
 
@@ -793,7 +774,9 @@ void WriteFields(std::int32_t cardId, CardImportRecord& r, bool created) {
   ReleaseCard(cardId);
   WriteCardById(cardId, r);
   WriteCardSetupFields(cardId, r);
+  WriteVendorReportingCode(cardId, r, created);
   if (r.kind == 8) WriteEmployeeCardFields(cardId, r, created);
+  if (r.kind == 7 || r.kind == 8) WriteCardBankAccounts(cardId, r, created);
 }
 
 std::int32_t CreateImportedCard(CardImportRecord& r) {

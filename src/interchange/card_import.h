@@ -11,11 +11,12 @@
 //   identifiers (20), notes and texts (23, 37, 111-113, 122), the five
 //   addresses, rates, credit limit and percent (25, 26, 36, 40), terms
 //   (28-32), tax code (33), account (118), payment method and payment card
-//   details (124-128, 140, 141), the first bank account (149, 152, 155) and
-//   the employee fields of employee_card_import.h.
+//   details (124-128, 140, 141), a vendor's reporting box (41), the bank
+//   accounts (146-157) and the employee fields of card_import_record.h.
 // - The payment card number is stored scrambled, as the card window stores
-//   it; a text holding the mask character is refused. Bank account numbers
-//   go where the payroll reads them (the card's bank text record).
+//   it; a text holding the mask character is refused. A vendor's bank
+//   account goes to the card's bank text record; an employee's accounts go
+//   where the card window's Pay Details page keeps them.
 #pragma once
 
 #include <cstdint>

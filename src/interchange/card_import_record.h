@@ -47,6 +47,9 @@ bool CheckAnyImportText(std::string& text, std::int32_t width, std::int32_t cut,
 // inside the record's update.
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r);
 void WriteEmployeeCardFields(std::int32_t card, CardImportRecord& r, bool created);
+// The employee fields whose empty column reaches the field's rule (to be
+// remarked on) instead of being skipped.
+bool EmployeeFieldReadsEmpty(std::int16_t field);
 // True, with the warning of the switch that is off, while payroll is not
 // installed or either payroll switch of the company is off.
 bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB);
@@ -58,6 +61,21 @@ bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB);
 bool ReadEmployeeWithholdingField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
 void WriteEmployeeTaxFields(std::int32_t card, const CardImportRecord& r);
 void WriteEmployeeWithholdingFields(std::int32_t card, const CardImportRecord& r);
+// False, with the first warning when the card has no tax at 312 or the
+// second when it has none at 308: the field needing them is dropped.
+bool EmployeeTaxesInPlace(std::int32_t card, std::int32_t noTax0, std::int32_t noTax1);
+// The filing statuses of the three withholding levels (193, 196, 199) and
+// the termination reason (210): reading one sets handled when the field is
+// one of them. The statuses are written after the withholding values, the
+// reason with the termination texts.
+bool ReadEmployeeStatusField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
+void WriteEmployeeFilingStatuses(std::int32_t card, const CardImportRecord& r);
+// The bank account types (146 to 148) of vendors and employees and the
+// texts of an employee's accounts (149 to 157): reading one sets handled
+// when the field is one of them for the record's kind; writing runs
+// inside the record's update, after the employee's payment method.
+bool ReadCardBankField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
+void WriteCardBankAccounts(std::int32_t card, const CardImportRecord& r, bool created);
 // The state allowance by the state tax's name: a percentage (3 decimals)
 // for a name beginning "AZ", an amount (2 decimals) for "MS", else a count
 // of up to 3 digits; false with warning 778 when the text does not read.
@@ -71,3 +89,7 @@ bool ParseStateAllowance(std::int32_t stateTax, const std::string& text, double*
 // writing runs inside the record's update.
 bool ReadCardSetupField(std::int16_t field, const std::string& text, CardImportRecord& r, bool* handled);
 void WriteCardSetupFields(std::int32_t card, const CardImportRecord& r);
+// A vendor's year-end reporting code (41): a new vendor takes a code that
+// is not 0; an existing vendor gets its year record when the code stops
+// being 0 and loses it when the code returns to 0.
+void WriteVendorReportingCode(std::int32_t card, const CardImportRecord& r, bool created);

@@ -1,7 +1,9 @@
 // The card import's list and set-up fields: the entries of the card kind's
 // three custom lists, the sale layout of customers and vendors, the
 // comment and shipping method a card starts its sales and purchases with,
-// a customer's code at +318 and the notes of the card's second text record.
+// a customer's code at +318, a vendor's year-end reporting code (kept at
+// +318 too, with the vendor's year record while it is not 0) and the notes
+// of the card's second text record.
 #include <cctype>
 #include <string>
 
@@ -10,10 +12,12 @@
 #include "core/number_parse.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "interchange/card_import_record.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_run.h"
+#include "objects/payroll_year_records.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "setup/custom_lists.h"
@@ -28,6 +32,7 @@ constexpr std::int16_t kLayoutField = 117;
 constexpr std::int16_t kCommentField = 120;
 constexpr std::int16_t kShippingField = 121;
 constexpr std::int16_t kCodeField = 27;
+constexpr std::int16_t kReportingField = 41;
 constexpr std::int16_t kSecondNotes = 143;
 constexpr std::int16_t kSecondNotesToo = 144;
 
@@ -51,6 +56,13 @@ constexpr std::int32_t kShippingRefused = 323;
 constexpr std::int32_t kShippingNotFound = 324;
 constexpr std::int32_t kCodeRefused = 244;
 constexpr std::int32_t kCodeOutOfRange = 245;
+constexpr std::int32_t kReportingOff = 271;
+constexpr std::int32_t kReportingRefused = 272;
+constexpr std::int32_t kReportingRefusedOnUpdate = 274;
+
+constexpr std::uint32_t kReportingSwitch = 1u << 8;
+constexpr double kHighestReportingBox = 10;
+constexpr int kMarkReporting = 5822;
 
 bool SellingKind(std::int32_t kind) { return kind == kCustomerKind || kind == kVendorKind; }
 
@@ -134,6 +146,27 @@ bool ReadCode(std::string text, CardImportRecord& r) {
   return true;
 }
 
+// A reporting box 0 to 10 while the company reports vendor payments; boxes
+// 9 and 10 are kept as codes 11 and 12.
+bool ReadReportingCode(std::string text, CardImportRecord& r) {
+  std::uint32_t word = 0;
+  GetCompanyFlagWord3(&word);
+  if ((word & kReportingSwitch) == 0) {
+    NoteImportError(kReportingOff);
+    return false;
+  }
+  AllowDigitImportChars(2, false, false);
+  sys::CString checked(text.c_str());
+  if (CheckImportFieldChars(checked) != kImportFieldOk || ParseFractionNumber(checked, 0) == 0 ||
+      ParsedNumberValue < 0 || ParsedNumberValue > kHighestReportingBox) {
+    NoteImportError(ImportSettings.duplicateOption == 1 ? kReportingRefusedOnUpdate : kReportingRefused);
+    return false;
+  }
+  const double box = ParsedNumberValue;
+  r.numbers[kReportingField] = box <= 8 ? box : box + 2;
+  return true;
+}
+
 bool ReadSecondNotes(std::int16_t field, std::string text, CardImportRecord& r) {
   AllowAnyImportChars(255);
   const bool first = field == kSecondNotes;
@@ -151,6 +184,7 @@ bool ReadCardSetupField(std::int16_t field, const std::string& text, CardImportR
   if (field == kLayoutField && SellingKind(r.kind)) return ReadLayout(text, r);
   if ((field == kCommentField || field == kShippingField) && SellingKind(r.kind)) return ReadListEntry(field, text, r);
   if (field == kCodeField && r.kind == kCustomerKind) return ReadCode(text, r);
+  if (field == kReportingField && r.kind == kVendorKind) return ReadReportingCode(text, r);
   *handled = false;
   return false;
 }
@@ -169,4 +203,24 @@ void WriteCardSetupFields(std::int32_t cardId, const CardImportRecord& r) {
   if (card == nullptr) return;
   Card_SetSecondTextItem(card, kSecondNotesItem, kSecondNotesMark, r.Text(notes).c_str());
   ReleaseCard(cardId);
+}
+
+void WriteVendorReportingCode(std::int32_t cardId, const CardImportRecord& r, bool created) {
+  if (!r.Has(kReportingField)) return;
+  const auto code = static_cast<std::int16_t>(r.Number(kReportingField));
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return;
+  const auto old = GetField<std::int16_t>(card, card::kReporting);
+  const bool change = created ? code != 0 : code != old;
+  if (change) {
+    PutField<std::int16_t>(card, card::kReporting, code);
+    MarkRecordChanged(kMarkReporting, cardId);
+  }
+  ReleaseCard(cardId);
+  if (!change || created) return;
+  if (code == 0) {
+    RemoveVendorYearRecord(cardId);
+  } else if (old == 0) {
+    Employee_GetPayrollRecord(cardId);
+  }
 }

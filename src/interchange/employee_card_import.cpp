@@ -1,9 +1,12 @@
 // The employee fields of the card import: bank account count and payment
 // method, dates of employment, and the pay basis, annual pay, pay
 // frequency, hours of a pay period and wages account (the payroll taxes,
-// withholding and termination texts are in employee_withholding_import). The pay fields need
-// payroll: the payroll file installed and the company's two payroll
-// switches on; without them each is dropped with its own warning.
+// withholding and termination texts are in employee_withholding_import,
+// the filing statuses and termination reason in employee_status_import).
+// The pay fields need payroll: the payroll file installed and the
+// company's two payroll switches on; without them each is dropped with its
+// own warning. A new employee is linked to the company's default payroll
+// categories.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -20,6 +23,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import_record.h"
@@ -27,6 +31,7 @@
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -41,6 +46,8 @@ constexpr std::int32_t kTooManyHours[5] = {0, 650, 651, 652, 654};
 constexpr std::int32_t kBadAccountCount = 573;
 constexpr std::int32_t kAccountsWithoutBankPay = 579;
 constexpr std::int32_t kBadMethod = 580;
+constexpr std::int32_t kBadMethodOnUpdate = 581;
+constexpr std::int32_t kBankPayWithoutAccounts = 578;
 constexpr std::int16_t kWagesRole = 22;
 
 // The defaults a new employee takes for a pay field it was not given while
@@ -51,8 +58,9 @@ struct PayDefault {
 };
 constexpr PayDefault kPayDefaults[] = {{174, 644}, {175, 646}, {176, 648}, {178, 676}};
 
-// A payroll field: its off warnings (switch A, switch B), its refusal and
-// the warnings of a card without either payroll tax.
+// A payroll field: its off warnings (switch A, switch B), its refusal, the
+// warnings of a card without either payroll tax, and the warning of an
+// empty column (0: an empty column is skipped).
 struct PayField {
   std::int16_t field;
   std::int32_t offA;
@@ -60,11 +68,16 @@ struct PayField {
   std::int32_t refused;
   std::int32_t noTax0;
   std::int32_t noTax1;
+  std::int32_t empty;
 };
 constexpr PayField kPayFields[] = {
-    {174, 656, 657, 645, 658, 659}, {175, 660, 661, 647, 662, 663}, {176, 664, 665, 649, 666, 667},
-    {177, 668, 669, 655, 670, 671}, {178, 672, 673, 678, 674, 675},
+    {174, 656, 657, 645, 658, 659, 688}, {175, 660, 661, 647, 662, 663, 0}, {176, 664, 665, 649, 666, 667, 687},
+    {177, 668, 669, 655, 670, 671, 0},   {178, 672, 673, 678, 674, 675, 686},
 };
+
+// The fields other than the pay fields whose empty column is remarked on:
+// the tax at 308, the filing statuses and the termination reason.
+constexpr std::int16_t kEmptyColumnFields[] = {173, 193, 196, 199, 210};
 
 // A date field and its refusal.
 struct DateField {
@@ -137,6 +150,10 @@ bool ReadAccount(const std::string& text, double* value) {
 
 bool ReadPayField(const PayField& rule, const std::string& text, CardImportRecord& r) {
   if (EmployeePayrollOff(rule.offA, rule.offB)) return false;
+  if (text.empty()) {
+    NoteImportError(rule.empty);
+    return false;
+  }
   double value = 0;
   bool read = false;
   switch (rule.field) {
@@ -189,15 +206,17 @@ void PutDouble(std::uint8_t* card, int offset, double value) {
   MarkRecordChanged(card::kFieldWhole, RecordImageId(card));
 }
 
-// The payment method and the number of bank accounts paid into.
-void WriteBankPay(std::uint8_t* card, CardImportRecord& r) {
+// The payment method and the number of bank accounts paid into. An
+// existing employee keeps its method when the new one is unknown, or is
+// electronic pay without an account to pay into.
+void WriteBankPay(std::uint8_t* card, CardImportRecord& r, bool created) {
   std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
-  std::int32_t method = static_cast<std::int32_t>((flags & kPaymentKindBits) >> card::kPaymentKindShift);
+  const auto stored = static_cast<std::int32_t>((flags & kPaymentKindBits) >> card::kPaymentKindShift);
+  std::int32_t method = r.Has(162) ? static_cast<std::int32_t>(r.Number(162)) : stored;
   auto count = GetField<std::int16_t>(card, card::kBankAccountCount);
-  if (r.Has(162)) method = static_cast<std::int32_t>(r.Number(162));
   if (method < 0 || method > 2) {
-    NoteImportError(kBadMethod);
-    method = 1;
+    NoteImportError(created ? kBadMethod : kBadMethodOnUpdate);
+    method = created ? 1 : stored;
   }
   if (r.Has(145)) count = static_cast<std::int16_t>(r.Number(145));
   if (method != 2 && count > 0) {
@@ -205,6 +224,10 @@ void WriteBankPay(std::uint8_t* card, CardImportRecord& r) {
     count = 0;
   }
   if (method == 2 && count == 0 && r.Has(149) && r.Has(152)) count = 1;
+  if (!created && r.Has(162) && method == 2 && count == 0) {
+    NoteImportError(kBankPayWithoutAccounts);
+    method = stored;
+  }
   PutShort(card, card::kBankAccountCount, count);
   flags = (flags & ~kPaymentKindBits) | (static_cast<std::uint32_t>(method) << card::kPaymentKindShift);
   PutLong(card, card::kFlags, static_cast<std::int32_t>(flags));
@@ -291,6 +314,17 @@ void WritePay(std::uint8_t* card, CardImportRecord& r, bool created) {
   StorePay(card, annual, CappedHours(frequency, hours), frequency);
 }
 
+// A new employee is linked to the company's default payroll categories
+// while payroll is installed and switch B is on.
+void LinkDefaultCategories(std::int32_t card) {
+  if ((PayrollSwitches() & kPayrollSwitchB) == 0) return;
+  for (const std::int32_t category : {GetPayrollCategoryIdC(), GetPayrollCategoryIdA(), GetPayrollCategoryIdB()}) {
+    if (category > 0 && GetKey(kRecordTypePayrollCategory, category) != 0) {
+      CardInfo_CheckPayrollCategory(card, category, true);
+    }
+  }
+}
+
 }  // namespace
 
 bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB) {
@@ -300,10 +334,20 @@ bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB) {
   return true;
 }
 
+bool EmployeeFieldReadsEmpty(std::int16_t field) {
+  if (const PayField* rule = FindPayField(field); rule != nullptr) return rule->empty != 0;
+  for (std::int16_t f : kEmptyColumnFields) {
+    if (f == field) return true;
+  }
+  return false;
+}
+
 bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImportRecord& r) {
   bool handled = false;
   const bool withholding = ReadEmployeeWithholdingField(field, text, r, &handled);
   if (handled) return withholding;
+  const bool status = ReadEmployeeStatusField(field, text, r, &handled);
+  if (handled) return status;
   if (const PayField* rule = FindPayField(field); rule != nullptr) return ReadPayField(*rule, text, r);
   for (const DateField& d : kDateFields) {
     if (d.field == field) return ReadDate(d, text, r);
@@ -344,7 +388,7 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
     ProgramFailureFlag = 1;
     return;
   }
-  if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r);
+  if (created || r.Has(145) || r.Has(162)) WriteBankPay(card, r, created);
   WriteDates(card, r);
   ReleaseCard(cardId);
   WriteEmployeeTaxFields(cardId, r);
@@ -356,4 +400,6 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
   WritePay(card, r, created);
   ReleaseCard(cardId);
   WriteEmployeeWithholdingFields(cardId, r);
+  WriteEmployeeFilingStatuses(cardId, r);
+  if (created) LinkDefaultCategories(cardId);
 }

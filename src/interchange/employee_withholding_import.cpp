@@ -1,9 +1,10 @@
 // The withholding fields of the employee card import: the two payroll tax
 // references (the tax at 312 by its code among the taxes of list 48, the
 // tax at 308 among those of list 49), the allowances and extra withholding
-// of the three withholding levels, and the termination texts. Values are
-// stored through the employee's own pay services, after the record's card
-// fields, so that the pay fields that follow find the taxes in place.
+// of the three withholding levels, and the termination reason and texts.
+// Values are stored through the employee's own pay services, after the
+// record's card fields, so that the pay fields that follow find the taxes
+// in place.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -39,6 +40,7 @@ struct TaxField {
 };
 constexpr TaxField kTaxFields[] = {{172, kTaxAt312List, 634, 635, 636}, {173, kTaxAt308List, 637, 638, 642}};
 constexpr std::int32_t kNoTaxWhileOneHeld = 639;
+constexpr std::int32_t kNoTaxCodeGiven = 641;
 constexpr std::int32_t kTaxNotTaken = 640;
 
 // A withholding value of a level: allowances or extra withholding, read as
@@ -73,6 +75,8 @@ struct TerminationText {
   std::int32_t refused;
   std::int32_t notTerminated;
 };
+constexpr std::int16_t kReasonField = 210;
+constexpr std::int32_t kReasonWithoutDate = 863;
 constexpr TerminationText kTerminationTexts[] = {{209, kTerminationTextLength, 857, 858, 859},
                                                  {211, kTerminationNotesLength, 864, 865, 866}};
 
@@ -103,6 +107,10 @@ std::int32_t TaxOfListWithCode(std::int16_t list, const std::string& text) {
 
 bool ReadTaxField(const TaxField& rule, const std::string& text, CardImportRecord& r) {
   if (EmployeePayrollOff(rule.offA, rule.offB)) return false;
+  if (text.empty()) {
+    NoteImportError(kNoTaxCodeGiven);
+    return false;
+  }
   AllowAnyImportChars(4);
   sys::CString checked(text.c_str());
   if (CheckImportFieldChars(checked) != kImportFieldOk) {
@@ -153,8 +161,40 @@ bool ReadWithholdingField(const WithholdingField& rule, const std::string& text,
 
 bool HasTerminationDate(std::int32_t card) { return Card_GetLong(card, card::kTermination) != 0; }
 
-// Drops a field of a card without either payroll tax, with its warning.
-bool TaxesInPlace(std::int32_t card, std::int32_t noTax0, std::int32_t noTax1) {
+void WriteWithholding(std::int32_t card, const CardImportRecord& r) {
+  for (const WithholdingField& f : kWithholdingFields) {
+    if (!r.Has(f.field) || !EmployeeTaxesInPlace(card, f.noTax0, f.noTax1)) continue;
+    double value = r.Number(f.field);
+    if (f.read == Withholding::kStateAllowance &&
+        !ParseStateAllowance(Card_GetLong(card, card::kTaxRef312), r.Text(f.field), &value)) {
+      continue;
+    }
+    Employee_StorePayValue(card, f.value, f.level, value);
+  }
+}
+
+// The termination reason and texts belong to an employee with a
+// termination date.
+void WriteTermination(std::int32_t card, const CardImportRecord& r) {
+  if (!r.Has(209) && !r.Has(kReasonField) && !r.Has(211)) return;
+  EmployeeTermination termination;
+  if (!EmployeeTermination_Load(card, &termination)) return;
+  if (!HasTerminationDate(card)) {
+    for (const TerminationText& t : kTerminationTexts) {
+      if (r.Has(t.field)) NoteImportError(t.notTerminated);
+    }
+    if (r.Has(kReasonField)) NoteImportError(kReasonWithoutDate);
+    return;
+  }
+  if (r.Has(kReasonField)) termination.reason = static_cast<std::int16_t>(r.Number(kReasonField));
+  if (r.Has(209)) termination.text = r.Text(209);
+  if (r.Has(211)) termination.notes = r.Text(211);
+  EmployeeTermination_Store(card, termination);
+}
+
+}  // namespace
+
+bool EmployeeTaxesInPlace(std::int32_t card, std::int32_t noTax0, std::int32_t noTax1) {
   if (Card_GetLong(card, card::kTaxRef312) == 0) {
     NoteImportError(noTax0);
     return false;
@@ -165,36 +205,6 @@ bool TaxesInPlace(std::int32_t card, std::int32_t noTax0, std::int32_t noTax1) {
   }
   return true;
 }
-
-void WriteWithholding(std::int32_t card, const CardImportRecord& r) {
-  for (const WithholdingField& f : kWithholdingFields) {
-    if (!r.Has(f.field) || !TaxesInPlace(card, f.noTax0, f.noTax1)) continue;
-    double value = r.Number(f.field);
-    if (f.read == Withholding::kStateAllowance &&
-        !ParseStateAllowance(Card_GetLong(card, card::kTaxRef312), r.Text(f.field), &value)) {
-      continue;
-    }
-    Employee_StorePayValue(card, f.value, f.level, value);
-  }
-}
-
-// The termination texts belong to an employee with a termination date.
-void WriteTerminationTexts(std::int32_t card, const CardImportRecord& r) {
-  if (!r.Has(209) && !r.Has(211)) return;
-  EmployeeTermination termination;
-  if (!EmployeeTermination_Load(card, &termination)) return;
-  if (!HasTerminationDate(card)) {
-    for (const TerminationText& t : kTerminationTexts) {
-      if (r.Has(t.field)) NoteImportError(t.notTerminated);
-    }
-    return;
-  }
-  if (r.Has(209)) termination.text = r.Text(209);
-  if (r.Has(211)) termination.notes = r.Text(211);
-  EmployeeTermination_Store(card, termination);
-}
-
-}  // namespace
 
 bool ParseStateAllowance(std::int32_t stateTax, const std::string& text, double* value) {
   const std::string name = PayrollTax_GetName(stateTax).c_str();
@@ -246,5 +256,5 @@ void WriteEmployeeTaxFields(std::int32_t card, const CardImportRecord& r) {
 
 void WriteEmployeeWithholdingFields(std::int32_t card, const CardImportRecord& r) {
   WriteWithholding(card, r);
-  WriteTerminationTexts(card, r);
+  WriteTermination(card, r);
 }

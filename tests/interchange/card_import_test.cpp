@@ -9,6 +9,7 @@
 #include "cards/card_creation.h"
 #include "cards/card_fields.h"
 #include "cards/card_terms.h"
+#include "cards/employee_details.h"
 #include "cards/payment_details.h"
 #include "core/company_links.h"
 #include "core/dates.h"
@@ -23,6 +24,7 @@
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/payroll_year_records.h"
 #include "objects/record_list_setup.h"
 #include "objects/tax_code_records.h"
 #include "objects/text_scrambler.h"
@@ -33,8 +35,9 @@ namespace {
 constexpr std::int16_t kPayrollYearSwitch = 784 + 8;
 constexpr std::int16_t kTaxTablesSwitch = 784 + 9;
 
-// Every field matched to its own column, in the order of the kind's field
-// list; a row is written from the fields it gives.
+// Every field in its own column, in the order of the kind's field list; a
+// row is written from the fields it gives, and an import matches the
+// columns of the fields its records give.
 class CardImportTest : public importertest::ImporterTest {
  protected:
   void SetUp() override {
@@ -80,6 +83,7 @@ class CardImportTest : public importertest::ImporterTest {
     return line;
   }
   void Import(const std::vector<std::map<std::int16_t, std::string>>& records) {
+    MatchFieldsGiven(kind_, records);
     std::vector<std::vector<std::string>> rows;
     for (const auto& values : records) rows.push_back(Row(values));
     RunRows(rows);
@@ -188,8 +192,8 @@ TEST_F(CardImportTest, AGoodFileOfEachCardKindReadsBackFieldByField) {
   EXPECT_EQ(Card_GetLong(lee, card::kDate324), Day(1990, 7, 4));
   EXPECT_EQ(MainText(lee, 7), "123-45-6789");
   EXPECT_EQ(Card_GetBankAccountCount(lee), 1);
-  EXPECT_EQ(BankText(lee, 8), "987654321");
-  EXPECT_EQ(BankText(lee, 9), "55501");
+  EXPECT_EQ(Employee_GetBankItem(lee, 0, BankItem::kRouting), sys::CString("987654321")) << "as Pay Details shows it";
+  EXPECT_EQ(Employee_GetBankItem(lee, 0, BankItem::kNumber), sys::CString("55501"));
 
   const std::int32_t park = CardNamed("Park, Bo");
   ASSERT_NE(park, 0);
@@ -357,7 +361,7 @@ TEST_F(CardImportTest, AChangedPayFrequencyConvertsTheStoredHoursAsTheCardWindow
   SetCompanyFlagBit(kTaxTablesSwitch, 1);
   EndUpdate();
   Use(8);
-  Run(Line({{1, "Hours"}, {176, "W"}, {177, "40"}, {175, "52000"}}) + "\n");
+  Import({{{1, "Hours"}, {176, "W"}, {177, "40"}, {175, "52000"}}});
   const std::int32_t hours = CardNamed("Hours");
   ASSERT_NE(hours, 0);
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kSalary), 0) << "no payroll taxes yet: the pay fields are dropped";
@@ -370,15 +374,15 @@ TEST_F(CardImportTest, AChangedPayFrequencyConvertsTheStoredHoursAsTheCardWindow
   EndUpdate();
 
   ImportSettings.duplicateOption = 1;
-  Run(Line({{1, "Hours"}, {176, "W"}, {177, "40"}, {175, "52000"}}) + "\n");
+  Import({{{1, "Hours"}, {176, "W"}, {177, "40"}, {175, "52000"}}});
   EXPECT_EQ(Card_GetShort(hours, card::kLayout), 1);
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kPeriodHours), 40);
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kSalary), 52000);
-  Run(Line({{1, "Hours"}, {176, "M"}}) + "\n");
+  Import({{{1, "Hours"}, {176, "M"}}});
   EXPECT_EQ(Card_GetShort(hours, card::kLayout), 4);
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kPeriodHours), 173.333);
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kSalary), 52000);
-  Run(Line({{1, "Hours"}, {176, "W"}, {177, "200"}}) + "\n");
+  Import({{{1, "Hours"}, {176, "W"}, {177, "200"}}});
   EXPECT_DOUBLE_EQ(Card_GetDouble(hours, card::kPeriodHours), 168);
   EXPECT_NE(Log().find("650,Hours"), std::string::npos) << Log();
 }
@@ -388,24 +392,58 @@ TEST_F(CardImportTest, AChangedPayFrequencyConvertsTheStoredHoursAsTheCardWindow
 // the defaults of the pay fields it lacks.
 TEST_F(CardImportTest, PayFieldsFollowThePayrollSwitches) {
   Use(8);
-  Run(Line({{1, "Early"}, {176, "M"}}) + "\n");
+  Import({{{1, "Early"}, {176, "M"}}});
   ASSERT_NE(CardNamed("Early"), 0);
   EXPECT_NE(Log().find("664,Early"), std::string::npos) << Log();
   ASSERT_TRUE(BeginUpdate());
   SetCompanyFlagBit(kPayrollYearSwitch, 1);
   EndUpdate();
-  Run(Line({{1, "Halfway"}, {176, "M"}}) + "\n");
+  Import({{{1, "Halfway"}, {176, "M"}}});
   EXPECT_NE(Log().find("664,Halfway"), std::string::npos) << "switch A still off\n" << Log();
   ASSERT_TRUE(BeginUpdate());
   SetCompanyFlagBit(kTaxTablesSwitch, 1);
   EndUpdate();
-  Run(Line({{1, "Fresh"}}) + "\n");
+  Import({{{1, "Fresh"}}});
   const std::int32_t fresh = CardNamed("Fresh");
   ASSERT_NE(fresh, 0);
   EXPECT_NE(Log().find("644,Fresh"), std::string::npos) << Log();
   EXPECT_EQ(Card_GetShort(fresh, card::kLayout), 1);
   EXPECT_DOUBLE_EQ(Card_GetDouble(fresh, card::kSalary), 0);
   EXPECT_EQ(Card_GetLong(fresh, card::kFlags) & card::kFlagHourly, 0);
+}
+
+// A vendor's reporting box, taken while the company reports vendor
+// payments; an existing vendor keeps a year record while its code is not 0.
+TEST_F(CardImportTest, AVendorsReportingBoxKeepsItsYearRecordWhileNotZero) {
+  Use(7);
+  Import({{{1, "Early"}, {41, "3"}}});
+  EXPECT_NE(Log().find("271,Early"), std::string::npos) << Log();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(kPayrollYearSwitch, 1);
+  EndUpdate();
+  Import({{{1, "Boxed"}, {41, "9"}}, {{1, "Over"}, {41, "11"}}});
+  const std::int32_t boxed = CardNamed("Boxed");
+  ASSERT_NE(boxed, 0) << Log();
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 11) << "box 9 is kept as 11";
+  EXPECT_NE(Log().find("272,Over"), std::string::npos) << Log();
+
+  ImportSettings.duplicateOption = 1;
+  Import({{{1, "Boxed"}, {41, "0"}}});
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 0);
+  Import({{{1, "Boxed"}, {41, "4"}}});
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 4);
+  const std::int32_t year = Card_GetLong(boxed, card_year_record::kCardLink);
+  ASSERT_NE(year, 0) << Log();
+  const std::uint8_t* record = UseRecordAtLeast(card_year_record::kRecordType, year, card_year_record::kSize);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(record, card_year_record::kCard), boxed);
+  ReleaseRecord(card_year_record::kRecordType, year);
+  Import({{{1, "Boxed"}, {41, "x"}}});
+  EXPECT_NE(Log().find("274,Boxed"), std::string::npos) << Log();
+  EXPECT_EQ(Card_GetShort(boxed, card::kReporting), 4);
+  Import({{{1, "Boxed"}, {41, "0"}}});
+  EXPECT_EQ(Card_GetLong(boxed, card_year_record::kCardLink), 0);
+  EXPECT_EQ(GetKey(card_year_record::kRecordType, year), 0) << "the year record is deleted";
 }
 
 // Custom lists of the card kind, the sale layout, the comment and shipping

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ class ImporterTest : public ledgertest::ChartTest {
   void MatchInOrder(std::int32_t kind) {
     std::vector<std::int16_t> columns;
     for (std::int16_t p = 1; p <= CountImportFields(kind); ++p) columns.push_back(p);
+    MatchColumns(kind, columns);
+  }
+
+  // Matches only the columns of the fields some record gives, as a file
+  // holding just those columns would be matched.
+  void MatchFieldsGiven(std::int32_t kind, const std::vector<std::map<std::int16_t, std::string>>& records) {
+    const ImportFieldList list(kind);
+    std::vector<std::int16_t> columns;
+    for (std::int16_t p = 1; p <= list.Count(); ++p) {
+      bool given = false;
+      for (const auto& values : records) given = given || values.count(list.GetField(p)) != 0;
+      columns.push_back(given ? p : 0);
+    }
     MatchColumns(kind, columns);
   }
 
