@@ -29,6 +29,7 @@
 #include "interchange/journal_import_taxes.h"
 #include "interchange/qif_accounts.h"
 #include "interchange/qif_import.h"
+#include "interchange/qif_quick_add_window.h"
 #include "ledger/account_tree.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
@@ -634,6 +635,8 @@ struct LetterTransaction {
   bool any = false;
   bool openingBalance = false;
   bool accountBlock = false;
+  // The "N" line as it stands: an account block's account name.
+  sys::CString name;
   double total = 0;
   bool categoryGiven = false;
   sys::CString category;
@@ -644,6 +647,12 @@ struct LetterTransaction {
 // carries, kept for the rest of the import; and the name it was asked for.
 std::vector<std::pair<std::string, std::int32_t>> letterChoices;
 std::string pendingCategory;
+
+sys::CString Trimmed(sys::CString text) {
+  text.TrimLeft();
+  text.TrimRight();
+  return text;
+}
 
 bool IsAccountBlockLine(const sys::CString& line) {
   const sys::CString block = GetIndString(kQifCodes, kItemAccountBlock);
@@ -678,6 +687,7 @@ void TakeLetterLine(const sys::CString& line, std::int32_t format, LetterTransac
   const bool given = !value.IsEmpty();
   switch (GetCharAt(line, 0)) {
     case 'N':
+      t.name = value;
       if (value.GetLength() > 8) {
         NoteImportError(kNumberTooLong);
       } else if (given) {
@@ -858,6 +868,7 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
   };
   if (t.accountBlock && !atHeader) {
     QifImport.furtherAccount = true;
+    QuickAdd_SetName(Trimmed(t.name));
     return readAgain();
   }
   std::int32_t first = 0;

@@ -222,6 +222,7 @@ void QifImport_Open() {
   }
   QifImport = QifImportState{};
   QifImport.exclusive = true;
+  StepProgress_SetRunner(kQifRunnerKind);
   StepProgress_SetHeading(GetIndString(kRunTexts, kItemStatusHeading));
   sys::CString message;
   LoadListStringParams(message, kRunTexts, kItemProgressMessage,
@@ -241,7 +242,12 @@ void QifImport_Open() {
 }
 
 void QifImport_Continue(std::int32_t parameter) {
-  if (ImportSettings.direction != 1) return;
+  // A step the status window asked for after the import ended (Stop came
+  // while the step was queued): only the window is left to close.
+  if (ImportSettings.direction != 1) {
+    CloseWindowsOfKind(kStatusKind);
+    return;
+  }
   if (parameter == kQifStop) {
     ProgramFailureFlag = 1;
     QifImport_Finish();
@@ -273,6 +279,8 @@ void QifImport_Finish() {
   ShowImportSummary();
   ProgramFailureFlag = 0;
   CloseWindowsOfKind(kStatusKind);
+  QuickAdd.decided = true;
+  CloseWindowsOfKind(kQuickAddKind);
   ImportSettings.direction = 0;
   ImportSettings.delimiterType = 0;
   ImportFieldOrder.clear();

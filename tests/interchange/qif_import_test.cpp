@@ -268,22 +268,79 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   EXPECT_DOUBLE_EQ(Balance(card_), 0.00);
 }
 
-TEST_F(QifImportTest, CancelInTheQuickAddWindowAndAFileWithoutAHeaderImportNothing) {
+// A file with a second account block: the import asks for that account,
+// named by the block, and imports the rest of the file into it.
+TEST_F(QifImportTest, ASecondAccountInTheFileIsAskedForAndImportedIntoIt) {
+  Start("!Account\r\nNChecking\r\nTBank\r\n^\r\n"
+        "!Type:Bank\r\nD3/3/2025\r\nT100.00\r\nLSales\r\n^\r\n"
+        "!Account\r\nNCompany Card\r\nTCCard\r\n^\r\n"
+        "!Type:CCard\r\nD3/4/2025\r\nT-20.00\r\nLRent\r\n^\r\n");
+  ASSERT_GE(Slot(), 0);
+  EXPECT_EQ(QuickAdd.accountClass, 0);
+  Type("1-1100");
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
+  ASSERT_GE(Slot(), 0) << "the second account is asked for";
+  EXPECT_EQ(std::string(QuickAdd.nameText.c_str()), "Company Card");
+  EXPECT_EQ(QuickAdd.accountClass, 1);
+  EXPECT_EQ(QuickAdd.chosen, card_);
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
+  ASSERT_EQ(ImportSettings.direction, 0);
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 2u) << Log();
+  EXPECT_EQ(entries[0].lines[0].account, bank_);
+  EXPECT_EQ(entries[1].lines[0].account, card_);
+  EXPECT_DOUBLE_EQ(Balance(bank_), 100.00);
+  EXPECT_DOUBLE_EQ(Balance(card_), -20.00);
+  EXPECT_DOUBLE_EQ(Balance(rent_), 20.00);
+  EXPECT_NE(Summary().find("Records imported: 2"), std::string::npos) << Summary() << Log();
+}
+
+TEST_F(QifImportTest, AFileWithoutAHeaderImportsNothing) {
   Start("D3/3/2025\r\nT250.00\r\nLSales\r\n^\r\n");
   EXPECT_LT(Slot(), 0);
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(ImportSettings.direction, 0);
   EXPECT_EQ(HasExclusiveAccess(), 0);
+}
 
-  Start(kBankRegister);
-  ASSERT_GE(Slot(), 0);
-  ClickButton(kCloseButtonId);
-  RunUntilAskedOrDone();
-  EXPECT_EQ(ImportSettings.direction, 0);
-  EXPECT_TRUE(Posted().empty());
-  EXPECT_DOUBLE_EQ(Opening(bank_), 0.00);
-  EXPECT_EQ(FindWindowSlot(kStepProgressKind), -1);
-  EXPECT_EQ(HasExclusiveAccess(), 0);
+// Cancel, the window's close box and the status window's Cancel each end
+// the import: nothing waits on a window that is gone, the company file is
+// shared again and the summary says where the import stopped.
+TEST_F(QifImportTest, EachWayOfStoppingEndsTheImport) {
+  std::string many = "!Type:Bank\r\n";
+  for (int day = 1; day <= 28; ++day) many += "D3/" + std::to_string(day) + "/2025\r\nT-1.00\r\nLRent\r\n^\r\n";
+  enum class Stop { kCancel, kCloseBox, kStatusCancel };
+  for (const Stop stop : {Stop::kCancel, Stop::kCloseBox, Stop::kStatusCancel}) {
+    Start(many);
+    ASSERT_GE(Slot(), 0);
+    switch (stop) {
+      case Stop::kCancel: ClickButton(kCloseButtonId); break;
+      case Stop::kCloseBox:
+        CloseAppWindow(AppWindows[Slot()].hwnd);
+        Settle();
+        break;
+      case Stop::kStatusCancel: {
+        ClickButton(kOkButtonId);
+        const std::int32_t status = FindWindowSlot(kStepProgressKind);
+        ASSERT_GE(status, 0);
+        win::RECT r{};
+        win::GetWindowRect(FindChildWindowById(1, status), &r);
+        ClickAt(r);
+        break;
+      }
+    }
+    RunUntilAskedOrDone();
+    const int case_ = static_cast<int>(stop);
+    EXPECT_EQ(ImportSettings.direction, 0) << case_;
+    EXPECT_LT(Slot(), 0) << case_;
+    EXPECT_EQ(FindWindowSlot(kStepProgressKind), -1) << case_;
+    EXPECT_EQ(HasExclusiveAccess(), 0) << case_;
+    EXPECT_NE(Summary().find("The import was stopped after record"), std::string::npos) << case_ << Summary();
+    EXPECT_LT(Posted().size(), 28u) << case_;
+  }
+  EXPECT_FALSE(Posted().empty()) << "Cancel in the status window keeps what was imported before it";
 }
 
 // The quick-add window's numbers: a dash is put in, a number of no
