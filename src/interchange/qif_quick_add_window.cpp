@@ -10,6 +10,7 @@
 #include "data/preferences.h"
 #include "interchange/qif_accounts.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "ledger/account_routines.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -31,6 +32,7 @@ constexpr std::int16_t kItemNumberLabel = 5;
 constexpr std::int16_t kItemNameLabel = 6;
 constexpr std::int16_t kItemClassRefused = 7;
 constexpr std::int16_t kItemNewAccount = 10;
+constexpr std::int16_t kItemUnnamedAccountPrompt = 11;
 constexpr std::int32_t kHelpField = 14;
 constexpr std::int32_t kNumberKeys = 6;
 constexpr std::int32_t kNameKeys = 30;
@@ -38,6 +40,8 @@ constexpr std::int32_t kOpenWithTable = 1;
 constexpr std::int32_t kRunnerKind = 140;
 constexpr std::int32_t kStopImport = -1;
 constexpr std::int32_t kLastBalanceSheetClass = 1;
+// The lookup list of every detail account.
+constexpr std::int32_t kAccountLookupType = 6;
 
 sys::CString Text(std::int16_t item) { return GetIndString(kQuickAddTexts, item); }
 
@@ -100,6 +104,7 @@ sys::CString QuickAddWindow::FieldText(std::int32_t fieldId) {
   const bool account = QuickAdd.accountClass <= kLastBalanceSheetClass;
   switch (fieldId) {
     case kQuickAddPromptField:
+      if (account && QuickAdd.nameText.IsEmpty()) return Text(kItemUnnamedAccountPrompt);
       return TextWith(account ? kItemAccountPrompt : kItemCategoryPrompt, QuickAdd.nameText);
     case kHelpField: return Text(QuickAdd.byName ? kItemNameHelp : kItemNumberHelp);
     case kQuickAddNumberLabel: return Text(QuickAdd.byName ? kItemNameLabel : kItemNumberLabel);
@@ -119,6 +124,7 @@ std::int32_t QuickAddWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || slot->editFieldId != kQuickAddNumberField || ProgramFailureFlag != 0) return 0;
   EditString = FieldText(kQuickAddNumberField);
   AllowTextKeys(QuickAdd.byName ? kNameKeys : kNumberKeys);
+  slot->promptIndex = kAccountLookupType;
   editing_ = 1;
   return 1;
 }
@@ -145,6 +151,24 @@ std::int32_t QuickAddWindow::OnFieldEditEnd(std::int32_t failed) {
     InvalidateWindowClient(ControllerWindowIndex());
   }
   return WindowController::OnFieldEditEnd(failed);
+}
+
+// The arrow opens the list of accounts for the edit beside it.
+std::int32_t QuickAddWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (slot->fields[fieldIndex].id != kQuickAddListArrow) return WindowController::OnFieldHit(fieldIndex);
+  ClickFieldArrow(FindFieldIndexById(kQuickAddNumberField, CurrentWindow), nullptr);
+  return 1;
+}
+
+// The account picked in the list becomes the chosen one.
+std::int32_t QuickAddWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  if (value <= 0) return 0;
+  QuickAdd.chosen = value;
+  text = ChosenText();
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 bool QuickAddWindow::Accept() {

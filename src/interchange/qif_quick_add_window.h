@@ -1,6 +1,7 @@
 // The quick-add account window (kind 139): asks which account of the
 // chart a QIF account, or a category a QIF file names, is. The person
-// types an account number (or, where accounts are chosen by name, a name);
+// types an account number (or, where accounts are chosen by name, a name)
+// or picks an account from the list its arrow opens;
 // an existing detail account is taken as it is, otherwise OK creates one
 // with the typed number (or the highest free number of the classification)
 // and the given name. OK hands the account to the QIF import and lets it
@@ -22,6 +23,7 @@
 
 constexpr std::int32_t kQuickAddKind = 139;
 constexpr std::int32_t kQuickAddNumberField = 1;
+constexpr std::int32_t kQuickAddListArrow = 2;
 constexpr std::int32_t kQuickAddNameField = 7;
 constexpr std::int32_t kQuickAddPromptField = 10;
 constexpr std::int32_t kQuickAddChosenField = 11;
@@ -50,6 +52,8 @@ class QuickAddWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t accountClass, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnClose() override;

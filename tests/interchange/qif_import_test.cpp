@@ -24,6 +24,10 @@
 #include "interchange/qif_quick_add_window.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
+#include "objects/lookup_test_window.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/step_progress_window.h"
 #include "win/headless.h"
@@ -54,12 +58,17 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterLookupListProcedures();
     RegisterStepProgressClass();
     RegisterQifImport();
     InstallFileSpecDialogHooks();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = lookuptest::LookupMenuCommand;
+    SetAppEventEnvironment(environment);
     ClearAppEventQueues();
     alerts.clear();
     SetAlertResponder(Answer);
@@ -77,12 +86,16 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
     ClearControllerClasses();
     ClearFieldLinkIndex();
     ClearAppEventQueues();
+    FreeAllRecordLists();
     SetPort(nullptr);
     DisposeAllPortRecords();
     DisposeStandardFonts();
@@ -129,6 +142,11 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
     ASSERT_NE(control, nullptr) << id;
     win::GetWindowRect(control, &r);
     ClickAt(r);
+  }
+  static win::RECT FieldOnScreen(std::int32_t field) {
+    win::RECT r = GetFieldRectById(field, Slot());
+    ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+    return r;
   }
   // Clicks into the quick-add window's edit, types over it and leaves it
   // with Tab.
@@ -251,7 +269,13 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   ASSERT_GE(Slot(), 0);
   EXPECT_EQ(QuickAdd.accountClass, 1) << "a credit card is a liability";
   EXPECT_EQ(std::string(QuickAdd.numberText.c_str()), "2-");
-  Type("2-2100");
+  // The arrow opens the list of accounts; the card is picked there.
+  ClickAt(FieldOnScreen(kQuickAddListArrow));
+  ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
+  win::headless::TypeText("2-2100");
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
   EXPECT_EQ(QuickAdd.chosen, card_);
   ClickButton(kOkButtonId);
   RunUntilAskedOrDone();
