@@ -200,7 +200,9 @@ constexpr const char* kBankRegister =
     "D3/5/2025\r\nN101\r\nT-300.00\r\nPLandlord\r\nMMarch rent and repairs\r\nSRent\r\n$-200.00\r\nS\r\n$-100.00\r\n^\r\n"
     "D3/7/2025\r\nT-50.00\r\nPTo savings\r\nL[Savings]\r\n^\r\n"
     "D3/9/2025\r\nT-80.00\r\nPHardware store\r\nLTools\r\n^\r\n"
-    "D3/10/2025\r\nTforty\r\nLSales\r\n^\r\n";
+    "D3/10/2025\r\nTforty\r\nLSales\r\n^\r\n"
+    "D3/11/2025\r\nT-15.00\r\nLRepairs\r\n^\r\n"
+    "D3/12/2025\r\nT-5.00\r\nLRepairs\r\n^\r\n";
 
 TEST_F(QifImportTest, ABankRegisterImportsThroughTheQuickAddWindowAndReadsBackLineByLine) {
   Start(kBankRegister);
@@ -218,6 +220,14 @@ TEST_F(QifImportTest, ABankRegisterImportsThroughTheQuickAddWindowAndReadsBackLi
   Type("62000");
   ClickButton(kOkButtonId);
   RunUntilAskedOrDone();
+  // "Repairs" is answered with an existing account of another name, which
+  // the rest of the file's "Repairs" lines take without asking again.
+  ASSERT_GE(Slot(), 0);
+  EXPECT_EQ(std::string(QuickAdd.nameText.c_str()), "Repairs");
+  Type("6-1000");
+  EXPECT_EQ(QuickAdd.chosen, rent_);
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
   ASSERT_EQ(ImportSettings.direction, 0) << "the import ran to its end";
   const std::int32_t tools = FindAccountByNumber(5, 2000);
   ASSERT_NE(tools, 0) << "the quick-add window created 6-2000";
@@ -226,7 +236,7 @@ TEST_F(QifImportTest, ABankRegisterImportsThroughTheQuickAddWindowAndReadsBackLi
   EXPECT_DOUBLE_EQ(Opening(bank_), 500.00);
   EXPECT_DOUBLE_EQ(Opening(balancing_), -500.00);
   const std::vector<PostedEntry> entries = Posted();
-  ASSERT_EQ(entries.size(), 4u) << Log();
+  ASSERT_EQ(entries.size(), 6u) << Log();
   struct Line {
     std::int32_t account;
     double amount;
@@ -236,6 +246,8 @@ TEST_F(QifImportTest, ABankRegisterImportsThroughTheQuickAddWindowAndReadsBackLi
       {{rent_, 200.00}, {rent_, 100.00}, {bank_, -300.00}},
       {{bank_, -50.00}, {balancing_, 50.00}},
       {{bank_, -80.00}, {tools, 80.00}},
+      {{bank_, -15.00}, {rent_, 15.00}},
+      {{bank_, -5.00}, {rent_, 5.00}},
   };
   for (std::size_t e = 0; e < expected.size(); ++e) {
     ASSERT_EQ(entries[e].lines.size(), expected[e].size()) << "entry " << e;
@@ -264,11 +276,13 @@ TEST_F(QifImportTest, ABankRegisterImportsThroughTheQuickAddWindowAndReadsBackLi
 
 TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsReceipts) {
   Start("!Type:CCard\r\n"
+        "D3/1/2025\r\nT-250.00\r\nPOpening Balance\r\nL[Company Card]\r\n^\r\n"
         "D3/2/2025\r\nT-45.00\r\nPFuel\r\nLRent\r\n^\r\n"
         "D3/20/2025\r\nT45.00\r\nPPayment\r\nLChecking\r\n^\r\n");
   ASSERT_GE(Slot(), 0);
   EXPECT_EQ(QuickAdd.accountClass, 1) << "a credit card is a liability";
   EXPECT_EQ(std::string(QuickAdd.numberText.c_str()), "2-");
+  EXPECT_EQ(std::string(QuickAdd.nameText.c_str()), "Company Card");
   // The arrow opens the list of accounts; the card is picked there.
   ClickAt(FieldOnScreen(kQuickAddListArrow));
   ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
@@ -289,7 +303,8 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   EXPECT_EQ(SourceKind(entries[1].firstLine), 23);
   EXPECT_EQ(entries[1].lines[0].account, card_);
   EXPECT_EQ(entries[1].lines[1].account, bank_);
-  EXPECT_DOUBLE_EQ(Balance(card_), 0.00);
+  EXPECT_DOUBLE_EQ(Opening(card_), -250.00) << "250.00 owed when the file begins";
+  EXPECT_DOUBLE_EQ(Opening(balancing_), 250.00);
 }
 
 // A file with a second account block: the import asks for that account,
