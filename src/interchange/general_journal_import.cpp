@@ -649,8 +649,7 @@ std::vector<std::pair<std::string, std::int32_t>> letterChoices;
 std::string pendingCategory;
 
 sys::CString Trimmed(sys::CString text) {
-  text.TrimLeft();
-  text.TrimRight();
+  TrimString(text, true);
   return text;
 }
 
@@ -661,8 +660,7 @@ bool IsAccountBlockLine(const sys::CString& line) {
 
 // An amount in the letter format: "-" or parentheses make it negative.
 bool ReadLetterAmount(sys::CString text, std::int32_t refusal, double* value) {
-  text.TrimLeft();
-  text.TrimRight();
+  text = Trimmed(text);
   const bool bracketed = GetCharAt(text, 0) == '(' && text.GetLength() > 1 && GetCharAt(text, text.GetLength() - 1) == ')';
   if (bracketed) text = text.Mid(1, text.GetLength() - 2);
   if (ParseFractionNumber(text, 2) == 0) {
@@ -676,9 +674,7 @@ bool ReadLetterAmount(sys::CString text, std::int32_t refusal, double* value) {
 // Letter-format dates may give the year after an apostrophe.
 bool ReadLetterDate(sys::CString text, DayNumber* day) {
   text.Replace('\'', '/');
-  text.TrimLeft();
-  text.TrimRight();
-  return ReadDate(text, day);
+  return ReadDate(Trimmed(text), day);
 }
 
 void TakeLetterLine(const sys::CString& line, std::int32_t format, LetterTransaction& t) {
@@ -700,10 +696,8 @@ void TakeLetterLine(const sys::CString& line, std::int32_t format, LetterTransac
     case 'E': r.given[3] = given && ReadText(value, kMemoCut, kMemoRefused, &r.memo); break;
     case 'A':
     case 'P': {
-      sys::CString trimmed = value;
-      trimmed.TrimLeft();
-      trimmed.TrimRight();
-      if (format == kImportQif && EqualStrings(trimmed, GetIndString(kRunTexts, kItemOpeningBalancePayee), false)) {
+      if (format == kImportQif &&
+          EqualStrings(Trimmed(value), GetIndString(kRunTexts, kItemOpeningBalancePayee), false)) {
         t.openingBalance = true;
       }
       sys::CString note;
@@ -714,13 +708,13 @@ void TakeLetterLine(const sys::CString& line, std::int32_t format, LetterTransac
       break;
     }
     case 'T':
-      if (given && ReadLetterAmount(value, kBadTotal, &t.total)) r.given[13] = t.total != 0;
+      if (given) ReadLetterAmount(value, kBadTotal, &t.total);
       break;
     case 'L':
-      t.categoryGiven = true;
-      t.category = value;
+      t.category = Trimmed(value);
+      t.categoryGiven = !t.category.IsEmpty();
       break;
-    case 'S': t.splits.push_back({value, 0}); break;
+    case 'S': t.splits.push_back({Trimmed(value), 0}); break;
     case '$':
       if (t.splits.empty()) t.splits.push_back({"", 0});
       if (given) ReadLetterAmount(value, kBadCredit, &t.splits.back().amount);
@@ -739,10 +733,9 @@ LetterTransaction ReadLetterTransaction(std::int32_t format) {
 }
 
 // The category text as accounts are named: the part after its last ":",
-// at most 30 characters.
+// at most 30 characters; a category that names nothing is refused.
 bool CategoryName(sys::CString text, sys::CString* name) {
-  text.TrimLeft();
-  text.TrimRight();
+  text = Trimmed(text);
   const std::int32_t colon = text.ReverseFind(':');
   if (colon >= 0) {
     NoteImportError(kCategoryPathDropped);
@@ -750,7 +743,7 @@ bool CategoryName(sys::CString text, sys::CString* name) {
   }
   AllowAnyImportChars(kCategoryLimit);
   const std::int32_t check = CheckImportFieldChars(text);
-  if (check == kImportFieldRefused) {
+  if (check == kImportFieldRefused || text.IsEmpty()) {
     NoteImportError(kBadCategory);
     return false;
   }

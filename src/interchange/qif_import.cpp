@@ -45,8 +45,7 @@ bool Failing() { return ProgramFailureFlag != 0; }
 bool IsVariant() { return ImportReader.delimiterType == kImportQifVariant; }
 
 sys::CString Trimmed(sys::CString text) {
-  text.TrimLeft();
-  text.TrimRight();
+  TrimString(text, true);
   return text;
 }
 
