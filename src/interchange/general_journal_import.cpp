@@ -797,7 +797,7 @@ void AppendLetterLine(JournalImportEntry& e, std::int32_t account, double amount
 }
 
 // A credit card's register posts its charges as spending and its payments
-// as receipts.
+// as receipts, each numbered and journaled as its kind.
 void TakeBankAccountKind(JournalImportEntry& e, std::int32_t bank, double total) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
   if (r == nullptr) return;
@@ -808,6 +808,7 @@ void TakeBankAccountKind(JournalImportEntry& e, std::int32_t bank, double total)
   const bool debit = total > 0;
   e.header->sourceKind = e.header->secondKind = debit ? kCardReceiveSource : kCardSpendSource;
   e.documentKind = debit ? kDocumentReceive : kDocumentSpend;
+  e.header->journalClass = e.documentKind;
 }
 
 // Builds the lines: a categorised transaction is the bank line and the

@@ -180,6 +180,9 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
   }
   static double Opening(std::int32_t account) { return Field<double>(account, account::kOpeningBalance); }
   static std::int16_t SourceKind(std::int32_t line) { return Field<std::int16_t>(line, journal::kSourceKind, kRecordTypeJournal); }
+  static std::int16_t JournalClass(std::int32_t line) {
+    return Field<std::int16_t>(line, journal::kJournalClass, kRecordTypeJournal);
+  }
 
   template <typename T>
   static T Field(std::int32_t id, int offset, std::int16_t type = kRecordTypeAccount) {
@@ -297,6 +300,8 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   const std::vector<PostedEntry> entries = Posted();
   ASSERT_EQ(entries.size(), 2u) << Log();
   EXPECT_EQ(SourceKind(entries[0].firstLine), 22);
+  EXPECT_EQ(JournalClass(entries[0].firstLine), 3) << "spending";
+  EXPECT_EQ(JournalClass(entries[1].firstLine), 4) << "a receipt";
   EXPECT_DOUBLE_EQ(entries[0].lines[0].signedAmount, -45.00);
   EXPECT_EQ(entries[0].lines[0].account, card_);
   EXPECT_EQ(entries[0].lines[1].account, rent_);
@@ -378,6 +383,7 @@ TEST_F(QifImportTest, EachWayOfStoppingEndsTheImport) {
     EXPECT_EQ(HasExclusiveAccess(), 0) << case_;
     EXPECT_NE(Summary().find("The import was stopped after record"), std::string::npos) << case_ << Summary();
     EXPECT_LT(Posted().size(), 28u) << case_;
+    EXPECT_FALSE(std::ifstream(dir_ + "/IMPORT.LOG").good()) << case_ << ": a log with nothing in it is not left behind";
   }
   EXPECT_FALSE(Posted().empty()) << "Cancel in the status window keeps what was imported before it";
 }
