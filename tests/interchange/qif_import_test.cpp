@@ -17,6 +17,7 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/file_spec.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "interchange/journal_import_fixture.h"
@@ -339,6 +340,32 @@ TEST_F(QifImportTest, ASecondAccountInTheFileIsAskedForAndImportedIntoIt) {
   EXPECT_DOUBLE_EQ(Balance(card_), -20.00);
   EXPECT_DOUBLE_EQ(Balance(rent_), 20.00);
   EXPECT_NE(Summary().find("Records imported: 2"), std::string::npos) << Summary() << Log();
+}
+
+// Where accounts are chosen by name, the edit starts with the file's own
+// account name, so that OK alone creates the account under it; a category
+// that names nothing is refused rather than asked for.
+TEST_F(QifImportTest, ByNameTheFilesAccountNameIsKeptAndAnEmptyCategoryIsRefused) {
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  Start("!Type:Bank\r\n"
+        "D3/1/2025\r\nT100.00\r\nPOpening Balance\r\nL[Savings Account]\r\n^\r\n"
+        "D3/2/2025\r\nT10.00\r\nL\r\n^\r\n"
+        "D3/3/2025\r\nT5.00\r\nLIncome:\r\n^\r\n");
+  ASSERT_GE(Slot(), 0);
+  EXPECT_TRUE(QuickAdd.byName);
+  EXPECT_EQ(QuickAdd.chosen, 0);
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  EXPECT_LT(Slot(), 0) << "nothing more is asked";
+  ASSERT_EQ(ImportSettings.direction, 0);
+  const std::int32_t savings = FindAccountByName(0, "Savings Account");
+  ASSERT_NE(savings, 0);
+  EXPECT_EQ(std::string(Account_GetNumberText(savings, true).c_str()), "1-9999");
+  EXPECT_DOUBLE_EQ(Opening(savings), 100.00);
+  EXPECT_TRUE(Posted().empty());
+  EXPECT_NE(Log().find("Error -19: "), std::string::npos) << "a total without a category does not balance";
+  EXPECT_NE(Log().find("Error -48: "), std::string::npos) << Log();
 }
 
 TEST_F(QifImportTest, AFileWithoutAHeaderImportsNothing) {
