@@ -52,10 +52,11 @@ sys::CString Trimmed(sys::CString text) {
 // The text of a line without its one-letter code, trimmed.
 sys::CString LineValue(const sys::CString& line) { return Trimmed(line.Mid(1)); }
 
-// The text between a line's code (or "[") and its last character, trimmed.
-sys::CString InnerText(const sys::CString& line, std::int32_t from) {
-  const std::int32_t length = line.GetLength() - from - 1;
-  return length > 0 ? Trimmed(line.Mid(from, length)) : sys::CString();
+// The account name of a transfer line "L[name]", trimmed.
+sys::CString BracketedName(const sys::CString& line) {
+  sys::CString name = line.Mid(2);
+  if (GetCharAt(name, name.GetLength() - 1) == ']') name = name.Left(name.GetLength() - 1);
+  return Trimmed(name);
 }
 
 sys::CString TypeName(std::int16_t n) { return GetIndString(kRunTexts, static_cast<std::int16_t>(kItemFirstType + n)); }
@@ -88,11 +89,12 @@ void ReadRecordLines(LineVisitor visit) {
   while (!AtImportRecordEnd() && !Failing()) visit(ReadImportField());
 }
 
-// The variant's header names the account on its "D" lines.
+// The variant's header names the account on its "D" lines: the whole
+// text after the code (the reader hands lines without their line ends).
 void TakeVariantAccountName() {
   ReadRecordLines([](const sys::CString& line) {
     const char code = GetCharAt(line, 0);
-    if (code == 'D' || code == 'd') QuickAdd_SetName(InnerText(line, 1));
+    if (code == 'D' || code == 'd') QuickAdd_SetName(LineValue(line));
   });
 }
 
@@ -120,7 +122,7 @@ std::int32_t ReadHeaderRecord(double* openingBalance) {
         break;
       }
       case 'L':
-        if (GetCharAt(line, 1) == '[') accountName = InnerText(line, 2);
+        if (GetCharAt(line, 1) == '[') accountName = BracketedName(line);
         break;
       default: break;
     }

@@ -368,6 +368,27 @@ TEST_F(QifImportTest, ByNameTheFilesAccountNameIsKeptAndAnEmptyCategoryIsRefused
   EXPECT_NE(Log().find("Error -48: "), std::string::npos) << Log();
 }
 
+// The second form: its account block is the header and names the
+// account on its "D" line, whole; a bracketed category is an account
+// looked up by name.
+TEST_F(QifImportTest, TheSecondFormNamesTheAccountInItsHeader) {
+  Start("!Account\r\nDChecking\r\nTBank\r\n^\r\n"
+        "!Type:Bank\r\nD3/3/2025\r\nT100.00\r\nL[Sales]\r\n^\r\n",
+        kImportQifVariant);
+  ASSERT_GE(Slot(), 0);
+  EXPECT_EQ(std::string(QuickAdd.nameText.c_str()), "Checking");
+  EXPECT_EQ(QuickAdd.chosen, bank_);
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
+  ASSERT_EQ(ImportSettings.direction, 0);
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 1u) << Log();
+  EXPECT_EQ(entries[0].lines[0].account, bank_);
+  EXPECT_EQ(entries[0].lines[1].account, sales_);
+  EXPECT_DOUBLE_EQ(entries[0].lines[1].signedAmount, -100.00);
+  EXPECT_EQ(entries[0].memo, "Imported general journal entry");
+}
+
 TEST_F(QifImportTest, AFileWithoutAHeaderImportsNothing) {
   Start("D3/3/2025\r\nT250.00\r\nLSales\r\n^\r\n");
   EXPECT_LT(Slot(), 0);
