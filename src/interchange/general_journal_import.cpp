@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/failure.h"
@@ -13,6 +15,7 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/tax_summary.h"
@@ -24,6 +27,9 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/journal_import_taxes.h"
+#include "interchange/qif_accounts.h"
+#include "interchange/qif_import.h"
+#include "interchange/qif_quick_add_window.h"
 #include "ledger/account_tree.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
@@ -31,6 +37,7 @@
 #include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
@@ -42,6 +49,7 @@ constexpr std::int16_t kJournalTexts = 1130;
 constexpr std::int16_t kItemImportedMemo = 27;
 constexpr std::int16_t kItemImportedTaxedMemo = 42;
 constexpr std::int16_t kItemPayrollServiceMemo = 44;
+constexpr std::int16_t kItemLetterMemo = 28;
 constexpr std::int32_t kLastField = 29;
 constexpr std::int32_t kTextLimit = 255;
 constexpr std::int32_t kTaxCodeLimit = 3;
@@ -149,6 +157,9 @@ struct JournalImportEntry {
   std::int32_t category = 0;
   sys::CString memo;
   sys::CString notes;
+  std::int32_t documentKind = kDocumentJournal;
+  // The letter format's dialect (2 or 3); 0 for delimited files.
+  std::int32_t letterFormat = 0;
 };
 
 bool ReadText(sys::CString text, std::int32_t cut, std::int32_t refused, sys::CString* value) {
@@ -535,6 +546,7 @@ sys::CString DefaultMemo(const JournalImportEntry& e) {
     return sys::CString(first.substr(0, first.find('\r')).c_str());
   }
   std::int16_t item = kItemImportedMemo;
+  if (e.letterFormat == kImportQif) item = kItemLetterMemo;
   if (e.kind == kTaxedJournalImportKind) item = kItemImportedTaxedMemo;
   if (e.kind == kPayrollServiceJournalImportKind) item = kItemPayrollServiceMemo;
   return GetIndString(kJournalTexts, item);
@@ -573,9 +585,9 @@ std::int32_t PostEntry(JournalImportEntry& e) {
   std::int32_t first = 0;
   std::string number = e.header->reference;
   const bool automatic = number.empty();
-  if (automatic) number = FormatNextDocumentNumber(kDocumentJournal);
-  if (!automatic || ClaimDocumentNumber(kDocumentJournal, &number, true) != 0) {
-    if (automatic) SetNextDocumentNumber(kDocumentJournal, number.c_str());
+  if (automatic) number = FormatNextDocumentNumber(e.documentKind);
+  if (!automatic || ClaimDocumentNumber(e.documentKind, &number, true) != 0) {
+    if (automatic) SetNextDocumentNumber(e.documentKind, number.c_str());
     std::strncpy(e.header->reference, number.c_str(), sizeof e.header->reference - 1);
     first = PostLines(e, e.local);
     const std::int32_t foreign = PostLines(e, e.foreign);
@@ -586,6 +598,296 @@ std::int32_t PostEntry(JournalImportEntry& e) {
     first = 0;
   }
   EndUpdate();
+  return first;
+}
+
+
+// The letter format: one field per line, its first character the field's
+// code, a "^" line ending each transaction.
+
+constexpr std::int16_t kQifCodes = 20510;
+constexpr std::int16_t kItemAccountBlock = 76;
+constexpr std::int16_t kRunTexts = 5050;
+constexpr std::int16_t kItemOpeningBalancePayee = 113;
+constexpr std::int32_t kCategoryLimit = 30;
+constexpr std::int32_t kCategoryCut = 1;
+constexpr std::int32_t kBadCategory = -48;
+constexpr std::int32_t kBadTotal = -49;
+constexpr std::int32_t kCategoryPathDropped = 173;
+constexpr std::int32_t kTransferTaken = 174;
+constexpr std::int32_t kTransferRole = 2;
+constexpr std::int32_t kCardSpendSource = 22;
+constexpr std::int32_t kCardReceiveSource = 23;
+constexpr std::int32_t kIncomeClass = 3;
+constexpr std::int32_t kExpenseClass = 5;
+constexpr std::int32_t kDebitSideOrder[] = {3, 7, 5, 8, 4, 0, 1, 2};
+constexpr std::int32_t kCreditSideOrder[] = {5, 8, 3, 7, 4, 0, 1, 2};
+
+// One split: its category text and amount (positive: money in).
+struct LetterSplit {
+  sys::CString category;
+  double amount = 0;
+};
+
+// One transaction as its lines gave it.
+struct LetterTransaction {
+  JournalImportRecord fields;
+  bool any = false;
+  bool openingBalance = false;
+  bool accountBlock = false;
+  // The "N" line as it stands: an account block's account name.
+  sys::CString name;
+  double total = 0;
+  bool categoryGiven = false;
+  sys::CString category;
+  std::vector<LetterSplit> splits;
+};
+
+// Accounts the quick-add window handed back for category names no account
+// carries, kept for the rest of the import; and the name it was asked for.
+std::vector<std::pair<std::string, std::int32_t>> letterChoices;
+std::string pendingCategory;
+
+sys::CString Trimmed(sys::CString text) {
+  TrimString(text, true);
+  return text;
+}
+
+bool IsAccountBlockLine(const sys::CString& line) {
+  const sys::CString block = GetIndString(kQifCodes, kItemAccountBlock);
+  return !block.IsEmpty() && EqualStrings(line, block, false);
+}
+
+// An amount in the letter format: "-" or parentheses make it negative.
+bool ReadLetterAmount(sys::CString text, std::int32_t refusal, double* value) {
+  text = Trimmed(text);
+  const bool bracketed = GetCharAt(text, 0) == '(' && text.GetLength() > 1 && GetCharAt(text, text.GetLength() - 1) == ')';
+  if (bracketed) text = text.Mid(1, text.GetLength() - 2);
+  if (ParseFractionNumber(text, 2) == 0) {
+    NoteImportError(refusal);
+    return false;
+  }
+  *value = RoundToDecimals(2, bracketed ? -ParsedNumberValue : ParsedNumberValue);
+  return true;
+}
+
+// Letter-format dates may give the year after an apostrophe.
+bool ReadLetterDate(sys::CString text, DayNumber* day) {
+  text.Replace('\'', '/');
+  return ReadDate(Trimmed(text), day);
+}
+
+void TakeLetterLine(const sys::CString& line, std::int32_t format, LetterTransaction& t) {
+  const sys::CString value = line.Mid(1);
+  JournalImportRecord& r = t.fields;
+  const bool given = !value.IsEmpty();
+  switch (GetCharAt(line, 0)) {
+    case 'N':
+      t.name = value;
+      if (value.GetLength() > 8) {
+        NoteImportError(kNumberTooLong);
+      } else if (given) {
+        r.number = value;
+        r.given[1] = true;
+      }
+      break;
+    case 'D': r.given[2] = given && ReadLetterDate(value, &r.date); break;
+    case 'M':
+    case 'E': r.given[3] = given && ReadText(value, kMemoCut, kMemoRefused, &r.memo); break;
+    case 'A':
+    case 'P': {
+      if (format == kImportQif &&
+          EqualStrings(Trimmed(value), GetIndString(kRunTexts, kItemOpeningBalancePayee), false)) {
+        t.openingBalance = true;
+      }
+      sys::CString note;
+      if (given && ReadText(value, kNotesCut, kNotesCut, &note)) {
+        r.notes = r.given[10] ? r.notes + "\r\n" + note : note;
+        r.given[10] = true;
+      }
+      break;
+    }
+    case 'T':
+      if (given) ReadLetterAmount(value, kBadTotal, &t.total);
+      break;
+    case 'L':
+      t.category = Trimmed(value);
+      t.categoryGiven = !t.category.IsEmpty();
+      break;
+    case 'S': t.splits.push_back({Trimmed(value), 0}); break;
+    case '$':
+      if (t.splits.empty()) t.splits.push_back({"", 0});
+      if (given) ReadLetterAmount(value, kBadCredit, &t.splits.back().amount);
+      break;
+    case '!': t.accountBlock = t.accountBlock || IsAccountBlockLine(line); return;
+    default: return;
+  }
+  t.any = true;
+}
+
+// Reads the transaction's lines up to its "^" line.
+LetterTransaction ReadLetterTransaction(std::int32_t format) {
+  LetterTransaction t;
+  while (!AtImportRecordEnd() && ProgramFailureFlag == 0) TakeLetterLine(ReadImportField(), format, t);
+  return t;
+}
+
+// The category text as accounts are named: the part after its last ":",
+// at most 30 characters; a category that names nothing is refused.
+bool CategoryName(sys::CString text, sys::CString* name) {
+  text = Trimmed(text);
+  const std::int32_t colon = text.ReverseFind(':');
+  if (colon >= 0) {
+    NoteImportError(kCategoryPathDropped);
+    text = text.Mid(colon + 1);
+  }
+  AllowAnyImportChars(kCategoryLimit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused || text.IsEmpty()) {
+    NoteImportError(kBadCategory);
+    return false;
+  }
+  if (check == kImportFieldCut) NoteImportError(kCategoryCut);
+  *name = text;
+  return true;
+}
+
+std::int32_t ChosenForCategory(const sys::CString& name) {
+  for (const auto& [chosenName, account] : letterChoices) {
+    if (EqualsText(name, chosenName.c_str())) return account;
+  }
+  return 0;
+}
+
+std::int32_t FindCategoryAccount(const sys::CString& name, bool bankCredit) {
+  const std::int32_t chosen = ChosenForCategory(name);
+  if (chosen != 0) return chosen;
+  for (const std::int32_t classification : bankCredit ? kCreditSideOrder : kDebitSideOrder) {
+    const std::int32_t account = FindAccountByName(classification, name);
+    if (account != 0) return account;
+  }
+  return 0;
+}
+
+// The account a category text names: 0 with a refusal noted, -1 when the
+// quick-add window was opened for it.
+std::int32_t CategoryAccount(const sys::CString& text, std::int32_t format, bool bankCredit) {
+  sys::CString name;
+  if (!CategoryName(text, &name)) return 0;
+  if (GetCharAt(name, 0) == '[') {
+    if (format == kImportQif) {
+      NoteImportError(kTransferTaken);
+      return GetLinkedAccount(kTransferRole, 0);
+    }
+    name = name.Mid(1, name.GetLength() - (GetCharAt(name, name.GetLength() - 1) == ']' ? 2 : 1));
+  }
+  const std::int32_t account = FindCategoryAccount(name, bankCredit);
+  if (account != 0) return account;
+  pendingCategory = name.c_str();
+  QifImport_AskForAccount(name, bankCredit ? kExpenseClass : kIncomeClass);
+  return kJournalImportReadAgain;
+}
+
+void AppendLetterLine(JournalImportEntry& e, std::int32_t account, double amount) {
+  JournalImportRecord r;
+  r.account = account;
+  r.debit = amount > 0 ? amount : 0;
+  r.credit = amount < 0 ? -amount : 0;
+  AppendLine(e.local, r);
+}
+
+// A credit card's register posts its charges as spending and its payments
+// as receipts, each numbered and journaled as its kind.
+void TakeBankAccountKind(JournalImportEntry& e, std::int32_t bank, double total) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+  if (r == nullptr) return;
+  const bool card = GetField<std::int16_t>(r, account::kBanking) != 0 &&
+                    (GetField<std::uint32_t>(r, account::kFlags) & account::kCreditNormalBit) != 0;
+  ReleaseRecord(kRecordTypeAccount, bank);
+  if (!card || total == 0) return;
+  const bool debit = total > 0;
+  e.header->sourceKind = e.header->secondKind = debit ? kCardReceiveSource : kCardSpendSource;
+  e.documentKind = debit ? kDocumentReceive : kDocumentSpend;
+  e.header->journalClass = e.documentKind;
+}
+
+// Builds the lines: a categorised transaction is the bank line and the
+// category's opposite line; a split one is each split's line and then the
+// bank line. -1 when an account had to be asked for.
+std::int32_t BuildLetterLines(JournalImportEntry& e, const LetterTransaction& t, std::int32_t bank) {
+  const bool bankCredit = t.total < 0;
+  if (t.splits.empty()) {
+    if (t.total != 0) AppendLetterLine(e, bank, t.total);
+    if (!t.categoryGiven) return 0;
+    const std::int32_t account = CategoryAccount(t.category, e.letterFormat, bankCredit);
+    if (account == kJournalImportReadAgain) return account;
+    if (account != 0 && t.total != 0) AppendLetterLine(e, account, -t.total);
+    return 0;
+  }
+  std::int32_t previous = 0;
+  for (const LetterSplit& split : t.splits) {
+    std::int32_t account = previous;
+    if (!split.category.IsEmpty()) account = CategoryAccount(split.category, e.letterFormat, bankCredit);
+    if (account == kJournalImportReadAgain) return account;
+    if (account != 0 && split.amount != 0) AppendLetterLine(e, account, -split.amount);
+    previous = account;
+  }
+  if (t.total != 0) AppendLetterLine(e, bank, t.total);
+  return 0;
+}
+
+// Steps over the "^" line that ends the transaction.
+void StepOverLetterEnd() {
+  if (AtImportFieldEnd() && !AtImportFileEnd()) AdvanceImportChar();
+  BeginImportRecord();
+}
+
+std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
+  ImportStatusCode = 0;
+  if (created != 0 && !pendingCategory.empty()) letterChoices.emplace_back(pendingCategory, created);
+  pendingCategory.clear();
+  const std::int32_t entryStart = ImportReader.recordStart;
+  PushImportPosition();
+  JournalImportEntry e;
+  e.kind = ImportSettings.importKind;
+  e.letterFormat = ImportReader.delimiterType;
+  const LetterTransaction t = ReadLetterTransaction(e.letterFormat);
+  const bool atHeader = QifImport.atHeader;
+  QifImport.atHeader = false;
+  auto readAgain = [entryStart] {
+    PopImportPosition();
+    ImportReader.recordStart = entryStart;
+    ImportStatusCode = 0;
+    return kJournalImportReadAgain;
+  };
+  if (t.accountBlock && !atHeader) {
+    QifImport.furtherAccount = true;
+    QuickAdd_SetName(Trimmed(t.name));
+    return readAgain();
+  }
+  std::int32_t first = 0;
+  const bool posts = t.any && !t.accountBlock && !t.openingBalance;
+  if (posts) {
+    NewZeroedBlock(&e.header, sizeof(TransactionHeader));
+    e.header->sourceKind = kGeneralJournalSource;
+    e.header->secondKind = kGeneralJournalSource;
+    TakeBankAccountKind(e, bank, t.total);
+    if (ImportStatusCode >= 0) TakeHeaderFields(e, t.fields);
+    const std::int32_t built = ImportStatusCode >= 0 ? BuildLetterLines(e, t, bank) : 0;
+    if (built == kJournalImportReadAgain) {
+      FreeTransaction(&e.header, &e.local.lines);
+      return readAgain();
+    }
+    first = PostEntry(e);
+    FreeTransaction(&e.header, &e.foreign.lines);
+    FreeTransaction(&e.header, &e.local.lines);
+  }
+  StepOverLetterEnd();
+  DropImportPosition();
+  if (posts) {
+    ImportReader.previousRecordStart = entryStart;
+    LogImportRecord();
+  }
   return first;
 }
 
@@ -620,6 +922,17 @@ std::int32_t ImportGeneralJournal() {
     LogImportRecord();
   }
   return first;
+}
+
+std::int32_t ImportGeneralJournal(std::int32_t bankAccount, std::int32_t createdAccount) {
+  const std::int32_t format = ImportReader.delimiterType;
+  if (format == kImportQif || format == kImportQifVariant) return ImportLetterTransaction(bankAccount, createdAccount);
+  return ImportGeneralJournal();
+}
+
+void ClearLetterCategoryChoices() {
+  letterChoices.clear();
+  pendingCategory.clear();
 }
 
 void ImportGeneralJournalRecord() { ImportGeneralJournal(); }

@@ -42,3 +42,27 @@ constexpr std::int32_t kPayrollServiceJournalImportKind = 39;
 // posted, or 0 when nothing was posted.
 std::int32_t ImportGeneralJournal();
 void ImportGeneralJournalRecord();
+
+// The letter format (QIF files, delimiter types 2 and 3): one field per
+// line, the line's first character naming the field ("N" number, "D"
+// date, "M" memo, "P" payee and "A" address as notes, "T" total, "L"
+// category, "S" and "$" a split's category and amount), a "^" line ending
+// the transaction. The total is the bank account's line; the category's
+// line, or each split's, takes the opposite amount. A category is the
+// part of its text after the last ":", found by name among the income and
+// expense classifications first; "[name]" is a transfer, which posts to
+// the historical balancing account in the first dialect. A credit card's
+// charges post as spending (document kind 3) and its payments as receipts
+// (4).
+//
+// Imports the transaction at the reader (bank account: the register's
+// account; created account: on the call after the quick-add window, the
+// account it handed back for the missing category). The first line
+// posted, 0 when nothing was posted, or kJournalImportReadAgain when the
+// quick-add window was opened for a missing category, or an account block
+// of a further register was met: the reader is then back at the
+// transaction's start.
+constexpr std::int32_t kJournalImportReadAgain = -1;
+std::int32_t ImportGeneralJournal(std::int32_t bankAccount, std::int32_t createdAccount);
+// Forgets the accounts handed back for category names (the import ends).
+void ClearLetterCategoryChoices();

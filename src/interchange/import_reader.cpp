@@ -322,6 +322,11 @@ void PopImportPosition() {
   ImportReader.index = pop();
 }
 
+void DropImportPosition() {
+  std::vector<std::int32_t>& stack = ImportReader.positionStack;
+  stack.resize(stack.size() < 2 ? 0 : stack.size() - 2);
+}
+
 std::int32_t FindImportAmountSign() {
   if (Failing()) return -1;
   PushImportPosition();

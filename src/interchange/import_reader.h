@@ -87,6 +87,8 @@ void BeginImportRecord();
 sys::CString ReadImportField();
 void PushImportPosition();
 void PopImportPosition();
+// Forgets the last position pushed without going back to it.
+void DropImportPosition();
 // -1 when the current record has no amount line, 5 when its amount is
 // negative ("-" or "(" after the amount code), else 3; the position stays.
 std::int32_t FindImportAmountSign();

@@ -44,6 +44,8 @@ struct StepProgressState {
   std::int64_t done = 0;
   std::int64_t previousDone = 0;
   std::int32_t followUp = 0;  // the kind event 13 opens after the next draw
+  // The windowless import runner told of Cancel (StepProgress_SetRunner).
+  std::int32_t runner = 0;
   bool ownsExclusiveAccess = false;
 };
 
@@ -132,7 +134,9 @@ class StepProgressWindow : public WindowController {
     if (HandleCommonWindowButton(control) != 0) return 1;
     if (GetControlId(control) != kCancelControl) return 0;
     PostAppEvent(2, kStepProgressKind, 0);
-    if (FindWindowSlot(kImportRunnerKind) >= 0) PostAppEvent(13, kImportRunnerKind, kCancelStep);
+    if (progress.runner == kImportRunnerKind || FindWindowSlot(kImportRunnerKind) >= 0) {
+      PostAppEvent(13, kImportRunnerKind, kCancelStep);
+    }
     return 1;
   }
 
@@ -141,6 +145,7 @@ class StepProgressWindow : public WindowController {
     progress.message.Empty();
     progress.total = progress.done = progress.previousDone = 0;
     progress.followUp = 0;
+    progress.runner = 0;
     if (progress.ownsExclusiveAccess) {
       progress.ownsExclusiveAccess = false;
       EndExclusiveAccess();
@@ -170,6 +175,8 @@ class StepProgressWindow : public WindowController {
 };
 
 }  // namespace
+
+void StepProgress_SetRunner(std::int32_t kind) { progress.runner = kind; }
 
 void StepProgress_SetHeading(const sys::CString& text) {
   progress.heading = text;

@@ -20,6 +20,9 @@ constexpr std::int32_t kStepProgressPayrollHost = 208;
 constexpr std::int32_t kStepProgressNoCancel = 171;
 constexpr std::int32_t kImportRunnerKind = 140;
 
+// Names the import runner that has no window of its own (kind 140 for the
+// QIF import) for Cancel to tell; forgotten when the window closes.
+void StepProgress_SetRunner(std::int32_t kind);
 void StepProgress_SetHeading(const sys::CString& text);
 void StepProgress_SetMessage(const sys::CString& text);
 void StepProgress_SetTotal(std::int64_t total);

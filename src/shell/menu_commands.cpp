@@ -494,6 +494,8 @@ void ImportMenuCommand(std::int32_t menu, std::int32_t item) {
     if (!CanStartImport()) return;
     StartSelections.importKind = 33;
     StartSelections.importVariant = item == 12 ? 2 : 3;
+    ImportSettings.importKind = 33;
+    ImportSettings.delimiterType = StartSelections.importVariant;
     PostAppEvent(kOpenKindQueue, 140);
     return;
   }

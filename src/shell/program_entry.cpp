@@ -27,6 +27,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
@@ -305,6 +306,7 @@ void InitApplication() {
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();
   RegisterImportDialogClasses();
+  RegisterQifImport();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

@@ -32,7 +32,7 @@ TEST(ProgramResources, StringTable) {
 TEST(ProgramResources, FileDialogFilters) {
   const win::ProgramResource* filter = win::FindProgramResource(win::RT_RCDATA, 148);
   ASSERT_NE(filter, nullptr);
-  const std::string want("Quicken\xAE Files (*.QIF)\0*.QIF\0All Files (*.*)\0*.*\0\0", 50);
+  const std::string want("QIF Files (*.QIF)\0*.QIF\0All Files (*.*)\0*.*\0\0", 45);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(filter->data), filter->size), want);
   char extension[8];
   EXPECT_EQ(win::LoadString(nullptr, 149, extension, sizeof extension), 3);
