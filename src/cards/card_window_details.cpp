@@ -109,8 +109,10 @@ bool CardWindow::BeginDetailEdit(std::int32_t field) {
   } else if (field == kDeliveryEmailField) {
     AllowTextKeys(kEmailLength);
   } else if (const std::int32_t share = PayShareOfField(field); share != -1) {
+    // An amount turned percentage may be longer than a percentage's field:
+    // it can still be typed over.
     const bool percent = Card_GetPaymentSplitKind(card_, share) == kPercentShare;
-    AllowNumberKeys(kShareLengths[percent ? 0 : 1], 2, false);
+    AllowNumberKeys(std::max(kShareLengths[percent ? 0 : 1], EditString.GetLength()), 2, false);
   } else {
     const std::int32_t account = BankAccountOfField(field);
     AllowTextKeys(kBankTextLengths[BankFieldIndex(field, account) - 1]);
