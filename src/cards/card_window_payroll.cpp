@@ -341,7 +341,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
         return false;
       }
     }
-    Employee_SetTaxReference(card_, field == kPayrollTaxField, tax);
+    Employee_SetTaxReference(card_, field == kPayrollTaxField, tax, true);
   } else if (field == kWageAccountField) {
     std::int32_t chosen = 0;
     AccountField_Handle(0, Card_GetLong(card_, card::kAccount), kAnyClassification, &chosen, "", true, false);

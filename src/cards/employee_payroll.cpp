@@ -389,7 +389,7 @@ std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   return isLocal ? found : 0;
 }
 
-bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax) {
+bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax, bool tell) {
   const int offset = federal ? card::kTaxRef312 : card::kTaxRef308;
   const int other = federal ? card::kTaxRef308 : card::kTaxRef312;
   if (!BeginUpdate()) return false;
@@ -402,7 +402,7 @@ bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t ta
     AuditChange(cardId, federal ? kFederal : kState, PayrollTax_GetName(old).c_str(), PayrollTax_GetName(tax).c_str());
   }
   EndUpdate();
-  if (created != 0) {
+  if (tell && created != 0) {
     AlertListStringParams(kCardMessages, kItemStateCategoryMade, PayrollCategory_GetName(created).c_str(), nullptr,
                           nullptr, nullptr);
   }

@@ -77,9 +77,10 @@ std::int32_t PayrollTax_FindByCode(const char* code);
 std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text);
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level);
 // The tax at 312 (federal = true) or at 308: neither may be cleared while
-// the other is set (refused without a message). A state category made for
-// the state tax is told of after the update.
-bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax);
+// the other is set (refused without a message). With tell, a state category
+// made for the state tax is told of after the update (the caller holds no
+// update of its own then).
+bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax, bool tell = false);
 
 // The employee's payroll categories (its list 77) and whether one is linked.
 std::vector<std::int32_t> Employee_GetCategories(std::int32_t card);
