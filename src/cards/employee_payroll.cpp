@@ -275,7 +275,9 @@ bool Employee_SetPayBasis(std::int32_t cardId, bool hourly) {
   });
   if (!changed || !BeginUpdate()) return changed;
   if (const std::int32_t base = BaseCategory(hourly); base != 0) StoreLink(cardId, base, true);
-  if (const std::int32_t old = BaseCategory(wasHourly); old != 0 && old != BaseCategory(hourly)) {
+  // An hourly base that slips of the employee use stays linked.
+  if (const std::int32_t old = BaseCategory(wasHourly);
+      old != 0 && old != BaseCategory(hourly) && (hourly || !IsWageCategoryInUse(old, cardId))) {
     StoreLink(cardId, old, false);
   }
   AnnounceLinks(cardId);

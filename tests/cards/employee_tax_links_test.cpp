@@ -239,6 +239,16 @@ TEST_F(EmployeeTaxLinksTest, AnHourlyWageThatSlipsUseStaysLinked) {
   EXPECT_EQ(alertsShown.size(), 1u);
   EXPECT_TRUE(Employee_HasCategory(employee_, hourly));
   ProgramFailureFlag = 0;
+  // Nor does it leave an hourly employee turned salaried.
+  const std::int32_t salaried = Category(payroll_category::kWages, "Base Salary");
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(296, 525, salaried);
+  SetCompanyLong(300, 525, hourly);
+  EndUpdate();
+  ASSERT_TRUE(Employee_SetPayBasis(employee_, true));
+  ASSERT_TRUE(Employee_SetPayBasis(employee_, false));
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted({hourly, salaried}));
+  EXPECT_EQ(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, hourly), Ids{employee_});
   SetActivitySlipHeldCategory(nullptr);
   EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, hourly, false));
 }
