@@ -7,6 +7,7 @@
 #include "cards/card_terms.h"
 #include "cards/contact_log.h"
 #include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -172,6 +173,7 @@ void DeleteEmployeeRecords(std::int32_t cardId, const std::uint8_t* card) {
   const std::int32_t chain = GetField<std::int32_t>(card, card::kPayrollRecord);
   if (chain != 0) DeleteRecordChain8(chain);
   Employee_RemoveFromCategoryLists77(cardId);
+  Employee_RemoveFromCategoryLists75(cardId);
 }
 
 void SendDeletionEvents(std::int32_t card, std::int16_t type) {

@@ -10,6 +10,7 @@
 #include "cards/card_notifications.h"
 #include "cards/card_terms.h"
 #include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
 #include "cards/payment_details.h"
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -156,6 +157,7 @@ void ClearEmployeeRecords(std::int32_t cardId, std::uint8_t* card) {
   const std::int32_t chain = GetField<std::int32_t>(card, card::kPayrollRecord);
   if (chain != 0) DeleteRecordChain8(chain);
   Employee_RemoveFromCategoryLists77(cardId);
+  Employee_RemoveFromCategoryLists75(cardId);
 }
 
 // The records the type-specific bytes point to go before the bytes are

@@ -664,6 +664,7 @@ void CardWindow::OpenSmallWindow(std::int32_t kind) {
 }
 
 void CardWindow::Record() {
+  if (!CheckEmployeeBeforeRecord()) return;
   std::int32_t card = card_;
   if (!RecordCardCopy(&card, copy_)) {
     ProgramFailureFlag = 0;

@@ -74,6 +74,12 @@ enum CardWindowField : std::int32_t {
   // and name (the first at 186, the second at 193, the third at 202).
   kPaymentKindField = 178,
   kBankCountField = 185,
+  // The share of pay of the first and second account: its value and
+  // whether it is a percentage or an amount; the last account takes the rest.
+  kFirstShareField = 190,
+  kFirstShareKindField = 191,
+  kSecondShareField = 197,
+  kSecondShareKindField = 201,
   // The history page: twelve months and the total of the current year,
   // then of the year before.
   kFirstHistoryField = 512,
@@ -200,6 +206,9 @@ class CardWindow : public WindowController {
   bool BeginDetailEdit(std::int32_t field);
   bool EndDetailEdit(std::int32_t field);
   bool HitDetailField(std::int32_t field, std::int32_t fieldIndex);
+  // False, with the message and the edit on the field to mend, when an
+  // employee's pay slips or pay shares keep the card from being recorded.
+  bool CheckEmployeeBeforeRecord();
 
   // An employee's standard pay (card_window_standard_pay.cpp).
   void CardInfo_LoadEmployeePayrollRecord();

@@ -4,12 +4,15 @@
 // the payment kind and, for electronic pay, up to three bank accounts.
 // Each is stored through employee_details.h as it is left.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "cards/card_fields.h"
 #include "cards/card_services.h"
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
 #include "cards/employee_details.h"
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -26,6 +29,11 @@ constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kEmailLength = 255;
 // The bank account texts' longest: routing number, account number, name.
 constexpr std::int32_t kBankTextLengths[] = {9, 17, 32};
+// A share's longest: a percentage, an amount.
+constexpr std::int32_t kShareLengths[] = {6, 14};
+constexpr std::int16_t kPercentShare = 0;
+constexpr std::int16_t kItemNoSlipAddress = 331;
+constexpr std::int16_t kItemSplitOver100 = 316;
 
 // A bank account's fields in order: its type, then its three texts.
 constexpr std::int32_t kFirstBankFields[] = {186, 193, 202};
@@ -43,16 +51,18 @@ EmployeeDate DateOf(std::int32_t field) {
 bool IsChoiceField(std::int32_t field) {
   const std::int32_t account = BankAccountOfField(field);
   return field == kDeliveryField || field == kPaymentKindField || field == kBankCountField ||
-         (account != -1 && BankFieldIndex(field, account) == 0);
+         IsPayShareKindField(field) || (account != -1 && BankFieldIndex(field, account) == 0);
 }
 
 }  // namespace
 
 // The payment kind is always open; electronic pay opens the number of
-// accounts and the fields of each account counted.
+// accounts and the fields of each account counted, and the share of each
+// account but the last.
 bool CardWindow::IsDetailFieldOpen(std::int32_t field) const {
   if (field == kPaymentKindField || CardPageOfField(field) != kPaymentPage) return true;
   if (Card_GetPaymentKind(card_) != kElectronicPay) return false;
+  if (const std::int32_t share = PayShareOfField(field); share != -1) return share + 1 < Card_GetBankAccountCount(card_);
   const std::int32_t account = BankAccountOfField(field);
   return account < Card_GetBankAccountCount(card_);
 }
@@ -75,6 +85,13 @@ sys::CString CardWindow::DetailFieldText(std::int32_t field) {
     case kBankCountField: return GetIndString(kBankCountNames, std::max<std::int16_t>(1, Card_GetBankAccountCount(card_)));
     default: break;
   }
+  if (const std::int32_t share = PayShareOfField(field); share != -1) {
+    const std::int16_t kind = Card_GetPaymentSplitKind(card_, share);
+    if (IsPayShareKindField(field)) return GetIndString(kSplitKindNames, kind == kPercentShare ? 1 : 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", Card_GetPaymentSplit(card_, share));
+    return text;
+  }
   const std::int32_t account = BankAccountOfField(field);
   if (account == -1) return sys::CString();
   const std::int32_t index = BankFieldIndex(field, account);
@@ -91,6 +108,11 @@ bool CardWindow::BeginDetailEdit(std::int32_t field) {
     AllowTextKeys(kTaxIdLength);
   } else if (field == kDeliveryEmailField) {
     AllowTextKeys(kEmailLength);
+  } else if (const std::int32_t share = PayShareOfField(field); share != -1) {
+    // An amount turned percentage may be longer than a percentage's field:
+    // it can still be typed over.
+    const bool percent = Card_GetPaymentSplitKind(card_, share) == kPercentShare;
+    AllowNumberKeys(std::max(kShareLengths[percent ? 0 : 1], EditString.GetLength()), 2, false);
   } else {
     const std::int32_t account = BankAccountOfField(field);
     AllowTextKeys(kBankTextLengths[BankFieldIndex(field, account) - 1]);
@@ -117,6 +139,9 @@ bool CardWindow::EndDetailEdit(std::int32_t field) {
   } else if (field == kDeliveryEmailField) {
     kept = CheckEmailAddress(text.c_str(), true, true) != 0;
     if (kept) Employee_StoreDeliveryEmail(card_, text.c_str());
+  } else if (const std::int32_t share = PayShareOfField(field); share != -1) {
+    Employee_StorePaymentSplit(card_, share, std::strtod(text.c_str(), nullptr));
+    kept = ProgramFailureFlag == 0;
   } else {
     const std::int32_t account = BankAccountOfField(field);
     Employee_StoreBankItem(card_, account, BankItemOf(BankFieldIndex(field, account)), text.c_str());
@@ -139,6 +164,9 @@ bool CardWindow::HitDetailField(std::int32_t field, std::int32_t fieldIndex) {
   } else if (field == kBankCountField) {
     const std::int32_t count = std::max<std::int32_t>(1, Card_GetBankAccountCount(card_));
     Employee_StoreBankCount(card_, static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kBankCountNames, count - 1) + 1));
+  } else if (const std::int32_t share = PayShareOfField(field); share != -1) {
+    const std::int16_t kind = Card_GetPaymentSplitKind(card_, share) == kPercentShare ? 0 : 1;
+    Employee_SetSplitKind(card_, share, static_cast<std::int16_t>(PopupFieldSelectAt(fieldIndex, kSplitKindNames, kind)));
   } else {
     const std::int32_t choice =
         PopupFieldSelectAt(fieldIndex, kBankAccountTypes, Employee_IsSavingsAccount(card_, account) ? 1 : 0);
@@ -155,4 +183,22 @@ bool CardWindow::HitDetailField(std::int32_t field, std::int32_t fieldIndex) {
     if (first != 0) BeginEditField(field == kBankCountField && count > 1 ? kFirstBankFields[count - 1] + 1 : first);
   }
   return true;
+}
+
+bool CardWindow::CheckEmployeeBeforeRecord() {
+  if (copy_.typeIndex != kEmployee || card_ <= 0) return true;
+  std::int32_t page = kSellingPage;
+  std::int32_t field = kDeliveryEmailField;
+  std::int16_t item = kItemNoSlipAddress;
+  if (!Employee_LacksSlipAddress(card_)) {
+    field = Card_GetPaymentKind(card_) == kElectronicPay ? Employee_SplitProblemField(card_) : 0;
+    if (field == 0) return true;
+    page = kPaymentPage;
+    item = kItemSplitOver100;
+  }
+  AlertFromStringList(kCardMessages, item);
+  ProgramFailureFlag = 0;
+  if (SwitchPage(page) && page == kSellingPage) SwitchSubPage(kPersonalSubPage);
+  if (IsFieldOnShownPage(field)) BeginEditField(field);
+  return false;
 }

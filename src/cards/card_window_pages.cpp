@@ -79,6 +79,15 @@ std::int32_t BankAccountOfField(std::int32_t field) {
   return -1;
 }
 
+std::int32_t PayShareOfField(std::int32_t field) {
+  if (field == kFirstShareField || field == kFirstShareKindField) return 0;
+  return field == kSecondShareField || field == kSecondShareKindField ? 1 : -1;
+}
+
+bool IsPayShareKindField(std::int32_t field) {
+  return field == kFirstShareKindField || field == kSecondShareKindField;
+}
+
 bool IsEmployeeDetailField(std::int32_t field) {
   switch (field) {
     case kTaxIdField:
@@ -89,7 +98,7 @@ bool IsEmployeeDetailField(std::int32_t field) {
     case kDeliveryEmailField:
     case kPaymentKindField:
     case kBankCountField: return true;
-    default: return BankAccountOfField(field) != -1;
+    default: return BankAccountOfField(field) != -1 || PayShareOfField(field) != -1;
   }
 }
 
@@ -123,7 +132,10 @@ std::int32_t CardPageOfField(std::int32_t field) {
   if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
   if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
   if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
-  if (field == kPaymentKindField || field == kBankCountField || BankAccountOfField(field) != -1) return kPaymentPage;
+  if (field == kPaymentKindField || field == kBankCountField || BankAccountOfField(field) != -1 ||
+      PayShareOfField(field) != -1) {
+    return kPaymentPage;
+  }
   if (field == kNotesField) return kCardDetailsPage;
   return -1;
 }

@@ -47,6 +47,10 @@ enum PayrollSubPage : std::int32_t {
 bool IsEmployeeDetailField(std::int32_t field);
 // The bank account (0 to 2) of a pay-details field; -1 for other fields.
 std::int32_t BankAccountOfField(std::int32_t field);
+// The share (0 or 1) whose value (190, 197) or kind (191, 201) the field
+// edits; -1 for other fields.
+std::int32_t PayShareOfField(std::int32_t field);
+bool IsPayShareKindField(std::int32_t field);
 // The sub-page of a payroll field or row; 0 for other fields.
 std::int32_t CardSubPageOfField(std::int32_t field);
 // The record list of payroll categories a sub-page shows; 0 for none.

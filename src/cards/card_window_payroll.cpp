@@ -13,6 +13,7 @@
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
@@ -65,6 +66,7 @@ constexpr FieldLabel kFieldLabels[] = {
     {kDeliveryField, 63},     {kDeliveryEmailField, 64}, {kPaymentKindField, 65},   {kBankCountField, 66},
     {186, 67}, {187, 70}, {188, 71}, {189, 72}, {193, 68}, {194, 70}, {195, 71}, {196, 72},
     {202, 69}, {203, 70}, {204, 71}, {205, 72},
+    {kFirstShareKindField, 75}, {kFirstShareField, 76}, {kSecondShareKindField, 75}, {kSecondShareField, 76},
 };
 constexpr std::int32_t kRowHeadings = 49;     // Linked, Payroll Category, Type, Amount
 constexpr std::int32_t kNoCategories = 53;
@@ -161,6 +163,19 @@ bool HasMonthBegun(std::int16_t fiscalYear, std::int32_t k) {
   DateRec today{};
   DayNumberToDateRec(TodayDayNumber, &today);
   return year < today.year || (year == today.year && month < today.month);
+}
+
+// The values a pay run being processed holds.
+bool IsHeldPayValue(std::int32_t field) {
+  return field == kSalaryField || field == kHourlyRateField || field == kPeriodHoursField ||
+         field == kAllowancesField || field == kExtraWithholdingField || IsPayHistoryCell(field);
+}
+
+// A changed choice that the pay run does not hold; the hold is told once.
+bool MayChange(std::int32_t card, bool changed) {
+  if (!changed || !CardInfo_CheckPayRunHold(card)) return changed;
+  ProgramFailureFlag = 0;
+  return false;
 }
 
 std::int16_t TaxList(std::int32_t field) { return field == kPayrollTaxField ? kFederalTaxList : kStateTaxList; }
@@ -323,6 +338,10 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   // A text left as shown changes nothing and begins no update.
   if (EditString == FieldText(field)) return true;
   if (IsEmployeeDetailField(field)) return EndDetailEdit(field);
+  if (IsHeldPayValue(field) && CardInfo_CheckPayRunHold(card_)) {
+    EditString = FieldText(field);
+    return false;
+  }
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
   if (IsPayLineCell(field)) {
@@ -345,7 +364,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
         return false;
       }
     }
-    Employee_SetTaxReference(card_, field == kPayrollTaxField, tax);
+    Employee_SetTaxReference(card_, field == kPayrollTaxField, tax, true);
   } else if (field == kWageAccountField) {
     std::int32_t chosen = 0;
     AccountField_Handle(0, Card_GetLong(card_, card::kAccount), kAnyClassification, &chosen, "", true, false);
@@ -382,16 +401,21 @@ bool CardWindow::HitPayrollField(std::int32_t field, std::int32_t fieldIndex) {
   LoadEmployeePay(card_, &pay);
   if (field == kPayBasisField) {
     const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kPayBasisNames, pay.hourly ? 1 : 0);
-    if (Employee_SetPayBasis(card_, choice == 1)) RecalculateShownStandardPay();
+    if (MayChange(card_, (choice == 1) != pay.hourly) && Employee_SetPayBasis(card_, choice == 1)) {
+      RecalculateShownStandardPay();
+    }
   } else if (field == kPayFrequencyField) {
     const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kPayFrequencyNames, std::max(0, pay.frequency - 1));
-    if (Employee_SetPayFrequency(card_, static_cast<std::int16_t>(choice + 1))) RecalculateShownStandardPay();
+    if (MayChange(card_, choice + 1 != pay.frequency) &&
+        Employee_SetPayFrequency(card_, static_cast<std::int16_t>(choice + 1))) {
+      RecalculateShownStandardPay();
+    }
   } else if (field == kFilingStatusField) {
     if (Card_GetEmployeeTaxRecord(card_, level_) != 0) {
       const auto listKind = static_cast<std::int16_t>(level_ + 1);
-      const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kFilingStatusNames + level_,
-                                                     ShownFilingStatus(pay.filingStatus[level_], listKind));
-      Employee_SetFilingStatus(card_, level_, static_cast<std::int16_t>(choice));
+      const std::int16_t shown = ShownFilingStatus(pay.filingStatus[level_], listKind);
+      const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kFilingStatusNames + level_, shown);
+      if (MayChange(card_, choice != shown)) Employee_SetFilingStatus(card_, level_, static_cast<std::int16_t>(choice));
     }
   } else if (field == kPayHistoryPeriodField) {
     payPeriod_ = PopupFieldSelectAt(fieldIndex, kPayHistoryPeriods, payPeriod_);

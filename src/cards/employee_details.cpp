@@ -2,6 +2,7 @@
 // employee_details.h.
 #include "cards/employee_details.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cards/card_fields.h"
@@ -9,6 +10,7 @@
 #include "cards/payment_details.h"
 #include "core/dates.h"
 #include "core/failure.h"
+#include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
@@ -209,4 +211,42 @@ bool Employee_SetSavingsAccount(std::int32_t cardId, std::int32_t account, bool 
     PutField<std::uint32_t>(card, card::kFlags, savings ? flags | bit : flags & ~bit);
     return true;
   });
+}
+
+bool Employee_StorePaymentSplit(std::int32_t cardId, std::int32_t i, double value) {
+  if (i < 0 || i > 1 || !CheckPaymentSplit(cardId, i, value) || Card_GetPaymentSplit(cardId, i) == value) return false;
+  return ChangeEmployeeCard(cardId, [&](std::uint8_t*) {
+    Card_SetPaymentSplit(cardId, i, value);
+    return true;
+  });
+}
+
+bool Employee_SetSplitKind(std::int32_t cardId, std::int32_t i, std::int16_t kind) {
+  if (i < 0 || i > 1) return false;
+  return ChangeEmployeeCard(cardId, [&](std::uint8_t* card) {
+    const int offset = card::kPaymentSplitKind + 2 * i;
+    if (GetField<std::int16_t>(card, offset) == kind) return false;
+    PutField<std::int16_t>(card, offset, kind);
+    MarkRecordChanged(card::FieldId(380 + i), cardId);
+    return true;
+  });
+}
+
+std::int32_t Employee_SplitProblemField(std::int32_t card) {
+  // Only the shares of accounts before the last counted are open to mend.
+  constexpr std::int32_t kShareFields[] = {190, 197};
+  const std::int32_t shares = std::min<std::int32_t>(2, Card_GetShort(card, card::kBankAccountCount) - 1);
+  double total = 0.0;
+  for (std::int32_t i = 0; i < shares; ++i) {
+    if (Card_GetPaymentSplitKind(card, i) != 0) continue;
+    const double share = Card_GetPaymentSplit(card, i);
+    total = RoundToDecimals(2, total + share);
+    if (share > 100.0) return kShareFields[i];
+  }
+  return total > 100.0 ? kShareFields[0] : 0;
+}
+
+bool Employee_LacksSlipAddress(std::int32_t card) {
+  const std::int16_t delivery = Employee_GetDelivery(card);
+  return (delivery == 1 || delivery == 2) && Employee_GetDeliveryEmail(card).IsEmpty();
 }

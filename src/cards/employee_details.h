@@ -50,3 +50,16 @@ sys::CString Employee_GetBankItem(std::int32_t card, std::int32_t account, BankI
 bool Employee_StoreBankItem(std::int32_t card, std::int32_t account, BankItem what, const char* text);
 bool Employee_IsSavingsAccount(std::int32_t card, std::int32_t account);
 bool Employee_SetSavingsAccount(std::int32_t card, std::int32_t account, bool savings);
+
+// The share of pay that goes to bank account i (0 or 1): a percentage
+// (kind 0) or an amount (kind 1). Percentages over 100, alone or with the
+// other accounts' percentages, are refused with their message.
+constexpr std::int16_t kSplitKindNames = 1725;  // percent, amount
+bool Employee_StorePaymentSplit(std::int32_t card, std::int32_t i, double value);
+bool Employee_SetSplitKind(std::int32_t card, std::int32_t i, std::int16_t kind);
+// The share field (190 or 197) whose percentage makes the shares exceed
+// 100, else 0; an amount share is never counted.
+std::int32_t Employee_SplitProblemField(std::int32_t card);
+// True when the employee's pay slips are to be e-mailed and no address is
+// given for them.
+bool Employee_LacksSlipAddress(std::int32_t card);

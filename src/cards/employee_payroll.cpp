@@ -12,6 +12,7 @@
 #include "cards/card_notifications.h"
 #include "cards/card_services.h"
 #include "cards/employee_standard_pay.h"
+#include "cards/employee_tax_links.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
@@ -36,8 +37,6 @@ namespace {
 constexpr std::int32_t kFieldPayBasis = 5845;
 constexpr std::int32_t kFieldFrequency = 5823;
 constexpr std::int32_t kFieldAmount = 5824;
-constexpr std::int32_t kFieldStateTax = 5834;
-constexpr std::int32_t kFieldFederalTax = 5835;
 constexpr std::int32_t kFieldFilingStatus = 5842;  // + level
 constexpr std::int32_t kFieldAllowances = 5826;    // + level
 constexpr std::int32_t kFieldExtra = 5830;         // + level
@@ -52,6 +51,8 @@ constexpr std::int32_t kWageExpenseRole = 22;  // the linked account of wages
 // Card messages and the names the audit entries give the changed values.
 constexpr std::int16_t kItemSalariedBase = 306;
 constexpr std::int16_t kItemHourlyBase = 307;
+constexpr std::int16_t kItemWageInUse = 333;
+constexpr std::int16_t kItemStateCategoryMade = 250;
 constexpr std::int16_t kItemHoursLimit = 318;
 constexpr std::int16_t kItemPercentLimit = 347;
 constexpr std::int16_t kItemAuditNames = 335;  // pay basis, salary, rate, frequency, hours, account, status, ...
@@ -263,7 +264,9 @@ bool Employee_SetPayBasis(std::int32_t cardId, bool hourly) {
   });
   if (!changed || !BeginUpdate()) return changed;
   if (const std::int32_t base = BaseCategory(hourly); base != 0) StoreLink(cardId, base, true);
-  if (const std::int32_t old = BaseCategory(wasHourly); old != 0 && old != BaseCategory(hourly)) {
+  // An hourly base that slips of the employee use stays linked.
+  if (const std::int32_t old = BaseCategory(wasHourly);
+      old != 0 && old != BaseCategory(hourly) && (hourly || !IsWageCategoryInUse(old, cardId))) {
     StoreLink(cardId, old, false);
   }
   AnnounceLinks(cardId);
@@ -377,23 +380,26 @@ std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   return isLocal ? found : 0;
 }
 
-bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax) {
+bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax, bool tell) {
+  const int offset = federal ? card::kTaxRef312 : card::kTaxRef308;
+  const int other = federal ? card::kTaxRef308 : card::kTaxRef312;
   if (!BeginUpdate()) return false;
-  const bool changed = ChangeEmployee(cardId, [&](std::uint8_t* card) {
-    const int offset = federal ? card::kTaxRef312 : card::kTaxRef308;
-    const int other = federal ? card::kTaxRef308 : card::kTaxRef312;
-    const std::int32_t old = GetField<std::int32_t>(card, offset);
-    if (old == tax || (tax == 0 && GetField<std::int32_t>(card, other) != 0)) return false;
-    PutField<std::int32_t>(card, offset, tax);
-    MarkRecordChanged(federal ? kFieldFederalTax : kFieldStateTax, cardId);
+  const std::int32_t old = Card_GetLong(cardId, offset);
+  const bool change = Card_GetType(cardId) == card::kEmployee && old != tax &&
+                      (tax != 0 || Card_GetLong(cardId, other) == 0);
+  std::int32_t created = 0;
+  if (change) {
+    federal ? Card_SetEmployeeTaxRef312(cardId, tax) : static_cast<void>(Card_SetEmployeeStateTax(cardId, tax, &created));
     AuditChange(cardId, federal ? kFederal : kState, PayrollTax_GetName(old).c_str(), PayrollTax_GetName(tax).c_str());
-    PostCardList(44, 624, 6);
-    return true;
-  });
-  // The standard pay follows the payroll tax.
-  if (changed && federal) Employee_RebuildStandardPay(cardId);
+    // The standard pay follows the payroll taxes.
+    Employee_RebuildStandardPay(cardId);
+  }
   EndUpdate();
-  return changed;
+  if (tell && created != 0) {
+    AlertListStringParams(kCardMessages, kItemStateCategoryMade, PayrollCategory_GetName(created).c_str(), nullptr,
+                          nullptr, nullptr);
+  }
+  return change;
 }
 
 std::vector<std::int32_t> Employee_GetCategories(std::int32_t card) {
@@ -417,11 +423,33 @@ bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, boo
       return false;
     }
   }
+  if (!link && IsHoursPayrollCategory(category) && IsWageCategoryInUse(category, card)) {
+    if (ProgramFailureFlag == 0) AlertFromStringList(kCardMessages, kItemWageInUse);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (!BeginUpdate()) return false;
   StoreLink(card, category, link);
+  // The employer's Medicare and social security expenses go with their taxes.
+  if (const std::int32_t companion = CompanionCategory(category);
+      companion != 0 && Employee_HasCategory(card, companion) != link) {
+    StoreLink(card, companion, link);
+  }
   AnnounceLinks(card);
   EndUpdate();
   return true;
+}
+
+void AddCategoryToEmployee(std::int32_t card, std::int32_t category) {
+  if (card <= 0 || category <= 0 || Employee_HasCategory(card, category)) return;
+  StoreLink(card, category, true);
+  AnnounceLinks(card);
+}
+
+void RemoveCategoryFromEmployee(std::int32_t card, std::int32_t category) {
+  if (card <= 0 || category <= 0 || !Employee_HasCategory(card, category)) return;
+  StoreLink(card, category, false);
+  AnnounceLinks(card);
 }
 
 void Employee_RemoveFromCategoryLists77(std::int32_t card) {

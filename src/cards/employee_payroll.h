@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "objects/pay_rates.h"
+#include "objects/payroll_tax_links.h"
 #include "sys/cstring.h"
 
 constexpr std::int16_t kPayBasisNames = 548;       // Salary, Hourly
@@ -20,15 +21,6 @@ constexpr std::int16_t kFilingStatusNames = 565;   // + the level's list kind - 
 constexpr std::int16_t kPayHistoryPeriods = 607;   // the months, the quarters, the year
 constexpr std::int32_t kWithholdingLevels = 3;     // federal, state, local
 constexpr std::int32_t kPayHistoryYear = 16;       // the period selector of the whole year
-
-// Payroll tax record (type 23).
-namespace payroll_tax {
-constexpr std::int16_t kRecordType = 23;
-constexpr int kName = 28;
-constexpr int kNameLength = 32;
-constexpr int kFlags = 68;  // bits 0-1: 2 for a local tax
-constexpr int kCode = 72;   // four characters
-}  // namespace payroll_tax
 
 // What the payroll pages show of an employee card.
 struct EmployeePay {
@@ -84,16 +76,23 @@ std::int32_t PayrollTax_FindByCode(const char* code);
 std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text);
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level);
 // The tax at 312 (federal = true) or at 308: neither may be cleared while
-// the other is set (refused without a message).
-bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax);
+// the other is set (refused without a message). With tell, a state category
+// made for the state tax is told of after the update (the caller holds no
+// update of its own then).
+bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax, bool tell = false);
 
 // The employee's payroll categories (its list 77) and whether one is linked.
 std::vector<std::int32_t> Employee_GetCategories(std::int32_t card);
 bool Employee_HasCategory(std::int32_t card, std::int32_t category);
 // Links (link = true) or unlinks a payroll category and the employee, in
 // both lists; the base wage category of the employee's pay basis cannot
-// be unlinked. True when the link changed.
+// be unlinked, nor an hourly wage that slips use; the employer Medicare and
+// social security expenses follow their taxes. True when the link changed.
 bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, bool link);
+// Links or unlinks a category and the employee in both lists, with the
+// lists' refreshes; nothing when already so. Inside the caller's update.
+void AddCategoryToEmployee(std::int32_t card, std::int32_t category);
+void RemoveCategoryFromEmployee(std::int32_t card, std::int32_t category);
 // Drops the employee from every category's list and empties its own; run
 // when an employee card is deleted or changes type (the card's type is
 // not asked, as the change may already be written).

@@ -1,11 +1,15 @@
 // Readers of payroll categories (payroll_categories.h).
 #include "objects/payroll_categories.h"
 
+#include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "objects/record_fields.h"
 
 namespace {
 
+constexpr std::int16_t kDefaultWageNames = 552;
+constexpr std::int16_t kCategoriesByCode = 2;  // type code, selectable word, name
 constexpr std::int32_t kMarkerA = 2147483646;
 constexpr std::int32_t kMarkerB = 2147483645;
 
@@ -55,4 +59,17 @@ bool IsHoursPayrollCategory(std::int32_t category) {
   if (code == payroll_category::kAccruals) return true;
   return code == payroll_category::kWages && (flags & payroll_category::kSalaryBit) == 0 &&
          (flags & payroll_category::kHourlyBit) != 0;
+}
+
+std::int32_t FindDefaultWageCategory(std::int32_t n) {
+  const sys::CString wanted = GetIndString(kDefaultWageNames, static_cast<std::int16_t>(5 * n + 1));
+  if (n < 0 || wanted.IsEmpty()) return 0;
+  std::uint8_t prefix[4];
+  PutField<std::int16_t>(prefix, 0, payroll_category::kWages);
+  PutField<std::int16_t>(prefix, 2, 0);
+  for (std::int32_t id = FindRecordId(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 4, kRelationEqual)) {
+    if (PayrollCategory_GetName(id) == wanted) return id;
+  }
+  return 0;
 }

@@ -20,13 +20,23 @@ constexpr int kFlags = 16;
 constexpr int kName = 32;
 constexpr int kNameLength = 32;
 constexpr int kSize = kName + kNameLength;
+constexpr int kFirstAccount = 20;   // the liability account (taxes: linked account 23)
+constexpr int kSecondAccount = 24;  // the expense account of expenses
+constexpr int kUseCount = 28;       // how many categories name this one as a basis
 constexpr int kRateMultiplier = 68;
+constexpr int kTaxCode = 72;        // tax categories: the tax's four-character code
 constexpr int kFixedRate = 76;
+constexpr int kCalculationBasis = 100;
+constexpr int kLimitBasis = 104;
+constexpr int kLinkedState = 132;   // expenses of mode 2 or 3: their state record
+constexpr int kFullSize = 140;
+constexpr std::uint32_t kBasisRecordBit = 1u << 0;
+constexpr std::uint32_t kCalculationShift = 6;
+constexpr std::uint32_t kLimitShift = 8;
 constexpr std::uint32_t kSalaryBit = 1u << 0;
 constexpr std::uint32_t kHourlyBit = 1u << 1;
 constexpr std::uint32_t kFixedRateBit = 1u << 5;
-constexpr std::uint32_t kBasisShift = 6;  // bits 6-7: 0 an amount entered, else computed
-constexpr std::uint32_t kBasisMask = 3;
+constexpr std::uint32_t kCalculationMask = 3;  // bits 6-7: 0 an amount entered, else computed
 constexpr std::uint32_t kModeShift = 10;
 constexpr std::uint32_t kModeMask = 7;
 // Type codes.
@@ -49,3 +59,6 @@ std::int32_t PayrollCategory_GetModeBits(std::int32_t category);
 bool PayrollModeIsCounted(std::int32_t mode);
 // An hourly wage or an accrual: its lines take hours.
 bool IsHoursPayrollCategory(std::int32_t category);
+// The basis wage category (type code 38, not selectable) named by item
+// 5n + 1 of string list 552; 0 when none.
+std::int32_t FindDefaultWageCategory(std::int32_t n);

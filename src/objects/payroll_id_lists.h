@@ -25,6 +25,7 @@ constexpr std::int16_t kEmployeeTaxes = 75;     // owner: an employee card
 constexpr std::int16_t kWageAccruals = 76;      // owner: an hourly wage category
 constexpr std::int16_t kEmployeeCategories = 77;  // owner: an employee card
 constexpr std::int16_t kCategoryEmployees = 74;   // owner: a category (the employees that have it)
+constexpr std::int16_t kTaxCategoryEmployees = 73;  // owner: a tax category (the employees taxed by it)
 }  // namespace payroll_id_list
 
 // Every non-zero id of the list, in sequence order; empty when there is none.

@@ -66,7 +66,7 @@ CategoryFacts ReadCategory(std::int32_t category) {
 }
 
 std::uint32_t CalculationBasis(const CategoryFacts& c) {
-  return (c.flags >> payroll_category::kBasisShift) & payroll_category::kBasisMask;
+  return (c.flags >> payroll_category::kCalculationShift) & payroll_category::kCalculationMask;
 }
 
 // The pay-line group of a category: 0 hourly wages, 1 other wages, 2

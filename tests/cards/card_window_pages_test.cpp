@@ -15,6 +15,7 @@
 #include "cards/employee_details.h"
 #include "cards/employee_payroll.h"
 #include "cards/employee_standard_pay.h"
+#include "cards/employee_tax_links.h"
 #include "cards/card_services.h"
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
@@ -26,6 +27,8 @@
 #include "data/company_record.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
+#include "objects/payroll_run.h"
+#include "objects/payroll_tax_links.h"
 #include "objects/audit_log.h"
 #include "data/preferences.h"
 #include "objects/record_list_payroll.h"
@@ -372,6 +375,7 @@ class CardWindowPayrollTest : public CardWindowPagesTest {
   void TearDown() override {
     PayrollAvailable = false;
     TodayDayNumber = 0;
+    SetProcessPayrollWindow(nullptr);
     CardWindowPagesTest::TearDown();
   }
   static void Press(win::WORD key) {
@@ -766,6 +770,146 @@ TEST_F(CardWindowPayrollTest, PersonalAndPayDetailsAreStoredAsEachFieldIsLeft) {
   Press(win::VK_TAB);
   EXPECT_EQ(std::string(Employee_GetBankItem(card, 1, BankItem::kNumber).c_str()), "8899");
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_pay_details.png").c_str()));
+}
+
+// While a pay run holds the employee, a typed pay value is told off and the
+// stored one comes back; once the run lets go, it is stored.
+TEST_F(CardWindowPayrollTest, APayRunHoldingTheEmployeeKeepsItsPayValues) {
+  const std::int32_t card = OpenEmployee();
+  static std::int32_t held = 0;
+  held = card;
+  SetProcessPayrollWindow([](std::int32_t c) { return c == held; });
+  ClickButton(kFirstSubPageTab + 1);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kSalaryField);
+  const std::string stored = Shown(kSalaryField);
+  alertsShown.clear();
+  Type("52000");
+  Press(win::VK_TAB);
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kSalaryField) << "the edit stays";
+  EXPECT_EQ(std::string(EditString.c_str()), stored) << "with the stored salary back in it";
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, card::kSalary), 0.0);
+  ProgramFailureFlag = 0;
+  SetProcessPayrollWindow(nullptr);
+  ClickField(kPeriodHoursField);
+  ClickField(kSalaryField);
+  Type("52000");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetDouble(card, card::kSalary), 52000.0);
+}
+
+// The first account's share of pay is shown once a second account is
+// counted: a percentage over 100 is refused, an amount is not limited, and
+// a share that becomes a percentage over 100 keeps the card from being
+// recorded until it is mended.
+TEST_F(CardWindowPayrollTest, TheSharesOfPayOfTheBankAccounts) {
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(Employee_SetPaymentKind(card, kElectronicPay));
+  ClickButton(kFirstPageTab + kPaymentPage);
+  const auto hidden = [](std::int32_t field) { return IsFieldHidden(FindFieldIndexById(field, Own()), Own()); };
+  EXPECT_TRUE(hidden(kFirstShareField)) << "one account takes all the pay";
+  ASSERT_TRUE(Employee_StoreBankCount(card, 2));
+  ClickButton(kFirstPageTab + kProfilePage);
+  ClickButton(kFirstPageTab + kPaymentPage);
+  EXPECT_FALSE(hidden(kFirstShareField));
+  EXPECT_FALSE(hidden(kFirstShareKindField));
+  EXPECT_TRUE(hidden(kSecondShareField)) << "the last account takes the rest";
+  EXPECT_EQ(Shown(kFirstShareKindField), "Percent");
+  struct Case {
+    const char* typed;
+    double stored;
+    bool refused;
+  } cases[] = {{"60", 60.0, false}, {"150", 60.0, true}, {"100", 100.0, false}};
+  for (const Case& c : cases) {
+    ClickField(187);  // a click on the field in edit would not select its text
+    ClickField(kFirstShareField);
+    alertsShown.clear();
+    Type(c.typed);
+    Press(win::VK_TAB);
+    EXPECT_DOUBLE_EQ(Card_GetPaymentSplit(card, 0), c.stored) << c.typed;
+    EXPECT_EQ(!alertsShown.empty(), c.refused) << c.typed;
+    ProgramFailureFlag = 0;
+  }
+  // The kind's pop-up is tried on the display; here its choice is stored.
+  const auto chooseKind = [card](std::int16_t kind) {
+    ASSERT_TRUE(Employee_SetSplitKind(card, 0, kind));
+    ClickButton(kFirstPageTab + kProfilePage);
+    ClickButton(kFirstPageTab + kPaymentPage);
+  };
+  chooseKind(1);
+  ASSERT_EQ(Card_GetPaymentSplitKind(card, 0), 1);
+  EXPECT_EQ(Shown(kFirstShareKindField), "Amount");
+  ClickField(kFirstShareField);
+  Type("1500");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetPaymentSplit(card, 0), 1500.0) << "an amount is not limited";
+  chooseKind(0);
+  alertsShown.clear();
+  ClickButton(kOkButtonId);
+  ASSERT_NE(Own(), -1) << "1500 percent keeps the card from being recorded";
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kFirstShareField);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_pay_shares.png").c_str()));
+  ClickField(189);
+  Press(win::VK_TAB);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kFirstShareField);
+  Type("40");
+  Press(win::VK_TAB);
+  EXPECT_DOUBLE_EQ(Card_GetPaymentSplit(card, 0), 40.0);
+  alertsShown.clear();
+  ClickButton(kOkButtonId);
+  EXPECT_EQ(alertsShown.size(), 0u) << (alertsShown.empty() ? 0 : alertsShown[0]);
+  EXPECT_EQ(Own(), -1);
+}
+
+TEST_F(CardWindowPayrollTest, EmailedPaySlipsNeedAnAddressBeforeTheCardIsRecorded) {
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(Employee_SetDelivery(card, 1));
+  ASSERT_TRUE(Employee_GetDeliveryEmail(card).IsEmpty()) << "the card has no e-mail address to take";
+  ClickButton(kFirstPageTab + kProfilePage);
+  alertsShown.clear();
+  ClickButton(kOkButtonId);
+  ASSERT_NE(Own(), -1);
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(Window()->Page(), kSellingPage);
+  EXPECT_EQ(Window()->SubPage(), kPersonalSubPage);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kDeliveryEmailField);
+  Type("pat@example.com");
+  Press(win::VK_TAB);
+  ClickButton(kOkButtonId);
+  EXPECT_EQ(Own(), -1);
+}
+
+// A state tax typed on the personal sub-page brings its state's new
+// unemployment category, and says so once the change is stored.
+TEST_F(CardWindowPayrollTest, AStateTaxTypedMakesItsStatesCategory) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0, unemployment = 0, state = 0;
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+  PutField<std::int16_t>(r, 22, 1);  // a tax the state tax field lists
+  PutFieldText(r, payroll_tax::kName, "NY Income Tax", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &unemployment);
+  r = UseRecordAtLeast(payroll_tax::kRecordType, unemployment, payroll_tax::kSize);
+  PutFieldText(r, payroll_tax::kName, "NY Unemployment", payroll_tax::kNameLength);
+  std::memcpy(r + payroll_tax::kCode, "NYUI", 4);
+  ReleaseRecord(payroll_tax::kRecordType, unemployment);
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &state);
+  r = UseRecordAtLeast(payroll_tax::kRecordType, state, payroll_tax::kSize);
+  PutFieldText(r, payroll_tax::kName, "NY", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, state);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  alertsShown.clear();
+  ClickField(kStateTaxField);
+  Type("NY Inc");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Card_GetLong(card, card::kTaxRef308), tax);
+  const std::int32_t made = StateRecord_GetCategory(state, true);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(Employee_GetCategories(card).back(), made);
+  EXPECT_EQ(alertsShown.size(), 1u) << "the new category is told of";
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST_F(StandardPayTest, ARecalculationReplacesTheChainAndLeavesNoOrphans) {
 // it, and computed lines keep nothing.
 TEST_F(StandardPayTest, ARateChangeRecalculatesTheWagesAndKeepsWhatWasEntered) {
   const std::int32_t dues = MakeCategory(kDeductions, "Union Dues");
-  const std::int32_t percent = MakeCategory(kDeductions, "Retirement", 1u << kBasisShift);
+  const std::int32_t percent = MakeCategory(kDeductions, "Retirement", 1u << kCalculationShift);
   const std::int32_t overtime = MakeCategory(kWages, "Overtime", kHourlyBit, 1.5);
   const std::int32_t card = MakeEmployee(false, 1, 52000.0, 40.0, {dues, percent, overtime});
   Rebuild(card);

@@ -1,0 +1,215 @@
+// An employee's payroll taxes and their categories; see employee_tax_links.h.
+#include "cards/employee_tax_links.h"
+
+#include <algorithm>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "cards/card_fields.h"
+#include "cards/card_notifications.h"
+#include "cards/card_services.h"
+#include "cards/employee_payroll.h"
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/card_updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
+#include "objects/payroll_tax_links.h"
+#include "objects/payroll_wage_bases.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int16_t kItemPayRunHold = 257;
+constexpr std::int16_t kItemStateCategoryName = 248;
+constexpr std::int32_t kFieldStateTax = 5834;
+constexpr std::int32_t kFieldFederalTax = 5835;
+constexpr const char* kUnemploymentSuffix = "UI";
+// The taxes that apply to every employee, by code.
+constexpr const char* kEveryonesTaxes[] = {"FED ", "FMED", "FSOC", "EIC ", "FUTA"};
+// The state's unemployment category: mode 2, a percentage of the wages,
+// limited by an amount; the default wage bases 2 and 0.
+constexpr std::uint32_t kUnemploymentMode = 2;
+constexpr std::uint32_t kPercentOfBasis = 1;
+constexpr std::uint32_t kAmountLimit = 2;
+// Activity slips (record type 32) by wage category and employee.
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kSlipsByCategory = 18;
+
+// The state of a tax: the first two letters of its name.
+std::string StateCode(std::int32_t tax) {
+  const std::string name = PayrollTax_GetName(tax).c_str();
+  return name.substr(0, std::min<std::size_t>(2, name.size()));
+}
+
+// The only state record of the code; 0 when none or several.
+std::int32_t OnlyState(const std::string& code) {
+  const std::vector<std::int32_t> states = FindStateRecords(code.c_str());
+  return states.size() == 1 ? states.front() : 0;
+}
+
+// The state's unemployment category, made when the state has an
+// unemployment tax; 0 when it is not made.
+std::int32_t MakeStateCategory(std::int32_t state, const std::string& code) {
+  if (PayrollTax_FindByCode((code + kUnemploymentSuffix).c_str()) == 0) return 0;
+  std::string name = GetIndString(kCardMessages, kItemStateCategoryName).c_str();
+  if (const auto at = name.find("^0"); at != std::string::npos) name.replace(at, 2, code);
+  const std::int32_t category = CreatePayrollCategory({name.c_str(), kUnemploymentMode, kPercentOfBasis, kAmountLimit,
+                                                       FindDefaultWageCategory(2), FindDefaultWageCategory(0)});
+  if (category != 0) PayrollCategory_SetLinkedTax(category, state);
+  return category;
+}
+
+void AddId(std::vector<std::int32_t>* ids, std::int32_t id) {
+  if (id != 0 && std::find(ids->begin(), ids->end(), id) == ids->end()) ids->push_back(id);
+}
+void RemoveId(std::vector<std::int32_t>* ids, std::int32_t id) {
+  ids->erase(std::remove(ids->begin(), ids->end(), id), ids->end());
+}
+
+// The tax categories of the taxes that apply to the employee.
+std::vector<std::int32_t> TaxCategoriesOf(std::int32_t card) {
+  std::vector<std::int32_t> taxes;
+  for (const char* code : kEveryonesTaxes) AddId(&taxes, PayrollTax_FindByCode(code));
+  AddId(&taxes, Card_GetLong(card, card::kTaxRef312));
+  AddId(&taxes, Card_GetLong(card, card::kTaxRef308));
+  AddId(&taxes, Card_GetEmployeeTaxRecord(card, 1));
+  AddId(&taxes, Card_GetEmployeeTaxRecord(card, 2));
+  std::vector<std::int32_t> categories;
+  for (std::int32_t tax : taxes) AddId(&categories, PayrollTax_GetCategory(tax));
+  return categories;
+}
+
+void SetEmployeeInList73(std::int32_t category, std::int32_t card, bool in) {
+  std::vector<std::int32_t> ids = LoadCategoryIdList73(category);
+  const bool there = std::find(ids.begin(), ids.end(), card) != ids.end();
+  if (there == in) return;
+  in ? AddId(&ids, card) : RemoveId(&ids, card);
+  StoreCategoryIdList73(category, ids);
+}
+
+// Stores a tax reference of the card; false when it was already so.
+bool StoreTaxReference(std::int32_t cardId, int offset, std::int32_t field, std::int32_t tax, std::int32_t* old) {
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return false;
+  *old = GetField<std::int32_t>(card, offset);
+  const bool changed = *old != tax;
+  if (changed) {
+    PutField<std::int32_t>(card, offset, tax);
+    MarkRecordChanged(field, cardId);
+  }
+  ReleaseCard(cardId);
+  return changed;
+}
+
+void AnnounceTaxCount(std::int32_t old, std::int32_t tax) {
+  if (old == 0 || tax == 0) PostCardList(44, 624, 6, 304, 0);
+}
+
+}  // namespace
+
+bool CardInfo_CheckPayRunHold(std::int32_t card) {
+  if (!PayRun_HasEmployee(card)) return false;
+  AlertFromStringList(kCardMessages, kItemPayRunHold);
+  ProgramFailureFlag = 1;
+  return true;
+}
+
+void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax) {
+  std::int32_t old = 0;
+  if (!StoreTaxReference(card, card::kTaxRef312, kFieldFederalTax, tax, &old)) return;
+  Employee_CollectTaxCodes(card);
+  AnnounceTaxCount(old, tax);
+}
+
+std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::int32_t* created) {
+  std::int32_t result = 0;
+  std::int32_t old = 0;
+  if (!StoreTaxReference(card, card::kTaxRef308, kFieldStateTax, tax, &old)) return result;
+  Employee_CollectTaxCodes(card);
+  const std::string oldCode = old != 0 ? StateCode(old) : std::string();
+  const std::string newCode = StateCode(tax);
+  if (tax != 0 && strcasecmp(oldCode.c_str(), newCode.c_str()) != 0) {
+    if (const std::int32_t state = oldCode.empty() ? 0 : OnlyState(oldCode); state != 0) {
+      for (bool first : {true, false}) {
+        if (const std::int32_t category = StateRecord_GetCategory(state, first); category != 0) {
+          RemoveCategoryFromEmployee(card, category);
+        }
+      }
+    }
+    if (const std::int32_t state = OnlyState(newCode); state != 0) {
+      std::int32_t first = StateRecord_GetCategory(state, true);
+      if (first == 0) {
+        first = MakeStateCategory(state, newCode);
+        if (first != 0) {
+          result = 1;
+          if (created != nullptr) *created = first;
+        }
+      }
+      if (first != 0) AddCategoryToEmployee(card, first);
+      if (const std::int32_t second = StateRecord_GetCategory(state, false); second != 0) {
+        AddCategoryToEmployee(card, second);
+      }
+    }
+  }
+  AnnounceTaxCount(old, tax);
+  return result;
+}
+
+void Employee_CollectTaxCodes(std::int32_t card) {
+  if (card <= 0) return;
+  const std::vector<std::int32_t> before = LoadEmployeeIdList75(card);
+  const std::vector<std::int32_t> after = TaxCategoriesOf(card);
+  StoreEmployeeIdList75(card, after);
+  for (std::int32_t category : after) SetEmployeeInList73(category, card, true);
+  for (std::int32_t category : before) {
+    if (std::find(after.begin(), after.end(), category) != after.end()) continue;
+    SetEmployeeInList73(category, card, false);
+    DeleteUnusedTaxCategory(category);
+  }
+}
+
+void Employee_RemoveFromCategoryLists75(std::int32_t card) {
+  if (card <= 0) return;
+  const std::vector<std::int32_t> mine = LoadEmployeeIdList75(card);
+  if (mine.empty()) return;
+  for (std::int32_t category : mine) {
+    SetEmployeeInList73(category, card, false);
+    DeleteUnusedTaxCategory(category);
+  }
+  StoreEmployeeIdList75(card, {});
+}
+
+std::int32_t CompanionCategory(std::int32_t category) {
+  const std::int32_t medicare = GetCompanyLong(kCompanyPayrollIdAOffset);
+  const std::int32_t social = GetCompanyLong(kCompanyPayrollIdBOffset);
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kTaxes: {
+      const sys::CString code = PayrollCategory_GetTaxCode(category);
+      if (code == "FMED") return medicare;
+      return code == "FSOC" ? social : 0;
+    }
+    case payroll_category::kExpenses:
+      if (category != 0 && category == medicare) return PayrollTax_GetCategory(PayrollTax_FindByCode("FMED"));
+      if (category != 0 && category == social) return PayrollTax_GetCategory(PayrollTax_FindByCode("FSOC"));
+      return 0;
+    default: return 0;
+  }
+}
+
+bool IsWageCategoryInUse(std::int32_t category, std::int32_t employee) {
+  if (category == 0) return false;
+  if (category == ActivitySlipHeldCategory() || category == TimesheetHeldCategory()) return true;
+  for (std::int32_t who : {0, employee}) {
+    std::uint8_t prefix[8];
+    PutField<std::int32_t>(prefix, 0, category);
+    PutField<std::int32_t>(prefix, 4, who);
+    if (FindRecordId(kRecordTypeSlip, kSlipsByCategory, prefix, 8, kRelationEqual) != 0) return true;
+  }
+  return false;
+}

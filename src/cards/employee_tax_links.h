@@ -1,0 +1,38 @@
+// An employee's payroll taxes and the categories that follow them: the two
+// tax references of the card (the state tax brings its state's employer
+// expense categories), the list of tax categories that apply to the
+// employee, the employer Medicare and social security expenses that go
+// with their taxes, and the checks that keep a pay run or an open slip
+// from losing what it uses.
+#pragma once
+
+#include <cstdint>
+
+// True (with its message and the failure flag) when the open pay run holds
+// the employee, so that none of its pay values may change now.
+bool CardInfo_CheckPayRunHold(std::int32_t card);
+
+// The tax at 312 (record list 48). Inside the caller's update.
+void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax);
+// The state tax at 308 (record list 49): when the state (the first two
+// letters of the tax's name) changes, the old state's categories leave the
+// employee and the new state's join; the new state's unemployment category
+// is made when it has none and an unemployment tax of the state exists.
+// Gives 1 when a category was made (its id through created), else 0.
+// Inside the caller's update; the caller tells of a made category after it.
+std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::int32_t* created = nullptr);
+// Rebuilds the employee's tax categories (list 75) from the taxes that
+// apply, keeping each category's list of employees (73) in line and
+// deleting tax categories left unused.
+void Employee_CollectTaxCodes(std::int32_t card);
+// Drops the employee from every tax category's list and empties its own.
+void Employee_RemoveFromCategoryLists75(std::int32_t card);
+
+// The category that goes with another: the employer Medicare expense with
+// the Medicare tax's category and back, the same for social security; 0
+// for every other category.
+std::int32_t CompanionCategory(std::int32_t category);
+// True when an hourly wage category may not leave the employee: an open
+// slip or timesheet holds it, or activity slips name it for the employee
+// (or for no employee).
+bool IsWageCategoryInUse(std::int32_t category, std::int32_t employee);

@@ -1,0 +1,257 @@
+// An employee's payroll taxes and the categories that follow them: the
+// state tax bringing its state's employer expenses (and making the state's
+// unemployment category when it has none), the list of tax categories kept
+// in line with a tax change, the Medicare and social security expenses
+// that go with their taxes, and the pay run and slips that hold what an
+// employee uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cards/card_deletion.h"
+#include "cards/card_services.h"
+#include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
+#include "cards_fixture.h"
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_run.h"
+#include "objects/payroll_tax_links.h"
+
+namespace datatest {
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+class EmployeeTaxLinksTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    employee_ = MakeCard(3, "Jones");
+  }
+  void TearDown() override {
+    SetProcessPayrollWindow(nullptr);
+    SetActivitySlipHeldCategory(nullptr);
+    CardsTest::TearDown();
+  }
+  static std::int32_t Category(std::int16_t typeCode, const char* name, const char* taxCode = "",
+                               std::int32_t account = 0) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, typeCode, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, typeCode);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    PutFieldText(r, payroll_category::kTaxCode, taxCode, 5);
+    PutField<std::int32_t>(r, payroll_category::kFirstAccount, account);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    EndUpdate();
+    return id;
+  }
+  // A payroll tax with its own tax category (0 for none).
+  static std::int32_t Tax(const char* name, const char* code, std::int32_t category = 0) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    std::memcpy(r + payroll_tax::kCode, code, 4);
+    PutField<std::int32_t>(r, payroll_tax::kCategory, category);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t State(const char* code, std::int32_t first, std::int32_t second) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kName, code, payroll_tax::kNameLength);
+    PutField<std::int32_t>(r, payroll_tax::kStateFirstCategory, first);
+    PutField<std::int32_t>(r, payroll_tax::kStateSecondCategory, second);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+    EndUpdate();
+    return id;
+  }
+  static Ids Sorted(Ids ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  static bool Exists(std::int32_t category) {
+    const std::uint8_t* r = UseRecord(kRecordTypePayrollCategory, category);
+    if (r != nullptr) ReleaseRecord(kRecordTypePayrollCategory, category);
+    return r != nullptr;
+  }
+  std::int32_t employee_ = 0;
+};
+
+// Each step sets the state tax after the step before; the employee's
+// categories are those of the state the tax names.
+TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
+  const std::int32_t caUnemployment = Category(payroll_category::kExpenses, "CA Unemployment");
+  const std::int32_t caDisability = Category(payroll_category::kExpenses, "CA Disability");
+  const std::int32_t kept = Category(payroll_category::kWages, "Overtime");
+  State("CA", caUnemployment, caDisability);
+  const std::int32_t ny = State("NY", 0, 0);
+  State("TX", 0, 0);
+  State("MA", 0, 0);
+  State("ma", 0, 0);  // two records match "MA"
+  Tax("NY Unemployment", "NYUI");
+  ASSERT_TRUE(BeginUpdate());
+  AddCategoryToEmployee(employee_, kept);
+  EndUpdate();
+  struct Step {
+    const char* tax;
+    std::int32_t made;
+    bool caLinked;
+    bool nyLinked;
+  } steps[] = {
+      {"CA Income Tax", 0, true, false},
+      {"ca Local Tax", 0, true, false},  // the same state in another case: links stay
+      {"NY Income Tax", 1, false, true},  // NY has no unemployment category: made
+      {"TX Income Tax", 0, false, false},  // TX has none and no unemployment tax
+      {"MA Income Tax", 0, false, false},  // two MA states: nothing is linked
+  };
+  std::int32_t nyCategory = 0;
+  for (const Step& s : steps) {
+    const std::int32_t tax = Tax(s.tax, "XXIT");
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t created = 0;
+    EXPECT_EQ(Card_SetEmployeeStateTax(employee_, tax, &created), s.made) << s.tax;
+    EndUpdate();
+    EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef308), tax) << s.tax;
+    if (created != 0) nyCategory = created;
+    Ids wanted = {kept};
+    if (s.caLinked) wanted.insert(wanted.end(), {caUnemployment, caDisability});
+    if (s.nyLinked) wanted.push_back(nyCategory);
+    EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted(wanted)) << s.tax;
+  }
+  ASSERT_NE(nyCategory, 0);
+  EXPECT_EQ(std::string(PayrollCategory_GetName(nyCategory).c_str()), "NY Unemployment");
+  EXPECT_EQ(PayrollCategory_GetTypeCode(nyCategory), payroll_category::kExpenses);
+  EXPECT_EQ(StateRecord_GetCategory(ny, true), nyCategory) << "the state keeps its new category";
+  // Setting the same tax again changes nothing and makes nothing.
+  const std::int32_t same = Card_GetLong(employee_, card::kTaxRef308);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Card_SetEmployeeStateTax(employee_, same), 0);
+  EndUpdate();
+}
+
+// The taxes list holds the tax categories of the taxes everyone pays and of
+// the employee's own; a tax category left by its last employee goes unless
+// something else keeps it.
+TEST_F(EmployeeTaxLinksTest, TheTaxesListFollowsATaxChange) {
+  const std::int32_t federalCategory = Category(payroll_category::kTaxes, "Federal Income Tax", "FED ");
+  const std::int32_t medicareCategory = Category(payroll_category::kTaxes, "Medicare", "FMED");
+  const std::int32_t oldCategory = Category(payroll_category::kTaxes, "Old Tax", "OLDT");
+  const std::int32_t ownAccount = Category(payroll_category::kTaxes, "Own Account Tax", "OWNT", 77);
+  const std::int32_t newCategory = Category(payroll_category::kTaxes, "New Tax", "NEWT");
+  Tax("Federal Income Tax", "FED ", federalCategory);
+  Tax("Medicare", "FMED", medicareCategory);
+  const std::int32_t oldTax = Tax("Old Tax", "OLDT", oldCategory);
+  const std::int32_t ownTax = Tax("Own Account Tax", "OWNT", ownAccount);
+  const std::int32_t newTax = Tax("New Tax", "NEWT", newCategory);
+  auto setTax = [this](std::int32_t tax) {
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetEmployeeTaxRef312(employee_, tax);
+    EndUpdate();
+  };
+  setTax(oldTax);
+  EXPECT_EQ(Sorted(LoadEmployeeIdList75(employee_)), Sorted({federalCategory, medicareCategory, oldCategory}));
+  EXPECT_EQ(LoadCategoryIdList73(oldCategory), Ids{employee_});
+  setTax(newTax);
+  EXPECT_EQ(Sorted(LoadEmployeeIdList75(employee_)), Sorted({federalCategory, medicareCategory, newCategory}));
+  EXPECT_FALSE(Exists(oldCategory)) << "an unused tax category goes";
+  EXPECT_EQ(PayrollTax_GetCategory(oldTax), 0) << "and its tax forgets it";
+  // A second employee keeps a category the first one leaves.
+  const std::int32_t other = MakeCard(3, "Lee");
+  ASSERT_TRUE(BeginUpdate());
+  Card_SetEmployeeTaxRef312(other, newTax);
+  EndUpdate();
+  setTax(ownTax);
+  EXPECT_TRUE(Exists(newCategory));
+  EXPECT_EQ(LoadCategoryIdList73(newCategory), Ids{other});
+  setTax(newTax);
+  EXPECT_TRUE(Exists(ownAccount)) << "a tax category with its own account stays";
+  EXPECT_TRUE(LoadCategoryIdList73(ownAccount).empty());
+  setTax(ownTax);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteCard(other);
+  EndUpdate();
+  EXPECT_TRUE(LoadEmployeeIdList75(other).empty()) << "a deleted employee leaves no taxes list";
+  EXPECT_FALSE(Exists(newCategory)) << "nor the tax category only it used";
+}
+
+TEST_F(EmployeeTaxLinksTest, EmployerMedicareAndSocialSecurityFollowTheirTaxes) {
+  const std::int32_t medicareTax = Category(payroll_category::kTaxes, "Medicare", "FMED");
+  const std::int32_t socialTax = Category(payroll_category::kTaxes, "Social Security", "FSOC");
+  const std::int32_t medicareExpense = Category(payroll_category::kExpenses, "Employer Medicare");
+  const std::int32_t socialExpense = Category(payroll_category::kExpenses, "Employer Social Security");
+  Tax("Medicare", "FMED", medicareTax);
+  Tax("Social Security", "FSOC", socialTax);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollIdAOffset, 525, medicareExpense);
+  SetCompanyLong(kCompanyPayrollIdBOffset, 525, socialExpense);
+  EndUpdate();
+  EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, medicareTax, true));
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted({medicareTax, medicareExpense}));
+  EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, socialTax, true));
+  EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, socialExpense, false));
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted({medicareTax, medicareExpense}))
+      << "unlinking the employer's social security also unlinks its tax";
+  EXPECT_TRUE(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, socialTax).empty());
+}
+
+TEST_F(EmployeeTaxLinksTest, APayRunHoldsItsEmployees) {
+  static std::int32_t held = 0;
+  held = employee_;
+  const std::int32_t other = MakeCard(3, "Lee");
+  EXPECT_FALSE(CardInfo_CheckPayRunHold(employee_)) << "no pay run is open";
+  SetProcessPayrollWindow([](std::int32_t card) { return card == held; });
+  EXPECT_FALSE(CardInfo_CheckPayRunHold(other));
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_TRUE(CardInfo_CheckPayRunHold(employee_));
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(alertsShown.size(), 1u);
+  ProgramFailureFlag = 0;
+}
+
+TEST_F(EmployeeTaxLinksTest, AnHourlyWageThatSlipsUseStaysLinked) {
+  const std::int32_t hourly = Category(payroll_category::kWages, "Overtime");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly, payroll_category::kFullSize);
+  PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+  ReleaseRecord(kRecordTypePayrollCategory, hourly);
+  EndUpdate();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(employee_, hourly, true));
+  static std::int32_t slipCategory = 0;
+  slipCategory = hourly;
+  SetActivitySlipHeldCategory([] { return slipCategory; });
+  EXPECT_FALSE(CardInfo_CheckPayrollCategory(employee_, hourly, false));
+  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_TRUE(Employee_HasCategory(employee_, hourly));
+  ProgramFailureFlag = 0;
+  // Nor does it leave an hourly employee turned salaried.
+  const std::int32_t salaried = Category(payroll_category::kWages, "Base Salary");
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(296, 525, salaried);
+  SetCompanyLong(300, 525, hourly);
+  EndUpdate();
+  ASSERT_TRUE(Employee_SetPayBasis(employee_, true));
+  ASSERT_TRUE(Employee_SetPayBasis(employee_, false));
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted({hourly, salaried}));
+  EXPECT_EQ(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, hourly), Ids{employee_});
+  SetActivitySlipHeldCategory(nullptr);
+  EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, hourly, false));
+}
+
+}  // namespace
+}  // namespace datatest
