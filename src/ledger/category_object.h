@@ -65,9 +65,6 @@ bool CategoryPromptEnabled(bool withTracking);
 // Switches tracking inside the caller's update; the windows showing
 // category controls are refreshed once the update has committed.
 void SetCategoryTracking(bool on);
-// How many windows still owe a category refresh after tracking switched.
-std::int32_t CategoryRefreshCounter();
-void CategoryRefreshCounter_Take();
 
 // Id 0 makes an object for a new category.
 void CategoryObject_Construct(CategoryObject& cat, std::int32_t categoryId);
