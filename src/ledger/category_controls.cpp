@@ -1,7 +1,10 @@
 // The category controls of transaction windows (see category_controls.h).
 #include "ledger/category_controls.h"
 
+#include <cstring>
+
 #include "core/string_lists.h"
+#include "data/packed_parameters.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
 #include "objects/field_arrows.h"
@@ -37,6 +40,7 @@ constexpr std::int32_t kNavigationReturnLast = 13;
 constexpr std::int32_t kNavigationShiftTab = 15;
 constexpr std::int16_t kCheckKindQueue = 7;
 constexpr std::int32_t kCategoryWindowsUpdate = 10;
+constexpr std::int16_t kCategoryDetailKind = 193;
 // The window kinds whose layouts carry category controls, and the card
 // window, refreshed with them.
 constexpr std::int32_t kCategoryWindowKinds[] = {1, 8, 9, 19, 22, 23, 26, 27, 35, 36, 113, 165, 206, kAlsoRefreshedKind};
@@ -88,6 +92,18 @@ void ShowStoredCategory(bool editable, std::int32_t categoryId, std::int32_t win
     return;
   }
   ShowCategoryControls(editable ? 1 : 0, categoryId, window, 0);
+}
+
+// The window checks of a deleted category: the open window of the
+// parameter's kind is checked only when it shows that category. The
+// category information window, and every other parameter, name no open
+// window here.
+bool ShowsCategoryOfParameter(std::int16_t parameterId, const std::uint8_t* value, int length) {
+  const std::int16_t kind = CategoryWindowOfParameter(parameterId);
+  if (kind < 0 || kind == kCategoryDetailKind || length < 4) return false;
+  std::int32_t categoryId = 0;
+  std::memcpy(&categoryId, value, 4);
+  return WindowShowsCategory(categoryId, FindWindowSlot(kind));
 }
 
 bool NavigatedAway() {
@@ -320,4 +336,7 @@ void CategoryRefreshCounter_Take() {
   if (refreshCounter > 0) --refreshCounter;
 }
 
-void RegisterCategoryControlProcedures() { RegisterUpdateProc(kCategoryWindowsUpdate, UpdateCategoryWindows); }
+void RegisterCategoryControlProcedures() {
+  RegisterUpdateProc(kCategoryWindowsUpdate, UpdateCategoryWindows);
+  SetWindowParameterCheck(ShowsCategoryOfParameter);
+}

@@ -104,5 +104,7 @@ void CategoryField_Set(std::int32_t categoryId);
 void UpdateCategoryWindows();
 std::int32_t CategoryRefreshCounter();
 void CategoryRefreshCounter_Take();
-// Registers UpdateCategoryWindows as the numbered update procedure.
+// Registers UpdateCategoryWindows as the numbered update procedure, and
+// the window check that lets a deleted category's notice reach only the
+// windows showing it.
 void RegisterCategoryControlProcedures();

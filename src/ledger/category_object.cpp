@@ -140,6 +140,13 @@ void RefreshCategoryWindows(void*) {
 
 }  // namespace
 
+std::int16_t CategoryWindowOfParameter(std::int16_t parameterId) {
+  for (const auto& entry : kDeletedCategoryWindows) {
+    if (entry[1] == parameterId) return entry[0];
+  }
+  return -1;
+}
+
 bool CategoryTrackingOn() { return GetPreferenceFlag(kPrefCategoryTracking) != 0; }
 
 bool CategoryPromptEnabled(bool withTracking) {

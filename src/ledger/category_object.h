@@ -96,6 +96,9 @@ bool CategoryObject_Delete(CategoryObject& cat, bool check);
 // Shows the message of the object's error and clears it.
 void CategoryObject_ReportError(CategoryObject& cat);
 bool CategoryInUse(std::int32_t categoryId);
+// The window kind told of a deleted category through the packed
+// parameter; -1 for another parameter.
+std::int16_t CategoryWindowOfParameter(std::int16_t parameterId);
 
 std::int32_t FindCategoryByName(const std::string& name);
 std::int32_t CreateCategoryNamed(const std::string& name);
