@@ -28,7 +28,7 @@ struct CategorySet {
   std::int32_t label;
 };
 constexpr CategorySet kSets[2] = {{996, 997, 998, 999}, {992, 993, 994, 995}};
-// A list window refreshed with the category controls of the others.
+// The card window, refreshed with the windows that carry category controls.
 constexpr std::int32_t kAlsoRefreshedKind = 40;
 constexpr std::int32_t kCategoryLookupList = 100;
 constexpr std::int32_t kNoLookupList = -1;

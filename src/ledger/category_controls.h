@@ -3,7 +3,9 @@
 // second set (992 to 995). The chosen category lives in the value word of
 // the category field until the window records. A window may lay out a
 // set's category field and label without the group and the arrow; those
-// parts are then left out.
+// parts are then left out. Besides showing, editing and checking the
+// fields, these procedures keep the open windows in step when tracking is
+// switched and when a category they show is deleted.
 #pragma once
 
 #include <cstdint>
