@@ -69,6 +69,18 @@ void ShowSet(const CategorySet& set, bool enabled, std::int32_t value, std::int3
   InvalidateFieldInWindow(set.label, window);
 }
 
+// A disabled set gives up the keyboard: an edit in its category field
+// moves on to the next field, and the focus on its arrow goes back to the
+// field being edited.
+void LeaveDisabledSet(const CategorySet& set, std::int32_t window) {
+  const AppWindowSlot& slot = AppWindows[window];
+  if (slot.editFieldId == set.field) {
+    MoveEditToClickableField(window, 0);
+  } else if (slot.focusFieldId == set.button && slot.editFieldId != 0) {
+    FocusFieldInWindow(slot.editFieldId, 1, window);
+  }
+}
+
 bool HasSet(std::int32_t flag, std::int32_t window) {
   const CategorySet& set = kSets[flag != 0 ? 1 : 0];
   return HasField(set.group, window) || HasField(set.field, window);
@@ -147,10 +159,14 @@ std::int32_t ShowCategoryControls(std::int32_t state, std::int32_t mainValue, st
   const bool on = CategoryTrackingOn();
   const bool enabled = state == -1 ? on : (state != 0 && on);
   const CategorySet& main = kSets[kCategoryMainSet];
-  if (HasField(main.group, window) || HasField(main.field, window)) ShowSet(main, enabled, mainValue, window);
+  if (HasSet(kCategoryMainSet, window)) {
+    ShowSet(main, enabled, mainValue, window);
+    if (!enabled) LeaveDisabledSet(main, window);
+  }
   const CategorySet& second = kSets[kCategorySecondSet];
-  if (!HasField(second.group, window) && !HasField(second.field, window)) return -1;
+  if (!HasSet(kCategorySecondSet, window)) return -1;
   ShowSet(second, enabled, secondValue, window);
+  if (!enabled) LeaveDisabledSet(second, window);
   return 1;
 }
 

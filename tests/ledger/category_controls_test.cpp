@@ -232,8 +232,15 @@ TEST_F(CategoryControlsTest, OpenWindowsFollowTrackingSwitchedOffAndOn) {
   TypeIntoBankCharges(997, "Online");
   ASSERT_EQ(BankCharges().sides[kInterestSide].category, online_);
 
+  win::SendMessage(MdiClientWindow, win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(AppWindows[journal].hwnd), 0);
+  Settle();
+  Focus();
+  GetKindController(kGeneralJournalKind)->BeginEditField(kJournalCategoryField);
+  Settle();
+  ASSERT_EQ(EditField(), kJournalCategoryField);
   SwitchTracking(false);
   Settle();
+  EXPECT_NE(EditField(), kJournalCategoryField) << "the edit leaves the hidden field";
   EXPECT_EQ(GeneralJournal().category, 0);
   EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, journal), 0);
   EXPECT_TRUE(IsFieldHiddenById(kJournalCategoryField, journal));
