@@ -255,11 +255,9 @@ std::int32_t BankChargesWindow::OnFieldEditBegin(sys::CString& text) {
       break;
     }
     case kJobField: JobField_Lookup(false, true, s.job, &out, kJobFieldDetail); break;
-    default: {
-      if (id != kBankChargesCategoryFields[SideOf(id)]) return 0;
+    default:
       // A lookup edit: Display List opens the categories' list on it.
-      CategoryField_Edit(true, s.category, &out);
-    }
+      if (CategoryField_Commit(true) == 0) return 0;
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -342,8 +340,14 @@ std::int32_t BankChargesWindow::OnFieldEditEnd(std::int32_t failed) {
 // A name that names no category (or an empty field left by Return or Tab
 // while a category is required) opens the categories' list instead.
 void BankChargesWindow::CommitCategory(std::int32_t side) {
-  BankChargesSide& s = BankCharges().sides[side];
-  CategoryField_Edit(false, s.category, &s.category);
+  CategoryField_Commit(false);
+  TakeCategoryOfField(side);
+}
+
+// The charge's category is the second set, the interest's the main one.
+void BankChargesWindow::TakeCategoryOfField(std::int32_t side) {
+  const std::int32_t flag = side == kChargeSide ? kCategorySecondSet : kCategoryMainSet;
+  BankCharges().sides[side].category = CategoryIdForWindow(flag, CurrentWindow);
 }
 
 // The chosen record's text goes into the field and is committed, so the
@@ -356,8 +360,10 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
   if (ChargeFieldOf(id) == kAccountField) {
     SetHandedLookupRecord(value);
     text = Account_GetNumberText(value, true);
-  } else if (ChargeFieldOf(id) == kAccountByNameField || ChargeFieldOf(id) == kJobField ||
-             id == kBankChargesCategoryFields[SideOf(id)]) {
+  } else if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  } else if (ChargeFieldOf(id) == kAccountByNameField || ChargeFieldOf(id) == kJobField) {
     TakeLookupChoice(&text, value);
   } else {
     return 0;
@@ -369,6 +375,7 @@ std::int32_t BankChargesWindow::AcceptHandedRecord(sys::CString& text, std::int3
 std::int32_t BankChargesWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const FieldEntry& field = slot->fields[fieldIndex];
   if (!IsListArrow(field.id)) return WindowController::OnFieldHit(fieldIndex);
   if ((field.flags & (kFieldEnabled | kFieldHidden)) == kFieldEnabled) {
@@ -424,15 +431,15 @@ std::int32_t BankChargesWindow::OnRefresh() {
   return 1;
 }
 
+// A category deleted meanwhile is reported and cleared; with tracking off
+// no category is kept.
 void BankChargesWindow::CheckCategories() {
-  for (BankChargesSide& s : BankCharges().sides) {
-    if (s.category == 0) continue;
-    CategoryObject cat;
-    CategoryObject_Construct(cat, s.category);
-    // With tracking off no category is kept.
-    if (CategoryTrackingOn() && CategoryObject_CheckExists(cat, kBankChargesKind, true)) continue;
-    s.category = 0;
+  CategoryControls_Update(kBankChargesKind, CategoryRecordRef{});
+  for (std::int32_t side = kChargeSide; side <= kInterestSide; ++side) {
+    TakeCategoryOfField(side);
+    if (!CategoryTrackingOn()) BankCharges().sides[side].category = 0;
   }
+  CategoryControls_Refresh();
 }
 
 void BankChargesWindow::CheckJobs() {

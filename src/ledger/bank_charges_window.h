@@ -48,6 +48,7 @@ class BankChargesWindow : public WindowController {
   void CheckCategories();
   void CheckJobs();
   void CommitCategory(std::int32_t side);
+  void TakeCategoryOfField(std::int32_t side);
 };
 
 void RegisterBankChargesProcedures();

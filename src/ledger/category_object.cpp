@@ -16,6 +16,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
 #include "objects/record_fields.h"
 #include "windows/posted_commands.h"
 #include "windows/window_table.h"
@@ -28,7 +29,6 @@ constexpr std::int16_t kParamCategoryWindow = 1256;
 constexpr std::int16_t kParamSearchBy = 615;
 constexpr std::int16_t kWindowAlertList = 20510;
 constexpr std::int16_t kWindowAlertItem = 66;
-constexpr std::int16_t kShowsCategoryKind = 40;
 
 // The records that may name a category: record type, index keyed by the
 // category id, the offset and field id to clear (offset -1: delete).
@@ -51,8 +51,6 @@ constexpr CategoryUse kUses[] = {
 constexpr std::int16_t kDeletedCategoryWindows[][2] = {
     {193, 1256}, {19, 1266}, {22, 1360}, {23, 1298}, {1, 1224},  {165, 1220}, {26, 1275},
     {27, 1276},  {35, 1207}, {36, 1332}, {113, 1366}, {8, 1247}, {9, 1248},  {206, 1336}};
-
-std::int32_t refreshCounter = 0;
 
 void* Packed(std::int16_t parameterId, std::int64_t value) {
   void* block = nullptr;
@@ -134,21 +132,20 @@ void RemoveUses(const CategoryUse& use, std::int32_t categoryId) {
 
 void RefreshCategoryWindows(void*) {
   // The lists of the transaction windows follow the switch, and every open
-  // window of the kinds that carry category controls redraws them.
+  // window that carries category controls checks them again.
   NotifyListUpdate(34, nullptr, false);
   NotifyListUpdate(35, nullptr, false);
-  refreshCounter = 0;
-  for (const auto& entry : kDeletedCategoryWindows) {
-    if (entry[0] == kCategoryDetailKind) continue;
-    if (IsKindOpen(entry[0])) {
-      ++refreshCounter;
-      NotifyCheckWindow(entry[0], nullptr);
-    }
-  }
-  if (IsKindOpen(kShowsCategoryKind)) ++refreshCounter;
+  UpdateCategoryWindows();
 }
 
 }  // namespace
+
+std::int16_t CategoryWindowOfParameter(std::int16_t parameterId) {
+  for (const auto& entry : kDeletedCategoryWindows) {
+    if (entry[1] == parameterId) return entry[0];
+  }
+  return -1;
+}
 
 bool CategoryTrackingOn() { return GetPreferenceFlag(kPrefCategoryTracking) != 0; }
 
@@ -161,12 +158,6 @@ void SetCategoryTracking(bool on) {
   if (CategoryTrackingOn() == on) return;
   SetPreferenceFlag(kPrefCategoryTracking, on ? 1 : 0);
   AfterUpdateCommits(RefreshCategoryWindows, nullptr);
-}
-
-std::int32_t CategoryRefreshCounter() { return refreshCounter; }
-
-void CategoryRefreshCounter_Take() {
-  if (refreshCounter > 0) --refreshCounter;
 }
 
 bool CategoryExists(std::int32_t categoryId) {

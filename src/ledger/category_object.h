@@ -65,9 +65,6 @@ bool CategoryPromptEnabled(bool withTracking);
 // Switches tracking inside the caller's update; the windows showing
 // category controls are refreshed once the update has committed.
 void SetCategoryTracking(bool on);
-// How many windows still owe a category refresh after tracking switched.
-std::int32_t CategoryRefreshCounter();
-void CategoryRefreshCounter_Take();
 
 // Id 0 makes an object for a new category.
 void CategoryObject_Construct(CategoryObject& cat, std::int32_t categoryId);
@@ -99,6 +96,9 @@ bool CategoryObject_Delete(CategoryObject& cat, bool check);
 // Shows the message of the object's error and clears it.
 void CategoryObject_ReportError(CategoryObject& cat);
 bool CategoryInUse(std::int32_t categoryId);
+// The window kind told of a deleted category through the packed
+// parameter; -1 for another parameter.
+std::int16_t CategoryWindowOfParameter(std::int16_t parameterId);
 
 std::int32_t FindCategoryByName(const std::string& name);
 std::int32_t CreateCategoryNamed(const std::string& name);

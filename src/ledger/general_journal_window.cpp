@@ -30,7 +30,6 @@
 #include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
-#include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -465,22 +464,30 @@ void GeneralJournalWindow::RefreshRows(bool redraw) {
 }
 
 // The category and its label show only while categories are tracked; a
-// recorded entry's category may change only where its record allows.
+// recorded entry's category may change only where its record allows. The
+// category field's value word carries the entry's category.
 void GeneralJournalWindow::RefreshCategoryField() {
   const bool tracking = CategoryTrackingOn();
   for (std::int32_t id = kJournalCategoryGroup; id <= kJournalCategoryLabel; ++id) {
     SetFieldHiddenById(id, tracking ? 0 : 1, 0, CurrentWindow);
   }
-  if (!tracking) return;
   const TransactionWindowState& state = GeneralJournalState();
-  const std::int32_t mode = state.mode;
-  CategoryRecordRef ref;
-  if (mode >= kEntryRecordedChangeable) ref = CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
-  const bool editable = mode <= kEntryRecordedChangeable && CategoryEditableForRecord(ref);
-  for (const std::int32_t id : {kJournalCategoryField, kJournalCategoryArrow}) {
-    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
-    if (i >= 0) SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
-  }
+  const bool editable = state.mode <= kEntryRecordedChangeable && CategoryEditableForRecord(CategoryRef());
+  ShowCategoryControls(editable ? 1 : 0, GeneralJournal().category, CurrentWindow, 0);
+}
+
+// The entry's category checked again: one deleted meanwhile is reported
+// and cleared.
+void GeneralJournalWindow::CheckCategory() {
+  RefreshCategoryField();
+  CategoryControls_Update(kGeneralJournalKind, CategoryRef());
+  GeneralJournal().category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
+}
+
+CategoryRecordRef GeneralJournalWindow::CategoryRef() const {
+  const TransactionWindowState& state = GeneralJournalState();
+  if (state.mode < kEntryRecordedChangeable) return {};
+  return CategoryRecordRef{kCategoryRefJournalLine, state.recordId};
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
@@ -603,11 +610,7 @@ std::int32_t GeneralJournalWindow::OnFieldHit(std::int32_t fieldIndex) {
     }
     GeneralJournal().currentLine = line;
   }
-  if (id == kJournalCategoryField) return OnEditFieldHit(fieldIndex);
-  if (id == kJournalCategoryArrow) {
-    ClickFieldArrow(FindFieldIndexById(kJournalCategoryField, CurrentWindow), nullptr);
-    return 1;
-  }
+  if (CategoryField_Click(fieldIndex)) return 1;
   return WindowController::OnFieldHit(fieldIndex);
 }
 
@@ -746,8 +749,8 @@ void GeneralJournalWindow::CommitLineTaxCode() {
 // entry that was unchanged stays unchanged.
 void GeneralJournalWindow::CommitCategory() {
   GeneralJournalEntry& e = GeneralJournal();
-  std::int32_t category = e.category;
-  CategoryField_Edit(false, e.category, &category);
+  CategoryField_Commit(false);
+  const std::int32_t category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
   if (category == e.category) return;
   e.category = category;
   if (GeneralJournal_Mode() != kEntryNew) e.changed = true;
@@ -824,7 +827,11 @@ std::int32_t GeneralJournalWindow::AcceptHandedRecord(sys::CString& text, std::i
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  if (slot->editFieldId != kJournalTaxCodeField && slot->editFieldId != kJournalCategoryField) {
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
+  if (slot->editFieldId != kJournalTaxCodeField) {
     if (slot->editFieldId < kGridFirstCellId) return 0;
     const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kGeneralJournalColumns;
     if (!IsAccountColumn(column) && column != kColumnJob) return 0;
@@ -876,7 +883,9 @@ std::int32_t GeneralJournalWindow::OnRefresh() {
     AlertListStringParams(kJournalTexts, kNoExchangeAccountItem, Account_GetNumberText(withoutExchange, true).c_str(),
                           "", "", "");
   }
+  CheckCategory();
   RefreshRows();
+  CategoryControls_Refresh();
   return 1;
 }
 

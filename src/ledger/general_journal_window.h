@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "ledger/category_allocation.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kGeneralJournalColumns = 11;
@@ -135,6 +136,9 @@ class GeneralJournalWindow : public WindowController {
   void CommitLineTaxCode();
   void CommitCategory();
   void RefreshCategoryField();
+  void CheckCategory();
+  // The recorded entry whose category the window shows; empty for a new one.
+  CategoryRecordRef CategoryRef() const;
   void SetTitleForMode();
 };
 

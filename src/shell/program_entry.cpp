@@ -35,6 +35,7 @@
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
+#include "ledger/category_controls.h"
 #include "ledger/general_journal_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/job_accounts_window.h"
@@ -287,6 +288,7 @@ void InitApplication() {
   RegisterAccountWindowProcedures();
   RegisterGeneralJournalProcedures();
   RegisterBankChargesProcedures();
+  RegisterCategoryControlProcedures();
   RegisterRecapProcedures();
   RegisterRecurringWindowProcedures();
   RegisterAccountBudgetsProcedures();

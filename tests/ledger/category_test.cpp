@@ -18,6 +18,7 @@
 #include "objects/transaction_currency.h"
 #include "windows/window_table.h"
 #include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "transaction_fixture.h"
 
