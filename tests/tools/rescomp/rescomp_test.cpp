@@ -91,12 +91,12 @@ TEST(RescompSource, TextsBecomeWindows1252) {
   Compilation built;
   std::string error;
   ASSERT_TRUE(CompileText("define list.Names 40\nfile A.rsrc\n'STR#' list.Names\n"
-                          "\"Quicken® — 5€\" \"tab\\there \\x81\" text: \"\"\nend\n",
+                          "\"Ledgers® — 5€\" \"tab\\there \\x81\" text: \"\"\nend\n",
                           &built, &error))
       << error;
   const std::string& data = built.files[0].resources[0].data;
   EXPECT_EQ(built.files[0].resources[0].id, 40);
-  EXPECT_EQ(data, std::string("\0\3\x0DQuicken\xAE \x97 5\x80\x0Atab\there \x81\0", 28));
+  EXPECT_EQ(data, std::string("\0\3\x0DLedgers\xAE \x97 5\x80\x0Atab\there \x81\0", 28));
 }
 
 TEST(RescompSource, RefusesWhatWouldBreakAtRunTime) {
