@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/payroll_taxes.h"
 #include "sys/cstring.h"
 
 constexpr std::int16_t kPayBasisNames = 548;       // Salary, Hourly
@@ -19,15 +20,6 @@ constexpr std::int16_t kFilingStatusNames = 565;   // + the level's list kind - 
 constexpr std::int16_t kPayHistoryPeriods = 607;   // the months, the quarters, the year
 constexpr std::int32_t kWithholdingLevels = 3;     // federal, state, local
 constexpr std::int32_t kPayHistoryYear = 16;       // the period selector of the whole year
-
-// Payroll tax record (type 23).
-namespace payroll_tax {
-constexpr std::int16_t kRecordType = 23;
-constexpr int kName = 28;
-constexpr int kNameLength = 32;
-constexpr int kFlags = 68;  // bits 0-1: 2 for a local tax
-constexpr int kCode = 72;   // four characters
-}  // namespace payroll_tax
 
 // What the payroll pages show of an employee card.
 struct EmployeePay {
@@ -77,7 +69,6 @@ void Employee_SetTaxDefaults(std::int32_t card);
 // The payroll tax records and their names; the employee's tax of a
 // withholding level (0 federal by the code "FED ", 1 state by the two
 // letters of the tax at 312, 2 local by the code the tax at 312 holds).
-sys::CString PayrollTax_GetName(std::int32_t tax);
 std::int32_t PayrollTax_FindByCode(const char* code);
 // The tax of the record list (48 or 49) that the typed text names: the one
 // whose name it is, else the only one whose name begins with it (case
