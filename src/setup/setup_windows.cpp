@@ -153,11 +153,13 @@ void OpenKindBesideSetupWindow(win::HWND window, std::int32_t kind, std::int32_t
   if (window == nullptr || !win::IsWindow(window)) return;
   SetWindowClosedNotice(ReturnSteppedAsideWindows);
   steppedAside.push_back({window, kind});
-  win::ShowWindow(window, win::SW_HIDE);
+  // The frame takes the keys before the window hides, so that the display's
+  // keyboard goes with them.
   if (FrameWindow != nullptr) {
     win::SetActiveWindow(FrameWindow);
     win::SetFocus(FrameWindow);
   }
+  win::ShowWindow(window, win::SW_HIDE);
 }
 
 void BringSetupWindowToFront(win::HWND window) {
