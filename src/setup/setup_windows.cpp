@@ -46,7 +46,8 @@ constexpr int kWindowTop = 60;
 // The set-up windows made by CreateSetupWindow, the latest last.
 std::vector<win::HWND> openWindows;
 
-// A set-up window hidden while a program window it opened is open.
+// The set-up windows hidden while a program window one of them opened is
+// open, in the order they come back.
 struct SteppedAside {
   win::HWND window;
   std::int32_t kind;
@@ -152,14 +153,23 @@ void OpenKindBesideSetupWindow(win::HWND window, std::int32_t kind, std::int32_t
   PostAppEvent(value < 0 ? kOpenKindQueue : kOpenKindForValueQueue, kind, value < 0 ? 0 : value);
   if (window == nullptr || !win::IsWindow(window)) return;
   SetWindowClosedNotice(ReturnSteppedAsideWindows);
-  steppedAside.push_back({window, kind});
-  // The frame takes the keys before the window hides, so that the display's
-  // keyboard goes with them.
+  // The frame takes the keys before the windows hide, so that the
+  // display's keyboard goes with them. Every shown set-up window steps
+  // aside (they all stand in front of the program's windows), the one
+  // that opened the kind last, so that it comes back in front.
   if (FrameWindow != nullptr) {
     win::SetActiveWindow(FrameWindow);
     win::SetFocus(FrameWindow);
   }
-  win::ShowWindow(window, win::SW_HIDE);
+  std::vector<win::HWND> aside;
+  for (win::HWND open : openWindows) {
+    if (open != window && win::IsWindowVisible(open)) aside.push_back(open);
+  }
+  aside.push_back(window);
+  for (win::HWND hidden : aside) {
+    steppedAside.push_back({hidden, kind});
+    win::ShowWindow(hidden, win::SW_HIDE);
+  }
 }
 
 void BringSetupWindowToFront(win::HWND window) {

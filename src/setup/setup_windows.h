@@ -30,8 +30,8 @@ win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPR
 void DestroySetupWindow(win::HWND window);
 // Opens a program window of the kind (with the value, unless it is
 // negative) from a set-up window. A program window cannot come in front of
-// the set-up windows, so the set-up window steps aside (hidden) while the
-// opened kind has a window and comes back when it closes.
+// the set-up windows, so they step aside (hidden) while the opened kind has
+// a window and come back when it closes, the opening one in front.
 void OpenKindBesideSetupWindow(win::HWND window, std::int32_t kind, std::int32_t value);
 // Shows a set-up window that stepped aside again, in front, with the keys.
 void BringSetupWindowToFront(win::HWND window);
