@@ -198,15 +198,15 @@ void RestoreSharedFieldRegions(const win::RECT& rect, std::int32_t windowIndex) 
     if (field.id > kListCellIdBase) break;
     win::RECT meet{};
     if ((field.flags & kFieldHidden) != 0 || !win::IntersectRect(&meet, &field.rect, &rect)) continue;
-    gdi::HRGN part = CreateRectRgnIndirectChecked(&meet);
+    gdi::HRGN overlap = CreateRectRgnIndirectChecked(&meet);
     if (IsFieldDrawnActive(field)) {
-      CombineRgnChecked(slot.frameRegion, slot.frameRegion, part, gdi::RGN_OR);
-      CombineRgnChecked(slot.fillRegion, slot.fillRegion, part, gdi::RGN_DIFF);
+      CombineRgnChecked(slot.frameRegion, slot.frameRegion, overlap, gdi::RGN_OR);
+      CombineRgnChecked(slot.fillRegion, slot.fillRegion, overlap, gdi::RGN_DIFF);
     } else if ((field.flags & kFieldFilled) != 0) {
-      CombineRgnChecked(part, part, slot.frameRegion, gdi::RGN_DIFF);
-      CombineRgnChecked(slot.fillRegion, slot.fillRegion, part, gdi::RGN_OR);
+      CombineRgnChecked(overlap, overlap, slot.frameRegion, gdi::RGN_DIFF);
+      CombineRgnChecked(slot.fillRegion, slot.fillRegion, overlap, gdi::RGN_OR);
     }
-    gdi::DeleteObject(part);
+    gdi::DeleteObject(overlap);
   }
 }
 
