@@ -189,7 +189,16 @@ class SdlBackend : public Backend {
     bool visible = (w->style & WS_VISIBLE) != 0;
     bool mapped = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
     if (visible && !mapped) SDL_ShowWindow(window);
-    if (!visible && mapped) SDL_HideWindow(window);
+    if (!visible && mapped) {
+      // A hidden window that had the display's keyboard hands it to the
+      // active window, as a closed one does.
+      const bool hadKeyboard = SDL_GetKeyboardFocus() == window;
+      SDL_HideWindow(window);
+      Window* active = FindLiveWindow(GetState().active);
+      if (hadKeyboard && active != nullptr && active != w && active->native != nullptr) {
+        SDL_SetWindowInputFocus(static_cast<SDL_Window*>(active->native));
+      }
+    }
     if (visible && GetState().active == w->hwnd && GetState().appActive) Raise(w);
     w->surfaceDirty = true;
   }

@@ -180,7 +180,9 @@ void Paint(HWND hwnd) {
   } else if (type == BS_GROUPBOX) {
     PaintGroupBox(dc, hwnd, r, ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC));
   } else {
-    PaintCheckOrRadio(dc, hwnd, r, ControlBrush(hwnd, dc, WM_CTLCOLORBTN));
+    // As in Windows, check boxes and radio buttons ask for their colours as
+    // static controls do; push buttons alone send WM_CTLCOLORBTN.
+    PaintCheckOrRadio(dc, hwnd, r, ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC));
   }
   gdi::SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);

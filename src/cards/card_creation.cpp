@@ -188,13 +188,13 @@ void Card_SetDefaults(std::uint8_t* card) {
   if (type == card::kEmployee) StoreEmployeeDefaults(card);
 }
 
-void CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
+bool CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
                 bool individual, bool inactive, bool fromWindow) {
   *cardId = 0;
   NewRecord(kRecordTypeCard, static_cast<std::int16_t>(typeNumber + 14), cardId);
   PostCreationLists(typeNumber, typeNumber == 1 ? 1 : 2);
   std::uint8_t* card = UseCard(*cardId);
-  if (card == nullptr) return;
+  if (card == nullptr) return false;
   MarkRecordChanged(card::kFieldWhole, *cardId);
   SetIndividual(card, individual);
   if (fromWindow) SetPreferenceFlag(kDesignationPreference[typeNumber - 1], individual ? 1 : 0);
@@ -205,13 +205,16 @@ void CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name,
   Card_StoreSortName(*cardId);
   const bool useText = cardIdText[0] != '\0' && (GetPreferenceValue(kPrefCardsById) != 0 || !fromWindow);
   std::string idText = useText ? cardIdText : "";
-  if (!idText.empty() && !IsCardIdFree(idText.c_str())) {
-    if (fromWindow) AlertListStringParams(kCardMessages, kItemCardIdReplaced, idText.c_str(), "", "", "");
-    idText.clear();
-  }
+  const bool replaced = !idText.empty() && !IsCardIdFree(idText.c_str());
+  if (replaced) idText.clear();
   Card_SetCardId(*cardId, idText.c_str());
   MarkRecordChanged(card::kFieldWhole, *cardId);
   Employee_SetTaxDefaults(*cardId);
+  return replaced;
+}
+
+void CardIdReplacedMessage(const char* cardIdText) {
+  AlertListStringParams(kCardMessages, kItemCardIdReplaced, cardIdText, "", "", "");
 }
 
 void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first) {

@@ -8,12 +8,15 @@
 #include "sys/cstring.h"
 
 // Creates a card of type index + 1 (1 customer to 4 personal) inside the
-// caller's update. A card ID that another card has is, from the window,
-// reported and replaced by the default card ID.
-void CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
+// caller's update. A card ID that another card has is replaced by the
+// default card ID; true then, so that a window can say so once its update
+// has ended (CardIdReplacedMessage).
+bool CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
                 bool individual, bool inactive, bool fromWindow);
 // Creates a card from a name typed into a lookup, in its own update: for an
 // individual "Last, First". 0 on failure.
+// The message for a card ID that CreateCard replaced.
+void CardIdReplacedMessage(const char* cardIdText);
 std::int32_t CreateCardFromName(const char* text, std::int32_t typeNumber, bool individual);
 // Splits "Last, First" into its cut and trimmed parts.
 void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first);

@@ -348,17 +348,25 @@ bool RecordCardCopy(std::int32_t* cardId, const CardCopy& copy) {
     return false;
   }
   if (!BeginUpdate()) return false;
+  const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
+  bool idReplaced = false;
   if (*cardId == 0) {
     const auto name = copy.texts.count(kCardNameField) ? copy.texts.at(kCardNameField) : std::string();
-    const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
-    CreateCard(cardId, copy.typeIndex + 1, name.c_str(), id.c_str(), copy.individual, copy.inactive, true);
+    idReplaced = CreateCard(cardId, copy.typeIndex + 1, name.c_str(), id.c_str(), copy.individual, copy.inactive, true);
     Card_AnnounceListChanges(*cardId, 0);
     Card_AnnounceListChanges(*cardId, 1);
   }
   ProgramFailureFlag = 0;
-  const bool stored = StoreCopy(*cardId, copy);
+  CardCopy kept;
+  if (idReplaced) {  // the window's card ID text is given up with the taken ID
+    kept = copy;
+    kept.texts[kCardIdField].clear();
+  }
+  const bool stored = StoreCopy(*cardId, idReplaced ? kept : copy);
   EndUpdate();
-  return stored && ProgramFailureFlag == 0;
+  const bool done = stored && ProgramFailureFlag == 0;
+  if (idReplaced) CardIdReplacedMessage(id.c_str());
+  return done;
 }
 
 CardWindow::CardWindow() : WindowController(kCardWindowKind, kCardNameField, 0, kRecordTypeCard) {}

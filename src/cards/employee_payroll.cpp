@@ -328,15 +328,6 @@ void Employee_SetTaxDefaults(std::int32_t cardId) {
   AnnounceLinks(cardId);
 }
 
-sys::CString PayrollTax_GetName(std::int32_t tax) {
-  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4) : nullptr;
-  if (r == nullptr) return sys::CString();
-  const char* name = reinterpret_cast<const char*>(r + payroll_tax::kName);
-  const std::string text(name, strnlen(name, payroll_tax::kNameLength - 1));
-  ReleaseRecord(payroll_tax::kRecordType, tax);
-  return sys::CString(text.c_str());
-}
-
 std::int32_t PayrollTax_FindByCode(const char* code) {
   char padded[5] = "    ";
   std::memcpy(padded, code, std::min<std::size_t>(4, std::strlen(code)));

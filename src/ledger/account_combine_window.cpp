@@ -113,6 +113,18 @@ class CombineAccountsController : public CombineWindowController {
     return AskQuestionFromList(static_cast<std::int16_t>(kCombineMessages),
                                static_cast<std::int16_t>(code + kFirstMessage - 1), 0, 1);
   }
+  // The account to remove is taken as typed; one that cannot be removed
+  // (a linked account, another type, ...) says why at once, since Combine
+  // then stays unavailable and could never tell.
+  std::int32_t ChooseMergedRecord(std::int32_t id) override {
+    if (id == 0 || id == MergedId() || KeptId() == 0) return id;
+    const std::int32_t code = CheckAccountToRemove(KeptId(), id);
+    if (code != 0) {
+      Document().Merged().SetError(code);
+      ReportErrors();
+    }
+    return id;
+  }
   // Where accounts are shown by name they are typed by name into fields
   // 21 and 26.
   bool UsesSecondLayout() override { return AccountsByName(); }

@@ -37,6 +37,8 @@ class AccountsListWindow : public ListWindowController {
   // the mark column and rows without an account.
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t MarkColumn() override { return 4; }
+  // The selected account's whole row band.
+  ColumnRange SelectionBand() override { return {0, 4}; }
   // The Edit menu's erase command does nothing here.
   std::int32_t Revert() override { return 1; }
   // Coming to the front, and when told the chart changed, the list is

@@ -131,6 +131,9 @@ sys::CString EntryCurrencyCode() {
   return GetCurrencyText(currency != 0 ? currency : GetLocalCurrencyId(), true);
 }
 
+// A total in the entry's currency: its symbol, decimals and separators.
+sys::CString EntryTotal(double x) { return FormatValueByFormat(x, GeneralJournalState().currency, 0); }
+
 // A stored entry is shown and changed in its own currency at its own rate.
 void TakeStoredEntryCurrency(std::int32_t firstLineId) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLineId, journal::kSize);
@@ -517,9 +520,9 @@ sys::CString GeneralJournalWindow::HeaderText(std::int32_t fieldId) const {
     case kJournalNumberField: return e.number;
     case kJournalDateField: return e.date != 0 ? FormatDate(e.date, e.yearEnd) : sys::CString();
     case kJournalMemoField: return GeneralJournalState().memo;
-    case kTotalDebitField: return FormatAmount(e.totalDebit, 0);
-    case kTotalCreditField: return FormatAmount(e.totalCredit, 0);
-    case kOutOfBalanceField: return FormatAmount(std::fabs(e.outOfBalance), 0);
+    case kTotalDebitField: return EntryTotal(e.totalDebit);
+    case kTotalCreditField: return EntryTotal(e.totalCredit);
+    case kOutOfBalanceField: return EntryTotal(std::fabs(e.outOfBalance));
     case kCurrencyField: return EntryCurrencyCode();
     case kJournalCategoryLabel: return sys::CString(CategoryLabelText(kJournalCategoryLabel, CurrentWindow).c_str());
     case kJournalCategoryField: return sys::CString(GetCategoryName(e.category).c_str());

@@ -330,17 +330,23 @@ bool ListWindowController::SelectRecord(std::int32_t id) {
   return id == selectedRecord_;
 }
 
+void ListWindowController::InvalidateBand(std::int32_t markCellId) {
+  const ColumnRange band = SelectionBand();
+  const std::int32_t rowFirstCell = markCellId - MarkColumn();
+  for (std::int32_t k = band.first; k <= band.last; ++k) InvalidateCell(rowFirstCell + k);
+}
+
 void ListWindowController::MarkCell(std::int32_t cellId) {
   // The highlight itself is drawn with the rows (DrawMark), so that a
   // repaint never inverts it twice.
-  InvalidateCell(cellId);
+  InvalidateBand(cellId);
   if (win::HWND cells = FindChildWindowById(kCellControlId, CurrentWindow)) {
     win::SendMessage(cells, win::BM_SETCHECK, 1, 0);
   }
 }
 
 void ListWindowController::UnmarkCell(std::int32_t cellId) {
-  InvalidateCell(cellId);
+  InvalidateBand(cellId);
   if (win::HWND cells = FindChildWindowById(kCellControlId, CurrentWindow)) {
     win::SendMessage(cells, win::BM_SETCHECK, 0, 0);
   }
@@ -591,7 +597,10 @@ void ListWindowController::DrawMark() {
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;
-  const win::RECT cell = GetFieldRectById(MarkCellOfRow(CurrentVisibleRow()), CurrentWindow);
+  const ColumnRange band = SelectionBand();
+  const std::int32_t rowFirstCell = GridRowFirstCellId(CurrentVisibleRow(), CurrentWindow);
+  win::RECT cell = GetFieldRectById(rowFirstCell + band.first, CurrentWindow);
+  cell.right = GetFieldRectById(rowFirstCell + band.last, CurrentWindow).right;
   gdi::InvertRect(dc, &cell);
   if (release) ReleasePortDC(dc);
 }

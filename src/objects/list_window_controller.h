@@ -67,6 +67,13 @@ class ListWindowController : public WindowController {
   virtual std::int32_t SelectRow(std::int32_t row, bool scroll);
   virtual std::int32_t SelectVisibleRow(std::int32_t visibleRow);
   virtual std::int32_t MarkColumn() { return LastColumn(); }
+  // The columns highlighted with the mark of the current row, first to last:
+  // the mark cell alone, or a window's whole row band.
+  struct ColumnRange {
+    std::int32_t first;
+    std::int32_t last;
+  };
+  virtual ColumnRange SelectionBand() { return {MarkColumn(), MarkColumn()}; }
   virtual std::int32_t LastColumn();
   virtual std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend);
   virtual std::int32_t TogglesMark() { return 0; }
@@ -115,6 +122,8 @@ class ListWindowController : public WindowController {
   bool IsListRowVisible(std::int32_t row) const;
   void MarkCell(std::int32_t cellId);
   void UnmarkCell(std::int32_t cellId);
+  // Invalidates the selection band of the row of a mark cell.
+  void InvalidateBand(std::int32_t markCellId);
   void ScrollRowIntoView(std::int32_t row);
   std::int32_t MaxTopRow() const;
   bool HandSelectedToOpener();

@@ -9,17 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/payroll_taxes.h"
 #include "sys/cstring.h"
 
+// A state record keeps its two-letter code where a tax keeps its name.
 namespace payroll_tax {
-constexpr std::int16_t kRecordType = 23;
 constexpr std::int16_t kKindTax = 34;
 constexpr std::int16_t kKindState = 37;
 constexpr int kCategory = 16;  // a tax's own tax category
-constexpr int kName = 28;      // a tax's name, a state's two-letter code
-constexpr int kNameLength = 32;
-constexpr int kFlags = 68;  // taxes: bits 0-1 are 2 for a local tax
-constexpr int kCode = 72;   // taxes: four characters
 constexpr int kStateFirstCategory = 68;   // states: the expense of mode 2
 constexpr int kStateSecondCategory = 72;  // states: the expense of the other modes
 constexpr int kSize = 80;

@@ -15,6 +15,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_keys.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -65,6 +66,7 @@ bool IsPayrollCategoryList(std::int16_t n) {
   return In(n, 52, 54) || n == 56 || n == 70 || n == 76 || n == 77 || n == 87 || n == 137 || n == 291 || n == 298 ||
          n == 299 || n == 327;
 }
+bool IsPayrollTaxList(std::int16_t n) { return In(n, 48, 51) || n == 57; }
 bool IsListEntryList(std::int16_t n) {
   return n == 66 || n == 67 || In(n, 91, 105) || n == 200 || n == 202 || n == 260 || n == 284;
 }
@@ -376,6 +378,7 @@ sys::CString LookupListText(std::int16_t list, std::int32_t id) {
   if (IsDocumentNumberList(list)) return DocumentNumber(id).c_str();
   if (IsTaxCodeList(list)) return GetTaxCodeName(id).c_str();
   if (IsPayrollCategoryList(list)) return PayrollCategory_GetName(id);
+  if (IsPayrollTaxList(list)) return PayrollTax_GetName(id);
   if (IsListEntryList(list)) return ListEntry_GetName(id);
   if (IsAccountDisplayList(list)) return Account_GetDisplayName(id);
   if (IsLocationList(list)) return Location_GetCode(id);

@@ -131,12 +131,12 @@ void ControlClicked(int id, int notice) {
         const auto row = win::SendMessage(Item(kAccountsList), win::LB_GETCURSEL, 0, 0);
         if (row >= 0 && static_cast<std::size_t>(row) < chart.size()) chosen = chart[static_cast<std::size_t>(row)];
       } else if (notice == win::LBN_DBLCLK && chosen != 0) {
-        PostAppEvent(kOpenKindForValueQueue, kAccountWindowKind, chosen);
+        OpenKindBesideSetupWindow(window, kAccountWindowKind, chosen);
       }
       break;
-    case kAccountsNew: PostAppEvent(kOpenKindQueue, kAccountWindowKind, 0); break;
+    case kAccountsNew: OpenKindBesideSetupWindow(window, kAccountWindowKind, -1); break;
     case kAccountsEdit:
-      if (chosen != 0) PostAppEvent(kOpenKindForValueQueue, kAccountWindowKind, chosen);
+      if (chosen != 0) OpenKindBesideSetupWindow(window, kAccountWindowKind, chosen);
       break;
     case kAccountsDelete: DeleteChosen(); break;
     case kAccountsImport: PostAppEvent(kMenuCommandQueue, kImportMenu, 1); break;
@@ -253,8 +253,7 @@ bool AccountsSetupPage_ShowStep(int step) {
 
 void OpenAccountsSetupPage(std::int32_t) {
   if (window != nullptr) {
-    win::SetActiveWindow(window);
-    win::BringWindowToTop(window);
+    BringSetupWindowToFront(window);
     return;
   }
   if (IsWindowKindRestricted(kAccountsSetupKind, true)) return;

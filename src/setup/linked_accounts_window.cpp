@@ -235,7 +235,7 @@ void OpenAccountList(int arrow) {
 // A zoom arrow opens the account information window for its slot's account.
 void ZoomToAccount(int arrow) {
   const std::int32_t account = GetLinkedAccount(SlotOfField(arrow - kZoomOffset), 0);
-  if (AccountExists(account)) PostAppEvent(kOpenKindForValueQueue, kAccountWindowKind, account);
+  if (AccountExists(account)) OpenKindBesideSetupWindow(window, kAccountWindowKind, account);
 }
 
 // The account handed back by the lookup list goes into its field's slot.
@@ -419,7 +419,7 @@ void OpenLinkedAccountsWindow(std::int32_t slot) {
   const int box = CheckBoxOf(section, item);
   const bool switchable = (slot >= 8 && slot <= 11) || (slot >= 14 && slot <= 18);
   if (box != 0 && switchable && win::SendMessage(Item(box), win::BM_GETCHECK, 0, 0) == 0) ToggleBox(box);
-  win::SetActiveWindow(window);
+  BringSetupWindowToFront(window);
   win::HWND field = Item(AccountFieldOf(section, item));
   if (win::IsWindowEnabled(field)) FocusField(AccountFieldOf(section, item));
   else win::SetFocus(Item(kLinkedAccountsOk));

@@ -30,7 +30,10 @@
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/sysmetrics.h"
+#include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -42,6 +45,27 @@ constexpr int kWindowTop = 60;
 
 // The set-up windows made by CreateSetupWindow, the latest last.
 std::vector<win::HWND> openWindows;
+
+// The set-up windows hidden while a program window one of them opened is
+// open, in the order they come back.
+struct SteppedAside {
+  win::HWND window;
+  std::int32_t kind;
+};
+std::vector<SteppedAside> steppedAside;
+
+// A program window closed: the set-up windows waiting on its kind come
+// back once no window of the kind is left.
+void ReturnSteppedAsideWindows(std::int32_t kind) {
+  if (FindWindowSlot(kind) != -1) return;
+  std::vector<win::HWND> back;
+  std::erase_if(steppedAside, [&](const SteppedAside& s) {
+    if (s.kind != kind) return false;
+    back.push_back(s.window);
+    return true;
+  });
+  for (win::HWND window : back) BringSetupWindowToFront(window);
+}
 
 std::int16_t Read16(const std::uint8_t* data, int at) {
   std::int16_t value = 0;
@@ -124,7 +148,40 @@ win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPR
   return window;
 }
 
+void OpenKindBesideSetupWindow(win::HWND window, std::int32_t kind, std::int32_t value) {
+  if (IsWindowKindRestricted(kind, false)) return;
+  PostAppEvent(value < 0 ? kOpenKindQueue : kOpenKindForValueQueue, kind, value < 0 ? 0 : value);
+  if (window == nullptr || !win::IsWindow(window)) return;
+  SetWindowClosedNotice(ReturnSteppedAsideWindows);
+  // The frame takes the keys before the windows hide, so that the
+  // display's keyboard goes with them. Every shown set-up window steps
+  // aside (they all stand in front of the program's windows), the one
+  // that opened the kind last, so that it comes back in front.
+  if (FrameWindow != nullptr) {
+    win::SetActiveWindow(FrameWindow);
+    win::SetFocus(FrameWindow);
+  }
+  std::vector<win::HWND> aside;
+  for (win::HWND open : openWindows) {
+    if (open != window && win::IsWindowVisible(open)) aside.push_back(open);
+  }
+  aside.push_back(window);
+  for (win::HWND hidden : aside) {
+    steppedAside.push_back({hidden, kind});
+    win::ShowWindow(hidden, win::SW_HIDE);
+  }
+}
+
+void BringSetupWindowToFront(win::HWND window) {
+  if (window == nullptr || !win::IsWindow(window)) return;
+  std::erase_if(steppedAside, [window](const SteppedAside& s) { return s.window == window; });
+  win::ShowWindow(window, win::SW_SHOW);
+  win::SetActiveWindow(window);
+  win::BringWindowToTop(window);
+}
+
 void DestroySetupWindow(win::HWND window) {
+  std::erase_if(steppedAside, [window](const SteppedAside& s) { return s.window == window; });
   std::erase(openWindows, window);
   win::DestroyWindow(window);
   ReturnToFrame();

@@ -28,6 +28,13 @@ win::HWND CreateSetupWindow(std::int32_t kind, const char* className, win::WNDPR
 // Takes a closing set-up window out of that list and destroys it; the keys
 // go to the next set-up window or the frame.
 void DestroySetupWindow(win::HWND window);
+// Opens a program window of the kind (with the value, unless it is
+// negative) from a set-up window. A program window cannot come in front of
+// the set-up windows, so they step aside (hidden) while the opened kind has
+// a window and come back when it closes, the opening one in front.
+void OpenKindBesideSetupWindow(win::HWND window, std::int32_t kind, std::int32_t value);
+// Shows a set-up window that stepped aside again, in front, with the keys.
+void BringSetupWindowToFront(win::HWND window);
 // Adds a child control after the others, so that the Tab order is the
 // order in which the controls are added.
 win::HWND AddSetupControl(win::HWND window, const char* cls, const char* text, win::DWORD style, int x, int y,

@@ -209,6 +209,23 @@ void ScrollFocusList(std::int32_t n, short delta) {
   }
 }
 
+bool IsCheckOrRadio(win::HWND control) {
+  char className[16] = {};
+  win::GetClassName(control, className, sizeof className);
+  if (strcasecmp(className, "button") != 0) return false;
+  const auto type = static_cast<win::DWORD>(win::GetWindowLong(control, win::GWL_STYLE)) & win::BS_TYPEMASK;
+  return type == win::BS_CHECKBOX || type == win::BS_AUTOCHECKBOX || type == win::BS_RADIOBUTTON ||
+         type == win::BS_AUTORADIOBUTTON;
+}
+
+// A check box or radio button without a colour of its own stands on the
+// window's background (white for a program window, the face colour for one
+// drawn as a dialog), as the window paints it.
+win::HANDLE WindowBackgroundBrush(const AppWindowSlot& slot) {
+  const int colour = IsDialogStyleWindow(slot.hwnd) ? win::COLOR_BTNFACE : win::COLOR_WINDOW;
+  return reinterpret_cast<win::HANDLE>(win::GetSysColorBrush(colour));
+}
+
 win::LRESULT ControlColour(const AppWindowSlot& slot, win::UINT message, win::HDC dc, win::HWND control) {
   switch (message) {
     case win::WM_CTLCOLOREDIT:
@@ -230,6 +247,7 @@ win::LRESULT ControlColour(const AppWindowSlot& slot, win::UINT message, win::HD
       return reinterpret_cast<win::LRESULT>(win::GetSysColorBrush(win::COLOR_BTNFACE));
     default: {
       win::HANDLE brush = win::GetProp(control, "BACKCOLOR");
+      if (brush == nullptr && IsCheckOrRadio(control)) brush = WindowBackgroundBrush(slot);
       if (brush == nullptr) return 0;
       gdi::SetBkMode(dc, gdi::TRANSPARENT);
       return reinterpret_cast<win::LRESULT>(brush);

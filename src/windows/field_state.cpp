@@ -186,6 +186,32 @@ void MarkFieldChangedInKindWindow(std::int32_t kind, std::int32_t fieldId, std::
   SelectWindowPort(saved);
 }
 
+namespace {
+
+// Fields may share a place (a page's field over another page's): where a
+// rectangle left the regions, the shown fields that meet it go back in,
+// framed ones to the frame region and filled ones to the fill region.
+void RestoreSharedFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const FieldEntry& field = slot.fields[i];
+    if (field.id > kListCellIdBase) break;
+    win::RECT meet{};
+    if ((field.flags & kFieldHidden) != 0 || !win::IntersectRect(&meet, &field.rect, &rect)) continue;
+    gdi::HRGN overlap = CreateRectRgnIndirectChecked(&meet);
+    if (IsFieldDrawnActive(field)) {
+      CombineRgnChecked(slot.frameRegion, slot.frameRegion, overlap, gdi::RGN_OR);
+      CombineRgnChecked(slot.fillRegion, slot.fillRegion, overlap, gdi::RGN_DIFF);
+    } else if ((field.flags & kFieldFilled) != 0) {
+      CombineRgnChecked(overlap, overlap, slot.frameRegion, gdi::RGN_DIFF);
+      CombineRgnChecked(slot.fillRegion, slot.fillRegion, overlap, gdi::RGN_OR);
+    }
+    gdi::DeleteObject(overlap);
+  }
+}
+
+}  // namespace
+
 void AddRectToFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
   if (!IsOpenWindowIndex(windowIndex)) return;
   AppWindowSlot& slot = AppWindows[windowIndex];
@@ -207,7 +233,19 @@ std::int32_t RemoveRectFromFieldRegions(const win::RECT& rect, std::int32_t wind
     CombineRgnChecked(slot.fillRegion, slot.fillRegion, common, gdi::RGN_OR);
   }
   gdi::DeleteObject(common);
+  RestoreSharedFieldRegions(rect, windowIndex);
   return met;
+}
+
+void ClearRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
+  if (!IsOpenWindowIndex(windowIndex)) return;
+  AppWindowSlot& slot = AppWindows[windowIndex];
+  InvalidateWindowRect(rect, windowIndex);
+  gdi::HRGN gone = CreateRectRgnIndirectChecked(&rect);
+  CombineRgnChecked(slot.frameRegion, slot.frameRegion, gone, gdi::RGN_DIFF);
+  CombineRgnChecked(slot.fillRegion, slot.fillRegion, gone, gdi::RGN_DIFF);
+  gdi::DeleteObject(gone);
+  RestoreSharedFieldRegions(rect, windowIndex);
 }
 
 void RebuildFieldRegions() {
@@ -218,6 +256,7 @@ void RebuildFieldRegions() {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if (field.id > kListCellIdBase) break;
+    if ((field.flags & kFieldHidden) != 0) continue;
     if (!IsFieldDrawnActive(field) && (field.flags & kFieldFilled) == 0) continue;
     gdi::HRGN r = CreateRectRgnIndirectChecked(&field.rect);
     if (IsFieldDrawnActive(field)) CombineRgnChecked(frame, frame, r, gdi::RGN_OR);
@@ -364,7 +403,7 @@ void FillFieldColours() {
   GetPortBackColour(&back);
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHasColour) == 0) continue;
+    if ((field.flags & kFieldHasColour) == 0 || (field.flags & kFieldHidden) != 0) continue;
     const gdi::COLORREF colour = ColourDrawing ? static_cast<gdi::COLORREF>(field.colour) : back;
     SetPortBackColour(&colour);
     EraseRect(&field.rect);
@@ -378,7 +417,7 @@ void DrawFieldPictures() {
   gdi::HDC dc = CurrentPortDC();
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHasPicture) == 0 || field.picture == 0) continue;
+    if ((field.flags & kFieldHasPicture) == 0 || field.picture == 0 || (field.flags & kFieldHidden) != 0) continue;
     const int saved = dc != nullptr ? SaveDCState(dc) : 0;
     if (dc != nullptr) IntersectClipRectWith(dc, &field.rect);
     DrawPicture(0, field.picture, &field.rect, false);

@@ -28,6 +28,8 @@ void MarkFieldChangedInKindWindow(std::int32_t kind, std::int32_t fieldId, std::
 
 void AddRectToFieldRegions(const win::RECT& rect, std::int32_t windowIndex);
 std::int32_t RemoveRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex);
+// Takes a hidden field's rectangle out of both regions.
+void ClearRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex);
 void RebuildFieldRegions();
 
 // Moves a rectangle by the list's scroll offset (control 0 does nothing).

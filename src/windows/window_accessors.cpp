@@ -245,7 +245,7 @@ void SetFieldHidden(std::int32_t i, std::int32_t hidden, std::int32_t invalidate
       } else {
         field.flags &= ~kFieldHidden;
       }
-      if (field.flags & kFieldFramed) AddOrRemoveFieldRegion(field.rect, hidden == 0, n);
+      UpdateHiddenFieldRegions(field, n);
       if (invalidate != 0) InvalidateField(k, 0, n);
     }
     if (k == last && n == CurrentWindow && HasFieldControl(k, n)) ShowCompanion(field.id, hidden == 0);
@@ -256,11 +256,11 @@ void SetFieldHiddenById(std::int32_t id, std::int32_t hidden, std::int32_t inval
   SetFieldHidden(FindFieldIndexById(id, n), hidden, invalidate, n);
 }
 
-void AddOrRemoveFieldRegion(const win::RECT& rect, bool add, std::int32_t n) {
-  if (add) {
-    AddRectToFieldRegions(rect, n);
-  } else {
-    RemoveRectFromFieldRegions(rect, n);
+void UpdateHiddenFieldRegions(const FieldEntry& field, std::int32_t n) {
+  if ((field.flags & kFieldHidden) == 0 && (field.flags & kFieldFramed) != 0) {
+    AddRectToFieldRegions(field.rect, n);
+  } else if ((field.flags & (kFieldFramed | kFieldFilled)) != 0) {
+    ClearRectFromFieldRegions(field.rect, n);
   }
 }
 

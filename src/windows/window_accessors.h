@@ -75,7 +75,9 @@ void SetFieldEnabled(std::int32_t i, std::int32_t enable, std::int32_t redraw, s
 void SetFieldEnabledById(std::int32_t id, std::int32_t enable, std::int32_t redraw, std::int32_t n);
 void SetFieldHidden(std::int32_t i, std::int32_t hidden, std::int32_t invalidate, std::int32_t n);
 void SetFieldHiddenById(std::int32_t id, std::int32_t hidden, std::int32_t invalidate, std::int32_t n);
-void AddOrRemoveFieldRegion(const win::RECT& rect, bool add, std::int32_t n);
+// A field hidden leaves both field regions; shown again, a framed field
+// joins the frame region and a filled one gets its fill back.
+void UpdateHiddenFieldRegions(const FieldEntry& field, std::int32_t n);
 void SetEditTextChangedFlag(std::int32_t n);
 void InvalidateFieldInWindow(std::int32_t id, std::int32_t n);
 void InvalidateFieldAt(std::int32_t i, std::int32_t n);

@@ -33,6 +33,7 @@ constexpr std::int32_t kAccountsKind = 16;
 constexpr std::int32_t kLedgerTransferKind = 119;
 
 LedgerReminderCheck ledgerReminderCheck = nullptr;
+WindowClosedNotice windowClosedNotice = nullptr;
 
 bool KindAnswersTable(std::int32_t table, std::int32_t kind) {
   return ProcTable_Entry(table, kind) != nullptr || GetKindController(kind) != nullptr;
@@ -99,9 +100,12 @@ void CloseAppWindow(win::HWND hwnd) {
   if (kind == LookupOwnerKind) {
     for (std::int32_t lookup : kLookupKinds) PostAppEvent(kCloseKindQueue, lookup, 0);
   }
+  if (windowClosedNotice != nullptr) windowClosedNotice(kind);
 }
 
 void SetLedgerTransferReminderCheck(LedgerReminderCheck check) { ledgerReminderCheck = check; }
+
+void SetWindowClosedNotice(WindowClosedNotice notice) { windowClosedNotice = notice; }
 
 void RestoreMemoryReserve() {
   if (!MemoryReserveExists()) MakeMemoryReserve();

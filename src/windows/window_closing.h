@@ -25,3 +25,6 @@ void ActivateAppWindow(win::HWND hwnd, std::int32_t active);
 // Without a check installed it never is.
 using LedgerReminderCheck = bool (*)();
 void SetLedgerTransferReminderCheck(LedgerReminderCheck check);
+// Told the kind of each program window once it has closed.
+using WindowClosedNotice = void (*)(std::int32_t kind);
+void SetWindowClosedNotice(WindowClosedNotice notice);

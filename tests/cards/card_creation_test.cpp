@@ -67,7 +67,8 @@ TEST_F(CardCreationTest, CardIdsAreUniqueApartFromTheDefault) {
   EXPECT_EQ(alertsShown.size(), 1u);
   ProgramFailureFlag = 0;
   EXPECT_STREQ(Card_GetCardId(b).c_str(), "*None");
-  // From the window a taken ID is reported and the default stored.
+  // From the window a taken ID is replaced by the default, and the caller
+  // told so that it can say it after its update.
   alertsShown.clear();
   ASSERT_TRUE(BeginUpdate());
   SetPreferenceValue(861, 1);
@@ -75,9 +76,9 @@ TEST_F(CardCreationTest, CardIdsAreUniqueApartFromTheDefault) {
   ASSERT_EQ(GetPreferenceValue(861), 1);
   ASSERT_TRUE(BeginUpdate());
   std::int32_t c = 0;
-  CreateCard(&c, 2, "Carbon", "C-100", false, false, true);
+  EXPECT_TRUE(CreateCard(&c, 2, "Carbon", "C-100", false, false, true));
   EndUpdate();
-  EXPECT_EQ(alertsShown.size(), 1u);
+  EXPECT_TRUE(alertsShown.empty()) << "nothing is shown inside the update";
   EXPECT_STREQ(Card_GetCardId(c).c_str(), "*None");
 }
 

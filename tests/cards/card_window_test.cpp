@@ -2,11 +2,16 @@
 // recorded again, with the type change and the credit limit checks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cards/card_codes.h"
 #include "cards/card_terms.h"
 #include "cards/card_window.h"
 #include "cards_fixture.h"
+#include "core/alerts.h"
 #include "core/failure.h"
+#include "data/preferences.h"
+#include "data/updates.h"
 #include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/record_list_build.h"
@@ -103,6 +108,29 @@ TEST_F(CardWindowCopyTest, TaxCodesAndPaymentMethodsAreFoundByTheirTexts) {
   ASSERT_TRUE(LoadCardCopy(card, &loaded));
   EXPECT_EQ(loaded.texts[kTaxCodeField], "GST");
   EXPECT_EQ(loaded.texts[kPaymentMethodField], "Visa");
+}
+
+// A new card given a card ID that another card has is recorded with the
+// default ID; the window says so once, after the file is unlocked.
+TEST_F(CardWindowCopyTest, ATakenCardIdIsReportedAfterTheUpdate) {
+  MakeCard(1, "Acme", "C-100");
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(861, 1);
+  EndUpdate();
+  static std::vector<bool> lockedAtAlert;
+  lockedAtAlert.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    lockedAtAlert.push_back(IsFileLocked() != 0);
+    return 1;
+  });
+  CardCopy copy;
+  copy.texts = {{kCardNameField, "Brill"}, {kCardIdField, "C-100"}};
+  std::int32_t card = 0;
+  EXPECT_TRUE(RecordCardCopy(&card, copy));
+  ASSERT_NE(card, 0);
+  EXPECT_EQ(Card_GetCardId(card), sys::CString("*None"));
+  EXPECT_EQ(lockedAtAlert, std::vector<bool>{false}) << "one message, shown with the file unlocked";
+  SetAlertResponder(ScriptedAnswer);
 }
 
 TEST_F(CardWindowCopyTest, ACreditLimitOfTenMillionIsNotRecorded) {

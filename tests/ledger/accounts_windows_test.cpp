@@ -33,6 +33,7 @@
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
+#include "objects/linked_accounts.h"
 #include "windows/window_test_support.h"
 
 namespace ledgertest {
@@ -529,19 +530,36 @@ TEST_F(AccountsWindows, CombineMergesTheTypedAccountIntoTheSelectedOne) {
   EXPECT_EQ(FindWindowSlot(kCombineAccountsKind), -1) << "combined and closed";
   EXPECT_EQ(Field<std::int32_t>(petty, 8), 0) << "deleted";
   EXPECT_EQ(Field<double>(d1200_, account::kCurrentYearPeriods), 40) << "the amounts moved";
-  // Income cannot be merged into an asset: Combine stays unavailable.
-  CurrentWindow = FindWindowSlot(kAccountsListKind);
-  ASSERT_TRUE(list->SelectRecord(d1200_));
-  Click(kAccountsListKind, kCombineButton);
-  CurrentWindow = FindWindowSlot(kCombineAccountsKind);
-  ASSERT_NE(CurrentWindow, -1);
-  alertTexts.clear();
-  typeAccount(Account_GetDisplayName(sales_).c_str());
-  const std::int32_t window = FindWindowSlot(kCombineAccountsKind);
-  ASSERT_NE(window, -1);
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(AppWindows[window].hwnd, kOkButtonId)));
-  Click(kCombineAccountsKind, kOkButtonId);
-  EXPECT_EQ(Field<std::int32_t>(sales_, 8), sales_) << "still there";
+  // Income cannot be merged into an asset, nor a linked account removed:
+  // each is taken as typed, its reason shown at once, and Combine stays
+  // unavailable.
+  const std::int32_t linked = Make(0, 1550, false);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(4, linked);
+  EndUpdate();
+  const struct {
+    std::int32_t account;
+    const char* reason;
+  } refused[] = {{sales_, "kinds of account"}, {linked, "linked account"}};
+  for (const auto& c : refused) {
+    CurrentWindow = FindWindowSlot(kAccountsListKind);
+    ASSERT_TRUE(list->SelectRecord(d1200_));
+    Click(kAccountsListKind, kCombineButton);
+    CurrentWindow = FindWindowSlot(kCombineAccountsKind);
+    ASSERT_NE(CurrentWindow, -1);
+    alertTexts.clear();
+    typeAccount(Account_GetDisplayName(c.account).c_str());
+    const std::int32_t window = FindWindowSlot(kCombineAccountsKind);
+    ASSERT_NE(window, -1);
+    EXPECT_EQ(GetWindowFieldValueById(11, window), c.account) << c.reason;
+    ASSERT_EQ(alertTexts.size(), 1u) << c.reason << ": the reason is shown";
+    EXPECT_NE(alertTexts[0].find(c.reason), std::string::npos) << alertTexts[0];
+    EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(AppWindows[window].hwnd, kOkButtonId)));
+    Click(kCombineAccountsKind, kOkButtonId);
+    EXPECT_EQ(Field<std::int32_t>(c.account, 8), c.account) << "still there";
+    PostAppEvent(kCloseKindQueue, kCombineAccountsKind);
+    Settle();
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
     RegisterTransactionCurrencyDialogClass();
     RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
+    RegisterCurrencyHooks();
     SetFlag(kPrefMultiCurrency, 1);
     LoadLocalCurrencyId();
     usd_ = MakeCurrency("USD", 1);
@@ -186,6 +187,8 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   EXPECT_EQ(FieldLookupType(*CurrentSlot()), 46) << "its list of choices holds the accounts of the currency";
   TypeAndTab("");
 
+  CurrencyRecordObject euro(eur_);
+  ASSERT_TRUE(euro.SetSymbol("EUR ") && euro.SetDecimals(2) && euro.SetDecimalSeparator(","));
   ChooseCurrency("EUR");
   EXPECT_EQ(GeneralJournalState().currency, eur_);
   EXPECT_EQ(HeaderCurrency(w), "EUR");
@@ -200,6 +203,8 @@ TEST_F(GeneralJournalCurrencyTest, AnEntryInEurosTakesTheEuroAccountAndRecordsIn
   TypeLine(bank_, -110);
   ASSERT_EQ(GeneralJournal_Line(0)->account, euroBank_);
   EXPECT_EQ(std::string(w->ShownText(w->CellOf(0, kColumnCurrency)).c_str()), "EUR");
+  EXPECT_EQ(std::string(w->ShownText(104).c_str()), "EUR 110,00") << "the totals are in euros, not dollars";
+  EXPECT_EQ(std::string(w->ShownText(106).c_str()), "EUR 0,00");
   ClickButton(10);
   ASSERT_EQ(RecordedEntries().size(), 1u);
   const std::int32_t first = RecordedEntries()[0];

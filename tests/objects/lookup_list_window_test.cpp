@@ -18,6 +18,8 @@
 #include "core/resource_layouts.h"
 #include "data/preferences.h"
 #include "objects/lookup_rows.h"
+#include "objects/payroll_taxes.h"
+#include "objects/record_lookup.h"
 #include "objects/lookup_test_window.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_build.h"
@@ -260,6 +262,26 @@ TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecord
   const LookupRow byName = LookupRowColumns(6, Id(2));
   ASSERT_EQ(byName.count, 2);
   EXPECT_STREQ(byName.columns[0].text.c_str(), "Cash on Hand");
+}
+
+// The payroll tax lookups (types 20, 21 and 24) show each tax by its name,
+// and a tax list finds a tax by the name typed.
+TEST_F(LookupListWindowTest, APayrollTaxRowShowsTheTaxName) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0;
+  NewRecord(payroll_tax::kRecordType, 1, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  EndUpdate();
+  for (const std::int32_t type : {20, 21, 24}) {
+    const LookupRow row = LookupRowColumns(type, tax);
+    ASSERT_GE(row.count, 1) << type;
+    EXPECT_STREQ(row.columns[0].text.c_str(), "Federal Income Tax") << type;
+  }
+  for (const std::int16_t list : {48, 49, 50, 51, 57}) {
+    EXPECT_STREQ(LookupListText(list, tax).c_str(), "Federal Income Tax") << list;
+  }
 }
 
 // A long account name runs on into the room the type column's centred

@@ -30,6 +30,7 @@
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
@@ -199,6 +200,25 @@ TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
   EXPECT_STREQ(exp.texts[3].c_str(), FormatNumberWithSuffix(-2.25, 4).c_str()) << "stored negative value";
   EXPECT_STREQ(TaxCodeTypeName(99).c_str(), "Sales Tax") << "an unknown type takes the first name";
   Picture("tax_codes_list.png");
+  // The selected code's row is highlighted across its texts, not in one
+  // cell: a blank spot at the end of each text cell shows it.
+  const auto highlighted = [](std::int32_t row, std::int32_t column) {
+    const std::int32_t n = FindWindowSlot(kTaxCodesListKind);
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n) + column, n);
+    return win::headless::GetWindowPixel(AppWindows[n].hwnd, {cell.right - 3, (cell.top + cell.bottom) / 2}) !=
+           0xFFFFFF;
+  };
+  for (std::int32_t column = 2; column <= 4; ++column) {
+    EXPECT_TRUE(highlighted(0, column)) << column;
+    EXPECT_FALSE(highlighted(1, column)) << column;
+  }
+  CurrentWindow = FindWindowSlot(kTaxCodesListKind);
+  list->SelectRow(1, true);
+  Settle();
+  for (std::int32_t column = 2; column <= 4; ++column) {
+    EXPECT_FALSE(highlighted(0, column)) << "the old row is cleared " << column;
+    EXPECT_TRUE(highlighted(1, column)) << column;
+  }
 }
 
 TEST_F(TaxCodeWindowsTest, EmptyFileHasNoSelectionAndNothingToEdit) {

@@ -285,11 +285,31 @@ TEST_F(LinkedAccountsOpenersTest, TheZoomArrowOpensTheSlotsAccount) {
   ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kAccountWindowKind);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, GetLinkedAccount(6, 0));
+  EXPECT_FALSE(win::IsWindowVisible(win::GetParent(Item(261)))) << "the window steps aside for the account's";
   // A slot switched off has no account to open.
   Press(CheckBoxOf(2, 4));
   ClearAppEventQueues();
   EXPECT_FALSE(win::IsWindowEnabled(Item(264)));
   EXPECT_FALSE(win::IsWindowEnabled(Item(214)));
+}
+
+// A program window cannot come in front of a set-up window: the set-up
+// window steps aside while the window it opened is open, then comes back in
+// front with the keys.
+TEST_F(LinkedAccountsOpenersTest, AWindowOpenedFromItIsInFrontUntilItClosesAndThenItComesBack) {
+  OpenLinkedAccountsWindow(6);
+  win::HWND setup = win::GetParent(Item(261));
+  ASSERT_TRUE(win::IsWindowVisible(setup));
+  OpenKindBesideSetupWindow(setup, 45, -1);
+  Settle();
+  ASSERT_GE(FindWindowSlot(45), 0);
+  EXPECT_FALSE(win::IsWindowVisible(setup));
+  EXPECT_NE(win::GetActiveWindow(), setup) << "the keys go to the opened window";
+  PostAppEvent(kCloseKindQueue, 45);
+  Settle();
+  ASSERT_EQ(FindWindowSlot(45), -1);
+  EXPECT_TRUE(win::IsWindowVisible(setup));
+  EXPECT_EQ(win::GetActiveWindow(), setup);
 }
 
 TEST_F(LinkedAccountsOpenersTest, TheTermsButtonsOpenEachSidesDefaultTerms) {

@@ -446,6 +446,21 @@ TEST_F(AppWindowProcTest, ControlsAreColouredByTheFieldInEditAndTheirOwnBackgrou
   win::DestroyWindow(label);
 }
 
+// A check box without a colour of its own stands on the window's own
+// background, not on a grey box.
+TEST_F(AppWindowProcTest, ACheckBoxStandsOnTheWindowsBackground) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  win::HWND box = win::CreateWindow("BUTTON", "Inactive", win::WS_CHILD | win::WS_VISIBLE | win::BS_CHECKBOX, 200,
+                                    100, 120, 18, window, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  win::InvalidateRect(window, nullptr, 1);
+  window_test::Pump();
+  EXPECT_EQ(Pixel(n, 317, 104), Pixel(n, 197, 104)) << "inside the box's right end, as beside it";
+  win::DestroyWindow(box);
+}
+
 TEST_F(AppWindowProcTest, ATooltipAsksTheWindowForTheTipOfTheControlUnderThePointer) {
   const std::int32_t n = Open(kTestKind);
   ASSERT_GE(n, 0);

@@ -186,6 +186,31 @@ TEST_F(RedrawTest, FieldStateMovesRectanglesBetweenTheRegions) {
   EXPECT_EQ(w.hotFields, nullptr);
 }
 
+// Two framed fields in one place (pages of one window): hiding one keeps
+// the other's frame; a hidden field is in neither region, and shown again
+// it is framed once more.
+TEST_F(RedrawTest, HidingAFieldKeepsTheRegionsOfAFieldInTheSamePlace) {
+  ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
+  AppWindowSlot& w = AppWindows[0];
+  const std::int32_t shown = FindFieldIndexById(4, 0);  // framed, clickable, enabled
+  const std::int32_t twin = 1;
+  ASSERT_NE(shown, twin);
+  w.fields[twin].rect = w.fields[shown].rect;
+  w.fields[twin].flags |= kFieldFramed | kFieldEnabled;
+  CurrentWindow = 0;
+  RebuildFieldRegions();
+  const win::POINT inside{w.fields[shown].rect.left + 2, w.fields[shown].rect.top + 2};
+  ASSERT_TRUE(gdi::PtInRegion(w.frameRegion, inside.x, inside.y));
+  SetFieldHidden(twin, 1, 1, 0);
+  EXPECT_TRUE(gdi::PtInRegion(w.frameRegion, inside.x, inside.y)) << "the field left in place keeps its frame";
+  EXPECT_FALSE(gdi::PtInRegion(w.fillRegion, inside.x, inside.y));
+  SetFieldHidden(shown, 1, 1, 0);
+  EXPECT_FALSE(gdi::PtInRegion(w.frameRegion, inside.x, inside.y)) << "both hidden";
+  EXPECT_FALSE(gdi::PtInRegion(w.fillRegion, inside.x, inside.y)) << "a hidden field is not filled either";
+  SetFieldHidden(twin, 0, 1, 0);
+  EXPECT_TRUE(gdi::PtInRegion(w.frameRegion, inside.x, inside.y));
+}
+
 TEST_F(RedrawTest, InvalidatingAFieldTakesOneUnitAboveRightAndBelow) {
   ASSERT_EQ(OpenAppWindow(29, kTestWindow), 1);
   Pump();
