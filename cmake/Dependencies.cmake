@@ -12,7 +12,6 @@ find_package(JPEG REQUIRED)
 
 if(ZORV_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(ZORV_BENCHMARKS)
   find_package(benchmark REQUIRED)

@@ -3,6 +3,7 @@
 #include "win/headless.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -29,7 +30,7 @@ bool showMessageBoxes = false;
 // Each top-level window's surface as it was when last presented, and what
 // a display showed of them when the program last waited for input.
 // A wait only shares the presented pixels.
-using Pixels = std::shared_ptr<const std::vector<std::uint32_t>>;
+using Pixels = std::shared_ptr<std::vector<std::uint32_t>>;
 std::map<HWND, Pixels> presentedPixels;
 std::map<HWND, Pixels> shownPixels;
 
@@ -47,11 +48,16 @@ class HeadlessBackend : public Backend {
     shownPixels.erase(w->hwnd);
   }
   void WindowChanged(Window*) override {}
+  // A window's presented pixels that no wait has shared yet are written over
+  // in place: a present copies the surface without a new buffer.
   void Present(Window* w) override {
     const gdi::Surface* s = w->surface;
-    const auto* first = s->pixels;
-    presentedPixels[w->hwnd] = std::make_shared<const std::vector<std::uint32_t>>(
-        first, first + static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height));
+    const size_t count = static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height);
+    Pixels& presented = presentedPixels[w->hwnd];
+    if (presented == nullptr || presented.use_count() > 1 || presented->size() != count) {
+      presented = std::make_shared<std::vector<std::uint32_t>>(count);
+    }
+    std::memcpy(presented->data(), s->pixels, count * sizeof(std::uint32_t));
   }
   void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
   void SetCursorPicture(const CursorPicture& picture) override {

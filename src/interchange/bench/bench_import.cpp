@@ -34,41 +34,11 @@
 #include "interchange/import_run.h"
 #include "interchange/record_importers.h"
 #include "objects/books.h"
+#include "objects/bench/bench_company.h"
 #include "objects/bench/plain_sqlite_posting.h"
 #include "temp_folder.h"
 
 namespace {
-
-class CompanyFileForBench {
- public:
-  CompanyFileForBench() {
-    // The import kinds' field lists and texts are program resources.
-    const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-    SetResourceFolder(bin.c_str());
-    OpenApplicationResourceFiles();
-    InitDataEngine(nullptr, 0, 0, 0);
-    CompanyFileSpec.SetPath(folder_.Native("company.zrv").c_str());
-    CompanyFile.openMode = kOpenModeShared;
-    CreateCompanyDataFile();
-    SetVersionBlockField(0);
-    CloseCompanyFile();
-    OpenCompanyFile();
-    RegisterMultiUserSession(1);
-    BeginUpdate();
-    CreateCompanyRecord(12, 2025);
-    CompanyFile.userId = CreateUserSettingsRecord("Bench");
-    EndUpdate();
-    ReloadCompanySettings();
-  }
-  ~CompanyFileForBench() {
-    CloseCompanyFile();
-    ExitDataEngine();
-  }
-  std::string Folder(const char* name) const { return folder_.Native(name); }
-
- private:
-  TempFolder folder_;
-};
 
 std::string AccountNumberText(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -110,6 +80,7 @@ void WriteImportFile(const books::Books& b, const std::string& path) {
 void ImportBooks(benchmark::State& state, int transactions) {
   for (auto _ : state) {
     state.PauseTiming();
+    OpenProgramResources();  // the import kinds' field lists and texts
     CompanyFileForBench file;
     if (!books::Generate(transactions, file.Folder("books"))) {
       state.SkipWithError("the books generator did not run");
@@ -194,6 +165,7 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
   constexpr int kCards = 10000;
   for (auto _ : state) {
     state.PauseTiming();
+    OpenProgramResources();  // the import kinds' field lists and texts
     CompanyFileForBench file;
     const std::string importPath = file.Folder("cards.csv");
     WriteCardsFile(kCards, importPath);

@@ -12,37 +12,30 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/port_text_style.h"
 #include "core/rounding.h"
-#include "core/resource_files.h"
-#include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/keys.h"
-#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_period_balances.h"
 #include "ledger/account_routines.h"
+#include "ledger/bench/bench_chart.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/record_list_build.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/bench/bench_company.h"
 #include "objects/test_list_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -52,40 +45,6 @@ constexpr int kLinesPerUpdate = 20000;
 const std::int16_t kClasses[] = {0, 1, 2, 3, 4, 5, 7, 8};
 std::vector<std::int32_t> details;
 std::int32_t assetTop = 0;
-
-win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_CREATE) {
-    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
-    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                        nullptr, nullptr, &ccs);
-    return 0;
-  }
-  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
-}
-
-void Pump() {
-  win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
-}
-
-std::int32_t NewAccountRecord(std::int16_t classification, std::int32_t number, std::int16_t level, bool header,
-                              std::int32_t parent) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kClassification, classification);
-  PutField<std::int32_t>(r, account::kNumber, number);
-  PutField<std::int16_t>(r, account::kLevel, level);
-  PutField<std::int16_t>(r, account::kHeader, header ? 1 : 0);
-  PutField<std::int16_t>(r, account::kDetail, header ? 0 : 1);
-  PutField<std::int32_t>(r, account::kParent, parent);
-  PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
-  PutField<std::uint32_t>(r, account::kFlags, IsCreditNormalClassification(classification) ? 1u : 0u);
-  std::string name = (header ? "Header " : "Account ") + std::to_string(classification + 1) + "-" + std::to_string(number);
-  PutFieldText(r, account::kName, name.c_str(), account::kNameLength);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
 
 void MakeChart() {
   BeginUpdate();
@@ -155,31 +114,8 @@ void SetUpOnce() {
   static TempFolder folder;
   if (done) return;
   done = true;
-  setenv("ZORV_HEADLESS", "1", 1);
-  win::headless::Reset();
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  SetResourceFolder(bin.c_str());
-  OpenApplicationResourceFiles();
-  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-  win::WNDCLASS frame{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
-                      nullptr, nullptr,                   kChildWindowClass};
-  win::RegisterClass(&frame);
-  win::RegisterClass(&child);
-  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
-                                  640, nullptr, nullptr, nullptr, nullptr);
-  ResetWindowTable();
-  RegisterAccountsListProcedures();
-  WindowProcRegistry_Construct();
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  RegisterMultiUserSession(1);
-  BeginUpdate();
-  CreateCompanyRecord(12, 2025);
-  EndUpdate();
-  ReloadCompanySettings();
+  SetUpHeadlessFrame(RegisterAccountsListProcedures);
+  CreateCompanyFileOf2025(folder);
   MakeChart();
   MakeLines();
 }
@@ -201,14 +137,14 @@ void OpenAccountsListAllTabs(benchmark::State& state) {
     for (std::int32_t tab : {0, 1, 2, 3, 4, 5, 6, 8, 9}) {
       list->SelectTab(tab);
       win::UpdateWindow(AppWindows[CurrentWindow].hwnd);
-      Pump();
+      PumpMessages();
     }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     DisposeAppWindow(FindWindowSlot(kAccountsListKind));
     DestroyKindControllers(kAccountsListKind);
     FreeAllRecordLists();
-    Pump();
+    PumpMessages();
     state.ResumeTiming();
   }
   int rows = 0;

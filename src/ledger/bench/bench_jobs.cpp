@@ -12,23 +12,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/port_text_style.h"
-#include "core/resource_files.h"
-#include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
-#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_routines.h"
+#include "ledger/bench/bench_chart.h"
 #include "ledger/job_accounts_window.h"
 #include "ledger/job_analysis.h"
 #include "ledger/job_budget_object.h"
@@ -38,10 +33,8 @@
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/bench/bench_company.h"
 #include "objects/test_list_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -50,40 +43,6 @@ constexpr int kLines = 100000;
 constexpr int kSubJobs = 50;
 std::vector<std::int32_t> details;
 std::int32_t headerJob = 0;
-
-win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_CREATE) {
-    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
-    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                        nullptr, nullptr, &ccs);
-    return 0;
-  }
-  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
-}
-
-void Pump() {
-  win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
-}
-
-std::int32_t NewAccountRecord(std::int16_t classification, std::int32_t number, std::int16_t level, bool header,
-                              std::int32_t parent) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kClassification, classification);
-  PutField<std::int32_t>(r, account::kNumber, number);
-  PutField<std::int16_t>(r, account::kLevel, level);
-  PutField<std::int16_t>(r, account::kHeader, header ? 1 : 0);
-  PutField<std::int16_t>(r, account::kDetail, header ? 0 : 1);
-  PutField<std::int32_t>(r, account::kParent, parent);
-  PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
-  PutField<std::uint32_t>(r, account::kFlags, IsCreditNormalClassification(classification) ? 1u : 0u);
-  std::string name = (header ? "Header " : "Account ") + std::to_string(classification + 1) + "-" + std::to_string(number);
-  PutFieldText(r, account::kName, name.c_str(), account::kNameLength);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
 
 // Income 20, cost of sales 20 and expense 60 detail accounts, ten under
 // each second-level header.
@@ -159,31 +118,8 @@ void SetUpOnce() {
   static TempFolder folder;
   if (done) return;
   done = true;
-  setenv("ZORV_HEADLESS", "1", 1);
-  win::headless::Reset();
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  SetResourceFolder(bin.c_str());
-  OpenApplicationResourceFiles();
-  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-  win::WNDCLASS frame{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
-                      nullptr, nullptr,                   kChildWindowClass};
-  win::RegisterClass(&frame);
-  win::RegisterClass(&child);
-  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
-                                  640, nullptr, nullptr, nullptr, nullptr);
-  ResetWindowTable();
-  RegisterJobAccountsProcedures();
-  WindowProcRegistry_Construct();
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  RegisterMultiUserSession(1);
-  BeginUpdate();
-  CreateCompanyRecord(12, 2025);
-  EndUpdate();
-  ReloadCompanySettings();
+  SetUpHeadlessFrame(RegisterJobAccountsProcedures);
+  CreateCompanyFileOf2025(folder);
   MakeChart();
   MakeJobsAndLines();
 }
@@ -236,7 +172,7 @@ JobAccountsWindow* OpenAnalysis() {
 
 void Draw() {
   win::UpdateWindow(AppWindows[CurrentWindow].hwnd);
-  Pump();
+  PumpMessages();
 }
 
 void JobsAnalysisOfHeaderJob(benchmark::State& state) {

@@ -6,29 +6,20 @@
 // the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/dates.h"
-#include "core/port_text_style.h"
-#include "core/resource_files.h"
-#include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
-#include "data/file_spec.h"
-#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/general_journal_entry.h"
 #include "ledger/general_journal_window.h"
+#include "objects/bench/bench_company.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/test_list_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -39,21 +30,6 @@ struct Line {
   double amount;  // debit when positive
 };
 std::vector<Line> entry;
-
-win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_CREATE) {
-    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
-    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                        nullptr, nullptr, &ccs);
-    return 0;
-  }
-  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
-}
-
-void Pump() {
-  win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
-}
 
 std::int32_t NewDetailAccount(std::int16_t classification, std::int32_t number) {
   std::int32_t id = 0;
@@ -74,29 +50,9 @@ void SetUpOnce() {
   static TempFolder folder;
   if (done) return;
   done = true;
-  setenv("ZORV_HEADLESS", "1", 1);
-  win::headless::Reset();
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  SetResourceFolder(bin.c_str());
-  OpenApplicationResourceFiles();
-  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-  win::WNDCLASS frame{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
-                      nullptr, nullptr,                   kChildWindowClass};
-  win::RegisterClass(&frame);
-  win::RegisterClass(&child);
-  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
-                                  640, nullptr, nullptr, nullptr, nullptr);
-  ResetWindowTable();
-  RegisterGeneralJournalProcedures();
-  WindowProcRegistry_Construct();
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  RegisterMultiUserSession(1);
+  SetUpHeadlessFrame(RegisterGeneralJournalProcedures);
+  CreateCompanyFileOf2025(folder);
   BeginUpdate();
-  CreateCompanyRecord(12, 2025);
   const std::int32_t bank = NewDetailAccount(0, 1100);
   const std::int32_t receivable = NewDetailAccount(0, 1200);
   const std::int32_t sales = NewDetailAccount(3, 1000);
@@ -106,7 +62,7 @@ void SetUpOnce() {
   TodayDayNumber = DayNumberOf(2025, 6, 30);
   entry = {{bank, 100}, {receivable, 15}, {sales, -100}, {tax, -15}};
   OpenGeneralJournal();
-  Pump();
+  PumpMessages();
 }
 
 // The entry's lines typed into the window's entry (not timed).

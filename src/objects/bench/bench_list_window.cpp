@@ -4,37 +4,15 @@
 // and every visible row drawn), and scrolling it one page with Page Down.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/resource_files.h"
-#include "data/company_file.h"
 #include "data/company_file_state.h"
-#include "data/file_spec.h"
+#include "objects/bench/bench_company.h"
 #include "objects/test_list_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
 
 namespace {
 
 constexpr int kAccounts = 10000;
-
-win::LRESULT FrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_CREATE) {
-    win::CLIENTCREATESTRUCT ccs{nullptr, 20806};
-    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                        nullptr, nullptr, &ccs);
-    return 0;
-  }
-  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
-}
-
-void Pump() {
-  win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
-}
 
 // The frame, the resources and a company file of 10,000 accounts, made once.
 void SetUpOnce() {
@@ -42,24 +20,8 @@ void SetUpOnce() {
   static TempFolder folder;
   if (done) return;
   done = true;
-  setenv("ZORV_HEADLESS", "1", 1);
-  win::headless::Reset();
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
-  SetResourceFolder(bin.c_str());
-  OpenApplicationResourceFiles();
-  win::WNDCLASS frame{0, FrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
-                      nullptr, nullptr,                   kChildWindowClass};
-  win::RegisterClass(&frame);
-  win::RegisterClass(&child);
-  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
-                                  640, nullptr, nullptr, nullptr, nullptr);
-  ResetWindowTable();
-  WindowProcRegistry_Construct();
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
+  SetUpHeadlessFrame(nullptr);
+  CreateEmptyCompanyFile(folder);
   listwindow::AddAccounts(kAccounts);
 }
 
@@ -67,7 +29,7 @@ void CloseList() {
   DisposeAppWindow(FindWindowSlot(listwindow::kListKind));
   DestroyKindControllers(listwindow::kListKind);
   FreeAllRecordLists();
-  Pump();
+  PumpMessages();
 }
 
 void OpenListWindowOf10000(benchmark::State& state) {
@@ -76,7 +38,7 @@ void OpenListWindowOf10000(benchmark::State& state) {
     listwindow::AccountListController* list = listwindow::OpenAccountList();
     if (list == nullptr || list->CurrentRow() != 0) state.SkipWithError("the list window did not open");
     win::UpdateWindow(AppWindows[CurrentWindow].hwnd);
-    Pump();
+    PumpMessages();
     state.PauseTiming();
     CloseList();
     state.ResumeTiming();
@@ -91,12 +53,12 @@ void ScrollListWindowOnePage(benchmark::State& state) {
     state.SkipWithError("the list window did not open");
     return;
   }
-  Pump();
+  PumpMessages();
   for (auto _ : state) {
     if (list->TopRow() >= list->MaxTopRow()) {
       state.PauseTiming();
       list->OnKey(kKeyHome);
-      Pump();
+      PumpMessages();
       state.ResumeTiming();
     }
     list->OnKey(kKeyPageDown);

@@ -20,46 +20,13 @@
 #include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/updates.h"
+#include "objects/bench/bench_company.h"
 #include "objects/books.h"
 #include "objects/posting.h"
 #include "plain_sqlite_posting.h"
 #include "temp_folder.h"
 
 namespace {
-
-class CompanyFileForBench {
- public:
-  CompanyFileForBench() {
-    InitDataEngine(nullptr, 0, 0, 0);
-    CompanyFileSpec.SetPath(folder_.Native("company.zrv").c_str());
-    CompanyFile.openMode = kOpenModeShared;
-    CreateCompanyDataFile();
-    SetVersionBlockField(0);
-    CloseCompanyFile();
-    OpenCompanyFile();
-    RegisterMultiUserSession(1);
-    BeginUpdate();
-    CreateCompanyRecord(12, 2025);
-    CompanyFile.userId = CreateUserSettingsRecord("Bench");
-    EndUpdate();
-    ReloadCompanySettings();
-  }
-  ~CompanyFileForBench() {
-    CloseCompanyFile();
-    ExitDataEngine();
-  }
-  std::uintmax_t FileSize() const {
-    std::uintmax_t size = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      if (entry.path().filename().string().rfind("company.zrv", 0) == 0) size += entry.file_size();
-    }
-    return size;
-  }
-  std::string Folder(const char* name) const { return folder_.Native(name); }
-
- private:
-  TempFolder folder_;
-};
 
 // Returns the freed heap to the system and restarts the peak resident size.
 void RestartPeakMemory() {

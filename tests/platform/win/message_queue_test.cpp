@@ -1,12 +1,16 @@
 // The message queue: order of posted and sent messages, filters, quitting,
-// registered messages and posting from another thread.
+// registered messages, posting from another thread, and what a display
+// shows while the program waits.
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
+#include "gfx/gdi.h"
 #include "win/headless.h"
 #include "win/message_queue.h"
+#include "win/painting.h"
+#include "win/timers.h"
 #include "win/window.h"
 
 namespace win {
@@ -135,6 +139,38 @@ TEST_F(MessageQueueTest, TickCountMovesWhenPolledAndWithTheClock) {
   while (polled - start < 60) polled = GetTickCount();
   headless::AdvanceClock(1000);
   EXPECT_GE(GetTickCount() - start, 1060u);
+}
+
+// A wait shows the pixels presented last; drawing presented after it
+// changes the window, not what the display showed, until the next wait.
+TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
+  ShowWindow(a, SW_SHOW);
+  const auto fill = [this](COLORREF colour) {
+    HDC dc = GetDC(a);
+    HBRUSH brush = gdi::CreateSolidBrush(colour);
+    const RECT r{0, 0, 40, 40};
+    gdi::FillRect(dc, &r, brush);
+    gdi::DeleteObject(brush);
+    ReleaseDC(a, dc);
+  };
+  const auto waitOnce = [this] {
+    SetTimer(a, 1, 10, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
+    KillTimer(a, 1);
+  };
+  const POINT at{5, 5};
+  fill(RGB(255, 0, 0));
+  waitOnce();
+  ASSERT_EQ(headless::GetShownPixel(a, at), 0xFF0000u);
+  for (COLORREF colour : {RGB(0, 0, 255), RGB(0, 255, 0)}) {
+    fill(colour);
+    Drain();
+  }
+  EXPECT_EQ(headless::GetWindowPixel(a, at), 0x00FF00u);
+  EXPECT_EQ(headless::GetShownPixel(a, at), 0xFF0000u) << "presented without a wait";
+  waitOnce();
+  EXPECT_EQ(headless::GetShownPixel(a, at), 0x00FF00u);
 }
 
 }  // namespace

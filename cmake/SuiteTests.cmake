@@ -1,0 +1,33 @@
+# Read by CTest before it runs the tests: lists the cases of one GoogleTest
+# program and adds one test per suite, which runs the suite's cases in one
+# process (starting a sanitized test program costs more than most cases),
+# or, when SUITE_EACH_CASE is set, one test per case in a process of its own.
+# The includer sets SUITE_PROGRAM, SUITE_FOLDER (the working folder) and
+# SUITE_EACH_CASE.
+execute_process(COMMAND "${SUITE_PROGRAM}" --gtest_list_tests
+                WORKING_DIRECTORY "${SUITE_FOLDER}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  # A program that cannot list its cases fails as a test of its own.
+  get_filename_component(program_name "${SUITE_PROGRAM}" NAME)
+  add_test("${program_name}_not_listed" "${SUITE_PROGRAM}" --gtest_list_tests)
+  return()
+endif()
+
+function(add_suite_test name)
+  add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "ZORV_HEADLESS=1")
+endfunction()
+
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  # A suite's line is its name and a dot; its cases follow, indented.
+  if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    if(NOT SUITE_EACH_CASE)
+      add_suite_test("${suite}.*")
+    endif()
+  elseif(SUITE_EACH_CASE AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)$")
+    add_suite_test("${suite}.${CMAKE_MATCH_1}")
+  endif()
+endforeach()

@@ -1,0 +1,107 @@
+// The benchmarks' shared set-up: the frame window procedure, the pump, the
+// program's resources and the company files they run over.
+#include "objects/bench/bench_company.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "core/toolbox_windows.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/file_spec.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "objects/test_list_window.h"
+#include "win/headless.h"
+#include "win/message_queue.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr int kMdiFirstChildId = 20806;
+
+win::LRESULT BenchFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_CREATE) {
+    win::CLIENTCREATESTRUCT ccs{nullptr, kMdiFirstChildId};
+    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                                        nullptr, nullptr, &ccs);
+    return 0;
+  }
+  return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
+}
+
+}  // namespace
+
+void PumpMessages() {
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+}
+
+void OpenProgramResources() {
+  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  SetResourceFolder(bin.c_str());
+  OpenApplicationResourceFiles();
+}
+
+void SetUpHeadlessFrame(void (*registerProcedures)()) {
+  setenv("ZORV_HEADLESS", "1", 1);
+  win::headless::Reset();
+  OpenProgramResources();
+  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  win::WNDCLASS frame{0, BenchFrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
+  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+                      nullptr, nullptr,                   kChildWindowClass};
+  win::RegisterClass(&frame);
+  win::RegisterClass(&child);
+  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
+                                  640, nullptr, nullptr, nullptr, nullptr);
+  ResetWindowTable();
+  if (registerProcedures != nullptr) registerProcedures();
+  WindowProcRegistry_Construct();
+}
+
+void CreateEmptyCompanyFile(const TempFolder& folder) {
+  InitDataEngine(nullptr, 0, 0, 0);
+  CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  CreateCompanyDataFile();
+}
+
+void CreateCompanyFileOf2025(const TempFolder& folder) {
+  CreateEmptyCompanyFile(folder);
+  RegisterMultiUserSession(1);
+  BeginUpdate();
+  CreateCompanyRecord(12, 2025);
+  EndUpdate();
+  ReloadCompanySettings();
+}
+
+CompanyFileForBench::CompanyFileForBench() {
+  CreateEmptyCompanyFile(folder_);
+  SetVersionBlockField(0);
+  CloseCompanyFile();
+  OpenCompanyFile();
+  RegisterMultiUserSession(1);
+  BeginUpdate();
+  CreateCompanyRecord(12, 2025);
+  CompanyFile.userId = CreateUserSettingsRecord("Bench");
+  EndUpdate();
+  ReloadCompanySettings();
+}
+
+CompanyFileForBench::~CompanyFileForBench() {
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+std::uintmax_t CompanyFileForBench::FileSize() const {
+  std::uintmax_t size = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+    if (entry.path().filename().string().rfind("company.zrv", 0) == 0) size += entry.file_size();
+  }
+  return size;
+}
