@@ -202,7 +202,7 @@ void CategoryWindow::ApplyFieldStates() {
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kInactiveBox, CurrentWindow)) {
-    win::EnableWindow(h, stored ? 1 : 0);
+    win::EnableWindow(h, 1);
     win::SendMessage(h, win::BM_SETCHECK, inactive_ ? 1 : 0, 0);
   }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -258,10 +258,13 @@ std::int32_t CategoryWindow::OnRefresh() {
     CategoryObject_CheckExists(gone, kCategoryWindowKind, true);
     return 1;
   }
-  CategoryObject cat;
-  CategoryObject_Construct(cat, shown_);
-  inactive_ = shown_ != 0 && CategoryObject_IsInactive(cat);
-  ReloadEdit(true);
+  // A blank window keeps the inactive state chosen for its new category.
+  if (shown_ != 0) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, shown_);
+    inactive_ = CategoryObject_IsInactive(cat);
+    ReloadEdit(true);
+  }
   ApplyFieldStates();
   return 1;
 }
@@ -312,7 +315,11 @@ bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     }
     CategoryPendingName.clear();
     shown_ = cat.categoryId;
-    inactive_ = false;
+    if (inactive_ && BeginUpdate() != 0) {
+      CategoryObject_SetInactive(cat, true);
+      EndUpdate();
+    }
+    inactive_ = CategoryObject_IsInactive(cat);
     ApplyFieldStates();
     sys::CString eraseText;
     SetEraseItemText(eraseText);
@@ -336,9 +343,14 @@ bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
 }
 
 bool CategoryWindow::ToggleInactive() {
-  if (shown_ == 0 || !CategoryExists(shown_)) return false;
   CommitCurrentField(0);
-  if (BeginUpdate() == 0) return false;
+  // A category not yet named takes the state when its name creates it.
+  if (shown_ == 0) {
+    inactive_ = !inactive_;
+    ApplyFieldStates();
+    return true;
+  }
+  if (!CategoryExists(shown_) || BeginUpdate() == 0) return false;
   CategoryObject cat;
   CategoryObject_Construct(cat, shown_);
   CategoryObject_SetInactive(cat, !inactive_);
@@ -352,7 +364,9 @@ bool CategoryWindow::DeleteShown() {
   if (shown_ == 0) return false;
   CommitCurrentField(0);
   if (!DeleteCategory(shown_)) return false;
-  ShowCategory(0);
+  shown_ = 0;
+  ReloadEdit(false);
+  PostAppEvent(kCloseKindQueue, kCategoryWindowKind);
   return true;
 }
 

@@ -2,7 +2,7 @@
 // person would: New from the list, a name typed and left with Tab, the
 // description typed, the inactive box clicked, a too-long name refused, a
 // category opened from the list and renamed, and deleted from the Edit
-// menu with the in-use question; changes made elsewhere reaching the open
+// menus of both windows; changes made elsewhere reaching the open
 // windows.
 #include "ledger/category_windows.h"
 
@@ -170,13 +170,20 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   EXPECT_TRUE(CategoryObject_IsInactive(cat));
   Picture("category_window.png", kCategoryWindowKind);
 
-  // A second category from New; then a name already taken is refused
+  // A second category from New, ticked inactive before it has a name:
+  // the name creates it inactive. Then a name already taken is refused
   // with its message and the stored name stays.
   Click(kNewButtonId, kCategoryWindowKind);
   ASSERT_EQ(w->Shown(), 0);
+  EXPECT_FALSE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
+  Click(CategoryWindow::kInactiveBox, kCategoryWindowKind);
+  EXPECT_TRUE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
   Type(CategoryWindow::kNameField, "South");
   const std::int32_t south = w->Shown();
   ASSERT_NE(south, 0);
+  CategoryObject_Construct(cat, south);
+  EXPECT_TRUE(CategoryObject_IsInactive(cat));
+  EXPECT_TRUE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
   alerts.clear();
   ProgramFailureFlag = 0;
   EXPECT_FALSE(w->StoreField(CategoryWindow::kNameField, "Northern Region"));
@@ -209,6 +216,16 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   list->Revert();
   EXPECT_FALSE(CategoryExists(north));
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{south}));
+
+  // Deleting from the information window's Edit menu closes it.
+  w = Detail();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Shown(), south);
+  EXPECT_EQ(w->Revert(), 1);
+  MainLoopSettle();
+  EXPECT_FALSE(CategoryExists(south));
+  EXPECT_EQ(FindWindowSlot(kCategoryWindowKind), -1);
+  EXPECT_TRUE(Listed().empty());
 }
 
 // A new category window takes typing into its name at once: Tab stores
