@@ -7,6 +7,7 @@
 #include "data/packed_parameters.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
+#include "ledger/category_windows.h"
 #include "objects/field_arrows.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -106,15 +107,15 @@ void ShowStoredCategory(bool editable, std::int32_t categoryId, std::int32_t win
   ShowCategoryControls(editable ? 1 : 0, categoryId, window, 0);
 }
 
-// The window checks of a deleted category: the open window of the
-// parameter's kind is checked only when it shows that category. The
-// category information window, and every other parameter, name no open
-// window here.
+// The window checks of a changed or deleted category: the open window of
+// the parameter's kind is checked only when it shows that category. Every
+// other parameter names no open window here.
 bool ShowsCategoryOfParameter(std::int16_t parameterId, const std::uint8_t* value, int length) {
   const std::int16_t kind = CategoryWindowOfParameter(parameterId);
-  if (kind < 0 || kind == kCategoryDetailKind || length < 4) return false;
+  if (kind < 0 || length < 4) return false;
   std::int32_t categoryId = 0;
   std::memcpy(&categoryId, value, 4);
+  if (kind == kCategoryDetailKind) return CategoryWindowShows(categoryId);
   return WindowShowsCategory(categoryId, FindWindowSlot(kind));
 }
 

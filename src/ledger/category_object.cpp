@@ -63,6 +63,12 @@ void NotifyCategoryLists() {
   NotifyListUpdate(category::kListCategoriesToo, nullptr, false);
 }
 
+// Tells the category information window holding the category, here and
+// at the other users, to reload it.
+void NotifyCategoryWindow(std::int32_t categoryId) {
+  NotifyCheckWindow(kCategoryDetailKind, Packed(kParamCategoryWindow, categoryId));
+}
+
 std::string Trimmed(const std::string& text) {
   sys::CString s(text.c_str());
   TrimString(s, false);
@@ -243,6 +249,7 @@ std::int32_t CategoryObject_SetName(CategoryObject& cat, const std::string& name
     std::memset(r + category::kName, 0, category::kNameField);
     PutFieldText(r, category::kName, trimmed.c_str(), category::kNameField);
     NotifyCategoryLists();
+    NotifyCategoryWindow(cat.categoryId);
     MarkRecordChanged(category::kFieldName, cat.categoryId);
   }
   ReleaseRecord(kRecordTypeCategory, cat.categoryId);
@@ -254,12 +261,14 @@ void CategoryObject_SetDescription(CategoryObject& cat, const std::string& text)
   if (cat.categoryId == 0 || cut == CategoryObject_GetDescription(cat)) return;
   StoreText(cat.categoryId, category::kTextDescription, cut, category::kFieldDescription);
   NotifyListUpdate(category::kListCategories, Packed(kParamSearchBy, 1), false);
+  NotifyCategoryWindow(cat.categoryId);
 }
 
 void CategoryObject_SetNotes(CategoryObject& cat, const std::string& text) {
   std::string cut = Cut(text, category::kMaxNotes);
   if (cat.categoryId == 0 || cut == CategoryObject_GetNotes(cat)) return;
   StoreText(cat.categoryId, category::kTextNotes, cut, category::kFieldNotes);
+  NotifyCategoryWindow(cat.categoryId);
 }
 
 void CategoryObject_SetInactive(CategoryObject& cat, bool inactive) {
@@ -269,7 +278,7 @@ void CategoryObject_SetInactive(CategoryObject& cat, bool inactive) {
   if (GetField<std::int16_t>(r, category::kInactive) != flag) {
     PutField<std::int16_t>(r, category::kInactive, flag);
     NotifyListUpdate(category::kListCategoriesToo, nullptr, false);
-    NotifyCheckWindow(kCategoryDetailKind, Packed(kParamCategoryWindow, cat.categoryId));
+    NotifyCategoryWindow(cat.categoryId);
     MarkRecordChanged(category::kFieldInactive, cat.categoryId);
   }
   ReleaseRecord(kRecordTypeCategory, cat.categoryId);

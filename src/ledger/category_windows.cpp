@@ -2,6 +2,9 @@
 // category_windows.h).
 #include "ledger/category_windows.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
@@ -27,6 +30,7 @@
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -198,7 +202,7 @@ void CategoryWindow::ApplyFieldStates() {
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
   if (win::HWND h = FindChildWindowById(kInactiveBox, CurrentWindow)) {
-    win::EnableWindow(h, stored ? 1 : 0);
+    win::EnableWindow(h, 1);
     win::SendMessage(h, win::BM_SETCHECK, inactive_ ? 1 : 0, 0);
   }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -242,14 +246,36 @@ std::int32_t CategoryWindow::OnRefresh() {
   if (shown_ != 0 && !CategoryExists(shown_)) {
     CategoryObject gone;
     CategoryObject_Construct(gone, shown_);
-    CategoryObject_CheckExists(gone, kCategoryWindowKind, true);
+    // The edit is emptied before the window moves to the name, so that the
+    // text of the deleted category is never committed as a new one.
     shown_ = 0;
+    inactive_ = false;
+    ReloadEdit(false);
+    if (EditFieldId() != kNameField) BeginEditField(kNameField);
+    ApplyFieldStates();
+    sys::CString eraseText;
+    SetEraseItemText(eraseText);
+    CategoryObject_CheckExists(gone, kCategoryWindowKind, true);
+    return 1;
   }
-  CategoryObject cat;
-  CategoryObject_Construct(cat, shown_);
-  inactive_ = shown_ != 0 && CategoryObject_IsInactive(cat);
+  // A blank window keeps the inactive state chosen for its new category.
+  if (shown_ != 0) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, shown_);
+    inactive_ = CategoryObject_IsInactive(cat);
+    ReloadEdit(true);
+  }
   ApplyFieldStates();
   return 1;
+}
+
+void CategoryWindow::ReloadEdit(bool keepTyped) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editHwnd == nullptr || slot->editFieldId == 0) return;
+  if (keepTyped && IsEditTextDifferent()) return;
+  EditString = FieldText(slot->editFieldId);
+  win::SetWindowText(slot->editHwnd, EditString.c_str());
+  std::snprintf(slot->savedEditText, sizeof slot->savedEditText, "%s", EditString.c_str());
 }
 
 std::int32_t CategoryWindow::OnFieldEditBegin(sys::CString& text) {
@@ -263,7 +289,11 @@ std::int32_t CategoryWindow::OnFieldEditBegin(sys::CString& text) {
 
 std::int32_t CategoryWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
-  if (failed == 0 && ProgramFailureFlag == 0 && FieldText(id) != EditString) {
+  // Only text the person typed is stored: an edit left as it began never
+  // writes back over a change made elsewhere meanwhile.
+  const AppWindowSlot* edited = CurrentSlot();
+  const bool typed = edited != nullptr && std::strcmp(EditString.c_str(), edited->savedEditText) != 0;
+  if (failed == 0 && ProgramFailureFlag == 0 && typed && FieldText(id) != EditString) {
     if (!StoreField(id, EditString)) {
       ProgramFailureFlag = 1;
       SetEditTextOfWindow(FieldText(id), CurrentWindow);
@@ -285,7 +315,11 @@ bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     }
     CategoryPendingName.clear();
     shown_ = cat.categoryId;
-    inactive_ = false;
+    if (inactive_ && BeginUpdate() != 0) {
+      CategoryObject_SetInactive(cat, true);
+      EndUpdate();
+    }
+    inactive_ = CategoryObject_IsInactive(cat);
     ApplyFieldStates();
     sys::CString eraseText;
     SetEraseItemText(eraseText);
@@ -309,9 +343,14 @@ bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
 }
 
 bool CategoryWindow::ToggleInactive() {
-  if (shown_ == 0 || !CategoryExists(shown_)) return false;
   CommitCurrentField(0);
-  if (BeginUpdate() == 0) return false;
+  // A category not yet named takes the state when its name creates it.
+  if (shown_ == 0) {
+    inactive_ = !inactive_;
+    ApplyFieldStates();
+    return true;
+  }
+  if (!CategoryExists(shown_) || BeginUpdate() == 0) return false;
   CategoryObject cat;
   CategoryObject_Construct(cat, shown_);
   CategoryObject_SetInactive(cat, !inactive_);
@@ -325,8 +364,15 @@ bool CategoryWindow::DeleteShown() {
   if (shown_ == 0) return false;
   CommitCurrentField(0);
   if (!DeleteCategory(shown_)) return false;
-  ShowCategory(0);
+  shown_ = 0;
+  ReloadEdit(false);
+  PostAppEvent(kCloseKindQueue, kCategoryWindowKind);
   return true;
+}
+
+bool CategoryWindowShows(std::int32_t categoryId) {
+  const auto* w = dynamic_cast<const CategoryWindow*>(GetKindController(kCategoryWindowKind));
+  return categoryId != 0 && FindWindowSlot(kCategoryWindowKind) >= 0 && w != nullptr && w->Shown() == categoryId;
 }
 
 std::int32_t CategoryWindow::SetEraseItemText(sys::CString& text) { return NameEraseMenuItem(shown_ != 0, kListTexts, kDeleteItem, text); }

@@ -8,7 +8,8 @@
 // The
 // information window creates a category when a name is committed in a
 // blank window, and stores every other committed field at once in its own
-// update.
+// update. A category changed or deleted elsewhere while shown is reloaded,
+// or emptied with a message.
 #pragma once
 
 #include <cstdint>
@@ -96,10 +97,16 @@ class CategoryWindow : public WindowController {
  private:
   void ApplyFieldStates();
   std::int32_t EditFieldId() const;
+  // Puts the stored text of the edited field into its edit; with keepTyped
+  // an edit the person has typed into stays as typed.
+  void ReloadEdit(bool keepTyped);
 
   std::int32_t shown_ = 0;
   // The inactive state check box 10 shows.
   bool inactive_ = false;
 };
+
+// Whether the open category information window shows the category.
+bool CategoryWindowShows(std::int32_t categoryId);
 
 void RegisterCategoryWindowClasses();

@@ -2,7 +2,8 @@
 // person would: New from the list, a name typed and left with Tab, the
 // description typed, the inactive box clicked, a too-long name refused, a
 // category opened from the list and renamed, and deleted from the Edit
-// menu with the in-use question.
+// menus of both windows; changes made elsewhere reaching the open
+// windows.
 #include "ledger/category_windows.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
+#include "data/packed_parameters.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_setup.h"
@@ -46,6 +50,7 @@ class CategoryWindowsTest : public objectstest::ObjectsTest {
     ClearFieldLinkIndex();
     InstallRecordListServices();
     RegisterCategoryWindowClasses();
+    RegisterCategoryControlProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -56,6 +61,7 @@ class CategoryWindowsTest : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
+    SetWindowParameterCheck(nullptr);
     ProgramFailureFlag = 0;
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
@@ -119,6 +125,22 @@ class CategoryWindowsTest : public objectstest::ObjectsTest {
     MainLoopSettle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(name).c_str()));
   }
+  static std::string EditText(std::int32_t kind) {
+    const std::int32_t n = FindWindowSlot(kind);
+    char text[256] = {};
+    if (n >= 0 && AppWindows[n].editHwnd != nullptr) win::GetWindowText(AppWindows[n].editHwnd, text, sizeof text);
+    return text;
+  }
+  static bool Checked(std::int32_t controlId, std::int32_t kind) {
+    win::HWND box = FindChildWindowById(controlId, FindWindowSlot(kind));
+    return box != nullptr && win::SendMessage(box, win::BM_GETCHECK, 0, 0) != 0;
+  }
+  static std::int32_t NewCategory(const char* name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    return cat.categoryId;
+  }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(category::kListCategories);
     return {block, block + RecordListCount(category::kListCategories)};
@@ -148,13 +170,20 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   EXPECT_TRUE(CategoryObject_IsInactive(cat));
   Picture("category_window.png", kCategoryWindowKind);
 
-  // A second category from New; then a name already taken is refused
+  // A second category from New, ticked inactive before it has a name:
+  // the name creates it inactive. Then a name already taken is refused
   // with its message and the stored name stays.
   Click(kNewButtonId, kCategoryWindowKind);
   ASSERT_EQ(w->Shown(), 0);
+  EXPECT_FALSE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
+  Click(CategoryWindow::kInactiveBox, kCategoryWindowKind);
+  EXPECT_TRUE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
   Type(CategoryWindow::kNameField, "South");
   const std::int32_t south = w->Shown();
   ASSERT_NE(south, 0);
+  CategoryObject_Construct(cat, south);
+  EXPECT_TRUE(CategoryObject_IsInactive(cat));
+  EXPECT_TRUE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
   alerts.clear();
   ProgramFailureFlag = 0;
   EXPECT_FALSE(w->StoreField(CategoryWindow::kNameField, "Northern Region"));
@@ -187,6 +216,16 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   list->Revert();
   EXPECT_FALSE(CategoryExists(north));
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{south}));
+
+  // Deleting from the information window's Edit menu closes it.
+  w = Detail();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Shown(), south);
+  EXPECT_EQ(w->Revert(), 1);
+  MainLoopSettle();
+  EXPECT_FALSE(CategoryExists(south));
+  EXPECT_EQ(FindWindowSlot(kCategoryWindowKind), -1);
+  EXPECT_TRUE(Listed().empty());
 }
 
 // A new category window takes typing into its name at once: Tab stores
@@ -265,6 +304,86 @@ TEST_F(CategoryWindowsTest, TheCategoriesListSearchKeepsTheMatchingCategories) {
   EXPECT_TRUE(CategoriesList_Search().text.empty());
   EXPECT_EQ(OpenList() != nullptr, true);
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{coast, north})) << "every category again";
+}
+
+// Another window or user renames, describes, switches off and deletes
+// the category the information window shows while the list is open too:
+// the window reloads (an untouched name edit takes the new name, which Tab
+// then keeps; an untouched edit never writes back over a change), follows
+// the inactive flag, and on the delete empties with
+// its message, so that Tab creates nothing from the old name. The list
+// follows every change. Only the window holding the category is told.
+TEST_F(CategoryWindowsTest, ChangesMadeElsewhereReachTheOpenWindows) {
+  const std::int32_t north = NewCategory("North");
+  const std::int32_t west = NewCategory("West");
+  CategoriesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->SelectRecord(north));
+  Click(kOpenButtonId, kCategoriesListKind);
+  CategoryWindow* w = Detail();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Shown(), north);
+  ASSERT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kNameField);
+  ASSERT_EQ(EditText(kCategoryWindowKind), "North");
+
+  struct Held {
+    std::int32_t id;
+    std::int32_t told;
+  };
+  for (const Held& held : {Held{north, 1}, Held{west, 0}}) {
+    void* block = nullptr;
+    const std::int64_t value = held.id;
+    AppendPackedParameter(&block, 1256, kCompareEqual, &value);
+    EXPECT_EQ(CheckPackedParameters(block), held.told) << held.id;
+    DisposeHandle(block);
+  }
+
+  CategoryObject elsewhere;
+  CategoryObject_Construct(elsewhere, north);
+  ASSERT_EQ(BeginUpdate(), 1);
+  EXPECT_EQ(CategoryObject_SetName(elsewhere, "Zenith"), 0);
+  CategoryObject_SetDescription(elsewhere, "Stores up the coast");
+  CategoryObject_SetInactive(elsewhere, true);
+  EndUpdate();
+  MainLoopSettle();
+  w = Detail();
+  EXPECT_EQ(EditText(kCategoryWindowKind), "Zenith");
+  EXPECT_TRUE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
+  EXPECT_EQ(Listed(), (std::vector<std::int32_t>{west, north})) << "the list follows the new name";
+  win::headless::PressKey(win::VK_TAB);
+  MainLoopSettle();
+  EXPECT_EQ(GetCategoryName(north), "Zenith") << "the old name is not written back";
+  EXPECT_EQ(GetCategoryDescription(north), "Stores up the coast");
+
+  // A change the window does not hear of (another user's, with refreshing
+  // off) is not overwritten by the untouched description edit either.
+  ASSERT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kDescriptionField);
+  SetWindowParameterCheck(nullptr);
+  ASSERT_EQ(BeginUpdate(), 1);
+  CategoryObject_SetDescription(elsewhere, "Inland stores");
+  EndUpdate();
+  MainLoopSettle();
+  RegisterCategoryControlProcedures();
+  win::headless::PressKey(win::VK_TAB);
+  MainLoopSettle();
+  EXPECT_EQ(GetCategoryDescription(north), "Inland stores");
+
+  alerts.clear();
+  CategoryObject_Construct(elsewhere, north);
+  ASSERT_TRUE(CategoryObject_Delete(elsewhere, false));
+  MainLoopSettle();
+  w = Detail();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shown(), 0);
+  EXPECT_EQ(alerts.size(), 1u) << "the missing-category message";
+  EXPECT_EQ(AppWindows[FindWindowSlot(kCategoryWindowKind)].editFieldId, CategoryWindow::kNameField);
+  EXPECT_EQ(EditText(kCategoryWindowKind), "");
+  EXPECT_FALSE(Checked(CategoryWindow::kInactiveBox, kCategoryWindowKind));
+  win::headless::PressKey(win::VK_TAB);
+  MainLoopSettle();
+  EXPECT_EQ(FindCategoryByName("Zenith"), 0);
+  EXPECT_EQ(FindCategoryByName("North"), 0);
+  EXPECT_EQ(Listed(), std::vector<std::int32_t>{west});
 }
 
 }  // namespace
