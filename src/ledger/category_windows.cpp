@@ -47,6 +47,8 @@ constexpr std::int16_t kSearchByNames = 5252;
 constexpr std::int16_t kCountItem = 1;
 constexpr std::int16_t kDeleteItem = 2;
 constexpr std::int16_t kSelectFirstItem = 3;
+constexpr std::int16_t kTextFormats = 20510;
+constexpr std::int16_t kInactiveNotice = 65;  // what turning a category inactive means
 
 // Deletes a category after its checks; a refusal with a message shows it.
 bool DeleteCategory(std::int32_t id) {
@@ -344,6 +346,8 @@ bool CategoryWindow::StoreField(std::int32_t id, const sys::CString& typed) {
 
 bool CategoryWindow::ToggleInactive() {
   CommitCurrentField(0);
+  // Turning a category inactive first says what that means for it.
+  if (!inactive_) AlertFromStringList(kTextFormats, kInactiveNotice);
   // A category not yet named takes the state when its name creates it.
   if (shown_ == 0) {
     inactive_ = !inactive_;

@@ -164,7 +164,9 @@ TEST_F(CategoryWindowsTest, CategoriesAreMadeChangedAndDeletedThroughTheWindows)
   EXPECT_TRUE(CategoryTrackingOn()) << "the first category switches tracking on";
   Type(CategoryWindow::kDescriptionField, "Stores north of the river");
   EXPECT_EQ(GetCategoryDescription(north), "Stores north of the river");
+  alerts.clear();
   Click(CategoryWindow::kInactiveBox, kCategoryWindowKind);
+  EXPECT_EQ(alerts.size(), 1u) << "turning it inactive says what that means";
   CategoryObject cat;
   CategoryObject_Construct(cat, north);
   EXPECT_TRUE(CategoryObject_IsInactive(cat));
