@@ -126,6 +126,19 @@ std::int16_t SubPageCategoryList(std::int32_t subPage) {
   }
 }
 
+std::string FixedText(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string HoursText(double value) {
+  std::string text = FixedText(value, 3);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
 std::int32_t CardPageOfField(std::int32_t field) {
   if (CardSubPageOfField(field) != 0) return kSellingPage;
   if (field >= kFirstHistoryField && field <= kSecondYearTotalField) return kHistoryPage;

@@ -20,6 +20,11 @@ enum CardWindowPage : std::int32_t {
 constexpr std::int32_t kCardPageCount = 7;
 constexpr std::int32_t kFirstPageTab = 240;
 
+// A value shown with the given number of decimals, and hours shown with
+// three, trailing zeros trimmed.
+std::string FixedText(double value, int decimals);
+std::string HoursText(double value);
+
 // The page a field or child control is shown on; -1 when it is on every page.
 std::int32_t CardPageOfField(std::int32_t field);
 std::int32_t CardPageOfControl(std::int32_t control);

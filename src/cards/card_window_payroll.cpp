@@ -75,20 +75,6 @@ constexpr std::int32_t kSelectAllText = 56;    // then Deselect All
 constexpr std::int32_t kNoLinkedCategories = 58;
 constexpr int kLabelWidth = 108;
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-// Hours with 3 decimals, trailing zeros trimmed.
-std::string Hours(double value) {
-  std::string text = Fixed(value, 3);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
 double ParseValue(const char* text) {
   std::string digits;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -258,13 +244,13 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     } else {
       amount = CardHistoryAmount(card_, year, HistoryMonth(field));
     }
-    return Fixed(amount, 2).c_str();
+    return FixedText(amount, 2).c_str();
   }
   if (IsPayHistoryCell(field)) {
     const std::vector<std::int32_t> rows = PayrollRows();
     const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
     if (row >= rows.size()) return sys::CString();
-    return Fixed(PayHistoryValue(card_, rows[row], payPeriod_), CountsHours(rows[row]) ? 3 : 2).c_str();
+    return FixedText(PayHistoryValue(card_, rows[row], payPeriod_), CountsHours(rows[row]) ? 3 : 2).c_str();
   }
   EmployeePay pay;
   if (!LoadEmployeePay(card_, &pay)) return sys::CString();
@@ -274,13 +260,13 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     case kStateTaxField: return PayrollTax_GetName(pay.stateTax);
     case kPayBasisField: return GetIndString(kPayBasisNames, pay.hourly ? 2 : 1);
     case kSalaryField:
-      return Fixed(pay.hourly ? ConvertHourlyAnnual(pay.amount, weekly, false) : pay.amount, 2).c_str();
+      return FixedText(pay.hourly ? ConvertHourlyAnnual(pay.amount, weekly, false) : pay.amount, 2).c_str();
     case kHourlyRateField:
-      return Fixed(pay.hourly ? pay.amount : ConvertHourlyAnnual(pay.amount, weekly, true), 4).c_str();
+      return FixedText(pay.hourly ? pay.amount : ConvertHourlyAnnual(pay.amount, weekly, true), 4).c_str();
     case kPayFrequencyField:
     case kStandardPayFrequencyField: return GetIndString(kPayFrequencyNames, pay.frequency);
     case kPeriodHoursField:
-    case kStandardPayHoursField: return Hours(pay.periodHours).c_str();
+    case kStandardPayHoursField: return HoursText(pay.periodHours).c_str();
     case kWageAccountField: return Account_GetDisplayName(pay.account);
     case kFilingStatusField: {
       if (Card_GetEmployeeTaxRecord(card_, level_) == 0) return GetIndString(kCardMessages, kItemNoTax);
@@ -292,9 +278,9 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
       // A state tax of Arizona takes a percentage, of Mississippi an amount.
       const std::string state = level_ == 1 ? PayrollTax_GetName(pay.federalTax).c_str() : "";
       const int decimals = state.rfind("AZ", 0) == 0 ? 3 : state.rfind("MS", 0) == 0 ? 2 : 0;
-      return Fixed(pay.allowances[level_], decimals).c_str();
+      return FixedText(pay.allowances[level_], decimals).c_str();
     }
-    case kExtraWithholdingField: return Fixed(pay.extra[level_], 2).c_str();
+    case kExtraWithholdingField: return FixedText(pay.extra[level_], 2).c_str();
     case kPayHistoryPeriodField: return GetIndString(kPayHistoryPeriods, payPeriod_ + 1);
     default: return sys::CString();
   }
@@ -579,8 +565,8 @@ void CardWindow::StorePayHistoryCell(std::int32_t field, double value) {
   PostPayrollHistoryAmount(card_, category, difference, 0.0, FirstMonthOfPeriod(payPeriod_) - 1);
   const std::string what = std::string(GetIndString(kPayHistoryPeriods, payPeriod_ + 1).c_str()) + " for " +
                            PayrollCategory_GetName(category).c_str();
-  LogAuditMessage3(kAuditCardValue, Card_GetDisplayName(card_).c_str(), what.c_str(), Fixed(old, decimals).c_str(),
-                   Fixed(value, decimals).c_str());
+  LogAuditMessage3(kAuditCardValue, Card_GetDisplayName(card_).c_str(), what.c_str(), FixedText(old, decimals).c_str(),
+                   FixedText(value, decimals).c_str());
   EndUpdate();
 }
 

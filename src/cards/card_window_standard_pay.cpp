@@ -43,20 +43,6 @@ constexpr std::int32_t kFrequencyLabel = 42;
 constexpr std::int32_t kHoursLabel = 43;
 constexpr int kLabelWidth = 108;
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-// Hours with 3 decimals, trailing zeros trimmed.
-std::string Hours(double value) {
-  std::string text = Fixed(value, 3);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
 bool IsHoursCell(std::int32_t field) {
   return field >= kFirstPayLineHoursCell && field < kFirstPayLineHoursCell + kPayrollRowCount;
 }
@@ -173,10 +159,10 @@ sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
   if (row >= rows.size()) return sys::CString();
   const TransactionLine& line = payLines_[rows[row]];
   if (IsJobCell(field)) return Job_GetText(line.job);
-  if (IsHoursCell(field)) return IsHoursPayrollCategory(line.payrollCategory) ? Hours(line.quantity).c_str() : "";
+  if (IsHoursCell(field)) return IsHoursPayrollCategory(line.payrollCategory) ? HoursText(line.quantity).c_str() : "";
   // An accrual counts hours alone.
   if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kAccruals) return sys::CString();
-  return Fixed(ShownAmount(line), 2).c_str();
+  return FixedText(ShownAmount(line), 2).c_str();
 }
 
 bool CardWindow::BeginPayLineEdit(std::int32_t field) {
