@@ -31,11 +31,13 @@
 #include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/step_progress_window.h"
+#include "objects/type_ahead.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -86,6 +88,7 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
     ImportSettings.unattended = true;
   }
   void TearDown() override {
+    SetTypeAheadEnvironment({});
     SetAlertResponder(nullptr);
     AppEventEnvironment environment = GetAppEventEnvironment();
     environment.doMenuCommand = nullptr;
@@ -439,6 +442,38 @@ TEST_F(QifImportTest, EachWayOfStoppingEndsTheImport) {
 // The quick-add window's numbers: a dash is put in, a number of no
 // classification or already taken gets the highest free number, and a
 // register of the balance sheet takes no income or expense account.
+// Keys typed faster than the window handles them wait in the input queue;
+// each still meets the completion of the text before it, so the number
+// ends as typed, and a completed beginning keeps its completion selected.
+TEST_F(QifImportTest, FastTypingIntoTheCompletingNumberEndsAsTyped) {
+  SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
+  Start(kBankRegister);
+  ASSERT_GE(Slot(), 0);
+  const struct {
+    const char* typed;
+    const char* shown;
+    int selectedFrom;
+  } cases[] = {{"1", "1-1100", 1}, {"1-11", "1-1100", 4}, {"1-1100", "1-1100", 6}, {"6-1", "6-1000", 3}};
+  for (const auto& c : cases) {
+    ClickAt(FieldOnScreen(kQuickAddNumberField));
+    const win::HWND edit = AppWindows[Slot()].editHwnd;
+    ASSERT_NE(edit, nullptr);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 10; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(c.typed);
+    Settle();
+    char shown[32] = {};
+    win::GetWindowText(edit, shown, sizeof shown);
+    win::DWORD from = 0, to = 0;
+    win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&from), reinterpret_cast<win::LPARAM>(&to));
+    EXPECT_EQ(std::string(shown), c.shown) << c.typed;
+    EXPECT_EQ(static_cast<int>(from), c.selectedFrom) << c.typed;
+  }
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_EQ(QuickAdd.chosen, rent_);
+}
+
 TEST_F(QifImportTest, QuickAddNumbersFollowTheChart) {
   EXPECT_EQ(std::string(NormalizeQuickAddNumber("12000").c_str()), "1-2000");
   EXPECT_EQ(std::string(NormalizeQuickAddNumber("6-1").c_str()), "6-1000");
