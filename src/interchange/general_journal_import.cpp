@@ -788,12 +788,17 @@ std::int32_t CategoryAccount(const sys::CString& text, std::int32_t format, bool
   return kJournalImportReadAgain;
 }
 
+// A line joins the lines of its account's currency, as a delimited record
+// without a currency column does: a register kept in a foreign currency
+// posts in that currency at its rate, and a transaction mixing it with
+// accounts of another currency does not balance in either.
 void AppendLetterLine(JournalImportEntry& e, std::int32_t account, double amount) {
   JournalImportRecord r;
   r.account = account;
   r.debit = amount > 0 ? amount : 0;
   r.credit = amount < 0 ? -amount : 0;
-  AppendLine(e.local, r);
+  JournalImportLines* target = LinesOfRecord(e, r);
+  if (target != nullptr) AppendLine(*target, r);
 }
 
 // A credit card's register posts its charges as spending and its payments
@@ -875,6 +880,7 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
     if (ImportStatusCode >= 0) TakeHeaderFields(e, t.fields);
     const std::int32_t built = ImportStatusCode >= 0 ? BuildLetterLines(e, t, bank) : 0;
     if (built == kJournalImportReadAgain) {
+      FreeTransaction(&e.header, &e.foreign.lines);
       FreeTransaction(&e.header, &e.local.lines);
       return readAgain();
     }
