@@ -321,6 +321,29 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   EXPECT_DOUBLE_EQ(Opening(balancing_), 250.00);
 }
 
+// Spending from the account linked for checks is a check: its payee text
+// names it by its number instead of the file's payee.
+TEST_F(QifImportTest, SpendingFromTheCheckAccountIsPaidToTheCheckNumber) {
+  const char* kCharges = "!Type:CCard\r\n"
+                         "D3/2/2025\r\nN1234\r\nT-45.00\r\nPFuel\r\nLRent\r\n^\r\n"
+                         "D3/20/2025\r\nT45.00\r\nPPayment\r\nLChecking\r\n^\r\n";
+  for (const bool linked : {false, true}) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(3, linked ? card_ : bank_);
+    EndUpdate();
+    const std::size_t before = Posted().size();
+    Start(kCharges);
+    ASSERT_GE(Slot(), 0);
+    Type("2-2100");
+    ClickButton(kOkButtonId);
+    RunUntilAskedOrDone();
+    const std::vector<PostedEntry> entries = Posted();
+    ASSERT_EQ(entries.size(), before + 2) << Log();
+    EXPECT_EQ(entries[before].notes, linked ? "Check No. 1234" : "Fuel") << linked;
+    EXPECT_EQ(entries[before + 1].notes, "Payment") << "a receipt is no check";
+  }
+}
+
 // A file with a second account block: the import asks for that account,
 // named by the block, and imports the rest of the file into it.
 TEST_F(QifImportTest, ASecondAccountInTheFileIsAskedForAndImportedIntoIt) {
