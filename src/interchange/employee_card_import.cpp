@@ -6,7 +6,8 @@
 // The pay fields need payroll: the payroll file installed and the
 // company's two payroll switches on; without them each is dropped with its
 // own warning. A new employee is linked to the company's default payroll
-// categories.
+// categories. The category of the employee's standard pay is kept in the
+// first record of its standard pay, which is built afresh for it.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cards/card_fields.h"
 #include "cards/card_services.h"
 #include "cards/employee_payroll.h"
+#include "cards/employee_standard_pay.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -30,6 +32,7 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
+#include "ledger/category_object.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
@@ -49,6 +52,13 @@ constexpr std::int32_t kBadMethod = 580;
 constexpr std::int32_t kBadMethodOnUpdate = 581;
 constexpr std::int32_t kBankPayWithoutAccounts = 578;
 constexpr std::int16_t kWagesRole = 22;
+
+constexpr std::int16_t kPayCategoryField = 202;
+constexpr std::int32_t kPayCategoryOffA = 810;
+constexpr std::int32_t kPayCategoryOffB = 811;
+constexpr std::int32_t kPayCategoryUntracked = 814;
+constexpr std::int32_t kPayCategoryNotFound = 815;
+constexpr std::int32_t kCategoryNameWidth = 15;
 
 // The defaults a new employee takes for a pay field it was not given while
 // payroll is on, with their warnings.
@@ -185,6 +195,27 @@ bool ReadDate(const DateField& rule, const std::string& text, CardImportRecord& 
     return false;
   }
   r.numbers[rule.field] = ParsedDayNumber;
+  return true;
+}
+
+// The category of the standard pay, by its name, while categories are
+// tracked.
+bool ReadPayCategory(const std::string& text, CardImportRecord& r) {
+  if (EmployeePayrollOff(kPayCategoryOffA, kPayCategoryOffB)) return false;
+  if (!CategoryTrackingOn()) {
+    NoteImportError(kPayCategoryUntracked);
+    return false;
+  }
+  // A longer text names no category, and its cut form might name another.
+  AllowAnyImportChars(kCategoryNameWidth);
+  sys::CString checked(text.c_str());
+  const bool read = CheckImportFieldChars(checked) == kImportFieldOk;
+  const std::int32_t category = read ? FindCategoryByName(checked.c_str()) : 0;
+  if (category == 0) {
+    NoteImportError(kPayCategoryNotFound);
+    return false;
+  }
+  r.numbers[kPayCategoryField] = category;
   return true;
 }
 
@@ -325,6 +356,16 @@ void LinkDefaultCategories(std::int32_t card) {
   }
 }
 
+// The standard pay is built afresh from the employee's categories and
+// takes the category, while payroll is on.
+void WritePayCategory(std::int32_t card, const CardImportRecord& r) {
+  if (!r.Has(kPayCategoryField)) return;
+  const std::uint32_t switches = PayrollSwitches();
+  if ((switches & kPayrollSwitchA) == 0 || (switches & kPayrollSwitchB) == 0) return;
+  Employee_RebuildStandardPay(card);
+  PayrollRecord_SetCategory(Card_GetStandardPayChain(card), static_cast<std::int32_t>(r.Number(kPayCategoryField)));
+}
+
 }  // namespace
 
 bool EmployeePayrollOff(std::int32_t offA, std::int32_t offB) {
@@ -352,6 +393,7 @@ bool ReadEmployeeCardField(std::int16_t field, const std::string& text, CardImpo
   for (const DateField& d : kDateFields) {
     if (d.field == field) return ReadDate(d, text, r);
   }
+  if (field == kPayCategoryField) return ReadPayCategory(text, r);
   double value = 0;
   switch (field) {
     case 145:
@@ -402,4 +444,5 @@ void WriteEmployeeCardFields(std::int32_t cardId, CardImportRecord& r, bool crea
   WriteEmployeeWithholdingFields(cardId, r);
   WriteEmployeeFilingStatuses(cardId, r);
   if (created) LinkDefaultCategories(cardId);
+  WritePayCategory(cardId, r);
 }

@@ -98,6 +98,13 @@ constexpr std::int32_t kExclusiveAmountReplaced = 301;
 constexpr std::int32_t kInclusiveAmountTaken = 302;
 constexpr std::int32_t kBadSide = 371;
 constexpr std::int32_t kNoJobGiven = 576;
+constexpr std::int32_t kRegisterImportKind = 33;
+constexpr std::int32_t kSecondRegisterImportKind = 34;
+constexpr std::int32_t kChequeSource = 22;
+constexpr std::int32_t kChequeAccountRole = 3;
+constexpr std::int16_t kEntryTexts = 20071;
+constexpr std::int16_t kItemChequePayee = 47;
+constexpr std::int32_t kPayeeLimit = 18;
 
 bool IsTaxKind(std::int32_t kind) {
   return kind == kTaxInclusiveJournalImportKind || kind == kTaxedJournalImportKind ||
@@ -160,6 +167,10 @@ struct JournalImportEntry {
   std::int32_t documentKind = kDocumentJournal;
   // The letter format's dialect (2 or 3); 0 for delimited files.
   std::int32_t letterFormat = 0;
+  // The register's account (letter format), and the payee text a cheque
+  // written from it takes instead of the notes.
+  std::int32_t bankAccount = 0;
+  sys::CString payee;
 };
 
 bool ReadText(sys::CString text, std::int32_t cut, std::int32_t refused, sys::CString* value) {
@@ -555,11 +566,28 @@ sys::CString DefaultMemo(const JournalImportEntry& e) {
 std::int32_t PostLines(JournalImportEntry& e, JournalImportLines& target) {
   if (LineCount(target.lines) == 0) return 0;
   e.header->memo = NewTextBlock(e.memo.IsEmpty() ? DefaultMemo(e) : e.memo);
-  if (!e.notes.IsEmpty()) e.header->secondText = NewTextBlock(e.notes);
+  if (!e.payee.IsEmpty()) {
+    e.header->secondText = NewTextBlock(e.payee);
+  } else if (!e.notes.IsEmpty()) {
+    e.header->secondText = NewTextBlock(e.notes);
+  }
   if (e.category > 0) Transaction_AssignCategories(target.lines, e.category);
   const std::int32_t first = PostTransactionLines(e.header, &target.lines, target.currency);
   StoreTaxSummary(target, e.side, first);
   return first;
+}
+
+// Spending from the cheque account in a register import is a cheque: its
+// payee text names the cheque by its number.
+void TakeChequePayee(JournalImportEntry& e) {
+  const bool registerKind = e.kind == kRegisterImportKind || e.kind == kSecondRegisterImportKind;
+  if (!registerKind || e.header->sourceKind != kChequeSource || e.bankAccount == 0 ||
+      e.bankAccount != GetLinkedAccount(kChequeAccountRole, 0)) {
+    return;
+  }
+  sys::CString text;
+  LoadListStringParams(text, kEntryTexts, kItemChequePayee, e.header->reference, "", "", "");
+  e.payee = sys::CString(text.Left(kPayeeLimit));
 }
 
 // Builds the tax lines and checks what only the whole entry shows.
@@ -589,6 +617,7 @@ std::int32_t PostEntry(JournalImportEntry& e) {
   if (!automatic || ClaimDocumentNumber(e.documentKind, &number, true) != 0) {
     if (automatic) SetNextDocumentNumber(e.documentKind, number.c_str());
     std::strncpy(e.header->reference, number.c_str(), sizeof e.header->reference - 1);
+    TakeChequePayee(e);
     first = PostLines(e, e.local);
     const std::int32_t foreign = PostLines(e, e.foreign);
     if (first == 0) first = foreign;
@@ -788,12 +817,17 @@ std::int32_t CategoryAccount(const sys::CString& text, std::int32_t format, bool
   return kJournalImportReadAgain;
 }
 
+// A line joins the lines of its account's currency, as a delimited record
+// without a currency column does: a register kept in a foreign currency
+// posts in that currency at its rate, and a transaction mixing it with
+// accounts of another currency does not balance in either.
 void AppendLetterLine(JournalImportEntry& e, std::int32_t account, double amount) {
   JournalImportRecord r;
   r.account = account;
   r.debit = amount > 0 ? amount : 0;
   r.credit = amount < 0 ? -amount : 0;
-  AppendLine(e.local, r);
+  JournalImportLines* target = LinesOfRecord(e, r);
+  if (target != nullptr) AppendLine(*target, r);
 }
 
 // A credit card's register posts its charges as spending and its payments
@@ -851,6 +885,7 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
   JournalImportEntry e;
   e.kind = ImportSettings.importKind;
   e.letterFormat = ImportReader.delimiterType;
+  e.bankAccount = bank;
   const LetterTransaction t = ReadLetterTransaction(e.letterFormat);
   const bool atHeader = QifImport.atHeader;
   QifImport.atHeader = false;
@@ -875,6 +910,7 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
     if (ImportStatusCode >= 0) TakeHeaderFields(e, t.fields);
     const std::int32_t built = ImportStatusCode >= 0 ? BuildLetterLines(e, t, bank) : 0;
     if (built == kJournalImportReadAgain) {
+      FreeTransaction(&e.header, &e.foreign.lines);
       FreeTransaction(&e.header, &e.local.lines);
       return readAgain();
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "core/company_links.h"
 #include "interchange/journal_import_fixture.h"
 #include "interchange/qif_accounts.h"
 #include "interchange/qif_quick_add_window.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_list_window.h"
@@ -31,11 +35,14 @@
 #include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/step_progress_window.h"
+#include "objects/transaction_currency.h"
+#include "objects/type_ahead.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -86,6 +93,7 @@ class QifImportTest : public importertest::GeneralJournalImportTest {
     ImportSettings.unattended = true;
   }
   void TearDown() override {
+    SetTypeAheadEnvironment({});
     SetAlertResponder(nullptr);
     AppEventEnvironment environment = GetAppEventEnvironment();
     environment.doMenuCommand = nullptr;
@@ -313,6 +321,29 @@ TEST_F(QifImportTest, ACreditCardRegisterPostsChargesAsSpendingAndPaymentsAsRece
   EXPECT_DOUBLE_EQ(Opening(balancing_), 250.00);
 }
 
+// Spending from the account linked for checks is a check: its payee text
+// names it by its number instead of the file's payee.
+TEST_F(QifImportTest, SpendingFromTheCheckAccountIsPaidToTheCheckNumber) {
+  const char* kCharges = "!Type:CCard\r\n"
+                         "D3/2/2025\r\nN1234\r\nT-45.00\r\nPFuel\r\nLRent\r\n^\r\n"
+                         "D3/20/2025\r\nT45.00\r\nPPayment\r\nLChecking\r\n^\r\n";
+  for (const bool linked : {false, true}) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(3, linked ? card_ : bank_);
+    EndUpdate();
+    const std::size_t before = Posted().size();
+    Start(kCharges);
+    ASSERT_GE(Slot(), 0);
+    Type("2-2100");
+    ClickButton(kOkButtonId);
+    RunUntilAskedOrDone();
+    const std::vector<PostedEntry> entries = Posted();
+    ASSERT_EQ(entries.size(), before + 2) << Log();
+    EXPECT_EQ(entries[before].notes, linked ? "Check No. 1234" : "Fuel") << linked;
+    EXPECT_EQ(entries[before + 1].notes, "Payment") << "a receipt is no check";
+  }
+}
+
 // A file with a second account block: the import asks for that account,
 // named by the block, and imports the rest of the file into it.
 TEST_F(QifImportTest, ASecondAccountInTheFileIsAskedForAndImportedIntoIt) {
@@ -439,6 +470,103 @@ TEST_F(QifImportTest, EachWayOfStoppingEndsTheImport) {
 // The quick-add window's numbers: a dash is put in, a number of no
 // classification or already taken gets the highest free number, and a
 // register of the balance sheet takes no income or expense account.
+// A register kept in a foreign currency posts in that currency at its
+// rate; a transaction that moves it against an account of the local
+// currency balances in neither and is refused whole.
+TEST_F(QifImportTest, AForeignCurrencyRegisterPostsInItsCurrency) {
+  struct Hooks {
+    Hooks() { RegisterCurrencyHooks(); }
+    ~Hooks() {
+      MultiCurrencyEnabledHook = nullptr;
+      LocalCurrencyHook = nullptr;
+      LocalCurrencyRecordHook = nullptr;
+      CurrencyNumberFormatHook = nullptr;
+      FlushCurrencyCache();
+    }
+  } hooks;
+  SetFlag(kPrefMultiCurrency, 1);
+  const auto make = [](const char* code, double rate) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    made.SetRate(rate);
+    return made.Create();
+  };
+  const std::int32_t usd = make("USD", 1);
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(usd);
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t eur = make("EUR", 1.25);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t exchange = Make(0, 1900, false);
+  std::int32_t euro[2] = {Make(0, 1200, false), Make(5, 1200, false)};
+  for (std::int32_t id : euro) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kCurrency, eur);
+    PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  EndUpdate();
+  Name(euro[1], "Euro Fees");
+  FlushCurrencyCache();
+
+  Start("!Type:Bank\r\n"
+        "D3/2/2025\r\nT-40.00\r\nPBank in Lyon\r\nLEuro Fees\r\n^\r\n"
+        "D3/3/2025\r\nT-10.00\r\nPLandlord\r\nLRent\r\n^\r\n");
+  ASSERT_GE(Slot(), 0);
+  Type("1-1200");
+  EXPECT_EQ(QuickAdd.chosen, euro[0]);
+  ClickButton(kOkButtonId);
+  RunUntilAskedOrDone();
+  ASSERT_EQ(ImportSettings.direction, 0);
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 1u) << Log();
+  ASSERT_GE(entries[0].lines.size(), 2u) << "posting adds the exchange lines";
+  EXPECT_EQ(entries[0].lines[0].account, euro[0]);
+  EXPECT_DOUBLE_EQ(entries[0].lines[0].signedAmount, -40.00);
+  EXPECT_TRUE(std::any_of(entries[0].lines.begin(), entries[0].lines.end(),
+                          [&](const PostedLine& l) { return l.account == euro[1] && l.signedAmount == 40.00; }));
+  TransactionCurrency held;
+  TransactionCurrency_Construct(&held, Field<std::int32_t>(entries[0].firstLine, journal::kCurrencyRecord, kRecordTypeJournal));
+  EXPECT_EQ(held.currency, eur);
+  EXPECT_DOUBLE_EQ(held.rate, 1.25);
+  EXPECT_NE(Log().find("\n-19"), std::string::npos) << "out of balance\n" << Log();
+  EXPECT_DOUBLE_EQ(Balance(rent_), 0.0);
+}
+
+// Keys typed faster than the window handles them wait in the input queue;
+// each still meets the completion of the text before it, so the number
+// ends as typed, and a completed beginning keeps its completion selected.
+TEST_F(QifImportTest, FastTypingIntoTheCompletingNumberEndsAsTyped) {
+  SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
+  Start(kBankRegister);
+  ASSERT_GE(Slot(), 0);
+  const struct {
+    const char* typed;
+    const char* shown;
+    int selectedFrom;
+  } cases[] = {{"1", "1-1100", 1}, {"1-11", "1-1100", 4}, {"1-1100", "1-1100", 6}, {"6-1", "6-1000", 3}};
+  for (const auto& c : cases) {
+    ClickAt(FieldOnScreen(kQuickAddNumberField));
+    const win::HWND edit = AppWindows[Slot()].editHwnd;
+    ASSERT_NE(edit, nullptr);
+    win::headless::PressKey(win::VK_END);
+    for (int i = 0; i < 10; ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(c.typed);
+    Settle();
+    char shown[32] = {};
+    win::GetWindowText(edit, shown, sizeof shown);
+    win::DWORD from = 0, to = 0;
+    win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&from), reinterpret_cast<win::LPARAM>(&to));
+    EXPECT_EQ(std::string(shown), c.shown) << c.typed;
+    EXPECT_EQ(static_cast<int>(from), c.selectedFrom) << c.typed;
+  }
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_EQ(QuickAdd.chosen, rent_);
+}
+
 TEST_F(QifImportTest, QuickAddNumbersFollowTheChart) {
   EXPECT_EQ(std::string(NormalizeQuickAddNumber("12000").c_str()), "1-2000");
   EXPECT_EQ(std::string(NormalizeQuickAddNumber("6-1").c_str()), "6-1000");
