@@ -198,9 +198,10 @@ std::int32_t ImportOptionsWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (list == 0 || std::find(std::begin(kPopupFields), std::end(kPopupFields), id) == std::end(kPopupFields)) {
     return WindowController::OnFieldHit(fieldIndex);
   }
-  const std::int32_t before = PopupItem(id);
+  // The pop-up counts its items from 0, the options from 1.
+  const std::int32_t before = PopupItem(id) - 1;
   const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, list, before);
-  if (chosen > 0 && chosen != before) ChooseOption(id, chosen);
+  if (chosen >= 0 && chosen != before) ChooseOption(id, chosen + 1);
   return 1;
 }
 

@@ -285,6 +285,39 @@ TEST_F(ImportDialogsTest, CancelClosesTheFileAndAKindWithoutFieldsHasNothingToIm
   EXPECT_NE(FindWindowSlot(kImportMatchingKind), -1);
 }
 
+// Each pop-up of the options dialog stores the item chosen in it: the
+// first item as well as the others.
+TEST_F(ImportDialogsTest, TheOptionPopUpsStoreTheItemChosen) {
+  ImportSettings.importKind = 6;
+  ImportSettings.delimiterType = 1;
+  ImportSettings.firstRecordIsData = false;
+  OpenImportDialog();
+  Settle();
+  auto* options = dynamic_cast<ImportOptionsWindow*>(GetKindController(kImportOptionsKind));
+  ASSERT_NE(options, nullptr);
+  struct Case {
+    std::int32_t field;
+    win::UINT key;
+    int delimiter;
+    bool firstIsData;
+  };
+  // The menu opens with no item lit: Down lights the first, Up the last.
+  const Case cases[] = {
+      {kDelimiterField, win::VK_DOWN, 0, false},   // Tabs
+      {kDelimiterField, win::VK_UP, 1, false},     // Commas
+      {kFirstRecordField, win::VK_UP, 1, true},    // data
+      {kFirstRecordField, win::VK_DOWN, 1, false}, // a header
+  };
+  for (const Case& c : cases) {
+    win::headless::PressKey(c.key);
+    win::headless::PressKey(win::VK_RETURN);
+    CurrentWindow = FindWindowSlot(kImportOptionsKind);
+    options->OnFieldHit(FindFieldIndexById(c.field, CurrentWindow));
+    EXPECT_EQ(ImportSettings.delimiterType, c.delimiter) << c.field << " " << c.key;
+    EXPECT_EQ(ImportSettings.firstRecordIsData, c.firstIsData) << c.field << " " << c.key;
+  }
+}
+
 // The import offers no export filters: their hidden text fields leave no
 // filled box in the dialog, while the export's shown ones stay filled.
 TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
