@@ -29,6 +29,8 @@ class CardsListWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  // The whole row shows the selection.
+  ColumnRange SelectionBand() override { return {0, LastColumn()}; }
   sys::CString FieldText(std::int32_t fieldId) override;
 
   // Takes the search text as typed so far and rebuilds the rows.
