@@ -17,6 +17,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
+#include "objects/payroll_year_records.h"
 #include "objects/record_fields.h"
 #include "objects/stored_chains.h"
 #include "windows/window_table.h"
@@ -280,6 +281,7 @@ void DeleteCard(std::int32_t cardId) {
   const std::int16_t type = Card_GetType(cardId);
   if (type == 0) return;
   if (type == card::kCustomer || type == card::kVendor) Card_SetTermsRecord(cardId, 0);
+  if (type == card::kVendor) RemoveVendorYearRecord(cardId);
   DeleteCardHistory(cardId);
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) return;

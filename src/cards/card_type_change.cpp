@@ -337,7 +337,7 @@ void Card_ChangeType(std::int32_t cardId, std::int32_t newIndex) {
   Card_SetDefaults(card);
   MarkRecordChanged(card::kFieldWhole, cardId);
   ReleaseCard(cardId);
-  Employee_SetTaxDefaults(cardId);
+  Employee_SetPayrollDefaults(cardId);
   Card_AnnounceListChanges(cardId, 1);
   SendTypeChangeEvents(cardId, oldIndex);
 }

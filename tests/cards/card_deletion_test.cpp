@@ -9,6 +9,7 @@
 #include "cards/card_deletion.h"
 #include "cards/card_terms.h"
 #include "cards_fixture.h"
+#include "objects/payroll_year_records.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/text_records.h"
@@ -155,6 +156,18 @@ TEST_F(CardDeletionTest, DeletionLeavesNoRecordNorReferenceBehind) {
   for (std::int32_t card : {customer, other}) EXPECT_EQ(Field<std::int32_t>(card, card::kLinkedCard), 0);
   ASSERT_TRUE(AskAndDeleteCard(customer));
   EXPECT_EQ(GetRecordCount(terms::kRecordType), 0) << "the customer's own terms had no other user";
+}
+
+TEST_F(CardDeletionTest, AVendorsYearRecordGoesWithTheVendor) {
+  const std::int32_t vendor = MakeCard(2, "Orchard Supply");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t year = Employee_GetPayrollRecord(vendor);
+  EndUpdate();
+  ASSERT_NE(year, 0);
+  ASSERT_TRUE(Exists(card_year_record::kRecordType, year));
+  EXPECT_TRUE(AskAndDeleteCard(vendor));
+  EXPECT_FALSE(Exists(card_year_record::kRecordType, year));
+  EXPECT_EQ(GetRecordCount(card_year_record::kRecordType), 0);
 }
 
 }  // namespace
