@@ -17,6 +17,8 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "objects/payroll_standard_pay.h"
+#include "objects/transaction_lines.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 
@@ -75,13 +77,31 @@ void StoreCustomerVendorDefaults(std::uint8_t* card, std::int32_t side) {
   }
 }
 
+// Bits of the company's third flag word: payroll is set up; new employees
+// get standard pay built from their categories.
+constexpr std::uint32_t kPayrollSetUpBit = 1u << 8;
+constexpr std::uint32_t kStandardPayBit = 1u << 9;
+
+// Payroll needs its resource files besides the company's bits.
+bool CompanyFlagWord3Has(std::uint32_t bits) {
+  if (!PayrollAvailable) return false;
+  std::uint32_t word = 0;
+  GetCompanyFlagWord3(&word);
+  return (word & bits) == bits;
+}
+
 void StoreEmployeeDefaults(std::uint8_t* card) {
   PutField<std::int16_t>(card, card::kLayout, 1);
   std::uint32_t flags = GetField<std::uint32_t>(card, card::kFlags);
   flags = (flags & ~(3u << card::kPaymentKindShift)) | (1u << card::kPaymentKindShift);
   PutField<std::uint32_t>(card, card::kFlags, flags);
   PutField<std::int16_t>(card, card::kTerminationReason, 3);
-  PutField<double>(card, card::kPeriodHours, GetDefaultHoursPerWeek());
+  if (CompanyFlagWord3Has(kPayrollSetUpBit)) {
+    PutField<double>(card, card::kPeriodHours, GetDefaultHoursPerWeek());
+    PutField<std::int32_t>(card, card::kPaymentMethod, GetCompanyListHeadC());
+  } else {
+    PutField<double>(card, card::kPeriodHours, 40.0);
+  }
 }
 
 void SetIndividual(std::uint8_t* card, bool individual) {
@@ -209,12 +229,25 @@ bool CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name,
   if (replaced) idText.clear();
   Card_SetCardId(*cardId, idText.c_str());
   MarkRecordChanged(card::kFieldWhole, *cardId);
-  Employee_SetTaxDefaults(*cardId);
+  Employee_SetPayrollDefaults(*cardId);
   return replaced;
 }
 
 void CardIdReplacedMessage(const char* cardIdText) {
   AlertListStringParams(kCardMessages, kItemCardIdReplaced, cardIdText, "", "", "");
+}
+
+void Employee_SetPayrollDefaults(std::int32_t cardId) {
+  if (Card_GetType(cardId) != card::kEmployee || !CompanyFlagWord3Has(kPayrollSetUpBit)) return;
+  Employee_SetTaxDefaults(cardId);
+  for (std::int32_t category : {GetPayrollCategoryIdC(), GetPayrollCategoryIdA(), GetPayrollCategoryIdB()}) {
+    if (category != 0) AddCategoryToEmployee(cardId, category);
+  }
+  if (!CompanyFlagWord3Has(kPayrollSetUpBit | kStandardPayBit)) return;
+  TransactionLine* lines = nullptr;
+  StandardPay_Rebuild(cardId, 0, &lines, false);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
 }
 
 void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first) {
@@ -261,6 +294,7 @@ std::int32_t CreateCardFromName(const char* text, std::int32_t typeNumber, bool 
     ReleaseCard(cardId);
     Card_StoreSortName(cardId);
     Card_SetCardId(cardId, "");
+    Employee_SetPayrollDefaults(cardId);
     Card_AnnounceListChanges(cardId, 0);
     Card_AnnounceListChanges(cardId, 1);
   }

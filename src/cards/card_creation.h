@@ -21,6 +21,10 @@ std::int32_t CreateCardFromName(const char* text, std::int32_t typeNumber, bool 
 // Splits "Last, First" into its cut and trimmed parts.
 void SplitIndividualName(const char* text, sys::CString* last, sys::CString* first);
 void Card_SetDefaults(std::uint8_t* card);
+// The payroll set-up a card takes on becoming an employee, once payroll is
+// set up for the company: tax defaults, the company's default categories
+// and, when the company asks for it, standard pay built from them.
+void Employee_SetPayrollDefaults(std::int32_t card);
 void Card_StoreSortName(std::int32_t card);
 // Stores the card ID (an empty text the default); a taken ID is refused
 // with a message and the failure flag.

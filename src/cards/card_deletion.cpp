@@ -17,11 +17,14 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
+#include "objects/payroll_year_records.h"
 #include "objects/record_fields.h"
 #include "objects/stored_chains.h"
 #include "windows/window_table.h"
 
 namespace {
+
+constexpr std::int32_t kFieldReportedTotal = 5821;
 
 constexpr std::int16_t kQuestionAlert132 = 132;
 constexpr std::int16_t kHistoryAlert = 1700;
@@ -275,11 +278,24 @@ void DeleteCardHistory(std::int32_t card) {
   if (type == card::kCustomer || type == card::kEmployee) PostCardList(15, 609, type == card::kCustomer ? 1 : 2);
 }
 
+void Vendor_ClearReportingLink(std::int32_t cardId) {
+  if (Card_GetLong(cardId, card_year_record::kCardLink) > 0) {
+    CheckCardWindows(28, 1345, cardId);
+    RemoveVendorYearRecord(cardId);
+  }
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return;
+  PutField<double>(card, card::kReportedTotal, 0.0);
+  MarkRecordChanged(kFieldReportedTotal, cardId);
+  ReleaseCard(cardId);
+}
+
 void DeleteCard(std::int32_t cardId) {
   DeleteCardContactLog(cardId);
   const std::int16_t type = Card_GetType(cardId);
   if (type == 0) return;
   if (type == card::kCustomer || type == card::kVendor) Card_SetTermsRecord(cardId, 0);
+  if (type == card::kVendor) Vendor_ClearReportingLink(cardId);
   DeleteCardHistory(cardId);
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) return;

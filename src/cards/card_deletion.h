@@ -13,6 +13,9 @@ bool IsCardInOpenSlip(std::int32_t card, bool deleting, bool withMessage);
 // contact-log question is asked by CanDeleteCardContactLog beforehand.
 void DeleteCard(std::int32_t card);
 void DeleteCardHistory(std::int32_t card);
+// A vendor's year record goes, with its text; the card's link and the
+// total reported for the year are cleared. Inside the caller's update.
+void Vendor_ClearReportingLink(std::int32_t card);
 // Deletes the card's contact-log entries.
 void DeleteCardContactLog(std::int32_t card);
 bool CardHasContactLog(std::int32_t card);

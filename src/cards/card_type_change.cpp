@@ -320,6 +320,7 @@ void Card_ChangeType(std::int32_t cardId, std::int32_t newIndex) {
   Card_ClearTypeRates(cardId, oldIndex, newIndex);
   for (std::int32_t k = 3; k <= 5; ++k) Card_SetCustomListEntry(cardId, 0, 3 * oldIndex + k);
   if (oldIndex == kCustomerIndex || newIndex == kCustomerIndex) MarkRecordChanged(6019, cardId);
+  if (oldIndex == kVendorIndex) Vendor_ClearReportingLink(cardId);
   NotifyCardListsChanged(cardId, 1);
   DeleteCardHistory(cardId);
   if (oldIndex == kCustomerIndex || oldIndex == kEmployeeIndex || newIndex == kCustomerIndex ||
@@ -337,7 +338,7 @@ void Card_ChangeType(std::int32_t cardId, std::int32_t newIndex) {
   Card_SetDefaults(card);
   MarkRecordChanged(card::kFieldWhole, cardId);
   ReleaseCard(cardId);
-  Employee_SetTaxDefaults(cardId);
+  Employee_SetPayrollDefaults(cardId);
   Card_AnnounceListChanges(cardId, 1);
   SendTypeChangeEvents(cardId, oldIndex);
 }

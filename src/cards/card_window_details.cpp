@@ -33,6 +33,7 @@ constexpr std::int32_t kBankTextLengths[] = {9, 17, 32};
 constexpr std::int32_t kShareLengths[] = {6, 14};
 constexpr std::int16_t kPercentShare = 0;
 constexpr std::int16_t kItemNoSlipAddress = 331;
+constexpr std::int16_t kItemBankIncomplete = 315;
 constexpr std::int16_t kItemSplitOver100 = 316;
 
 // A bank account's fields in order: its type, then its three texts.
@@ -191,10 +192,10 @@ bool CardWindow::CheckEmployeeBeforeRecord() {
   std::int32_t field = kDeliveryEmailField;
   std::int16_t item = kItemNoSlipAddress;
   if (!Employee_LacksSlipAddress(card_)) {
-    field = Card_GetPaymentKind(card_) == kElectronicPay ? Employee_SplitProblemField(card_) : 0;
+    field = Card_GetPaymentKind(card_) == kElectronicPay ? Employee_BankProblemField(card_) : 0;
     if (field == 0) return true;
     page = kPaymentPage;
-    item = kItemSplitOver100;
+    item = Employee_SplitProblemField(card_) == field ? kItemSplitOver100 : kItemBankIncomplete;
   }
   AlertFromStringList(kCardMessages, item);
   ProgramFailureFlag = 0;

@@ -246,6 +246,17 @@ std::int32_t Employee_SplitProblemField(std::int32_t card) {
   return total > 100.0 ? kShareFields[0] : 0;
 }
 
+std::int32_t Employee_BankProblemField(std::int32_t card) {
+  // The routing number and then the account number of each counted account.
+  constexpr std::int32_t kFirstFields[] = {186, 193, 202};
+  const std::int32_t count = std::min<std::int32_t>(kMostBankAccounts, Card_GetShort(card, card::kBankAccountCount));
+  for (std::int32_t account = 0; account < count; ++account) {
+    if (Employee_GetBankItem(card, account, BankItem::kRouting).IsEmpty()) return kFirstFields[account] + 1;
+    if (Employee_GetBankItem(card, account, BankItem::kNumber).IsEmpty()) return kFirstFields[account] + 2;
+  }
+  return Employee_SplitProblemField(card);
+}
+
 bool Employee_LacksSlipAddress(std::int32_t card) {
   const std::int16_t delivery = Employee_GetDelivery(card);
   return (delivery == 1 || delivery == 2) && Employee_GetDeliveryEmail(card).IsEmpty();

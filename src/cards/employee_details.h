@@ -60,6 +60,10 @@ bool Employee_SetSplitKind(std::int32_t card, std::int32_t i, std::int16_t kind)
 // The share field (190 or 197) whose percentage makes the shares exceed
 // 100, else 0; an amount share is never counted.
 std::int32_t Employee_SplitProblemField(std::int32_t card);
+// The first field of the electronic pay that keeps the card from being
+// recorded: a counted account's empty routing number (187, 194, 203) or
+// account number (188, 195, 204), then the share fields; 0 when complete.
+std::int32_t Employee_BankProblemField(std::int32_t card);
 // True when the employee's pay slips are to be e-mailed and no address is
 // given for them.
 bool Employee_LacksSlipAddress(std::int32_t card);

@@ -30,6 +30,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_lookup.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -47,6 +48,7 @@ constexpr int kAllowances = 256;  // + 8 x level
 constexpr int kExtra = 280;       // + 8 x level
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
 constexpr std::int32_t kWageExpenseRole = 22;  // the linked account of wages
+constexpr std::int16_t kStateTaxLookup = 49;
 
 // Card messages and the names the audit entries give the changed values.
 constexpr std::int16_t kItemSalariedBase = 306;
@@ -144,6 +146,29 @@ std::int32_t TaxMatchingCode(const char* code) {
     ReleaseRecord(payroll_tax::kRecordType, id);
   }
   return found;
+}
+
+// A new employee is paid weekly unless a frequency is set.
+void StoreDefaultFrequency(std::int32_t cardId) {
+  std::uint8_t* card = UseCard(cardId);
+  if (card == nullptr) return;
+  if (GetField<std::int16_t>(card, card::kLayout) == 0) {
+    PutField<std::int16_t>(card, card::kLayout, 1);
+    MarkRecordChanged(kFieldFrequency, cardId);
+  }
+  ReleaseCard(cardId);
+}
+
+// The tax of the company's state: the only tax of list 49 whose name starts
+// with the first four characters of the company tax's name.
+std::int32_t CompanyStateTax(std::int32_t companyTax) {
+  std::string key = PayrollTax_GetName(companyTax).c_str();
+  key.resize(4, ' ');
+  std::int32_t id = 0;
+  std::int32_t count = 0;
+  bool exact = false;
+  LookupRecordByText(false, key.c_str(), kStateTaxLookup, &id, &count, &exact);
+  return count == 1 ? id : 0;
 }
 
 std::uint8_t* UseHistory(std::int32_t id) { return UseRecordAtLeast(card_history::kRecordType, id, kHistorySize); }
@@ -320,9 +345,18 @@ bool Employee_SetWageAccount(std::int32_t cardId, std::int32_t account) {
 
 void Employee_SetTaxDefaults(std::int32_t cardId) {
   if (Card_GetType(cardId) != card::kEmployee) return;
+  const std::int32_t companyTax = GetCompanyRecordIdA();
   const std::int32_t wages = GetLinkedAccount(kWageExpenseRole, 0);
-  if (wages != 0 && Card_GetLong(cardId, card::kAccount) == 0) Card_SetAccount(cardId, wages);
-  const std::int32_t base = BaseCategory(Card_GetFlagBit1(cardId) != 0);
+  const bool hourly = Card_GetFlagBit1(cardId) != 0;
+  const bool hadAccount = Card_GetLong(cardId, card::kAccount) != 0;
+  if (companyTax != 0 || wages != 0) StoreDefaultFrequency(cardId);
+  if (const std::int32_t state = companyTax != 0 ? CompanyStateTax(companyTax) : 0; state != 0) {
+    Card_SetEmployeeStateTax(cardId, state);
+  }
+  if (wages != 0 && !hadAccount) Card_SetAccount(cardId, wages);
+  // The base category of the pay basis is linked even in a company without
+  // a payroll tax or wage account, as the pay lines rely on it.
+  const std::int32_t base = BaseCategory(hourly);
   if (base == 0 || Employee_HasCategory(cardId, base)) return;
   StoreLink(cardId, base, true);
   AnnounceLinks(cardId);

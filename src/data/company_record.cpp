@@ -332,6 +332,8 @@ std::int16_t GetAgingOptionB() { return GetCompanyShort(kCompanyAgingOptionBOffs
 std::int32_t GetDefaultPayrollCategory() { return GetCompanyInfoRecord() == 0 ? 0 : CompanySettings.payrollIds[0]; }
 std::int32_t GetExcludedPayrollCategory() { return GetCompanyInfoRecord() == 0 ? 0 : CompanySettings.payrollIds[6]; }
 std::int32_t GetPayrollCategoryIdA() { return GetCompanyLong(kCompanyPayrollIdAOffset); }
+std::int32_t GetCompanyRecordIdA() { return GetCompanyInfoRecord() == 0 ? 0 : GetCompanyLong(kCompanyPayrollTaxOffset); }
+std::int32_t GetCompanyListHeadC() { return GetCompanyInfoRecord() == 0 ? 0 : GetCompanyLong(kCompanyListHeadCOffset); }
 std::int32_t GetPayrollCategoryIdB() { return GetCompanyLong(kCompanyPayrollIdBOffset); }
 std::int32_t GetPayrollCategoryIdC() { return GetCompanyLong(kCompanyPayrollIdCOffset); }
 

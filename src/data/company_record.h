@@ -47,6 +47,7 @@ constexpr int kCompanyLinkedAccountsOffset = 84;  // + 4n, linked account n (0 t
 constexpr int kCompanyDocumentNumberOffset = 212;  // + 4k, field 601 + k
 constexpr int kCompanyList1LastOffset = 260;
 constexpr int kCompanyList1FirstOffset = 264;
+constexpr int kCompanyPayrollTaxOffset = 272;
 constexpr int kCompanyPayrollRecordOffset = 276;
 constexpr int kCompanyPayrollIdBOffset = 284;
 constexpr int kCompanyPayrollIdAOffset = 288;
@@ -71,6 +72,7 @@ constexpr int kCompanyList2LastOffset = 608;
 constexpr int kCompanyList2FirstOffset = 612;
 constexpr int kCompanyList3LastOffset = 710;
 constexpr int kCompanyList3FirstOffset = 714;
+constexpr int kCompanyListHeadCOffset = 718;
 constexpr std::int32_t kCompanyRecordLength = 736;
 
 constexpr std::int32_t kFieldLockPeriodDate = 652;
@@ -203,6 +205,10 @@ std::int32_t GetExcludedPayrollCategory();
 // Medicare at 288 (A) and the one paired with Social Security at 284 (B);
 // 0 for none or without a company file.
 std::int32_t GetPayrollCategoryIdA();
+// The payroll tax whose name gives the company's state (272) and the list
+// entry new employees are paid by (718); 0 for none or without a company file.
+std::int32_t GetCompanyRecordIdA();
+std::int32_t GetCompanyListHeadC();
 std::int32_t GetPayrollCategoryIdB();
 std::int32_t GetPayrollCategoryIdC();
 // Stores the first day of the fiscal year at 580 (field 914).

@@ -17,7 +17,9 @@ namespace {
 
 // Card record fields.
 constexpr int kCardFlags = 176;
-constexpr int kCardBankText = 344;
+// The first account's texts live in the card's main text record, where the
+// card window edits them.
+constexpr int kCardBankText = card::kMainText;
 constexpr int kCardAccountCount = 350;
 constexpr std::uint32_t kCardFlagA = 1u << 12;
 constexpr std::uint32_t kCardDeposit = 1u << 16;

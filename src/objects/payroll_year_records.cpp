@@ -22,6 +22,27 @@ void StoreCardLink(std::int32_t cardId, std::int32_t link) {
   MarkRecordChanged(card_year_record::kFieldCardLink, cardId);
 }
 
+// A link names another record of the same type (card histories too) only in
+// a damaged file: such a record is left alone.
+bool YearRecordNamesCard(std::int32_t id, std::int32_t cardId) {
+  const std::uint8_t* record = UseRecordAtLeast(card_year_record::kRecordType, id, card_year_record::kSize);
+  if (record == nullptr) return false;
+  const bool names = RecordImageKind(record) == card_year_record::kKind &&
+                     GetField<std::int32_t>(record, card_year_record::kCard) == cardId;
+  ReleaseRecord(card_year_record::kRecordType, id);
+  return names;
+}
+
+void DeleteYearRecordText(std::int32_t id) {
+  const std::uint8_t* record = UseRecord(card_year_record::kRecordType, id);
+  if (record == nullptr) return;
+  const std::int32_t text = GetRecordSize(record) >= card_year_record::kText + 4
+                                ? GetField<std::int32_t>(record, card_year_record::kText)
+                                : 0;
+  ReleaseRecord(card_year_record::kRecordType, id);
+  if (text > 0) DeleteRecord(kRecordTypeText2, text);
+}
+
 }  // namespace
 
 std::int32_t Employee_GetPayrollRecord(std::int32_t cardId) {
@@ -41,6 +62,9 @@ std::int32_t Employee_GetPayrollRecord(std::int32_t cardId) {
 void RemoveVendorYearRecord(std::int32_t cardId) {
   const std::int32_t link = CardLink(cardId);
   if (link <= 0) return;
-  DeleteRecord(card_year_record::kRecordType, link);
+  if (YearRecordNamesCard(link, cardId)) {
+    DeleteYearRecordText(link);
+    DeleteRecord(card_year_record::kRecordType, link);
+  }
   StoreCardLink(cardId, 0);
 }

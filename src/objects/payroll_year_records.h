@@ -11,6 +11,7 @@ constexpr std::int16_t kRecordType = 12;
 constexpr std::int16_t kKind = 47;
 constexpr int kCard = 16;
 constexpr int kSize = 20;
+constexpr int kText = 264;  // its text record (record type 2), when the record reaches it
 constexpr int kCardLink = 328;
 constexpr std::int32_t kFieldWhole = 6300;
 constexpr std::int32_t kFieldCardLink = 5820;
@@ -19,5 +20,6 @@ constexpr std::int32_t kFieldCardLink = 5820;
 // The card's year record, made and linked on first use; 0 when the card
 // cannot be used.
 std::int32_t Employee_GetPayrollRecord(std::int32_t card);
-// Deletes a vendor's year record, if any, and clears the card's link.
+// Deletes a vendor's year record, if any, with its text record, and clears
+// the card's link.
 void RemoveVendorYearRecord(std::int32_t card);

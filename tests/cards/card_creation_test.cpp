@@ -2,10 +2,17 @@
 // new cards take from the company.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cards/card_creation.h"
 #include "cards_fixture.h"
 #include "core/failure.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
+#include "cards/employee_payroll.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/display_names.h"
 
 namespace datatest {
@@ -99,6 +106,51 @@ TEST_F(CardCreationTest, NewCardsTakeTheCompanyDefaultsOfTheirSide) {
   EXPECT_EQ(Field<std::int16_t>(vendor, card::kTypeGroup), 1);
   EXPECT_EQ(Field<double>(personal, card::kCreditLimit), 0.0);
   EXPECT_EQ(Field<std::int16_t>(personal, card::kTypeGroup), 0);
+}
+
+// Once payroll is set up for the company a new employee takes its hours,
+// payment method and default categories; with standard pay asked for too,
+// standard pay built from those categories.
+TEST_F(CardCreationTest, ANewEmployeeTakesThePayrollDefaultsOnceThePayrollIsSetUp) {
+  const auto category = [](std::int16_t typeCode, const char* name) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, typeCode, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, typeCode);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    return id;
+  };
+  PayrollAvailable = true;
+  ASSERT_TRUE(BeginUpdate());
+  const std::vector<std::int32_t> defaults = {category(payroll_category::kWages, "Base Salary"),
+                                              category(payroll_category::kExpenses, "Employer Medicare"),
+                                              category(payroll_category::kExpenses, "Employer Social Security")};
+  SetCompanyLong(kCompanyPayrollIdCOffset, 647, defaults[0]);
+  SetCompanyLong(kCompanyPayrollIdAOffset, 646, defaults[1]);
+  SetCompanyLong(kCompanyPayrollIdBOffset, 645, defaults[2]);
+  SetCompanyLong(kCompanyListHeadCOffset, 697, 77);
+  SetDefaultHoursPerWeek(37.5);
+  EndUpdate();
+  struct Case {
+    bool setUp;
+    bool standardPay;
+    double hours;
+    std::int32_t method;
+  } cases[] = {{false, true, 40.0, 0}, {true, false, 37.5, 77}, {true, true, 37.5, 77}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.setUp) + std::to_string(c.standardPay));
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyFlagBit(kPrefPayrollYearSetUp, c.setUp ? 1 : 0);
+    SetCompanyFlagBit(kPrefPayrollYearSetUp + 1, c.standardPay ? 1 : 0);
+    EndUpdate();
+    const std::int32_t employee = MakeCard(3, "Lee");
+    EXPECT_EQ(Field<double>(employee, card::kPeriodHours), c.hours);
+    EXPECT_EQ(Field<std::int32_t>(employee, card::kPaymentMethod), c.method);
+    for (std::int32_t id : defaults) EXPECT_EQ(Employee_HasCategory(employee, id), c.setUp);
+    EXPECT_EQ(Card_GetStandardPayChain(employee) != 0, c.setUp && c.standardPay);
+  }
+  PayrollAvailable = false;
 }
 
 }  // namespace

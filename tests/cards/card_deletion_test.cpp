@@ -3,12 +3,17 @@
 // records nor any reference to it behind.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "cards/card_deletion.h"
 #include "cards/card_terms.h"
 #include "cards_fixture.h"
+#include "objects/payroll_year_records.h"
+#include "cards/card_type_change.h"
+#include "data/text_records.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/text_records.h"
@@ -155,6 +160,30 @@ TEST_F(CardDeletionTest, DeletionLeavesNoRecordNorReferenceBehind) {
   for (std::int32_t card : {customer, other}) EXPECT_EQ(Field<std::int32_t>(card, card::kLinkedCard), 0);
   ASSERT_TRUE(AskAndDeleteCard(customer));
   EXPECT_EQ(GetRecordCount(terms::kRecordType), 0) << "the customer's own terms had no other user";
+}
+
+// A vendor's year record and its text go when the vendor is deleted or
+// becomes another type of card.
+TEST_F(CardDeletionTest, AVendorsYearRecordGoesWithTheVendor) {
+  const std::function<bool(std::int32_t)> ends[] = {
+      [](std::int32_t vendor) { return AskAndDeleteCard(vendor); },
+      [](std::int32_t vendor) { return ChangeCardType(vendor, 0); },
+  };
+  for (const auto& end : ends) {
+    const std::int32_t vendor = MakeCard(2, "Orchard Supply");
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t year = Employee_GetPayrollRecord(vendor);
+    std::uint8_t* record = UseRecordAtLeast(card_year_record::kRecordType, year, card_year_record::kText + 4);
+    ASSERT_NE(record, nullptr);
+    const std::int32_t text = SetType2Text(1, card_year_record::kRecordType, year, 0, "Form notes");
+    PutField<std::int32_t>(record, card_year_record::kText, text);
+    ReleaseRecord(card_year_record::kRecordType, year);
+    EndUpdate();
+    ASSERT_NE(text, 0);
+    EXPECT_TRUE(end(vendor));
+    EXPECT_EQ(GetRecordCount(card_year_record::kRecordType), 0);
+    EXPECT_FALSE(Exists(kRecordTypeText2, text));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "objects/payroll_run.h"
 #include "objects/payroll_tax_links.h"
 #include "objects/audit_log.h"
+#include "objects/bank_details.h"
 #include "data/preferences.h"
 #include "objects/record_list_payroll.h"
 #include "objects/display_names.h"
@@ -371,6 +372,7 @@ class CardWindowPayrollTest : public CardWindowPagesTest {
     CardWindowPagesTest::SetUp();
     PayrollAvailable = true;
     InstallPayrollListCases();
+    SetPayrollYearSetUp();
   }
   void TearDown() override {
     PayrollAvailable = false;
@@ -805,10 +807,17 @@ TEST_F(CardWindowPayrollTest, APayRunHoldingTheEmployeeKeepsItsPayValues) {
 TEST_F(CardWindowPayrollTest, TheSharesOfPayOfTheBankAccounts) {
   const std::int32_t card = OpenEmployee();
   ASSERT_TRUE(Employee_SetPaymentKind(card, kElectronicPay));
+  // Both accounts are complete: only their shares are tried here.
+  const auto completeAccount = [card](std::int32_t account) {
+    ASSERT_TRUE(Employee_StoreBankItem(card, account, BankItem::kRouting, "021000021"));
+    ASSERT_TRUE(Employee_StoreBankItem(card, account, BankItem::kNumber, account == 0 ? "1001" : "1002"));
+  };
+  completeAccount(0);
   ClickButton(kFirstPageTab + kPaymentPage);
   const auto hidden = [](std::int32_t field) { return IsFieldHidden(FindFieldIndexById(field, Own()), Own()); };
   EXPECT_TRUE(hidden(kFirstShareField)) << "one account takes all the pay";
   ASSERT_TRUE(Employee_StoreBankCount(card, 2));
+  completeAccount(1);
   ClickButton(kFirstPageTab + kProfilePage);
   ClickButton(kFirstPageTab + kPaymentPage);
   EXPECT_FALSE(hidden(kFirstShareField));
@@ -859,6 +868,41 @@ TEST_F(CardWindowPayrollTest, TheSharesOfPayOfTheBankAccounts) {
   alertsShown.clear();
   ClickButton(kOkButtonId);
   EXPECT_EQ(alertsShown.size(), 0u) << (alertsShown.empty() ? 0 : alertsShown[0]);
+  EXPECT_EQ(Own(), -1);
+}
+
+// Each counted account needs its routing and account numbers before the
+// card is recorded; OK goes to the first that is missing. What is typed on
+// the page is what the paycheck deposit reads.
+TEST_F(CardWindowPayrollTest, EachBankAccountNeedsItsNumbersBeforeTheCardIsRecorded) {
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(Employee_SetPaymentKind(card, kElectronicPay));
+  ASSERT_TRUE(Employee_StoreBankCount(card, 2));
+  ClickButton(kFirstPageTab + kPaymentPage);
+  struct Step {
+    std::int32_t expected;  // the field OK goes to
+    std::int32_t field;     // where the missing text is then typed
+    const char* typed;
+  } steps[] = {{187, 187, "021000021"}, {188, 188, "55501"}, {194, 194, "011000015"}, {195, 195, "55502"}};
+  for (const Step& step : steps) {
+    alertsShown.clear();
+    ClickButton(kOkButtonId);
+    ASSERT_NE(Own(), -1) << step.expected;
+    EXPECT_EQ(alertsShown.size(), 1u) << step.expected;
+    EXPECT_EQ(Window()->Page(), kPaymentPage);
+    EXPECT_EQ(AppWindows[Own()].editFieldId, step.expected);
+    ProgramFailureFlag = 0;
+    ClickField(step.field);
+    Type(step.typed);
+    Press(win::VK_TAB);
+  }
+  BankDetails details(0);
+  ASSERT_EQ(details.LoadFromCard(card, 0), 1);
+  EXPECT_EQ(details.entries[0].branchCode, "021000021");
+  EXPECT_EQ(details.entries[0].accountNumber, "55501");
+  alertsShown.clear();
+  ClickButton(kOkButtonId);
+  EXPECT_TRUE(alertsShown.empty());
   EXPECT_EQ(Own(), -1);
 }
 

@@ -7,6 +7,8 @@
 
 #include "cards/card_creation.h"
 #include "cards/card_fields.h"
+#include "data/preferences.h"
+#include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 
@@ -51,6 +53,14 @@ class CardsTest : public ObjectsTest {
     T value = GetRecordSize(card) >= offset + static_cast<int>(sizeof(T)) ? GetField<T>(card, offset) : T{};
     ReleaseRecord(kRecordTypeCard, cardId);
     return value;
+  }
+
+  // The company's payroll year is set up: new employees take the payroll
+  // defaults.
+  void SetPayrollYearSetUp() {
+    EXPECT_TRUE(BeginUpdate());
+    SetCompanyFlagBit(kPrefPayrollYearSetUp, 1);
+    EndUpdate();
   }
 
   bool Exists(std::int16_t recordType, std::int32_t id) {

@@ -17,6 +17,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/audit_log.h"
+#include "objects/bank_details.h"
 
 namespace datatest {
 namespace {
@@ -147,6 +148,29 @@ TEST_F(EmployeeDetailsTest, ElectronicPayKeepsTheBankAccountsCounted) {
   EXPECT_EQ(Card_GetBankAccountCount(employee_), 0);
   EXPECT_EQ(Bank(employee_, 0, BankItem::kName), "");
   EXPECT_FALSE(Employee_SetPaymentKind(employee_, 3));
+}
+
+// The paycheck deposit reads the first account where the page keeps it, and
+// writes it back there.
+TEST_F(EmployeeDetailsTest, TheDepositReadsTheFirstAccountTypedOnThePage) {
+  ASSERT_TRUE(Employee_SetPaymentKind(employee_, kElectronicPay));
+  ASSERT_TRUE(Employee_StoreBankItem(employee_, 0, BankItem::kRouting, "021000021"));
+  ASSERT_TRUE(Employee_StoreBankItem(employee_, 0, BankItem::kNumber, "55501"));
+  ASSERT_TRUE(Employee_StoreBankItem(employee_, 0, BankItem::kName, "Payroll Checking"));
+  BankDetails details(0);
+  ASSERT_EQ(details.LoadFromCard(employee_, 250), 1);
+  EXPECT_EQ(details.count, 1);
+  EXPECT_EQ(details.entries[0].branchCode, "021000021");
+  EXPECT_EQ(details.entries[0].accountNumber, "55501");
+  EXPECT_EQ(details.entries[0].accountName, "Payroll Checking");
+  EXPECT_EQ(details.Validate(), 0);
+
+  details.entries[0].accountNumber = "55502";
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(details.SaveToCard(), 1);
+  EndUpdate();
+  EXPECT_EQ(Bank(employee_, 0, BankItem::kNumber), "55502");
+  EXPECT_EQ(Bank(employee_, 0, BankItem::kRouting), "021000021");
 }
 
 TEST_F(EmployeeDetailsTest, AWithholdingPercentageIsAtMostOneHundred) {

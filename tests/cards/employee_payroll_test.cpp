@@ -31,7 +31,13 @@ class EmployeePayrollTest : public CardsTest {
   void SetUp() override {
     CardsTest::SetUp();
     SetPreferenceFlag(kPrefAuditTrail, 1);
+    PayrollAvailable = true;
+    SetPayrollYearSetUp();
     employee_ = MakeCard(3, "Jones");
+  }
+  void TearDown() override {
+    PayrollAvailable = false;
+    CardsTest::TearDown();
   }
   std::int32_t AuditEntries() const { return GetRecordCount(kRecordTypeAudit); }
 

@@ -17,6 +17,7 @@
 #include "cards/employee_tax_links.h"
 #include "cards_fixture.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -90,6 +91,13 @@ class EmployeeTaxLinksTest : public CardsTest {
     if (r != nullptr) ReleaseRecord(kRecordTypePayrollCategory, category);
     return r != nullptr;
   }
+  static std::int32_t CategoryLong(std::int32_t category, int offset) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+    if (r == nullptr) return -1;
+    const auto value = GetField<std::int32_t>(r, offset);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+    return value;
+  }
   std::int32_t employee_ = 0;
 };
 
@@ -99,6 +107,8 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
   const std::int32_t caUnemployment = Category(payroll_category::kExpenses, "CA Unemployment");
   const std::int32_t caDisability = Category(payroll_category::kExpenses, "CA Disability");
   const std::int32_t kept = Category(payroll_category::kWages, "Overtime");
+  const std::int32_t gross = Category(payroll_category::kWages, GetIndString(552, 1).c_str());
+  const std::int32_t taxable = Category(payroll_category::kWages, GetIndString(552, 11).c_str());
   State("CA", caUnemployment, caDisability);
   const std::int32_t ny = State("NY", 0, 0);
   State("TX", 0, 0);
@@ -138,6 +148,9 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
   EXPECT_EQ(std::string(PayrollCategory_GetName(nyCategory).c_str()), "NY Unemployment");
   EXPECT_EQ(PayrollCategory_GetTypeCode(nyCategory), payroll_category::kExpenses);
   EXPECT_EQ(StateRecord_GetCategory(ny, true), nyCategory) << "the state keeps its new category";
+  // Its basis is the taxable wages, limited by the gross wages.
+  EXPECT_EQ(CategoryLong(nyCategory, payroll_category::kCalculationBasis), taxable);
+  EXPECT_EQ(CategoryLong(nyCategory, payroll_category::kLimitBasis), gross);
   // Setting the same tax again changes nothing and makes nothing.
   const std::int32_t same = Card_GetLong(employee_, card::kTaxRef308);
   ASSERT_TRUE(BeginUpdate());
