@@ -93,11 +93,20 @@ enum CardWindowField : std::int32_t {
   // is for, and the hours, amount and job cells of each pay line's row.
   kStandardPayFrequencyField = 145,
   kStandardPayHoursField = 146,
+  // The category the standard pay is tracked under, typed by name, and
+  // the arrow that opens the categories' list; both only while categories
+  // are tracked.
+  kStandardPayCategoryField = 148,
+  kStandardPayCategoryArrow = 149,
   kFirstPayLineHoursCell = 8202,
   kFirstPayLineAmountCell = 8302,
   kFirstPayLineJobCell = 8402,
 };
 constexpr std::int32_t kPayrollRowCount = 12;
+
+inline bool IsStandardPayCategoryField(std::int32_t field) {
+  return field == kStandardPayCategoryField || field == kStandardPayCategoryArrow;
+}
 constexpr std::int32_t kFirstSubPageTab = 226;
 constexpr std::int32_t kFirstLevelRadio = 220;
 constexpr std::int32_t kSelectAllButton = 225;
@@ -223,6 +232,8 @@ class CardWindow : public WindowController {
   bool BeginPayLineEdit(std::int32_t field);
   bool EndPayLineEdit(std::int32_t field, double value);
   void ShowStandardPayControls(std::int32_t own);
+  bool BeginStandardPayCategoryEdit();
+  bool EndStandardPayCategoryEdit();
   void DrawStandardPayRows(const AppWindowSlot& slot);
 
   std::int32_t card_ = 0;

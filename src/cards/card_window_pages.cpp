@@ -44,6 +44,7 @@ constexpr SubPageField kSubPageFields[] = {
     {kFilingStatusField, kTaxesSubPage},    {kAllowancesField, kTaxesSubPage},
     {kExtraWithholdingField, kTaxesSubPage}, {kPayHistoryPeriodField, kPayHistorySubPage},
     {kStandardPayFrequencyField, kStandardPaySubPage}, {kStandardPayHoursField, kStandardPaySubPage},
+    {kStandardPayCategoryField, kStandardPaySubPage}, {kStandardPayCategoryArrow, kStandardPaySubPage},
 };
 
 constexpr std::int32_t kFirstBankAccountFields[] = {186, 193, 202};  // type, routing, number, name

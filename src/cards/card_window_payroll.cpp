@@ -25,6 +25,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/updates.h"
+#include "ledger/category_object.h"
 #include "objects/audit_log.h"
 #include "objects/card_updates.h"
 #include "objects/record_fields.h"
@@ -184,6 +185,8 @@ bool CardWindow::IsFieldOnShownPage(std::int32_t field) const {
     return employee && (SubPageCategoryList(subPage_) != 0 || subPage_ == kPayHistorySubPage ||
                         subPage_ == kStandardPaySubPage);
   }
+  // The standard pay's category is offered only while categories are tracked.
+  if (IsStandardPayCategoryField(field) && !CategoryTrackingOn()) return false;
   return employee && sub == subPage_;
 }
 
@@ -252,6 +255,7 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     if (row >= rows.size()) return sys::CString();
     return FixedText(PayHistoryValue(card_, rows[row], payPeriod_), CountsHours(rows[row]) ? 3 : 2).c_str();
   }
+  if (field == kStandardPayCategoryField) return GetCategoryName(payrollCategory_).c_str();
   EmployeePay pay;
   if (!LoadEmployeePay(card_, &pay)) return sys::CString();
   const double weekly = MonthlyToPayPeriodAmount(pay.frequency, pay.periodHours);
@@ -291,9 +295,10 @@ bool CardWindow::BeginPayrollEdit(std::int32_t field) {
   if (IsPayLineCell(field)) return BeginPayLineEdit(field);
   if (IsHistoryTotal(field) || IsRowField(field) || field == kPayBasisField || field == kPayFrequencyField ||
       field == kFilingStatusField || field == kPayHistoryPeriodField || field == kStandardPayFrequencyField ||
-      field == kStandardPayHoursField) {
+      field == kStandardPayHoursField || field == kStandardPayCategoryArrow) {
     return false;
   }
+  if (field == kStandardPayCategoryField) return BeginStandardPayCategoryEdit();
   EditString = FieldText(field);
   if (IsPayHistoryCell(field)) {
     const std::vector<std::int32_t> rows = PayrollRows();
@@ -330,6 +335,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
   }
   const double value = ParseValue(EditString.c_str());
   bool kept = true;
+  if (field == kStandardPayCategoryField) return EndStandardPayCategoryEdit();
   if (IsPayLineCell(field)) {
     if (!EndPayLineEdit(field, value)) return false;
   } else if (IsPayHistoryCell(field)) {

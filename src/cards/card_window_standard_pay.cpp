@@ -18,6 +18,8 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
@@ -137,7 +139,7 @@ std::vector<std::int32_t> CardWindow::PayLineRows() const {
 
 bool CardWindow::IsPayLineCell(std::int32_t field) const {
   return CardSubPageOfField(field) == kStandardPaySubPage && field != kStandardPayFrequencyField &&
-         field != kStandardPayHoursField;
+         field != kStandardPayHoursField && !IsStandardPayCategoryField(field);
 }
 
 // Hours are typed for hourly wages and accruals, amounts for wages,
@@ -207,10 +209,33 @@ bool CardWindow::EndPayLineEdit(std::int32_t field, double value) {
   return true;
 }
 
+// The tracking category is a lookup field over the active categories; a
+// name that names none opens their list and keeps the edit open. A new
+// category waits in the window's copy and is stored with the lines.
+bool CardWindow::BeginStandardPayCategoryEdit() {
+  std::int32_t unused = 0;
+  return CategoryField_Edit(true, payrollCategory_, &unused) != 0;
+}
+
+bool CardWindow::EndStandardPayCategoryEdit() {
+  std::int32_t chosen = payrollCategory_;
+  CategoryField_Edit(false, payrollCategory_, &chosen);
+  if (ProgramFailureFlag != 0) return false;
+  if (chosen != payrollCategory_) {
+    payrollCategory_ = chosen;
+    payLinesChanged_ = true;
+  }
+  EditString = GetCategoryName(payrollCategory_).c_str();
+  return true;
+}
+
 void CardWindow::ShowStandardPayControls(std::int32_t own) {
   const bool shown = page_ == kSellingPage && copy_.typeIndex == kEmployee && subPage_ == kStandardPaySubPage;
   if (win::HWND button = FindChildWindowById(kRecalculatePayButton, own)) {
     win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
+  }
+  for (const std::int32_t field : {kStandardPayCategoryField, kStandardPayCategoryArrow}) {
+    SetFieldEnabledById(field, shown && IsFieldOnShownPage(field) ? 1 : 0, 0, own);
   }
   for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
     for (const std::int32_t field : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r, kFirstPayLineJobCell + r}) {
@@ -228,14 +253,16 @@ void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
   const std::int32_t amount = FindFieldIndexById(kFirstPayLineAmountCell, own);
   const std::int32_t job = FindFieldIndexById(kFirstPayLineJobCell, own);
   if (first < 0 || hours < 0 || amount < 0 || job < 0) return;
-  for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField}) {
+  for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField, kStandardPayCategoryField}) {
     const std::int32_t index = FindFieldIndexById(field, own);
-    if (index < 0) continue;
+    if (index < 0 || !IsFieldOnShownPage(field)) continue;
     const gdi::RECT rect = slot.fields[index].rect;
     const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
     SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
-    DrawTextJustified(GetIndString(kWindowTexts, field == kStandardPayFrequencyField ? kFrequencyLabel : kHoursLabel),
-                      0, &label);
+    const sys::CString text = field == kStandardPayFrequencyField ? GetIndString(kWindowTexts, kFrequencyLabel)
+                              : field == kStandardPayHoursField   ? GetIndString(kWindowTexts, kHoursLabel)
+                                                                  : GetIndString(kCategoryMessageList, kCategoryItemLabel);
+    DrawTextJustified(text, 0, &label);
   }
   const gdi::RECT top = slot.fields[first].rect;
   const int columns[] = {top.left, slot.fields[hours].rect.left, slot.fields[amount].rect.left,

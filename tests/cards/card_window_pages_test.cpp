@@ -32,6 +32,7 @@
 #include "objects/audit_log.h"
 #include "objects/bank_details.h"
 #include "data/preferences.h"
+#include "ledger/category_object.h"
 #include "objects/record_list_payroll.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
@@ -653,6 +654,39 @@ TEST_F(CardWindowPayrollTest, AStandardPayStoredElsewhereIsShownAgain) {
   ASSERT_TRUE(Employee_SetTaxReference(card, true, tax));
   Pump();
   EXPECT_EQ(Shown(kFirstPayLineAmountCell), "12.50");
+}
+
+// The standard pay's category is typed by name while categories are
+// tracked, waits in the window with the lines and is stored with them.
+TEST_F(CardWindowPayrollTest, TheStandardPaysCategoryIsTypedByNameAndStoredWithTheLines) {
+  const std::int32_t dues = Category(payroll_category::kDeductions, "Union Dues");
+  const std::int32_t card = OpenEmployee();
+  ASSERT_TRUE(CardInfo_CheckPayrollCategory(card, dues, true));
+  ClickButton(kFirstSubPageTab + 7);
+  ASSERT_EQ(Window()->SubPage(), kStandardPaySubPage);
+  EXPECT_TRUE(IsFieldHiddenById(kStandardPayCategoryField, Own())) << "categories are not tracked";
+  EXPECT_TRUE(IsFieldHiddenById(kStandardPayCategoryArrow, Own()));
+  SetCategoryTracking(true);
+  const std::int32_t east = CreateCategoryNamed("East");
+  ASSERT_NE(east, 0);
+  ClickButton(kFirstSubPageTab + 1);
+  ClickButton(kFirstSubPageTab + 7);
+  ASSERT_FALSE(IsFieldHiddenById(kStandardPayCategoryField, Own()));
+  EXPECT_TRUE(IsFieldUsableById(kStandardPayCategoryArrow, Own()));
+  ClickField(kStandardPayCategoryField);
+  Type("Nowhere");
+  Press(win::VK_TAB);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kStandardPayCategoryField) << "no such category: the edit stays";
+  EXPECT_EQ(Shown(kStandardPayCategoryField), "") << "and none is taken";
+  ClickField(kStandardPayCategoryField);
+  Type("east");
+  Press(win::VK_TAB);
+  EXPECT_NE(AppWindows[Own()].editFieldId, kStandardPayCategoryField);
+  EXPECT_EQ(Shown(kStandardPayCategoryField), "East");
+  EXPECT_TRUE(Window()->PayLinesChanged()) << "the category is stored with the lines";
+  ClickButton(kOkButtonId);
+  Pump();
+  EXPECT_EQ(PayrollRecord_GetCategory(Card_GetLong(card, card::kPayrollRecord)), east);
 }
 
 TEST_F(CardWindowPayrollTest, HistoryAmountsAreTypedForMonthsThatHaveBegun) {
