@@ -684,6 +684,8 @@ TEST_F(CardWindowPayrollTest, TheStandardPaysCategoryIsTypedByNameAndStoredWithT
   EXPECT_NE(AppWindows[Own()].editFieldId, kStandardPayCategoryField);
   EXPECT_EQ(Shown(kStandardPayCategoryField), "East");
   EXPECT_TRUE(Window()->PayLinesChanged()) << "the category is stored with the lines";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd,
+                                          window_test::PicturePath("card_standard_pay_category.png").c_str()));
   ClickButton(kOkButtonId);
   Pump();
   EXPECT_EQ(PayrollRecord_GetCategory(Card_GetLong(card, card::kPayrollRecord)), east);
