@@ -206,6 +206,7 @@ std::int32_t CardWindow::FirstFieldOfPage() const {
     case kWagesSubPage: return pay.hourly ? kHourlyRateField : kSalaryField;
     case kTaxesSubPage: return Card_GetEmployeeTaxRecord(card_, level_) != 0 ? kAllowancesField : 0;
     case kStandardPaySubPage:
+      if (CategoryTrackingOn()) return kStandardPayCategoryField;
       for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
         for (const std::int32_t cell : {kFirstPayLineHoursCell + r, kFirstPayLineAmountCell + r, kFirstPayLineJobCell + r}) {
           if (IsPayLineCellOpen(cell)) return cell;

@@ -672,6 +672,7 @@ TEST_F(CardWindowPayrollTest, TheStandardPaysCategoryIsTypedByNameAndStoredWithT
   ClickButton(kFirstSubPageTab + 1);
   ClickButton(kFirstSubPageTab + 7);
   ASSERT_FALSE(IsFieldHiddenById(kStandardPayCategoryField, Own()));
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kStandardPayCategoryField) << "the sub-page opens on the category";
   EXPECT_TRUE(IsFieldUsableById(kStandardPayCategoryArrow, Own()));
   ClickField(kStandardPayCategoryField);
   Type("Nowhere");
