@@ -5,6 +5,7 @@
 #include "cards/card_notifications.h"
 #include "cards/card_window.h"
 #include "data/updates.h"
+#include "ledger/category_object.h"
 
 namespace {
 constexpr std::int16_t kParameterCard = 1254;
@@ -12,6 +13,9 @@ constexpr std::int16_t kParameterCard = 1254;
 
 std::int32_t CardInfo_SaveStandardPay(std::int32_t card, const TransactionLine* lines, std::int32_t category) {
   if (card <= 0 || !BeginUpdate()) return 0;
+  // A category deleted since the window took it (tracking switched off, or
+  // deleted by another user) is not stored.
+  if (!CategoryExists(category)) category = 0;
   std::int32_t chain = Card_GetStandardPayChain(card);
   StandardPayHeader header;
   StandardPay_LoadHeader(chain, &header);

@@ -11,6 +11,7 @@
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_object.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 
@@ -47,19 +48,24 @@ TEST_F(EmployeeStandardPayTest, SavingWritesANewChainInPlaceOfTheOld) {
   const std::int32_t texts = GetRecordCount(kRecordTypeText3);
   ASSERT_EQ(LineCount(lines_), 1);
   lines_[0].debit = 42.5;
-  const std::int32_t saved = CardInfo_SaveStandardPay(employee_, lines_, 9);
+  const std::int32_t retail = CreateCategoryNamed("Retail");
+  ASSERT_NE(retail, 0);
+  const std::int32_t saved = CardInfo_SaveStandardPay(employee_, lines_, retail);
   EXPECT_NE(saved, first);
   EXPECT_EQ(Card_GetStandardPayChain(employee_), saved);
   EXPECT_TRUE(StoredChainRecords(first).empty());
   EXPECT_EQ(GetRecordCount(8), records) << "no record of the old chain is left";
   EXPECT_EQ(GetRecordCount(kRecordTypeText3), texts);
-  EXPECT_EQ(PayrollRecord_GetCategory(saved), 9);
+  EXPECT_EQ(PayrollRecord_GetCategory(saved), retail);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines_);
   ASSERT_TRUE(BeginUpdate());
   StandardPay_Rebuild(employee_, saved, &lines_, false);
   EndUpdate();
   EXPECT_DOUBLE_EQ(lines_[0].debit, 42.5) << "the saved amount reads back";
+  // A category the window still holds after it was deleted is not stored.
+  const std::int32_t again = CardInfo_SaveStandardPay(employee_, lines_, retail + 1);
+  EXPECT_EQ(PayrollRecord_GetCategory(again), 0);
 }
 
 TEST_F(EmployeeStandardPayTest, APayrollTaxChangeBuildsTheStandardPayAgain) {
