@@ -851,6 +851,11 @@ void UpdateImportedCard(std::int32_t cardId, CardImportRecord& r, std::int32_t b
 
 }  // namespace
 
+std::string UpperCaseText(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 bool CheckAnyImportText(std::string& text, std::int32_t width, std::int32_t cut, std::int32_t refused) {
   AllowAnyImportChars(width);
   return CheckRule(text, cut, refused);

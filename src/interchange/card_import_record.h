@@ -41,6 +41,8 @@ struct CardImportRecord {
 // Checks a text of at most width characters, any character allowed: false
 // (with the refusal code) when refused; a cut text keeps its cut code.
 bool CheckAnyImportText(std::string& text, std::int32_t width, std::int32_t cut, std::int32_t refused);
+// The text in capitals, for codes and names compared without regard to case.
+std::string UpperCaseText(std::string text);
 
 // Employee fields (import kind 8): reads one field into the record (false
 // when it is dropped), and writes the record's employee fields to a card

@@ -111,13 +111,8 @@ std::uint32_t PayrollSwitches() {
   return word;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool ReadLetter(const std::string& text, const char* letters, double* value) {
-  const std::string upper = Upper(text);
+  const std::string upper = UpperCaseText(text);
   const std::string allowed = letters;
   const std::size_t at = upper.size() == 1 ? allowed.find(upper[0]) : std::string::npos;
   if (at == std::string::npos) return false;

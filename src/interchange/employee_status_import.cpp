@@ -9,7 +9,6 @@
 // - the reason by the reason's name as the termination window lists it,
 //   or by its first letters where they name only one reason.
 // Any other letter or name is remarked on and the stored value is kept.
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -55,18 +54,13 @@ const FilingStatusField* FindFilingStatus(std::int16_t field) {
   return nullptr;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The reason (from 0) the text names: a reason's whole name, or the start
 // of exactly one reason's name, case ignored; -1 for none.
 std::int16_t ReasonNamed(const std::string& text) {
-  const std::string wanted = Upper(text);
+  const std::string wanted = UpperCaseText(text);
   std::int16_t found = -1;
   for (std::int16_t item = 1; item <= kMostReasons; ++item) {
-    const std::string name = Upper(GetIndString(kTerminationReasons, item).c_str());
+    const std::string name = UpperCaseText(GetIndString(kTerminationReasons, item).c_str());
     if (name.empty()) break;
     if (name == wanted) return static_cast<std::int16_t>(item - 1);
     if (name.rfind(wanted, 0) != 0) continue;
@@ -101,7 +95,7 @@ bool ReadEmployeeStatusField(std::int16_t field, const std::string& text, CardIm
     return false;
   }
   if (EmployeePayrollOff(rule->offA, rule->offB)) return false;
-  r.texts[field] = Upper(text.substr(0, 1));
+  r.texts[field] = UpperCaseText(text.substr(0, 1));
   return true;
 }
 
