@@ -117,16 +117,22 @@ struct LastError {
 
 // A file that begins as an SQLite database but is shorter than its header
 // says was cut: damaged. Only a header whose page count is current (its
-// change counter matches the count's stamp) is taken at its word.
-bool CutShort(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
+// change counter matches the count's stamp) is taken at its word. The
+// header is read through the connection's own open of the file: closing any
+// other descriptor of it would drop every lock this program holds on it,
+// SQLite's too, and another program would then take itself for the last
+// one on the file and remove its write-ahead log under this one.
+bool CutShort(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr) {
+    return false;
+  }
   unsigned char h[100] = {};
-  bool whole = std::fread(h, 1, sizeof h, f) == sizeof h;
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fclose(f);
-  if (!whole || std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < static_cast<sqlite3_int64>(sizeof h)) return false;
+  if (file->pMethods->xRead(file, h, sizeof h, 0) != SQLITE_OK) return false;
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return false;
   auto be32 = [&](int at) { return (std::uint32_t{h[at]} << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
   std::uint32_t pageSize = (h[16] << 8) | h[17];
   if (pageSize == 1) pageSize = 65536;
@@ -256,10 +262,6 @@ class SqliteStore final : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   Err Open(const std::string& path, StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
-    if (how != StoreOpen::kCreate && CutShort(path)) {
-      error_.rc = SQLITE_CORRUPT;
-      return LastFailure(detail);
-    }
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, BatchingVfsName());
@@ -271,6 +273,10 @@ class SqliteStore final : public Store {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (how != StoreOpen::kCreate && CutShort(db_)) {
+      error_.rc = SQLITE_CORRUPT;
+      return LastFailure(detail);
+    }
     if (Err e = Prepare(how, exclusiveLocking, detail)) return e;
     holdReads_ = true;
     return 0;

@@ -2,9 +2,12 @@
 // delivered at commit, a killed lock holder, exclusive opens, a backup taken
 // while another program writes, and kill -9 in the middle of updates.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
@@ -493,6 +496,88 @@ TEST_F(MultiProcess, AnUpdateWhoseCommitFailsSendsNoEvents) {
   for (int i = 0; i < 5; ++i) full.ReadLine(20000);
   ASSERT_EQ(full.ReadLine(20000), "sent 0");
   EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{71}));
+}
+
+// How many of this program's open files are the file at the path.
+int OpenDescriptorsOf(const std::string& path) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(entry.path(), linkError) == path) ++count;
+  }
+  return count;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// This program opens the file a second time itself (its wake-up timer's
+// reading connection, or a read of the file's version block), then another
+// program comes and goes (one that opened the file and quits, or the
+// sqlite3 tool reading it). This program's write-ahead log stays the one
+// on disk: what it commits afterwards is seen by others, and no id is
+// handed out twice.
+TEST_F(MultiProcess, AnotherProgramLeavingKeepsTheLogOfAProgramWithTwoConnections) {
+  enum class Second { kWaker, kVersionRead };
+  enum class Visitor { kProgramQuits, kSqliteReads };
+  const struct {
+    Second second;
+    Visitor visitor;
+  } cases[] = {
+      {Second::kWaker, Visitor::kProgramQuits},
+      {Second::kWaker, Visitor::kSqliteReads},
+      {Second::kVersionRead, Visitor::kProgramQuits},
+      {Second::kVersionRead, Visitor::kSqliteReads},
+  };
+  const std::string log = path_ + "-wal";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "second " << static_cast<int>(c.second) << " visitor "
+                                    << static_cast<int>(c.visitor));
+    IMInitBlock imBlock{};
+    imBlock.frame = reinterpret_cast<win::HWND>(1);  // not a window: the wake-ups go nowhere
+    imBlock.preProcessMessage = 0xC003;
+    IMHandle im = IMInitialize(&imBlock);
+    DMHandle here = StartEngine(im);
+    ASSERT_TRUE(DMOpenDataFile(here, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(here);
+    ASSERT_TRUE(OpenAllFiles(here));
+    std::swap(db_, here);
+    Add({1, 1, 1, 1.0, "a", "a"});
+    if (c.second == Second::kWaker) {
+      DMUserBlock user{};
+      IMStatus status{};
+      ASSERT_TRUE(IMRegisterUser(im, 1, "here", 1, 0, &user, &status, kDMOpenShared, db_));
+      for (int wait = 0; wait < 500 && OpenDescriptorsOf(path_) < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_EQ(OpenDescriptorsOf(path_), 2);
+    } else {
+      std::uint8_t version[kDMVersionBlockSize];
+      ASSERT_TRUE(DMGetVersionInfoForFile(db_, path_.c_str(), version)) << DMGetError(db_);
+    }
+    const ino_t ownLog = InodeOf(log);
+    ASSERT_NE(ownLog, 0u);
+    if (c.visitor == Visitor::kProgramQuits) {
+      ChildProcess visitor("open", path_, "quiet");
+      ASSERT_EQ(visitor.ReadLine(), "open");
+      visitor.End();
+    } else {
+      ASSERT_EQ(std::system(("sqlite3 '" + path_ + "' 'SELECT count(*) FROM rec' >/dev/null").c_str()), 0);
+    }
+    EXPECT_EQ(InodeOf(log), ownLog);
+    const std::int32_t mine = Add({2, 2, 2, 2.0, "b", "b"});
+    const std::int32_t count = DMGetRecordCount(db_, kType);
+    ChildProcess other("add", path_, "quiet");
+    const std::string added = other.ReadLine();
+    other.End();
+    EXPECT_EQ(added, std::to_string(mine + 1) + " " + std::to_string(count + 1));
+    std::swap(db_, here);
+    DMExit(here);
+    IMExit(im);
+  }
 }
 
 }  // namespace
