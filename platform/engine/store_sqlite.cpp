@@ -53,6 +53,7 @@
 // begins, so those that wait inside it are all its own: rolling back to it
 // drops them, and SQLite undoes the ones stored since.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -117,12 +118,21 @@ struct LastError {
 
 // A file that begins as an SQLite database but is shorter than its header
 // says was cut: damaged. Only a header whose page count is current (its
-// change counter matches the count's stamp) is taken at its word. The
-// header is read through the connection's own open of the file: closing any
-// other descriptor of it would drop every lock this program holds on it,
-// SQLite's too, and another program would then take itself for the last
-// one on the file and remove its write-ahead log under this one.
+// change counter matches the count's stamp) is taken at its word, and only
+// while the write-ahead log holds no pages: a program killed while it
+// copied the log into the file leaves the first page rewritten and the
+// rest still to come, which the log supplies. The header is read through
+// the connection's own open of the file: closing any other descriptor of
+// it would drop every lock this program holds on it, SQLite's too, and
+// another program would then take itself for the last one on the file and
+// remove its write-ahead log under this one.
 bool CutShort(sqlite3* db) {
+  constexpr off_t kLogHeaderSize = 32;
+  struct stat log {};
+  if (::stat((std::string(sqlite3_db_filename(db, "main")) + "-wal").c_str(), &log) == 0 &&
+      log.st_size > kLogHeaderSize) {
+    return false;
+  }
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr) {

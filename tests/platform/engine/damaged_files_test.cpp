@@ -68,6 +68,51 @@ TEST_F(DamagedFiles, CutOrGarbledFilesAreDamagedAtOpen) {
   EXPECT_EQ(OpenError(path_), kDMErrDamagedDataFile);
 }
 
+// A program killed while it copied its log into the file leaves the file's
+// first page rewritten (its header counting the pages still to come) and
+// the rest of the file not yet grown; the log, still whole, holds those
+// pages. The next open reads them from the log: nothing is damaged.
+TEST_F(DamagedFiles, AFileKilledWhileItsLogWasCopiedInOpensWhole) {
+  FillAndClose(10);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < 400; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    Fill(r, {static_cast<std::uint16_t>(i), 0, 0, 0.0, "later", "c"});
+    DMReleaseRecord(db_, kType, id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  const std::int32_t records = DMGetRecordCount(db_, kType);
+  // What the killed program left: the file and its log as they stood.
+  const std::string left = dir_.Native("left.dat");
+  fs::copy_file(path_, left);
+  fs::copy_file(path_ + "-wal", left + "-wal");
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  // The copy had begun: the log's last image of page 1 is in the file.
+  const std::vector<char> log = FileBytes(left + "-wal");
+  const std::vector<char> file = FileBytes(left);
+  auto be32 = [](const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t{u[0]} << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
+  };
+  const std::size_t pageSize = be32(log.data() + 8);
+  const char* firstPage = nullptr;
+  for (std::size_t at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize) {
+    if (be32(log.data() + at) == 1) firstPage = log.data() + at + 24;
+  }
+  ASSERT_NE(firstPage, nullptr);
+  ASSERT_GT(be32(firstPage + 28) * pageSize, file.size()) << "the log grew the file";
+  std::fstream(left, std::ios::binary | std::ios::in | std::ios::out).write(firstPage, static_cast<std::streamsize>(pageSize));
+
+  ASSERT_TRUE(DMOpenDataFile(db_, left.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), records);
+  EXPECT_TRUE(DMVerifyFile(db_, 0));
+  EXPECT_TRUE(DMVerifyFile(db_, kType));
+}
+
 TEST_F(DamagedFiles, GarbledIndexDefinitionsAreDamage) {
   ASSERT_TRUE(DMCloseDataFile(db_, 0));
   RunSql(path_, "UPDATE meta SET value=x'ffff0102' WHERE name='indexdefs'");
