@@ -1,5 +1,6 @@
 // Creating, opening and closing a company file, its version block, the
 // record files, verification and the backup bracket.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +194,20 @@ Err ReadVersionBlock(Store& store, DMErrorDetail* detail, std::uint8_t block[kDM
 }
 
 }  // namespace
+
+mode_t CompanyFileMode(const std::string& companyPath) {
+  struct stat info {};
+  if (::stat(companyPath.c_str(), &info) != 0) return kOwnerOnlyMode;
+  return info.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+}
+
+bool MakeEmptyFile(const std::string& path, mode_t mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool made = ::fchmod(fd, mode) == 0;
+  ::close(fd);
+  return made;
+}
 
 Err StoreFailure(Db& db) { return db.store->LastFailure(&db.detail); }
 

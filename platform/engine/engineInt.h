@@ -3,6 +3,8 @@
 // outside platform/engine includes this file.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -196,6 +198,17 @@ class LockFile {
   int slot_ = -1;
   bool made_ = false;
 };
+
+// ---- File modes (datafile.cpp) ----
+// A company file and every file made beside it (its lock file, the
+// storage's log files, a backup copy) are readable by its owner only, or
+// as its own mode allows: the read and write bits of the company file at
+// the path, owner-only when there is none.
+constexpr mode_t kOwnerOnlyMode = S_IRUSR | S_IWUSR;
+mode_t CompanyFileMode(const std::string& companyPath);
+// Makes an empty file with exactly that mode (whatever the process's mask);
+// false when it exists already or cannot be made.
+bool MakeEmptyFile(const std::string& path, mode_t mode);
 
 // ---- Network file systems (netfs.cpp) ----
 bool IsNetworkFsType(long magic, const std::string& fsType);

@@ -20,6 +20,7 @@
 //   3. Counting users and listing them read the slot locks, so a dead
 //      program stops counting the moment the kernel drops its locks.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +41,13 @@ LockFile::~LockFile() { Close(); }
 Err LockFile::Open(const std::string& companyPath) {
   Close();
   std::string path = companyPath + ".lck";
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Made with the company file's own mode: those who may not open the file
+  // have no business with its lock file either.
+  const mode_t mode = CompanyFileMode(companyPath);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   made_ = fd_ >= 0;
-  if (!made_) fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (made_) ::fchmod(fd_, mode);
+  if (!made_) fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
   return fd_ < 0 ? kDMErrAccessDenied : 0;
 }
 

@@ -272,6 +272,9 @@ class SqliteStore final : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   Err Open(const std::string& path, StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
+    // A new file is made owner-only before SQLite takes it; its log files
+    // take their mode from it.
+    if (how == StoreOpen::kCreate) MakeEmptyFile(path, kOwnerOnlyMode);
     int flags = how == StoreOpen::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (how == StoreOpen::kCreate) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, BatchingVfsName());
@@ -615,6 +618,7 @@ class SqliteStore final : public Store {
     if (!FlushAllKeys()) return false;  // a copy taken inside an update holds every key it wrote
     EndRead();
     std::remove(path.c_str());
+    MakeEmptyFile(path, CompanyFileMode(sqlite3_db_filename(db_, "main")));
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = CopyInto(dest);

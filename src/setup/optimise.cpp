@@ -84,6 +84,17 @@ CompactResult ResultOfErrno(int error) {
   return CompactResult::kFailed;
 }
 
+// The compacted copy's file, made empty with the company file's own mode
+// before SQLite writes into it: a company file readable by its owner only
+// stays so.
+bool MakeCopyFile(const std::string& temporary, mode_t mode) {
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  const bool made = ::fchmod(fd, mode) == 0;
+  ::close(fd);
+  return made;
+}
+
 // SQLite writes the compacted copy; the path is bound, never put into the
 // statement's text.
 CompactResult VacuumInto(const std::string& companyPath, const std::string& temporary) {
@@ -185,6 +196,7 @@ CompactResult CompactCompanyFile(const std::string& companyPath) {
   struct stat before {};
   if (::stat(companyPath.c_str(), &before) != 0) return CompactResult::kFailed;
   ::unlink(temporary.c_str());
+  if (!MakeCopyFile(temporary, before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))) return ResultOfErrno(errno);
   CompactResult result = VacuumInto(companyPath, temporary);
   if (result == CompactResult::kDone && !SyncPath(temporary, false)) result = ResultOfErrno(errno);
   struct stat after {};

@@ -173,6 +173,26 @@ TEST_F(Optimise, ACompactedFileKeepsEveryRecordAndItsUserAndShrinks) {
   EXPECT_EQ(RecordDigests(path_), digests);
 }
 
+// The compacted file, its log files once reopened and the older copy keep
+// the mode the company file had, owner-only or shared with a group.
+TEST_F(Optimise, TheCompactedFileAndTheOlderCopyKeepTheFilesMode) {
+  const mode_t oldMask = ::umask(022);
+  for (mode_t mode : {0600u, 0660u}) {
+    SCOPED_TRACE(mode);
+    CloseCompanyFile();
+    ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+    Reopen();
+    EXPECT_EQ(OptimizeCompanyFile(), 1);
+    ASSERT_TRUE(IsCompanyFileOpen());
+    for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm", Beside("company.bak")}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 0777, mode) << file;
+    }
+  }
+  ::umask(oldMask);
+}
+
 TEST_F(Optimise, AFullDiskOrAReadOnlyFolderLeavesTheCompanyFileAsItWas) {
   AddAndDeleteBulk(600, 600);
   CloseCompanyFile();
