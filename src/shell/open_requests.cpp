@@ -3,13 +3,16 @@
 #include "shell/session_report.h"
 #include "shell/open_requests.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -38,6 +41,15 @@ constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kDefaultExtensionItem = 16;
 constexpr std::int16_t kBangPathItem = 47;
 constexpr int kReadTimeoutMs = 1000;
+constexpr const char* kSocketPrefix = "zorv-";
+constexpr const char* kSocketSuffix = ".sock";
+
+// A request waiting for the main loop, with the connection its answer goes
+// back on.
+struct QueuedRequest {
+  OpenRequest request;
+  int replyFd = -1;
+};
 
 struct Channel {
   int listenFd = -1;
@@ -46,7 +58,7 @@ struct Channel {
   std::thread thread;
   OpenRequestWake wake = nullptr;
   std::mutex mutex;
-  std::deque<OpenRequest> queue;
+  std::deque<QueuedRequest> queue;
 };
 Channel channel;
 
@@ -99,6 +111,15 @@ bool ReadRequest(int fd, std::string* bytes) {
   return true;
 }
 
+// Answers the sender and ends its connection.
+void Answer(int fd, bool done) {
+  const char reply = done ? '1' : '0';
+  (void)::send(fd, &reply, 1, MSG_NOSIGNAL);
+  ::close(fd);
+}
+
+// A refused request is answered at once; an accepted one is answered by the
+// main loop once it has been carried out.
 void ServeConnection(int fd) {
   std::string bytes;
   OpenRequest request;
@@ -107,17 +128,15 @@ void ServeConnection(int fd) {
   const bool read = ReadRequest(fd, &bytes);
   const bool accepted = read && PeerIsThisUser(fd) && ParseOpenRequest(bytes.data(), bytes.size(), &request);
   Wipe(&bytes);
-  if (accepted) {
-    {
-      std::lock_guard<std::mutex> lock(channel.mutex);
-      channel.queue.push_back(std::move(request));
-    }
-    if (channel.wake != nullptr) channel.wake();
+  if (!accepted) {
+    Answer(fd, false);
+    return;
   }
-  // Answered once queued, so that a sender may count on the order.
-  const char reply = accepted ? '1' : '0';
-  (void)::send(fd, &reply, 1, MSG_NOSIGNAL);
-  ::close(fd);
+  {
+    std::lock_guard<std::mutex> lock(channel.mutex);
+    channel.queue.push_back({std::move(request), fd});
+  }
+  if (channel.wake != nullptr) channel.wake();
 }
 
 void Listen() {
@@ -133,6 +152,52 @@ void Listen() {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ConnectionRefused(const std::string& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  const bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == ECONNREFUSED;
+  ::close(fd);
+  return refused;
+}
+
+// The number of the program whose socket has that name, 0 when the name is
+// not one of this program's sockets.
+pid_t SocketNumber(const std::string& name) {
+  const std::size_t prefix = std::strlen(kSocketPrefix), suffix = std::strlen(kSocketSuffix);
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kSocketPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kSocketSuffix) != 0) {
+    return 0;
+  }
+  const std::string number = name.substr(prefix, name.size() - prefix - suffix);
+  if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(number));
+}
+
+// Removes the sockets that programs killed before they could remove them
+// left in the folder: this user's sockets of the program's name whose
+// program is gone, or that nobody listens on any more (their number taken
+// by another process since).
+void RemoveStaleSockets(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = SocketNumber(entry->d_name);
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (pid <= 0 || pid == ::getpid() || ::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+        st.st_uid != ::getuid()) {
+      continue;
+    }
+    const bool gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+    if (gone || ConnectionRefused(path)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -168,7 +233,7 @@ std::string OpenRequestSocketPath() {
       (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return "";
   }
-  std::string path = std::string(folder) + "/zorv-" + std::to_string(::getpid()) + ".sock";
+  std::string path = std::string(folder) + "/" + kSocketPrefix + std::to_string(::getpid()) + kSocketSuffix;
   if (path.size() >= sizeof(sockaddr_un{}.sun_path)) return "";
   return path;
 }
@@ -177,6 +242,7 @@ bool StartOpenRequestChannel(OpenRequestWake wake) {
   if (channel.listenFd >= 0) return true;
   const std::string path = OpenRequestSocketPath();
   if (path.empty()) return false;
+  RemoveStaleSockets(path.substr(0, path.find_last_of('/')));
   ::unlink(path.c_str());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -214,27 +280,31 @@ void StopOpenRequestChannel() {
   channel.path.clear();
   channel.wake = nullptr;
   std::lock_guard<std::mutex> lock(channel.mutex);
-  for (OpenRequest& r : channel.queue) Wipe(&r.password);
+  for (QueuedRequest& q : channel.queue) {
+    Wipe(&q.request.password);
+    Answer(q.replyFd, false);
+  }
   channel.queue.clear();
 }
 
-bool TakeOpenRequest(OpenRequest* out) {
+bool TakeOpenRequest(OpenRequest* out, int* replyFd) {
   std::lock_guard<std::mutex> lock(channel.mutex);
   if (channel.queue.empty()) return false;
-  *out = std::move(channel.queue.front());
+  *out = std::move(channel.queue.front().request);
+  *replyFd = channel.queue.front().replyFd;
   channel.queue.pop_front();
   return true;
 }
 
+void AnswerOpenRequest(int replyFd, bool done) { Answer(replyFd, done); }
+
 void RunQueuedOpenRequests() {
   OpenRequest request;
-  while (TakeOpenRequest(&request)) {
-    if (request.request == kOpenRequest) {
-      HandleExternalOpenRequest(request);
-    } else {
-      CloseAllAndQuit();
-    }
+  int replyFd = -1;
+  while (TakeOpenRequest(&request, &replyFd)) {
+    const bool done = request.request == kOpenRequest ? HandleExternalOpenRequest(request) : CloseAllAndQuit();
     Wipe(&request.password);
+    Answer(replyFd, done);
   }
 }
 
@@ -253,14 +323,14 @@ bool ResolveCompanyFilePath(std::string* path) {
   return true;
 }
 
-void HandleExternalOpenRequest(OpenRequest& request) {
+bool HandleExternalOpenRequest(OpenRequest& request) {
   SignOnNameRequired[0] = false;
   ProgramFailureFlag = 0;
   if (!ResolveCompanyFilePath(&request.path)) {
     CompanyFileSpec.SetPath("");
-    return;
+    return false;
   }
-  if (request.openKind < 1 || request.openKind > 3) return;
+  if (request.openKind < 1 || request.openKind > 3) return false;
   CompanyFileSpec.SetPath(request.path.c_str());
   CompanyFile.openMode = request.openKind == 3 ? kOpenModeSingleUser : kOpenModeShared;
   CompanyFile.connectionKind = static_cast<std::int16_t>(request.openKind);
@@ -271,13 +341,18 @@ void HandleExternalOpenRequest(OpenRequest& request) {
   if (ProgramFailureFlag == 0 && IsCompanyFileOpen() && !IsKindOpen(kCommandCentreKind)) {
     ShowCommandCentre(0);
   }
-  if (ProgramFailureFlag != 0 || !IsCompanyFileOpen()) {
+  const bool opened = ProgramFailureFlag == 0 && IsCompanyFileOpen();
+  if (!opened) {
     if (!IsCompanyFileOpen()) CompanyFileSpec.SetPath("");
     ProgramFailureFlag = 0;
   }
+  return opened;
 }
 
-void CloseAllAndQuit() { CloseCompanyFileCommand(); }
+bool CloseAllAndQuit() {
+  CloseCompanyFileCommand();
+  return QuitFlag != 0;
+}
 
 void HandleDroppedFile(win::HDROP drop) {
   // A longer name would come back cut short and name another file.

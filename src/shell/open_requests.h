@@ -6,12 +6,15 @@
 // request of bounded length, queues it and wakes the frame with the
 // program's message 010, which runs the queued requests. Message 010 posted
 // any other way finds no queued request and does nothing. Files dropped on
-// the frame go through the sign-on window.
+// the frame go through the sign-on window. Sockets that killed programs left
+// behind are removed when the program starts listening.
 //
 // A request is a row of NUL-terminated texts: the request ("1" open, "2"
 // close everything and end); for an open, the open kind ("1" to "3"), the
-// company file path, the user name and the password. The listener answers
-// one byte: '1' queued, '0' refused.
+// company file path, the user name and the password. The sender gets one
+// byte back: '1' once the company file is open and the user signed on (or
+// everything closed), '0' when the request was refused or could not be
+// carried out.
 #pragma once
 
 #include <cstddef>
@@ -49,18 +52,21 @@ using OpenRequestWake = void (*)();
 bool StartOpenRequestChannel(OpenRequestWake wake);
 // Stops listening, removes the socket and drops queued requests.
 void StopOpenRequestChannel();
-// Takes the oldest queued request; false when none.
-bool TakeOpenRequest(OpenRequest* out);
+// Takes the oldest queued request and the connection its answer goes back
+// on; false when none.
+bool TakeOpenRequest(OpenRequest* out, int* replyFd);
+// Answers a request taken: done or not; ends the connection.
+void AnswerOpenRequest(int replyFd, bool done);
 
 // Message 010: runs every queued request.
 void RunQueuedOpenRequests();
 // Opens the request's company file for its user, as the open kind says
 // (1 or 2 shared, 3 single user, others nothing), then shows the command
-// centre.
-void HandleExternalOpenRequest(OpenRequest& request);
+// centre; true when the file is open and the user signed on.
+bool HandleExternalOpenRequest(OpenRequest& request);
 // Closes every window and the company file and sets the quit flag; when a
-// window refuses, the program goes on with the command centre.
-void CloseAllAndQuit();
+// window refuses, the program goes on with the command centre (false).
+bool CloseAllAndQuit();
 // Completes path to an existing company file (the default extension is
 // added when the name as given does not exist); false when there is none or
 // the path holds "!" (which is alerted).
@@ -70,5 +76,7 @@ bool ResolveCompanyFilePath(std::string* path);
 void HandleDroppedFile(win::HDROP drop);
 
 // The client side, for an outside program: sends the request bytes to the
-// socket and answers the listener's reply ('1' or '0'), 0 when none came.
+// socket and answers the program's reply ('1' or '0'), 0 when none came. It
+// waits until the request has been carried out: never call it from the
+// program's own main loop.
 char SendOpenRequest(const std::string& socketPath, const std::string& bytes);

@@ -1,17 +1,27 @@
 // Outside requests: the request texts are read with their lengths bounded;
-// the socket is the user's own (mode 0600, peer uid checked); a hidden run
-// opens the company file an outside request names and ends on the close
-// request; message 010 posted without a queued request does nothing.
+// the socket is the user's own (mode 0600, peer uid checked) and sockets
+// killed programs left behind go when a program starts listening; a sender
+// is answered only once its request was carried out; a hidden run opens the
+// company file an outside request names and ends on the close request;
+// message 010 posted without a queued request does nothing.
 #include "shell/open_requests.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bin_folder.h"
 #include "core/alerts.h"
@@ -88,6 +98,34 @@ class OpenRequestChannelTest : public ::testing::Test {
   ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path().c_str()};
 };
 
+// A request sent from a thread of its own: the sender waits for the answer,
+// which comes only once the request has been carried out.
+class Sender {
+ public:
+  Sender(const std::string& socket, const std::string& bytes)
+      : thread_([this, socket, bytes] { reply_ = SendOpenRequest(socket, bytes); }) {}
+  ~Sender() { Reply(); }
+  char Reply() {
+    if (thread_.joinable()) thread_.join();
+    return reply_;
+  }
+  bool Answered() const { return reply_ != kPending; }
+
+ private:
+  static constexpr char kPending = 'p';
+  std::atomic<char> reply_{kPending};
+  std::thread thread_;
+};
+
+// The queued request, waited for as the main loop would.
+bool TakeWhenQueued(OpenRequest* r, int* replyFd) {
+  for (int wait = 0; wait < 500; ++wait) {
+    if (TakeOpenRequest(r, replyFd)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 TEST_F(OpenRequestChannelTest, SocketIsTheUsersOwnAndQueuesWellFormedRequests) {
   ASSERT_TRUE(StartOpenRequestChannel([] { ++wakes; }));
   const std::string path = OpenRequestSocketPath();
@@ -97,18 +135,76 @@ TEST_F(OpenRequestChannelTest, SocketIsTheUsersOwnAndQueuesWellFormedRequests) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_uid, ::getuid());
 
-  EXPECT_EQ(SendOpenRequest(path, Texts({"1", "1", "/x.zrv", "Ann", "secret"})), '1');
   EXPECT_EQ(SendOpenRequest(path, Texts({"1", "1", "/x.zrv"})), '0');
   EXPECT_NE(SendOpenRequest(path, std::string(kMaxRequestBytes + 100, 'a')), '1');
-  EXPECT_EQ(wakes, 1);
-  OpenRequest r;
-  ASSERT_TRUE(TakeOpenRequest(&r));
-  EXPECT_EQ(r.path, "/x.zrv");
-  EXPECT_EQ(r.password, "secret");
-  EXPECT_FALSE(TakeOpenRequest(&r));
+  EXPECT_EQ(wakes, 0);
+  for (bool done : {true, false}) {
+    Sender sender(path, Texts({"1", "1", "/x.zrv", "Ann", "secret"}));
+    OpenRequest r;
+    int replyFd = -1;
+    ASSERT_TRUE(TakeWhenQueued(&r, &replyFd));
+    EXPECT_EQ(r.path, "/x.zrv");
+    EXPECT_EQ(r.password, "secret");
+    EXPECT_FALSE(TakeOpenRequest(&r, &replyFd));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(sender.Answered());  // no answer before the request is carried out
+    AnswerOpenRequest(replyFd, done);
+    EXPECT_EQ(sender.Reply(), done ? '1' : '0');
+  }
+  EXPECT_EQ(wakes, 2);
 
+  // A request still queued when the program stops listening is refused.
+  Sender unanswered(path, Texts({"2"}));
+  for (int wait = 0; wait < 500 && wakes < 3; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   StopOpenRequestChannel();
+  EXPECT_EQ(unanswered.Reply(), '0');
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A socket file bound and left behind, as by a killed program.
+void LeaveSocket(const std::string& path, bool listening, int* keptFd = nullptr) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  if (listening) {
+    ASSERT_EQ(::listen(fd, 1), 0);
+  }
+  if (keptFd != nullptr) {
+    *keptFd = fd;
+  } else {
+    ::close(fd);
+  }
+}
+
+TEST_F(OpenRequestChannelTest, SocketsLeftByKilledProgramsAreRemovedAtStart) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string folder = folder_.Path() + "/";
+  auto name = [&](pid_t pid) { return folder + "zorv-" + std::to_string(pid) + ".sock"; };
+  struct Case {
+    std::string path;
+    bool listening;
+    bool kept;
+  };
+  const Case cases[] = {
+      {name(child), false, false},       // its program is gone
+      {name(::getppid()), false, false},  // its number lives on in another process
+      {name(1), true, true},              // a program listening on it
+      {folder + "zorv-x.sock", false, true},  // not a name of ours
+  };
+  int listener = -1;
+  for (const Case& c : cases) LeaveSocket(c.path, c.listening, c.listening ? &listener : nullptr);
+  const std::string plainFile = name(child + 1000000);
+  std::ofstream(plainFile) << "x";
+
+  ASSERT_TRUE(StartOpenRequestChannel(nullptr));
+  for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(c.path), c.kept) << c.path;
+  EXPECT_TRUE(std::filesystem::exists(plainFile));
+  EXPECT_TRUE(std::filesystem::exists(OpenRequestSocketPath()));
+  ::close(listener);
 }
 
 TEST_F(OpenRequestChannelTest, NoChannelInAFolderOthersMayWrite) {
@@ -150,32 +246,55 @@ TEST_F(OpenRequestChannelTest, RequestFromAnotherUserIsRefused) {
   EXPECT_EQ(SendAsOtherUser(path, request), '0');  // the peer check refuses it
   EXPECT_EQ(wakes, 0);
   OpenRequest r;
-  EXPECT_FALSE(TakeOpenRequest(&r));
-  EXPECT_EQ(SendOpenRequest(path, request), '1');
+  int replyFd = -1;
+  EXPECT_FALSE(TakeOpenRequest(&r, &replyFd));
+  Sender sender(path, request);
+  ASSERT_TRUE(TakeWhenQueued(&r, &replyFd));
+  AnswerOpenRequest(replyFd, true);
+  EXPECT_EQ(sender.Reply(), '1');
 }
 
 struct HiddenRunSeen {
   bool openBeforeRequest = false;
+  std::vector<char> refusedReplies;
+  char openReply = 0;
   bool companyOpen = false;
   bool commandCentre = false;
-  bool closedByRequest = false;
+  char closeReply = 0;
   int steps = 0;
 };
 HiddenRunSeen hidden;
 std::string outsidePath;
+// The request being carried out, sent from its own thread as an outside
+// program would.
+std::unique_ptr<Sender> pending;
 
+void Send(const std::string& bytes) { pending = std::make_unique<Sender>(OpenRequestSocketPath(), bytes); }
+
+// Each step sends one request, and the next waits for its answer.
 void HiddenRunStep(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-  const std::string socket = OpenRequestSocketPath();
+  if (pending && !pending->Answered()) return;
+  const char reply = pending ? pending->Reply() : 0;
   switch (hidden.steps++) {
     case 0:
       hidden.openBeforeRequest = IsCompanyFileOpen();
-      // The extension is completed from the file found on disk.
-      SendOpenRequest(socket, Texts({"1", "1", outsidePath, "Administrator", ""}));
+      Send(Texts({"1", "1", outsidePath + ".missing", "Administrator", ""}));
       return;
     case 1:
+      hidden.refusedReplies.push_back(reply);
+      Send(Texts({"1", "1", outsidePath, "Administrator", "wrong"}));
+      return;
+    case 2:
+      hidden.refusedReplies.push_back(reply);
+      hidden.refusedReplies.push_back(IsCompanyFileOpen() ? 'o' : '-');
+      // The extension is completed from the file found on disk.
+      Send(Texts({"1", "1", outsidePath, "Administrator", ""}));
+      return;
+    case 3:
+      hidden.openReply = reply;
       hidden.companyOpen = IsCompanyFileOpen();
       hidden.commandCentre = IsKindOpen(kCommandCentreKind);
-      SendOpenRequest(socket, Texts({"2"}));
+      Send(Texts({"2"}));
       return;
     default:
       QuitFlag = 1;  // the close request did not end the run
@@ -189,6 +308,9 @@ void StartHiddenRun() {
   win::SetTimer(nullptr, 0, 100, HiddenRunStep);
 }
 
+// The sender hears whether its request was carried out: a missing file and
+// a wrong password are refused, the open is answered once signed on, and
+// the close before the program ends.
 TEST_F(OpenRequestChannelTest, HiddenRunOpensTheNamedCompanyAndEndsOnRequest) {
   win::headless::Reset();
   SetResourceFolder(TestBinFolder().c_str());
@@ -198,15 +320,20 @@ TEST_F(OpenRequestChannelTest, HiddenRunOpensTheNamedCompanyAndEndsOnRequest) {
   hidden = HiddenRunSeen{};
   SetStartupHook(StartHiddenRun);
   WinMain("QUIET", 1);
+  if (pending) hidden.closeReply = pending->Reply();
+  pending.reset();
   SignOnNameRequired[0] = true;
   SetStartupHook(nullptr);
   SetAlertResponder(nullptr);
   SetAlertCommandLine("");
   win::headless::Reset();
   EXPECT_FALSE(hidden.openBeforeRequest);
+  EXPECT_EQ(hidden.refusedReplies, (std::vector<char>{'0', '0', '-'}));
+  EXPECT_EQ(hidden.openReply, '1');
   EXPECT_TRUE(hidden.companyOpen);
   EXPECT_TRUE(hidden.commandCentre);
-  EXPECT_EQ(hidden.steps, 2);
+  EXPECT_EQ(hidden.closeReply, '1');
+  EXPECT_EQ(hidden.steps, 4);
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(CountUsedRecords(), 0);
   EXPECT_EQ(OpenRequestSocketPath().empty(), false);
