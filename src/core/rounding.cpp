@@ -1,16 +1,28 @@
 // Rounding of doubles to steps and to decimals.
 #include "core/rounding.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+// From 2^52 on every double is a whole number; below it, adding 2^52 and
+// taking it away again rounds a non-negative double to the nearest whole.
+constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
 
 // Powers of ten a double holds exactly.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::int32_t kMostExactDecimals = 22;
+
+// Units in the last place that a value may stand off the decimal it stands
+// for: a decimal read from text is within half a unit, and a product or
+// quotient of two such decimals (three roundings) within two in all but the
+// rarest cases. A decimal of 15 significant digits lies at least four units
+// from any rounding point it is not on, so none is moved across one.
+constexpr double kLastPlaceTolerance = 2.0;
 
 double DecimalStep(std::int32_t decimals) {
   double step = 1.0;
@@ -18,39 +30,74 @@ double DecimalStep(std::int32_t decimals) {
   return step;
 }
 
-// x to n decimals under a mode of RoundQuotient. The scaled value |x| x 10^n
-// is taken exactly (the power of ten is exact and the product's rounding
-// error is recovered with a fused multiply-add), so the only error left is
-// x's own: the decimal the user meant lies within a unit in the last place
-// of x, scaled by the same power. A fraction within that of a whole number
-// or of the half is taken as exactly there; a wider tolerance would move
-// amounts of eleven or more digits across the rounding point. The result is
-// the whole quotient divided by the same power: the double nearest to the
-// decimal result.
-double RoundDecimal(std::int32_t decimals, double x, std::int32_t mode) {
-  std::int32_t n = decimals < 0 ? 0 : decimals;
+// The unit in the last place of a non-negative finite double (the smallest
+// subnormal for 0 and subnormals).
+double UnitInLastPlace(double magnitude) {
+  const std::uint64_t exponent = std::bit_cast<std::uint64_t>(magnitude) & 0x7ff0000000000000u;
+  if (exponent <= 0x0340000000000000u) return 4.9406564584124654e-324;
+  return std::bit_cast<double>(exponent - 0x0340000000000000u);  // 2^(e - 52)
+}
+
+// floor(q) without a library call below 2^52.
+double FloorOf(double q) {
+  if (!(q < kWholeFrom)) return std::floor(q);
+  const double nearest = (q + kWholeFrom) - kWholeFrom;
+  return nearest > q ? nearest - 1 : nearest;
+}
+
+// x to n decimals under a mode of RoundQuotient, for x that is not the
+// double nearest to a decimal of n decimals. The scaled value |x| x 10^n is
+// taken exactly (the power of ten is exact and the product's rounding error
+// is recovered with a fused multiply-add); a fraction within the tolerance
+// of a whole number or of the half is taken as exactly there. The tolerance
+// never reaches half a step: where it would, the value no longer tells the
+// decimals at that step apart (16 or more significant digits), the nearest
+// whole number of steps is taken, and the half test narrows so that it
+// never overlaps it. The result is the whole quotient divided by the same
+// power: the double nearest to the decimal result.
+double RoundInexactDecimal(std::int32_t n, double x, std::int32_t mode) {
   if (n > kMostExactDecimals) return RoundValue(x, DecimalStep(n), mode);
   const double power = kPowersOfTen[n];
   const double magnitude = std::fabs(x);
   const double q = magnitude * power;
   const double productError = std::fma(magnitude, power, -q);
-  double whole = std::floor(q);
+  double whole = FloorOf(q);
   double f = (q - whole) + productError;
   if (f < 0) {
     whole -= 1;
     f += 1;
   }
-  const double unit = std::nextafter(magnitude, HUGE_VAL) - magnitude;
-  const double g = std::fmax(unit * power, kEpsilon);
-  if (f >= 1 - g) {
+  double g = kLastPlaceTolerance * UnitInLastPlace(magnitude) * power;
+  if (g < kEpsilon) g = kEpsilon;
+  const double wholeTolerance = g < 0.5 ? g : 0.5;
+  const double halfTolerance = g < 0.5 - wholeTolerance ? g : 0.5 - wholeTolerance;
+  if (f >= 1 - wholeTolerance) {
     whole += 1;  // a whole number the binary error put just below
   } else if (mode == 5) {
-    if (f >= 0.5 - g) whole += 1;
+    if (f >= 0.5 - halfTolerance) whole += 1;
   } else if (mode == 0) {
-    if (f > g) whole += 1;
+    if (f > wholeTolerance) whole += 1;
   }
   const double r = whole / power;
   return x < 0 ? -r : r;
+}
+
+// x to n decimals under a mode. A value that is already the double nearest
+// to a decimal of n decimals is that decimal in every mode and comes back as
+// it is (without a sign on zero): the common case of amounts rounded
+// before, answered with one product, one quotient and no call.
+inline double RoundDecimal(std::int32_t decimals, double x, std::int32_t mode) {
+  const std::int32_t n = decimals < 0 ? 0 : decimals;
+  if (n <= kMostExactDecimals) {
+    const double power = kPowersOfTen[n];
+    const double magnitude = std::fabs(x);
+    const double q = magnitude * power;
+    if (q < kWholeFrom) {
+      const double nearest = (q + kWholeFrom) - kWholeFrom;
+      if (nearest / power == magnitude) return x < 0 ? -magnitude : magnitude;
+    }
+  }
+  return RoundInexactDecimal(n, x, mode);
 }
 
 }  // namespace

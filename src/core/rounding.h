@@ -5,12 +5,16 @@
 // fraction within a relative tolerance (2^-52 times the quotient) of the
 // rounding point counts as reaching it, which absorbs the binary error of
 // decimal values such as 1.005. RoundToDecimals never answers -0.0: a value
-// that rounds to nothing comes back as +0.0. The decimal forms scale by an
-// exact power of ten, take the scaled value exactly, allow one unit in the
-// last place of the value (scaled) at the half and at whole numbers in every
-// mode, and answer the double nearest to the decimal result (1.0005 to 3
-// decimals gives 1.001). Every decimal of up to 15 significant digits is
-// rounded as its digits say, at any magnitude.
+// that rounds to nothing comes back as +0.0. The decimal forms answer a
+// value that is already the double nearest to a decimal of the wanted
+// decimals as it is; any other they scale by an exact power of ten, take
+// the scaled value exactly, allow two units in the last place of the value
+// (scaled) at the half and at whole numbers in every mode, the error a
+// product or quotient of two decimals carries, never reaching half a step,
+// and answer the double nearest to the decimal result (1.0005 to 3 decimals
+// gives 1.001). Every decimal of up to 15 significant digits is rounded as
+// its digits say, at any magnitude, and so is a product or quotient of two
+// decimals whose exact value the double can tell.
 #pragma once
 
 #include <cstdint>

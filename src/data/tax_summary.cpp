@@ -32,7 +32,10 @@ constexpr int kEntryTax = 32;
 constexpr int kEntryTaxCode = 68;
 constexpr int kEntryUseCount = 76;
 constexpr int kEntryFlag = 80;
+constexpr int kEntryCodeType = 84;
 constexpr int kEntryBits = 86;
+// Code type whose tax is kept but adds nothing to the transaction's tax.
+constexpr std::int16_t kNoTaxType = 1;
 
 ConsolidatedTaxCodeProc consolidatedProc = nullptr;
 
@@ -96,22 +99,37 @@ double ComponentShare(const std::uint8_t* consolidated, const TaxSummaryArray& e
   return Get<double>(consolidated, kEntryBase) * Get<double>(entry, kEntryTax) / base;
 }
 
+bool IsNoTaxComponent(const TaxSummaryArray& entries, std::int32_t component) {
+  const std::uint8_t* entry = FindEntry(entries, component);
+  return entry != nullptr && Get<std::int16_t>(entry, kEntryCodeType) == kNoTaxType;
+}
+
 // The shares of a consolidated entry's components in pair order, each to
-// cents; the last takes the whole tax less the earlier ones, so the records
-// add up on reading back to the tax the transaction showed.
+// cents. A type-1 component keeps its own share: the consolidated entry's
+// tax leaves its tax out. The other components share the consolidated
+// entry's tax, the last of them taking it less the earlier ones, so that
+// they add up to the tax the transaction showed and all the records
+// together to the tax of every component.
 std::vector<double> ComponentShares(const std::uint8_t* consolidated, const TaxSummaryArray& entries,
                                     const std::vector<std::int32_t>& components) {
   std::vector<double> shares;
   double whole = 0;
-  for (std::int32_t component : components) {
-    shares.push_back(ComponentShare(consolidated, entries, component));
+  std::size_t last = components.size();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    shares.push_back(ComponentShare(consolidated, entries, components[i]));
+    if (IsNoTaxComponent(entries, components[i])) continue;
     whole += shares.back();
+    last = i;
   }
   whole = Get<double>(consolidated, kEntryTax) != 0 ? Get<double>(consolidated, kEntryTax) : RoundToDecimals(2, whole);
   double given = 0;
   for (std::size_t i = 0; i < shares.size(); ++i) {
-    shares[i] = i + 1 < shares.size() ? RoundToDecimals(2, shares[i]) : RoundToDecimals(2, whole - given);
-    given = RoundToDecimals(2, given + shares[i]);
+    if (i == last) {
+      shares[i] = RoundToDecimals(2, whole - given);
+    } else {
+      shares[i] = RoundToDecimals(2, shares[i]);
+      if (!IsNoTaxComponent(entries, components[i])) given = RoundToDecimals(2, given + shares[i]);
+    }
   }
   return shares;
 }

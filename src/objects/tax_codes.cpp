@@ -391,7 +391,7 @@ double GetWindowExchangeRate(std::int32_t windowKind) {
 
 double TaxThresholdLimit(std::int32_t thresholdCode) {
   const double divisor = GetWindowExchangeRate(GetWindowKind(CurrentWindow)) * kThresholdFactor;
-  if (divisor <= 0 || !std::isfinite(divisor)) return 0;
+  if (!(divisor > 0) || !std::isfinite(divisor)) return HUGE_VAL;
   return GetTaxCodeThreshold(thresholdCode) / divisor;
 }
 

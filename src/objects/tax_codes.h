@@ -5,7 +5,8 @@
 // reader's fallback; writers leave a missing code alone.
 //
 // Arithmetic: results are rounded to 4 decimals. A divisor that rounds to 0
-// at cents (a total rate of -100 %, an exchange rate of 0) gives 0.
+// at cents (a total rate of -100 %) gives 0; a threshold limit that an
+// exchange rate of 0 leaves undefined taxes nothing above it.
 //
 // Tax code record: 16 rate (f64, percent), 32 threshold, 40 and 44 the
 // sales-side and purchases-side linked accounts, 48 linked card, 56 code
@@ -132,7 +133,9 @@ double GetEffectiveTaxRate(std::int32_t code);
 // The exchange rate of the transaction open in the window of the kind.
 double GetWindowExchangeRate(std::int32_t windowKind);
 // The limit above which a threshold code taxes, in the current window's
-// transaction currency; 0 when the exchange rate is 0.
+// transaction currency. Without a usable exchange rate (0, negative or not
+// a number) the limit cannot be worked out and is infinite: nothing is
+// taxed above it.
 double TaxThresholdLimit(std::int32_t thresholdCode);
 double AddTaxToAmount(double amount, std::int32_t code);
 // Rates supplied from a transaction's summary when it is given.

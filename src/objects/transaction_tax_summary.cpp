@@ -228,13 +228,19 @@ double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code) {
   const std::uint8_t* e = EntryOf(*rates.summary, code);
   if (e == nullptr) return 0;
   if (GetField<std::int16_t>(e, tax_entry::kCodeType) != tax_code::kConsolidated) return PlainEntryRate(e) / 100;
-  double sum = 0;
+  double total = 0;
+  double compounding = 0;
+  double base = 0;
   const TaxCodeLinks& links = *rates.links;
   for (std::int32_t p = TaxLinks_FindFirst(links, code); p >= 0 && p < PairCount(links) && PairMember(links, p, 0) == code;
        ++p) {
-    sum += PlainEntryRate(EntryOf(*rates.summary, PairMember(links, p, 1)));
+    const std::uint8_t* c = EntryOf(*rates.summary, PairMember(links, p, 1));
+    const double rate = PlainEntryRate(c);
+    total += rate;
+    if (c != nullptr && GetField<std::int16_t>(c, tax_entry::kCodeType) == tax_code::kCompounding) compounding += rate;
+    if (c != nullptr && GetField<std::int16_t>(c, tax_entry::kCodeType) == tax_code::kCompoundBase) base += rate;
   }
-  return sum / 100;
+  return (total + compounding * base / 100) / 100;
 }
 
 double TaxSummary_GetRateExcludingType(const TaxSummaryRates& rates, std::int32_t code, std::int16_t type) {

@@ -66,8 +66,9 @@ struct TaxSummaryRates {
   const TaxCodeLinks* links;
 };
 // The code's rate as a fraction (rate / 100) from its entry, 0 for type 1;
-// a consolidated code's is the sum of its component entries'. 0 without an
-// entry.
+// a consolidated code's is its effective rate, the sum of its component
+// entries' rates with type 5 compounding on type 3 (type 1 left out), as
+// GetEffectiveTaxRate gives it from the codes. 0 without an entry.
 double TaxSummary_GetRate(const TaxSummaryRates& rates, std::int32_t code);
 // The sum in percent of a consolidated code's component rates, leaving out
 // components of the type and of type 1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <random>
 #include <string>
 
@@ -100,6 +101,126 @@ TEST_F(ExactDecimals, EveryModeAndFormattingMatchDecimalArithmeticUpToATrillion)
   EXPECT_EQ(std::string(FormatCurrency(-8851688036294.55, 2, 0)), "-$8,851,688,036,294.55");
   EXPECT_EQ(RoundUpToDecimals(2, 0.1 + 0.2), 0.3) << "a sum's last-place error is not a cent";
   EXPECT_EQ(TruncateToDecimals(2, 0.7 - 0.1), 0.6);
+}
+
+using Wide = __int128;
+
+Wide PowerOfTen(int k) {
+  Wide p = 1;
+  while (k-- > 0) p *= 10;
+  return p;
+}
+
+// The result of an operation on two decimals: the double it gives, and its
+// exact value times 10^n as the fraction scaled / divisor (divisor > 0).
+struct Operation {
+  double value;
+  Wide scaled;
+  Wide divisor;
+};
+
+// The exact value rounded to a whole number of steps: mode 5 half away
+// from zero, 10 toward zero, 0 away from zero.
+Wide ExactSteps(const Operation& op, int mode, Wide* rest) {
+  const Wide magnitude = op.scaled < 0 ? -op.scaled : op.scaled;
+  Wide steps = magnitude / op.divisor;
+  *rest = magnitude % op.divisor;
+  if ((mode == 5 && 2 * *rest >= op.divisor) || (mode == 0 && *rest > 0)) ++steps;
+  return op.scaled < 0 ? -steps : steps;
+}
+
+// How far the double lies from the exact value, in units of its last place
+// (both scaled by 10^n), computed exactly: x = m 2^e with a whole m.
+long double ErrorInLastPlaces(const Operation& op, int n) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(op.value), &exponent);
+  const Wide m = static_cast<Wide>(std::ldexp(fraction, 53));
+  const int e = exponent - 53;
+  const Wide exact = op.scaled < 0 ? -op.scaled : op.scaled;
+  Wide difference = 0;
+  Wide unit = PowerOfTen(n) * op.divisor;
+  if (e >= 0) {
+    unit <<= e;
+    difference = m * unit - exact;
+  } else {
+    difference = m * unit - (exact << -e);
+  }
+  if (difference < 0) difference = -difference;
+  return static_cast<long double>(difference) / static_cast<long double>(unit);
+}
+
+// Products and quotients of two-decimal amounts up to 10^12 and rates of up
+// to 4 decimals, as tax and currency arithmetic makes them, rounded at 0 to
+// 6 decimals in each mode against the exact result worked out in integers.
+// A result the double cannot tell is left out: one whose exact value is on
+// a rounding point (a whole number of steps, or the half for rounding) is
+// checked when the double lies within 1.9 units in its last place of it;
+// one off the rounding points when it lies more than 2.1 units farther
+// from them than from the exact value, at steps of at least ten units. One
+// case in four is an amount times a rate of 4 decimals between 4.2e8 and
+// 1.8e9, whose product has exactly 6 decimals.
+TEST(RoundToDecimals, ProductsAndQuotientsOfDecimalsRoundAsTheirExactValue) {
+  std::mt19937_64 random(20261215);
+  int wrong = 0;
+  int checkedInBand = 0;
+  for (int i = 0; i < 400000 && wrong < 20; ++i) {
+    const bool band = random() % 4 == 0;
+    int n = static_cast<int>(random() % 7);
+    const int rateDecimals = band ? 4 : static_cast<int>(random() % 5);
+    const Wide rateUnits = band ? static_cast<Wide>(5000 + random() % 20000000)
+                                : static_cast<Wide>(1 + random() % static_cast<std::uint64_t>(
+                                                            std::pow(10, 1 + random() % 4 + rateDecimals)));
+    const double rate = static_cast<double>(rateUnits) / std::pow(10, rateDecimals);
+    Wide cents = static_cast<Wide>(random() % static_cast<std::uint64_t>(std::pow(10, 2 + random() % 13)));
+    if (band) {
+      n = 6;
+      const double target = 4.2e8 * std::pow(1.8e9 / 4.2e8, static_cast<double>(random() % 1000000) / 1e6);
+      cents = static_cast<Wide>(target / rate * 100);
+    }
+    if (cents == 0) continue;
+    if (random() % 2 == 1) cents = -cents;
+    const double amount = static_cast<double>(cents) / 100;
+    const bool product = band || random() % 2 == 0;
+    const Operation op = product ? Operation{amount * rate, cents * rateUnits * PowerOfTen(n), PowerOfTen(2 + rateDecimals)}
+                                 : Operation{amount / rate, cents * PowerOfTen(rateDecimals + n), 100 * rateUnits};
+    const long double error = ErrorInLastPlaces(op, n);
+    const double lastPlace = std::ldexp(1.0, std::ilogb(op.value) - 52) * std::pow(10, n);
+    const struct { const char* name; int mode; double got; } modes[] = {
+        {"round", 5, RoundToDecimals(n, op.value)},
+        {"truncate", 10, TruncateToDecimals(n, op.value)},
+        {"up", 0, RoundUpToDecimals(n, op.value)},
+    };
+    for (const auto& m : modes) {
+      Wide rest = 0;
+      const Wide steps = ExactSteps(op, m.mode, &rest);
+      if ((steps < 0 ? -steps : steps) >= (static_cast<Wide>(1) << 53)) continue;
+      const bool onPoint = rest == 0 || (m.mode == 5 && 2 * rest == op.divisor);
+      const long double fraction = static_cast<long double>(rest) / static_cast<long double>(op.divisor);
+      const long double distance = m.mode == 5 ? std::fabs(fraction - 0.5L) : m.mode == 10 ? 1 - fraction : fraction;
+      const bool told = onPoint ? error <= 1.9L && error * lastPlace <= 0.45L && (rest == 0 || lastPlace <= 0.1)
+                                : lastPlace <= 0.1 && distance / lastPlace - error > 2.1L;
+      if (!told) continue;
+      if (band) ++checkedInBand;
+      const double expected = static_cast<double>(steps) / std::pow(10, n);
+      if (m.got != expected) {
+        ++wrong;
+        ADD_FAILURE() << m.name << "(" << n << ", " << (product ? "product " : "quotient ") << amount << " and "
+                      << rate << " = " << std::setprecision(17) << op.value << ") gave " << m.got << ", not "
+                      << expected << std::setprecision(6);
+      }
+    }
+  }
+  EXPECT_GT(checkedInBand, 100000) << "the amounts between 4.2e8 and 1.8e9 are all but always told";
+  const RoundCase cases[] = {
+      {4, -15168931.35 * 1.075, -16306601.2013},  // exactly -16306601.20125
+      {2, 0.03 * 4.35 / 0.3, 0.44},               // a tax share of exactly 0.435
+      {4, -0.29 * 6, -1.74},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundToDecimals(c.decimals, c.x), c.expected) << std::setprecision(17) << c.x;
+  }
+  EXPECT_EQ(TruncateToDecimals(4, -0.29 * 6), -1.74);
+  EXPECT_EQ(RoundUpToDecimals(3, 6.4 * 35.6), 227.84);
 }
 
 TEST(RoundToDecimals, UnderHalfAStepGivesPositiveZero) {

@@ -5,6 +5,7 @@
 // audit entries of the exchange account.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/alerts.h"
@@ -193,6 +194,50 @@ TEST_F(CurrencyRoutinesTest, ATransactionHoldsAtMostOneThresholdLine) {
   }
   EXPECT_TRUE(Transaction_AtMostOneThresholdLine(luxury, 26, 0)) << "other kinds";
   ResetTransactionWindowEntry(kGeneralJournalKind);
+}
+
+// A threshold code in a window whose foreign transaction has no usable
+// exchange rate: the limit cannot be worked out, so nothing is taxed above
+// it; a usable rate turns the local threshold into the window's currency.
+TEST_F(CurrencyRoutinesTest, AThresholdWithoutAUsableExchangeRateTaxesNothing) {
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t plain = objectstest::MakeTaxCode("GST", 9, 10);
+  const std::int32_t luxury = objectstest::MakeTaxCode("LCT", 6, 25);
+  SetTaxCodeThreshold(luxury, 22000);
+  const std::int32_t both = objectstest::MakeTaxCode("GL", 0, 0);
+  objectstest::AddTaxComponent(both, plain, 0);
+  objectstest::AddTaxComponent(both, luxury, 1);
+  EndUpdate();
+  ASSERT_EQ(OpenAppWindow(window_test::kTestKind, window_test::kTestWindow), 1);
+  CurrentWindow = FindWindowSlot(window_test::kTestKind);
+  SetWindowCurrency(euro, window_test::kTestKind);
+  ASSERT_NE(GetWindowTransactionCurrency(CurrentWindow), nullptr);
+  struct Case {
+    double rate;
+    double limit;  // 22000 / (rate x 1.1)
+    double addedToThreshold;  // 100000 under the threshold code
+    double addedToBoth;  // 100000 under the consolidated code
+  };
+  const Case cases[] = {
+      {2.0, 10000, 122500, 132500},
+      {0.0, HUGE_VAL, 100000, 110000},
+      {-2.0, HUGE_VAL, 100000, 110000},
+      {std::nan(""), HUGE_VAL, 100000, 110000},
+  };
+  for (const Case& c : cases) {
+    TransactionCurrency held = *GetWindowTransactionCurrency(CurrentWindow);
+    held.rate = c.rate;
+    TransactionCurrency_StoreInWindow(held, window_test::kTestKind);
+    EXPECT_DOUBLE_EQ(TaxThresholdLimit(luxury), c.limit) << "rate " << c.rate;
+    EXPECT_EQ(AddTaxToAmount(100000, luxury), c.addedToThreshold) << "rate " << c.rate;
+    EXPECT_EQ(AddTaxToAmount(-100000, luxury), -c.addedToThreshold) << "rate " << c.rate;
+    EXPECT_EQ(AddTaxToAmount(100, luxury), 100) << "rate " << c.rate;
+    EXPECT_EQ(AddTaxToAmount(100000, both), c.addedToBoth) << "rate " << c.rate;
+    EXPECT_EQ(RemoveTaxFromAmountSimple(c.addedToThreshold, luxury, 1.0), 100000) << "rate " << c.rate;
+    EXPECT_EQ(RemoveTaxFromAmount(c.addedToBoth, both, 10, nullptr, true, 1.0), 100000) << "rate " << c.rate;
+  }
 }
 
 TEST_F(CurrencyRoutinesTest, AForeignAccountNeedsAnExchangeAccount) {

@@ -1,16 +1,22 @@
 // Line tax calculation and allocation: the worked cases (three lines of
 // 3.33 at 10 %, an inclusive line, a consolidated code shared among its
 // components), a generated table of line sets whose shares must add up to
-// each code's tax to the cent, and a consolidated code's tax stored and read
-// back without losing a cent.
+// each code's tax to the cent, a consolidated code's tax stored and read
+// back without losing a cent, and inclusive amounts under consolidated codes
+// with compounding and type-1 components against a model in whole cents.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/rounding.h"
+#include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/tax_summary.h"
 #include "data/updates.h"
 #include "objects/line_tax.h"
@@ -23,6 +29,33 @@ namespace {
 using objectstest::MakeTaxCode;
 
 std::int64_t Cents(double x) { return std::llround(x * 100); }
+
+// n / d (d > 0) rounded half away from zero, in whole numbers.
+std::int64_t RoundedQuotient(__int128 n, __int128 d) {
+  const __int128 a = n < 0 ? -n : n;
+  const auto q = static_cast<std::int64_t>((2 * a + d) / (2 * d));
+  return n < 0 ? -q : q;
+}
+
+// The tax stored in each component record of a consolidated code among the
+// owner's tax records, by component code.
+std::map<std::int32_t, double> StoredComponentTaxes(std::int16_t ownerType, std::int32_t ownerId) {
+  constexpr std::int16_t kOwnerIndex = 5;
+  constexpr int kRecordTax = 32;
+  constexpr int kRecordComponent = 64;
+  std::uint8_t prefix[6];
+  PutField<std::int16_t>(prefix, 0, ownerType);
+  PutField<std::int32_t>(prefix, 2, ownerId);
+  std::map<std::int32_t, double> taxes;
+  for (std::uint8_t* r = FindRecord(kRecordTypeTaxSummary, kOwnerIndex, prefix, 6, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeTaxSummary, kOwnerIndex, prefix, 6, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const auto component = GetField<std::int32_t>(r, kRecordComponent);
+    if (component != 0) taxes[component] = GetField<double>(r, kRecordTax);
+    ReleaseRecord(kRecordTypeTaxSummary, id);
+  }
+  return taxes;
+}
 
 double EntryValue(const TaxSummary& summary, std::int32_t code, int field) {
   const std::int32_t i = TaxSummary_FindCode(summary, code);
@@ -196,6 +229,120 @@ TEST_F(LineTaxTest, AConsolidatedCodeReadsBackWithTheTaxItWasStoredWith) {
   TaxCodeLinks readLinks;
   const TaxSummary read = TaxSummary_Build(15, 700, &readLinks);
   EXPECT_EQ(EntryValue(read, both, tax_entry::kTax), 6.67);
+}
+
+// Rates in thousandths of a percent. A consolidated code's inclusive tax is
+// taken out at its effective rate, b + c + b c / 100 for a type-3 rate b and
+// a type-5 rate c compounding on it: the tax of a cent amount I is
+// I E / (1 + E) rounded to the cent, and the type-3 component's share is
+// that tax times b / E, the type-5 component taking the rest. Worked case:
+// 3.33 at 10 % and 5 % gives 0.45 (0.29 and 0.16) on a base of 2.88, as
+// RemoveTaxFromAmountSimple gives it.
+TEST_F(LineTaxTest, ACompoundingCodeTakesOutItsEffectiveRate) {
+  struct Rates {
+    std::int64_t base;
+    std::int64_t compounding;
+  };
+  const Rates rates[] = {{10000, 5000}, {5000, 9975}, {7000, 7500}};
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<std::int64_t> pickCents(-100000, 900000);
+  for (const Rates& r : rates) {
+    const std::int32_t base = Code("B", tax_code::kCompoundBase, r.base / 1000.0);
+    const std::int32_t compounding = Code("C", tax_code::kCompounding, r.compounding / 1000.0);
+    const std::int32_t both = Consolidated("BC", {base, compounding});
+    const __int128 scale = 100000;
+    const __int128 effective = (r.base + r.compounding) * scale + static_cast<__int128>(r.base) * r.compounding;
+    for (int i = 0; i < 120; ++i) {
+      const std::int64_t cents = i == 0 ? 333 : pickCents(random);
+      TaxableLine line;
+      line.code = both;
+      line.inclusive = static_cast<double>(cents) / 100;
+      std::vector<TaxableLine> lines{line};
+      TaxSummary summary;
+      TaxCodeLinks links;
+      Summarise(lines, &summary, &links);
+      const std::int64_t tax = RoundedQuotient(cents * effective, scale * scale + effective);
+      const std::int64_t baseShare = RoundedQuotient(tax * r.base * scale, effective);
+      const std::string where = std::to_string(cents) + " cents at " + std::to_string(r.base) + " and " +
+                                std::to_string(r.compounding);
+      EXPECT_EQ(Cents(LineTaxes_Compute(&summary, links, lines, true)), tax) << where;
+      EXPECT_EQ(Cents(EntryValue(summary, both, tax_entry::kTax)), tax) << where;
+      EXPECT_EQ(Cents(EntryValue(summary, both, tax_entry::kBase)), cents - tax) << where;
+      EXPECT_EQ(Cents(EntryValue(summary, base, tax_entry::kTax)), baseShare) << where;
+      EXPECT_EQ(Cents(EntryValue(summary, compounding, tax_entry::kTax)), tax - baseShare) << where;
+      LineTaxes_Allocate(&summary, links, &lines, true);
+      EXPECT_EQ(Cents(lines[0].tax[tax_code::kCompoundBase]), baseShare) << where;
+      EXPECT_EQ(Cents(lines[0].tax[tax_code::kCompounding]), tax - baseShare) << where;
+      EXPECT_EQ(Cents(lines[0].tax[0]), tax) << where;
+      if (i == 0 && r.base == 10000) {
+        EXPECT_EQ(tax, 45);
+        EXPECT_EQ(baseShare, 29);
+        EXPECT_EQ(RoundToDecimals(2, RemoveTaxFromAmountSimple(3.33, both, 1.0)), 2.88);
+      }
+    }
+  }
+}
+
+// The stored records of a consolidated code with a type-1 component: the
+// type-1 record keeps that component's own tax (on the base left after the
+// other components' tax), the others share the consolidated code's tax, and
+// all of them add up to the tax of every component. Worked case: 871.24 at
+// 15 % type 1 and 5 % type 9 stores 124.46 and 41.49.
+TEST_F(LineTaxTest, StoredComponentRecordsAddUpToEveryComponentsTax) {
+  struct Codes {
+    std::int64_t noTax;
+    std::int16_t otherTypes[2];
+    std::int64_t otherRates[2];
+  };
+  const Codes sets[] = {{15000, {9, 0}, {5000, 0}}, {10000, {3, 5}, {10000, 5000}}, {7500, {2, 9}, {6000, 4000}}};
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::int64_t> pickCents(1, 2000000);
+  std::int32_t owner = 800;
+  for (const Codes& set : sets) {
+    const std::int32_t noTax = Code("N", tax_code::kNoTax, set.noTax / 1000.0);
+    std::vector<std::int32_t> others;
+    for (int k = 0; k < 2 && set.otherTypes[k] != 0; ++k) {
+      others.push_back(Code("O", set.otherTypes[k], set.otherRates[k] / 1000.0));
+    }
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t both = MakeTaxCode("NO", tax_code::kConsolidated, 0);
+    TaxCodeComponent_Create(both, noTax);
+    for (std::int32_t o : others) TaxCodeComponent_Create(both, o);
+    EndUpdate();
+    const __int128 scale = 100000;
+    __int128 effective = 0;
+    for (int k = 0; k < 2; ++k) effective += set.otherRates[k] * scale;
+    if (set.otherTypes[1] == tax_code::kCompounding) effective += static_cast<__int128>(set.otherRates[0]) * set.otherRates[1];
+    for (int i = 0; i < 40; ++i, ++owner) {
+      const std::int64_t cents = i == 0 ? 87124 : pickCents(random);
+      TaxableLine line;
+      line.code = both;
+      line.inclusive = static_cast<double>(cents) / 100;
+      std::vector<TaxableLine> lines{line};
+      TaxSummary summary;
+      TaxCodeLinks links;
+      Summarise(lines, &summary, &links);
+      LineTaxes_Compute(&summary, links, lines, true);
+      const std::int64_t tax = RoundedQuotient(cents * effective, scale * scale + effective);
+      const std::int64_t noTaxTax = RoundedQuotient((cents - tax) * set.noTax, scale);
+      ASSERT_TRUE(BeginUpdate());
+      const TaxSummaryArray entries{summary.data(), static_cast<std::int32_t>(summary.size() / kTaxLineEntrySize)};
+      const ComponentPairs pairs{links.data(), static_cast<std::int32_t>(links.size() / kComponentPairSize)};
+      RebuildAmountHistory(15, owner, &entries, &pairs);
+      EndUpdate();
+      const std::map<std::int32_t, double> stored = StoredComponentTaxes(15, owner);
+      const std::string where = std::to_string(cents) + " cents, type-1 rate " + std::to_string(set.noTax);
+      ASSERT_EQ(stored.size(), 1 + others.size()) << where;
+      EXPECT_EQ(Cents(stored.at(noTax)), noTaxTax) << where;
+      std::int64_t othersTax = 0;
+      for (std::int32_t o : others) othersTax += Cents(stored.at(o));
+      EXPECT_EQ(othersTax, tax) << where;
+      if (i == 0 && set.noTax == 15000) {
+        EXPECT_EQ(stored.at(noTax), 124.46);
+        EXPECT_EQ(stored.at(others[0]), 41.49);
+      }
+    }
+  }
 }
 
 }  // namespace
