@@ -80,7 +80,9 @@ void AddOpeningBalance(std::int32_t account, double amount) {
 double CategoryAmountBeforeThisYear(const std::uint8_t* record) {
   constexpr int kSlotsBeforeThisYear = 15;  // opening, years before last, last year's 13 periods
   double total = 0;
-  for (int slot = 0; slot < kSlotsBeforeThisYear; ++slot) total += GetField<double>(record, job_account::kActivity + 8 * slot);
+  for (int slot = 0; slot < kSlotsBeforeThisYear; ++slot) {
+    total += GetField<double>(record, job_account::kActivity + 8 * slot);
+  }
   return RoundToDecimals(2, total);
 }
 
@@ -93,8 +95,9 @@ void GiveEntryCategories(std::int32_t earnings, TransactionLine* lines) {
   std::uint8_t key[6];
   std::memcpy(key, &kKindCategoryAccount, 2);
   std::memcpy(key + 2, &earnings, 4);
-  for (std::int32_t id = FindRecordId(kRecordTypeJobAccount, job_account::kIndexKindAccountJob, key, 6, kRelationEqual);
-       id != 0; id = NextMatchingRecordId(kRecordTypeJobAccount, job_account::kIndexKindAccountJob, key, 6, kRelationEqual)) {
+  constexpr std::int16_t kIndex = job_account::kIndexKindAccountJob;
+  for (std::int32_t id = FindRecordId(kRecordTypeJobAccount, kIndex, key, 6, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeJobAccount, kIndex, key, 6, kRelationEqual)) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
     if (r == nullptr) continue;
     const double t = CategoryAmountBeforeThisYear(r);

@@ -212,8 +212,8 @@ void NotifyRenumberedAccountLists(std::int32_t account) {
 // Alert 638: a bank account made a header stops being a bank account;
 // its first button stops the change.
 bool ConfirmBankAccountHeader() {
-  ParamText(GetIndString(kAccountMessages, kItemBankHeaderQuestion), GetIndString(kAccountMessages, kItemBankHeaderGoOn),
-            "", "");
+  const sys::CString question = GetIndString(kAccountMessages, kItemBankHeaderQuestion);
+  ParamText(question, GetIndString(kAccountMessages, kItemBankHeaderGoOn), "", "");
   return ShowAlert(kBankHeaderAlert, 2) != kStopButton;
 }
 

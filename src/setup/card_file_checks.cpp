@@ -73,7 +73,8 @@ void CheckOwnedRecord(std::int16_t type, std::int32_t id, std::int16_t ownerType
     ReportVerifyProblem(missing);
     return;
   }
-  const bool owned = FieldAt<std::int16_t>(r, kOwnerTypeOffset) == ownerType && FieldAt<std::int32_t>(r, kOwnerIdOffset) == owner;
+  const bool owned =
+      FieldAt<std::int16_t>(r, kOwnerTypeOffset) == ownerType && FieldAt<std::int32_t>(r, kOwnerIdOffset) == owner;
   ReleaseRecord(type, id);
   if (!owned) ReportVerifyProblem(wrongOwner);
 }
@@ -192,9 +193,8 @@ void CheckCardHistoryRecord(const std::uint8_t* r) {
   const auto card = FieldAt<std::int32_t>(r, kHistoryCard);
   const std::int16_t cardKind = CheckHistoryCard(card, kind != kKindEmployeeLink);
   if (kind == kKindCardHistory) {
-    if (cardKind != 0 && cardKind != kKindCustomerCard && cardKind != kKindVendorCard && cardKind != kKindEmployeeCard) {
-      ReportVerifyProblem(52);
-    }
+    const bool heldByKind = cardKind == kKindCustomerCard || cardKind == kKindVendorCard || cardKind == kKindEmployeeCard;
+    if (cardKind != 0 && !heldByKind) ReportVerifyProblem(52);
     CheckYearHistory(r, card);
   } else if (kind == kKindEmployeeLink) {
     if (cardKind != 0 && cardKind != kKindEmployeeCard) ReportVerifyProblem(52);

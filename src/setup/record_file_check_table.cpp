@@ -13,6 +13,7 @@
 #include "data/text_records.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_lines.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
 
@@ -111,6 +112,21 @@ void CheckAccountHeader(const std::uint8_t* r, std::int16_t level, std::uint32_t
   CheckHeaderTotals(r, kRecordTypeAccount, kAccountChildrenIndex, kOffsets);
 }
 
+// With multiple currencies on: an account's currency exists and is a
+// foreign one, and a foreign account has its local-currency counterpart.
+void CheckAccountCurrency(const std::uint8_t* r) {
+  const auto currency = FieldAt<std::int32_t>(r, account::kCurrency);
+  const auto counterpart = FieldAt<std::int32_t>(r, account::kExchangeAccount);
+  CheckLink(kRecordTypeCurrency, currency, 117);
+  if (currency != 0 && currency == GetCompanyLong(kCompanyLocalCurrencyOffset)) ReportVerifyProblem(120);
+  if (currency != 0 && counterpart == 0) ReportVerifyProblem(123);
+  if (counterpart == 0) return;
+  bool found = false;
+  const auto counterpartCurrency = FieldOfRecord<std::int32_t>(kRecordTypeAccount, counterpart, account::kCurrency, &found);
+  if (!found) ReportVerifyProblem(124);
+  if (found && counterpartCurrency != 0) ReportVerifyProblem(125);
+}
+
 }  // namespace
 
 void CheckAccountRecord(const std::uint8_t* r) {
@@ -135,6 +151,7 @@ void CheckAccountRecord(const std::uint8_t* r) {
   }
   if (((flags & kAccountCreditNormal) != 0) != ClassIsCreditNormal(classification)) ReportVerifyProblem(28);
   if (!header) CheckLink(kRecordTypeTaxCode, FieldAt<std::int32_t>(r, kAccountTaxCode), 60);
+  if (IsMultiCurrencyEnabled()) CheckAccountCurrency(r);
 }
 
 // --- Job allocations (type 9) ---------------------------------------------------

@@ -161,12 +161,13 @@ Description DescribePayrollCategory(const std::uint8_t* r) {
 Description Describe(std::int16_t type, const std::uint8_t* r) {
   const std::int16_t kind = KindOf(r);
   switch (type) {
-    case 4: return {76, Account_GetNumberText(IdOf(r), false), TextAt(r, 510, 32), ""};
+    case 4: return {76, Account_GetNumberText(IdOf(r), true), TextAt(r, 510, 32), ""};
     case 5: return DescribeItem(r);
     case 7: return {80, TextAt(r, 112, 10), DateAt(r, 84, 96, 9), ""};
     case 8: return {92, TextAt(r, 88, 32), "", ""};
     case 9:
-      return {kind == 12 ? 81 : 108, TextAt(r, 56, 10), DateAt(r, 44, 36, 1), Job_GetText(FieldAt<std::int32_t>(r, 28))};
+      return {kind == 12 ? 81 : 108, TextAt(r, 56, 10), DateAt(r, 44, 36, 1),
+              Job_GetText(FieldAt<std::int32_t>(r, 28))};
     case 10: return {82, std::to_string(FieldAt<std::int16_t>(r, 20)).c_str(), "", ""};
     case 11: return DescribeCard(r);
     case 13:

@@ -12,6 +12,7 @@
 #include "data/company_record.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
+#include "ledger/account_tree.h"
 #include "objects/currency_records.h"
 #include "objects/multi_currency.h"
 #include "setup/small_company.h"
@@ -101,6 +102,12 @@ class CardFileChecks : public VerifyTest {
     Put<std::int32_t>(kHistoryType, history_, 16, cards_[1]);
     Put<std::int16_t>(kHistoryType, history_, 20, GetCurrentFiscalYear());
     EndUpdate();
+    InstallNewAccountBookkeeping();
+  }
+  void TearDown() override {
+    SetNewAccountBookkeeping(nullptr);
+    ForgetLocalCurrency();
+    VerifyTest::TearDown();
   }
   bool Reported(std::int32_t code) const {
     const std::string text = setuptest::ProblemText(code);
@@ -264,6 +271,36 @@ TEST_F(CardFileChecks, TheLocalCurrencyAsATransactionsForeignOneIsReported) {
     DeleteRecord(kRecordTypeTransactionCurrency, id);
     EndUpdate();
   }
+}
+
+// While multiple currencies are on an account's currency must exist and
+// be foreign, and a foreign account needs a local-currency counterpart.
+TEST_F(CardFileChecks, AnAccountsCurrencyAndCounterpartAreChecked) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t exchange = setuptest::AddAccount(company_.currentAssets, 2, 0, false, 1120, "Euro Exchange");
+  const std::int32_t foreign = setuptest::AddAccount(company_.currentAssets, 2, 0, false, 1130, "Euro Account");
+  Put<std::int32_t>(kRecordTypeAccount, foreign, account::kCurrency, euro);
+  Put<std::int32_t>(kRecordTypeAccount, foreign, account::kExchangeAccount, exchange);
+  EndUpdate();
+  ResetAnswers();
+  EXPECT_EQ(VerifyCompanyFile(), 1);
+  EXPECT_EQ(AllReported(), "") << "a foreign account with its counterpart";
+  const struct {
+    const char* what;
+    std::int32_t account;
+    Patch patch;
+    std::int32_t code;
+  } cases[] = {
+      {"a missing currency", foreign, {account::kCurrency, 4, 9999}, 117},
+      {"the local currency", foreign, {account::kCurrency, 4, GetLocalCurrencyId()}, 120},
+      {"no counterpart", foreign, {account::kExchangeAccount, 4, 0}, 123},
+      {"a missing counterpart", foreign, {account::kExchangeAccount, 4, 9999}, 124},
+      {"a foreign counterpart", exchange, {account::kCurrency, 4, euro}, 125},
+  };
+  for (const auto& c : cases) ExpectDamage(c.what, kRecordTypeAccount, c.account, c.patch, c.code, 0);
 }
 
 }  // namespace

@@ -83,6 +83,12 @@ TEST_F(VerifyDescriptions, EveryDescribedRecordTypeNamesItsRecord) {
   PutText(23, tax, 28, "Medicare");
   EndUpdate();
   const Case cases[] = {
+      {4, 7,
+       [](std::int32_t id) {
+         Put<std::int32_t>(4, id, account::kNumber, 1110);
+         PutText(4, id, account::kName, "Checking");
+       },
+       "Account 1-1110 Checking"},
       {5, 8, [](std::int32_t) {}, "Item WIDGET-1"},
       {5, 57, [](std::int32_t id) { PutText(kRecordTypeItem, id, 138, "SERVICE-3"); }, "Item SERVICE-3"},
       {7, 10, [&](std::int32_t id) { PutText(7, id, 112, "GJ000009"); Put<std::uint32_t>(7, id, 84, day); },

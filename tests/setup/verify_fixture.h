@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/string_lists.h"
+#include "objects/currency_records.h"
 #include "objects/objects_fixture.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
@@ -68,6 +69,13 @@ class VerifyTest : public datatest::ObjectsTest {
     MdiClientWindow = nullptr;
     win::headless::Reset();
     ObjectsTest::TearDown();
+  }
+  // The local currency the program keeps for the open file goes with it,
+  // so that the next test's file starts without one.
+  static void ForgetLocalCurrency() {
+    if (GetLocalCurrencyId() == 0 || !BeginUpdate()) return;
+    SetLocalCurrencyId(0);
+    EndUpdate();
   }
   static void ResetAnswers() {
     answers.clear();

@@ -80,6 +80,7 @@ TEST_F(VerifyTemplates, EveryChartTemplatesCompanyVerifiesCleanWithMultipleCurre
     EXPECT_EQ(VerifyCompanyFile(), 1);
     EXPECT_EQ(AllReported(), "");
     EXPECT_EQ(setuptest::CountAlerts(kVerifyProblemsFoundAlert), 0);
+    ForgetLocalCurrency();
     CloseCompanyFile();
   }
 }
