@@ -89,34 +89,6 @@ constexpr std::int16_t kParamFindBy = 625;
 constexpr std::int16_t kParamFindAccount = 1271;
 constexpr std::int16_t kReconcileKind = 208;
 
-// The account lists of one currency: the list, the packed parameter that
-// carries a foreign currency (0: none) and when it is told.
-enum class Told : std::uint8_t { kAlways, kBankOnly, kForeignOnly };
-struct CurrencyList {
-  std::int16_t list;
-  std::int16_t parameter;
-  Told told;
-};
-constexpr CurrencyList kCurrencyLists[] = {
-    {138, 0, Told::kForeignOnly},       {169, 0, Told::kForeignOnly},       {114, 1374, Told::kAlways},
-    {159, 1374, Told::kAlways},         {139, 0, Told::kBankOnly},          {172, 0, Told::kBankOnly},
-    {115, 1374, Told::kBankOnly},       {160, 1374, Told::kBankOnly},       {116, 1376, Told::kBankOnly},
-    {170, 1376, Told::kBankOnly},       {117, 1377, Told::kBankOnly},       {171, 1377, Told::kBankOnly},
-    {118, 1378, Told::kBankOnly},       {119, 1379, Told::kBankOnly},       {120, 1380, Told::kBankOnly},
-    {121, 1381, Told::kBankOnly},       {196, 1378, Told::kBankOnly},       {197, 1379, Told::kBankOnly},
-    {198, 1380, Told::kBankOnly},       {199, 1381, Told::kBankOnly},
-    // The second set.
-    {216, 0, Told::kForeignOnly},       {228, 0, Told::kForeignOnly},       {250, 0, Told::kForeignOnly},
-    {214, 1374, Told::kAlways},         {226, 1374, Told::kAlways},         {248, 1374, Told::kAlways},
-    {219, 0, Told::kBankOnly},          {231, 0, Told::kBankOnly},          {253, 0, Told::kBankOnly},
-    {215, 1374, Told::kBankOnly},       {227, 1374, Told::kBankOnly},       {249, 1374, Told::kBankOnly},
-    {217, 1376, Told::kBankOnly},       {229, 1376, Told::kBankOnly},       {251, 1376, Told::kBankOnly},
-    {218, 1377, Told::kBankOnly},       {230, 1377, Told::kBankOnly},       {252, 1377, Told::kBankOnly},
-    {220, 1378, Told::kBankOnly},       {221, 1379, Told::kBankOnly},       {222, 1380, Told::kBankOnly},
-    {223, 1381, Told::kBankOnly},       {232, 1378, Told::kBankOnly},       {256, 1378, Told::kBankOnly},
-    {233, 1379, Told::kBankOnly},       {257, 1379, Told::kBankOnly},       {234, 1380, Told::kBankOnly},
-    {254, 1380, Told::kBankOnly},       {235, 1381, Told::kBankOnly},       {255, 1381, Told::kBankOnly},
-};
 constexpr std::int16_t kBankAccountLists[] = {11, 213, 151, 225, 247};
 constexpr std::int16_t kChartListAfterCurrencies = 40;
 
@@ -202,15 +174,6 @@ void Repoint(const Reference& ref, std::int32_t remove, std::int32_t keep) {
     ReleaseRecord(ref.recordType, id);
   }
   for (const auto& snapshot : snapshots) snapshot->WriteAuditEntries();
-}
-
-// The list updates of the account lists of one currency (0: the local one).
-void NotifyCurrencyAccountLists(std::int32_t currency, bool bank) {
-  for (const CurrencyList& entry : kCurrencyLists) {
-    if ((entry.told == Told::kBankOnly && !bank) || (entry.told == Told::kForeignOnly && currency == 0)) continue;
-    const bool carries = currency != 0 && entry.parameter != 0;
-    NotifyListUpdate(entry.list, carries ? PackedLong(entry.parameter, currency) : nullptr, false);
-  }
 }
 
 // Every list that showed the removed account, and every window that may

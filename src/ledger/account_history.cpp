@@ -3,10 +3,13 @@
 #include "ledger/account_history.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/company_links.h"
 #include "core/failure.h"
+#include "core/memory.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
@@ -15,6 +18,8 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/account_routines.h"
+#include "ledger/category_object.h"
+#include "objects/job_accounts.h"
 #include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
@@ -42,7 +47,14 @@ bool UsesPeriod13() { return CompanyFiscal.periodCount == 13; }
 
 std::int32_t SlotField(std::int32_t slot) { return account::kFieldLastYearFirst + slot; }
 
-bool BooksStartOnYearStart() { return static_cast<DayNumber>(GetEarliestEntryDate()) <= GetFiscalYearStartDate(1); }
+// Last year's profit-and-loss history goes to the current-earnings entry
+// only when the books start within the current fiscal year; started earlier,
+// it offsets in the period before the books start.
+bool BooksStartInCurrentYear() {
+  return static_cast<DayNumber>(GetEarliestEntryDate()) >= GetFiscalYearStartDate(1);
+}
+
+bool BooksStartOnYearStart() { return static_cast<DayNumber>(GetEarliestEntryDate()) == GetFiscalYearStartDate(1); }
 
 bool CreditNormal(const std::uint8_t* record) {
   return (GetField<std::uint32_t>(record, account::kFlags) & account::kCreditNormalBit) != 0;
@@ -60,6 +72,51 @@ void AddOpeningBalance(std::int32_t account, double amount) {
     std::int32_t parent = GetField<std::int32_t>(record, account::kParent);
     ReleaseRecord(kRecordTypeAccount, id);
     id = parent == id ? 0 : parent;
+  }
+}
+
+// What one category holds on the account from before the current fiscal
+// year: its opening balance, the years before last and last year's periods.
+double CategoryAmountBeforeThisYear(const std::uint8_t* record) {
+  constexpr int kSlotsBeforeThisYear = 15;  // opening, years before last, last year's 13 periods
+  double total = 0;
+  for (int slot = 0; slot < kSlotsBeforeThisYear; ++slot) {
+    total += GetField<double>(record, job_account::kActivity + 8 * slot);
+  }
+  return RoundToDecimals(2, total);
+}
+
+// The category shares of the current-earnings entry's two lines: one per
+// category holding an amount from before this year on the earnings
+// account, on the side the entry's first line takes for a positive amount.
+void GiveEntryCategories(std::int32_t earnings, TransactionLine* lines) {
+  std::vector<AllocationEntry> first;
+  std::vector<AllocationEntry> second;
+  std::uint8_t key[6];
+  std::memcpy(key, &kKindCategoryAccount, 2);
+  std::memcpy(key + 2, &earnings, 4);
+  constexpr std::int16_t kIndex = job_account::kIndexKindAccountJob;
+  for (std::int32_t id = FindRecordId(kRecordTypeJobAccount, kIndex, key, 6, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeJobAccount, kIndex, key, 6, kRelationEqual)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, id, job_account::kSize);
+    if (r == nullptr) continue;
+    const double t = CategoryAmountBeforeThisYear(r);
+    const std::int32_t category = GetField<std::int32_t>(r, job_account::kJob);
+    ReleaseRecord(kRecordTypeJobAccount, id);
+    if (t == 0) continue;
+    AllocationEntry credited{};
+    credited.credit = t >= 0 ? t : 0;
+    credited.debit = t >= 0 ? 0 : -t;
+    credited.target = category;
+    AllocationEntry debited = credited;
+    std::swap(debited.debit, debited.credit);
+    first.push_back(credited);
+    second.push_back(debited);
+  }
+  for (auto [line, list] : {std::pair{&lines[0], &first}, std::pair{&lines[1], &second}}) {
+    if (list->empty()) continue;
+    NewHandleFromBytes(list->data(), static_cast<std::int32_t>(list->size() * sizeof(AllocationEntry)),
+                       reinterpret_cast<void**>(&line->categoryAllocations));
   }
 }
 
@@ -120,10 +177,10 @@ bool Account_ChangeHistoryCell(std::int32_t account, std::int32_t slot, double t
   std::int32_t f;
   if (balanceSheet) {
     f = e + 1;
-  } else if (e <= account::kFieldLastYearFirst + 12 && BooksStartOnYearStart()) {
+  } else if (e <= account::kFieldLastYearFirst + 12 && BooksStartInCurrentYear()) {
     f = account::kFieldOpeningBrought;
   } else {
-    f = account::kFieldEarlierYears + 1 + CurrentPeriodSlot();
+    f = account::kFieldEarlierYears + CurrentPeriodSlot();  // the period before the books start
   }
   if (f == account::kFieldLastYearFirst + 12 && !UsesPeriod13()) f = account::kFieldCurrentYearFirst;
   if (!BeginUpdate()) return false;
@@ -232,6 +289,7 @@ void PostCurrentEarningsEntry(double target) {
     (whole >= 0 ? lines[0].credit : lines[0].debit) = whole >= 0 ? whole : -whole;
     (whole >= 0 ? lines[1].debit : lines[1].credit) = whole >= 0 ? whole : -whole;
     std::strncpy(lines[0].text, GetIndString(kAccountMessages, kItemEntryText), sizeof lines[0].text - 1);
+    if (CategoryTrackingOn()) GiveEntryCategories(earnings, lines);
     std::int32_t first = whole != 0 ? PostTransactionLinesWithCurrency(header, &lines, TransactionCurrency{}) : 0;
     FreeTransaction(&header, &lines);
     if (first != 0) SetRecordFlag(kRecordTypeJournal, first, kEarningsEntryFlag);

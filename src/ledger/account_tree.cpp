@@ -16,9 +16,12 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/account_checks.h"
+#include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "objects/audit_log.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
+#include "objects/multi_currency.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 
@@ -33,11 +36,19 @@ constexpr std::int16_t kItemMakeHeaderAction = 52;
 constexpr std::int16_t kItemBadClassification = 63;
 constexpr std::int16_t kItemNumberZero = 64;
 constexpr std::int16_t kItemCounterpartSuffix = 82;
+constexpr std::int16_t kItemBankHeaderQuestion = 109;
+constexpr std::int16_t kItemBankHeaderGoOn = 95;
+constexpr std::int16_t kBankHeaderAlert = 638;
+constexpr std::int16_t kStopButton = 1;
 constexpr std::int16_t kItemNoFreeNumber = 111;
 constexpr std::int16_t kItemDamagedChart = 112;
 constexpr std::int16_t kAuditNewAccount = 13;
 constexpr std::int16_t kAuditRenumbered = 11;
 constexpr int kWalkLimit = 100000;
+constexpr std::int16_t kAccountCounterpartIndex = 12;
+constexpr std::int16_t kAccountWindowKind = 16;
+// The packed parameter a list update names its order with (0 the list's own).
+constexpr std::int16_t kParamOrder = 306;
 
 // What the tree rules read of one account.
 struct Node {
@@ -47,6 +58,9 @@ struct Node {
   std::int16_t level = 0;
   bool header = false;
   std::int32_t parent = 0;
+  std::int32_t currency = 0;
+  bool bank = false;
+  bool reconciled = false;
 };
 
 Node NodeOf(const std::uint8_t* record) {
@@ -57,6 +71,9 @@ Node NodeOf(const std::uint8_t* record) {
   n.level = GetField<std::int16_t>(record, account::kLevel);
   n.header = GetField<std::int16_t>(record, account::kHeader) != 0;
   n.parent = GetField<std::int32_t>(record, account::kParent);
+  n.currency = GetField<std::int32_t>(record, account::kCurrency);
+  n.bank = GetField<std::int16_t>(record, account::kBanking) != 0;
+  n.reconciled = GetField<std::uint32_t>(record, account::kReconciledDate) != 0;
   return n;
 }
 
@@ -127,9 +144,42 @@ void SendList(std::int16_t list, std::int16_t parameter, std::int64_t value) {
   NotifyListUpdate(list, block, false);
 }
 
-void SendLists(std::initializer_list<std::int16_t> lists) {
-  for (std::int16_t list : lists) SendList(list, 0, 0);
+void SendLists(std::initializer_list<std::int16_t> lists, std::int16_t parameter = 0) {
+  for (std::int16_t list : lists) SendList(list, parameter, 0);
 }
+
+// List 12 (the bank accounts with their reconciliation) is rebuilt.
+void NotifyReconcileList() { SendList(12, 616, 1); }
+
+// The account lists that show only the accounts of one currency: the
+// list, whether every account of the currency is sent or only the first
+// set, and the packed parameter naming the currency (0 none).
+enum class Sent : std::uint8_t { kForeignOnly, kAlways, kWholeSet };
+struct CurrencyList {
+  std::int16_t list;
+  std::int16_t parameter;
+  Sent sent;
+};
+constexpr CurrencyList kCurrencyLists[] = {
+    {138, 0, Sent::kForeignOnly},     {169, 0, Sent::kForeignOnly},     {114, 1374, Sent::kAlways},
+    {159, 1374, Sent::kAlways},       {139, 0, Sent::kWholeSet},        {172, 0, Sent::kWholeSet},
+    {115, 1374, Sent::kWholeSet},     {160, 1374, Sent::kWholeSet},     {116, 1376, Sent::kWholeSet},
+    {170, 1376, Sent::kWholeSet},     {117, 1377, Sent::kWholeSet},     {171, 1377, Sent::kWholeSet},
+    {118, 1378, Sent::kWholeSet},     {119, 1379, Sent::kWholeSet},     {120, 1380, Sent::kWholeSet},
+    {121, 1381, Sent::kWholeSet},     {196, 1378, Sent::kWholeSet},     {197, 1379, Sent::kWholeSet},
+    {198, 1380, Sent::kWholeSet},     {199, 1381, Sent::kWholeSet},
+    // The second set.
+    {216, 0, Sent::kForeignOnly},     {228, 0, Sent::kForeignOnly},     {250, 0, Sent::kForeignOnly},
+    {214, 1374, Sent::kAlways},       {226, 1374, Sent::kAlways},       {248, 1374, Sent::kAlways},
+    {219, 0, Sent::kWholeSet},        {231, 0, Sent::kWholeSet},        {253, 0, Sent::kWholeSet},
+    {215, 1374, Sent::kWholeSet},     {227, 1374, Sent::kWholeSet},     {249, 1374, Sent::kWholeSet},
+    {217, 1376, Sent::kWholeSet},     {229, 1376, Sent::kWholeSet},     {251, 1376, Sent::kWholeSet},
+    {218, 1377, Sent::kWholeSet},     {230, 1377, Sent::kWholeSet},     {252, 1377, Sent::kWholeSet},
+    {220, 1378, Sent::kWholeSet},     {221, 1379, Sent::kWholeSet},     {222, 1380, Sent::kWholeSet},
+    {223, 1381, Sent::kWholeSet},     {232, 1378, Sent::kWholeSet},     {256, 1378, Sent::kWholeSet},
+    {233, 1379, Sent::kWholeSet},     {257, 1379, Sent::kWholeSet},     {234, 1380, Sent::kWholeSet},
+    {254, 1380, Sent::kWholeSet},     {235, 1381, Sent::kWholeSet},     {255, 1381, Sent::kWholeSet},
+};
 
 // A classification without its top header: the file is damaged. The update
 // fails; the message waits until the lock is given back.
@@ -139,6 +189,32 @@ void NoteDamagedChart() {
   chartDamaged = true;
   MarkUpdateForAbort();
   ProgramFailureFlag = 1;
+}
+
+// The lists an account that moved to another place by its new number
+// shows in are rebuilt.
+void NotifyRenumberedAccountLists(std::int32_t account) {
+  const Node a = ReadNode(account);
+  if (!a.header) {
+    SendLists({236, 10, 150, 278, 277, 279});
+    SendLists({212, 224, 246}, kParamOrder);
+  }
+  if (a.bank) {
+    SendLists({11, 151});
+    SendLists({213, 225, 247}, kParamOrder);
+  }
+  if (Account_GetCounterpart(account) != 0) SendLists({138, 169});
+  NotifyCurrencyAccountLists(a.currency, a.bank);
+  if (a.bank || a.reconciled) NotifyReconcileList();
+  SendList(72, 0, 0);
+}
+
+// Alert 638: a bank account made a header stops being a bank account;
+// its first button stops the change.
+bool ConfirmBankAccountHeader() {
+  const sys::CString question = GetIndString(kAccountMessages, kItemBankHeaderQuestion);
+  ParamText(question, GetIndString(kAccountMessages, kItemBankHeaderGoOn), "", "");
+  return ShowAlert(kBankHeaderAlert, 2) != kStopButton;
 }
 
 void ShowDamagedChartMessage() {
@@ -222,6 +298,14 @@ void NotifyAccountTree(std::int16_t classification) {
 
 void NotifyDetailAccountLists() { SendLists({236, 10, 212, 150, 224, 246, 278, 277, 279}); }
 
+void NotifyCurrencyAccountLists(std::int32_t currency, bool wholeSet) {
+  const std::int32_t foreign = IsLocalCurrency(currency) ? 0 : currency;
+  for (const CurrencyList& entry : kCurrencyLists) {
+    if ((entry.sent == Sent::kWholeSet && !wholeSet) || (entry.sent == Sent::kForeignOnly && foreign == 0)) continue;
+    SendList(entry.list, foreign != 0 ? entry.parameter : 0, foreign);
+  }
+}
+
 bool PlaceAccountInHierarchy(std::int32_t account, bool addAmounts, std::int16_t requestedLevel) {
   Node a = ReadNode(account);
   if (a.id == 0) return false;
@@ -264,6 +348,7 @@ bool PlaceAccountInHierarchy(std::int32_t account, bool addAmounts, std::int16_t
   if (addAmounts) RollUp(account, +1);
   for (std::int32_t child : adopted) RollUp(child, +1);
   NotifyAccountTree(a.classification);
+  NotifyCurrencyAccountLists(a.currency, a.bank);
   return true;
 }
 
@@ -321,7 +406,10 @@ std::int32_t Account_CreateRecord(const NewAccount& f) {
   if (placed) {
     SendLists({72, 303, 304, 317, 318, 296});
     if (!f.header) NotifyDetailAccountLists();
-    if (bank) SendLists({11, 213, 151, 225, 247});
+    if (bank) {
+      SendLists({11, 213, 151, 225, 247});
+      NotifyReconcileList();
+    }
     if (HasTransactions()) LogAuditMessage(kAuditNewAccount, Account_GetNumberAndName(id, true));
   }
   EndUpdate();
@@ -351,14 +439,19 @@ bool Account_Renumber(std::int32_t account, std::int32_t number) {
   if (AccountHasTransactions(account)) {
     LogAuditMessage1(kAuditRenumbered, oldText, Account_GetNumberAndName(account, true));
   }
+  std::uint8_t counterpartKey[4];
+  std::memcpy(counterpartKey, &account, 4);
+  if (FindRecordId(kRecordTypeAccount, kAccountCounterpartIndex, counterpartKey, 4, kRelationEqual) != 0) {
+    NotifyCheckWindow(kAccountWindowKind, nullptr);
+  }
   bool ok = keepsPlace || PlaceAccountInHierarchy(account, !a.header, 0);
-  if (ok) SendList(72, 0, 0);
+  if (ok && !keepsPlace) NotifyRenumberedAccountLists(account);
   EndUpdate();
   ShowDamagedChartMessage();
   return ok;
 }
 
-bool Account_SetHeaderDetail(std::int32_t account, bool header) {
+bool Account_SetHeaderDetail(std::int32_t account, bool header, bool askBank) {
   Node a = ReadNode(account);
   if (a.id == 0) return false;
   if (a.header == header) return true;
@@ -370,6 +463,7 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
   // The refusal is shown before the update; the check is made again inside it.
   const sys::CString action = GetIndString(kAccountMessages, kItemMakeHeaderAction);
   if (!a.header && !Account_CheckNotInUse(account, action, true)) return false;
+  if (header && a.bank && askBank && !ConfirmBankAccountHeader()) return false;
   if (!BeginUpdate()) return false;
   const bool late = !a.header && Account_FindUse(account, true) != 0;
   const bool ok = !late;
@@ -384,7 +478,6 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
     MarkRecordChanged(account::kFieldDetail, account);
     PutField<std::int16_t>(record, account::kType, DefaultAccountType(a.classification, false));
     MarkRecordChanged(account::kFieldType, account);
-    bool wasBank = GetField<std::int16_t>(record, account::kBanking) != 0;
     std::uint32_t flags = GetField<std::uint32_t>(record, account::kFlags);
     if ((flags & account::kHeaderOptionBit) != 0) {
       PutField<std::uint32_t>(record, account::kFlags, flags & ~account::kHeaderOptionBit);
@@ -393,13 +486,18 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header) {
     if (header) {
       PutField<std::int16_t>(record, account::kInactive, 0);
       MarkRecordChanged(account::kFieldInactive, account);
-      PutField<std::int32_t>(record, account::kCurrency, 0);
-      MarkRecordChanged(account::kFieldCurrency, account);
     }
     ReleaseRecord(kRecordTypeAccount, account);
-    if (wasBank) Account_StoreBankFlag(0, account);
+    // A header keeps the local currency and so no exchange account.
+    if (header) Account_ChangeCurrency(account, 0);
+    if (a.bank) {
+      Account_StoreBankFlag(0, account);
+      SendLists({11, 213, 151, 225, 247});
+    }
+    if (a.bank || a.reconciled) NotifyReconcileList();
     NotifyDetailAccountLists();
     SendLists({81, 303, 304, 317, 318});
+    NotifyCurrencyAccountLists(a.currency, true);
     NotifyAccountTree(a.classification);
   }
   EndUpdate();
@@ -484,6 +582,10 @@ std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
   EndUpdate();
   ShowDamagedChartMessage();
   return id;
+}
+
+void InstallNewAccountBookkeeping() {
+  SetNewAccountBookkeeping([](std::int32_t account) { PlaceAccountInHierarchy(account, false, 0); });
 }
 
 bool Account_MoveLevel(std::int32_t account, int direction) {

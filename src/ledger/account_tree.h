@@ -44,9 +44,11 @@ std::int32_t Account_CreateRecord(const NewAccount& fields);
 // Renumbers an account, moving it in the tree when it leaves its place.
 bool Account_Renumber(std::int32_t account, std::int32_t number);
 // Switches an account between header and detail; the refusals (level 4
-// detail, account in use) set the failure flag. A bank account's question is
-// asked by the caller before (ask true answers the question).
-bool Account_SetHeaderDetail(std::int32_t account, bool header);
+// detail, account in use) set the failure flag. A bank account made a
+// header stops being a bank account; with askBank the user is asked first
+// and may stop it (false, failure flag clear). A new header goes back to
+// the local currency.
+bool Account_SetHeaderDetail(std::int32_t account, bool header, bool askBank = false);
 // Creates an account from a number text, or without one the next free
 // number after the given account; 0 with the failure flag on failure.
 std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after);
@@ -55,8 +57,16 @@ std::int32_t FindAccountByNumber(std::int16_t classification, std::int32_t numbe
 // The name of a currency counterpart of the account.
 sys::CString CounterpartAccountName(std::int32_t account);
 
+// Has the chart place the accounts other areas make (the exchange account
+// made when multiple currencies go on).
+void InstallNewAccountBookkeeping();
+
 // Moves an account one level up (-1) or down (+1) where the tree allows it.
 bool Account_MoveLevel(std::int32_t account, int direction);
 
 void NotifyAccountTree(std::int16_t classification);
 void NotifyDetailAccountLists();
+// The list updates of the account lists restricted to one currency (the
+// local one counts as none); wholeSet sends every group, not only the
+// first.
+void NotifyCurrencyAccountLists(std::int32_t currency, bool wholeSet);

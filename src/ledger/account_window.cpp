@@ -556,7 +556,7 @@ bool AccountWindow::SetHeader(bool header) {
     return true;
   }
   ProgramFailureFlag = 0;
-  const bool ok = Account_SetHeaderDetail(shown_, header);
+  const bool ok = Account_SetHeaderDetail(shown_, header, true);
   header_ = Read<std::int16_t>(shown_, account::kHeader) != 0;
   ApplyPageStates();
   return ok;

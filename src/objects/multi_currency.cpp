@@ -46,6 +46,8 @@ constexpr std::uint32_t kFlagDetailKind = 0x1;
 constexpr std::uint32_t kFlagCleared = 0x40;
 constexpr std::uint32_t kFlagSet = 0x20;
 
+NewAccountBookkeeping newAccountBookkeeping = nullptr;
+
 bool NumberTaken(std::int32_t number) {
   std::uint8_t key[6];
   PutField<std::int16_t>(key, 0, kExchangeClassification);
@@ -148,10 +150,13 @@ std::int32_t CreateExchangeAccount() {
   PutFieldText(r, account::kName, GetIndString(kCurrencyMessageList, kExchangeNameItem).c_str(), account::kNameLength);
   MarkRecordChanged(kRecordTypeAccount * 525, id);
   ReleaseRecord(kRecordTypeAccount, id);
+  if (newAccountBookkeeping != nullptr) newAccountBookkeeping(id);
   for (std::int16_t list : {10, 72, 212, 150, 224, 246}) NotifyListUpdate(list, nullptr, false);
   LogExchangeAccount(kAuditExchangeCreated, id);
   return id;
 }
+
+void SetNewAccountBookkeeping(NewAccountBookkeeping bookkeeping) { newAccountBookkeeping = bookkeeping; }
 
 void CreateDefaultCurrencies() {
   const std::int32_t items = GetResourceCount(MakeResType("STR#"), kStartingCurrencies);

@@ -23,8 +23,13 @@
 bool SetMultiCurrencyEnabled(bool on, bool report = true);
 bool CanTurnOffMultiCurrency(bool report);
 // The exchange account's id (classification 3, the highest free number
-// from 9999 down), 0 when none is free. In an update.
+// from 9999 down), 0 when none is free; placed in the chart of accounts by
+// the bookkeeping the ledger installs. In an update.
 std::int32_t CreateExchangeAccount();
+// What the ledger does for an account made here: its place in the chart
+// (level and parent) and the lists that show it.
+using NewAccountBookkeeping = void (*)(std::int32_t account);
+void SetNewAccountBookkeeping(NewAccountBookkeeping bookkeeping);
 // The currencies of string list 999, four items each: code, symbol, rate,
 // name. In an update.
 void CreateDefaultCurrencies();

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/rounding.h"
-#include "core/small_utils.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_lines.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
 
@@ -111,6 +112,21 @@ void CheckAccountHeader(const std::uint8_t* r, std::int16_t level, std::uint32_t
   CheckHeaderTotals(r, kRecordTypeAccount, kAccountChildrenIndex, kOffsets);
 }
 
+// With multiple currencies on: an account's currency exists and is a
+// foreign one, and a foreign account has its local-currency counterpart.
+void CheckAccountCurrency(const std::uint8_t* r) {
+  const auto currency = FieldAt<std::int32_t>(r, account::kCurrency);
+  const auto counterpart = FieldAt<std::int32_t>(r, account::kExchangeAccount);
+  CheckLink(kRecordTypeCurrency, currency, 117);
+  if (currency != 0 && currency == GetCompanyLong(kCompanyLocalCurrencyOffset)) ReportVerifyProblem(120);
+  if (currency != 0 && counterpart == 0) ReportVerifyProblem(123);
+  if (counterpart == 0) return;
+  bool found = false;
+  const auto counterpartCurrency = FieldOfRecord<std::int32_t>(kRecordTypeAccount, counterpart, account::kCurrency, &found);
+  if (!found) ReportVerifyProblem(124);
+  if (found && counterpartCurrency != 0) ReportVerifyProblem(125);
+}
+
 }  // namespace
 
 void CheckAccountRecord(const std::uint8_t* r) {
@@ -135,6 +151,7 @@ void CheckAccountRecord(const std::uint8_t* r) {
   }
   if (((flags & kAccountCreditNormal) != 0) != ClassIsCreditNormal(classification)) ReportVerifyProblem(28);
   if (!header) CheckLink(kRecordTypeTaxCode, FieldAt<std::int32_t>(r, kAccountTaxCode), 60);
+  if (IsMultiCurrencyEnabled()) CheckAccountCurrency(r);
 }
 
 // --- Job allocations (type 9) ---------------------------------------------------
@@ -218,7 +235,7 @@ void CheckTransactionCurrencyRecord(const std::uint8_t* r) {
   constexpr int kDocumentCurrencyRecord = 172;
   const auto currency = FieldAt<std::int32_t>(r, kCurrency);
   if (!RecordExists(kRecordTypeCurrency, currency)) ReportVerifyProblem(115);
-  if (currency != 0 && currency == GetCachedCompanyField148()) ReportVerifyProblem(120);
+  if (currency != 0 && currency == GetCompanyLong(kCompanyLocalCurrencyOffset)) ReportVerifyProblem(120);
   const auto ownerType = FieldAt<std::int16_t>(r, kOwnerType);
   if (ownerType != kRecordTypeJournal && ownerType != kRecordTypeDocument) {
     ReportVerifyProblem(20);
@@ -426,8 +443,8 @@ const RecordFileCheck kChecks[] = {
     {16, 5, {K{8, 8}, K{57, 57}}, nullptr, nullptr, nullptr, false},
     {12, 6, {K{9, 9}, K{58, 58}, K{127, 127}}, nullptr, nullptr, nullptr, false},
     {9, 4, {K{7, 7}}, CheckAccountRecord, nullptr, nullptr, false},
-    {15, 11, {K{15, 18}}, nullptr, nullptr, nullptr, false},
-    {14, 12, {K{19, 19}, K{44, 44}, K{47, 47}}, nullptr, nullptr, nullptr, false},
+    {15, 11, {K{15, 18}}, CheckCardRecord, nullptr, nullptr, false},
+    {14, 12, {K{19, 19}, K{44, 44}, K{47, 47}}, CheckCardHistoryRecord, nullptr, nullptr, false},
     {11, 13, {K{20, 20}, K{128, 128}}, CheckJobRecord, nullptr, nullptr, false},
     {13, 28, {K{51, 51}, K{131, 131}}, nullptr, nullptr, nullptr, false},
     {17, 14, {K{21, 21}}, nullptr, nullptr, nullptr, false},
@@ -436,7 +453,8 @@ const RecordFileCheck kChecks[] = {
     {28, 10, {K{13, 13}}, nullptr, nullptr, nullptr, false},
     {10, 29, {K{56, 56}}, nullptr, nullptr, nullptr, false},
     {23, 30, {K{55, 55}}, CheckTaxCodeRecord, nullptr, nullptr, false},
-    {24, 19, {K{15, 15}}, nullptr, nullptr, nullptr, false},
+    // Tax lines of journal entries (kind 7) and of sales and purchases (15).
+    {24, 19, {K{7, 7}, K{15, 15}}, CheckTaxLineRecord, nullptr, nullptr, false},
     {5, 2, {K{4, 4}}, CheckNotesRecord, nullptr, nullptr, false},
     {6, 3, {K{6, 6}}, CheckMemoRecord, nullptr, nullptr, false},
     {7, 27, {K{45, 45}}, nullptr, nullptr, nullptr, false},

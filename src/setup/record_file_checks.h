@@ -82,4 +82,7 @@ void CheckTaxComponentRecord(const std::uint8_t* record);
 void CheckNotesRecord(const std::uint8_t* record);
 void CheckMemoRecord(const std::uint8_t* record);
 void CheckBankDetailsRecord(const std::uint8_t* record);
+void CheckCardRecord(const std::uint8_t* record);
+void CheckCardHistoryRecord(const std::uint8_t* record);
+void CheckTaxLineRecord(const std::uint8_t* record);
 void CountJournalRecordsFromZero();

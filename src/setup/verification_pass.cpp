@@ -3,6 +3,8 @@
 // reminder offered when a company file opens.
 #include "setup/verification_pass.h"
 
+#include <string>
+
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -16,6 +18,8 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_taxes.h"
 #include "objects/window_kinds.h"
 #include "setup/record_file_checks.h"
 #include "windows/event_queues.h"
@@ -71,40 +75,127 @@ sys::CString DateAt(const std::uint8_t* record, int dayOffset, int wordOffset, i
   return FormatDate(FieldAt<std::uint32_t>(record, dayOffset), static_cast<std::int32_t>((word >> bit) & 1u));
 }
 
-// The record at hand described for a problem report, by its record type;
-// empty for the types whose families have no description yet.
-sys::CString DescribeVerifyRecord() {
-  const std::uint8_t* r = Verification.currentRecord;
-  if (r == nullptr) return {};
-  sys::CString t0, t1, t2;
+// A record described for a problem report: the template of the verify
+// texts and up to three texts put into it; item 0 when there is none.
+struct Description {
   std::int32_t item = 0;
-  switch (Verification.currentType) {
-    case 4:
-      t0 = Account_GetNumberText(IdOf(r), false);
-      t1 = TextAt(r, 510, 32);
-      item = 76;
-      break;
-    case 7:
-      t0 = TextAt(r, 112, 10);
-      t1 = DateAt(r, 84, 96, 9);
-      item = 80;
-      break;
+  sys::CString t0, t1, t2;
+};
+
+sys::CString CardNameOrId(std::int32_t card) {
+  return GetPreferenceValue(kPrefCardsById) != 0 ? Card_GetCardId(card) : Card_GetDisplayName(card);
+}
+
+Description Describe(std::int16_t type, const std::uint8_t* r);
+
+// The description of the record of another file that this one belongs to.
+Description DescribeOwner(std::int16_t type, std::int32_t id) {
+  const std::uint8_t* owner = id != 0 ? UseRecord(type, id) : nullptr;
+  if (owner == nullptr) return {};
+  Description d = Describe(type, owner);
+  ReleaseRecord(type, id);
+  return d;
+}
+
+Description DescribeCard(const std::uint8_t* r) {
+  constexpr std::int32_t kFirstCardItem = 83;  // customer, vendor, employee, personal card
+  constexpr std::int32_t kOtherCardItem = 87;
+  const std::int16_t kind = KindOf(r);
+  Description d;
+  d.item = kind >= 15 && kind <= 18 ? kFirstCardItem + kind - 15 : kOtherCardItem;
+  d.t0 = CardNameOrId(IdOf(r));
+  return d;
+}
+
+Description DescribeItem(const std::uint8_t* r) {
+  constexpr std::int16_t kServiceItemKind = 57;
+  Description d;
+  if (KindOf(r) == kServiceItemKind) {
+    d.item = 77;
+    d.t0 = Item_GetNumber(IdOf(r));
+  } else if (GetPreferenceFlag(kPrefItemsByName) != 0) {
+    d.item = 78;
+    d.t0 = Item_GetName(IdOf(r));
+  } else {
+    d.item = 79;
+    d.t0 = Item_GetNumber(IdOf(r));
+  }
+  return d;
+}
+
+Description DescribeSlip(const std::uint8_t* r) {
+  constexpr std::int16_t kTimesheetKind = 220;
+  const bool byId = GetPreferenceValue(kPrefCardsById) != 0;
+  const auto card = FieldAt<std::int32_t>(r, 72);
+  Description d;
+  d.t1 = DateAt(r, 104, -1, 0);
+  if (KindOf(r) == kTimesheetKind) {
+    d.t0 = CardNameOrId(card);
+    d.t2 = PayrollCategory_GetName(FieldAt<std::int32_t>(r, 128));
+    d.item = byId ? 112 : 111;
+    return d;
+  }
+  d.t0 = TextAt(r, 114, 32);
+  d.t2 = CardNameOrId(card);
+  d.item = byId ? 107 : 102;
+  if (d.t2.IsEmpty()) {
+    d.t2 = Item_GetNumber(FieldAt<std::int32_t>(r, 80));
+    d.item = 103;
+  }
+  return d;
+}
+
+Description DescribePayrollCategory(const std::uint8_t* r) {
+  struct KindItem {
+    std::int16_t kind;
+    std::int32_t item;
+  };
+  constexpr KindItem kItems[] = {{38, 97}, {39, 98}, {40, 99}, {41, 100}, {50, 101}, {205, 110}};
+  Description d{92, TextAt(r, 32, 32), "", ""};
+  for (const KindItem& k : kItems) {
+    if (k.kind == KindOf(r)) d.item = k.item;
+  }
+  return d;
+}
+
+Description Describe(std::int16_t type, const std::uint8_t* r) {
+  const std::int16_t kind = KindOf(r);
+  switch (type) {
+    case 4: return {76, Account_GetNumberText(IdOf(r), true), TextAt(r, 510, 32), ""};
+    case 5: return DescribeItem(r);
+    case 7: return {80, TextAt(r, 112, 10), DateAt(r, 84, 96, 9), ""};
+    case 8: return {92, TextAt(r, 88, 32), "", ""};
     case 9:
-      t0 = TextAt(r, 56, 10);
-      t1 = DateAt(r, 44, 36, 1);
-      t2 = Job_GetText(FieldAt<std::int32_t>(r, 28));
-      item = KindOf(r) == 12 ? 81 : 108;
-      break;
+      return {kind == 12 ? 81 : 108, TextAt(r, 56, 10), DateAt(r, 44, 36, 1),
+              Job_GetText(FieldAt<std::int32_t>(r, 28))};
+    case 10: return {82, std::to_string(FieldAt<std::int16_t>(r, 20)).c_str(), "", ""};
+    case 11: return DescribeCard(r);
     case 13:
-      t0 = TextAt(r, 788, 28);
-      t1 = GetType2Text(1, FieldAt<std::int32_t>(r, 776));
-      item = KindOf(r) == 20 ? 88 : 109;
-      break;
+      return {kind == 20 ? 88 : 109, TextAt(r, 788, 28), GetType2Text(1, FieldAt<std::int32_t>(r, 776)), ""};
+    case 14: {
+      const bool byId = GetPreferenceValue(kPrefCardsById) != 0;
+      return {byId ? 106 : 89, CardNameOrId(FieldAt<std::int32_t>(r, 16)), DateAt(r, 24, -1, 0), ""};
+    }
+    case 15: return {kind == 22 ? 90 : kind == 23 ? 91 : 80, TextAt(r, 140, 10), DateAt(r, 120, 124, 0), ""};
+    case 16: return DescribeOwner(15, FieldAt<std::int32_t>(r, 56));
+    case 17: {
+      const sys::CString number = Item_GetNumber(FieldAt<std::int32_t>(r, 24));
+      return {number.IsEmpty() ? 0 : 79, number, "", ""};
+    }
+    case 19:
+      if (kind == 15 || kind == 7) return DescribeOwner(kind, FieldAt<std::int32_t>(r, 56));
+      return {};
+    case 21: return {kind == 30 ? 93 : kind == 31 ? 94 : 92, TextAt(r, 88, 32), "", ""};
+    case 22: return DescribeOwner(21, FieldAt<std::int32_t>(r, 48));
+    case 23:
+      if (kind != 34 && kind != 37) return {};
+      return {kind == 34 ? 95 : 96, PayrollTax_GetName(IdOf(r)), "", ""};
+    case 24: return DescribePayrollCategory(r);
+    case 30: return {99, TextAt(r, 58, 32), "", ""};
+    case 32: return DescribeSlip(r);
+    case 34: return {104, TextAt(r, 112, 32), "", ""};
     default: return {};
   }
-  sys::CString text = GetIndString(kVerifyTextList, item);
-  SubstituteParams(text, t0, t1, t2, "");
-  return text;
 }
 
 void PutProgressBack() {
@@ -176,6 +267,15 @@ void FinishCheckRows() {
 
 }  // namespace
 
+sys::CString DescribeVerifyRecord(std::int16_t type, const std::uint8_t* record) {
+  if (record == nullptr) return {};
+  const Description d = Describe(type, record);
+  if (d.item == 0) return {};
+  sys::CString text = GetIndString(kVerifyTextList, d.item);
+  SubstituteParams(text, d.t0, d.t1, d.t2, "");
+  return text;
+}
+
 std::int32_t VerifyCompanyFile() {
   Verification = VerifyPass{};
   CloseWindowsForPass();
@@ -205,7 +305,8 @@ void ReportVerifyProblem(std::int32_t code) {
     return;
   }
   ++Verification.problemsReported;
-  ParamText(Verification.stepText, GetIndString(kVerifyProblemList, code), DescribeVerifyRecord(), "");
+  const sys::CString record = DescribeVerifyRecord(Verification.currentType, Verification.currentRecord);
+  ParamText(Verification.stepText, GetIndString(kVerifyProblemList, code), record, "");
   if (ShowAlert(kVerifyProblemAlert, 2) == 2) Verification.stopped = true;
   PutProgressBack();
   Verification.lastProblem = code;

@@ -51,6 +51,9 @@ extern bool VerifySessionInteractive;
 // it was stopped.
 std::int32_t VerifyCompanyFile();
 void ReportVerifyProblem(std::int32_t code);
+// How a problem report names a record of the type: its kind of record with
+// its number, name or date; empty for the types that have no description.
+sys::CString DescribeVerifyRecord(std::int16_t type, const std::uint8_t* record);
 bool IsVerifyStopped();
 void SetVerifyRecord(const std::uint8_t* record);
 void RequestRepair(int bit);

@@ -31,6 +31,7 @@
 #include "interchange/record_importers.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
+#include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
@@ -286,6 +287,7 @@ void InitApplication() {
   RegisterFindCriteriaProcedures();
   RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
+  InstallNewAccountBookkeeping();
   RegisterGeneralJournalProcedures();
   RegisterBankChargesProcedures();
   RegisterCategoryControlProcedures();

@@ -2,10 +2,14 @@
 // adoption, release of children, renumbering and the header switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "ledger/account_checks.h"
 #include "ledger/account_routines.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
+#include "windows/event_queues.h"
 
 namespace ledgertest {
 namespace {
@@ -153,6 +157,54 @@ TEST_F(AccountTree, MissingTopHeaderFailsTheUpdateInsteadOfEndingTheProgram) {
   EXPECT_EQ(Make(5, 1000, false), 0);
   EXPECT_EQ(ProgramFailureFlag, 1);
   EXPECT_EQ(GetRecordCount(kRecordTypeAccount), before) << "the update is aborted";
+}
+
+std::set<std::int32_t> QueuedLists() {
+  std::set<std::int32_t> lists;
+  for (std::int32_t i = 0; i < CountAppEvents(kQueueListUpdate); ++i) lists.insert(GetAppEvent(kQueueListUpdate, i).first);
+  return lists;
+}
+
+std::int32_t MakeBank(std::int32_t number) {
+  NewAccount f;
+  f.classification = 0;
+  f.number = number;
+  f.type = 1;
+  return Account_CreateRecord(f);
+}
+
+// Creating an account and renumbering one to another place rebuild the
+// lists that show it: the detail accounts in number order, the account
+// lists of its currency, and for a bank account the bank lists and the
+// reconciliation list (12).
+TEST_F(AccountTree, CreatingAndRenumberingSendTheListsThatShowTheAccount) {
+  Make(0, 1000, true);
+  const std::int32_t detail = Make(0, 1110, false);
+  const std::int32_t bank = MakeBank(1120);
+  const std::set<std::int32_t> everyAccount = {114, 159, 214, 226, 248};
+  const std::set<std::int32_t> detailLists = {212, 224, 246, 236, 10, 72};
+  const std::set<std::int32_t> bankLists = {11, 151, 213, 225, 247, 12, 115, 139, 199, 219, 255};
+  struct Case {
+    const char* what;
+    bool bank;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"a new detail account", false, [] { Make(0, 1130, false); }},
+      {"a new bank account", true, [] { MakeBank(1140); }},
+      {"a detail account renumbered elsewhere", false, [&] { ASSERT_TRUE(Account_Renumber(detail, 1900)); }},
+      {"a bank account renumbered elsewhere", true, [&] { ASSERT_TRUE(Account_Renumber(bank, 2500)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearAppEventQueues();
+    c.act();
+    const std::set<std::int32_t> sent = QueuedLists();
+    for (std::int32_t list : everyAccount) EXPECT_EQ(sent.count(list), 1u) << "list " << list;
+    for (std::int32_t list : detailLists) EXPECT_EQ(sent.count(list), 1u) << "list " << list;
+    for (std::int32_t list : bankLists) EXPECT_EQ(sent.count(list), c.bank ? 1u : 0u) << "list " << list;
+  }
+  ClearAppEventQueues();
 }
 
 }  // namespace

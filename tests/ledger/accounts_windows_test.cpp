@@ -13,6 +13,7 @@
 #include "data/preferences.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
+#include "ledger/account_checks.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
@@ -686,6 +687,73 @@ TEST_F(AccountsWindows, AnAccountTurnedForeignIsOfferedANewExchangeAccount) {
   EXPECT_EQ(FindWindowSlot(kAccountWindowKind), -1);
   EXPECT_TRUE(alerts.empty());
   ProgramFailureFlag = 0;
+}
+
+// A bank account clicked to a header asks first, naming what it loses:
+// Stop keeps it a bank account, Go On makes it a header that is no longer
+// one.
+TEST_F(AccountsWindows, ABankAccountBecomesAHeaderOnlyWhenTheUserGoesOn) {
+  NewAccount fields;
+  fields.classification = 0;
+  fields.number = 1300;
+  fields.type = 1;
+  const std::int32_t bank = Account_CreateRecord(fields);
+  ASSERT_EQ(Field<std::int16_t>(bank, account::kBanking), 1);
+  ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, bank), nullptr);
+  struct Case {
+    std::int16_t button;
+    bool header;
+    const char* what;
+  };
+  for (const Case& c : {Case{1, false, "Stop"}, Case{2, true, "Go On"}}) {
+    SCOPED_TRACE(c.what);
+    alerts.clear();
+    alertTexts.clear();
+    answer = c.button;
+    Click(kAccountWindowKind, AccountWindow::kHeaderRadio);
+    answer = 1;
+    ASSERT_EQ(alerts, std::vector<std::int16_t>{638});
+    EXPECT_STREQ(alertTexts[0].c_str(), GetIndString(1100, 109).c_str());
+    EXPECT_EQ(Field<std::int16_t>(bank, account::kHeader), c.header ? 1 : 0);
+    EXPECT_EQ(Field<std::int16_t>(bank, account::kBanking), c.header ? 0 : 1);
+  }
+  ProgramFailureFlag = 0;
+}
+
+// A foreign account made a header goes back to the local currency through
+// the currency change, so its exchange account is freed: it can serve
+// another account and be deleted.
+TEST_F(AccountsWindows, ForeignAccountMadeHeaderFreesItsExchangeAccount) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  const std::int32_t foreign = Make(0, 1400, false);
+  const std::int32_t exchange = Make(0, 1410, false);
+  const std::int32_t other = Make(0, 1500, false);
+  ASSERT_TRUE(Account_ChangeCurrency(foreign, euro));
+  ASSERT_TRUE(Account_ChangeCurrency(other, euro));
+  ASSERT_TRUE(Account_SetCounterpart(foreign, exchange));
+  ASSERT_TRUE(Account_SetHeaderDetail(foreign, true));
+  EXPECT_EQ(Account_GetCurrency(foreign), 0);
+  EXPECT_EQ(Account_GetCounterpart(foreign), 0);
+  EXPECT_EQ(Account_FindUse(exchange, true), 0) << "no longer in use as a counterpart";
+  EXPECT_TRUE(Account_SetCounterpart(other, exchange));
+  ProgramFailureFlag = 0;
+}
+
+// The exchange account made when multiple currencies go on takes its place
+// in the chart: under the income header, at level 2, like any account made
+// in the chart.
+TEST_F(AccountsWindows, ExchangeAccountIsPlacedInTheChart) {
+  InstallNewAccountBookkeeping();
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  SetNewAccountBookkeeping(nullptr);
+  const std::int32_t exchange = LinkedAccounts_Get(LinkedAccounts_Construct(0), 5);
+  ASSERT_NE(exchange, 0);
+  EXPECT_EQ(Field<std::int32_t>(exchange, account::kNumber), 9999);
+  EXPECT_EQ(Level(exchange), 2);
+  EXPECT_EQ(Parent(exchange), top_[3]);
 }
 
 }  // namespace ledgertest

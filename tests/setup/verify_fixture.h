@@ -1,7 +1,8 @@
 // The fixture of the maintenance tests: the business-object tests' fresh
 // company file with its company record and a signed-on user, a frame for
 // the progress window, and an alert responder that answers each alert by
-// its id and remembers the problem texts the pass reported.
+// its id and remembers the problem texts the pass reported with the
+// description of each problem's record.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/string_lists.h"
+#include "objects/currency_records.h"
 #include "objects/objects_fixture.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
@@ -26,10 +28,14 @@ namespace setuptest {
 inline std::map<std::int16_t, std::int16_t> answers;
 inline std::vector<std::int16_t> alerts;
 inline std::vector<std::string> problems;
+inline std::vector<std::string> descriptions;  // of the record of each problem
 
 inline std::int16_t Answer(std::int16_t alertId) {
   alerts.push_back(alertId);
-  if (alertId == kVerifyProblemAlert) problems.push_back(GetParamText(1).c_str());
+  if (alertId == kVerifyProblemAlert) {
+    problems.push_back(GetParamText(1).c_str());
+    descriptions.push_back(GetParamText(2).c_str());
+  }
   auto it = answers.find(alertId);
   return it == answers.end() ? 1 : it->second;
 }
@@ -64,10 +70,18 @@ class VerifyTest : public datatest::ObjectsTest {
     win::headless::Reset();
     ObjectsTest::TearDown();
   }
+  // The local currency the program keeps for the open file goes with it,
+  // so that the next test's file starts without one.
+  static void ForgetLocalCurrency() {
+    if (GetLocalCurrencyId() == 0 || !BeginUpdate()) return;
+    SetLocalCurrencyId(0);
+    EndUpdate();
+  }
   static void ResetAnswers() {
     answers.clear();
     alerts.clear();
     problems.clear();
+    descriptions.clear();
   }
 
   // Changes the bytes of one record in an update of its own, as a faulty

@@ -12,9 +12,9 @@
 // run signs on with the password, finds the balances, the audit entries and
 // the list's place as they were, finds one entry again in Find Transactions
 // and changes its amount, reverses another and checks the balances after
-// them. Any alert not expected fails the test. Each step is a function of
-// its own over the script's helpers; the figures of the timed steps are
-// printed.
+// them; a third run verifies the file clean. Any alert not expected fails
+// the test. Each step is a function of its own over the script's helpers;
+// the figures of the timed steps are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +58,7 @@
 #include "setup/opening_balances.h"
 #include "setup/opening_balances_window.h"
 #include "setup/preferences_window.h"
+#include "setup/verification_pass.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
@@ -79,6 +80,7 @@ constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kJobsListCommand = 20405;
 constexpr win::UINT kCloseWindowCommand = 20204;
+constexpr win::UINT kVerifyCommand = 20212;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kBankingLinkedAccountsCommand = 22001;
 constexpr win::UINT kOpeningBalancesCommand = 22101;
@@ -475,6 +477,15 @@ void MoveAccountsList(Script& s, Books& books) {
   });
 }
 
+// File > Verify: the company file made through the windows holds no
+// problem; a problem's alert would fail the test with its text.
+void VerifyTheFile(Script& s) {
+  s.ExpectAlert(kVerifyQuestionAlert, 1);
+  s.ExpectAlert(kMessageAlert, 1);
+  program_script::ChooseMenuCommand(s, kVerifyCommand);
+  s.WaitUntil("the verification stamped", [] { return GetLastVerifiedDay() == TodayDayNumber; });
+}
+
 // Quits; when the session recorded entries the report is offered first.
 void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
@@ -671,6 +682,13 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Quit(second, books, true);
   EXPECT_EQ(second.Run(books.companyFile), 0);
   Report(second);
+
+  win::headless::Reset();
+  Script third;
+  SignOnWithPassword(third);
+  VerifyTheFile(third);
+  Quit(third, books, false);
+  EXPECT_EQ(third.Run(books.companyFile), 0);
   EXPECT_EQ(CountUsedRecords(), 0);
 }
 
