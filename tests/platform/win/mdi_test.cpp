@@ -151,6 +151,21 @@ TEST_F(MdiTest, TileSideBySideAndCascadeWithTheFrontChildLast) {
   EXPECT_EQ(Active(), second);
 }
 
+// A document brought to the top, as the program does with a window already
+// open, becomes the active one; the one it covers is told it lost.
+TEST_F(MdiTest, ADocumentBroughtToTheTopBecomesTheActiveOne) {
+  ASSERT_EQ(Active(), second);
+  activations.clear();
+  BringWindowToTop(first);
+  EXPECT_EQ(Active(), first);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].to, second);
+  EXPECT_EQ(activations[1].to, first);
+  activations.clear();
+  BringWindowToTop(first);
+  EXPECT_TRUE(activations.empty()) << "the active document on top stays as it is";
+}
+
 // A document that does not shrink keeps its whole width when tiled, in the
 // client, and the others share the room left beside it.
 TEST_F(MdiTest, TilingGivesADocumentThatDoesNotShrinkItsWidthAndTheOthersTheRest) {
