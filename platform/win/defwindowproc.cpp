@@ -31,6 +31,24 @@ LRESULT GetText(HWND hwnd, WPARAM size, LPSTR buffer) {
   return static_cast<LRESULT>(n);
 }
 
+// The wheel goes to the focus first; when neither it nor its parents took
+// it, the scrollable control of the window under the pointer scrolls (a
+// list beside a focused field). Once only: what that control passes on is
+// not sent round again.
+LRESULT WheelToScrollableUnderPointer(HWND top, WPARAM wParam, LPARAM lParam) {
+  static bool forwarding = false;
+  if (forwarding) return 0;
+  const POINT screen{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                     static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+  HWND under = WindowFromPoint(screen);
+  if (under == nullptr || under == top || !IsChild(top, under)) return 0;
+  if ((GetWindowLong(under, GWL_STYLE) & WS_VSCROLL) == 0 || !IsWindowEnabled(under)) return 0;
+  forwarding = true;
+  const LRESULT result = SendMessage(under, WM_MOUSEWHEEL, wParam, lParam);
+  forwarding = false;
+  return result;
+}
+
 // A class brush of 1..25 names the system colour one below it.
 HBRUSH BackgroundBrush(const Window* w) {
   auto value = reinterpret_cast<std::uintptr_t>(w->cls->info.hbrBackground);
@@ -118,6 +136,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_MOUSEWHEEL:
+      if (w->parent != nullptr) return SendMessage(w->parent, message, wParam, lParam);
+      return WheelToScrollableUnderPointer(hwnd, wParam, lParam);
     case WM_CONTEXTMENU:
       return w->parent != nullptr ? SendMessage(w->parent, message, wParam, lParam) : 0;
     case WM_SYSCOMMAND:

@@ -287,9 +287,9 @@ void Scroll(HWND hwnd, Edit& e, bool vertical, WPARAM wParam) {
   }
 }
 
-void Wheel(HWND hwnd, Edit& e, WPARAM wParam) {
+void Wheel(HWND hwnd, Edit& e, WPARAM wParam, LPARAM lParam) {
   if (!IsMulti(hwnd)) {
-    DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, 0);
+    DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, lParam);
     return;
   }
   int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
@@ -669,7 +669,7 @@ LRESULT EditMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETDLGCODE: return DialogCode(hwnd, reinterpret_cast<const MSG*>(lParam));
     case WM_VSCROLL: Scroll(hwnd, e, true, wParam); return 0;
     case WM_HSCROLL: Scroll(hwnd, e, false, wParam); return 0;
-    case WM_MOUSEWHEEL: Wheel(hwnd, e, wParam); return 0;
+    case WM_MOUSEWHEEL: Wheel(hwnd, e, wParam, lParam); return 0;
     case WM_SETTEXT: SetText(hwnd, e, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
     case WM_GETTEXT: return GetText(e, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e.text.size());

@@ -129,19 +129,57 @@ void DestroyChild(HWND client, HWND child) {
   UpdateFrame(client);
 }
 
+// The smallest size the window may take.
+POINT MinimumSize(HWND child) {
+  MINMAXINFO limits{};
+  SendMessage(child, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  return limits.ptMinTrackSize;
+}
+
 // A tile no smaller than the window's own minimum size: a window whose
 // layout does not shrink overlaps its neighbour, moved back inside the
 // area so that its right and bottom edges stay in sight.
 void MoveToTile(HWND child, const RECT& area, int x, int y, int cx, int cy) {
-  MINMAXINFO limits{};
-  SendMessage(child, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  cx = std::max<int>(cx, limits.ptMinTrackSize.x);
-  cy = std::max<int>(cy, limits.ptMinTrackSize.y);
+  const POINT minimum = MinimumSize(child);
+  cx = std::max<int>(cx, minimum.x);
+  cy = std::max<int>(cy, minimum.y);
   x = std::max<int>(0, std::min<int>(x, area.right - cx));
   y = std::max<int>(0, std::min<int>(y, area.bottom - cy));
   MoveWindow(child, x, y, cx, cy, TRUE);
 }
 
+// The lengths of parts that share a total: each its equal share, or its
+// minimum where that is more, the others sharing what is left over.
+std::vector<int> ShareLength(int total, const std::vector<int>& minimums) {
+  const size_t n = minimums.size();
+  std::vector<int> sizes(n, 0);
+  std::vector<bool> fixed(n, false);
+  int left = total;
+  int open = static_cast<int>(n);
+  for (bool changed = true; changed && open > 0;) {
+    changed = false;
+    const int share = left / open;
+    for (size_t i = 0; i < n; ++i) {
+      if (fixed[i] || minimums[i] <= share) continue;
+      fixed[i] = true;
+      sizes[i] = minimums[i];
+      left -= minimums[i];
+      --open;
+      changed = true;
+    }
+  }
+  left = std::max(left, 0);
+  for (size_t i = 0, k = 0; i < n; ++i) {
+    if (fixed[i]) continue;
+    sizes[i] = left * static_cast<int>(k + 1) / open - left * static_cast<int>(k) / open;
+    ++k;
+  }
+  return sizes;
+}
+
+// Side by side in columns (or stacked in rows), each window at least its
+// minimum size: a window that does not shrink keeps its whole width and
+// its neighbours share the rest.
 void Tile(HWND client, WPARAM how) {
   std::vector<HWND> children = ArrangeableChildren(client, false);
   if (children.empty()) return;
@@ -154,20 +192,38 @@ void Tile(HWND client, WPARAM how) {
   bool columns = (how & MDITILE_HORIZONTAL) == 0;
   int across = columns ? area.right : area.bottom;
   int along = columns ? area.bottom : area.right;
-  int index = 0;
-  for (int line = 0; line < lines; ++line) {
-    // The lines at the end take the windows that do not divide evenly.
+  // The lines at the end take the windows that do not divide evenly.
+  std::vector<std::vector<HWND>> members(static_cast<size_t>(lines));
+  for (int line = 0, index = 0; line < lines; ++line) {
     int count = n / lines + (line >= lines - n % lines ? 1 : 0);
     for (int k = 0; k < count; ++k, ++index) {
-      int a0 = across * line / lines, a1 = across * (line + 1) / lines;
-      int b0 = along * k / count, b1 = along * (k + 1) / count;
-      HWND c = children[static_cast<size_t>(index)];
-      if (columns) {
-        MoveToTile(c, area, a0, b0, a1 - a0, b1 - b0);
-      } else {
-        MoveToTile(c, area, b0, a0, b1 - b0, a1 - a0);
-      }
+      members[static_cast<size_t>(line)].push_back(children[static_cast<size_t>(index)]);
     }
+  }
+  std::vector<int> lineMinimums;
+  for (const std::vector<HWND>& line : members) {
+    int widest = 0;
+    for (HWND c : line) widest = std::max<int>(widest, columns ? MinimumSize(c).x : MinimumSize(c).y);
+    lineMinimums.push_back(widest);
+  }
+  const std::vector<int> lineSizes = ShareLength(across, lineMinimums);
+  int a0 = 0;
+  for (size_t line = 0; line < members.size(); ++line) {
+    const int a1 = a0 + lineSizes[line];
+    std::vector<int> minimums;
+    for (HWND c : members[line]) minimums.push_back(columns ? MinimumSize(c).y : MinimumSize(c).x);
+    const std::vector<int> sizes = ShareLength(along, minimums);
+    int b0 = 0;
+    for (size_t k = 0; k < members[line].size(); ++k) {
+      const int b1 = b0 + sizes[k];
+      if (columns) {
+        MoveToTile(members[line][k], area, a0, b0, a1 - a0, b1 - b0);
+      } else {
+        MoveToTile(members[line][k], area, b0, a0, b1 - b0, a1 - a0);
+      }
+      b0 = b1;
+    }
+    a0 = a1;
   }
 }
 

@@ -174,6 +174,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (w != nullptr && (flags & SWP_NOACTIVATE) == 0 && w->parent == nullptr && (w->style & WS_VISIBLE)) {
     ActivateTopLevel(hwnd, WA_ACTIVE);
   }
+  // A document brought to the top of its siblings becomes the active one,
+  // its caption lit and the one it covers dimmed.
+  if (w != nullptr && (flags & (SWP_NOACTIVATE | SWP_NOZORDER)) == 0 && insertAfter == HWND_TOP && IsMdiChild(w) &&
+      (w->style & WS_VISIBLE)) {
+    Activate(hwnd);
+  }
   return TRUE;
 }
 

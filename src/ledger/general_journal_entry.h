@@ -47,6 +47,9 @@ struct GeneralJournalEntry {
   // The posted entry as it was loaded for change (mode 2); its audit
   // entries are written when the changed entry is recorded.
   std::unique_ptr<PostedTransaction> editingCopy;
+  // Whether the preference let recorded transactions be changed when the
+  // stored entry was shown (modes 2 to 4).
+  bool changesAllowedWhenShown = false;
   // One entry per tax code the lines use, with the taxable amount (credit
   // less debit) and the tax of each; the tax window may overwrite a tax.
   TaxSummary taxSummary;

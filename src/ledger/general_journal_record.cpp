@@ -299,14 +299,15 @@ RecordResult GeneralJournal_RecordEntry() {
     ProgramFailureFlag = 1;
     return RecordResult::kRefused;
   }
-  if (mode == kEntryRecordedChangeable) UnpostTransactionWithCopy(state.recordId, false, false);
-  const std::int32_t posted = GeneralJournal_PostEntry();
   // An entry made from a template steps the template's schedule on in the
-  // same update, so the use is counted exactly when the entry is kept.
-  if (mode == kEntryFromTemplate && posted != 0) {
+  // same update, before posting: the occurrence is used even when every
+  // amount was cleared and nothing posts, and a failed posting undoes it.
+  if (mode == kEntryFromTemplate) {
     AdvanceRecurringSchedule(state.recordId, e.date);
     ResaveTemplateWhenAsked(state.recordId);
   }
+  if (mode == kEntryRecordedChangeable) UnpostTransactionWithCopy(state.recordId, false, false);
+  GeneralJournal_PostEntry();
   const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) MarkUpdateForAbort();
   EndUpdate();

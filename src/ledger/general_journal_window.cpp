@@ -264,16 +264,24 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
   if (parameter <= 0) return OnOpen();
   if (const std::int32_t refused = TakeOverForOpener(); refused >= 0) return refused;
   GeneralJournalEntry& e = GeneralJournal();
-  TransactionWindowState& state = GeneralJournalState();
   e.savedDate = e.date;
   e.savedYearEnd = e.yearEnd;
-  state.mode = IsTransactionChangeable(kRecordTypeJournal, parameter) != 0 ? kEntryRecordedChangeable
-                                                                          : kEntryRecordedLocked;
-  if (!GeneralJournal_LoadPosted(parameter)) {
+  ShowStoredEntry(parameter);
+  return 1;
+}
+
+// The stored entry, changeable (mode 2) or not (mode 3) as it is now.
+void GeneralJournalWindow::ShowStoredEntry(std::int32_t id) {
+  GeneralJournalEntry& e = GeneralJournal();
+  TransactionWindowState& state = GeneralJournalState();
+  state.mode =
+      IsTransactionChangeable(kRecordTypeJournal, id) != 0 ? kEntryRecordedChangeable : kEntryRecordedLocked;
+  e.changesAllowedWhenShown = GetPreferenceFlag(kPrefTransactionsChangeable) != 0;
+  if (!GeneralJournal_LoadPosted(id)) {
     ShowNewEntry();
-    return 1;
+    return;
   }
-  TakeStoredEntryCurrency(parameter);
+  TakeStoredEntryCurrency(id);
   SetTitleForMode();
   RefreshButtons();
   RefreshRows();
@@ -287,7 +295,6 @@ std::int32_t GeneralJournalWindow::OnOpenWithRecord(std::int32_t parameter, std:
     BeginEditField(kJournalDateField);
   }
   if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
-  return 1;
 }
 
 // A new entry made from a recurring template (mode 1): its lines and memo,
@@ -854,6 +861,14 @@ std::int32_t GeneralJournalWindow::OnRefresh() {
     }
     const bool changeable = IsTransactionChangeable(kRecordTypeJournal, state.recordId) != 0;
     if (changeable != (state.mode == kEntryRecordedChangeable)) {
+      // The preference that lets recorded transactions be changed was
+      // turned over: nobody changed the entry, it is shown again as it now
+      // may be handled.
+      if ((GetPreferenceFlag(kPrefTransactionsChangeable) != 0) != GeneralJournal().changesAllowedWhenShown) {
+        CommitCurrentField(0);
+        ShowStoredEntry(state.recordId);
+        return 1;
+      }
       ReportWindowRecordConflict(kJournalTexts, kEntryConflictItem, kGeneralJournalKind, 0);
       return 1;
     }
@@ -923,10 +938,24 @@ bool GeneralJournalWindow::Record() {
   return true;
 }
 
+// An entry taken from a template in a window that stays open after
+// recording gives way to a fresh entry; any other entry closes the window.
 void GeneralJournalWindow::Cancel() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
-  GeneralJournal().changed = false;
+  GeneralJournalEntry& e = GeneralJournal();
+  if (GeneralJournal_Mode() == kEntryFromTemplate && !e.closeAfterRecording) {
+    e.templateEditing = false;
+    GeneralJournal_EraseEntry();
+    SetTitleForMode();
+    RefreshButtons();
+    RefreshRows();
+    sys::CString text;
+    SetEraseItemText(text);
+    BeginEditField(kJournalDateField);
+    return;
+  }
+  e.changed = false;
   GeneralJournal_EraseEntry();
   PostAppEvent(kCloseKindQueue, kGeneralJournalKind);
 }

@@ -120,6 +120,7 @@ class GeneralJournalWindow : public WindowController {
 
  private:
   void ShowNewEntry();
+  void ShowStoredEntry(std::int32_t id);
   std::int32_t TakeOverForOpener();
   // A new entry made from the template, or (editing) its lines to change.
   std::int32_t OpenFromTemplate(std::int32_t templateId, bool editing);

@@ -193,7 +193,10 @@ std::int32_t SaveRecurringFromWindow(RecurringSchedule& s, const TransactionLine
   return stored ? id : 0;
 }
 
-bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s) {
+namespace {
+
+// The schedule as the template's record stores it, its remaining count too.
+bool ReadStoredSchedule(std::int32_t id, RecurringSchedule* s) {
   const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
   if (r == nullptr) return false;
   const std::uint32_t flags = GetField<std::uint32_t>(r, rtpl::kFlags);
@@ -231,6 +234,14 @@ bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s) {
   return true;
 }
 
+}  // namespace
+
+bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s) {
+  if (!ReadStoredSchedule(id, s)) return false;
+  s->remaining = s->count;
+  return true;
+}
+
 std::int32_t LoadRecurringLines(std::int32_t id, TransactionLine** lines, std::string* memo) {
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, lines);
@@ -265,7 +276,7 @@ std::int32_t LoadRecurringLines(std::int32_t id, TransactionLine** lines, std::s
 bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine* lines, const std::string& memo,
                               std::int32_t category) {
   RecurringSchedule s;
-  if (!LoadRecurringSchedule(id, &s)) return false;
+  if (!ReadStoredSchedule(id, &s)) return false;
   s.category = category;
   if (keep && !CheckLinesRecordable(lines, s.sourceKind, true, 0, 0)) return false;
   if (BeginUpdate() == 0) return false;
@@ -283,7 +294,7 @@ bool ReplaceRecurringTemplate(std::int32_t id, bool keep, const TransactionLine*
 
 void AdvanceRecurringSchedule(std::int32_t id, DayNumber dateUsed) {
   RecurringSchedule s;
-  if (!LoadRecurringSchedule(id, &s)) return;
+  if (!ReadStoredSchedule(id, &s)) return;
   s.nextDate = NextRecurringDate(s.nextDate, s.frequency, s.monthEnd, DayOfMonth(s.nextDate), s.endDate, 1,
                                  &s.secondDate);
   s.lastUse = dateUsed;

@@ -81,8 +81,9 @@ std::int16_t ValidateRecurringStartDate(DayNumber date, bool automatic, DayNumbe
 // failure.
 std::int32_t SaveRecurringFromWindow(RecurringSchedule& s, const TransactionLine* lines, const std::string& memo);
 
-// The schedule of a stored template; false when it is missing. The
-// remaining count is read as stored.
+// The schedule of a stored template, loaded for use: the remaining count is
+// the full number of times, so that what is made from it starts with all
+// its uses. False when it is missing.
 bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s);
 
 // Replaces *lines with the template's lines (amounts to debit or credit by

@@ -11,7 +11,9 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
 #include "objects/display_names.h"
+#include "objects/record_list_build.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 
@@ -23,6 +25,9 @@ constexpr std::int16_t kRecordTypeListEntryKeys = 20;
 constexpr std::int16_t kUserRecordKind = 52;
 constexpr std::int16_t kCustomListKindBase = 19;
 constexpr std::int16_t kPrefChargeableItems = 910;  // list n holds entries of kind n + 19
+constexpr std::int16_t kRecordTypePayrollTax = 23;
+constexpr std::int16_t kCategoryKind = 128;
+constexpr std::int16_t kJobIndexOfAll = 6;
 
 using enum KeyTextKind;
 using enum KeyCurrencyRule;
@@ -73,6 +78,16 @@ LookupKeyGroup FlaggedCards(bool byId, bool activeOnly) {
   return Group(kRecordTypeCard, 16, 1, 1, kText, 2, 54, true, activeOnly ? 110 : -1, -1, kAny);
 }
 
+// Employees by card id or name as the preference says, up to the first one
+// that is inactive or has a currency.
+LookupKeyGroup ActiveEmployees() {
+  const bool byId = GetPreferenceValue(kPrefCardsById) != 0;
+  LookupKeyGroup g = byId ? CardsById(kKindEmployeeCard, true, true) : CardsByName(kKindEmployeeCard, true, true);
+  g.currency = kAny;
+  g.markEndsGroup = true;
+  return g;
+}
+
 bool In(std::int16_t kind, std::int16_t first, std::int16_t last) { return kind >= first && kind <= last; }
 
 // The chart lists and the classification each was handed.
@@ -100,6 +115,7 @@ bool ChartGroup(std::int16_t kind, LookupKeyGroup* g) {
 // 500; 21 under the flag at 116 alone. The inactive mark follows the texts.
 constexpr std::int16_t kItemKind = 8;
 constexpr std::int16_t kActivityKind = 57;
+constexpr std::int16_t kActivitiesByNumber = 136;
 
 LookupKeyGroup ItemsByIndex(std::int16_t itemKind, std::int16_t index, bool activeOnly) {
   const bool byFlag = index >= 4;
@@ -124,6 +140,10 @@ bool ItemGroup(std::int16_t kind, LookupKeyGroup* g) {
   else if (kind == 136 || kind == 168) *g = ItemsByIndex(kActivityKind, 2, kind == 168);
   else if (kind == 134 || kind == 167) *g = ItemsByIndex(kActivityKind, 4, kind == 167);
   else if (kind == 300 || kind == 301) *g = ItemsByIndex(kActivityKind, 19, kind == 301);
+  else if (kind == 111) {
+    *g = ItemsByIndex(kActivityKind, 19, false);
+    g->group[1] = ListBuildSelector() == 1 ? 1 : 0;
+  }
   else if ((kind == 241 || kind == 242) && !chargeable) *g = ItemsByIndex(kActivityKind, 4, kind == 242);
   else if (kind == 241 || kind == 242) {
     *g = Group(kRecordTypeItem, 21, 1, 1, kText, 2, 32, true, kind == 242 ? 66 : -1, -1, kAny);
@@ -177,6 +197,7 @@ bool CardGroup(std::int16_t kind, LookupKeyGroup* g) {
   else if (kind == 183) *g = CardsById(0, false, true);
   else if (kind == 166) *g = FlaggedCards(true, true);
   else if (kind == 184) *g = FlaggedCards(true, false);
+  else if (kind == 294) *g = ActiveEmployees();
   else return false;
   return true;
 }
@@ -189,6 +210,17 @@ bool OtherGroup(std::int16_t kind, LookupKeyGroup* g) {
   else if (kind == 80 || kind == 158) *g = Group(kRecordTypeJob, 3, 1, 0, kText, 2, 16, true, kind == 158 ? 34 : -1, -1, kAny);
   else if (kind == 266 || kind == 267) *g = Group(kRecordTypeJob, 3, 1, 1, kText, 2, 16, true, kind == 267 ? 34 : -1, -1, kAny);
   else if (kind == 292) *g = Group(kRecordTypeJob, 3, 0, 0, kText, 2, 16, true, -1, -1, kAny);
+  // Categories on the job index 6 they share with the jobs, active ones
+  // with a clear word at 32.
+  else if (kind == 141 || kind == 258) {
+    *g = Group(kRecordTypeJob, kJobIndexOfAll, 0, 0, kText, 0, 16, true, kind == 258 ? 32 : -1, -1, kAny);
+    g->recordKind = kCategoryKind;
+  }
+  // Payroll taxes by name: index 3 or 4 under 1, index 2 under the tax kind.
+  else if (kind == 48 || kind == 49) *g = Group(kRecordTypePayrollTax, static_cast<std::int16_t>(kind - 45), 1, 1, kText, 2, 6, true, -1, -1, kAny);
+  else if (kind == 50 || kind == 51) *g = Group(kRecordTypePayrollTax, 2, 1, kind == 50 ? 34 : 37, kText, 2, 6, true, -1, -1, kAny);
+  // Sales (22) and purchases (23) by their second reference text.
+  else if (kind == 128 || kind == 129) *g = Group(kRecordTypeDocument, 10, 1, static_cast<std::int16_t>(kind - 106), kText, 2, 22, true, -1, -1, kAny);
   // Tax codes: index 2 by code; index 6 under the list-201 selection (0).
   else if (kind == 47) *g = Group(kRecordTypeTaxCode, 2, 0, 0, kText, 0, 4, true, -1, -1, kAny);
   else if (kind == 201) *g = Group(kRecordTypeTaxCode, 6, 1, 0, kText, 2, 4, true, -1, -1, kAny);
@@ -219,6 +251,17 @@ std::int32_t Read32(const std::uint8_t* key, int offset) {
   return value;
 }
 
+// The kind of the key's record, read for an index that two kinds share.
+std::int16_t KeyRecordKind(const LookupKeyGroup& group, const std::uint8_t* key) {
+  std::int32_t id = 0;
+  if (KeyBufferRecordId(group.recordType, group.index, key, &id) == 0 || id == 0) return 0;
+  const std::uint8_t* r = UseRecord(group.recordType, id);
+  if (r == nullptr) return 0;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(group.recordType, id);
+  return kind;
+}
+
 std::int16_t RemapAccountKind(std::int16_t kind) {
   if (kind == 212) return 10;
   if (kind == 213) return 11;
@@ -246,6 +289,13 @@ std::int16_t RemapCardKind(std::int16_t kind) {
 }  // namespace
 
 std::int16_t RemapLookupKind(std::int16_t kind) {
+  // The items list's tab and the activities list's display setting are the
+  // list window's selection: 0 to 3.
+  const std::int32_t selection = ListBuildSelector();
+  const auto variant = static_cast<std::int16_t>(selection >= 0 && selection <= 3 ? selection : 0);
+  if (kind == 78) return static_cast<std::int16_t>(1 + variant);
+  if (kind == 79) return static_cast<std::int16_t>((GetPreferenceFlag(kPrefItemsByName) != 0 ? 5 : 1) + variant);
+  if (kind == 111 && variant == 0) return kActivitiesByNumber;
   if (GetPreferenceFlag(kPrefItemsByName) == 0) {
     if (In(kind, 5, 8)) kind = static_cast<std::int16_t>(kind - 4);
     if (In(kind, 142, 145)) kind = static_cast<std::int16_t>(kind + 4);
@@ -267,10 +317,13 @@ bool KeyInGroup(const LookupKeyGroup& group, const std::uint8_t* key) {
   for (int w = 0; w < group.groupWords; ++w) {
     if (Read16(key, 2 * w) != group.group[w]) return false;
   }
-  return true;
+  if (!group.markEndsGroup) return true;
+  return Read16(key, group.inactiveOffset) == 0 && Read32(key, group.currencyOffset) == 0;
 }
 
 bool KeyOffered(const LookupKeyGroup& group, std::int16_t n, const std::uint8_t* key) {
+  if (group.markEndsGroup) return true;
+  if (group.recordKind != 0 && KeyRecordKind(group, key) != group.recordKind) return false;
   if (group.inactiveOffset >= 0 && Read16(key, group.inactiveOffset) != 0) return false;
   if (group.currencyOffset < 0 || group.currency == kAny) return true;
   const std::int32_t currency = Read32(key, group.currencyOffset);

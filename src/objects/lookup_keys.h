@@ -33,6 +33,12 @@ struct LookupKeyGroup {
   std::int16_t inactiveOffset;  // -1: every key is offered
   std::int16_t currencyOffset;  // -1: no currency test
   KeyCurrencyRule currency;
+  // True when a key with the inactive mark or a currency ends the walk
+  // instead of being passed over.
+  bool markEndsGroup = false;
+  // The record kind the records offered must have (an index shared by two
+  // kinds); 0 offers every kind.
+  std::int16_t recordKind = 0;
 };
 
 // The key group of a keyed lookup kind as it stands (the preferences and the

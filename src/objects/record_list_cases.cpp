@@ -5,7 +5,9 @@
 // level; the job trees, chains and tax code components have walkers here.
 #include "objects/record_list_cases.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -604,6 +606,12 @@ void SetCardPageLists(const CardPageLists& lists) {
 
 void SetCategoryListFilter(CategoryListFilter filter) { categoryFilter = filter; }
 void SetJobListFilter(JobListFilter filter) { jobFilter = filter; }
+
+bool IsKeyGroupList(std::int16_t n) {
+  auto within = [n](const CaseRange& range) { return n >= range.first && n <= range.last; };
+  return std::any_of(std::begin(kKeyGroupLists), std::end(kKeyGroupLists), within) &&
+         std::none_of(std::begin(kOwnCases), std::end(kOwnCases), within);
+}
 
 void InstallRecordListCases() {
   for (const CaseRange& range : kKeyGroupLists) {

@@ -17,6 +17,10 @@ constexpr std::int16_t kClassMarkedAccountsList = 236;
 
 void InstallRecordListCases();
 
+// True when list n holds exactly the keys of its own lookup key group
+// (lookup_keys.h), in the index's order.
+bool IsKeyGroupList(std::int16_t n);
+
 // Appends the entries of a list-entry chain from its head, following each
 // entry's next id. A chain that comes back to an entry it has passed is a
 // damaged file: the walk stops there, the damage is reported and the

@@ -18,6 +18,7 @@
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -99,11 +100,12 @@ std::string TypedForm(bool caseSensitive, const char* text, std::int16_t list) {
 
 enum class Match { kEqual, kPrefix, kTypedBefore, kTypedAfter };
 
-// The typed text against one entry's text: equal, a prefix of it, or
-// sorting before or after it.
+// The typed text against one entry's text: equal (in any capitals), a
+// prefix of it (as typed when the case counts), or sorting before or after
+// it.
 Match CompareTexts(const std::string& typed, std::string entry, bool caseSensitive) {
   if (!caseSensitive) entry = Upper(entry.c_str());
-  if (entry == typed) return Match::kEqual;
+  if (CompareNoCase(typed.c_str(), entry.c_str()) == 0) return Match::kEqual;
   if (entry.compare(0, typed.size(), typed) == 0) return Match::kPrefix;
   // The order is the collation's, as the keys and the lists are ordered.
   return CompareNoCase(typed.c_str(), entry.c_str()) < 0 ? Match::kTypedBefore : Match::kTypedAfter;
@@ -356,6 +358,89 @@ void LookupByKeys(const LookupKeyGroup& group, std::int16_t kind, bool caseSensi
   }
 }
 
+// --- Searching a built list in its own order ----------------------------
+
+struct ListSearch {
+  std::int16_t list;
+  bool caseSensitive;
+  const std::string& typed;
+  bool unique;
+  std::int32_t* position;
+  std::int32_t* count;
+  bool* exactMatch;
+};
+
+// Lists whose texts are numbers and dates, in the order of their texts
+// whatever the case, so that a binary search finds their first candidate.
+bool HasNumberTexts(std::int16_t n) { return IsDocumentNumberList(n) || IsAccountNumberList(n) || n == kDateList; }
+
+// The consecutive matches from the entry after `at`, stopping at the first
+// entry the typed text sorts before.
+void ScanFrom(std::int32_t at, const ListSearch& s) {
+  const std::int32_t entries = RecordListCount(s.list);
+  std::int32_t first = -1;
+  while (++at < entries) {
+    const Match match = CompareListEntryText(RecordListBlock(s.list)[at], s.list, s.caseSensitive, s.typed);
+    if (Matches(match)) {
+      if (first < 0) first = at;
+      ++*s.count;
+      if (match == Match::kEqual) *s.exactMatch = true;
+      if (s.unique && *s.count > 1) break;
+    } else if (match == Match::kTypedBefore) {
+      break;
+    }
+  }
+  *s.position = first >= 0 ? first : (at < entries ? at : entries);
+}
+
+// Lists in an order of their own (chains, codes, key orders of other
+// indexes): every entry after `after` is compared; the first match, or
+// else the first entry the typed text sorts before, gives the position.
+void ScanWholeList(std::int32_t after, const ListSearch& s) {
+  const std::int32_t entries = RecordListCount(s.list);
+  std::int32_t first = -1;
+  std::int32_t before = -1;
+  for (std::int32_t at = after + 1; at < entries; ++at) {
+    const Match match = CompareListEntryText(RecordListBlock(s.list)[at], s.list, s.caseSensitive, s.typed);
+    if (Matches(match)) {
+      if (first < 0) first = at;
+      ++*s.count;
+      if (match == Match::kEqual) *s.exactMatch = true;
+      if (s.unique && *s.count > 1) break;
+    } else if (match == Match::kTypedBefore && before < 0) {
+      before = at;
+    }
+  }
+  *s.position = first >= 0 ? first : (before >= 0 ? before : entries);
+}
+
+std::int32_t PositionInList(std::int16_t list, std::int32_t id) {
+  const std::int32_t at = id != 0 ? FindFirstInRecordList(id, list) : -1;
+  return at >= 0 ? at : RecordListCount(list);
+}
+
+// The first offered key of the group at or after the text; 0 when none.
+std::int32_t FirstOfferedKeyFrom(const LookupKeyGroup& group, std::int16_t list, const std::string& text) {
+  std::uint8_t key[kKeyBufferSize] = {};
+  for (std::int32_t found = SeekKeyText(group, text, key); found != 0 && KeyInGroup(group, key);
+       found = StepKey(group, key)) {
+    std::int32_t id = 0;
+    if (KeyOffered(group, list, key) && KeyBufferRecordId(group.recordType, group.index, key, &id) != 0) return id;
+  }
+  return 0;
+}
+
+// A list of one key group is in the index's order, where a small letter
+// sorts just before its capital, so the matches of a text typed without
+// case lie apart: the walk over the keys finds them; without a match the
+// position is that of the first key at or after the typed text.
+void SearchKeyGroupList(const LookupKeyGroup& group, const ListSearch& s) {
+  std::int32_t id = 0;
+  LookupByKeys(group, s.list, s.caseSensitive, s.typed, {s.unique, &id, s.count, s.exactMatch});
+  if (*s.count == 0) id = FirstOfferedKeyFrom(group, s.list, s.typed);
+  *s.position = PositionInList(s.list, id);
+}
+
 }  // namespace
 
 DayNumber DateListEntry_GetDate(std::int32_t line) {
@@ -410,20 +495,15 @@ void SearchRecordList(bool caseSensitive, const char* text, std::int16_t list, s
     *position = entries;
     return;
   }
-  std::int32_t at = *position == -1 ? FirstPrefixMatch(list, caseSensitive, typed) - 1 : *position;
-  std::int32_t first = -1;
-  while (++at < entries) {
-    const Match match = CompareListEntryText(RecordListBlock(list)[at], list, caseSensitive, typed);
-    if (Matches(match)) {
-      if (first < 0) first = at;
-      ++*count;
-      if (match == Match::kEqual) *exactMatch = true;
-      if (unique && *count > 1) break;
-    } else if (match == Match::kTypedBefore) {
-      break;
-    }
+  ListSearch search{list, caseSensitive, typed, unique, position, count, exactMatch};
+  LookupKeyGroup group;
+  if (*position == -1 && IsKeyGroupList(list) && GetLookupKeyGroup(list, &group)) {
+    SearchKeyGroupList(group, search);
+  } else if (*position == -1 && HasNumberTexts(list)) {
+    ScanFrom(FirstPrefixMatch(list, caseSensitive, typed) - 1, search);
+  } else {
+    ScanWholeList(*position, search);
   }
-  *position = first >= 0 ? first : (at < entries ? at : entries);
 }
 
 bool IsKeyedLookupKind(std::int16_t kind) {

@@ -224,6 +224,20 @@ TEST_F(CategoryControlsTest, EachWindowCarriesItsSets) {
   EXPECT_EQ(CategoryRefreshCounter(), 0) << "each window's check took its refresh";
 }
 
+// Tab from the journal's memo goes on to the lines; the category below
+// them comes after.
+TEST_F(CategoryControlsTest, TabFromTheJournalsMemoGoesToTheLinesBeforeTheCategory) {
+  SetTracking(true);
+  GeneralJournalWindow* journal = Open();
+  ASSERT_NE(journal, nullptr);
+  ASSERT_FALSE(IsFieldHiddenById(kJournalCategoryField, CurrentWindow));
+  TypeAndTab("3/15/2025");
+  ASSERT_EQ(EditField(), kJournalMemoField);
+  TypeAndTab("Rent");
+  EXPECT_EQ(EditField(), 4001) << "the first line's account";
+  EXPECT_EQ(EditColumn(), kColumnAccountNumber);
+}
+
 // Tracking switched off clears and disables the categories of the open
 // windows; switched on again the fields take categories again.
 TEST_F(CategoryControlsTest, OpenWindowsFollowTrackingSwitchedOffAndOn) {

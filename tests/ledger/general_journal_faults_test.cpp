@@ -78,6 +78,38 @@ TEST_F(GeneralJournalFaultsTest, AChangedEntryEmptiedOfEveryLineIsRefusedAndDele
   EXPECT_EQ(GetNextDocumentNumber(kDocumentJournal), 1);
 }
 
+// Turning the preference that lets recorded transactions be changed over
+// while a stored entry is shown is no conflict with another user: the entry
+// stays in the window, shown as it may now be handled, without a message.
+TEST_F(GeneralJournalFaultsTest, TurningTheChangesPreferenceOverShowsTheEntryAgainWithoutAConflict) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeEntry(w, "", "3/15/2025", "Rent", {{rent_, 500}, {bank_, -500}});
+  ClickButton(10);
+  ASSERT_EQ(RecordedEntries().size(), 1u);
+  const std::int32_t first = RecordedEntries()[0];
+  w = Open(first);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryRecordedChangeable);
+  struct Turn {
+    std::int32_t allowed;
+    std::int32_t mode;
+  };
+  for (const Turn turn : {Turn{0, kEntryRecordedLocked}, Turn{1, kEntryRecordedChangeable}}) {
+    JournalAlerts().clear();
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, turn.allowed);
+    EndUpdate();
+    Settle();
+    EXPECT_TRUE(JournalAlerts().empty()) << "no message, preference " << turn.allowed;
+    ASSERT_NE(FindWindowSlot(kGeneralJournalKind), -1) << "the journal stays open, preference " << turn.allowed;
+    Focus();
+    EXPECT_EQ(GeneralJournal_Mode(), turn.mode);
+    EXPECT_EQ(GeneralJournalState().recordId, first);
+    EXPECT_EQ(GeneralJournal_Line(0)->debit, 500);
+  }
+}
+
 std::int32_t nestingAtQuestion = -1;
 std::int16_t AnswerAndNoteLock(std::int16_t alertId) {
   nestingAtQuestion = GetUpdateNesting();

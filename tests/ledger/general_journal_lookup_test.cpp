@@ -387,7 +387,9 @@ TEST_F(GeneralJournalLookupTest, TheCategoryFieldShowsWhileCategoriesAreTrackedA
   EXPECT_FALSE(IsFieldHiddenById(kJournalCategoryField, CurrentWindow));
   TypeAndTab("3/15/2025");
   TypeAndTab("Shop rent");
-  ASSERT_EQ(EditField(), kJournalCategoryField) << "Tab goes from the memo to the category";
+  ASSERT_EQ(EditField(), 4001) << "Tab goes from the memo to the lines";
+  w->BeginEditField(kJournalCategoryField);
+  ASSERT_EQ(EditField(), kJournalCategoryField);
   TypeAndTab("Wholesale");  // names no category: the list opens instead
   ASSERT_NE(Lookup(), nullptr);
   ChooseInList(category.categoryId);

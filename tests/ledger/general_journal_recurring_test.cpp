@@ -253,6 +253,70 @@ TEST_F(GeneralJournalRecurringTest, RecordingFromAMarkedTemplateSavesTheChangedL
   }
 }
 
+// An entry taken from a template whose amounts were all cleared posts
+// nothing, yet its occurrence is used: the schedule steps on, so that an
+// automatic template does not post it again.
+TEST_F(GeneralJournalRecurringTest, AnEntryFromATemplateWithEveryAmountClearedStillStepsTheScheduleOn) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t id = SaveRentTemplate(w);
+  ASSERT_NE(id, 0);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->EditErase());
+  SetRecurringUseFlag(kGeneralJournalKind, true);
+  PostRegistryCommand(kGeneralJournalKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  ASSERT_TRUE(w->EditCell(0, kColumnDebit));
+  TypeAndTab("");
+  ASSERT_TRUE(w->EditCell(1, kColumnCredit));
+  TypeAndTab("");
+  ASSERT_EQ(GeneralJournal_Line(0)->debit, 0);
+  ASSERT_EQ(GeneralJournal_Line(1)->credit, 0);
+  ClickButton(10);
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew) << "recorded";
+  EXPECT_TRUE(RecordedEntries().empty()) << "nothing to post";
+  EXPECT_EQ(Balance(rent_), 0);
+  RecurringSchedule used;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &used));
+  EXPECT_EQ(used.lastUse, DayNumberOf(2025, 3, 15));
+  EXPECT_EQ(used.nextDate, DayNumberOf(2025, 4, 15)) << "the occurrence is used";
+}
+
+// Cancel on an entry taken from a template in the open journal leaves the
+// window open on a fresh entry; the template is not used.
+TEST_F(GeneralJournalRecurringTest, CancelOnAnEntryFromATemplateKeepsTheJournalOpenOnAFreshEntry) {
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t id = SaveRentTemplate(w);
+  ASSERT_NE(id, 0);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(w->EditErase());
+  SetRecurringUseFlag(kGeneralJournalKind, true);
+  PostRegistryCommand(kGeneralJournalKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GeneralJournal_Mode(), kEntryFromTemplate);
+  std::int32_t cancel = 0;
+  for (const std::int32_t button : {13, 23, 33, 43, 53}) {
+    win::HWND b = FindChildWindowById(button, CurrentWindow);
+    if (b != nullptr && win::IsWindowVisible(b)) cancel = button;
+  }
+  ASSERT_NE(cancel, 0) << "a Cancel button shows";
+  ClickButton(cancel);
+  Settle();
+  ASSERT_NE(FindWindowSlot(kGeneralJournalKind), -1) << "the journal stays open";
+  Focus();
+  EXPECT_EQ(GeneralJournal_Mode(), kEntryNew);
+  EXPECT_FALSE(GeneralJournal().changed);
+  EXPECT_EQ(GeneralJournal_Line(0) == nullptr ? 0.0 : GeneralJournal_Line(0)->debit, 0);
+  EXPECT_TRUE(RecordedEntries().empty());
+  RecurringSchedule after;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &after));
+  EXPECT_EQ(after.nextDate, DayNumberOf(2025, 3, 15)) << "the template was not used";
+}
+
 TEST_F(GeneralJournalRecurringTest, AnOutOfBalanceTemplateIsNotSaved) {
   GeneralJournalWindow* w = Open();
   ASSERT_NE(w, nullptr);
@@ -289,6 +353,7 @@ TEST_F(GeneralJournalRecurringTest, ATemplateKeepsTheEntrysCategory) {
   ASSERT_NE(w, nullptr);
   TypeAndTab("3/15/2025");
   TypeAndTab("Shop rent");
+  w->BeginEditField(kJournalCategoryField);
   ASSERT_EQ(EditField(), kJournalCategoryField);
   TypeAndTab("Retail");
   ASSERT_EQ(GeneralJournal().category, retail.categoryId);

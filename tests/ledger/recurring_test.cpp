@@ -157,6 +157,14 @@ class RecurringTemplateTest : public ledgertest::ChartTest {
     EndUpdate();
   }
 
+  // The remaining count as the template's record stores it.
+  static std::int16_t StoredRemaining(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
+    const auto remaining = GetField<std::int16_t>(r, rtpl::kRemaining);
+    ReleaseRecord(kRecurringTemplateType, id);
+    return remaining;
+  }
+
   static std::int32_t JournalCount() { return GetRecordCount(kRecordTypeJournal); }
 
   static void RunToEnd() {
@@ -242,6 +250,24 @@ TEST_F(RecurringTemplateTest, CardSourceTemplateIsDueAndStepsByItsWindowCode) {
   EXPECT_EQ(Load(id).nextDate, D(2025, 7, 10));
 }
 
+// A template loaded for use counts all its times again, while each use
+// steps the stored count down from where it stands.
+TEST_F(RecurringTemplateTest, LoadedForUseATemplateHasAllItsTimesAndEachUseStepsTheStoredCountDown) {
+  RecurringSchedule s = NewRecurringSchedule(19, "Rent", D(2025, 6, 1));
+  s.indefinitely = false;
+  s.numberOfTimes = true;
+  s.count = 4;
+  const std::int32_t id = Save(s);
+  ASSERT_NE(id, 0);
+  for (const std::int16_t left : {3, 2, 1, 0, 0}) {
+    ASSERT_TRUE(BeginUpdate());
+    AdvanceRecurringSchedule(id, D(2025, 6, 1));
+    EndUpdate();
+    EXPECT_EQ(StoredRemaining(id), left);
+    EXPECT_EQ(Load(id).remaining, 4) << "loaded for use after " << left << " left";
+  }
+}
+
 // Writing an edited transaction over a template keeps the uses left.
 TEST_F(RecurringTemplateTest, ReplaceKeepsRemainingCountAndReminderDays) {
   RecurringSchedule s = NewRecurringSchedule(19, "Rent", D(2025, 6, 1));
@@ -263,7 +289,7 @@ TEST_F(RecurringTemplateTest, ReplaceKeepsRemainingCountAndReminderDays) {
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   const RecurringSchedule back = Load(id);
-  EXPECT_EQ(back.remaining, 3);
+  EXPECT_EQ(StoredRemaining(id), 3);
   EXPECT_EQ(back.daysCurrent, 3);
   EXPECT_EQ(back.nextDate, D(2025, 8, 1));
   TransactionLine* loaded = nullptr;

@@ -672,7 +672,8 @@ TEST_F(RecordListCases, KeyedLookupsCountPrefixesAndExactMatchesFromKeysAlone) {
   const Row rows[] = {
       {{17, "a", false, 1, false}, "acme Corp"},       // customers by name, without case
       {{17, "ACME CORP", false, 1, true}, "acme Corp"},
-      {{17, "ACME CORP", true, 0, false}, nullptr},   // with case: no such spelling
+      {{17, "ACME CORP", true, 1, true}, "acme Corp"},  // with case: the whole name in other capitals
+      {{17, "ACME", true, 0, false}, nullptr},         // with case: a beginning only as spelt
       {{17, "", false, 2, false}, "acme Corp"},       // empty: every entry, stopping at the second
       {{17, "Q", false, 0, false}, nullptr},          // after every name
       {{17, "b", false, 1, false}, "Brightline LLC"},
@@ -726,13 +727,161 @@ TEST_F(RecordListCases, EverySpellingOfTheTypedTextIsFoundWhateverItsCase) {
     bool caseSensitive;
     std::int32_t count;
   };
-  for (const Row& row : {Row{"cb", false, 3}, Row{"CB", false, 3}, Row{"Cb", true, 1}, Row{"c", false, 7},
-                         Row{"cc", false, 0}, Row{"z", false, 0}}) {
+  for (const Row& row : {Row{"cb", false, 3}, Row{"CB", false, 3}, Row{"Cb", true, 3}, Row{"C", true, 3},
+                         Row{"c", false, 7}, Row{"cc", false, 0}, Row{"z", false, 0}}) {
     std::int32_t found = 0;
     std::int32_t count = 0;  // every match, not stopping at the second
     bool exact = false;
     LookupRecordByText(row.caseSensitive, row.typed, 91, &found, &count, &exact);
     EXPECT_EQ(count, row.count) << row.typed;
+  }
+}
+
+// Payroll taxes, categories, items and activities through the list
+// windows' selection, sales and purchases by their second reference, and
+// active employees: each answered from its keys.
+TEST_F(RecordListCases, TheLookupsOfTaxesCategoriesReferencesAndEmployeesReadKeys) {
+  struct Tax {
+    std::int16_t kind;
+    const char* name;
+    std::int16_t first;
+    std::int16_t second;
+  };
+  struct Reference {
+    std::int16_t kind;
+    const char* text;
+  };
+  struct Category {
+    std::int16_t kind;  // 128 category, 13 job
+    const char* name;
+    std::int16_t word;  // at 786
+  };
+  std::map<std::string, std::int32_t> made;
+  ASSERT_TRUE(BeginUpdate());
+  for (const Tax& t : {Tax{34, "FICA", 1, 0}, Tax{37, "FUTA", 0, 1}, Tax{34, "Fed", 1, 1}}) {
+    made[t.name] = Make(23, t.kind, 64, [&t](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, t.kind);
+      PutField<std::int16_t>(r, 20, t.first);
+      PutField<std::int16_t>(r, 22, t.second);
+      PutFieldText(r, 28, t.name, 6);
+    });
+  }
+  for (const Reference& d : {Reference{22, "PO Alpha"}, Reference{22, "po beta"}, Reference{23, "PO Gamma"}}) {
+    made[d.text] = Make(kRecordTypeDocument, d.kind, 200, [&d](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 12, d.kind);
+      PutFieldText(r, 150, d.text, 22);
+    });
+  }
+  for (const Category& c : {Category{128, "Freight", 0}, Category{128, "Fees", 1}, Category{13, "Fencing", 0}}) {
+    made[c.name] = Make(kRecordTypeJob, c.kind, job::kSize, [&c](std::uint8_t* r) {
+      PutFieldText(r, kJobNameOffset, c.name, 16);
+      PutField<std::int16_t>(r, job::kHeader, c.word);
+    });
+  }
+  EndUpdate();
+  auto named = [&](const char* name) { return made.count(name) != 0 ? made[name] : id(name); };
+  struct Row {
+    LookupCase c;
+    const char* first;
+    bool readsRecords;  // the shared job index: a match's kind is read
+  };
+  GetPreferenceValue(kPrefCardsById);  // the settings record is read once, before any lookup
+  const Row rows[] = {
+      {{48, "f", false, 2, false}, "Fed", false},  // taxes flagged at 20
+      {{49, "f", false, 2, false}, "Fed", false},  // taxes flagged at 22
+      {{50, "FED", false, 1, true}, "Fed", false},
+      {{50, "fu", false, 0, false}, nullptr, false},
+      {{51, "f", false, 1, false}, "FUTA", false},
+      {{78, "i-1", false, 1, false}, "bolt", false},   // the items list's first tab: by number
+      {{79, "I-3", false, 1, false}, "Widget", false},  // by number while names are off
+      {{111, "a-", false, 2, false}, "Travel", false},  // activities by number
+      {{128, "po", false, 2, false}, "po beta", false},  // a small letter sorts before its capital
+      {{128, "PO BETA", false, 1, true}, "po beta", false},
+      {{129, "po", false, 1, false}, "PO Gamma", false},
+      {{141, "f", false, 2, false}, "Fees", true},  // the job Fencing is passed over
+      {{141, "fen", false, 0, false}, nullptr, true},
+      {{258, "f", false, 1, false}, "Freight", true},
+      {{294, "j", false, 1, false}, "Jordan Smith", false},
+      {{294, "", false, 0, false}, nullptr, false},  // inactive Alex Kim comes first and ends the walk
+  };
+  for (const Row& row : rows) {
+    std::int32_t found = -1;
+    std::int32_t count = -1;
+    bool exact = false;
+    const std::int64_t reads = RecordReadCount();
+    LookupRecordByText(row.c.caseSensitive, row.c.typed, row.c.kind, &found, &count, &exact);
+    const std::string what = std::to_string(row.c.kind) + " '" + row.c.typed + "'";
+    EXPECT_TRUE(IsKeyedLookupKind(row.c.kind)) << what;
+    if (!row.readsRecords) {
+      EXPECT_EQ(RecordReadCount(), reads) << what << ": a keyed lookup read a record";
+    }
+    EXPECT_EQ(count, row.c.count) << what;
+    EXPECT_EQ(exact, row.c.exact) << what;
+    EXPECT_EQ(found, row.first != nullptr ? named(row.first) : 0) << what;
+  }
+  // By card id the active employee comes before the inactive one; items by
+  // name once the preference is on.
+  SetPreferenceValue(kPrefCardsById, 1);
+  SetPreferenceFlag(kPrefItemsByName, 1);
+  for (const Row& row : {Row{{294, "e-", false, 1, false}, "Jordan Smith", false},
+                         Row{{79, "w", false, 1, false}, "Widget", false}}) {
+    std::int32_t found = -1;
+    std::int32_t count = -1;
+    bool exact = false;
+    LookupRecordByText(false, row.c.typed, row.c.kind, &found, &count, &exact);
+    EXPECT_EQ(count, row.c.count) << row.c.kind;
+    EXPECT_EQ(found, id(row.first)) << row.c.kind;
+  }
+}
+
+// A list of one key group keeps the index's order, where a small letter
+// sorts just before its capital (Acorn before ACME); a list built otherwise
+// keeps the order of its own walk. Either is searched in the order it has.
+TEST_F(RecordListCases, ABuiltListIsSearchedInTheOrderItHas) {
+  ASSERT_TRUE(BeginUpdate());
+  for (const char* name : {"Acorn Ltd", "ACME Corp"}) {
+    entries_.push_back({Make(kRecordTypeEntry, 111, 70, [name](std::uint8_t* r) {
+                          PutField<std::int16_t>(r, kEntryKindOffset, 111);
+                          PutFieldText(r, kEntryNameOffset, name, 32);
+                        }),
+                        name, 111});
+  }
+  for (const char* name : {"acid", "Acorn", "ACME"}) {
+    jobs_.push_back({Make(kRecordTypeJob, 13, job::kSize, [name](std::uint8_t* r) { PutFieldText(r, kJobNameOffset, name, 16); }),
+                     name, false, false});
+  }
+  EndUpdate();
+  struct Row {
+    std::int16_t list;
+    const char* typed;
+    const char* first;  // null: no match
+    std::int32_t count;
+    std::int32_t position;  // -1: the first's
+  };
+  const Row rows[] = {
+      {92, "acm", "ACME Corp", 1, -1},  // custom list 2: Acorn Ltd, ACME Corp
+      {92, "ac", "Acorn Ltd", 2, -1},
+      {92, "acz", nullptr, 0, 2},       // after both
+      {17, "acm", "acme Corp", 1, -1},  // customers: acme Corp, Brightline LLC, ...
+      {16, "acm", "ACME", 1, -1},       // jobs by name, not a key group
+      {16, "ACID", "acid", 1, -1},
+      {16, "ab", nullptr, 0, 0},        // before every job
+  };
+  for (const Row& row : rows) {
+    Built(row.list);
+    std::int32_t position = -1;
+    std::int32_t count = 0;
+    bool exact = false;
+    SearchRecordList(false, row.typed, row.list, &position, &count, &exact);
+    const std::string what = std::to_string(row.list) + " '" + row.typed + "'";
+    EXPECT_EQ(count, row.count) << what;
+    if (row.first != nullptr) {
+      ASSERT_GE(position, 0) << what;
+      ASSERT_LT(position, RecordListCount(row.list)) << what;
+      EXPECT_EQ(RecordListBlock(row.list)[position], id(row.first)) << what;
+    } else {
+      EXPECT_EQ(position, row.position) << what;
+    }
   }
 }
 

@@ -63,5 +63,38 @@ TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenTheItemsOverflow) {
   EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
 }
 
+// The wheel over a list scrolls it while a field beside it has the focus;
+// away from the list it scrolls nothing.
+TEST_F(ListBoxTest, TheWheelScrollsTheListUnderThePointerWhileAFieldHasTheFocus) {
+  HWND list = MakeList(0, 10);
+  Add(list, 20);
+  HWND field = Child(WC_EDIT, "", WS_BORDER, 8, RECT{200, 10, 340, 32});
+  SetFocus(field);
+  Pump();
+  ASSERT_EQ(GetFocus(), field);
+  RECT r;
+  GetWindowRect(list, &r);
+  RECT f;
+  GetWindowRect(field, &f);
+  struct Case {
+    const char* what;
+    POINT at;
+    int top;
+  };
+  const Case cases[] = {
+      {"over the field", POINT{(f.left + f.right) / 2, (f.top + f.bottom) / 2}, 0},
+      {"over the list", POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessage(list, LB_SETTOPINDEX, 0, 0);
+    headless::InjectMouseMove(c.at);
+    headless::InjectWheel(-120);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_EQ(GetFocus(), field);
+  }
+}
+
 }  // namespace
 }  // namespace win::testing

@@ -43,6 +43,16 @@ LRESULT ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
+// A document whose layout does not shrink below a width.
+constexpr int kWideMinimum = 500;
+LRESULT WideChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = kWideMinimum;
+    return 0;
+  }
+  return DefMDIChildProc(hwnd, message, wParam, lParam);
+}
+
 class MdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +149,48 @@ TEST_F(MdiTest, TileSideBySideAndCascadeWithTheFrontChildLast) {
   EXPECT_EQ(front.left, 24);
   EXPECT_EQ(front.top, 24);
   EXPECT_EQ(Active(), second);
+}
+
+// A document brought to the top, as the program does with a window already
+// open, becomes the active one; the one it covers is told it lost.
+TEST_F(MdiTest, ADocumentBroughtToTheTopBecomesTheActiveOne) {
+  ASSERT_EQ(Active(), second);
+  activations.clear();
+  BringWindowToTop(first);
+  EXPECT_EQ(Active(), first);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].to, second);
+  EXPECT_EQ(activations[1].to, first);
+  activations.clear();
+  BringWindowToTop(first);
+  EXPECT_TRUE(activations.empty()) << "the active document on top stays as it is";
+}
+
+// A document that does not shrink keeps its whole width when tiled, in the
+// client, and the others share the room left beside it.
+TEST_F(MdiTest, TilingGivesADocumentThatDoesNotShrinkItsWidthAndTheOthersTheRest) {
+  WNDCLASS wideClass{0, WideChildProc, 0, 8, nullptr, nullptr, nullptr, nullptr, nullptr, "WideChildClass"};
+  ASSERT_NE(RegisterClass(&wideClass), 0);
+  MDICREATESTRUCT mcs{"WideChildClass", "Wide", nullptr, 0, 0, kWideMinimum, 200, 0, 0};
+  HWND wide = reinterpret_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  ASSERT_NE(wide, nullptr);
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(second), 0);
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+  RECT area;
+  GetClientRect(client, &area);
+  ASSERT_GT(area.right, kWideMinimum);
+  SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  const RECT w = RectInClient(wide);
+  EXPECT_EQ(w.right - w.left, kWideMinimum);
+  EXPECT_GE(w.left, 0);
+  EXPECT_LE(w.right, area.right);
+  for (HWND other : {first, second}) {
+    const RECT o = RectInClient(other);
+    const bool apart = o.right <= w.left || o.left >= w.right || o.bottom <= w.top || o.top >= w.bottom;
+    EXPECT_TRUE(apart) << "beside the wide document, not over it";
+    EXPECT_GE(o.left, 0);
+    EXPECT_LE(o.right, area.right);
+  }
 }
 
 TEST_F(MdiTest, MaximisedChildFillsTheClientAndPassesItOnWhenAnotherIsActivated) {
