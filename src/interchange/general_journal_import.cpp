@@ -125,6 +125,8 @@ bool MarksInclusive(std::int32_t kind) {
 // One record: the fields it gave and their values.
 struct JournalImportRecord {
   bool given[kLastField + 1] = {};
+  // The account column held text, even one that names no account.
+  bool accountText = false;
   bool any = false;
   sys::CString number;
   DayNumber date = 0;
@@ -166,6 +168,9 @@ struct JournalImportEntry {
   bool jobGiven = false;
   bool firstRowRead = false;
   std::int32_t firstRowJob = 0;
+  // The first date and memo a record gave, refused or not.
+  DayNumber firstDate = 0;
+  sys::CString firstMemo;
   std::int32_t side = 0;
   std::int32_t category = 0;
   sys::CString memo;
@@ -334,7 +339,10 @@ bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString&
       break;
     case 2: given = ReadDate(text, &r.date); break;
     case 3: given = ReadText(text, kMemoCut, kMemoRefused, &r.memo); break;
-    case 4: given = ReadAccount(text, &r.account); break;
+    case 4:
+      r.accountText = true;
+      given = ReadAccount(text, &r.account);
+      break;
     case 5: case 17: given = ReadAmount(text, kBadDebit, kNegativeDebit, &r.debit); break;
     case 6: case 19: given = ReadAmount(text, kBadCredit, kNegativeCredit, &r.credit); break;
     case 18: given = ReadAmount(text, kBadDebit, kNegativeDebit, &r.inclusiveDebit); break;
@@ -479,12 +487,8 @@ void AppendLine(JournalImportLines& target, const JournalImportRecord& r) {
   }
 }
 
-// The first record that gives them sets the entry's date, number and memo;
-// a later record that gives another date or memo most likely starts a new
-// entry without the blank line between, and is refused for it.
+// The first record that gives them sets the entry's date, number and memo.
 void TakeHeaderFields(JournalImportEntry& e, const JournalImportRecord& r) {
-  if (e.dated && r.given[2] && r.date != e.header->date) NoteImportError(kDateDiffers);
-  if (!e.memo.IsEmpty() && r.given[3] && r.memo != e.memo) NoteImportError(kMemoDiffers);
   if (!e.dated && r.given[2]) {
     const std::int32_t refusal = DateRefusal(r.date);
     if (refusal != 0) {
@@ -520,7 +524,7 @@ void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
   const bool debit = GaveDebit(r);
   const bool credit = GaveCredit(r);
   if (debit && credit) NoteImportError(kDebitAndCredit);
-  if ((debit || credit) && !r.given[4]) NoteImportError(kAmountWithoutAccount);
+  if ((debit || credit) && !r.accountText) NoteImportError(kAmountWithoutAccount);
   if (ImportStatusCode >= 0 && !debit && !credit) NoteImportError(kNoAmount);
   if (ImportStatusCode < 0) return;
   if (e.kind == kTaxInclusiveJournalImportKind && (debit || credit)) SettleTaxInclusiveRecord(r);
@@ -952,6 +956,16 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
 
 }  // namespace
 
+// A record that gives another date or memo than the entry's first most
+// likely starts a new entry without the blank line between: it is refused
+// for that, whatever else is wrong with either record.
+void CheckSameEntry(JournalImportEntry& e, const JournalImportRecord& r) {
+  if (r.given[2] && e.firstDate != 0 && r.date != e.firstDate) NoteImportError(kDateDiffers);
+  if (r.given[3] && !e.firstMemo.IsEmpty() && r.memo != e.firstMemo) NoteImportError(kMemoDiffers);
+  if (r.given[2] && e.firstDate == 0) e.firstDate = r.date;
+  if (r.given[3] && e.firstMemo.IsEmpty()) e.firstMemo = r.memo;
+}
+
 // Reads one record of the entry with a status code of its own, so that
 // each record's refusals are noted at its line, and keeps the most serious
 // code for the entry.
@@ -963,6 +977,7 @@ bool ReadEntryRecord(const ImportFieldList& fields, JournalImportEntry& e) {
   ReadJournalRecord(fields, e, r);
   if (r.any) {
     e.any = true;
+    CheckSameEntry(e, r);
     TakeRecord(e, r);
   }
   PlaceImportReasons(lineStart);

@@ -320,12 +320,12 @@ void MakeRefusedLinesReport() {
   RefusedLinesReport += WithParam(GetIndString(kRefusedLineTexts, kItemMoreRefusedLines), more) + "\r\n";
 }
 
-// The refused lines in a read-only box that scrolls, over the dialog's
-// placeholder item.
+// The refused lines in a read-only box that scrolls both ways (its lines
+// do not wrap), over the dialog's placeholder item.
 void ShowRefusedLines(win::HWND dialog) {
   win::RECT rect{};
   if (RefusedLinesReport.IsEmpty() || GetDialogItemRect(dialog, kSummaryLinesItem, nullptr, &rect) == nullptr) return;
-  const win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_TABSTOP |
+  const win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_HSCROLL | win::WS_TABSTOP |
                            win::ES_MULTILINE | win::ES_READONLY | win::ES_AUTOVSCROLL;
   win::HWND box = win::CreateWindow("edit", RefusedLinesReport.c_str(), style, rect.left, rect.top, rect.right - rect.left,
                                     rect.bottom - rect.top, dialog,

@@ -108,6 +108,8 @@ TEST_F(GeneralJournalImportTest, EachFileGivesExactlyItsEntriesCountsAndRefusedL
       {"sign after the number", ",3/1/2025,T,1-1100,5,\n,,,4-1000,,5-\n", 0, 0, 1, 0, "Line 2: " + negativeCredit},
       {"two signs", ",3/1/2025,D,1-1100,--5,\n,,,4-1000,,5\n", 0, 0, 1, 0, "Line 1: " + badDebit},
       {"stray letter", ",3/1/2025,X,1-1100,12.3x,\n,,,4-1000,,12.30\n", 0, 0, 1, 0, "Line 1: " + badDebit},
+      {"an account that names none", ",3/1/2025,U,1-9999,5.00,\n,,,4-1000,,5.00\n", 0, 0, 1, 0,
+       "Line 1: Error -15: No detail account has this account number.\r\n"},
       {"every fault of a line", ",13/45/2025,,1-1100,ten,\n,,,4-1000,,5\n", 0, 0, 1, 0,
        "Line 1: Error -10: The date is not a date.\r\nLine 1: " + badDebit},
       {"two entries without the blank line",
@@ -115,6 +117,11 @@ TEST_F(GeneralJournalImportTest, EachFileGivesExactlyItsEntriesCountsAndRefusedL
        "Line 3: Error -30: The line's date differs from the date of its entry. A blank line must separate one entry "
        "from the next.\r\nLine 3: Error -31: The line's memo differs from the memo of its entry. A blank line must "
        "separate one entry from the next.\r\n"},
+      {"a refused line, then the next entry without the blank line",
+       ",3/1/2025,A,1-1100,12.3x,\n,,,4-1000,,5.00\n,3/2/2025,A,1-1100,5.00,\n,,,4-1000,,5.00\n", 0, 0, 1, 0,
+       "Line 1: " + badDebit +
+           "Line 3: Error -30: The line's date differs from the date of its entry. A blank line must separate one "
+           "entry from the next.\r\n"},
       {"the same date and memo again", ",3/1/2025,A,1-1100,5.00,\n,3/1/2025,A,4-1000,,5.00\n", 1, 1, 0, 0, ""},
       {"every line zero", ",3/1/2025,Z,1-1100,0.00,\n,,,4-1000,,0\n", 0, 0, 1, 0,
        "Line 1: Error -32: Every line of the entry is zero or has no amount, so there is nothing to record.\r\n"},
