@@ -480,7 +480,8 @@ bool ReadCardRecord(CardImportRecord& r) {
       if (ReadCardField(field, text, r)) r.present.set(static_cast<std::size_t>(field));
     }
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  // A quote left open ends its record at the line where it opened.
+  return any || ImportQuoteOpenAtEnd();
 }
 
 // The key of the cards of a kind by display name, as the card file keeps

@@ -94,6 +94,8 @@ ComponentLine ReadLine(const ImportFieldList& fields, ConsolidatedCodeRecord& r)
     line.any = true;
     if (ImportStatusCode >= 0) ReadLineField(field, text, r, line);
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
+  // A quote left open ends its record at the line where it opened.
+  line.any = line.any || ImportQuoteOpenAtEnd();
   if (ProgramFailureFlag == 0) BeginImportRecord();
   return line;
 }

@@ -169,7 +169,8 @@ bool ReadContactLogRecord(ContactLogImportRecord& r) {
       if (TakeField(field, text, r)) r.given[field] = true;
     }
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  // A quote left open ends its record at the line where it opened.
+  return any || ImportQuoteOpenAtEnd();
 }
 
 std::string FullName(const ContactLogImportRecord& r) {

@@ -69,6 +69,12 @@ constexpr std::int32_t kBadCredit = -17;
 constexpr std::int32_t kDebitAndCredit = -18;
 constexpr std::int32_t kOutOfBalance = -19;
 constexpr std::int32_t kAmountWithoutAccount = -27;
+constexpr std::int32_t kNegativeDebit = -28;
+constexpr std::int32_t kNegativeCredit = -29;
+constexpr std::int32_t kDateDiffers = -30;
+constexpr std::int32_t kMemoDiffers = -31;
+constexpr std::int32_t kNothingToRecord = -32;
+constexpr std::int32_t kNotRecorded = -33;
 constexpr std::int32_t kBadCurrency = -70;
 constexpr std::int32_t kCurrencyNotFound = -72;
 constexpr std::int32_t kSecondForeignCurrency = -73;
@@ -119,6 +125,8 @@ bool MarksInclusive(std::int32_t kind) {
 // One record: the fields it gave and their values.
 struct JournalImportRecord {
   bool given[kLastField + 1] = {};
+  // The account column held text, even one that names no account.
+  bool accountText = false;
   bool any = false;
   sys::CString number;
   DayNumber date = 0;
@@ -160,6 +168,9 @@ struct JournalImportEntry {
   bool jobGiven = false;
   bool firstRowRead = false;
   std::int32_t firstRowJob = 0;
+  // The first date and memo a record gave, refused or not.
+  DayNumber firstDate = 0;
+  sys::CString firstMemo;
   std::int32_t side = 0;
   std::int32_t category = 0;
   sys::CString memo;
@@ -185,16 +196,22 @@ bool ReadText(sys::CString text, std::int32_t cut, std::int32_t refused, sys::CS
   return true;
 }
 
-bool ReadAmount(sys::CString text, std::int32_t refusal, double* value) {
+// An amount: a negative or malformed one refuses the line with its own
+// reason; zero counts as no amount.
+bool ReadAmount(sys::CString text, std::int32_t malformed, std::int32_t negative, double* value) {
   AllowAmountImportChars(15, true, true);
-  sys::CString plain = text;
-  const bool checked = IsMultiCurrencyEnabled() || CheckImportFieldChars(text) == kImportFieldOk;
-  if (!checked || ParseFractionNumber(plain, 2) == 0) {
-    NoteImportError(refusal);
+  const bool multiCurrency = IsMultiCurrencyEnabled();
+  sys::CString checked = text;
+  double amount = 0;
+  const std::int32_t read = multiCurrency || CheckImportFieldChars(checked) == kImportFieldOk
+                                ? ReadImportAmount(text, 2, multiCurrency, &amount)
+                                : kImportAmountMalformed;
+  if (read != kImportAmountOk) {
+    NoteImportError(read == kImportAmountNegative ? negative : malformed);
     return false;
   }
-  *value = RoundToDecimals(2, ParsedNumberValue);
-  return *value != 0;
+  *value = amount;
+  return amount != 0;
 }
 
 bool ReadDate(sys::CString text, DayNumber* day) {
@@ -322,11 +339,14 @@ bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString&
       break;
     case 2: given = ReadDate(text, &r.date); break;
     case 3: given = ReadText(text, kMemoCut, kMemoRefused, &r.memo); break;
-    case 4: given = ReadAccount(text, &r.account); break;
-    case 5: case 17: given = ReadAmount(text, kBadDebit, &r.debit); break;
-    case 6: case 19: given = ReadAmount(text, kBadCredit, &r.credit); break;
-    case 18: given = ReadAmount(text, kBadDebit, &r.inclusiveDebit); break;
-    case 20: given = ReadAmount(text, kBadCredit, &r.inclusiveCredit); break;
+    case 4:
+      r.accountText = true;
+      given = ReadAccount(text, &r.account);
+      break;
+    case 5: case 17: given = ReadAmount(text, kBadDebit, kNegativeDebit, &r.debit); break;
+    case 6: case 19: given = ReadAmount(text, kBadCredit, kNegativeCredit, &r.credit); break;
+    case 18: given = ReadAmount(text, kBadDebit, kNegativeDebit, &r.inclusiveDebit); break;
+    case 20: given = ReadAmount(text, kBadCredit, kNegativeCredit, &r.inclusiveCredit); break;
     case 7: given = ReadJob(text, kind, &r.job); break;
     case 8: given = ReadCurrency(text, &r.currency); break;
     case 9: given = ReadRate(text, &r.rate); break;
@@ -344,7 +364,7 @@ bool ReadJournalField(std::int32_t kind, std::int16_t field, const sys::CString&
 // The category field reads into the entry: a record may only repeat the
 // category an earlier record gave.
 void ReadJournalRecord(const ImportFieldList& fields, JournalImportEntry& e, JournalImportRecord& r) {
-  r.any = ReadMatchedImportFields(fields, [&](std::int16_t field, const sys::CString& text) {
+  r.any = ReadMatchedImportFields(fields, true, [&](std::int16_t field, const sys::CString& text) {
     if (field == 29) {
       const std::int32_t code = ImportCategoryField(text, &e.category);
       if (code != 0) NoteImportError(code);
@@ -467,6 +487,7 @@ void AppendLine(JournalImportLines& target, const JournalImportRecord& r) {
   }
 }
 
+// The first record that gives them sets the entry's date, number and memo.
 void TakeHeaderFields(JournalImportEntry& e, const JournalImportRecord& r) {
   if (!e.dated && r.given[2]) {
     const std::int32_t refusal = DateRefusal(r.date);
@@ -497,12 +518,13 @@ void TakeRowJob(JournalImportEntry& e, const JournalImportRecord& r) {
   }
 }
 
-// Checks the record as a line and adds it to the entry.
+// Checks the record as a line and adds it to the entry; the status code is
+// the record's own meanwhile.
 void TakeRecord(JournalImportEntry& e, JournalImportRecord& r) {
   const bool debit = GaveDebit(r);
   const bool credit = GaveCredit(r);
-  if (ImportStatusCode >= 0 && debit && credit) NoteImportError(kDebitAndCredit);
-  if (ImportStatusCode >= 0 && (debit || credit) && !r.given[4]) NoteImportError(kAmountWithoutAccount);
+  if (debit && credit) NoteImportError(kDebitAndCredit);
+  if ((debit || credit) && !r.accountText) NoteImportError(kAmountWithoutAccount);
   if (ImportStatusCode >= 0 && !debit && !credit) NoteImportError(kNoAmount);
   if (ImportStatusCode < 0) return;
   if (e.kind == kTaxInclusiveJournalImportKind && (debit || credit)) SettleTaxInclusiveRecord(r);
@@ -606,10 +628,17 @@ void CheckEntry(JournalImportEntry& e) {
 }
 
 // Numbers, dates and posts the entry in one update; the first line posted.
+// An entry left without lines, or one the company file did not take, is
+// refused, so that only entries recorded count as imported.
 std::int32_t PostEntry(JournalImportEntry& e) {
-  CheckEntry(e);
   const bool empty = LineCount(e.local.lines) == 0 && LineCount(e.foreign.lines) == 0;
-  if (ImportStatusCode < 0 || empty || ProgramFailureFlag != 0 || !BeginUpdate()) return 0;
+  if (empty && ImportStatusCode >= 0) NoteImportError(kNothingToRecord);
+  CheckEntry(e);
+  if (ImportStatusCode < 0 || ProgramFailureFlag != 0) return 0;
+  if (!BeginUpdate()) {
+    NoteImportError(kNotRecorded);
+    return 0;
+  }
   std::int32_t first = 0;
   std::string number = e.header->reference;
   const bool automatic = number.empty();
@@ -624,6 +653,7 @@ std::int32_t PostEntry(JournalImportEntry& e) {
   }
   if (first == 0 || ProgramFailureFlag != 0) {
     MarkUpdateForAbort();
+    NoteImportError(kNotRecorded);
     first = 0;
   }
   EndUpdate();
@@ -687,16 +717,13 @@ bool IsAccountBlockLine(const sys::CString& line) {
   return !block.IsEmpty() && EqualStrings(line, block, false);
 }
 
-// An amount in the letter format: "-" or parentheses make it negative.
-bool ReadLetterAmount(sys::CString text, std::int32_t refusal, double* value) {
-  text = Trimmed(text);
-  const bool bracketed = GetCharAt(text, 0) == '(' && text.GetLength() > 1 && GetCharAt(text, text.GetLength() - 1) == ')';
-  if (bracketed) text = text.Mid(1, text.GetLength() - 2);
-  if (ParseFractionNumber(text, 2) == 0) {
+// An amount in the letter format: "-" or parentheses make it negative; one
+// with stray characters is refused.
+bool ReadLetterAmount(const sys::CString& text, std::int32_t refusal, double* value) {
+  if (ReadImportAmount(text, 2, IsMultiCurrencyEnabled(), value) == kImportAmountMalformed) {
     NoteImportError(refusal);
     return false;
   }
-  *value = RoundToDecimals(2, bracketed ? -ParsedNumberValue : ParsedNumberValue);
   return true;
 }
 
@@ -877,7 +904,7 @@ void StepOverLetterEnd() {
 }
 
 std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
-  ImportStatusCode = 0;
+  BeginImportStatus();
   if (created != 0 && !pendingCategory.empty()) letterChoices.emplace_back(pendingCategory, created);
   pendingCategory.clear();
   const std::int32_t entryStart = ImportReader.recordStart;
@@ -892,7 +919,7 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
   auto readAgain = [entryStart] {
     PopImportPosition();
     ImportReader.recordStart = entryStart;
-    ImportStatusCode = 0;
+    BeginImportStatus();
     return kJournalImportReadAgain;
   };
   if (t.accountBlock && !atHeader) {
@@ -929,8 +956,39 @@ std::int32_t ImportLetterTransaction(std::int32_t bank, std::int32_t created) {
 
 }  // namespace
 
-std::int32_t ImportGeneralJournal() {
+// A record that gives another date or memo than the entry's first most
+// likely starts a new entry without the blank line between: it is refused
+// for that, whatever else is wrong with either record.
+void CheckSameEntry(JournalImportEntry& e, const JournalImportRecord& r) {
+  if (r.given[2] && e.firstDate != 0 && r.date != e.firstDate) NoteImportError(kDateDiffers);
+  if (r.given[3] && !e.firstMemo.IsEmpty() && r.memo != e.firstMemo) NoteImportError(kMemoDiffers);
+  if (r.given[2] && e.firstDate == 0) e.firstDate = r.date;
+  if (r.given[3] && e.firstMemo.IsEmpty()) e.firstMemo = r.memo;
+}
+
+// Reads one record of the entry with a status code of its own, so that
+// each record's refusals are noted at its line, and keeps the most serious
+// code for the entry.
+bool ReadEntryRecord(const ImportFieldList& fields, JournalImportEntry& e) {
+  const std::int32_t entryCode = ImportStatusCode;
+  const std::int32_t lineStart = ImportReader.recordStart;
   ImportStatusCode = 0;
+  JournalImportRecord r;
+  ReadJournalRecord(fields, e, r);
+  if (r.any) {
+    e.any = true;
+    CheckSameEntry(e, r);
+    TakeRecord(e, r);
+  }
+  PlaceImportReasons(lineStart);
+  const std::int32_t recordCode = ImportStatusCode;
+  ImportStatusCode = entryCode;
+  KeepImportStatusCode(recordCode);
+  return r.any;
+}
+
+std::int32_t ImportGeneralJournal() {
+  BeginImportStatus();
   JournalImportEntry e;
   e.kind = ImportSettings.importKind;
   e.inclusive = e.kind == kTaxInclusiveJournalImportKind;
@@ -943,11 +1001,7 @@ std::int32_t ImportGeneralJournal() {
   const ImportFieldList fields(e.kind);
   while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
     if (e.any && e.kind == kCombinedJournalImportKind && !NextRowIsJournalRow()) break;
-    JournalImportRecord r;
-    ReadJournalRecord(fields, e, r);
-    if (!r.any) break;
-    e.any = true;
-    TakeRecord(e, r);
+    if (!ReadEntryRecord(fields, e)) break;
   }
   std::int32_t first = 0;
   if (e.any) first = PostEntry(e);

@@ -28,6 +28,18 @@
 // - An entry without a number takes the next general journal number; one
 //   without a date takes the session date; one without a memo takes the
 //   default memo of its kind, or the first line of its notes.
+// - Each record is checked in full with a status code of its own, so that
+//   every refusal is noted at its line; the entry keeps the most serious.
+// - Amounts are read whole (ReadImportAmount): a negative debit or credit
+//   (-28, -29) or one with stray characters or two signs (-16, -17) is
+//   refused, and the balance is taken as the lines are stored
+//   (GetLineAmount), so that only an entry that balances as stored posts.
+// - A record whose date or memo differs from the entry's (-30, -31) most
+//   likely starts the next entry without the blank line between: the
+//   entry is refused rather than posted under the first date and memo.
+// - An entry left with no line to post (-32), or one the company file did
+//   not take (-33), is refused, so that the summary counts as imported
+//   only what was posted.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,11 @@ bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const 
 
 bool ReadMatchedImportFields(const ImportFieldList& fields,
                              const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
+  return ReadMatchedImportFields(fields, false, readField);
+}
+
+bool ReadMatchedImportFields(const ImportFieldList& fields, bool everyField,
+                             const std::function<void(std::int16_t field, const sys::CString& text)>& readField) {
   bool any = false;
   std::int32_t column = 0;
   do {
@@ -27,9 +32,10 @@ bool ReadMatchedImportFields(const ImportFieldList& fields,
     const std::int16_t field = ImportFieldOfColumn(fields, column);
     if (text.IsEmpty() || field == 0) continue;
     any = true;
-    if (ImportStatusCode >= 0) readField(field, text);
+    if (everyField || ImportStatusCode >= 0) readField(field, text);
   } while (!AtImportRecordEnd() && ProgramFailureFlag == 0);
-  return any;
+  // A quote left open ends its record at the line where it opened.
+  return any || ImportQuoteOpenAtEnd();
 }
 
 bool PeekImportRowCode(sys::CString* code) {

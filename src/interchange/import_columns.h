@@ -13,10 +13,14 @@ std::int16_t ImportFieldOfColumn(const ImportFieldList& fields, std::int32_t col
 
 // Reads the columns of the current record and hands each matched column's
 // trimmed text, when it has any, to readField while the record is not
-// refused; false when no matched column held text.
+// refused (or, with everyField, to the record's end, so that each of its
+// refusals is noted); false when no matched column held text and no quote
+// was left open in the record.
 bool ReadMatchedImportFields(const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
 // The same with the kind's field list already at hand.
 bool ReadMatchedImportFields(const ImportFieldList& fields,
+                             const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
+bool ReadMatchedImportFields(const ImportFieldList& fields, bool everyField,
                              const std::function<void(std::int16_t field, const sys::CString& text)>& readField);
 
 // The trimmed first column of the row ahead, leaving the reader where it

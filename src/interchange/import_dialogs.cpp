@@ -110,6 +110,8 @@ bool ReadColumnNames() {
     ResetImportReader();
   } else {
     BeginImportRecord();
+    // What the header noted (a stray quote in it) is no record's.
+    BeginImportStatus();
   }
   return ProgramFailureFlag == 0;
 }

@@ -2,8 +2,11 @@
 #include "interchange/import_field_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "core/intl_settings.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 
@@ -43,6 +46,90 @@ void StartRule(std::int32_t n) {
   ClearImportCharSet();
   ImportRule.maximumLength = n;
 }
+
+constexpr double kLargestImportAmount = 1e13;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// One pass over an amount's text, its pieces taken in order.
+class AmountText {
+ public:
+  AmountText(const sys::CString& text, bool foreignSymbols) : text_(text.c_str()), foreign_(foreignSymbols) {
+    const NumberSymbols& symbols = CurrentSymbols();
+    decimal_ = symbols.decimal.c_str();
+    grouping_ = symbols.grouping.c_str();
+    currency_ = symbols.currency.c_str();
+    TrimBlanks(currency_);
+  }
+
+  void SkipBlanks() {
+    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+  }
+  bool AtEnd() const { return at_ >= text_.size(); }
+  bool Take(const std::string& piece) {
+    if (piece.empty() || text_.compare(at_, piece.size(), piece) != 0) return false;
+    at_ += piece.size();
+    return true;
+  }
+  bool Take(char c) { return Take(std::string(1, c)); }
+  // The default currency's text, or with foreign symbols a run of symbol
+  // characters.
+  bool TakeCurrency() {
+    if (Take(currency_)) return true;
+    if (!foreign_) return false;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && IsForeignSymbol(text_[at_])) ++at_;
+    return at_ > start;
+  }
+  // Digits with grouping and at most one decimal separator, written as a
+  // plain number ("1234.5") to number; false when there is no digit.
+  bool TakeNumber(std::string* number) {
+    bool digits = false;
+    bool point = false;
+    while (!AtEnd()) {
+      const char c = text_[at_];
+      if (IsDigitChar(c)) {
+        *number += c;
+        digits = true;
+        ++at_;
+      } else if (!point && Take(decimal_)) {
+        *number += '.';
+        point = true;
+      } else if (!point && digits && GroupFollows() && Take(grouping_)) {
+      } else {
+        break;
+      }
+    }
+    return digits;
+  }
+
+ private:
+  static void TrimBlanks(std::string& text) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+  }
+  char Peek(std::size_t ahead) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : 0; }
+  // A grouping separator here followed by a group of exactly three digits.
+  bool GroupFollows() const {
+    const std::size_t g = grouping_.size();
+    if (g == 0 || text_.compare(at_, g, grouping_) != 0) return false;
+    return IsDigitChar(Peek(g)) && IsDigitChar(Peek(g + 1)) && IsDigitChar(Peek(g + 2)) && !IsDigitChar(Peek(g + 3));
+  }
+  bool IsForeignSymbol(char c) const {
+    const std::string one(1, c);
+    return c != ' ' && c != '-' && c != '(' && c != ')' && !IsDigitChar(c) && !IsAsciiLetter(c) &&
+           static_cast<unsigned char>(c) > 32 && one != decimal_ && one != grouping_;
+  }
+
+  std::string text_;
+  bool foreign_;
+  std::string decimal_;
+  std::string grouping_;
+  std::string currency_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -187,6 +274,40 @@ std::int32_t CheckImportFieldChars(sys::CString& text) {
     if (!IsCharInSet(ImportRule.allowed, static_cast<std::uint8_t>(GetCharAt(text, i)))) return kImportFieldRefused;
   }
   return result;
+}
+
+// The pieces in order: "(", a sign, the currency, a sign, the number, the
+// currency, a sign, ")"; each may be missing, a sign and parentheses are
+// one negative mark, two marks make the text malformed.
+std::int32_t ReadImportAmount(const sys::CString& text, std::int32_t decimals, bool foreignSymbols, double* value) {
+  AmountText a(text, foreignSymbols);
+  int marks = 0;
+  bool currency = false;
+  std::string number;
+  a.SkipBlanks();
+  const bool bracketed = a.Take('(');
+  for (int i = 0; i < 2; ++i) {
+    a.SkipBlanks();
+    if (a.Take('-')) ++marks;
+    a.SkipBlanks();
+    if (!currency) currency = a.TakeCurrency();
+  }
+  a.SkipBlanks();
+  if (!a.TakeNumber(&number)) return kImportAmountMalformed;
+  for (int i = 0; i < 2; ++i) {
+    a.SkipBlanks();
+    if (!currency) currency = a.TakeCurrency();
+    a.SkipBlanks();
+    if (a.Take('-')) ++marks;
+  }
+  a.SkipBlanks();
+  if (bracketed && !a.Take(')')) return kImportAmountMalformed;
+  a.SkipBlanks();
+  marks += bracketed ? 1 : 0;
+  const double amount = std::strtod(number.c_str(), nullptr);
+  if (!a.AtEnd() || marks > 1 || amount >= kLargestImportAmount) return kImportAmountMalformed;
+  *value = RoundToDecimals(decimals, marks == 1 ? -amount : amount);
+  return marks == 1 ? kImportAmountNegative : kImportAmountOk;
 }
 
 std::int32_t ImportLetterCode(const sys::CString& text) {

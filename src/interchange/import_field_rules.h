@@ -56,6 +56,19 @@ constexpr std::int32_t kImportFieldCut = 1;
 constexpr std::int32_t kImportFieldRefused = 2;
 std::int32_t CheckImportFieldChars(sys::CString& text);
 
+// An amount field read strictly: blanks around it, at most one currency
+// text at its start or end (the default currency's; with foreign symbols
+// also any run of symbol characters that are neither letters, digits nor
+// blanks, such as a foreign currency's sign), digits with digit grouping
+// and at most one decimal separator. A minus sign before or after the
+// number, or parentheses around it, make the amount negative; any other
+// character, a second sign or an amount of 10^13 or more make it
+// malformed. The value is rounded to the given decimals.
+constexpr std::int32_t kImportAmountOk = 0;
+constexpr std::int32_t kImportAmountNegative = 1;
+constexpr std::int32_t kImportAmountMalformed = 2;
+std::int32_t ReadImportAmount(const sys::CString& text, std::int32_t decimals, bool foreignSymbols, double* value);
+
 // Employee payroll letter codes of the card import: 1 "E", 2 "B", 3 "A",
 // else 0; and whether the text is one of "E", "B", "A" or "P". Exact and
 // case-sensitive.

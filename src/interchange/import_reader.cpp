@@ -2,7 +2,9 @@
 // operations that walk it (see the design notes in the header).
 #include "interchange/import_reader.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/file_access.h"
@@ -28,6 +30,9 @@ constexpr std::uint8_t kQifRecordEnd = '^';
 // File operation numbers of the file error alert.
 constexpr std::int16_t kFileOpRead = 2;
 constexpr std::int16_t kFileOpSetPosition = 5;
+
+// Bytes of the file's start looked at when it is opened.
+constexpr std::int32_t kImportHeadSize = 4096;
 
 // Raw bytes kept of one field: enough for 1023 characters of four UTF-8
 // bytes each.
@@ -90,6 +95,12 @@ class FieldBytes {
     }
   }
   sys::CString Text() { return FieldText(raw_, cut_); }
+  // What was taken so far, to go back to with KeepOnly.
+  std::pair<std::size_t, bool> Taken() const { return {raw_.size(), cut_}; }
+  void KeepOnly(std::pair<std::size_t, bool> taken) {
+    raw_.resize(taken.first);
+    cut_ = taken.second;
+  }
 
  private:
   std::string raw_;
@@ -121,15 +132,47 @@ void ReadQifField(FieldBytes& field) {
   if (ImportCurrentChar() == kQifRecordEnd) ImportReader.endOfRecord = true;
 }
 
+// The first line end met inside a quoted field: where it stands and what
+// the field had taken before it.
+struct LineEndInQuote {
+  bool met = false;
+  std::int32_t block = 0;
+  std::int32_t index = 0;
+  std::pair<std::size_t, bool> taken;
+};
+
+void GoToImportPosition(std::int32_t block, std::int32_t index) {
+  if (block != ImportReader.blockNumber) {
+    ImportReader.blockNumber = block - 1;
+    ImportReader.index = kImportBlockSize + 1;
+    if (!SeekImportFile(block * kImportBlockSize)) return;
+    ReadImportBlock();
+  }
+  ImportReader.index = index;
+}
+
+// A quote that ran to the file end: the field ends at the first line end
+// after the quote, where the reader goes back to, and the record is
+// refused at the quote's line (not while looking ahead, when the record
+// it belongs to is not the current one).
+void QuoteLeftOpen(FieldBytes& field, std::int32_t quotePosition, const LineEndInQuote& lineEnd) {
+  ImportReader.quoteOpenAtEnd = true;
+  if (ImportReader.positionStack.empty()) NoteImportErrorAt(kImportQuoteOpenAtEnd, quotePosition);
+  if (!lineEnd.met) return;
+  GoToImportPosition(lineEnd.block, lineEnd.index);
+  field.KeepOnly(lineEnd.taken);
+}
+
 // A quoted field: runs to the quote that is not doubled, line ends
 // included; whatever follows it up to the next comma or line end is dropped.
 void ReadQuotedField(FieldBytes& field) {
+  const std::int32_t quotePosition = ImportPosition();
   AdvanceImportChar();
   bool escape = false;
+  LineEndInQuote lineEnd;
   for (;;) {
     if (AtImportFileEnd()) {
-      ImportReader.quoteOpenAtEnd = true;
-      NoteImportError(kImportQuoteOpenAtEnd);
+      QuoteLeftOpen(field, quotePosition, lineEnd);
       return;
     }
     if (Failing()) return;
@@ -138,6 +181,9 @@ void ReadQuotedField(FieldBytes& field) {
       escape = ImportCurrentChar() == kQuote;
       if (!escape || AtImportFieldEnd() || Failing()) break;
       continue;
+    }
+    if (!lineEnd.met && IsLineEnd(ImportCurrentChar())) {
+      lineEnd = {true, ImportReader.blockNumber, ImportReader.index, field.Taken()};
     }
     field.Take();
     escape = false;
@@ -171,14 +217,48 @@ bool StartsWith(const std::uint8_t* bytes, std::int32_t count, std::initializer_
   return true;
 }
 
-// A UTF-16 file: its byte-order mark, or a NUL byte among the first bytes
-// (text in the program's encodings never holds one).
+// Bytes looked at for a UTF-16 file without byte-order mark.
+constexpr std::int32_t kUtf16Sample = 64;
+
+// A UTF-16 file: its byte-order mark, or NUL bytes all on even or all on
+// odd offsets among the first bytes, at least one in four there (the high
+// bytes of Latin text in UTF-16).
 bool LooksLikeUtf16(const std::uint8_t* bytes, std::int32_t count) {
   if (StartsWith(bytes, count, {0xFF, 0xFE}) || StartsWith(bytes, count, {0xFE, 0xFF})) return true;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (bytes[i] == 0) return true;
+  std::int32_t nuls[2] = {0, 0};
+  const std::int32_t sample = count < kUtf16Sample ? count : kUtf16Sample;
+  for (std::int32_t i = 0; i < sample; ++i) nuls[i % 2] += bytes[i] == 0 ? 1 : 0;
+  const std::int32_t most = nuls[0] > nuls[1] ? nuls[0] : nuls[1];
+  const std::int32_t least = nuls[0] > nuls[1] ? nuls[1] : nuls[0];
+  return least == 0 && most > 0 && most * 8 >= sample;
+}
+
+// The line (from 1) of the byte at the offset of the head.
+std::int32_t LineInHead(const std::uint8_t* bytes, std::int32_t offset) {
+  std::int32_t line = 1;
+  for (std::int32_t i = 0; i < offset; ++i) {
+    if (bytes[i] == kReturn || (bytes[i] == kLineFeed && (i == 0 || bytes[i - 1] != kReturn))) ++line;
   }
-  return false;
+  return line;
+}
+
+// Why the head of a UTF-8 file makes it unreadable, or kImportFileOpened:
+// a NUL byte, or a first line ending in CR CR LF or LF CR; the line
+// concerned goes to the reader's refused line.
+std::int32_t HeadProblem(const std::uint8_t* bytes, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (bytes[i] != 0) continue;
+    ImportReader.refusedLine = LineInHead(bytes, i);
+    return kImportFileNulByte;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!IsLineEnd(bytes[i])) continue;
+    ImportReader.refusedLine = 1;
+    if (StartsWith(bytes + i, count - i, {kReturn, kReturn, kLineFeed})) return kImportFileDoubledLineEnds;
+    if (StartsWith(bytes + i, count - i, {kLineFeed, kReturn})) return kImportFileSwappedLineEnds;
+    break;
+  }
+  return kImportFileOpened;
 }
 
 }  // namespace
@@ -194,12 +274,14 @@ std::int32_t OpenImportFile(const char* path, std::int32_t delimiterType) {
     sys::CloseHandle(file);
     return low == sys::INVALID_FILE_SIZE ? kImportFileCannotOpen : kImportFileTooLarge;
   }
-  std::uint8_t head[64];
+  std::uint8_t head[kImportHeadSize];
   win::DWORD headLength = 0;
   if (!sys::ReadFile(file, head, sizeof head, &headLength, nullptr)) headLength = 0;
-  if (LooksLikeUtf16(head, static_cast<std::int32_t>(headLength))) {
+  const auto headCount = static_cast<std::int32_t>(headLength);
+  const std::int32_t problem = LooksLikeUtf16(head, headCount) ? kImportFileUtf16 : HeadProblem(head, headCount);
+  if (problem != kImportFileOpened) {
     sys::CloseHandle(file);
-    return kImportFileUtf16;
+    return problem;
   }
   ImportReader.file = file;
   ImportReader.filePath = path;
@@ -217,7 +299,12 @@ void CloseImportFile() {
   ImportReader.positionStack.clear();
 }
 
-sys::CString ImportOpenErrorText(std::int32_t answer) { return GetIndString(kImportReaderTexts, static_cast<std::int16_t>(answer)); }
+sys::CString ImportOpenErrorText(std::int32_t answer) {
+  std::string text = GetIndString(kImportReaderTexts, static_cast<std::int16_t>(answer)).c_str();
+  const std::size_t at = text.find("^0");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(ImportReader.refusedLine));
+  return sys::CString(text.c_str());
+}
 
 void ResetImportReader() {
   if (Failing()) return;
@@ -232,6 +319,9 @@ void ResetImportReader() {
   ImportReader.index = ImportReader.textStart;
   ImportReader.recordStart = ImportReader.textStart;
   ImportReader.previousRecordStart = ImportReader.textStart;
+  ImportReader.countedPosition = ImportReader.textStart;
+  ImportReader.countedLine = 1;
+  ImportReader.countedAfterReturn = false;
 }
 
 void ReadImportBlock() {
@@ -284,6 +374,7 @@ void BeginImportRecord() {
 
 sys::CString ReadImportField() {
   if (Failing()) return "";
+  ImportReader.quoteOpenAtEnd = false;
   ImportReader.endOfRecord = AtImportFieldEnd();
   if (ImportReader.endOfRecord) return "";
   FieldBytes field;
@@ -313,13 +404,8 @@ void PopImportPosition() {
     return value;
   };
   const std::int32_t block = pop();
-  if (block != ImportReader.blockNumber) {
-    ImportReader.blockNumber = block - 1;
-    ImportReader.index = kImportBlockSize + 1;
-    if (!SeekImportFile(block * kImportBlockSize)) return;
-    ReadImportBlock();
-  }
-  ImportReader.index = pop();
+  const std::int32_t index = pop();
+  GoToImportPosition(block, index);
 }
 
 void DropImportPosition() {
@@ -356,3 +442,27 @@ std::uint8_t ImportCurrentChar() {
 std::int32_t ImportPosition() { return ImportReader.blockNumber * kImportBlockSize + ImportReader.index; }
 
 bool ImportQuoteOpenAtEnd() { return ImportReader.quoteOpenAtEnd; }
+
+std::int32_t ImportLineOfPosition(std::int32_t position) {
+  ImportReaderState& r = ImportReader;
+  if (position < r.countedPosition) {
+    r.countedPosition = r.textStart;
+    r.countedLine = 1;
+    r.countedAfterReturn = false;
+  }
+  if (r.file == nullptr || position <= r.countedPosition) return r.countedLine;
+  std::int32_t saved = 0;
+  if (GetFPos(r.file, &saved) != 0 || SetFPos(r.file, kFromStart, r.countedPosition) != 0) return r.countedLine;
+  std::uint8_t piece[kImportBlockSize];
+  while (r.countedPosition < position) {
+    std::int32_t count = std::min(kImportBlockSize, position - r.countedPosition);
+    if (FSRead(r.file, &count, piece) != 0 || count <= 0) break;
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (piece[i] == kReturn || (piece[i] == kLineFeed && !r.countedAfterReturn)) ++r.countedLine;
+      r.countedAfterReturn = piece[i] == kReturn;
+    }
+    r.countedPosition += count;
+  }
+  SetFPos(r.file, kFromStart, saved);
+  return r.countedLine;
+}

@@ -71,9 +71,18 @@ constexpr std::int16_t kItemQifVariantName = 34;
 constexpr std::int16_t kSummaryDialog = 5080;
 constexpr std::int32_t kSummaryKindItem = 4;
 constexpr std::int32_t kSummaryReportItem = 6;
+constexpr std::int32_t kSummaryLinesItem = 7;
+constexpr int kSummaryLinesControl = 107;
+
+constexpr std::int16_t kRefusedLineTexts = 5084;
+constexpr std::int16_t kItemLinePrefix = 1;
+constexpr std::int16_t kItemRefusedHeading = 2;
+constexpr std::int16_t kItemMoreRefusedLines = 3;
+// Refused lines the summary window lists; the log lists them all.
+constexpr std::size_t kShownRefusedLines = 500;
 
 constexpr std::int16_t kOpenDialogTitle = 299;
-constexpr std::int16_t kFilterText = 146;
+constexpr std::int16_t kFilterDelimited = 188;
 constexpr std::int16_t kFilterQif = 148;
 constexpr std::int16_t kFilterQifVariant = 174;
 
@@ -102,6 +111,22 @@ std::map<std::int32_t, ImportRecordProc> Importers;
 
 std::bitset<kLastImportErrorCode + 1> ErrorCodesSeen;
 std::bitset<kLastImportWarningCode + 1> WarningCodesSeen;
+
+// A code noted for the record being read and the file position it
+// concerns; unplaced ones concern the record's first line.
+struct ImportReason {
+  std::int32_t code;
+  std::int32_t position;
+  bool placed;
+};
+std::vector<ImportReason> RecordReasons;
+
+struct RefusedLine {
+  std::int32_t line;
+  std::int32_t code;
+};
+std::vector<RefusedLine> RefusedLines;
+sys::CString RefusedLinesReport;
 
 struct ImportLog {
   bool inUse = false;
@@ -237,12 +262,85 @@ void WriteCodeLines(bool errors) {
   WriteImportLogText("\r\n");
 }
 
+void AddReason(std::int32_t code, std::int32_t position, bool placed) {
+  if (code == 0) return;
+  for (const ImportReason& r : RecordReasons) {
+    if (r.code == code && r.placed == placed && r.position == position) return;
+  }
+  RecordReasons.push_back({code, position, placed});
+}
+
+bool HasReason(std::int32_t code) {
+  return std::any_of(RecordReasons.begin(), RecordReasons.end(), [code](const ImportReason& r) { return r.code == code; });
+}
+
+// The refused record's errors become refused lines, in the order of the
+// file (so that its lines are counted onward only).
+void KeepRefusedLines(std::int32_t code) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> placed;
+  for (const ImportReason& r : RecordReasons) {
+    if (r.code < 0) placed.emplace_back(r.placed ? r.position : ImportReader.previousRecordStart, r.code);
+  }
+  if (placed.empty()) placed.emplace_back(ImportReader.previousRecordStart, code);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [position, error] : placed) {
+    const RefusedLine line{ImportLineOfPosition(position), error};
+    const bool kept = std::any_of(RefusedLines.begin(), RefusedLines.end(),
+                                  [&line](const RefusedLine& l) { return l.line == line.line && l.code == line.code; });
+    if (!kept) RefusedLines.push_back(line);
+  }
+}
+
+// "Line 12: Error -16: The debit amount is not an amount."
+sys::CString RefusedLineText(const RefusedLine& line) {
+  sys::CString number;
+  number.Format("%d", line.line);
+  sys::CString code;
+  code.Format("%d", line.code);
+  sys::CString text = WithParam(GetIndString(kRefusedLineTexts, kItemLinePrefix), number);
+  text += WithParam(RunText(kItemErrorLine), code);
+  if (-line.code <= kLastImportErrorCode) text += GetIndString(kErrorTexts, static_cast<std::int16_t>(-line.code));
+  return text;
+}
+
+void WriteRefusedLines() {
+  if (RefusedLines.empty()) return;
+  WriteImportLogText("\r\n");
+  WriteImportLogText(QuotedLine(GetIndString(kRefusedLineTexts, kItemRefusedHeading), false));
+  for (const RefusedLine& line : RefusedLines) WriteImportLogText(QuotedLine(RefusedLineText(line), false));
+}
+
+void MakeRefusedLinesReport() {
+  RefusedLinesReport = "";
+  const std::size_t shown = std::min(RefusedLines.size(), kShownRefusedLines);
+  for (std::size_t i = 0; i < shown; ++i) RefusedLinesReport += RefusedLineText(RefusedLines[i]) + "\r\n";
+  if (shown == RefusedLines.size()) return;
+  sys::CString more;
+  more.Format("%d", static_cast<int>(RefusedLines.size() - shown));
+  RefusedLinesReport += WithParam(GetIndString(kRefusedLineTexts, kItemMoreRefusedLines), more) + "\r\n";
+}
+
+// The refused lines in a read-only box that scrolls both ways (its lines
+// do not wrap), over the dialog's placeholder item.
+void ShowRefusedLines(win::HWND dialog) {
+  win::RECT rect{};
+  if (RefusedLinesReport.IsEmpty() || GetDialogItemRect(dialog, kSummaryLinesItem, nullptr, &rect) == nullptr) return;
+  const win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_HSCROLL | win::WS_TABSTOP |
+                           win::ES_MULTILINE | win::ES_READONLY | win::ES_AUTOVSCROLL;
+  win::HWND box = win::CreateWindow("edit", RefusedLinesReport.c_str(), style, rect.left, rect.top, rect.right - rect.left,
+                                    rect.bottom - rect.top, dialog,
+                                    reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(kSummaryLinesControl)), nullptr,
+                                    nullptr);
+  if (box != nullptr) win::SendMessage(box, win::WM_SETFONT, win::SendMessage(dialog, win::WM_GETFONT, 0, 0), 0);
+}
+
 void ShowSummaryDialog(const sys::CString& heading) {
   ParamText(heading, "", "", "");
   win::HWND dialog = OpenDialogWindow(kSummaryDialog, 1, false);
   if (dialog == nullptr) return;
   SetDialogItemText(dialog, kSummaryKindItem, WithParam(RunText(kItemSummaryKind), KindName(ImportSettings.importKind)));
   SetDialogItemText(dialog, kSummaryReportItem, heading.GetLength() > 0 ? heading + "\r\n\r\n" + SummaryReport : SummaryReport);
+  ShowRefusedLines(dialog);
   win::ShowWindow(dialog, win::SW_SHOW);
   std::int16_t item = 0;
   RunDialogLoop(true, &item);
@@ -342,6 +440,29 @@ ImportRecordProc ImporterOfKind(std::int32_t kind) {
 }
 
 void NoteImportError(std::int32_t code) {
+  KeepImportStatusCode(code);
+  AddReason(code, 0, false);
+}
+
+void NoteImportErrorAt(std::int32_t code, std::int32_t position) {
+  KeepImportStatusCode(code);
+  AddReason(code, position, true);
+}
+
+void PlaceImportReasons(std::int32_t position) {
+  for (ImportReason& r : RecordReasons) {
+    if (r.placed) continue;
+    r.position = position;
+    r.placed = true;
+  }
+}
+
+void BeginImportStatus() {
+  ImportStatusCode = 0;
+  RecordReasons.clear();
+}
+
+void KeepImportStatusCode(std::int32_t code) {
   if (code == 0) return;
   const std::int32_t current = ImportStatusCode;
   if (current == 0 || (code > 0 && current > 0 && code < current) || (code < 0 && current > 0) ||
@@ -355,6 +476,8 @@ void ClearImportRunState() {
   ErrorCodesSeen.reset();
   WarningCodesSeen.reset();
   ImportStatusCode = 0;
+  RecordReasons.clear();
+  RefusedLines.clear();
 }
 
 bool ImportCodeSeen(std::int32_t code) {
@@ -363,7 +486,10 @@ bool ImportCodeSeen(std::int32_t code) {
 }
 
 void LogImportRecord() {
+  if (HasReason(kImportQuoteOpenAtEnd)) ImportStatusCode = kImportQuoteOpenAtEnd;
   const std::int32_t code = ImportStatusCode;
+  if (code < 0 && code != kImportCompanyFileBusy) KeepRefusedLines(code);
+  RecordReasons.clear();
   if (code == 0) {
     ++ImportCounts.clean;
     return;
@@ -444,9 +570,11 @@ void ShowImportSummary() {
     SummaryReport += line + "\r\n";
   }
   if (Log.inUse && logged) {
+    WriteRefusedLines();
     WriteCodeLines(true);
     WriteCodeLines(false);
   }
+  MakeRefusedLinesReport();
   sys::CString heading;
   if (Log.inUse && (ImportCounts.rejected > 0 || ImportCounts.warnings > 0)) {
     heading = WithParam(RunText(kItemSummaryHeading), Log.path);
@@ -455,6 +583,8 @@ void ShowImportSummary() {
 }
 
 const sys::CString& ImportSummaryReport() { return SummaryReport; }
+
+const sys::CString& ImportRefusedLinesReport() { return RefusedLinesReport; }
 
 void MaskImportRecordColumns(std::string& record, std::int32_t delimiterType, const std::set<std::int32_t>& columns) {
   if (columns.empty()) return;
@@ -529,7 +659,7 @@ void RunImportFromWindow() { RunImport(); }
 bool ChooseImportFile() {
   CloseImportFile();
   const std::int32_t type = ImportSettings.delimiterType;
-  const std::int16_t filter = type == kImportQifVariant ? kFilterQifVariant : type == kImportQif ? kFilterQif : kFilterText;
+  const std::int16_t filter = type == kImportQifVariant ? kFilterQifVariant : type == kImportQif ? kFilterQif : kFilterDelimited;
   while (ProgramFailureFlag == 0) {
     ParamText(RunText(static_cast<std::int16_t>(type + kItemDelimiterName)), RunText(type == kImportQif ? kItemQifFiles : kItemTextFiles),
               KindName(ImportSettings.importKind), "");

@@ -9,7 +9,14 @@
 // - Status codes: negative codes (1 to 303) refuse a record, positive codes
 //   (1 to 879) are warnings; a record keeps one code (NoteImportError).
 //   Code -303 is the reader's own: a quote still open at the end of the
-//   file.
+//   file; it outranks every other code of its record, whichever importer
+//   reads it, since the record was cut short at the quote's line.
+// - Besides its one code a record keeps every code noted for it with the
+//   place it concerns (the record's first line unless the importer or the
+//   reader named another, as the journal import does for each line of an
+//   entry). The codes of a refused record become its refused lines, each
+//   line with its reasons, which the summary window lists and the log
+//   keeps after the counts.
 // - Each importer reads one record per call, stores it in an update of its
 //   own unless its code is negative, and ends with LogImportRecord; the run
 //   does not look at what the importer returns.
@@ -95,8 +102,19 @@ extern ImportCountsRecord ImportCounts;
 
 // Keeps one status code for the current record: any error beats any
 // warning; among warnings the smallest wins, among errors the one nearest
-// to zero.
+// to zero. The code is also kept as a reason of the record, at the place
+// given (an absolute position of the file) or, without one, at the
+// record's first line.
 void NoteImportError(std::int32_t code);
+void NoteImportErrorAt(std::int32_t code, std::int32_t position);
+// Merges a code into the status code without keeping it as a reason (it
+// was kept when it was noted).
+void KeepImportStatusCode(std::int32_t code);
+// Places the reasons noted since the last placing that have no place yet
+// at the position (the start of the line just read).
+void PlaceImportReasons(std::int32_t position);
+// Starts a record: clears its status code and its reasons.
+void BeginImportStatus();
 // Clears the counts, the codes seen and the status code.
 void ClearImportRunState();
 bool ImportCodeSeen(std::int32_t code);
@@ -113,9 +131,11 @@ const sys::CString& ImportLogPath();
 void WriteImportLogText(const char* text);
 
 // Writes the closing lines to the log and, unless unattended, shows the
-// summary dialog; the report text is kept for ImportSummaryReport.
+// summary dialog; the report text is kept for ImportSummaryReport and the
+// refused lines, one line of text each, for ImportRefusedLinesReport.
 void ShowImportSummary();
 const sys::CString& ImportSummaryReport();
+const sys::CString& ImportRefusedLinesReport();
 
 // Makes every data character of the given columns (from 1) of a raw record
 // a star, keeping delimiters, quotes and line ends.

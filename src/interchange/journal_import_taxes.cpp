@@ -138,7 +138,7 @@ void NegateTaxSummaryAmounts(TaxSummary* summary) {
 std::int64_t LinesBalanceCents(const TransactionLine* lines) {
   std::int64_t cents = 0;
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
-    cents += std::llround(lines[i].debit * 100) - std::llround(lines[i].credit * 100);
+    cents += std::llround(GetLineAmount(lines[i]) * 100);
   }
   return cents;
 }

@@ -47,6 +47,7 @@ void BuildTaxLines(TaxSummary* summary, TaxCodeLinks* links, TransactionLine** l
 // Turns the sign of every amount of the summary's entries.
 void NegateTaxSummaryAmounts(TaxSummary* summary);
 
-// The entry's balance in cents: debits less credits of every line, tax
-// lines included.
+// The entry's balance in cents as its lines are stored: the sum of each
+// line's signed amount (GetLineAmount: minus its credit when it has one,
+// else its debit), tax lines included.
 std::int64_t LinesBalanceCents(const TransactionLine* lines);

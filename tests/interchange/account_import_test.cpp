@@ -146,6 +146,19 @@ TEST_F(AccountImportTest, EachRefusedRecordIsLoggedWithItsCodeAndTheRestImport) 
   EXPECT_NE(Summary().find("Records imported: 2"), std::string::npos) << Summary();
 }
 
+// A quote left open to the file end refuses its own line's record with its
+// own code, not with the missing number the cut-short record lacks.
+TEST_F(AccountImportTest, AStrayQuoteRefusesOnlyItsLineWithItsOwnCode) {
+  Run("1-1500,First,,,Bank\n\"1-1600,Second,,,Bank\n1-1700,Third,,,Bank\n");
+  EXPECT_NE(FindAccountByNumber(0, 1500), 0);
+  EXPECT_EQ(FindAccountByNumber(0, 1600), 0);
+  EXPECT_NE(FindAccountByNumber(0, 1700), 0);
+  EXPECT_EQ(Summary().rfind("Records imported: 2\r\nRecords rejected: 1\r\n", 0), 0u) << Summary();
+  EXPECT_EQ(Log().rfind("-303,\"1-1600,Second,,,Bank\n", 0), 0u) << Log();
+  EXPECT_EQ(std::string(ImportRefusedLinesReport().c_str()).rfind("Line 2: Error -303: ", 0), 0u)
+      << ImportRefusedLinesReport().c_str();
+}
+
 TEST_F(AccountImportTest, WarningsImportTheRecordAndNameTheirCode) {
   struct Case {
     const char* record;

@@ -524,4 +524,27 @@ TEST_F(CardImportTest, ListsLayoutAndSecondNotesReadBackAndEachMissIsNoted) {
   EXPECT_EQ(CountNamed("Parts Co"), 1);
 }
 
+// A quote left open to the file end refuses the record of the line it
+// opened on, counted and listed at that line, for customers and employees
+// alike; the lines after it import.
+TEST_F(CardImportTest, AStrayQuoteRefusesItsLineAndTheRecordsAfterItImport) {
+  for (const std::int32_t kind : {6, 8}) {
+    SCOPED_TRACE(kind);
+    Use(kind);
+    const std::string tag = std::to_string(kind);
+    Run(Line({{1, "Alpha" + tag}}) + "\n" + Line({{1, "\"Bravo" + tag}}) + "\n" + Line({{1, "Charlie" + tag}}) + "\n");
+    EXPECT_NE(CardNamed(("Alpha" + tag).c_str()), 0);
+    EXPECT_NE(CardNamed(("Charlie" + tag).c_str()), 0);
+    EXPECT_NE(Summary().find("Records rejected: 1\r\n"), std::string::npos) << Summary();
+    int counted = 0;  // imported, rejected and warned
+    for (std::size_t at = Summary().find(": "); at != std::string::npos; at = Summary().find(": ", at + 1)) {
+      counted += std::atoi(Summary().c_str() + at + 2);
+    }
+    EXPECT_EQ(counted, 3) << Summary();
+    EXPECT_EQ(std::string(ImportRefusedLinesReport().c_str()).rfind("Line 2: Error -303: ", 0), 0u)
+        << ImportRefusedLinesReport().c_str();
+    EXPECT_NE(Log().find("\n-303,\"Bravo" + tag + ",,"), std::string::npos) << Log();
+  }
+}
+
 }  // namespace

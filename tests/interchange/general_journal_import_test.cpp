@@ -86,6 +86,66 @@ TEST_F(GeneralJournalImportTest, ARefusedRecordFailsItsWholeEntryAndTheOthersPos
   EXPECT_NE(Summary().find("Records rejected: 8"), std::string::npos) << Summary();
 }
 
+// Each file, run on its own: the entries posted, the summary's counts
+// (which always equal what was posted) and the refused lines listed.
+TEST_F(GeneralJournalImportTest, EachFileGivesExactlyItsEntriesCountsAndRefusedLines) {
+  const std::string negativeDebit = "Error -28: The debit amount is negative. Give a negative debit as a credit.\r\n";
+  const std::string negativeCredit = "Error -29: The credit amount is negative. Give a negative credit as a debit.\r\n";
+  const std::string badDebit =
+      "Error -16: The debit amount is not an amount: it holds a character other than digits, the decimal point, digit "
+      "grouping and the currency sign, or a second sign.\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    int posted;
+    int imported, rejected, warned;
+    std::string refused;
+  } const cases[] = {
+      {"balanced", ",3/1/2025,G,1-1100,5.00,\n,,,4-1000,,5.00\n", 1, 1, 0, 0, ""},
+      {"both negative", ",3/1/2025,N,1-1100,-10.00,\n,,,4-1000,,-10.00\n", 0, 0, 1, 0,
+       "Line 1: " + negativeDebit + "Line 2: " + negativeCredit},
+      {"sign after the currency", ",3/1/2025,S,1-1100,$-5,\n,,,4-1000,,5\n", 0, 0, 1, 0, "Line 1: " + negativeDebit},
+      {"sign after the number", ",3/1/2025,T,1-1100,5,\n,,,4-1000,,5-\n", 0, 0, 1, 0, "Line 2: " + negativeCredit},
+      {"two signs", ",3/1/2025,D,1-1100,--5,\n,,,4-1000,,5\n", 0, 0, 1, 0, "Line 1: " + badDebit},
+      {"stray letter", ",3/1/2025,X,1-1100,12.3x,\n,,,4-1000,,12.30\n", 0, 0, 1, 0, "Line 1: " + badDebit},
+      {"an account that names none", ",3/1/2025,U,1-9999,5.00,\n,,,4-1000,,5.00\n", 0, 0, 1, 0,
+       "Line 1: Error -15: No detail account has this account number.\r\n"},
+      {"every fault of a line", ",13/45/2025,,1-1100,ten,\n,,,4-1000,,5\n", 0, 0, 1, 0,
+       "Line 1: Error -10: The date is not a date.\r\nLine 1: " + badDebit},
+      {"two entries without the blank line",
+       ",3/1/2025,A,1-1100,5.00,\n,,,4-1000,,5.00\n,3/2/2025,B,1-1100,7.00,\n,,,4-1000,,7.00\n", 0, 0, 1, 0,
+       "Line 3: Error -30: The line's date differs from the date of its entry. A blank line must separate one entry "
+       "from the next.\r\nLine 3: Error -31: The line's memo differs from the memo of its entry. A blank line must "
+       "separate one entry from the next.\r\n"},
+      {"a refused line, then the next entry without the blank line",
+       ",3/1/2025,A,1-1100,12.3x,\n,,,4-1000,,5.00\n,3/2/2025,A,1-1100,5.00,\n,,,4-1000,,5.00\n", 0, 0, 1, 0,
+       "Line 1: " + badDebit +
+           "Line 3: Error -30: The line's date differs from the date of its entry. A blank line must separate one "
+           "entry from the next.\r\n"},
+      {"the same date and memo again", ",3/1/2025,A,1-1100,5.00,\n,3/1/2025,A,4-1000,,5.00\n", 1, 1, 0, 0, ""},
+      {"every line zero", ",3/1/2025,Z,1-1100,0.00,\n,,,4-1000,,0\n", 0, 0, 1, 0,
+       "Line 1: Error -32: Every line of the entry is zero or has no amount, so there is nothing to record.\r\n"},
+      {"a line left out", ",3/1/2025,W,1-1100,5.00,\n,,,6-1000,,\n,,,4-1000,,5.00\n", 1, 0, 0, 1, ""},
+      {"a stray quote",
+       ",3/1/2025,\"Q,1-1100,5.00,\n,,,4-1000,,5.00\n\n,3/2/2025,OK,1-1100,1.00,\n,,,4-1000,,1.00\n", 1, 1, 1, 0,
+       "Line 1: Error -303: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = Posted().size();
+    Run(c.file);
+    EXPECT_EQ(Posted().size() - before, static_cast<std::size_t>(c.posted));
+    EXPECT_EQ(static_cast<int>(Posted().size() - before), c.imported + c.warned) << "the counts are what was posted";
+    const std::string counts = "Records imported: " + std::to_string(c.imported) + "\r\nRecords rejected: " +
+                               std::to_string(c.rejected) + "\r\nRecords imported with warnings: " +
+                               std::to_string(c.warned) + "\r\n";
+    EXPECT_EQ(Summary().rfind(counts, 0), 0u) << Summary();
+    const std::string refused = ImportRefusedLinesReport().c_str();
+    EXPECT_EQ(refused.substr(0, c.refused.size()), c.refused);
+    EXPECT_EQ(refused.empty(), c.refused.empty()) << refused;
+  }
+}
+
 TEST_F(GeneralJournalImportTest, ALineWithoutAmountIsLeftOutWithAWarning) {
   Run(",3/15/2025,Note,1-1100,7.00,\n,,,6-1000,,\n,,,4-1000,,7.00\n");
   const std::vector<PostedEntry> entries = Posted();

@@ -269,6 +269,20 @@ TEST_F(ImportDialogsTest, AFirstRecordOfDataIsShownAndImportedAndMatchAllStopsAt
   EXPECT_EQ(imported[0][0], "Cash");
 }
 
+// A stray quote in the header row ends the header at its line and refuses
+// none of the records after it.
+TEST_F(ImportDialogsTest, AStrayQuoteInTheHeaderRefusesNoRecord) {
+  OpenMatching("Name,\"Amount\nCash,10\nBank,5\n");
+  ASSERT_EQ(FieldMatching.columnNames.size(), 2u);
+  ClickButton(kImportMatchingKind, kMatchAllButton);
+  ClickButton(kImportMatchingKind, kOkButtonId);
+  Settle();
+  const std::vector<std::vector<std::string>> expected{{"Cash", "10", "", "", ""}, {"Bank", "5", "", "", ""}};
+  EXPECT_EQ(imported, expected);
+  EXPECT_NE(std::string(ImportSummaryReport().c_str()).find("Records imported: 2"), std::string::npos)
+      << ImportSummaryReport().c_str();
+}
+
 TEST_F(ImportDialogsTest, CancelClosesTheFileAndAKindWithoutFieldsHasNothingToImport) {
   OpenMatching("Name\nCash\n");
   EXPECT_NE(ImportReader.file, nullptr);

@@ -68,6 +68,59 @@ TEST(ImportFieldRules, TimeRuleLengthFollowsTheSeparatorAndTheLongerDayHalf) {
   CloseResourceFiles();
 }
 
+// Amounts are read whole: a sign before or after the number, or brackets,
+// make them negative; a second sign, a stray character or a grouping that
+// is not of three digits make them malformed.
+TEST(ImportFieldRules, AnAmountIsPlainNegativeOrMalformed) {
+  SetImportNumberSymbols(".", ",", "$");
+  struct Case {
+    const char* text;
+    bool foreign;
+    std::int32_t result;
+    double value;
+  } const cases[] = {
+      {"10.00", false, kImportAmountOk, 10.00},
+      {" $1,250.50 ", false, kImportAmountOk, 1250.50},
+      {"1,234,567.891", false, kImportAmountOk, 1234567.89},
+      {".5", false, kImportAmountOk, 0.50},
+      {"7.", false, kImportAmountOk, 7.00},
+      {"0.00", false, kImportAmountOk, 0},
+      {"5 $", false, kImportAmountOk, 5.00},
+      {"-10.00", false, kImportAmountNegative, -10.00},
+      {"$-5", false, kImportAmountNegative, -5.00},
+      {"-$5", false, kImportAmountNegative, -5.00},
+      {"5-", false, kImportAmountNegative, -5.00},
+      {"(12.30)", false, kImportAmountNegative, -12.30},
+      {"( $12.30 )", false, kImportAmountNegative, -12.30},
+      {"--5", false, kImportAmountMalformed, 0},
+      {"-5-", false, kImportAmountMalformed, 0},
+      {"(-5)", false, kImportAmountMalformed, 0},
+      {"(5", false, kImportAmountMalformed, 0},
+      {"12.3x", false, kImportAmountMalformed, 0},
+      {"12.3x", true, kImportAmountMalformed, 0},
+      {"x12.3", false, kImportAmountMalformed, 0},
+      {"1.2.3", false, kImportAmountMalformed, 0},
+      {"12,50", false, kImportAmountMalformed, 0},
+      {"1,2345", false, kImportAmountMalformed, 0},
+      {",100", false, kImportAmountMalformed, 0},
+      {"1e5", false, kImportAmountMalformed, 0},
+      {"$$5", false, kImportAmountMalformed, 0},
+      {"$", false, kImportAmountMalformed, 0},
+      {"", false, kImportAmountMalformed, 0},
+      {"1 000", false, kImportAmountMalformed, 0},
+      {"10000000000000", false, kImportAmountMalformed, 0},
+      {"\x80" "5.00", false, kImportAmountMalformed, 0},
+      {"\x80" "5.00", true, kImportAmountOk, 5.00},
+      {"5.00 \xa3", true, kImportAmountOk, 5.00},
+      {"-\xa3" "5", true, kImportAmountNegative, -5.00},
+  };
+  for (const Case& c : cases) {
+    double value = -999;
+    EXPECT_EQ(ReadImportAmount(c.text, 2, c.foreign, &value), c.result) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.result == kImportAmountMalformed ? -999 : c.value) << c.text;
+  }
+}
+
 TEST(ImportFieldRules, LetterCodesAreExact) {
   EXPECT_EQ(ImportLetterCode("E"), 1);
   EXPECT_EQ(ImportLetterCode("B"), 2);

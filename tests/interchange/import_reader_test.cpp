@@ -133,27 +133,100 @@ TEST_F(ImportReaderTest, EdgesOfTheDialects) {
   }
 }
 
-TEST_F(ImportReaderTest, AQuoteLeftOpenReachesTheFileEndAndIsMarked) {
-  const std::string path = Write("open.csv", "a,b\n\"c,d\ne,f\n");
-  ASSERT_EQ(OpenImportFile(path.c_str(), kImportComma), kImportFileOpened);
-  ResetImportReader();
-  EXPECT_EQ(std::string(ReadImportField().c_str()), "a");
-  EXPECT_EQ(std::string(ReadImportField().c_str()), "b");
-  EXPECT_FALSE(ImportQuoteOpenAtEnd());
-  BeginImportRecord();
-  EXPECT_EQ(std::string(ReadImportField().c_str()), "c,d\ne,f\n");
-  EXPECT_TRUE(ImportQuoteOpenAtEnd());
-  EXPECT_TRUE(AtImportRecordEnd());
-  EXPECT_TRUE(AtImportFileEnd());
+// A quote still open at the file end takes only the rest of its line into
+// its field; the record ends there and the lines after it are records
+// again. A quoted field that closes keeps its line ends.
+TEST_F(ImportReaderTest, AStrayQuoteTakesOnlyTheRestOfItsLine) {
+  struct Case {
+    std::string bytes;
+    Records expected;
+    std::vector<bool> quoteLeftOpen;  // per record, after its last field
+  };
+  std::string longTail;
+  Records longRecords{{"a", "b"}, {"open"}};
+  std::vector<bool> longOpen{false, true};
+  for (int i = 0; i < 400; ++i) {
+    longTail += "x,y\n";
+    longRecords.push_back({"x", "y"});
+    longOpen.push_back(false);
+  }
+  const Case cases[] = {
+      {"a,b\n\"c,d\ne,f\n", {{"a", "b"}, {"c,d"}, {"e", "f"}}, {false, true, false}},
+      {"a,\"b,c\r\nd,e\r\n", {{"a", "b,c"}, {"d", "e"}}, {true, false}},
+      {"a\n\"b", {{"a"}, {"b"}}, {false, true}},
+      {"\"one\ntwo\",3\n\"four,5\n6,\"\"\"\"\n", {{"one\ntwo", "3"}, {"four,5"}, {"6", "\""}}, {false, true, false}},
+      {"a,b\n\"open\n" + longTail, longRecords, longOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 40));
+    ASSERT_EQ(OpenImportFile(Write("stray.csv", c.bytes).c_str(), kImportComma), kImportFileOpened);
+    ResetImportReader();
+    Records read;
+    std::vector<bool> open;
+    while (!AtImportFileEnd()) {
+      std::vector<std::string> record;
+      do {
+        record.emplace_back(ReadImportField().c_str());
+      } while (!AtImportRecordEnd());
+      read.push_back(record);
+      open.push_back(ImportQuoteOpenAtEnd());
+      BeginImportRecord();
+      ASSERT_LE(read.size(), c.bytes.size());
+    }
+    CloseImportFile();
+    EXPECT_EQ(read, c.expected);
+    EXPECT_EQ(open, c.quoteLeftOpen);
+  }
 }
 
-TEST_F(ImportReaderTest, Utf16FilesAreRefusedWithTheirMessage) {
-  for (const std::string& bytes : {std::string("\xff\xfe" "a\0,\0b\0", 8), std::string("a\0,\0b\0\r\0\n\0", 10)}) {
-    const std::string path = Write("wide.csv", bytes);
-    EXPECT_EQ(OpenImportFile(path.c_str(), kImportComma), kImportFileUtf16);
+// Lines end at CR LF, CR or LF alike, counted from 1 after a byte-order
+// mark, forward and again after a step back.
+TEST_F(ImportReaderTest, PositionsAreCountedInLines) {
+  const std::string bytes = "\xef\xbb\xbf" "a\r\nb\nc\rd\r\n\r\ne";
+  ASSERT_EQ(OpenImportFile(Write("lines.csv", bytes).c_str(), kImportComma), kImportFileOpened);
+  ResetImportReader();
+  struct Case {
+    std::int32_t position;
+    std::int32_t line;
+  } const cases[] = {{3, 1}, {6, 2}, {8, 3}, {9, 3}, {10, 4}, {13, 5}, {4, 1}, {15, 6}, {16, 6}};
+  for (const Case& c : cases) EXPECT_EQ(ImportLineOfPosition(c.position), c.line) << c.position;
+  EXPECT_EQ(std::string(ReadImportField().c_str()), "a") << "the reader is where it was";
+}
+
+// The bytes of a literal, NUL bytes inside included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+TEST_F(ImportReaderTest, FilesTextCannotBeReadFromAreRefusedForWhatIsWrong) {
+  struct Case {
+    std::string bytes;
+    std::int32_t answer;
+    const char* says;
+  } const cases[] = {
+      {Bytes("\xff\xfe" "a\0,\0b\0"), kImportFileUtf16, "UTF-16"},
+      {Bytes("a\0,\0b\0\r\0\n\0"), kImportFileUtf16, "UTF-16"},
+      {Bytes("\0a\0,\0b\0\r\0\n"), kImportFileUtf16, "UTF-16"},
+      {Bytes("a,b\r\nc,d\r\ne\0f,g\r\n"), kImportFileNulByte, "line 3"},
+      {Bytes("\xef\xbb\xbf" "a\0,b\nmore,text\n"), kImportFileNulByte, "line 1"},
+      {"a,b\r\r\nc,d\r\r\n", kImportFileDoubledLineEnds, "CR CR LF"},
+      {"a,b\n\rc,d\n\r", kImportFileSwappedLineEnds, "LF CR"},
+      {"a,b\r\n\r\nc,d\r\n", kImportFileOpened, ""},
+      {"a,b\n\nc,d\n", kImportFileOpened, ""},
+      {"a,b\r\rc,d\r", kImportFileOpened, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(OpenImportFile(Write("odd.csv", c.bytes).c_str(), kImportComma), c.answer);
+    if (c.answer == kImportFileOpened) {
+      CloseImportFile();
+      continue;
+    }
     EXPECT_EQ(ImportReader.file, nullptr);
+    EXPECT_NE(std::string(ImportOpenErrorText(c.answer).c_str()).find(c.says), std::string::npos)
+        << ImportOpenErrorText(c.answer).c_str();
   }
-  EXPECT_NE(std::string(ImportOpenErrorText(kImportFileUtf16).c_str()).find("UTF-16"), std::string::npos);
   EXPECT_EQ(OpenImportFile(folder_.Native("missing.csv").c_str(), kImportComma), kImportFileCannotOpen);
 }
 

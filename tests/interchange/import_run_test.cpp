@@ -109,14 +109,46 @@ TEST_F(ImportRunTest, AllCleanRecordsLeaveNoLogButTheSummarySaysSo) {
   EXPECT_NE(access(LogPath().c_str(), F_OK), 0);
 }
 
-TEST_F(ImportRunTest, AQuoteNeverClosedRefusesItsRecordAndTheOnesBeforeItStand) {
+TEST_F(ImportRunTest, AQuoteNeverClosedRefusesOnlyItsLineAndTheOthersStand) {
   Run("Cash,10.00\n\"Bank,5\nPetty,1\n");
   const std::string summary = ImportSummaryReport().c_str();
-  EXPECT_NE(summary.find("Records imported: 1"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Records imported: 2"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Records rejected: 1"), std::string::npos);
   const std::string log = ReadBytes(LogPath());
-  EXPECT_EQ(log.rfind("-303,\"Bank,5\nPetty,1\n", 0), 0u) << log;
-  EXPECT_NE(log.find("quotation mark in this record is never closed"), std::string::npos);
+  EXPECT_EQ(log.rfind("-303,\"Bank,5\n\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("opens a field on this line is never closed"), std::string::npos);
+  EXPECT_EQ(std::string(ImportRefusedLinesReport().c_str()).rfind("Line 2: Error -303: ", 0), 0u)
+      << ImportRefusedLinesReport().c_str();
+}
+
+// The summary lists each refused line with every reason noted for it, in
+// the order of the file; the log keeps the same list after the counts.
+TEST_F(ImportRunTest, EachRefusedLineIsListedWithItsReasons) {
+  struct Case {
+    std::string bytes;
+    std::string lines;
+  } const cases[] = {
+      {"Cash,10.00\nBank,abc\n", "Line 2: Error -10: The date is not a date.\r\n"},
+      {"Cash,10.00\r\n\r\nReceivables Long,x\r\nBank,5\r\n",
+       "Line 3: Error -10: The date is not a date.\r\n"},
+      {"A,1\nB,2\n", ""},
+      {"\"x\ny\",1\nQ,\"open\nR,4\n", "Line 3: Error -10: The date is not a date.\r\n"
+                                       "Line 3: Error -303: A quotation mark that opens a field on this line is never closed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Run(c.bytes);
+    const std::string report = ImportRefusedLinesReport().c_str();
+    EXPECT_EQ(report.substr(0, c.lines.size()), c.lines);
+    if (c.lines.empty()) {
+      EXPECT_EQ(report, "");
+      continue;
+    }
+    const std::string log = ReadBytes(LogPath());
+    const std::string listed = "\"Refused lines and their reasons:\"\r\n";
+    ASSERT_NE(log.find(listed), std::string::npos) << log;
+    EXPECT_NE(log.find(c.lines.substr(0, c.lines.find("\r\n"))), std::string::npos) << log;
+  }
 }
 
 TEST_F(ImportRunTest, AStoppedRunSaysAfterWhichRecordItStopped) {

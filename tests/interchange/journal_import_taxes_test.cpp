@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interchange/journal_import_fixture.h"
+#include "interchange/journal_import_taxes.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_tax_summary.h"
 
@@ -167,6 +168,34 @@ TEST_F(JournalImportTaxesTest, TaxInclusiveAmountsAreSettledAndTakeTheirTaxOut) 
       EXPECT_EQ(LastEntry(), c.posted) << c.name;
     }
     EXPECT_NE(Log().find(std::to_string(c.code) + ",,3/2/2025," + c.name), std::string::npos) << c.name << "\n" << Log();
+  }
+}
+
+// The balance is taken as the lines are stored: a line keeps its credit
+// when it has one above zero, else its debit, so a negative credit counts
+// as nothing and cannot make up for a negative debit.
+TEST(JournalImportBalance, TheBalanceIsThatOfTheLinesAsStored) {
+  struct Case {
+    std::vector<std::pair<double, double>> lines;  // debit, credit
+    std::int64_t cents;
+  } const cases[] = {
+      {{{10.00, 0}, {0, 10.00}}, 0},
+      {{{-10.00, 0}, {0, -10.00}}, -1000},
+      {{{5.00, 0}, {0, 2.50}, {0, 2.49}}, 1},
+      {{{0.004, 0}, {0, 0.004}}, 0},
+      {{{3.00, 0.004}, {0, 3.00}}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    TransactionLine* lines = nullptr;
+    for (const auto& [debit, credit] : c.lines) {
+      const std::int32_t n = LineCount(lines);
+      Lines_Insert(&lines, n);
+      lines[n].debit = debit;
+      lines[n].credit = credit;
+    }
+    EXPECT_EQ(LinesBalanceCents(lines), c.cents) << c.lines.size() << " lines";
+    DisposeAndClear(&lines);
   }
 }
 
