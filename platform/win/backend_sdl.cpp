@@ -89,6 +89,10 @@ UINT ButtonMessage(Uint8 button, bool down) {
 class SdlBackend : public Backend {
  public:
   bool Start() {
+    // The program draws every window itself and only copies its pixels to
+    // the display: without this SDL would load a GL driver for the copy and
+    // make each window twice, once plain and once again for GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
