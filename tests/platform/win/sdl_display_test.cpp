@@ -2,7 +2,10 @@
 // offers GL through its software driver): a top-level window is made once,
 // shown and drawn, and the server is never asked to destroy it and make it
 // again (as SDL does when it loads a GL driver to copy a window's pixels,
-// which also costs a second at start-up). Skipped when no Xvfb starts.
+// which also costs a second at start-up); and the display's work area,
+// which every control's metrics come from, is asked of the server once,
+// not at each of the thousands of reads a window of many controls makes
+// while it draws. Skipped when no Xvfb starts.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,13 +85,21 @@ Counts Drain(Display* watcher) {
   return counts;
 }
 
-TEST(SdlDisplay, AWindowShownAndDrawnIsMadeOnce) {
-  const XServer server = StartXServer();
-  if (server.display.empty()) {
-    StopXServer(server);
-    GTEST_SKIP() << "no X server (Xvfb) started";
+class SdlDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = StartXServer();
+    if (server.display.empty()) GTEST_SKIP() << "no X server (Xvfb) started";
+    setenv("DISPLAY", server.display.c_str(), 1);
   }
-  setenv("DISPLAY", server.display.c_str(), 1);
+  void TearDown() override {
+    unsetenv("DISPLAY");
+    StopXServer(server);
+  }
+  XServer server;
+};
+
+TEST_F(SdlDisplay, AWindowShownAndDrawnIsMadeOnce) {
   Display* watcher = XOpenDisplay(server.display.c_str());
   ASSERT_NE(watcher, nullptr);
   {
@@ -115,8 +127,23 @@ TEST(SdlDisplay, AWindowShownAndDrawnIsMadeOnce) {
     gdi::DestroySurface(w.surface);
   }
   XCloseDisplay(watcher);
-  unsetenv("DISPLAY");
-  StopXServer(server);
+}
+
+// Five thousand reads take a few server round trips' time at most (each
+// round trip costs tens of microseconds, far more on a loaded machine).
+TEST_F(SdlDisplay, TheWorkAreaIsAskedOfTheServerOnce) {
+  std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+  ASSERT_NE(backend, nullptr);
+  const win::RECT first = backend->WorkArea();
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 5000; ++k) {
+    const win::RECT again = backend->WorkArea();
+    ASSERT_EQ(again.right, first.right);
+    backend->ScreenRect();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 25.0);
+  EXPECT_EQ(first.right - first.left, 800);
 }
 
 }  // namespace
