@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "sys/codepage.h"
 #include "win/backend.h"
@@ -89,6 +90,10 @@ UINT ButtonMessage(Uint8 button, bool down) {
 class SdlBackend : public Backend {
  public:
   bool Start() {
+    // The program draws every window itself and only copies its pixels to
+    // the display: without this SDL would load a GL driver for the copy and
+    // make each window twice, once plain and once again for GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
@@ -128,16 +133,25 @@ class SdlBackend : public Backend {
     SDL_PushEvent(&e);
   }
 
+  // The display's bounds are read once and again only after the display
+  // says they changed: reading the work area asks the X server (a round
+  // trip), and the metrics every control draws with come from them.
   RECT ScreenRect() override {
-    SDL_Rect r{0, 0, 1280, 800};
-    SDL_GetDisplayBounds(0, &r);
-    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    if (!screen_) {
+      SDL_Rect r{0, 0, 1280, 800};
+      SDL_GetDisplayBounds(0, &r);
+      screen_ = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+    return *screen_;
   }
 
   RECT WorkArea() override {
-    SDL_Rect r{0, 0, 1280, 800};
-    SDL_GetDisplayUsableBounds(0, &r);
-    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    if (!work_) {
+      SDL_Rect r{0, 0, 1280, 800};
+      SDL_GetDisplayUsableBounds(0, &r);
+      work_ = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+    return *work_;
   }
 
   void WindowCreated(Window* w) override {
@@ -373,6 +387,10 @@ class SdlBackend : public Backend {
       case SDL_QUIT:
         RequestClose();
         break;
+      case SDL_DISPLAYEVENT:
+        screen_.reset();
+        work_.reset();
+        break;
       case SDL_DROPFILE:
         dropped_.push_back(e.drop.file);
         SDL_free(e.drop.file);
@@ -402,6 +420,8 @@ class SdlBackend : public Backend {
     std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   }
 
+  std::optional<RECT> screen_;
+  std::optional<RECT> work_;
   Uint32 wakeEvent_ = 0;
   bool focusLost_ = false;
   std::map<Uint32, HWND> windows_;

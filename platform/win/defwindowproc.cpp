@@ -86,6 +86,22 @@ LRESULT CtlColor(UINT message, HDC dc) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
 
+// The window an activated top-level window gives the keyboard to: the
+// control that had it when the window was last left (the display takes
+// the whole program's activation away and back, and a window closing in
+// front hands it back), while that control can still take it; else the
+// window itself.
+HWND FocusOnActivation(const Window* w) {
+  HWND focus = GetState().focus;
+  if (focus != nullptr && focus != w->hwnd && IsDescendant(w->hwnd, focus)) return focus;
+  HWND back = w->lastFocus;
+  if (back != nullptr && back != w->hwnd && FindLiveWindow(back) != nullptr && IsDescendant(w->hwnd, back) &&
+      IsWindowVisible(back) && IsWindowEnabled(back)) {
+    return back;
+  }
+  return w->hwnd;
+}
+
 }  // namespace
 }  // namespace win::internal
 
@@ -126,7 +142,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(w->font);
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && (w->style & WS_MINIMIZE) == 0) SetFocus(hwnd);
+      if (LOWORD(wParam) != WA_INACTIVE && (w->style & WS_MINIMIZE) == 0) SetFocus(FocusOnActivation(w));
       return 0;
     case WM_SETCURSOR:
       if (w->parent != nullptr && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;

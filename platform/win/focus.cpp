@@ -69,6 +69,14 @@ bool CanActivate(HWND hwnd, HWND leaving) {
   return w != nullptr && hwnd != leaving && (w->style & WS_VISIBLE) && (w->style & WS_DISABLED) == 0;
 }
 
+// A top-level window being left notes the control that has the keyboard,
+// which it gives back when activated again.
+void RememberFocus(HWND top) {
+  Window* w = FindWindow(top);
+  HWND focus = GetState().focus;
+  if (w != nullptr && focus != nullptr && focus != top && IsDescendant(top, focus)) w->lastFocus = focus;
+}
+
 }  // namespace
 
 void ActivateTopLevel(HWND hwnd, WORD how) {
@@ -80,6 +88,7 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
   HWND old = s.active;
   s.active = hwnd;
   if (old != nullptr && old != hwnd && FindWindow(old) != nullptr) {
+    RememberFocus(old);
     FindWindow(old)->ncDirty = true;
     SendMessage(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), reinterpret_cast<LPARAM>(hwnd));
   }
@@ -130,6 +139,7 @@ void ActivateNextTopLevel(HWND leaving) {
 }
 
 void FocusLeavesWindow(HWND hwnd) {
+  if (const Window* w = FindWindow(hwnd); w != nullptr && IsTopLevel(w)) RememberFocus(hwnd);
   HWND focus = GetState().focus;
   if (focus != nullptr && IsDescendant(hwnd, focus)) {
     GetState().focus = nullptr;
@@ -177,6 +187,7 @@ void SetAppActive(bool active) {
   HWND old = s.active;
   s.appActive = false;
   if (old != nullptr) {
+    RememberFocus(old);
     FocusLeavesWindow(old);
     SendMessage(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), 0);
     if (Window* w = FindWindow(old)) w->ncDirty = true;

@@ -41,15 +41,21 @@ constexpr std::array<COLORREF, kSystemColourCount> kColours = {
 }  // namespace
 
 int GetSystemMetrics(int index) {
-  RECT screen = internal::GetBackend().ScreenRect();
-  RECT work = internal::GetBackend().WorkArea();
+  // Only the screen's own metrics ask the display.
   switch (index) {
-    case SM_CXSCREEN: return screen.right - screen.left;
-    case SM_CYSCREEN: return screen.bottom - screen.top;
-    case SM_CXFULLSCREEN: return work.right - work.left;
-    case SM_CYFULLSCREEN: return work.bottom - work.top - 20;
-    case SM_CXMAXIMIZED: return work.right - work.left + 8;
-    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
+    case SM_CXSCREEN: case SM_CYSCREEN: {
+      const RECT screen = internal::GetBackend().ScreenRect();
+      return index == SM_CXSCREEN ? screen.right - screen.left : screen.bottom - screen.top;
+    }
+    case SM_CXFULLSCREEN: case SM_CYFULLSCREEN: case SM_CXMAXIMIZED: case SM_CYMAXIMIZED: {
+      const RECT work = internal::GetBackend().WorkArea();
+      if (index == SM_CXFULLSCREEN) return work.right - work.left;
+      if (index == SM_CYFULLSCREEN) return work.bottom - work.top - 20;
+      return index == SM_CXMAXIMIZED ? work.right - work.left + 8 : work.bottom - work.top + 8;
+    }
+    default: break;
+  }
+  switch (index) {
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
     case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
     case SM_CYCAPTION: return 20;

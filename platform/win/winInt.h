@@ -92,6 +92,7 @@ struct Window {
   bool ncDirty = true;
   HFONT font = nullptr;
   HWND lastActivePopup = nullptr;
+  HWND lastFocus = nullptr;  // top-level windows: the descendant that had the keyboard when last deactivated
   ScrollInfo hscroll;
   ScrollInfo vscroll;
   gdi::Surface* surface = nullptr;  // top-level windows

@@ -1,6 +1,8 @@
 // The menu command table and the prologue every command passes.
 #include "shell/menu_commands.h"
 
+#include <strings.h>
+
 #include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -21,7 +23,10 @@
 #include "setup/optimise.h"
 #include "setup/verification_pass.h"
 #include "shell/session_report.h"
+#include "win/controls.h"
+#include "win/focus.h"
 #include "win/messagebox.h"
+#include "win/messages.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
@@ -42,6 +47,7 @@ constexpr std::int32_t kFirstOwnMenu = 201;
 constexpr std::int32_t kLastOwnMenu = 262;
 constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kJournalKind = 56;
+constexpr std::int32_t kSelectAllItem = 15;  // of the Edit menu
 constexpr std::int32_t kFindKind = 57;
 constexpr std::int32_t kToDoKind = 62;
 constexpr std::int32_t kInventorySetupKind = 240;
@@ -287,16 +293,40 @@ void FileCommand(std::int32_t item) {
   }
 }
 
+bool IsTextControl(win::HWND control) {
+  char cls[16] = {};
+  return control != nullptr && win::GetClassName(control, cls, sizeof cls) > 0 && strcasecmp(cls, "edit") == 0;
+}
+
+// Whether the keyboard is in a window of the frame (a program window), not
+// in a window of its own such as a set-up window.
+bool FocusInFrame() {
+  win::HWND top = win::GetFocus();
+  while (top != nullptr && (win::GetWindowLong(top, win::GWL_STYLE) & win::WS_CHILD) != 0) top = win::GetParent(top);
+  return top != nullptr && top == FrameWindow;
+}
+
+// Select All where the keyboard is in a text: the whole text is selected.
+void SelectAllOfFocusedText() {
+  if (IsTextControl(win::GetFocus())) win::SendMessage(win::GetFocus(), win::EM_SETSEL, 0, -1);
+}
+
 void EditCommand(std::int32_t item) {
   if (item == 8) {
     return;  // Save as Recurring belongs to the registers, which are not in the program yet
+  }
+  if (item == kSelectAllItem && !FocusInFrame() && IsTextControl(win::GetFocus())) {
+    SelectAllOfFocusedText();
+    return;
   }
   if (!SelectWindowByHwnd(FrontWindow())) return;
   switch (item) {
     case 1: case 3: case 4: case 5: case 6: DoEditCommand(item); break;
     case 7: DispatchKindTable11(0, AppWindows[CurrentWindow].kind); break;
     case 10: case 11: case 12: case 13: DispatchKindTable17(item, AppWindows[CurrentWindow].kind); break;
-    case 15: DispatchKindTable22(0, AppWindows[CurrentWindow].kind); break;
+    case kSelectAllItem:
+      if (DispatchKindTable22(0, AppWindows[CurrentWindow].kind) == 0) SelectAllOfFocusedText();
+      break;
     case 16: ShowLookupListForCurrentField(); break;
     case 18: {
       const std::int32_t kind = AppWindows[CurrentWindow].kind;

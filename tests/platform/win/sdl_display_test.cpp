@@ -1,0 +1,149 @@
+// The SDL back end on a real X server (an Xvfb of the test's own, which
+// offers GL through its software driver): a top-level window is made once,
+// shown and drawn, and the server is never asked to destroy it and make it
+// again (as SDL does when it loads a GL driver to copy a window's pixels,
+// which also costs a second at start-up); and the display's work area,
+// which every control's metrics come from, is asked of the server once,
+// not at each of the thousands of reads a window of many controls makes
+// while it draws. Skipped when no Xvfb starts.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/surface.h"
+#include "win/backend.h"
+#include "win/winInt.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+struct XServer {
+  pid_t pid = -1;
+  std::string display;  // empty when none started
+};
+
+XServer StartXServer() {
+  XServer server;
+  int fds[2];
+  if (pipe(fds) != 0) return server;
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+                                   "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  pollfd ready{fds[0], POLLIN, 0};
+  char number[16] = {};
+  if (server.pid > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
+    server.display = std::string(":") + std::to_string(std::atoi(number));
+  }
+  close(fds[0]);
+  return server;
+}
+
+void StopXServer(const XServer& server) {
+  if (server.pid <= 0) return;
+  kill(server.pid, SIGTERM);
+  waitpid(server.pid, nullptr, 0);
+}
+
+struct Counts {
+  int made = 0;
+  int destroyed = 0;
+};
+
+// The top-level windows made and destroyed since the watch began.
+Counts Drain(Display* watcher) {
+  Counts counts;
+  XSync(watcher, False);
+  while (XPending(watcher) > 0) {
+    XEvent e;
+    XNextEvent(watcher, &e);
+    if (e.type == CreateNotify) ++counts.made;
+    if (e.type == DestroyNotify) ++counts.destroyed;
+  }
+  return counts;
+}
+
+class SdlDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = StartXServer();
+    if (server.display.empty()) GTEST_SKIP() << "no X server (Xvfb) started";
+    setenv("DISPLAY", server.display.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DISPLAY");
+    StopXServer(server);
+  }
+  XServer server;
+};
+
+TEST_F(SdlDisplay, AWindowShownAndDrawnIsMadeOnce) {
+  Display* watcher = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(watcher, nullptr);
+  {
+    std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+    ASSERT_NE(backend, nullptr);
+    XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+    Drain(watcher);
+    win::internal::Window w;
+    w.hwnd = reinterpret_cast<win::HWND>(&w);
+    w.style = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
+    w.text = "Sign-on";
+    w.rect = win::RECT{260, 180, 600, 418};
+    w.surface = gdi::CreateSurface(340, 238);
+    backend->WindowCreated(&w);
+    ASSERT_NE(w.native, nullptr);
+    w.style |= win::WS_VISIBLE;
+    backend->WindowChanged(&w);
+    backend->Present(&w);
+    backend->Poll();
+    backend->Present(&w);
+    const Counts counts = Drain(watcher);
+    EXPECT_EQ(counts.made, 1);
+    EXPECT_EQ(counts.destroyed, 0);
+    backend->WindowDestroyed(&w);
+    gdi::DestroySurface(w.surface);
+  }
+  XCloseDisplay(watcher);
+}
+
+// Five thousand reads take a few server round trips' time at most (each
+// round trip costs tens of microseconds, far more on a loaded machine).
+TEST_F(SdlDisplay, TheWorkAreaIsAskedOfTheServerOnce) {
+  std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+  ASSERT_NE(backend, nullptr);
+  const win::RECT first = backend->WorkArea();
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 5000; ++k) {
+    const win::RECT again = backend->WorkArea();
+    ASSERT_EQ(again.right, first.right);
+    backend->ScreenRect();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 25.0);
+  EXPECT_EQ(first.right - first.left, 800);
+}
+
+}  // namespace
