@@ -38,19 +38,30 @@ trap 'rm -f "$uses"' EXIT
   fi
 } > "$uses"
 
-while read -r area used where; do
-  [ "$area" = "$used" ] && continue
-  r_used=$(rank "$used")
-  [ -z "$r_used" ] && continue
-  r_area=$(rank "$area")
-  [ "$area" = platform ] && r_area=0
-  if [ -z "$r_area" ]; then
-    echo "check_layers: $where: $area is not a known area" >&2; bad=1; continue
-  fi
-  if [ "$r_used" -gt "$r_area" ]; then
-    echo "check_layers: $where: $area includes the higher area $used" >&2; bad=1
-  fi
-done < "$uses"
+# One awk pass over them: a shell loop that asks for each include's layers
+# took minutes.
+awk -v business=" $business " '
+  function rank(a) {
+    if (a == "base" || a == "sys" || a == "gfx" || a == "win" || a == "engine" || a == "platform") return 0
+    if (a == "core") return 1
+    if (a == "windows") return 2
+    if (a == "data") return 3
+    if (a == "services") return 4
+    if (a == "objects") return 5
+    if (a == "shell") return 7
+    if (index(business, " " a " ")) return 6
+    return -1
+  }
+  $1 == $2 { next }
+  {
+    used = rank($2)
+    if (used < 0) next
+    area = rank($1)
+    if (area < 0) { print "check_layers: " $3 ": " $1 " is not a known area" > "/dev/stderr"; bad = 1; next }
+    if (used > area) { print "check_layers: " $3 ": " $1 " includes the higher area " $2 > "/dev/stderr"; bad = 1 }
+  }
+  END { exit bad }
+' "$uses" || bad=1
 
 # Business areas that include each other both ways.
 pairs=$(awk -v b=" $business " 'index(b, " " $1 " ") && index(b, " " $2 " ") && $1 != $2 { print $1, $2 }' "$uses" | sort -u)

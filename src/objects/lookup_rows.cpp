@@ -28,7 +28,6 @@ namespace {
 constexpr std::int32_t kCheckColumnWidth = 14;
 constexpr std::int32_t kRowInset = 2;
 constexpr std::int16_t kStatusNames = 8003;
-constexpr std::int16_t kCardKindNames = 1711;
 constexpr std::int16_t kStatusNegated = 22;
 constexpr std::int16_t kTaxTypeBold = 0;
 constexpr std::int32_t kQuantityWidth = 80;
