@@ -69,6 +69,8 @@ void Script::StopClock(const std::string& from, const std::string& name) {
 
 void Script::ExpectAlert(std::int16_t alertId, std::int16_t answer) { expectedAlerts_.emplace_back(alertId, answer); }
 
+void Script::AnswerWhenever(std::int16_t alertId, std::int16_t answer) { standingAnswers_[alertId] = answer; }
+
 std::int16_t Script::Answer(std::int16_t alertId) {
   Script& s = *running;
   if (!s.expectedAlerts_.empty() && s.expectedAlerts_.front().first == alertId) {
@@ -76,6 +78,8 @@ std::int16_t Script::Answer(std::int16_t alertId) {
     s.expectedAlerts_.pop_front();
     return answer;
   }
+  const auto standing = s.standingAnswers_.find(alertId);
+  if (standing != s.standingAnswers_.end()) return standing->second;
   ADD_FAILURE() << "unexpected alert " << alertId << " \"" << GetParamText(0).c_str() << "\" after:\n" << s.done_;
   return 1;
 }

@@ -40,6 +40,10 @@ class Script {
   void StopClock(const std::string& from, const std::string& name);
   // The alert (by id) is the next one expected, answered with the button.
   void ExpectAlert(std::int16_t alertId, std::int16_t answer);
+  // The alert (by id) may come at any time, any number of times, and is
+  // answered with the button each time (the file in use by another
+  // program: Retry).
+  void AnswerWhenever(std::int16_t alertId, std::int16_t answer);
 
   // Runs the program on the argument text with the script driving it, and
   // answers WinMain's exit code. The script must end the program.
@@ -62,6 +66,7 @@ class Script {
 
   std::deque<Entry> entries_;
   std::deque<std::pair<std::int16_t, std::int16_t>> expectedAlerts_;
+  std::map<std::int16_t, std::int16_t> standingAnswers_;
   std::map<std::string, std::chrono::steady_clock::time_point> started_;
   std::vector<std::pair<std::string, double>> timings_;
   std::string done_;

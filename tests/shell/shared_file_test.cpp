@@ -1,0 +1,401 @@
+// Two programs on one company file, each started through the program's own
+// entry as its own process and driven as a person would: they record
+// accounts through the accounts list while the other one quits, the sqlite3
+// tool reads the file, or one of them is killed. Every account either
+// program recorded stays, with the record id it was given, no id is handed
+// out twice, each program keeps writing the log that is on disk, and the
+// next program after a kill signs on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bin_folder.h"
+#include "core/resource_files.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "ledger/account_window.h"
+#include "ledger/accounts_list_window.h"
+#include "objects/display_names.h"
+#include "objects/window_kinds.h"
+#include "program_script.h"
+#include "scoped_env.h"
+#include "setup/preferences_window.h"
+#include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/timers.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
+
+extern char** environ;
+
+namespace {
+
+using program_script::Script;
+namespace fs = std::filesystem;
+
+constexpr win::UINT kAccountsListCommand = 20401;
+constexpr win::UINT kCloseWindowCommand = 20204;
+constexpr const char* kFolderVariable = "ZORV_SHARED_FILE_RUN";
+constexpr const char* kRoleVariable = "ZORV_SHARED_FILE_ROLE";
+// A child's role: its name, the first account number it records and how
+// many. The census lists the accounts and quits; the watcher sits idle with
+// its accounts list open.
+constexpr const char* kCensus = "census";
+constexpr const char* kWatcher = "watch";
+// The first program: makes the sample company file, signs on and quits.
+constexpr const char* kMaker = "maker";
+constexpr win::UINT kPreferencesCommand = 20604;
+// The reminder that the file was never verified, put off.
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+// The file in use by the other program: Retry.
+constexpr std::int16_t kRetry = 1;
+
+// ---- The child: one program ----
+
+// Appends a line to the program's log, synced: a line there was said
+// before anything that follows it happened.
+void Say(const std::string& log, const std::string& line) {
+  std::FILE* f = std::fopen(log.c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "%s\n", line.c_str());
+  std::fflush(f);
+  ::fsync(fileno(f));
+  std::fclose(f);
+}
+
+win::HWND AccountsList() { return program_script::WindowOfKind(kAccountsListKind); }
+
+std::int32_t AccountShown() {
+  auto* window = dynamic_cast<::AccountWindow*>(GetKindController(kAccountWindowKind));
+  return window != nullptr ? window->Shown() : 0;
+}
+
+// Every account of the file as "number id", one a line.
+void ListAccounts(const std::string& log) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAccount, 1); r != nullptr; r = NextRecord(kRecordTypeAccount, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kRecordTypeAccount, id);
+    Say(log, std::string(Account_GetNumberText(id, true).c_str()) + " " + std::to_string(id));
+  }
+  Say(log, "end");
+}
+
+// New in the accounts list, the number, Tab (the account is made), a name,
+// Tab, Close Window: the account recorded, which the log then says.
+void RecordAccount(Script& s, const std::string& log, int number) {
+  program_script::ClickItem(s, AccountsList, kNewButtonId);
+  program_script::WaitForFrontKind(s, kAccountWindowKind);
+  program_script::Type(s, std::to_string(number));
+  program_script::Tab(s);
+  s.WaitUntil("the account made", [] { return AccountShown() != 0; });
+  auto id = std::make_shared<std::int32_t>(0);
+  s.Do("note its id", [id] { *id = AccountShown(); });
+  program_script::Type(s, "Shared " + std::to_string(number));
+  program_script::Tab(s);
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kAccountWindowKind);
+  program_script::WaitForFrontKind(s, kAccountsListKind);
+  s.Do("say it is recorded", [log, number, id] { Say(log, "1-" + std::to_string(number) + " " + std::to_string(*id)); });
+}
+
+// The watcher: idle with its accounts list open, it says each account
+// number the list shows that it did not show before, until told to quit.
+std::string watchLog, watchQuit;
+std::set<std::string> watched;
+
+void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  if (fs::exists(watchQuit)) {
+    win::KillTimer(nullptr, id);
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('Q');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    return;
+  }
+  for (const std::vector<std::string>& row : program_script::ListRows(kAccountsListKind)) {
+    if (!row.empty() && watched.insert(row[0]).second) Say(watchLog, "shows " + row[0]);
+  }
+}
+
+// Setup > Preferences, the first tab: other users' changes refresh this
+// program's windows.
+void TurnOnOthersChanges(Script& s) {
+  program_script::ChooseMenuCommand(s, kPreferencesCommand);
+  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  program_script::ClickItem(s, PreferencesWindowHandle, kFirstTabButton);
+  program_script::ClickItem(s, PreferencesWindowHandle, kFirstItemCheckBox);
+  s.WaitUntil("the preference on", [] { return GetPreferenceValue(kPrefRefreshForOthers) != 0; });
+  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+TEST(SharedFileProgram, OneProgram) {
+  const char* folder = std::getenv(kFolderVariable);
+  const char* roleText = std::getenv(kRoleVariable);
+  if (folder == nullptr || roleText == nullptr) GTEST_SKIP() << "runs only as a program of the shared-file tests";
+  std::istringstream role(roleText);
+  std::string name;
+  int first = 0, count = 0;
+  role >> name >> first >> count;
+  const std::string log = std::string(folder) + "/" + name + ".log";
+  const std::string quit = std::string(folder) + "/" + name + ".quit";
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+
+  Script s;
+  program_script::WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
+  if (name != kMaker) s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  s.AnswerWhenever(kLockWaitAlert, kRetry);
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForFrontKind(s, kCommandCentreKind);
+  s.Do("say it is signed on", [log] { Say(log, "signed on"); });
+  if (name == kCensus) {
+    s.Do("list the accounts", [log] { ListAccounts(log); });
+  } else if (name == kWatcher) {
+    TurnOnOthersChanges(s);
+    program_script::ChooseMenuCommand(s, kAccountsListCommand);
+    program_script::WaitForFrontKind(s, kAccountsListKind);
+    watchLog = log;
+    watchQuit = quit;
+    s.Do("watch while idle", [] {
+      WatchTick(nullptr, 0, 0, 0);
+      Say(watchLog, "watching");
+      win::SetTimer(nullptr, 0, 250, WatchTick);
+    });
+  } else if (name == kMaker) {
+    s.Do("say the file is made", [log] { Say(log, "made"); });
+  } else {
+    program_script::ChooseMenuCommand(s, kAccountsListCommand);
+    program_script::WaitForFrontKind(s, kAccountsListKind);
+    for (int n = first; n < first + count; ++n) RecordAccount(s, log, n);
+    s.WaitUntil("told to quit", [quit] { return fs::exists(quit); }, 1 << 30);
+  }
+  if (name != kWatcher) program_script::PressWith(s, win::VK_CONTROL, 'Q');
+  EXPECT_EQ(s.Run(""), 0);
+  Say(log, "quit");
+}
+
+// ---- The test: the programs it starts ----
+
+// A program of its own process, started with the role; its log's lines.
+class Program {
+ public:
+  Program(const std::string& folder, const std::string& role) : folder_(folder) {
+    std::istringstream(role) >> name_;
+    fs::remove(Log());
+    std::string self = fs::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=SharedFileProgram.OneProgram";
+    std::vector<std::string> env = {std::string(kFolderVariable) + "=" + folder, std::string(kRoleVariable) + "=" + role};
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    if (::posix_spawn(&pid_, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
+  }
+  ~Program() { Kill(); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  std::string Log() const { return folder_ + "/" + name_ + ".log"; }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(Log());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The accounts it said it recorded, "number id".
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> accounts;
+    for (const std::string& line : Lines()) {
+      if (line.rfind("1-", 0) == 0) accounts.push_back(line);
+    }
+    return accounts;
+  }
+  // Waits until the log holds the line (or lines enough recorded).
+  bool WaitFor(const std::string& line, int seconds = 120) const {
+    for (auto end = Clock::now() + std::chrono::seconds(seconds);;) {
+      for (const std::string& l : Lines()) {
+        if (l == line) return true;
+      }
+      if (Clock::now() >= end || !Running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool WaitForRecorded(std::size_t accounts, int seconds = 120) const {
+    for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end;) {
+      if (Recorded().size() >= accounts) return true;
+      if (!Running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // Whether every descriptor it holds on the company file's log names the
+  // file on disk (none was removed under it); false when it holds none.
+  bool WritesTheLogOnDisk(const std::string& companyFile) const {
+    int held = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+      std::error_code linkError;
+      const std::string target = fs::read_symlink(fd.path(), linkError).string();
+      if (target.rfind(companyFile + "-wal", 0) != 0) continue;
+      if (target != companyFile + "-wal") return false;
+      ++held;
+    }
+    return held > 0;
+  }
+  void Quit() {
+    std::ofstream(folder_ + "/" + name_ + ".quit") << "";
+    Wait();
+  }
+  void Kill() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+  int Wait() {
+    int status = 0;
+    if (pid_ != 0) ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return status;
+  }
+  bool Running() const {
+    if (pid_ == 0) return false;
+    int status = 0;
+    return ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::string folder_;
+  std::string name_;
+  pid_t pid_ = 0;
+};
+
+class SharedFile : public ::testing::Test {
+ protected:
+  // The sample company file, made by a first program that then quits.
+  void SetUp() override {
+    Program maker(folder_.Path(), kMaker);
+    maker.Wait();
+    ASSERT_TRUE(maker.WaitFor("quit", 0)) << "the first program makes the sample file";
+  }
+  std::string Role(const char* name, int first, int count) const {
+    return std::string(name) + " " + std::to_string(first) + " " + std::to_string(count);
+  }
+  // What a program started afresh finds: every account as "number id".
+  std::vector<std::string> Census() {
+    Program census(folder_.Path(), kCensus);
+    EXPECT_TRUE(census.WaitFor("end")) << "the next program signs on and lists the accounts";
+    census.Wait();
+    std::vector<std::string> accounts;
+    for (const std::string& line : census.Lines()) {
+      if (line != "signed on" && line != "end" && line != "quit") accounts.push_back(line);
+    }
+    return accounts;
+  }
+  // Every account recorded is listed under its number with its id, and no
+  // id is listed twice.
+  void ExpectAllThere(const std::vector<std::string>& recorded) {
+    const std::vector<std::string> listed = Census();
+    const std::set<std::string> present(listed.begin(), listed.end());
+    for (const std::string& account : recorded) EXPECT_EQ(present.count(account), 1u) << account;
+    std::map<std::string, int> ids;
+    for (const std::string& account : listed) ++ids[account.substr(account.find(' ') + 1)];
+    for (const auto& [id, n] : ids) EXPECT_EQ(n, 1) << "id " << id;
+  }
+  std::string CompanyFile() const { return folder_.Path() + "/data/zorv/" + kSampleCompanyName; }
+
+  TempFolder folder_;
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR", nullptr};
+};
+
+// One program quits normally while the other records on, the sqlite3 tool
+// reads the file meanwhile, and the one still recording is killed.
+TEST_F(SharedFile, AProgramQuittingOrAReaderLeavesTheOtherProgramsWorkInPlace) {
+  std::vector<std::string> recorded;
+  Program a(folder_.Path(), Role("a", 7100, 60));
+  ASSERT_TRUE(a.WaitForRecorded(1));
+  {
+    Program b(folder_.Path(), Role("b", 7200, 3));
+    ASSERT_TRUE(b.WaitForRecorded(3));
+    b.Quit();
+    recorded = b.Recorded();
+  }
+  const std::size_t before = a.Recorded().size();
+  ASSERT_TRUE(a.WaitForRecorded(before + 2));
+  EXPECT_TRUE(a.WritesTheLogOnDisk(CompanyFile()));
+  ASSERT_EQ(std::system(("sqlite3 -readonly '" + CompanyFile() + "' 'SELECT count(*) FROM rec' >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("sqlite3 '" + CompanyFile() + "' 'SELECT count(*) FROM rec' >/dev/null").c_str()), 0);
+  ASSERT_TRUE(a.WaitForRecorded(before + 4));
+  EXPECT_TRUE(a.WritesTheLogOnDisk(CompanyFile()));
+  a.Kill();
+  for (const std::string& account : a.Recorded()) recorded.push_back(account);
+  ExpectAllThere(recorded);
+}
+
+// kill -9 of either program at moments spread across its updates, the other
+// recording on: whatever either had recorded stays, and the next program
+// signs on.
+TEST_F(SharedFile, KillingEitherProgramLosesNothingItRecorded) {
+  std::mt19937 random(std::random_device{}());
+  std::vector<std::string> recorded;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Program a(folder_.Path(), Role("a", 7300 + 20 * round, 20));
+    ASSERT_TRUE(a.WaitForRecorded(1));
+    Program b(folder_.Path(), Role("b", 7600 + 20 * round, 20));
+    ASSERT_TRUE(b.WaitForRecorded(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1500));
+    Program& killed = round % 2 == 0 ? a : b;
+    Program& other = round % 2 == 0 ? b : a;
+    killed.Kill();
+    const std::size_t before = other.Recorded().size();
+    ASSERT_TRUE(other.WaitForRecorded(before + 2));
+    EXPECT_TRUE(other.WritesTheLogOnDisk(CompanyFile()));
+    other.Kill();
+    for (const Program* p : {&a, &b}) {
+      for (const std::string& account : p->Recorded()) recorded.push_back(account);
+    }
+    ExpectAllThere(recorded);
+  }
+}
+
+// With other users' changes turned on, an account another program records
+// shows in this program's open accounts list while it sits idle.
+TEST_F(SharedFile, AnotherProgramsNewAccountShowsInAnIdleProgramsList) {
+  Program watcher(folder_.Path(), kWatcher);
+  ASSERT_TRUE(watcher.WaitFor("watching"));
+  EXPECT_FALSE(watcher.WaitFor("shows 1-1001", 0));
+  Program recorder(folder_.Path(), Role("b", 1001, 1));
+  ASSERT_TRUE(recorder.WaitForRecorded(1));
+  recorder.Quit();
+  EXPECT_TRUE(watcher.WaitFor("shows 1-1001", 15));
+  watcher.Quit();
+}
+
+}  // namespace
