@@ -57,6 +57,8 @@ def number(value):
 
 def with_unit(name, value):
     """A counter's value with the unit its name ends in."""
+    if name == "seconds":
+        return f"{number(value)} s"
     for suffix, unit in (("_s", "s"), ("_ms", "ms"), ("_us", "µs")):
         if name.endswith(suffix):
             return f"{number(value)} {unit}"
