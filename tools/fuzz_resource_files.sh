@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# Builds a fuzz target over resource files (the reader's by default, or the
-# window-opening path's) with clang in its own build folder and runs it for a
-# bounded time (SECONDS, 20 by default; the run ends at most 5 seconds after
-# it), seeded with the resource files that build compiles.
+# Builds a fuzz target (the resource reader's by default, the window-opening
+# path's or the import file reader's) with clang in the fuzz targets' build
+# folder (tools/fuzz_build.sh) and runs it for a bounded time (SECONDS, 20
+# by default; the run ends at most 5 seconds after it), seeded with the
+# resource files that build compiles and a few small import files.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 seconds=${2:-20}
 target=${3:-fuzz_resource_files}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-    -DZORV_SANITIZE=ON -DZORV_TESTS=OFF -DZORV_FUZZERS=ON >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
-fi
-cmake --build "$build" --target "$target" resource_files -j 2
+# The test command builds every target once before its fuzz runs and says
+# so with ZORV_FUZZ_BUILT=1; by hand, the target is built here.
+[ "${ZORV_FUZZ_BUILT:-0}" = 1 ] || "$top/tools/fuzz_build.sh" "$build" "$target"
 corpus=$build/${target}_corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"
-cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
+if [ "$target" != fuzz_import_reader ]; then
+  cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
+else
+  # Import files: the first byte picks tab, comma or a QIF dialect.
+  printf '\001Name,"Card, ID",12.50\r\n"Quoted ""name""",,-3\r\n\r\nLast,1,2\n' >"$corpus/comma.txt"
+  printf '\000Name\tID\t12.50\r\nOther\t\t3\r\n' >"$corpus/tab.txt"
+  printf '\002!Type:Bank\nD01/02/2025\nT-12.50\nPPayee\n^\nD1/3/25\nT1,000.00\n^\n' >"$corpus/qif.txt"
+fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp}

@@ -136,53 +136,117 @@ Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
   return DropStaleSession(db);
 }
 
-// The record's header names it, and every index holds its key.
-Err VerifyRecord(Db& db, int type, std::int32_t id) {
-  StoredRecord r;
-  bool found = false;
-  if (!db.store->GetRecord(type, id, &r, &found)) return StoreFailure(db);
-  if (!found || r.body.size() < 14) return kDMErrDamagedRecordFile;
-  if (static_cast<std::int32_t>(GetU32(&r.body[8])) != id || GetU16(&r.body[12]) != r.kind) {
-    return kDMErrDamagedRecordFile;
-  }
-  for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-    const IndexDef* def = db.keys.Find(type, ix);
-    if (def == nullptr) continue;
-    KeyRow row;
-    if (!db.store->SeekKey(type, ix, Seek::kEQ, db.keys.StoredKey(*def, r.body, id), &row, &found)) {
-      return StoreFailure(db);
-    }
-    if (!found || row.id != id) return kDMErrDamagedRecordFile;
-  }
-  return 0;
+// Checking a record file walks its records once in id order and each of
+// its indexes once in key order, never looking a key up: for every record
+// the fingerprints of the keys it should have are added up, and so are the
+// fingerprints of the rows each index walk meets under its id; the two sums
+// match for every record only when each index holds exactly the keys its
+// records give (a damaged or missing row changes a sum but for a chance of
+// one in 2^64).
+constexpr int kVerifyBatch = 4096;  // records or index rows read at once
+
+std::uint64_t KeyFingerprint(int index, const std::uint8_t* key, std::size_t size) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(index);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ key[i]) * 0x100000001b3ull;
+  h ^= h >> 30;  // a final mix, so that keys that differ late spread too
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebull;
+  return h ^ (h >> 31);
 }
 
-// Every stored record of the type has its header and every key it should.
-Err VerifyRecordFile(Db& db, int type) {
-  std::int64_t records = 0;
-  std::vector<std::int32_t> ids;
-  if (Err e = FlushFresh(db, type)) return e;
-  for (std::int32_t after = 0;; after = ids.back()) {
-    if (!db.store->RecordIds(type, after, 256, &ids)) return StoreFailure(db);
-    if (ids.empty()) break;
-    for (std::int32_t id : ids) {
-      if (id <= after) return kDMErrDamagedRecordFile;  // ids out of order: the stored order is damaged
-      if (Err e = VerifyRecord(db, type, id)) return e;
-      after = id;
-      ++records;
-    }
+struct VerifyWalk {
+  Db& db;
+  int type;
+  DMVerifyProgress progress;
+  void* data;
+  std::int64_t done = 0;
+  std::int64_t total = 0;
+  std::vector<std::uint64_t> expected;  // by record id: the sum of its keys' fingerprints
+  std::vector<std::uint64_t> found;     // by record id: the sum of the fingerprints of its index rows
+  std::vector<bool> present;            // by record id
+
+  void Step(std::int64_t steps) {
+    done += steps;
+    if (progress != nullptr) progress(data, done, total);
   }
+};
+
+// Every record's header names it, in strictly rising id order; the sum of
+// its keys' fingerprints goes into expected.
+Err WalkRecords(VerifyWalk& w, std::int64_t* records) {
+  std::vector<std::pair<std::int32_t, StoredRecord>> rows;
+  Bytes key;
+  for (std::int32_t after = 0;; after = rows.back().first) {
+    if (!w.db.store->RecordsAfter(w.type, after, kVerifyBatch, &rows)) return StoreFailure(w.db);
+    if (rows.empty()) return 0;
+    for (const auto& [id, r] : rows) {
+      if (id <= after || id < 1) return kDMErrDamagedRecordFile;  // ids out of order: the stored order is damaged
+      if (r.body.size() < 14) return kDMErrDamagedRecordFile;
+      if (static_cast<std::int32_t>(GetU32(&r.body[8])) != id || GetU16(&r.body[12]) != r.kind) {
+        return kDMErrDamagedRecordFile;
+      }
+      const auto at = static_cast<std::size_t>(id);
+      if (at >= w.expected.size()) {
+        w.expected.resize(at + 1, 0);
+        w.found.resize(at + 1, 0);
+        w.present.resize(at + 1, false);
+      }
+      w.present[at] = true;
+      for (int ix = 1; ix < w.db.keys.IndexCount(w.type); ++ix) {
+        const IndexDef* def = w.db.keys.Find(w.type, ix);
+        if (def == nullptr) continue;
+        w.db.keys.StoredKeyInto(*def, r.body, id, &key);
+        w.expected[at] += KeyFingerprint(ix, key.data(), key.size());
+      }
+      after = id;
+      ++*records;
+    }
+    w.Step(static_cast<std::int64_t>(rows.size()));
+  }
+}
+
+// One walk of the index in key order: every row names a stored record, and
+// its fingerprint goes to that record's found sum.
+Err WalkIndex(VerifyWalk& w, int ix, std::int64_t* rowsSeen) {
+  std::vector<KeyRow> rows;
+  Bytes after;
+  for (;;) {
+    if (!w.db.store->KeysAfter(w.type, ix, after, kVerifyBatch, &rows)) return StoreFailure(w.db);
+    if (rows.empty()) return 0;
+    for (const KeyRow& row : rows) {
+      const auto at = static_cast<std::size_t>(row.id);
+      if (row.id < 1 || at >= w.present.size() || !w.present[at]) return kDMErrDamagedRecordFile;
+      w.found[at] += KeyFingerprint(ix, row.key.data(), row.key.size());
+    }
+    *rowsSeen += static_cast<std::int64_t>(rows.size());
+    after = std::move(rows.back().key);
+    w.Step(static_cast<std::int64_t>(rows.size()));
+  }
+}
+
+// Every stored record of the type has its header and every key it should,
+// and its indexes hold no other key.
+Err VerifyRecordFile(Db& db, int type, DMVerifyProgress progress, void* data) {
+  if (Err e = FlushFresh(db, type)) return e;
   Counters c;
   if (Err e = ReadCounters(db, type, &c)) return e;
+  int indexes = 0;
+  for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) indexes += db.keys.Find(type, ix) != nullptr ? 1 : 0;
+  VerifyWalk w{db, type, progress, data};
+  w.total = static_cast<std::int64_t>(c.count) * (1 + indexes);
+  std::int64_t records = 0;
+  if (Err e = WalkRecords(w, &records)) return e;
   if (c.count != records) return kDMErrDamagedRecordFile;
   for (int ix = 1; ix < db.keys.IndexCount(type); ++ix) {
-    std::int64_t keys = 0;
-    if (!db.keys.Knows(type, ix)) continue;
-    if (!db.store->KeyCount(type, ix, &keys)) return StoreFailure(db);
-    if (keys != records) return kDMErrDamagedRecordFile;
+    if (db.keys.Find(type, ix) == nullptr) continue;
+    std::int64_t rows = 0;
+    if (Err e = WalkIndex(w, ix, &rows)) return e;
+    if (rows != records) return kDMErrDamagedRecordFile;
   }
-  return 0;
+  return w.expected == w.found ? 0 : kDMErrDamagedRecordFile;
 }
+
 
 Err ReadVersionBlock(Store& store, DMErrorDetail* detail, std::uint8_t block[kDMVersionBlockSize]) {
   Bytes version;
@@ -371,7 +435,7 @@ int DMSetVersionInfo(DMHandle handle, const std::uint8_t block[kDMVersionBlockSi
   });
 }
 
-int DMVerifyFile(DMHandle handle, std::int16_t type) {
+int DMVerifyFile(DMHandle handle, std::int16_t type, DMVerifyProgress progress, void* data) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = OpenDb(db)) return e;
     if (type == 0) {
@@ -380,7 +444,7 @@ int DMVerifyFile(DMHandle handle, std::int16_t type) {
       return sound ? 0 : kDMErrDamagedDataFile;
     }
     if (Err e = CheckType(db, type)) return e;
-    return VerifyRecordFile(db, type);
+    return VerifyRecordFile(db, type, progress, data);
   });
 }
 

@@ -231,8 +231,12 @@ int DMGetVersionInfo(DMHandle db, std::uint8_t block[kDMVersionBlockSize]);
 int DMGetVersionInfoForFile(DMHandle db, const char* path, std::uint8_t block[kDMVersionBlockSize]);
 int DMSetVersionInfo(DMHandle db, const std::uint8_t block[kDMVersionBlockSize]);
 // type 0 checks the data file as a whole (kDMErrDamagedDataFile); 1 to 47 one
-// record file: every record's header and stored keys (kDMErrDamagedRecordFile).
-int DMVerifyFile(DMHandle db, std::int16_t type);
+// record file: every record's header and stored keys, and no other key in
+// its indexes (kDMErrDamagedRecordFile). A record file's check calls
+// progress, when given, after every few thousand records or index rows with
+// the steps done and the steps in all (the records, then each index's rows).
+using DMVerifyProgress = void (*)(void* data, std::int64_t done, std::int64_t total);
+int DMVerifyFile(DMHandle db, std::int16_t type, DMVerifyProgress progress = nullptr, void* data = nullptr);
 int DMOpenFile(DMHandle db, std::int16_t type);
 int DMCloseFile(DMHandle db, std::int16_t type);
 // Refused (kDMErrBackupRefused) while other programs have the file open.
@@ -273,6 +277,14 @@ int DMCommitTransaction(DMHandle db);
 int DMAbortTransaction(DMHandle db);  // undoes this level: records, counters and events
 int DMIsInTransaction(DMHandle db);
 int DMBroadcastEvents(DMHandle db);   // hands on the events added outside a transaction
+// A long run of small updates (an import) need not wait for the disk at each
+// commit: with each 0, commits are still whole, in order and seen by other
+// programs at once, and a killed program loses none of them, but they reach
+// the disk (and so outlast a power failure) only at DMSyncFile, when the log
+// is copied into the file, or when the file closes. Each 1 (the default)
+// syncs every commit again, from the next on.
+int DMSetSyncEachCommit(DMHandle db, std::int16_t each);
+int DMSyncFile(DMHandle db);  // every committed update made durable now
 
 // ---- Records ----
 // The used record's buffer, or null (kDMErrNotFound for a missing record).

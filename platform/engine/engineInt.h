@@ -134,6 +134,9 @@ class Store {
   virtual bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) = 0;
   virtual bool DeleteRecord(int type, std::int32_t id) = 0;
   virtual bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) = 0;
+  // The records after afterId in id order, up to limit.
+  virtual bool RecordsAfter(int type, std::int32_t afterId, int limit,
+                            std::vector<std::pair<std::int32_t, StoredRecord>>* rows) = 0;
 
   virtual bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) = 0;
   virtual bool DeleteKey(int type, int index, const Bytes& key) = 0;
@@ -157,6 +160,11 @@ class Store {
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
   virtual bool IntegrityCheck(bool* sound) = 0;
+  // Whether each commit waits for the disk; when not, commits stay whole and
+  // in order (a killed program loses none) and reach the disk at DurableNow,
+  // at the log's copy into the file or when the file closes.
+  virtual bool SetSyncEachCommit(bool each) = 0;
+  virtual bool DurableNow() = 0;  // every committed update on the disk
   virtual bool BackupTo(const std::string& path) = 0;
 
   virtual Err LastFailure(DMErrorDetail* detail) const = 0;

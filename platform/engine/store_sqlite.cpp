@@ -1,5 +1,6 @@
 // The storage of a company file over SQLite: one database file in WAL mode
-// with synchronous=FULL, our application_id and schema version.
+// with synchronous=FULL (NORMAL while a run of updates defers its syncs),
+// our application_id and schema version.
 //
 // Tables:
 //   meta(name, value)                      version block, collation, index definitions, record sizes
@@ -468,6 +469,18 @@ class SqliteStore final : public Store {
     return u.Ok();
   }
 
+  bool RecordsAfter(int type, std::int32_t afterId, int limit,
+                    std::vector<std::pair<std::int32_t, StoredRecord>>* rows) override {
+    Use u = R("SELECT id, kind, flags, body FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
+    u.Int(type).Int(afterId).Int(limit);
+    rows->clear();
+    while (u.Row()) {
+      rows->push_back({static_cast<std::int32_t>(u.ColInt(0)),
+                       {static_cast<std::uint16_t>(u.ColInt(1)), static_cast<std::uint32_t>(u.ColInt(2)), u.ColBlob(3)}});
+    }
+    return u.Ok();
+  }
+
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
     if (!Deferred(type)) {
       Use u = Q("INSERT INTO idx(type, ix, key, id) VALUES(?, ?, ?, ?)");
@@ -613,6 +626,20 @@ class SqliteStore final : public Store {
     Use u = R("PRAGMA integrity_check");
     *sound = u.Row() && u.ColText(0) == "ok";
     return u.Ok();
+  }
+  // NORMAL in WAL mode: a commit is written to the log, unsynced; a copy
+  // of the log into the file still syncs the log first. SQLite refuses
+  // the change inside a transaction, the held read's too.
+  bool SetSyncEachCommit(bool each) override {
+    EndRead();
+    return Exec(each ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  }
+  bool DurableNow() override {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK) return false;
+    if (log == nullptr || log->pMethods == nullptr) return true;  // no log open: nothing waits
+    int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    return rc == SQLITE_OK || error_.Keep(nullptr, rc);
   }
   bool BackupTo(const std::string& path) override {
     if (!FlushAllKeys()) return false;  // a copy taken inside an update holds every key it wrote

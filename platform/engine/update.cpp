@@ -196,6 +196,21 @@ int DMAbortTransaction(DMHandle handle) {
   });
 }
 
+int DMSetSyncEachCommit(DMHandle handle, std::int16_t each) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (db.txnLevel > 0) return kDMErrBadArgument;
+    return db.store->SetSyncEachCommit(each != 0) ? 0 : StoreFailure(db);
+  });
+}
+
+int DMSyncFile(DMHandle handle) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    return db.store->DurableNow() ? 0 : StoreFailure(db);
+  });
+}
+
 int DMIsInTransaction(DMHandle handle) {
   return DbValue<int>(handle, [&](Db& db, int* open) -> Err {
     if (Err e = OpenDb(db)) return e;

@@ -5,10 +5,13 @@
 // header and the page), so a commit that changes 70 pages makes 140 system
 // calls before its sync. Here the log's writes that follow one another are
 // kept in memory and written in one piece before anything that must see
-// them: a sync, a read of the log, its size, a truncation, a close, or a
-// write elsewhere in it. Nothing is lost by waiting: SQLite counts a commit
-// done only after the sync, and other programs read only frames that a
-// synced commit published (the engine always runs with synchronous=FULL).
+// them: a sync, a read of the log, its size, a truncation, a close, a
+// write elsewhere in it, or the end of a commit's last frame. Nothing is
+// lost by waiting: SQLite publishes a commit to other programs (and counts
+// it done) only after its last frame, whether it syncs then
+// (synchronous=FULL) or not (NORMAL, while a run of updates defers its
+// syncs): the frames are in the system's hands before anyone can look for
+// them, and a killed program leaves none half written.
 // The database file itself, the shared-memory index and every other file
 // pass straight through.
 #include <sqlite3.h>
@@ -25,12 +28,14 @@ namespace {
 
 constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;  // written at once beyond this
 constexpr std::size_t kPieceBytes = 124 * 1024;               // bytes one write call takes
+constexpr int kFrameHeaderBytes = 24;  // a log frame's header, written apart from its page
 
 // The wrapped file: our header, then the system layer's own file object.
 struct HeldFile {
   sqlite3_file base;
   std::vector<unsigned char>* held;  // the log's writes not yet made; null for other files
   sqlite3_int64 heldStart;           // file offset of held's first byte
+  bool commitFrame;                  // the last write was the header of a commit's last frame
 };
 
 sqlite3_vfs* systemVfs = nullptr;
@@ -71,8 +76,18 @@ int LogRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
 }
 
+// A frame header's bytes 4-7 hold the file's size in pages after the
+// commit for a commit's last frame, and zero for every other frame.
+bool IsCommitFrameHeader(const void* data, int amount) {
+  if (amount != kFrameHeaderBytes) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+}
+
 int LogWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
   HeldFile* h = Held(f);
+  const bool commitPage = h->commitFrame;
+  h->commitFrame = IsCommitFrameHeader(data, amount);
   std::vector<unsigned char>& held = *h->held;
   bool follows = !held.empty() && offset == h->heldStart + static_cast<sqlite3_int64>(held.size());
   if (!follows) {
@@ -81,7 +96,7 @@ int LogWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset
   }
   const auto* bytes = static_cast<const unsigned char*>(data);
   held.insert(held.end(), bytes, bytes + amount);
-  return held.size() >= kMaxHeldBytes ? Flush(f) : SQLITE_OK;
+  return held.size() >= kMaxHeldBytes || commitPage ? Flush(f) : SQLITE_OK;
 }
 
 int LogTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -164,6 +179,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
   h->base.pMethods = nullptr;
   h->held = nullptr;
   h->heldStart = 0;
+  h->commitFrame = false;
   sqlite3_file* real = Real(f);
   int rc = systemVfs->xOpen(systemVfs, name, real, flags, outFlags);
   if (real->pMethods == nullptr) return rc;

@@ -324,8 +324,8 @@ void CloseRecordFile(std::int16_t recordType) {
   if (!DMCloseFile(CompanyFile.db, recordType)) EngineFailure(1205, kOpCloseRecordFile);
 }
 
-std::int32_t VerifyRecordFile(std::int16_t recordType, bool report) {
-  if (DMVerifyFile(CompanyFile.db, recordType)) return 1;
+std::int32_t VerifyRecordFile(std::int16_t recordType, bool report, VerifyProgressProc progress, void* data) {
+  if (DMVerifyFile(CompanyFile.db, recordType, progress, data)) return 1;
   if (DMGetError(CompanyFile.db) != kErrRecordFileDamaged) EngineFailure(1269, kOpVerifyRecordFile);
   if (report) AlertWith(kDamagedFileAlert, Number(recordType));
   return 0;

@@ -29,7 +29,11 @@ std::int32_t IsPathWithoutBang(const char* path);
 
 std::int32_t OpenRecordFile(std::int16_t recordType);
 void CloseRecordFile(std::int16_t recordType);
-std::int32_t VerifyRecordFile(std::int16_t recordType, bool report);
+// Checks one record file; progress, when given, is called with the steps
+// done and the steps in all every few thousand records or index rows.
+using VerifyProgressProc = void (*)(void* data, std::int64_t done, std::int64_t total);
+std::int32_t VerifyRecordFile(std::int16_t recordType, bool report, VerifyProgressProc progress = nullptr,
+                              void* data = nullptr);
 // Opens record files 1 to 47; on a failure closes those opened, in reverse.
 bool OpenAllRecordFiles();
 void SetVersionBlockField(std::int16_t value);

@@ -197,6 +197,20 @@ std::int32_t CommitOrAbortTransaction() {
   return result;
 }
 
+void BeginDeferredSyncs() {
+  if (IsCompanyFileOpen() && !DMSetSyncEachCommit(CompanyFile.db, 0)) EngineFailure(1234, kOpCommitTransaction);
+}
+
+void SyncDeferredUpdates() {
+  if (IsCompanyFileOpen() && !DMSyncFile(CompanyFile.db)) EngineFailure(1234, kOpCommitTransaction);
+}
+
+void EndDeferredSyncs() {
+  if (!IsCompanyFileOpen()) return;
+  SyncDeferredUpdates();
+  if (!DMSetSyncEachCommit(CompanyFile.db, 1)) EngineFailure(1234, kOpCommitTransaction);
+}
+
 std::int32_t IsInTransaction() {
   if (!IsCompanyFileOpen()) return 0;
   return TestingCall(DMIsInTransaction(CompanyFile.db), 1255, kOpIsInTransaction);

@@ -41,6 +41,14 @@ std::int32_t CommitTransaction();
 std::int32_t AbortTransaction();
 std::int32_t CommitOrAbortTransaction();
 std::int32_t IsInTransaction();
+// A run of many small updates (an import) makes them durable at its steps
+// and its end instead of at each commit; each update stays whole, and none
+// that committed is lost when the program is killed. SyncDeferredUpdates
+// makes what the run committed durable; EndDeferredSyncs does too and syncs
+// each commit again. Outside an update only.
+void BeginDeferredSyncs();
+void SyncDeferredUpdates();
+void EndDeferredSyncs();
 // Marks the open update as failed: EndUpdate aborts it.
 void MarkUpdateForAbort();
 

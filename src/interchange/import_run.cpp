@@ -385,15 +385,31 @@ void CloseRunWindow() {
   RunWindowOpen = false;
 }
 
+// The hundredth of the file the run has read up to.
+std::int32_t ProgressStep() {
+  return ProgressTotal > 0 ? static_cast<std::int32_t>(std::int64_t{ImportReader.blockNumber + 1} * 100 / ProgressTotal)
+                           : 0;
+}
+
+// Each record is stored in an update of its own, but the disk is synced
+// only when the run reaches the next hundredth of its file and at its end:
+// a sync per record took most of a run's time.
 void ImportRecords(const sys::CString& heading, const sys::CString& message) {
   SetImportProgressTotal((ImportReader.fileLength + kImportBlockSize - 1) / kImportBlockSize);
   CloseImportTargetWindow();
   const ImportRecordProc importer = ImporterOfKind(ImportSettings.importKind);
+  BeginDeferredSyncs();
+  std::int32_t syncedStep = 0;
   while (!AtImportFileEnd() && ProgramFailureFlag == 0 && importer != nullptr) {
     importer();
     SetImportProgressCurrent(ImportReader.blockNumber + 1);
     if (!ImportSettings.quiet) UpdateProgress(ImportReader.blockNumber + 1, ProgressTotal, heading, message);
+    if (ProgressStep() > syncedStep) {
+      syncedStep = ProgressStep();
+      SyncDeferredUpdates();
+    }
   }
+  EndDeferredSyncs();
   // The summary is not shown behind the progress window.
   CloseRunWindow();
   ShowImportSummary();

@@ -231,6 +231,15 @@ void RunRepairPhase() {
   PostAppEvent(kMenuCommandQueue, kWindowMenu, kRefreshAllItem);
 }
 
+// The bar moves through the engine's own check of a record file as well as
+// through the walks after it.
+void EngineCheckProgress(void*, std::int64_t done, std::int64_t total) {
+  constexpr std::int64_t kMostSteps = 1 << 30;  // the bar takes 32-bit counts
+  const std::int64_t scale = total / kMostSteps + 1;
+  UpdateProgress(static_cast<std::int32_t>(done / scale), static_cast<std::int32_t>(total / scale), Verification.title,
+                 Verification.stepText);
+}
+
 void RunCheckRows() {
   std::int32_t count = 0;
   const RecordFileCheck* rows = RecordFileChecks(&count);
@@ -243,7 +252,7 @@ void RunCheckRows() {
       continue;
     }
     if (row.needsTimeBilling && !TimeBillingAvailable) continue;
-    if (VerifyRecordFile(row.recordType, true) != 0) {
+    if (VerifyRecordFile(row.recordType, true, EngineCheckProgress, nullptr) != 0) {
       CheckRecordFile(row);
     } else {
       ReportVerifyProblem(kDamagedFileProblem);

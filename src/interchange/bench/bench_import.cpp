@@ -1,17 +1,17 @@
 // The import benchmarks, each into a fresh company file opened shared by a
-// registered user, each record checked and committed in its own update
-// (synchronous=FULL).
+// registered user, each record checked and committed in its own update, the
+// disk synced at each hundredth of the file and at the end of the run.
+// Each is reported beside a floor: plain SQLite writing what the import
+// stored, update by update, synced at the same hundredths.
 // - General journal: the seeded books' transactions (10,000 of 2 to 4
 //   lines) written as a delimited general journal import file. Every
 //   account's balance is then checked against the books' expected
 //   balances; a mismatch or a refused entry fails the run. The entries are
 //   dated in the company's one open fiscal year (month and day kept, days
 //   past the 28th moved to the 28th), since an import refuses dates before
-//   it. Reported beside a floor: plain SQLite writing what the posting
-//   stored, update by update.
+//   it.
 // - Cards: 10,000 customer cards with a card ID, an address, a phone, an
-//   e-mail address, notes and a credit limit; every card is then counted
-//   and the last one read back.
+//   e-mail address, notes and a credit limit; every card is then counted.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -39,6 +39,8 @@
 #include "temp_folder.h"
 
 namespace {
+
+constexpr std::size_t kSyncSteps = 100;  // the run syncs the disk at each hundredth of its file
 
 std::string AccountNumberText(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -127,7 +129,8 @@ void ImportBooks(benchmark::State& state, int transactions) {
     for (std::size_t i = 0; i < b.transactions.size(); ++i) {
       for (const books::Split& s : b.transactions[i].splits) updates[i].accounts.insert(b.ids.at(s.account));
     }
-    const double floor = plain::WriteSeconds(path, file.Folder("plain.db"), kRecordTypeAccount, &updates, true);
+    const double floor =
+        plain::WriteSeconds(path, file.Folder("plain.db"), kRecordTypeAccount, &updates, true, kSyncSteps);
     state.counters["seconds"] = seconds;
     state.counters["sqlite_floor_s"] = floor;
     state.counters["ratio"] = seconds / floor;
@@ -167,6 +170,8 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
     state.PauseTiming();
     OpenProgramResources();  // the import kinds' field lists and texts
     CompanyFileForBench file;
+    const std::string path = file.Folder("company.zrv");
+    const std::map<int, std::int32_t> before = plain::LastIds(path);
     const std::string importPath = file.Folder("cards.csv");
     WriteCardsFile(kCards, importPath);
     RegisterRecordImporters();
@@ -200,7 +205,12 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
       state.SkipWithError(("not every card was imported: " + summary).c_str());
       return;
     }
+    std::vector<plain::Update> updates = plain::ReadUpdates(path, before, kCards);
+    const double floor =
+        plain::WriteSeconds(path, file.Folder("plain.db"), kRecordTypeAccount, &updates, true, kSyncSteps);
     state.counters["seconds"] = seconds;
+    state.counters["sqlite_floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
     state.counters["cards"] = kCards;
     state.ResumeTiming();
   }

@@ -1,15 +1,22 @@
-// Benchmarks of recording a general journal entry, release build, headless,
+// Benchmark of recording a general journal entry, release build, headless,
 // over a company file in a temporary folder with a small chart: one entry of
 // four lines recorded through the general journal window's Record (its
 // checks, the update, posting and the window's reset), against the posting
-// core alone (the update around PostTransactionLines) for the same entry, in
-// the same run.
+// core alone (the update around PostTransactionLines) for the same entry,
+// the two taking turns in the same run. The counters are medians per entry:
+// wall time (`window_us`, `core_us`, their `ratio`) and CPU time
+// (`window_cpu_us`, `core_cpu_us`, `cpu_ratio`).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "core/dates.h"
+#include "core/drawing_port.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -20,6 +27,7 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/test_list_window.h"
+#include "win/painting.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -45,12 +53,36 @@ std::int32_t NewDetailAccount(std::int16_t classification, std::int32_t number) 
   return id;
 }
 
+// Paints a window as the program's child window procedure does: the kind
+// draws itself into the paint context (the list windows' procedure of the
+// shared set-up asks instead for its rows, which the journal answers by
+// asking to be painted again, without end).
+win::LRESULT JournalChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message != win::WM_PAINT) return win::DefMDIChildProc(hwnd, message, wParam, lParam);
+  win::PAINTSTRUCT ps;
+  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (index != -1) {
+    const std::int32_t saved = CurrentWindow;
+    const PortKey port = CurrentPortKey();
+    CurrentWindow = index;
+    SetPort(hwnd);
+    SetPortHeldDC(hwnd, dc);
+    DispatchKindTable2(AppWindows[index].kind);
+    SetPortHeldDC(hwnd, nullptr);
+    SetPort(port);
+    CurrentWindow = saved;
+  }
+  win::EndPaint(hwnd, &ps);
+  return 0;
+}
+
 void SetUpOnce() {
   static bool done = false;
   static TempFolder folder;
   if (done) return;
   done = true;
-  SetUpHeadlessFrame(RegisterGeneralJournalProcedures);
+  SetUpHeadlessFrame(RegisterGeneralJournalProcedures, JournalChildProc);
   CreateCompanyFileOf2025(folder);
   BeginUpdate();
   const std::int32_t bank = NewDetailAccount(0, 1100);
@@ -77,7 +109,41 @@ void FillWindowEntry() {
   }
 }
 
-void RecordThroughWindow(benchmark::State& state) {
+// A new transaction of the entry's lines, as the window hands it to posting.
+void MakeCoreEntry(TransactionHeader** header, TransactionLine** lines) {
+  *header = nullptr;
+  *lines = nullptr;
+  NewZeroedBlock(header, sizeof(TransactionHeader));
+  (*header)->date = DayNumberOf(2025, 6, 15);
+  (*header)->sourceKind = kGeneralJournalKind;
+  (*header)->secondKind = kGeneralJournalKind;
+  (*header)->memo = NewTextBlock("Benchmark sale");
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    Lines_Insert(lines, static_cast<std::int32_t>(i));
+    (*lines)[i].account = entry[i].account;
+    ((entry[i].amount > 0) ? (*lines)[i].debit : (*lines)[i].credit) = std::abs(entry[i].amount);
+  }
+}
+
+struct Clocks {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  std::clock_t cpu = std::clock();
+  double WallUs() const {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double CpuUs() const { return (std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC; }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// Each iteration records the entry through the window, then posts the same
+// lines through the core alone; the two alternate so that the machine's
+// drifting speed weighs on both alike. Medians of each.
+void JournalEntryThroughWindow(benchmark::State& state) {
   SetUpOnce();
   auto* window = static_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
   if (window == nullptr) {
@@ -85,47 +151,41 @@ void RecordThroughWindow(benchmark::State& state) {
     return;
   }
   CurrentWindow = FindWindowSlot(kGeneralJournalKind);
+  std::vector<double> windowWall, windowCpu, coreWall, coreCpu;
   for (auto _ : state) {
     state.PauseTiming();
     FillWindowEntry();
     state.ResumeTiming();
-    if (!window->Record()) {
+    const Clocks throughWindow;
+    const bool recorded = window->Record();
+    windowWall.push_back(throughWindow.WallUs());
+    windowCpu.push_back(throughWindow.CpuUs());
+    state.PauseTiming();
+    if (!recorded) {
       state.SkipWithError("the entry was not recorded");
       break;
     }
-  }
-}
-
-void PostingCoreAlone(benchmark::State& state) {
-  SetUpOnce();
-  for (auto _ : state) {
-    state.PauseTiming();
     TransactionHeader* header = nullptr;
     TransactionLine* lines = nullptr;
-    NewZeroedBlock(&header, sizeof(TransactionHeader));
-    header->date = DayNumberOf(2025, 6, 15);
-    header->sourceKind = kGeneralJournalKind;
-    header->secondKind = kGeneralJournalKind;
-    header->memo = NewTextBlock("Benchmark sale");
-    for (std::size_t i = 0; i < entry.size(); ++i) {
-      Lines_Insert(&lines, static_cast<std::int32_t>(i));
-      lines[i].account = entry[i].account;
-      (entry[i].amount > 0 ? lines[i].debit : lines[i].credit) = entry[i].amount > 0 ? entry[i].amount : -entry[i].amount;
-    }
-    state.ResumeTiming();
+    MakeCoreEntry(&header, &lines);
+    const Clocks throughCore;
     BeginUpdate();
     PostTransactionLinesWithCurrency(header, &lines, TransactionCurrency{});
     EndUpdate();
-    state.PauseTiming();
+    coreWall.push_back(throughCore.WallUs());
+    coreCpu.push_back(throughCore.CpuUs());
     FreeTransaction(&header, &lines);
     state.ResumeTiming();
   }
+  state.counters["window_us"] = Median(windowWall);
+  state.counters["core_us"] = Median(coreWall);
+  state.counters["window_cpu_us"] = Median(windowCpu);
+  state.counters["core_cpu_us"] = Median(coreCpu);
+  state.counters["ratio"] = Median(windowWall) / Median(coreWall);
+  state.counters["cpu_ratio"] = Median(windowCpu) / Median(coreCpu);
 }
 
-BENCHMARK(RecordThroughWindow)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(PostingCoreAlone)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(RecordThroughWindow)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(PostingCoreAlone)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(JournalEntryThroughWindow)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // program's resources and the company files they run over.
 #include "objects/bench/bench_company.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,8 +28,8 @@ constexpr int kMdiFirstChildId = 20806;
 win::LRESULT BenchFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == win::WM_CREATE) {
     win::CLIENTCREATESTRUCT ccs{nullptr, kMdiFirstChildId};
-    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                        nullptr, nullptr, &ccs);
+    MdiClientWindow = win::CreateWindow("mdiclient", nullptr, win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN,
+                                        0, 0, 0, 0, hwnd, nullptr, nullptr, &ccs);
     return 0;
   }
   return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);
@@ -37,8 +38,19 @@ win::LRESULT BenchFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
 }  // namespace
 
 void PumpMessages() {
+  // A set-up whose windows keep asking to be painted would never get past
+  // here: it stops, naming the window, instead.
+  constexpr int kMostMessages = 10000;
   win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  for (int n = 0; win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE); ++n) {
+    if (n == kMostMessages) {
+      char name[64] = "";
+      win::GetClassName(msg.hwnd, name, sizeof name);
+      std::fprintf(stderr, "bench: messages never end (message %u for a window of class %s)\n", msg.message, name);
+      std::exit(1);
+    }
+    win::DispatchMessage(&msg);
+  }
 }
 
 void OpenProgramResources() {
@@ -47,17 +59,17 @@ void OpenProgramResources() {
   OpenApplicationResourceFiles();
 }
 
-void SetUpHeadlessFrame(void (*registerProcedures)()) {
+void SetUpHeadlessFrame(void (*registerProcedures)(), win::WNDPROC childProc) {
   setenv("ZORV_HEADLESS", "1", 1);
   win::headless::Reset();
   OpenProgramResources();
   SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
   win::WNDCLASS frame{0, BenchFrameProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVFrameClass"};
-  win::WNDCLASS child{0,       listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+  win::WNDCLASS child{0,       childProc != nullptr ? childProc : listwindow::ListChildProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
                       nullptr, nullptr,                   kChildWindowClass};
   win::RegisterClass(&frame);
   win::RegisterClass(&child);
-  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 900,
+  FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0, 900,
                                   640, nullptr, nullptr, nullptr, nullptr);
   ResetWindowTable();
   if (registerProcedures != nullptr) registerProcedures();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "temp_folder.h"
+#include "win/window.h"
 
 // Dispatches every waiting message.
 void PumpMessages();
@@ -18,8 +19,9 @@ void OpenProgramResources();
 // Headless drawing, the program's resources and default fonts, a frame
 // window with its MDI client and an empty window table; registerProcedures,
 // when given, registers the window procedures of the kinds a benchmark opens
-// before the registry is built.
-void SetUpHeadlessFrame(void (*registerProcedures)());
+// before the registry is built. Child windows take childProc, or by default
+// the list windows' procedure (which draws a kind's rows, not its window).
+void SetUpHeadlessFrame(void (*registerProcedures)(), win::WNDPROC childProc = nullptr);
 
 // A new company file in the folder, open and shared, with no records.
 void CreateEmptyCompanyFile(const TempFolder& folder);

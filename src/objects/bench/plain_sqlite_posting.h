@@ -1,6 +1,8 @@
 // The posting benchmark's floor, measured in the same run: plain SQLite,
 // with the company file's tables and the engine's settings, writes what the
-// posting stored, update by update, each committed with synchronous=FULL:
+// posting stored, update by update, each committed with synchronous=FULL
+// (or, for a run that syncs the disk only at its steps, NORMAL but for the
+// commit that ends each step):
 // the update's new records, one rewrite of each account record its lines
 // name, and the new records' index rows (appended to the index log for an
 // update of one transaction, as the engine does; else inserted into the
@@ -122,10 +124,17 @@ inline sqlite3* OpenFresh(const std::string& path) {
   return db;
 }
 
+// Whether the commit of update i of n ends one of `steps` equal steps (every
+// commit does when steps is 0).
+inline bool EndsStep(std::size_t i, std::size_t n, std::size_t steps) {
+  return steps == 0 || i + 1 == n || (i + 1) * steps / n > i * steps / n;
+}
+
 // Seconds plain SQLite takes to write the updates into an empty copy of the
-// company file's tables at `path`, with the account records of `accountsFrom`.
+// company file's tables at `path`, with the account records of `accountsFrom`;
+// each commit synced, or with `steps` only the commit that ends each step.
 inline double WriteSeconds(const std::string& accountsFrom, const std::string& path, int accountType,
-                           std::vector<Update>* updates, bool toLog) {
+                           std::vector<Update>* updates, bool toLog, std::size_t steps = 0) {
   sqlite3* db = OpenFresh(path);
   sqlite3_exec(db,
                "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
@@ -151,7 +160,10 @@ inline double WriteSeconds(const std::string& accountsFrom, const std::string& p
     });
   }
   auto start = std::chrono::steady_clock::now();
-  for (const Update& u : *updates) {
+  for (std::size_t i = 0; i < updates->size(); ++i) {
+    const Update& u = (*updates)[i];
+    const bool synced = EndsStep(i, updates->size(), steps);
+    if (steps != 0) sqlite3_exec(db, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const StoredRecord& r : u.records) {
       sqlite3_bind_int(insert, 1, r.type);

@@ -3,9 +3,14 @@
 // small chart of accounts) in a temporary folder. It reports the whole
 // pass (`verify_s`), the walk of the journal file by its check with the bar
 // moved after every line (`journal_walk_s`), the engine's own verification
-// of the journal file (`engine_file_s`), during which the bar cannot move,
-// and the cross-check of posting balances (`balances_s`).
+// of the journal file (`engine_file_s`: each record read and each index
+// walked once, the bar moving throughout) beside its floor, plain SQLite
+// reading the same records and index rows in the same run
+// (`sqlite_floor_s`; `ratio` is the engine's check over it), and the cross-check of posting balances
+// (`balances_s`).
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -142,6 +147,31 @@ void SetUpOnce() {
   OpenCompanyFileMode(false, 1);
 }
 
+// Seconds plain SQLite takes to read every journal record and every one of
+// the journal's index rows (the index table's and the index log's), each in
+// key order, touching every byte's length.
+double PlainReadSeconds(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::int64_t bytes = 0;
+  for (const char* sql : {"SELECT id, body FROM rec WHERE type=7 ORDER BY id",
+                          "SELECT id, key FROM idx WHERE type=7 ORDER BY type, ix, key",
+                          "SELECT id, key FROM idxlog WHERE type=7"}) {
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      bytes += sqlite3_column_int(q, 0) & 1;
+      sqlite3_column_blob(q, 1);
+      bytes += sqlite3_column_bytes(q, 1);
+    }
+    sqlite3_finalize(q);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sqlite3_close_v2(db);
+  return bytes > 0 ? seconds : 0;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -162,6 +192,8 @@ void VerifyAMillionJournalLines(benchmark::State& state) {
     start = std::chrono::steady_clock::now();
     VerifyRecordFile(kRecordTypeJournal, true);
     state.counters["engine_file_s"] = Seconds(start);
+    state.counters["sqlite_floor_s"] = PlainReadSeconds(CompanyFileSpec.GetPath().c_str());
+    state.counters["ratio"] = state.counters["engine_file_s"] / state.counters["sqlite_floor_s"];
     OpenVerifyProgress();
     start = std::chrono::steady_clock::now();
     CheckRecordFile(*journalCheck);

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -145,6 +146,61 @@ TEST_F(DamagedFiles, VerificationOfAFileWhoseOrderIsDamagedEnds) {
   EXPECT_EQ(DMGetError(db_), kDMErrDamagedRecordFile);
   EXPECT_FALSE(DMVerifyFile(db_, 0));
   EXPECT_EQ(DMGetError(db_), kDMErrDamagedDataFile);
+}
+
+// Each index is checked against the keys its records give; every kind of
+// damage to its rows is found, however the rows still add up in number.
+TEST_F(DamagedFiles, EveryIndexRowThatDiffersFromItsRecordsKeysIsDamage) {
+  struct Damage {
+    const char* what;
+    const char* sql;
+  };
+  const Damage damages[] = {
+      {"a row gone", "DELETE FROM idx WHERE type=4 AND ix=3 AND id=7"},
+      {"a row under the next record's id", "UPDATE idx SET id=8 WHERE type=4 AND ix=2 AND id=7"},
+      {"two rows' ids exchanged",
+       "UPDATE idx SET id=CASE id WHEN 7 THEN 9 ELSE 7 END WHERE type=4 AND ix=5 AND id IN (7, 9)"},
+      {"a key's first byte changed", "UPDATE idx SET key=CAST(x'7f' || substr(key, 2) AS BLOB) WHERE type=4 AND ix=6 AND id=7"},
+      {"a row gone and one for no record",
+       "DELETE FROM idx WHERE type=4 AND ix=4 AND id=7;"
+       "INSERT INTO idx(type, ix, key, id) SELECT 4, 4, CAST(key || x'00' AS BLOB), 999 FROM idx WHERE type=4 AND ix=4 AND id=8"},
+      {"a record's key field changed",
+       "UPDATE rec SET body=CAST(substr(body, 1, 16) || x'3412' || substr(body, 19) AS BLOB) WHERE type=4 AND id=7"},
+  };
+  for (const Damage& d : damages) {
+    FillAndClose(40);
+    // The rows are in the index table or still in the index log: the same
+    // damage goes to both, and only one holds them.
+    RunSql(path_, d.sql);
+    RunSql(path_, std::regex_replace(d.sql, std::regex("\\bidx\\b"), "idxlog").c_str());
+    ASSERT_TRUE(Open()) << d.what;
+    EXPECT_FALSE(DMVerifyFile(db_, kType)) << d.what;
+    EXPECT_EQ(DMGetError(db_), kDMErrDamagedRecordFile) << d.what;
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+    std::remove(path_.c_str());
+    std::remove((path_ + ".lck").c_str());
+    ASSERT_TRUE(CreateFile(db_, path_) && OpenAllFiles(db_)) << d.what;
+  }
+}
+
+// A sound file's check moves its progress from the records through each
+// index's rows to the end, in many steps.
+TEST_F(DamagedFiles, TheCheckOfASoundFileReportsItsProgressThroughout) {
+  FillAndClose(10000);
+  ASSERT_TRUE(Open());
+  std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+  auto note = [](void* data, std::int64_t done, std::int64_t total) {
+    static_cast<std::vector<std::pair<std::int64_t, std::int64_t>>*>(data)->push_back({done, total});
+  };
+  ASSERT_TRUE(DMVerifyFile(db_, kType, note, &calls)) << DMGetError(db_);
+  ASSERT_GE(calls.size(), 10u);
+  const std::int64_t total = calls.front().second;
+  EXPECT_EQ(total, 10000 * 7);  // the records, then the rows of indexes 1 to 6
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    EXPECT_GT(calls[i].first, calls[i - 1].first);
+    EXPECT_EQ(calls[i].second, total);
+  }
+  EXPECT_EQ(calls.back().first, total);
 }
 
 TEST_F(DamagedFiles, AFileWithOurIdButOtherTablesIsNotOursAndStaysAsItWas) {

@@ -343,21 +343,63 @@ TEST_F(MultiProcess, BackupTakenWhileAnotherProgramWritesIsConsistent) {
   EXPECT_TRUE(DMEndBackup(db_));
 }
 
-// kill -9 at random moments of a run of updates: every update the writer
-// saw committed is there, and none is there in part.
+// kill -9 at random moments of a run of updates, each commit synced or the
+// syncs deferred to every tenth: every update the writer saw committed is
+// there, none is there in part, and the file checks sound.
 TEST_F(MultiProcess, KillDuringUpdatesKeepsEveryCommitAndNoHalf) {
   std::mt19937 random(std::random_device{}());
-  for (int round = 0; round < 3; ++round) {
-    ChildProcess writer("write", path_);
-    ASSERT_FALSE(writer.ReadLine().empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
-    writer.Kill();
-    std::vector<std::string> committed = writer.RemainingLines();
-    ReopenShared();
-    for (const std::string& id : committed) {
-      EXPECT_EQ(DMGetRecordPosition(db_, kType, std::stoi(id)), std::stoi(id));
+  for (const char* mode : {"", "deferred"}) {
+    for (int round = 0; round < 3; ++round) {
+      ChildProcess writer("write", path_, mode);
+      ASSERT_FALSE(writer.ReadLine().empty()) << mode;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+      writer.Kill();
+      std::vector<std::string> committed = writer.RemainingLines();
+      ReopenShared();
+      for (const std::string& id : committed) {
+        EXPECT_EQ(DMGetRecordPosition(db_, kType, std::stoi(id)), std::stoi(id)) << mode;
+      }
+      ExpectWholePairs(db_);
     }
+  }
+}
+
+// While another program defers its syncs, each of its commits is there for
+// this one at once, whole.
+TEST_F(MultiProcess, AnotherProgramsDeferredCommitsAreSeenAtOnce) {
+  ChildProcess writer("write", path_, "deferred");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 10; ++i) {
+    std::string id = writer.ReadLine();
+    if (id.empty()) break;
+    bool locked = false;
+    for (int wait = 0; wait < 5000 && !locked; ++wait) {  // the writer holds the lock while it updates
+      locked = DMLockFile(db_) != 0;
+      if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!locked) break;
+    if (DMGetRecordPosition(db_, kType, std::stoi(id)) == std::stoi(id)) seen.push_back(id);
     ExpectWholePairs(db_);
+    DMUnlockFile(db_);
+  }
+  writer.Kill();
+  EXPECT_EQ(seen.size(), 10u);
+}
+
+// 50 updates sync the disk at least once each; deferred to every tenth,
+// five times and once or twice more for the file's own bookkeeping.
+TEST_F(MultiProcess, DeferredSyncsWaitForTheDiskOnlyWhenAsked) {
+  struct Case {
+    const char* mode;
+    int least;
+    int most;
+  };
+  for (const Case& c : {Case{"each", 50, 1000}, Case{"deferred", 5, 8}}) {
+    ChildProcess writer("syncs", path_, c.mode);
+    const std::string syncs = writer.ReadLine();
+    ASSERT_FALSE(syncs.empty()) << c.mode;
+    EXPECT_GE(std::stoi(syncs), c.least) << c.mode;
+    EXPECT_LE(std::stoi(syncs), c.most) << c.mode;
   }
 }
 

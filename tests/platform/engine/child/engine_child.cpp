@@ -7,8 +7,12 @@
 //                    quiet: without registering as a user
 //   send <file> commit|abort   one update that adds a list-update event
 //   hold <file>      begins an update, writes a record and stays inside it
-//   write <file>     updates forever: each adds a pair of records sharing a
-//                    set id and reports the first id after its commit
+//   write <file> [deferred]  updates forever: each adds a pair of records
+//                    sharing a set id and reports the first id after its
+//                    commit; deferred: commits do not wait for the disk,
+//                    which is synced after every tenth
+//   syncs <file> each|deferred  50 such updates, the syncs deferred to every
+//                    tenth or not; reports how many times the disk was synced
 //   change <file> <id>  sets the record's 16-bit field to 99 in one update
 //   full <file>      an update that adds list event 70 and fails to commit
 //                    on a full disk (a file size limit), then tries to write
@@ -17,6 +21,7 @@
 //                    ("sent 0")
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -29,6 +34,19 @@
 #include "engine_files.h"
 
 using namespace enginetest;
+
+namespace {
+
+int DiskSyncs = 0;
+
+}  // namespace
+
+// SQLite syncs its files through fdatasync: counted here, in front of the C
+// library's, for the syncs scenario.
+extern "C" int fdatasync(int fd) {
+  ++DiskSyncs;
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -145,7 +163,22 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
     Say("holding");
     WaitForEnd();
   } else if (scenario == "write") {
-    for (;;) Say(std::to_string(WritePair(db)));
+    const bool deferred = std::strcmp(arg, "deferred") == 0;
+    if (deferred) DMSetSyncEachCommit(db, 0);
+    for (int n = 1;; ++n) {
+      Say(std::to_string(WritePair(db)));
+      if (deferred && n % 10 == 0) DMSyncFile(db);
+    }
+  } else if (scenario == "syncs") {
+    const bool deferred = std::strcmp(arg, "deferred") == 0;
+    if (deferred) DMSetSyncEachCommit(db, 0);
+    DiskSyncs = 0;
+    for (int n = 1; n <= 50; ++n) {
+      WritePair(db);
+      if (deferred && n % 10 == 0) DMSyncFile(db);
+    }
+    Say(std::to_string(DiskSyncs));
+    WaitForEnd();
   } else if (scenario == "add") {
     DMLockFile(db);
     DMBeginTransaction(db);
