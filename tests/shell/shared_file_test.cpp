@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bin_folder.h"
+#include "cards/card_window.h"
 #include "core/resource_files.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -61,12 +62,15 @@ constexpr const char* kFolderVariable = "ZORV_SHARED_FILE_RUN";
 constexpr const char* kRoleVariable = "ZORV_SHARED_FILE_ROLE";
 // A child's role: its name, the first account number it records and how
 // many. The census lists the accounts and quits; the watcher sits idle with
-// its accounts list open.
+// its accounts and cards lists open; the card maker records a card.
 constexpr const char* kCensus = "census";
 constexpr const char* kWatcher = "watch";
+constexpr const char* kCardMaker = "cardmaker";
 // The first program: makes the sample company file, signs on and quits.
 constexpr const char* kMaker = "maker";
 constexpr win::UINT kPreferencesCommand = 20604;
+constexpr win::UINT kCardsListCommand = 20402;
+constexpr std::int32_t kCardsListKind = 41;  // the cards list window
 // The reminder that the file was never verified, put off.
 constexpr std::int16_t kNeverVerifiedReminder = 626;
 constexpr std::int16_t kLater = 2;
@@ -121,8 +125,11 @@ void RecordAccount(Script& s, const std::string& log, int number) {
   s.Do("say it is recorded", [log, number, id] { Say(log, "1-" + std::to_string(number) + " " + std::to_string(*id)); });
 }
 
-// The watcher: idle with its accounts list open, it says each account
-// number the list shows that it did not show before, until told to quit.
+// The watcher: idle with its accounts and cards lists open, it looks at
+// them a few times a second and says each account number the accounts list
+// shows that it did not show before, and each new count of the cards list's
+// rows, until told to quit.
+constexpr win::UINT kWatchIntervalMs = 250;
 std::string watchLog, watchQuit;
 std::set<std::string> watched;
 
@@ -137,6 +144,9 @@ void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   for (const std::vector<std::string>& row : program_script::ListRows(kAccountsListKind)) {
     if (!row.empty() && watched.insert(row[0]).second) Say(watchLog, "shows " + row[0]);
   }
+  // The cards list draws its names itself: its rows are counted.
+  const std::string cards = "cards " + std::to_string(program_script::ListRows(kCardsListKind).size());
+  if (watched.insert(cards).second) Say(watchLog, cards);
 }
 
 // Setup > Preferences, the first tab: other users' changes refresh this
@@ -175,6 +185,8 @@ TEST(SharedFileProgram, OneProgram) {
     s.Do("list the accounts", [log] { ListAccounts(log); });
   } else if (name == kWatcher) {
     TurnOnOthersChanges(s);
+    program_script::ChooseMenuCommand(s, kCardsListCommand);
+    program_script::WaitForFrontKind(s, kCardsListKind);
     program_script::ChooseMenuCommand(s, kAccountsListCommand);
     program_script::WaitForFrontKind(s, kAccountsListKind);
     watchLog = log;
@@ -182,8 +194,19 @@ TEST(SharedFileProgram, OneProgram) {
     s.Do("watch while idle", [] {
       WatchTick(nullptr, 0, 0, 0);
       Say(watchLog, "watching");
-      win::SetTimer(nullptr, 0, 250, WatchTick);
+      win::SetTimer(nullptr, 0, kWatchIntervalMs, WatchTick);
     });
+  } else if (name == kCardMaker) {
+    // Lists > Cards, New, the name, Tab, OK.
+    program_script::ChooseMenuCommand(s, kCardsListCommand);
+    program_script::WaitForFrontKind(s, kCardsListKind);
+    program_script::ClickItem(s, [] { return program_script::WindowOfKind(kCardsListKind); }, kNewButtonId);
+    program_script::WaitForFrontKind(s, kCardWindowKind);
+    program_script::Type(s, "Shared Card");
+    program_script::Tab(s);
+    program_script::ClickItem(s, [] { return program_script::WindowOfKind(kCardWindowKind); }, kOkButtonId);
+    program_script::WaitForKindClosed(s, kCardWindowKind);
+    s.Do("say the card is recorded", [log] { Say(log, "card made"); });
   } else if (name == kMaker) {
     s.Do("say the file is made", [log] { Say(log, "made"); });
   } else {
@@ -385,16 +408,22 @@ TEST_F(SharedFile, KillingEitherProgramLosesNothingItRecorded) {
   }
 }
 
-// With other users' changes turned on, an account another program records
-// shows in this program's open accounts list while it sits idle.
-TEST_F(SharedFile, AnotherProgramsNewAccountShowsInAnIdleProgramsList) {
+// With other users' changes turned on, an account and a card another
+// program records show in this program's open accounts and cards lists
+// while it sits idle.
+TEST_F(SharedFile, AnotherProgramsNewAccountAndCardShowInAnIdleProgramsLists) {
   Program watcher(folder_.Path(), kWatcher);
   ASSERT_TRUE(watcher.WaitFor("watching"));
   EXPECT_FALSE(watcher.WaitFor("shows 1-1001", 0));
+  EXPECT_TRUE(watcher.WaitFor("cards 0", 0));
   Program recorder(folder_.Path(), Role("b", 1001, 1));
   ASSERT_TRUE(recorder.WaitForRecorded(1));
   recorder.Quit();
   EXPECT_TRUE(watcher.WaitFor("shows 1-1001", 15));
+  Program cardMaker(folder_.Path(), kCardMaker);
+  ASSERT_TRUE(cardMaker.WaitFor("card made"));
+  cardMaker.Wait();
+  EXPECT_TRUE(watcher.WaitFor("cards 1", 15));
   watcher.Quit();
 }
 
