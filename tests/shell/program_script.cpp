@@ -10,6 +10,8 @@
 #include "core/toolbox_windows.h"
 #include "objects/list_window_controller.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
+#include "shell/welcome_window.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -236,6 +238,13 @@ void Picture(Script& s, const std::string& name) {
         << name;
   });
 }
+
+void ChooseTheSampleCompany(Script& s) {
+  WaitForWindow(s, "the welcome window", [] { return WindowOfKind(kWelcomeWindowKind); });
+  ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeSampleButton);
+}
+
+void StartOnTheSampleCompany() { RunWelcomeButton(kWelcomeSampleButton); }
 
 win::HWND WindowOfKind(std::int32_t kind) {
   const std::int32_t slot = FindWindowSlot(kind);
