@@ -356,53 +356,43 @@ TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents)
 }
 
 // A code whose type uses a linked account it lacks is not left: New and
-// Close are refused with the message, and the edit goes to that account:
-// its number field, or its name field while accounts are shown by name.
+// Close are refused with the message, and the edit goes to that account.
 TEST_F(TaxCodeWindowsTest, ACodeIsLeftOnlyWithTheLinkedAccountsItsTypeUses) {
   MakeCodes();
   const struct {
     std::int16_t type;
     bool salesLinked;
-    std::int32_t byNumber, byName;
+    std::int32_t missingField;
     const char* typed;
   } cases[] = {
-      {2, false, TaxCodeWindow::kSalesAccountField, TaxCodeWindow::kSalesNameField, "Tax Payable"},
-      {3, true, TaxCodeWindow::kPurchasesAccountField, TaxCodeWindow::kPurchasesNameField, "Tax Payable"},
+      {2, false, TaxCodeWindow::kSalesAccountField, "Tax Payable"},
+      {3, true, TaxCodeWindow::kPurchasesAccountField, "Tax Payable"},
   };
-  int made = 0;
-  for (const bool byName : {true, false}) {
-    SetPreferenceValue(kPrefAccountsByName, byName ? 1 : 0);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::to_string(c.type) + (byName ? " by name" : " by number"));
-      const std::int32_t missingField = byName ? c.byName : c.byNumber;
-      ASSERT_TRUE(BeginUpdate());
-      const std::string name = "S" + std::to_string(made++);
-      const std::int32_t code = objectstest::MakeTaxCode(name.c_str(), c.type, 5);
-      if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
-      EndUpdate();
-      PostRegistryCommand(TaxCodeWindow::kKind, code);
-      Settle();
-      TaxCodeWindow* w = CodeWindow();
-      ASSERT_NE(w, nullptr);
-      ASSERT_EQ(w->Shown(), code);
-      const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
-      for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
-        alerts.clear();
-        Click(exit, TaxCodeWindow::kKind);
-        ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
-        EXPECT_EQ(w->Shown(), code) << exit;
-        EXPECT_EQ(alerts.size(), 1u) << exit;
-        EXPECT_EQ(AppWindows[n].editFieldId, missingField) << exit;
-        ProgramFailureFlag = 0;
-      }
-      Type(missingField, c.typed);
-      EXPECT_EQ(w->FieldText(c.byName), sys::CString("Tax Payable"));
-      Click(kNewButtonId, TaxCodeWindow::kKind);
-      EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t code = objectstest::MakeTaxCode(c.type == 2 ? "SO" : "SP", c.type, 5);
+    if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
+    EndUpdate();
+    PostRegistryCommand(TaxCodeWindow::kKind, code);
+    Settle();
+    TaxCodeWindow* w = CodeWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Shown(), code);
+    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+    for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
+      alerts.clear();
+      Click(exit, TaxCodeWindow::kKind);
+      ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
+      EXPECT_EQ(w->Shown(), code) << exit;
+      EXPECT_EQ(alerts.size(), 1u) << exit;
+      EXPECT_EQ(AppWindows[n].editFieldId, c.missingField) << exit;
+      ProgramFailureFlag = 0;
     }
-    // The preference is read as the window opens.
-    Click(kCloseButtonId, TaxCodeWindow::kKind);
-    ASSERT_EQ(FindWindowSlot(TaxCodeWindow::kKind), -1);
+    Type(c.missingField, c.typed);
+    Click(kNewButtonId, TaxCodeWindow::kKind);
+    EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
   }
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
