@@ -763,14 +763,15 @@ TEST_F(CardWindowScreenTest, ThePaymentDetailsWindowRefusesWhatItCannotStore) {
 // cell's pixels are those of the name drawn plainly in the list's font, not
 // an underlined letter in place of the "&".
 TEST_F(CardWindowScreenTest, TheCardsListDrawsAnAmpersandAsItself) {
+  MakeCard(1, "Aardvark Supplies");  // the first row, which is selected
   const std::int32_t card = MakeCard(1, "Smith & Sons");
   ProcTable_Dispatch(kCardsListWindowKind, 0);
   Pump();
   const std::int32_t n = Own(kCardsListWindowKind);
   ASSERT_NE(n, -1);
   auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
-  ASSERT_EQ(list->RecordIdAtVisibleRow(0), card);
-  const win::RECT cell = GetFieldRectById(GridRowFirstCellId(0, n), n);
+  ASSERT_EQ(list->RecordIdAtVisibleRow(1), card);
+  const win::RECT cell = GetFieldRectById(GridRowFirstCellId(1, n), n);
   const int width = cell.right - cell.left, height = cell.bottom - cell.top;
   ASSERT_GT(width, 0);
   // The same text drawn plainly, on white, in the list's data font.

@@ -21,6 +21,7 @@
 #include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -244,7 +245,10 @@ void ChooseTheSampleCompany(Script& s) {
   ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeSampleButton);
 }
 
-void StartOnTheSampleCompany() { RunWelcomeButton(kWelcomeSampleButton); }
+void StartOnTheSampleCompany() {
+  ClearAppEventQueues();  // the welcome window's opening, which the button replaces
+  RunWelcomeButton(kWelcomeSampleButton);
+}
 
 win::HWND WindowOfKind(std::int32_t kind) {
   const std::int32_t slot = FindWindowSlot(kind);
