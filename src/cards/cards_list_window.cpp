@@ -255,7 +255,7 @@ void CardsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
         win::RECT cell = GetFieldRectById(firstCell + k, CurrentWindow);
         gdi::FillRect(dc, &cell, white);
         win::RECT text{cell.left + 4, cell.top, cell.right - 2, cell.bottom};
-        gdi::DrawText(dc, texts[k].c_str(), -1, &text, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+        gdi::DrawText(dc, texts[k].c_str(), -1, &text, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
       }
     }
     gdi::DeleteObject(white);

@@ -83,7 +83,10 @@ std::int32_t CombineCardsWindow::OnOpenWithRecord(std::int32_t keep, std::int32_
   keep_ = keep > 0 && Card_GetType(keep) != 0 ? keep : 0;
   remove_ = 0;
   FollowKeptCard(keep_);
-  if (WindowController::OnOpen() == 0) return 0;
+  if (WindowController::OnOpen() == 0) {
+    FollowKeptCard(0);  // refused (a barred user) or not opened
+    return 0;
+  }
   BeginEditField(kCombineRemoveField);
   return 1;
 }

@@ -23,6 +23,7 @@
 #include "data/file_spec.h"
 #include "data/updates.h"
 #include "interchange/import_reader.h"
+#include "objects/window_kinds.h"
 #include "sys/files.h"
 #include "sys/errors.h"
 #include "sys/paths.h"
@@ -99,6 +100,14 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t>, 29> kTargetWindows{{
     {1, 16},   {2, 34},   {3, 154},  {4, 156},  {5, 19},   {6, 40},   {7, 40},   {8, 40},   {9, 40},   {10, 26},
     {11, 26},  {12, 26},  {13, 26},  {14, 26},  {15, 27},  {16, 27},  {17, 27},  {18, 27},  {19, 100}, {20, 100},
     {21, 19},  {22, 22},  {23, 23},  {24, 12},  {25, 16},  {26, 221}, {27, 35},  {28, 151}, {29, 42},
+}};
+
+// The window kinds whose data an import kind also writes, beyond the
+// window that edits its records: the journal entries of the combined, taxed
+// and payroll-service imports, and the accounts and entries of the QIF
+// import.
+constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kFurtherDataWindows{{
+    {32, 19}, {33, 16}, {33, 19}, {38, 19}, {39, 19},
 }};
 
 // The fields whose values the log never copies: card numbers, expiry dates
@@ -619,12 +628,36 @@ void MaskImportRecordColumns(std::string& record, std::int32_t delimiterType, co
   }
 }
 
+namespace {
+
+// Forgets the run's settings and file.
+void EndRun() {
+  ImportSettings.direction = 0;
+  ImportFieldOrder.clear();
+  CloseImportFile();
+  CloseImportLog();
+  ClearImportRunState();
+}
+
+}  // namespace
+
 void CloseImportTargetWindow() {
   for (const auto& [kind, windowKind] : kTargetWindows) {
     if (kind != ImportSettings.importKind) continue;
     const std::int32_t n = FindWindowNumberOfKind(windowKind);
     if (n >= 0) CloseAppWindow(GetWindowRecord(n)->hwnd);
   }
+}
+
+bool IsImportKindRestricted(std::int32_t kind, bool alert) {
+  const auto barredIn = [kind](const auto& table) {
+    return std::any_of(table.begin(), table.end(), [kind](const std::pair<std::int32_t, std::int32_t>& entry) {
+      return entry.first == kind && IsWindowKindRestricted(entry.second, false);
+    });
+  };
+  const bool barred = barredIn(kTargetWindows) || barredIn(kFurtherDataWindows);
+  if (barred && alert) AlertFromStringList(kFeatureRestrictionList, kFeatureRestrictionItem);
+  return barred;
 }
 
 void SetImportProgressTotal(std::int32_t total) {
@@ -639,6 +672,11 @@ void SetImportProgressCurrent(std::int32_t current) {
 void RunImport() {
   if (ImportSettings.direction != 1) return;
   const bool alreadyRunning = RunWindowOpen;
+  if (!alreadyRunning && IsImportKindRestricted(ImportSettings.importKind, !ImportSettings.quiet)) {
+    ProgramFailureFlag = 1;
+    EndRun();
+    return;
+  }
   if (!ImportSettings.quiet && !alreadyRunning) {
     OpenProgressWindow(nullptr);
     RunWindowOpen = true;
@@ -663,11 +701,7 @@ void RunImport() {
   }
   if (!alreadyRunning) CloseRunWindow();
   if (alreadyRunning) return;
-  ImportSettings.direction = 0;
-  ImportFieldOrder.clear();
-  CloseImportFile();
-  CloseImportLog();
-  ClearImportRunState();
+  EndRun();
 }
 
 void RunImportFromWindow() { RunImport(); }

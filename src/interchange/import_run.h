@@ -142,6 +142,11 @@ const sys::CString& ImportRefusedLinesReport();
 void MaskImportRecordColumns(std::string& record, std::int32_t delimiterType, const std::set<std::int32_t>& columns);
 
 void CloseImportTargetWindow();
+// Whether the signed-on user is barred from a window kind whose data the
+// import (or export) of the kind writes or reads: the window that edits its
+// records, and for the journal and QIF imports the general journal and the
+// accounts; with alert the refusal is shown.
+bool IsImportKindRestricted(std::int32_t kind, bool alert);
 void SetImportProgressTotal(std::int32_t total);
 void SetImportProgressCurrent(std::int32_t current);
 

@@ -206,6 +206,10 @@ std::int32_t ReadQifAccountHeader(double* openingBalance) {
 }
 
 void QifImport_Open() {
+  if (IsImportKindRestricted(kQifImportKind, !ImportSettings.quiet)) {
+    ProgramFailureFlag = 1;
+    return;
+  }
   ImportSettings.direction = 1;
   ImportSettings.importKind = kQifImportKind;
   if (!ChooseImportFile()) {

@@ -430,7 +430,7 @@ std::int32_t RefuseParent(JobObject& job, std::int32_t newParent) {
   if (parentLevel < level) return 0;
   SubtreeDepth d = JobObject_MaxLevelInSubtree(job);
   std::int32_t own = level + (JobObject_IsHeader(job) ? 1 : 0);
-  if (own > d.depth || (own == d.depth && !JobObject_IsHeader(job))) d = SubtreeDepth{own, JobObject_IsHeader(job)};
+  if (own > d.depth || (own == d.depth && JobObject_IsHeader(job))) d = SubtreeDepth{own, JobObject_IsHeader(job)};
   if (d.depth + parentLevel + 1 - level <= job::kMaxLevel) return 0;
   return d.header ? kJobMoveTooDeepHeader : kJobMoveTooDeepDetail;
 }

@@ -79,8 +79,8 @@ void CollectDepth(std::int32_t jobId, SubtreeDepth& d, std::int32_t& visited) {
     JobObject sub;
     JobObject_Load(sub, id);
     std::int32_t value = sub.level + sub.header;
-    // On a tie the deeper job, a detail job, gives the depth.
-    if (value > d.depth || (value == d.depth && sub.header == 0)) d = SubtreeDepth{value, sub.header != 0};
+    // On a tie of a header and a detail job the header gives the depth.
+    if (value > d.depth || (value == d.depth && sub.header != 0)) d = SubtreeDepth{value, sub.header != 0};
     CollectDepth(id, d, visited);
     id = JobObject_NextSibling(sub);
   }

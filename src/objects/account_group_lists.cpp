@@ -99,7 +99,7 @@ void DrawAccountRows(ListWindowController& list, std::int32_t first, std::int32_
       }
       const sys::CString text = texts(id, k);
       win::RECT box{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
-      gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | (k == amountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT));
+      gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | (k == amountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT));
     }
   }
   gdi::DeleteObject(white);

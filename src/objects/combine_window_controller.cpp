@@ -90,7 +90,7 @@ void DrawFieldText(std::int32_t fieldIndex, const sys::CString& text) {
   win::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
   rect.left += 3;
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
   if (release) ReleasePortDC(dc);
 }
 

@@ -557,10 +557,10 @@ void DrawZoomArrow(gdi::HDC dc, std::int32_t left, std::int32_t midY) {
 void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
                   bool bold) {
   win::RECT box{cell.left + 4 + indent, cell.top, cell.right - 4, cell.bottom};
-  gdi::DrawText(dc, text, -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+  gdi::DrawText(dc, text, -1, &box, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | align);
   if (!bold) return;
   win::RECT over{box.left + 1, box.top, box.right + 1, box.bottom};
-  gdi::DrawText(dc, text, -1, &over, gdi::DT_SINGLELINE | gdi::DT_VCENTER | align);
+  gdi::DrawText(dc, text, -1, &over, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | align);
 }
 
 void ListWindowController::RedrawFocusColumn() {

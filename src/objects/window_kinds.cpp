@@ -17,6 +17,12 @@ std::int32_t WindowVariantFlag = 0;
 
 namespace {
 
+// Windows that show or change the data of another kind's window are barred
+// with it: the accounts list, the account budgets and Combine Accounts with
+// the account information window, Combine Cards with the card information
+// window.
+constexpr WindowKind kDataOwnerKinds[][2] = {{107, 16}, {228, 16}, {230, 16}, {231, 40}};
+
 const std::int16_t* windowResources = nullptr;
 std::int32_t windowResourceCount = 0;
 
@@ -44,9 +50,26 @@ std::int32_t WindowResourceOfKind(std::int32_t kind) {
 
 bool IsWindowKindBuilt(std::int32_t kind) { return WindowResourceOfKind(kind) != kPlaceholderWindowResource; }
 
+namespace {
+
+// The kind whose window owns the data a window of the kind shows or
+// changes; the kind itself for any other.
+WindowKind DataOwnerKind(WindowKind kind) {
+  for (const auto& pair : kDataOwnerKinds) {
+    if (pair[0] == kind) return pair[1];
+  }
+  return kind;
+}
+
+}  // namespace
+
+// Barred are the kind's bit, the contact log's feature key, and the bit of
+// the kind that owns the window's data.
 bool IsWindowKindRestricted(WindowKind kind, bool alert) {
   RestrictionHook();
-  const bool barred = IsRestrictionBitSet(UserRestrictions.barredKinds, kind) || IsContactLogRestricted(kind);
+  const WindowKind owner = DataOwnerKind(kind);
+  const bool barred = IsRestrictionBitSet(UserRestrictions.barredKinds, kind) || IsContactLogRestricted(kind) ||
+                      (owner != kind && IsRestrictionBitSet(UserRestrictions.barredKinds, owner));
   if (barred && alert) AlertFromStringList(kWindowRestrictionList, kWindowRestrictionItem);
   return barred;
 }

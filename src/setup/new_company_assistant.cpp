@@ -166,8 +166,8 @@ void BuildControls() {
   AddLabelled(1, 150, 6, "edit", win::WS_BORDER | win::ES_MULTILINE | win::ES_WANTRETURN | win::ES_AUTOVSCROLL, 66,
               kAssistantFieldBase + 4, 255);
   AddLabelled(1, 224, 7, "edit", edit, 22, kAssistantFieldBase + 5, 20);
-  AddLabelled(1, 254, 8, "edit", edit, 22, kAssistantFieldBase + 3, 19);
-  AddLabelled(1, 284, 9, "edit", edit, 22, kAssistantFieldBase + 6, 20);
+  AddLabelled(1, 254, 8, "edit", edit, 22, kAssistantFieldBase + 6, 20);
+  AddLabelled(1, 284, 9, "edit", edit, 22, kAssistantFieldBase + 3, 19);
   AddLabelled(1, 314, 10, "edit", edit, 22, kAssistantFieldBase + 7, 255);
   AddLabelled(2, 120, 13, "edit", edit, 22, kAssistantFiscalYear, 4);
   AddLabelled(2, 154, 14, "combobox", combo, 200, kAssistantLastMonth, 0);

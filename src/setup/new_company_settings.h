@@ -12,10 +12,10 @@
 struct NewCompanySettings {
   std::string companyName;  // at most 40 characters
   std::string companyText1;  // address block, at most 255
-  std::string companyText2;  // at most 20
-  std::string companyText3;  // at most 19
-  std::string companyText18;  // at most 20
-  std::string companyText19;  // at most 255
+  std::string companyText2;  // phone, at most 20
+  std::string companyText3;  // tax ID, at most 19
+  std::string companyText18;  // fax, at most 20
+  std::string companyText19;  // e-mail, at most 255
   std::int16_t fiscalYear;  // the year in which the first fiscal year ends
   std::int16_t lastFiscalMonth;  // 1 to 12
   std::int16_t conversionMonth;  // 1 to 12

@@ -95,6 +95,7 @@ constexpr gdi::COLORREF kLight = Rgb(255, 255, 255);
 constexpr gdi::COLORREF kCaptionNormal = Rgb(0, 64, 64);
 constexpr gdi::COLORREF kCaptionCurrent = Rgb(0, 128, 128);
 constexpr gdi::COLORREF kCaptionHot = Rgb(0, 192, 192);
+constexpr gdi::COLORREF kCaptionDisabled = Rgb(150, 150, 150);
 
 // Menu-command and window-kind numbers the bottom bar reaches.
 constexpr std::int32_t kToDoListKind = 62;
@@ -143,15 +144,23 @@ void ShowChild(win::HWND child, bool show, const char* caption) {
   win::EnableWindow(child, show ? win::TRUE : win::FALSE);
 }
 
-// Shows or hides the centre's flowchart buttons and their child buttons.
+bool IsButtonEnabled(const FieldEntry& field) { return (field.flags & kFieldEnabled) != 0; }
+
+// Shows or hides the centre's flowchart buttons and their child buttons. A
+// button whose command the centre's menu does not offer (its window is not
+// in the program yet) is shown disabled.
 void ShowCentreButtons(std::int32_t n, std::int32_t centre, bool show) {
   AppWindowSlot& slot = AppWindows[n];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     FieldEntry& field = slot.fields[i];
     if (!IsButtonOf(field.id, centre)) continue;
     field.flags = show ? field.flags & ~kFieldHidden : field.flags | kFieldHidden;
+    const bool offered = IsMenuCommandOffered((kCentreMenuBase + centre) * 100 + ButtonItem(field.id));
+    field.flags = offered ? field.flags | kFieldEnabled : field.flags & ~kFieldEnabled;
     const std::string caption = ButtonCaption(field.id);
-    ShowChild(ChildButton(n, ButtonItem(field.id) + kButtonControlOffset), show, show ? caption.c_str() : nullptr);
+    win::HWND child = ChildButton(n, ButtonItem(field.id) + kButtonControlOffset);
+    ShowChild(child, show, show ? caption.c_str() : nullptr);
+    if (show && !offered && child != nullptr) win::EnableWindow(child, win::FALSE);
   }
 }
 
@@ -333,12 +342,14 @@ void DrawTab(gdi::HDC dc, std::int32_t n, std::int32_t centre, bool hot) {
 
 void DrawFlowchartButton(gdi::HDC dc, std::int32_t n, const FieldEntry& field, bool hot, bool focused) {
   const std::string caption = ButtonCaption(field.id);
+  const bool enabled = IsButtonEnabled(field);
+  hot = hot && enabled;
   if (caption.size() <= 2) {
     DrawPictureCentred(kIconButtonPicture, hot ? 1 : 0, &field.rect);
   } else {
     Fill(dc, field.rect, hot ? kLight : kBackground);
-    Frame(dc, field.rect, kBand);
-    Text(dc, caption, field.rect, CaptionColour(hot, false), gdi::DT_CENTER);
+    Frame(dc, field.rect, enabled ? kBand : kCaptionDisabled);
+    Text(dc, caption, field.rect, enabled ? CaptionColour(hot, false) : kCaptionDisabled, gdi::DT_CENTER);
   }
   if (focused) {
     win::RECT frame = field.rect;
@@ -548,6 +559,7 @@ void CentreButtonClick(std::int32_t fieldIndex) {
   if (id == kCentreHelpField) {
     ShowHelpIndex();
   } else if (id >= kCentreButtonBase) {
+    if (!IsButtonEnabled(AppWindows[n].fields[fieldIndex])) return;
     SetFocusToFieldId(n, kFocusKindControl, ButtonItem(id) + kButtonControlOffset, id, 1);
     QueueMenuCommand(ButtonCentre(id) + kCentreMenuBase, ButtonItem(id));
   } else if (id > kCentreTabField && id <= kCentreTabField + kCentreCount) {
@@ -691,7 +703,7 @@ std::int32_t CommandCentreHotFieldAt(std::int32_t n, win::POINT point) {
     const bool tab = id > kCentreTabField && id <= kCentreTabField + kCentreCount;
     const bool bar = id > kBarFrameField + 1 && id <= kBarFrameField + kLastBarButton;
     if (!tab && !bar && id < kCentreButtonBase) continue;
-    if ((field.flags & kFieldHidden) != 0) continue;
+    if ((field.flags & kFieldHidden) != 0 || (id >= kCentreButtonBase && !IsButtonEnabled(field))) continue;
     if (win::PtInRect(&field.rect, point) != 0) return id;
   }
   return -1;

@@ -11,8 +11,10 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "interchange/general_journal_import.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
+#include "interchange/qif_import.h"
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_search.h"
 #include "objects/lookup_list_window.h"
@@ -478,8 +480,16 @@ void StartImportDialog(std::int32_t kind, bool isExport) {
   }
 }
 
+// A user barred from the data of the import kind is refused at once,
+// before any dialog.
+bool ImportRefused(std::int32_t kind) {
+  if (!IsImportKindRestricted(kind, true)) return false;
+  ProgramFailureFlag = 1;
+  return true;
+}
+
 void ImportCommand(std::int32_t kind, std::int32_t subKind, bool isExport) {
-  if (kind == 0 || !CanStartImport()) return;
+  if (kind == 0 || ImportRefused(kind) || !CanStartImport()) return;
   StartSelections.importKind = kind;
   StartSelections.importSubKind = subKind;
   StartImportDialog(kind, isExport);
@@ -514,14 +524,14 @@ void ImportMenuCommand(std::int32_t menu, std::int32_t item) {
   }
   if (item == 27 && !isExport) {
     // The combined import reads its columns in a fixed order.
-    if (!CanStartImport()) return;
+    if (ImportRefused(kCombinedJournalImportKind) || !CanStartImport()) return;
     StartSelections.importKind = 32;
     ImportSettings.importKind = 32;
     ImportWithAllFields();
     return;
   }
   if (item == 12 || item == 13) {
-    if (!CanStartImport()) return;
+    if (ImportRefused(kQifImportKind) || !CanStartImport()) return;
     StartSelections.importKind = 33;
     StartSelections.importVariant = item == 12 ? 2 : 3;
     ImportSettings.importKind = 33;
@@ -547,6 +557,7 @@ void DocumentImportCommand(std::int32_t menu, std::int32_t item) {
 
 void AccountantCommand(std::int32_t item) {
   static constexpr std::int32_t kKinds[8] = {0, 41, 43, 46, 44, 42, 0, 49};
+  if (item == 6 && ImportRefused(kGeneralJournalImportKind)) return;
   if (!CanStartImport()) return;
   if (item == 6) {
     StartSelections.importKind = 5;

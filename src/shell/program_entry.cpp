@@ -97,6 +97,7 @@
 #include "setup/new_company_settings.h"
 #include "setup/users.h"
 #include "shell/status_bar.h"
+#include "shell/welcome_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
 #include "win/accelerators.h"
@@ -253,6 +254,7 @@ bool CreateFrameWindow(int showCommand) {
 // The open procedures of the kinds the shell itself provides.
 void RegisterShellKinds() {
   RegisterCommandCentre();
+  RegisterWelcomeWindow();
   RegisterKindProc(kOpenProcTable, kSignOnWindowKind, OpenSignOnWindow);
   RegisterKindProc(kOpenProcTable, kNewCompanyAssistantKind, OpenNewCompanyAssistant);
   SetNewCompanyFinishProc(OpenNewCompanyFile);
@@ -355,14 +357,11 @@ std::string ResolveCompanyPath(const std::string& argument) {
 }
 
 // Names the start-up company file and opens its sign-on window; without
-// one the welcome window opens instead.
+// one named, or when it cannot be opened, the welcome window opens instead.
 void OpenStartupCompanyFile(const std::string& argumentText) {
   ProgramFailureFlag = 0;
-  std::string path = argumentText.empty() ? SampleCompanyPath() : ResolveCompanyPath(argumentText);
-  if (argumentText.empty() && !FileExists(path) && !CreateSampleCompanyFile(path)) {
-    ShowMessage(("The company file " + path + " could not be made.").c_str());
-  }
-  const bool found = FileExists(path);
+  const std::string path = argumentText.empty() ? std::string() : ResolveCompanyPath(argumentText);
+  const bool found = !path.empty() && FileExists(path);
   if (found && IsPathWithoutBang(path.c_str()) == 0) AlertFromStringList(kStartupTextList, kBangPathItem);
   if (!found || IsPathWithoutBang(path.c_str()) == 0) {
     CompanyFileSpec.SetPath("");

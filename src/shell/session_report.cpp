@@ -66,6 +66,8 @@ void OfferSessionReport(std::int32_t reason) {
   win::HWND dialog = OpenDialogWindow(kOfferDialogBase + reason, 1, false);
   if (dialog == nullptr) return;
   SetPort(dialog);
+  // Print is offered only while the report can be printed.
+  if (!SessionReportPrints()) win::EnableWindow(win::GetDlgItem(dialog, kPrintItem), win::FALSE);
   win::ShowWindow(dialog, win::SW_SHOW);
   const OfferAnswer answer = RunOffer(dialog);
   CloseModelessDialog(dialog);
@@ -88,7 +90,9 @@ void OfferSessionReport(std::int32_t reason) {
 
 // The report of the session's entries needs the report engine and the
 // report window, which the program does not have yet: nothing is printed.
-bool PrintSessionReport() { return false; }
+bool SessionReportPrints() { return false; }
+
+bool PrintSessionReport() { return SessionReportPrints(); }
 
 bool LedgerTransferReminderCheck() {
   if (reminderGiven || GetPreferenceFlag(kPrefLedgerTransferReminder) == 0) return false;

@@ -37,6 +37,7 @@ bool SignOnNameRequired[2] = {true, true};
 namespace {
 
 constexpr std::int32_t kSignOnWindowKind = 124;
+constexpr std::int32_t kWelcomeWindowKind = 58;
 constexpr std::int16_t kStartupTextList = 20045;
 constexpr std::int16_t kFirstSignOnNameItem = 80;
 constexpr std::int16_t kLowDiskSpaceItem = 5;
@@ -45,7 +46,6 @@ constexpr std::int16_t kMegabytesItem = 54;
 constexpr std::int16_t kOpenToDoPreference = 755;
 constexpr std::int32_t kToDoListKind = 120;
 constexpr std::int32_t kSecondStartKind = 119;
-std::string lastSignOnName;
 ShowFileNameProc showFileName = nullptr;
 
 template <typename T>
@@ -117,10 +117,12 @@ void FreeSpaceAmount(double bytes, std::string* amount, std::string* unit) {
   *unit = divisions == 0 ? "" : GetIndString(kStartupTextList, divisions == 1 ? kKilobytesItem : kMegabytesItem).c_str();
 }
 
+// The user proposed is the one last signed on to the company file being
+// opened, not the last of any file.
 std::string GetLastSignOnUserName() {
-  if (lastSignOnName.empty()) lastSignOnName = ReadLastSignOnName();
-  if (lastSignOnName.empty()) lastSignOnName = GetIndString(kStartupTextList, kFirstSignOnNameItem).c_str();
-  return lastSignOnName.substr(0, kUserNameLength);
+  std::string name = ReadCompanyLastUserName(CompanyFileSpec.GetPath().c_str());
+  if (name.empty()) name = GetIndString(kStartupTextList, kFirstSignOnNameItem).c_str();
+  return name.substr(0, kUserNameLength);
 }
 
 void SetShowFileNameProc(ShowFileNameProc proc) { showFileName = proc; }
@@ -189,7 +191,6 @@ std::int32_t FinishCompanyFileOpen() {
   }
   if (ProgramFailureFlag == 0) {
     if (!LoadUserRestrictions()) ProgramFailureFlag = 1;
-    lastSignOnName = SignOnUserName;
     if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
     RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());
     ReloadCompanySettings();
@@ -203,6 +204,8 @@ std::int32_t FinishCompanyFileOpen() {
     CompanyFile.userId = 0;
     return 3;
   }
+  // The welcome window is for while no company file is open.
+  PostAppEvent(kCloseKindQueue, kWelcomeWindowKind, 0);
   CheckFreeSpace();
   if (ProgramFailureFlag == 0) OfferVerifyAtOpen();
   // The company file is open: the work that follows an opening (recording

@@ -41,8 +41,9 @@ void FreeSpaceAmount(double bytes, std::string* amount, std::string* unit);
 // record. False when the record cannot be used.
 bool SetUserPassword(std::int32_t userId, const std::string& password);
 
-// The name last signed on with; before the first sign-on of the run, the
-// name the start-up texts offer first.
+// The name last signed on with to the company file being opened
+// (CompanyFileSpec); for a file no one has signed on to from here, the name
+// the start-up texts offer first.
 std::string GetLastSignOnUserName();
 
 // Shows the company file's name (the path's file name part) in the frame's

@@ -5,6 +5,7 @@
 
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/file_spec.h"
 #include "shell/ini_settings.h"
 #include "sys/profile.h"
 
@@ -20,6 +21,7 @@ constexpr std::int16_t kSharedItem = 7;
 constexpr std::int16_t kSingleUserItem = 8;
 constexpr std::int16_t kConnectionKeyItem = 9;
 constexpr std::int16_t kLastUserKeyItem = 14;
+constexpr std::int16_t kCompanyUsersSectionItem = 15;
 constexpr std::int16_t kConnectionKindList = 310;
 constexpr std::int16_t kDefaultConnectionList = 311;
 constexpr int kLastNameLength = 26;
@@ -34,6 +36,25 @@ std::int32_t ConnectionKindNamed(const std::string& name) {
     if (kindName.IsEmpty()) return -1;
     if (strcasecmp(kindName.c_str(), name.c_str()) == 0) return item - 1;
   }
+}
+
+// A company file's key in the section of each file's last user: its path,
+// with "%", "=" and control characters written as "%" and two hex digits so
+// that any path makes one key.
+std::string CompanyKey(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string key;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || c == '%' || c == '=') {
+      key += '%';
+      key += kHex[byte >> 4];
+      key += kHex[byte & 0x0F];
+    } else {
+      key += c;
+    }
+  }
+  return key;
 }
 
 }  // namespace
@@ -62,6 +83,19 @@ void RecordSignOnChoices(const std::string& userName) {
   const std::string connection = GetIndString(kConnectionKindList, CompanyFile.connectionKind + 1).c_str();
   sys::WritePrivateProfileString(section.c_str(), Item(kConnectionKeyItem).c_str(), connection.c_str(),
                                  file.c_str());
+  const std::string company = CompanyFileSpec.GetPath().c_str();
+  if (!company.empty()) {
+    sys::WritePrivateProfileString(Item(kCompanyUsersSectionItem).c_str(), CompanyKey(company).c_str(),
+                                   userName.c_str(), file.c_str());
+  }
+}
+
+std::string ReadCompanyLastUserName(const std::string& path) {
+  if (path.empty()) return {};
+  char name[kLastNameLength + 1] = {};
+  sys::GetPrivateProfileString(Item(kCompanyUsersSectionItem).c_str(), CompanyKey(path).c_str(), "", name,
+                               sizeof name, Item(kFileItem).c_str());
+  return name;
 }
 
 std::string ReadLastSignOnName() {

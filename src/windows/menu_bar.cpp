@@ -164,6 +164,21 @@ const MenuRecord* GetMenuRecord(std::int32_t resourceId) {
   return &Records[static_cast<std::size_t>(resourceId - kFirstMenuResource)];
 }
 
+namespace {
+
+// Whether the kind has a print procedure of its own (table 19), which File >
+// Print runs; window controllers do not print yet.
+bool KindPrints(std::int32_t kind) { return kind >= 0 && ProcTable_Entry(19, kind) != nullptr; }
+
+}  // namespace
+
+bool IsMenuCommandOffered(std::int32_t command) {
+  for (const MenuRecordItem& item : LoadMenuRecord(command / 100).items) {
+    if (item.command == command) return item.unused != 1;
+  }
+  return true;
+}
+
 win::HMENU BuildPopupMenuFromResource(std::int32_t resourceId) {
   const MenuRecord record = LoadMenuRecord(resourceId);
   if (record.items.empty()) return nullptr;
@@ -320,8 +335,8 @@ void UpdateMenuItemStates(bool active) {
   SetEditItem(15, !ItemTextIs(kEditMenu, 15, 20071, 50));
   SetEditItem(7, !ItemTextIs(kEditMenu, 7, 20044, 18));
   SetEditItem(8, false);
-  SetFileItem(16, !ItemTextIs(kFileMenu, 16, 20044, 19));
+  SetFileItem(16, false);  // Purge is not in the program yet
   SetFileItem(4, kind != 0);
   SetEditItem(18, KindHasTableEntry(20, kind));
-  SetFileItem(8, true);
+  SetFileItem(8, KindPrints(kind));
 }

@@ -59,6 +59,10 @@ std::string MenuItemText(const MenuTitle& title);
 
 void LoadAllMenuRecords();
 const MenuRecord* GetMenuRecord(std::int32_t resourceId);
+// Whether the 'Menu' resource of the command's menu (command / 100) offers
+// the command: false for an item built greyed because its window is not in
+// the program yet; true for a command the resource does not list.
+bool IsMenuCommandOffered(std::int32_t command);
 void InstallMenuBar();
 // Enables Undo, Cut, Copy, Paste and Clear exactly when each would act on
 // the current window's field in edit, and greys them otherwise.

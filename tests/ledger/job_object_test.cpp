@@ -91,8 +91,10 @@ TEST_F(JobObjectTest, MovesAreRefusedWhereTheTreeWouldBreak) {
   };
   const Case cases[] = {
       {a, 99999, kJobParentMissing}, {a, d, kJobParentNotHeader}, {a, a, kJobOwnParent},
-      {a, a1, kJobParentInSubtree}, {a, b1, kJobMoveTooDeepDetail}, {b, a1, kJobMoveTooDeepHeader},
-      {a1, b2, kJobMoveTooDeepDetail}, {a1, b, 0}, {a1, 0, 0}};
+      {a, a1, kJobParentInSubtree}, {b, a1, kJobMoveTooDeepHeader},
+      // A1 (header, level 2) and A2 (detail, level 3) tie on depth 3: the
+      // header decides the refusal.
+      {a, b1, kJobMoveTooDeepHeader}, {a1, b2, kJobMoveTooDeepHeader}, {a1, b, 0}, {a1, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(InUpdate(c.job, [&](JobObject& j) { return JobObject_SetParent(j, c.parent); }), c.error)
         << c.job << " under " << c.parent;

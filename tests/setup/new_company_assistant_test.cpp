@@ -98,6 +98,10 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   Type("12 Harbor Lane");
   Press(win::VK_TAB);
   Type("207-555-0100");
+  Press(win::VK_TAB);
+  Type("207-555-0199");
+  Press(win::VK_TAB);
+  Type("01-2345678");
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 2);
   SelectAll();
@@ -152,6 +156,12 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   ASSERT_EQ(RegisterMultiUserSession(1), 0);
   EXPECT_EQ(GetCompanyShort(kCompanyFiscalYearOffset), 2024);
   EXPECT_EQ(GetCompanyShort(kCompanyLastFiscalMonthOffset), 11);
+  // Each field of the company page lands in its own numbered text.
+  const struct {
+    std::int16_t text;
+    const char* typed;
+  } kTexts[] = {{1, "12 Harbor Lane"}, {2, "207-555-0100"}, {18, "207-555-0199"}, {3, "01-2345678"}};
+  for (const auto& t : kTexts) EXPECT_STREQ(GetCompanyText(t.text).c_str(), t.typed) << "text " << t.text;
   const std::int32_t admin = FindUserRecordByName(finishedUser.c_str());
   EXPECT_TRUE(PasswordMatches(admin, ""));
   CloseCompanyFile();

@@ -2,8 +2,9 @@
 // opens at the new user's centre, follows the pointer with its hot mark,
 // keeps its layout centred when resized, switches centres by a tab click
 // and by a tab's keyboard button, queues a flowchart button's menu command,
-// and a second start opens it at the centre the user left. Its close box
-// is greyed.
+// draws the buttons whose window is not in the program disabled (a click on
+// one queues nothing), and a second start opens it at the centre the user
+// left. Its close box is greyed.
 #include "shell/command_centre.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "data/record_access.h"
 #include "ledger/transaction_search.h"
 #include "objects/window_kinds.h"
+#include "program_script.h"
 #include "scoped_env.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
@@ -36,6 +38,9 @@ namespace {
 constexpr std::int32_t kSpendMoneyKind = 22;
 constexpr std::int32_t kBankingTab = 12;
 constexpr std::int32_t kSpendMoneyButton = 1202;
+constexpr std::int32_t kBankingJournalButton = 1209;
+constexpr std::int32_t kTransactionJournalKind = 56;
+constexpr std::int32_t kButtonControlOffset = 10;  // a button's keyboard button: its item + 10
 constexpr std::int32_t kCardsListButton = 1602;
 constexpr std::int32_t kInventoryTabControl = 5;
 
@@ -52,6 +57,9 @@ struct Seen {
   std::int32_t titleValue = 0;
   bool bankingButtonsShown = false;
   int spendMoneyOpens = 0;
+  bool spendMoneyDisabled = false;
+  bool journalEnabled = false;
+  bool journalOpened = false;
   std::int32_t afterTabControl = 0;
 };
 Seen seen;
@@ -63,6 +71,14 @@ std::int32_t Centre() { return FindWindowSlot(0); }
 bool Shown(std::int32_t field) {
   const std::int32_t index = FindFieldIndexById(field, Centre());
   return index >= 0 && (AppWindows[Centre()].fields[index].flags & kFieldHidden) == 0;
+}
+
+// The button's field and its keyboard button are both enabled.
+bool ButtonEnabled(std::int32_t field) {
+  const std::int32_t index = FindFieldIndexById(field, Centre());
+  if (index < 0 || (AppWindows[Centre()].fields[index].flags & kFieldEnabled) == 0) return false;
+  win::HWND child = win::GetDlgItem(AppWindows[Centre()].hwnd, field % 100 + kButtonControlOffset);
+  return child != nullptr && win::IsWindowEnabled(child) != 0;
 }
 
 win::LPARAM PointInField(std::int32_t field) {
@@ -110,17 +126,28 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       seen.afterTabClick = GetCurrentCentre();
       seen.titleValue = AppWindows[n].fields[FindFieldIndexById(kCentreTitleField, n)].value;
       seen.bankingButtonsShown = Shown(kSpendMoneyButton) && !Shown(kCardsListButton);
-      win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(kSpendMoneyButton));
-      win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(kSpendMoneyButton));
+      seen.spendMoneyDisabled = !ButtonEnabled(kSpendMoneyButton);
+      seen.journalEnabled = ButtonEnabled(kBankingJournalButton);
+      for (std::int32_t button : {kSpendMoneyButton, kBankingJournalButton}) {
+        win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(button));
+        win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(button));
+      }
       return;
     case 3: {
+      if (n < 0) break;
+      const std::int32_t journal = FindWindowSlot(kTransactionJournalKind);
+      seen.journalOpened = journal >= 0;
+      if (journal >= 0) win::SendMessage(AppWindows[journal].hwnd, win::WM_CLOSE, 0, 0);
+      return;
+    }
+    case 4: {
       if (n < 0) break;
       win::HWND tab = win::GetDlgItem(hwnd, kInventoryTabControl);
       win::SendMessage(hwnd, win::WM_COMMAND, static_cast<win::WPARAM>((win::BN_CLICKED << 16) | kInventoryTabControl),
                        reinterpret_cast<win::LPARAM>(tab));
       return;
     }
-    case 4:
+    case 5:
       seen.afterTabControl = GetCurrentCentre();
       break;
     default:
@@ -161,7 +188,10 @@ class CommandCentreTest : public ::testing::Test {
 
 TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre) {
   ASSERT_TRUE(RegisterKindProc(16, kSpendMoneyKind, OpenSpendMoneyProbe));
-  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, WorkStep); });
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    win::SetTimer(nullptr, 0, 50, WorkStep);
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 6);  // a new user's centre: Card File
   EXPECT_TRUE(seen.cardButtonsShown);
@@ -173,12 +203,18 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);
   EXPECT_TRUE(seen.bankingButtonsShown);
-  EXPECT_EQ(seen.spendMoneyOpens, 1);
+  EXPECT_TRUE(seen.spendMoneyDisabled) << "Spend Money's window is not in the program";
+  EXPECT_EQ(seen.spendMoneyOpens, 0) << "a click on a disabled button queues nothing";
+  EXPECT_TRUE(seen.journalEnabled);
+  EXPECT_TRUE(seen.journalOpened) << "an enabled button queues its menu command";
   EXPECT_EQ(seen.afterTabControl, 5);
   EXPECT_EQ(CountUsedRecords(), 0);
 
   seen = Seen{};
-  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, ReopenStep); });
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    win::SetTimer(nullptr, 0, 50, ReopenStep);
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 5);
   RegisterKindProc(16, kSpendMoneyKind, nullptr);
@@ -242,7 +278,10 @@ void BarMenuStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
 }
 
 TEST_F(CommandCentreTest, TheBottomBarsArrowOpensTheChosenTabAndTheButtonTheCentresOwn) {
-  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, BarMenuStep); });
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    win::SetTimer(nullptr, 0, 50, BarMenuStep);
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(barSeen.findOpen);
   EXPECT_EQ(barSeen.findType, kFindItem);

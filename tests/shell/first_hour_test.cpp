@@ -1,11 +1,12 @@
 // A bookkeeper's first hour, end to end: the whole program (shell,
 // resources, company-file engine, headless display) driven only by keys,
-// clicks and menu commands. The first run makes a retail company through
-// File > New and its assistant, signs on as the administrator with a new
-// password set in the change-password window, has windows open where they
-// were left and keeps the audit trail (Setup > Preferences), confirms a
-// section of the linked accounts, enters opening balances, adds an account
-// through the accounts list's New and a job through Lists > Jobs, records
+// clicks and menu commands. The first run starts on the welcome window,
+// makes a retail company through its New button and the assistant, signs
+// on as the administrator with a new password set in the change-password
+// window, has windows open where they were left and keeps the audit trail
+// (Setup > Preferences), confirms a section of the linked accounts, enters
+// opening balances, adds an account through the accounts list's New and a
+// job through Lists > Jobs, records
 // three general journal entries with the keyboard (one line on the job,
 // one line given a tax code from its lookup button and the tax codes' list),
 // reads the balances the list shows, moves the list and quits; the second
@@ -59,6 +60,7 @@
 #include "setup/opening_balances_window.h"
 #include "setup/preferences_window.h"
 #include "setup/verification_pass.h"
+#include "shell/welcome_window.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
@@ -75,7 +77,6 @@ namespace {
 
 using program_script::Script;
 
-constexpr win::UINT kNewCommand = 20201;
 constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kJobsListCommand = 20405;
@@ -182,16 +183,20 @@ void StartUp(Script& s) {
   s.StopClock(Script::kSinceStart, "start-up to sign-on");
 }
 
-// The sample company is not the bookkeeper's: Cancel leaves it unopened.
-void CancelSignOn(Script& s) {
-  program_script::Press(s, win::VK_ESCAPE);
-  s.WaitUntil("no sign-on window", [] { return SignOnWindowHandle() == nullptr; });
-  s.Do("no company file open", [] { EXPECT_FALSE(IsCompanyFileOpen()); });
+// A start with no company file named: the welcome window, nothing open.
+void StartUpWithoutACompany(Script& s) {
+  program_script::WaitForWindow(s, "the welcome window", [] { return program_script::WindowOfKind(kWelcomeWindowKind); });
+  s.StopClock(Script::kSinceStart, "start-up to welcome");
+  s.Do("no company file open", [] {
+    EXPECT_FALSE(IsCompanyFileOpen());
+    EXPECT_EQ(SignOnWindowHandle(), nullptr);
+  });
 }
 
-// File > New and every page of the assistant, for a retail business.
+// The welcome window's New and every page of the assistant, for a retail
+// business.
 void MakeRetailCompany(Script& s, Books& books) {
-  program_script::ChooseMenuCommand(s, kNewCommand);
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kWelcomeWindowKind); }, kWelcomeNewButton);
   program_script::WaitForWindow(s, "the new company assistant", Assistant);
   program_script::Press(s, win::VK_RETURN);  // the introduction
   program_script::Type(s, kCompanyName);
@@ -653,8 +658,7 @@ class FirstHourTest : public ::testing::Test {
 TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Books books;
   Script first;
-  StartUp(first);
-  CancelSignOn(first);
+  StartUpWithoutACompany(first);
   MakeRetailCompany(first, books);
   SetAdministratorPassword(first, books);
   SetPreferences(first);

@@ -10,6 +10,7 @@
 
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "interchange/import_run.h"
 #include "data/preferences.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
@@ -140,10 +141,78 @@ TEST_F(MenuCommandsTest, BarredWindowKindsAreRefusedWithTheirAlert) {
   EXPECT_FALSE(IsWindowKindRestricted(106, false));
 }
 
+void Bar(std::int32_t kind) { SetRestrictionBit(UserRestrictions.barredKinds, kind, true); }
+
+// A window that shows or changes another kind's data is barred with that
+// kind: the accounts list, the account budgets and Combine Accounts with
+// the account information window, Combine Cards with the card information
+// window.
+TEST_F(MenuCommandsTest, WindowsOverAnotherKindsDataAreBarredWithIt) {
+  struct Case {
+    std::int32_t barred;
+    std::vector<std::int32_t> refused, allowed;
+  };
+  const Case cases[] = {
+      {16, {16, 107, 228, 230}, {40, 231, 19}},
+      {40, {40, 231}, {16, 107, 228, 230, 41}},
+      {19, {19}, {16, 107, 230, 231}},
+  };
+  for (const Case& c : cases) {
+    UserRestrictions = {};
+    Bar(c.barred);
+    for (std::int32_t kind : c.refused) EXPECT_TRUE(IsWindowKindRestricted(kind, false)) << c.barred << ": " << kind;
+    for (std::int32_t kind : c.allowed) EXPECT_FALSE(IsWindowKindRestricted(kind, false)) << c.barred << ": " << kind;
+  }
+}
+
+// An import of data whose window the user is barred from is refused at
+// once with the command's message, before any dialog: the journal imports
+// and the QIF import for a user barred from the general journal, the
+// account imports for one barred from the account information window, the
+// card imports for one barred from the card information window.
+TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
+  struct Case {
+    std::int32_t barred, menu, item, importKind;
+  };
+  const Case refused[] = {
+      {19, 217, 5, 5},    // general journal entries
+      {19, 217, 14, 21},  // tax-inclusive journal entries
+      {19, 217, 27, 32},  // the combined journal import
+      {19, 217, 12, 33},  // a QIF file
+      {19, 228, 6, 5},    // an accountant's journal entries
+      {16, 217, 1, 1},    // accounts
+      {16, 230, 2, 25},   // account budgets
+      {16, 217, 12, 33},  // a QIF file makes accounts
+      {40, 224, 1, 6},    // customer cards
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(std::to_string(c.menu) + "/" + std::to_string(c.item) + " barred " + std::to_string(c.barred));
+    UserRestrictions = {};
+    Bar(c.barred);
+    EXPECT_TRUE(IsImportKindRestricted(c.importKind, false));
+    alertsShown.clear();
+    ProgramFailureFlag = 0;
+    DoMenuCommand(PackCommand(c.menu, c.item));
+    ASSERT_EQ(alertsShown.size(), 1u);
+    EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, kCommandRestrictedItem));
+    EXPECT_EQ(ProgramFailureFlag, 1);
+    EXPECT_EQ(StartSelections.importKind, 0) << "no import was started";
+    EXPECT_EQ(CountAppEvents(kOpenKindQueue), 0);
+    ClearAppEventQueues();
+  }
+  // Other bars leave these imports alone.
+  const Case allowed[] = {{19, 217, 1, 1}, {40, 217, 5, 5}, {16, 224, 1, 6}, {42, 217, 5, 5}};
+  for (const Case& c : allowed) {
+    UserRestrictions = {};
+    Bar(c.barred);
+    EXPECT_FALSE(IsImportKindRestricted(c.importKind, false)) << c.importKind << " barred " << c.barred;
+  }
+}
+
 TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   ASSERT_TRUE(LoadWindowResourceTable());
   const std::int32_t before = WindowCount;
-  for (std::int32_t kind : {58, 154}) {  // the welcome window, a list not built yet
+  for (std::int32_t kind : {60, 154}) {  // windows not built yet
     ProgramFailureFlag = 0;
     EXPECT_FALSE(IsWindowKindBuilt(kind));
     EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;

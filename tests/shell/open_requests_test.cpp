@@ -30,6 +30,7 @@
 #include "core/toolbox_windows.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
+#include "program_script.h"
 #include "scoped_env.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
@@ -381,7 +382,10 @@ void DropStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   }
 }
 
-void StartDropScript() { win::SetTimer(nullptr, 0, 100, DropStep); }
+void StartDropScript() {
+  program_script::StartOnTheSampleCompany();
+  win::SetTimer(nullptr, 0, 100, DropStep);
+}
 
 TEST_F(OpenRequestChannelTest, DroppedFileReplacesTheCompanyThroughTheSignOn) {
   win::headless::Reset();

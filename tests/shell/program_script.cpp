@@ -10,6 +10,8 @@
 #include "core/toolbox_windows.h"
 #include "objects/list_window_controller.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
+#include "shell/welcome_window.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -19,6 +21,7 @@
 #include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -239,6 +242,16 @@ void Picture(Script& s, const std::string& name) {
     EXPECT_TRUE(win::headless::SaveWindowPNG(active != nullptr ? active : FrameWindow, PictureFile(name).c_str()))
         << name;
   });
+}
+
+void ChooseTheSampleCompany(Script& s) {
+  WaitForWindow(s, "the welcome window", [] { return WindowOfKind(kWelcomeWindowKind); });
+  ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeSampleButton);
+}
+
+void StartOnTheSampleCompany() {
+  ClearAppEventQueues();  // the welcome window's opening, which the button replaces
+  RunWelcomeButton(kWelcomeSampleButton);
 }
 
 win::HWND WindowOfKind(std::int32_t kind) {

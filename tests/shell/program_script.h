@@ -107,6 +107,13 @@ void WaitForWindow(Script& s, const std::string& what, std::function<win::HWND()
 // Waits until the kind has no window open.
 void WaitForKindClosed(Script& s, std::int32_t kind);
 
+// A start without a company file named shows the welcome window: its
+// sample button, clicked, leads to the sample company's sign-on.
+void ChooseTheSampleCompany(Script& s);
+// The same for a start-up hook, before the hook's own steps: the welcome
+// window's sample button as the first thing the program does.
+void StartOnTheSampleCompany();
+
 // Looking at the program (inside an action or a wait).
 // The window of the kind, null when none is open.
 win::HWND WindowOfKind(std::int32_t kind);

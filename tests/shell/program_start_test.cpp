@@ -30,7 +30,9 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "program_script.h"
 #include "scoped_env.h"
+#include "shell/welcome_window.h"
 #include "shell/about_window.h"
 #include "shell/card_email.h"
 #include "shell/email_window.h"
@@ -411,7 +413,10 @@ class ProgramStartTest : public ::testing::Test {
 };
 
 TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
-  SetStartupHook(StartScript);
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    StartScript();
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(seen.signOnShown);
   EXPECT_TRUE(seen.parenthesesNegative);
@@ -456,7 +461,10 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   // The second start opens the same file rather than making a new one.
   seen = Seen{};
   win::headless::Reset();
-  SetStartupHook(SignOnAndExit);
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    SignOnAndExit();
+  });
   WinMain("", 1);
   EXPECT_TRUE(seen.signOnShown);
   EXPECT_TRUE(seen.companyOpen);
@@ -470,12 +478,66 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
   std::filesystem::copy_file(sample, folder_.Path() + "/named.zrv");
   seen = Seen{};
   win::headless::Reset();
+  SetStartupHook(SignOnAndExit);
   WinMain(folder_.Path() + "/named.zrv", 1);
   EXPECT_TRUE(seen.companyOpen);
 }
 
+// A start without a company file named shows the welcome window, with the
+// focus on opening a company file, and makes no company file; its Exit
+// button ends the program.
+struct Welcome {
+  int steps = 0;
+  bool front = false;
+  bool openFocused = false;
+  std::vector<std::string> captions;
+  bool companyOpen = true;
+  bool signOnShown = true;
+};
+Welcome welcome;
+
+void WelcomeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::HWND window = program_script::WindowOfKind(kWelcomeWindowKind);
+  if (welcome.steps++ > 100) {
+    win::KillTimer(nullptr, id);
+    QuitFlag = 1;
+    return;
+  }
+  if (window == nullptr || !win::IsWindowVisible(window)) return;
+  win::KillTimer(nullptr, id);
+  welcome.front = FrontWindow() == window;
+  welcome.openFocused = win::GetFocus() == win::GetDlgItem(window, kWelcomeOpenButton);
+  for (int button = kWelcomeOpenButton; button <= kWelcomeExitButton; ++button) {
+    welcome.captions.push_back(program_script::ItemText(window, button));
+  }
+  welcome.companyOpen = IsCompanyFileOpen();
+  welcome.signOnShown = SignOnWindowHandle() != nullptr;
+  win::SendMessage(window, win::WM_COMMAND, static_cast<win::WPARAM>((win::BN_CLICKED << 16) | kWelcomeExitButton),
+                   reinterpret_cast<win::LPARAM>(win::GetDlgItem(window, kWelcomeExitButton)));
+}
+
+TEST_F(ProgramStartTest, APlainStartShowsTheWelcomeWindowAndItsExitEndsTheProgram) {
+  welcome = Welcome{};
+  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, WelcomeStep); });
+  WinMain("", 1);
+  EXPECT_TRUE(welcome.front);
+  EXPECT_TRUE(welcome.openFocused);
+  const std::vector<std::string> captions = {"Open a Company File...", "Create a New Company File...",
+                                             "Explore the Sample Company", "Help", "Exit"};
+  EXPECT_EQ(welcome.captions, captions);
+  EXPECT_FALSE(welcome.companyOpen);
+  EXPECT_FALSE(welcome.signOnShown);
+  EXPECT_LT(welcome.steps, 100) << "Exit ended the program";
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/data/zorv/" + kSampleCompanyName))
+      << "no sample company is made unasked";
+  EXPECT_EQ(FrameWindow, nullptr);
+}
+
 TEST_F(ProgramStartTest, EscapeOnAWindowsControlClosesThatWindowOnly) {
-  SetStartupHook(StartEscapeScript);
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    StartEscapeScript();
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(testWindowOpened);
   EXPECT_TRUE(escapeClosedWindow);
@@ -485,7 +547,10 @@ TEST_F(ProgramStartTest, EscapeOnAWindowsControlClosesThatWindowOnly) {
 TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing) {
   sys::SetMailHandOff([](const sys::MailMessage&) { return true; });
   painted = Painted{};
-  SetStartupHook(StartPaintScript);
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    StartPaintScript();
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   sys::SetMailHandOff(nullptr);
   ASSERT_TRUE(painted.opened);
@@ -499,7 +564,10 @@ TEST_F(ProgramStartTest, AContentWindowPaintsItsLabelsFieldFramesAndKindDrawing)
 
 TEST_F(ProgramStartTest, TheTopWindowIsActiveAClickOnTheCentreBringsItForwardAndTileKeepsItWhole) {
   stacking = Stacking{};
-  SetStartupHook(StartStackingScript);
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    StartStackingScript();
+  });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_TRUE(stacking.listActiveOnTop);
   EXPECT_TRUE(stacking.centreActiveOnTop);

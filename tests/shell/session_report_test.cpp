@@ -2,7 +2,8 @@
 // company file, answered as a person would: no offer without entries of the
 // user since the file was opened or with preference 748 off; Continue goes
 // on; the check box turns the preference off (ticked twice it stays on, but
-// is written); Print stops the command.
+// is written); Print is drawn disabled while the report cannot be printed,
+// and clicking it does nothing.
 // The ledger-transfer reminder is due once per run while 755 is on.
 #include "shell/session_report.h"
 
@@ -56,6 +57,10 @@ std::function<void(win::HWND)> Click(int item) {
     win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   };
 }
+
+// Whether the offer's Print button was enabled when the step ran.
+bool printEnabled = true;
+void NotePrintButton(win::HWND dialog) { printEnabled = win::IsWindowEnabled(win::GetDlgItem(dialog, 2)) != 0; }
 
 void SetPreference(std::int16_t number, std::int32_t value) {
   ASSERT_TRUE(BeginUpdate());
@@ -129,7 +134,7 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
       {"continue", true, 1, {Click(1)}, true, false, 1},
       {"the box ticked stops later offers", true, 1, {Click(4), Click(1)}, true, false, 0},
       {"the box ticked twice keeps them", true, 1, {Click(4), Click(4), Click(1)}, true, false, 1},
-      {"print stops the command", true, 1, {Click(2)}, true, true, 1},
+      {"print does nothing while it cannot print", true, 1, {NotePrintButton, Click(2), Click(1)}, true, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,27 +162,21 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
   EXPECT_FALSE(steps.empty());
 }
 
-TEST_F(SessionReportTest, ExitOffersTheReportAndStopsWhenTheUserPrints) {
+TEST_F(SessionReportTest, ExitOffersTheReportWithPrintDisabledAndGoesOnWithContinue) {
   SetPreference(kOfferPreference, 1);
   RememberCompanyFileOpened(TodayDayNumber, 0);
   EnterJournalLine(CompanyFile.userId, 10);
-  struct Case {
-    const char* name;
-    int item;
-    bool closed;
-  };
-  for (Case c : {Case{"print keeps the file open", 2, false}, Case{"continue closes it", 1, true}}) {
-    SCOPED_TRACE(c.name);
-    SetEntriesRecordedFlag();
-    Answer({Click(c.item)});
-    ProgramFailureFlag = 0;
-    QuitFlag = 0;
-    DoMenuCommand(PackCommand(202, 23));
-    EXPECT_TRUE(steps.empty()) << "the offer was made";
-    EXPECT_EQ(IsCompanyFileOpen(), !c.closed);
-    EXPECT_EQ(QuitFlag, c.closed ? 1 : 0);
-    steps.clear();
-  }
+  EXPECT_FALSE(SessionReportPrints());
+  SetEntriesRecordedFlag();
+  printEnabled = true;
+  Answer({NotePrintButton, Click(2), Click(1)});
+  ProgramFailureFlag = 0;
+  QuitFlag = 0;
+  DoMenuCommand(PackCommand(202, 23));
+  EXPECT_TRUE(steps.empty()) << "the offer was made";
+  EXPECT_FALSE(printEnabled) << "Print is drawn disabled";
+  EXPECT_FALSE(IsCompanyFileOpen()) << "a click on Print did nothing; Continue closed the file";
+  EXPECT_EQ(QuitFlag, 1);
   QuitFlag = 0;
 }
 

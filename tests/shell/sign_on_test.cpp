@@ -204,6 +204,39 @@ TEST_F(SignOnTest, ARefusedLockSendsTheUserBackToTheSignOnWindow) {
   EXPECT_EQ(CompanyFile.userId, user_);
 }
 
+// Each company file proposes the user last signed on to it; a file no one
+// signed on to from here proposes the first name of the start-up texts,
+// not the last user of another file. Paths holding "=" or "%" keep their
+// own entries.
+TEST_F(SignOnTest, TheSignOnProposesTheLastUserOfTheFileBeingOpened) {
+  TempFolder folder;
+  ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
+  const std::string saved = CompanyFileSpec.GetPath().c_str();
+  const struct {
+    const char* path;
+    const char* user;
+  } signOns[] = {{"/books/north.zrv", "Mary"}, {"/books/south.zrv", "Ada"}, {"/books/a=b%c.zrv", "Grace"},
+                 {"/books/a=b%d.zrv", "Linus"}};
+  for (const auto& s : signOns) {
+    CompanyFileSpec.SetPath(s.path);
+    RecordSignOnChoices(s.user);
+  }
+  const struct {
+    const char* path;
+    std::string proposed;
+  } cases[] = {{"/books/north.zrv", "Mary"},
+               {"/books/south.zrv", "Ada"},
+               {"/books/a=b%c.zrv", "Grace"},
+               {"/books/a=b%d.zrv", "Linus"},
+               {"/books/east.zrv", GetIndString(20045, 80).c_str()}};
+  for (const auto& c : cases) {
+    CompanyFileSpec.SetPath(c.path);
+    EXPECT_EQ(GetLastSignOnUserName(), c.proposed) << c.path;
+  }
+  EXPECT_EQ(ReadLastSignOnName(), "Linus") << "the last sign-on of any file is kept too";
+  CompanyFileSpec.SetPath(saved.c_str());
+}
+
 TEST_F(SignOnTest, TheLastSignOnsChoicesAreReadBackFromTheSettingsFile) {
   TempFolder folder;
   ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());

@@ -209,7 +209,10 @@ TEST_F(StartupServicesTest, AnotherProgramsChangeRefreshesTheProgramsOpenListWin
   remote.folder = folder_.Path() + "/data/zorv";
   SignOnUserName = kAdministratorName;
   SignOnPassword.clear();
-  SetStartupHook([] { win::SetTimer(nullptr, 0, 50, RemoteStep); });
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    win::SetTimer(nullptr, 0, 50, RemoteStep);
+  });
   WinMain("", 1);
   EXPECT_TRUE(remote.listOpen);
   EXPECT_GE(remote.countBefore, 0);
@@ -233,6 +236,8 @@ TEST_F(StartupServicesTest, TypingIntoTheCardsListsSearchNarrowsItsRows) {
   SignOnPassword.clear();
   std::int32_t parts = 0;
   program_script::Script s;
+  program_script::ChooseTheSampleCompany(s);
+  program_script::WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   program_script::Press(s, win::VK_RETURN);  // signs on to the sample company
   s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
   s.Do("add three customers", [&parts] {

@@ -14,6 +14,7 @@
 #include "win/timers.h"
 #include "window_test_support.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -218,6 +219,36 @@ TEST_F(MenuBarTest, EditItem18ComesBackForAKindWithItsProcedure) {
   AppWindows[0].kind = without;
   UpdateMenuItemStates(true);
   EXPECT_TRUE(greyed()) << "kind " << without;
+  AppWindows[0].kind = ownKind;
+}
+
+// File > Print is offered only for a window whose kind has a print
+// procedure; Purge, not in the program yet, is never offered.
+TEST_F(MenuBarTest, PrintFollowsTheWindowsPrintProcedureAndPurgeStaysGreyed) {
+  std::int32_t printing = -1;
+  for (std::int32_t k = 1; k < kWindowKindCount && printing < 0; ++k) {
+    if (KindHasTableEntry(19, k)) printing = k;
+  }
+  ASSERT_GE(printing, 0);
+  ASSERT_EQ(OpenAppWindow(1, window_test::kTestWindow), 1);
+  CurrentWindow = 0;
+  const std::int32_t ownKind = AppWindows[0].kind;
+  AppWindows[0].kind = printing;
+  auto greyed = [](int item) {
+    ApplyPendingMenuChanges();
+    return Greyed(MenuHandles[kFileMenu], MapMenuItemIndex(kFileMenu, item) - 1);
+  };
+  const struct {
+    bool printProcedure;
+    bool printGreyed;
+  } cases[] = {{false, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    RegisterKindProc(19, printing, c.printProcedure ? KindProc{[](std::int32_t) {}} : KindProc{nullptr});
+    WindowProcRegistry_Construct();
+    UpdateMenuItemStates(true);
+    EXPECT_EQ(greyed(8), c.printGreyed) << "print procedure " << c.printProcedure;
+    EXPECT_TRUE(greyed(16)) << "Purge";
+  }
   AppWindows[0].kind = ownKind;
 }
 

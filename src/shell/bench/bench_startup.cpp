@@ -1,5 +1,6 @@
 // Start-up and shut-down of the whole program, headless and in-process:
-// WinMain on the sample company file (made once before timing), signed on
+// WinMain on the sample company file (made once before timing, through the
+// welcome window's sample button), signed on
 // through the sign-on window, until the command centre is drawn; then Exit
 // until WinMain returns. The counters give the two parts apart.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "core/toolbox_windows.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
+#include "shell/welcome_window.h"
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
@@ -51,15 +53,20 @@ void BM_StartUpToCommandCentreAndShutDown(benchmark::State& state) {
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
   // The reminder to verify the never-verified sample file is put off.
   SetAlertResponder([](std::int16_t id) -> std::int16_t { return id == kVerifyLongAgoAlert ? 2 : 1; });
-  SetStartupHook(StartDriving);
+  SetStartupHook([] {
+    RunWelcomeButton(kWelcomeSampleButton);  // makes the sample company file
+    StartDriving();
+  });
   exitPosted = false;
-  WinMain("", 1);  // makes the sample company file
+  WinMain("", 1);
+  SetStartupHook(StartDriving);
+  const std::string sample = SampleCompanyPath();
   double startup = 0;
   double shutdown = 0;
   for (auto _ : state) {
     exitPosted = false;
     const Clock::time_point start = Clock::now();
-    WinMain("", 1);
+    WinMain(sample, 1);
     const Clock::time_point end = Clock::now();
     startup += std::chrono::duration<double, std::milli>(commandCentreDrawn - start).count();
     shutdown += std::chrono::duration<double, std::milli>(end - commandCentreDrawn).count();

@@ -1,0 +1,23 @@
+// The welcome window (window kind 58), shown while no company file is
+// open: at a start without a company file named, and after an open or a
+// sign-on is cancelled. Its buttons open a company file, create a new one,
+// open the sample company, show help and exit; each but help closes the
+// window and hands over to the File menu's command or the sign-on window.
+// The layout is the window resource of kind 58.
+#pragma once
+
+#include <cstdint>
+
+// The buttons' control ids.
+constexpr int kWelcomeOpenButton = 11;
+constexpr int kWelcomeNewButton = 12;
+constexpr int kWelcomeSampleButton = 13;
+constexpr int kWelcomeHelpButton = 14;
+constexpr int kWelcomeExitButton = 15;
+
+// The open procedure of kind 58: opens the window with the focus on the
+// open button.
+void OpenWelcomeWindow(std::int32_t unused);
+// What a welcome button does, by its control id.
+void RunWelcomeButton(int controlId);
+void RegisterWelcomeWindow();

@@ -1,0 +1,144 @@
+// A user barred from the accounts, the general journal and the card
+// information window, in the running program (WinMain, headless): the
+// administrator adds the user, who then signs on and is refused, with the
+// message and nothing opened, the accounts list from the Lists menu and
+// from the command centre, the general journal and QIF imports of File >
+// Import Data, and Combine Cards from the cards list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "bin_folder.h"
+#include "cards/card_creation.h"
+#include "cards/cards_list.h"
+#include "cards/cards_list_window.h"
+#include "cards/combine_cards_window.h"
+#include "core/alerts.h"
+#include "core/quit_flag.h"
+#include "core/resource_files.h"
+#include "data/company_file_state.h"
+#include "data/updates.h"
+#include "interchange/import_dialogs.h"
+#include "objects/user_restrictions.h"
+#include "program_script.h"
+#include "shell/command_centre.h"
+#include "scoped_env.h"
+#include "setup/users.h"
+#include "shell/program_entry.h"
+#include "shell/sign_on.h"
+#include "shell/sign_on_window.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/class_factory.h"
+#include "windows/window_table.h"
+
+namespace {
+
+using namespace program_script;
+
+constexpr const char* kClerk = "Clerk";
+constexpr win::UINT kAccountsListCommand = 20401;
+constexpr win::UINT kCardsListCommand = 20402;
+constexpr win::UINT kJournalImportCommand = 21705;
+constexpr win::UINT kQifImportCommand = 21712;
+constexpr std::int32_t kAccountsListCentreButton = 1102;
+constexpr std::int32_t kAccountsListWindowKind = 107;
+// The reminder that the file was never verified, put off.
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+// The kinds of the accounts heading of the users and access window, and
+// the card information window.
+constexpr std::int32_t kBarredKinds[] = {16, 19, 192, 162, 40};
+
+class BarredUserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+    CardsList_ResetState();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    CardsList_ResetState();
+    ClearControllerClasses();
+    win::headless::Reset();
+  }
+  TempFolder folder_;
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+};
+
+// The administrator's run: a card to combine, and the barred clerk.
+void AddTheClerk(Script& s) {
+  ChooseTheSampleCompany(s);
+  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
+  s.Do("add a card and the clerk", [] {
+    std::int32_t card = 0;
+    ASSERT_TRUE(BeginUpdate());
+    CreateCard(&card, 1, "Acme Tools", "", false, false, false);
+    EndUpdate();
+    UserEntry clerk{};
+    std::strncpy(clerk.name, kClerk, sizeof clerk.name - 1);
+    for (std::int32_t kind : kBarredKinds) SetRestrictionBit(clerk.barredKinds, kind, true);
+    ASSERT_TRUE(SaveUserEntries({clerk}, {}));
+  });
+  s.Do("quit", [] { QuitFlag = 1; });
+}
+
+// A refusal: the command's or the window's message, and no window of the
+// kind.
+void ExpectRefused(Script& s, const std::string& what, std::int32_t kind) {
+  s.WaitUntil(what + " opened nothing", [kind] { return WindowOfKind(kind) == nullptr; });
+}
+
+TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
+  SignOnUserName = kAdministratorName;
+  SignOnPassword.clear();
+  Script first;
+  AddTheClerk(first);
+  first.Run("");
+  ASSERT_FALSE(HasFailure()) << first.Done();
+  win::headless::Reset();
+
+  SignOnUserName = kClerk;
+  Script s;
+  s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
+  WaitForFrontKind(s, 0);
+  s.Do("the clerk's bars are in force", [] { EXPECT_TRUE(IsRestrictionBitSet(UserRestrictions.barredKinds, 16)); });
+  // The accounts list with its balances, from the menu and the centre.
+  s.ExpectAlert(kMessageAlert, 1);
+  ChooseMenuCommand(s, kAccountsListCommand);
+  ExpectRefused(s, "Lists > Accounts", kAccountsListWindowKind);
+  ClickField(s, 0, [] { return kCentreTabField + 1; }, 1);  // the Accounts centre
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickField(s, 0, [] { return kAccountsListCentreButton; }, 1);
+  ExpectRefused(s, "the centre's Accounts List", kAccountsListWindowKind);
+  // The general journal through File > Import Data.
+  s.ExpectAlert(kMessageAlert, 1);
+  ChooseMenuCommand(s, kJournalImportCommand);
+  ExpectRefused(s, "the journal import", kImportOptionsKind);
+  s.ExpectAlert(kMessageAlert, 1);
+  ChooseMenuCommand(s, kQifImportCommand);
+  ExpectRefused(s, "the QIF import", kImportOptionsKind);
+  // Combine Cards from the cards list, which the clerk may see.
+  ChooseMenuCommand(s, kCardsListCommand);
+  WaitForFrontKind(s, kCardsListWindowKind);
+  ClickListRow(s, kCardsListWindowKind, [] { return 0; }, 0, 1);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickItem(s, [] { return WindowOfKind(kCardsListWindowKind); }, kCombineButton);
+  ExpectRefused(s, "Combine Cards", kCombineCardsWindowKind);
+  Picture(s, "barred_user_cards_list");
+  s.Do("quit", [] { QuitFlag = 1; });
+  s.Run(SampleCompanyPath());
+  EXPECT_FALSE(HasFailure()) << s.Done();
+  SignOnUserName.clear();
+}
+
+}  // namespace
