@@ -144,6 +144,32 @@ TEST_F(GeneralJournalCurrencyTest, TheButtonRowEndsWithTheEntrysCurrency) {
   EXPECT_EQ(Text(kJournalCurrencyCode), "USD");
 }
 
+// A code typed in the currency window is taken on Tab, which then moves on
+// to the exchange rate: the edit opens there with the new currency's rate.
+TEST_F(GeneralJournalCurrencyTest, TabTakesTheTypedCodeAndMovesOnToTheRate) {
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kJournalCurrencyButton);
+  CurrentWindow = FindWindowSlot(kTransactionCurrencyDialogKind);
+  ASSERT_NE(CurrentWindow, -1) << "the currency window opened";
+  auto* dialog = dynamic_cast<TransactionCurrencyDialog*>(GetKindController(kTransactionCurrencyDialogKind));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(CurrentSlot()->editFieldId, 2) << "the window opens on the code";
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::TypeText("EUR");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  CurrentWindow = FindWindowSlot(kTransactionCurrencyDialogKind);
+  ASSERT_NE(CurrentWindow, -1);
+  EXPECT_EQ(std::string(dialog->FieldText(2).c_str()), "EUR") << "the typed code was taken";
+  EXPECT_EQ(CurrentSlot()->focusFieldId, 4) << "the focus moved on to the rate";
+  EXPECT_EQ(CurrentSlot()->editFieldId, 4) << "the rate is in edit";
+  char shown[40] = {};
+  win::GetWindowText(CurrentSlot()->editHwnd, shown, sizeof shown);
+  EXPECT_EQ(std::string(shown), "1.100000") << "the edit shows the euro's rate";
+  PostAppEvent(kCloseKindQueue, kTransactionCurrencyDialogKind);
+  Settle();
+}
+
 // The currency window offers a change of the local currency only while the
 // journal's first account cell takes typing: in a new entry, not in a locked
 // one shown for review.
