@@ -1,7 +1,8 @@
 // Two programs on one company file, each started through the program's own
 // entry as its own process and driven as a person would: they record
 // accounts through the accounts list while the other one quits, the sqlite3
-// tool reads the file, or one of them is killed. Every account either
+// tool reads the file, or one of them is killed, also while it imports a
+// QIF register with the file held alone. Every account either
 // program recorded stays, with the record id it was given, no id is handed
 // out twice, each program keeps writing the log that is on disk, and the
 // next program after a kill signs on.
@@ -33,6 +34,7 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "interchange/qif_quick_add_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/display_names.h"
@@ -68,6 +70,13 @@ constexpr const char* kWatcher = "watch";
 constexpr const char* kCardMaker = "cardmaker";
 // The first program: makes the sample company file, signs on and quits.
 constexpr const char* kMaker = "maker";
+// The importer: File > Import Data > QIF on the register file beside the
+// logs, answering the quick-add window for the register's account and for
+// its one category (when the role's first number is not 0), then importing
+// until killed.
+constexpr const char* kImporter = "importer";
+constexpr const char* kRegisterFile = "register.qif";
+constexpr win::UINT kQifImportCommand = 21712;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kCardsListCommand = 20402;
 constexpr std::int32_t kCardsListKind = 41;  // the cards list window
@@ -149,6 +158,35 @@ void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   if (watched.insert(cards).second) Say(watchLog, cards);
 }
 
+// The quick-add window asks for an account by name: the number typed over
+// its proposal, then OK.
+void AnswerQuickAdd(Script& s, const std::string& number) {
+  s.WaitUntil("the quick-add window", [] { return program_script::WindowOfKind(kQuickAddKind) != nullptr; });
+  program_script::ClickField(s, kQuickAddKind, [] { return kQuickAddNumberField; }, 1);
+  program_script::SelectFieldText(s);
+  program_script::Type(s, number);
+  program_script::Tab(s);
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kQuickAddKind); }, kOkButtonId);
+}
+
+// The category is asked for only while the file has no account of its name.
+void Import(Script& s, const std::string& folder, const std::string& log, bool categoryAsked) {
+  program_script::ChooseMenuCommand(s, kQifImportCommand);
+  s.Do("say the file is being chosen", [log] { Say(log, "choosing"); });
+  program_script::Type(s, folder + "/" + kRegisterFile);
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForFrontKind(s, kQuickAddKind);
+  s.Do("say the account is asked for", [log] { Say(log, "asked"); });
+  AnswerQuickAdd(s, "1-1900");
+  if (categoryAsked) {
+    s.WaitUntil("the category asked for", [] { return std::string(QuickAdd.nameText.c_str()) == "Import Sales"; });
+    AnswerQuickAdd(s, "4-1900");
+  }
+  program_script::WaitForKindClosed(s, kQuickAddKind);
+  s.Do("say it imports", [log] { Say(log, "importing"); });
+  s.WaitUntil("killed", [] { return false; }, 1 << 30);
+}
+
 // Setup > Preferences, the first tab: other users' changes refresh this
 // program's windows.
 void TurnOnOthersChanges(Script& s) {
@@ -207,6 +245,8 @@ TEST(SharedFileProgram, OneProgram) {
     program_script::ClickItem(s, [] { return program_script::WindowOfKind(kCardWindowKind); }, kOkButtonId);
     program_script::WaitForKindClosed(s, kCardWindowKind);
     s.Do("say the card is recorded", [log] { Say(log, "card made"); });
+  } else if (name == kImporter) {
+    Import(s, folder, log, first != 0);
   } else if (name == kMaker) {
     s.Do("say the file is made", [log] { Say(log, "made"); });
   } else {
@@ -425,6 +465,41 @@ TEST_F(SharedFile, AnotherProgramsNewAccountAndCardShowInAnIdleProgramsLists) {
   cardMaker.Wait();
   EXPECT_TRUE(watcher.WaitFor("cards 1", 15));
   watcher.Quit();
+}
+
+// A bank register of many small sales, all to one category, for the
+// importer: it takes long enough to post that a kill lands in the middle.
+void WriteRegister(const std::string& folder, int sales) {
+  std::ofstream out(folder + "/" + kRegisterFile, std::ios::binary);
+  out << "!Type:Bank\r\nD1/1/2026\r\nT1000.00\r\nPOpening Balance\r\nL[Import Bank]\r\n^\r\n";
+  for (int n = 1; n <= sales; ++n) out << "D1/2/2026\r\nT10.00\r\nPSale " << n << "\r\nLImport Sales\r\n^\r\n";
+}
+
+// kill -9 of a program importing a QIF register while it chooses the file,
+// while the quick-add window asks for the account (the file held alone) and
+// at moments spread across its posting: each time the next program signs
+// on.
+TEST_F(SharedFile, AProgramKilledDuringAnImportLeavesAFileTheNextProgramSignsOnTo) {
+  WriteRegister(folder_.Path(), 400);
+  std::mt19937 random(std::random_device{}());
+  const struct {
+    const char* said;  // the importer's log line after which it is killed
+    int upToMs;        // and up to how long after
+  } kills[] = {{"choosing", 0}, {"asked", 0}, {"importing", 0}, {"importing", 1500}, {"importing", 3000}};
+  bool categoryMade = false;
+  for (const auto& kill : kills) {
+    const int afterMs = kill.upToMs > 0 ? static_cast<int>(random() % kill.upToMs) : 0;
+    SCOPED_TRACE(std::string("killed ") + std::to_string(afterMs) + " ms after " + kill.said);
+    {
+      Program importer(folder_.Path(), Role(kImporter, categoryMade ? 0 : 1, 0));
+      ASSERT_TRUE(importer.WaitFor(kill.said));
+      std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+      importer.Kill();
+    }
+    const std::vector<std::string> accounts = Census();
+    ASSERT_FALSE(accounts.empty());
+    for (const std::string& account : accounts) categoryMade = categoryMade || account.rfind("4-1900 ", 0) == 0;
+  }
 }
 
 }  // namespace
