@@ -36,7 +36,6 @@ constexpr std::int16_t kKindPaycheck = 113;
 constexpr std::uint32_t kMarkedLineBit = 0x8000;
 constexpr std::int16_t kOpenLinesIndex = 14;  // account, status, date at 124
 constexpr int kLineStatus = 132;
-constexpr int kLineOpenDate = 124;
 constexpr std::int16_t kClosedStatus = 2;
 constexpr int kItemInactive = 544;
 constexpr std::int16_t kRecordTypeLocation = 41;

@@ -213,6 +213,7 @@ TEST(SharedFileProgram, OneProgram) {
   SetResourceFolder(TestBinFolder().c_str());
 
   Script s;
+  program_script::ChooseTheSampleCompany(s);
   program_script::WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   if (name != kMaker) s.ExpectAlert(kNeverVerifiedReminder, kLater);
   s.AnswerWhenever(kLockWaitAlert, kRetry);
