@@ -1,0 +1,153 @@
+// Services the cash-transaction windows share (see cash_services.h).
+#include "banking/cash_services.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "objects/record_lookup.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int32_t kClearingRole = 3;
+constexpr std::int16_t kMissingClearingItem = 69;
+constexpr std::int16_t kNoCardItem = 71;
+constexpr std::int16_t kCardRefusedItems[3] = {0, 70, 75};
+constexpr std::int16_t kCardKindNames = 1711;
+constexpr std::int16_t kCustomerCardKind = 15;
+constexpr std::int16_t kPersonalCardKind = 18;
+constexpr std::int16_t kOpenForParameterQueue = 13;
+constexpr std::int32_t kSetupNavigatorKind = 4;
+constexpr std::int32_t kAccountsSection = 3;
+constexpr std::int16_t kPayingAccountLookup = 170;
+constexpr std::int16_t kPayingAccountFallback = 116;
+constexpr std::int16_t kInvalidReferenceItem = 78;
+constexpr int kReferenceDigits = 18;
+
+// Code types that carry no tax of their own: consolidated (0) and the
+// non-taxable kinds.
+bool TypeWithoutTax(std::int16_t type) { return type == 0 || type == 3 || type == 5 || type == 7 || type == 8; }
+bool TypeOutsideTotals(std::int16_t type) { return type == 3 || type == 5 || type == 7 || type == 8; }
+
+const std::uint8_t* EntryAt(const TaxSummaryArray& summary, std::int32_t i) {
+  return summary.entries + static_cast<std::size_t>(i) * kTaxLineEntrySize;
+}
+
+std::int16_t EntryCodeType(const std::uint8_t* entry) {
+  return GetField<std::int16_t>(entry, tax_entry::kCodeType);
+}
+
+const std::uint8_t* EntryOfCode(const TaxSummaryArray& summary, std::int32_t taxCode) {
+  for (std::int32_t i = 0; i < summary.count; ++i) {
+    if (GetField<std::int32_t>(EntryAt(summary, i), tax_entry::kCode) == taxCode) return EntryAt(summary, i);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t GetRequiredLinkedAccount(bool alertIfMissing) {
+  const std::int32_t account = GetLinkedAccount(kClearingRole, 0);
+  if (account != 0 || !alertIfMissing) return account;
+  AlertFromStringList(kBankingTexts, kMissingClearingItem);
+  PostAppEvent(kOpenForParameterQueue, kSetupNavigatorKind, kAccountsSection);
+  return 0;
+}
+
+bool CheckCardForElectronicPayment(std::int32_t card, std::int32_t mode, bool alertWhenNone) {
+  if (card < 0) return true;
+  if (card == 0) {
+    if (!alertWhenNone) return true;
+    if (mode > 0) AlertFromStringList(kBankingTexts, kNoCardItem);
+    return false;
+  }
+  const std::uint8_t* r = UseRecord(kRecordTypeCard, card);
+  if (r == nullptr) return true;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(kRecordTypeCard, card);
+  if (kind != kCustomerCardKind && kind != kPersonalCardKind) return true;
+  const sys::CString name = GetIndString(kCardKindNames, kind - 14);
+  if (mode == 1 || mode == 2) AlertListStringParams(kBankingTexts, kCardRefusedItems[mode], name.c_str(), "", "", "");
+  return false;
+}
+
+std::int32_t FindDefaultBankAccount() {
+  for (const std::int16_t kind : {kPayingAccountLookup, kPayingAccountFallback}) {
+    std::int32_t id = 0;
+    std::int32_t count = 0;
+    bool exact = false;
+    LookupRecordByText(false, "", kind, &id, &count, &exact);
+    if (id != 0) return id;
+  }
+  return 0;
+}
+
+double TaxSummary_BaseShare(const TaxSummaryArray& summary, std::int32_t taxCode) {
+  if (taxCode <= 0) return 1;
+  const std::uint8_t* entry = EntryOfCode(summary, taxCode);
+  const std::int16_t type = entry != nullptr ? EntryCodeType(entry) : GetTaxCodeType(taxCode);
+  if (TypeWithoutTax(type) || entry == nullptr) return 1;
+  const double base = GetField<double>(entry, tax_entry::kBase);
+  if (base == 0) return 1;
+  const double ratio = GetField<double>(entry, tax_entry::kTax) / base;
+  return ratio == -1 ? ratio : 1 / (ratio + 1);
+}
+
+double TaxSummary_TotalTax(const TaxSummaryArray& summary) {
+  double total = 0;
+  for (std::int32_t i = 0; i < summary.count; ++i) {
+    const std::uint8_t* entry = EntryAt(summary, i);
+    if (EntryCodeType(entry) != 0 && !TypeOutsideTotals(EntryCodeType(entry))) {
+      total += GetField<double>(entry, tax_entry::kTax);
+    }
+  }
+  return RoundToDecimals(2, total);
+}
+
+bool IsValidMod97Reference(const char* text, bool alertWhenInvalid) {
+  std::string digits(text);
+  bool valid = digits.size() <= kReferenceDigits &&
+               digits.find_first_not_of("0123456789") == std::string::npos;
+  if (valid) {
+    digits.insert(0, kReferenceDigits - digits.size(), '0');
+    const std::size_t at = digits.size() - 4;
+    const int check = (digits[at] - '0') * 10 + (digits[at + 1] - '0');
+    digits.erase(at, 2);
+    long sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) sum += (digits[i] - '0') * static_cast<long>(16 - i);
+    valid = 97 - sum % 97 == check;
+  }
+  if (!valid && alertWhenInvalid) AlertFromStringList(kBankingTexts, kInvalidReferenceItem);
+  return valid;
+}
+
+std::int32_t CashWindow_CellEditKind(std::int32_t fieldId, std::int32_t column) {
+  if (fieldId <= 4000) return fieldId - 130;
+  switch (column) {
+    case 0: return 13;
+    case 2: return 15;
+    case 3: return 16;
+    case 4: return 17;
+    case 8: return 14;
+    default: return 0;
+  }
+}
+
+std::int32_t CashWindow_EditKindColumn(std::int32_t editKind) {
+  switch (editKind) {
+    case 14: return 8;
+    case 15: return 2;
+    case 16: return 3;
+    case 17: return 4;
+    default: return 0;
+  }
+}

@@ -1,0 +1,43 @@
+// Services the Spend Money and Receive Money windows share, which sales,
+// purchases and the integrity check use as well: the clearing account of
+// electronic payments and the card check that goes with it, the default
+// paying account, shares of a transaction's tax summary, and the check of a
+// structured payment reference.
+#pragma once
+
+#include <cstdint>
+
+#include "data/tax_summary.h"
+
+constexpr std::int16_t kBankingTexts = 1400;
+
+// Linked account 3 of the local currency, the clearing account of
+// electronic payments; 0 when it is missing, with an alert and the Setup
+// Navigator's accounts section queued when asked.
+std::int32_t GetRequiredLinkedAccount(bool alertIfMissing);
+
+// Whether the card may be paid electronically: customers and personal
+// cards may not. Card 0 passes unless alertWhenNone (then an alert in
+// mode 1 or 2); mode 1 words the refusal for the card field, 2 for the
+// paying account.
+bool CheckCardForElectronicPayment(std::int32_t card, std::int32_t mode, bool alertWhenNone);
+
+// The first paying account of the Spend Money lookups; 0 when none.
+std::int32_t FindDefaultBankAccount();
+
+// The share of a tax-inclusive amount that is the base for the entry of
+// the tax code: 1 / (1 + tax / base); 1 for no code, a code without tax or
+// a zero base; a ratio of exactly -1 is given back as it is.
+double TaxSummary_BaseShare(const TaxSummaryArray& summary, std::int32_t taxCode);
+// The tax of the entries whose codes carry tax, rounded to cents.
+double TaxSummary_TotalTax(const TaxSummaryArray& summary);
+
+// Whether a structured payment reference (up to 18 digits with a two-digit
+// check value four places from its end) passes its mod-97 check; an invalid
+// one alerts when asked.
+bool IsValidMod97Reference(const char* text, bool alertWhenInvalid);
+
+// The edit kind of a field of the cash windows and the list column of an
+// edit kind.
+std::int32_t CashWindow_CellEditKind(std::int32_t fieldId, std::int32_t column);
+std::int32_t CashWindow_EditKindColumn(std::int32_t editKind);

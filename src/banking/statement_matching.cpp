@@ -1,0 +1,125 @@
+// Matching bank statement lines to the journal (see statement_matching.h).
+#include "banking/statement_matching.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "banking/reconciliation.h"
+#include "core/rounding.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_list_walks.h"
+#include "objects/record_lists.h"
+#include "objects/transaction_amounts.h"
+
+namespace {
+
+constexpr std::int16_t kRecordTypeJournal7 = 7;
+
+long Cents(double amount) { return std::lround(amount * 100); }
+
+bool AllDigits(const sys::CString& text) {
+  if (text.IsEmpty()) return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+MatchCandidate CandidateOf(std::int32_t id) {
+  MatchCandidate c;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
+  if (r == nullptr) return c;
+  c.line = id;
+  c.date = GetField<DayNumber>(r, journal::kDate);
+  c.number = sys::CString(reinterpret_cast<const char*>(r + journal::kReference),
+                          static_cast<int>(strnlen(reinterpret_cast<const char*>(r + journal::kReference),
+                                                   journal::kReferenceLength)));
+  const bool credit = journal::IsCredit(r);
+  ReleaseRecord(kRecordTypeJournal7, id);
+  const double amount = JournalLine_GetAmountValue(id, false);
+  c.amount = RoundToDecimals(2, credit ? -amount : amount);
+  return c;
+}
+
+}  // namespace
+
+sys::CString NormalizeNumberText(const sys::CString& number) {
+  if (!AllDigits(number)) return number;
+  sys::CString text = number;
+  text.TrimLeft('0');
+  return text;
+}
+
+std::int32_t BankStatement_ChooseCandidate(const StatementLine& line, const std::vector<MatchCandidate>& candidates) {
+  const sys::CString number = NormalizeNumberText(line.number);
+  std::int32_t numberMatch = -1;
+  std::int32_t dateMatch = -1;
+  int numberMatches = 0;
+  int dateMatches = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const MatchCandidate& c = candidates[i];
+    if (Cents(c.amount) != Cents(line.amount)) continue;
+    if (NormalizeNumberText(c.number).Compare(number) == 0) {
+      if (numberMatches++ == 0) numberMatch = static_cast<std::int32_t>(i);
+    } else if (c.date == line.date) {
+      if (dateMatches++ == 0) dateMatch = static_cast<std::int32_t>(i);
+    }
+  }
+  if (numberMatches == 1) return numberMatch;
+  if (numberMatches == 0 && dateMatches == 1) return dateMatch;
+  return -1;
+}
+
+std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency) {
+  DocumentListSettings& settings = DocumentListSettingsNow();
+  settings.matchingAccount = account;
+  settings.matchingCurrency = currency;
+  FreeRecordList(kBankMatchingList);
+  BuildRecordList(kBankMatchingList);
+  std::vector<MatchCandidate> candidates;
+  const std::int32_t* block = RecordListBlock(kBankMatchingList);
+  for (std::int32_t i = 0; i < RecordListCount(kBankMatchingList); ++i) {
+    const MatchCandidate c = CandidateOf(block[i]);
+    if (c.line != 0) candidates.push_back(c);
+  }
+  return candidates;
+}
+
+bool ClearLineIfUncleared(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, line, journal::kSize);
+  if (r == nullptr) return false;
+  const bool uncleared = GetField<std::int16_t>(r, journal::kReconciliation) == kLineUncleared;
+  ReleaseRecord(kRecordTypeJournal7, line);
+  return uncleared && Reconcile_SetLineCleared(line, true);
+}
+
+std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency, std::vector<StatementLine>* lines) {
+  std::vector<MatchCandidate> candidates = BankStatement_Candidates(account, currency);
+  std::int32_t matched = 0;
+  for (std::size_t i = 0; i < lines->size();) {
+    const std::int32_t chosen = BankStatement_ChooseCandidate((*lines)[i], candidates);
+    bool cleared = false;
+    if (chosen >= 0 && BeginUpdate()) {
+      cleared = ClearLineIfUncleared(candidates[chosen].line);
+      if (cleared) {
+        MarkRecordChanged(kFieldAccountReconcileView, account);
+        NotifyListUpdate(kReconcileList, nullptr, false);
+      }
+      EndUpdate();
+      // Cleared now, or by someone else meanwhile: no longer a candidate.
+      candidates.erase(candidates.begin() + chosen);
+    }
+    if (cleared) {
+      ++matched;
+      lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return matched;
+}
