@@ -1,0 +1,230 @@
+// One payment out of a bank account (see spend_money_payment.h).
+#include "banking/spend_money_payment.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/memory.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int16_t kRecordTypeJournal7 = 7;
+constexpr std::int16_t kMarkerTexts = 20045;
+constexpr std::int16_t kMarkerItem = 46;
+constexpr std::int32_t kSpendJournalClass = 3;
+constexpr std::int16_t kReversalMemoBefore = 45;
+constexpr std::int16_t kReversalMemoBetween = 46;
+constexpr int kChequeNumberSize = 16;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+
+std::int32_t RowCount(const SpendMoneyPayment& p) { return LineCount(p.lines); }
+
+void AppendBlankRow(SpendMoneyPayment* p) { Lines_Insert(&p->lines, RowCount(*p)); }
+
+// Debits less credits of one line.
+double LineBalance(const TransactionLine& line) { return line.debit - line.credit; }
+
+void Recount(SpendMoneyPayment* p) {
+  double sum = 0;
+  for (std::int32_t i = 0; i < RowCount(*p); ++i) sum += LineBalance(p->lines[i]);
+  p->outOfBalance = R2(sum);
+}
+
+void SetLineAmount(TransactionLine& line, double amount) {
+  line.debit = line.credit = line.taxDebit = line.taxCredit = 0;
+  if (amount >= 0) {
+    line.debit = amount;
+  } else {
+    line.credit = -amount;
+  }
+}
+
+void AssignNumber(SpendMoneyPayment* p) {
+  const bool toAssign = p->chequeNumber.empty() || p->chequeNumber == SpendMoney_ToBeAssignedMarker();
+  if (p->cheque) {
+    if (toAssign) {
+      char text[kChequeNumberSize];
+      NextFreeNumberText(p->bankAccount, text, sizeof text);
+      p->chequeNumber = text;
+    }
+    if (toAssign || p->entryState <= 1) Account_SetNextChequeNumber(p->bankAccount, p->chequeNumber.c_str());
+  } else if (toAssign) {
+    p->chequeNumber = FormatNextDocumentNumber(kDocumentSpend);
+    SetNextDocumentNumber(kDocumentSpend, p->chequeNumber.c_str());
+  }
+}
+
+// Rows without an account, or with nothing on them, are not recorded; the
+// cheque line always is.
+void DropEmptyRows(SpendMoneyPayment* p) {
+  for (std::int32_t i = RowCount(*p) - 1; i >= 1; --i) {
+    const TransactionLine& line = p->lines[i];
+    const bool empty = line.debit == 0 && line.credit == 0 && line.taxDebit == 0 && line.taxCredit == 0 &&
+                       line.taxCode == 0;
+    if (line.account != 0 && !empty) continue;
+    DisposeAndClear(&p->lines[i].jobAllocations);
+    DisposeAndClear(&p->lines[i].memo);
+    Lines_Delete(&p->lines, i);
+  }
+}
+
+}  // namespace
+
+std::string SpendMoney_ToBeAssignedMarker() { return GetIndString(kMarkerTexts, kMarkerItem).c_str(); }
+
+void SpendMoney_NewPayment(SpendMoneyPayment* p, std::int32_t bankAccount, DayNumber date) {
+  SpendMoney_FreePayment(p);
+  p->bankAccount = bankAccount;
+  p->date = date;
+  p->chequeNumber = SpendMoney_ToBeAssignedMarker();
+  AppendBlankRow(p);
+  p->lines[0].account = bankAccount;
+  AppendBlankRow(p);
+}
+
+void SpendMoney_FreePayment(SpendMoneyPayment* p) {
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &p->lines);
+  *p = SpendMoneyPayment{};
+}
+
+void SpendMoney_SetChequeAmount(SpendMoneyPayment* p, double amount) {
+  TransactionLine& cheque = p->lines[0];
+  const double old = cheque.credit - cheque.debit;
+  if (amount == old) return;
+  SetLineAmount(cheque, -amount);
+  p->chequeAmount = amount;
+  p->outOfBalance = R2(p->outOfBalance - (amount - old));
+  std::int32_t allocated = -1;
+  int count = 0;
+  for (std::int32_t i = 1; i < RowCount(*p); ++i) {
+    if (p->lines[i].account == 0) continue;
+    allocated = i;
+    ++count;
+  }
+  if (count != 1) return;
+  TransactionLine& row = p->lines[allocated];
+  row.debit = cheque.credit;
+  row.credit = cheque.debit;
+  Recount(p);
+}
+
+void SpendMoney_SetRowAccount(SpendMoneyPayment* p, std::int32_t row, std::int32_t account) {
+  TransactionLine& line = p->lines[row];
+  line.account = account;
+  if (account == 0) {
+    SetLineAmount(line, 0);
+    Recount(p);
+  } else if (row == RowCount(*p) - 1) {
+    AppendBlankRow(p);
+  }
+}
+
+void SpendMoney_SetRowAmount(SpendMoneyPayment* p, std::int32_t row, double amount) {
+  SetLineAmount(p->lines[row], R2(amount));
+  Recount(p);
+}
+
+std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
+  if (p->outOfBalance != 0) {
+    AlertFromStringList(kSpendMoneyTexts, kOutOfBalanceItem);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  AssignNumber(p);
+  DropEmptyRows(p);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = p->date;
+  header->yearEnd = p->dateFlag ? 1 : 0;
+  header->memo = p->memo.empty() ? nullptr : NewTextBlock(p->memo.c_str());
+  header->secondText = p->address.empty() ? nullptr : NewTextBlock(p->address.c_str());
+  header->journalClass = kSpendJournalClass;
+  header->sourceKind = kSpendMoneyWindowKind;
+  header->secondKind = kSpendMoneyWindowKind;
+  header->valueR = p->remittanceChoice;
+  std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
+  for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
+  p->lines[0].flagF = p->cheque ? 1 : 0;
+  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &p->lines);
+  TransactionLine* noLines = nullptr;
+  FreeTransaction(&header, &noLines);
+  if (first == 0 || ProgramFailureFlag != 0) {
+    MarkUpdateForAbort();
+    return 0;
+  }
+  return first;
+}
+
+bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
+  SpendMoney_FreePayment(p);
+  const std::uint8_t* first = UseRecordAtLeast(kRecordTypeJournal7, firstLine, journal::kSize);
+  if (first == nullptr) return false;
+  std::uint8_t key[4];
+  std::memcpy(key, first + journal::kSetId, 4);
+  ReleaseRecord(kRecordTypeJournal7, firstLine);
+  p->recordId = firstLine;
+  p->entryState = IsTransactionChangeable(kRecordTypeJournal7, firstLine) != 0 ? 2 : 3;
+  const std::uint8_t* r = FindRecord(kRecordTypeJournal7, journal::kIndexSet, key, 4, kRelationEqual);
+  while (r != nullptr) {
+    const std::int32_t id = RecordImageId(r);
+    const std::int32_t n = RowCount(*p);
+    Lines_Insert(&p->lines, n);
+    TransactionLine& line = p->lines[n];
+    line.account = GetField<std::int32_t>(r, journal::kAccount);
+    line.card = GetField<std::int32_t>(r, journal::kCard);
+    SetLineAmount(line, journal::SignedAmount(r));
+    if (id == firstLine) {
+      const char* reference = reinterpret_cast<const char*>(r + journal::kReference);
+      p->chequeNumber.assign(reference, strnlen(reference, journal::kReferenceLength));
+      p->bankAccount = line.account;
+      p->cheque = (GetField<std::int16_t>(r, journal::kFlagsFG) & 1) != 0;
+      p->card = line.card;
+      p->date = GetField<DayNumber>(r, journal::kDate);
+      p->dateFlag = (journal::Flags(r) & journal::kYearEnd) != 0;
+      const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
+      if (texts != 0) p->memo = GetType3Text(1, texts).c_str();
+    }
+    ReleaseRecord(kRecordTypeJournal7, id);
+    r = NextMatchingRecord(kRecordTypeJournal7, journal::kIndexSet, key, 4, kRelationEqual);
+  }
+  if (RowCount(*p) == 0) return false;
+  p->chequeAmount = p->lines[0].credit - p->lines[0].debit;
+  Recount(p);
+  AppendBlankRow(p);
+  return true;
+}
+
+bool SpendMoney_PrepareReversal(SpendMoneyPayment* p) {
+  if (p->entryState != 3) return false;
+  p->memo = std::string(GetIndString(kSpendMoneyTexts, kReversalMemoBefore).c_str()) + p->chequeNumber +
+            GetIndString(kSpendMoneyTexts, kReversalMemoBetween).c_str() + FormatDate(p->date, p->dateFlag).c_str();
+  p->chequeNumber = SpendMoney_ToBeAssignedMarker();
+  p->address.clear();
+  p->cheque = false;
+  for (std::int32_t i = 0; i < RowCount(*p); ++i) {
+    TransactionLine& line = p->lines[i];
+    std::swap(line.debit, line.credit);
+    std::swap(line.taxDebit, line.taxCredit);
+  }
+  p->chequeAmount = -p->chequeAmount;
+  Recount(p);
+  p->recordId = 0;
+  p->entryState = 4;
+  return true;
+}
