@@ -123,3 +123,23 @@ std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency
   }
   return matched;
 }
+
+std::int32_t MatchTransaction_FindBestMatch(const StatementLine& line, const std::vector<MatchCandidate>& candidates) {
+  std::int32_t sameSide = -1;
+  std::int32_t groups[3] = {-1, -1, -1};
+  const long statement = Cents(line.amount);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const MatchCandidate& c = candidates[i];
+    const long amount = Cents(c.amount);
+    const auto index = static_cast<std::int32_t>(i);
+    if (sameSide < 0 && ((statement > 0 && amount > 0) || (statement <= 0 && amount <= 0))) sameSide = index;
+    if (amount != statement) continue;
+    const int group = c.number.Compare(line.number) == 0 ? 0 : c.date == line.date ? 1 : 2;
+    if (groups[group] < 0) groups[group] = index;
+  }
+  for (const std::int32_t first : groups) {
+    if (first >= 0) return first;
+  }
+  if (sameSide >= 0) return sameSide;
+  return candidates.empty() ? -1 : 0;
+}

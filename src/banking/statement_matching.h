@@ -41,3 +41,9 @@ std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency
 // Clears the journal line when it is still uncleared, read again inside
 // the caller's update; false (nothing written) otherwise.
 bool ClearLineIfUncleared(std::int32_t line);
+
+// The line the Match Transaction window preselects for the statement line:
+// same amount with the same number, else on the same date, else any with
+// that amount, else the first on the same side, else the first; -1 when
+// there are no candidates.
+std::int32_t MatchTransaction_FindBestMatch(const StatementLine& line, const std::vector<MatchCandidate>& candidates);
