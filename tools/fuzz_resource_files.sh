@@ -19,10 +19,13 @@ mkdir -p "$corpus"
 if [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else
-  # Import files: the first byte picks tab, comma or a QIF dialect.
+  # Import files: the first byte picks tab, comma, a QIF dialect or a bank
+  # statement.
   printf '\001Name,"Card, ID",12.50\r\n"Quoted ""name""",,-3\r\n\r\nLast,1,2\n' >"$corpus/comma.txt"
   printf '\000Name\tID\t12.50\r\nOther\t\t3\r\n' >"$corpus/tab.txt"
   printf '\002!Type:Bank\nD01/02/2025\nT-12.50\nPPayee\n^\nD1/3/25\nT1,000.00\n^\n' >"$corpus/qif.txt"
+  printf '\004!Type:Bank\r\nD01/02/2025\r\nT-12.50\r\nN000123\r\nPPayee\r\nMPayee memo\r\n^\r\nD1/3/2025\r\n' >"$corpus/statement_header.txt"
+  printf '\004OFXHEADER:100\n\n<OFX><STMTTRN><DTPOSTED>20250115120000[-5:EST]<TRNAMT>1234,56<CHECKNUM>123456789012345<NAME>Acme</NAME><MEMO>Acme rent</STMTTRN><STMTTRN><DTPOSTED>2025011</STMTTRN></OFX>\n' >"$corpus/statement_tags.txt"
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -74,6 +74,24 @@ TEST_F(SpendMoneyPaymentTest, ACheckToBeAssignedTakesTheNextFreeNumberAndAPaymen
   EXPECT_DOUBLE_EQ(Balance(bank_), -55);
 }
 
+TEST_F(SpendMoneyPaymentTest, AFailedRecordingTakesNoNumber) {
+  for (const bool cheque : {true, false}) {
+    SpendMoney_NewPayment(&payment_, bank_, Day(2025, 6, 2));
+    payment_.cheque = cheque;
+    SpendMoney_SetRowAccount(&payment_, 1, expense_);
+    SpendMoney_SetChequeAmount(&payment_, 25);
+    const std::int32_t nextCheque = GetNextChequeNumber(bank_);
+    const std::string document = FormatNextDocumentNumber(kDocumentSpend);
+    ASSERT_TRUE(BeginUpdate());
+    EXPECT_NE(SpendMoney_Record(&payment_), 0);
+    MarkUpdateForAbort();  // a later step of the recording fails
+    EndUpdate();
+    EXPECT_EQ(GetNextChequeNumber(bank_), nextCheque) << cheque;
+    EXPECT_EQ(FormatNextDocumentNumber(kDocumentSpend), document) << cheque;
+    EXPECT_DOUBLE_EQ(Balance(bank_), 0) << cheque;
+  }
+}
+
 TEST_F(SpendMoneyPaymentTest, AReversalSwapsEverySideAndReturnsTheAccounts) {
   SetFlag(kPrefTransactionsChangeable, 0);
   SpendMoney_NewPayment(&payment_, bank_, Day(2025, 6, 3));
