@@ -7,7 +7,28 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/change_rules.h"
+#include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_lists.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int16_t kListChangedQueue = 3;
+
+void StatementLinesCase(std::int16_t n) {
+  const auto count = static_cast<std::int32_t>(ShownStatementSession().lines.size());
+  for (std::int32_t i = 1; i <= count; ++i) AppendToRecordList(n, i);
+}
+
+}  // namespace
+
+BankStatementSession& ShownStatementSession() {
+  static BankStatementSession session;
+  return session;
+}
+
+void InstallStatementLinesListCase() { SetRecordListCase(kStatementLinesList, StatementLinesCase); }
 
 void BankStatement_Start(BankStatementSession* session, std::int32_t account, BankStatementRead* read) {
   *session = BankStatementSession{};
@@ -25,6 +46,7 @@ void BankStatement_RemoveCurrentLine(BankStatementSession* session) {
   session->matchedCount += 1;
   const auto count = static_cast<std::int32_t>(session->lines.size());
   if (session->selectedLine > count) session->selectedLine = count;
+  PostAppEvent(kListChangedQueue, kStatementLinesList);
 }
 
 bool MatchTransaction_Match(BankStatementSession* session, std::int32_t journalLine) {

@@ -19,12 +19,21 @@ struct BankStatementSession {
   std::int32_t selectedLine = 0;  // 1-based; 0 none
 };
 
+// Record list 240: the numbers 1 to n of the shown session's unmatched
+// lines, the rows of the statement window's list.
+constexpr std::int16_t kStatementLinesList = 240;
+
+// The session the statement window shows (one at a time).
+BankStatementSession& ShownStatementSession();
+void InstallStatementLinesListCase();
+
 // Starts the session from a statement read for the account and matches
 // what it can at once.
 void BankStatement_Start(BankStatementSession* session, std::int32_t account, BankStatementRead* read);
 
 // Drops the selected line (the following lines move up) and counts it
-// matched; the selection stays within the lines left.
+// matched; the selection stays within the lines left, and list 240 is
+// marked changed.
 void BankStatement_RemoveCurrentLine(BankStatementSession* session);
 
 // Matches the selected line by hand to a journal line: inside an update of

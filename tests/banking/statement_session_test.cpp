@@ -9,6 +9,8 @@
 #include "banking/reconciliation.h"
 #include "banking/statement_matching.h"
 #include "banking/statement_session.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 
 namespace bankingtest {
 namespace {
@@ -105,6 +107,28 @@ TEST_F(StatementSessionTest, APaymentFromAnUnmatchedWithdrawalIsRecordedCleared)
   ASSERT_EQ(session_.lines.size(), 1u);
   EXPECT_DOUBLE_EQ(session_.lines[0].amount, 15);
   SpendMoney_FreePayment(&payment);
+}
+
+TEST_F(StatementSessionTest, ListTwoFortyNumbersTheUnmatchedLines) {
+  InstallStatementLinesListCase();
+  BankStatementSession& shown = ShownStatementSession();
+  BankStatementRead read;
+  read.lines = {Statement(1, Day(2025, 8, 1), ""), Statement(2, Day(2025, 8, 1), ""), Statement(3, Day(2025, 8, 1), "")};
+  BankStatement_Start(&shown, bank_, &read);
+  const auto rows = [] {
+    FreeRecordList(kStatementLinesList);
+    BuildRecordList(kStatementLinesList);
+    const std::int32_t* block = RecordListBlock(kStatementLinesList);
+    return std::vector<std::int32_t>(block, block + RecordListCount(kStatementLinesList));
+  };
+  EXPECT_EQ(rows(), (std::vector<std::int32_t>{1, 2, 3}));
+  shown.selectedLine = 3;
+  BankStatement_RemoveCurrentLine(&shown);
+  EXPECT_EQ(rows(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(shown.selectedLine, 2);
+  shown = BankStatementSession{};
+  FreeRecordList(kStatementLinesList);
+  ClearAppEventQueues();
 }
 
 }  // namespace
