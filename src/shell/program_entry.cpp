@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "banking/reconcile_accounts_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -298,6 +299,7 @@ void InitApplication() {
   RegisterAccountBudgetsProcedures();
   RegisterBudgetSpreadProcedures();
   RegisterCombineAccountsClass();
+  RegisterReconcileAccountsClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();

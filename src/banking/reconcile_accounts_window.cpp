@@ -1,0 +1,345 @@
+// The Reconcile Accounts window (see reconcile_accounts_window.h).
+#include "banking/reconcile_accounts_window.h"
+
+#include <cstring>
+
+#include "banking/reconciliation.h"
+#include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_lists.h"
+#include "objects/record_lookup.h"
+#include "windows/procedure_registry.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/grid_cells.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+#include "win/painting.h"
+
+namespace {
+
+constexpr std::int16_t kTexts = 1420;
+constexpr std::int32_t kAccountField = 101;
+constexpr std::int32_t kAccountNameField = 111;
+constexpr std::int32_t kBalanceField = 102;
+constexpr std::int32_t kDateField = 103;
+constexpr std::int32_t kCalculatedField = 106;
+constexpr std::int32_t kOutOfBalanceField = 108;
+constexpr std::int32_t kDepositsField = 109;
+constexpr std::int32_t kWithdrawalsField = 110;
+constexpr std::int32_t kRecordButton = 1;
+constexpr std::int32_t kMarkAllButton = 4;
+constexpr std::int32_t kUndoButton = 7;
+constexpr std::int32_t kColumns = 6;
+constexpr std::int32_t kAmountKeys = 14;
+constexpr std::int16_t kDateContext = 3;
+constexpr std::int16_t kBankAccountLookups[] = {224, 212};
+constexpr std::int16_t kNoAccountItem = 16;
+constexpr std::int16_t kNoDateItem = 19;
+constexpr std::int16_t kNothingToUndoItem = 22;
+constexpr std::int16_t kOutOfBalanceItem = 23;
+constexpr std::int16_t kRecordQuestionItem = 24;
+constexpr std::int16_t kUndoQuestionItem = 25;
+constexpr std::int16_t kUndoneItem = 13;
+constexpr std::int16_t kUndoTexts = 1440;
+constexpr std::int16_t kMarkAllItem = 26;
+constexpr std::int16_t kUnmarkAllItem = 27;
+
+std::int32_t FirstBankAccount() {
+  for (const std::int16_t kind : kBankAccountLookups) {
+    std::int32_t id = 0;
+    std::int32_t count = 0;
+    bool exact = false;
+    LookupRecordByText(false, "", kind, &id, &count, &exact);
+    if (id != 0) return id;
+  }
+  return 0;
+}
+
+sys::CString Amount(double amount) { return FormatCurrency(amount, 2, 0); }
+
+std::int16_t LineStatus(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  if (r == nullptr) return -1;
+  const std::int16_t status = GetField<std::int16_t>(r, journal::kReconciliation);
+  ReleaseRecord(kRecordTypeJournal, line);
+  return status;
+}
+
+// The texts of a line's cells after the check: ID, date, memo, deposit,
+// withdrawal.
+sys::CString CellText(std::int32_t line, std::int32_t column) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  if (r == nullptr) return {};
+  const char* reference = reinterpret_cast<const char*>(r + journal::kReference);
+  const sys::CString id(reference, static_cast<int>(strnlen(reference, journal::kReferenceLength)));
+  const DayNumber date = GetField<DayNumber>(r, journal::kDate);
+  const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
+  const double amount = GetField<double>(r, journal::kAmount);
+  const bool credit = journal::IsCredit(r);
+  ReleaseRecord(kRecordTypeJournal, line);
+  switch (column) {
+    case 1: return id;
+    case 2: return FormatDate(date, 0);
+    case 3: {
+      if (texts == 0) return {};
+      sys::CString memo = GetType3Text(2, texts);
+      if (memo.IsEmpty()) memo = GetType3Text(1, texts);
+      const int end = memo.FindOneOf("\r\n");
+      return end >= 0 ? memo.Left(end) : memo;
+    }
+    case 4: return credit ? sys::CString() : Amount(amount);
+    case 5: return credit ? Amount(amount) : sys::CString();
+    default: return {};
+  }
+}
+
+// The window's controller, made with the first opening and kept in the
+// kind's slot, so that the account and statement date stay between
+// openings.
+ReconcileAccountsWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kReconcileAccountsKind);
+  if (*slot == nullptr) *slot = new ReconcileAccountsWindow();
+  return static_cast<ReconcileAccountsWindow*>(*slot);
+}
+
+}  // namespace
+
+ReconcileAccountsWindow::ReconcileAccountsWindow() : ListWindowController(kReconcileAccountsKind, kReconcileList, -1) {}
+
+std::int32_t ReconcileAccountsWindow::OnOpen() {
+  if (opening_) return WindowController::OnOpen();
+  if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FirstBankAccount();
+  if (account_ == 0) {
+    AlertFromStringList(kTexts, 20);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (statementDate_ == 0) statementDate_ = TodayDayNumber;
+  SetAccount(account_);
+  opening_ = true;
+  const std::int32_t r = OpenList(kReconcileList);
+  opening_ = false;
+  if (ProgramFailureFlag == 0 && CurrentSlot() != nullptr) BeginEditField(kDateField);
+  return r;
+}
+
+std::int32_t ReconcileAccountsWindow::OnOpenWithRecord(std::int32_t account, std::int32_t /*doOpen*/) {
+  account_ = account < 0 ? -account : account;
+  return OnOpen();
+}
+
+void ReconcileAccountsWindow::SetAccount(std::int32_t account) {
+  account_ = account;
+  statementBalance_ = Reconcile_StartingStatementBalance(account);
+  markAll_ = true;
+  DocumentListSettings& settings = DocumentListSettingsNow();
+  settings.reconcileAccount = account;
+  settings.statementDate = statementDate_;
+}
+
+void ReconcileAccountsWindow::Rebuild() {
+  DocumentListSettings& settings = DocumentListSettingsNow();
+  settings.reconcileAccount = account_;
+  settings.statementDate = statementDate_;
+  RebuildShownList(true);
+  RedrawWindow();
+}
+
+void ReconcileAccountsWindow::RedrawWindow() {
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t ReconcileAccountsWindow::IsCellChecked(std::int32_t line, std::int32_t /*cellId*/) {
+  return line != 0 && LineStatus(line) == kLineCleared ? 1 : 0;
+}
+
+std::int32_t ReconcileAccountsWindow::SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) {
+  if (line != 0 && BeginUpdate()) {
+    Reconcile_SetLineCleared(line, checked != 0);
+    EndUpdate();
+    RedrawWindow();
+  }
+  return IsCellChecked(line, cellId);
+}
+
+std::int32_t ReconcileAccountsWindow::OnButtonHit(std::int32_t id) {
+  return id == kCellControlId ? 0 : ListWindowController::OnButtonHit(id);
+}
+
+sys::CString ReconcileAccountsWindow::ShownText(std::int32_t fieldId) {
+  if (account_ == 0) return {};
+  const ReconcileTotals totals = Reconcile_Totals(account_, statementDate_);
+  switch (fieldId) {
+    case kAccountField: return Account_GetNumberText(account_, true);
+    case kAccountNameField: return Account_GetName(account_);
+    case kBalanceField: return Amount(statementBalance_);
+    case kDateField: return statementDate_ != 0 ? FormatDate(statementDate_, dateFlag_) : sys::CString();
+    case kDepositsField: return Amount(totals.deposits);
+    case kWithdrawalsField: return Amount(totals.withdrawals);
+    case kCalculatedField:
+      return Amount(Reconcile_CalculatedBalance(account_, totals.reconciledBalance, totals.deposits, totals.withdrawals));
+    case kOutOfBalanceField: return Amount(Reconcile_Difference(account_, totals, statementBalance_));
+    default: return {};
+  }
+}
+
+std::int32_t ReconcileAccountsWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  DrawRows(0, VisibleRows() - 1);
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    const sys::CString text = ShownText(field.id);
+    if (text.IsEmpty()) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    const bool amount = field.id == kBalanceField || (field.id >= kCalculatedField && field.id <= kWithdrawalsField);
+    DrawTextJustified(text.c_str(), amount ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+void ReconcileAccountsWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  PaintRows(first, last, [this](const RowPaint& row) {
+    for (std::int32_t k = 0; k < kColumns; ++k) {
+      win::RECT cell = GetFieldRectById(row.firstCell + k, CurrentWindow);
+      gdi::FillRect(row.dc, &cell, row.white);
+      if (row.id == 0) continue;
+      if (k == 0) {
+        if (IsCellChecked(row.id, row.firstCell) != 0) DrawCellCheck(row.firstCell, 1);
+        continue;
+      }
+      DrawCellText(row.dc, cell, CellText(row.id, k).c_str(), 0, k >= 4 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+    }
+  });
+}
+
+std::int32_t ReconcileAccountsWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  std::int32_t out = account_;
+  switch (slot->editFieldId) {
+    case kAccountField: AccountField_Handle(1, account_, -1, &out, "", true, false); break;
+    case kDateField: DateField_HandleValidated(1, &statementDate_, &dateFlag_, kDateContext); break;
+    case kBalanceField:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = FormatNumberString(2, statementBalance_);
+      break;
+    default: return ListWindowController::OnFieldEditBegin(text);
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t ReconcileAccountsWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  if (failed == 0 && ProgramFailureFlag == 0) {
+    if (id == kAccountField) {
+      std::int32_t out = account_;
+      AccountField_Handle(0, account_, -1, &out, "", true, false);
+      if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
+        SetAccount(out);
+        Rebuild();
+      }
+    } else if (id == kDateField) {
+      const DayNumber before = statementDate_;
+      DateField_HandleValidated(0, &statementDate_, &dateFlag_, kDateContext);
+      if (statementDate_ != before) Rebuild();
+    } else if (id == kBalanceField) {
+      statementBalance_ = ParseDouble(EditString.c_str(), 2);
+      RedrawWindow();
+    }
+  }
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+bool ReconcileAccountsWindow::Record() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (account_ == 0) {
+    AlertFromStringList(kTexts, kNoAccountItem);
+    return false;
+  }
+  if (statementDate_ == 0) {
+    AlertFromStringList(kTexts, kNoDateItem);
+    return false;
+  }
+  if (!BeginUpdate()) return false;
+  const ReconcileTotals totals = Reconcile_Totals(account_, statementDate_);
+  const double difference = Reconcile_Difference(account_, totals, statementBalance_);
+  bool recorded = false;
+  if (difference != 0) {
+    AlertListStringParams(kTexts, kOutOfBalanceItem, Amount(difference < 0 ? -difference : difference).c_str(), "", "",
+                          "");
+  } else if (AskQuestionFromList(kTexts, kRecordQuestionItem, 0, 1)) {
+    recorded = Reconcile_Write(account_, statementDate_, statementBalance_, totals);
+  }
+  EndUpdate();
+  if (recorded) Rebuild();
+  return recorded;
+}
+
+bool ReconcileAccountsWindow::Undo() {
+  if (account_ == 0 || !Account_IsReconciled(account_)) {
+    AlertFromStringList(kTexts, kNothingToUndoItem);
+    return false;
+  }
+  const sys::CString last = FormatDate(Account_LastReconciledDate(account_), 0);
+  if (!AskQuestion(Account_GetNumberAndName(account_, true).c_str(), last.c_str(), "", "", kTexts, kUndoQuestionItem, 0,
+                   2, false)) {
+    return false;
+  }
+  if (!BeginUpdate()) return false;
+  const bool undone = UndoReconciliation_Run(account_);
+  EndUpdate();
+  if (undone) {
+    AlertListStringParams(kUndoTexts, kUndoneItem, Account_GetNumberAndName(account_, true).c_str(), "", "", "");
+    statementBalance_ = Reconcile_StartingStatementBalance(account_);
+    Rebuild();
+  }
+  return undone;
+}
+
+std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kRecordButton: Record(); return 1;
+    case kUndoButton: Undo(); return 1;
+    case kMarkAllButton: {
+      if (CommitCurrentField(1) == 0 || !BeginUpdate()) return 1;
+      Reconcile_MarkAll(RecordListBlock(kReconcileList), RecordListCount(kReconcileList), markAll_);
+      EndUpdate();
+      markAll_ = !markAll_;
+      win::SetWindowText(control, GetIndString(kTexts, markAll_ ? kMarkAllItem : kUnmarkAllItem).c_str());
+      RedrawWindow();
+      return 1;
+    }
+    default: return ListWindowController::OnItemHit(control);
+  }
+}
+
+void RegisterReconcileAccountsClass() {
+  RegisterKindProc(16, kReconcileAccountsKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(1, kReconcileAccountsKind, [](std::int32_t account) { Controller()->OnOpenWithRecord(account, 1); });
+}

@@ -1,0 +1,58 @@
+// The Reconcile Accounts window (kind 24): the account (typed by number in
+// field 101, its name in 111), the statement date (103) and the closing
+// balance of the statement (102) above the account's unreconciled lines up
+// to that date (list 28: a check column, ID, date, memo, deposit and
+// withdrawal); below them the cleared deposits (109) and withdrawals (110),
+// the calculated balance (106) and what it is out of balance by (108).
+// Clicking the check column clears or unclears a line at once, dragging
+// over further rows gives them the same state; Mark All (button 4) clears
+// or unclears every listed line. Record (button 1) records the
+// reconciliation when the difference is 0; Undo (button 7) takes back the
+// account's last reconciliation after a question; Close (16384).
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+#include "objects/list_window_controller.h"
+
+constexpr std::int32_t kReconcileAccountsKind = 24;
+
+class ReconcileAccountsWindow : public ListWindowController {
+ public:
+  ReconcileAccountsWindow();
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnButtonHit(std::int32_t id) override;
+  std::int32_t IsCheckColumn(std::int32_t column) override { return column == 0 ? 1 : 0; }
+  std::int32_t MarkColumn() override { return 1; }
+  std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;
+  std::int32_t SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) override;
+  void DrawRows(std::int32_t first, std::int32_t last) override;
+
+  // Records the reconciliation when it balances, after the question; true
+  // when it was recorded.
+  bool Record();
+  // Takes back the account's last reconciliation after the question.
+  bool Undo();
+
+ private:
+  void SetAccount(std::int32_t account);
+  void Rebuild();
+  void RedrawWindow();
+  sys::CString ShownText(std::int32_t fieldId);
+
+  bool opening_ = false;
+  std::int32_t account_ = 0;
+  DayNumber statementDate_ = 0;
+  std::int32_t dateFlag_ = 0;
+  double statementBalance_ = 0;
+  bool markAll_ = true;
+};
+
+void RegisterReconcileAccountsClass();
