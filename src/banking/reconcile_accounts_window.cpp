@@ -1,18 +1,23 @@
 // The Reconcile Accounts window (see reconcile_accounts_window.h).
 #include "banking/reconcile_accounts_window.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "banking/reconciliation.h"
+#include "banking/statement_files.h"
+#include "banking/statement_session.h"
 #include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/file_dialogs.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -47,6 +52,10 @@ constexpr std::int32_t kWithdrawalsField = 110;
 constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kMarkAllButton = 4;
 constexpr std::int32_t kUndoButton = 7;
+constexpr std::int32_t kImportButton = 12;
+constexpr std::int16_t kOpenDialogTitle = 299;
+constexpr std::int16_t kAnyFileFilter = 180;
+constexpr std::int16_t kMatchedItem = 25;
 constexpr std::int32_t kColumns = 6;
 constexpr std::int32_t kAmountKeys = 14;
 constexpr std::int16_t kDateContext = 3;
@@ -54,7 +63,7 @@ constexpr std::int16_t kBankAccountLookups[] = {224, 212};
 constexpr std::int16_t kNoAccountItem = 16;
 constexpr std::int16_t kNoDateItem = 19;
 constexpr std::int16_t kNothingToUndoItem = 22;
-constexpr std::int16_t kOutOfBalanceItem = 23;
+constexpr std::int16_t kDifferenceItem = 23;
 constexpr std::int16_t kRecordQuestionItem = 24;
 constexpr std::int16_t kUndoQuestionItem = 25;
 constexpr std::int16_t kUndoneItem = 13;
@@ -291,7 +300,7 @@ bool ReconcileAccountsWindow::Record() {
   const double difference = Reconcile_Difference(account_, totals, statementBalance_);
   bool recorded = false;
   if (difference != 0) {
-    AlertListStringParams(kTexts, kOutOfBalanceItem, Amount(difference < 0 ? -difference : difference).c_str(), "", "",
+    AlertListStringParams(kTexts, kDifferenceItem, Amount(difference < 0 ? -difference : difference).c_str(), "", "",
                           "");
   } else if (AskQuestionFromList(kTexts, kRecordQuestionItem, 0, 1)) {
     recorded = Reconcile_Write(account_, statementDate_, statementBalance_, totals);
@@ -322,8 +331,36 @@ bool ReconcileAccountsWindow::Undo() {
   return undone;
 }
 
+bool ReconcileAccountsWindow::ImportStatement() {
+  if (CommitCurrentField(1) == 0 || account_ == 0) return false;
+  FileSpec chosen;
+  ShowOpenFileDialog(kOpenDialogTitle, &chosen, kAnyFileFilter, 0);
+  if (ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 0;
+    return false;
+  }
+  BankStatementRead read;
+  if (!BankStatement_ReadFile(chosen.GetPathText(), &read)) {
+    ProgramFailureFlag = 0;
+    AlertFromStringList(kStatementFileTexts, kUnreadableStatementItem);
+    return false;
+  }
+  BankStatement_WriteLog(read);
+  const std::int32_t accepted = static_cast<std::int32_t>(read.lines.size());
+  BankStatementSession& session = ShownStatementSession();
+  BankStatement_Start(&session, account_, &read);
+  char matched[16];
+  char left[16];
+  std::snprintf(matched, sizeof matched, "%d", session.matchedCount);
+  std::snprintf(left, sizeof left, "%d", accepted - session.matchedCount);
+  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), matched, left, "");
+  Rebuild();
+  return true;
+}
+
 std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
+    case kImportButton: ImportStatement(); return 1;
     case kRecordButton: Record(); return 1;
     case kUndoButton: Undo(); return 1;
     case kMarkAllButton: {

@@ -8,7 +8,9 @@
 // over further rows gives them the same state; Mark All (button 4) clears
 // or unclears every listed line. Record (button 1) records the
 // reconciliation when the difference is 0; Undo (button 7) takes back the
-// account's last reconciliation after a question; Close (16384).
+// account's last reconciliation after a question; Import Statement (button
+// 12) reads a bank statement file, clears every line a statement line
+// names without doubt and says how many are left to match; Close (16384).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,8 @@ class ReconcileAccountsWindow : public ListWindowController {
   bool Record();
   // Takes back the account's last reconciliation after the question.
   bool Undo();
+  // Reads a statement file chosen in the open dialog and matches it.
+  bool ImportStatement();
 
  private:
   void SetAccount(std::int32_t account);
