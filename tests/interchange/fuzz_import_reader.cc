@@ -57,7 +57,7 @@ void OpenResourcesOnce() {
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) std::abort();
   std::string folder(exe, static_cast<std::size_t>(n));
-  folder.resize(folder.rfind('/'));
+  folder.resize(folder.rfind('/') + 1);  // the folder with its separator
   SetResourceFolder(folder.c_str());
   OpenApplicationResourceFiles();
 }
