@@ -18,7 +18,7 @@ class StandIn {
   StandIn(const std::string& script, const std::vector<std::string>& arguments) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::vector<std::string> words = {"/usr/bin/python3", std::string(ZORV_STAND_INS) + "/" + script};
+    std::vector<std::string> words = {"/usr/bin/python3", "-B", std::string(ZORV_STAND_INS) + "/" + script};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
