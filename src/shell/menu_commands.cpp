@@ -281,6 +281,10 @@ void FileCommand(std::int32_t item) {
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
     case 10: BackUpCompanyFile(false); break;
+    case 11:
+      OfferSessionReport(kSessionReportOpen);
+      if (ProgramFailureFlag == 0) RestoreCompanyFileCommand();
+      break;
     case 12: VerifyCommand(); break;
     case 13: OptimiseCommand(); break;
     case 14: OpenKindWindow(146); break;

@@ -12,6 +12,7 @@
 
 #include "core/resource_files.h"
 #include "python_run.h"
+#include "services/restore_command.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
@@ -123,6 +124,17 @@ TEST_F(RestoreArchiveTest, PartialRestoreNamesWhatIsMissing) {
   const RestoreResult placed = PlaceRestoredArchive(archive, folder_.Native("Company.zrv"), roles, nullptr);
   EXPECT_TRUE(placed.companyPlaced);
   EXPECT_EQ(placed.missing, std::vector<std::string>{"Letters/link.txt"});
+}
+
+TEST_F(RestoreArchiveTest, ArchivesAreKnownByExtensionAndMembers) {
+  struct Case {
+    const char* path;
+    bool archive;
+  } cases[] = {{"/a/Back0305.zip", true}, {"/a/B.ZIP", true}, {"/a.zip/company.zrv", false}, {"/a/zip", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsBackupArchivePath(c.path), c.archive) << c.path;
+  EXPECT_TRUE(ArchiveHasMembers(MakeArchive("one.zip", {"Company.zrv"})));
+  std::ofstream(folder_.Native("plain.zip")) << "not an archive";
+  EXPECT_FALSE(ArchiveHasMembers(folder_.Native("plain.zip")));
 }
 
 }  // namespace
