@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds a fuzz target (the resource reader's by default, the window-opening
-# path's or the import file reader's) with clang in the fuzz targets' build
+# path's, the import file reader's, the archive walk's or the packed DIB
+# checks') with clang in the fuzz targets' build
 # folder (tools/fuzz_build.sh) and runs it for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
-# resource files that build compiles and a few small import files.
+# resource files that build compiles, a few small import files, two small
+# archives or a small DIB.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +18,26 @@ target=${3:-fuzz_resource_files}
 corpus=$build/${target}_corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"
-if [ "$target" != fuzz_import_reader ]; then
+if [ "$target" = fuzz_zip_archive ]; then
+  # Archives: a plain one and one with a climbing name, a link and a folder.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + "/plain.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Company.zrv", b"company bytes" * 50)
+    z.writestr("Letters/a.txt", "letter")
+with zipfile.ZipFile(sys.argv[1] + "/hostile.zip", "w") as z:
+    z.writestr("../up.txt", "up")
+    link = zipfile.ZipInfo("link.txt")
+    link.create_system = 3
+    link.external_attr = 0o120777 << 16
+    z.writestr(link, "/etc/hostname")
+    z.writestr("folder/", "")
+PY
+elif [ "$target" = fuzz_packed_dib ]; then
+  # A 3 by 2 DIB of 8 bits with a full colour table.
+  { printf '\050\000\000\000\003\000\000\000\002\000\000\000\001\000\010\000'
+    head -c 24 /dev/zero; head -c 1032 /dev/zero; } >"$corpus/dib8.bin"
+elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else
   # Import files: the first byte picks tab, comma, a QIF dialect or a bank

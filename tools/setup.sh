@@ -10,6 +10,7 @@ packages=(
   libxerces-c-dev libcrypto++-dev libhpdf-dev
   fonts-dejavu-core fonts-liberation2 fontconfig locales
   xvfb xauth imagemagick poppler-utils cups-client zbar-tools xdg-utils
+  libcurl4-openssl-dev libzip-dev openssl
 )
 
 missing=()

@@ -21,6 +21,8 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "services/restore_command.h"
+#include "sys/paths.h"
 #include "shell/menu_commands.h"
 #include "shell/command_centre.h"
 #include "shell/program_entry.h"
@@ -43,6 +45,8 @@ constexpr std::int32_t kNewCompanyKind = 59;
 constexpr std::int16_t kOpenTitle = 299;
 constexpr std::int16_t kProgramTitleString = 261;
 constexpr std::int16_t kCompanyFileFilter = 144;
+constexpr std::int16_t kRestoreTitle = 368;
+constexpr std::int16_t kArchiveFilter = 156;
 constexpr std::int16_t kOtherFormTypeItem = 1;
 constexpr std::int16_t kImportRunningItem = 25;
 constexpr std::int16_t kBangPathItem = 38;
@@ -168,8 +172,29 @@ void OpenCompanyFileCommand() {
     PostAppEvent(kOpenKindQueue, kNewCompanyKind);
     return;
   }
+  if (IsBackupArchivePath(sys::NativePath(CompanyFileSpec.GetPathText())) &&
+      PlaceRestoredFiles(&CompanyFileSpec) != 0) {
+    EndOpenWithoutFile();
+    return;
+  }
   if (IsPathWithoutBang(CompanyFileSpec.GetPathText()) == 0) {
     AlertFromStringList(kCommandMessageList, kBangPathItem);
+    EndOpenWithoutFile();
+    return;
+  }
+  OpenSignOnWindow(0);
+}
+
+void RestoreCompanyFileCommand() {
+  const std::string folder = OpenDialogFolder();
+  CloseCompanyFileCommand();
+  if (ProgramFailureFlag != 0) return;
+  QuitFlag = 0;
+  ResetSessionGlobals();
+  SignOnUserName = GetLastSignOnUserName();
+  CompanyFileSpec.SetPath("");
+  ShowOpenFileDialog(kRestoreTitle, &CompanyFileSpec, kArchiveFilter, 0, folder.c_str());
+  if (ProgramFailureFlag != 0 || PlaceRestoredFiles(&CompanyFileSpec) != 0) {
     EndOpenWithoutFile();
     return;
   }

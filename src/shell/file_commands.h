@@ -15,6 +15,8 @@ constexpr std::int32_t kCustomizeFormsKind = 200;
 
 void CloseCompanyFileCommand();
 void OpenCompanyFileCommand();
+// File > Restore: an archive chosen, its company file restored and opened.
+void RestoreCompanyFileCommand();
 // File > New: closes the company file and opens the new company file
 // assistant.
 void NewCompanyFileCommand();

@@ -20,6 +20,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "services/backup_command.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "setup/optimise.h"
@@ -279,6 +280,11 @@ void FileCommand(std::int32_t item) {
     case 4: CloseFrontWindowCommand(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
+    case 10: BackUpCompanyFile(false); break;
+    case 11:
+      OfferSessionReport(kSessionReportOpen);
+      if (ProgramFailureFlag == 0) RestoreCompanyFileCommand();
+      break;
     case 12: VerifyCommand(); break;
     case 13: OptimiseCommand(); break;
     case 14: OpenKindWindow(146); break;

@@ -1,0 +1,23 @@
+// Restoring from a backup archive as the Restore command and File > Open
+// of an archive do it: the archive's members are looked at, the user names
+// the restored company file (a free name beside the archive proposed) and
+// confirms, and the files are placed (restore_archive.h). On success the
+// file specification names the restored company file, which the caller
+// opens.
+//
+// Failure policy: 1 when nothing was restored (no company member, the
+// dialog cancelled, the user declined, the company file not placed); a
+// restore that placed less than everything says which files are missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class FileSpec;
+
+// True for a path whose extension marks a backup archive (20104/15).
+bool IsBackupArchivePath(const std::string& path);
+// True when the file is an archive with at least one member.
+bool ArchiveHasMembers(const std::string& path);
+// 0 when the company file was restored and spec names it, else 1.
+std::int32_t PlaceRestoredFiles(FileSpec* spec);

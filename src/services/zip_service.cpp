@@ -1,0 +1,181 @@
+// The zip service over libzip (see zip_service.h). Writing goes:
+//   1. a new empty file ".<name>.XXXXXX" is made beside the target;
+//   2. libzip writes the archive onto it at zip_close (it writes its own
+//      temporary file there and renames it over ours);
+//   3. the finished file is synced, renamed over the target and the folder
+//      synced. Any failure or stop removes the new file; the target is only
+//      ever replaced whole, by the rename.
+#include "services/zip_service.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kReadPiece = 1 << 16;
+constexpr double kProgressStep = 0.01;
+
+struct ProgressState {
+  ZipProgressCallback callback = nullptr;
+  const std::string* item = nullptr;
+  std::int32_t stop = 0;
+};
+
+void OnZipProgress(zip_t*, double done, void* data) {
+  auto* state = static_cast<ProgressState*>(data);
+  if (state->callback != nullptr && state->stop == 0)
+    state->stop = state->callback(state->item->c_str(), static_cast<std::int32_t>(done * 100), 0);
+}
+
+int OnZipCancel(zip_t*, void* data) { return static_cast<ProgressState*>(data)->stop != 0 ? 1 : 0; }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+bool AddItems(zip_t* archive, const std::vector<ZipItem>& items) {
+  for (const ZipItem& item : items) {
+    zip_source_t* source = zip_source_file(archive, item.sourcePath.c_str(), 0, -1);
+    if (source == nullptr) return false;
+    if (zip_file_add(archive, item.storedName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(source);
+      return false;
+    }
+  }
+  return true;
+}
+
+zip_t* OpenForReading(const std::string& path) {
+  int error = 0;
+  return zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+}
+
+}  // namespace
+
+bool IsSafeMemberName(const std::string& storedName) {
+  if (storedName.empty() || storedName.front() == '/') return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = storedName.find('/', start);
+    const std::string part = storedName.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (unsigned char c : part)
+      if (c < 0x20 || c == 0x7F || c == '\\') return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::string MemberBareName(const std::string& storedName) {
+  const std::size_t slash = storedName.rfind('/');
+  return slash == std::string::npos ? storedName : storedName.substr(slash + 1);
+}
+
+bool ZipArchiver::AddFiles(const std::vector<ZipItem>& items) {
+  if (archivePath_.empty() || items.empty()) return false;
+  const std::string folder = FolderOf(archivePath_);
+  std::string temporary = folder + "/." + MemberBareName(archivePath_) + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  close(fd);
+  int error = 0;
+  zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ProgressState state{progress_, &statusText_, 0};
+  bool ok = archive != nullptr && AddItems(archive, items);
+  if (ok) {
+    zip_register_progress_callback_with_state(archive, kProgressStep, OnZipProgress, nullptr, &state);
+    zip_register_cancel_callback_with_state(archive, OnZipCancel, nullptr, &state);
+    ok = zip_close(archive) == 0 && state.stop == 0;
+    if (ok) archive = nullptr;
+  }
+  if (archive != nullptr) zip_discard(archive);
+  ok = ok && SyncPath(temporary, O_RDONLY) && rename(temporary.c_str(), archivePath_.c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+std::int32_t UnzipLibrary::CountMembers(const std::string& archive, bool) {
+  zip_t* zip = OpenForReading(archive);
+  if (zip == nullptr) return 0;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  zip_discard(zip);
+  return count > 0 && count < INT32_MAX ? static_cast<std::int32_t>(count) : 0;
+}
+
+bool UnzipLibrary::GetMemberInfo(const std::string& archive, std::int32_t index, ZipMemberInfo* info) {
+  zip_t* zip = OpenForReading(archive);
+  if (zip == nullptr) return false;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  bool ok = index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_NAME) != 0;
+  if (ok) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, &system, &attributes);
+    // A Unix member may carry its file type in the high word; without one
+    // the low byte's attribute bits tell.
+    const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+    const bool typed = system == ZIP_OPSYS_UNIX && type != 0;
+    constexpr zip_uint32_t kNotAFile = 0x02 | 0x04 | 0x08 | 0x10;  // hidden, system, volume, folder
+    info->storedName = stat.name;
+    info->isLink = typed && type == S_IFLNK;
+    info->isFile = !info->storedName.empty() && info->storedName.back() != '/' &&
+                   (typed ? type == S_IFREG : (attributes & kNotAFile) == 0);
+    info->size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+  }
+  zip_discard(zip);
+  return ok;
+}
+
+bool UnzipLibrary::ExtractMember(const std::string& archive, const std::string& folder, std::int32_t index,
+                                 std::uint16_t, ZipProgressCallback progress) {
+  ZipMemberInfo info;
+  if (!GetMemberInfo(archive, index, &info) || !info.isFile || info.isLink || !IsSafeMemberName(info.storedName))
+    return false;
+  zip_t* zip = OpenForReading(archive);
+  zip_file_t* member = zip != nullptr ? zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0) : nullptr;
+  const std::string target = folder + "/" + MemberBareName(info.storedName);
+  const int fd =
+      member != nullptr ? open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+  bool ok = fd >= 0;
+  std::uint64_t done = 0;
+  std::vector<char> piece(kReadPiece);
+  while (ok) {
+    const zip_int64_t read = zip_fread(member, piece.data(), piece.size());
+    if (read <= 0) {
+      ok = read == 0;
+      break;
+    }
+    ok = write(fd, piece.data(), static_cast<std::size_t>(read)) == read;
+    done += static_cast<std::uint64_t>(read);
+    const auto percent = static_cast<std::int32_t>(info.size > 0 ? done * 100 / info.size : 100);
+    if (ok && progress != nullptr && progress(info.storedName.c_str(), percent, 0) != 0) ok = false;
+  }
+  ok = ok && done == info.size;
+  if (fd >= 0) {
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(target.c_str());
+  }
+  if (member != nullptr) zip_fclose(member);
+  if (zip != nullptr) zip_discard(zip);
+  return ok;
+}
