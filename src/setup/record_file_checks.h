@@ -85,4 +85,8 @@ void CheckBankDetailsRecord(const std::uint8_t* record);
 void CheckCardRecord(const std::uint8_t* record);
 void CheckCardHistoryRecord(const std::uint8_t* record);
 void CheckTaxLineRecord(const std::uint8_t* record);
+void CheckLocationRecord(const std::uint8_t* record);
+void CheckItemLocationRecord(const std::uint8_t* record);
+void CheckCostLayerRecord(const std::uint8_t* record);
+void CheckItemHistoryRecord(const std::uint8_t* record);
 void CountJournalRecordsFromZero();
