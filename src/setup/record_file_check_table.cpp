@@ -440,7 +440,7 @@ const RecordFileCheck kChecks[] = {
     {19, 16, {K{24, 25}}, nullptr, nullptr, nullptr, false},
     {20, 21, {K{30, 31}}, nullptr, nullptr, nullptr, false},
     {21, 22, {K{32, 33}}, nullptr, nullptr, nullptr, false},
-    {16, 5, {K{8, 8}, K{57, 57}}, nullptr, nullptr, nullptr, false},
+    {16, 5, {K{8, 8}, K{57, 57}}, CheckItemRecord, nullptr, nullptr, false},
     {12, 6, {K{9, 9}, K{58, 58}, K{127, 127}}, CheckItemHistoryRecord, nullptr, nullptr, false},
     {9, 4, {K{7, 7}}, CheckAccountRecord, nullptr, nullptr, false},
     {15, 11, {K{15, 18}}, CheckCardRecord, nullptr, nullptr, false},

@@ -85,6 +85,7 @@ void CheckBankDetailsRecord(const std::uint8_t* record);
 void CheckCardRecord(const std::uint8_t* record);
 void CheckCardHistoryRecord(const std::uint8_t* record);
 void CheckTaxLineRecord(const std::uint8_t* record);
+void CheckItemRecord(const std::uint8_t* record);
 void CheckLocationRecord(const std::uint8_t* record);
 void CheckItemLocationRecord(const std::uint8_t* record);
 void CheckCostLayerRecord(const std::uint8_t* record);

@@ -1,7 +1,7 @@
 // The verification checks of the inventory record files on a small company
-// with one inventoried item: its history, its quantity at a location and a
-// cost layer verify clean, and each of them changed on purpose gives its
-// problem code.
+// with one inventoried item: the item, its history, its quantity at a
+// location and a cost layer verify clean, and each of them changed on
+// purpose gives its problem code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,9 @@ class InventoryFileChecks : public VerifyTest {
     NewRecord(kRecordTypeItem, kKindItemRecord, &item_);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item_, item::kSize);
     PutField<std::int16_t>(r, item::kInventoried, 1);
+    PutField<std::int32_t>(r, item::kAssetAccount, company_.checking);
+    PutField<double>(r, item::kOnHand, 3);
+    std::memcpy(r + item::kNumber, "W-1", 4);
     ReleaseRecord(kRecordTypeItem, item_);
     history_ = Type6Record_FindOrCreate(kHistoryInventory, item_, GetCurrentFiscalYear());
     stock_ = MoveItemLocationQuantity(0, item_, location_, -3, 0, 35);
@@ -75,7 +78,7 @@ TEST_F(InventoryFileChecks, EachDamagedInventoryRecordGivesItsProblem) {
   EXPECT_EQ(VerifyCompanyFile(), 1);
   EXPECT_EQ(AllReported(), "") << "the records as the engine writes them verify clean";
 
-  enum Target { kHistory, kStock, kLayer, kLocation };
+  enum Target { kItem, kHistory, kStock, kLayer, kLocation };
   constexpr std::int32_t missing = 9999;
   struct Case {
     const char* what;
@@ -83,6 +86,14 @@ TEST_F(InventoryFileChecks, EachDamagedInventoryRecordGivesItsProblem) {
     std::vector<Patch> patches;
     std::int32_t code;
   } cases[] = {
+      {"item without number", kItem, {{138, 2, 0}}, 63},
+      {"inventoried item without asset account", kItem, {{96, 4, 0}}, 53},
+      {"item's asset account missing", kItem, {{96, 4, missing}}, 4},
+      {"item's asset account a header", kItem, {{96, 4, company_.currentAssets}}, 14},
+      {"item's supplier missing", kItem, {{100, 4, missing}}, 6},
+      {"item's default location missing", kItem, {{504, 4, missing}}, 163},
+      {"stock of an item no longer inventoried", kItem, {{120, 2, 0}, {96, 4, 0}}, 51},
+      {"activity setting", kItem, {{12, 2, 57}, {202, 2, 5}}, 127},
       {"history without item", kHistory, {{328, 4, 0}}, 22},
       {"history of a missing item", kHistory, {{328, 4, missing}}, 21},
       {"history years ago", kHistory, {{332, 2, 1980}}, 108},
@@ -100,6 +111,7 @@ TEST_F(InventoryFileChecks, EachDamagedInventoryRecordGivesItsProblem) {
   for (const Case& c : cases) {
     std::int16_t type = kRecordTypeHistory;
     std::int32_t id = history_;
+    if (c.target == kItem) type = kRecordTypeItem, id = item_;
     if (c.target == kStock) type = kRecordTypeItemLocation, id = stock_;
     if (c.target == kLayer) type = kRecordTypeCostLayer, id = layer_;
     if (c.target == kLocation) type = 41, id = location_;
