@@ -14,6 +14,8 @@
 #include "objects/document_numbers.h"
 #include "objects/record_fields.h"
 #include "objects/audit_log.h"
+#include "objects/item_record.h"
+#include "objects/transaction_type_tests.h"
 
 namespace {
 
@@ -94,18 +96,6 @@ bool IsAuditedStatus(std::int32_t status, std::int32_t type) {
   if (status == 0) return false;
   if (status != 1) return true;
   return type == 2 || type == 3 || type == 5;
-}
-
-bool IsPostedTransactionType(std::int32_t type) { return type == 2 || type == 3; }
-
-bool IsOrderTransactionType(std::int32_t type) { return type == 4 || type == 5; }
-
-bool IsItemKind(std::int32_t item) {
-  const std::uint8_t* r = item != 0 ? UseRecord(kRecordTypeItem, item) : nullptr;
-  if (r == nullptr) return true;
-  bool isItem = RecordImageKind(r) == kKindItem;
-  ReleaseRecord(kRecordTypeItem, item);
-  return isItem;
 }
 
 std::vector<std::int32_t> DocumentLineIds(std::int32_t documentId) {
@@ -206,8 +196,8 @@ std::int32_t PostedDocumentLine::WriteAuditEntries() {
   if (job != job_) writer.Write(kAuditJob, JobText(job_), JobText(job));
   if (taxWord != taxWord_ && taxWord == kNoTaxCode) writer.Write(kAuditLineTaxRemoved);
   if (taxWord != taxWord_ && taxWord_ == kNoTaxCode) writer.Write(kAuditLineTaxAdded);
-  if (item != item_) writer.Write(IsItemKind(item) ? kAuditItem : kAuditActivity, ItemText(item_), ItemText(item));
-  if (IsPostedTransactionType(type_)) {
+  if (item != item_) writer.Write(Item_IsItemKind(item) ? kAuditItem : kAuditActivity, ItemText(item_), ItemText(item));
+  if (IsPostedTransactionType(type_, 0, nullptr)) {
     if (quantity != quantity_) {
       writer.Write(kAuditQuantity, Item_GetNumber(item).c_str(), QuantityText(quantity_), QuantityText(quantity),
                    AmountText(amount, purchase));
@@ -372,9 +362,9 @@ std::int32_t PostedDocument::WriteAuditEntries() {
     if (taxCode != taxCode_) writer.Write(kAuditTaxCode, GetTaxCodeName(taxCode_), GetTaxCodeName(taxCode));
     if (taxWord != taxWord_ && taxWord == kNoTaxCode) writer.Write(kAuditTaxRemoved);
     if (taxWord != taxWord_ && taxWord_ == kNoTaxCode) writer.Write(kAuditTaxAdded);
-    if (IsOrderTransactionType(type) && IsPostedTransactionType(type_)) {
+    if (TxnType_Is4or5(type) && IsPostedTransactionType(type_, 0, nullptr)) {
       writer.Write(kAuditBecameOrder, number_);
-    } else if (IsPostedTransactionType(type) && IsPostedTransactionType(type_) &&
+    } else if (IsPostedTransactionType(type, 0, nullptr) && IsPostedTransactionType(type_, 0, nullptr) &&
                GetPreferenceFlag(kPrefChangesAllowed) == 0) {
       writer.Write(kAuditPostedChanged, number_);
     }

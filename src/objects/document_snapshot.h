@@ -67,10 +67,6 @@ constexpr int kItemSaleTaxSide = 108;
 
 // Status 0 never, status 1 for transaction types 2, 3 and 5, others always.
 bool IsAuditedStatus(std::int32_t status, std::int32_t type);
-bool IsPostedTransactionType(std::int32_t type);
-bool IsOrderTransactionType(std::int32_t type);
-// True when the item is missing or of the item kind.
-bool IsItemKind(std::int32_t item);
 // The document's own tax code word unless it is 0 or 1, else the first line
 // word that is not 1; 1 when there is none.
 std::int32_t PostedDocument_TaxCode(std::int32_t documentId);

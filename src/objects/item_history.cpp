@@ -1,4 +1,4 @@
-// Item inventory history and item location quantities; see item_history.h.
+// Item history records; see item_history.h.
 #include "objects/item_history.h"
 
 #include <vector>
@@ -83,36 +83,6 @@ double AddTo(std::uint8_t* record, int offset, double amount, int decimals, std:
   return value;
 }
 
-void NotifyItemQuantitiesChanged(std::int32_t itemId) {
-  void* block = nullptr;
-  AppendPackedParameter(&block, 1259, kRelationEqual, &itemId);
-  NotifyListUpdate(309, block, false);
-  NotifyListUpdate(313, nullptr, false);
-  for (std::int16_t kind : {38, 35, 34}) NotifyCheckWindow(kind, nullptr);
-  void* withKind = nullptr;
-  std::int16_t one = 1;
-  AppendPackedParameter(&withKind, 1259, kRelationEqual, &itemId);
-  AppendPackedParameter(&withKind, 603, kRelationEqual, &one);
-  NotifyListUpdate(43, withKind, false);
-}
-
-// Deletes an item location record whose quantities all round to 0; 0 after
-// a deletion, the id otherwise.
-std::int32_t DeleteItemLocationIfEmpty(std::int32_t id) {
-  if (id <= 0) return id;
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, id, item_location::kSize);
-  if (r == nullptr) return id;
-  bool empty = RoundToDecimals(3, GetField<double>(r, item_location::kOnHand)) == 0 &&
-               RoundToDecimals(3, GetField<double>(r, item_location::kCommitted)) == 0 &&
-               RoundToDecimals(3, GetField<double>(r, item_location::kOnOrder)) == 0;
-  std::int32_t itemId = GetField<std::int32_t>(r, item_location::kItem);
-  ReleaseRecord(kRecordTypeItemLocation, id);
-  if (!empty) return id;
-  DeleteRecord(kRecordTypeItemLocation, id);
-  NotifyItemQuantitiesChanged(itemId);
-  return 0;
-}
-
 }  // namespace
 
 std::int32_t Type6Record_FindOrCreate(std::int16_t code, std::int32_t ownerId, std::int16_t year) {
@@ -128,8 +98,8 @@ std::int32_t Type6Record_FindOrCreate(std::int16_t code, std::int32_t ownerId, s
     }
   }
   std::int32_t result = NewHistoryRecord(code, ownerId, year, earlier);
-  if (code == kHistorySales) MarkRecordChanged(kFieldItemSalesHistory, ownerId);
-  if (code == kHistoryPurchases) MarkRecordChanged(kFieldItemPurchaseHistory, ownerId);
+  if (code == kHistorySales) NotifyFieldChanged(kFieldItemSalesHistory, ownerId);
+  if (code == kHistoryPurchases) NotifyFieldChanged(kFieldItemPurchaseHistory, ownerId);
   if (earlier == nullptr) return result;
   for (std::int16_t y = static_cast<std::int16_t>(year - 1); y > earlier->year; --y) {
     NewHistoryRecord(code, ownerId, y, earlier);
@@ -156,35 +126,32 @@ void Item_AddHistory(std::int32_t itemId, double amount, double quantity, std::i
   }
 }
 
-std::int32_t FindItemLocationRecord(std::int32_t itemId, std::int32_t locationId) {
-  std::uint8_t prefix[8];
-  PutField<std::int32_t>(prefix, 0, itemId);
-  PutField<std::int32_t>(prefix, 4, locationId);
-  return FindRecordId(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 8, kRelationEqual);
+void Type6Records_DeleteForOwner(std::int16_t code, std::int32_t ownerId) {
+  if (ownerId == 0) return;
+  const std::vector<YearRecord> records = HistoryRecords(code, ownerId);
+  for (const YearRecord& r : records) DeleteRecord(kRecordTypeHistory, r.id);
+  if (records.empty()) return;
+  if (code == kHistorySales) {
+    NotifyFieldChanged(kFieldItemSalesHistory, ownerId);
+    void* block = nullptr;
+    const std::int32_t zero = 0;
+    AppendPackedParameter(&block, 609, kRelationEqual, &zero);
+    NotifyFunctionUpdate(1, block);
+  }
+  if (code == kHistoryPurchases) NotifyFieldChanged(kFieldItemPurchaseHistory, ownerId);
 }
 
-std::int16_t Item_GetFlagAt120(std::int32_t itemId) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, itemId, item::kSize);
-  if (r == nullptr) return 0;
-  const std::int16_t flag = GetField<std::int16_t>(r, item::kInventoried);
-  ReleaseRecord(kRecordTypeItem, itemId);
-  return flag;
-}
-
-std::int32_t ItemLocation_MoveQuantity(std::int32_t itemId, std::int32_t locationId, double quantity) {
-  if (locationId == 0) return 0;
-  if (Item_GetFlagAt120(itemId) == 0) return 0;
-  std::int32_t id = FindItemLocationRecord(itemId, locationId);
-  if (id == 0) NewRecord(kRecordTypeItemLocation, kKindItemLocation, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, id, item_location::kSize);
-  if (r == nullptr) r = UseRecordOrFail(kRecordTypeItemLocation, id);
-  PutField<std::int32_t>(r, item_location::kItem, itemId);
-  PutField<std::int32_t>(r, item_location::kLocation, locationId);
-  PutField<double>(r, item_location::kOnHand,
-                   RoundToDecimals(3, GetField<double>(r, item_location::kOnHand) + RoundToDecimals(3, quantity)));
-  MarkRecordChanged(item_location::kFieldWhole, id);
-  ReleaseRecord(kRecordTypeItemLocation, id);
-  id = DeleteItemLocationIfEmpty(id);
-  if (id != 0) NotifyItemQuantitiesChanged(itemId);
-  return id;
+bool Item_HasInventoryHistory(std::int32_t itemId) {
+  for (const YearRecord& year : HistoryRecords(kHistoryInventory, itemId)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, year.id, item_history::kSize);
+    if (r == nullptr) continue;
+    bool any = GetField<double>(r, item_history::kOpeningQuantity) != 0 ||
+               GetField<double>(r, item_history::kOpeningValue) != 0;
+    for (int p = 0; p < 13 && !any; ++p) {
+      any = GetField<double>(r, item_history::kUnits + 8 * p) != 0 || GetField<double>(r, item_history::kAmounts + 8 * p) != 0;
+    }
+    ReleaseRecord(kRecordTypeHistory, year.id);
+    if (any) return true;
+  }
+  return false;
 }

@@ -14,6 +14,7 @@
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/item_history.h"
+#include "objects/item_locations.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"

@@ -12,7 +12,7 @@
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/document_snapshot.h"
-#include "objects/item_history.h"
+#include "objects/item_record.h"
 #include "objects/currency_records.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -379,7 +379,7 @@ void AppendLocations(std::int16_t n, bool skip0, bool skip1) {
 bool PassesListSpecificTest(const std::uint8_t* record, std::int32_t test) {
   if (test != kLinkedItemFlagTest) return true;
   if (GetRecordSize(record) < sale_line::kItem + 4) return false;
-  return Item_GetFlagAt120(GetField<std::int32_t>(record, sale_line::kItem)) != 0;
+  return Item_IsInventoried(GetField<std::int32_t>(record, sale_line::kItem)) != 0;
 }
 
 void AppendRecordsByKey(std::int16_t n, std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,

@@ -15,6 +15,7 @@
 #include "objects/payroll_history.h"
 #include "objects/posting.h"
 #include "objects/change_rules.h"
+#include "objects/cost_layers.h"
 #include "windows/posted_commands.h"
 #include "objects/record_fields.h"
 #include "data/text_records.h"
@@ -134,7 +135,7 @@ void DeleteIfSet(std::int16_t recordType, std::int32_t id) {
   if (id != 0) DeleteRecord(recordType, id);
 }
 
-void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
+void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool costEngine) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
   std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
@@ -144,6 +145,8 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
   std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
   std::int16_t sourceKind = GetField<std::int16_t>(r, journal::kSourceKind);
   std::int32_t documentId = GetField<std::int32_t>(r, journal::kDocument);
+  const std::int32_t item = GetField<std::int32_t>(r, journal::kItem);
+  const std::int16_t secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
   ReleaseRecord(kRecordTypeJournal, lineId);
 
   DeleteIfSet(kRecordTypeText3, lineText);
@@ -171,6 +174,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument) {
     if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(reverse, lineId);
     JournalLine_ReverseDocument(reverse, lineId);
   }
+  if (item != 0 && IsCostEngineKind(secondKind)) ItemCost_RemoveMovement(lineId, item, 1, costEngine);
   JournalLine_ReversePayrollHistory(reverse, lineId);
   if (reverse && linked != 0) ToggleLinkedLine(linked);
   ClearLinksTo(lineId);
@@ -392,7 +396,6 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
 }
 
 void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
-  (void)costEngine;
   if (lineId == 0) return;
   std::int32_t first = GetTransactionFirstLine(lineId);
   ProtectedAccounts protectedAccounts;
@@ -416,7 +419,7 @@ void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
     DeleteIfSet(kRecordTypeText3, headerText);
     DeleteIfSet(kRecordTypeText3, secondText);
     DepositSplitRecord_Delete(depositSplit);
-    for (std::int32_t id : lines) UnpostLine(id, reverse, orderDocument);
+    for (std::int32_t id : lines) UnpostLine(id, reverse, orderDocument, costEngine);
     TransactionCurrency_Delete(currencyRecord);
   }
   ReleaseProtectedAccounts(protectedAccounts);

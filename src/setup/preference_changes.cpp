@@ -16,9 +16,13 @@
 #include "data/updates.h"
 #include "ledger/category_object.h"
 #include "objects/audit_log.h"
+#include "objects/cost_layer_checks.h"
+#include "objects/item_costs.h"
+#include "objects/item_locations.h"
 #include "objects/fiscal_periods.h"
 #include "objects/multi_currency.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "setup/users.h"
 #include "sys/profile.h"
 #include "windows/event_queues.h"
@@ -93,8 +97,8 @@ constexpr PreferenceOption kOptions[] = {
     {6, 8, 780, false, true, false},
     {6, 9, 782, false, true, false},
     {6, 10, 902, false, true, false},
-    // Tab 7: inventory (item 1 checks the inventory entries first and is
-    // not offered here).
+    // Tab 7: inventory.
+    {7, 1, kPrefNegativeStock, false, false, false},
     {7, 2, 1020, false, false, false},
     // Tab 8: security and audit.
     {8, 1, 736, true, false, false},
@@ -109,6 +113,12 @@ constexpr PreferenceOption kOptions[] = {
 };
 
 constexpr std::int16_t kBeforeConversionItem = 32;
+constexpr std::int16_t kNegativeStockHelpItem = 41;
+constexpr std::int16_t kNegativeStockOnItem = 42;
+constexpr std::int16_t kOpenInventoryEntriesItem = 43;
+constexpr std::int16_t kNegativeLocationHelpItem = 44;
+constexpr std::int16_t kNegativeLocationItem = 45;
+constexpr std::int16_t kInventoryOptionAlert = 704;
 constexpr std::int16_t kBeforeFiscalYearItem = 33;
 constexpr std::int16_t kCutoffYearItem = 34;
 constexpr std::int32_t kFirstCutoffYear = 2001;
@@ -262,6 +272,38 @@ std::int32_t ChangeCategoryTracking(bool on) {
   return failed || CategoryTrackingOn() != on ? 0 : 1;
 }
 
+// Letting stock go below zero is explained when it is switched on; it may
+// be switched off only while no cost layer is open and no item is below
+// zero at a location, since the layers and such quantities would then be
+// left without the rules that settle them.
+std::int32_t ChangeNegativeStock(bool on) {
+  if (!on && AnyShortfallLayer()) {
+    AlertFromStringList(kPreferenceTexts, kOpenInventoryEntriesItem);
+    return 0;
+  }
+  if (!on && AnyLocationQuantityNegative()) {
+    if (!HasSeveralLocations()) {
+      AlertFromStringList(kPreferenceTexts, kOpenInventoryEntriesItem);
+      return 0;
+    }
+    ParamText(GetIndString(kPreferenceTexts, kNegativeLocationItem).c_str(),
+              GetIndString(kPreferenceTexts, kNegativeLocationHelpItem).c_str(), "", "");
+    ShowAlert(kInventoryOptionAlert, 0);
+    return 0;
+  }
+  if (on) {
+    ParamText(GetIndString(kPreferenceTexts, kNegativeStockOnItem).c_str(),
+              GetIndString(kPreferenceTexts, kNegativeStockHelpItem).c_str(), "", "");
+    ShowAlert(kInventoryOptionAlert, 0);
+  }
+  if (!BeginUpdate()) return 0;
+  SetPreferenceFlag(kPrefNegativeStock, on ? 1 : 0);
+  const bool failed = ProgramFailureFlag != 0;
+  if (failed) MarkUpdateForAbort();
+  EndUpdate();
+  return failed ? 0 : 1;
+}
+
 }  // namespace
 
 const PreferenceOption* FindPreferenceOption(int tab, int item) {
@@ -284,6 +326,7 @@ std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value) {
   const std::int32_t stored = (value != 0) != o->inverted ? 1 : 0;
   if (o->preference == kPrefMultiCurrency) return ChangeMultipleCurrencies(stored != 0);
   if (o->preference == kPrefCategoryTracking) return ChangeCategoryTracking(stored != 0);
+  if (o->preference == kPrefNegativeStock) return ChangeNegativeStock(stored != 0);
   if (!Confirmed(*o, stored)) return 0;
   if (!BeginUpdate()) return 0;
   const bool changed = (StoredPreference(*o) != 0 ? 1 : 0) != stored;

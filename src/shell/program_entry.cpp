@@ -28,6 +28,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
 #include "ledger/account_budgets_window.h"
@@ -208,6 +209,14 @@ void RequireResourceFiles() {
   }
 }
 
+// The work that follows a company file's opening, in its own event: the
+// one-time conversion of older cost layers, then the recurring
+// transactions that have fallen due.
+void OnCompanyFileOpened() {
+  ConvertCostLayersOnce();
+  RecordDueRecurringTransactions();
+}
+
 // The services the windows rely on: the record lists and the event queues'
 // facts and handlers (with other users' changes and deferred messages), the
 // menu commands, type-ahead completion, the window classes of the business
@@ -216,7 +225,7 @@ void InstallStartupServices() {
   InstallRecordListServices();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
-  env.onCompanyFileOpened = RecordDueRecurringTransactions;
+  env.onCompanyFileOpened = OnCompanyFileOpened;
   SetAppEventEnvironment(env);
   InstallRecurringLists();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});

@@ -13,7 +13,7 @@
 #include "data/updates.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
-#include "objects/item_history.h"
+#include "objects/item_locations.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -145,9 +145,9 @@ TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
   SetRecordListCase(4, [](std::int16_t n) { AppendItemsByIndex(n, 8, 8, false); });
   SetRecordListCase(302, [](std::int16_t n) { AppendLocations(n, false, false); });
   ASSERT_TRUE(BeginUpdate());
-  ItemLocation_MoveQuantity(widget_, locations_[1], 5);
-  ItemLocation_MoveQuantity(widget_, locations_[3], 2.0004);
-  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  MoveItemLocationQuantity(0, widget_, locations_[1], -5, 0, 35);
+  MoveItemLocationQuantity(0, widget_, locations_[3], -2.0004, 0, 35);
+  MoveItemLocationQuantity(0, bolt_, locations_[0], -1, 0, 35);
   EndUpdate();
   const std::int32_t A = locations_[0], B = locations_[1], D = locations_[3];
   struct Row {
@@ -207,9 +207,9 @@ TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
 // wages, deductions, then contributions of modes 1-4 and 6 only.
 TEST_F(SelectionLists, LocationAndPayrollListsHoldTheirRecords) {
   ASSERT_TRUE(BeginUpdate());
-  const std::int32_t atD = ItemLocation_MoveQuantity(widget_, locations_[3], 2);
-  const std::int32_t atB = ItemLocation_MoveQuantity(widget_, locations_[1], 5);
-  ItemLocation_MoveQuantity(bolt_, locations_[0], 1);
+  const std::int32_t atD = MoveItemLocationQuantity(0, widget_, locations_[3], -2, 0, 35);
+  const std::int32_t atB = MoveItemLocationQuantity(0, widget_, locations_[1], -5, 0, 35);
+  MoveItemLocationQuantity(0, bolt_, locations_[0], -1, 0, 35);
   const auto category = [](std::int16_t code, std::uint32_t flags) {
     return Make(kRecordTypePayrollCategory, code, payroll_category::kSize,
                 [flags](std::uint8_t* r) { PutField<std::uint32_t>(r, payroll_category::kFlags, flags); });
