@@ -383,6 +383,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
 
 void CardWindow::Load(std::int32_t card) {
   card_ = card;
+  ScrollPayrollRowsHome(ControllerWindowIndex());
   secondYear_ = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
   if (card == 0 || !LoadCardCopy(card, &copy_)) {
     card_ = 0;

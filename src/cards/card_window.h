@@ -102,7 +102,10 @@ enum CardWindowField : std::int32_t {
   kFirstPayLineAmountCell = 8302,
   kFirstPayLineJobCell = 8402,
 };
+// The rows shown at once; the payroll lists scroll through list control
+// 17, whose first row is the row that row field 0 shows.
 constexpr std::int32_t kPayrollRowCount = 12;
+constexpr std::int32_t kPayrollRowsList = 17;
 
 inline bool IsStandardPayCategoryField(std::int32_t field) {
   return field == kStandardPayCategoryField || field == kStandardPayCategoryArrow;
@@ -158,12 +161,16 @@ class CardWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The payroll rows were scrolled: the edit of a row cell goes with its row.
+  std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t Card() const { return card_; }
   std::int32_t Page() const { return page_; }
   std::int32_t SubPage() const { return subPage_; }
+  // The first row of the payroll lists shown (they scroll).
+  std::int32_t FirstPayrollRow() const { return payrollTop_; }
   // The history page's second year.
   std::int16_t SecondYear() const { return secondYear_; }
   // Closes the edit and shows an employee's payroll sub-page; false when
@@ -205,6 +212,14 @@ class CardWindow : public WindowController {
   void DrawPayrollPage(const AppWindowSlot& slot);
   void DrawSubPageTabMark(std::int32_t own);
   std::vector<std::int32_t> PayrollRows() const;
+  // The row of the payroll lists that a row field or cell shows (cells
+  // counted from firstCell), and the number of rows the shown sub-page
+  // lists (the scroll bar's range).
+  std::int32_t PayrollRowOf(std::int32_t field, std::int32_t firstCell) const;
+  std::int32_t ShownPayrollRowCount() const;
+  void ShowPayrollScrollBar(std::int32_t own);
+  // Shows the payroll lists from their first row again.
+  void ScrollPayrollRowsHome(std::int32_t own);
   void ToggleAllCategories();
   void StorePayHistoryCell(std::int32_t field, double value);
 
@@ -247,6 +262,7 @@ class CardWindow : public WindowController {
   bool payLinesChanged_ = false;
   std::int32_t payrollRecord_ = 0;    // the window's copy of the standard pay chain
   std::int32_t payrollCategory_ = 0;  // and of its tracking category
+  std::int32_t payrollTop_ = 0;       // the payroll lists' first visible row
 };
 
 // Opens the card window on a card; 0 a new customer, -n a new card of

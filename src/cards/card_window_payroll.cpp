@@ -36,8 +36,10 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "win/controls.h"
+#include "win/focus.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -230,6 +232,7 @@ bool CardWindow::SwitchSubPage(std::int32_t subPage) {
   }
   subPage_ = subPage;
   if (subPage == kStandardPaySubPage) LoadStandardPay();
+  ScrollPayrollRowsHome(ControllerWindowIndex());
   ShowPageItems();
   const std::int32_t own = ControllerWindowIndex();
   if (own != -1) InvalidateWindowClient(own);
@@ -252,7 +255,7 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
   }
   if (IsPayHistoryCell(field)) {
     const std::vector<std::int32_t> rows = PayrollRows();
-    const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+    const auto row = static_cast<std::size_t>(PayrollRowOf(field, kFirstPayHistoryCell));
     if (row >= rows.size()) return sys::CString();
     return FixedText(PayHistoryValue(card_, rows[row], payPeriod_), CountsHours(rows[row]) ? 3 : 2).c_str();
   }
@@ -303,7 +306,7 @@ bool CardWindow::BeginPayrollEdit(std::int32_t field) {
   EditString = FieldText(field);
   if (IsPayHistoryCell(field)) {
     const std::vector<std::int32_t> rows = PayrollRows();
-    const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+    const auto row = static_cast<std::size_t>(PayrollRowOf(field, kFirstPayHistoryCell));
     AllowAmountKeys(15, row < rows.size() && CountsHours(rows[row]) ? 3 : 2, true);
     return true;
   }
@@ -414,7 +417,7 @@ bool CardWindow::HitPayrollField(std::int32_t field, std::int32_t fieldIndex) {
     payPeriod_ = PopupFieldSelectAt(fieldIndex, kPayHistoryPeriods, payPeriod_);
   } else if (SubPageCategoryList(subPage_) != 0) {
     const std::vector<std::int32_t> rows = PayrollRows();
-    const std::size_t row = static_cast<std::size_t>(field - kFirstPayrollRowField);
+    const auto row = static_cast<std::size_t>(PayrollRowOf(field, kFirstPayrollRowField));
     if (row < rows.size()) CardInfo_CheckPayrollCategory(card_, rows[row], !Employee_HasCategory(card_, rows[row]));
     ProgramFailureFlag = 0;
   }
@@ -513,9 +516,10 @@ void CardWindow::ShowPayrollControls(std::int32_t own) {
       win::EnableWindow(button, next >= kEarliestSecondYear && next <= kLatestSecondYear ? win::TRUE : win::FALSE);
     }
   }
+  ShowPayrollScrollBar(own);
   const std::size_t rows = payroll && subPage_ == kPayHistorySubPage ? PayrollRows().size() : 0;
   for (std::int32_t r = 0; r < kPayrollRowCount; ++r) {
-    const bool open = static_cast<std::size_t>(r) < rows && HasPayPeriodBegun(payPeriod_);
+    const bool open = static_cast<std::size_t>(payrollTop_ + r) < rows && HasPayPeriodBegun(payPeriod_);
     SetFieldEnabledById(kFirstPayHistoryCell + r, open ? 1 : 0, 0, own);
   }
   for (std::int32_t field = kFirstHistoryField; field <= kSecondYearTotalField; ++field) {
@@ -562,7 +566,7 @@ void CardWindow::ToggleAllCategories() {
 // the year in its first; with an audit entry of the change.
 void CardWindow::StorePayHistoryCell(std::int32_t field, double value) {
   const std::vector<std::int32_t> rows = PayrollRows();
-  const auto row = static_cast<std::size_t>(field - kFirstPayHistoryCell);
+  const auto row = static_cast<std::size_t>(PayrollRowOf(field, kFirstPayHistoryCell));
   if (row >= rows.size()) return;
   const std::int32_t category = rows[row];
   const int decimals = CountsHours(category) ? 3 : 2;
@@ -585,6 +589,69 @@ std::vector<std::int32_t> CardWindow::PayrollRows() const {
   const std::int32_t* block = RecordListBlock(list);
   const std::int32_t count = RecordListCount(list);
   return block != nullptr ? std::vector<std::int32_t>(block, block + count) : std::vector<std::int32_t>();
+}
+
+std::int32_t CardWindow::PayrollRowOf(std::int32_t field, std::int32_t firstCell) const {
+  return payrollTop_ + field - firstCell;
+}
+
+std::int32_t CardWindow::ShownPayrollRowCount() const {
+  if (page_ != kSellingPage || copy_.typeIndex != kEmployee) return 0;
+  if (subPage_ == kStandardPaySubPage) return static_cast<std::int32_t>(PayLineRows().size());
+  if (SubPageCategoryList(subPage_) == 0 && subPage_ != kPayHistorySubPage) return 0;
+  return static_cast<std::int32_t>(PayrollRows().size());
+}
+
+// The scroll bar beside the rows shows on the sub-pages with rows; the
+// rows' count bounds the first row, which the window follows.
+void CardWindow::ShowPayrollScrollBar(std::int32_t own) {
+  const std::int32_t count = ShownPayrollRowCount();
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  SetControlData(kPayrollRowsList, count);
+  const std::int32_t index = FindListControlIndex(kPayrollRowsList, own);
+  if (index >= 0) payrollTop_ = AppWindows[own].controls[index].firstRow;
+  CurrentWindow = current;
+  if (win::HWND bar = FindChildWindowById(kControlIdBase + kPayrollRowsList, own)) {
+    win::ShowWindow(bar, IsFieldOnShownPage(kFirstPayrollRowField) ? win::SW_SHOW : win::SW_HIDE);
+  }
+}
+
+void CardWindow::ScrollPayrollRowsHome(std::int32_t own) {
+  payrollTop_ = 0;
+  const std::int32_t index = own == -1 ? -1 : FindListControlIndex(kPayrollRowsList, own);
+  if (index >= 0) AppWindows[own].controls[index].firstRow = 0;
+}
+
+// The scroll bar or the wheel moved the rows: an edit in a row cell is
+// stored for the row it was opened on, and opens again on that row's cell
+// while the row stays in view.
+std::int32_t CardWindow::RefreshList(std::int32_t /*flag*/) {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t index = own == -1 ? -1 : FindListControlIndex(kPayrollRowsList, own);
+  if (index < 0 || AppWindows[own].controls[index].firstRow == payrollTop_) return 1;
+  const std::int32_t top = AppWindows[own].controls[index].firstRow;
+  const std::int32_t edited = AppWindows[own].editFieldId;
+  const std::int32_t rowCells[] = {kFirstPayHistoryCell, kFirstPayLineHoursCell, kFirstPayLineAmountCell,
+                                   kFirstPayLineJobCell};
+  std::int32_t reopen = 0;
+  for (const std::int32_t first : rowCells) {
+    if (edited < first || edited >= first + kPayrollRowCount) continue;
+    const std::int32_t visible = payrollTop_ + edited - first - top;
+    if (CommitCurrentField(1) == 0) ProgramFailureFlag = 0;
+    if (visible >= 0 && visible < kPayrollRowCount) reopen = first + visible;
+  }
+  payrollTop_ = top;
+  ShowPageItems();
+  InvalidateWindowClient(own);
+  // A row scrolled out of view leaves the keys with the window, so that
+  // the wheel and the keys go on working.
+  if (reopen != 0) {
+    BeginEditField(reopen);
+  } else if (edited != AppWindows[own].editFieldId && win::GetFocus() == nullptr) {
+    win::SetFocus(AppWindows[own].hwnd);
+  }
+  return 1;
 }
 
 void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
@@ -659,11 +726,11 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
     return;
   }
   const std::vector<std::int32_t> linked = Employee_GetCategories(card_);
-  for (std::int32_t r = 0; r < kPayrollRowCount && r < static_cast<std::int32_t>(rows.size()); ++r) {
+  for (std::int32_t r = 0; r < kPayrollRowCount && payrollTop_ + r < static_cast<std::int32_t>(rows.size()); ++r) {
     const std::int32_t index = FindFieldIndexById(kFirstPayrollRowField + r, own);
     if (index < 0) break;
     const gdi::RECT rect = slot.fields[index].rect;
-    const std::int32_t category = rows[static_cast<std::size_t>(r)];
+    const std::int32_t category = rows[static_cast<std::size_t>(payrollTop_ + r)];
     if (std::find(linked.begin(), linked.end(), category) != linked.end()) {
       const int mid = (rect.top + rect.bottom) / 2;
       MoveTo(columns[0] + 8, mid);

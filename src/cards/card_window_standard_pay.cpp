@@ -51,9 +51,10 @@ bool IsHoursCell(std::int32_t field) {
 bool IsJobCell(std::int32_t field) {
   return field >= kFirstPayLineJobCell && field < kFirstPayLineJobCell + kPayrollRowCount;
 }
-std::int32_t CellRow(std::int32_t field) {
-  if (IsHoursCell(field)) return field - kFirstPayLineHoursCell;
-  return IsJobCell(field) ? field - kFirstPayLineJobCell : field - kFirstPayLineAmountCell;
+// The first cell of the cell's column.
+std::int32_t FirstCellOfColumn(std::int32_t field) {
+  if (IsHoursCell(field)) return kFirstPayLineHoursCell;
+  return IsJobCell(field) ? kFirstPayLineJobCell : kFirstPayLineAmountCell;
 }
 
 // A line's amount as a person reads it: a credit shows negated.
@@ -147,7 +148,7 @@ bool CardWindow::IsPayLineCell(std::int32_t field) const {
 // take neither. Every line takes a job.
 bool CardWindow::IsPayLineCellOpen(std::int32_t field) const {
   const std::vector<std::int32_t> rows = PayLineRows();
-  const auto row = static_cast<std::size_t>(CellRow(field));
+  const auto row = static_cast<std::size_t>(PayrollRowOf(field, FirstCellOfColumn(field)));
   if (row >= rows.size()) return false;
   const std::int32_t category = payLines_[rows[row]].payrollCategory;
   if (IsJobCell(field)) return true;
@@ -157,7 +158,7 @@ bool CardWindow::IsPayLineCellOpen(std::int32_t field) const {
 
 sys::CString CardWindow::PayLineCellText(std::int32_t field) const {
   const std::vector<std::int32_t> rows = PayLineRows();
-  const auto row = static_cast<std::size_t>(CellRow(field));
+  const auto row = static_cast<std::size_t>(PayrollRowOf(field, FirstCellOfColumn(field)));
   if (row >= rows.size()) return sys::CString();
   const TransactionLine& line = payLines_[rows[row]];
   if (IsJobCell(field)) return Job_GetText(line.job);
@@ -174,7 +175,8 @@ bool CardWindow::BeginPayLineEdit(std::int32_t field) {
     // The job's lookup list serves the cell.
     std::int32_t unused = 0;
     const std::vector<std::int32_t> rows = PayLineRows();
-    JobField_Handle(1, payLines_[rows[static_cast<std::size_t>(CellRow(field))]].job, kDetailJobs, &unused);
+    const auto row = static_cast<std::size_t>(PayrollRowOf(field, FirstCellOfColumn(field)));
+    JobField_Handle(1, payLines_[rows[row]].job, kDetailJobs, &unused);
   } else if (IsHoursCell(field)) {
     AllowNumberKeys(8, 3, false);
   } else {
@@ -188,7 +190,7 @@ bool CardWindow::BeginPayLineEdit(std::int32_t field) {
 // names none opens the job list.
 bool CardWindow::EndPayLineEdit(std::int32_t field, double value) {
   const std::vector<std::int32_t> rows = PayLineRows();
-  const auto row = static_cast<std::size_t>(CellRow(field));
+  const auto row = static_cast<std::size_t>(PayrollRowOf(field, FirstCellOfColumn(field)));
   if (row >= rows.size()) return true;
   TransactionLine& line = payLines_[rows[row]];
   if (IsJobCell(field)) {
@@ -200,7 +202,7 @@ bool CardWindow::EndPayLineEdit(std::int32_t field, double value) {
     line.quantity = RoundToDecimals(3, value);
     if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kWages) {
       StoreAmount(&line, PayrollCategory_AmountForHours(card_, line.payrollCategory, line.quantity));
-      RedrawField(kFirstPayLineAmountCell + CellRow(field));
+      RedrawField(kFirstPayLineAmountCell + field - kFirstPayLineHoursCell);
     }
   } else {
     StoreAmount(&line, value);
@@ -280,11 +282,12 @@ void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
     DrawTextJustified(GetIndString(kWindowTexts, kNoLinkedCategories), 0, &note);
     return;
   }
-  for (std::int32_t r = 0; r < kPayrollRowCount && r < static_cast<std::int32_t>(rows.size()); ++r) {
+  for (std::int32_t r = 0; r < kPayrollRowCount && payrollTop_ + r < static_cast<std::int32_t>(rows.size()); ++r) {
     const std::int32_t index = FindFieldIndexById(kFirstPayrollRowField + r, own);
     if (index < 0) break;
     const gdi::RECT rect = slot.fields[index].rect;
     const gdi::RECT cell{columns[0] + 3, rect.top + 1, columns[1] - 3, rect.bottom - 1};
-    DrawTextJustified(PayrollCategory_GetName(payLines_[rows[static_cast<std::size_t>(r)]].payrollCategory), 0, &cell);
+    const std::size_t row = static_cast<std::size_t>(payrollTop_ + r);
+    DrawTextJustified(PayrollCategory_GetName(payLines_[rows[row]].payrollCategory), 0, &cell);
   }
 }

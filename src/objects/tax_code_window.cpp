@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -95,6 +96,43 @@ bool CardType(std::int16_t t) { return (t >= 1 && t <= 3) || (t >= 5 && t <= 10)
 
 bool AccountsByName() { return GetPreferenceValue(kPrefAccountsByName) != 0; }
 
+// Preference 903 as the window read it when it opened: accounts are then
+// edited by name in fields 13 and 22, else by number in fields 9 and 18.
+bool editByName = false;
+
+bool IsSalesAccountField(std::int32_t id) {
+  return id == TaxCodeWindow::kSalesAccountField || id == TaxCodeWindow::kSalesNameField;
+}
+bool IsPurchasesAccountField(std::int32_t id) {
+  return id == TaxCodeWindow::kPurchasesAccountField || id == TaxCodeWindow::kPurchasesNameField;
+}
+// The field of a side that takes the typed account.
+std::int32_t AccountEditField(bool sales) {
+  if (sales) return editByName ? TaxCodeWindow::kSalesNameField : TaxCodeWindow::kSalesAccountField;
+  return editByName ? TaxCodeWindow::kPurchasesNameField : TaxCodeWindow::kPurchasesAccountField;
+}
+bool IsAccountEditField(std::int32_t id) { return id == AccountEditField(true) || id == AccountEditField(false); }
+
+// By name the name fields take the edit (their frame, click and place in
+// the focus order) and the number fields only show the number.
+void MoveAccountEditsToNameFields() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
+  for (const auto& [number, name] : {std::pair{TaxCodeWindow::kSalesAccountField, TaxCodeWindow::kSalesNameField},
+                                     std::pair{TaxCodeWindow::kPurchasesAccountField, TaxCodeWindow::kPurchasesNameField}}) {
+    const std::int32_t from = FindFieldIndexById(number, CurrentWindow);
+    const std::int32_t to = FindFieldIndexById(name, CurrentWindow);
+    if (from < 0 || to < 0) continue;
+    slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
+    slot->fields[from].flags &= ~kEditFlags;
+    for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
+      if (slot->focusOrder[k].fieldId == number) slot->focusOrder[k].fieldId = static_cast<std::int16_t>(name);
+    }
+  }
+  RebuildFieldRegions();
+}
+
 // The control of list 9 in the window's control table, -1 without one.
 ControlEntry* ComponentListControl() {
   AppWindowSlot* slot = CurrentSlot();
@@ -131,7 +169,11 @@ std::int32_t TaxCodeTypePosition(std::int16_t type) {
 std::int32_t TaxCodeWindow::OnOpenWithRecord(std::int32_t code, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   const bool wasOpen = ControllerWindowIndex() >= 0;
-  if (!wasOpen && WindowController::OnOpen() == 0) return 0;
+  if (!wasOpen) {
+    if (WindowController::OnOpen() == 0) return 0;
+    editByName = AccountsByName();
+    if (editByName) MoveAccountEditsToNameFields();
+  }
   if (wasOpen && code == state_.code && code != 0) return 1;
   ShowCode(code > 0 ? code : 0);
   return 1;
@@ -142,9 +184,9 @@ std::int16_t TaxCodeWindow::ShownType() const { return state_.code != 0 ? GetTax
 bool TaxCodeWindow::CheckComplete() {
   if (state_.code == 0 || !state_.changed) return true;
   const std::int16_t type = GetTaxCodeType(state_.code);
-  if (SalesSideType(type) && GetTaxCodeAccount40(state_.code) == 0) return RefuseMissingAccount(kSalesAccountField);
+  if (SalesSideType(type) && GetTaxCodeAccount40(state_.code) == 0) return RefuseMissingAccount(AccountEditField(true));
   if (PurchasesSideType(type) && GetTaxCodeAccount44(state_.code) == 0) {
-    return RefuseMissingAccount(kPurchasesAccountField);
+    return RefuseMissingAccount(AccountEditField(false));
   }
   if (type == tax_code::kConsolidated && !TaxCode_HasComponents(state_.code)) {
     AlertFromStringList(kCheckMessages, kNoComponentsItem);
@@ -157,7 +199,7 @@ bool TaxCodeWindow::CheckComplete() {
 // The code needs the account of the field's side: the message names the
 // side, and the edit goes to the field.
 bool TaxCodeWindow::RefuseMissingAccount(std::int32_t fieldId) {
-  TaxCode_ReportMissingAccount(fieldId == kSalesAccountField ? 1 : 0, state_.code);
+  TaxCode_ReportMissingAccount(IsSalesAccountField(fieldId) ? 1 : 0, state_.code);
   ProgramFailureFlag = 0;
   BeginEditField(fieldId);
   ProgramFailureFlag = 1;
@@ -215,8 +257,8 @@ std::int32_t TaxCodeWindow::ZoomedRecord(std::int32_t zoomField) const {
 }
 
 bool TaxCodeWindow::IsEnabledForType(std::int32_t id, std::int16_t type) const {
-  if (id == kSalesAccountField) return state_.code != 0 && SalesSideType(type);
-  if (id == kPurchasesAccountField) return state_.code != 0 && PurchasesSideType(type);
+  if (IsSalesAccountField(id)) return state_.code != 0 && SalesSideType(type);
+  if (IsPurchasesAccountField(id)) return state_.code != 0 && PurchasesSideType(type);
   if (id == kCardField) return state_.code != 0 && CardType(type);
   const std::int32_t row = RowOfCell(id);
   if (row < 0) return true;
@@ -323,12 +365,13 @@ sys::CString TaxCodeWindow::FieldText(std::int32_t id) {
     case kSalesAccountField:
     case kPurchasesAccountField: {
       const std::int32_t account = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
-      return c != 0 && account != 0 ? Account_GetDisplayName(account) : sys::CString();
+      if (c == 0 || account == 0) return {};
+      return editByName ? Account_GetNumberText(account, true) : Account_GetDisplayName(account);
     }
     case kSalesNameField:
     case kPurchasesNameField: {
       const std::int32_t account = id == kSalesNameField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
-      return c != 0 && account != 0 && !AccountsByName() ? Account_GetName(account) : sys::CString();
+      return c != 0 && account != 0 ? Account_GetName(account) : sys::CString();
     }
     case kCardField: {
       const std::int32_t card = c != 0 ? GetTaxCodeCard(c) : 0;
@@ -398,9 +441,9 @@ std::int32_t TaxCodeWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   text = FieldText(id);
   std::int32_t unused = 0;
-  if (id == kSalesAccountField || id == kPurchasesAccountField) {
+  if (IsAccountEditField(id)) {
     const std::int32_t c = state_.code;
-    AccountField_Handle(1, id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c), -1, &unused,
+    AccountField_Handle(1, IsSalesAccountField(id) ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c), -1, &unused,
                         "", true, false);
     text = EditString;
   } else if (id == kCardField) {
@@ -451,13 +494,13 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
   if (c == 0 || !IsEnabledForType(id, GetTaxCodeType(c))) return false;
   EditString = typed;
   bool stored = false;
-  if (id == kSalesAccountField || id == kPurchasesAccountField) {
-    const std::int32_t current = id == kSalesAccountField ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
+  if (IsAccountEditField(id)) {
+    const std::int32_t current = IsSalesAccountField(id) ? GetTaxCodeAccount40(c) : GetTaxCodeAccount44(c);
     std::int32_t chosen = current;
     AccountField_Handle(0, current, -1, &chosen, "", true, false);
     lookingUp_ = ProgramFailureFlag != 0;
     if (lookingUp_) return false;
-    stored = TaxCodeEdit_PutAccount(c, id == kSalesAccountField ? 0 : 1, chosen);
+    stored = TaxCodeEdit_PutAccount(c, IsSalesAccountField(id) ? 0 : 1, chosen);
   } else if (id == kCardField) {
     std::int32_t chosen = GetTaxCodeCard(c);
     CardField_HandleNoNew(0, chosen, kCardList, &chosen);
@@ -479,7 +522,7 @@ bool TaxCodeWindow::StoreLink(std::int32_t id, const sys::CString& typed) {
 }
 
 bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
-  if (id == kSalesAccountField || id == kPurchasesAccountField || id == kCardField || RowOfCell(id) >= 0) {
+  if (IsAccountEditField(id) || id == kCardField || RowOfCell(id) >= 0) {
     return StoreLink(id, typed);
   }
   sys::CString text = typed;
@@ -572,7 +615,10 @@ std::int32_t TaxCodeWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (IsListArrow(id)) {
     if ((slot->fields[fieldIndex].flags & kFieldEnabled) != 0) {
-      ClickFieldArrow(FindFieldIndexById(id - 1, CurrentWindow), nullptr);
+      const std::int32_t target = id == kSalesListArrow    ? AccountEditField(true)
+                                  : id == kPurchasesListArrow ? AccountEditField(false)
+                                                              : id - 1;
+      ClickFieldArrow(FindFieldIndexById(target, CurrentWindow), nullptr);
     }
     return 1;
   }

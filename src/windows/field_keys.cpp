@@ -13,6 +13,7 @@
 #include "win/input.h"
 #include "win/messagebox.h"
 #include "win/messages.h"
+#include "win/rects.h"
 #include "win/scrollbars.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
@@ -257,10 +258,34 @@ std::int32_t HandleChar(win::MSG* msg) {
   return kKeyDispatch;
 }
 
-// The wheel over a window scrolls its first list by a row per notch.
+// The scroll bar of the current window's list (other than its first) under
+// the screen point, when that bar shows; null otherwise.
+win::HWND ScrollBarOfListAt(win::POINT point) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return nullptr;
+  win::ScreenToClient(slot->hwnd, &point);
+  for (std::int32_t i = 0; i < slot->controlCount; ++i) {
+    const std::int32_t id = slot->controls[i].id & ~kControlIdBase;
+    if (id == kFirstListControlId || (id - kFirstListControlId) % 8 != 0) continue;
+    if (!win::PtInRect(&slot->controls[i].rect, point)) continue;
+    win::HWND bar = FindChildWindowById(kControlIdBase + id, CurrentWindow);
+    if (bar != nullptr && win::IsWindowVisible(bar)) return bar;
+  }
+  return nullptr;
+}
+
+// The wheel scrolls the list under the pointer, else the window's first
+// list, by a row per notch.
 std::int32_t HandleWheel(const win::MSG& msg) {
   const auto delta = static_cast<short>(win::HIWORD(msg.wParam));
-  if (delta == 0 || FindListControlIndex(kFirstListControlId, CurrentWindow) < 0) return kKeyOfferToDialog;
+  if (delta == 0) return kKeyOfferToDialog;
+  const win::POINT at{static_cast<std::int16_t>(win::LOWORD(msg.lParam)),
+                      static_cast<std::int16_t>(win::HIWORD(msg.lParam))};
+  if (win::HWND bar = ScrollBarOfListAt(at)) {
+    HandleListScrollBar(bar, delta < 0 ? win::SB_LINEDOWN : win::SB_LINEUP, 0);
+    return kKeySwallow;
+  }
+  if (FindListControlIndex(kFirstListControlId, CurrentWindow) < 0) return kKeyOfferToDialog;
   BeginScrollTracking(delta < 0 ? kRowOn : kRowBack);
   return kKeySwallow;
 }

@@ -3,8 +3,11 @@
 // the tabs a card offers; the contact-log page's rows following the log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cards/card_fields.h"
 #include "cards/card_terms.h"
@@ -41,6 +44,7 @@
 #include "objects/tax_codes.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/scrollbars.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
@@ -627,6 +631,91 @@ TEST_F(CardWindowPayrollTest, TheStandardPayTakesTypedLinesAndFollowsTheSalary) 
   EXPECT_DOUBLE_EQ(lines[0].quantity, 4.0);
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
+}
+
+// The payroll rows scroll: of fifteen deductions the thirteenth comes into
+// view by the wheel or the scroll bar and is linked by a click on its row;
+// on the standard pay its line takes an amount and a job, and a cell being
+// edited while the rows scroll stores its text on its own line.
+TEST_F(CardWindowPayrollTest, RowsPastTheTwelfthScrollIntoViewAndTakeTheirLinksAndLines) {
+  std::vector<std::int32_t> dues;
+  for (int k = 1; k <= 15; ++k) {
+    const std::string name = std::string("Dues ") + (k < 10 ? "0" : "") + std::to_string(k);
+    dues.push_back(Category(payroll_category::kDeductions, name.c_str()));
+  }
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, 20, &job);
+  std::strcpy(reinterpret_cast<char*>(UseRecord(kRecordTypeJob, job)) + 788, "J100");
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ClickButton(kFirstSubPageTab + 3);
+  ASSERT_EQ(Window()->SubPage(), kDeductionsSubPage);
+  win::HWND bar = FindChildWindowById(kControlIdBase + kPayrollRowsList, Own());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(win::IsWindowVisible(bar), 0);
+  EXPECT_NE(win::IsWindowEnabled(bar), 0);
+  const auto rowPoint = [](std::int32_t field) {
+    win::RECT r = GetFieldRectById(field, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const auto wheel = [&rowPoint](int notches) {
+    win::headless::InjectMouseMove(rowPoint(kFirstPayrollRowField + 5));
+    for (int k = 0; k < std::abs(notches); ++k) {
+      win::headless::InjectWheel(notches < 0 ? 120 : -120);
+      Pump();
+    }
+  };
+  int low = 0, high = 0;
+  win::GetScrollRange(bar, win::SB_CTL, &low, &high);
+  EXPECT_EQ(high - low, 3) << "fifteen rows, twelve shown";
+  wheel(1);
+  EXPECT_EQ(Window()->FirstPayrollRow(), 1);
+  wheel(4);
+  EXPECT_EQ(Window()->FirstPayrollRow(), 3) << "no further than the last row";
+  EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 3);
+  ClickField(kFirstPayrollRowField + 9);
+  EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{dues[12]}) << "the thirteenth row";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd,
+                                           window_test::PicturePath("card_deductions_scrolled.png").c_str()));
+  ClickButton(kSelectAllButton);
+  ASSERT_EQ(Employee_GetCategories(card).size(), dues.size());
+
+  ClickButton(kFirstSubPageTab + 7);
+  ASSERT_EQ(Window()->SubPage(), kStandardPaySubPage);
+  EXPECT_EQ(Window()->FirstPayrollRow(), 0) << "another sub-page starts at its first row";
+  const auto line = [](std::int32_t category) -> const TransactionLine* {
+    const TransactionLine* lines = Window()->PayLines();
+    for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+      if (lines[i].payrollCategory == category) return &lines[i];
+    }
+    return nullptr;
+  };
+  wheel(3);
+  ASSERT_EQ(Window()->FirstPayrollRow(), 3);
+  ClickField(kFirstPayLineAmountCell + 9);
+  Type("-13");
+  Press(win::VK_TAB);
+  ASSERT_EQ(AppWindows[Own()].editFieldId, kFirstPayLineJobCell + 9);
+  Type("J100");
+  Press(win::VK_TAB);
+  ASSERT_NE(line(dues[12]), nullptr);
+  EXPECT_DOUBLE_EQ(line(dues[12])->credit, 13.0);
+  EXPECT_EQ(line(dues[12])->job, job);
+  EXPECT_EQ(Shown(kFirstPayLineJobCell + 9), "J100");
+  // Typed into the fourteenth line's amount, then scrolled back a row.
+  ClickField(kFirstPayLineAmountCell + 10);
+  Press(win::VK_END);
+  for (int k = 0; k < 10; ++k) Press(win::VK_BACK);
+  Type("7");
+  wheel(-1);
+  EXPECT_EQ(Window()->FirstPayrollRow(), 2);
+  EXPECT_DOUBLE_EQ(line(dues[13])->debit, 7.0);
+  EXPECT_DOUBLE_EQ(line(dues[12])->credit, 13.0) << "the row above keeps its amount";
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kFirstPayLineAmountCell + 11) << "the edit goes with its row";
+  EXPECT_EQ(Shown(kFirstPayLineAmountCell + 11), "7.00");
 }
 
 // A standard pay stored anew while the sub-page shows it (here after a

@@ -390,6 +390,94 @@ TEST_F(JobWindows, DatesAndTheLinkedCustomerAreTypedIntoTheJob) {
   EXPECT_EQ(win::IsWindowEnabled(zoom), 0);
 }
 
+// A customer chosen in the customers' lookup list, with its Use button or
+// by a double click on its row, becomes the detail job's linked customer;
+// the list opened from the empty customer field does not start from the
+// text searched in the header jobs' list before it.
+TEST_F(JobWindows, ACustomerChosenFromTheListBecomesTheLinkedCustomer) {
+  const auto customer = [](const char* name) {
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, kKindCustomerCard, &card);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    PutField<std::int16_t>(r, card::kType, kKindCustomerCard);
+    PutFieldText(r, card::kName, name, card::kCompanyNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    MarkRecordChanged(kRecordTypeCard * 525, card);
+    ReleaseRecord(kRecordTypeCard, card);
+    return card;
+  };
+  FreeAllRecordLists();  // the lists of the tests before, over another file
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t harbor = customer("Harbor Cafe");
+  const std::int32_t hill = customer("Hill Farm");
+  EndUpdate();
+  NewJob("H10", 0, true);
+  NewJob("H20", 0, true);
+  JobWindow* w = Open<JobWindow>(JobWindow::kKind, 0);
+  ASSERT_NE(w, nullptr);
+  Type(JobWindow::kNumberField, "J200");
+  const std::int32_t job = w->Shown();
+  ASSERT_NE(job, 0);
+  const auto lookupSlot = [] { return std::max(FindWindowSlot(kLookupListKind), FindWindowSlot(kLookupListLaterKind)); };
+  const auto centre = [](std::int32_t n, std::int32_t fieldId) {
+    const win::RECT r = GetFieldRectById(fieldId, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    return p;
+  };
+  // A header job's list searched for a text first: the customers' list
+  // must not start from it.
+  {
+    const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+    win::headless::Click(centre(n, JobWindow::kParentField));
+    PumpKeys();
+    win::headless::TypeText("H");
+    PumpKeys();
+    CurrentWindow = n;
+    ShowLookupListForCurrentField();
+    PumpKeys();
+  }
+  ASSERT_NE(lookupSlot(), -1) << "the header jobs' list opened";
+  win::headless::PressKey(win::VK_ESCAPE);
+  PumpKeys();
+  ASSERT_EQ(lookupSlot(), -1);
+  ProgramFailureFlag = 0;
+  const struct {
+    bool doubleClick;
+    std::int32_t chosen;
+  } cases[] = {{false, hill}, {true, harbor}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doubleClick ? "double click" : "Use");
+    const std::int32_t n = FindWindowSlot(JobWindow::kKind);
+    CurrentWindow = n;
+    win::headless::Click(centre(n, JobWindow::kCustomerArrowField));
+    PumpKeys();
+    const std::int32_t list = lookupSlot();
+    ASSERT_NE(list, -1) << "the customers' list opened";
+    char search[64] = {};
+    win::GetWindowText(AppWindows[list].editHwnd, search, sizeof search);
+    EXPECT_STRNE(search, "H") << "the header jobs' search text";
+    std::int32_t cell = 0;
+    for (std::int32_t i = 0; i < AppWindows[list].fieldCount; ++i) {
+      if (AppWindows[list].fields[i].id >= 4001 && AppWindows[list].fields[i].value == c.chosen) {
+        cell = AppWindows[list].fields[i].id;
+      }
+    }
+    ASSERT_NE(cell, 0) << "the customer has a row";
+    win::headless::Click(centre(list, cell));
+    PumpKeys();
+    if (c.doubleClick) {
+      win::headless::Click(centre(list, cell));
+    } else {
+      ClickControl(FindChildWindowById(kLookupUseButton, list));
+    }
+    PumpKeys();
+    EXPECT_EQ(lookupSlot(), -1) << "the list closed";
+    EXPECT_EQ(JobObject_GetCustomerId(Job(job)), c.chosen);
+    EXPECT_STREQ(w->FieldText(JobWindow::kCustomerField).c_str(), c.chosen == hill ? "Hill Farm" : "Harbor Cafe");
+  }
+}
+
 // Each job field names its prompt while it is edited, by the jobs it takes:
 // any job in the analysis, a detail job in the budgets, a header job as
 // the parent in the job window.

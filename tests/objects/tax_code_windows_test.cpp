@@ -356,43 +356,55 @@ TEST_F(TaxCodeWindowsTest, ACodeWindowLeavesAConsolidatedCodeOnlyWithComponents)
 }
 
 // A code whose type uses a linked account it lacks is not left: New and
-// Close are refused with the message, and the edit goes to that account.
+// Close are refused with the message, and the edit goes to that account:
+// its number field, or its name field while accounts are shown by name;
+// the account typed there, by number or by name, completes the code.
 TEST_F(TaxCodeWindowsTest, ACodeIsLeftOnlyWithTheLinkedAccountsItsTypeUses) {
   MakeCodes();
   const struct {
     std::int16_t type;
     bool salesLinked;
-    std::int32_t missingField;
-    const char* typed;
+    std::int32_t byNumber, byName;
   } cases[] = {
-      {2, false, TaxCodeWindow::kSalesAccountField, "Tax Payable"},
-      {3, true, TaxCodeWindow::kPurchasesAccountField, "Tax Payable"},
+      {2, false, TaxCodeWindow::kSalesAccountField, TaxCodeWindow::kSalesNameField},
+      {3, true, TaxCodeWindow::kPurchasesAccountField, TaxCodeWindow::kPurchasesNameField},
   };
-  SetPreferenceValue(kPrefAccountsByName, 1);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
-    ASSERT_TRUE(BeginUpdate());
-    const std::int32_t code = objectstest::MakeTaxCode(c.type == 2 ? "SO" : "SP", c.type, 5);
-    if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
-    EndUpdate();
-    PostRegistryCommand(TaxCodeWindow::kKind, code);
-    Settle();
-    TaxCodeWindow* w = CodeWindow();
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->Shown(), code);
-    const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
-    for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
-      alerts.clear();
-      Click(exit, TaxCodeWindow::kKind);
-      ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
-      EXPECT_EQ(w->Shown(), code) << exit;
-      EXPECT_EQ(alerts.size(), 1u) << exit;
-      EXPECT_EQ(AppWindows[n].editFieldId, c.missingField) << exit;
-      ProgramFailureFlag = 0;
+  int made = 0;
+  for (const bool byName : {true, false}) {
+    SetPreferenceValue(kPrefAccountsByName, byName ? 1 : 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.type) + (byName ? " by name" : " by number"));
+      const std::int32_t missingField = byName ? c.byName : c.byNumber;
+      ASSERT_TRUE(BeginUpdate());
+      const std::string name = "S" + std::to_string(made++);
+      const std::int32_t code = objectstest::MakeTaxCode(name.c_str(), c.type, 5);
+      if (c.salesLinked) SetTaxCodeAccount40(code, payable_);
+      EndUpdate();
+      PostRegistryCommand(TaxCodeWindow::kKind, code);
+      Settle();
+      TaxCodeWindow* w = CodeWindow();
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->Shown(), code);
+      const std::int32_t n = FindWindowSlot(TaxCodeWindow::kKind);
+      for (const std::int32_t exit : {kNewButtonId, kCloseButtonId}) {
+        alerts.clear();
+        Click(exit, TaxCodeWindow::kKind);
+        ASSERT_NE(FindWindowSlot(TaxCodeWindow::kKind), -1) << exit;
+        EXPECT_EQ(w->Shown(), code) << exit;
+        EXPECT_EQ(alerts.size(), 1u) << exit;
+        EXPECT_EQ(AppWindows[n].editFieldId, missingField) << exit;
+        ProgramFailureFlag = 0;
+      }
+      const sys::CString typed = byName ? sys::CString("Tax Payable") : Account_GetNumberText(payable_, true);
+      Type(missingField, typed.c_str());
+      EXPECT_EQ(w->FieldText(c.byName), sys::CString("Tax Payable"));
+      EXPECT_EQ(w->FieldText(c.byNumber), Account_GetNumberText(payable_, true)) << "the number field shows the number";
+      Click(kNewButtonId, TaxCodeWindow::kKind);
+      EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
     }
-    Type(c.missingField, c.typed);
-    Click(kNewButtonId, TaxCodeWindow::kKind);
-    EXPECT_EQ(w->Shown(), 0) << "complete, the code is left";
+    // The preference is read as the window opens.
+    Click(kCloseButtonId, TaxCodeWindow::kKind);
+    ASSERT_EQ(FindWindowSlot(TaxCodeWindow::kKind), -1);
   }
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
@@ -450,7 +462,9 @@ TEST_F(TaxCodeWindowsTest, DeleteInTheCodeWindowFollowsTheChecks) {
 }
 
 // The links are typed as a person types them: accounts and the card by
-// name, and components by code on their rows, under the component rules.
+// name (the accounts in their name fields, their number fields showing
+// the numbers), and components by code on their rows, under the component
+// rules.
 TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   MakeCodes();
   SetPreferenceValue(kPrefAccountsByName, 1);
@@ -467,18 +481,19 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesLabelField).c_str(), "Tax collected account:");
   alerts.clear();
-  Type(TaxCodeWindow::kSalesAccountField, "GST Coll");
-  Type(TaxCodeWindow::kPurchasesAccountField, "GST Paid");
+  Type(TaxCodeWindow::kSalesNameField, "GST Coll");
+  Type(TaxCodeWindow::kPurchasesNameField, "GST Paid");
   Type(TaxCodeWindow::kCardField, "Revenue");
   EXPECT_EQ(GetTaxCodeAccount40(pst_), collected);
   EXPECT_EQ(GetTaxCodeAccount44(pst_), paid);
   EXPECT_EQ(GetTaxCodeCard(pst_), office);
   EXPECT_TRUE(alerts.empty()) << "liability accounts are what both sides expect";
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesAccountField).c_str(), "GST Collected");
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesNameField).c_str(), "GST Collected");
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kSalesAccountField).c_str(), Account_GetNumberText(collected, true).c_str());
   Picture("tax_code_window_links.png", TaxCodeWindow::kKind);
   // An asset account on the sales side is kept, with a notice.
   const std::int32_t asset = MakeAccount("Tax Refunds Due", 11400, 0);
-  Type(TaxCodeWindow::kSalesAccountField, "Tax Refunds");
+  Type(TaxCodeWindow::kSalesNameField, "Tax Refunds");
   EXPECT_EQ(GetTaxCodeAccount40(pst_), asset);
   EXPECT_EQ(alerts.size(), 1u);
 
