@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "company_sql.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -133,30 +134,6 @@ struct EventUser {
     return lists;
   }
 };
-
-// The answer of one count or number query on the file, read by plain SQLite.
-std::int64_t AskFile(const std::string& path, const char* sql) {
-  sqlite3* plain = nullptr;
-  sqlite3_stmt* query = nullptr;
-  std::int64_t answer = -1;
-  sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
-  if (sqlite3_prepare_v2(plain, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
-    answer = sqlite3_column_int64(query, 0);
-  }
-  sqlite3_finalize(query);
-  sqlite3_close_v2(plain);
-  return answer;
-}
-
-// Runs one statement on the file by plain SQLite, beside the programs that have it open.
-bool ChangeFile(const std::string& path, const std::string& sql) {
-  sqlite3* plain = nullptr;
-  bool done = sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_busy_timeout(plain, 5000) == SQLITE_OK &&
-              sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(plain) == 1;
-  sqlite3_close_v2(plain);
-  return done;
-}
 
 // A repeated event of one update reaches the others once; a program alone
 // on the file drops its own events once they are committed, so the file
@@ -310,7 +287,14 @@ TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
   EXPECT_EQ(DMCountUsers(db_), 2);
   EXPECT_FALSE(DMLockFile(db_));
   holder.Kill();
-  EXPECT_TRUE(DMLockFile(db_));
+  // The kernel drops a file lock at once; the server a few moments later,
+  // when the dead program's connection ends.
+  bool locked = DMLockFile(db_) != 0;
+  for (int wait = 0; wait < 500 && !locked && OnServer(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    locked = DMLockFile(db_) != 0;
+  }
+  EXPECT_TRUE(locked);
   EXPECT_EQ(DMCountUsers(db_), 1);
   EXPECT_EQ(DMGetRecordCount(db_, kType), before);
   EXPECT_TRUE(DMUnlockFile(db_));
