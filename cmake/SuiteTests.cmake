@@ -6,6 +6,7 @@
 # SUITE_EACH_CASE. A suite in SUITE_SERVER_SUITES is added again as
 # "<suite>.*@server", its companies made on the test database server that
 # the fixture "server" starts (SUITE_SERVER_STATE holds its service file),
+# each run by SUITE_SERVER_RUN, which drops the databases the run made,
 # without the cases SUITE_SERVER_EXCLUDE names.
 execute_process(COMMAND "${SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${SUITE_FOLDER}"
@@ -27,7 +28,7 @@ function(add_server_suite_test suite)
   if(SUITE_SERVER_EXCLUDE)
     set(filter "${filter}:-${SUITE_SERVER_EXCLUDE}")
   endif()
-  add_test("${suite}.*@server" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
+  add_test("${suite}.*@server" "${SUITE_SERVER_RUN}" run "${SUITE_SERVER_STATE}" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}.*@server" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" FIXTURES_REQUIRED server
                        ENVIRONMENT "ZORV_HEADLESS=1;ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
 endfunction()

@@ -2,6 +2,9 @@
 # A throwaway PostgreSQL server for the tests of server companies.
 #   tools/test_server.sh start <state folder>   starts it, writes <state folder>/pg_service.conf
 #   tools/test_server.sh stop <state folder>    stops it and removes its files
+#   tools/test_server.sh run <state folder> <program> [args]
+#        runs the program as a login role of its own, then drops every
+#        database it made and the role, and answers the program's status
 # The server lives in a private temporary folder and listens on a Unix
 # socket there only (no TCP port), with fsync off. initdb refuses root, so
 # as root it runs as the postgres user; the connecting user is the
@@ -35,8 +38,22 @@ case "$cmd" in
     as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
       "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400 -c shared_buffers=128MB" \
       start >/dev/null
-    printf '[zorvtest]\nhost=%s\ndbname=postgres\nuser=%s\n' "$dir" "$user" >"$state/pg_service.conf"
+    printf '[zorvtest]\nhost=%s\ndbname=postgres\n' "$dir" >"$state/pg_service.conf"
+    ;;
+  run)
+    shift 2
+    export PGSERVICEFILE=$state/pg_service.conf
+    admin() { PGUSER=$(id -un) psql -X -q -At "service=zorvtest" -c "$1"; }
+    role=zorv_run_$$_$RANDOM
+    admin "CREATE ROLE $role LOGIN CREATEDB" >/dev/null
+    status=0
+    PGUSER=$role "$@" || status=$?
+    for db in $(admin "SELECT datname FROM pg_database WHERE datdba=(SELECT oid FROM pg_roles WHERE rolname='$role')"); do
+      admin "DROP DATABASE \"$db\" WITH (FORCE)" >/dev/null || true
+    done
+    admin "DROP ROLE $role" >/dev/null || true
+    exit $status
     ;;
   stop) stop ;;
-  *) echo "test_server.sh: start or stop" >&2; exit 2 ;;
+  *) echo "test_server.sh: start, stop or run" >&2; exit 2 ;;
 esac

@@ -35,6 +35,7 @@ const std::string& LastConnectProblem() { return lastProblem; }
 
 Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail) {
   *out = nullptr;
+  lastProblem.clear();
   char* parseError = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &parseError);
   if (parsed == nullptr) {
@@ -141,3 +142,5 @@ std::string Result::State() const {
 }
 
 }  // namespace eng
+
+const char* DMServerProblem() { return eng::LastConnectProblem().c_str(); }

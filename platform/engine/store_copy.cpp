@@ -2,6 +2,10 @@
 // server company into an SQLite file, and a company put on a server or
 // taken off it. The destination writes everything in one transaction; the
 // source reads one snapshot (its held read, or the caller's update).
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/engineInt.h"
 
 namespace eng {
@@ -81,4 +85,57 @@ Err CopyStore(Store& from, Store& to, DMErrorDetail* detail) {
   return 0;
 }
 
+namespace {
+
+// Holds the company at path alone for a copy: its exclusive open lock.
+Err HoldAlone(const std::string& path, std::unique_ptr<LockFile>* locks) {
+  *locks = MakeLocks(path);
+  bool got = false;
+  if (Err e = (*locks)->Open(path)) return e;
+  if (Err e = (*locks)->TryOpenLock(true, &got)) return e;
+  return got ? 0 : kDMErrHeldElsewhere;
+}
+
+// Copies the company at fromPath into the new store at toPath, made by make.
+template <class Make>
+Err CopyCompany(Db& db, const std::string& fromPath, const std::string& toPath, Make make) {
+  if (::access(toPath.c_str(), F_OK) == 0) return kDMErrFileExists;
+  if (::access(fromPath.c_str(), F_OK) != 0) return kDMErrFileNotFound;
+  std::unique_ptr<LockFile> locks;
+  if (Err e = HoldAlone(fromPath, &locks)) return e;
+  std::unique_ptr<Store> from, to;
+  if (Err e = OpenStore(fromPath, StoreOpen::kReadOnly, false, &from, &db.detail)) return e;
+  if (Err e = make(&to)) return e;
+  return CopyStore(*from, *to, &db.detail);
+}
+
+}  // namespace
+
 }  // namespace eng
+
+using namespace eng;
+
+int DMPutCompanyOnServer(DMHandle handle, const char* path, const char* server, const char* locatorPath) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (path == nullptr || server == nullptr || locatorPath == nullptr) return kDMErrBadArgument;
+    Err e = CopyCompany(db, path, locatorPath, [&](std::unique_ptr<Store>* to) -> Err {
+      if (Err made = CreateServerCompany(locatorPath, server, &db.detail)) return made;
+      return OpenStore(locatorPath, StoreOpen::kCreate, false, to, &db.detail);
+    });
+    if (e != 0 && e != kDMErrFileExists) std::remove(locatorPath);
+    return e;
+  });
+}
+
+int DMTakeCompanyOffServer(DMHandle handle, const char* locatorPath, const char* path) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (path == nullptr || locatorPath == nullptr) return kDMErrBadArgument;
+    std::string conninfo;
+    if (!ReadLocator(locatorPath, &conninfo)) return kDMErrNotCompanyFile;
+    Err e = CopyCompany(db, locatorPath, path, [&](std::unique_ptr<Store>* to) -> Err {
+      return OpenSqliteStore(path, StoreOpen::kCreate, false, to, &db.detail);
+    });
+    if (e != 0 && e != kDMErrFileExists) std::remove(path);
+    return e;
+  });
+}

@@ -36,3 +36,7 @@ Err CreateServerCompany(const std::string&, const std::string&, DMErrorDetail*) 
 #endif
 
 }  // namespace eng
+
+#ifndef ZORV_SERVER_STORE
+const char* DMServerProblem() { return "this program was built without the database server back end"; }
+#endif

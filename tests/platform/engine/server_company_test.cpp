@@ -80,6 +80,36 @@ TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
   EXPECT_TRUE(DMVerifyFile(db_, 0));
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
+
+// Taken off the server into a file and put on it again, the company keeps
+// every record and key; a copy of a company another program has open, or
+// onto a name already taken, is refused.
+TEST_F(ServerCompanies, ACompanyTakenOffTheServerAndPutBackKeepsEveryRecord) {
+  for (std::uint16_t i = 0; i < 30; ++i) Add({i, static_cast<std::int16_t>(-i), i * 7u, i / 4.0, "text", "ctext"});
+  const std::int32_t count = DMGetRecordCount(db_, kType);
+  const std::string file = dir_.Native("off.dat"), back = dir_.Native("back.dat");
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  DMHandle copier = StartEngine();
+  EXPECT_FALSE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrHeldElsewhere);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str())) << DMGetError(copier);
+  EXPECT_FALSE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrFileExists);
+  EXPECT_TRUE(ServerCompany(file).empty());
+  ASSERT_TRUE(DMPutCompanyOnServer(copier, file.c_str(), service.c_str(), back.c_str())) << DMGetError(copier);
+  DMExit(copier);
+  for (const std::string& company : {file, back}) {
+    ASSERT_TRUE(DMOpenDataFile(db_, company.c_str(), "company", 0, 1, kDMOpenShared)) << company;
+    ASSERT_TRUE(OpenAllFiles(db_));
+    EXPECT_EQ(DMGetRecordCount(db_, kType), count) << company;
+    EXPECT_TRUE(DMVerifyFile(db_, 0)) << company;
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << company << " " << DMGetError(db_);
+    EXPECT_EQ(Add({99, 1, 1, 1.0, "new", "new"}), count + 1) << company;  // ids go on where they were
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  }
+}
 #endif
 
 }  // namespace
