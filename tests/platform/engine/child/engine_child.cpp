@@ -31,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,7 @@ void FillDisk(DMHandle db, IMHandle im, const char* path) {
 
 constexpr int kContenders = 8;
 constexpr int kContendedUpdates = 500;
+constexpr int kSessionSlotsSeen = 64;
 
 // The others' list events that arrived, each program's numbers checked to
 // come in order.
@@ -161,7 +163,18 @@ struct Arrivals {
   }
 };
 
+// Waits until every contender is registered: a program registering later
+// would never see the events sent before it joined.
+void WaitForContenders(DMHandle db) {
+  std::int32_t ids[kSessionSlotsSeen], count = 0;
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (DMGetNodeStoredUserIDs(db, ids, kSessionSlotsSeen, &count) && count >= kContenders) return;
+    ::usleep(10000);
+  }
+}
+
 void Contend(DMHandle db, IMHandle im, std::int32_t me) {
+  WaitForContenders(db);
   Arrivals arrivals;
   int failed = 0;
   for (std::int32_t n = 0; n < kContendedUpdates; ++n) {
@@ -187,7 +200,8 @@ void Contend(DMHandle db, IMHandle im, std::int32_t me) {
     DMUnlockFile(db);
   }
   const int expected = (kContenders - 1) * kContendedUpdates;
-  for (int wait = 0; wait < 120000 && arrivals.received < expected; ++wait) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (arrivals.received < expected && std::chrono::steady_clock::now() < deadline) {
     arrivals.Take(im);
     ::usleep(1000);
   }
