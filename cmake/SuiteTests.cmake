@@ -3,7 +3,11 @@
 # process (starting a sanitized test program costs more than most cases),
 # or, when SUITE_EACH_CASE is set, one test per case in a process of its own.
 # The includer sets SUITE_PROGRAM, SUITE_FOLDER (the working folder) and
-# SUITE_EACH_CASE.
+# SUITE_EACH_CASE. A suite in SUITE_SERVER_SUITES is added again as
+# "<suite>.*@server", its companies made on the test database server that
+# the fixture "server" starts (SUITE_SERVER_STATE holds its service file),
+# each run by SUITE_SERVER_RUN, which drops the databases the run made,
+# without the cases SUITE_SERVER_EXCLUDE names.
 execute_process(COMMAND "${SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${SUITE_FOLDER}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -19,6 +23,16 @@ function(add_suite_test name)
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "ZORV_HEADLESS=1")
 endfunction()
 
+function(add_server_suite_test suite)
+  set(filter "${suite}.*")
+  if(SUITE_SERVER_EXCLUDE)
+    set(filter "${filter}:-${SUITE_SERVER_EXCLUDE}")
+  endif()
+  add_test("${suite}.*@server" "${SUITE_SERVER_RUN}" run "${SUITE_SERVER_STATE}" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
+  set_tests_properties("${suite}.*@server" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" FIXTURES_REQUIRED server
+                       ENVIRONMENT "ZORV_HEADLESS=1;ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
+endfunction()
+
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # A suite's line is its name and a dot; its cases follow, indented.
@@ -26,6 +40,10 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     if(NOT SUITE_EACH_CASE)
       add_suite_test("${suite}.*")
+    endif()
+    list(FIND SUITE_SERVER_SUITES "${suite}" server_at)
+    if(server_at GREATER -1)
+      add_server_suite_test("${suite}")
     endif()
   elseif(SUITE_EACH_CASE AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)$")
     add_suite_test("${suite}.${CMAKE_MATCH_1}")

@@ -97,9 +97,16 @@ endfunction()
 # zorv_test(name [EACH_CASE] DEPENDS...) declares the test program of one
 # area from the .cpp files of the calling folder. CTest runs each suite in a
 # process of its own, or with EACH_CASE each case, for a program whose cases
-# leave state behind that the next would trip over.
+# leave state behind that the next would trip over. The suites named in
+# SERVER_SUITES run a second time with their companies made on the test
+# database server (when the server back end is built), leaving out the
+# cases that SERVER_EXCLUDE's patterns name.
 function(zorv_test name)
-  cmake_parse_arguments(A "EACH_CASE" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "EACH_CASE" "" "DEPENDS;SERVER_SUITES;SERVER_EXCLUDE" ${ARGN})
+  if(NOT LIBPQ_FOUND)
+    set(A_SERVER_SUITES "")
+  endif()
+  string(REPLACE ";" ":" server_exclude "${A_SERVER_EXCLUDE}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   zorv_precompile(${name} ZORV_TEST_PCH ${ZORV_TEST_HEADERS})
@@ -118,6 +125,10 @@ function(zorv_test name)
        "set(SUITE_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(SUITE_FOLDER [==[${CMAKE_BINARY_DIR}/bin]==])
 set(SUITE_EACH_CASE ${A_EACH_CASE})
+set(SUITE_SERVER_SUITES [==[${A_SERVER_SUITES}]==])
+set(SUITE_SERVER_EXCLUDE [==[${server_exclude}]==])
+set(SUITE_SERVER_STATE [==[${CMAKE_BINARY_DIR}/test_server]==])
+set(SUITE_SERVER_RUN [==[${PROJECT_SOURCE_DIR}/tools/test_server.sh]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -70,10 +70,11 @@ std::string Absolute(const char* path) {
 // Takes the open lock and a session slot; exclusive takes the file alone.
 Err TakeOpenLocks(Db& db, const std::string& path, bool exclusive) {
   bool got = false;
-  if (Err e = db.locks.Open(path)) return e;
-  if (Err e = db.locks.TryOpenLock(exclusive, &got)) return e;
+  db.locks = MakeLocks(path);
+  if (Err e = db.locks->Open(path)) return e;
+  if (Err e = db.locks->TryOpenLock(exclusive, &got)) return e;
   if (!got) return kDMErrHeldElsewhere;
-  if (Err e = db.locks.TakeSlot(&db.slot)) return e;
+  if (Err e = db.locks->TakeSlot(&db.slot)) return e;
   return db.slot < 0 ? kDMErrTooManyOpen : 0;
 }
 
@@ -113,8 +114,12 @@ Err WriteNewFile(Db& db, const DMCreateBlock& b) {
 
 // The store of a new company file, its definitions read back.
 Err CreateFile(Db& db, const std::string& path, const DMCreateBlock& b) {
+  std::string server;
+  if (ServerForNewCompanies(&server)) {
+    if (Err e = CreateServerCompany(path, server, &db.detail)) return e;
+  }
   if (Err e = TakeOpenLocks(db, path, true)) return e;
-  if (Err e = OpenSqliteStore(path, StoreOpen::kCreate, false, &db.store, &db.detail)) return e;
+  if (Err e = OpenStore(path, StoreOpen::kCreate, false, &db.store, &db.detail)) return e;
   if (Err e = WriteNewFile(db, b)) return e;
   return LoadDefinitions(db);
 }
@@ -131,7 +136,7 @@ Err DropStaleSession(Db& db) {
 
 Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
   if (Err e = TakeOpenLocks(db, path, alone)) return e;
-  if (Err e = OpenSqliteStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
+  if (Err e = OpenStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
   if (Err e = LoadDefinitions(db)) return e;
   return DropStaleSession(db);
 }
@@ -278,8 +283,8 @@ Err StoreFailure(Db& db) { return db.store->LastFailure(&db.detail); }
 // After a failed open or create: the state goes, and so does the lock file
 // when this open made it and no other program has it open.
 void DropFailedOpen(Db& db, const std::string& path) {
-  bool made = db.locks.Made(), alone = false;
-  if (made && db.locks.TryOpenLock(true, &alone) == 0 && alone) std::remove((path + ".lck").c_str());
+  bool made = db.locks && db.locks->Made(), alone = false;
+  if (made && db.locks->TryOpenLock(true, &alone) == 0 && alone) std::remove((path + ".lck").c_str());
   DropState(db);
 }
 
@@ -325,7 +330,7 @@ Err StoreCounters(Db& db) {
 
 void DropState(Db& db) {
   if (db.store && db.txnLevel > 0) db.store->Rollback();
-  if (db.lockDepth > 0) db.locks.DataUnlock();
+  if (db.lockDepth > 0 && db.locks) db.locks->DataUnlock();
   if (!db.backupPath.empty()) std::remove(db.backupPath.c_str());
   db.backupPath.clear();
   db.pool.clear();
@@ -343,7 +348,7 @@ void DropState(Db& db) {
   db.registered = false;
   if (db.im) ResetEvents(*db.im);
   db.store.reset();
-  db.locks.Close();
+  db.locks.reset();
   db.slot = -1;
   db.exclusive = false;
   db.path.clear();
@@ -386,7 +391,8 @@ int DMOpenDataFile(DMHandle handle, const char* path, const char* /*name*/, std:
     std::string file = Absolute(path);
     if (Err e = CheckPathForOpen(file)) return e;
     bool alone = exclusive != 0 || openMode == kDMOpenSingleUser;
-    bool network = IsOnNetworkFs(file);
+    std::string conninfo;
+    bool network = !ReadLocator(file, &conninfo) && IsOnNetworkFs(file);
     if (network && !alone) return kDMErrOpenModeRefused;
     if (Err e = OpenFile(db, file, alone, network)) {
       DropFailedOpen(db, file);
@@ -421,7 +427,7 @@ int DMGetVersionInfoForFile(DMHandle handle, const char* path, std::uint8_t bloc
     if (Err e = CheckPathText(path)) return e;
     if (Err e = CheckPlainFile(path)) return e;
     std::unique_ptr<Store> store;
-    if (Err e = OpenSqliteStore(path, StoreOpen::kInspect, false, &store, &db.detail)) return e;
+    if (Err e = OpenStore(path, StoreOpen::kInspect, false, &store, &db.detail)) return e;
     return ReadVersionBlock(*store, &db.detail, block);
   });
 }

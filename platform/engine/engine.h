@@ -247,6 +247,17 @@ int DMBeginBackup(DMHandle db, char path[260], std::int16_t flag);
 // (kDMErrFileNotFound), a longer one is refused (kDMErrBadArgument).
 constexpr std::size_t kDMPathCapacity = 260;
 int DMEndBackup(DMHandle db);
+// Copies the company file at path, which no program may have open
+// (kDMErrHeldElsewhere), into a new database on the server that the libpq
+// connection string names, and writes the locator of the new server
+// company at locatorPath (kDMErrFileExists when something is there).
+int DMPutCompanyOnServer(DMHandle db, const char* path, const char* server, const char* locatorPath);
+// Copies the server company that the locator names, which no program may
+// have open, into a new company file at path.
+int DMTakeCompanyOffServer(DMHandle db, const char* locatorPath, const char* path);
+// Why the last connection to a server failed, in the server's words, for
+// the person; empty when none failed.
+const char* DMServerProblem();
 
 // ---- Users, locks, transactions ----
 struct DMUserBlock {  // 52 bytes, filled and kept by the engines

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -123,6 +124,7 @@ class Store {
 
   virtual bool Meta(const std::string& name, Bytes* value, bool* found) = 0;
   virtual bool SetMeta(const std::string& name, const Bytes& value) = 0;
+  virtual bool MetaNames(std::vector<std::string>* names) = 0;
   virtual bool GetCounters(int type, Counters* out, bool* found) = 0;
   virtual bool SetCounters(int type, const Counters& counters) = 0;
 
@@ -166,6 +168,13 @@ class Store {
   virtual bool SetSyncEachCommit(bool each) = 0;
   virtual bool DurableNow() = 0;  // every committed update on the disk
   virtual bool BackupTo(const std::string& path) = 0;
+  // Waits up to timeout for another connection's commit that added events;
+  // false when the back end cannot hear of commits (the caller polls
+  // DataVersion instead) or the connection failed.
+  virtual bool AwaitCommits(std::chrono::milliseconds /*timeout*/, bool* arrived) {
+    *arrived = false;
+    return false;
+  }
 
   virtual Err LastFailure(DMErrorDetail* detail) const = 0;
 };
@@ -180,24 +189,45 @@ const char* BatchingVfsName();
 Err OpenSqliteStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
                     DMErrorDetail* detail);
 
-// ---- The companion lock file (lockfile.cpp) ----
+// ---- The locks several programs share (lockfile.cpp, server_locks.cpp) ----
 constexpr int kSessionSlots = 64;
+// The data-file lock, the open lock (shared or exclusive) and one session
+// slot per open program, each dropped by the system when its holder dies:
+// kernel locks on a companion file beside a file company, session-level
+// advisory locks on the server for a server company.
 class LockFile {
  public:
-  ~LockFile();
+  virtual ~LockFile() = default;
   // The calls that answer Err fail kDMErrAccessDenied (WriteLastSeq
   // kDMErrDiskFull); a lock held elsewhere is no failure: *got says so.
-  Err Open(const std::string& companyPath);
-  bool Made() const { return made_; }  // this open created the lock file
-  Err TryDataLock(bool* got);
-  Err DataUnlock();
-  Err DataLockedByOther(bool* held) const;
-  Err TryOpenLock(bool exclusive, bool* got);
-  Err TakeSlot(int* slot);                     // -1 when every slot is taken
-  Err SlotLive(int slot, bool* live) const;  // held by this program or another
-  Err WriteLastSeq(int slot, std::int64_t seq);
-  std::int64_t ReadLastSeq(int slot) const;
-  void Close();
+  virtual Err Open(const std::string& companyPath) = 0;
+  virtual bool Made() const = 0;  // this open created a companion lock file
+  virtual Err TryDataLock(bool* got) = 0;
+  virtual Err DataUnlock() = 0;
+  virtual Err DataLockedByOther(bool* held) const = 0;
+  virtual Err TryOpenLock(bool exclusive, bool* got) = 0;
+  virtual Err TakeSlot(int* slot) = 0;                     // -1 when every slot is taken
+  virtual Err SlotLive(int slot, bool* live) const = 0;  // held by this program or another
+  virtual Err WriteLastSeq(int slot, std::int64_t seq) = 0;
+  virtual std::int64_t ReadLastSeq(int slot) const = 0;
+  virtual void Close() = 0;
+};
+
+// The companion lock file ("<file>.lck") of a file company.
+class CompanionLockFile final : public LockFile {
+ public:
+  ~CompanionLockFile() override;
+  Err Open(const std::string& companyPath) override;
+  bool Made() const override { return made_; }
+  Err TryDataLock(bool* got) override;
+  Err DataUnlock() override;
+  Err DataLockedByOther(bool* held) const override;
+  Err TryOpenLock(bool exclusive, bool* got) override;
+  Err TakeSlot(int* slot) override;
+  Err SlotLive(int slot, bool* live) const override;
+  Err WriteLastSeq(int slot, std::int64_t seq) override;
+  std::int64_t ReadLastSeq(int slot) const override;
+  void Close() override;
 
  private:
   Err TryLock(off_t start, off_t length, short type, bool* got);
@@ -206,6 +236,31 @@ class LockFile {
   int slot_ = -1;
   bool made_ = false;
 };
+
+// ---- Choosing the back end (store_open.cpp, locator.cpp) ----
+// A server company stands where a company file stands as a small locator
+// file: its first line kLocatorLine, then a libpq connection string.
+extern const char* const kLocatorLine;
+// Whether the file at path is a locator; its connection string when it is.
+bool ReadLocator(const std::string& path, std::string* conninfo);
+bool WriteLocator(const std::string& path, const std::string& conninfo);
+// The store of the company at path: on the server its locator names, or
+// the SQLite file itself.
+Err OpenStore(const std::string& path, StoreOpen how, bool exclusiveLocking, std::unique_ptr<Store>* out,
+              DMErrorDetail* detail);
+// The locks of the company at path, of the form its back end uses.
+std::unique_ptr<LockFile> MakeLocks(const std::string& path);
+// A new server company: a database made on the server the connection
+// string names (ZORV_SERVER_COMPANIES), its locator written at path.
+// Answers false when no server is named for new companies.
+bool ServerForNewCompanies(std::string* conninfo);
+Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail);
+// The server store, and the advisory locks, for a locator's connection string.
+Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<Store>* out, DMErrorDetail* detail);
+std::unique_ptr<LockFile> MakeServerLocks();
+// Copies every record, key, counter and meta value of one store into
+// another, empty one, in one write transaction of the destination.
+Err CopyStore(Store& from, Store& to, DMErrorDetail* detail);
 
 // ---- File modes (datafile.cpp) ----
 // A company file and every file made beside it (its lock file, the
@@ -280,7 +335,7 @@ struct Db {
   // the open company file
   std::unique_ptr<Store> store;
   std::string path;
-  LockFile locks;
+  std::unique_ptr<LockFile> locks;
   bool exclusive = false;
   int slot = -1;
   KeyTable keys;

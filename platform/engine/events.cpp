@@ -17,7 +17,8 @@
 // slots in four queues, one per kind, which the IMRGet... calls drain. A
 // packed row that does not parse is skipped whole.
 // Waking: a commit by another connection changes the storage's data
-// version. A small timer thread with its own read connection polls it and
+// version. A small thread with its own read connection waits for the
+// server's notice of it, or on SQLite polls it, and
 // posts the pre-process message to the frame; IMRPreProcessEvents compares
 // the version on the program's own connection and, when new rows from
 // others are there, posts the events-waiting message.
@@ -205,18 +206,28 @@ Err ReadEvents(Im& im, bool* any) {
     }
   }
   if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &im.lastSeq)) return StoreFailure(im);
-  return db.locks.WriteLastSeq(db.slot, im.lastSeq);
+  return db.locks->WriteLastSeq(db.slot, im.lastSeq);
 }
 
-// Without its connection the timer stops; the main loop still calls the
-// pre-process step on every pass.
+// Without its connection the waker stops; the main loop still calls the
+// pre-process step on every pass. A back end that hears of commits (the
+// server's notifications) wakes the program at once; otherwise the storage's
+// data version is polled.
 void WakeLoop(std::stop_token stop, std::string path, win::HWND frame, win::UINT message) {
   std::mutex m;
   std::condition_variable_any cv;
   std::unique_ptr<Store> store;
   DMErrorDetail detail{};
   std::int64_t seen = 0;
-  if (OpenSqliteStore(path, StoreOpen::kReadOnly, false, &store, &detail) != 0 || !store->DataVersion(&seen)) return;
+  if (OpenStore(path, StoreOpen::kReadOnly, false, &store, &detail) != 0 || !store->DataVersion(&seen)) return;
+  bool arrived = false;
+  if (store->AwaitCommits(std::chrono::milliseconds(0), &arrived)) {
+    while (!stop.stop_requested()) {
+      if (!store->AwaitCommits(kWakeInterval, &arrived)) return;
+      if (arrived) win::PostMessage(frame, message, 0, 0);
+    }
+    return;
+  }
   std::unique_lock lock(m);
   // The wait answers its predicate, false even when a stop was asked, so the
   // stop is tested on its own.
@@ -251,7 +262,7 @@ Err PassOwnEvents(Im& im) {
   if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &passed)) return StoreFailure(im);
   if (passed == im.lastSeq) return 0;
   im.lastSeq = passed;
-  return db.locks.WriteLastSeq(db.slot, passed);
+  return db.locks->WriteLastSeq(db.slot, passed);
 }
 
 Err StoreFailure(Im& im) { return im.db->store->LastFailure(&im.detail); }

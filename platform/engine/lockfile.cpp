@@ -1,4 +1,4 @@
-// The companion lock file beside a company file ("<file>.lck"): the locks
+// The companion lock file beside a file company ("<file>.lck"): the locks
 // and the session slots that several programs share.
 //
 // Design notes. Every lock is an open-file-description lock (F_OFD_SETLK):
@@ -36,9 +36,9 @@ constexpr off_t kFirstSlotByte = 2;
 constexpr off_t kLastSeqBase = 4096;
 }  // namespace
 
-LockFile::~LockFile() { Close(); }
+CompanionLockFile::~CompanionLockFile() { Close(); }
 
-Err LockFile::Open(const std::string& companyPath) {
+Err CompanionLockFile::Open(const std::string& companyPath) {
   Close();
   std::string path = companyPath + ".lck";
   // Made with the company file's own mode: those who may not open the file
@@ -51,14 +51,14 @@ Err LockFile::Open(const std::string& companyPath) {
   return fd_ < 0 ? kDMErrAccessDenied : 0;
 }
 
-void LockFile::Close() {
+void CompanionLockFile::Close() {
   if (fd_ >= 0) ::close(fd_);  // drops every lock of this open
   fd_ = -1;
   slot_ = -1;
   made_ = false;
 }
 
-Err LockFile::TryLock(off_t start, off_t length, short type, bool* got) {
+Err CompanionLockFile::TryLock(off_t start, off_t length, short type, bool* got) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -68,7 +68,7 @@ Err LockFile::TryLock(off_t start, off_t length, short type, bool* got) {
   return *got || errno == EAGAIN || errno == EACCES ? 0 : kDMErrAccessDenied;
 }
 
-Err LockFile::HeldByOther(off_t start, short type, bool* held) const {
+Err CompanionLockFile::HeldByOther(off_t start, short type, bool* held) const {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -79,17 +79,17 @@ Err LockFile::HeldByOther(off_t start, short type, bool* held) const {
   return 0;
 }
 
-Err LockFile::TryDataLock(bool* got) { return TryLock(kDataByte, 1, F_WRLCK, got); }
-Err LockFile::DataUnlock() {
+Err CompanionLockFile::TryDataLock(bool* got) { return TryLock(kDataByte, 1, F_WRLCK, got); }
+Err CompanionLockFile::DataUnlock() {
   bool done = false;
   return TryLock(kDataByte, 1, F_UNLCK, &done);
 }
-Err LockFile::DataLockedByOther(bool* held) const { return HeldByOther(kDataByte, F_WRLCK, held); }
-Err LockFile::TryOpenLock(bool exclusive, bool* got) {
+Err CompanionLockFile::DataLockedByOther(bool* held) const { return HeldByOther(kDataByte, F_WRLCK, held); }
+Err CompanionLockFile::TryOpenLock(bool exclusive, bool* got) {
   return TryLock(kOpenByte, 1, exclusive ? F_WRLCK : F_RDLCK, got);
 }
 
-Err LockFile::TakeSlot(int* slot) {
+Err CompanionLockFile::TakeSlot(int* slot) {
   *slot = -1;
   for (int candidate = 0; candidate < kSessionSlots; ++candidate) {
     bool got = false;
@@ -102,16 +102,16 @@ Err LockFile::TakeSlot(int* slot) {
   return 0;
 }
 
-Err LockFile::SlotLive(int slot, bool* live) const {
+Err CompanionLockFile::SlotLive(int slot, bool* live) const {
   *live = slot == slot_;
   return *live ? 0 : HeldByOther(kFirstSlotByte + slot, F_WRLCK, live);
 }
 
-Err LockFile::WriteLastSeq(int slot, std::int64_t seq) {
+Err CompanionLockFile::WriteLastSeq(int slot, std::int64_t seq) {
   return ::pwrite(fd_, &seq, sizeof seq, kLastSeqBase + 8 * slot) == sizeof seq ? 0 : kDMErrDiskFull;
 }
 
-std::int64_t LockFile::ReadLastSeq(int slot) const {
+std::int64_t CompanionLockFile::ReadLastSeq(int slot) const {
   std::int64_t seq = 0;
   if (::pread(fd_, &seq, sizeof seq, kLastSeqBase + 8 * slot) != sizeof seq) return 0;
   return seq;

@@ -373,6 +373,12 @@ class SqliteStore final : public Store {
     Use u = Q("INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)");
     return u.Text(name).Blob(value).Run();
   }
+  bool MetaNames(std::vector<std::string>* names) override {
+    Use u = R("SELECT name FROM meta ORDER BY name");
+    names->clear();
+    while (u.Row()) names->push_back(u.ColText(0));
+    return u.Ok();
+  }
   bool GetCounters(int type, Counters* out, bool* found) override {
     if (writing_) {
       auto cached = storedCounters_.find(type);

@@ -51,8 +51,8 @@ Err PruneReadEvents(Db& db) {
   if (!db.store->LastEventSeq(&upTo) || !db.store->Sessions(&sessions)) return StoreFailure(db);
   for (const SessionRow& s : sessions) {
     bool live = false;
-    if (Err e = db.locks.SlotLive(s.slot, &live)) return e;
-    if (live) upTo = std::min(upTo, db.locks.ReadLastSeq(s.slot));
+    if (Err e = db.locks->SlotLive(s.slot, &live)) return e;
+    if (live) upTo = std::min(upTo, db.locks->ReadLastSeq(s.slot));
   }
   return db.store->PruneEvents(upTo) ? 0 : StoreFailure(db);
 }
@@ -132,11 +132,11 @@ int DMLockFile(DMHandle handle) {
     if (Err e = OpenDb(db)) return e;
     if (db.lockDepth == 0) {
       bool got = false;
-      if (Err e = db.locks.TryDataLock(&got)) return e;
+      if (Err e = db.locks->TryDataLock(&got)) return e;
       if (!got) return kDMErrLocked;
       db.store->EndRead();
       if (Err e = RefreshPool(db)) {
-        db.locks.DataUnlock();
+        db.locks->DataUnlock();
         return e;
       }
     }
@@ -150,7 +150,7 @@ int DMUnlockFile(DMHandle handle) {
     if (Err e = OpenDb(db)) return e;
     if (db.lockDepth == 0) return kDMErrNotLocked;
     if (db.lockDepth == 1 && db.txnLevel > 0) return kDMErrBadArgument;
-    return --db.lockDepth == 0 ? db.locks.DataUnlock() : 0;
+    return --db.lockDepth == 0 ? db.locks->DataUnlock() : 0;
   });
 }
 
@@ -158,7 +158,7 @@ int DMIsFileLocked(DMHandle handle) {
   return DbValue<int>(handle, [&](Db& db, int* locked) -> Err {
     bool held = false;
     if (Err e = OpenDb(db)) return e;
-    if (Err e = db.locks.DataLockedByOther(&held)) return e;
+    if (Err e = db.locks->DataLockedByOther(&held)) return e;
     *locked = held ? 1 : 0;
     return 0;
   });

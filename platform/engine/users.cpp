@@ -19,7 +19,7 @@ Err RemoveDeadSessions(Db& db) {
   if (!db.store->Sessions(&sessions)) return StoreFailure(db);
   for (const SessionRow& s : sessions) {
     bool live = false;
-    if (Err e = db.locks.SlotLive(s.slot, &live)) return e;
+    if (Err e = db.locks->SlotLive(s.slot, &live)) return e;
     if (!live && !db.store->DeleteSession(s.slot)) return StoreFailure(db);
   }
   return 0;
@@ -40,7 +40,7 @@ Err LiveUsers(Db& db, std::int32_t* ids, std::int32_t capacity, std::int32_t* co
   std::int32_t n = 0;
   for (const SessionRow& s : sessions) {
     bool live = false;
-    if (Err e = db.locks.SlotLive(s.slot, &live)) return e;
+    if (Err e = db.locks->SlotLive(s.slot, &live)) return e;
     if (!live) continue;
     if (n < capacity) ids[n] = s.user;
     ++n;
@@ -71,7 +71,7 @@ int IMRegisterUser(IMHandle handle, std::int32_t userId, const char* workstation
     block->openMode = openMode;
     std::strncpy(block->workstation, workstation ? workstation : "", sizeof block->workstation - 1);
     if (!db->store->LastEventSeq(&im.lastSeq)) return ImFailed(im, StoreFailure(im));
-    if (Err e = db->locks.WriteLastSeq(db->slot, im.lastSeq)) return ImFailed(im, e);
+    if (Err e = db->locks->WriteLastSeq(db->slot, im.lastSeq)) return ImFailed(im, e);
     im.registered = true;
     StartWaker(im, db->path);
     return kIMOk;
@@ -113,7 +113,7 @@ std::int32_t DMCountUsers(DMHandle handle) {
     if (Err e = OpenDb(db)) return e;
     for (int slot = 0; slot < kSessionSlots; ++slot) {
       bool live = false;
-      if (Err e = db.locks.SlotLive(slot, &live)) return e;
+      if (Err e = db.locks->SlotLive(slot, &live)) return e;
       *users += live ? 1 : 0;
     }
     return 0;

@@ -8,12 +8,16 @@
 // 10,000 more lines, through the engine on the file and with plain
 // statements on a copy of it, also in CPU time (a loaded machine stretches
 // its wall time with waits for the disk); walks and uses are medians of three.
+// With ZORV_SERVER_COMPANIES naming a database server the files are server
+// companies (./x bench runs the 10k sizes so), and the plain SQLite figures
+// are left out: the same run's SQLite figures are the other program's rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -160,8 +164,14 @@ sqlite3* OpenPlain(const std::string& path) {
   return db;
 }
 
+bool OnServer() {
+  const char* server = std::getenv("ZORV_SERVER_COMPANIES");
+  return server != nullptr && *server != '\0';
+}
+
 void Report(benchmark::State& state, double engine, double plain) {
   state.counters["engine_us"] = engine * 1e6;
+  if (OnServer()) return;
   state.counters["sqlite_us"] = plain * 1e6;
   state.counters["ratio"] = engine / plain;
 }
@@ -218,7 +228,7 @@ void CreateLines(benchmark::State& state) {
   LineFile& file = Lines(records);
   for (auto _ : state) {
     double plainCpu = 0;
-    double plain = PlainInsertSeconds(file, kUpdateSize, &plainCpu);
+    double plain = OnServer() ? 0 : PlainInsertSeconds(file, kUpdateSize, &plainCpu);
     std::mt19937 random(kUpdateSize);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = CpuSeconds();
@@ -262,13 +272,13 @@ double PlainWalkSeconds(sqlite3* db, int records) {
 void KeyWalk(benchmark::State& state) {
   LineFile& file = Lines(static_cast<int>(state.range(0)));
   int records = file.records;
-  sqlite3* plain = OpenPlain(file.path);
+  sqlite3* plain = OnServer() ? nullptr : OpenPlain(file.path);
   int runs = records > 100000 ? 3 : 9;  // short walks are run more often: a pause of the machine weighs more
   for (auto _ : state) {
     std::vector<double> engine, sqlite;
     for (int run = 0; run < runs; ++run) {
       engine.push_back(EngineWalkSeconds(file.db, records));
-      sqlite.push_back(PlainWalkSeconds(plain, records));
+      sqlite.push_back(OnServer() ? 0 : PlainWalkSeconds(plain, records));
     }
     Report(state, Median(engine), Median(sqlite));
   }
@@ -308,17 +318,17 @@ double PlainUseSeconds(sqlite3* db, const std::vector<std::int32_t>& ids) {
 void RandomUse(benchmark::State& state) {
   LineFile& file = Lines(static_cast<int>(state.range(0)));
   int records = file.records;
-  sqlite3* plain = OpenPlain(file.path);
+  sqlite3* plain = OnServer() ? nullptr : OpenPlain(file.path);
   std::mt19937 random(7);
   std::vector<std::int32_t> ids(kRandomUses);
   for (auto& id : ids) id = static_cast<std::int32_t>(1 + random() % static_cast<unsigned>(records));
   for (auto _ : state) {
     EngineUseSeconds(file.db, ids);  // warm
-    PlainUseSeconds(plain, ids);
+    if (!OnServer()) PlainUseSeconds(plain, ids);
     std::vector<double> engine, sqlite;
     for (int run = 0; run < 3; ++run) {
       engine.push_back(EngineUseSeconds(file.db, ids));
-      sqlite.push_back(PlainUseSeconds(plain, ids));
+      sqlite.push_back(OnServer() ? 0 : PlainUseSeconds(plain, ids));
     }
     Report(state, Median(engine), Median(sqlite));
   }

@@ -6,11 +6,15 @@
 // against the books' expected balances; a mismatch fails the run. Reported:
 // the time, the company file's size and the program's peak memory while
 // posting (the books' text, read before, is given back and not counted).
+// With ZORV_SERVER_COMPANIES naming a database server the company is a
+// server company and the plain SQLite floor is left out: the same run's
+// SQLite row is the other program's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,7 +87,9 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     books::CreateAccounts(&b);
     EndUpdate();
     const std::string path = file.Folder("company.zrv");
-    const std::map<int, std::int32_t> before = plain::LastIds(path);
+    const char* server = std::getenv("ZORV_SERVER_COMPANIES");
+    const bool onServer = server != nullptr && *server != '\0';
+    const std::map<int, std::int32_t> before = onServer ? std::map<int, std::int32_t>() : plain::LastIds(path);
     RestartPeakMemory();
     state.ResumeTiming();
     double user0 = 0, system0 = 0;
@@ -110,14 +116,16 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
       }
     }
     state.counters["peak_MB"] = PeakMemoryMB();
-    double floor = PlainSqliteSeconds(b, perUpdate, path, before, file.Folder("plain.db"));
-    state.counters["sqlite_floor_s"] = floor;
-    state.counters["synced_commit_ms"] = plain::SyncedCommitMs(file.Folder("commit.db"), 1000);
-    state.counters["ratio"] = seconds / floor;
+    if (!onServer) {
+      double floor = PlainSqliteSeconds(b, perUpdate, path, before, file.Folder("plain.db"));
+      state.counters["sqlite_floor_s"] = floor;
+      state.counters["synced_commit_ms"] = plain::SyncedCommitMs(file.Folder("commit.db"), 1000);
+      state.counters["ratio"] = seconds / floor;
+      state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
+    }
     state.counters["seconds"] = seconds;
     state.counters["user_s"] = user - user0;
     state.counters["system_s"] = system - system0;
-    state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
     state.counters["balances_checked"] = static_cast<double>(b.expected.size());
     state.ResumeTiming();
   }

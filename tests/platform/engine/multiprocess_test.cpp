@@ -9,10 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "child_process.h"
+#include "company_sql.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -41,6 +44,18 @@ class MultiProcess : public EngineTest {
       DMReleaseRecord(db, kType, id);
     }
     return sets;
+  }
+  // Whether what a killed program held is free: the kernel drops a file
+  // lock at once, the server a few moments later, when the dead program's
+  // connection ends.
+  template <class Free>
+  static bool AfterAKill(Free free) {
+    bool done = free();
+    for (int wait = 0; wait < 500 && !done && OnServer(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      done = free();
+    }
+    return done;
   }
   static void ExpectWholePairs(DMHandle db) {
     for (const auto& [set, n] : PairsIn(db)) EXPECT_EQ(n, 2) << "set " << set;
@@ -133,30 +148,6 @@ struct EventUser {
     return lists;
   }
 };
-
-// The answer of one count or number query on the file, read by plain SQLite.
-std::int64_t AskFile(const std::string& path, const char* sql) {
-  sqlite3* plain = nullptr;
-  sqlite3_stmt* query = nullptr;
-  std::int64_t answer = -1;
-  sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
-  if (sqlite3_prepare_v2(plain, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
-    answer = sqlite3_column_int64(query, 0);
-  }
-  sqlite3_finalize(query);
-  sqlite3_close_v2(plain);
-  return answer;
-}
-
-// Runs one statement on the file by plain SQLite, beside the programs that have it open.
-bool ChangeFile(const std::string& path, const std::string& sql) {
-  sqlite3* plain = nullptr;
-  bool done = sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              sqlite3_busy_timeout(plain, 5000) == SQLITE_OK &&
-              sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(plain) == 1;
-  sqlite3_close_v2(plain);
-  return done;
-}
 
 // A repeated event of one update reaches the others once; a program alone
 // on the file drops its own events once they are committed, so the file
@@ -310,7 +301,7 @@ TEST_F(MultiProcess, KilledLockHolderLeavesNoLockAndNoPartialUpdate) {
   EXPECT_EQ(DMCountUsers(db_), 2);
   EXPECT_FALSE(DMLockFile(db_));
   holder.Kill();
-  EXPECT_TRUE(DMLockFile(db_));
+  EXPECT_TRUE(AfterAKill([&] { return DMLockFile(db_) != 0; }));
   EXPECT_EQ(DMCountUsers(db_), 1);
   EXPECT_EQ(DMGetRecordCount(db_, kType), before);
   EXPECT_TRUE(DMUnlockFile(db_));
@@ -498,7 +489,7 @@ TEST_F(MultiProcess, AKilledProgramIsNoLongerAUser) {
   ASSERT_EQ(killed.ReadLine(), "open");
   ASSERT_EQ(DMCountUsers(db_), 2);
   killed.Kill();
-  EXPECT_EQ(DMCountUsers(db_), 1);
+  EXPECT_TRUE(AfterAKill([&] { return DMCountUsers(db_) == 1; }));
   std::int32_t ids[4], count = 0;
   ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
   EXPECT_EQ(count, 1);
@@ -510,6 +501,31 @@ TEST_F(MultiProcess, AKilledProgramIsNoLongerAUser) {
   ASSERT_TRUE(DMGetNodeStoredUserIDs(db_, ids, 4, &count));
   ASSERT_EQ(count, 1);
   EXPECT_EQ(ids[0], 1);
+}
+
+// Eight programs contend for the company, 500 updates each: no update is
+// lost or stored twice, and each program sees every other's events, each
+// program's in the order they were committed.
+TEST_F(MultiProcess, EightContendingProgramsLoseNoUpdateAndSeeEveryEventInOrder) {
+  constexpr int kPrograms = 8, kUpdates = 500;
+  const std::int32_t before = DMGetRecordCount(db_, kType);
+  std::vector<std::unique_ptr<ChildProcess>> programs;
+  for (int i = 0; i < kPrograms; ++i) programs.push_back(std::make_unique<ChildProcess>("contend", path_, std::to_string(i)));
+  const std::string expected = "done " + std::to_string((kPrograms - 1) * kUpdates) + " 0 0";
+  for (auto& program : programs) EXPECT_EQ(program->ReadLine(600000), expected);
+  programs.clear();
+  ReopenShared();
+  EXPECT_EQ(DMGetRecordCount(db_, kType), before + kPrograms * kUpdates);
+  std::set<std::int32_t> tags;
+  for (std::uint8_t* r = DMFirstRecord(db_, kType, 1, 0); r; r = DMNextRecord(db_, kType, 1, 0)) {
+    std::int32_t id, tag;
+    std::memcpy(&id, r + 8, 4);
+    std::memcpy(&tag, r + kU32, 4);
+    tags.insert(tag);
+    DMReleaseRecord(db_, kType, id);
+  }
+  EXPECT_EQ(tags.size(), static_cast<std::size_t>(kPrograms * kUpdates));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
 // The disk fills up under a commit: nothing of the update reaches the

@@ -19,6 +19,11 @@
 //                    on inside it (and adds event 72); reports each call's
 //                    error; then commits an update that adds list event 71
 //                    ("sent 0")
+//   contend <file> <n>  program n of eight: 500 updates, each adding a record
+//                    and a list event that carry n and the update's number,
+//                    reading the others' events as it goes and after, until
+//                    all of theirs came; reports "done <events received>
+//                    <received out of order> <failed commits>"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -26,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +130,85 @@ void FillDisk(DMHandle db, IMHandle im, const char* path) {
   DMUnlockFile(db);
 }
 
+constexpr int kContenders = 8;
+constexpr int kContendedUpdates = 500;
+constexpr int kSessionSlotsSeen = 64;
+
+// The others' list events that arrived, each program's numbers checked to
+// come in order.
+struct Arrivals {
+  int received = 0;
+  int outOfOrder = 0;
+  int next[kContenders] = {};
+  void Take(IMHandle im) {
+    IMStatus status{};
+    IMRPreProcessEvents(im, &status);
+    IMRProcessEvents(im, &status);
+    std::int16_t list = 0;
+    std::uint8_t params[kIMMaxParams];
+    std::int32_t length = 0;
+    while (IMRGetListUpdateEvent(im, &list, params, &length, &status)) {
+      std::int32_t from = -1, n = -1;
+      if (length == 8) {
+        std::memcpy(&from, params, 4);
+        std::memcpy(&n, params + 4, 4);
+      }
+      if (from < 0 || from >= kContenders || n != next[from]) {
+        ++outOfOrder;
+      } else {
+        ++next[from];
+      }
+      ++received;
+    }
+  }
+};
+
+// Waits until every contender is registered: a program registering later
+// would never see the events sent before it joined.
+void WaitForContenders(DMHandle db) {
+  std::int32_t ids[kSessionSlotsSeen], count = 0;
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (DMGetNodeStoredUserIDs(db, ids, kSessionSlotsSeen, &count) && count >= kContenders) return;
+    ::usleep(10000);
+  }
+}
+
+void Contend(DMHandle db, IMHandle im, std::int32_t me) {
+  WaitForContenders(db);
+  Arrivals arrivals;
+  int failed = 0;
+  for (std::int32_t n = 0; n < kContendedUpdates; ++n) {
+    while (!DMLockFile(db)) {
+      arrivals.Take(im);
+      ::usleep(200);
+    }
+    DMBeginTransaction(db);
+    std::int32_t id = 0, tag = me * 1000 + n;
+    DMNewRecord(db, kType, 7, &id);
+    std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+    if (r != nullptr) std::memcpy(r + kU32, &tag, 4);
+    DMReleaseRecord(db, kType, id);
+    std::uint8_t params[8];
+    std::memcpy(params, &me, 4);
+    std::memcpy(params + 4, &n, 4);
+    IMStatus status{};
+    IMRAddListUpdateEvent(im, 80, params, sizeof params, &status);
+    if (!DMCommitTransaction(db)) {
+      ++failed;
+      DMAbortTransaction(db);
+    }
+    DMUnlockFile(db);
+  }
+  const int expected = (kContenders - 1) * kContendedUpdates;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (arrivals.received < expected && std::chrono::steady_clock::now() < deadline) {
+    arrivals.Take(im);
+    ::usleep(1000);
+  }
+  Say("done " + std::to_string(arrivals.received) + " " + std::to_string(arrivals.outOfOrder) + " " +
+      std::to_string(failed));
+}
+
 int Run(const std::string& scenario, const char* path, const char* arg) {
   IMInitBlock imBlock{};
   IMHandle im = IMInitialize(&imBlock);
@@ -193,6 +278,9 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
     WaitForEnd();
   } else if (scenario == "full") {
     FillDisk(db, im, path);
+  } else if (scenario == "contend") {
+    Contend(db, im, std::atoi(arg));
+    WaitForEnd();
   }
   DMExit(db);
   IMExit(im);

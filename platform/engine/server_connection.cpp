@@ -1,0 +1,146 @@
+// Connecting to the database server of a server company, and the small
+// helpers for statements' parameters and results (see server_connection.h).
+#include "server_connection.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace eng {
+
+const char* const kEventChannel = "zorv_events";
+
+namespace {
+
+constexpr const char* kConnectTimeoutSeconds = "5";
+thread_local std::string lastProblem;
+
+// Options the engine adds to every connection when the string leaves them out.
+const std::pair<const char*, const char*> kDefaults[] = {
+    {"connect_timeout", kConnectTimeoutSeconds},
+    {"keepalives", "1"},
+    {"keepalives_idle", "5"},
+    {"keepalives_interval", "2"},
+    {"keepalives_count", "3"},
+    {"application_name", "zorv"},
+};
+
+bool LocalSocket(const std::string& host) { return host.empty() || host[0] == '/' || host[0] == '@'; }
+
+}  // namespace
+
+const std::string& LastConnectProblem() { return lastProblem; }
+
+Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail) {
+  *out = nullptr;
+  lastProblem.clear();
+  char* parseError = nullptr;
+  PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &parseError);
+  if (parsed == nullptr) {
+    lastProblem = parseError ? parseError : "the connection string cannot be read";
+    PQfreemem(parseError);
+    return kDMErrNotCompanyFile;
+  }
+  std::map<std::string, std::string> options;
+  for (PQconninfoOption* o = parsed; o->keyword != nullptr; ++o) {
+    if (o->val != nullptr && *o->val != '\0') options[o->keyword] = o->val;
+  }
+  PQconninfoFree(parsed);
+  if (options.count("password") != 0) {
+    lastProblem = "the locator holds a password; keep it in the password file (~/.pgpass) instead";
+    return kDMErrAccessDenied;
+  }
+  for (const auto& [key, value] : kDefaults) options.emplace(key, value);
+  // A host reached over the network is asked for TLS with its name checked,
+  // unless a service or the string chose otherwise.
+  if (options.count("sslmode") == 0 && options.count("service") == 0 && !LocalSocket(options["host"])) {
+    options["sslmode"] = "verify-full";
+  }
+  std::vector<const char*> keys, values;
+  for (const auto& [key, value] : options) {
+    keys.push_back(key.c_str());
+    values.push_back(value.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
+    *out = conn;
+    return 0;
+  }
+  lastProblem = conn ? PQerrorMessage(conn) : "out of memory";
+  while (!lastProblem.empty() && lastProblem.back() == '\n') lastProblem.pop_back();
+  PQfinish(conn);
+  *detail = {kDMDetailStorage, -1, 0, 0};
+  bool refused = lastProblem.find("authentication") != std::string::npos ||
+                 lastProblem.find("permission denied") != std::string::npos;
+  return refused ? kDMErrAccessDenied : kDMErrFileNotFound;
+}
+
+Params& Params::Int(std::int64_t v) {
+  texts_.push_back(std::to_string(v));
+  values_.push_back(texts_.back().c_str());
+  lengths_.push_back(0);
+  formats_.push_back(0);
+  return *this;
+}
+
+Params& Params::Blob(const std::uint8_t* p, std::size_t length) {
+  static const char kEmpty[1] = {0};
+  values_.push_back(length == 0 ? kEmpty : reinterpret_cast<const char*>(p));
+  lengths_.push_back(static_cast<int>(length));
+  formats_.push_back(1);
+  return *this;
+}
+
+Params& Params::Text(const std::string& v) {
+  texts_.push_back(v);
+  values_.push_back(texts_.back().c_str());
+  lengths_.push_back(0);
+  formats_.push_back(0);
+  return *this;
+}
+
+std::int64_t Result::Int(int row, int col) const {
+  const char* p = PQgetvalue(r_, row, col);
+  int n = PQgetlength(r_, row, col);
+  if (PQfformat(r_, col) == 0) return std::strtoll(p, nullptr, 10);
+  std::uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+  // Sign-extend the 2- and 4-byte forms.
+  if (n == 2) return static_cast<std::int16_t>(v);
+  if (n == 4) return static_cast<std::int32_t>(v);
+  if (n == 1) return static_cast<std::uint8_t>(v);  // a boolean
+  return static_cast<std::int64_t>(v);
+}
+
+Bytes Result::Blob(int row, int col) const {
+  Bytes out;
+  BlobInto(row, col, &out);
+  return out;
+}
+
+void Result::BlobInto(int row, int col, Bytes* out) const {
+  auto* p = reinterpret_cast<const std::uint8_t*>(PQgetvalue(r_, row, col));
+  out->assign(p, p + PQgetlength(r_, row, col));
+}
+
+std::string Result::Text(int row, int col) const {
+  return std::string(PQgetvalue(r_, row, col), static_cast<std::size_t>(PQgetlength(r_, row, col)));
+}
+
+std::int64_t Result::Affected() const {
+  const char* n = r_ ? PQcmdTuples(r_) : "";
+  return *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+std::string Result::State() const {
+  const char* s = r_ ? PQresultErrorField(r_, PG_DIAG_SQLSTATE) : nullptr;
+  return s ? s : "";
+}
+
+}  // namespace eng
+
+const char* DMServerProblem() { return eng::LastConnectProblem().c_str(); }

@@ -1,0 +1,86 @@
+// Connections to the database server of a server company (libpq), shared by
+// its store and its locks: connecting with the engine's safety settings,
+// and small helpers for one statement's parameters and result.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/engineInt.h"
+
+namespace eng {
+
+// Connects with a connect timeout and TCP keepalives (a dead peer is
+// noticed within seconds), TLS verified against the host unless the
+// connection string says otherwise or names a local socket. A connection
+// string holding a password is refused: passwords come from libpq's
+// password or service file. Fails kDMErrFileNotFound (no server, no such
+// database) or kDMErrAccessDenied (refused login, a password in the string).
+Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail);
+// Why the last ConnectServer of this thread failed, for the person.
+const std::string& LastConnectProblem();
+
+// The parameters of one statement: integers as text, bytes as binary.
+class Params {
+ public:
+  Params& Int(std::int64_t v);
+  Params& Blob(const std::uint8_t* p, std::size_t length);
+  Params& Blob(const Bytes& v) { return Blob(v.data(), v.size()); }
+  Params& Text(const std::string& v);
+  int Count() const { return static_cast<int>(values_.size()); }
+  const char* const* Values() const { return values_.data(); }
+  const int* Lengths() const { return lengths_.data(); }
+  const int* Formats() const { return formats_.data(); }
+
+ private:
+  std::deque<std::string> texts_;
+  std::vector<const char*> values_;
+  std::vector<int> lengths_;
+  std::vector<int> formats_;
+};
+
+// One statement's result in binary form, cleared with the object.
+class Result {
+ public:
+  explicit Result(PGresult* r = nullptr) : r_(r) {}
+  ~Result() { PQclear(r_); }
+  Result(Result&& other) noexcept : r_(other.r_) { other.r_ = nullptr; }
+  Result& operator=(Result&& other) noexcept {
+    std::swap(r_, other.r_);
+    return *this;
+  }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  bool Ok() const {
+    ExecStatusType s = r_ ? PQresultStatus(r_) : PGRES_FATAL_ERROR;
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  }
+  int Rows() const { return r_ ? PQntuples(r_) : 0; }
+  std::int64_t Int(int row, int col) const;
+  Bytes Blob(int row, int col) const;
+  void BlobInto(int row, int col, Bytes* out) const;
+  std::string Text(int row, int col) const;
+  bool Null(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
+  std::int64_t Affected() const;
+  // The SQLSTATE of a failed statement, empty when the connection went.
+  std::string State() const;
+  PGresult* get() const { return r_; }
+
+ private:
+  PGresult* r_;
+};
+
+// The advisory-lock space of the engine: every lock key is (kLockClass, n).
+constexpr std::int32_t kLockClass = 0x5A4F5256;  // "ZORV"
+constexpr int kWriterLockKey = 1000;               // the transaction-level writer lock
+constexpr int kDataLockKey = 0;
+constexpr int kOpenLockKey = 1;
+constexpr int kFirstSlotKey = 2;
+// The channel each committed update with events notifies.
+extern const char* const kEventChannel;
+
+}  // namespace eng

@@ -1,0 +1,657 @@
+// The storage of a server company over PostgreSQL (libpq): the same tables
+// as the SQLite store, in a database of their own on the server.
+//
+// Tables:
+//   zorv(application, version)             who made the database, and its schema version
+//   meta, counters, rec, idx, session      as in the SQLite store; bytea orders as
+//                                          unsigned bytes, a shorter key first
+//   event(seq, slot, kind, a, b, params)   seq from a sequence: numbers never go back
+//   slotseq(slot, seq)                     each slot's last read event (see server_locks.cpp)
+//
+// One writer at a time: every write transaction first takes the
+// transaction-level advisory writer lock, so updates commit one after
+// another, event numbers rise in commit order and counters stay exact. The
+// transaction reads at READ COMMITTED: with the writer lock held nothing
+// else commits, so what it reads stays put. A transaction that added events
+// notifies kEventChannel as it commits; a rolled-back one sends nothing.
+//
+// Reads outside a write transaction share one REPEATABLE READ READ ONLY
+// transaction, begun by the first and ended by EndRead (or a write), so a
+// run of reads between two updates sees one snapshot.
+//
+// A statement that fails inside the write transaction ends it on the
+// server: WriteOpen then says so, and the engine fails the update. A lost
+// connection is a failed call; the server rolls back whatever it held.
+//
+// Index rows written inside the write transaction wait in memory and reach
+// idx many to a statement, before any read of keys and before commit.
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <tuple>
+#include <unordered_map>
+
+#include "server_connection.h"
+
+namespace eng {
+
+namespace {
+
+constexpr std::int32_t kApplicationId = 0x5A4F5256;  // "ZORV"
+constexpr int kSchemaVersion = 2;
+constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
+
+const char* const kSchema[] = {
+    "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
+    "CREATE TABLE meta(name text PRIMARY KEY, value bytea NOT NULL)",
+    "CREATE TABLE counters(type integer PRIMARY KEY, nextid integer NOT NULL, nextset integer NOT NULL,"
+    " count integer NOT NULL)",
+    "CREATE TABLE rec(type smallint NOT NULL, id integer NOT NULL, kind integer NOT NULL, flags bigint NOT NULL,"
+    " ver integer NOT NULL, body bytea NOT NULL, PRIMARY KEY(type, id))",
+    "CREATE TABLE idx(type smallint NOT NULL, ix smallint NOT NULL, key bytea NOT NULL, id integer NOT NULL,"
+    " PRIMARY KEY(type, ix, key))",
+    "CREATE TABLE session(slot integer PRIMARY KEY, usr integer NOT NULL, workstation text NOT NULL,"
+    " count integer NOT NULL, connection integer NOT NULL, mode integer NOT NULL)",
+    "CREATE TABLE event(seq bigserial PRIMARY KEY, slot integer NOT NULL, kind integer NOT NULL,"
+    " a integer NOT NULL, b integer NOT NULL, params bytea NOT NULL)",
+    "CREATE TABLE slotseq(slot integer PRIMARY KEY, seq bigint NOT NULL)",
+};
+
+// The last failure of a storage call: the statement's SQLSTATE, empty
+// when the connection itself failed.
+struct LastError {
+  std::string state;
+  bool failed = false;
+};
+
+Err MapError(const LastError& error, DMErrorDetail* detail) {
+  const std::string& s = error.state;
+  std::int16_t mapped = kDMErrDiskFull;
+  std::int16_t word = 36;
+  if (s == "40001" || s == "40P01" || s == "55P03") mapped = kDMErrBusy, word = 0;
+  if (s.rfind("XX", 0) == 0) mapped = kDMErrDamagedDataFile, word = 0;
+  if (s == "53100") word = 35;
+  if (s == "42501" || s.rfind("28", 0) == 0 || s == "25006") mapped = kDMErrAccessDenied;
+  if (s == "3D000") mapped = kDMErrFileNotFound, word = 0;
+  // Only an index row can collide: a key another record already holds.
+  if (s == "23505") mapped = kDMErrDamagedRecordFile, word = 0;
+  std::int32_t code = 0;
+  for (char c : s) code = code * 36 + (c >= 'A' ? c - 'A' + 10 : c - '0');  // SQLSTATE read as base 36
+  *detail = {kDMDetailStorage, s.empty() ? -1 : code, 0, word};
+  return mapped;
+}
+
+struct PendingKey {
+  std::int16_t index;
+  Bytes key;
+  std::int32_t id;
+  bool remove;
+  std::uint64_t seq;
+};
+
+class PostgresStore final : public Store {
+ public:
+  PostgresStore() = default;
+  ~PostgresStore() override { PQfinish(conn_); }
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
+
+  Err Open(const std::string& conninfo, StoreOpen how, DMErrorDetail* detail) {
+    if (Err e = ConnectServer(conninfo, &conn_, detail)) return e;
+    if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
+    if (Err e = CheckIdentity(detail)) return e;
+    holdReads_ = true;
+    return 0;
+  }
+
+  bool Begin() override {
+    EndRead();
+    pending_.clear();
+    if (!Exec("BEGIN")) return false;
+    writing_ = true;
+    events_ = false;
+    Params p;
+    p.Int(kLockClass).Int(kWriterLockKey);
+    if (Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) return true;
+    Rollback();
+    return false;
+  }
+  bool Commit() override {
+    if (!FlushKeys()) return Failed();
+    if (events_) {
+      std::string notify = std::string("NOTIFY ") + kEventChannel;
+      if (!Exec(notify.c_str())) return Failed();
+    }
+    Result r(PQexec(conn_, "COMMIT"));
+    // COMMIT of a transaction in error answers ROLLBACK, and OK.
+    bool committed = r.Ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") == 0;
+    if (!committed) {
+      Keep(r);
+      Ended();
+      return false;
+    }
+    Ended();
+    return true;
+  }
+  void Rollback() override {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
+    Ended();
+  }
+  bool WriteOpen() const override { return writing_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+  void EndRead() override {
+    if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
+    reading_ = false;
+    ++epoch_;
+  }
+  std::uint64_t ReadEpoch() const override { return epoch_; }
+  bool Savepoint() override { return FlushKeys() && Exec("SAVEPOINT level"); }
+  bool ReleaseSavepoint() override { return Exec("RELEASE SAVEPOINT level"); }
+  bool RollbackToSavepoint() override {
+    pending_.clear();  // each was written inside the level
+    return Exec("ROLLBACK TO SAVEPOINT level") && Exec("RELEASE SAVEPOINT level");
+  }
+
+  bool Meta(const std::string& name, Bytes* value, bool* found) override {
+    Params p;
+    p.Text(name);
+    Result r = Read("SELECT value FROM meta WHERE name=$1", p);
+    *found = r.Ok() && r.Rows() == 1;
+    if (*found) r.BlobInto(0, 0, value);
+    return r.Ok();
+  }
+  bool SetMeta(const std::string& name, const Bytes& value) override {
+    Params p;
+    p.Text(name).Blob(value);
+    return Run("INSERT INTO meta(name, value) VALUES($1, $2) ON CONFLICT(name) DO UPDATE SET value=$2", p).Ok();
+  }
+  bool MetaNames(std::vector<std::string>* names) override {
+    Params p;
+    Result r = Read("SELECT name FROM meta ORDER BY name", p);
+    names->clear();
+    for (int i = 0; i < r.Rows(); ++i) names->push_back(r.Text(i, 0));
+    return r.Ok();
+  }
+  bool GetCounters(int type, Counters* out, bool* found) override {
+    Params p;
+    p.Int(type);
+    Result r = Read("SELECT nextid, nextset, count FROM counters WHERE type=$1", p);
+    *found = r.Ok() && r.Rows() == 1;
+    if (*found) {
+      *out = {static_cast<std::int32_t>(r.Int(0, 0)), static_cast<std::int32_t>(r.Int(0, 1)),
+              static_cast<std::int32_t>(r.Int(0, 2))};
+    }
+    return r.Ok();
+  }
+  bool SetCounters(int type, const Counters& c) override {
+    Params p;
+    p.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count);
+    return Run("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
+               " ON CONFLICT(type) DO UPDATE SET nextid=$2, nextset=$3, count=$4",
+               p)
+        .Ok();
+  }
+
+  bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    Params p;
+    p.Int(type).Int(id);
+    Result r = Read("SELECT kind, flags, body FROM rec WHERE type=$1 AND id=$2", p);
+    *found = r.Ok() && r.Rows() == 1;
+    if (*found) {
+      out->kind = static_cast<std::uint16_t>(r.Int(0, 0));
+      out->flags = static_cast<std::uint32_t>(r.Int(0, 1));
+      r.BlobInto(0, 2, &out->body);
+    }
+    return r.Ok();
+  }
+  bool PutRecord(int type, std::int32_t id, const StoredRecord& rec) override {
+    Params p;
+    p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
+    return Run("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
+               " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
+               p)
+        .Ok();
+  }
+  bool InsertRecord(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
+    Params p;
+    p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
+    Result r = Run("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
+                   " ON CONFLICT DO NOTHING",
+                   p);
+    *added = r.Ok() && r.Affected() == 1;
+    return r.Ok();
+  }
+  bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
+    Params p;
+    p.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before);
+    Result r = Run("UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5", p);
+    *matched = r.Ok() && r.Affected() == 1;
+    return r.Ok();
+  }
+  bool DeleteRecord(int type, std::int32_t id) override {
+    Params p;
+    p.Int(type).Int(id);
+    return Run("DELETE FROM rec WHERE type=$1 AND id=$2", p).Ok();
+  }
+  bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
+    Params p;
+    p.Int(type).Int(afterId).Int(limit);
+    Result r = Read("SELECT id FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p);
+    ids->clear();
+    for (int i = 0; i < r.Rows(); ++i) ids->push_back(static_cast<std::int32_t>(r.Int(i, 0)));
+    return r.Ok();
+  }
+  bool RecordsAfter(int type, std::int32_t afterId, int limit,
+                    std::vector<std::pair<std::int32_t, StoredRecord>>* rows) override {
+    Params p;
+    p.Int(type).Int(afterId).Int(limit);
+    Result r = Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p);
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)),
+                       {static_cast<std::uint16_t>(r.Int(i, 1)), static_cast<std::uint32_t>(r.Int(i, 2)),
+                        r.Blob(i, 3)}});
+    }
+    return r.Ok();
+  }
+
+  bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
+    if (writing_) return Pend(type, index, key, id, false);
+    Params p;
+    p.Int(type).Int(index).Blob(key).Int(id);
+    return Run("INSERT INTO idx(type, ix, key, id) VALUES($1, $2, $3, $4)", p).Ok();
+  }
+  bool DeleteKey(int type, int index, const Bytes& key) override {
+    if (writing_) return Pend(type, index, key, 0, true);
+    return DeleteKeyNow(type, index, key);
+  }
+  bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
+    *found = false;
+    if (!FlushKeys()) return false;
+    static const char* const kSql[] = {
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>=$3 ORDER BY key LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<=$3 ORDER BY key DESC LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT 1",
+        "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key=$3",
+    };
+    Params p;
+    p.Int(type).Int(index);
+    if (how != Seek::kFirst && how != Seek::kLast) p.Blob(key);
+    Result r = Read(kSql[static_cast<int>(how)], p);
+    *found = r.Ok() && r.Rows() == 1;
+    if (*found) {
+      r.BlobInto(0, 0, &out->key);
+      out->id = static_cast<std::int32_t>(r.Int(0, 1));
+    }
+    return r.Ok();
+  }
+  bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
+    rows->clear();
+    if (!FlushKeys()) return false;
+    Params p;
+    p.Int(type).Int(index).Blob(key).Int(limit);
+    return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4", p),
+                   rows);
+  }
+  bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
+    rows->clear();
+    if (!FlushKeys()) return false;
+    Params p;
+    p.Int(type).Int(index);
+    if (key == nullptr) {
+      p.Int(limit);
+      return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
+    }
+    p.Blob(*key).Int(limit);
+    return KeyRows(
+        Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4", p), rows);
+  }
+  bool KeyCount(int type, int index, std::int64_t* count) override {
+    if (!FlushKeys()) return false;
+    Params p;
+    p.Int(type).Int(index);
+    Result r = Read("SELECT count(*) FROM idx WHERE type=$1 AND ix=$2", p);
+    if (r.Ok() && r.Rows() == 1) *count = r.Int(0, 0);
+    return r.Ok();
+  }
+
+  bool AddEvent(const EventRow& e) override {
+    Params p;
+    p.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params);
+    bool ok = Run("INSERT INTO event(slot, kind, a, b, params) VALUES($1, $2, $3, $4, $5)", p).Ok();
+    events_ = events_ || ok;
+    return ok;
+  }
+  bool EventsAfter(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows) override {
+    Params p;
+    p.Int(seq).Int(exceptSlot).Int(limit);
+    Result r = Read("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>$1 AND slot<>$2 ORDER BY seq LIMIT $3",
+                    p);
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows->push_back({r.Int(i, 0), static_cast<std::int32_t>(r.Int(i, 1)), static_cast<std::int16_t>(r.Int(i, 2)),
+                       static_cast<std::int32_t>(r.Int(i, 3)), static_cast<std::int32_t>(r.Int(i, 4)),
+                       r.Blob(i, 5)});
+    }
+    return r.Ok();
+  }
+  bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) override {
+    Params p;
+    p.Int(seq).Int(slot);
+    Result r = Read("SELECT greatest($1::bigint, coalesce((SELECT seq FROM event WHERE seq>$1 AND slot<>$2"
+                    " ORDER BY seq LIMIT 1) - 1, (SELECT max(seq) FROM event), $1))",
+                    p);
+    *end = r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : seq;
+    return r.Ok();
+  }
+  bool LastEventSeq(std::int64_t* seq) override {
+    Params p;
+    Result r = Run("SELECT coalesce(max(seq), 0) FROM event", p);
+    *seq = r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
+    return r.Ok();
+  }
+  bool PruneEvents(std::int64_t upToSeq) override {
+    Params p;
+    p.Int(upToSeq);
+    return Run("DELETE FROM event WHERE seq<=$1 AND seq<(SELECT max(seq) FROM event)", p).Ok();
+  }
+  bool PutSession(const SessionRow& s) override {
+    Params p;
+    p.Int(s.slot).Int(s.user).Text(s.workstation).Int(s.count).Int(s.connection).Int(s.mode);
+    return Run("INSERT INTO session(slot, usr, workstation, count, connection, mode) VALUES($1, $2, $3, $4, $5, $6)"
+               " ON CONFLICT(slot) DO UPDATE SET usr=$2, workstation=$3, count=$4, connection=$5, mode=$6",
+               p)
+        .Ok();
+  }
+  bool DeleteSession(std::int32_t slot) override {
+    Params p;
+    p.Int(slot);
+    return Run("DELETE FROM session WHERE slot=$1", p).Ok();
+  }
+  bool Sessions(std::vector<SessionRow>* rows) override {
+    EndRead();  // who is there now, not at the held snapshot
+    Params p;
+    Result r = Run("SELECT slot, usr, workstation, count, connection, mode FROM session ORDER BY slot", p);
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)), static_cast<std::int32_t>(r.Int(i, 1)), r.Text(i, 2),
+                       static_cast<std::int16_t>(r.Int(i, 3)), static_cast<std::int16_t>(r.Int(i, 4)),
+                       static_cast<std::int16_t>(r.Int(i, 5))});
+    }
+    return r.Ok();
+  }
+
+  // Every commit that matters to another program adds events: the newest
+  // event number moves when one does.
+  bool DataVersion(std::int64_t* version) override {
+    EndRead();
+    return LastEventSeq(version);
+  }
+  // Consistency checks in SQL: each type's count and next id agree with its
+  // records, and every index holds one row per record, each naming one.
+  bool IntegrityCheck(bool* sound) override {
+    *sound = false;
+    if (!FlushKeys()) return false;
+    Params p;
+    Result r = Read(
+        "SELECT (SELECT count(*) FROM counters c WHERE c.count <> (SELECT count(*) FROM rec r WHERE r.type=c.type)"
+        "   OR c.nextid <= coalesce((SELECT max(id) FROM rec r WHERE r.type=c.type), 0))"
+        " + (SELECT count(*) FROM (SELECT type, ix, count(*) AS n FROM idx GROUP BY type, ix) i"
+        "   WHERE i.n <> (SELECT count(*) FROM rec r WHERE r.type=i.type))"
+        " + (SELECT count(*) FROM idx i WHERE NOT EXISTS (SELECT 1 FROM rec r WHERE r.type=i.type AND r.id=i.id))",
+        p);
+    *sound = r.Ok() && r.Rows() == 1 && r.Int(0, 0) == 0;
+    return r.Ok();
+  }
+  // The server decides how commits reach its disk.
+  bool SetSyncEachCommit(bool) override { return true; }
+  bool DurableNow() override { return true; }
+  // One snapshot of the whole company, written as an SQLite company file.
+  bool BackupTo(const std::string& path) override {
+    if (!FlushKeys()) return false;
+    EndRead();
+    std::remove(path.c_str());
+    std::unique_ptr<Store> copy;
+    DMErrorDetail detail{};
+    bool ok = OpenSqliteStore(path, StoreOpen::kCreate, false, &copy, &detail) == 0 &&
+              CopyStore(*this, *copy, &detail) == 0;
+    copy.reset();
+    EndRead();
+    if (ok) return true;
+    std::remove(path.c_str());
+    error_ = {"58030", true};  // an input/output failure
+    return false;
+  }
+
+  // The first call listens on kEventChannel; each waits on the socket.
+  bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
+    *arrived = false;
+    EndRead();
+    if (!listening_) {
+      std::string listen = std::string("LISTEN ") + kEventChannel;
+      if (!Exec(listen.c_str())) return false;
+      listening_ = true;
+    }
+    pollfd wait{PQsocket(conn_), POLLIN, 0};
+    if (wait.fd < 0) return false;
+    if (::poll(&wait, 1, static_cast<int>(timeout.count())) < 0 && errno != EINTR) return false;
+    if (!PQconsumeInput(conn_)) return false;
+    while (PGnotify* notice = PQnotifies(conn_)) {
+      *arrived = true;
+      PQfreemem(notice);
+    }
+    return true;
+  }
+
+  Err LastFailure(DMErrorDetail* detail) const override { return MapError(error_, detail); }
+
+ private:
+  bool Failed() {
+    Rollback();
+    return false;
+  }
+  void Ended() {
+    pending_.clear();
+    writing_ = false;
+    events_ = false;
+    ++epoch_;
+  }
+  bool Keep(const Result& r) {
+    error_ = {r.State(), true};
+    return false;
+  }
+  bool Exec(const char* sql) {
+    Result r(PQexec(conn_, sql));
+    return r.Ok() || Keep(r);
+  }
+  // The statement prepared once for sql, named by its number.
+  const char* Prepared(const char* sql, int params) {
+    auto it = prepared_.find(sql);
+    if (it != prepared_.end()) return it->second.c_str();
+    std::string name = "s" + std::to_string(prepared_.size());
+    Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
+    if (!r.Ok()) {
+      Keep(r);
+      return nullptr;
+    }
+    return prepared_.emplace(sql, name).first->second.c_str();
+  }
+  Result Run(const char* sql, const Params& p) {
+    const char* name = Prepared(sql, p.Count());
+    if (name == nullptr) return Result();
+    Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+    if (!r.Ok()) Keep(r);
+    return r;
+  }
+  // A read: outside a write transaction it joins the held snapshot.
+  Result Read(const char* sql, const Params& p) {
+    if (holdReads_ && !writing_ && !reading_) {
+      if (!Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return Result();
+      reading_ = true;
+    }
+    return Run(sql, p);
+  }
+  bool KeyRows(const Result& r, std::vector<KeyRow>* rows) {
+    rows->resize(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+      r.BlobInto(i, 0, &(*rows)[i].key);
+      (*rows)[i].id = static_cast<std::int32_t>(r.Int(i, 1));
+    }
+    return r.Ok();
+  }
+  bool DeleteKeyNow(int type, int index, const Bytes& key) {
+    Params p;
+    p.Int(type).Int(index).Blob(key);
+    return Run("DELETE FROM idx WHERE type=$1 AND ix=$2 AND key=$3", p).Ok();
+  }
+
+  // ---- Index rows waiting in the write transaction ----
+  bool Pend(int type, int index, const Bytes& key, std::int32_t id, bool remove) {
+    pending_.push_back({static_cast<std::int16_t>(index), key, id, remove, seq_++});
+    pendingTypes_.push_back(static_cast<std::int16_t>(type));
+    return true;
+  }
+  // Removals go first, one by one, in writing order; then the insertions,
+  // many to a statement. A key removed and inserted again in the wait is
+  // removed before it is inserted, as it was written; a key inserted and
+  // then removed in the wait is never stored.
+  bool FlushKeys() {
+    if (pending_.empty()) return true;
+    std::vector<std::size_t> inserts;
+    std::map<std::tuple<int, int, Bytes>, std::size_t> lastInsert;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      const PendingKey& k = pending_[i];
+      auto where = std::make_tuple(static_cast<int>(pendingTypes_[i]), static_cast<int>(k.index), k.key);
+      auto inserted = lastInsert.find(where);
+      if (k.remove && inserted != lastInsert.end()) {
+        inserts[inserted->second] = SIZE_MAX;  // never stored
+        lastInsert.erase(inserted);
+        continue;
+      }
+      if (k.remove) {
+        if (!DeleteKeyNow(pendingTypes_[i], k.index, k.key)) return DropPending();
+        continue;
+      }
+      lastInsert[where] = inserts.size();
+      inserts.push_back(i);
+    }
+    inserts.erase(std::remove(inserts.begin(), inserts.end(), SIZE_MAX), inserts.end());
+    for (std::size_t done = 0; done < inserts.size(); done += kRowsPerInsert) {
+      std::size_t n = std::min<std::size_t>(kRowsPerInsert, inserts.size() - done);
+      Params p;
+      for (std::size_t j = 0; j < n; ++j) {
+        const PendingKey& k = pending_[inserts[done + j]];
+        p.Int(pendingTypes_[inserts[done + j]]).Int(k.index).Blob(k.key).Int(k.id);
+      }
+      if (!Run(InsertText(n), p).Ok()) return DropPending();
+    }
+    pending_.clear();
+    pendingTypes_.clear();
+    return true;
+  }
+  bool DropPending() {
+    pending_.clear();
+    pendingTypes_.clear();
+    return false;
+  }
+  static const char* InsertText(std::size_t rows) {
+    static const auto texts = [] {
+      std::array<std::string, kRowsPerInsert + 1> all;
+      for (std::size_t n = 1; n <= kRowsPerInsert; ++n) {
+        all[n] = "INSERT INTO idx(type, ix, key, id) VALUES";
+        for (std::size_t i = 0; i < n; ++i) {
+          std::size_t b = 4 * i;
+          all[n] += (i ? ", ($" : " ($") + std::to_string(b + 1) + ", $" + std::to_string(b + 2) + ", $" +
+                    std::to_string(b + 3) + ", $" + std::to_string(b + 4) + ")";
+        }
+      }
+      return all;
+    }();
+    return texts[rows].c_str();
+  }
+
+  bool Create() {
+    if (!Exec("BEGIN")) return false;
+    for (const char* sql : kSchema) {
+      if (!Exec(sql)) return Failed();
+    }
+    Params p;
+    p.Int(kApplicationId).Int(kSchemaVersion);
+    if (!Run("INSERT INTO zorv(application, version) VALUES($1, $2)", p).Ok()) return Failed();
+    return Exec("COMMIT");
+  }
+  // Ours when it carries our application id and every table of our schema.
+  Err CheckIdentity(DMErrorDetail* detail) {
+    Params none;
+    Result tables = Run("SELECT count(*) FROM pg_tables WHERE schemaname=current_schema() AND tablename IN"
+                        " ('zorv', 'meta', 'counters', 'rec', 'idx', 'session', 'event', 'slotseq')",
+                        none);
+    if (!tables.Ok()) return LastFailure(detail);
+    if (tables.Int(0, 0) != 8) return kDMErrNotCompanyFile;
+    Result id = Run("SELECT application, version FROM zorv", none);
+    if (!id.Ok()) return LastFailure(detail);
+    if (id.Rows() != 1 || id.Int(0, 0) != kApplicationId) return kDMErrNotCompanyFile;
+    return id.Int(0, 1) > kSchemaVersion ? kDMErrNewerFile : 0;
+  }
+
+  PGconn* conn_ = nullptr;
+  bool holdReads_ = false;
+  bool writing_ = false;
+  bool reading_ = false;
+  bool events_ = false;
+  bool listening_ = false;
+  std::uint64_t epoch_ = 0;
+  std::uint64_t seq_ = 0;
+  LastError error_;
+  std::unordered_map<const char*, std::string> prepared_;
+  std::vector<PendingKey> pending_;
+  std::vector<std::int16_t> pendingTypes_;
+};
+
+// A database name for a new company: its file name's letters and digits,
+// and a random tail so that two companies of one name never meet.
+std::string DatabaseName(const std::string& path) {
+  std::string stem = path.substr(path.find_last_of('/') + 1);
+  std::string name = "zorv_";
+  for (char c : stem.substr(0, stem.find('.'))) {
+    if (name.size() >= 40) break;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) name += c;
+    if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
+  }
+  std::random_device random;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "_%08x", random());
+  return name + tail;
+}
+
+}  // namespace
+
+Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<Store>* out, DMErrorDetail* detail) {
+  auto store = std::make_unique<PostgresStore>();
+  if (Err e = store->Open(conninfo, how, detail)) return e;
+  *out = std::move(store);
+  return 0;
+}
+
+Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail) {
+  PGconn* conn = nullptr;
+  if (Err e = ConnectServer(serverConninfo, &conn, detail)) return e;
+  std::string name = DatabaseName(path);
+  char* quoted = PQescapeIdentifier(conn, name.c_str(), name.size());
+  Result made(PQexec(conn, (std::string("CREATE DATABASE ") + (quoted ? quoted : "\"\"")).c_str()));
+  PQfreemem(quoted);
+  PQfinish(conn);
+  if (!made.Ok()) return MapError({made.State(), true}, detail);
+  return WriteLocator(path, serverConninfo + " dbname=" + name) ? 0 : kDMErrAccessDenied;
+}
+
+}  // namespace eng

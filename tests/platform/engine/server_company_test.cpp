@@ -1,0 +1,116 @@
+// A company kept on the test database server: locators that name no company
+// of ours, or hold a password, are refused at once with the engine's open
+// errors; a connection lost inside an update fails it and leaves nothing.
+#include <chrono>
+#include <fstream>
+
+#include "company_sql.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+#ifdef ZORV_SERVER_STORE
+class ServerCompanies : public EngineTest {
+ protected:
+  void SetUp() override {
+    if (!OnServer()) GTEST_SKIP() << "this run has no test database server";
+    EngineTest::SetUp();
+  }
+  // A locator beside the test's company naming conninfo.
+  std::string Locator(const std::string& conninfo) {
+    std::string path = dir_.Native("other.dat");
+    std::ofstream(path) << "zorv company on a database server\n" << conninfo << "\n";
+    return path;
+  }
+};
+
+TEST_F(ServerCompanies, LocatorsThatNameNoCompanyOfOursAreRefusedAtOnce) {
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  ASSERT_EQ(RunOnServer(service, "CREATE DATABASE zorv_other_application"), 0);
+  ASSERT_EQ(RunOnServer(service + " dbname=zorv_other_application", "CREATE TABLE accounts(id integer)"), 0);
+  const struct {
+    const char* what;
+    std::string conninfo;
+    std::int16_t error;
+  } cases[] = {
+      {"no server listens there", "host=" + dir_.Path() + " dbname=company", kDMErrFileNotFound},
+      {"the database is missing", service + " dbname=zorv_no_such_company", kDMErrFileNotFound},
+      {"another application's database", service + " dbname=zorv_other_application", kDMErrNotCompanyFile},
+      {"a password in the locator", server + " password=secret", kDMErrAccessDenied},
+  };
+  DMHandle other = StartEngine();
+  for (const auto& c : cases) {
+    const std::string path = Locator(c.conninfo);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DMOpenDataFile(other, path.c_str(), "company", 0, 1, kDMOpenShared)) << c.what;
+    EXPECT_EQ(DMGetError(other), c.error) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.what;
+    std::remove(path.c_str());
+  }
+  DMExit(other);
+  RunOnServer(service, "DROP DATABASE zorv_other_application");
+}
+
+// The server ends the connection of an update in progress: its commit
+// fails, the program can only abort it, and a new open shows none of it.
+TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
+  Add({1, 1, 1, 1.0, "a", "a"});
+  const std::int32_t before = DMGetRecordCount(db_, kType);
+  const std::int64_t events = AskFile(path_, "SELECT count(*) FROM event");
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < 20; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+  }
+  ASSERT_EQ(AskFile(path_, "SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                           " WHERE datname=current_database() AND state LIKE 'idle in transaction%') t"),
+            1);
+  EXPECT_FALSE(DMCommitTransaction(db_));
+  EXPECT_NE(DMGetError(db_), 0);
+  EXPECT_TRUE(DMAbortTransaction(db_));
+  DMUnlockFile(db_);
+  DMExit(db_);
+  db_ = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), before);
+  EXPECT_EQ(AskFile(path_, "SELECT count(*) FROM event"), events);
+  EXPECT_TRUE(DMVerifyFile(db_, 0));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// Taken off the server into a file and put on it again, the company keeps
+// every record and key; a copy of a company another program has open, or
+// onto a name already taken, is refused.
+TEST_F(ServerCompanies, ACompanyTakenOffTheServerAndPutBackKeepsEveryRecord) {
+  for (std::uint16_t i = 0; i < 30; ++i) Add({i, static_cast<std::int16_t>(-i), i * 7u, i / 4.0, "text", "ctext"});
+  const std::int32_t count = DMGetRecordCount(db_, kType);
+  const std::string file = dir_.Native("off.dat"), back = dir_.Native("back.dat");
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  DMHandle copier = StartEngine();
+  EXPECT_FALSE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrHeldElsewhere);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str())) << DMGetError(copier);
+  EXPECT_FALSE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrFileExists);
+  EXPECT_TRUE(ServerCompany(file).empty());
+  ASSERT_TRUE(DMPutCompanyOnServer(copier, file.c_str(), service.c_str(), back.c_str())) << DMGetError(copier);
+  DMExit(copier);
+  for (const std::string& company : {file, back}) {
+    ASSERT_TRUE(DMOpenDataFile(db_, company.c_str(), "company", 0, 1, kDMOpenShared)) << company;
+    ASSERT_TRUE(OpenAllFiles(db_));
+    EXPECT_EQ(DMGetRecordCount(db_, kType), count) << company;
+    EXPECT_TRUE(DMVerifyFile(db_, 0)) << company;
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << company << " " << DMGetError(db_);
+    EXPECT_EQ(Add({99, 1, 1, 1.0, "new", "new"}), count + 1) << company;  // ids go on where they were
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace enginetest
