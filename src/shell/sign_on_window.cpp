@@ -64,7 +64,8 @@ void SignOnWith(const std::string& name, const std::string& password) {
 }
 
 // After the change-password window: a changed password signs on at once;
-// otherwise the sign-on window takes the keys again, its name in edit.
+// otherwise the sign-on window takes the keys again, its name in edit and
+// the password typed before gone.
 void PasswordWindowDone(bool changed, const std::string& newPassword) {
   SignOnWindow* window = SignOnWindowController();
   if (window == nullptr || OwnWindow() < 0) return;
@@ -74,6 +75,8 @@ void PasswordWindowDone(bool changed, const std::string& newPassword) {
   }
   CurrentWindow = OwnWindow();
   win::SetActiveWindow(AppWindows[CurrentWindow].hwnd);
+  window->ForgetPassword();
+  InvalidateFieldInWindow(kSignOnPasswordField, CurrentWindow);
   window->BeginEditField(kSignOnNameField);
 }
 

@@ -48,6 +48,7 @@ class SignOnWindow : public WindowController {
   const std::string& UserName() const { return name_; }
   const std::string& Password() const { return password_; }
   void SetUserName(const std::string& name) { name_ = name; }
+  void ForgetPassword() { password_.clear(); }
 
  private:
   void ShowOpenMode(std::int16_t mode);

@@ -17,6 +17,7 @@
 #include "data/company_file_state.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
+#include "setup/change_password_window.h"
 #include "shell/sign_on.h"
 #include "win/caret.h"
 #include "win/controls.h"
@@ -190,6 +191,25 @@ TEST_F(SignOnWindowTest, ThePasswordShowsAsStars) {
   }
   ASSERT_EQ(FocusId(), kSignOnNameField);
   EXPECT_EQ(win::GetWindowLong(win::GetFocus(), win::GWL_STYLE) & win::ES_PASSWORD, 0u) << "the name shows as typed";
+}
+
+// Change Password opens its window for the typed user over the sign-on;
+// its Cancel comes back with the user name in edit and the password typed
+// before gone.
+TEST_F(SignOnWindowTest, CancelInTheChangePasswordWindowComesBackToTheName) {
+  SignOnUserName = "Ada";
+  OpenSignOnWindow(0);
+  Pump();
+  win::headless::TypeText("abc");
+  ClickControl(kSignOnChangePasswordControl);
+  ASSERT_NE(ChangePasswordWindowHandle(), nullptr);
+  EXPECT_EQ(std::string(ChangePasswordWindowController()->FieldText(kPasswordUserField).c_str()), "Ada");
+  win::headless::PressKey(win::VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(ChangePasswordWindowHandle(), nullptr);
+  ASSERT_NE(SignOnWindowHandle(), nullptr);
+  EXPECT_EQ(FocusId(), kSignOnNameField);
+  EXPECT_EQ(SignOnWindowController()->Password(), "");
 }
 
 TEST_F(SignOnWindowTest, ActivatedAgainTheWindowGivesTheKeyboardBackToItsField) {
