@@ -1,12 +1,15 @@
-// The change-password window; see change_password_window.h.
+// The change-password window, opened from its window resource; see
+// change_password_window.h.
 #include "setup/change_password_window.h"
 
 #include <cstring>
 
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/field_text.h"
+#include "core/port_text_style.h"
 #include "core/quit_flag.h"
-#include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
@@ -14,41 +17,27 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "objects/window_kinds.h"
 #include "setup/users.h"
-#include "win/controls.h"
 #include "win/focus.h"
-#include "win/messagebox.h"
-#include "win/messages.h"
-#include "win/painting.h"
-#include "win/sysmetrics.h"
+#include "win/window.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kPasswordClass = "ZORVChangePasswordClass";
 constexpr std::int16_t kSignOnTexts = 2054;
 constexpr std::int16_t kUnknownUserItem = 12;
 constexpr std::int16_t kWrongOldItem = 13;
 constexpr std::int16_t kDifferItem = 14;
 constexpr std::int16_t kChangedItem = 15;
-constexpr std::int16_t kLabels = 2244;
 
-win::HWND window = nullptr;
-std::string windowUser;
 PasswordWindowDoneProc doneProc = nullptr;
-
-std::string ControlText(int id) {
-  char text[64] = {};
-  win::GetWindowText(win::GetDlgItem(window, id), text, sizeof text);
-  return text;
-}
-
-void ClearControl(int id) { win::SetWindowText(win::GetDlgItem(window, id), ""); }
-
-void Again(std::int16_t item, std::initializer_list<int> cleared) {
-  AlertFromStringList(kSignOnTexts, item);
-  for (int id : cleared) ClearControl(id);
-  win::SetFocus(win::GetDlgItem(window, *cleared.begin()));
-}
 
 // Opens the company file for a moment; false when it cannot be opened.
 bool OpenForCheck() {
@@ -62,58 +51,132 @@ bool OpenForCheck() {
   return true;
 }
 
+// Closes the window, then tells the sign-on window. Runs after the
+// window's controller is gone, so it takes its own copy of the password.
 void Finish(bool changed, const std::string& password) {
   CloseChangePasswordWindow();
   if (doneProc != nullptr) doneProc(changed, password);
-}
-
-void Change() {
-  const std::string oldPassword = ControlText(kOldPasswordControl);
-  const std::string newPassword = ControlText(kNewPasswordControl);
-  const std::string confirmation = ControlText(kConfirmPasswordControl);
-  if (!OpenForCheck()) return;
-  bool changed = false;
-  if (!ChangeUserPassword(windowUser, oldPassword, "", false)) {
-    Again(kWrongOldItem, {kOldPasswordControl});
-  } else if (!NewPasswordsAgree(newPassword, confirmation)) {
-    Again(kDifferItem, {kNewPasswordControl, kConfirmPasswordControl});
-  } else {
-    changed = ChangeUserPassword(windowUser, oldPassword, newPassword, true);
-  }
-  CloseCompanyFile();
-  ProgramFailureFlag = 0;
-  QuitFlag = 0;
-  if (!changed) return;
-  AlertFromStringList(kSignOnTexts, kChangedItem);
-  Finish(true, NormalizePassword(newPassword));
-}
-
-win::LRESULT PasswordProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_COMMAND && (win::LOWORD(wParam) == win::IDOK || win::LOWORD(wParam) == kChangeButton)) {
-    Change();
-    return 0;
-  }
-  if (message == win::WM_CLOSE || (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDCANCEL)) {
-    Finish(false, "");
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void AddControl(const char* cls, const std::string& text, win::DWORD style, int x, int y, int w, int h, int id) {
-  win::HWND control = win::CreateWindow(cls, text.c_str(), win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, window,
-                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-  if (id >= kOldPasswordControl && id <= kConfirmPasswordControl) {
-    win::SendMessage(control, win::EM_LIMITTEXT, kPasswordLength, 0);
-  }
 }
 
 std::int32_t FindUser(const std::string& userName) {
   return FindUserRecordByName(userName.substr(0, kUserNameLength).c_str());
 }
 
+std::int32_t OwnWindow() { return FindWindowSlot(kChangePasswordKind); }
+
+// The field's text is the edit's while the edit shows over it.
+bool ShownInEdit(const AppWindowSlot& slot, std::int32_t field) {
+  return slot.editHostFieldId == field && slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd);
+}
+
 }  // namespace
+
+ChangePasswordWindow::ChangePasswordWindow(const std::string& userName)
+    : WindowController(kChangePasswordKind, kOldPasswordField, kConfirmPasswordField), user_(userName) {}
+
+std::int32_t ChangePasswordWindow::OnOpen() {
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  BeginEditField(kOldPasswordField);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+std::string* ChangePasswordWindow::TextOf(std::int32_t fieldId) {
+  switch (fieldId) {
+    case kOldPasswordField: return &old_;
+    case kNewPasswordField: return &new_;
+    case kConfirmPasswordField: return &confirmation_;
+    default: return nullptr;
+  }
+}
+
+const std::string& ChangePasswordWindow::Typed(std::int32_t fieldId) const {
+  return *const_cast<ChangePasswordWindow*>(this)->TextOf(fieldId);
+}
+
+sys::CString ChangePasswordWindow::FieldText(std::int32_t fieldId) {
+  if (fieldId == kPasswordUserField) return user_.c_str();
+  const std::string* text = TextOf(fieldId);
+  if (text == nullptr) return sys::CString();
+  return std::string(text->size(), '*').c_str();
+}
+
+std::int32_t ChangePasswordWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+  AppWindowSlot* slot = CurrentSlot();
+  const std::string* text = slot != nullptr ? TextOf(slot->editFieldId) : nullptr;
+  if (text == nullptr || ProgramFailureFlag != 0) return 0;
+  EditString = text->c_str();
+  AllowUpperCaseTextKeys(static_cast<std::int32_t>(kPasswordLength));
+  MaskFieldEdit();
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t ChangePasswordWindow::OnFieldEditEnd(std::int32_t failed) {
+  AppWindowSlot* slot = CurrentSlot();
+  std::string* text = slot != nullptr ? TextOf(slot->editFieldId) : nullptr;
+  if (text == nullptr || failed != 0) return 0;
+  std::string typed = EditString.c_str();
+  const auto first = typed.find_first_not_of(' ');
+  *text = first == std::string::npos ? "" : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  InvalidateFieldInWindow(slot->editFieldId, CurrentWindow);
+  return 1;
+}
+
+void ChangePasswordWindow::Again(std::int16_t item, std::initializer_list<std::int32_t> cleared) {
+  AlertFromStringList(kSignOnTexts, item);
+  for (std::int32_t id : cleared) {
+    TextOf(id)->clear();
+    InvalidateFieldInWindow(id, ControllerWindowIndex());
+  }
+  BeginEditField(*cleared.begin());
+}
+
+void ChangePasswordWindow::Change() {
+  if (CommitCurrentField(1) == 0 || !OpenForCheck()) return;
+  bool changed = false;
+  if (!ChangeUserPassword(user_, old_, "", false)) {
+    Again(kWrongOldItem, {kOldPasswordField});
+  } else if (!NewPasswordsAgree(new_, confirmation_)) {
+    Again(kDifferItem, {kNewPasswordField, kConfirmPasswordField});
+  } else {
+    changed = ChangeUserPassword(user_, old_, new_, true);
+  }
+  CloseCompanyFile();
+  ProgramFailureFlag = 0;
+  QuitFlag = 0;
+  if (!changed) return;
+  AlertFromStringList(kSignOnTexts, kChangedItem);
+  // The window and this controller close first; nothing of it is touched
+  // after.
+  Finish(true, NormalizePassword(new_));
+}
+
+std::int32_t ChangePasswordWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kChangeButton: Change(); return 1;
+    case kChangePasswordCancelButton:
+      CommitCurrentField(0);
+      ProgramFailureFlag = 0;
+      Finish(false, "");
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t ChangePasswordWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t field : {kPasswordUserField, kOldPasswordField, kNewPasswordField, kConfirmPasswordField}) {
+    if (ShownInEdit(AppWindows[own], field) || FindFieldIndexById(field, own) < 0) continue;
+    const gdi::RECT rect = GetFieldRectById(field, own);
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    EraseRect(&inset);
+    DrawTextJustified(FieldText(field), 0, &inset);
+  }
+  return 1;
+}
 
 bool CheckSignOnUser(const std::string& userName) {
   const bool wasOpen = IsCompanyFileOpen();
@@ -145,42 +208,34 @@ bool ChangeUserPassword(const std::string& userName, const std::string& oldPassw
 
 void SetPasswordWindowDoneProc(PasswordWindowDoneProc proc) { doneProc = proc; }
 
-win::HWND ChangePasswordWindowHandle() { return window; }
+win::HWND ChangePasswordWindowHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
+
+ChangePasswordWindow* ChangePasswordWindowController() {
+  return static_cast<ChangePasswordWindow*>(GetKindController(kChangePasswordKind));
+}
 
 void OpenChangePasswordWindow(const std::string& userName) {
-  if (window != nullptr) {
-    win::BringWindowToTop(window);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kChangePasswordKind);
     return;
   }
-  windowUser = userName;
-  win::WNDCLASS cls{0,       PasswordProc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kPasswordClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  window = win::CreateWindow(kPasswordClass, GetIndString(kLabels, 1).c_str(),
-                             win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 250, 170, 380, 220,
-                             FrameWindow, nullptr, nullptr, nullptr);
-  const int labels[] = {2, 3, 4, 5};
-  const int fields[] = {0, kOldPasswordControl, kNewPasswordControl, kConfirmPasswordControl};
-  for (int k = 0; k < 4; ++k) {
-    AddControl("static", GetIndString(kLabels, labels[k]).c_str(), 0, 16, 18 + 30 * k, 150, 18, 0);
-    if (k == 0) {
-      AddControl("static", userName, 0, 170, 18, 190, 18, 109);
-    } else {
-      AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_PASSWORD, 170, 16 + 30 * k, 190, 20,
-                 fields[k]);
-    }
+  ProgramFailureFlag = 0;
+  DestroyKindControllers(kChangePasswordKind);
+  WindowController** controller = KindControllerSlot(kChangePasswordKind);
+  if (controller == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
   }
-  AddControl("button", GetIndString(kLabels, 6).c_str(), win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 180, 142, 86, 26,
-             kChangeButton);
-  AddControl("button", GetIndString(kLabels, 7).c_str(), win::WS_TABSTOP, 274, 142, 86, 26, win::IDCANCEL);
-  win::SetFocus(win::GetDlgItem(window, kOldPasswordControl));
-  win::BringWindowToTop(window);
-  win::UpdateWindow(window);
+  *controller = new ChangePasswordWindow(userName);
+  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) {
+    DestroyKindControllers(kChangePasswordKind);
+  }
 }
 
 void CloseChangePasswordWindow() {
-  if (window == nullptr) return;
-  win::HWND closing = window;
-  window = nullptr;
-  win::DestroyWindow(closing);
+  const std::int32_t open = OwnWindow();
+  if (open >= 0) DisposeAppWindow(open);
 }

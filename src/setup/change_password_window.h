@@ -1,21 +1,51 @@
-// The change-password window (window kind 199), reached from the sign-on
-// window: the user named there types the old password, the new one and the
-// new one again. The company file is opened only for the moment of the
-// check and the change. On a change the sign-on goes on at once with the
-// new password; Cancel goes back to the sign-on window. Both are handed to
-// the shell through the procedure it sets.
+// The change-password window (window kind 199), laid out by its window
+// resource and reached from the sign-on window: the user named there types
+// the old password, the new one and the new one again, each edited in place
+// and shown as one "*" per character. The company file is opened only for
+// the moment of the check and the change. On a change the sign-on goes on
+// at once with the new password; Cancel goes back to the sign-on window.
+// Both are handed to the shell through the procedure it sets.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "win/window.h"
+#include "windows/window_controller.h"
 
 constexpr std::int32_t kChangePasswordKind = 199;
-constexpr int kOldPasswordControl = 110;
-constexpr int kNewPasswordControl = 111;
-constexpr int kConfirmPasswordControl = 112;
-constexpr int kChangeButton = 107;
+// Fields of the layout.
+constexpr std::int32_t kPasswordUserField = 9;
+constexpr std::int32_t kOldPasswordField = 10;
+constexpr std::int32_t kNewPasswordField = 11;
+constexpr std::int32_t kConfirmPasswordField = 12;
+// Buttons of the layout.
+constexpr int kChangeButton = kOkButtonId;
+constexpr int kChangePasswordCancelButton = kCloseButtonId;
+
+class ChangePasswordWindow : public WindowController {
+ public:
+  explicit ChangePasswordWindow(const std::string& userName);
+  std::int32_t OnOpen() override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+
+  // The typed text of one of the three password fields.
+  const std::string& Typed(std::int32_t fieldId) const;
+
+ private:
+  std::string* TextOf(std::int32_t fieldId);
+  void Change();
+  void Again(std::int16_t item, std::initializer_list<std::int32_t> cleared);
+
+  std::string user_;
+  std::string old_;
+  std::string new_;
+  std::string confirmation_;
+};
 
 // Whether the company file (CompanyFileSpec) holds a user of that name;
 // the file is opened for the look-up and closed again. An unknown name
@@ -35,3 +65,5 @@ void SetPasswordWindowDoneProc(PasswordWindowDoneProc proc);
 void OpenChangePasswordWindow(const std::string& userName);
 void CloseChangePasswordWindow();
 win::HWND ChangePasswordWindowHandle();
+// The open window's controller, null when none.
+ChangePasswordWindow* ChangePasswordWindowController();

@@ -1,66 +1,58 @@
 // The set-up assistant's entry window; see setup_assistant_window.h.
 #include "setup/setup_assistant_window.h"
 
-#include "core/string_lists.h"
+#include "core/failure.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "objects/window_kinds.h"
-#include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
-#include "win/messagebox.h"
-#include "win/messages.h"
 #include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kSetupAssistantClass = "ZORVSetupAssistantClass";
-constexpr std::int16_t kTexts = 2192;
 constexpr std::int32_t kFirstPageKind = 141;
 constexpr int kPayrollButton = kSetupAssistantFirstPage + 4;
-constexpr int kButtonTop = 60;
-constexpr int kButtonHeight = 34;
 constexpr std::int32_t kOpenTable = 16;
+constexpr std::int32_t kButtonTable = 4;
+constexpr std::int32_t kTabTable = 14;
 
-win::HWND window = nullptr;
-
-void Command(int id) {
-  if (id >= kSetupAssistantFirstPage && id <= kPayrollButton) {
-    PostAppEvent(kOpenKindQueue, SetupPageKindOfButton(id), 0);
-  } else if (id == kSetupAssistantClose || id == win::IDCANCEL) {
-    CloseSetupAssistant();
-  }
+win::HWND Button(int id) {
+  const std::int32_t n = FindWindowSlot(kSetupAssistantKind);
+  return n >= 0 ? FindChildWindowById(id, n) : nullptr;
 }
 
-win::LRESULT SetupAssistantProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  if (message == win::WM_COMMAND) {
-    Command(win::LOWORD(wParam));
-    return 0;
-  }
-  if (message == win::WM_CLOSE) {
-    CloseSetupAssistant();
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void BuildWindow() {
-  window = CreateSetupWindow(kSetupAssistantKind, kSetupAssistantClass, SetupAssistantProc, 420, 340);
-  if (window == nullptr) return;
-  AddSetupControl(window, "static", GetIndString(kTexts, 2).c_str(), win::WS_VISIBLE, 20, 16, 370, 36, 1);
+void EnablePageButtons() {
   for (int button = kSetupAssistantFirstPage; button <= kPayrollButton; ++button) {
-    const int top = kButtonTop + kButtonHeight * (button - kSetupAssistantFirstPage);
-    win::HWND control = AddSetupControl(window, "button", GetIndString(kTexts, static_cast<std::int16_t>(button - kSetupAssistantFirstPage + 3)).c_str(),
-                                        win::WS_VISIBLE | win::WS_TABSTOP, 110, top, 190, 28, button);
     const std::int32_t kind = SetupPageKindOfButton(button);
     const bool available = IsWindowKindBuilt(kind) && ProcTable_Entry(kOpenTable, kind) != nullptr &&
                            (button != kPayrollButton || PayrollAvailable);
-    win::EnableWindow(control, available ? 1 : 0);
+    win::EnableWindow(Button(button), available ? 1 : 0);
   }
-  AddSetupControl(window, "button", GetIndString(kTexts, 8).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON,
-                  300, kButtonTop + kButtonHeight * 5 + 10, 90, 26, kSetupAssistantClose);
+}
+
+void RunButton(int id) {
+  if (id >= kSetupAssistantFirstPage && id <= kPayrollButton) {
+    PostAppEvent(kOpenKindQueue, SetupPageKindOfButton(id), 0);
+  } else if (id == kSetupAssistantClose) {
+    PostAppEvent(kCloseKindQueue, kSetupAssistantKind, 0);
+  }
+}
+
+// The push-button procedure: the control comes as its handle.
+void ButtonClick(std::int32_t control) {
+  for (int id = kSetupAssistantFirstPage; id <= kSetupAssistantClose; ++id) {
+    win::HWND button = Button(id);
+    if (button != nullptr && static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(button)) == control) {
+      RunButton(id);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -69,21 +61,24 @@ std::int32_t SetupPageKindOfButton(int button) { return kFirstPageKind + button 
 
 void OpenSetupAssistant(std::int32_t) {
   if (!IsCompanyFileOpen()) return;
-  if (window == nullptr) {
-    if (IsWindowKindRestricted(kSetupAssistantKind, true)) return;
-    BuildWindow();
-    if (window == nullptr) return;
-  }
-  win::SetActiveWindow(window);
-  win::SetFocus(win::GetDlgItem(window, kSetupAssistantClose));
-  win::BringWindowToTop(window);
+  ProgramFailureFlag = 0;
+  OpenWindowOfKind(kSetupAssistantKind);
+  if (ProgramFailureFlag != 0 || FindWindowSlot(kSetupAssistantKind) < 0) return;
+  EnablePageButtons();
+  if (win::HWND close = Button(kSetupAssistantClose)) win::SetFocus(close);
 }
 
 void CloseSetupAssistant() {
-  if (window == nullptr) return;
-  win::HWND closing = window;
-  window = nullptr;
-  DestroySetupWindow(closing);
+  const std::int32_t n = FindWindowSlot(kSetupAssistantKind);
+  if (n >= 0) DisposeAppWindow(n);
 }
 
-win::HWND SetupAssistantHandle() { return window; }
+win::HWND SetupAssistantHandle() {
+  const std::int32_t n = FindWindowSlot(kSetupAssistantKind);
+  return n >= 0 ? AppWindows[n].hwnd : nullptr;
+}
+
+void RegisterSetupAssistant() {
+  RegisterKindProc(kButtonTable, kSetupAssistantKind, ButtonClick);
+  RegisterKindProc(kTabTable, kSetupAssistantKind, [](std::int32_t) { MoveFocusToNextField(); });
+}

@@ -88,6 +88,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kExchangeBalanceKind, ExchangeAccountBalance_OpenWith);
   RegisterExchangeBalanceProcedures();
   RegisterKindProc(kOpenTable, kSetupAssistantKind, OpenSetupAssistant);
+  RegisterSetupAssistant();
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);

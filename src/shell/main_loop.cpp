@@ -6,10 +6,8 @@
 #include "core/toolbox_windows.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
-#include "setup/change_password_window.h"
 #include "setup/setup_windows.h"
 #include "setup/new_company_assistant.h"
-#include "shell/sign_on_window.h"
 #include "win/accelerators.h"
 #include "win/dialogs.h"
 #include "win/focus.h"
@@ -44,9 +42,7 @@ int RunMainLoop() {
     if (win::GetMessage(&msg, nullptr, 0, 0) <= 0) break;
     if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
     if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
-    if (SignOnWindowHandle() != nullptr && win::IsDialogMessage(SignOnWindowHandle(), &msg)) continue;
     if (NewCompanyAssistantHandle() != nullptr && win::IsDialogMessage(NewCompanyAssistantHandle(), &msg)) continue;
-    if (ChangePasswordWindowHandle() != nullptr && win::IsDialogMessage(ChangePasswordWindowHandle(), &msg)) continue;
     if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
     const std::int32_t result = PreTranslateAppMessage(&msg);
     if (result == kKeySwallow) continue;

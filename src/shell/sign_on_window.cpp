@@ -1,9 +1,13 @@
-// The sign-on window over the frame.
+// The sign-on window, opened from its window resource (see sign_on_window.h).
 #include "shell/sign_on_window.h"
 
 #include <string>
 
+#include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/field_text.h"
+#include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/company_file.h"
@@ -11,51 +15,43 @@
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
 #include "setup/change_password_window.h"
+#include "setup/users.h"
 #include "shell/command_centre.h"
 #include "shell/sign_on.h"
 #include "win/controls.h"
 #include "win/focus.h"
-#include "win/messagebox.h"
-#include "win/messages.h"
-#include "win/painting.h"
-#include "win/sysmetrics.h"
+#include "win/window.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kSignOnClass = "ZORVSignOnClass";
 constexpr std::int16_t kConnectionNames = 310;
-win::HWND signOnWindow = nullptr;
-win::HWND lastFocus = nullptr;  // the control that had the keyboard when the window was last left
+constexpr std::int16_t kNoUserNameItem = 2;
 
-std::string ControlText(int id) {
-  char text[256] = {};
-  win::GetWindowText(win::GetDlgItem(signOnWindow, id), text, sizeof text);
-  return text;
+std::string Trimmed(const char* text) {
+  std::string s = text;
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-win::HWND Control(int id) { return win::GetDlgItem(signOnWindow, id); }
+std::int32_t OwnWindow() { return FindWindowSlot(kSignOnWindowKind); }
 
-// Tab reaches the checked radio button of the pair.
 void CheckRadio(int id, bool checked) {
-  win::SendMessage(Control(id), win::BM_SETCHECK, checked ? win::BST_CHECKED : 0, 0);
-  const auto style = win::GetWindowLong(Control(id), win::GWL_STYLE);
-  win::SetWindowLong(Control(id), win::GWL_STYLE, checked ? style | win::WS_TABSTOP : style & ~win::WS_TABSTOP);
+  if (win::HWND radio = FindChildWindowById(id, OwnWindow())) {
+    win::SendMessage(radio, win::BM_SETCHECK, checked ? win::BST_CHECKED : 0, 0);
+  }
 }
 
-// The connection is a choice of shared opening only.
-void ShowOpenMode(std::int16_t mode) {
-  CompanyFile.openMode = mode;
-  CheckRadio(kSignOnSharedControl, mode == kOpenModeShared);
-  CheckRadio(kSignOnAloneControl, mode != kOpenModeShared);
-  win::EnableWindow(Control(kSignOnConnectionControl), mode == kOpenModeShared);
-}
-
-// A choice of the connection is taken at once, as the mode is.
-void TakeConnection() {
-  const auto chosen = win::SendMessage(Control(kSignOnConnectionControl), win::CB_GETCURSEL, 0, 0);
-  if (chosen >= 0) CompanyFile.connectionKind = static_cast<std::int16_t>(chosen);
-}
-
+// Closes the window, then opens the file and signs on with what was typed.
+// Runs after the window's controller is gone, so it holds its own copies.
 void SignOnWith(const std::string& name, const std::string& password) {
   SignOnUserName = name;
   SignOnPassword = password;
@@ -67,28 +63,31 @@ void SignOnWith(const std::string& name, const std::string& password) {
   if (IsCompanyFileOpen() && CompanyFile.userId != 0) ShowCommandCentre(0);
 }
 
-void SignOn() { SignOnWith(ControlText(kSignOnNameControl), ControlText(kSignOnPasswordControl)); }
-
-// After the change-password window: a changed password signs on at once.
+// After the change-password window: a changed password signs on at once;
+// otherwise the sign-on window takes the keys again, its name in edit and
+// the password typed before gone.
 void PasswordWindowDone(bool changed, const std::string& newPassword) {
-  if (signOnWindow == nullptr) return;
+  SignOnWindow* window = SignOnWindowController();
+  if (window == nullptr || OwnWindow() < 0) return;
   if (changed) {
-    SignOnWith(ControlText(kSignOnNameControl), newPassword);
+    SignOnWith(window->UserName(), newPassword);
     return;
   }
-  win::SetActiveWindow(signOnWindow);
-  win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnNameControl));
+  CurrentWindow = OwnWindow();
+  win::SetActiveWindow(AppWindows[CurrentWindow].hwnd);
+  window->ForgetPassword();
+  InvalidateFieldInWindow(kSignOnPasswordField, CurrentWindow);
+  window->BeginEditField(kSignOnNameField);
 }
 
-void ChangePassword() {
-  const std::string name = ControlText(kSignOnNameControl);
-  if (!CheckSignOnUser(name)) {
-    win::SetWindowText(win::GetDlgItem(signOnWindow, kSignOnNameControl), GetLastSignOnUserName().c_str());
-    win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnNameControl));
+void ChangePassword(SignOnWindow& window) {
+  if (!CheckSignOnUser(window.UserName())) {
+    window.SetUserName(GetLastSignOnUserName());
+    window.BeginEditField(kSignOnNameField);
     return;
   }
   SetPasswordWindowDoneProc(PasswordWindowDone);
-  OpenChangePasswordWindow(name);
+  OpenChangePasswordWindow(window.UserName());
 }
 
 void Cancel() {
@@ -97,115 +96,182 @@ void Cancel() {
   OpenWindowOfKind(kWelcomeWindowKind);
 }
 
-// The window keeps its control's focus across activation, as a dialog does:
-// the display activates it after it opened, and again after the user
-// switched away.
-void Activated(win::HWND hwnd, bool active) {
-  win::HWND focus = win::GetFocus();
-  if (!active) {
-    if (focus != nullptr && win::IsChild(hwnd, focus)) lastFocus = focus;
-    return;
-  }
-  if (focus != nullptr && win::IsChild(hwnd, focus)) return;
-  if (lastFocus == nullptr || !win::IsChild(hwnd, lastFocus)) lastFocus = win::GetDlgItem(hwnd, kSignOnNameControl);
-  win::SetFocus(lastFocus);
+std::string WindowTitle() {
+  const std::string path = CompanyFileSpec.GetPath().c_str();
+  return "Sign-on - " + path.substr(path.find_last_of('/') + 1);
 }
 
-win::LRESULT SignOnProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_ACTIVATE) {
-    Activated(hwnd, win::LOWORD(wParam) != win::WA_INACTIVE);
-    return 0;
-  }
-  if (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDOK) {
-    SignOn();
-    return 0;
-  }
-  if (message == win::WM_COMMAND &&
-      (win::LOWORD(wParam) == kSignOnSharedControl || win::LOWORD(wParam) == kSignOnAloneControl)) {
-    ShowOpenMode(win::LOWORD(wParam) == kSignOnSharedControl ? kOpenModeShared : kOpenModeSingleUser);
-    return 0;
-  }
-  if (message == win::WM_COMMAND && win::LOWORD(wParam) == kSignOnConnectionControl &&
-      win::HIWORD(wParam) == win::CBN_SELCHANGE) {
-    TakeConnection();
-    return 0;
-  }
-  if (message == win::WM_COMMAND && win::LOWORD(wParam) == kSignOnChangePasswordControl) {
-    ChangePassword();
-    return 0;
-  }
-  if (message == win::WM_CLOSE || (message == win::WM_COMMAND && win::LOWORD(wParam) == win::IDCANCEL)) {
-    Cancel();
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// Controls go below the ones made before them, so that Tab follows the
-// order they are made in.
-void AddControl(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id) {
-  win::HWND control =
-      win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, signOnWindow,
-                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0,
-                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+// The field's text is the edit's while the edit shows over it.
+bool ShownInEdit(const AppWindowSlot& slot, std::int32_t field) {
+  return slot.editHostFieldId == field && slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd);
 }
 
 }  // namespace
 
-win::HWND SignOnWindowHandle() { return signOnWindow; }
+SignOnWindow::SignOnWindow() : WindowController(kSignOnWindowKind, kSignOnNameField, kSignOnPasswordField) {}
+
+std::int32_t SignOnWindow::OnOpen() {
+  name_ = SignOnUserName.empty() ? GetLastSignOnUserName() : SignOnUserName;
+  password_.clear();
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  SetTitle(WindowTitle().c_str());
+  ShowOpenMode(CompanyFile.openMode);
+  BeginEditField(name_.empty() ? kSignOnNameField : kSignOnPasswordField);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+sys::CString SignOnWindow::FieldText(std::int32_t fieldId) {
+  switch (fieldId) {
+    case kSignOnNameField: return name_.c_str();
+    case kSignOnPasswordField: return std::string(password_.size(), '*').c_str();
+    case kSignOnConnectionText: return GetIndString(kConnectionNames, static_cast<std::int16_t>(CompanyFile.connectionKind + 1));
+    default: return sys::CString();
+  }
+}
+
+std::int32_t SignOnWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  if (slot->editFieldId == kSignOnNameField) {
+    EditString = name_.c_str();
+    AllowTextKeys(static_cast<std::int32_t>(kUserNameLength));
+  } else if (slot->editFieldId == kSignOnPasswordField) {
+    EditString = password_.c_str();
+    AllowUpperCaseTextKeys(static_cast<std::int32_t>(kPasswordLength));
+    MaskFieldEdit();
+  } else {
+    return 0;
+  }
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t SignOnWindow::OnFieldEditEnd(std::int32_t failed) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || failed != 0) return 0;
+  const std::string text = Trimmed(EditString.c_str());
+  if (slot->editFieldId == kSignOnNameField) name_ = text;
+  if (slot->editFieldId == kSignOnPasswordField) password_ = text;
+  Redraw(slot->editFieldId);
+  return 1;
+}
+
+std::int32_t SignOnWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  if (id >= kSignOnConnectionField && id <= kSignOnConnectionArrow) {
+    ChooseConnection();
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+// The pop-up of the connections; the choice is taken at once, as the mode is.
+void SignOnWindow::ChooseConnection() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t index = FindFieldIndexById(kSignOnConnectionField, own);
+  if (index < 0 || !IsFieldUsable(index, own)) return;
+  const std::int32_t chosen = PopupFieldSelectAt(index, kConnectionNames, CompanyFile.connectionKind);
+  CompanyFile.connectionKind = static_cast<std::int16_t>(chosen);
+  Redraw(kSignOnConnectionText);
+}
+
+// The connection is a choice of a shared opening only.
+void SignOnWindow::ShowOpenMode(std::int16_t mode) {
+  CompanyFile.openMode = mode;
+  CheckRadio(kSignOnSharedControl, mode == kOpenModeShared);
+  CheckRadio(kSignOnAloneControl, mode != kOpenModeShared);
+  const std::int32_t own = ControllerWindowIndex();
+  for (std::int32_t id = kSignOnConnectionField; id <= kSignOnConnectionArrow; ++id) {
+    SetFieldEnabledById(id, mode == kOpenModeShared ? 1 : 0, 1, own);
+  }
+}
+
+void SignOnWindow::Redraw(std::int32_t fieldId) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateFieldInWindow(fieldId, own);
+}
+
+std::int32_t SignOnWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kSignOnSharedControl: ShowOpenMode(kOpenModeShared); return 1;
+    case kSignOnAloneControl: ShowOpenMode(kOpenModeSingleUser); return 1;
+    case kSignOnChangePasswordControl:
+      if (CommitCurrentField(1) != 0) ChangePassword(*this);
+      return 1;
+    case kSignOnOkButton: {
+      if (CommitCurrentField(1) == 0) return 1;
+      if (name_.empty()) {
+        AlertFromStringList(kSignOnMessageList, kNoUserNameItem);
+        BeginEditField(kSignOnNameField);
+        return 1;
+      }
+      // The window and this controller close first; nothing of it is
+      // touched after.
+      SignOnWith(std::string(name_), std::string(password_));
+      return 1;
+    }
+    case kSignOnCancelButton:
+      CommitCurrentField(0);
+      ProgramFailureFlag = 0;
+      Cancel();
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t SignOnWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t field : {kSignOnNameField, kSignOnPasswordField}) {
+    if (ShownInEdit(AppWindows[own], field) || FindFieldIndexById(field, own) < 0) continue;
+    const gdi::RECT rect = GetFieldRectById(field, own);
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    EraseRect(&inset);
+    DrawTextJustified(FieldText(field), 0, &inset);
+  }
+  const std::int32_t connection = FindFieldIndexById(kSignOnConnectionText, own);
+  if (connection >= 0) DrawFieldTextFromController(connection, false, false);
+  return 1;
+}
 
 void OpenSignOnWindow(std::int32_t) {
-  if (signOnWindow != nullptr) {
-    win::SetFocus(win::GetDlgItem(signOnWindow, kSignOnPasswordControl));
+  const std::int32_t open = OwnWindow();
+  if (open >= 0 && SignOnWindowController() != nullptr) {
+    OpenWindowOfKind(kSignOnWindowKind);
+    CurrentWindow = open;
+    SignOnWindowController()->BeginEditField(kSignOnPasswordField);
     return;
   }
-  win::WNDCLASS cls{0,       SignOnProc, 0,      0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kSignOnClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  std::string path = CompanyFileSpec.GetPath().c_str();
-  std::string title = "Sign-on - " + path.substr(path.find_last_of('/') + 1);
-  signOnWindow = win::CreateWindow(kSignOnClass, title.c_str(),
-                                   win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 260, 180, 340,
-                                   238, FrameWindow, nullptr, nullptr, nullptr);
-  std::string name = SignOnUserName.empty() ? GetLastSignOnUserName() : SignOnUserName;
-  AddControl("static", "User ID:", 0, 16, 18, 80, 18, 0);
-  AddControl("edit", name.c_str(), win::WS_BORDER | win::WS_TABSTOP, 100, 16, 210, 20, kSignOnNameControl);
-  AddControl("static", "Password:", 0, 16, 48, 80, 18, 0);
-  AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_PASSWORD, 100, 46, 210, 20,
-             kSignOnPasswordControl);
-  AddControl("button", "Open the file alone", win::BS_AUTORADIOBUTTON | win::WS_GROUP, 16, 78, 294,
-             20, kSignOnAloneControl);
-  AddControl("button", "Share the file with other users", win::BS_AUTORADIOBUTTON, 16, 102, 294, 20,
-             kSignOnSharedControl);
-  AddControl("static", "Connection:", 0, 36, 132, 80, 18, 0);
-  AddControl("combobox", "", win::CBS_DROPDOWNLIST | win::WS_TABSTOP | win::WS_GROUP, 120, 130, 190, 120,
-             kSignOnConnectionControl);
-  for (std::int16_t item = 1; !GetIndString(kConnectionNames, item).IsEmpty(); ++item) {
-    win::SendMessage(Control(kSignOnConnectionControl), win::CB_ADDSTRING, 0,
-                     reinterpret_cast<win::LPARAM>(GetIndString(kConnectionNames, item).c_str()));
+  ProgramFailureFlag = 0;
+  WindowController** controller = KindControllerSlot(kSignOnWindowKind);
+  if (controller == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
   }
-  win::SendMessage(Control(kSignOnConnectionControl), win::CB_SETCURSEL, CompanyFile.connectionKind, 0);
-  ShowOpenMode(CompanyFile.openMode);
-  AddControl("button", "Change Password...", win::WS_TABSTOP | win::WS_GROUP, 16, 172, 126, 24,
-             kSignOnChangePasswordControl);
-  AddControl("button", "OK", win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 150, 172, 76, 24, win::IDOK);
-  AddControl("button", "Cancel", win::WS_TABSTOP, 234, 172, 76, 24, win::IDCANCEL);
-  lastFocus = win::GetDlgItem(signOnWindow, name.empty() ? kSignOnNameControl : kSignOnPasswordControl);
-  win::SetFocus(lastFocus);
-  win::BringWindowToTop(signOnWindow);
-  win::UpdateWindow(signOnWindow);
+  if (*controller == nullptr) *controller = new SignOnWindow();
+  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) {
+    DestroyKindControllers(kSignOnWindowKind);
+  }
 }
 
 void CloseSignOnWindow() {
-  if (signOnWindow == nullptr) return;
-  win::HWND closing = signOnWindow;
-  signOnWindow = nullptr;
-  lastFocus = nullptr;
-  win::DestroyWindow(closing);
+  const std::int32_t open = OwnWindow();
+  if (open < 0) return;
+  DisposeAppWindow(open);
   // The keyboard goes back to the frame (and through it to the menu bar).
   if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {
     win::SetActiveWindow(FrameWindow);
     win::SetFocus(FrameWindow);
   }
+}
+
+win::HWND SignOnWindowHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
+
+SignOnWindow* SignOnWindowController() {
+  return static_cast<SignOnWindow*>(GetKindController(kSignOnWindowKind));
 }

@@ -44,6 +44,9 @@ win::POINT LastMousePosition{};
 
 namespace {
 
+// The edit that begins shows one "*" per character.
+bool editMasked = false;
+
 constexpr std::int32_t kEditCreationFailed = 0x451;
 constexpr std::int32_t kEditGrowRight = 128;
 constexpr std::int32_t kEditGrowDown = 36;
@@ -158,7 +161,9 @@ void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   }
   const std::uint32_t alignment = field != nullptr ? ((field->flags & kFieldAlignmentMask) >> 2) : 0;
   win::DWORD style = win::WS_CHILD;
-  if (slot.editInputKind == kInputMultiline) {
+  if (editMasked) {
+    style |= (alignment > 2 ? 2 : alignment) | win::ES_PASSWORD | win::ES_AUTOHSCROLL;
+  } else if (slot.editInputKind == kInputMultiline) {
     style |= win::ES_MULTILINE | win::ES_AUTOVSCROLL;
   } else {
     style |= (alignment > 2 ? 2 : alignment) | win::ES_MULTILINE | win::ES_AUTOHSCROLL;
@@ -208,6 +213,8 @@ bool HasFieldProcedure(std::int32_t kind) {
 
 std::int32_t CommitCause = 0;
 
+void MaskFieldEdit() { editMasked = true; }
+
 std::int32_t CommitFieldEdit(std::int32_t mode) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId == 0) return 1;
@@ -216,6 +223,7 @@ std::int32_t CommitFieldEdit(std::int32_t mode) {
   win::RECT oldRect{};
   if (mode == kStartEdit) {
     slot->editLineCount = 1;
+    editMasked = false;
     ClearKeyFilter();
     slot->promptIndex = -1;
   } else {

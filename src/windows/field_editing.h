@@ -24,6 +24,9 @@ extern std::int32_t CommitCause;
 // and the user in the field, with a beep for an invalid text).
 std::int32_t CommitFieldEdit(std::int32_t mode);
 void ShowCurrentFieldEditor();
+// Called by a kind's field procedure as an edit begins: the edit shows one
+// "*" per character (a password). Each edit begins unmasked.
+void MaskFieldEdit();
 void DisableCurrentField();
 // Keeps the field in edit in view and the EDIT control focused.
 void RecheckFocusVisible();

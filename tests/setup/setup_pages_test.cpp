@@ -27,7 +27,11 @@
 #include "win/input.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
+#include "core/port_text_style.h"
+#include "objects/window_kinds.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_keys.h"
 #include "windows/window_test_support.h"
 
 namespace datatest {
@@ -41,10 +45,13 @@ class SetupPagesTest : public NewCompanyTest {
     NewCompanyTest::SetUp();
     win::headless::Reset();
     ResetWindowTable();
+    ASSERT_TRUE(LoadWindowResourceTable());
     RegisterSetupWindows();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
   }
   void TearDown() override {
     alertAnswer = 1;
@@ -56,6 +63,9 @@ class SetupPagesTest : public NewCompanyTest {
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
+    FreeWindowResourceTable();
+    DisposeStandardFonts();
+    ClearAppEventQueues();
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();
@@ -68,6 +78,17 @@ class SetupPagesTest : public NewCompanyTest {
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
     }
+  }
+  // As the program's main loop, for the windows opened from layouts: keys
+  // go through the windows' pre-translation, then the posted events run.
+  static void PumpAsProgram() {
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    ProcessAppEvents();
   }
   static void Key(win::UINT key) {
     win::headless::PressKey(key);
@@ -108,7 +129,12 @@ TEST_F(SetupPagesTest, TheEntryOpensThePagesThatExist) {
     Click(entry, kSetupAssistantFirstPage + 1);
     ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
     EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, kAccountsSetupKind);
-    Key(win::VK_ESCAPE);
+    ClearAppEventQueues();
+    win::headless::PressKey(win::VK_TAB);
+    PumpAsProgram();
+    EXPECT_EQ(Focused(), kSetupAssistantFirstPage) << "Tab goes round to the first page";
+    win::headless::PressKey(win::VK_ESCAPE);
+    PumpAsProgram();
     EXPECT_EQ(SetupAssistantHandle(), nullptr) << "Escape closes the entry";
   }
 }

@@ -12,12 +12,16 @@
 #include "core/failure.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
+#include "core/port_text_style.h"
 #include "objects/objects_fixture.h"
+#include "objects/window_kinds.h"
 #include "shell/sign_on_window.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/timers.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
@@ -47,7 +51,12 @@ class FileOpenTest : public datatest::ObjectsTest {
     ObjectsTest::SetUp();
     CreateCompanyAndUser();
     win::headless::Reset();
+    ResetWindowTable();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    WindowProcRegistry_Construct();
     window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
     InstallFileSpecDialogHooks();
     first_ = CompanyFileSpec.GetPath().c_str();
     companyFolder_ = first_.substr(0, first_.find_last_of('/'));
@@ -56,6 +65,10 @@ class FileOpenTest : public datatest::ObjectsTest {
   }
   void TearDown() override {
     CloseSignOnWindow();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    FreeWindowResourceTable();
+    DisposeStandardFonts();
     FrameWindow = nullptr;
     win::headless::Reset();
     ClearAppEventQueues();

@@ -252,7 +252,7 @@ void SetAdministratorPassword(Script& s, const Books& books) {
   program_script::Press(s, win::VK_RETURN);
   program_script::WaitForWindow(s, "the sign-on window", SignOn);
   s.WaitUntil("the administrator named", [] {
-    return program_script::ItemText(SignOn(), kSignOnNameControl) == kAdministratorName;
+    return SignOnWindowController() != nullptr && SignOnWindowController()->UserName() == kAdministratorName;
   });
   program_script::ClickItem(s, SignOn, kSignOnChangePasswordControl);
   program_script::WaitForWindow(s, "the change-password window", ChangePassword);
@@ -509,7 +509,7 @@ void SignOnWithPassword(Script& s) {
   StartUp(s);
   s.ExpectAlert(kNeverVerifiedReminder, kLater);
   s.WaitUntil("the administrator named", [] {
-    return program_script::ItemText(SignOn(), kSignOnNameControl) == kAdministratorName;
+    return SignOnWindowController() != nullptr && SignOnWindowController()->UserName() == kAdministratorName;
   });
   program_script::Type(s, kPassword);
   program_script::Press(s, win::VK_RETURN);

@@ -1,9 +1,11 @@
-// The sign-on window as a person meets it: the first empty field has the
-// keyboard and its caret as the window opens, Tab goes User ID, Password,
-// the open-mode choice, the connection, Change Password, OK, Cancel and
-// round again, and a field reached by Tab shows its caret with its text
-// selected, so "Tab, password, Return" signs on. Opening alone greys the
-// connection; each choice is taken as it is made.
+// The sign-on window, opened from its layout, as a person meets it: the
+// first empty field is in edit with the keyboard and its caret as the
+// window opens, Tab goes User ID, Password, the open-mode choice, the
+// connection, Change Password, OK, Cancel and round again, and a field
+// reached by Tab shows its caret with its text selected, so "Tab, password,
+// Return" signs on. The password is typed into an edit that shows stars and
+// is drawn as stars once left. Opening alone greys the connection; each
+// choice is taken as it is made.
 #include "shell/sign_on_window.h"
 
 #include <gtest/gtest.h>
@@ -11,70 +13,137 @@
 #include <string>
 #include <vector>
 
-#include "bin_folder.h"
-#include "core/resource_files.h"
+#include "core/port_text_style.h"
 #include "data/company_file_state.h"
+#include "objects/objects_fixture.h"
+#include "objects/window_kinds.h"
+#include "setup/change_password_window.h"
 #include "shell/sign_on.h"
 #include "win/caret.h"
-#include "win/dialogs.h"
-#include "win/rects.h"
 #include "win/controls.h"
+#include "win/dialogs.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/message_queue.h"
-#include "win/messagebox.h"
+#include "win/painting.h"
+#include "win/rects.h"
+#include "win/timers.h"
 #include "win/window.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_keys.h"
+#include "windows/field_link_index.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
 
 namespace {
 
-void Pump() {
-  win::MSG msg;
-  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (SignOnWindowHandle() != nullptr && win::IsDialogMessage(SignOnWindowHandle(), &msg)) continue;
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
-  }
-}
-
-int FocusId() { return win::GetDlgCtrlID(win::GetFocus()); }
-
-// The caret shows inside the window that has the keyboard.
-bool CaretInFocus() {
-  win::POINT at{};
-  win::RECT field{};
-  win::GetClientRect(win::GetFocus(), &field);
-  return win::GetCaretPos(&at) && win::PtInRect(&field, at) && win::headless::CaretShownIn(win::GetFocus());
-}
-
-std::pair<int, int> Selection(win::HWND edit) {
-  win::DWORD start = 0, end = 0;
-  win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
-  return {static_cast<int>(start), static_cast<int>(end)};
-}
-
-class SignOnWindowTest : public ::testing::Test {
+class SignOnWindowTest : public datatest::ObjectsTest {
  protected:
   void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
     win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-    OpenApplicationResourceFiles();  // the names of the connections
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
     SignOnUserName = "Administrator";
   }
   void TearDown() override {
     CloseSignOnWindow();
-    CloseResourceFiles();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearFieldLinkIndex();
+    FreeWindowResourceTable();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
     CompanyFile.openMode = kOpenModeShared;
     CompanyFile.connectionKind = 0;
     SignOnUserName.clear();
     win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+
+  // As the program's main loop: keys go through the windows'
+  // pre-translation and, offered to it, the front window's dialog handling.
+  static void Pump() {
+    for (int i = 0; i < 2; ++i) {
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        const std::int32_t result = PreTranslateAppMessage(&msg);
+        if (result == kKeySwallow) continue;
+        win::HWND front = FrontWindow();
+        if (result == kKeyOfferToDialog && win::GetFocus() != front && win::IsDialogMessage(front, &msg)) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProcessAppEvents();
+    }
+  }
+  static std::int32_t Slot() { return FindWindowSlot(kSignOnWindowKind); }
+  // The field in edit or with the focus frame, else the id of the control
+  // with the keyboard.
+  static int FocusId() {
+    const AppWindowSlot& slot = AppWindows[Slot()];
+    if (slot.editFieldId != 0 && win::GetFocus() == slot.editHwnd) return slot.editFieldId;
+    if (win::GetFocus() == slot.hwnd) return slot.focusFieldId;
+    return win::GetDlgCtrlID(win::GetFocus());
+  }
+  // The caret shows inside the window that has the keyboard.
+  static bool CaretInFocus() {
+    win::POINT at{};
+    win::RECT field{};
+    win::GetClientRect(win::GetFocus(), &field);
+    return win::GetCaretPos(&at) && win::PtInRect(&field, at) && win::headless::CaretShownIn(win::GetFocus());
+  }
+  static std::pair<int, int> Selection(win::HWND edit) {
+    win::DWORD start = 0, end = 0;
+    win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+  }
+  static void ClickControl(int id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, Slot()), &r);
+    win::headless::Click({r.left + 6, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  static bool IsChecked(int id) {
+    return win::SendMessage(FindChildWindowById(id, Slot()), win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+  }
+  // Pixels of text (dark) drawn inside the field.
+  static int DarkPixelsIn(std::int32_t field) {
+    win::HWND window = AppWindows[Slot()].hwnd;
+    win::UpdateWindow(window);
+    const win::RECT r = GetFieldRectById(field, Slot());
+    int dark = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+      for (int x = r.left + 2; x < r.right - 2; ++x) {
+        const win::DWORD pixel = win::headless::GetWindowPixel(window, win::POINT{x, y});
+        if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
+      }
+    }
+    return dark;
+  }
+  static bool ConnectionUsable() {
+    return IsFieldUsable(FindFieldIndexById(kSignOnConnectionField, Slot()), Slot());
   }
 };
 
 TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder) {
   OpenSignOnWindow(0);
   Pump();
-  EXPECT_EQ(FocusId(), kSignOnPasswordControl);  // the first field to fill in
+  ASSERT_NE(SignOnWindowHandle(), nullptr);
+  EXPECT_EQ(FocusId(), kSignOnPasswordField);  // the first field to fill in
   EXPECT_TRUE(CaretInFocus());
   std::vector<int> order;
   for (int i = 0; i < 7; ++i) {
@@ -82,75 +151,112 @@ TEST_F(SignOnWindowTest, TheFirstFieldHasTheKeyboardAndTabFollowsTheWindowsOrder
     Pump();
     order.push_back(FocusId());
   }
-  EXPECT_EQ(order, (std::vector<int>{kSignOnSharedControl, kSignOnConnectionControl, kSignOnChangePasswordControl,
-                                     win::IDOK, win::IDCANCEL, kSignOnNameControl, kSignOnPasswordControl}));
+  EXPECT_EQ(order, (std::vector<int>{kSignOnSharedControl, kSignOnConnectionField, kSignOnChangePasswordControl,
+                                     kSignOnOkButton, kSignOnCancelButton, kSignOnNameField, kSignOnPasswordField}));
   EXPECT_TRUE(CaretInFocus());
-  win::headless::TypeText("sam");
-  Pump();
-  char text[64] = {};
-  win::GetWindowText(win::GetFocus(), text, sizeof text);
-  EXPECT_STREQ(text, "sam");
 }
 
 TEST_F(SignOnWindowTest, AFieldReachedByTabShowsItsCaretAndSelectsItsText) {
   OpenSignOnWindow(0);
   Pump();
-  for (int i = 0; i < 6; ++i) win::headless::PressKey(win::VK_TAB);
-  Pump();
-  ASSERT_EQ(FocusId(), kSignOnNameControl);
+  for (int i = 0; i < 6; ++i) {
+    win::headless::PressKey(win::VK_TAB);
+    Pump();
+  }
+  ASSERT_EQ(FocusId(), kSignOnNameField);
   EXPECT_TRUE(CaretInFocus());
   EXPECT_EQ(Selection(win::GetFocus()), std::make_pair(0, 13));
+  win::headless::TypeText("  sam ");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(SignOnWindowController()->UserName(), "sam") << "trimmed at both ends";
+}
+
+// The password's edit shows stars, and so does the window once the field
+// is left; what was typed is kept in capitals.
+TEST_F(SignOnWindowTest, ThePasswordShowsAsStars) {
+  OpenSignOnWindow(0);
+  Pump();
+  ASSERT_EQ(FocusId(), kSignOnPasswordField);
+  EXPECT_NE(win::GetWindowLong(win::GetFocus(), win::GWL_STYLE) & win::ES_PASSWORD, 0u);
+  win::headless::TypeText("ledger7");
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(SignOnWindowController()->Password(), "LEDGER7");
+  EXPECT_EQ(std::string(SignOnWindowController()->FieldText(kSignOnPasswordField).c_str()), "*******");
+  EXPECT_GT(DarkPixelsIn(kSignOnPasswordField), 0) << "the stars are drawn once the field is left";
+  for (int i = 0; i < 5; ++i) {
+    win::headless::PressKey(win::VK_TAB);
+    Pump();
+  }
+  ASSERT_EQ(FocusId(), kSignOnNameField);
+  EXPECT_EQ(win::GetWindowLong(win::GetFocus(), win::GWL_STYLE) & win::ES_PASSWORD, 0u) << "the name shows as typed";
+}
+
+// Change Password opens its window for the typed user over the sign-on;
+// its Cancel comes back with the user name in edit and the password typed
+// before gone.
+TEST_F(SignOnWindowTest, CancelInTheChangePasswordWindowComesBackToTheName) {
+  SignOnUserName = "Ada";
+  OpenSignOnWindow(0);
+  Pump();
+  win::headless::TypeText("abc");
+  ClickControl(kSignOnChangePasswordControl);
+  ASSERT_NE(ChangePasswordWindowHandle(), nullptr);
+  EXPECT_EQ(std::string(ChangePasswordWindowController()->FieldText(kPasswordUserField).c_str()), "Ada");
+  win::headless::PressKey(win::VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(ChangePasswordWindowHandle(), nullptr);
+  ASSERT_NE(SignOnWindowHandle(), nullptr);
+  EXPECT_EQ(FocusId(), kSignOnNameField);
+  EXPECT_EQ(SignOnWindowController()->Password(), "");
 }
 
 TEST_F(SignOnWindowTest, ActivatedAgainTheWindowGivesTheKeyboardBackToItsField) {
   OpenSignOnWindow(0);
+  Pump();
   win::HWND other = win::CreateWindow("static", "Other", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                       nullptr, nullptr, nullptr);
   win::SetActiveWindow(other);
   win::SetActiveWindow(SignOnWindowHandle());
   Pump();
-  EXPECT_EQ(FocusId(), kSignOnPasswordControl);
+  EXPECT_EQ(FocusId(), kSignOnPasswordField);
   EXPECT_TRUE(CaretInFocus());
   win::DestroyWindow(other);
-}
-
-void ClickControl(int id) {
-  win::RECT r{};
-  win::GetWindowRect(win::GetDlgItem(SignOnWindowHandle(), id), &r);
-  win::headless::Click({r.left + 6, (r.top + r.bottom) / 2});
-  Pump();
-}
-
-bool IsChecked(int id) {
-  return win::SendMessage(win::GetDlgItem(SignOnWindowHandle(), id), win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
 }
 
 TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
   CompanyFile.openMode = kOpenModeShared;
   OpenSignOnWindow(0);
   Pump();
-  win::HWND connection = win::GetDlgItem(SignOnWindowHandle(), kSignOnConnectionControl);
   EXPECT_TRUE(IsChecked(kSignOnSharedControl));
-  EXPECT_TRUE(win::IsWindowEnabled(connection));
+  EXPECT_TRUE(ConnectionUsable());
 
   ClickControl(kSignOnAloneControl);
   EXPECT_TRUE(IsChecked(kSignOnAloneControl));
   EXPECT_FALSE(IsChecked(kSignOnSharedControl));
-  EXPECT_FALSE(win::IsWindowEnabled(connection));
+  EXPECT_FALSE(ConnectionUsable());
   EXPECT_EQ(CompanyFile.openMode, kOpenModeSingleUser);
   CloseSignOnWindow();
 
   OpenSignOnWindow(0);
   Pump();
   EXPECT_TRUE(IsChecked(kSignOnAloneControl)) << "the window shows the mode last chosen";
+  EXPECT_FALSE(ConnectionUsable());
   ClickControl(kSignOnSharedControl);
   EXPECT_EQ(CompanyFile.openMode, kOpenModeShared);
-  connection = win::GetDlgItem(SignOnWindowHandle(), kSignOnConnectionControl);
-  EXPECT_TRUE(win::IsWindowEnabled(connection));
-  win::SetFocus(connection);
-  win::headless::PressKey(win::VK_DOWN);
+  EXPECT_TRUE(ConnectionUsable());
+  // The pop-up of the connections, answered with the second one.
+  win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+    win::KillTimer(nullptr, id);
+    for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+  });
+  win::RECT r = GetFieldRectById(kSignOnConnectionField, Slot());
+  ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
+  win::headless::Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   Pump();
   EXPECT_EQ(CompanyFile.connectionKind, 1);
+  EXPECT_EQ(std::string(SignOnWindowController()->FieldText(kSignOnConnectionText).c_str()), "Network");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/timers.h"
+#include "windows/list_scrolling.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool exitPosted = false;
 // and drawn, notes the time and chooses Exit.
 void Drive(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   if (SignOnWindowHandle() != nullptr) {
-    win::SendMessage(SignOnWindowHandle(), win::WM_COMMAND, win::IDOK, 0);
+    CurrentWindow = FindWindowByHwnd(SignOnWindowHandle());
+    ClickDefaultButton();
     return;
   }
   if (exitPosted || !IsKindOpen(kCommandCentreKind)) return;
