@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a fuzz target (the resource reader's by default, the window-opening
-# path's or the import file reader's) with clang in the fuzz targets' build
+# path's, the import file reader's or the field-value reader's) with clang in the fuzz targets' build
 # folder (tools/fuzz_build.sh) and runs it for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles and a few small import files.
@@ -16,7 +16,12 @@ target=${3:-fuzz_resource_files}
 corpus=$build/${target}_corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"
-if [ "$target" != fuzz_import_reader ]; then
+if [ "$target" = fuzz_field_values ]; then
+  # Field values: format, offset (2 bytes), width, bit number, list; then the record.
+  printf '\021\020\000\036\000\0000123456789abcdefText\r\nmore text\000' >"$corpus/text.bin"
+  printf '\000\001\000\001\011\000\377\377\377' >"$corpus/bit.bin"
+  printf '\011\004\000\016\002\000abcdefgh' >"$corpus/double.bin"
+elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else
   # Import files: the first byte picks tab, comma or a QIF dialect.
