@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds a fuzz target (the resource reader's by default, the window-opening
-# path's, the import file reader's, the archive walk's or the packed DIB
-# checks') with clang in the fuzz targets' build
+# path's, the import file reader's, the archive walk's, the packed DIB
+# checks' or the field-value reader's) with clang in the fuzz targets' build
 # folder (tools/fuzz_build.sh) and runs it for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
-# archives or a small DIB.
+# archives, a small DIB or a few field records.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +37,11 @@ elif [ "$target" = fuzz_packed_dib ]; then
   # A 3 by 2 DIB of 8 bits with a full colour table.
   { printf '\050\000\000\000\003\000\000\000\002\000\000\000\001\000\010\000'
     head -c 24 /dev/zero; head -c 1032 /dev/zero; } >"$corpus/dib8.bin"
+elif [ "$target" = fuzz_field_values ]; then
+  # Field values: format, offset (2 bytes), width, bit number, list; then the record.
+  printf '\021\020\000\036\000\0000123456789abcdefText\r\nmore text\000' >"$corpus/text.bin"
+  printf '\000\001\000\001\011\000\377\377\377' >"$corpus/bit.bin"
+  printf '\011\004\000\016\002\000abcdefgh' >"$corpus/double.bin"
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -13,7 +13,8 @@
 #include "ledger/transaction_search.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
-#include "objects/report_fields.h"
+#include "core/small_utils.h"
+#include "objects/field_dictionary.h"
 #include "objects/reversal.h"
 
 namespace {
@@ -33,9 +34,6 @@ constexpr std::int32_t kFieldAllocationYearIndex = 4734;
 constexpr std::int32_t kFieldAllocationPeriod = 4735;
 constexpr std::int32_t kFieldAllocationDate = 4736;
 constexpr std::int32_t kFieldAllocationJournal = 4737;
-constexpr std::int32_t kKindSigned16 = 4;
-constexpr std::int32_t kKindLong = 5;
-constexpr std::int32_t kKindText = 16;
 
 // Spend money, pay employee and the cheque kind share the cheque account,
 // whose second memo holds the payee and is not searched.
@@ -65,18 +63,6 @@ std::int32_t AllocationLine(std::int32_t allocationId) {
   const std::int32_t line = GetField<std::int32_t>(r, allocation::kJournalLine);
   ReleaseRecord(kRecordTypeAllocation, allocationId);
   return line;
-}
-
-void IdSortTextField(std::int32_t recordId, char* buffer) {
-  const std::int16_t type = FindCriteria.RowRecordType();
-  const int offset = type == kRecordTypeAllocation ? allocation::kReference : journal::kReference;
-  char id[journal::kReferenceLength + 1] = {};
-  if (const std::uint8_t* r = UseRecord(type, recordId)) {
-    std::memcpy(id, r + offset, journal::kReferenceLength);
-    ReleaseRecord(type, recordId);
-  }
-  const sys::CString text = FindIdSortText(id);
-  std::memcpy(buffer, text.c_str(), static_cast<std::size_t>(text.GetLength()) + 1);
 }
 
 void SetSortKeysOf(const std::int32_t* fields, std::int32_t count, std::int16_t rowType) {
@@ -173,16 +159,15 @@ void SetFindResultsSortOrder() {
   }
 }
 
-void RegisterFindResultsSortFields() {
-  DefineReportField(kFieldLineYearIndex, journal::kYearIndex, kKindSigned16, 2);
-  DefineReportField(kFieldLinePeriod, journal::kPeriod, kKindSigned16, 2);
-  DefineReportField(kFieldLineDate, journal::kDate, kKindLong, 4);
-  DefineReportField(kFieldLineJournal, journal::kJournalClass, kKindSigned16, 2);
-  DefineReportField(kFieldAllocationYearIndex, allocation::kYearIndex, kKindSigned16, 2);
-  DefineReportField(kFieldAllocationPeriod, allocation::kPeriod, kKindSigned16, 2);
-  DefineReportField(kFieldAllocationDate, allocation::kDate, kKindLong, 4);
-  DefineReportField(kFieldAllocationJournal, allocation::kJournalClass, kKindSigned16, 2);
-  DefineReportField(kFieldAllocationLine, allocation::kJournalLine, kKindLong, 4);
-  DefineReportField(kFieldFindIdSortText, -1, kKindText, kIdSortWidth + 1);
-  RegisterComputedField(kFieldFindIdSortText, IdSortTextField, 0, 0, kIdSortWidth, 0);
+void FindResults_ReferenceText(std::int32_t recordId, char* out) {
+  out[0] = 0;
+  if (recordId <= 0) return;
+  const std::int16_t type = FindCriteria.RowRecordType();
+  const int offset = type == kRecordTypeAllocation ? allocation::kReference : journal::kReference;
+  char id[journal::kReferenceLength + 1] = {};
+  if (const std::uint8_t* r = UseRecord(type, recordId)) {
+    std::memcpy(id, r + offset, journal::kReferenceLength);
+    ReleaseRecord(type, recordId);
+  }
+  CopyToBuffer256(FindIdSortText(id).c_str(), out);
 }

@@ -31,5 +31,6 @@ sys::CString FindIdSortText(const char* id);
 // Sets the result list's sort keys from the criteria's sort order and search
 // type; any sort order but 0 and 1 leaves the keys as they are.
 void SetFindResultsSortOrder();
-// Defines the report fields the sort keys name (at start-up).
-void RegisterFindResultsSortFields();
+// The rows' reference as the sort text of field 26087: empty for ids of 0
+// or below.
+void FindResults_ReferenceText(std::int32_t recordId, char* out);

@@ -374,7 +374,6 @@ sys::CString JournalLine_GetListMemo(std::int32_t line) {
 }
 
 void RegisterTransactionSearch() {
-  RegisterFindResultsSortFields();
   SetFindDefaultsRefresher(ResetFindCriteria);
   SetRecordListCase(kFindResultsList, BuildFindResults);
   RegisterTransactionJournalList();

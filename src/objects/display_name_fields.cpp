@@ -6,7 +6,7 @@
 
 #include "core/small_utils.h"
 #include "objects/display_names.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include "core/memory.h"
 #include "data/record_access.h"
 #include "objects/record_lists.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 
 namespace {
+
+constexpr std::int32_t kFirstTextKind = 16;
 
 struct FieldDescriptor {
   std::int16_t recordType;
@@ -181,49 +183,43 @@ bool RecordMatchesCriteria(std::int32_t recordId) {
 
 namespace {
 
-// The key values of every entry, fetched once: numbers as 8 bytes per key,
-// texts in one buffer per text key with a power-of-two slot per entry.
+// The key values of every entry, fetched once through the field dictionary
+// (each field's own table and links say which record it is read from):
+// numbers as 8 bytes per key, texts in one buffer per text key with a
+// power-of-two slot per entry.
 class SortKeyValues {
  public:
   SortKeyValues(const SortKeyEntry* keys, std::int32_t keyCount, std::int32_t entries)
       : keys_(keys), keyCount_(keyCount > kMaxSortKeys ? kMaxSortKeys : keyCount), entries_(entries) {
     for (int k = 0; k < keyCount_; ++k) {
-      ReportFieldInfo info{5, 4};
-      LookupReportField(keys[k].reportField, &info);
-      info_[k] = info;
+      const ReportFieldEntry* entry = LookupReportField(keys[k].reportField);
+      format_[k] = entry != nullptr ? entry->format : kFormatLong;
       slot_[k] = 2;
-      const std::int32_t width = info.width > kReportValueSize ? kReportValueSize : info.width;
+      const std::int32_t width = entry != nullptr ? entry->width + 1 : 4;
       while (slot_[k] < width) slot_[k] *= 2;
-      if (info.kind >= kFirstTextKind) texts_[k].resize(static_cast<std::size_t>(entries) * slot_[k]);
+      if (IsTextFormat(format_[k])) texts_[k].resize(static_cast<std::size_t>(entries) * slot_[k]);
     }
     numbers_.resize(static_cast<std::size_t>(entries) * kMaxSortKeys * 8);
   }
 
-  void Fetch(const std::int32_t* block, std::int16_t recordType) {
+  void Fetch(const std::int32_t* block) {
     std::uint8_t value[kReportValueSize];
     for (std::int32_t e = 0; e < entries_; ++e) {
       const std::int32_t id = block[e] < 0 ? -block[e] : block[e];
-      const std::uint8_t* record = recordType != 0 ? UseRecord(recordType, id) : nullptr;
       for (int k = 0; k < keyCount_; ++k) {
-        if (const ComputedField* computed = FindComputedField(keys_[k].reportField)) {
-          std::memset(value, 0, sizeof value);
-          computed->callback(id, reinterpret_cast<char*>(value));
-        } else {
-          GetReportFieldValue(keys_[k].reportField, record, value);
-        }
-        if (info_[k].kind >= kFirstTextKind) {
+        GetReportFieldValue(id, keys_[k].reportField, value);
+        if (IsTextFormat(format_[k])) {
           std::memcpy(&texts_[k][static_cast<std::size_t>(e) * slot_[k]], value, static_cast<std::size_t>(slot_[k] - 1));
         } else {
           std::memcpy(Number(e, k), value, 8);
         }
       }
-      if (record != nullptr) ReleaseRecord(recordType, id);
     }
   }
 
   std::int32_t Compare(std::int32_t a, std::int32_t b, int k) const {
-    if (info_[k].kind >= kFirstTextKind) return CompareFieldValues(Text(a, k), Text(b, k), info_[k].kind);
-    return CompareFieldValues(Number(a, k), Number(b, k), info_[k].kind);
+    if (IsTextFormat(format_[k])) return CompareFieldValues(Text(a, k), Text(b, k), format_[k]);
+    return CompareFieldValues(Number(a, k), Number(b, k), format_[k]);
   }
 
   bool Descending(int k) const { return (keys_[k].flags & kSortKeyDescending) != 0; }
@@ -239,7 +235,7 @@ class SortKeyValues {
   const SortKeyEntry* keys_;
   int keyCount_;
   std::int32_t entries_;
-  ReportFieldInfo info_[kMaxSortKeys]{};
+  std::int32_t format_[kMaxSortKeys]{};
   std::int32_t slot_[kMaxSortKeys]{};
   std::vector<std::uint8_t> texts_[kMaxSortKeys];
   std::vector<std::uint8_t> numbers_;
@@ -284,7 +280,7 @@ bool EqualOnKeysBefore(const SortKeyValues& values, std::int32_t a, std::int32_t
 
 }  // namespace
 
-void SortRecordList(std::int32_t* block, std::int16_t recordType) {
+void SortRecordList(std::int32_t* block, std::int16_t /*recordType*/) {
   if (block == nullptr || sortState.keys == nullptr) return;
   const std::int32_t entries = GetHandleSize(block) / 4;
   const int keyCount = sortState.keyCount > kMaxSortKeys ? kMaxSortKeys : sortState.keyCount;
@@ -293,7 +289,7 @@ void SortRecordList(std::int32_t* block, std::int16_t recordType) {
   if (first == keyCount || entries < 2) return;
 
   SortKeyValues values(sortState.keys, keyCount, entries);
-  values.Fetch(block, recordType);
+  values.Fetch(block);
   std::vector<std::int32_t> order(static_cast<std::size_t>(entries));
   for (std::int32_t e = 0; e < entries; ++e) order[e] = e;
 

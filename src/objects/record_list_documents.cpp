@@ -22,7 +22,6 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
-#include "objects/report_fields.h"
 #include "objects/restricted_kinds.h"
 #include "objects/user_restrictions.h"
 
@@ -576,7 +575,6 @@ constexpr CaseRange kDocumentCases[] = {
 DocumentListSettings& DocumentListSettingsNow() { return settings; }
 
 void InstallDocumentListCases() {
-  DefineReportField(kFieldLineDate, journal::kDate, kLongKind, 4);
   for (const CaseRange& range : kDocumentCases) {
     for (std::int16_t n = range.first; n <= range.last; ++n) SetRecordListCase(n, range.build);
   }

@@ -16,7 +16,7 @@
 #include "objects/currency_records.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
 

@@ -53,7 +53,8 @@
 #include "ledger/transaction_search.h"
 #include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
-#include "objects/display_name_fields.h"
+#include "objects/field_dictionary.h"
+#include "reports/fields/field_registration.h"
 #include "objects/account_group_window.h"
 #include "objects/payment_text_popup.h"
 #include "objects/record_list_setup.h"
@@ -333,7 +334,7 @@ void InitApplication() {
   InstallFrameHelpMenus();
   LoadProgramConstants();
   InitPrintRecord();
-  RegisterDisplayNameFields();
+  RegisterDataFields();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();
@@ -408,6 +409,7 @@ void ShutdownApplication() {
   if (dataEngineStarted) ExitDataEngine();
   dataEngineStarted = false;
   FreeAllRecordLists();
+  FreeFieldTables();
   SetAppEventEnvironment({});
   SetTypeAheadEnvironment({});
   SetPrintProcedureContext(nullptr, nullptr);

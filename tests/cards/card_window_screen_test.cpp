@@ -31,6 +31,7 @@
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/display_names.h"
+#include "objects/field_dictionary.h"
 #include "objects/record_list_cases.h"
 #include "objects/custom_list_entries.h"
 #include "objects/lookup_list_window.h"
@@ -68,6 +69,8 @@ class CardWindowScreenTest : public CardsTest {
     InstallRecordListCases();  // the card pages' lists
     RegisterCardsListCases();
     InstallDocumentListCases();
+    AllocFieldTables();
+    RegisterDataFieldTable();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -77,6 +80,7 @@ class CardWindowScreenTest : public CardsTest {
   void TearDown() override {
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
+    FreeFieldTables();
     ClearKindProcRegistrations();
     ClearControllerClasses();
     ClearFieldLinkIndex();

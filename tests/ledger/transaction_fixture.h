@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ledger/transaction_row_matchers.h"
 #include "ledger/transaction_search.h"
+#include "objects/field_dictionary.h"
 #include "objects/posting.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -35,6 +37,15 @@ class TransactionTest : public ChartTest {
     sales_ = Make(3, 4100, false);
     EndUpdate();
     ResetFindCriteria();
+    // The result list sorts by the dictionary's journal-line fields and the
+    // reference sort text.
+    AllocFieldTables();
+    RegisterDataFieldTable();
+    RegisterComputedField(kFieldFindIdSortText, FindResults_ReferenceText, 0, kFormatText, 8, 0);
+  }
+  void TearDown() override {
+    FreeFieldTables();
+    ChartTest::TearDown();
   }
 
   std::int32_t Post(const Entry& e) {

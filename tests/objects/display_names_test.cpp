@@ -15,7 +15,7 @@
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 
 namespace {
 
@@ -129,26 +129,28 @@ TEST_F(DisplayNamesTest, ReportFieldsServeTheDisplayNames) {
     PutFieldText(r, card_text::kFirstName, "Ada", 21);
     r[card_text::kFlags] = card_text::kIndividual;
   });
+  AllocFieldTables();
   RegisterDisplayNameFields();
-  const ComputedField* field = FindComputedField(26974);
+  const ReportFieldEntry* field = LookupReportField(26974);
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->linkFieldId, 26664);
+  EXPECT_EQ(field->link, 26664);
   EXPECT_EQ(field->width, 255);
   EXPECT_EQ(field->format, 17);
   char buffer[256];
-  field->callback(person, buffer);
+  ComputedFieldCallbackOf(26974)(person, buffer);
   EXPECT_STREQ(buffer, "Lovelace, Ada");
-  FindComputedField(25673)->callback(person, buffer);
+  ComputedFieldCallbackOf(25673)(person, buffer);
   EXPECT_STREQ(buffer, "Ada Lovelace");
-  FindComputedField(25673)->callback(0, buffer);
+  ComputedFieldCallbackOf(25673)(0, buffer);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(FindComputedField(25728)->format, 28);
-  EXPECT_EQ(FindComputedField(25639)->linkFieldId, 0);
+  EXPECT_EQ(LookupReportField(25728)->format, 28);
+  EXPECT_EQ(LookupReportField(25639)->link, 0);
 
   ProgramFailureFlag = 1;  // a failed start-up step enters nothing more
-  RegisterComputedField(99, nullptr, 0, 17, 10, 0);
+  RegisterComputedField(25200 + 99, ComputedFieldCallbackOf(25673), 0, 17, 10, 0);
   ProgramFailureFlag = 0;
-  EXPECT_EQ(FindComputedField(99), nullptr);
+  EXPECT_EQ(ComputedFieldCallbackOf(25200 + 99), nullptr);
+  FreeFieldTables();
 }
 
 TEST_F(DisplayNamesTest, ItemsAndJobsShowTheirNumbersAndNames) {

@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/field_dictionary.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
@@ -87,6 +88,8 @@ class DocumentLists : public ObjectsTest {
     CreateCompanyAndUser();
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     InstallDocumentListCases();
+    AllocFieldTables();  // the lists sort by the dictionary's fields
+    RegisterDataFieldTable();
     DocumentListSettingsNow() = DocumentListSettings{};
     savedToday_ = TodayDayNumber;
     ASSERT_TRUE(BeginUpdate());
@@ -95,6 +98,7 @@ class DocumentLists : public ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
+    FreeFieldTables();
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     DocumentListSettingsNow() = DocumentListSettings{};
     for (const std::int16_t p : kPrefs) SetPreferenceValue(p, 0);

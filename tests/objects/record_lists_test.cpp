@@ -10,7 +10,7 @@
 #include "data/data_fixture.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 
 namespace {
 
@@ -149,16 +149,18 @@ TEST_F(RecordListsTest, AListWithoutACaseBuildsEmpty) {
 // key B a second value at 20.
 class RecordListSortTest : public datatest::DataTest {
  protected:
-  static constexpr std::int32_t kFieldA = 9001;
-  static constexpr std::int32_t kFieldB = 9002;
+  static constexpr std::int32_t kFieldA = datatest::kWalkType * kFieldsPerTable + 50;
+  static constexpr std::int32_t kFieldB = datatest::kWalkType * kFieldsPerTable + 51;
 
   void SetUp() override {
     DataTest::SetUp();
-    DefineReportField(kFieldA, 16, 7, 4);
-    DefineReportField(kFieldB, 20, 7, 4);
+    AllocFieldTables();
+    RegisterDataField(kFieldA, 16, 0, kFormatDate, 4, 0);
+    RegisterDataField(kFieldB, 20, 0, kFormatDate, 4, 0);
   }
   void TearDown() override {
     FreeAllRecordLists();
+    FreeFieldTables();
     SetRecordListCase(30, nullptr);
     DataTest::TearDown();
   }

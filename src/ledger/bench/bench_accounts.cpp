@@ -29,7 +29,9 @@
 #include "ledger/account_routines.h"
 #include "ledger/bench/bench_chart.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/transaction_row_matchers.h"
 #include "ledger/transaction_search.h"
+#include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -118,6 +120,10 @@ void SetUpOnce() {
   CreateCompanyFileOf2025(folder);
   MakeChart();
   MakeLines();
+  // The find results sort by the dictionary's journal-line fields.
+  AllocFieldTables();
+  RegisterDataFieldTable();
+  RegisterComputedField(kFieldFindIdSortText, FindResults_ReferenceText, 0, kFormatText, 8, 0);
 }
 
 double PlainChartRows(int* rows);

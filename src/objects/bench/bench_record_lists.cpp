@@ -18,14 +18,14 @@
 #include "data/updates.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/report_fields.h"
+#include "objects/field_dictionary.h"
 
 namespace {
 
 constexpr std::int16_t kType = 37;
 constexpr std::int16_t kIndex = 3;
 constexpr std::int16_t kList = 22;
-constexpr std::int32_t kValueField = 9001;
+constexpr std::int32_t kValueField = kType * kFieldsPerTable + 50;
 constexpr int kRecords = 10000;
 
 class CompanyFileOf10000 {
@@ -50,7 +50,8 @@ class CompanyFileOf10000 {
       ReleaseRecord(kType, id);
     }
     EndUpdate();
-    DefineReportField(kValueField, 20, 7, 4);
+    AllocFieldTables();
+    RegisterDataField(kValueField, 20, 0, kFormatDate, 4, 0);
   }
   ~CompanyFileOf10000() {
     FreeAllRecordLists();

@@ -1,0 +1,138 @@
+// The report heading and option fields (heading_fields.h).
+#include "reports/fields/heading_fields.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/intl_settings.h"
+#include "core/small_utils.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "objects/fiscal_periods.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kMonthNames = 514;
+constexpr std::int16_t kFormattingTexts = 20056;
+constexpr std::int16_t kMonthYearItem = 4;
+constexpr std::int16_t kAsOfItem = 83;
+constexpr std::int16_t kHeadingWords = 991;
+constexpr std::int16_t kToWordItem = 4;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+void WriteText(const sys::CString& text, char* out) { CopyToBuffer256(text.c_str(), out); }
+void WriteFlag(bool flag, char* out) { out[0] = flag ? 1 : 0; }
+void WriteShort(std::int32_t value, char* out) {
+  const auto v = static_cast<std::int16_t>(value);
+  std::memcpy(out, &v, 2);
+}
+
+// The calendar month of a fiscal period; periods 13 and above stay as they are.
+std::int16_t MonthOfPeriod(std::int32_t period) {
+  auto month = static_cast<std::int16_t>(period);
+  if (month < 13) FiscalPeriodToMonth(&month);
+  return month;
+}
+
+// The calendar year of a month of the current fiscal year.
+std::int32_t YearOfMonth(std::int16_t month) {
+  const std::int16_t last = GetLastFiscalMonth();
+  return GetCurrentFiscalYear() - (month > last && month < 13 ? 1 : 0);
+}
+
+std::int32_t YearShift() {
+  const std::int32_t year = Request().fiscalYear;
+  return year == 0 ? -1 : year > 1 ? 1 : 0;
+}
+
+sys::CString MonthYear(const sys::CString& month, std::int32_t year, bool alwaysYear) {
+  const std::string yearText = year > 0 || alwaysYear ? std::to_string(year) : std::string();
+  sys::CString text;
+  LoadListStringParams(text, kFormattingTexts, kMonthYearItem, month.c_str(), yearText.c_str(), "", "");
+  return text;
+}
+
+// "month1 year1", or "month1 year1 to month2 year2" when they differ.
+sys::CString MonthRangeText(std::int16_t month1, std::int32_t year1, std::int16_t month2, std::int32_t year2) {
+  sys::CString text = MonthYear(GetIndString(kMonthNames, month1), year1, false);
+  if (month1 == month2 && year1 == year2) return text;
+  sys::CString joined = text;
+  joined += " ";
+  joined += GetIndString(kHeadingWords, kToWordItem);
+  joined += " ";
+  joined += GetIndString(kMonthNames, month2);
+  return MonthYear(joined, year2, false);
+}
+
+bool RangeHeadingShiftsYears() {
+  const std::int32_t number = Request().reportNumber;
+  const std::int32_t index = Request().catalogueIndex;
+  return (number == 339 && (index == 5 || index == 62)) || (number == 340 && (index == 8 || index == 31 || index == 63)) ||
+         number == 341 || number == 374 || number == 425 || number == 426 || number == 440;
+}
+
+}  // namespace
+
+sys::CString PeriodRangeHeading() {
+  const std::int16_t month1 = MonthOfPeriod(Request().firstPeriod);
+  const std::int16_t month2 = MonthOfPeriod(Request().lastPeriod);
+  std::int32_t shift = 0;
+  if (Request().reportNumber == 345 && Request().variant % 2 == 0) {
+    shift = Request().fiscalYear - 1;
+  } else if (RangeHeadingShiftsYears()) {
+    shift = YearShift();
+  }
+  return MonthRangeText(month1, YearOfMonth(month1) + shift, month2, YearOfMonth(month2) + shift);
+}
+
+sys::CString SinglePeriodHeading() {
+  const std::int16_t month = MonthOfPeriod(Request().firstPeriod);
+  std::int32_t year = YearOfMonth(month);
+  if (Request().variant == 1 && Request().groupingStyle == 2) ++year;
+  return MonthYear(GetIndString(kMonthNames, month), year, true);
+}
+
+void PeriodRangeHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(PeriodRangeHeading(), out); }
+void SinglePeriodHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(SinglePeriodHeading(), out); }
+
+void FromDateTextField(std::int32_t /*recordId*/, char* out) {
+  WriteText(FormatDate(Request().fromDate, Request().fromAdjustment), out);
+}
+
+void ToDateTextField(std::int32_t /*recordId*/, char* out) {
+  WriteText(FormatDate(Request().toDate, Request().toAdjustment), out);
+}
+
+void AsOfDateHeadingField(std::int32_t /*recordId*/, char* out) {
+  sys::CString text;
+  const sys::CString date = FormatDate(Request().asOfDate, Request().asOfAdjustment);
+  LoadListStringParams(text, kFormattingTexts, kAsOfItem, date.c_str(), "", "", "");
+  WriteText(text, out);
+}
+
+void RowSourceByteField(std::int32_t /*recordId*/, char* out) { out[0] = static_cast<char>(Request().rowSource & 0xFF); }
+void SelectionShownField(std::int32_t /*recordId*/, char* out) {
+  WriteFlag(Request().selection != 6 || Request().selectionTextA[0] != 0 || Request().selectionTextB[0] != 0, out);
+}
+void SelectionAbove6Field(std::int32_t /*recordId*/, char* out) { WriteFlag(Request().selection > 6, out); }
+
+template <std::int32_t S, std::int32_t V>
+void SelectionVariantFlagField(std::int32_t /*recordId*/, char* out) {
+  WriteFlag(Request().selection == S && (V == 0 || Request().variant == V), out);
+}
+template void SelectionVariantFlagField<0, 0>(std::int32_t, char*);
+template void SelectionVariantFlagField<1, 0>(std::int32_t, char*);
+template void SelectionVariantFlagField<0, 1>(std::int32_t, char*);
+template void SelectionVariantFlagField<0, 2>(std::int32_t, char*);
+template void SelectionVariantFlagField<1, 1>(std::int32_t, char*);
+template void SelectionVariantFlagField<1, 2>(std::int32_t, char*);
+
+void VariantNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().variant, out); }
+void SecondSelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().secondSelection, out); }
+void SelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().selection, out); }
+void SelectionOrReportSixField(std::int32_t /*recordId*/, char* out) {
+  WriteShort(Request().reportNumber == 427 ? 6 : Request().selection, out);
+}
+void ZeroFlagField(std::int32_t /*recordId*/, char* out) { out[0] = 0; }

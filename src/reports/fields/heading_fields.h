@@ -1,0 +1,32 @@
+// Report heading and option fields: the period a report covers in month
+// names and years of the company's fiscal calendar, its dates, and the
+// request's options as numbers or flags for layouts that show or hide parts.
+// They read the report request and the company's fiscal settings only.
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+// The heading of the request's period range: "month year", continued to the
+// last month (and its year) when the range spans more than one month.
+sys::CString PeriodRangeHeading();
+// The first period's month and year.
+sys::CString SinglePeriodHeading();
+
+void PeriodRangeHeadingField(std::int32_t recordId, char* out);   // 26249
+void SinglePeriodHeadingField(std::int32_t recordId, char* out);  // 25222
+void FromDateTextField(std::int32_t recordId, char* out);         // 25214
+void ToDateTextField(std::int32_t recordId, char* out);           // 25215
+void AsOfDateHeadingField(std::int32_t recordId, char* out);      // 26110
+void RowSourceByteField(std::int32_t recordId, char* out);        // 25234
+void SelectionShownField(std::int32_t recordId, char* out);       // 26020
+void SelectionAbove6Field(std::int32_t recordId, char* out);      // 25245
+// 1 when `selection` is S and, for V of 1 or 2, `variant` is V.
+template <std::int32_t S, std::int32_t V>
+void SelectionVariantFlagField(std::int32_t recordId, char* out);  // 26853 to 26858
+void VariantNumberField(std::int32_t recordId, char* out);         // 25251
+void SecondSelectionNumberField(std::int32_t recordId, char* out);  // 25964
+void SelectionNumberField(std::int32_t recordId, char* out);       // 26137
+void SelectionOrReportSixField(std::int32_t recordId, char* out);  // 25810
+void ZeroFlagField(std::int32_t recordId, char* out);              // 25971, 25997

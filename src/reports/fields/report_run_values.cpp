@@ -1,0 +1,15 @@
+// The running report's shared values (report_run_values.h).
+#include "reports/fields/report_run_values.h"
+
+#include <algorithm>
+#include <iterator>
+
+double ReportWorkingValues[kWorkingValueCount] = {};
+double LastPercentage = 0;
+std::uint8_t LastCreditFlag = 0;
+
+void ClearReportRunValues() {
+  std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
+  LastPercentage = 0;
+  LastCreditFlag = 0;
+}

@@ -1,0 +1,260 @@
+// The statement account amounts (statement_amount_fields.h).
+#include "reports/fields/statement_amount_fields.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/rounding.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/account_period_balances.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/fields/working_value_fields.h"
+
+namespace {
+
+constexpr std::int16_t kAccountsByParent = 9;
+constexpr std::int32_t kSingleStatementReport = 339;
+constexpr std::int16_t kFirstIncomeClass = 3;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+// An account record kept in use for the life of the object.
+class UsedAccount {
+ public:
+  explicit UsedAccount(std::int32_t id) : id_(id < 0 ? -id : id) {
+    record_ = id_ != 0 ? UseRecord(kRecordTypeAccount, id_) : nullptr;
+    if (record_ != nullptr && GetRecordSize(record_) < account::kSize) Release();
+  }
+  ~UsedAccount() { Release(); }
+  UsedAccount(const UsedAccount&) = delete;
+  UsedAccount& operator=(const UsedAccount&) = delete;
+
+  const std::uint8_t* get() const { return record_; }
+  std::int32_t id() const { return id_; }
+  bool CreditFlag() const { return (record_[account::kFlags] & 1) != 0; }
+  bool IsHeader() const { return GetField<std::int16_t>(record_, account::kHeader) != 0; }
+  std::int16_t Level() const { return GetField<std::int16_t>(record_, account::kLevel); }
+
+ private:
+  void Release() {
+    if (record_ != nullptr) ReleaseRecord(kRecordTypeAccount, id_);
+    record_ = nullptr;
+  }
+  std::int32_t id_;
+  const std::uint8_t* record_;
+};
+
+bool IsSpecialRow(std::int32_t rowId) { return rowId > kSpacerRow - 1; }
+
+bool SinglePeriodCase() { return Request().reportNumber == kSingleStatementReport && Request().selection == 1; }
+
+std::int16_t FirstPeriod(bool yearStartFlag) {
+  return static_cast<std::int16_t>(yearStartFlag ? 1 : Request().firstPeriod);
+}
+
+// The periods' total of the account, adjusted to the report's dates.
+double RangeAmount(const UsedAccount& account, std::int32_t year, bool yearStartFlag) {
+  const std::int16_t first = FirstPeriod(yearStartFlag);
+  const auto last = static_cast<std::int16_t>(Request().lastPeriod);
+  double amount = Account_PeriodsTotal(account.get(), static_cast<std::int16_t>(year), first, last);
+  const DayNumber from = yearStartFlag ? GetFiscalYearStartDate(static_cast<std::int16_t>(year)) : Request().fromDate;
+  const std::int32_t fromFlag = yearStartFlag ? 0 : Request().fromAdjustment;
+  SumAccountBalanceRange(&amount, account.get(), static_cast<std::int16_t>(year), first, last, from, fromFlag,
+                         Request().toDate, Request().toAdjustment);
+  return amount;
+}
+
+// The sum of the classification totals of a combined row.
+double CombinedRowAmount(std::int32_t rowId, std::int32_t year, bool yearStartFlag) {
+  const std::int16_t lastClass = rowId == GrossProfitRow ? 4 : rowId == OperatingProfitRow ? 5 : 0;
+  double result = 0;
+  for (std::int16_t k = kFirstIncomeClass; k <= lastClass; ++k) {
+    const UsedAccount top(GetAccountByClassKey(k));
+    if (top.get() == nullptr) continue;
+    double amount = RangeAmount(top, year, yearStartFlag);
+    if (!top.CreditFlag()) amount = -amount;
+    result = RoundToDecimals(2, result + amount);
+  }
+  return result;
+}
+
+double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag);
+
+double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, bool yearStartFlag) {
+  const UsedAccount account(rowId);
+  if (account.get() == nullptr) return 0;
+  if (rangeMode) return RangeAmount(account, year, yearStartFlag);
+  if (SinglePeriodCase() && account.IsHeader()) return ChildrenAmount(account.id(), year, yearStartFlag);
+  const auto period = static_cast<std::int16_t>(Request().firstPeriod);
+  double amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
+  SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
+                          Request().fromAdjustment);
+  return amount;
+}
+
+// The children of a header on the accounts-by-parent index; the walk's
+// place is kept across the nested calls, each child used only to read its id.
+double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag) {
+  std::uint8_t key[4];
+  std::memcpy(key, &header, 4);
+  std::vector<std::int32_t> children;
+  for (std::uint8_t* r = FindRecord(kRecordTypeAccount, kAccountsByParent, key, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeAccount, kAccountsByParent, key, 4, kRelationEqual)) {
+    const std::int32_t child = RecordImageId(r);
+    ReleaseRecord(kRecordTypeAccount, child);
+    children.push_back(child);
+  }
+  double sum = 0;
+  for (const std::int32_t child : children) sum += AccountRowAmount(child, year, false, yearStartFlag);
+  return sum;
+}
+
+void Write(double value, char* out) { std::memcpy(out, &value, sizeof value); }
+
+double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRange) {
+  const UsedAccount top(GetAccountByClassKey(kFirstIncomeClass));
+  if (top.get() == nullptr) return 0;
+  if (!simpleRange) return RangeAmount(top, year, yearStartFlag);
+  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag), static_cast<std::int16_t>(Request().lastPeriod));
+}
+
+// The row prints when it is a heading row (level 0 or 1), a special row
+// above the spacer, has an amount, or zero rows are asked for.
+bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
+  const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
+  const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
+  if (absolute > kSpacerRow) return true;
+  const UsedAccount account(rowId);
+  if (account.get() != nullptr && account.Level() < 2) return true;
+  return amount != 0 || Request().includeZeroRows != 0;
+}
+
+}  // namespace
+
+double StatementAccountAmount(std::int32_t rowId, std::int32_t year, std::int32_t slot, bool rangeMode,
+                              bool yearStartFlag) {
+  const double result = IsSpecialRow(rowId) ? CombinedRowAmount(rowId, year, yearStartFlag)
+                                            : AccountRowAmount(rowId, year, rangeMode, yearStartFlag);
+  if (slot >= 0 && slot < kWorkingValueCount) ReportWorkingValues[slot] = result;
+  return result;
+}
+
+double ReportAccountBalance(std::int32_t accountId) {
+  const UsedAccount account(accountId);
+  if (account.get() == nullptr) return 0;
+  LastCreditFlag = account.CreditFlag() ? 1 : 0;
+  constexpr std::int32_t kAsOfReport = 401;
+  double value = Request().asOfFlag != 0 || Request().reportNumber == kAsOfReport
+                     ? GetAccountPeriodBalance(account.id(), Request().asOfDate, Request().asOfAdjustment)
+                     : GetField<double>(account.get(), account::kBalance);
+  return account.CreditFlag() ? -value : value;
+}
+
+void StatementAmountCurrentSlot0Field(std::int32_t rowId, char* out) {
+  Write(StatementAccountAmount(rowId, 1, 0, false, false), out);
+}
+
+void StatementAmountPreviousBalanceField(std::int32_t rowId, char* out) {
+  Write(StatementAccountAmount(rowId, 0, -1, false, false), out);
+}
+
+void StatementAmountFromYearStartField(std::int32_t rowId, char* out) {
+  Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, Request().fiscalYear, -1, true, true), out);
+}
+
+void StatementAmountPreviousRangeField(std::int32_t rowId, char* out) {
+  Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false), out);
+}
+
+void StatementRowHasBalanceField(std::int32_t rowId, char* out) { out[0] = StatementRowHasAmount(rowId, false) ? 1 : 0; }
+
+void StatementRowHasRangeAmountField(std::int32_t rowId, char* out) {
+  out[0] = Request().selection != 1 && StatementRowHasAmount(rowId, true) ? 1 : 0;
+}
+
+double StatementPeriodAmount(std::int32_t rowId) {
+  const bool previous = Request().groupingStyle == 1;
+  const auto first = static_cast<std::int16_t>(Request().firstPeriod);
+  const auto last = static_cast<std::int16_t>(Request().lastPeriod);
+  const auto periodSum = [&](const UsedAccount& account) {
+    const double sum = Account_PeriodsTotal(account.get(), previous ? 0 : 1, first, last);
+    return RoundToDecimals(2, account.CreditFlag() ? -sum : sum);
+  };
+  double result = 0;
+  if (Request().selection == 1) {
+    result = 0;
+  } else if (IsSpecialRow(rowId)) {
+    const std::int16_t lastClass = rowId == GrossProfitRow ? 4 : rowId == OperatingProfitRow ? 5 : 0;
+    for (std::int16_t k = kFirstIncomeClass; k <= lastClass; ++k) {
+      const UsedAccount top(GetAccountByClassKey(k));
+      if (top.get() == nullptr) continue;
+      const double amount = periodSum(top);
+      result = RoundToDecimals(2, result + (top.CreditFlag() ? amount : -amount));
+    }
+  } else {
+    const UsedAccount account(rowId);
+    if (account.get() != nullptr) result = periodSum(account);
+  }
+  return result;
+}
+
+void StatementPeriodAmountField(std::int32_t rowId, char* out) { Write(StatementPeriodAmount(rowId), out); }
+
+void AccountPercentOfValue3Field(std::int32_t rowId, char* out) {
+  WriteText(CompareText(StatementPeriodAmount(rowId), WorkingValue(3), false, false), out);
+}
+
+void AccountPercentOfValue5Field(std::int32_t rowId, char* out) {
+  const double amount = Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false);
+  WriteText(CompareText(amount, WorkingValue(5), false, false), out);
+}
+
+void PeriodEndBalanceField(std::int32_t rowId, char* out) {
+  const UsedAccount account(rowId);
+  double result = 0;
+  if (account.get() != nullptr) {
+    const bool previous = Request().groupingStyle == 1;
+    const double balance =
+        Account_PeriodEndBalance(account.get(), previous ? 0 : 1, static_cast<std::int16_t>(Request().firstPeriod));
+    result = RoundToDecimals(2, account.CreditFlag() ? -balance : balance);
+  }
+  Write(result, out);
+}
+
+void ReportAccountBalanceField(std::int32_t accountId, char* out) { Write(ReportAccountBalance(accountId), out); }
+
+void AccountWithCompanionBalanceField(std::int32_t accountId, char* out) {
+  const auto signedBalance = [](const UsedAccount& a) {
+    const double balance = GetField<double>(a.get(), account::kBalance);
+    return RoundToDecimals(2, a.CreditFlag() ? -balance : balance);
+  };
+  double result = 0;
+  const UsedAccount account(accountId);
+  if (account.get() != nullptr) {
+    result = signedBalance(account);
+    const UsedAccount companion(GetField<std::int32_t>(account.get(), account::kExchangeAccount));
+    if (companion.get() != nullptr) result += signedBalance(companion);
+  }
+  Write(result, out);
+}
+
+void IncomeHeaderRangeField(std::int32_t /*rowId*/, char* out) {
+  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(Request().fiscalYear, false, false), out);
+}
+
+void IncomeHeaderFromYearStartField(std::int32_t /*rowId*/, char* out) {
+  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(Request().fiscalYear, true, false), out);
+}
+
+void IncomeHeaderCurrentSimpleField(std::int32_t /*rowId*/, char* out) {
+  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(1, false, true), out);
+}
+
+void IncomeHeaderPreviousField(std::int32_t /*rowId*/, char* out) {
+  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(0, false, false), out);
+}

@@ -1,0 +1,52 @@
+// The amounts of financial-statement and account rows: an account's (or a
+// combined row's) amount over the report's period range or at a period end,
+// for the current or another fiscal year, the top income account's amount,
+// the row filters that print rows with an amount, an account's balance at
+// the report's date, and an item's sales history over the report's periods.
+//
+// A row id is an account id, its negative (the total line of a header
+// account, read as the account), or a special row: above 0x7FFFFFF7, of
+// which the gross-profit and operating-profit rows sum classifications 3 to
+// 4 and 3 to 5; the others are 0 here. An account that cannot be read
+// counts 0; every callback writes its value. The report engine's prepared
+// statement rows (selection 1) are not built yet: those cases give 0.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kSpacerRow = 0x7FFFFFF8;
+constexpr std::int32_t GrossProfitRow = 0x7FFFFFF9;
+constexpr std::int32_t OperatingProfitRow = 0x7FFFFFFA;
+
+// The row's amount for fiscal year `year` (0 previous, 1 current): with
+// rangeMode the periods' total adjusted to the report's dates, else the
+// balance at the end of the first period adjusted to the from-date; from
+// period 1 with yearStartFlag. Also stored in working value `slot` when it
+// is 0 or more.
+double StatementAccountAmount(std::int32_t rowId, std::int32_t year, std::int32_t slot, bool rangeMode,
+                              bool yearStartFlag);
+// The total of the row's stored period amounts over the report's periods
+// (of the previous year with grouping style 1), signed by the credit flag.
+double StatementPeriodAmount(std::int32_t rowId);
+// The balance of the account at the report's as-of date (or its stored
+// balance), negated for credit accounts; remembers the credit flag.
+double ReportAccountBalance(std::int32_t accountId);
+
+void StatementAmountCurrentSlot0Field(std::int32_t rowId, char* out);     // 25223
+void StatementAmountPreviousBalanceField(std::int32_t rowId, char* out);  // 25252
+void StatementAmountFromYearStartField(std::int32_t rowId, char* out);    // 25265
+void StatementAmountPreviousRangeField(std::int32_t rowId, char* out);    // 25269
+void StatementRowHasBalanceField(std::int32_t rowId, char* out);          // 25244
+void StatementRowHasRangeAmountField(std::int32_t rowId, char* out);      // 25264
+void StatementPeriodAmountField(std::int32_t rowId, char* out);           // 25271
+// The row's period amount as a share of working value 3; its range amount
+// of the previous year as a share of working value 5.
+void AccountPercentOfValue3Field(std::int32_t rowId, char* out);  // 25274
+void AccountPercentOfValue5Field(std::int32_t rowId, char* out);  // 25275
+void PeriodEndBalanceField(std::int32_t rowId, char* out);                // 25246
+void ReportAccountBalanceField(std::int32_t accountId, char* out);        // 25243, 25333, 27195
+void AccountWithCompanionBalanceField(std::int32_t accountId, char* out);  // 27018
+void IncomeHeaderRangeField(std::int32_t rowId, char* out);               // 25261
+void IncomeHeaderFromYearStartField(std::int32_t rowId, char* out);       // 25262
+void IncomeHeaderCurrentSimpleField(std::int32_t rowId, char* out);       // 25272
+void IncomeHeaderPreviousField(std::int32_t rowId, char* out);            // 25273

@@ -1,0 +1,96 @@
+// The heading fields over a fiscal year that ends in June, and the option
+// flags and numbers layouts read from the request.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/updates.h"
+#include "objects/field_dictionary.h"
+#include "objects/objects_fixture.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+class HeadingFieldsTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    CreateCompanyRecord(6, 2024);  // periods 1 to 12 run from July 2023 to June 2024
+    EndUpdate();
+    ReloadCompanySettings();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+  }
+  void TearDown() override {
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  static std::string Text(std::int32_t id) {
+    std::uint8_t out[kReportValueSize];
+    GetReportFieldValue(1, id, out);
+    return reinterpret_cast<const char*>(out);
+  }
+  static std::int32_t Number(std::int32_t id) {
+    std::uint8_t out[kReportValueSize];
+    GetReportFieldValue(1, id, out);
+    const ReportFieldEntry* e = LookupReportField(id);
+    if (FormatSize(e->format) == 2) {
+      std::int16_t v = 0;
+      std::memcpy(&v, out, 2);
+      return v;
+    }
+    return out[0];
+  }
+  static std::string Month(int m) { return GetIndString(514, m).c_str(); }
+};
+
+TEST_F(HeadingFieldsTest, PeriodsOfAJuneYearEndTakeTheirCalendarYears) {
+  for (int period = 1; period <= 12; ++period) {
+    CurrentReportRequest.firstPeriod = period;
+    CurrentReportRequest.lastPeriod = period;
+    const int month = period <= 6 ? period + 6 : period - 6;
+    const std::string year = period <= 6 ? "2023" : "2024";
+    EXPECT_EQ(Text(25222), Month(month) + " " + year) << period;
+    EXPECT_EQ(Text(26249), Month(month) + " " + year) << period;  // one month: no range
+  }
+  CurrentReportRequest.firstPeriod = 1;
+  CurrentReportRequest.lastPeriod = 12;
+  EXPECT_EQ(Text(26249), "July 2023 to June 2024");
+  CurrentReportRequest.reportNumber = 341;  // a report that follows the chosen year
+  CurrentReportRequest.fiscalYear = 0;
+  EXPECT_EQ(Text(26249), "July 2022 to June 2023");
+  CurrentReportRequest.firstPeriod = 13;
+  CurrentReportRequest.lastPeriod = 13;
+  CurrentReportRequest.reportNumber = 0;
+  EXPECT_EQ(Text(25222), Month(13) + " 2024");
+}
+
+TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {
+  struct Case {
+    std::int32_t selection, variant, reportNumber;
+    std::int32_t id, expected;
+  };
+  const Case cases[] = {
+      {6, 0, 0, 26020, 0}, {5, 0, 0, 26020, 1}, {7, 0, 0, 25245, 1}, {6, 0, 0, 25245, 0},
+      {0, 2, 0, 26853, 1}, {0, 2, 0, 26855, 0}, {0, 2, 0, 26856, 1}, {1, 1, 0, 26857, 1},
+      {1, 2, 0, 26857, 0}, {1, 2, 0, 26858, 1}, {1, 2, 0, 26854, 1}, {3, 9, 0, 25251, 9},
+      {3, 9, 0, 26137, 3}, {3, 0, 427, 25810, 6}, {3, 0, 426, 25810, 3}, {3, 0, 0, 25971, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.variant = c.variant;
+    CurrentReportRequest.reportNumber = c.reportNumber;
+    EXPECT_EQ(Number(c.id), c.expected) << c.id << " selection " << c.selection << " variant " << c.variant;
+  }
+  CurrentReportRequest.selection = 6;
+  std::strcpy(CurrentReportRequest.selectionTextB, "A");
+  EXPECT_EQ(Number(26020), 1);
+}
+
+}  // namespace
