@@ -123,6 +123,12 @@ void ResizeListCells(ControlEntry& control, std::int32_t oldRows, std::int32_t n
       added.push_back(cell);
     }
     fields.insert(listEnd, added.begin(), added.end());
+    // Scaled apart, a cell can come out a line taller than the row height:
+    // each row keeps to its own band, so one row's mark stays off the next.
+    for (std::int32_t k = 0; k < perRow * newRows; ++k) {
+      win::RECT& r = fields[static_cast<std::size_t>(firstIndex + k)].rect;
+      if (r.bottom - r.top > control.rowHeight) r.bottom = r.top + control.rowHeight;
+    }
   } else {
     fields.erase(fields.begin() + firstIndex + keptCells, listEnd);
   }
