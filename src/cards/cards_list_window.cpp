@@ -83,22 +83,10 @@ std::int32_t CardsListWindow::OnOpenWithRecord(std::int32_t tab, std::int32_t /*
   if (tab >= 1 && tab <= 4) CardsList.tab = tab;
   const std::int32_t result = OpenList(-1);
   if (result != 0) {
-    FixRowLayout();
     Rebuild();
     BeginEditField(kCardsSearchField);
   }
   return result;
-}
-
-// The scaled list can count a row more than its cells hold; the rows are
-// those the cells make, three cells each.
-void CardsListWindow::FixRowLayout() {
-  const std::int32_t own = ControllerWindowIndex();
-  const std::int32_t index = own == -1 ? -1 : FindListControlIndex(kFirstListControlId, own);
-  if (index < 0) return;
-  ControlEntry& list = AppWindows[own].controls[index];
-  list.cellsPerRow = kCardsListColumns;
-  list.rows = static_cast<std::int16_t>(kCardsListCells / kCardsListColumns);
 }
 
 void CardsListWindow::Rebuild() {

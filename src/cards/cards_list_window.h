@@ -16,7 +16,6 @@ constexpr std::int32_t kCardsCountField = 3;
 constexpr std::int32_t kCombineButton = 16392;
 constexpr std::int32_t kFilterButton = 16401;
 constexpr std::int32_t kCardsListColumns = 3;
-constexpr std::int32_t kCardsListCells = 45;
 
 class CardsListWindow : public ListWindowController {
  public:
@@ -40,6 +39,5 @@ class CardsListWindow : public ListWindowController {
   void Rebuild();
 
  private:
-  void FixRowLayout();
   void CombineSelected();
 };

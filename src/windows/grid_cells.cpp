@@ -123,6 +123,12 @@ void ResizeListCells(ControlEntry& control, std::int32_t oldRows, std::int32_t n
       added.push_back(cell);
     }
     fields.insert(listEnd, added.begin(), added.end());
+    // Scaled apart, a cell can come out a line taller than the row height:
+    // each row keeps to its own band, so one row's mark stays off the next.
+    for (std::int32_t k = 0; k < perRow * newRows; ++k) {
+      win::RECT& r = fields[static_cast<std::size_t>(firstIndex + k)].rect;
+      if (r.bottom - r.top > control.rowHeight) r.bottom = r.top + control.rowHeight;
+    }
   } else {
     fields.erase(fields.begin() + firstIndex + keptCells, listEnd);
   }
@@ -138,15 +144,23 @@ void ResizeListCells(ControlEntry& control, std::int32_t oldRows, std::int32_t n
     }
     return;
   }
+  // Each new row takes the focus pairs of the row above, its ids moved on
+  // by a row, after the list's existing pairs.
+  const std::int32_t lastRowFirst = fields[static_cast<std::size_t>(firstIndex)].id + cellCount - perRow;
   std::int32_t last = -1;
+  std::vector<FocusOrderEntry> rowAbove;
   for (std::int32_t i = 0; i < slot->focusOrderCount; ++i) {
-    if (IsCellOf(control, slot->focusOrder[i].fieldId)) last = i;
+    const FocusOrderEntry entry = slot->focusOrder[i];
+    if (!IsCellOf(control, entry.fieldId)) continue;
+    last = i;
+    if (entry.fieldId >= lastRowFirst && entry.fieldId < lastRowFirst + perRow) rowAbove.push_back(entry);
   }
   if (last < 0) return;
   std::int32_t position = last + 1;
-  for (std::int32_t k = cellCount; k < perRow * newRows; ++k) {
-    const std::int32_t id = fields[static_cast<std::size_t>(firstIndex)].id + k;
-    InsertFocusOrderEntry(CurrentWindow, slot->focusOrder[last].controlId, id, position++);
+  for (std::int32_t row = 1; row <= newRows - oldRows; ++row) {
+    for (const FocusOrderEntry& entry : rowAbove) {
+      InsertFocusOrderEntry(CurrentWindow, entry.controlId, entry.fieldId + row * perRow, position++);
+    }
   }
 }
 
@@ -309,6 +323,13 @@ void MoveRightOfLists(std::int32_t top, std::int32_t bottom, std::int32_t oldRig
   }
 }
 
+// The right edge of what a vertical list takes across: its scroll bar
+// stands beside it, and a button under the bar belongs under the list.
+std::int32_t SpanRight(const ControlEntry& control) {
+  win::HWND bar = ChildById(control.id);
+  return bar != nullptr ? std::max<std::int32_t>(control.rect.right, ChildRectInParent(bar).right) : control.rect.right;
+}
+
 void LayoutVerticalLists() {
   AppWindowSlot* slot = CurrentSlot();
   win::RECT client{};
@@ -320,7 +341,7 @@ void LayoutVerticalLists() {
     ControlEntry& control = slot->controls[c];
     if (!IsLaidOut(control) || !IsVerticalList(control) || control.rowHeight <= 0) continue;
     if (!any || control.rect.left < left) left = control.rect.left;
-    if (!any || control.rect.right > right) right = control.rect.right;
+    if (!any || SpanRight(control) > right) right = SpanRight(control);
     if (!any || control.rect.bottom > oldBottom) oldBottom = control.rect.bottom;
     std::int32_t rows = (client.bottom - control.margin - control.rect.top + 1) / control.rowHeight;
     if (control.maxRows != 0 && rows > control.maxRows) rows = control.maxRows;
