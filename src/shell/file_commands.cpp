@@ -155,14 +155,21 @@ void OpenNewCompanyFile(const std::string& path, const std::string& userName) {
   if (SignOnToNewCompanyFile(path, userName)) ShowCommandCentre(0);
 }
 
-void OpenCompanyFileCommand() {
-  const std::string folder = OpenDialogFolder();
+// Closes the open company file and readies the session for the one the
+// user is about to choose; false when the file could not be closed.
+static bool CloseForAnotherFile() {
   CloseCompanyFileCommand();
-  if (ProgramFailureFlag != 0) return;
+  if (ProgramFailureFlag != 0) return false;
   QuitFlag = 0;
   ResetSessionGlobals();
   SignOnUserName = GetLastSignOnUserName();
   CompanyFileSpec.SetPath("");
+  return true;
+}
+
+void OpenCompanyFileCommand() {
+  const std::string folder = OpenDialogFolder();
+  if (!CloseForAnotherFile()) return;
   const std::int32_t newFile = ShowOpenFileDialog(kOpenTitle, &CompanyFileSpec, kCompanyFileFilter, 1, folder.c_str());
   if (ProgramFailureFlag != 0) {
     EndOpenWithoutFile();
@@ -187,12 +194,7 @@ void OpenCompanyFileCommand() {
 
 void RestoreCompanyFileCommand() {
   const std::string folder = OpenDialogFolder();
-  CloseCompanyFileCommand();
-  if (ProgramFailureFlag != 0) return;
-  QuitFlag = 0;
-  ResetSessionGlobals();
-  SignOnUserName = GetLastSignOnUserName();
-  CompanyFileSpec.SetPath("");
+  if (!CloseForAnotherFile()) return;
   ShowOpenFileDialog(kRestoreTitle, &CompanyFileSpec, kArchiveFilter, 0, folder.c_str());
   if (ProgramFailureFlag != 0 || PlaceRestoredFiles(&CompanyFileSpec) != 0) {
     EndOpenWithoutFile();
