@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "gfx/gdiInt.h"
+#include "gfx/surface.h"
 #include "sys/codepage.h"
 
 // After our own headers: glib defines TRUE and FALSE as macros.
@@ -273,6 +274,8 @@ std::string MappedFontFamily(const char* face) {
   }
   return "DejaVu Sans";
 }
+
+void StartLoadingFonts() { TheContext(); }
 
 HFONT CreateFontIndirect(const LOGFONT* logFont) {
   if (!logFont) return nullptr;

@@ -48,4 +48,8 @@ std::vector<RECT> GetRegionRects(HRGN region);
 // Writes the surface as a PNG file; false when it cannot be written.
 bool WriteSurfacePNG(const Surface* surface, const char* path);
 
+// Starts the font machinery reading the system's font configuration in the
+// background, so that the first text drawn on a display waits less for it.
+void StartLoadingFonts();
+
 }  // namespace gdi

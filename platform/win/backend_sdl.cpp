@@ -14,9 +14,11 @@
 #include <map>
 #include <optional>
 
+#include "gfx/surface.h"
 #include "sys/codepage.h"
 #include "win/backend.h"
 #include "win/backend_sdl.h"
+#include "win/commdlg.h"
 #include "win/focus.h"
 #include "win/input.h"
 #include "win/inputInt.h"
@@ -94,6 +96,10 @@ class SdlBackend : public Backend {
     // the display: without this SDL would load a GL driver for the copy and
     // make each window twice, once plain and once again for GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The fonts' configuration and the printer list are read while SDL
+    // connects to the display: the first window needs both.
+    gdi::StartLoadingFonts();
+    StartListingPrinters();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();

@@ -66,6 +66,9 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 // PDERR_PRINTERNOTFOUND when that printer is not there. The Print dialog
 // asks for the number of copies: into DEVMODE with PD_USEDEVMODECOPIES,
 // else into nCopies. Page ranges are not offered (PD_NOPAGENUMS).
+// StartListingPrinters asks CUPS for its printers ahead of the first need,
+// so that the default printer is ready without waiting when it is asked for.
+void StartListingPrinters();
 constexpr DWORD PD_NOSELECTION = 0x00000004;
 constexpr DWORD PD_NOPAGENUMS = 0x00000008;
 constexpr DWORD PD_PRINTSETUP = 0x00000040;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sys/global_memory.h"
@@ -32,30 +33,60 @@ struct Printer {
   bool cups = false;
 };
 
-// The output of the program, empty when it cannot be run.
-std::string ReadOutput(const char* const* argv) {
+// A program started with its output into a pipe: its process and the
+// pipe's reading end, -1 when it could not be started.
+struct Started {
+  pid_t pid = -1;
+  int fd = -1;
+};
+
+Started StartReading(const char* const* argv) {
+  Started run;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  if (pipe2(fds, O_CLOEXEC) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int started = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
+  if (started != 0) {
+    close(fds[0]);
+    return run;
+  }
+  run.pid = pid;
+  run.fd = fds[0];
+  return run;
+}
+
+// The started program's whole output, empty when it was not started.
+std::string FinishReading(Started run) {
   std::string out;
   char buffer[4096];
-  for (ssize_t n; started == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  if (started == 0) waitpid(pid, nullptr, 0);
+  for (ssize_t n; run.fd >= 0 && (n = read(run.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  if (run.fd >= 0) close(run.fd);
+  if (run.pid > 0) waitpid(run.pid, nullptr, 0);
   return out;
+}
+
+constexpr const char* kListPrinters[] = {"lpstat", "-e", nullptr};
+
+// The listing started ahead of the first need, taken by the first listing.
+Started& EarlyListing() {
+  static Started listing;
+  return listing;
+}
+
+std::string ListPrinters() {
+  Started run = std::exchange(EarlyListing(), Started{});
+  return FinishReading(run.pid > 0 ? run : StartReading(kListPrinters));
 }
 
 // CUPS's printers first, then the PDF file; the first is the default.
 std::vector<Printer> Printers() {
-  const char* const argv[] = {"lpstat", "-e", nullptr};
-  std::string out = ReadOutput(argv);
+  std::string out = ListPrinters();
   std::vector<Printer> printers;
   for (size_t start = 0; start < out.size() && printers.size() + 1 < kMostPrinters;) {
     size_t end = std::min(out.find('\n', start), out.size());
@@ -212,6 +243,10 @@ BOOL PrintDlg(PRINTDLG* pd) {
   HWND dialog = CreateDialogIndirectParam(nullptr, t.Get(), owner, PrintDialogProc, reinterpret_cast<LPARAM>(&d));
   if (dialog == nullptr) return FALSE;
   return internal::RunModalDialogLoop(dialog, owner) == IDOK ? TRUE : FALSE;
+}
+
+void StartListingPrinters() {
+  if (EarlyListing().pid <= 0) EarlyListing() = StartReading(kListPrinters);
 }
 
 }  // namespace win

@@ -1,4 +1,5 @@
-// Benchmark of the verification pass, headless, over a company file of
+// Benchmark of the verification pass, headless, on a company file opened
+// for this program alone as the Verify command opens it, with
 // 1,000,000 journal lines (500,000 balanced transactions of two lines on a
 // small chart of accounts) in a temporary folder. It reports the whole
 // pass (`verify_s`), the walk of the journal file by its check with the bar
@@ -185,6 +186,11 @@ void VerifyAMillionJournalLines(benchmark::State& state) {
     if (checks[i].recordType == kRecordTypeJournal) journalCheck = &checks[i];
   }
   for (auto _ : state) {
+    // As the Verify command runs it: on the file opened for this program alone.
+    if (BeginExclusiveAccess() == 0) {
+      state.SkipWithError("the file could not be opened for this program alone");
+      break;
+    }
     auto start = std::chrono::steady_clock::now();
     const std::int32_t result = VerifyCompanyFile();
     state.counters["verify_s"] = Seconds(start);
@@ -202,6 +208,7 @@ void VerifyAMillionJournalLines(benchmark::State& state) {
     CheckPostingBalances();
     state.counters["balances_s"] = Seconds(start);
     CloseVerifyProgress();
+    EndExclusiveAccess();
   }
   state.counters["lines"] = GetRecordCount(kRecordTypeJournal);
 }

@@ -3,7 +3,12 @@
 // not there.
 #include "controls_test_support.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "sys/global_memory.h"
 #include "win/commdlg.h"
@@ -116,6 +121,52 @@ TEST_F(PrintDialogTest, SetupCancelAndAPrinterThatIsNotThere) {
   headless::PressKey(VK_RETURN);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(ReadNames(pd.hDevNames).flags, DN_DEFAULTPRN);
+}
+
+// A stand-in for CUPS's lpstat on the path, listing the printers given.
+class FakeCupsPrinters {
+ public:
+  FakeCupsPrinters() : folder_(std::filesystem::temp_directory_path() / ("lpstat_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(folder_);
+    const char* path = std::getenv("PATH");
+    savedPath_ = path != nullptr ? path : "";
+    setenv("PATH", (folder_.string() + ":" + savedPath_).c_str(), 1);
+  }
+  ~FakeCupsPrinters() {
+    setenv("PATH", savedPath_.c_str(), 1);
+    std::filesystem::remove_all(folder_);
+  }
+  void List(const std::string& names) {
+    const std::filesystem::path script = folder_ / "lpstat";
+    std::filesystem::remove(Ran());
+    std::ofstream(script) << "#!/bin/sh\nprintf '" << names << "'\ntouch '" << Ran().string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  // Waits until the listing has been run, up to five seconds.
+  bool WaitUntilRun() const {
+    for (int waited = 0; waited < 500 && !std::filesystem::exists(Ran()); ++waited) usleep(10000);
+    return std::filesystem::exists(Ran());
+  }
+
+ private:
+  std::filesystem::path Ran() const { return folder_ / "ran"; }
+  std::filesystem::path folder_;
+  std::string savedPath_;
+};
+
+// The listing started ahead answers the first request; later requests ask
+// CUPS again, so a printer added meanwhile is offered.
+TEST_F(PrintDialogTest, TheListingStartedAheadAnswersOnceAndLaterOnesAskAgain) {
+  FakeCupsPrinters cups;
+  cups.List("Front desk\\nLabels\\n");
+  StartListingPrinters();
+  ASSERT_TRUE(cups.WaitUntilRun());
+  cups.List("Back office\\n");
+  pd = Request(PD_RETURNDEFAULT);
+  ASSERT_TRUE(PrintDlg(&pd));
+  EXPECT_EQ(ReadNames(pd.hDevNames).device, "Front desk");
+  ASSERT_TRUE(PrintDlg(&pd));
+  EXPECT_EQ(ReadNames(pd.hDevNames).device, "Back office");
 }
 
 }  // namespace
