@@ -195,7 +195,8 @@ std::int32_t FormatSize(std::int32_t format) {
 bool IsTextFormat(std::int32_t format) { return format >= kFormatText && format <= kFormatLastTextRecord; }
 
 void AllocFieldTables() {
-  std::fill(std::begin(FieldTables), std::end(FieldTables), nullptr);
+  FreeFieldTables();  // tables of an earlier registration go first
+
   std::fill(std::begin(RegistrationCounts), std::end(RegistrationCounts), 0);
   for (const TableSize& size : kTableSizes) {
     if (!AllocFieldTable(size.table, size.count)) return;
@@ -203,6 +204,7 @@ void AllocFieldTables() {
 }
 
 bool AllocFieldTable(std::int32_t table, std::int32_t count) {
+  DisposeAndClear(&FieldTables[table]);  // a table made again replaces the old one
   auto* block = static_cast<ReportFieldEntry*>(NewHandle((count + 1) * static_cast<std::int32_t>(sizeof(ReportFieldEntry))));
   FieldTables[table] = block;
   if (block == nullptr) {

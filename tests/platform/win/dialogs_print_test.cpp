@@ -165,6 +165,10 @@ TEST_F(PrintDialogTest, TheListingStartedAheadAnswersOnceAndLaterOnesAskAgain) {
   pd = Request(PD_RETURNDEFAULT);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(ReadNames(pd.hDevNames).device, "Front desk");
+  // Asked afresh: the printer chosen before is no longer listed.
+  sys::GlobalFree(pd.hDevMode);
+  sys::GlobalFree(pd.hDevNames);
+  pd = Request(PD_RETURNDEFAULT);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(ReadNames(pd.hDevNames).device, "Back office");
 }
