@@ -2,7 +2,7 @@
 // of an archive do it: the archive's members are looked at, the user names
 // the restored company file (a free name beside the archive proposed) and
 // confirms, and the files are placed (restore_archive.h). On success the
-// file specification names the restored company file, which the caller
+// FileSpec given names the restored company file, which the caller
 // opens.
 //
 // Failure policy: 1 when nothing was restored (no company member, the

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "banking/reconcile_accounts_window.h"
+#include "banking/statement_session.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -218,8 +219,8 @@ void OnCompanyFileOpened() {
   RecordDueRecurringTransactions();
 }
 
-// The services the windows rely on: the record lists and the event queues'
-// facts and handlers (with other users' changes and deferred messages), the
+// The services the windows rely on: the record lists (the bank statement's
+// lines among them) and the event queues' facts and handlers (with other users' changes and deferred messages), the
 // menu commands, type-ahead completion, the window classes of the business
 // objects, and the printer context the print procedures run with.
 void InstallStartupServices() {
@@ -229,6 +230,7 @@ void InstallStartupServices() {
   env.onCompanyFileOpened = OnCompanyFileOpened;
   SetAppEventEnvironment(env);
   InstallRecurringLists();
+  InstallStatementLinesListCase();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
