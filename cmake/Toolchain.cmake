@@ -101,6 +101,14 @@ endfunction()
 # SERVER_SUITES run a second time with their companies made on the test
 # database server (when the server back end is built), leaving out the
 # cases that SERVER_EXCLUDE's patterns name.
+# Test files that generate the seeded books run the shared script beside the
+# repository. Only they carry its absolute path, so the rest of a test program
+# compiles alike in every checkout and is found in the compiler cache.
+function(zorv_books_sources)
+  set_source_files_properties(${ARGN} PROPERTIES
+    COMPILE_DEFINITIONS "ZORV_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+endfunction()
+
 function(zorv_test name)
   cmake_parse_arguments(A "EACH_CASE" "" "DEPENDS;SERVER_SUITES;SERVER_EXCLUDE" ${ARGN})
   if(NOT LIBPQ_FOUND)
