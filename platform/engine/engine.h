@@ -255,6 +255,12 @@ int DMPutCompanyOnServer(DMHandle db, const char* path, const char* server, cons
 // Copies the server company that the locator names, which no program may
 // have open, into a new company file at path.
 int DMTakeCompanyOffServer(DMHandle db, const char* locatorPath, const char* path);
+// Compacts the company at path, which no program may have open
+// (kDMErrHeldElsewhere). A company file is written compacted into copyPath,
+// an empty file the caller made with the mode it wants, and left as it was;
+// a server company is compacted where it lies (*inPlace set) and copyPath
+// is not touched.
+int DMCompactCompanyFile(DMHandle db, const char* path, const char* copyPath, std::int16_t* inPlace);
 // Why the last connection to a server failed, in the server's words, for
 // the person; empty when none failed.
 const char* DMServerProblem();

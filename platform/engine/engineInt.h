@@ -168,6 +168,12 @@ class Store {
   virtual bool SetSyncEachCommit(bool each) = 0;
   virtual bool DurableNow() = 0;  // every committed update on the disk
   virtual bool BackupTo(const std::string& path) = 0;
+  // Compacts the whole company: into copyPath, an empty file the caller made,
+  // or where it lies (*inPlace), as the back end can.
+  virtual bool CompactInto(const std::string& copyPath, bool* inPlace) = 0;
+  // The most keys a walk reads ahead at once: a back end whose every read is
+  // a round trip reads further, so that a long walk makes few of them.
+  virtual int MostKeysAhead() const { return 256; }
   // Waits up to timeout for another connection's commit that added events;
   // false when the back end cannot hear of commits (the caller polls
   // DataVersion instead) or the connection failed.

@@ -1,7 +1,8 @@
 // Copying one company's storage into another, empty store: a backup of a
 // server company into an SQLite file, and a company put on a server or
 // taken off it. The destination writes everything in one transaction; the
-// source reads one snapshot (its held read, or the caller's update).
+// source reads one snapshot (its held read, or the caller's update). Also
+// the compaction of a company held alone, which each back end does its way.
 #include <unistd.h>
 
 #include <cstdio>
@@ -124,6 +125,21 @@ int DMPutCompanyOnServer(DMHandle handle, const char* path, const char* server, 
     });
     if (e != 0 && e != kDMErrFileExists) std::remove(locatorPath);
     return e;
+  });
+}
+
+int DMCompactCompanyFile(DMHandle handle, const char* path, const char* copyPath, std::int16_t* inPlace) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (path == nullptr || copyPath == nullptr || inPlace == nullptr) return kDMErrBadArgument;
+    if (::access(path, F_OK) != 0) return kDMErrFileNotFound;
+    std::unique_ptr<LockFile> locks;
+    if (Err e = HoldAlone(path, &locks)) return e;
+    std::unique_ptr<Store> store;
+    if (Err e = OpenStore(path, StoreOpen::kOpen, false, &store, &db.detail)) return e;
+    bool compactedInPlace = false;
+    if (!store->CompactInto(copyPath, &compactedInPlace)) return store->LastFailure(&db.detail);
+    *inPlace = compactedInPlace ? 1 : 0;
+    return 0;
   });
 }
 

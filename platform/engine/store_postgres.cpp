@@ -47,6 +47,7 @@ namespace {
 constexpr std::int32_t kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 2;
 constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
+constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
 
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
@@ -294,6 +295,7 @@ class PostgresStore final : public Store {
     }
     return r.Ok();
   }
+  int MostKeysAhead() const override { return kServerKeysAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
     if (!FlushKeys()) return false;
@@ -415,6 +417,14 @@ class PostgresStore final : public Store {
   // The server decides how commits reach its disk.
   bool SetSyncEachCommit(bool) override { return true; }
   bool DurableNow() override { return true; }
+  // The server rewrites the company's tables where they are, outside any
+  // transaction, as its VACUUM needs.
+  bool CompactInto(const std::string&, bool* inPlace) override {
+    *inPlace = true;
+    if (!FlushKeys()) return false;
+    EndRead();
+    return Exec("VACUUM (FULL, ANALYZE)");
+  }
   // One snapshot of the whole company, written as an SQLite company file.
   bool BackupTo(const std::string& path) override {
     if (!FlushKeys()) return false;

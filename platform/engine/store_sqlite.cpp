@@ -661,6 +661,17 @@ class SqliteStore final : public Store {
     return error_.Keep(nullptr, rc);
   }
 
+  // SQLite writes the compacted copy; the path is bound, never put into the
+  // statement's text.
+  bool CompactInto(const std::string& copyPath, bool* inPlace) override {
+    *inPlace = false;
+    if (!FlushAllKeys()) return false;
+    EndRead();
+    Use u = Q("VACUUM INTO ?1");
+    u.Text(copyPath);
+    return u.Run();
+  }
+
   Err LastFailure(DMErrorDetail* detail) const override { return MapError(error_, detail); }
 
  private:

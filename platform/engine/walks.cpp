@@ -12,9 +12,9 @@ namespace eng {
 namespace {
 
 constexpr int kBatchChunk = 64;
-// A plain walk reads ahead a few keys first, then more as it goes on.
+// A plain walk reads ahead a few keys first, then more as it goes on, up to
+// the store's most.
 constexpr int kFirstAhead = 8;
-constexpr int kMostAhead = 256;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
@@ -64,7 +64,7 @@ bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool for
 Err ReadAheadRows(Db& db, int type, int index, bool forward, const Cursor& cursor, ReadAhead& a) {
   if (Err e = FlushForKeys(db, type, index)) return e;
   bool more = a.forward == forward && a.next > 0 && a.next == a.rows.size();
-  a.chunk = more ? std::min(2 * a.chunk, kMostAhead) : kFirstAhead;
+  a.chunk = more ? std::min(2 * a.chunk, db.store->MostKeysAhead()) : kFirstAhead;
   a.forward = forward;
   a.next = 0;
   a.writeStamp = db.writeStamp;

@@ -21,6 +21,7 @@ constexpr std::int16_t kItemOneOtherUser = 13;
 constexpr std::int16_t kItemOtherUsers = 14;
 constexpr std::int16_t kItemReopenFailed = 21;
 constexpr std::int16_t kItemExclusiveRefused = 50;
+constexpr std::int16_t kStorageFullDetail = 35;  // the engine's detail of a full disk
 
 std::int32_t updateNesting = 0;
 std::int32_t transactionDepth = 0;
@@ -348,6 +349,21 @@ std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag) {
   }
   if (CompanyFile.open) ShowUsersOn(users);
   return began;
+}
+
+std::int16_t CompactClosedCompanyFile(const std::string& path, const std::string& copyPath, bool* inPlace,
+                                      bool* storageFull) {
+  std::int16_t compactedInPlace = 0;
+  *inPlace = false;
+  *storageFull = false;
+  if (DMCompactCompanyFile(CompanyFile.db, path.c_str(), copyPath.c_str(), &compactedInPlace)) {
+    *inPlace = compactedInPlace != 0;
+    return 0;
+  }
+  DMErrorDetail detail{};
+  DMGetLastError(CompanyFile.db, &detail);
+  *storageFull = detail.kind == kDMDetailStorage && detail.detail == kStorageFullDetail;
+  return DMGetError(CompanyFile.db);
 }
 
 void EndBackup() {

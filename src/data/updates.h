@@ -72,5 +72,12 @@ std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag);
 std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag);
 void EndBackup();
 
+// Compacts the company at path, closed and held by no program: a company
+// file into copyPath (an empty file made with the mode wanted), a server
+// company where it lies (*inPlace). 0 when done, else the engine's error,
+// with *storageFull when the disk ran out.
+std::int16_t CompactClosedCompanyFile(const std::string& path, const std::string& copyPath, bool* inPlace,
+                                      bool* storageFull);
+
 // Clears the lock and transaction bookkeeping (a file opened or closed).
 void ResetUpdateState();

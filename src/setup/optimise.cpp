@@ -1,10 +1,9 @@
 // Optimise: the older copy kept under a numbered name, the compaction by
-// SQLite into a synced temporary file renamed over the company file, and
-// the command around them.
+// the engine into a synced temporary file renamed over the company file (a
+// server company is compacted where it lies), and the command around them.
 #include "setup/optimise.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,14 +67,10 @@ bool SyncPath(const std::string& path, bool folder) {
   return synced;
 }
 
-CompactResult ResultOfSqlite(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_FULL: return CompactResult::kNoSpace;
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM: return CompactResult::kNotWritable;
-    default: return CompactResult::kFailed;
-  }
+CompactResult ResultOfEngine(std::int16_t error, bool storageFull) {
+  if (storageFull) return CompactResult::kNoSpace;
+  if (error == kDMErrAccessDenied || error == kDMErrFileNotFound) return CompactResult::kNotWritable;
+  return CompactResult::kFailed;
 }
 
 CompactResult ResultOfErrno(int error) {
@@ -93,23 +88,6 @@ bool MakeCopyFile(const std::string& temporary, mode_t mode) {
   const bool made = ::fchmod(fd, mode) == 0;
   ::close(fd);
   return made;
-}
-
-// SQLite writes the compacted copy; the path is bound, never put into the
-// statement's text.
-CompactResult VacuumInto(const std::string& companyPath, const std::string& temporary) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(companyPath.c_str(), &db, SQLITE_OPEN_READWRITE, "unix");
-  sqlite3_stmt* stmt = nullptr;
-  if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, 2000);
-  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text(stmt, 1, temporary.c_str(), -1, SQLITE_TRANSIENT);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  if (rc != SQLITE_OK && db != nullptr) rc = sqlite3_extended_errcode(db);
-  sqlite3_finalize(stmt);
-  sqlite3_close_v2(db);
-  return rc == SQLITE_OK ? CompactResult::kDone : ResultOfSqlite(rc);
 }
 
 bool SameFileState(const struct stat& a, const struct stat& b) {
@@ -197,7 +175,14 @@ CompactResult CompactCompanyFile(const std::string& companyPath) {
   if (::stat(companyPath.c_str(), &before) != 0) return CompactResult::kFailed;
   ::unlink(temporary.c_str());
   if (!MakeCopyFile(temporary, before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))) return ResultOfErrno(errno);
-  CompactResult result = VacuumInto(companyPath, temporary);
+  bool inPlace = false;
+  bool storageFull = false;
+  const std::int16_t error = CompactClosedCompanyFile(companyPath, temporary, &inPlace, &storageFull);
+  CompactResult result = error == 0 ? CompactResult::kDone : ResultOfEngine(error, storageFull);
+  if (inPlace) {
+    ::unlink(temporary.c_str());
+    return result;
+  }
   if (result == CompactResult::kDone && !SyncPath(temporary, false)) result = ResultOfErrno(errno);
   struct stat after {};
   if (result == CompactResult::kDone && (::stat(companyPath.c_str(), &after) != 0 || !SameFileState(before, after))) {

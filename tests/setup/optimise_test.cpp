@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -171,6 +172,23 @@ TEST_F(Optimise, ACompactedFileKeepsEveryRecordAndItsUserAndShrinks) {
   EXPECT_TRUE(fs::exists(Beside("company.001")));
   EXPECT_EQ(RecordDigests(Beside("company.001")), digests);
   EXPECT_EQ(RecordDigests(path_), digests);
+}
+
+// On either back end the optimised company reopens for the same user with
+// every record kept; a server company, compacted where it lies, leaves no
+// older copy beside its locator.
+TEST_F(Optimise, TheCompanyReopensForItsUserWithEveryRecordOnEitherBackEnd) {
+  const bool onServer = std::getenv("ZORV_SERVER_COMPANIES") != nullptr;
+  AddAndDeleteBulk(300, 10);
+  const std::int32_t user = CompanyFile.userId;
+  EXPECT_EQ(OptimizeCompanyFile(), 1);
+  ASSERT_TRUE(IsCompanyFileOpen());
+  EXPECT_EQ(CompanyFile.userId, user);
+  EXPECT_EQ(GetRecordCount(kBulkType), 10);
+  EXPECT_EQ(fs::exists(Beside("company.bak")), !onServer);
+  EXPECT_FALSE(fs::exists(path_ + ".optimizing"));
+  EXPECT_EQ(OptimizeCompanyFile(), 1);
+  EXPECT_EQ(GetRecordCount(kBulkType), 10);
 }
 
 // The compacted file, its log files once reopened and the older copy keep

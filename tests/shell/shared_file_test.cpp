@@ -2,7 +2,8 @@
 // entry as its own process and driven as a person would: they record
 // accounts through the accounts list while the other one quits, the sqlite3
 // tool reads the file, or one of them is killed, also while it imports a
-// QIF register with the file held alone. Every account either
+// QIF register with the file held alone; on a company kept on the database
+// server, one's journal entry shows in the other's accounts list. Every account either
 // program recorded stays, with the record id it was given, no id is handed
 // out twice, each program keeps writing the log that is on disk, and the
 // next program after a kill signs on.
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,15 +31,18 @@
 #include "bin_folder.h"
 #include "cards/card_window.h"
 #include "core/resource_files.h"
+#include "core/toolbox_windows.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
-#include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "engine/engine.h"
 #include "interchange/qif_quick_add_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/display_names.h"
+#include "objects/transaction_windows.h"
 #include "objects/window_kinds.h"
 #include "program_script.h"
 #include "scoped_env.h"
@@ -45,6 +50,7 @@
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
+#include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/timers.h"
@@ -70,6 +76,13 @@ constexpr const char* kWatcher = "watch";
 constexpr const char* kCardMaker = "cardmaker";
 // The first program: makes the sample company file, signs on and quits.
 constexpr const char* kMaker = "maker";
+// The bookkeeper: records one journal entry, Bank Charges paid from the
+// checking account, and quits.
+constexpr const char* kBookkeeper = "bookkeeper";
+constexpr win::UINT kGeneralJournalCommand = 20904;
+constexpr int kJournalRecordButton = 10;
+constexpr const char* kChargedAccount = "6-6150";
+constexpr const char* kPayingAccount = "1-1100";
 // The importer: File > Import Data > QIF on the register file beside the
 // logs, answering the quick-add window for the register's account and for
 // its one category (when the role's first number is not 0), then importing
@@ -139,6 +152,7 @@ void RecordAccount(Script& s, const std::string& log, int number) {
 // shows that it did not show before, and each new count of the cards list's
 // rows, until told to quit.
 constexpr win::UINT kWatchIntervalMs = 250;
+constexpr std::size_t kBalanceColumn = 3;
 std::string watchLog, watchQuit;
 std::set<std::string> watched;
 
@@ -152,6 +166,12 @@ void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   }
   for (const std::vector<std::string>& row : program_script::ListRows(kAccountsListKind)) {
     if (!row.empty() && watched.insert(row[0]).second) Say(watchLog, "shows " + row[0]);
+  }
+  // Each balance an account's row shows, once.
+  for (const std::vector<std::string>& row : program_script::ListRows(kAccountsListKind)) {
+    if (row.size() > kBalanceColumn && watched.insert(row[0] + " " + row[kBalanceColumn]).second) {
+      Say(watchLog, "balance " + row[0] + " " + row[kBalanceColumn]);
+    }
   }
   // The cards list draws its names itself: its rows are counted.
   const std::string cards = "cards " + std::to_string(program_script::ListRows(kCardsListKind).size());
@@ -185,6 +205,44 @@ void Import(Script& s, const std::string& folder, const std::string& log, bool c
   program_script::WaitForKindClosed(s, kQuickAddKind);
   s.Do("say it imports", [log] { Say(log, "importing"); });
   s.WaitUntil("killed", [] { return false; }, 1 << 30);
+}
+
+// Accounts > General Journal: the date as proposed, a memo, the charge as
+// the first line's debit, the checking account on the second line, whose
+// credit proposes the short side; Record, then close the journal.
+void RecordBankCharge(Script& s, const std::string& log) {
+  program_script::ChooseMenuCommand(s, kGeneralJournalCommand);
+  program_script::WaitForFrontKind(s, kGeneralJournalKind);
+  program_script::Tab(s);
+  program_script::Type(s, "Bank charges");
+  program_script::Tab(s);
+  program_script::Type(s, kChargedAccount);
+  program_script::Tab(s);
+  program_script::Type(s, "12.34");
+  program_script::Tab(s);  // to the job
+  program_script::Tab(s);  // to the line's memo
+  program_script::Tab(s);  // to the next line's account
+  program_script::Type(s, kPayingAccount);
+  program_script::Tab(s);  // to the debit
+  program_script::Tab(s);  // to the credit, which proposes the short side
+  program_script::Tab(s);
+  auto before = std::make_shared<std::int32_t>(0);
+  s.Do("note the count", [before] { *before = GetRecordCount(kRecordTypeJournal); });
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kGeneralJournalKind); }, kJournalRecordButton);
+  s.WaitUntil("the entry recorded", [before] { return GetRecordCount(kRecordTypeJournal) > *before; });
+  s.Do("say it is recorded", [log] { Say(log, "recorded"); });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kGeneralJournalKind);
+}
+
+// A session that recorded an entry offers its report on quitting: Return
+// goes on without it.
+void DeclineSessionReport(Script& s) {
+  s.WaitUntil("the session report offered", [] {
+    win::HWND active = win::GetActiveWindow();
+    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+  });
+  program_script::Press(s, win::VK_RETURN);
 }
 
 // Setup > Preferences, the first tab: other users' changes refresh this
@@ -246,6 +304,8 @@ TEST(SharedFileProgram, OneProgram) {
     program_script::ClickItem(s, [] { return program_script::WindowOfKind(kCardWindowKind); }, kOkButtonId);
     program_script::WaitForKindClosed(s, kCardWindowKind);
     s.Do("say the card is recorded", [log] { Say(log, "card made"); });
+  } else if (name == kBookkeeper) {
+    RecordBankCharge(s, log);
   } else if (name == kImporter) {
     Import(s, folder, log, first != 0);
   } else if (name == kMaker) {
@@ -257,6 +317,7 @@ TEST(SharedFileProgram, OneProgram) {
     s.WaitUntil("told to quit", [quit] { return fs::exists(quit); }, 1 << 30);
   }
   if (name != kWatcher) program_script::PressWith(s, win::VK_CONTROL, 'Q');
+  if (name == kBookkeeper) DeclineSessionReport(s);
   EXPECT_EQ(s.Run(""), 0);
   Say(log, "quit");
 }
@@ -465,6 +526,54 @@ TEST_F(SharedFile, AnotherProgramsNewAccountAndCardShowInAnIdleProgramsLists) {
   ASSERT_TRUE(cardMaker.WaitFor("card made"));
   cardMaker.Wait();
   EXPECT_TRUE(watcher.WaitFor("cards 1", 15));
+  watcher.Quit();
+}
+
+// The same on a company kept on the database server, put there from the
+// sample company file by the engine's copy: a journal entry one program
+// records changes the balance the other's open accounts list shows while
+// it sits idle.
+class SharedServerCompany : public SharedFile {
+ protected:
+  void SetUp() override {
+    server_ = std::getenv("ZORV_SERVER_COMPANIES");
+    if (server_ == nullptr) GTEST_SKIP() << "this run has no test database server";
+    SharedFile::SetUp();
+    const std::string file = CompanyFile() + ".file";
+    fs::rename(CompanyFile(), file);
+    DMInitBlock block{};
+    std::memcpy(block.fileType, "DATA", 4);
+    DMHandle engine = DMInitialize(nullptr, &block);
+    ASSERT_TRUE(DMPutCompanyOnServer(engine, file.c_str(), server_, CompanyFile().c_str())) << DMServerProblem();
+    DMExit(engine);
+  }
+  // The balances the watcher said it showed for the account, in order.
+  static std::vector<std::string> Balances(const Program& watcher, const std::string& account) {
+    std::vector<std::string> balances;
+    const std::string prefix = "balance " + account + " ";
+    for (const std::string& line : watcher.Lines()) {
+      if (line.rfind(prefix, 0) == 0) balances.push_back(line.substr(prefix.size()));
+    }
+    return balances;
+  }
+  const char* server_ = nullptr;
+};
+
+TEST_F(SharedServerCompany, AJournalEntryChangesTheBalanceAnIdleProgramsAccountsListShows) {
+  Program watcher(folder_.Path(), kWatcher);
+  ASSERT_TRUE(watcher.WaitFor("watching"));
+  const std::vector<std::string> before = Balances(watcher, kPayingAccount);
+  ASSERT_EQ(before.size(), 1u) << "the watcher shows the checking account";
+  Program bookkeeper(folder_.Path(), kBookkeeper);
+  ASSERT_TRUE(bookkeeper.WaitFor("recorded"));
+  EXPECT_TRUE(bookkeeper.WaitFor("quit"));
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       Balances(watcher, kPayingAccount).size() < 2 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::vector<std::string> after = Balances(watcher, kPayingAccount);
+  ASSERT_EQ(after.size(), 2u) << "the new balance shows without any action";
+  EXPECT_NE(after[1], before[0]);
   watcher.Quit();
 }
 
