@@ -21,6 +21,7 @@
 #include "report_format_words.h"
 #include "report_resources.h"
 #include "reports/engine/report_values.h"
+#include "reports/preview/preview_rows.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -237,6 +238,22 @@ TEST_F(ReportRuns, PreviewCellsByFormatCell) {
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[2], "B [3:Cash][4:10.00]");
   EXPECT_EQ(got[3], "B [5:Cash][6:10.00]");
+}
+
+TEST_F(ReportRuns, ScreenReportRowsGoToTheRowFile) {
+  gRows = {{1, {"Cash", 10, ""}}, {2, {"Stock", 5, ""}}};
+  CurrentReportRun.sinkKind = kSinkPreview;
+  CurrentReportRun.lineSink = RowFile_WriteLines;
+  CurrentReportRun.bodyStart = RowFile_StartBody;
+  RunReport(Statement());
+  ASSERT_TRUE(RowFile_LoadPageHeader());
+  EXPECT_EQ(PreviewRows.pageHeaderRowCount, 2);
+  EXPECT_EQ(PreviewRows.totalRows, 5);
+  PreviewRows_ShowRows(0, 10);
+  ASSERT_NE(PreviewRows_BodyRow(2), nullptr);
+  ASSERT_EQ(PreviewRows_BodyRow(2)->cells.size(), 2u);
+  EXPECT_EQ(PreviewRows_BodyRow(2)->cells[1].text, "15.00");
+  PreviewRows_Free();
 }
 
 TEST_F(ReportRuns, EmptyListIsRefused) {

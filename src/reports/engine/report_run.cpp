@@ -211,6 +211,7 @@ void PrintPageTop(std::int32_t s) {
       BuildAndEmitPageTop(i, false);
     } else if (i != S(kSectionReportHeader) && i != S(kSectionTitle) && Report_IsSectionVisible(i, run.currentRecordId)) {
       BuildAndEmitPageTop(i, i != S(kSectionColumnHeadings));
+      if (i == S(kSectionColumnHeadings) && run.sinkKind == kSinkPreview && run.bodyStart != nullptr) run.bodyStart();
     }
     if (ProgramFailureFlag) return;
   }

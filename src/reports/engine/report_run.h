@@ -53,12 +53,15 @@ struct ReportLineBuffer {
 using ReportLineSink = void (*)(const ReportLineBuffer& buffer, bool body);
 using ReportProgress = void (*)(std::int32_t index, std::int32_t count);
 using ReportPageBreak = void (*)(void* pageContext);
+// Told, in the preview, that the page-top sections are written.
+using ReportBodyStart = void (*)();
 
 struct ReportRun {
   std::int32_t sinkKind = kSinkText;
   ReportLineSink lineSink = nullptr;
   ReportProgress progress = nullptr;
   ReportPageBreak pageBreak = nullptr;
+  ReportBodyStart bodyStart = nullptr;
   std::int32_t pageHeight = 0;  // 0: no pagination
   // Style flags: bit 0 prints the report header, bit 1 the title on page 1.
   std::int32_t displayFlags = 3;
