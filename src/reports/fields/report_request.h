@@ -48,6 +48,10 @@ struct ReportRequest {
   std::int32_t yearChoice = 0;
   DayNumber secondFromDate = 0;
   DayNumber secondToDate = 0;
+  // The year of the second range: 1 current fiscal year, 0 previous.
+  std::int32_t secondFiscalYear = 1;
+  // 1 the current payroll year, 0 the previous.
+  std::int32_t payrollYearChoice = 0;
   // Record ids chosen for each filter slot, 0 to 10.
   std::vector<std::int32_t> filterSlots[kFilterSlotCount];
   std::int32_t includeZeroRows = 0;
