@@ -96,6 +96,11 @@ TEST_F(ReportFormats, RefusesDamagedFormatsWithAMessage) {
       {"line 0", [](FormatWords& f) { f.sections[0].items[0].line = 0; }},
       {"line 50", [](FormatWords& f) { f.sections[0].items[0].line = 50; }},
       {"justify 8", [](FormatWords& f) { f.sections[0].items[0].justify = 8; }},
+      {"width 256", [](FormatWords& f) { f.sections[0].items[0].width = 256; }},
+      {"width -2", [](FormatWords& f) { f.sections[0].items[0].width = -2; }},
+      {"position 1501", [](FormatWords& f) { f.sections[0].items[0].x = 1501; }},
+      {"position -1", [](FormatWords& f) { f.sections[0].items[0].x = -1; }},
+      {"level step 256", [](FormatWords& f) { f.sections[0].items[0].step = 256; }},
       {"sort footer beyond the sections", [](FormatWords& f) { f.sorts[0][2] = 2; }},
       {"sort header -2", [](FormatWords& f) { f.sorts[0][1] = -2; }},
       {"criterion operator 6", [](FormatWords& f) { f.criteria[0].op = 6; }},
@@ -128,6 +133,9 @@ TEST_F(ReportFormats, RefusesDamagedFormatsWithAMessage) {
   edge.sections[0].items.assign(175, ruled);
   edge.sections[0].items[0].line = 49;
   edge.sections[0].items[0].column = 81;
+  edge.sections[0].items[0].width = 255;
+  edge.sections[0].items[0].x = 1500;
+  edge.sections[0].items[1].step = -255;
   edge.sections[0].items[1].flags |= kItemRunningValue | kItemAccumulated;
   edge.sections[0].items[1].slot = 14;
   edge.sections[1].items.clear();

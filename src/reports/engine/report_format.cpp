@@ -140,6 +140,8 @@ bool ReadSortLevels(WordReader& in, std::int32_t count, ReportFormat* format) {
 
 bool ItemIsValid(const ReportItem& item, const ReportFormat& format) {
   if (item.column < 0 || item.column > kMaxReportColumn) return false;
+  if (item.width < -1 || item.width > kMaxItemWidth || item.x < 0 || item.x > kMaxItemX) return false;
+  if (item.step < -kMaxItemWidth || item.step > kMaxItemWidth) return false;
   if (item.line < 1 || item.line > kMaxSectionLine) return false;
   if (item.justify < kJustifyLeft || item.justify > kJustifyAutomatic) return false;
   if ((item.itemFlags & kItemLink) && !IsIndex(item.linkIndex, format.links.size())) return false;

@@ -8,7 +8,8 @@
 // Policy: the resource comes from a file on disk, so every count, offset and
 // index is checked when the format loads: a section kind outside 0 to 8, a
 // criterion, link, section or running-value slot that does not exist, an
-// item column above 81 or line outside 1 to 49, a criterion of an unknown
+// item column above 81, line outside 1 to 49, width above 255, position
+// above 1500 or level step beyond 255 characters, a criterion of an unknown
 // operator or value size, more than 350 cells, or bytes missing or left
 // over make the format refused with a message (string list 20055 item 6),
 // the failure flag set and nothing loaded. A missing format and a report
@@ -22,6 +23,9 @@ constexpr std::int32_t kReportSectionKinds = 9;
 constexpr std::int32_t kMaxReportColumn = 81;
 constexpr std::int32_t kMaxReportCells = 350;
 constexpr std::int32_t kMaxSectionLine = 49;
+// Item widths and level steps in characters, and item positions.
+constexpr std::int32_t kMaxItemWidth = 255;
+constexpr std::int32_t kMaxItemX = 1500;
 // An 'Rfmt' format's title sections (kinds 0 to 3) are this wide.
 constexpr std::int32_t kOldFormatTitleWidth = 75;
 
