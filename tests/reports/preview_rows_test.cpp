@@ -101,6 +101,25 @@ TEST_F(PreviewRowFile, PrivateFileOfValuesRemovedWithTheStore) {
   EXPECT_NE(stat(path.substr(0, path.rfind('/')).c_str(), &folder), 0);
 }
 
+TEST_F(PreviewRowFile, LinkDataComesBackApartFromTheText) {
+  ReportLineBuffer buffer{kSinkPreview};
+  ResetLineBuffer(&buffer);
+  SetPreviewCell("Cash", &buffer, 1, 0, 0);
+  SetPreviewCell("125.00", &buffer, 1, 0, 1);
+  buffer.cells[1].hasLink = true;
+  buffer.cells[1].link = {2, 44, 1001, 7};
+  RowFile_WriteLines(buffer, false);
+  RowFile_StartBody();
+  ASSERT_TRUE(RowFile_LoadPageHeader());
+  ASSERT_EQ(PreviewRows.pageHeaderRows.size(), 1u);
+  const std::vector<PreviewCell>& cells = PreviewRows.pageHeaderRows[0].cells;
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_FALSE(cells[0].hasLink);
+  EXPECT_EQ(cells[1].text, "125.00");
+  EXPECT_TRUE(cells[1].hasLink);
+  EXPECT_EQ(cells[1].link, (PreviewLinkData{2, 44, 1001, 7}));
+}
+
 TEST_F(PreviewRowFile, BlocksOfFiftyRows) {
   struct Case {
     int bodyRows, blocks;

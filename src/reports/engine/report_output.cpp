@@ -196,10 +196,11 @@ void PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t lin
 }
 
 void SetPreviewCell(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t indent,
-                    std::int32_t cell) {
+                    std::int32_t cell, const ReportItem* item, std::int32_t recordId) {
   if (cell < 0 || cell >= kPreviewCellsPerLine || line < 1 || line >= kSectionLines || text[0] == 0) return;
   const std::int32_t at = (line - 1) * kPreviewCellsPerLine + cell;
   buffer->cells[at] = PreviewCell{static_cast<std::int16_t>(cell + 1), static_cast<std::int16_t>(indent), text};
+  if (item != nullptr) buffer->cells[at].hasLink = MakePreviewLinkData(*item, recordId, &buffer->cells[at].link);
   buffer->usedCells.push_back(at);
   if (line > buffer->height) buffer->height = line;
 }
@@ -223,7 +224,7 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     if (buffer->sinkKind == kSinkText || buffer->sinkKind == kSinkPreview) anchor += level * item.step;
     const std::int32_t cell = FindReportCell(s, static_cast<std::int32_t>(p), recordId);
     if (buffer->sinkKind == kSinkPreview) {
-      SetPreviewCell(text.c_str(), buffer, item.line, anchor - item.x, cell);
+      SetPreviewCell(text.c_str(), buffer, item.line, anchor - item.x, cell, &item, recordId);
     } else if (buffer->sinkKind == kSinkText) {
       std::int32_t left = 0;
       if (cell < 0) {

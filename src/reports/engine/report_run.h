@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "reports/engine/report_cell_text.h"
+#include "reports/engine/report_links.h"
 
 constexpr std::int32_t kSectionLines = 50;
 constexpr std::int32_t kFixedLineWidth = 1500;
@@ -35,6 +36,8 @@ struct PreviewCell {
   std::int16_t cellNumber = 0;  // the format cell + 1; 0 for an empty cell
   std::int16_t indent = 0;
   std::string text;
+  bool hasLink = false;
+  PreviewLinkData link;
 };
 
 struct ReportLineBuffer {
@@ -103,7 +106,8 @@ void Report_OutputObject(std::int32_t sectionIndex, std::int32_t recordId, Repor
 // justification gives; nothing outside lines 1 to 49.
 void PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
                     std::int32_t justify, std::int32_t leftLength);
-// Fills preview cell (line, cell); nothing outside lines 1 to 49, cells 0
-// to 349 or for an empty text.
+// Fills preview cell (line, cell), with the item's link data for the record
+// when it has a drill-down link that holds; nothing outside lines 1 to 49,
+// cells 0 to 349 or for an empty text.
 void SetPreviewCell(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t indent,
-                    std::int32_t cell);
+                    std::int32_t cell, const ReportItem* item = nullptr, std::int32_t recordId = 0);

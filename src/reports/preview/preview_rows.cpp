@@ -90,11 +90,21 @@ bool WriteCell(const PreviewCell& cell) {
   const auto length = static_cast<std::int16_t>(cell.text.size() > static_cast<std::size_t>(kMaxCellText)
                                                      ? kMaxCellText
                                                      : cell.text.size());
+  const std::int16_t linkLength = cell.hasLink ? kLinkDataSize : 0;
   std::memcpy(header, &cell.cellNumber, 2);
   std::memcpy(header + 2, &cell.indent, 2);
   std::memcpy(header + 4, &length, 2);
+  std::memcpy(header + 10, &linkLength, 2);
   if (!Write(header, kCellHeaderSize) || (length > 0 && !Write(cell.text.data(), length))) return false;
-  Store().end += kCellHeaderSize + length;
+  if (cell.hasLink) {
+    std::uint8_t link[kLinkDataSize];
+    std::memcpy(link, &cell.link.linkIndex, 2);
+    std::memcpy(link + 2, &cell.link.recordId, 4);
+    std::memcpy(link + 6, &cell.link.targetId, 4);
+    std::memcpy(link + 10, &cell.link.targetKind, 2);
+    if (!Write(link, kLinkDataSize)) return false;
+  }
+  Store().end += kCellHeaderSize + length + linkLength;
   return true;
 }
 
@@ -139,6 +149,13 @@ bool ReadRow(PreviewRow* row) {
     if (length > 0 && !Read(cell.text.data(), length)) return false;
     std::uint8_t link[kLinkDataSize];
     if (linkLength > 0 && !Read(link, linkLength)) return false;
+    cell.hasLink = linkLength > 0;
+    if (cell.hasLink) {
+      std::memcpy(&cell.link.linkIndex, link, 2);
+      std::memcpy(&cell.link.recordId, link + 2, 4);
+      std::memcpy(&cell.link.targetId, link + 6, 4);
+      std::memcpy(&cell.link.targetKind, link + 10, 2);
+    }
   }
   return true;
 }

@@ -8,7 +8,9 @@
 // Row file: a 32-bit row count, then the rows in the order written. A row is
 // a 32-bit cell count and its cells; a cell is a 16-byte header (cell
 // number, indent, text length, a zero word, link data length, a zero word)
-// followed by its text. The file holds values only, never addresses.
+// followed by its text and its 12 bytes of link data (link, row record,
+// record to open, record type) when it has a link. The file holds values
+// only, never addresses.
 // Reading it back bounds every count and length by the file and the row
 // limits; a row file that fails them loads nothing and sets the failure
 // flag.
