@@ -49,4 +49,45 @@ TEST_F(ReportContextsTest, CopiesShareNoSlots) {
   EXPECT_FALSE(ReportContexts[0].has_value()) << "a copy of an empty context is empty";
 }
 
+TEST_F(ReportContextsTest, ChangesThatCountAgainstTheSavedRequest) {
+  struct Case {
+    const char* what;
+    int list;
+    void (*change)(ReportRequest&);
+    bool changed;
+  } cases[] = {
+      {"nothing", 339, [](ReportRequest&) {}, false},
+      {"dates and periods",
+       339,
+       [](ReportRequest& r) {
+         r.fromDate += 30;
+         r.toDate += 31;
+         r.firstPeriod = 4;
+         r.lastPeriod = 6;
+         r.fiscalYear = 0;
+         r.asOfDate = 5;
+         r.destination = kDestinationPdf;
+       },
+       false},
+      {"year choice of a list that takes it from the dates", 339, [](ReportRequest& r) { r.yearChoice = 2; }, false},
+      {"year choice of another list", 333, [](ReportRequest& r) { r.yearChoice = 2; }, true},
+      {"a text", 339, [](ReportRequest& r) { r.selectionTextA[0] = 'x'; }, true},
+      {"a filter slot", 339, [](ReportRequest& r) { r.filterSlots[5].push_back(8); }, true},
+      {"zero rows", 339, [](ReportRequest& r) { r.includeZeroRows = 1; }, true},
+  };
+  AllocateReportContext(0);
+  for (const Case& c : cases) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.listNumber = c.list;
+    CurrentReportRequest.filterSlots[5] = {1, 2};
+    ReportContexts[0]->savedRequest = CurrentReportRequest;
+    c.change(CurrentReportRequest);
+    EXPECT_EQ(ReportChangedSinceSaved(0), c.changed) << c.what;
+  }
+  ReportContexts[0]->savedRequest.reset();
+  EXPECT_TRUE(ReportChangedSinceSaved(0)) << "no saved request";
+  EXPECT_TRUE(ReportChangedSinceSaved(1)) << "no context";
+  CurrentReportRequest = ReportRequest{};
+}
+
 }  // namespace

@@ -57,3 +57,8 @@ void ResetReportContext(std::int32_t i);
 void DisposeReportContexts();
 // Context i becomes a copy of context 1 - i (empty when that is empty).
 void CopyReportContext(std::int32_t i);
+// True when the current request's options differ from the saved request of
+// context i, or there is none. Dates, periods, years and the destination
+// do not count, nor the year choice of the reports that take it from the
+// dates.
+bool ReportChangedSinceSaved(std::int32_t i);
