@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t kQuarterChoiceFirst = 13;
 constexpr std::int32_t kQuarterChoiceLast = 16;
 constexpr std::int32_t kReportFiscalYearsBack = 345;
 constexpr std::int32_t kReportAllYears = 105;
