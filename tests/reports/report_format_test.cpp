@@ -265,6 +265,10 @@ TEST_F(ReportFormats, CellsLaidOutInColumns) {
     int item, x, width, rule;
   } want[] = {{0, 0, 30, 0}, {0, 5, 10, 0}, {0, 5, 10, 3}, {1, 16, 14, 0}};
   ASSERT_EQ(kept_.cells.size(), 4u);
+  EXPECT_EQ(kept_.sections[1].items[0].cellIndex, 1);
+  EXPECT_EQ(kept_.sections[1].items[0].ruleCellIndex, 2);
+  EXPECT_EQ(kept_.sections[1].items[1].cellIndex, 3);
+  EXPECT_EQ(kept_.sections[1].items[1].ruleCellIndex, -1);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(kept_.cells[i].itemNumber, want[i].item) << i;
     EXPECT_EQ(kept_.cells[i].x, want[i].x) << i;

@@ -169,6 +169,8 @@ ReportItem ReadItem(WordReader& in, bool oldForm, std::int32_t* totalArg1, std::
   item.step = in.Word();
   item.levelFieldId = in.Word();
   item.totalIndex = -1;
+  item.cellIndex = -1;
+  item.ruleCellIndex = -1;
   return item;
 }
 
@@ -315,14 +317,14 @@ bool BuildCells(ReportFormat* format) {
   const bool hasDetail = format->firstSectionOfKind[kSectionDetail] != -1;
   format->leftMargin = 0;
   for (std::size_t s = 0; s < format->sections.size(); ++s) {
-    const ReportSection& section = format->sections[s];
+    ReportSection& section = format->sections[s];
     const std::int32_t kind = section.sectionKind;
     if (!markerAdded && ((kind == kSectionSubtotals && hasDetail) || (kind == kSectionDetail && section.lineCount > 2))) {
       format->cells.push_back(MarkerCell(kind));
       markerAdded = true;
     }
     for (std::size_t j = 0; j < section.items.size(); ++j) {
-      const ReportItem& item = section.items[j];
+      ReportItem& item = section.items[j];
       const ReportFieldEntry* entry = LookupReportField(item.fieldId);
       ReportCell cell{};
       cell.sectionIndex = static_cast<std::int16_t>(s);
@@ -351,10 +353,12 @@ bool BuildCells(ReportFormat* format) {
         }
       }
       cell.ruleKind = RuleKindOf(item);
+      item.cellIndex = static_cast<std::int32_t>(format->cells.size());
       format->cells.push_back(cell);
       if (item.itemFlags & kItemRuleCell) {
         cell.itemNumber = static_cast<std::int16_t>(-static_cast<std::int32_t>(j));
         cell.ruleKind = 3;
+        item.ruleCellIndex = static_cast<std::int32_t>(format->cells.size());
         format->cells.push_back(cell);
       }
       if (format->cells.size() > kMaxReportCells) return false;

@@ -135,6 +135,8 @@ struct ReportItem {
   std::int32_t step;
   std::int32_t levelFieldId;
   std::int32_t totalIndex;  // entry in totals, -1 for none
+  std::int32_t cellIndex;      // the item's entry in cells, -1 for none
+  std::int32_t ruleCellIndex;  // the entry of its rule cell, -1 for none
 };
 
 struct ReportSection {

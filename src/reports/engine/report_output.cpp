@@ -20,22 +20,10 @@ constexpr std::int32_t kFormatPercent = 11;
 constexpr std::int16_t kFieldTextList = 20056;
 constexpr std::int16_t kCreditSuffixItem = 7;
 
-// The cell of item p of section s; a negative record id looks for the item's
-// rule cell first.
-// (The rule cell of item 0 shares its number and follows the item's cell.)
-std::int32_t FindReportCell(std::int32_t s, std::int32_t p, std::int32_t recordId) {
-  const std::vector<ReportCell>& cells = LoadedReportFormat.cells;
-  auto find = [&](std::int32_t number, int skip) -> std::int32_t {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (cells[i].sectionIndex == s && cells[i].itemNumber == number && skip-- == 0) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  };
-  if (recordId < 0) {
-    const std::int32_t rule = p == 0 ? find(0, 1) : find(-p, 0);
-    if (rule != -1) return rule;
-  }
-  return find(p, 0);
+// The item's cell; a negative record id takes the item's rule cell when it
+// has one.
+std::int32_t FindReportCell(const ReportItem& item, std::int32_t recordId) {
+  return recordId < 0 && item.ruleCellIndex != -1 ? item.ruleCellIndex : item.cellIndex;
 }
 
 std::int32_t LevelOf(const ReportItem& item, std::int32_t recordId) {
@@ -222,7 +210,7 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     std::int32_t anchor = item.x;
     const std::int32_t level = LevelOf(item, recordId);
     if (buffer->sinkKind == kSinkText || buffer->sinkKind == kSinkPreview) anchor += level * item.step;
-    const std::int32_t cell = FindReportCell(s, static_cast<std::int32_t>(p), recordId);
+    const std::int32_t cell = FindReportCell(item, recordId);
     if (buffer->sinkKind == kSinkPreview) {
       SetPreviewCell(text.c_str(), buffer, item.line, anchor - item.x, cell, &item, recordId);
     } else if (buffer->sinkKind == kSinkText) {
