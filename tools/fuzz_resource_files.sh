@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds a fuzz target (the resource reader's by default, the window-opening
 # path's, the import file reader's, the archive walk's, the packed DIB
-# checks' or the field-value reader's) with clang in the fuzz targets' build
-# folder (tools/fuzz_build.sh) and runs it for a bounded time (SECONDS, 20
+# checks', the field-value reader's or the report resource loaders') with
+# clang in the fuzz targets' build folder (tools/fuzz_build.sh) and runs it
+# for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
-# archives, a small DIB or a few field records.
+# archives, a small DIB, a few field records or two report resources.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +43,26 @@ elif [ "$target" = fuzz_field_values ]; then
   printf '\021\020\000\036\000\0000123456789abcdefText\r\nmore text\000' >"$corpus/text.bin"
   printf '\000\001\000\001\011\000\377\377\377' >"$corpus/bit.bin"
   printf '\011\004\000\016\002\000abcdefgh' >"$corpus/double.bin"
+elif [ "$target" = fuzz_report_resources ]; then
+  # Report resources: the first byte picks the catalogue (0), the format (1)
+  # or the older format (2); the rest is the resource as stored.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+def entry(name, group, report):
+    return name.ljust(48, b"\0") + struct.pack(">h", 1) + b"Help".ljust(16, b"\0") + struct.pack(">hhhh", 3, 0, group, report) + b"".ljust(16, b"\0")
+open(sys.argv[1] + "/catalogue.bin", "wb").write(b"\0" + struct.pack(">h", 2) + entry(b"Balance Sheet", 1, 17) + entry(b"Hidden", -1, 226))
+def rev(v):
+    return int(format(v, "032b")[::-1], 2)
+words = [339, 4, 0, 60, 1, 1, 1, 2]
+words += [100, 2157, 0, 0, 0, 0, 1, 1, 2, 3, 4]
+words += [2157, 2, 2, 5, 0]
+words += [2157, rev(8), -1, 1]
+item = [0, 1, 2157, 1, 5, 10, 1, 0, rev(0x200000 | 0x10000 | 0x400000), 0, 0, 0, 0, 0, 0]
+words += [6, rev(0), 0, 0, 1, 1] + item
+words += [8, rev(0x80000000), 0, 0, 1, 1] + item
+body = b"".join(struct.pack(">i", w if w < 2**31 else w - 2**32) for w in words)
+open(sys.argv[1] + "/format.bin", "wb").write(b"\1" + body)
+PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -135,10 +135,15 @@ class Compiler {
     if (head.text == "data") {
       ++pos_;
       std::string type;
-      return TypeName(&type) && Resource(type, true);
+      return TypeName(&type) && Resource(type, true, false);
+    }
+    if (head.text == "words") {
+      ++pos_;
+      std::string type;
+      return TypeName(&type) && Resource(type, false, true);
     }
     std::string type;
-    return TypeName(&type) && Resource(type, false);
+    return TypeName(&type) && Resource(type, false, false);
   }
 
   bool FileStatement() {
@@ -157,7 +162,7 @@ class Compiler {
     return nullptr;
   }
 
-  bool Resource(const std::string& type, bool raw) {
+  bool Resource(const std::string& type, bool raw, bool words) {
     const Token& where = (*tokens_)[pos_ < tokens_->size() ? pos_ : pos_ - 1];
     int id = 0;
     if (!Id(&id)) return false;
@@ -169,7 +174,8 @@ class Compiler {
       }
     }
     std::string data;
-    if (raw ? !Bytes(&data) : !EncodeTyped(type, &data)) return false;
+    bool encoded = raw ? Bytes(&data) : words ? Words(&data) : EncodeTyped(type, &data);
+    if (!encoded) return false;
     file->resources.push_back({type, id, data});
     places_[output_ + "/" + type + "/" + std::to_string(id)] = where;
     return true;
@@ -184,6 +190,40 @@ class Compiler {
       data->append(token.text);
     }
     return TakeEnd();
+  }
+
+  // 32-bit big-endian words up to "end", for layouts of nested counts (report
+  // formats). A "flags:" label stores the next word with its bits reversed
+  // (flag n as bit 31 - n); other labels only name the word; texts and hex
+  // bytes are taken as they are.
+  bool Words(std::string* data) {
+    while (!PeekWord("end")) {
+      if (AtEnd()) return Fail("expected end");
+      const Token& token = (*tokens_)[pos_];
+      if (token.kind == TokenKind::Text || token.kind == TokenKind::Bytes) {
+        data->append(token.text);
+        ++pos_;
+        continue;
+      }
+      bool reversed = false;
+      if (token.kind == TokenKind::Label) {
+        reversed = token.text == "flags";
+        ++pos_;
+      }
+      long long value = 0;
+      if (!Number(-2147483648LL, 4294967295LL, &value)) return false;
+      if (reversed) value = ReverseBits32(static_cast<unsigned long long>(value));
+      PutBE(data, value, 4);
+    }
+    return TakeEnd();
+  }
+
+  static long long ReverseBits32(unsigned long long value) {
+    unsigned long long reversed = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+      if (value & (1ULL << bit)) reversed |= 1ULL << (31 - bit);
+    }
+    return static_cast<long long>(reversed);
   }
 
   bool EncodeTyped(const std::string& type, std::string* data) {

@@ -1,13 +1,59 @@
 // The request of the report being run: the one block that names the report,
 // its dates, periods, selections and options. The computed fields only read
-// it (the period-column fields also set the period range).
+// it (the period-column fields also set the period range); the report engine
+// fills it (reports/engine/request_report.h).
+//
+// A request owns its filter slots' ids as values: copying a request copies
+// them, and clearing or dropping one frees them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dates.h"
 
+constexpr std::int32_t kFilterSlotCount = 11;
+
+// Where a report's output goes.
+enum ReportDestination : std::int32_t {
+  kDestinationScreen = 0,
+  kDestinationPrinter = 1,
+  kDestinationText = 2,
+  kDestinationTabs = 3,
+  kDestinationCommas = 4,
+  kDestinationHtml = 5,
+  kDestinationSpreadsheet = 6,
+  kDestinationWordProcessor = 7,
+  kDestinationPdf = 8,
+};
+
 struct ReportRequest {
+  std::int32_t destination = 0;
+  std::int32_t reportId = 0;
+  std::int32_t listNumber = 0;
+  std::int32_t reportSubKey = 0;
+  // How amounts find their currency: 1 no look-up, 0 and 2 the record's.
+  std::int32_t reportClass = 0;
+  // Keep the data file locked for the whole run.
+  std::int32_t checkOption509 = 0;
+  // Amounts in whole units.
+  std::int32_t checkOption506 = 0;
+  // Start each outermost group on a new page when its sort level asks.
+  std::int32_t checkOption504 = 0;
+  // The dates are chosen as fiscal periods; the period field repeats once
+  // per period.
+  std::int32_t usePeriods = 0;
+  std::int32_t reportMode = 0;
+  // 1 the current year, 2 the previous, 0 none.
+  std::int32_t yearChoice = 0;
+  DayNumber secondFromDate = 0;
+  DayNumber secondToDate = 0;
+  // The year of the second range: 1 current fiscal year, 0 previous.
+  std::int32_t secondFiscalYear = 1;
+  // 1 the current payroll year, 0 the previous.
+  std::int32_t payrollYearChoice = 0;
+  // Record ids chosen for each filter slot, 0 to 10.
+  std::vector<std::int32_t> filterSlots[kFilterSlotCount];
   std::int32_t includeZeroRows = 0;
   std::int32_t auxiliaryFlag = 0;
   std::int32_t jobDetailOff = 0;
@@ -47,6 +93,8 @@ struct ReportRequest {
   // Two short texts of the request; only whether they are empty matters.
   char selectionTextA[8] = {};
   char selectionTextB[8] = {};
+
+  bool operator==(const ReportRequest&) const = default;
 };
 
 extern ReportRequest CurrentReportRequest;

@@ -151,6 +151,16 @@ TEST(RescompSource, LayoutsWithRepeatedItems) {
   EXPECT_EQ(r[2].data, std::string("\0\0\0\1\0\1\x11\x70", 8));
 }
 
+TEST(RescompSource, WordsWithReversedFlags) {
+  Compilation built;
+  std::string error;
+  ASSERT_TRUE(CompileText("define list.Accounts 339\nfile A.rsrc\n"
+                          "words 'Rfm2' 9 list: list.Accounts -1 flags: 1 flags: 0x80000000 x\"ABCD\" end\n",
+                          &built, &error))
+      << error;
+  EXPECT_EQ(built.files[0].resources[0].data, std::string("\0\0\x01\x53\xFF\xFF\xFF\xFF\x80\0\0\0\0\0\0\x01\xAB\xCD", 18));
+}
+
 TEST(RescompSource, ProgramResources) {
   Compilation built;
   std::string error;

@@ -1,0 +1,69 @@
+// Report contexts (report_contexts.h).
+#include "reports/list/report_contexts.h"
+
+std::optional<ReportContext> ReportContexts[kReportContextCount];
+
+namespace {
+
+bool IsContext(std::int32_t i) { return i >= 0 && i < kReportContextCount; }
+
+// The lists whose year choice follows the dates.
+bool YearChoiceFollowsDates(std::int32_t list) {
+  for (std::int32_t l : {339, 340, 341, 345, 374, 382, 415, 416, 418, 425, 426, 440, 458, 472}) {
+    if (l == list) return true;
+  }
+  return false;
+}
+
+// The saved request with the options whose changes do not count taken
+// from the current one.
+ReportRequest WithUncountedOptions(ReportRequest saved, const ReportRequest& current) {
+  saved.destination = current.destination;
+  saved.fromDate = current.fromDate;
+  saved.toDate = current.toDate;
+  saved.fromAdjustment = current.fromAdjustment;
+  saved.toAdjustment = current.toAdjustment;
+  saved.secondFromDate = current.secondFromDate;
+  saved.secondToDate = current.secondToDate;
+  saved.firstPeriod = current.firstPeriod;
+  saved.lastPeriod = current.lastPeriod;
+  saved.fiscalYear = current.fiscalYear;
+  saved.secondFiscalYear = current.secondFiscalYear;
+  saved.asOfDate = current.asOfDate;
+  saved.asOfAdjustment = current.asOfAdjustment;
+  saved.payrollYearChoice = current.payrollYearChoice;
+  if (YearChoiceFollowsDates(current.listNumber)) saved.yearChoice = current.yearChoice;
+  return saved;
+}
+
+}  // namespace
+
+void AllocateReportContext(std::int32_t i) {
+  if (!IsContext(i)) return;
+  ReportContext context;
+  for (std::int32_t c = 0; c < kMaxReportColumn; ++c) context.columns[c].columnNumber = static_cast<std::int16_t>(c + 1);
+  ReportContexts[i] = std::move(context);
+}
+
+void DisposeReportContext(std::int32_t i) {
+  if (IsContext(i)) ReportContexts[i].reset();
+}
+
+void ResetReportContext(std::int32_t i) {
+  DisposeReportContext(i);
+  AllocateReportContext(i);
+}
+
+void DisposeReportContexts() {
+  for (std::int32_t i = 0; i < kReportContextCount; ++i) DisposeReportContext(i);
+}
+
+void CopyReportContext(std::int32_t i) {
+  if (!IsContext(i)) return;
+  ReportContexts[i] = ReportContexts[1 - i];
+}
+
+bool ReportChangedSinceSaved(std::int32_t i) {
+  if (!IsContext(i) || !ReportContexts[i] || !ReportContexts[i]->savedRequest) return true;
+  return !(WithUncountedOptions(*ReportContexts[i]->savedRequest, CurrentReportRequest) == CurrentReportRequest);
+}
