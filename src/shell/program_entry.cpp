@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "banking/reconcile_accounts_window.h"
+#include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
+#include "banking/transfer_money_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -312,6 +314,8 @@ void InitApplication() {
   RegisterBudgetSpreadProcedures();
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
+  RegisterSpendMoneyClass();
+  RegisterTransferMoneyClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();
