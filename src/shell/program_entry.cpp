@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "banking/prepare_bank_deposit_window.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
@@ -316,6 +317,7 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterTransferMoneyClass();
+  RegisterPrepareBankDepositClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();
