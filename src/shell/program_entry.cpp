@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "banking/bank_register_window.h"
 #include "banking/prepare_bank_deposit_window.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/spend_money_window.h"
@@ -318,6 +319,7 @@ void InitApplication() {
   RegisterSpendMoneyClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
+  RegisterBankRegisterClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();
