@@ -14,6 +14,7 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
+#include "banking/undo_reconciliation_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -320,6 +321,7 @@ void InitApplication() {
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
+  RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();
