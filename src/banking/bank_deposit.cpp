@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::int16_t kRecordTypeJournal7 = 7;
 constexpr std::int32_t kDepositJournalClass = 4;
-constexpr std::int32_t kDocumentDeposit = 4;
 constexpr std::int32_t kFieldReceiptEntry = 3749;
 
 std::int16_t Status(const std::uint8_t* r) { return GetField<std::int16_t>(r, journal::kPaymentStatus); }

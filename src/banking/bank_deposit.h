@@ -22,6 +22,8 @@ constexpr std::int16_t kDepositTicked = 1;
 constexpr std::int16_t kDepositDone = 2;
 constexpr std::int16_t kDepositLineOfReceipt = 3;
 constexpr std::int32_t kFieldDepositStatus = 3708;
+// The document counter that numbers deposits.
+constexpr std::int32_t kDocumentDeposit = 4;
 
 // The receipts waiting in the undeposited-funds account up to the date, in
 // fiscal-date order (list 208).

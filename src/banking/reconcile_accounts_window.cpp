@@ -7,6 +7,7 @@
 #include "banking/reconciliation.h"
 #include "banking/statement_files.h"
 #include "banking/statement_session.h"
+#include "banking/undo_reconciliation_window.h"
 #include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
@@ -30,6 +31,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -65,9 +67,6 @@ constexpr std::int16_t kNoDateItem = 19;
 constexpr std::int16_t kNothingToUndoItem = 22;
 constexpr std::int16_t kDifferenceItem = 23;
 constexpr std::int16_t kRecordQuestionItem = 24;
-constexpr std::int16_t kUndoQuestionItem = 25;
-constexpr std::int16_t kUndoneItem = 13;
-constexpr std::int16_t kUndoTexts = 1440;
 constexpr std::int16_t kMarkAllItem = 26;
 constexpr std::int16_t kUnmarkAllItem = 27;
 
@@ -310,25 +309,16 @@ bool ReconcileAccountsWindow::Record() {
   return recorded;
 }
 
+// The account's last reconciliation is taken back in the Undo
+// Reconciliation window, which shows what it undoes first.
 bool ReconcileAccountsWindow::Undo() {
+  if (CommitCurrentField(1) == 0) return false;
   if (account_ == 0 || !Account_IsReconciled(account_)) {
     AlertFromStringList(kTexts, kNothingToUndoItem);
     return false;
   }
-  const sys::CString last = FormatDate(Account_LastReconciledDate(account_), 0);
-  if (!AskQuestion(Account_GetNumberAndName(account_, true).c_str(), last.c_str(), "", "", kTexts, kUndoQuestionItem, 0,
-                   2, false)) {
-    return false;
-  }
-  if (!BeginUpdate()) return false;
-  const bool undone = UndoReconciliation_Run(account_);
-  EndUpdate();
-  if (undone) {
-    AlertListStringParams(kUndoTexts, kUndoneItem, Account_GetNumberAndName(account_, true).c_str(), "", "", "");
-    statementBalance_ = Reconcile_StartingStatementBalance(account_);
-    Rebuild();
-  }
-  return undone;
+  PostRegistryCommand(kUndoReconciliationKind, account_);
+  return true;
 }
 
 bool ReconcileAccountsWindow::ImportStatement() {

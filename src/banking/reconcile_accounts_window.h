@@ -7,8 +7,8 @@
 // Clicking the check column clears or unclears a line at once, dragging
 // over further rows gives them the same state; Mark All (button 4) clears
 // or unclears every listed line. Record (button 1) records the
-// reconciliation when the difference is 0; Undo (button 7) takes back the
-// account's last reconciliation after a question; Import Statement (button
+// reconciliation when the difference is 0; Undo (button 7) opens Undo
+// Reconciliation for the account; Import Statement (button
 // 12) reads a bank statement file, clears every line a statement line
 // names without doubt and says how many are left to match; Close (16384).
 #pragma once
@@ -40,7 +40,8 @@ class ReconcileAccountsWindow : public ListWindowController {
   // Records the reconciliation when it balances, after the question; true
   // when it was recorded.
   bool Record();
-  // Takes back the account's last reconciliation after the question.
+  // Opens Undo Reconciliation for the account when it has a
+  // reconciliation to take back.
   bool Undo();
   // Reads a statement file chosen in the open dialog and matches it.
   bool ImportStatement();

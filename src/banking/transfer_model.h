@@ -15,9 +15,9 @@
 #include <string>
 
 #include "core/dates.h"
+#include "objects/account_group_window.h"
 #include "objects/transaction_lines.h"
 
-constexpr std::int32_t kTransferMoneyKind = 206;
 constexpr std::int16_t kTransferTexts = 15950;
 
 enum TransferMode : std::int32_t {

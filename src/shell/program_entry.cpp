@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "banking/bank_register_window.h"
+#include "banking/prepare_bank_deposit_window.h"
 #include "banking/reconcile_accounts_window.h"
+#include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
+#include "banking/transfer_money_window.h"
+#include "banking/undo_reconciliation_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -312,6 +317,11 @@ void InitApplication() {
   RegisterBudgetSpreadProcedures();
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
+  RegisterSpendMoneyClass();
+  RegisterTransferMoneyClass();
+  RegisterPrepareBankDepositClass();
+  RegisterBankRegisterClass();
+  RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterJobsListProcedures();

@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr std::int32_t kSpendMoneyKind = 22;
+constexpr std::int32_t kReceiveMoneyKind = 23;
 constexpr std::int32_t kBankingTab = 12;
-constexpr std::int32_t kSpendMoneyButton = 1202;
+constexpr std::int32_t kReceiveMoneyButton = 1203;
 constexpr std::int32_t kBankingJournalButton = 1209;
 constexpr std::int32_t kTransactionJournalKind = 56;
 constexpr std::int32_t kButtonControlOffset = 10;  // a button's keyboard button: its item + 10
@@ -56,15 +56,15 @@ struct Seen {
   std::int32_t afterTabClick = 0;
   std::int32_t titleValue = 0;
   bool bankingButtonsShown = false;
-  int spendMoneyOpens = 0;
-  bool spendMoneyDisabled = false;
+  int receiveMoneyOpens = 0;
+  bool receiveMoneyDisabled = false;
   bool journalEnabled = false;
   bool journalOpened = false;
   std::int32_t afterTabControl = 0;
 };
 Seen seen;
 
-void OpenSpendMoneyProbe(std::int32_t) { ++seen.spendMoneyOpens; }
+void OpenReceiveMoneyProbe(std::int32_t) { ++seen.receiveMoneyOpens; }
 
 std::int32_t Centre() { return FindWindowSlot(0); }
 
@@ -104,7 +104,7 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       if (n < 0) break;
       seen.openedAt = GetCurrentCentre();
       seen.cardButtonsShown = Shown(kCardsListButton);
-      seen.otherButtonsHidden = !Shown(kSpendMoneyButton) && !Shown(1102);
+      seen.otherButtonsHidden = !Shown(kReceiveMoneyButton) && !Shown(1102);
       seen.closeBoxGreyed = (win::GetMenuState(win::GetSystemMenu(hwnd, win::FALSE), static_cast<win::UINT>(win::SC_CLOSE),
                                                win::MF_BYCOMMAND) & win::MF_GRAYED) != 0;
       win::RECT window{};
@@ -125,10 +125,10 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       if (n < 0) break;
       seen.afterTabClick = GetCurrentCentre();
       seen.titleValue = AppWindows[n].fields[FindFieldIndexById(kCentreTitleField, n)].value;
-      seen.bankingButtonsShown = Shown(kSpendMoneyButton) && !Shown(kCardsListButton);
-      seen.spendMoneyDisabled = !ButtonEnabled(kSpendMoneyButton);
+      seen.bankingButtonsShown = Shown(kReceiveMoneyButton) && !Shown(kCardsListButton);
+      seen.receiveMoneyDisabled = !ButtonEnabled(kReceiveMoneyButton);
       seen.journalEnabled = ButtonEnabled(kBankingJournalButton);
-      for (std::int32_t button : {kSpendMoneyButton, kBankingJournalButton}) {
+      for (std::int32_t button : {kReceiveMoneyButton, kBankingJournalButton}) {
         win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(button));
         win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(button));
       }
@@ -187,7 +187,7 @@ class CommandCentreTest : public ::testing::Test {
 };
 
 TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre) {
-  ASSERT_TRUE(RegisterKindProc(16, kSpendMoneyKind, OpenSpendMoneyProbe));
+  ASSERT_TRUE(RegisterKindProc(16, kReceiveMoneyKind, OpenReceiveMoneyProbe));
   SetStartupHook([] {
     program_script::StartOnTheSampleCompany();
     win::SetTimer(nullptr, 0, 50, WorkStep);
@@ -203,8 +203,8 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);
   EXPECT_TRUE(seen.bankingButtonsShown);
-  EXPECT_TRUE(seen.spendMoneyDisabled) << "Spend Money's window is not in the program";
-  EXPECT_EQ(seen.spendMoneyOpens, 0) << "a click on a disabled button queues nothing";
+  EXPECT_TRUE(seen.receiveMoneyDisabled) << "Receive Money's window is not in the program";
+  EXPECT_EQ(seen.receiveMoneyOpens, 0) << "a click on a disabled button queues nothing";
   EXPECT_TRUE(seen.journalEnabled);
   EXPECT_TRUE(seen.journalOpened) << "an enabled button queues its menu command";
   EXPECT_EQ(seen.afterTabControl, 5);
@@ -217,7 +217,7 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 5);
-  RegisterKindProc(16, kSpendMoneyKind, nullptr);
+  RegisterKindProc(16, kReceiveMoneyKind, nullptr);
 }
 
 // The bottom bar's arrow: the Find Transactions button's menu, third

@@ -1,0 +1,748 @@
+// The Spend Money window (see spend_money_window.h).
+#include "banking/spend_money_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "banking/cash_services.h"
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/field_text.h"
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/company_file_state.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
+#include "objects/change_rules.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_fields.h"
+#include "objects/record_lookup.h"
+#include "objects/reversal.h"
+#include "objects/window_messages.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kAccountNameField = 112;
+constexpr std::int32_t kBalanceField = 114;
+constexpr std::int32_t kTotalAllocatedField = 20;
+constexpr std::int32_t kLeftToAllocateField = 22;
+constexpr std::int32_t kAlignField = 151;
+constexpr std::int16_t kCardLookupList = 177;
+constexpr std::int16_t kNoBankAccountItem = 38;
+constexpr std::int16_t kEditItemFirst = 39;
+constexpr std::int16_t kTitleItem = 79;
+constexpr std::int16_t kDateCheckNew = 3;
+constexpr std::int16_t kDateCheckChange = 4;
+constexpr std::int16_t kDateCheckReversal = 31;
+constexpr std::int32_t kAmountKeys = 13;
+constexpr std::int32_t kNumberLength = 8;
+constexpr std::int32_t kMemoLength = 255;
+constexpr std::int32_t kAddressLength = 255 * 4 + 6;
+constexpr std::int32_t kStateRows = 5;
+
+SpendMoneyPayment& Payment() { return ShownSpendMoneyPayment(); }
+
+std::int32_t RowCount() { return LineCount(Payment().lines); }
+
+// An allocation row (1 and up) of the payment, or null.
+TransactionLine* Row(std::int32_t row) {
+  return row >= 1 && row < RowCount() ? &Payment().lines[row] : nullptr;
+}
+
+// The allocation rows are shown from line 1: grid row 0 is line 1.
+constexpr std::int32_t kFirstAllocationLine = 1;
+
+sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+
+// A row's entered amount: its debit, or its credit as a negative number.
+double RowAmount(const TransactionLine& line) { return line.debit - line.credit; }
+
+std::int32_t RowJob(const TransactionLine& line) {
+  return AllocationCount(line.jobAllocations) > 0 ? line.jobAllocations[0].target : 0;
+}
+
+void SetRowJob(TransactionLine& line, std::int32_t job) {
+  if (job == 0) {
+    DisposeAndClear(&line.jobAllocations);
+    return;
+  }
+  if (AllocationCount(line.jobAllocations) == 0) NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+  if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, job, 0, 0};
+}
+
+// A job allocation follows its row's amount.
+void FollowAmount(TransactionLine& line) {
+  if (AllocationCount(line.jobAllocations) == 0) return;
+  line.jobAllocations[0].debit = line.debit;
+  line.jobAllocations[0].credit = line.credit;
+}
+
+bool DetailAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return !header;
+}
+
+bool BankAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool bank = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return bank;
+}
+
+double AccountBalance(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const double balance = GetField<double>(r, account::kBalance);
+  ReleaseRecord(kRecordTypeAccount, account);
+  return balance;
+}
+
+std::int16_t DateCheck(std::int32_t state) {
+  if (state == 2) return kDateCheckChange;
+  return state == 4 ? kDateCheckReversal : kDateCheckNew;
+}
+
+bool IsAccountColumn(std::int32_t c) { return c == kSpendColumnAccount || c == kSpendColumnAccountByName; }
+
+SpendMoneyWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kSpendMoneyWindowKind);
+  if (*slot == nullptr) *slot = new SpendMoneyWindow();
+  return static_cast<SpendMoneyWindow*>(*slot);
+}
+
+}  // namespace
+
+SpendMoneyPayment& ShownSpendMoneyPayment() {
+  static SpendMoneyPayment payment;
+  return payment;
+}
+
+SpendMoneyWindow::SpendMoneyWindow() : WindowController(kSpendMoneyWindowKind, kSpendAccountField, kSpendMemoField) {}
+
+// --- Opening -------------------------------------------------------------------------------
+
+std::int32_t SpendMoneyWindow::OnOpen() {
+  const bool wasOpen = IsKindOpen(kSpendMoneyWindowKind);
+  OpenControllerWindow(kSpendMoneyWindowKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  if (wasOpen) return 1;
+  if (FindDefaultBankAccount() == 0) {
+    AlertFromStringList(kSpendMoneyTexts, kNoBankAccountItem);
+    PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  closeAfterRecording_ = false;
+  savedDate_ = TodayDayNumber;
+  AlignControlToField(kGrid, kAlignField);
+  if (AppWindowSlot* slot = CurrentSlot()) slot->focusListIndex = FindListControlIndex(kGrid, CurrentWindow) + 1;
+  SetTitle(GetIndString(kSpendMoneyTexts, kTitleItem).c_str());
+  for (const std::int32_t id : {kSpendAccountField, kAccountNameField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 1 : 0, 0, CurrentWindow);
+  }
+  SetFieldHiddenById(kSpendAccountByNameField, accountsByName_ ? 0 : 1, 0, CurrentWindow);
+  ShowNewPayment();
+  return 1;
+}
+
+// A blank payment from the account shown before, else the first bank
+// account, dated as the last new payment was.
+void SpendMoneyWindow::ShowNewPayment() {
+  SpendMoneyPayment& p = Payment();
+  std::int32_t account = p.entryState <= 1 && BankAccount(p.bankAccount) ? p.bankAccount : 0;
+  if (account == 0) account = FindDefaultBankAccount();
+  SpendMoney_NewPayment(&p, account, savedDate_ != 0 ? savedDate_ : TodayDayNumber);
+  changed_ = false;
+  currentRow_ = kFirstAllocationLine;
+  RefreshAll();
+  BeginEditField(accountsByName_ ? kSpendAccountByNameField : kSpendAccountField);
+}
+
+std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (firstLine <= 0) return OnOpen();
+  const bool wasOpen = IsKindOpen(kSpendMoneyWindowKind);
+  if (wasOpen) {
+    OpenControllerWindow(kSpendMoneyWindowKind);
+    if (CommitCurrentField(1) == 0) return 1;
+    if (changed_) {
+      ConfirmForCurrentWindow(false);
+      if (ProgramFailureFlag != 0) return 1;
+    }
+  } else {
+    if (OnOpen() == 0) return 0;
+    closeAfterRecording_ = true;
+  }
+  CommitCurrentField(0);
+  ShowRecorded(firstLine);
+  return 1;
+}
+
+void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
+  SpendMoneyPayment& p = Payment();
+  if (p.entryState <= 1) savedDate_ = p.date;
+  if (!SpendMoney_Load(&p, firstLine)) {
+    ShowNewPayment();
+    return;
+  }
+  changed_ = false;
+  currentRow_ = kFirstAllocationLine;
+  RefreshAll();
+  if (p.entryState == 3) {
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+      FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
+    }
+  } else {
+    BeginEditField(kSpendDateField);
+  }
+}
+
+// --- Layout by state -----------------------------------------------------------------------
+
+void SpendMoneyWindow::RefreshAll() {
+  RefreshButtons();
+  RefreshRows();
+  sys::CString text;
+  SetEraseItemText(text);
+}
+
+void SpendMoneyWindow::RefreshButtons() {
+  const std::int32_t state = Payment().entryState;
+  for (std::int32_t r = 1; r <= kStateRows; ++r) {
+    for (std::int32_t k = 0; k < 10; ++k) {
+      win::HWND h = FindChildWindowById(r * 10 + k, CurrentWindow);
+      if (h == nullptr) continue;
+      const bool shown = r - 1 == state;
+      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+      if (shown && k == 0) SetDefaultButton(h);
+    }
+  }
+}
+
+std::int32_t SpendMoneyWindow::TopRow() const {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
+}
+
+std::int32_t SpendMoneyWindow::VisibleRows() const {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
+}
+
+std::int32_t SpendMoneyWindow::RowOfCell(std::int32_t cellId) const {
+  if (cellId < kGridFirstCellId) return -1;
+  return kFirstAllocationLine + TopRow() + (cellId - kGridFirstCellId) / kSpendColumns;
+}
+
+std::int32_t SpendMoneyWindow::CellOf(std::int32_t row, std::int32_t column) const {
+  const std::int32_t shown = row - kFirstAllocationLine - TopRow();
+  if (shown < 0 || shown >= VisibleRows()) return 0;
+  return kGridFirstCellId + shown * kSpendColumns + column;
+}
+
+// Cells are enabled while the payment may be changed; an amount or a job
+// only once its row has an account. Header fields of an unchangeable
+// payment are shown only.
+void SpendMoneyWindow::RefreshRows(bool redraw) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  SetControlData(kGrid, RowCount() - kFirstAllocationLine);
+  const bool editable = Payment().entryState != 3;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t column = (id - kGridFirstCellId) % kSpendColumns;
+    const TransactionLine* line = Row(RowOfCell(id));
+    bool enabled = line != nullptr && editable;
+    if (IsAccountColumn(column)) enabled = enabled && (column == kSpendColumnAccountByName) == accountsByName_;
+    else if (column == kSpendColumnAmount || column == kSpendColumnJob) enabled = enabled && line->account != 0;
+    else enabled = false;
+    SetFieldState(i, line != nullptr ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
+  }
+  for (const std::int32_t id : {kSpendAccountField, kSpendAccountByNameField, kSpendNumberField, kSpendDateField,
+                                kSpendAmountField, kSpendCardField, kSpendAddressField, kSpendMemoField}) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, 1, editable ? 1 : 0, 0, CurrentWindow);
+  }
+  if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void SpendMoneyWindow::ScrollToRow(std::int32_t row) {
+  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+  AppWindowSlot* slot = CurrentSlot();
+  if (list < 0 || slot == nullptr) return;
+  ControlEntry& control = slot->controls[list];
+  const std::int32_t shown = row - kFirstAllocationLine;
+  std::int32_t top = control.firstRow;
+  if (shown < top) top = shown;
+  if (shown >= top + control.rows) top = shown - control.rows + 1;
+  if (top == control.firstRow) return;
+  control.firstRow = std::max(0, top);
+  RefreshListScrollBars();
+  RefreshRows();
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+sys::CString SpendMoneyWindow::ShownText(std::int32_t fieldId) const {
+  if (fieldId < kGridFirstCellId) return HeaderText(fieldId);
+  return CellText(RowOfCell(fieldId), (fieldId - kGridFirstCellId) % kSpendColumns);
+}
+
+sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
+  const SpendMoneyPayment& p = Payment();
+  switch (fieldId) {
+    case kSpendAccountField: return p.bankAccount != 0 ? Account_GetNumberText(p.bankAccount, true) : sys::CString();
+    case kSpendAccountByNameField:
+    case kAccountNameField: return p.bankAccount != 0 ? Account_GetName(p.bankAccount) : sys::CString();
+    case kSpendNumberField: return p.chequeNumber.c_str();
+    case kSpendDateField: return p.date != 0 ? FormatDate(p.date, p.dateFlag ? 1 : 0) : sys::CString();
+    case kSpendAmountField: return Amount(p.chequeAmount);
+    case kSpendCardField: return p.card != 0 ? Card_GetName(p.card) : sys::CString();
+    case kSpendAddressField: return p.address.c_str();
+    case kSpendMemoField: return p.memo.c_str();
+    case kBalanceField: return FormatCurrency(AccountBalance(p.bankAccount), 2, 1);
+    case kTotalAllocatedField: return FormatCurrency(RoundToDecimals(2, p.chequeAmount + p.outOfBalance), 2, 1);
+    case kLeftToAllocateField: return FormatCurrency(-p.outOfBalance, 2, 1);
+    default: return {};
+  }
+}
+
+sys::CString SpendMoneyWindow::CellText(std::int32_t row, std::int32_t column) const {
+  const TransactionLine* line = Row(row);
+  if (line == nullptr || line->account == 0) return {};
+  switch (column) {
+    case kSpendColumnAccount: return accountsByName_ ? sys::CString() : Account_GetNumberText(line->account, true);
+    case kSpendColumnAccountName: return accountsByName_ ? sys::CString() : Account_GetName(line->account);
+    case kSpendColumnAccountByName: return accountsByName_ ? Account_GetName(line->account) : sys::CString();
+    case kSpendColumnAmount: return Amount(RowAmount(*line));
+    case kSpendColumnJob: return Job_GetText(RowJob(*line));
+    default: return {};
+  }
+}
+
+std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSpendColumns : -1;
+    const bool right = column == kSpendColumnAmount || field.id == kSpendAmountField || field.id == kBalanceField ||
+                       field.id == kTotalAllocatedField || field.id == kLeftToAllocateField;
+    DrawTextJustified(ShownText(field.id).c_str(), right ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t SpendMoneyWindow::LoadList(std::int32_t) {
+  RefreshRows(false);
+  return 1;
+}
+
+std::int32_t SpendMoneyWindow::RefreshList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+// --- Field editing -------------------------------------------------------------------------
+
+std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t row = RowOfCell(id);
+    if (Row(row) == nullptr) return 0;
+    const std::int32_t column = (id - kGridFirstCellId) % kSpendColumns;
+    if (column == kSpendColumnAccountArrow || column == kSpendColumnByNameArrow || column == kSpendColumnJobArrow) {
+      if (CommitCurrentField(1) == 0) return 1;
+      const std::int32_t target = column == kSpendColumnJobArrow ? kSpendColumnJob
+                                  : accountsByName_               ? kSpendColumnAccountByName
+                                                                  : kSpendColumnAccount;
+      if (EditCell(row, target)) PostAppEvent(kMenuCommandQueue, 203, 16);
+      return 1;
+    }
+    currentRow_ = row;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t SpendMoneyWindow::OnFocusMoved(std::int32_t fieldId) {
+  if (fieldId < kGridFirstCellId || Row(RowOfCell(fieldId)) == nullptr) return 0;
+  const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);
+  if (index < 0 || (CurrentSlot()->fields[index].flags & kFieldEnabled) == 0) return 0;
+  currentRow_ = RowOfCell(fieldId);
+  return BeginEditField(fieldId);
+}
+
+bool SpendMoneyWindow::EditCell(std::int32_t row, std::int32_t column) {
+  if (Row(row) == nullptr) return false;
+  currentRow_ = row;
+  ScrollToRow(row);
+  const std::int32_t cell = CellOf(row, column);
+  return cell != 0 && BeginEditField(cell) != 0;
+}
+
+std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  SpendMoneyPayment& p = Payment();
+  const std::int32_t id = slot->editFieldId;
+  std::int32_t out = 0;
+  switch (id) {
+    case kSpendAccountField:
+    case kSpendAccountByNameField: AccountField_Handle(1, p.bankAccount, -1, &out, "", false, false); break;
+    case kSpendNumberField: {
+      sys::CString number = p.chequeNumber.c_str();
+      RequiredTextField_Handle(1, &number);
+      AllowTextKeys(kNumberLength);
+      break;
+    }
+    case kSpendDateField: {
+      std::int32_t yearEnd = p.dateFlag ? 1 : 0;
+      DateField_HandleValidated(1, &p.date, &yearEnd, DateCheck(p.entryState));
+      break;
+    }
+    case kSpendAmountField:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = Amount(p.chequeAmount);
+      break;
+    case kSpendCardField: CardField_HandleNoNew(1, p.card, kCardLookupList, &out); break;
+    case kSpendAddressField: {
+      sys::CString address = p.address.c_str();
+      TextField_Handle(1, &address, 4, kAddressLength);
+      break;
+    }
+    case kSpendMemoField: {
+      sys::CString memo = p.memo.c_str();
+      TextField_Handle(1, &memo, 1, kMemoLength);
+      break;
+    }
+    default: {
+      const std::int32_t row = RowOfCell(id);
+      const TransactionLine* line = Row(row);
+      if (line == nullptr) return 0;
+      currentRow_ = row;
+      switch ((id - kGridFirstCellId) % kSpendColumns) {
+        case kSpendColumnAccount:
+        case kSpendColumnAccountByName: AccountField_Handle(1, line->account, -1, &out, "", true, false); break;
+        case kSpendColumnAmount:
+          AllowAmountKeys(kAmountKeys, 2, true);
+          // A row without an amount offers what is left to allocate.
+          EditString = Amount(RowAmount(*line) != 0 ? RowAmount(*line) : -p.outOfBalance);
+          break;
+        case kSpendColumnJob: JobField_Handle(1, RowJob(*line), 0, &out); break;
+        default: return 0;
+      }
+    }
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+void SpendMoneyWindow::MarkChanged() { changed_ = true; }
+
+void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
+  SpendMoneyPayment& p = Payment();
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kSpendAccountField:
+    case kSpendAccountByNameField:
+      AccountField_Handle(0, p.bankAccount, -1, &out, "", false, false);
+      if (ProgramFailureFlag != 0 || out == p.bankAccount) return;
+      if (!BankAccount(out)) {
+        ShowLookupListInstead();
+        return;
+      }
+      p.bankAccount = out;
+      p.lines[0].account = out;
+      break;
+    case kSpendNumberField: {
+      sys::CString number = p.chequeNumber.c_str();
+      RequiredTextField_Handle(0, &number);
+      if (ProgramFailureFlag != 0 || p.chequeNumber == number.c_str()) return;
+      p.chequeNumber = number.c_str();
+      break;
+    }
+    case kSpendDateField: {
+      const DayNumber before = p.date;
+      std::int32_t yearEnd = p.dateFlag ? 1 : 0;
+      DateField_HandleValidated(0, &p.date, &yearEnd, DateCheck(p.entryState));
+      p.dateFlag = yearEnd != 0;
+      if (p.date == before) return;
+      break;
+    }
+    case kSpendAmountField: {
+      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      if (amount == p.chequeAmount) return;
+      SpendMoney_SetChequeAmount(&p, amount);
+      for (std::int32_t i = 1; i < RowCount(); ++i) FollowAmount(p.lines[i]);
+      break;
+    }
+    case kSpendCardField:
+      CardField_HandleNoNew(0, p.card, kCardLookupList, &out);
+      if (ProgramFailureFlag != 0 || out == p.card) return;
+      p.card = out;
+      if (out != 0) {
+        p.address = Card_GetName(out).c_str();
+        if (p.memo.empty()) p.memo = Card_GetName(out).c_str();
+      }
+      break;
+    case kSpendAddressField:
+    case kSpendMemoField: {
+      sys::CString text = fieldId == kSpendMemoField ? p.memo.c_str() : p.address.c_str();
+      TextField_Handle(0, &text, fieldId == kSpendMemoField ? 1 : 4,
+                       fieldId == kSpendMemoField ? kMemoLength : kAddressLength);
+      text.TrimRight();
+      std::string& target = fieldId == kSpendMemoField ? p.memo : p.address;
+      if (target == text.c_str()) return;
+      target = text.c_str();
+      break;
+    }
+    default: return;
+  }
+  MarkChanged();
+}
+
+void SpendMoneyWindow::CommitCell(std::int32_t row, std::int32_t column) {
+  SpendMoneyPayment& p = Payment();
+  TransactionLine* line = Row(row);
+  if (line == nullptr) return;
+  std::int32_t out = line->account;
+  switch (column) {
+    case kSpendColumnAccount:
+    case kSpendColumnAccountByName:
+      AccountField_Handle(0, line->account, -1, &out, "", true, false);
+      if (ProgramFailureFlag != 0 || out == line->account) return;
+      if (out != 0 && !DetailAccount(out)) {
+        ShowLookupListInstead();
+        return;
+      }
+      SpendMoney_SetRowAccount(&p, row, out);
+      if (out == 0) DisposeAndClear(&Payment().lines[row].jobAllocations);
+      break;
+    case kSpendColumnAmount: {
+      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      if (amount == RowAmount(*line)) return;
+      SpendMoney_SetRowAmount(&p, row, amount);
+      FollowAmount(p.lines[row]);
+      break;
+    }
+    case kSpendColumnJob: {
+      const std::int32_t before = RowJob(*line);
+      std::int32_t job = before;
+      JobField_Handle(0, before, 0, &job);
+      if (ProgramFailureFlag != 0 || job == before) return;
+      SetRowJob(p.lines[row], job);
+      break;
+    }
+    default: return;
+  }
+  MarkChanged();
+}
+
+std::int32_t SpendMoneyWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  if (failed == 0 && ProgramFailureFlag == 0) {
+    if (id >= kGridFirstCellId) CommitCell(RowOfCell(id), (id - kGridFirstCellId) % kSpendColumns);
+    else CommitHeader(id);
+  }
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  RefreshRows();
+  editing_ = 0;
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+// A record chosen in the lookup list of an account, card or job goes into
+// the edit and is committed at once.
+std::int32_t SpendMoneyWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  const bool lookupField = id == kSpendAccountField || id == kSpendAccountByNameField || id == kSpendCardField;
+  if (id < kGridFirstCellId && !lookupField) return 0;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t column = (id - kGridFirstCellId) % kSpendColumns;
+    if (!IsAccountColumn(column) && column != kSpendColumnJob) return 0;
+  }
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+// --- Recording, Cancel, Edit item 7, closing -----------------------------------------------
+
+// Records inside one update: a refusal or a failed posting writes
+// nothing, not even a number taken from a counter. A changed recorded
+// payment is taken out and posted again.
+bool SpendMoneyWindow::Record() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return false;
+  SpendMoneyPayment& p = Payment();
+  if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
+    ShowNewPayment();
+    return true;
+  }
+  if (p.outOfBalance != 0) {
+    AlertFromStringList(kSpendMoneyTexts, kOutOfBalanceItem);
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!BeginUpdate()) return false;
+  if (p.entryState == 2) {
+    if (IsTransactionChangeable(kRecordTypeJournal, p.recordId) == 0) {
+      MarkUpdateForAbort();
+      EndUpdate();
+      PostAppEvent(7, kSpendMoneyWindowKind);
+      return false;
+    }
+    UnpostTransactionWithCopy(p.recordId, false, false);
+  }
+  const std::int32_t first = ProgramFailureFlag == 0 ? SpendMoney_Record(&p) : 0;
+  const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
+  if (failed) MarkUpdateForAbort();
+  EndUpdate();
+  if (failed) {
+    ProgramFailureFlag = 0;
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  savedDate_ = p.entryState <= 1 ? p.date : savedDate_;
+  p.entryState = 0;
+  changed_ = false;
+  if (closeAfterRecording_) {
+    PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+    return true;
+  }
+  ShowNewPayment();
+  return true;
+}
+
+void SpendMoneyWindow::Cancel() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+}
+
+std::int32_t SpendMoneyWindow::SetEraseItemText(sys::CString& text) {
+  const auto item = static_cast<std::int16_t>(kEditItemFirst + Payment().entryState);
+  text = GetIndString(kSpendMoneyTexts, item);
+  SetEditMenuItemText(kSpendMoneyTexts, item);
+  return 1;
+}
+
+// Erase a new payment or reversal, delete a changeable recorded one, turn
+// an unchangeable one into its reversal.
+bool SpendMoneyWindow::EditCommand() {
+  SpendMoneyPayment& p = Payment();
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (p.entryState == 3) {
+    if (!SpendMoney_PrepareReversal(&p)) return false;
+    changed_ = true;
+    RefreshAll();
+    BeginEditField(kSpendDateField);
+    return true;
+  }
+  if (p.entryState == 2) {
+    if (!BeginUpdate()) return false;
+    if (IsTransactionChangeable(kRecordTypeJournal, p.recordId) == 0) {
+      MarkUpdateForAbort();
+      EndUpdate();
+      PostAppEvent(7, kSpendMoneyWindowKind);
+      return false;
+    }
+    UnpostTransactionWithCopy(p.recordId, true, false);
+    const bool failed = ProgramFailureFlag != 0 || UpdateAbortMark;
+    if (failed) MarkUpdateForAbort();
+    EndUpdate();
+    if (failed) return false;
+  }
+  changed_ = false;
+  if (closeAfterRecording_ && p.entryState >= 2) {
+    PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+    return true;
+  }
+  p.entryState = 0;
+  ShowNewPayment();
+  return true;
+}
+
+std::int32_t SpendMoneyWindow::Revert() { return EditCommand() ? 1 : 0; }
+
+std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= 10 && id < 10 * (kStateRows + 1)) {
+    if (id % 10 == 0) {
+      Record();
+      return 1;
+    }
+    if (id % 10 == 3) {
+      Cancel();
+      return 1;
+    }
+  }
+  return WindowController::OnItemHit(control);
+}
+
+std::int32_t SpendMoneyWindow::OnClose() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
+  CommitCurrentField(conflict ? 0 : 1);
+  if (conflict) ProgramFailureFlag = 0;
+  if (ProgramFailureFlag != 0) return 0;
+  if (changed_ && !conflict) {
+    ConfirmForCurrentWindow(Payment().entryState == 2);
+    if (ProgramFailureFlag != 0) return 0;
+  }
+  SpendMoney_FreePayment(&Payment());
+  changed_ = false;
+  return WindowController::OnClose();
+}
+
+void RegisterSpendMoneyClass() {
+  RegisterKindProc(16, kSpendMoneyWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(1, kSpendMoneyWindowKind,
+                   [](std::int32_t firstLine) { Controller()->OnOpenWithRecord(firstLine, 1); });
+}

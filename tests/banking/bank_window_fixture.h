@@ -1,0 +1,176 @@
+// The fixture of the banking window tests: the bank fixture's company
+// with the window manager headless and a window kind's procedures
+// registered, helpers that type into the window's fields as a person would
+// (the text, then Tab) and click its buttons, and readers of the journal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bank_fixture.h"
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "data/record_navigation.h"
+#include "objects/display_names.h"
+#include "objects/record_lists.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace bankingtest {
+
+inline std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+inline std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+class BankWindowTest : public BankTest {
+ protected:
+  // The kind of the window under test and the registration of its class.
+  BankWindowTest(std::int32_t kind, void (*registerClass)()) : kind_(kind), registerClass_(registerClass) {}
+  void SetUp() override {
+    BankTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    registerClass_();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    ASSERT_TRUE(BeginUpdate());
+    office_ = Make(5, 6200, false);
+    savings_ = Make(0, 1150, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, savings_, account::kSize);
+    PutField<std::int16_t>(r, account::kBanking, 1);
+    ReleaseRecord(kRecordTypeAccount, savings_);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    BankTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  void Focus() const { CurrentWindow = FindWindowSlot(kind_); }
+  // Opens the window (with a journal line to show one) as a menu would.
+  template <typename Window>
+  Window* OpenWindow(std::int32_t firstLine) {
+    PostRegistryCommand(kind_, firstLine);
+    Settle();
+    Focus();
+    return dynamic_cast<Window*>(GetKindController(kind_));
+  }
+  void TypeAndTab(const std::string& text) const {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  std::int32_t EditField() const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  std::string EditText() const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || slot->editHwnd == nullptr) return {};
+    char text[300] = {};
+    win::GetWindowText(slot->editHwnd, text, sizeof text);
+    return text;
+  }
+  void ClickButton(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr) << id;
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+  static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
+  static std::string Money(double x) { return FormatCurrency(x, 2, 1).c_str(); }
+  // The journal lines of every transaction: account and debit less credit.
+  static std::map<std::int32_t, double> PostedByAccount() {
+    std::map<std::int32_t, double> sums;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      sums[GetField<std::int32_t>(r, journal::kAccount)] += journal::SignedAmount(r);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return sums;
+  }
+  static std::vector<std::int32_t> FirstLines() {
+    std::vector<std::int32_t> firsts;
+    std::vector<std::int32_t> sets;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      const std::int32_t set = GetField<std::int32_t>(r, journal::kSetId);
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (std::find(sets.begin(), sets.end(), set) != sets.end()) continue;
+      sets.push_back(set);
+      firsts.push_back(id);
+    }
+    return firsts;
+  }
+  static std::string Reference(std::int32_t line) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    if (r == nullptr) return {};
+    const char* text = reinterpret_cast<const char*>(r + journal::kReference);
+    std::string reference(text, strnlen(text, journal::kReferenceLength));
+    ReleaseRecord(kRecordTypeJournal, line);
+    return reference;
+  }
+
+  std::int32_t office_ = 0;
+  std::int32_t savings_ = 0;
+
+ private:
+  std::int32_t kind_;
+  void (*registerClass_)();
+};
+
+
+}  // namespace bankingtest

@@ -1,0 +1,59 @@
+// The Undo Reconciliation window: it takes back the reconciliation it
+// showed when opened, and refuses, writing nothing, when the account was
+// reconciled again meanwhile.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bank_window_fixture.h"
+#include "banking/reconciliation.h"
+#include "banking/undo_reconciliation_window.h"
+#include "core/intl_settings.h"
+
+namespace bankingtest {
+namespace {
+
+class UndoReconciliationWindowTest : public BankWindowTest {
+ protected:
+  UndoReconciliationWindowTest() : BankWindowTest(kUndoReconciliationKind, RegisterUndoReconciliationClass) {}
+  UndoReconciliationWindow* Open() { return OpenWindow<UndoReconciliationWindow>(bank_); }
+  // Clears the line and reconciles the bank on the date at the balance.
+  void Reconcile(std::int32_t line, DayNumber date, double balance) {
+    ASSERT_TRUE(BeginUpdate());
+    Reconcile_SetLineCleared(line, true);
+    const ReconcileTotals totals = Reconcile_Totals(bank_, date);
+    ASSERT_EQ(Reconcile_Difference(bank_, totals, balance), 0);
+    ASSERT_TRUE(Reconcile_Write(bank_, date, balance, totals));
+    EndUpdate();
+  }
+  std::int16_t Status(std::int32_t line) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    const std::int16_t status = GetField<std::int16_t>(r, journal::kReconciliation);
+    ReleaseRecord(kRecordTypeJournal, line);
+    return status;
+  }
+};
+
+TEST_F(UndoReconciliationWindowTest, UndoesOnlyTheReconciliationItShowed) {
+  const std::int32_t march = PostBankLine(Day(2025, 3, 1), 100);
+  const std::int32_t april = PostBankLine(Day(2025, 4, 1), 50);
+  Reconcile(march, Day(2025, 3, 31), 100);
+  UndoReconciliationWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(std::string(w->ShownText(13).c_str()), FormatDate(Day(2025, 3, 31), 0).c_str());
+  Reconcile(april, Day(2025, 4, 30), 150);  // by another window meanwhile
+  EXPECT_FALSE(w->Undo());
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Account_LastReconciledDate(bank_), Day(2025, 4, 30)) << "nothing was undone";
+  EXPECT_EQ(Status(april), kLineReconciled);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  ClickButton(kUndoReconciliationButton);
+  EXPECT_EQ(Account_LastReconciledDate(bank_), Day(2025, 3, 31)) << "the earlier reconciliation is the last again";
+  EXPECT_EQ(Status(april), kLineUncleared);
+  EXPECT_EQ(Status(march), kLineReconciled);
+  EXPECT_EQ(FindWindowSlot(kUndoReconciliationKind), -1) << "the window closed";
+}
+
+}  // namespace
+}  // namespace bankingtest
