@@ -109,12 +109,11 @@ win::HWND SetupDialogHandle() {
   for (auto it = openWindows.rbegin(); it != openWindows.rend(); ++it) {
     if (win::GetActiveWindow() == *it) return *it;
   }
-  for (win::HWND window : {CompanyPasswordWindowHandle(), UsersDialogHandle(), PreferencesWindowHandle()}) {
+  for (win::HWND window : {CompanyPasswordWindowHandle(), PreferencesWindowHandle()}) {
     if (window != nullptr && win::GetActiveWindow() == window) return window;
   }
   if (!openWindows.empty()) return openWindows.back();
   if (win::HWND password = CompanyPasswordWindowHandle()) return password;
-  if (win::HWND users = UsersDialogHandle()) return users;
   return PreferencesWindowHandle();
 }
 

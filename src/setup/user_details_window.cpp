@@ -62,15 +62,6 @@ std::vector<std::size_t> SourcePositions(bool newUser) {
   return positions;
 }
 
-// The users window takes the keys again once this window is gone.
-void GiveBackToUsersWindow() {
-  win::HWND users = UsersAccessWindowHandle();
-  if (users == nullptr) return;
-  win::EnableWindow(users, true);
-  win::SetActiveWindow(users);
-  win::SetFocus(win::GetDlgItem(users, kUsersListControl));
-}
-
 }  // namespace
 
 UserDetailsWindow::UserDetailsWindow(bool newUser)
@@ -303,7 +294,7 @@ void CloseUserDetailsWindow() {
   const std::int32_t open = OwnWindow();
   if (open < 0) return;
   DisposeAppWindow(open);
-  GiveBackToUsersWindow();
+  UsersAccess_DetailsClosed();
 }
 
 win::HWND UserDetailsWindowHandle() {

@@ -1,7 +1,7 @@
-// The users and access window and the user details window driven as a
-// person would: New types a user, double clicks bar lines of the tree, OK
-// writes them and Cancel writes nothing; the details window, opened from
-// its layout, refuses a taken name, an empty name and differing passwords;
+// The users and access window and the user details window, both opened
+// from their layouts, driven as a person would: New types a user, double
+// clicks bar lines of the tree, OK writes them and Cancel writes nothing;
+// the details window refuses a taken name, an empty name and differing passwords;
 // an emptied password asks before it is removed; marking a user inactive
 // greys the passwords and Cancel puts the flag back; the pop-up of the other
 // users hands their restrictions over; every way out gives the exclusive
@@ -13,9 +13,11 @@
 #include <algorithm>
 
 #include "core/alerts.h"
+#include "core/string_lists.h"
 #include "data/updates.h"
 #include "layout_window_fixture.h"
 #include "setup/user_details_window.h"
+#include "objects/record_lists.h"
 #include "setup/users_access.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -56,31 +58,31 @@ class UsersWindowTest : public LayoutWindowTest {
     LayoutWindowTest::TearDown();
   }
 
-  void ClickUsersButton(win::HWND window, int id) {
-    win::SendMessage(win::GetDlgItem(window, id), win::BM_CLICK, 0, 0);
-    Pump();
-  }
-  // Double clicks row k of a list control of the users window.
-  void DoubleClickRow(int list, int row) {
-    win::HWND control = win::GetDlgItem(UsersAccessWindowHandle(), list);
-    const auto height = win::SendMessage(control, win::LB_GETITEMHEIGHT, 0, 0);
-    const auto top = win::SendMessage(control, win::LB_GETTOPINDEX, 0, 0);
-    win::POINT p{20, static_cast<int>((row - top) * height + height / 2) + 1};
-    win::ClientToScreen(control, &p);
-    win::headless::Click(p);
-    win::headless::Click(p);
-    Pump();
+  static void ClickUsersButton(int id) { ClickControl(kUsersAccessKind, id); }
+  // Double clicks row k of a list of the users window (the list scrolled to
+  // its top): the name of a user, the text of a line of the tree.
+  static void DoubleClickRow(int list, int row) {
+    const std::int32_t cell = list == kUsersListControl ? kUsersFirstCell + row : kAccessFirstCell + 2 * row + 1;
+    ClickField(kUsersAccessKind, cell);
+    ClickField(kUsersAccessKind, cell);
   }
   static void TypeInto(std::int32_t field, const std::string& text) { TypeInField(kUserDetailsKind, field, text); }
   static void ClickDetails(std::int32_t id) { ClickControl(kUserDetailsKind, id); }
   static bool DetailsFieldUsable(std::int32_t field) {
     return IsFieldUsableById(field, FindWindowSlot(kUserDetailsKind));
   }
-  std::string Row(int list, int row) {
-    char text[128] = {};
-    win::SendMessage(win::GetDlgItem(UsersAccessWindowHandle(), list), win::LB_GETTEXT, static_cast<win::WPARAM>(row),
-                     reinterpret_cast<win::LPARAM>(text));
-    return text;
+  // What row k of a list shows: a user's name; a line's mark and text.
+  static std::string Row(int list, int row) {
+    const std::int16_t n = list == kUsersListControl ? kUserEntriesList : kAccessItemsList;
+    if (row >= RecordListCount(n)) return "";
+    const auto position = static_cast<std::size_t>(RecordListBlock(n)[row]) - 1;
+    if (list == kUsersListControl) return UsersAccess.entries[position].name;
+    const std::string mark = UsersAccess.checked[position] ? GetIndString(kUsersTexts, 17).c_str() : "";
+    return mark + " " + GetIndString(kAccessItemTexts, UsersAccess.items[position].text).c_str();
+  }
+  // Whether a button or a list's scroll bar of the users window takes clicks.
+  static bool UsersButtonEnabled(int id) {
+    return win::IsWindowEnabled(FindChildWindowById(id, FindWindowSlot(kUsersAccessKind))) != 0;
   }
   std::size_t TreeRow(std::int16_t type, std::int16_t id) {
     const auto& items = UsersAccess.items;
@@ -96,7 +98,8 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
   ASSERT_NE(UsersAccessWindowHandle(), nullptr);
   EXPECT_EQ(HasExclusiveAccess(), 1);
   EXPECT_EQ(Row(kUsersListControl, 0), "Clerk");
-  ClickUsersButton(UsersAccessWindowHandle(), kNewUserButton);
+  EXPECT_TRUE(UsersButtonEnabled(kControlIdBase | kAccessTreeControl)) << "the tree is longer than its rows";
+  ClickUsersButton(kNewUserButton);
   ASSERT_NE(UserDetailsWindowHandle(), nullptr);
   EXPECT_EQ(FieldInEdit(kUserDetailsKind), kUserNameField);
   // Tab goes from the name to the password and on to the confirmation.
@@ -111,10 +114,11 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
   Pump();
   ASSERT_EQ(UserDetailsWindowHandle(), nullptr);
   EXPECT_EQ(Row(kUsersListControl, 0), "Bookkeeper") << "in name order, selected";
+  EXPECT_TRUE(UsersButtonEnabled(kControlIdBase | kAccessTreeControl)) << "the tree scrolls again";
   const int journal = static_cast<int>(TreeRow(kAccessWindowKind, 19));
   DoubleClickRow(kAccessTreeControl, journal);
   EXPECT_EQ(Row(kAccessTreeControl, journal).substr(0, 1), "X");
-  ClickUsersButton(UsersAccessWindowHandle(), win::IDOK);
+  ClickUsersButton(kUsersOkButton);
   EXPECT_EQ(UsersAccessWindowHandle(), nullptr);
   EXPECT_EQ(HasExclusiveAccess(), 0);
   const std::int32_t bookkeeper = FindUserRecordByName("Bookkeeper");
@@ -127,7 +131,7 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
 
 TEST_F(UsersWindowTest, TheDetailsWindowRefusesBadNamesAndPasswords) {
   OpenUsersAccessWindow(0);
-  ClickUsersButton(UsersAccessWindowHandle(), kNewUserButton);
+  ClickUsersButton(kNewUserButton);
   const struct {
     const char* name;
     const char* password;
@@ -148,17 +152,17 @@ TEST_F(UsersWindowTest, TheDetailsWindowRefusesBadNamesAndPasswords) {
   ClickDetails(kUserDetailsCancelButton);
   EXPECT_EQ(UsersAccess.entries.size(), 1u);
   // Cancel of the users window writes nothing and lets the file go.
-  ClickUsersButton(UsersAccessWindowHandle(), kDeleteUserButton);
+  ClickUsersButton(kDeleteUserButton);
   EXPECT_TRUE(UsersAccess.entries.empty());
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(UsersAccessWindowHandle(), kEditUserButton)));
-  ClickUsersButton(UsersAccessWindowHandle(), win::IDCANCEL);
+  EXPECT_FALSE(UsersButtonEnabled(kEditUserButton));
+  ClickUsersButton(kUsersCancelButton);
   EXPECT_EQ(HasExclusiveAccess(), 0);
   EXPECT_NE(FindUserRecordByName("Clerk"), 0);
 }
 
 TEST_F(UsersWindowTest, EditingAsksBeforeRemovingAPasswordAndCancelKeepsTheInactiveFlag) {
   OpenUsersAccessWindow(0);
-  ClickUsersButton(UsersAccessWindowHandle(), kEditUserButton);
+  ClickUsersButton(kEditUserButton);
   ASSERT_NE(UserDetailsWindowHandle(), nullptr);
   EXPECT_FALSE(DetailsFieldUsable(kUserNameField));
   EXPECT_EQ(FieldInEdit(kUserDetailsKind), kUserPasswordField);
@@ -170,7 +174,7 @@ TEST_F(UsersWindowTest, EditingAsksBeforeRemovingAPasswordAndCancelKeepsTheInact
   EXPECT_EQ(UsersAccess.entries[0].inactive, 0) << "Cancel puts the flag back";
   // An emptied password: kept with the first answer, removed with the second.
   for (std::int16_t answer : {1, 2}) {
-    ClickUsersButton(UsersAccessWindowHandle(), kEditUserButton);
+    ClickUsersButton(kEditUserButton);
     TypeInto(kUserPasswordField, "");
     TypeInto(kUserConfirmationField, "");
     answers = {answer};
@@ -178,13 +182,13 @@ TEST_F(UsersWindowTest, EditingAsksBeforeRemovingAPasswordAndCancelKeepsTheInact
     ClickDetails(kUserDetailsOkButton);
     EXPECT_EQ(asked, std::vector<std::int16_t>{336});
   }
-  ClickUsersButton(UsersAccessWindowHandle(), win::IDOK);
+  ClickUsersButton(kUsersOkButton);
   EXPECT_FALSE(UserHasPassword(clerk_));
 }
 
 TEST_F(UsersWindowTest, AClickOnTheDetailsOkLeavesTheUsersWindowOpen) {
   OpenUsersAccessWindow(0);
-  ClickUsersButton(UsersAccessWindowHandle(), kNewUserButton);
+  ClickUsersButton(kNewUserButton);
   win::headless::TypeText("Dora");
   Pump();
   ClickDetails(kUserDetailsOkButton);
