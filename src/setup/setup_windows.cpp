@@ -23,6 +23,7 @@
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
 #include "setup/users_access_window.h"
+#include "setup/user_details_window.h"
 #include "setup/users_on_file_window.h"
 #include "core/toolbox_windows.h"
 #include "win/dialogs.h"
@@ -108,13 +109,11 @@ win::HWND SetupDialogHandle() {
   for (auto it = openWindows.rbegin(); it != openWindows.rend(); ++it) {
     if (win::GetActiveWindow() == *it) return *it;
   }
-  for (win::HWND window : {CompanyPasswordWindowHandle(), UsersDialogHandle(), UsersListWindowHandle(), PreferencesWindowHandle()}) {
+  for (win::HWND window : {CompanyPasswordWindowHandle(), PreferencesWindowHandle()}) {
     if (window != nullptr && win::GetActiveWindow() == window) return window;
   }
   if (!openWindows.empty()) return openWindows.back();
   if (win::HWND password = CompanyPasswordWindowHandle()) return password;
-  if (win::HWND users = UsersDialogHandle()) return users;
-  if (win::HWND list = UsersListWindowHandle()) return list;
   return PreferencesWindowHandle();
 }
 

@@ -1,4 +1,4 @@
-// The users and access window and the user details window; see
+// The users and access window, opened from its window resource; see
 // users_access_window.h.
 #include "setup/users_access_window.h"
 
@@ -6,110 +6,187 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/company_record.h"
+#include "gfx/gdi.h"
+#include "objects/list_window_controller.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
-#include "setup/users_access.h"
 #include "setup/setup_windows.h"
-#include "win/controls.h"
-#include "win/messagebox.h"
+#include "setup/user_details_window.h"
+#include "setup/users.h"
+#include "setup/users_access.h"
 #include "win/focus.h"
-#include "win/messages.h"
-#include "win/painting.h"
-#include "win/sysmetrics.h"
+#include "windows/control_drawing.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kUsersClass = "ZORVUsersAccessClass";
-constexpr const char* kDetailsClass = "ZORVUserDetailsClass";
-constexpr std::int16_t kLabels = 2056;
 constexpr std::int16_t kCheckMarkItem = 17;
-constexpr std::int16_t kPasswordsDifferItem = 18;
-constexpr std::int16_t kNameTakenItem = 24;
-constexpr std::int16_t kNoNameItem = 31;
-constexpr std::int16_t kOwnsRecordsItem = 34;
-constexpr std::int16_t kEditTitleItem = 3;
 constexpr std::int16_t kRemovePasswordAlert = 336;
 constexpr std::int16_t kRemoveAnswer = 2;
+constexpr std::int32_t kIndentPerLevel = 16;
 
-win::HWND usersWindow = nullptr;
-win::HWND detailsWindow = nullptr;
-bool detailsNewUser = false;
-bool detailsClosing = false;  // the details window is being destroyed
-std::int16_t detailsInactiveAtOpen = 0;
+std::int32_t OwnWindow() { return FindWindowSlot(kUsersAccessKind); }
 
-sys::CString Label(std::int16_t item) { return GetIndString(kLabels, item); }
+UsersAccessWindow* Controller() { return static_cast<UsersAccessWindow*>(GetKindController(kUsersAccessKind)); }
 
-win::HWND Item(win::HWND window, int id) { return win::GetDlgItem(window, id); }
-
-win::LRESULT Send(win::HWND window, int id, win::UINT message, win::WPARAM w, win::LPARAM l) {
-  return win::SendMessage(Item(window, id), message, w, l);
+// Record list n holds the positions 1 to count.
+void FillPositions(std::int16_t n, std::size_t count) {
+  for (std::size_t k = 1; k <= count; ++k) AppendToRecordList(n, static_cast<std::int32_t>(k));
 }
 
-void AddControl(win::HWND window, const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
-                int id) {
-  win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, window,
-                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-}
+// A list of positions in the session's entries or items, drawn by the view
+// itself; its cells are never edited.
+class PositionsView : public ListView {
+ public:
+  PositionsView(std::int32_t controlId, std::int32_t firstCell, std::int16_t list)
+      : ListView(controlId, firstCell, 0, 0, list) {}
+  std::int32_t CellId(std::int32_t /*row*/, std::int32_t /*column*/) override { return -1; }
+  std::int32_t ColumnOffset(std::int32_t /*value*/) override { return -1; }
+  std::int32_t ShowsColumnLine(std::int32_t /*column*/) override { return 0; }
 
-std::string ControlText(win::HWND window, int id) {
-  char text[64] = {};
-  win::GetWindowText(Item(window, id), text, sizeof text);
-  std::string s = text;
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-// ---- The users window -------------------------------------------------
-
-std::string TreeLine(std::size_t row) {
-  const AccessItem& item = UsersAccess.items[row];
-  std::string line = UsersAccess.checked[row] ? GetIndString(kUsersTexts, kCheckMarkItem).c_str() : "";
-  line.resize(4, ' ');
-  line.append(4 * static_cast<std::size_t>(item.level), ' ');
-  line += GetIndString(kAccessItemTexts, item.text).c_str();
-  return line;
-}
-
-void FillTree() {
-  const win::LRESULT top = Send(usersWindow, kAccessTreeControl, win::LB_GETTOPINDEX, 0, 0);
-  const win::LRESULT current = Send(usersWindow, kAccessTreeControl, win::LB_GETCURSEL, 0, 0);
-  Send(usersWindow, kAccessTreeControl, win::LB_RESETCONTENT, 0, 0);
-  for (std::size_t row = 0; row < UsersAccess.items.size(); ++row) {
-    Send(usersWindow, kAccessTreeControl, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(TreeLine(row).c_str()));
+ protected:
+  // Clears each visible row's cells and draws the rows that hold a
+  // position, in the data font.
+  template <typename DrawRow>
+  void Paint(DrawRow drawRow) {
+    bool release = false;
+    gdi::HDC dc = GetPortDC(&release);
+    if (dc == nullptr) return;
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
+                                                                      : gdi::GetStockObject(gdi::SYSTEM_FONT));
+    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (std::int32_t v = 0; v < VisibleRows(); ++v) {
+      for (std::int32_t k = 0; k < Columns(); ++k) {
+        const win::RECT cell = GetFieldRectById(CellOf(v, k), CurrentWindow);
+        gdi::FillRect(dc, &cell, white);
+      }
+      const std::int32_t position = RecordIdAtVisibleRow(v);
+      if (position != 0) drawRow(dc, v, static_cast<std::size_t>(position) - 1);
+    }
+    gdi::DeleteObject(white);
+    gdi::SelectObject(dc, old);
+    if (release) ReleasePortDC(dc);
   }
-  Send(usersWindow, kAccessTreeControl, win::LB_SETTOPINDEX, static_cast<win::WPARAM>(top < 0 ? 0 : top), 0);
-  if (current >= 0) Send(usersWindow, kAccessTreeControl, win::LB_SETCURSEL, static_cast<win::WPARAM>(current), 0);
-  win::EnableWindow(Item(usersWindow, kAccessTreeControl), UsersAccess.selected != 0);
-}
+};
 
-void EnableUserButtons() {
-  for (int id : {kEditUserButton, kDeleteUserButton}) win::EnableWindow(Item(usersWindow, id), UsersAccess.selected != 0);
-}
-
-void FillUsers() {
-  Send(usersWindow, kUsersListControl, win::LB_RESETCONTENT, 0, 0);
-  for (const UserEntry& e : UsersAccess.entries) {
-    Send(usersWindow, kUsersListControl, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(e.name));
+// The users, one a row; the row of the selected user is the list's current
+// row, and a double click edits the user.
+class UsersView : public PositionsView {
+ public:
+  UsersView() : PositionsView(kUsersListControl, kUsersFirstCell, kUserEntriesList) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t SelectRow(std::int32_t row, bool scroll) override {
+    ListView::SelectRow(row, scroll);
+    if (CurrentRow() >= 0 && static_cast<std::size_t>(CurrentRow()) + 1 != UsersAccess.selected) {
+      SelectUserEntry(static_cast<std::size_t>(CurrentRow()) + 1);
+      if (UsersAccessWindow* window = Controller()) window->ShowSession();
+    }
+    return 1;
   }
-  const win::WPARAM selected = UsersAccess.selected == 0 ? static_cast<win::WPARAM>(-1) : UsersAccess.selected - 1;
-  Send(usersWindow, kUsersListControl, win::LB_SETCURSEL, selected, 0);
-  FillTree();
+  std::int32_t OpenSelected() override {
+    if (SelectedUserEntry() != nullptr) OpenUserDetailsWindow(false);
+    return 1;
+  }
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    Paint([this](gdi::HDC dc, std::int32_t v, std::size_t entry) {
+      const win::RECT cell = GetFieldRectById(CellOf(v, 0), CurrentWindow);
+      DrawCellText(dc, cell, UsersAccess.entries[entry].name, 0, gdi::DT_LEFT, false);
+    });
+    ListView::DrawRows(first, last);
+  }
+};
+
+// The access tree: the mark of a barred line in the first column, the
+// line's text indented by its level in the second, top lines in bold;
+// greyed and closed to clicks while no user is selected. A double click
+// bars or allows a line and its subtree.
+class AccessView : public PositionsView {
+ public:
+  AccessView() : PositionsView(kAccessTreeControl, kAccessFirstCell, kAccessItemsList) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override {
+    return column >= 0 && UsersAccess.selected != 0 ? 1 : 0;
+  }
+  std::int32_t OpenSelected() override {
+    if (UsersAccess.selected == 0 || CurrentRow() < 0) return 0;
+    ToggleSelectedUserItem(static_cast<std::size_t>(CurrentRow()));
+    if (UsersAccessWindow* window = Controller()) window->ShowSession();
+    return 1;
+  }
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    const gdi::COLORREF ink = UsersAccess.selected != 0 ? 0x000000 : kGrey;
+    Paint([this, ink](gdi::HDC dc, std::int32_t v, std::size_t item) {
+      gdi::SetTextColor(dc, ink);
+      if (item < UsersAccess.checked.size() && UsersAccess.checked[item]) {
+        DrawCellText(dc, GetFieldRectById(CellOf(v, 0), CurrentWindow),
+                     GetIndString(kUsersTexts, kCheckMarkItem).c_str(), 0, gdi::DT_LEFT, false);
+      }
+      const AccessItem& entry = UsersAccess.items[item];
+      DrawCellText(dc, GetFieldRectById(CellOf(v, 1), CurrentWindow),
+                   GetIndString(kAccessItemTexts, entry.text).c_str(), kIndentPerLevel * entry.level, gdi::DT_LEFT,
+                   entry.level == 0);
+    });
+    ListView::DrawRows(first, last);
+  }
+};
+
+}  // namespace
+
+UsersAccessWindow::UsersAccessWindow() : ListViewController(kUsersAccessKind, 0, 0, 0, 0, 0) {
+  AddListView(new UsersView());
+  AddListView(new AccessView());
+}
+
+// The session ends with the window however it closes.
+UsersAccessWindow::~UsersAccessWindow() { CloseUsersAccess(); }
+
+std::int32_t UsersAccessWindow::OnOpen() {
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  SetListActive(kUsersListControl, true);
+  SetListActive(kAccessTreeControl, true);
+  ShowSession();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+void UsersAccessWindow::ShowSession() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = own;
+  BuildLists(1);
+  RefreshList(1);
+  if (UsersAccess.selected != 0) ListViewAt(0)->SelectRow(static_cast<std::int32_t>(UsersAccess.selected) - 1, true);
+  RefreshListScrollBars();
   EnableUserButtons();
+  InvalidateWindowClient(own);
+  CurrentWindow = saved;
 }
 
-void UsersControl(int id, int notice) {
-  switch (id) {
-    case win::IDOK:
+void UsersAccessWindow::EnableUserButtons() {
+  for (int id : {kEditUserButton, kDeleteUserButton}) SetItemEnabled(id, UsersAccess.selected != 0 ? 1 : 0);
+}
+
+std::int32_t UsersAccessWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kUsersOkButton:
       if (!StoreUsersAccess()) ProgramFailureFlag = 1;
       CloseUsersAccessWindow();
-      break;
-    case win::IDCANCEL: CloseUsersAccessWindow(); break;
+      return 1;
+    case kUsersCancelButton: CloseUsersAccessWindow(); return 1;
     case kEditUserButton:
       if (UsersAccess.selected == 0) {
         AlertFromStringList(kUsersTexts, kNoUserToEditItem);
@@ -117,203 +194,24 @@ void UsersControl(int id, int notice) {
       } else {
         OpenUserDetailsWindow(false);
       }
-      break;
-    case kNewUserButton: OpenUserDetailsWindow(true); break;
+      return 1;
+    case kNewUserButton: OpenUserDetailsWindow(true); return 1;
     case kDeleteUserButton:
       DeleteSelectedEntry();
-      FillUsers();
-      break;
-    case kUsersListControl: {
-      const win::LRESULT row = Send(usersWindow, kUsersListControl, win::LB_GETCURSEL, 0, 0);
-      if (notice == win::LBN_SELCHANGE && row >= 0) {
-        SelectUserEntry(static_cast<std::size_t>(row) + 1);
-        FillTree();
-        EnableUserButtons();
-      } else if (notice == win::LBN_DBLCLK && row >= 0) {
-        OpenUserDetailsWindow(false);
-      }
-      break;
-    }
-    case kAccessTreeControl: {
-      const win::LRESULT row = Send(usersWindow, kAccessTreeControl, win::LB_GETCURSEL, 0, 0);
-      if (notice == win::LBN_DBLCLK && row >= 0) {
-        ToggleSelectedUserItem(static_cast<std::size_t>(row));
-        FillTree();
-      }
-      break;
-    }
-    default: break;
+      ShowSession();
+      return 1;
+    default: return ListViewController::OnItemHit(control);
   }
 }
 
-win::LRESULT UsersProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  // A button of the user details window that outlived its window speaks
-  // only for that window, never for this one.
-  const auto control = reinterpret_cast<win::HWND>(lParam);
-  if (message == win::WM_COMMAND && control != nullptr && !win::IsChild(hwnd, control)) return 0;
-  // While the user details window is up or closing, this window takes no
-  // command: a click let through by the closing must not store or close it.
-  if (message == win::WM_COMMAND && (detailsWindow != nullptr || detailsClosing)) return 0;
-  if (message == win::WM_COMMAND) {
-    UsersControl(win::LOWORD(wParam), win::HIWORD(wParam));
-    return 0;
-  }
-  if (message == win::WM_CLOSE) {
-    CloseUsersAccessWindow();
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
+std::int32_t UsersAccessWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) LoadList(-1);
+  return 1;
 }
-
-void BuildUsersWindow() {
-  win::WNDCLASS cls{0,       UsersProc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kUsersClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  usersWindow = win::CreateWindow(kUsersClass, Label(1).c_str(),
-                                  win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 120, 90, 600, 390,
-                                  FrameWindow, nullptr, nullptr, nullptr);
-  if (usersWindow == nullptr) return;
-  AddControl(usersWindow, "static", Label(2).c_str(), 0, 14, 12, 180, 18, 0);
-  AddControl(usersWindow, "static", Label(3).c_str(), 0, 210, 12, 370, 18, 0);
-  const win::DWORD list = win::WS_BORDER | win::WS_TABSTOP | win::WS_VSCROLL | win::LBS_NOTIFY;
-  AddControl(usersWindow, "listbox", "", list, 14, 34, 182, 262, kUsersListControl);
-  AddControl(usersWindow, "listbox", "", list, 210, 34, 370, 262, kAccessTreeControl);
-  const int y = 312;
-  AddControl(usersWindow, "button", Label(4).c_str(), win::WS_TABSTOP, 14, y, 86, 26, kNewUserButton);
-  AddControl(usersWindow, "button", Label(5).c_str(), win::WS_TABSTOP, 108, y, 86, 26, kEditUserButton);
-  AddControl(usersWindow, "button", Label(6).c_str(), win::WS_TABSTOP, 202, y, 86, 26, kDeleteUserButton);
-  AddControl(usersWindow, "button", Label(7).c_str(), win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 400, y, 86, 26,
-             win::IDOK);
-  AddControl(usersWindow, "button", Label(8).c_str(), win::WS_TABSTOP, 494, y, 86, 26, win::IDCANCEL);
-}
-
-// ---- The user details window -------------------------------------------
-
-void SetDetailsStates() {
-  const UserEntry* entry = detailsNewUser ? nullptr : SelectedUserEntry();
-  const bool active = entry == nullptr || entry->inactive == 0;
-  win::EnableWindow(Item(detailsWindow, kUserNameControl), detailsNewUser);
-  for (int id : {kUserPasswordControl, kUserConfirmationControl, kUserSourceControl}) {
-    win::EnableWindow(Item(detailsWindow, id), active);
-  }
-  if (entry != nullptr) Send(detailsWindow, kUserInactiveControl, win::BM_SETCHECK, entry->inactive != 0, 0);
-}
-
-void FillSources() {
-  Send(detailsWindow, kUserSourceControl, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(""));
-  const UserEntry* editing = detailsNewUser ? nullptr : SelectedUserEntry();
-  for (std::size_t k = 0; k < UsersAccess.entries.size(); ++k) {
-    const UserEntry& e = UsersAccess.entries[k];
-    if (&e == editing) continue;
-    const win::LRESULT at =
-        Send(detailsWindow, kUserSourceControl, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(e.name));
-    Send(detailsWindow, kUserSourceControl, win::CB_SETITEMDATA, static_cast<win::WPARAM>(at),
-         static_cast<win::LPARAM>(k + 1));
-  }
-  Send(detailsWindow, kUserSourceControl, win::CB_SETCURSEL, 0, 0);
-}
-
-std::size_t ChosenSource() {
-  const win::LRESULT at = Send(detailsWindow, kUserSourceControl, win::CB_GETCURSEL, 0, 0);
-  if (at <= 0) return 0;
-  return static_cast<std::size_t>(Send(detailsWindow, kUserSourceControl, win::CB_GETITEMDATA,
-                                       static_cast<win::WPARAM>(at), 0));
-}
-
-void Refuse(std::int16_t item, int field) {
-  AlertFromStringList(kUsersTexts, item);
-  win::SetFocus(Item(detailsWindow, field));
-  ProgramFailureFlag = 1;
-}
-
-void DetailsOk() {
-  const std::string name = ControlText(detailsWindow, kUserNameControl);
-  const std::string password = ControlText(detailsWindow, kUserPasswordControl);
-  const std::string confirmation = ControlText(detailsWindow, kUserConfirmationControl);
-  if (detailsNewUser && !IsNewUserNameFree(name)) return Refuse(kNameTakenItem, kUserNameControl);
-  if (name.empty()) return Refuse(kNoNameItem, kUserNameControl);
-  if (NormalizePassword(password) != NormalizePassword(confirmation)) {
-    return Refuse(kPasswordsDifferItem, kUserConfirmationControl);
-  }
-  const bool newUser = detailsNewUser;
-  const std::size_t source = ChosenSource();
-  // The user goes into the window's list before the details window closes,
-  // so that nothing the closing lets through can store the list without it.
-  UsersAccess_DetailsReturned(newUser, name.c_str(), password.c_str(), source);
-  CloseUserDetailsWindow();
-}
-
-void DetailsCancel() {
-  if (UserEntry* entry = detailsNewUser ? nullptr : SelectedUserEntry()) entry->inactive = detailsInactiveAtOpen;
-  CloseUserDetailsWindow();
-}
-
-void ToggleInactive() {
-  UserEntry* entry = detailsNewUser ? nullptr : SelectedUserEntry();
-  if (entry == nullptr) return;
-  entry->inactive = entry->inactive != 0 ? 0 : 1;
-  UsersAccess.changed = true;
-  if (entry->inactive != 0 && entry->userId != 0 && UserOwnsRecords(entry->userId)) {
-    AlertFromStringList(kUsersTexts, kOwnsRecordsItem);
-  }
-  SetDetailsStates();
-}
-
-win::LRESULT DetailsProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  if (message == win::WM_COMMAND) {
-    switch (win::LOWORD(wParam)) {
-      case win::IDOK: DetailsOk(); return 0;
-      case win::IDCANCEL: DetailsCancel(); return 0;
-      case kUserInactiveControl: ToggleInactive(); return 0;
-      default: break;
-    }
-  }
-  if (message == win::WM_CLOSE) {
-    DetailsCancel();
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void BuildDetailsWindow(const UserEntry* entry) {
-  win::WNDCLASS cls{0,       DetailsProc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kDetailsClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  const sys::CString title = entry != nullptr ? GetIndString(kUsersTexts, kEditTitleItem) : Label(9);
-  detailsWindow = win::CreateWindow(kDetailsClass, title.c_str(),
-                                    win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 200, 150, 400,
-                                    250, FrameWindow, nullptr, nullptr, nullptr);
-  if (detailsWindow == nullptr) return;
-  const int labels[] = {10, 11, 12, 13};
-  const int fields[] = {kUserNameControl, kUserPasswordControl, kUserConfirmationControl, kUserSourceControl};
-  for (int k = 0; k < 4; ++k) {
-    AddControl(detailsWindow, "static", Label(static_cast<std::int16_t>(labels[k])).c_str(), 0, 16, 18 + 30 * k, 150,
-               18, 0);
-    if (k == 3) {
-      AddControl(detailsWindow, "combobox", "", win::WS_TABSTOP | win::WS_VSCROLL | win::CBS_DROPDOWNLIST, 170,
-                 16 + 30 * k, 206, 160, fields[k]);
-    } else {
-      const win::DWORD style = win::WS_BORDER | win::WS_TABSTOP | (k > 0 ? win::ES_PASSWORD : 0);
-      AddControl(detailsWindow, "edit", "", style, 170, 16 + 30 * k, 206, 20, fields[k]);
-      Send(detailsWindow, fields[k], win::EM_LIMITTEXT, k == 0 ? kUserNameLength : kPasswordLength, 0);
-    }
-  }
-  if (entry != nullptr) {
-    AddControl(detailsWindow, "button", Label(14).c_str(), win::WS_TABSTOP | win::BS_AUTOCHECKBOX, 170, 138, 206, 20,
-               kUserInactiveControl);
-  }
-  AddControl(detailsWindow, "button", Label(7).c_str(), win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 196, 176, 86, 26,
-             win::IDOK);
-  AddControl(detailsWindow, "button", Label(8).c_str(), win::WS_TABSTOP, 290, 176, 86, 26, win::IDCANCEL);
-}
-
-}  // namespace
 
 void OpenUsersAccessWindow(std::int32_t) {
-  if (usersWindow != nullptr) {
-    win::BringWindowToTop(usersWindow);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kUsersAccessKind);
     return;
   }
   if (IsWindowKindRestricted(kUsersAccessKind, true)) {
@@ -325,79 +223,44 @@ void OpenUsersAccessWindow(std::int32_t) {
   modules.timeBilling = TimeBillingAvailable;
   modules.multiCurrency = IsMultiCurrencyEnabled();
   if (!OpenUsersAccess(modules)) return;
-  BuildUsersWindow();
-  if (usersWindow == nullptr) {
+  SetRecordListCase(kUserEntriesList, [](std::int16_t n) { FillPositions(n, UsersAccess.entries.size()); });
+  SetRecordListCase(kAccessItemsList, [](std::int16_t n) { FillPositions(n, UsersAccess.items.size()); });
+  ProgramFailureFlag = 0;
+  DestroyKindControllers(kUsersAccessKind);
+  WindowController** controller = KindControllerSlot(kUsersAccessKind);
+  if (controller == nullptr) {
     CloseUsersAccess();
     ProgramFailureFlag = 1;
     return;
   }
-  FillUsers();
-  win::SetActiveWindow(usersWindow);
-  win::SetFocus(Item(usersWindow, kUsersListControl));
-  win::BringWindowToTop(usersWindow);
-  win::UpdateWindow(usersWindow);
+  *controller = new UsersAccessWindow();
+  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) {
+    DestroyKindControllers(kUsersAccessKind);
+    ProgramFailureFlag = 1;
+  }
 }
 
 void CloseUsersAccessWindow() {
   CloseUserDetailsWindow();
-  if (usersWindow != nullptr) {
-    win::HWND closing = usersWindow;
-    usersWindow = nullptr;
-    win::DestroyWindow(closing);
-    ReturnToFrame();
-  }
-  CloseUsersAccess();
-}
-
-win::HWND UsersAccessWindowHandle() { return usersWindow; }
-
-void OpenUserDetailsWindow(bool newUser) {
-  if (usersWindow == nullptr) return;
-  if (detailsWindow != nullptr) {
-    win::BringWindowToTop(detailsWindow);
-    return;
-  }
-  const UserEntry* entry = newUser ? nullptr : SelectedUserEntry();
-  if (!newUser && entry == nullptr) return;
-  detailsNewUser = newUser;
-  detailsInactiveAtOpen = entry != nullptr ? entry->inactive : 0;
-  BuildDetailsWindow(entry);
-  if (detailsWindow == nullptr) {
-    ProgramFailureFlag = 1;
-    return;
-  }
-  win::EnableWindow(usersWindow, false);
-  if (entry != nullptr) {
-    win::SetWindowText(Item(detailsWindow, kUserNameControl), entry->name);
-    win::SetWindowText(Item(detailsWindow, kUserPasswordControl), entry->password);
-    win::SetWindowText(Item(detailsWindow, kUserConfirmationControl), entry->password);
-  }
-  FillSources();
-  SetDetailsStates();
-  win::SetActiveWindow(detailsWindow);
-  const bool active = entry == nullptr || entry->inactive == 0;
-  win::SetFocus(Item(detailsWindow, newUser ? kUserNameControl : active ? kUserPasswordControl : win::IDOK));
-  win::BringWindowToTop(detailsWindow);
-  win::UpdateWindow(detailsWindow);
-}
-
-void CloseUserDetailsWindow() {
-  if (detailsWindow == nullptr) return;
-  win::HWND closing = detailsWindow;
-  detailsClosing = true;
-  win::DestroyWindow(closing);
-  detailsWindow = nullptr;
-  detailsClosing = false;
-  if (usersWindow != nullptr) {
-    win::EnableWindow(usersWindow, true);
-    win::SetActiveWindow(usersWindow);
-    win::SetFocus(Item(usersWindow, kUsersListControl));
+  if (win::HWND open = UsersAccessWindowHandle()) {
+    CloseAppWindow(open);
+  } else {
+    CloseUsersAccess();
   }
 }
 
-win::HWND UserDetailsWindowHandle() { return detailsWindow; }
+win::HWND UsersAccessWindowHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
 
-win::HWND UsersDialogHandle() { return detailsWindow != nullptr ? detailsWindow : usersWindow; }
+void UsersAccess_DetailsClosed() {
+  win::HWND users = UsersAccessWindowHandle();
+  if (users == nullptr) return;
+  win::EnableWindow(users, true);
+  win::SetActiveWindow(users);
+  if (UsersAccessWindow* window = Controller()) window->ShowSession();
+}
 
 void UsersAccess_DetailsReturned(bool newUser, const char* name, const char* password, std::size_t source) {
   UsersAccess.changed = true;
@@ -412,5 +275,5 @@ void UsersAccess_DetailsReturned(bool newUser, const char* name, const char* pas
     }
   }
   if (source != 0) CopyRestrictionsFrom(source);
-  if (usersWindow != nullptr) FillUsers();
+  if (UsersAccessWindow* window = Controller()) window->ShowSession();
 }

@@ -1,50 +1,68 @@
-// The users on file window; see users_on_file_window.h.
+// The users on file window, opened from its window resource; see
+// users_on_file_window.h.
 #include "setup/users_on_file_window.h"
 
-#include "core/string_lists.h"
-#include "core/toolbox_windows.h"
-#include "data/company_file_state.h"
+#include "core/failure.h"
 #include "data/notifications.h"
+#include "gfx/gdi.h"
 #include "objects/display_names.h"
+#include "objects/window_kinds.h"
 #include "objects/record_lists.h"
-#include "setup/setup_windows.h"
-#include "win/controls.h"
-#include "win/focus.h"
-#include "win/messages.h"
-#include "win/painting.h"
-#include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kUsersOnFileClass = "ZORVUsersOnFileClass";
-constexpr std::int16_t kLabels = 2057;
 constexpr win::UINT_PTR kRefreshTimer = 1;
 
-win::HWND window = nullptr;
+std::int32_t OwnWindow() { return FindWindowSlot(kUsersOnFileKind); }
 
-win::LRESULT UsersOnFileProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  if (message == win::WM_TIMER) {
-    UsersOnFile_FillRows();
-    return 0;
-  }
-  if (message == win::WM_CLOSE ||
-      (message == win::WM_COMMAND && (win::LOWORD(wParam) == kUsersOnFileClose || win::LOWORD(wParam) == 2))) {
-    CloseUsersListWindow();
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
+UsersOnFileWindow* Controller() { return static_cast<UsersOnFileWindow*>(GetKindController(kUsersOnFileKind)); }
 
-void AddControl(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id) {
-  win::HWND control = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, window,
-                                        reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  win::SetWindowPos(control, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-}
+void RefreshTick(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { UsersOnFile_FillRows(); }
 
 }  // namespace
+
+UsersOnFileWindow::UsersOnFileWindow() : ListWindowController(kUsersOnFileKind, kUsersRecordList, -1) {}
+
+// The list is read afresh once the window is open: the users on the file
+// change without notice when a program is killed.
+std::int32_t UsersOnFileWindow::OnOpen() {
+  if (OpenBuiltList() == 0 || ControllerWindowIndex() == -1) return 0;
+  RebuildShownList(true);
+  win::SetTimer(AppWindows[ControllerWindowIndex()].hwnd, kRefreshTimer, kUsersOnFileRefreshMs, RefreshTick);
+  return 1;
+}
+
+// The refresh timer goes with the window.
+std::int32_t UsersOnFileWindow::OnClose() {
+  const std::int32_t closing = ListWindowController::OnClose();
+  if (closing != 0) PostAppEvent(kQueueListUpdate, kUsersRecordList);
+  return closing;
+}
+
+std::int32_t UsersOnFileWindow::OnRefresh() {
+  RebuildShownList(true);
+  return 1;
+}
+
+std::int32_t UsersOnFileWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
+void UsersOnFileWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  PaintRows(first, last, [](const RowPaint& p) {
+    win::RECT cell = GetFieldRectById(p.firstCell + 1, CurrentWindow);
+    gdi::FillRect(p.dc, &cell, p.white);
+    if (p.id != 0) DrawCellText(p.dc, cell, User_GetName(p.id).c_str(), 0, gdi::DT_LEFT, false);
+  });
+}
 
 std::vector<std::string> UsersOnFileNames() {
   ResetRecordList(kUsersRecordList);
@@ -57,47 +75,42 @@ std::vector<std::string> UsersOnFileNames() {
   return names;
 }
 
-void UsersOnFile_FillRows() {
-  if (window == nullptr) return;
-  win::HWND list = win::GetDlgItem(window, kUsersOnFileList);
-  win::SendMessage(list, win::LB_RESETCONTENT, 0, 0);
-  for (const std::string& name : UsersOnFileNames()) {
-    win::SendMessage(list, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(name.c_str()));
+std::vector<std::string> UsersOnFileShownNames() {
+  std::vector<std::string> names;
+  UsersOnFileWindow* window = Controller();
+  if (window == nullptr || OwnWindow() < 0) return names;
+  for (std::int32_t row = 0; row < window->VisibleRows(); ++row) {
+    const std::int32_t id = window->RecordIdAtVisibleRow(row);
+    if (id != 0) names.emplace_back(User_GetName(id).c_str());
   }
+  return names;
+}
+
+void UsersOnFile_FillRows() {
+  if (UsersOnFileWindow* window = Controller()) window->RebuildShownList(true);
 }
 
 void OpenUsersListWindow(std::int32_t) {
-  if (window != nullptr) {
-    win::BringWindowToTop(window);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kUsersOnFileKind);
     return;
   }
-  win::WNDCLASS cls{0,       UsersOnFileProc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kUsersOnFileClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  window = win::CreateWindow(kUsersOnFileClass, GetIndString(kLabels, 1).c_str(),
-                             win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 260, 140, 300, 300,
-                             FrameWindow, nullptr, nullptr, nullptr);
-  if (window == nullptr) return;
-  AddControl("static", GetIndString(kLabels, 2).c_str(), 0, 14, 12, 260, 18, 0);
-  AddControl("listbox", "", win::WS_BORDER | win::WS_TABSTOP | win::WS_VSCROLL, 14, 34, 262, 186, kUsersOnFileList);
-  AddControl("button", GetIndString(kLabels, 3).c_str(), win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 190, 232, 86, 26,
-             kUsersOnFileClose);
-  UsersOnFile_FillRows();
-  win::SetTimer(window, kRefreshTimer, kUsersOnFileRefreshMs, nullptr);
-  win::SetActiveWindow(window);
-  win::SetFocus(win::GetDlgItem(window, kUsersOnFileList));
-  win::BringWindowToTop(window);
-  win::UpdateWindow(window);
+  ProgramFailureFlag = 0;
+  DestroyKindControllers(kUsersOnFileKind);
+  WindowController** controller = KindControllerSlot(kUsersOnFileKind);
+  if (controller == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
+  }
+  *controller = new UsersOnFileWindow();
+  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) DestroyKindControllers(kUsersOnFileKind);
 }
 
 void CloseUsersListWindow() {
-  if (window == nullptr) return;
-  win::HWND closing = window;
-  window = nullptr;
-  win::KillTimer(closing, kRefreshTimer);
-  win::DestroyWindow(closing);
-  ReturnToFrame();
-  PostAppEvent(kQueueListUpdate, kUsersRecordList);
+  if (win::HWND open = UsersListWindowHandle()) CloseAppWindow(open);
 }
 
-win::HWND UsersListWindowHandle() { return window; }
+win::HWND UsersListWindowHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}

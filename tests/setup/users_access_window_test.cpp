@@ -1,9 +1,11 @@
-// The users and access window and the user details window driven as a
-// person would: New types a user, double clicks bar lines of the tree, OK
-// writes them and Cancel writes nothing; the details window refuses a
-// taken name, an empty name and differing passwords; an emptied password
-// asks before it is removed; marking a user inactive and Cancel puts the
-// flag back; every way out gives the exclusive hold back.
+// The users and access window and the user details window, both opened
+// from their layouts, driven as a person would: New types a user, double
+// clicks bar lines of the tree, OK writes them and Cancel writes nothing;
+// the details window refuses a taken name, an empty name and differing passwords;
+// an emptied password asks before it is removed; marking a user inactive
+// greys the passwords and Cancel puts the flag back; the pop-up of the other
+// users hands their restrictions over; every way out gives the exclusive
+// hold back.
 #include "setup/users_access_window.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +13,14 @@
 #include <algorithm>
 
 #include "core/alerts.h"
+#include "core/string_lists.h"
 #include "data/updates.h"
-#include "objects/objects_fixture.h"
+#include "layout_window_fixture.h"
+#include "setup/user_details_window.h"
+#include "objects/record_lists.h"
 #include "setup/users_access.h"
 #include "win/controls.h"
-#include "win/dialogs.h"
 #include "win/focus.h"
-#include "win/headless.h"
-#include "win/input.h"
-#include "win/message_queue.h"
 #include "win/messagebox.h"
 
 namespace datatest {
@@ -36,11 +37,10 @@ std::int16_t Answer(std::int16_t alertId) {
   return answer;
 }
 
-class UsersWindowTest : public ObjectsTest {
+class UsersWindowTest : public LayoutWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
+    LayoutWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
     CreateCompanyRecord(12, 2025);
     admin_ = CreateUserRecord("Administrator", 1, 0);
@@ -55,45 +55,34 @@ class UsersWindowTest : public ObjectsTest {
   void TearDown() override {
     CloseUsersAccessWindow();
     SetAlertResponder(nullptr);
-    win::headless::Reset();
-    ObjectsTest::TearDown();
+    LayoutWindowTest::TearDown();
   }
 
-  void Pump() {
-    win::MSG msg;
-    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      if (UsersDialogHandle() != nullptr && win::IsDialogMessage(UsersDialogHandle(), &msg)) continue;
-      win::TranslateMessage(&msg);
-      win::DispatchMessage(&msg);
-    }
+  static void ClickUsersButton(int id) { ClickControl(kUsersAccessKind, id); }
+  // Double clicks row k of a list of the users window (the list scrolled to
+  // its top): the name of a user, the text of a line of the tree.
+  static void DoubleClickRow(int list, int row) {
+    const std::int32_t cell = list == kUsersListControl ? kUsersFirstCell + row : kAccessFirstCell + 2 * row + 1;
+    ClickField(kUsersAccessKind, cell);
+    ClickField(kUsersAccessKind, cell);
   }
-  void ClickControl(win::HWND window, int id) {
-    win::SendMessage(win::GetDlgItem(window, id), win::BM_CLICK, 0, 0);
-    Pump();
+  static void TypeInto(std::int32_t field, const std::string& text) { TypeInField(kUserDetailsKind, field, text); }
+  static void ClickDetails(std::int32_t id) { ClickControl(kUserDetailsKind, id); }
+  static bool DetailsFieldUsable(std::int32_t field) {
+    return IsFieldUsableById(field, FindWindowSlot(kUserDetailsKind));
   }
-  // Double clicks row k of a list control of the users window.
-  void DoubleClickRow(int list, int row) {
-    win::HWND control = win::GetDlgItem(UsersAccessWindowHandle(), list);
-    const auto height = win::SendMessage(control, win::LB_GETITEMHEIGHT, 0, 0);
-    const auto top = win::SendMessage(control, win::LB_GETTOPINDEX, 0, 0);
-    win::POINT p{20, static_cast<int>((row - top) * height + height / 2) + 1};
-    win::ClientToScreen(control, &p);
-    win::headless::Click(p);
-    win::headless::Click(p);
-    Pump();
+  // What row k of a list shows: a user's name; a line's mark and text.
+  static std::string Row(int list, int row) {
+    const std::int16_t n = list == kUsersListControl ? kUserEntriesList : kAccessItemsList;
+    if (row >= RecordListCount(n)) return "";
+    const auto position = static_cast<std::size_t>(RecordListBlock(n)[row]) - 1;
+    if (list == kUsersListControl) return UsersAccess.entries[position].name;
+    const std::string mark = UsersAccess.checked[position] ? GetIndString(kUsersTexts, 17).c_str() : "";
+    return mark + " " + GetIndString(kAccessItemTexts, UsersAccess.items[position].text).c_str();
   }
-  void TypeInto(int id, const std::string& text) {
-    win::HWND control = win::GetDlgItem(UserDetailsWindowHandle(), id);
-    win::SetWindowText(control, "");
-    win::SetFocus(control);
-    win::headless::TypeText(text);
-    Pump();
-  }
-  std::string Row(int list, int row) {
-    char text[128] = {};
-    win::SendMessage(win::GetDlgItem(UsersAccessWindowHandle(), list), win::LB_GETTEXT, static_cast<win::WPARAM>(row),
-                     reinterpret_cast<win::LPARAM>(text));
-    return text;
+  // Whether a button or a list's scroll bar of the users window takes clicks.
+  static bool UsersButtonEnabled(int id) {
+    return win::IsWindowEnabled(FindChildWindowById(id, FindWindowSlot(kUsersAccessKind))) != 0;
   }
   std::size_t TreeRow(std::int16_t type, std::int16_t id) {
     const auto& items = UsersAccess.items;
@@ -109,9 +98,10 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
   ASSERT_NE(UsersAccessWindowHandle(), nullptr);
   EXPECT_EQ(HasExclusiveAccess(), 1);
   EXPECT_EQ(Row(kUsersListControl, 0), "Clerk");
-  ClickControl(UsersAccessWindowHandle(), kNewUserButton);
+  EXPECT_TRUE(UsersButtonEnabled(kControlIdBase | kAccessTreeControl)) << "the tree is longer than its rows";
+  ClickUsersButton(kNewUserButton);
   ASSERT_NE(UserDetailsWindowHandle(), nullptr);
-  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(UserDetailsWindowHandle(), kUserNameControl));
+  EXPECT_EQ(FieldInEdit(kUserDetailsKind), kUserNameField);
   // Tab goes from the name to the password and on to the confirmation.
   win::headless::TypeText("Bookkeeper");
   win::headless::PressKey(win::VK_TAB);
@@ -119,15 +109,16 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
   win::headless::PressKey(win::VK_TAB);
   win::headless::TypeText("LEDGER");
   Pump();
-  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(UserDetailsWindowHandle(), kUserConfirmationControl));
+  EXPECT_EQ(FieldInEdit(kUserDetailsKind), kUserConfirmationField);
   win::headless::PressKey(win::VK_RETURN);
   Pump();
   ASSERT_EQ(UserDetailsWindowHandle(), nullptr);
   EXPECT_EQ(Row(kUsersListControl, 0), "Bookkeeper") << "in name order, selected";
+  EXPECT_TRUE(UsersButtonEnabled(kControlIdBase | kAccessTreeControl)) << "the tree scrolls again";
   const int journal = static_cast<int>(TreeRow(kAccessWindowKind, 19));
   DoubleClickRow(kAccessTreeControl, journal);
   EXPECT_EQ(Row(kAccessTreeControl, journal).substr(0, 1), "X");
-  ClickControl(UsersAccessWindowHandle(), win::IDOK);
+  ClickUsersButton(kUsersOkButton);
   EXPECT_EQ(UsersAccessWindowHandle(), nullptr);
   EXPECT_EQ(HasExclusiveAccess(), 0);
   const std::int32_t bookkeeper = FindUserRecordByName("Bookkeeper");
@@ -140,68 +131,67 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
 
 TEST_F(UsersWindowTest, TheDetailsWindowRefusesBadNamesAndPasswords) {
   OpenUsersAccessWindow(0);
-  ClickControl(UsersAccessWindowHandle(), kNewUserButton);
+  ClickUsersButton(kNewUserButton);
   const struct {
     const char* name;
     const char* password;
     const char* confirmation;
-    int focused;
-  } refused[] = {{"clerk", "", "", kUserNameControl},
-                 {"", "", "", kUserNameControl},
-                 {"Dora", "one", "two", kUserConfirmationControl}};
+    std::int32_t inEdit;
+  } refused[] = {{"clerk", "", "", kUserNameField},
+                 {"", "", "", kUserNameField},
+                 {"Dora", "one", "two", kUserConfirmationField}};
   for (const auto& c : refused) {
-    TypeInto(kUserNameControl, c.name);
-    TypeInto(kUserPasswordControl, c.password);
-    TypeInto(kUserConfirmationControl, c.confirmation);
-    ClickControl(UserDetailsWindowHandle(), win::IDOK);
+    TypeInto(kUserNameField, c.name);
+    TypeInto(kUserPasswordField, c.password);
+    TypeInto(kUserConfirmationField, c.confirmation);
+    ClickDetails(kUserDetailsOkButton);
     ASSERT_NE(UserDetailsWindowHandle(), nullptr) << c.name;
-    EXPECT_EQ(win::GetFocus(), win::GetDlgItem(UserDetailsWindowHandle(), c.focused)) << c.name;
+    EXPECT_EQ(FieldInEdit(kUserDetailsKind), c.inEdit) << c.name;
   }
   EXPECT_EQ(asked.size(), 3u);
-  ClickControl(UserDetailsWindowHandle(), win::IDCANCEL);
+  ClickDetails(kUserDetailsCancelButton);
   EXPECT_EQ(UsersAccess.entries.size(), 1u);
   // Cancel of the users window writes nothing and lets the file go.
-  ClickControl(UsersAccessWindowHandle(), kDeleteUserButton);
+  ClickUsersButton(kDeleteUserButton);
   EXPECT_TRUE(UsersAccess.entries.empty());
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(UsersAccessWindowHandle(), kEditUserButton)));
-  ClickControl(UsersAccessWindowHandle(), win::IDCANCEL);
+  EXPECT_FALSE(UsersButtonEnabled(kEditUserButton));
+  ClickUsersButton(kUsersCancelButton);
   EXPECT_EQ(HasExclusiveAccess(), 0);
   EXPECT_NE(FindUserRecordByName("Clerk"), 0);
 }
 
 TEST_F(UsersWindowTest, EditingAsksBeforeRemovingAPasswordAndCancelKeepsTheInactiveFlag) {
   OpenUsersAccessWindow(0);
-  ClickControl(UsersAccessWindowHandle(), kEditUserButton);
+  ClickUsersButton(kEditUserButton);
   ASSERT_NE(UserDetailsWindowHandle(), nullptr);
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(UserDetailsWindowHandle(), kUserNameControl)));
-  ClickControl(UserDetailsWindowHandle(), kUserInactiveControl);
+  EXPECT_FALSE(DetailsFieldUsable(kUserNameField));
+  EXPECT_EQ(FieldInEdit(kUserDetailsKind), kUserPasswordField);
+  ClickDetails(kUserInactiveControl);
   EXPECT_EQ(UsersAccess.entries[0].inactive, 1);
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(UserDetailsWindowHandle(), kUserPasswordControl)));
-  ClickControl(UserDetailsWindowHandle(), win::IDCANCEL);
+  EXPECT_FALSE(DetailsFieldUsable(kUserPasswordField));
+  EXPECT_FALSE(DetailsFieldUsable(kUserSourceField));
+  ClickDetails(kUserDetailsCancelButton);
   EXPECT_EQ(UsersAccess.entries[0].inactive, 0) << "Cancel puts the flag back";
   // An emptied password: kept with the first answer, removed with the second.
   for (std::int16_t answer : {1, 2}) {
-    ClickControl(UsersAccessWindowHandle(), kEditUserButton);
-    TypeInto(kUserPasswordControl, "");
-    TypeInto(kUserConfirmationControl, "");
+    ClickUsersButton(kEditUserButton);
+    TypeInto(kUserPasswordField, "");
+    TypeInto(kUserConfirmationField, "");
     answers = {answer};
     asked.clear();
-    ClickControl(UserDetailsWindowHandle(), win::IDOK);
+    ClickDetails(kUserDetailsOkButton);
     EXPECT_EQ(asked, std::vector<std::int16_t>{336});
   }
-  ClickControl(UsersAccessWindowHandle(), win::IDOK);
+  ClickUsersButton(kUsersOkButton);
   EXPECT_FALSE(UserHasPassword(clerk_));
 }
 
 TEST_F(UsersWindowTest, AClickOnTheDetailsOkLeavesTheUsersWindowOpen) {
   OpenUsersAccessWindow(0);
-  ClickControl(UsersAccessWindowHandle(), kNewUserButton);
+  ClickUsersButton(kNewUserButton);
   win::headless::TypeText("Dora");
   Pump();
-  win::RECT r{};
-  win::GetWindowRect(win::GetDlgItem(UserDetailsWindowHandle(), win::IDOK), &r);
-  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Pump();
+  ClickDetails(kUserDetailsOkButton);
   EXPECT_EQ(UserDetailsWindowHandle(), nullptr);
   ASSERT_NE(UsersAccessWindowHandle(), nullptr);
   EXPECT_EQ(Row(kUsersListControl, 1), "Dora");

@@ -1,7 +1,7 @@
 // The users on file: the administrator alone lists only the administrator;
 // a second program signed on as another user adds that user, and when that
-// program is killed it drops off the list. The window shows the same names
-// and Close closes it.
+// program is killed it drops off the list. The window, opened from its
+// layout, shows the same names in its rows and Close closes it.
 #include "setup/users_on_file_window.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,9 @@
 #include <thread>
 
 #include "data/notifications.h"
-#include "objects/objects_fixture.h"
+#include "layout_window_fixture.h"
 #include "objects/record_list_setup.h"
 #include "setup/users.h"
-#include "win/controls.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
 
 namespace datatest {
 namespace {
@@ -39,11 +36,10 @@ TEST(UsersOnFileHelper, StaysSignedOnUntilKilled) {
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-class UsersOnFileTest : public ObjectsTest {
+class UsersOnFileTest : public LayoutWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
+    LayoutWindowTest::SetUp();
     InstallRecordListServices();
     ASSERT_TRUE(BeginUpdate());
     CreateCompanyRecord(12, 2025);
@@ -61,20 +57,9 @@ class UsersOnFileTest : public ObjectsTest {
       kill(other_, SIGKILL);
       waitpid(other_, nullptr, 0);
     }
-    win::headless::Reset();
-    ObjectsTest::TearDown();
+    LayoutWindowTest::TearDown();
   }
   std::string Folder() { return std::filesystem::path(CompanyFileSpec.GetPath().c_str()).parent_path().string(); }
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    win::HWND list = win::GetDlgItem(UsersListWindowHandle(), kUsersOnFileList);
-    for (win::LRESULT k = 0; k < win::SendMessage(list, win::LB_GETCOUNT, 0, 0); ++k) {
-      char text[64] = {};
-      win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(k), reinterpret_cast<win::LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
 
   std::int32_t admin_ = 0, clerk_ = 0;
   pid_t other_ = 0;
@@ -92,13 +77,18 @@ TEST_F(UsersOnFileTest, ASecondProgramIsListedAndDropsOffWhenKilled) {
   ASSERT_TRUE(std::filesystem::exists(dir + "/ready"));
   OpenUsersListWindow(0);
   ASSERT_NE(UsersListWindowHandle(), nullptr);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Administrator", "Clerk"}));
+  EXPECT_EQ(UsersOnFileShownNames(), (std::vector<std::string>{"Administrator", "Clerk"}));
   kill(other_, SIGKILL);
   waitpid(other_, nullptr, 0);
   other_ = 0;
   UsersOnFile_FillRows();
-  EXPECT_EQ(Rows(), std::vector<std::string>{"Administrator"});
-  win::SendMessage(win::GetDlgItem(UsersListWindowHandle(), kUsersOnFileClose), win::BM_CLICK, 0, 0);
+  EXPECT_EQ(UsersOnFileShownNames(), std::vector<std::string>{"Administrator"});
+  win::RECT close{};
+  win::HWND button = win::GetDlgItem(UsersListWindowHandle(), kUsersOnFileClose);
+  ASSERT_NE(button, nullptr);
+  win::GetClientRect(button, &close);
+  win::MapWindowPoints(button, UsersListWindowHandle(), reinterpret_cast<win::POINT*>(&close), 2);
+  ClickIn(UsersListWindowHandle(), close);
   EXPECT_EQ(UsersListWindowHandle(), nullptr);
 }
 
