@@ -2,6 +2,8 @@
 // records' check and the cross-check of posting balances.
 #include "setup/record_file_checks.h"
 
+#include <unordered_map>
+
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/keys.h"
@@ -95,22 +97,41 @@ void CheckJournalJob(const std::uint8_t* r) {
   if (found) ReportUnless(header == 0, 16);
 }
 
+// What the journal check reads of a line's account. A walk keeps them by
+// account id, since thousands of lines name the same few accounts and the
+// walk itself changes no record; each walk starts afresh.
+struct AccountFacts {
+  bool found;
+  bool header;
+  bool linkMarked;
+};
+std::unordered_map<std::int32_t, AccountFacts> walkAccounts;
+
+AccountFacts FactsOfAccount(std::int32_t id) {
+  auto known = walkAccounts.find(id);
+  if (known != walkAccounts.end()) return known->second;
+  AccountFacts facts{false, false, false};
+  if (std::uint8_t* a = UseRecord(kRecordTypeAccount, id)) {
+    facts = {true, FieldAt<std::int16_t>(a, account::kHeader) != 0, FieldAt<std::int16_t>(a, kAccountLinkRequired) != 0};
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  walkAccounts.emplace(id, facts);
+  return facts;
+}
+
 void CheckJournalAccount(const std::uint8_t* r) {
   const auto id = FieldAt<std::int32_t>(r, journal::kAccount);
   if (id == 0) {
     ReportVerifyProblem(3);
     return;
   }
-  std::uint8_t* a = UseRecord(kRecordTypeAccount, id);
-  if (a == nullptr) {
+  const AccountFacts facts = FactsOfAccount(id);
+  if (!facts.found) {
     ReportVerifyProblem(4);
     return;
   }
-  const bool header = FieldAt<std::int16_t>(a, account::kHeader) != 0;
-  const bool linkMarked = FieldAt<std::int16_t>(a, kAccountLinkRequired) != 0;
-  ReleaseRecord(kRecordTypeAccount, id);
-  ReportUnless(!header, 14);
-  if (FieldAt<std::int16_t>(r, journal::kFlagsFG) != 0) ReportUnless(linkMarked, 15);
+  ReportUnless(!facts.header, 14);
+  if (FieldAt<std::int16_t>(r, journal::kFlagsFG) != 0) ReportUnless(facts.linkMarked, 15);
 }
 
 // The running balance of one group of a cross-check.
@@ -144,7 +165,9 @@ void CheckGroupBalances(GroupWalk walk, std::int16_t index, std::int16_t key, bo
   const auto* prefix = reinterpret_cast<const std::uint8_t*>(&key);
   const std::int32_t count = GetRecordCount(walk.type);
   std::int32_t seen = 0;
-  std::uint8_t* r = FindRecord(walk.type, index, prefix, 2, onlyThatKey ? kRelationEqual : kRelationGreaterOrEqual);
+  StartIndexBatch(walk.type, index);
+  std::uint8_t* r =
+      FindRecordBatch(walk.type, index, prefix, 2, onlyThatKey ? kRelationEqual : kRelationGreaterOrEqual);
   while (r != nullptr) {
     const std::int32_t id = IdOf(r);
     const auto group = FieldAt<std::int32_t>(r, walk.groupOffset);
@@ -158,9 +181,14 @@ void CheckGroupBalances(GroupWalk walk, std::int16_t index, std::int16_t key, bo
     }
     walk.balance = RoundToDecimals(2, walk.balance + amount);
     UpdateProgress(++seen, count, Verification.title, Verification.stepText);
-    if (IsVerifyStopped()) return;
-    r = onlyThatKey ? NextMatchingRecord(walk.type, index, prefix, 2, kRelationEqual) : NextRecord(walk.type, index);
+    if (IsVerifyStopped()) {
+      EndIndexBatch(walk.type, index);
+      return;
+    }
+    r = onlyThatKey ? NextMatchingRecordBatch(walk.type, index, prefix, 2, kRelationEqual)
+                    : NextRecordBatch(walk.type, index);
   }
+  EndIndexBatch(walk.type, index);
   CloseGroup(&walk);
 }
 
@@ -196,8 +224,11 @@ void CheckRecordFile(const RecordFileCheck& check) {
     return;
   }
   Verification.currentType = type;
+  walkAccounts.clear();
   std::int32_t seen = 0;
-  for (std::uint8_t* r = FirstRecord(type, kWalkIndex); r != nullptr; r = NextRecord(type, kWalkIndex)) {
+  // A batch walk reads the index's keys ahead in chunks.
+  StartIndexBatch(type, kWalkIndex);
+  for (std::uint8_t* r = FirstRecordBatch(type, kWalkIndex); r != nullptr; r = NextRecordBatch(type, kWalkIndex)) {
     SetVerifyRecord(r);
     ++seen;
     const std::int32_t id = IdOf(r);
@@ -208,6 +239,7 @@ void CheckRecordFile(const RecordFileCheck& check) {
     UpdateProgress(seen, count, Verification.title, Verification.stepText);
     if (IsVerifyStopped()) break;
   }
+  EndIndexBatch(type, kWalkIndex);
   Verification.currentType = 0;
   if (!IsVerifyStopped() && check.afterWalk != nullptr) check.afterWalk();
   if (!IsVerifyStopped() && seen != count) ReportVerifyProblem(kProblemCountDiffers);

@@ -35,6 +35,13 @@ sys::CString Cut(const char* text) {
   return sys::CString(text, static_cast<int>(strnlen(text, kTextMax)));
 }
 
+// Whether Cut(text) would give the text already shown, without making it:
+// the bar moves after every record of a long walk.
+bool IsShownAlready(const char* text, const sys::CString& shown) {
+  const std::size_t length = text == nullptr ? 0 : strnlen(text, kTextMax);
+  return length == static_cast<std::size_t>(shown.GetLength()) && std::memcmp(text, shown, length) == 0;
+}
+
 // Runs the drawing with the display's device context in the display's
 // colours.
 template <typename Draw>
@@ -194,15 +201,13 @@ void SaveProgressMessage(char* text, int maxLength) {
 void UpdateProgress(std::int32_t done, std::int32_t total, const char* heading, const char* message) {
   ProgressWindow* p = CurrentProgress;
   if (p == nullptr) return;
-  sys::CString newHeading = Cut(heading);
-  if (std::strcmp(newHeading, p->heading) != 0) {
-    p->heading = newHeading;
+  if (!IsShownAlready(heading, p->heading)) {
+    p->heading = Cut(heading);
     WithDisplayDC(*p, [](gdi::HDC dc) { EraseArea(dc, Scaled(kHeadingArea)); });
     p->DrawHeading();
   }
-  sys::CString newMessage = Cut(message);
-  if (std::strcmp(newMessage, p->message) != 0) {
-    p->message = newMessage;
+  if (!IsShownAlready(message, p->message)) {
+    p->message = Cut(message);
     p->DrawMessage();
   }
   SetProgressPosition(done, total);

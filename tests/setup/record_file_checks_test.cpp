@@ -121,6 +121,7 @@ TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
       {"share of a header job", kShare, {28, 4, kHeaderJob}, 16},
       {"line on a header job", kLine, {60, 4, kHeaderJob}, 16},
       {"line on a header account", kLine, {40, 4, kHeaderAccount}, 14},
+      {"line on an account made a header since the last pass", kChecking, {504, 2, 1}, 14},
       {"memo of another file", kMemo, {20, 2, 9}, 20},
       {"memo without its owner", kMemo, {16, 4, 0}, 22},
       {"memo of a missing line", kMemo, {16, 4, missing}, 21},

@@ -120,6 +120,9 @@ void SetUpOnce() {
   CompanyFileSpec.SetPath(folder.Native("company.zrv").c_str());
   CompanyFile.openMode = kOpenModeShared;
   CreateCompanyDataFile();
+  // A new file stays marked unfinished until its set-up ends; the reopen
+  // after the pass would refuse it.
+  SetVersionBlockField(0);
   RegisterMultiUserSession(1);
   BeginUpdate();
   CreateCompanyRecord(6, 2005);
