@@ -1,6 +1,7 @@
 // Card and item histories over a company file (fiscal year 2025): figures
 // added per period, negated for vendors and purchases, records deleted when
-// they come back to 0 and additions outside the kept years ignored.
+// they come back to 0 and additions outside the kept years ignored; and
+// the item's totals on orders.
 #include "trade/sale_purchase_histories.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/item_history.h"
+#include "objects/item_record.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "trade/item_order_totals.h"
 
 namespace {
 
@@ -136,6 +139,21 @@ TEST_F(SalePurchaseHistoriesTest, InventoryHistoryIsNeverDeletedHere) {
   ASSERT_NE(id, 0);
   EXPECT_NE(UseRecord(kRecordTypeHistory, id), nullptr);
   ReleaseRecord(kRecordTypeHistory, id);
+}
+
+TEST_F(SalePurchaseHistoriesTest, OrderLinesChangeTheItemsTotalOnOrdersOfTheirSide) {
+  struct Case {
+    std::int32_t side;
+    double quantity;
+    double sales, purchases;  // the totals after, from 0
+  };
+  const Case cases[] = {{0, -2.5, 2.5, 0}, {0, 1.0004, 1.5, 0}, {1, -4, 1.5, 4}, {1, 0, 1.5, 4}, {1, 4, 1.5, 0}};
+  for (const Case& c : cases) {
+    InUpdate([&] { Item_AdjustOrderQuantity(c.side, c.quantity, item_); });
+    EXPECT_DOUBLE_EQ(Figure(kRecordTypeItem, item_, item::kCommittedQuantity), c.sales) << c.quantity;
+    EXPECT_DOUBLE_EQ(Figure(kRecordTypeItem, item_, item::kOnOrderQuantity), c.purchases) << c.quantity;
+  }
+  InUpdate([&] { Item_AdjustOrderQuantity(0, 1, 9999); });
 }
 
 }  // namespace
