@@ -125,7 +125,66 @@ std::int16_t DocumentSourceItem(std::int16_t kind, std::int16_t status) {
   return static_cast<std::int16_t>(base + (status == 0 ? 0 : status == 1 ? 1 : 2));
 }
 
+Counter SalePurchaseCounter(std::int32_t side) { return DocumentCounter(kDocumentSale + (side != 0 ? 1 : 0)); }
+
+// The value of a numeric sale or purchase number text; -1 otherwise.
+std::int64_t SalePurchaseNumberValue(const char* text) {
+  if (text == nullptr) return -1;
+  const char* p = text;
+  while (*p != '\0' && !std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '\0') return -1;
+  std::int64_t value = 0;
+  for (; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return -1;
+    value = value * 10 + (*p - '0');
+    if (value >= kSalePurchaseNumberLimit) return -1;
+  }
+  return value;
+}
+
+std::int32_t NextSalePurchaseNumber(std::int32_t n) { return n + 1 >= kSalePurchaseNumberLimit ? 1 : n + 1; }
+
+std::string EightDigits(std::int32_t number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08d", number);
+  return digits;
+}
+
 }  // namespace
+
+std::int32_t GetSalePurchaseCounter(std::int32_t side) { return ReadCounter(SalePurchaseCounter(side)); }
+
+std::string SalePurchaseNumber_Next(std::int32_t side) {
+  const std::int32_t first = NextSalePurchaseNumber(std::max(0, GetSalePurchaseCounter(side)));
+  if (!IsDuplicateCheckOn(side, false)) return EightDigits(first);
+  const std::int32_t kind = kDocumentSale + (side != 0 ? 1 : 0);
+  for (std::int32_t n = first;;) {
+    const std::string text = EightDigits(n);
+    if (!IsDocumentNumberTaken(kind, text)) return text;
+    n = NextSalePurchaseNumber(n);
+    if (n == first) return text;
+  }
+}
+
+void SalePurchaseNumber_MarkUsed(std::int32_t side, const char* text) {
+  const std::int64_t value = SalePurchaseNumberValue(text);
+  if (value < 0 || !BeginUpdate()) return;
+  if (ReadCounter(SalePurchaseCounter(side)) != value) WriteCounter(SalePurchaseCounter(side), static_cast<std::int32_t>(value));
+  EndUpdate();
+}
+
+void SalePurchaseNumber_Release(std::int32_t side, const char* text) {
+  const std::int64_t value = SalePurchaseNumberValue(text);
+  if (value < 0) return;
+  const std::int32_t savedFlag = ProgramFailureFlag;
+  if (LockFileForUpdate(false, true)) {
+    if (ReadCounter(SalePurchaseCounter(side)) == value) {
+      WriteCounter(SalePurchaseCounter(side), value <= 1 ? kSalePurchaseNumberLimit - 1 : static_cast<std::int32_t>(value - 1));
+    }
+    EndUpdate();
+  }
+  ProgramFailureFlag = savedFlag;
+}
 
 std::int32_t NumberTextValue(const char* text, bool requireDigits) {
   if (text == nullptr) return -1;

@@ -43,6 +43,22 @@ std::int32_t NumberTextValue(const char* text, bool requireDigits);
 std::int32_t ClaimDocumentNumber(std::int32_t kind, std::string* number, bool proposed);
 bool IsDocumentNumberTaken(std::int32_t kind, const std::string& number);
 
+// Sale and purchase numbers (side 0 sales, 1 purchases): one counter per
+// side, the last number issued, 1 to 99,999,999, shown as 8 digits. A text
+// is numeric when every character from its first digit on is a digit (a
+// prefix before it is ignored); other texts never touch the counter.
+constexpr std::int32_t kSalePurchaseNumberLimit = 100000000;
+std::int32_t GetSalePurchaseCounter(std::int32_t side);
+// The number to suggest: the counter's next, skipping numbers already used
+// while the side checks duplicates (the first candidate again when every
+// number is used). The counter is not changed.
+std::string SalePurchaseNumber_Next(std::int32_t side);
+// The counter becomes the numeric text's value, in an update of its own.
+void SalePurchaseNumber_MarkUsed(std::int32_t side, const char* text);
+// The counter steps back by one (99,999,999 after 1) when the numeric text
+// is the last number issued; a refused lock leaves no failure behind.
+void SalePurchaseNumber_Release(std::int32_t side, const char* text);
+
 std::string Document_GetNumber(std::int32_t documentId);
 std::string Document_GetReferenceText(std::int32_t documentId);
 // Text n of a card's general text record, and of the company's.

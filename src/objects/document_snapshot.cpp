@@ -70,7 +70,7 @@ std::string PriceText(double price) { return FormatCurrencyMinDecimals(price, De
 
 DatedValue DocumentDate(const std::uint8_t* document) {
   DatedValue date;
-  date.Set(GetField<DayNumber>(document, sale::kDate), (GetField<std::uint8_t>(document, sale::kFlagByte) & 1) != 0);
+  date.Set(GetField<DayNumber>(document, sale::kDate), (GetField<std::uint8_t>(document, sale::kFlags) & 1) != 0);
   return date;
 }
 
@@ -112,13 +112,13 @@ std::vector<std::int32_t> DocumentLineIds(std::int32_t documentId) {
 std::int32_t PostedDocument_TaxCode(std::int32_t documentId) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, documentId, sale::kSize);
   if (r == nullptr) return kNoTaxCode;
-  std::int32_t word = GetField<std::int32_t>(r, sale::kTaxCodeWord);
+  std::int32_t word = GetField<std::int32_t>(r, sale::kFreightTaxCode);
   ReleaseRecord(kRecordTypeDocument, documentId);
   if (word != 0 && word != kNoTaxCode) return word;
   for (std::int32_t id : DocumentLineIds(documentId)) {
     const std::uint8_t* line = UseRecordAtLeast(kRecordTypeDocumentLine, id, sale_line::kSize);
     if (line == nullptr) continue;
-    std::int32_t lineWord = GetField<std::int32_t>(line, sale_line::kTaxCodeWord);
+    std::int32_t lineWord = GetField<std::int32_t>(line, sale_line::kTaxCode);
     ReleaseRecord(kRecordTypeDocumentLine, id);
     if (lineWord != kNoTaxCode) return lineWord;
   }
@@ -136,11 +136,11 @@ std::int32_t PostedDocumentLine::Load(std::int32_t lineId) {
   document_ = GetField<std::int32_t>(r, sale_line::kDocument);
   account_ = GetField<std::int32_t>(r, sale_line::kAccount);
   job_ = GetField<std::int32_t>(r, sale_line::kJob);
-  taxWord_ = GetField<std::int32_t>(r, sale_line::kTaxCodeWord);
+  taxWord_ = GetField<std::int32_t>(r, sale_line::kTaxCode);
   item_ = GetField<std::int32_t>(r, sale_line::kItem);
-  matchValue_ = GetField<std::int32_t>(r, sale_line::kMatchValue);
+  matchValue_ = GetField<std::int32_t>(r, sale_line::kPosition);
   purchase_ = RecordImageKind(r) == kKindPurchaseLine;
-  quantity_ = GetField<double>(r, sale_line::kQuantity);
+  quantity_ = GetField<double>(r, audited::kLineQuantity);
   unitPrice_ = GetField<double>(r, sale_line::kUnitPrice);
   ReleaseRecord(kRecordTypeDocumentLine, lineId);
   date_.Clear();
@@ -148,7 +148,7 @@ std::int32_t PostedDocumentLine::Load(std::int32_t lineId) {
   type_ = 0;
   if (const std::uint8_t* d = UseRecordAtLeast(kRecordTypeDocument, document_, sale::kSize)) {
     date_ = DocumentDate(d);
-    type_ = GetField<std::int16_t>(d, sale::kTransactionType);
+    type_ = GetField<std::int16_t>(d, sale::kReceiptCode);
     ReleaseRecord(kRecordTypeDocument, document_);
     number_ = Document_GetNumber(document_);
   }
@@ -165,8 +165,8 @@ std::int32_t PostedDocumentLine::MatchScore(std::int32_t lineId) const {
   std::int32_t item = GetField<std::int32_t>(r, sale_line::kItem);
   if (item != item_) score += (item == 0 || item_ == 0) ? 1001 : 1;
   if (GetField<std::int32_t>(r, sale_line::kJob) != job_) score += 1;
-  if (GetField<std::int32_t>(r, sale_line::kTaxCodeWord) != taxWord_) score += 1;
-  if (GetField<std::int32_t>(r, sale_line::kMatchValue) != matchValue_) score += 1;
+  if (GetField<std::int32_t>(r, sale_line::kTaxCode) != taxWord_) score += 1;
+  if (GetField<std::int32_t>(r, sale_line::kPosition) != matchValue_) score += 1;
   ReleaseRecord(kRecordTypeDocumentLine, lineId);
   return score;
 }
@@ -178,9 +178,9 @@ std::int32_t PostedDocumentLine::WriteAuditEntries() {
   const double amount = GetField<double>(r, sale_line::kAmount);
   const std::int32_t account = GetField<std::int32_t>(r, sale_line::kAccount);
   const std::int32_t job = GetField<std::int32_t>(r, sale_line::kJob);
-  const std::int32_t taxWord = GetField<std::int32_t>(r, sale_line::kTaxCodeWord);
+  const std::int32_t taxWord = GetField<std::int32_t>(r, sale_line::kTaxCode);
   const std::int32_t item = GetField<std::int32_t>(r, sale_line::kItem);
-  const double quantity = GetField<double>(r, sale_line::kQuantity);
+  const double quantity = GetField<double>(r, audited::kLineQuantity);
   const double unitPrice = GetField<double>(r, sale_line::kUnitPrice);
   const bool purchase = RecordImageKind(r) == kKindPurchaseLine;
   ReleaseRecord(kRecordTypeDocumentLine, CurrentId());
@@ -247,11 +247,11 @@ std::int32_t PostedDocument::Load(std::int32_t documentId) {
     return 1;
   }
   status_ = GetField<std::int16_t>(r, sale::kStatus);
-  type_ = GetField<std::int16_t>(r, sale::kTransactionType);
+  type_ = GetField<std::int16_t>(r, sale::kReceiptCode);
   empty_ = !IsAuditedStatus(status_, type_);
   card_ = GetField<std::int32_t>(r, sale::kCard);
-  taxWord_ = GetField<std::int32_t>(r, sale::kTaxCodeWord);
-  total_ = GetField<double>(r, sale::kTotal);
+  taxWord_ = GetField<std::int32_t>(r, sale::kFreightTaxCode);
+  total_ = GetField<double>(r, audited::kDocumentTotal);
   date_ = DocumentDate(r);
   ReleaseRecord(kRecordTypeDocument, documentId);
   number_ = Document_GetNumber(documentId);
@@ -280,7 +280,7 @@ std::int32_t PostedDocument::Rebind(std::int32_t documentId) {
   if (!IsAuditedStatus(status_, type_)) empty_ = true;
   if (IsValid()) {
     if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, documentId, sale::kSize)) {
-      empty_ = !IsAuditedStatus(GetField<std::int16_t>(r, sale::kStatus), GetField<std::int16_t>(r, sale::kTransactionType));
+      empty_ = !IsAuditedStatus(GetField<std::int16_t>(r, sale::kStatus), GetField<std::int16_t>(r, sale::kReceiptCode));
       ReleaseRecord(kRecordTypeDocument, documentId);
     }
   }
@@ -291,7 +291,7 @@ std::int32_t PostedDocument::Rebind(std::int32_t documentId) {
 // A new document's tax codes differ from its card's: the document's own code
 // word, or, for layouts that carry codes per line, one of its lines.
 bool PostedDocument::NewDocumentTaxDiffers(const std::uint8_t* document) const {
-  const std::int32_t word = GetField<std::int32_t>(document, sale::kTaxCodeWord);
+  const std::int32_t word = GetField<std::int32_t>(document, sale::kFreightTaxCode);
   const bool purchase = RecordImageKind(document) == kKindPurchase;
   const std::int16_t layout = GetField<std::int16_t>(document, sale::kLayout);
   const std::int32_t cardId = GetField<std::int32_t>(document, sale::kCard);
@@ -305,7 +305,7 @@ bool PostedDocument::NewDocumentTaxDiffers(const std::uint8_t* document) const {
   for (std::int32_t id : DocumentLineIds(currentId_)) {
     const std::uint8_t* line = UseRecordAtLeast(kRecordTypeDocumentLine, id, sale_line::kSize);
     if (line == nullptr) continue;
-    const std::int32_t lineWord = GetField<std::int32_t>(line, sale_line::kTaxCodeWord);
+    const std::int32_t lineWord = GetField<std::int32_t>(line, sale_line::kTaxCode);
     const std::int32_t item = GetField<std::int32_t>(line, sale_line::kItem);
     ReleaseRecord(kRecordTypeDocumentLine, id);
     bool differs = false;
@@ -336,10 +336,10 @@ std::int32_t PostedDocument::WriteAuditEntries() {
     return deleted.ok ? 1 : 0;
   }
   const std::int32_t cardId = GetField<std::int32_t>(r, sale::kCard);
-  const double total = GetField<double>(r, sale::kTotal);
+  const double total = GetField<double>(r, audited::kDocumentTotal);
   const bool purchase = RecordImageKind(r) == kKindPurchase;
-  const std::int32_t taxWord = GetField<std::int32_t>(r, sale::kTaxCodeWord);
-  const std::int32_t type = GetField<std::int16_t>(r, sale::kTransactionType);
+  const std::int32_t taxWord = GetField<std::int32_t>(r, sale::kFreightTaxCode);
+  const std::int32_t type = GetField<std::int16_t>(r, sale::kReceiptCode);
   const DatedValue date = DocumentDate(r);
   const std::int32_t currencyRecord = GetField<std::int32_t>(r, sale::kCurrencyRecord);
   const bool taxDiffers = loadedId_ == 0 && NewDocumentTaxDiffers(r);

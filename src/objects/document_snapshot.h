@@ -9,13 +9,9 @@
 // whether its tax codes differ from the card's defaults. Documents whose
 // status and type are not audited give an empty snapshot.
 //
-// Record of type 15 (sale or purchase): 12 kind (23 a purchase), 56 total,
-// 88 card, 112 tax code word, 120 date, 124 flag byte (bit 0 year-end
-// adjustment), 128 layout, 136 status, 140 number, 172 transaction
-// currency, 194 transaction type. Record of type 16 (line): 12 kind (25 a
-// purchase line), 24 unit price, 40 amount, 56 document, 60 item, 64 job,
-// 72 account, 76 tax code word, 80 a value lines are matched on, 120
-// quantity; index 2 orders a document's lines.
+// The records are read as sale_purchase_records.h lays them out; the
+// snapshot takes a document's total from offset 56 and a line's quantity
+// from offset 120.
 #pragma once
 
 #include <cstdint>
@@ -25,39 +21,13 @@
 
 #include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 
-constexpr std::int16_t kRecordTypeDocumentLine = 16;
-constexpr std::int16_t kKindPurchaseLine = 25;
-constexpr std::int16_t kKindItem = 8;
-
-namespace sale {
-constexpr int kTotal = 56;
-constexpr int kCard = 88;
-constexpr int kTaxCodeWord = 112;
-constexpr int kDate = 120;
-constexpr int kFlagByte = 124;
-constexpr int kLayout = 128;
-constexpr int kStatus = 136;
-constexpr int kNumber = 140;
-constexpr int kNumberLength = 10;
-constexpr int kCurrencyRecord = 172;
-constexpr int kTransactionType = 194;
-constexpr int kSize = 196;
-}  // namespace sale
-
-namespace sale_line {
-constexpr int kUnitPrice = 24;
-constexpr int kAmount = 40;
-constexpr int kDocument = 56;
-constexpr int kItem = 60;
-constexpr int kJob = 64;
-constexpr int kAccount = 72;
-constexpr int kTaxCodeWord = 76;
-constexpr int kMatchValue = 80;
-constexpr int kQuantity = 120;
-constexpr int kSize = 128;
-constexpr std::int16_t kIndexDocument = 2;
-}  // namespace sale_line
+// What the snapshot compares as the document's total and a line's quantity.
+namespace audited {
+constexpr int kDocumentTotal = sale::kFreight;
+constexpr int kLineQuantity = sale_line::kPreviouslyReceived;
+}  // namespace audited
 
 // Card tax codes and the item's tax side words.
 constexpr int kCardTaxCode = 168;

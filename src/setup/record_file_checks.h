@@ -90,4 +90,7 @@ void CheckLocationRecord(const std::uint8_t* record);
 void CheckItemLocationRecord(const std::uint8_t* record);
 void CheckCostLayerRecord(const std::uint8_t* record);
 void CheckItemHistoryRecord(const std::uint8_t* record);
+void CheckSalePurchaseRecord(const std::uint8_t* record);
+void CheckSalePurchaseLineRecord(const std::uint8_t* record);
+void CheckTermsRecord(const std::uint8_t* record);
 void CountJournalRecordsFromZero();

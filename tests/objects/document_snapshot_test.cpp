@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::int16_t kKindSale = 22;
-constexpr std::int16_t kKindSaleLine = 24;
 constexpr std::int16_t kKindActivity = 9;
 
 struct Entry {
@@ -82,27 +80,27 @@ class DocumentSnapshotTest : public objectstest::ObjectsTest {
     double total = 0;
     for (const LineSpec& l : lines) total += l.amount;
     std::int32_t doc = Make(kRecordTypeDocument, kind, sale::kSize, [&](std::uint8_t* r) {
-      PutField<double>(r, sale::kTotal, total);
+      PutField<double>(r, audited::kDocumentTotal, total);
       PutField<std::int32_t>(r, sale::kCard, cardId);
-      PutField<std::int32_t>(r, sale::kTaxCodeWord, 0);
+      PutField<std::int32_t>(r, sale::kFreightTaxCode, 0);
       PutField<DayNumber>(r, sale::kDate, DayNumberOf(2025, 5, 2));
       PutField<std::int16_t>(r, sale::kLayout, 2);
       PutField<std::int16_t>(r, sale::kStatus, status);
       PutFieldText(r, sale::kNumber, number, sale::kNumberLength);
-      PutField<std::int16_t>(r, sale::kTransactionType, type);
+      PutField<std::int16_t>(r, sale::kReceiptCode, type);
     });
     const std::int16_t lineKind = kind == kKindPurchase ? kKindPurchaseLine : kKindSaleLine;
     std::int32_t position = 0;
     for (const LineSpec& l : lines) {
       Make(kRecordTypeDocumentLine, lineKind, sale_line::kSize, [&](std::uint8_t* r) {
         PutField<std::int32_t>(r, sale_line::kDocument, doc);
-        PutField<std::int32_t>(r, sale_line::kMatchValue, position++);
+        PutField<std::int32_t>(r, sale_line::kPosition, position++);
         PutField<std::int32_t>(r, sale_line::kItem, l.item);
         PutField<std::int32_t>(r, sale_line::kAccount, l.account);
         PutField<double>(r, sale_line::kAmount, l.amount);
-        PutField<double>(r, sale_line::kQuantity, l.quantity);
+        PutField<double>(r, audited::kLineQuantity, l.quantity);
         PutField<double>(r, sale_line::kUnitPrice, l.quantity != 0 ? l.amount / l.quantity : 0);
-        PutField<std::int32_t>(r, sale_line::kTaxCodeWord, l.taxWord);
+        PutField<std::int32_t>(r, sale_line::kTaxCode, l.taxWord);
       });
     }
     return doc;
@@ -148,10 +146,10 @@ TEST_F(DocumentSnapshotTest, ChangesOfARecordedSaleAreWrittenOnlyWhenItsStatusIs
     PostedDocument snapshot(doc);
     EXPECT_EQ(snapshot.IsValid(), status != 0);
     ASSERT_TRUE(BeginUpdate());
-    Change<double>(kRecordTypeDocument, doc, sale::kTotal, 150);
+    Change<double>(kRecordTypeDocument, doc, audited::kDocumentTotal, 150);
     const std::int32_t line = DocumentLineIds(doc)[0];
     Change<double>(kRecordTypeDocumentLine, line, sale_line::kAmount, 150);
-    Change<double>(kRecordTypeDocumentLine, line, sale_line::kQuantity, 6);
+    Change<double>(kRecordTypeDocumentLine, line, audited::kLineQuantity, 6);
     Change<std::int32_t>(kRecordTypeDocument, doc, sale::kCard, 0);
     snapshot.Rebind(doc);
     snapshot.WriteAuditEntries();
@@ -178,7 +176,7 @@ TEST_F(DocumentSnapshotTest, QuantityChangesOfOrdersAreNotWritten) {
   NewEntries();
   PostedDocument snapshot(doc);
   ASSERT_TRUE(BeginUpdate());
-  Change<double>(kRecordTypeDocumentLine, DocumentLineIds(doc)[0], sale_line::kQuantity, 5);
+  Change<double>(kRecordTypeDocumentLine, DocumentLineIds(doc)[0], audited::kLineQuantity, 5);
   snapshot.Rebind(doc);
   snapshot.WriteAuditEntries();
   EndUpdate();
@@ -199,7 +197,7 @@ TEST_F(DocumentSnapshotTest, RemovedLineOfAPurchaseIsWrittenOnceAndTheOthersStay
   std::vector<std::int32_t> lines = DocumentLineIds(doc);
   DeleteRecord(kRecordTypeDocumentLine, lines[1]);
   Change<std::int32_t>(kRecordTypeDocumentLine, lines[2], sale_line::kItem, labour_);  // an item becomes an activity
-  Change<double>(kRecordTypeDocument, doc, sale::kTotal, 40);
+  Change<double>(kRecordTypeDocument, doc, audited::kDocumentTotal, 40);
   snapshot.Rebind(doc);
   snapshot.WriteAuditEntries();
   EndUpdate();

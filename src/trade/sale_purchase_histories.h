@@ -1,0 +1,32 @@
+// The running totals that posting and reversing a sale or purchase keep for
+// the card, item and analysis windows: the card's payment counters, the
+// card's sales amounts per fiscal year and period, the item's quantities,
+// amounts and costs per fiscal year and period, and the list notices that
+// tell every open window a sale or purchase changed.
+//
+// Year offsets run from -4 to 2 (1 the current fiscal year, 0 the previous);
+// an addition for any other offset, or for card or item 0, does nothing. A
+// history record left with every figure 0 is deleted (inventory history,
+// kind 127, never is). Every addition runs inside the caller's update.
+#pragma once
+
+#include <cstdint>
+
+struct TransactionCurrency;
+
+// Adds a and b to the card's two payment counters.
+void Card_AddPaymentCounts(std::int32_t cardId, std::int32_t a, std::int32_t b);
+// Adds a sale's amount to the card's period; a vendor's history holds the
+// amount negated and sends no analysis notice.
+void CardHistory_Add(std::int32_t cardId, std::int32_t yearOffset, std::int32_t period, double amount);
+// Deletes the record when its thirteen amounts are all 0.
+void CardHistory_DeleteIfEmpty(std::int32_t historyId);
+// Adds to the item's sales (kind 9) or purchases (kind 58) history; the
+// amount is converted to the local currency, and a purchase's quantity and
+// amount are negated (its cost is not). A null currency is the local one.
+void ItemHistory_Add(std::int16_t kind, std::int32_t itemId, std::int32_t yearOffset, std::int32_t period,
+                     double quantity, double cost, double amount, const TransactionCurrency* currency);
+void ItemHistory_DeleteIfEmpty(std::int32_t historyId);
+// Tells the lists and windows that show sales or purchases, their cards
+// and their statuses that the stored document changed.
+void SalePurchase_NotifyChanged(std::int32_t documentId);

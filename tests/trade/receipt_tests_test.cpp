@@ -1,0 +1,77 @@
+// The receipt test of a purchase's lines and the small line tests of
+// recording, on documents built in memory with purchase signs (negated).
+#include "trade/receipt_tests.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Received {
+  double quantity, previously, now, backorder;
+};
+
+SalePurchaseLine PurchaseLine(std::int32_t item, const Received& r) {
+  SalePurchaseLine line;
+  line.ItemId = item;
+  line.Quantity = -r.quantity;
+  line.PreviouslyReceived = -r.previously;
+  line.ReceivedNow = -r.now;
+  line.BackorderQuantity = -r.backorder;
+  return line;
+}
+
+TEST(ReceiptTest, EachStageAnswersForTheFirstLineOutOfStep) {
+  struct Case {
+    const char* what;
+    std::int32_t stage;
+    Received second;  // the first line is always in step
+    std::int32_t answer;
+  };
+  const Case cases[] = {
+      {"bill: received 10, quantity 6, back order 3", kStageInvoice, {6, 10, 0, 3}, kReceivedMoreThanBilled},
+      {"bill: received 9, quantity 6, back order 3", kStageInvoice, {6, 9, 0, 3}, kReceiptsInOrder},
+      {"bill: nothing received before", kStageInvoice, {6, 0, 0, 0}, kReceiptsInOrder},
+      {"receiving: 5 now and 3 before of 6", kStageReceiveItems, {6, 3, 5, 0}, kReceivedMoreThanOrdered},
+      {"receiving: 3 now and 3 before of 6", kStageReceiveItems, {6, 3, 3, 0}, kReceiptsInOrder},
+      {"receiving: a negative total", kStageReceiveItems, {-6, 3, -5, 0}, kReceivedBelowZero},
+      {"order: never tested", kStageOrder, {6, 10, 0, 0}, kReceiptsInOrder},
+  };
+  for (const Case& c : cases) {
+    SalePurchaseHeader header;
+    header.DocumentStage = c.stage;
+    const std::vector<SalePurchaseLine> lines = {PurchaseLine(11, {6, 2, 1, 0}), PurchaseLine(22, c.second),
+                                                 PurchaseLine(33, {6, 0, 0, 0})};
+    std::int32_t item = -1;
+    EXPECT_EQ(Purchase_ReceiptTest(1, header, lines, &item), c.answer) << c.what;
+    const std::int32_t lastExamined = c.stage == kStageOrder ? 0 : c.answer != kReceiptsInOrder ? 22 : 33;
+    EXPECT_EQ(item, lastExamined) << c.what;
+  }
+}
+
+TEST(ReceiptTest, QuantityAboveWhatWasReceivedBefore) {
+  struct Case {
+    double receivedAsLoaded, quantity;
+    bool above;
+  };
+  const Case cases[] = {{4, 5, true}, {4, 4, false}, {4, 4.0004, false}, {0, 5, false}, {4, 3, false}};
+  for (const Case& c : cases) {
+    std::vector<SalePurchaseLine> lines(2);
+    lines[1].PreviouslyReceivedAsLoaded = c.receivedAsLoaded;
+    lines[1].Quantity = c.quantity;
+    EXPECT_EQ(AnyLineQuantityAboveReceived(lines), c.above) << c.receivedAsLoaded << " " << c.quantity;
+  }
+}
+
+TEST(ReceiptTest, OnlyRecordIdsAndTheTaxInclusiveMarkLeaveALineEmpty) {
+  std::vector<SalePurchaseLine> lines(2);
+  lines[0].LineRecordId = 7;
+  lines[1].HasTaxInclusiveValues = 1;
+  EXPECT_FALSE(Lines_AnyNotEmpty(lines));
+  EXPECT_FALSE(Lines_AnyNotEmpty({}));
+  lines[1].DescriptionText = "Delivery on Monday";
+  EXPECT_TRUE(Lines_AnyNotEmpty(lines));
+}
+
+}  // namespace
