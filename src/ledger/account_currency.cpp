@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::int16_t kAccountCurrencyIndex = 10;
 constexpr std::int16_t kAccountCounterpartIndex = 12;
 constexpr std::int16_t kAccountMessages = 1100;
 constexpr std::int16_t kItemNeedsCounterpart = 74;
