@@ -195,8 +195,7 @@ std::int32_t PostJournal(const InventoryAdjustment& adjustment, const std::strin
 
 // Takes the recorded adjustment out of the books, giving its number back.
 void RemoveRecorded(const InventoryAdjustment& adjustment) {
-  UnpostTransactionWithCopy(adjustment.firstLine, true, true);
-  if (!adjustment.number.empty()) ReleaseDocumentNumber(kDocumentInventory, adjustment.number.c_str());
+  InventoryRecord_Remove(adjustment.firstLine, kAdjustmentKind, adjustment.number, true);
 }
 
 bool RemovalAllowed(const InventoryAdjustment& adjustment) {

@@ -1,7 +1,10 @@
 // Shared steps of recording inventory transactions; see inventory_posting.h.
 #include "objects/inventory_posting.h"
 
+#include <utility>
+
 #include "core/failure.h"
+#include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
@@ -12,6 +15,7 @@
 #include "objects/item_valuation.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
 
 namespace {
 
@@ -86,6 +90,33 @@ std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionH
   }
   CostAdjustmentList_Free(&list);
   return ProgramFailureFlag != 0 ? 0 : first;
+}
+
+void InventoryRecord_Remove(std::int32_t firstLine, std::int32_t kind, const std::string& number, bool reprice) {
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  if (reprice) LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    std::swap(lines[i].debit, lines[i].credit);
+    lines[i].quantity = RoundToDecimals(3, -lines[i].quantity);
+  }
+  TransactionLineValuation valuation(true, lines, LineCount(lines));
+  ItemValuation_PriceAllItems(&valuation, nullptr);
+  bool yearEnd = false;
+  const DayNumber date = InventoryRecord_Date(firstLine, &yearEnd);
+  UnpostTransactionWithCopy(firstLine, true, true);
+  if (!number.empty()) ReleaseDocumentNumber(kDocumentInventory, number.c_str());
+  if (reprice) {
+    CostAdjustmentList list;
+    CostAdjustmentList_Init(&list);
+    CostLayer_Revalue(&valuation, &list);
+    if (!list.entries.empty()) {
+      const std::string memo = FormatCostAdjustmentMemo(number.c_str(), kind, 0);
+      PostCostAdjustments(list.entries, date, yearEnd ? 1 : 0, memo.c_str());
+    }
+    CostAdjustmentList_Free(&list);
+  }
+  FreeTransaction(&header, &lines);
 }
 
 bool InventoryUpdate_Finish() {

@@ -33,6 +33,13 @@ struct InventoryJournal {
 std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionHeader* header,
                                    TransactionLine** lines);
 
+// Takes a recorded transaction out of the books, releasing the cost layers
+// its lines supplied and giving its number back. With reprice (a deleted
+// adjustment), the items' layers waiting for their cost are valued again
+// at the costs the removal leaves, and the sales that changes are
+// corrected.
+void InventoryRecord_Remove(std::int32_t firstLine, std::int32_t kind, const std::string& number, bool reprice);
+
 // Ends the update: committed when nothing failed, else aborted. True when
 // it committed.
 bool InventoryUpdate_Finish();

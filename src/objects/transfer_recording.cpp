@@ -154,8 +154,7 @@ void DeleteInUpdate(const InventoryTransfer& transfer) {
     Fail();
     return;
   }
-  UnpostTransactionWithCopy(transfer.firstLine, true, true);
-  if (!transfer.reference.empty()) ReleaseDocumentNumber(kDocumentInventory, transfer.reference.c_str());
+  InventoryRecord_Remove(transfer.firstLine, kTransferKind, transfer.reference, false);
 }
 
 void Emptied(InventoryTransfer* transfer) {

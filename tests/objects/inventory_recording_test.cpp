@@ -17,6 +17,7 @@
 #include "data/updates.h"
 #include "objects/adjustment_recording.h"
 #include "objects/display_names.h"
+#include "objects/cost_layer_record.h"
 #include "objects/document_numbers.h"
 #include "objects/inventory_change_checks.h"
 #include "objects/item_as_of_date.h"
@@ -411,6 +412,37 @@ TEST_F(InventoryRecording, QuantityAndValueAsOfADate) {
   }
   EXPECT_EQ(ItemQuantityAsOf(items_[0], 0, false), 8.0) << "now: the item record";
   EXPECT_EQ(ItemValueAsOf(items_[1], DayNumberOf(2025, 6, 1), false), 0.0) << "no history, no lines";
+}
+
+// Units received on a bill whose cost is still open are valued at the
+// item's average cost, again when an adjustment is recorded or deleted.
+TEST_F(InventoryRecording, WaitingLayersAreValuedAgainWhenAnAdjustmentComesOrGoes) {
+  InventoryAdjustment first = Adjustment({Line(0, 0, 10, 25, equity_)});
+  ASSERT_NE(AdjustInventory_Record(&first), 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t layer = 0;
+  NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize);
+  PutField<std::int32_t>(r, cost_layer::kItem, items_[0]);
+  PutField<double>(r, cost_layer::kQuantity, 1);
+  PutField<double>(r, cost_layer::kUnitCost, 2.5);
+  PutField<double>(r, cost_layer::kSupplyCost, 2.5);
+  PutField<std::int32_t>(r, cost_layer::kSupplyingLine, 999);
+  PutField<std::int16_t>(r, cost_layer::kSupplyingKind, 27);
+  PutField<std::uint32_t>(r, cost_layer::kFlags, cost_layer::kTracked | cost_layer::kCostOpen | cost_layer::kReceipt);
+  MarkRecordChanged(cost_layer::kFieldWhole, layer);
+  ReleaseRecord(kRecordTypeCostLayer, layer);
+  EndUpdate();
+  InventoryAdjustment second = Adjustment({Line(0, 0, 10, 35, equity_)});
+  const std::int32_t recorded = AdjustInventory_Record(&second);
+  ASSERT_NE(recorded, 0);
+  EXPECT_EQ(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kUnitCost), 3.0) << "(25 + 35) / 20";
+  InventoryAdjustment loaded;
+  ASSERT_TRUE(AdjustInventory_Load(recorded, &loaded));
+  AdjustInventory_Delete(&loaded);
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  EXPECT_EQ(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kUnitCost), 2.5);
+  EXPECT_EQ(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kSupplyCost), 2.5);
 }
 
 }  // namespace
