@@ -341,6 +341,7 @@ void DropState(Db& db) {
   ForgetUpdateEvents(db);
   db.updateFailure = 0;
   db.cursors.clear();
+  db.givenPositions.clear();
   db.batches.clear();
   db.aheads.clear();
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);

@@ -383,6 +383,9 @@ struct Db {
   // it (with its keys) once, before the next read of keys, is enough.
   std::set<std::uint64_t> marked;
   std::map<std::pair<int, int>, Cursor> cursors;
+  // The last positions handed out per index, newest last, with their keys:
+  // a position whose record was deleted since is put back at its key.
+  std::map<std::pair<int, int>, std::vector<Cursor>> givenPositions;
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;
   KeyRow stepRow;  // the key a walk step found, kept to reuse its buffer

@@ -96,6 +96,32 @@ Err StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
   return 0;
 }
 
+// Positions handed out are remembered with their keys, a few per index: a
+// caller that saves a position around a walk of its own gets it back even
+// when the record there was deleted meanwhile, and goes on after its key.
+constexpr std::size_t kGivenPositions = 16;
+
+void RememberPosition(std::vector<Cursor>& given, const Cursor& cursor) {
+  for (auto it = given.begin(); it != given.end(); ++it) {
+    if (it->id == cursor.id) {
+      given.erase(it);
+      break;
+    }
+  }
+  if (given.size() == kGivenPositions) given.erase(given.begin());
+  given.push_back(cursor);
+}
+
+bool GivenKey(const std::vector<Cursor>& given, std::int32_t position, Bytes* key) {
+  for (auto it = given.rbegin(); it != given.rend(); ++it) {
+    if (it->id == position) {
+      *key = it->key;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The stored form of a caller's search key.
 Bytes SearchKey(Db& db, const IndexDef& def, const std::uint8_t* key, bool native) {
   Bytes search(key, key + def.StoredLength());
@@ -373,6 +399,7 @@ int DMGetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
     if (position == nullptr) return kDMErrBadArgument;
     const Cursor& cursor = db.cursors[{type, index}];
     *position = cursor.set ? cursor.id : 0;
+    if (cursor.set) RememberPosition(db.givenPositions[{type, index}], cursor);
     return 0;
   });
 }
@@ -387,7 +414,9 @@ int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
     }
     Bytes stored;
     if (position < 0) return kDMErrNotFound;
-    if (Err e = RecordKey(db, type, *def, position, &stored)) return e;
+    Err e = RecordKey(db, type, *def, position, &stored);
+    if (e == kDMErrNotFound && GivenKey(db.givenPositions[{type, index}], position, &stored)) e = 0;
+    if (e != 0) return e;
     db.cursors[{type, index}] = {true, std::move(stored), position};
     return 0;
   });

@@ -11,6 +11,7 @@
 #include "objects/document_snapshot.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/item_valuation.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -541,6 +542,23 @@ void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdj
       continue;
     }
     WriteLayer(layer);
+  }
+}
+
+void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list) {
+  if (valuation == nullptr) return;
+  for (Layer layer : EveryLayer(kIndexBySupply)) {
+    const double k = ItemValuation_GetAverageCost(valuation, layer.item, nullptr);
+    if (layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted))) {
+      if (k == layer.supplyCost) continue;
+      layer.supplyCost = k;
+      WriteLayer(layer);
+      QueueSale(list, layer.outgoingLine);
+    } else if (layer.outgoingLine == 0 && layer.Has(kTracked) && (layer.unitCost != k || layer.supplyCost != k)) {
+      layer.unitCost = k;
+      layer.supplyCost = k;
+      WriteLayer(layer);
+    }
   }
 }
 

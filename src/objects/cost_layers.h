@@ -78,6 +78,12 @@ void CostLayer_PurgeReplacedSaleLines();
 // a supplying line of a sale or purchase is looked for among the document
 // lines, one of an adjustment or transfer among the journal lines.
 void CostLayer_PurgeReplacedSupplyLines();
+// After an adjustment or transfer changed average costs: every sold layer
+// still tracked or adjusted takes the item's new cost as its supply cost,
+// queuing its sale when that changed, and every unsold tracked layer is
+// valued at it. Nothing without a valuation.
+class ItemValuation;
+void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list);
 // Costs again the layers a sale line took, adding the differences to the
 // list by supplying location.
 void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdjustmentList* list);

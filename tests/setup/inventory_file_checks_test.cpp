@@ -136,4 +136,18 @@ TEST_F(InventoryFileChecks, EachDamagedInventoryRecordGivesItsProblem) {
   EXPECT_EQ(AllReported(), "") << "a layer supplied by a live adjustment line verifies clean";
 }
 
+// A stock record removed when its location is emptied leaves the walks that
+// saved a position on it nothing to trip over: the file verifies clean.
+TEST_F(InventoryFileChecks, AStockRecordRemovedWithItsLastUnitsVerifiesClean) {
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(MoveItemLocationQuantity(0, item_, location_, 3, 0, 35), 0);
+  PutField<double>(UseRecord(kRecordTypeItem, item_), item::kOnHand, 0);
+  ReleaseRecord(kRecordTypeItem, item_);
+  EndUpdate();
+  ASSERT_FALSE(RecordExists(kRecordTypeItemLocation, stock_));
+  ResetAnswers();
+  EXPECT_EQ(VerifyCompanyFile(), 1);
+  EXPECT_EQ(AllReported(), "");
+}
+
 }  // namespace

@@ -229,6 +229,19 @@ TEST_F(KeyWalks, APositionServesEveryIndexAndNestedWalksRestoreIt) {
   EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 4, 0)), 3);
   EXPECT_EQ(IdOf(DMPrevRecord(db_, kType, 4, 0)), 1);
   EXPECT_FALSE(DMSetCurrentPosition(db_, kType, 4, 99));
+
+  // The record at a saved position deleted by the nested walk: the position
+  // comes back at its key, and the walk goes on after it.
+  EXPECT_EQ(IdOf(DMFirstRecord(db_, kType, 2, 0)), 5);
+  EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 2, 0)), 2);
+  ASSERT_TRUE(DMGetCurrentPosition(db_, kType, 2, &saved));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, 2));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(IdOf(DMFirstRecord(db_, kType, 2, 0)), 5);
+  ASSERT_TRUE(DMSetCurrentPosition(db_, kType, 2, saved)) << DMGetError(db_);
+  EXPECT_EQ(IdOf(DMNextRecord(db_, kType, 2, 0)), 4);
+  EXPECT_FALSE(DMSetCurrentPosition(db_, kType, 4, saved)) << "a deleted record's key is known on its own index only";
 }
 
 TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
