@@ -1,0 +1,24 @@
+// The journal a sale or purchase builds for itself, before anything is
+// written: the header lines on the receivable or payable (its subtotal,
+// tax and freight), income or expense per account and job, taxes per
+// code account, and freight. A purchased inventoried item's line goes to
+// its asset account with the items bought; the cost of sales, stock
+// movements and cost layers are not built here.
+//
+// Signs follow the document: a positive amount credits (a sale's income),
+// a negative one debits (a purchase's expense); each header line carries
+// the absolute value on the other side.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/linked_accounts.h"
+#include "objects/sale_purchase_document.h"
+#include "objects/transaction_lines.h"
+
+// Builds the lines of an invoice or bill that receives no items into
+// *lines (which must be empty); false, with nothing built, for a quote,
+// order or receiving document, and when no line, tax or freight amount is
+// left beyond the header lines. *subtotal receives the sum of the line amounts.
+bool SalePurchase_BuildDocumentLines(const SalePurchaseDocument& document, std::int32_t documentId,
+                                     const LinkedAccountBlock& linked, TransactionLine** lines, double* subtotal);
