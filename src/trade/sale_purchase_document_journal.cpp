@@ -20,6 +20,12 @@ constexpr std::int32_t kLinkedPurchaseFreight = 15;
 constexpr std::int32_t kSlotSubtotal = 0;
 constexpr std::int32_t kSlotTax = 3;
 constexpr std::int32_t kSlotFreight = 5;
+constexpr std::int32_t kLinkedSalePayment = 7;
+constexpr std::int32_t kLinkedSaleDeposit = 9;
+constexpr std::int32_t kLinkedPurchasePayment = 13;
+constexpr std::int32_t kLinkedPurchaseDeposit = 16;
+constexpr std::int32_t kSlotPayment = 1;
+constexpr std::int32_t kSlotDeposit = 2;
 constexpr std::int16_t kAppliesToDocument = 1;
 constexpr std::int16_t kLineKindHeading = 2;
 
@@ -217,5 +223,32 @@ bool SalePurchase_BuildDocumentLines(const SalePurchaseDocument& document, std::
     }
     if (R2(others) != 0) SetHeaderLine(&l[1], b.documentAccount, h.CardId, documentId, others, kSlotTax, true);
   }
+  return true;
+}
+
+bool SalePurchase_BuildPaymentLines(const SalePurchaseDocument& document, std::int32_t documentId,
+                                    const LinkedAccountBlock& linked, TransactionLine** lines) {
+  const SalePurchaseHeader& h = document.header;
+  const bool purchase = h.IsPurchase != 0;
+  // Paid today carries the purchase sign; a sale's is turned to the money received.
+  const double paid = R2(purchase ? h.PaidToday : -h.PaidToday);
+  if (paid == 0) return false;
+  const bool deposit = h.Uninvoiced != 0;
+  Lines_Insert(lines, 0);
+  Lines_Insert(lines, 1);
+  TransactionLine& money = (*lines)[0];
+  TransactionLine& owed = (*lines)[1];
+  money.account = LinkedAccounts_Get(linked, purchase ? kLinkedPurchasePayment : kLinkedSalePayment);
+  owed.account = deposit ? LinkedAccounts_Get(linked, purchase ? kLinkedPurchaseDeposit : kLinkedSaleDeposit)
+                         : LinkedAccounts_Get(linked, PostingPlan_Of(h).documentLinkedAccount);
+  owed.card = h.CardId;
+  owed.document = documentId;
+  owed.documentBalanceIndex = deposit ? kSlotDeposit : kSlotPayment;
+  owed.cardBalanceKind = owed.documentBalanceIndex;
+  // Money comes in on a sale (a debit) and goes out on a purchase (a credit).
+  const double amount = std::fabs(paid);
+  const bool moneyIn = purchase ? paid < 0 : paid > 0;
+  (moneyIn ? money.debit : money.credit) = amount;
+  (moneyIn ? owed.credit : owed.debit) = amount;
   return true;
 }

@@ -23,6 +23,10 @@ constexpr std::int32_t kReceivables = 120;
 constexpr std::int32_t kPayables = 210;
 constexpr std::int32_t kSaleFreight = 411;
 constexpr std::int32_t kPurchaseFreight = 511;
+constexpr std::int32_t kSaleBank = 111;
+constexpr std::int32_t kSaleDeposits = 121;
+constexpr std::int32_t kPurchaseBank = 112;
+constexpr std::int32_t kPurchaseDeposits = 131;
 
 struct Want {
   std::int32_t account, job;
@@ -47,6 +51,10 @@ class DocumentJournal : public objectstest::ObjectsTest {
     linked_.values[8] = kSaleFreight;
     linked_.values[12] = kPayables;
     linked_.values[15] = kPurchaseFreight;
+    linked_.values[7] = kSaleBank;
+    linked_.values[9] = kSaleDeposits;
+    linked_.values[13] = kPurchaseBank;
+    linked_.values[16] = kPurchaseDeposits;
   }
 
   static void AddEntry(TaxSummary* summary, std::int32_t code, std::int16_t type, double tax) {
@@ -177,6 +185,50 @@ TEST_F(DocumentJournal, ALineWithoutAccountTakesItsItemsAccount) {
     TransactionHeader* none = nullptr;
     FreeTransaction(&none, &lines);
   }
+}
+
+TEST_F(DocumentJournal, PaidTodayMovesMoneyAgainstTheDocumentOrItsDeposit) {
+  struct Case {
+    const char* what;
+    std::int32_t purchase, uninvoiced;
+    double paidToday;  // as the document keeps it: negated on a sale
+    Want money, owed;
+  };
+  const Case cases[] = {
+      {"cash sale", 0, 0, -50.004, {kSaleBank, 0, 50, 0, 0, 0, 0}, {kReceivables, 0, 0, 50, kCustomer, 1, 1}},
+      {"sale order deposit", 0, 1, -20, {kSaleBank, 0, 20, 0, 0, 0, 0}, {kSaleDeposits, 0, 0, 20, kCustomer, 2, 2}},
+      {"bill paid", 1, 0, 75, {kPurchaseBank, 0, 0, 75, 0, 0, 0}, {kPayables, 0, 75, 0, kCustomer, 1, 1}},
+      {"purchase order deposit", 1, 1, 30, {kPurchaseBank, 0, 0, 30, 0, 0, 0},
+       {kPurchaseDeposits, 0, 30, 0, kCustomer, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SalePurchaseDocument d;
+    d.header.IsPurchase = c.purchase;
+    d.header.Uninvoiced = c.uninvoiced;
+    d.header.CardId = kCustomer;
+    d.header.PaidToday = c.paidToday;
+    TransactionLine* lines = nullptr;
+    ASSERT_TRUE(SalePurchase_BuildPaymentLines(d, kDocument, linked_, &lines)) << c.what;
+    ASSERT_EQ(LineCount(lines), 2) << c.what;
+    const Want* want[2] = {&c.money, &c.owed};
+    for (int i = 0; i < 2; ++i) {
+      const TransactionLine& l = lines[i];
+      EXPECT_EQ(l.account, want[i]->account) << c.what << " line " << i;
+      EXPECT_DOUBLE_EQ(l.debit, want[i]->debit) << c.what << " line " << i;
+      EXPECT_DOUBLE_EQ(l.credit, want[i]->credit) << c.what << " line " << i;
+      EXPECT_EQ(l.card, want[i]->card) << c.what << " line " << i;
+      EXPECT_EQ(l.document, want[i]->card != 0 ? kDocument : 0) << c.what << " line " << i;
+      EXPECT_EQ(l.documentBalanceIndex, want[i]->slot) << c.what << " line " << i;
+      EXPECT_EQ(l.cardBalanceKind, want[i]->applies) << c.what << " line " << i;
+    }
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
+  }
+  SalePurchaseDocument unpaid;
+  unpaid.header.PaidToday = -0.004;
+  TransactionLine* lines = nullptr;
+  EXPECT_FALSE(SalePurchase_BuildPaymentLines(unpaid, kDocument, linked_, &lines));
+  EXPECT_EQ(LineCount(lines), 0);
 }
 
 TEST_F(DocumentJournal, QuotesOrdersAndEmptyDocumentsBuildNothing) {
