@@ -98,7 +98,10 @@ void AddSaleTaxes(Build* b) {
   for (std::size_t i = 0; i + kTaxLineEntrySize <= summary.size(); i += kTaxLineEntrySize) {
     const std::uint8_t* e = summary.data() + i;
     const double tax = GetField<double>(e, tax_entry::kTax);
-    if (GetField<std::int16_t>(e, tax_entry::kCodeType) == 0 || tax == 0) continue;
+    // Type 1 tax stays out of the tax total the receivable carries, so it
+    // posts nothing on a sale and the journal balances.
+    const std::int16_t type = GetField<std::int16_t>(e, tax_entry::kCodeType);
+    if (type == 0 || type == 1 || tax == 0) continue;
     const std::int32_t account =
         b->plan.historical ? b->documentAccount : GetTaxCodeAccount40(GetField<std::int32_t>(e, tax_entry::kCode));
     AddAmount(b, account, tax);
