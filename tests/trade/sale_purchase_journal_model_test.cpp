@@ -2,8 +2,9 @@
 // this test: per account, the receivable or payable takes the subtotal, tax
 // and freight less the amount paid; income or expense accounts take their
 // lines with a purchase's cost taxes; tax accounts their codes' tax; type-1
-// tax accounts the type-1 tax; the payment account the amount paid. The
-// journal balances in every case.
+// tax accounts the type-1 tax; the payment account the amount paid. Lines
+// take no code, a plain one or a consolidated one; the freight has a code
+// of its own. The journal balances in every case.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,6 +36,7 @@ class JournalModel : public objectstest::ObjectsTest {
     codes_[1] = CreateTaxCode("USE", 1);
     codes_[2] = CreateTaxCode("GST", 2);
     codes_[3] = CreateTaxCode("IMP", 3);
+    codes_[0] = CreateTaxCode("ALL", 0);  // consolidated: its components' taxes come by type
     for (int t = 1; t <= 3; ++t) SetTaxCodeAccount40(codes_[t], kSaleTax);
     SetTaxCodeAccount44(codes_[1], kType1Tax);
     SetTaxCodeAccount44(codes_[2], kSaleTax);
@@ -69,38 +71,49 @@ TEST_F(JournalModel, RandomInvoicesAndBillsPostAsTheModelSays) {
     SalePurchaseHeader& h = d.header;
     h.IsPurchase = purchase ? 1 : 0;
     Cents model;
-    long subtotal = 0, taxByType[4] = {}, freight = 0;
+    long subtotal = 0, taxByType[4] = {}, freight = 0, consolidated = 0;
     for (int n = cents(0, 6); n > 0; --n) {
       SalePurchaseLine line;
       line.AccountId = kAccounts[cents(0, 2)];
       line.JobId = cents(0, 1) * 7;
       const long amount = sign * cents(-20000, 50000);
       line.Amount = amount / 100.0;
-      const int type = cents(0, 3);
-      long tax = 0;
-      if (type != 0) {
-        line.TaxCodeId = codes_[type];
-        tax = sign * cents(0, 3000);
+      const int code = cents(-1, 3);  // -1 none, 0 consolidated of types 2 and 3
+      line.TaxCodeId = code < 0 ? 0 : codes_[code];
+      for (int type : {2, 3, 1}) {
+        if (code != 0 && code != type) continue;
+        const long tax = sign * cents(0, 3000);
         line.Tax[type] = tax / 100.0;
         taxByType[type] += tax;
+        if (code == 0) consolidated += tax;
+        // A purchase's type-1 and type-2 taxes join the line's cost.
+        if (purchase && type != 3) model[line.AccountId] -= tax;
+        if (code == 0 && type == 3) break;
       }
       subtotal += amount;
       model[line.AccountId] -= amount;
-      // A purchase's type-1 and type-2 taxes join the line's cost.
-      if (purchase && (type == 1 || type == 2)) model[line.AccountId] -= tax;
       d.lines.push_back(line);
     }
     if (cents(0, 1) == 1) {
       freight = sign * cents(1, 5000);
       h.Freight = freight / 100.0;
+      const int code = cents(1, 3);  // the freight's own code
+      h.FreightTaxCodeId = codes_[code];
+      const long tax = sign * cents(0, 500);
+      h.FreightTax[code] = tax / 100.0;
+      taxByType[code] += tax;
+      if (purchase && code != 3) model[kFreight] -= tax;
     }
-    for (int t = 1; t <= 3; ++t) {
-      if (taxByType[t] == 0) continue;
+    // The summary: the consolidated code's entry with its components' sum,
+    // then one entry per plain code.
+    const long entries[4] = {consolidated, taxByType[1], taxByType[2], taxByType[3]};
+    for (int t = 0; t <= 3; ++t) {
+      if (entries[t] == 0) continue;
       h.TaxSummary.resize(h.TaxSummary.size() + kTaxLineEntrySize, 0);
       std::uint8_t* e = h.TaxSummary.data() + h.TaxSummary.size() - kTaxLineEntrySize;
       PutField<std::int32_t>(e, tax_entry::kCode, codes_[t]);
       PutField<std::int16_t>(e, tax_entry::kCodeType, static_cast<std::int16_t>(t));
-      PutField<double>(e, tax_entry::kTax, taxByType[t] / 100.0);
+      PutField<double>(e, tax_entry::kTax, entries[t] / 100.0);
     }
     const long taxTotal = taxByType[2] + taxByType[3];  // type 1 stays out of the total
     h.TaxTotal = taxTotal / 100.0;
