@@ -7,6 +7,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "objects/cost_adjustments.h"
 #include "objects/document_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kJournalDocumentLine = 188;
 constexpr int kLineFirstAmount = 16;
 constexpr int kLineSecondAmount = 48;
 constexpr int kLineSize = sale_line::kItem + 4;
@@ -48,18 +48,7 @@ std::vector<LineAmounts> LinesOfKey(std::int32_t document, std::int32_t key) {
 
 double SumJournalAmountsOfDocumentLine(std::int32_t document, std::int32_t line) {
   if (document == 0 || line == 0) return 0;
-  double sum = 0;
-  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&document);
-  std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= kJournalDocumentLine + 4 && GetField<std::int32_t>(r, kJournalDocumentLine) == line) {
-      sum += journal::SignedAmount(r);
-    }
-    ReleaseRecord(kRecordTypeJournal, id);
-    r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
-  }
-  return sum;
+  return SumCostAdjustmentAmounts(document, line);
 }
 
 void SubtractLineAmountsOfKey(double* first, double* second, double* third, std::int32_t document, std::int32_t key) {

@@ -1,6 +1,6 @@
-// The journal amounts of a document line and the taking away of an item's
+// The cost adjustments of a document line and the taking away of an item's
 // line amounts from running totals, on one recorded sale with lines of two
-// items and journal lines naming some of them.
+// items, adjustment lines naming some of them and the sale's own posting.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,11 +52,12 @@ class DocumentLineAmounts : public ObjectsTest {
     Line(sale_, kBolt, 1000, 1000, 1000);
     widgetB_ = Line(sale_, kWidget, 20, 5, 1);
     Line(other_, kWidget, 7, 7, 7);
-    Journal(sale_, widgetA_, 30, false);
-    Journal(sale_, widgetA_, 12.5, true);
-    Journal(sale_, widgetB_, 2, false);
-    Journal(sale_, 0, 500, false);        // names no line
-    Journal(other_, widgetA_, 900, false);  // another document
+    Adjustment(sale_, widgetA_, 30, true);
+    Adjustment(sale_, widgetA_, 12.5, false);
+    Adjustment(sale_, widgetB_, 2, true);
+    Adjustment(sale_, 0, 500, true);          // names no line
+    Adjustment(other_, widgetA_, 900, true);  // another document
+    PostedLine(sale_, widgetA_, 700);         // the sale's own posting names no line at 188
     EndUpdate();
   }
   void TearDown() override {
@@ -73,12 +74,22 @@ class DocumentLineAmounts : public ObjectsTest {
       PutField<double>(r, 16, at16);
     });
   }
-  static void Journal(std::int32_t document, std::int32_t line, double amount, bool credit) {
+  // An automatic cost adjustment's inventory line: the document at 184 and
+  // the line at 188; a credit raises the line's cost.
+  static void Adjustment(std::int32_t document, std::int32_t line, double amount, bool credit) {
     Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
-      PutField<std::int32_t>(r, journal::kDocument, document);
-      PutField<std::int32_t>(r, 188, line);
+      PutField<std::int32_t>(r, journal::kValueY, document);
+      PutField<std::int32_t>(r, journal::kValueN, line);
       PutField<double>(r, journal::kAmount, amount);
       PutField<std::uint32_t>(r, journal::kFlags, credit ? journal::kCredit : 0);
+    });
+  }
+  // A sale's own journal line: the document at 52, with a stray value at 188.
+  static void PostedLine(std::int32_t document, std::int32_t stray, double amount) {
+    Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kDocument, document);
+      PutField<std::int32_t>(r, journal::kValueN, stray);
+      PutField<double>(r, journal::kAmount, amount);
     });
   }
 
@@ -89,7 +100,7 @@ class DocumentLineAmounts : public ObjectsTest {
   std::int32_t widgetB_ = 0;
 };
 
-TEST_F(DocumentLineAmounts, JournalAmountsOfALineAreSignedAndStayWithinTheDocument) {
+TEST_F(DocumentLineAmounts, AdjustmentsOfALineAreSignedAndStayWithinTheDocument) {
   EXPECT_DOUBLE_EQ(SumJournalAmountsOfDocumentLine(sale_, widgetA_), 17.5);
   EXPECT_DOUBLE_EQ(SumJournalAmountsOfDocumentLine(sale_, widgetB_), 2);
   EXPECT_DOUBLE_EQ(SumJournalAmountsOfDocumentLine(other_, widgetA_), 900);
@@ -105,7 +116,7 @@ TEST_F(DocumentLineAmounts, TheKeysLinesComeOffEachTotal) {
     double first, second, third;
   };
   const Case cases[] = {
-      // 100.25 and 20 at 40; 40 + 17.5 and 5 + 2 at 48 with the journal; 3 and 1 at 16.
+      // 100.25 and 20 at 40; 40 + 17.5 and 5 + 2 at 48 with the adjustments; 3 and 1 at 16.
       {"widget lines, one currency", false, kWidget, 1000 - 120.25, 1000 - 64.5, 1000 - 4},
       // 100.25 x 1.5 = 150.375, to cents 150.38; 20 x 1.5 = 30.
       {"widget lines at the sale's rate", true, kWidget, 1000 - 180.38, 1000 - 64.5, 1000 - 4},

@@ -1,0 +1,257 @@
+// Building a sale's or purchase's own journal (sale_purchase_document_journal.h).
+#include "trade/sale_purchase_document_journal.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/rounding.h"
+#include "data/record_access.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/tax_codes.h"
+#include "trade/sale_purchase_journal_lines.h"
+#include "trade/sale_purchase_posting_plan.h"
+#include "trade/sale_purchase_tax_lines.h"
+
+namespace {
+
+constexpr std::int32_t kLinkedSaleFreight = 8;
+constexpr std::int32_t kLinkedPurchaseFreight = 15;
+constexpr std::int32_t kSlotSubtotal = 0;
+constexpr std::int32_t kSlotTax = 3;
+constexpr std::int32_t kSlotFreight = 5;
+constexpr std::int32_t kLinkedSalePayment = 7;
+constexpr std::int32_t kLinkedSaleDeposit = 9;
+constexpr std::int32_t kLinkedPurchasePayment = 13;
+constexpr std::int32_t kLinkedPurchaseDeposit = 16;
+constexpr std::int32_t kSlotPayment = 1;
+constexpr std::int32_t kSlotDeposit = 2;
+constexpr std::int16_t kAppliesToDocument = 1;
+constexpr std::int16_t kLineKindHeading = 2;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+
+// Tax types that become part of a purchase's cost.
+bool IsCostTaxType(std::int32_t type) {
+  return type == 1 || type == 2 || type == 4 || type == 6 || type == 9 || type == 10;
+}
+// Tax types that post to their code's purchases account.
+bool IsSeparateTaxType(std::int32_t type) { return type == 3 || type == 5 || type == 7 || type == 8; }
+
+struct Build {
+  const SalePurchaseDocument& document;
+  const PostingPlan plan;
+  std::int32_t documentAccount;
+  std::int32_t headerLines;
+  TransactionLine** lines;
+  double subtotal = 0;
+  double ignored = 0;
+};
+
+// An amount of the document as a whole: a tax or the freight.
+void AddAmount(Build* b, std::int32_t account, double amount) {
+  JournalLines_AddAmount(b->headerLines, b->lines, JournalLineTarget{account, 0, 0, 0, 0, 0}, amount, 0, &b->ignored);
+}
+
+// Where a line's amount goes: its own account, else the item's income
+// account (sale), expense account (purchase) or, for a purchase of an
+// inventoried item, its asset account with the items bought and no job.
+struct LinePosting {
+  JournalLineTarget target;
+  double quantity = 0;
+  bool inventoriedPurchase = false;
+};
+
+LinePosting LinePostingOf(const SalePurchaseLine& line, bool purchase) {
+  LinePosting p{{line.AccountId, line.JobId, 0, line.LineRecordId, line.LineFlag0, 0}};
+  const std::uint8_t* r = line.ItemId != 0 ? UseRecordAtLeast(kRecordTypeItem, line.ItemId, item::kSize) : nullptr;
+  if (r == nullptr) return p;
+  p.inventoriedPurchase = purchase && GetField<std::int16_t>(r, item::kInventoried) != 0;
+  if (p.inventoriedPurchase) {
+    const double itemsPerUnit = GetField<std::int16_t>(r, item::kItemsPerBuyingUnit);
+    p.quantity = RoundToDecimals(3, -(itemsPerUnit * line.Quantity));
+    p.target.item = line.ItemId;
+  }
+  if (p.target.account == 0) {
+    p.target.account = GetField<std::int32_t>(r, !purchase ? item::kIncomeAccount
+                                                 : p.inventoriedPurchase ? item::kAssetAccount
+                                                                         : item::kCostAccount);
+    if (p.inventoriedPurchase) p.target.job = 0;
+  }
+  ReleaseRecord(kRecordTypeItem, line.ItemId);
+  return p;
+}
+
+void AddLineAmounts(Build* b, std::vector<JournalLineTarget>* targets) {
+  const bool purchase = b->document.header.IsPurchase != 0;
+  for (const SalePurchaseLine& line : b->document.lines) {
+    const LinePosting p = LinePostingOf(line, purchase);
+    targets->push_back(p.target);
+    const bool moves = line.Amount != 0 || (p.inventoriedPurchase && p.quantity != 0);
+    if (!moves || line.LineKind == kLineKindHeading) continue;
+    JournalLines_AddAmount(b->headerLines, b->lines, p.target, line.Amount, p.quantity, &b->subtotal);
+  }
+}
+
+void AddSaleTaxes(Build* b) {
+  const TaxSummary& summary = b->document.header.TaxSummary;
+  for (std::size_t i = 0; i + kTaxLineEntrySize <= summary.size(); i += kTaxLineEntrySize) {
+    const std::uint8_t* e = summary.data() + i;
+    const double tax = GetField<double>(e, tax_entry::kTax);
+    // Type 1 tax stays out of the tax total the receivable carries, so it
+    // posts nothing on a sale and the journal balances.
+    const std::int16_t type = GetField<std::int16_t>(e, tax_entry::kCodeType);
+    if (type == 0 || type == 1 || tax == 0) continue;
+    const std::int32_t account =
+        b->plan.historical ? b->documentAccount : GetTaxCodeAccount40(GetField<std::int32_t>(e, tax_entry::kCode));
+    AddAmount(b, account, tax);
+  }
+}
+
+// The taxes of one code that join the cost: a consolidated code's cost
+// types, or the code's own type when it is one.
+void AddCostTaxes(Build* b, std::int32_t code, const double* taxByType, const JournalLineTarget& target) {
+  if (code == 0) return;
+  const std::int32_t type = GetTaxCodeType(code);
+  for (std::int32_t t = 1; t < kTaxTypeCount; ++t) {
+    if (!IsCostTaxType(t) || taxByType[t] == 0 || (type != 0 && type != t)) continue;
+    JournalLines_AddAmount(b->headerLines, b->lines, target, taxByType[t], 0, &b->ignored);
+  }
+}
+
+void AddPurchaseTaxes(Build* b, const LinkedAccountBlock& linked, const std::vector<JournalLineTarget>& targets) {
+  const SalePurchaseHeader& h = b->document.header;
+  const std::int32_t freightAccount =
+      b->plan.historical ? b->documentAccount : LinkedAccounts_Get(linked, kLinkedPurchaseFreight);
+  AddCostTaxes(b, h.FreightTaxCodeId, h.FreightTax, JournalLineTarget{freightAccount, 0, 0, 0, 0, 0});
+  for (std::size_t i = 0; i < b->document.lines.size(); ++i) {
+    const SalePurchaseLine& line = b->document.lines[i];
+    AddCostTaxes(b, line.TaxCodeId, line.Tax, targets[i]);
+  }
+  const TaxSummary& summary = h.TaxSummary;
+  for (std::size_t i = 0; i + kTaxLineEntrySize <= summary.size(); i += kTaxLineEntrySize) {
+    const std::uint8_t* e = summary.data() + i;
+    const double tax = GetField<double>(e, tax_entry::kTax);
+    if (!IsSeparateTaxType(GetField<std::int16_t>(e, tax_entry::kCodeType)) || tax == 0) continue;
+    const std::int32_t account =
+        b->plan.historical ? b->documentAccount : GetTaxCodeAccount44(GetField<std::int32_t>(e, tax_entry::kCode));
+    AddAmount(b, account, tax);
+  }
+}
+
+// A header line on the document's account: the absolute value, in the
+// debit when the signed value is 0 or above.
+void SetHeaderLine(TransactionLine* line, std::int32_t account, std::int32_t card, std::int32_t documentId,
+                   double value, std::int32_t slot, bool appliesToDocument) {
+  line->account = account;
+  line->card = card;
+  line->document = documentId;
+  line->cardBalanceKind = appliesToDocument ? kAppliesToDocument : 0;
+  line->documentBalanceIndex = slot;
+  const double amount = R2(std::fabs(value));
+  if (value >= 0) {
+    line->debit = amount;
+  } else {
+    line->credit = amount;
+  }
+}
+
+std::int32_t TaxCodeAccount44(const std::uint8_t* e) {
+  return GetTaxCodeAccount44(GetField<std::int32_t>(e, tax_entry::kCode));
+}
+
+}  // namespace
+
+bool SalePurchase_BuildDocumentLines(const SalePurchaseDocument& document, std::int32_t documentId,
+                                     const LinkedAccountBlock& linked, TransactionLine** lines, double* subtotal) {
+  const SalePurchaseHeader& h = document.header;
+  const bool purchase = h.IsPurchase != 0;
+  Build b{document, PostingPlan_Of(h), 0, 0, lines};
+  if (h.Uninvoiced != 0 || b.plan.receiving) return false;
+  b.documentAccount = LinkedAccounts_Get(linked, b.plan.documentLinkedAccount);
+  const std::vector<std::int32_t> type1 = purchase ? CollectType1TaxAccounts(h.TaxSummary) : std::vector<std::int32_t>{};
+  const auto k = static_cast<std::int32_t>(type1.size());
+  const bool taxLine = purchase && k > 0 ? TaxSummary_HasOtherTaxes(h.TaxSummary) : h.TaxTotal != 0;
+  const bool hasFreight = h.Freight != 0;
+  b.headerLines = ReservedHeaderLines(false, hasFreight, taxLine, k);
+  for (std::int32_t i = 0; i < b.headerLines; ++i) Lines_Insert(lines, i);
+
+  std::vector<JournalLineTarget> targets;
+  AddLineAmounts(&b, &targets);
+  if (!h.TaxSummary.empty() && (taxLine || k > 0)) {
+    if (purchase) {
+      AddPurchaseTaxes(&b, linked, targets);
+    } else {
+      AddSaleTaxes(&b);
+    }
+  }
+  if (hasFreight) {
+    const std::int32_t freightAccount =
+        b.plan.historical ? b.documentAccount
+                          : LinkedAccounts_Get(linked, purchase ? kLinkedPurchaseFreight : kLinkedSaleFreight);
+    AddAmount(&b, freightAccount, h.Freight);
+  }
+  *subtotal = b.subtotal;
+  if (LineCount(*lines) == b.headerLines) {
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, lines);
+    return false;
+  }
+
+  TransactionLine* l = *lines;
+  SetHeaderLine(&l[0], b.documentAccount, h.CardId, documentId, b.subtotal, kSlotSubtotal, true);
+  if (taxLine && k == 0) SetHeaderLine(&l[1], b.documentAccount, h.CardId, documentId, h.TaxTotal, kSlotTax, true);
+  const std::int32_t freightLine = (taxLine ? 1 : 0) + 1;
+  if (hasFreight) SetHeaderLine(&l[freightLine], b.documentAccount, h.CardId, documentId, h.Freight, kSlotFreight, true);
+  if (k > 0) {
+    const std::int32_t afterFreight = freightLine + (hasFreight ? 1 : 0);
+    double others = 0;
+    std::vector<double> perAccount(type1.size(), 0);
+    const TaxSummary& summary = h.TaxSummary;
+    for (std::size_t i = 0; i + kTaxLineEntrySize <= summary.size(); i += kTaxLineEntrySize) {
+      const std::uint8_t* e = summary.data() + i;
+      const std::int16_t type = GetField<std::int16_t>(e, tax_entry::kCodeType);
+      const double tax = GetField<double>(e, tax_entry::kTax);
+      if (type == 1) {
+        for (std::size_t a = 0; a < type1.size(); ++a) {
+          if (type1[a] == TaxCodeAccount44(e)) perAccount[a] += tax;
+        }
+      } else if (type != 0) {
+        others += tax;
+      }
+    }
+    for (std::int32_t a = 0; a < k; ++a) {
+      const std::int32_t account = b.plan.historical ? b.documentAccount : type1[static_cast<std::size_t>(a)];
+      SetHeaderLine(&l[afterFreight + a], account, 0, 0, perAccount[static_cast<std::size_t>(a)], kSlotSubtotal, false);
+    }
+    if (R2(others) != 0) SetHeaderLine(&l[1], b.documentAccount, h.CardId, documentId, others, kSlotTax, true);
+  }
+  return true;
+}
+
+bool SalePurchase_BuildPaymentLines(const SalePurchaseDocument& document, std::int32_t documentId,
+                                    const LinkedAccountBlock& linked, TransactionLine** lines) {
+  const SalePurchaseHeader& h = document.header;
+  const bool purchase = h.IsPurchase != 0;
+  // Paid today carries the purchase sign; a sale's is turned to the money received.
+  const double paid = R2(purchase ? h.PaidToday : -h.PaidToday);
+  if (paid == 0) return false;
+  const bool deposit = h.Uninvoiced != 0;
+  Lines_Insert(lines, 0);
+  Lines_Insert(lines, 1);
+  TransactionLine& money = (*lines)[0];
+  TransactionLine& owed = (*lines)[1];
+  money.account = LinkedAccounts_Get(linked, purchase ? kLinkedPurchasePayment : kLinkedSalePayment);
+  owed.account = deposit ? LinkedAccounts_Get(linked, purchase ? kLinkedPurchaseDeposit : kLinkedSaleDeposit)
+                         : LinkedAccounts_Get(linked, PostingPlan_Of(h).documentLinkedAccount);
+  owed.card = h.CardId;
+  owed.document = documentId;
+  owed.documentBalanceIndex = deposit ? kSlotDeposit : kSlotPayment;
+  owed.cardBalanceKind = owed.documentBalanceIndex;
+  // Money comes in on a sale (a debit) and goes out on a purchase (a credit).
+  const double amount = std::fabs(paid);
+  const bool moneyIn = purchase ? paid < 0 : paid > 0;
+  (moneyIn ? money.debit : money.credit) = amount;
+  (moneyIn ? owed.credit : owed.debit) = amount;
+  return true;
+}

@@ -1,0 +1,15 @@
+// Posting a sale's or purchase's journal inside the caller's update: the
+// document's own transaction (see sale_purchase_document_journal.h) under
+// its number and memo, then the amount paid with it under the payment's
+// number and memo. The memo texts pass to the journal and are emptied in
+// the document. Failures mark the update for abort; the caller's EndUpdate
+// rolls everything back.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/sale_purchase_document.h"
+#include "objects/transaction_currency.h"
+
+void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
+                              const TransactionCurrency& currency);
