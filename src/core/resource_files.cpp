@@ -68,6 +68,7 @@ struct ResourceMap {
   std::uint32_t length = 0;
   std::uint32_t dataOffset = 0;
   std::uint32_t dataLength = 0;
+  std::vector<std::uint8_t> data;  // the data area, read once when the file opens
   std::uint32_t typeList = 0;
   std::int32_t typeCount = 0;
   sys::HANDLE file = sys::INVALID_HANDLE_VALUE;
@@ -122,9 +123,7 @@ std::uint32_t ResourceDataOffset(const std::uint8_t* reference) {
 bool CheckResourceData(const ResourceMap& map, const std::uint8_t* reference) {
   std::uint32_t at = ResourceDataOffset(reference);
   if (at > map.dataLength || map.dataLength - at < kLengthWordSize) return false;
-  std::uint8_t word[kLengthWordSize];
-  if (!SeekAndRead(map.file, map.dataOffset + at, word, kLengthWordSize)) return false;
-  return ReadBigEndian(word, 4) <= map.dataLength - at - kLengthWordSize;
+  return ReadBigEndian(map.data.data() + at, 4) <= map.dataLength - at - kLengthWordSize;
 }
 
 // Invariants 2 and 3 of the design notes; also counts the slots.
@@ -166,7 +165,10 @@ ResourceMap* ReadMap(sys::HANDLE file) {
   map->dataLength = static_cast<std::uint32_t>(dataLength);
   map->file = file;
   map->bytes = static_cast<std::uint8_t*>(NewHandle(static_cast<std::int32_t>(mapLength)));
-  if (!SeekAndRead(file, static_cast<std::uint32_t>(mapOffset), map->bytes, map->length) || !CheckMap(map)) {
+  map->data.resize(map->dataLength);
+  if (!SeekAndRead(file, static_cast<std::uint32_t>(mapOffset), map->bytes, map->length) ||
+      (map->dataLength > 0 && !SeekAndRead(file, map->dataOffset, map->data.data(), map->dataLength)) ||
+      !CheckMap(map)) {
     if (FileError == 0) FileError = 1;
     DisposeHandle(map->bytes);
     delete map;
@@ -232,17 +234,18 @@ Found FindResource(ResType type, std::int32_t id) {
   return Found();
 }
 
-// Reads and converts a resource's data; null when it cannot be read or its
-// layout does not fit its length.
+// Copies and converts a resource's data from its file's data area; null
+// when its layout does not fit its length. Like a read from the disk, it
+// clears the last file error.
 void* LoadResourceData(const Found& found, ResType type) {
-  std::uint32_t at = found.map->dataOffset + ResourceDataOffset(found.reference);
-  std::uint8_t word[kLengthWordSize];
-  if (!SeekAndRead(found.map->file, at, word, kLengthWordSize)) return nullptr;
+  FileError = 0;
+  const std::uint32_t at = ResourceDataOffset(found.reference);
+  const std::uint8_t* word = found.map->data.data() + at;
   std::uint32_t length = ReadBigEndian(word, 4);
-  if (length > found.map->dataLength - ResourceDataOffset(found.reference) - kLengthWordSize) return nullptr;
+  if (length > found.map->dataLength - at - kLengthWordSize) return nullptr;
   void* block = NewHandle(static_cast<std::int32_t>(length));
-  if ((length > 0 && !SeekAndRead(found.map->file, at + kLengthWordSize, block, length)) ||
-      SwapResourceData(type, block) < 0) {
+  if (length > 0) std::memcpy(block, word + kLengthWordSize, length);
+  if (SwapResourceData(type, block) < 0) {
     DisposeHandle(block);
     return nullptr;
   }

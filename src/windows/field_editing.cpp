@@ -150,6 +150,23 @@ void TakeDateOfEditText(AppWindowSlot& slot) {
   }
 }
 
+// Whether the window's edit control already has the place and the style an
+// edit wants (the same field edited again), so that it can be kept instead
+// of made again.
+bool EditControlFits(const AppWindowSlot& slot, const win::RECT& wanted, win::DWORD style) {
+  if (slot.editHwnd == nullptr || !win::IsWindow(slot.editHwnd) || win::GetParent(slot.editHwnd) != slot.hwnd) {
+    return false;
+  }
+  constexpr win::DWORD kStateBits = win::WS_VISIBLE | win::WS_DISABLED;
+  const auto current = static_cast<win::DWORD>(win::GetWindowLong(slot.editHwnd, win::GWL_STYLE));
+  if ((current & ~kStateBits) != style) return false;
+  win::RECT placed{};
+  win::GetWindowRect(slot.editHwnd, &placed);
+  win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&placed), 2);
+  return placed.left == wanted.left && placed.top == wanted.top && placed.right == wanted.right &&
+         placed.bottom == wanted.bottom;
+}
+
 void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   const FieldEntry* field = HostField(slot);
   win::RECT rect = field != nullptr ? field->rect : win::RECT{};
@@ -172,22 +189,27 @@ void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   GetPortTextMetrics(&metrics);
   std::int32_t height = rect.bottom - rect.top;
   if (height < metrics.tmHeight + metrics.tmExternalLeading) height = metrics.tmHeight + metrics.tmExternalLeading;
-  if (slot.editHwnd != nullptr) win::DestroyWindow(slot.editHwnd);
-  PortKey savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPort(slot.hwnd);
-  slot.editHwnd = CreateFieldEditControl(win::RECT{rect.left, rect.top, rect.right, rect.top + height}, style);
-  SetPort(savedPort);
-  if (slot.editHwnd == nullptr) ReportInternalError(kEditCreationFailed, "CommitFieldEdit");
+  const win::RECT wanted{rect.left, rect.top, rect.right, rect.top + height};
+  if (!EditControlFits(slot, wanted, style)) {
+    if (slot.editHwnd != nullptr) win::DestroyWindow(slot.editHwnd);
+    PortKey savedPort = nullptr;
+    GetPort(&savedPort);
+    SetPort(slot.hwnd);
+    slot.editHwnd = CreateFieldEditControl(wanted, style);
+    SetPort(savedPort);
+    if (slot.editHwnd == nullptr) ReportInternalError(kEditCreationFailed, "CommitFieldEdit");
+    SubclassFieldEditor(slot.editHwnd);
+  }
   win::BringWindowToTop(slot.editHwnd);
-  SubclassFieldEditor(slot.editHwnd);
-  if (DataFont.font != nullptr) {
+  if (DataFont.font != nullptr &&
+      win::SendMessage(slot.editHwnd, win::WM_GETFONT, 0, 0) != reinterpret_cast<win::LRESULT>(DataFont.font)) {
     win::SendMessage(slot.editHwnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(DataFont.font), 1);
   }
   win::CreateCaret(slot.editHwnd, nullptr, 0, 0);
   win::SendMessage(slot.editHwnd, win::EM_LIMITTEXT, static_cast<win::WPARAM>(EditLimit(slot)), 0);
+  // Setting the text clears the undo, the selection and the scrolling, so
+  // a control kept from the edit before starts as a new one would.
   win::SetWindowText(slot.editHwnd, EditString.c_str());
-  win::SendMessage(slot.editHwnd, win::EM_SCROLLCARET, 0, 0);
   win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, static_cast<win::LPARAM>(-1));
   TakeDateOfEditText(slot);
   ShowCurrentFieldEditor();

@@ -71,6 +71,21 @@ void Patch(std::string* bytes, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
 }
 
+// A resource is copied from the data area read when its file opened: a
+// file changed on the disk afterwards changes nothing, and asking again
+// reads nothing from the disk.
+TEST_F(ResourceFiles, ResourcesComeFromTheDataReadAtOpening) {
+  CompileSource(folder_, "file A.rsrc\n'STR#' 5\n\"one\" \"two\"\nend\n");
+  ASSERT_NE(Open("A.rsrc"), sys::INVALID_HANDLE_VALUE);
+  std::string bytes = ReadWholeFile(folder_ + "A.rsrc");
+  const std::size_t at = bytes.find("one");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 3, "ONE");
+  WriteWholeFile(folder_ + "A.rsrc", bytes);
+  EXPECT_STREQ(GetIndString(5, 1), "one");
+  EXPECT_STREQ(GetIndString(5, 2), "two");
+}
+
 TEST_F(ResourceFiles, NegativeCountsHoldNothing) {
   CompileSource(folder_, "file A.rsrc\n'STR#' 5\n\"one\"\nend\n");
   std::string bytes = ReadWholeFile(folder_ + "A.rsrc");

@@ -225,6 +225,55 @@ TEST_F(EditingTest, TheEditorMovesOntoAnotherFieldKeepingItsText) {
   EXPECT_EQ(EditText(), "42");
 }
 
+// Editing the same field again keeps its edit control, which starts as a new
+// one would (the stored text all selected, nothing to undo, shown with the
+// focus); another field, or the same field once its edit grows, gets a
+// control of its own place.
+TEST_F(EditingTest, TheSameFieldEditedAgainKeepsItsControlStartingAfresh) {
+  ASSERT_GE(AppWindows[0].fieldCount, 2);
+  constexpr char kMark[] = "editing_test_mark";
+  struct Case {
+    const char* what;
+    bool otherField;
+    bool grows;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the same field", false, false, true},
+      {"another field", true, false, false},
+      {"the same field, its edit now growing", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppWindowSlot& slot = AppWindows[0];
+    slot.fields[0].flags &= ~kFieldEditGrows;
+    slot.editFieldId = slot.editHostFieldId = slot.fields[0].id;
+    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+    Type("7");
+    ASSERT_NE(win::SendMessage(slot.editHwnd, win::EM_CANUNDO, 0, 0), 0);
+    ASSERT_EQ(CommitFieldEdit(kCommitField), 1);
+    win::SetProp(slot.editHwnd, kMark, reinterpret_cast<win::HANDLE>(1));
+
+    const std::int32_t index = c.otherField ? 1 : 0;
+    if (c.grows) slot.fields[0].flags |= kFieldEditGrows;
+    slot.editFieldId = slot.editHostFieldId = slot.fields[index].id;
+    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1);
+    EXPECT_EQ(win::GetProp(slot.editHwnd, kMark) != nullptr, c.kept);
+    EXPECT_EQ(EditText(), "7.00");
+    EXPECT_TRUE(AllSelected());
+    EXPECT_EQ(win::SendMessage(slot.editHwnd, win::EM_CANUNDO, 0, 0), 0);
+    EXPECT_TRUE(win::IsWindowVisible(slot.editHwnd));
+    EXPECT_TRUE(win::IsWindowEnabled(slot.editHwnd));
+    EXPECT_EQ(win::GetFocus(), slot.editHwnd);
+    EXPECT_EQ(EditRect().left, slot.fields[index].rect.left);
+    EXPECT_EQ(EditRect().top, slot.fields[index].rect.top);
+    const std::int32_t growth = c.grows ? ScaleHorizontal(128) : 0;
+    EXPECT_EQ(EditRect().right, slot.fields[index].rect.right + growth);
+    win::RemoveProp(slot.editHwnd, kMark);
+    ASSERT_EQ(CommitFieldEdit(kCommitField), 1);
+  }
+}
+
 std::string ClipboardString() {
   std::string text;
   if (win::OpenClipboard(nullptr) == 0) return text;
