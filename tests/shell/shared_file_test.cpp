@@ -2,11 +2,12 @@
 // entry as its own process and driven as a person would: they record
 // accounts through the accounts list while the other one quits, the sqlite3
 // tool reads the file, or one of them is killed, also while it imports a
-// QIF register with the file held alone; on a company kept on the database
-// server, one's journal entry shows in the other's accounts list. Every account either
-// program recorded stays, with the record id it was given, no id is handed
-// out twice, each program keeps writing the log that is on disk, and the
-// next program after a kill signs on.
+// QIF register with the file held alone or a delimited accounts file
+// through its column-matching dialogs; on a company kept on the database
+// server, one's journal entry shows in the other's accounts list. Every
+// account either program recorded stays, with the record id it was given,
+// no id is handed out twice, each program keeps writing the log that is on
+// disk, and the next program after a kill signs on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,6 +39,8 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "engine/engine.h"
+#include "interchange/import_dialog_windows.h"
+#include "interchange/import_dialogs.h"
 #include "interchange/qif_quick_add_window.h"
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
@@ -90,6 +93,13 @@ constexpr const char* kPayingAccount = "1-1100";
 constexpr const char* kImporter = "importer";
 constexpr const char* kRegisterFile = "register.qif";
 constexpr win::UINT kQifImportCommand = 21712;
+// The delimited importer: File > Import Data > Accounts > Account
+// Information, OK in the options dialog, the accounts file beside the logs,
+// Match All and OK in the matching window, then importing until killed. It
+// says each step.
+constexpr const char* kDelimitedImporter = "delimited";
+constexpr const char* kAccountsFile = "accounts.txt";
+constexpr win::UINT kAccountsImportCommand = 23001;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kCardsListCommand = 20402;
 constexpr std::int32_t kCardsListKind = 41;  // the cards list window
@@ -245,6 +255,29 @@ void DeclineSessionReport(Script& s) {
   program_script::Press(s, win::VK_RETURN);
 }
 
+win::HWND ImportWindow(std::int32_t kind) { return program_script::WindowOfKind(kind); }
+
+// File > Import Data > Accounts: OK on the options, the file's path typed
+// into the chooser, Match All and OK in the column matching; each step is
+// said before the next, then it imports until killed.
+void ImportDelimited(Script& s, const std::string& folder, const std::string& log) {
+  program_script::ChooseMenuCommand(s, kAccountsImportCommand);
+  program_script::WaitForFrontKind(s, kImportOptionsKind);
+  s.Do("say the options are shown", [log] { Say(log, "options"); });
+  program_script::ClickItem(s, [] { return ImportWindow(kImportOptionsKind); }, kOkButtonId);
+  s.Do("say the file is being chosen", [log] { Say(log, "choosing"); });
+  program_script::PressWith(s, win::VK_CONTROL, 'A');
+  program_script::Type(s, folder + "/" + kAccountsFile);
+  program_script::Press(s, win::VK_RETURN);
+  program_script::WaitForFrontKind(s, kImportMatchingKind);
+  s.Do("say the columns are shown", [log] { Say(log, "matching"); });
+  program_script::ClickItem(s, [] { return ImportWindow(kImportMatchingKind); }, kMatchAllButton);
+  s.Do("say the columns are matched", [log] { Say(log, "matched"); });
+  program_script::ClickItem(s, [] { return ImportWindow(kImportMatchingKind); }, kOkButtonId);
+  s.Do("say it imports", [log] { Say(log, "importing"); });
+  s.WaitUntil("killed", [] { return false; }, 1 << 30);
+}
+
 // Setup > Preferences, the first tab: other users' changes refresh this
 // program's windows.
 void TurnOnOthersChanges(Script& s) {
@@ -308,6 +341,8 @@ TEST(SharedFileProgram, OneProgram) {
     RecordBankCharge(s, log);
   } else if (name == kImporter) {
     Import(s, folder, log, first != 0);
+  } else if (name == kDelimitedImporter) {
+    ImportDelimited(s, folder, log);
   } else if (name == kMaker) {
     s.Do("say the file is made", [log] { Say(log, "made"); });
   } else {
@@ -609,6 +644,42 @@ TEST_F(SharedFile, AProgramKilledDuringAnImportLeavesAFileTheNextProgramSignsOnT
     const std::vector<std::string> accounts = Census();
     ASSERT_FALSE(accounts.empty());
     for (const std::string& account : accounts) categoryMade = categoryMade || account.rfind("4-1900 ", 0) == 0;
+  }
+}
+
+// An accounts file of asset accounts numbered on from the first, number and
+// name, comma separated under a header row, for the delimited importer.
+void WriteAccounts(const std::string& folder, int first, int accounts) {
+  std::ofstream out(folder + "/" + kAccountsFile, std::ios::binary);
+  out << "Account Number,Account Name\r\n";
+  for (int n = first; n < first + accounts; ++n) out << "1-" << n << ",Imported " << n << "\r\n";
+}
+
+// kill -9 of a program importing a delimited accounts file in its options
+// dialog, while it chooses the file, in the matching window before and
+// after its columns are matched and at moments spread across its run and
+// its summary, each time with accounts new to the file: each time the next
+// program signs on.
+TEST_F(SharedFile, AProgramKilledDuringADelimitedImportLeavesAFileTheNextProgramSignsOnTo) {
+  std::mt19937 random(std::random_device{}());
+  const struct {
+    const char* said;  // the importer's log line after which it is killed
+    int upToMs;        // and up to how long after
+  } kills[] = {{"options", 0},   {"choosing", 0},     {"matching", 0},     {"matched", 0},
+               {"importing", 0}, {"importing", 300}, {"importing", 1500}};
+  int first = 5000;
+  for (const auto& kill : kills) {
+    WriteAccounts(folder_.Path(), first, 600);
+    first += 600;
+    const int afterMs = kill.upToMs > 0 ? static_cast<int>(random() % kill.upToMs) : 0;
+    SCOPED_TRACE(std::string("killed ") + std::to_string(afterMs) + " ms after " + kill.said);
+    {
+      Program importer(folder_.Path(), kDelimitedImporter);
+      ASSERT_TRUE(importer.WaitFor(kill.said));
+      std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+      importer.Kill();
+    }
+    ASSERT_FALSE(Census().empty());
   }
 }
 
