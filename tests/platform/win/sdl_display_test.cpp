@@ -36,12 +36,18 @@ struct XServer {
   std::string display;  // empty when none started
 };
 
-XServer StartXServer() {
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// An Xvfb on the display number given, or on the first free one when the
+// number is 0; the server says its number once it is ready.
+XServer StartXServer(int number) {
   XServer server;
   int fds[2];
   if (pipe(fds) != 0) return server;
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
                                    "-nolisten", "tcp"};
+  if (number > 0) args.insert(args.begin() + 1, ":" + std::to_string(number));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -53,9 +59,9 @@ XServer StartXServer() {
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   pollfd ready{fds[0], POLLIN, 0};
-  char number[16] = {};
-  if (server.pid > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) {
-    server.display = std::string(":") + std::to_string(std::atoi(number));
+  char said[16] = {};
+  if (server.pid > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], said, sizeof said - 1) > 0) {
+    server.display = std::string(":") + std::to_string(std::atoi(said));
   }
   close(fds[0]);
   return server;
@@ -77,16 +83,27 @@ Display* ConnectTo(const std::string& display) {
   return nullptr;
 }
 
+// Whether the server answering on the display is the one started here: its
+// screen has the size asked for.
+bool AnswersAsOurs(const std::string& display) {
+  Display* probe = ConnectTo(display);
+  if (probe == nullptr) return false;
+  const bool ours = DisplayWidth(probe, DefaultScreen(probe)) == kScreenWidth &&
+                    DisplayHeight(probe, DefaultScreen(probe)) == kScreenHeight;
+  XCloseDisplay(probe);
+  return ours;
+}
+
 // Servers started at once by tests running side by side can end up
-// without one answering on the display it named: start again until one does.
+// without one answering on the display it named, and another program's
+// server whose lock file is gone can answer on the number a new one takes:
+// start again, on numbers of the test's own after the first try, until ours
+// answers.
 XServer StartServerThatAnswers() {
   for (int tries = 0; tries < 5; ++tries) {
-    XServer server = StartXServer();
-    if (server.display.empty()) return server;
-    if (Display* probe = ConnectTo(server.display)) {
-      XCloseDisplay(probe);
-      return server;
-    }
+    XServer server = StartXServer(tries == 0 ? 0 : 300 + 17 * tries + getpid() % 97);
+    if (server.display.empty()) continue;
+    if (AnswersAsOurs(server.display)) return server;
     StopXServer(server);
   }
   return XServer{};
@@ -168,7 +185,7 @@ TEST_F(SdlDisplay, TheWorkAreaIsAskedOfTheServerOnce) {
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 25.0);
-  EXPECT_EQ(first.right - first.left, 800);
+  EXPECT_EQ(first.right - first.left, kScreenWidth);
 }
 
 }  // namespace
