@@ -151,6 +151,11 @@ TEST_F(SalePurchaseRecording, ARecordedInvoiceReadsBackAsTheDocument) {
   for (const auto& [account, cents] : Journal()) all += cents;
   EXPECT_EQ(all, 0);
   EXPECT_EQ(Journal()[accounts_[kIncome]], -18000);
+  // The card keeps its largest sale and its last transaction date.
+  const std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  EXPECT_DOUBLE_EQ(GetField<double>(c, 280), s.Subtotal);
+  EXPECT_EQ(GetField<std::int32_t>(c, 304), 46000);
+  ReleaseRecord(kRecordTypeCard, customer_);
 }
 
 TEST_F(SalePurchaseRecording, AFailureBeforeTheCommitLeavesFileAndDocumentAndARetryRecordsOnce) {
