@@ -49,3 +49,17 @@ bool AnyLineQuantityAboveReceived(const std::vector<SalePurchaseLine>& lines) {
 bool Lines_AnyNotEmpty(const std::vector<SalePurchaseLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const SalePurchaseLine& line) { return !Line_IsEmpty(line); });
 }
+
+bool AnyLinePreviouslyReceived(const std::vector<SalePurchaseLine>& lines, bool includeReceivedNow) {
+  return std::any_of(lines.begin(), lines.end(), [&](const SalePurchaseLine& line) {
+    const double received = line.PreviouslyReceived + (includeReceivedNow ? line.ReceivedNow : 0);
+    return RoundToDecimals(3, received) != 0;
+  });
+}
+
+bool AllLinesMatchQuantity(const std::vector<SalePurchaseLine>& lines, bool againstOrdered) {
+  if (lines.empty()) return false;
+  return std::all_of(lines.begin(), lines.end(), [&](const SalePurchaseLine& line) {
+    return line.Quantity == (againstOrdered ? line.OrderedQuantity : line.PreviouslyReceived);
+  });
+}

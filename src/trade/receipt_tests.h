@@ -23,3 +23,9 @@ std::int32_t Purchase_ReceiptTest(std::int32_t side, const SalePurchaseHeader& h
 // Whether a line received before now holds a quantity above what it received.
 bool AnyLineQuantityAboveReceived(const std::vector<SalePurchaseLine>& lines);
 bool Lines_AnyNotEmpty(const std::vector<SalePurchaseLine>& lines);
+// Whether a line was received before (with receivedNow, counting what it
+// receives now): its rounded received quantity is not 0.
+bool AnyLinePreviouslyReceived(const std::vector<SalePurchaseLine>& lines, bool includeReceivedNow);
+// Whether every line's quantity equals its received (againstOrdered false)
+// or ordered quantity, exactly; false without lines.
+bool AllLinesMatchQuantity(const std::vector<SalePurchaseLine>& lines, bool againstOrdered);

@@ -74,4 +74,26 @@ TEST(ReceiptTest, OnlyRecordIdsAndTheTaxInclusiveMarkLeaveALineEmpty) {
   EXPECT_TRUE(Lines_AnyNotEmpty(lines));
 }
 
+TEST(ReceiptTest, ReceivedBeforeAndFullyMatchedLines) {
+  struct Case {
+    const char* what;
+    std::vector<Received> lines;
+    bool receivedBefore, receivedCountingNow, allReceived;
+  };
+  const Case cases[] = {
+      {"no lines", {}, false, false, false},
+      {"below the third decimal", {{6, 0.0004, 0, 0}}, false, false, false},
+      {"only received now", {{6, 0, 2, 0}}, false, true, false},
+      {"one of two received in full", {{6, 6, 0, 0}, {4, 1, 0, 0}}, true, true, false},
+      {"every line received in full", {{6, 6, 0, 0}, {4, 4, 0, 0}}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<SalePurchaseLine> lines;
+    for (const Received& r : c.lines) lines.push_back(PurchaseLine(5, r));
+    EXPECT_EQ(AnyLinePreviouslyReceived(lines, false), c.receivedBefore) << c.what;
+    EXPECT_EQ(AnyLinePreviouslyReceived(lines, true), c.receivedCountingNow) << c.what;
+    EXPECT_EQ(AllLinesMatchQuantity(lines, false), c.allReceived) << c.what;
+  }
+}
+
 }  // namespace

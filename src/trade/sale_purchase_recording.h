@@ -1,0 +1,23 @@
+// Recording a new sale or purchase in an update of its own: the number is
+// marked used and the document written (sale_purchase_saving.h). Writing
+// hands the document's texts over and renumbers its lines; what it changes
+// is copied aside first and put back when the update does not commit, so a
+// failure rolls the file back (the number's counter with it), leaves the
+// caller's document exactly as it was, and recording it again writes one
+// document.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/sale_purchase_document.h"
+#include "objects/transaction_currency.h"
+
+constexpr std::int32_t kRecorded = 0;
+// The document would move stock or cost sales, which recording does not do yet.
+constexpr std::int32_t kRecordRefused = 1;
+// A step failed and the update was rolled back.
+constexpr std::int32_t kRecordFailed = 2;
+
+// Records the document; on kRecorded *documentId is the new record's id.
+std::int32_t SalePurchase_Record(SalePurchaseDocument* document, const TransactionCurrency& currency,
+                                 std::int32_t* documentId);
