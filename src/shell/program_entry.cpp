@@ -41,6 +41,7 @@
 #include "ledger/account_combine_window.h"
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
+#include "ledger/adjust_inventory_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -318,6 +319,7 @@ void InitApplication() {
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
+  RegisterAdjustInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -1,0 +1,266 @@
+// The Adjust Inventory window driven as a bookkeeper would: lines typed
+// cell by cell with Tab and recorded with the Record button; what it
+// records is what the adjustment's recording records for the same lines;
+// a refusal keeps every line and points at the one to mend; a recorded
+// adjustment opened again, changed and recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/adjust_inventory_window.h"
+#include "ledger/chart_fixture.h"
+#include "objects/display_names.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+class AdjustInventoryWindowTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterAdjustInventoryClass();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    TodayDayNumber = DayNumberOf(2025, 3, 15);
+    ASSERT_TRUE(BeginUpdate());
+    asset_ = Make(0, 1300, false);
+    equity_ = Make(2, 3100, false);
+    writeOff_ = Make(5, 6300, false);
+    NewRecord(kRecordTypeLocation, 1, &location_);
+    widget_ = MakeItem("W-1");
+    SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ShownInventoryAdjustment() = InventoryAdjustment{};
+    ChartTest::TearDown();
+  }
+  std::int32_t MakeItem(const char* number) const {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    PutField<std::int16_t>(r, item::kInventoried, 1);
+    PutField<std::int32_t>(r, item::kAssetAccount, asset_);
+    std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", number);
+    std::snprintf(reinterpret_cast<char*>(r + item::kName), item::kTextLength, "Widget %s", number);
+    MarkRecordChanged(item::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeItem, id);
+    return id;
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  static void Focus() { CurrentWindow = FindWindowSlot(kAdjustInventoryWindowKind); }
+  static AdjustInventoryWindow* Open(std::int32_t parameter = 0) {
+    PostRegistryCommand(kAdjustInventoryWindowKind, parameter);
+    Settle();
+    Focus();
+    return dynamic_cast<AdjustInventoryWindow*>(GetKindController(kAdjustInventoryWindowKind));
+  }
+  static void TypeAndTab(const std::string& text) {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  static std::int32_t EditField() {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  static void ClickRecord() {
+    Focus();
+    win::HWND control = FindChildWindowById(kAdjustRecordButton, CurrentWindow);
+    ASSERT_NE(control, nullptr);
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+  static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
+  // Types a line from its item cell on: item, quantity, unit cost (empty
+  // keeps the one offered), amount kept, account, job and memo left empty.
+  static void TypeLine(const std::string& item, const std::string& quantity, const std::string& unitCost,
+                       std::int32_t account) {
+    TypeAndTab(item);
+    TypeAndTab(quantity);
+    if (!unitCost.empty()) TypeAndTab(unitCost);
+    else TypeAndTab(FormatCurrency(ShownInventoryAdjustment().lines[0].unitCost, 4, 1).c_str());
+    TypeAndTab(FormatCurrency(ShownInventoryAdjustment().lines[0].amount, 2, 1).c_str());
+    TypeAndTab(account != 0 ? Number(account) : "");
+    TypeAndTab("");
+    TypeAndTab("");
+  }
+  static double ItemField(std::int32_t id, int offset) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    if (r == nullptr) return 0;
+    const double value = GetField<double>(r, offset);
+    ReleaseRecord(kRecordTypeItem, id);
+    return value;
+  }
+  static std::int32_t JournalLines() { return GetRecordCount(kRecordTypeJournal); }
+  // The first journal line of the only recorded transaction.
+  static std::int32_t FirstLine() {
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      const bool first = GetField<std::int32_t>(r, journal::kLineNumber) == 0;
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (first) return id;
+    }
+    return 0;
+  }
+
+  std::int32_t asset_ = 0;
+  std::int32_t equity_ = 0;
+  std::int32_t writeOff_ = 0;
+  std::int32_t location_ = 0;
+  std::int32_t widget_ = 0;
+};
+
+TEST_F(AdjustInventoryWindowTest, ATypedAdjustmentRecordsWhatTheRecordingRecords) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(EditField(), kAdjustDateField) << "typing starts at the date";
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Opening stock");
+  TypeLine("W-1", "10", "2.50", equity_);
+  const InventoryAdjustment typed = ShownInventoryAdjustment();
+  ASSERT_EQ(typed.lines.size(), 2u) << "an item on the last line appends an empty one";
+  EXPECT_EQ(typed.lines[0].item, widget_);
+  EXPECT_EQ(typed.lines[0].amount, 25.0) << "quantity x unit cost";
+  ClickRecord();
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemField(widget_, item::kOnHand), 10.0);
+  EXPECT_EQ(ItemField(widget_, item::kValue), 25.0);
+  EXPECT_EQ(Field<double>(asset_, account::kBalance), 25.0);
+  InventoryAdjustment recorded;
+  ASSERT_TRUE(AdjustInventory_Load(FirstLine(), &recorded));
+  EXPECT_EQ(recorded.memo, "Opening stock");
+  EXPECT_EQ(recorded.date, DayNumberOf(2025, 3, 10));
+  ASSERT_EQ(recorded.lines.size(), 1u);
+  EXPECT_EQ(recorded.lines[0].quantity, 10.0);
+  EXPECT_EQ(recorded.lines[0].amount, 25.0);
+  EXPECT_EQ(recorded.lines[0].account, equity_);
+  EXPECT_TRUE(ShownInventoryAdjustment().lines.size() == 1 && ShownInventoryAdjustment().lines[0].item == 0)
+      << "the window starts a new adjustment";
+  EXPECT_EQ(ShownInventoryAdjustment().date, DayNumberOf(2025, 3, 10)) << "and keeps the date";
+
+  // A write-off of every unit takes the whole value to the expense.
+  TypeAndTab("3/11/2025");
+  TypeAndTab("Water damage");
+  TypeLine("W-1", "-10", "", writeOff_);
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].amount, -25.0);
+  ClickRecord();
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemField(widget_, item::kOnHand), 0.0);
+  EXPECT_EQ(ItemField(widget_, item::kValue), 0.0);
+  EXPECT_EQ(Field<double>(writeOff_, account::kBalance), 25.0);
+}
+
+TEST_F(AdjustInventoryWindowTest, ARefusalKeepsTheLinesAndPointsAtTheLine) {
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("No account yet");
+  TypeLine("W-1", "4", "3.00", 0);
+  const std::int32_t before = JournalLines();
+  ClickRecord();
+  EXPECT_FALSE(Alerts().empty()) << "a line with an amount but no account is refused";
+  EXPECT_EQ(JournalLines(), before);
+  ASSERT_EQ(ShownInventoryAdjustment().lines.size(), 2u);
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].quantity, 4.0);
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].amount, 12.0);
+  EXPECT_EQ(ShownInventoryAdjustment().memo, "No account yet");
+  EXPECT_EQ(EditField(), kGridFirstCellId + kAdjustColumnAccount) << "the editor waits on the line's account";
+  TypeAndTab(Number(equity_));
+  ClickRecord();
+  EXPECT_EQ(ItemField(widget_, item::kOnHand), 4.0);
+}
+
+TEST_F(AdjustInventoryWindowTest, ARecordedAdjustmentOpensAgainAndIsChanged) {
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Counted");
+  TypeLine("W-1", "10", "2.00", equity_);
+  ClickRecord();
+  const std::int32_t first = FirstLine();
+  ASSERT_NE(first, 0);
+  Open(first);
+  EXPECT_EQ(ShownInventoryAdjustment().mode, kAdjustmentRecorded);
+  ASSERT_EQ(ShownInventoryAdjustment().lines.size(), 2u) << "its line and an empty one";
+  ASSERT_EQ(EditField(), kAdjustDateField);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Counted again");
+  TypeAndTab("W-1");
+  TypeAndTab("12");
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].amount, 24.0);
+  ClickRecord();
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemField(widget_, item::kOnHand), 12.0);
+  EXPECT_EQ(ItemField(widget_, item::kValue), 24.0);
+  EXPECT_EQ(ShownInventoryAdjustment().mode, kAdjustmentNew) << "the open window goes on with a new adjustment";
+  EXPECT_EQ(GetRecordCount(kRecordTypeJournal), 2) << "the changed adjustment replaced the recorded one";
+}
+
+}  // namespace
+}  // namespace ledgertest
