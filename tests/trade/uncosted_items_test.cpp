@@ -32,7 +32,7 @@ std::int16_t Answer(std::int16_t alertId) {
   return button;
 }
 
-struct ItemSpec {
+struct ItemFields {
   double onHand;
   bool inventoried;
   bool bought;
@@ -53,15 +53,15 @@ class UncostedItemsTest : public objectstest::ObjectsTest {
     objectstest::ObjectsTest::TearDown();
   }
 
-  static std::int32_t MakeItem(const ItemSpec& spec, const char* number) {
+  static std::int32_t MakeItem(const ItemFields& fields, const char* number) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
     NewRecord(kRecordTypeItem, kKindItemRecord, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
-    PutField<double>(r, item::kOnHand, spec.onHand);
-    PutField<std::int16_t>(r, item::kInventoried, spec.inventoried ? 1 : 0);
-    PutField<std::int16_t>(r, item::kBought, spec.bought ? 1 : 0);
-    PutField<double>(r, item::kStandardCost, spec.standardCost);
+    PutField<double>(r, item::kOnHand, fields.onHand);
+    PutField<std::int16_t>(r, item::kInventoried, fields.inventoried ? 1 : 0);
+    PutField<std::int16_t>(r, item::kBought, fields.bought ? 1 : 0);
+    PutField<double>(r, item::kStandardCost, fields.standardCost);
     PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
     PutFieldText(r, item::kNumber, number, item::kTextLength);
     PutFieldText(r, item::kName, number, item::kTextLength);
@@ -81,7 +81,7 @@ class UncostedItemsTest : public objectstest::ObjectsTest {
 TEST_F(UncostedItemsTest, OnlyBoughtStockItemsWithNothingOnHandAndNoCostCount) {
   struct Case {
     const char* what;
-    ItemSpec item;
+    ItemFields item;
     double quantity;
     bool counts;
   };
