@@ -1,7 +1,6 @@
 // The Spend Money window (see spend_money_window.h).
 #include "banking/spend_money_window.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "banking/cash_services.h"
@@ -245,27 +244,14 @@ void SpendMoneyWindow::RefreshButtons() {
   }
 }
 
-std::int32_t SpendMoneyWindow::TopRow() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
-}
-
-std::int32_t SpendMoneyWindow::VisibleRows() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
-}
-
+// The grid's data rows are the allocation lines, from kFirstAllocationLine.
 std::int32_t SpendMoneyWindow::RowOfCell(std::int32_t cellId) const {
-  if (cellId < kGridFirstCellId) return -1;
-  return kFirstAllocationLine + TopRow() + (cellId - kGridFirstCellId) / kSpendColumns;
+  const std::int32_t row = ListRowOfCell(kGrid, kSpendColumns, cellId);
+  return row < 0 ? -1 : kFirstAllocationLine + row;
 }
 
 std::int32_t SpendMoneyWindow::CellOf(std::int32_t row, std::int32_t column) const {
-  const std::int32_t shown = row - kFirstAllocationLine - TopRow();
-  if (shown < 0 || shown >= VisibleRows()) return 0;
-  return kGridFirstCellId + shown * kSpendColumns + column;
+  return ListCellOfRow(kGrid, kSpendColumns, row - kFirstAllocationLine, column);
 }
 
 // Cells are enabled while the payment may be changed; an amount or a job
@@ -296,18 +282,7 @@ void SpendMoneyWindow::RefreshRows(bool redraw) {
 }
 
 void SpendMoneyWindow::ScrollToRow(std::int32_t row) {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  AppWindowSlot* slot = CurrentSlot();
-  if (list < 0 || slot == nullptr) return;
-  ControlEntry& control = slot->controls[list];
-  const std::int32_t shown = row - kFirstAllocationLine;
-  std::int32_t top = control.firstRow;
-  if (shown < top) top = shown;
-  if (shown >= top + control.rows) top = shown - control.rows + 1;
-  if (top == control.firstRow) return;
-  control.firstRow = std::max(0, top);
-  RefreshListScrollBars();
-  RefreshRows();
+  if (ScrollListToRow(kGrid, row - kFirstAllocationLine)) RefreshRows();
 }
 
 // --- Drawing -------------------------------------------------------------------------------

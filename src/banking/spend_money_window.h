@@ -79,8 +79,6 @@ class SpendMoneyWindow : public WindowController {
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
   void ScrollToRow(std::int32_t row);
-  std::int32_t TopRow() const;
-  std::int32_t VisibleRows() const;
   std::int32_t RowOfCell(std::int32_t cellId) const;
   std::int32_t CellOf(std::int32_t row, std::int32_t column) const;
   sys::CString HeaderText(std::int32_t fieldId) const;

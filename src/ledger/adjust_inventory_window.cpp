@@ -1,7 +1,6 @@
 // The Adjust Inventory window (see adjust_inventory_window.h).
 #include "ledger/adjust_inventory_window.h"
 
-#include <algorithm>
 
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -197,27 +196,12 @@ void AdjustInventoryWindow::RefreshAll() {
   SetEraseItemText(text);
 }
 
-std::int32_t AdjustInventoryWindow::TopRow() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
-}
-
-std::int32_t AdjustInventoryWindow::VisibleRows() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
-}
-
 std::int32_t AdjustInventoryWindow::LineOfCell(std::int32_t cellId) const {
-  if (cellId < kGridFirstCellId) return -1;
-  return TopRow() + (cellId - kGridFirstCellId) / kAdjustColumns;
+  return ListRowOfCell(kGrid, kAdjustColumns, cellId);
 }
 
 std::int32_t AdjustInventoryWindow::CellOf(std::int32_t line, std::int32_t column) const {
-  const std::int32_t shown = line - TopRow();
-  if (shown < 0 || shown >= VisibleRows()) return 0;
-  return kGridFirstCellId + shown * kAdjustColumns + column;
+  return ListCellOfRow(kGrid, kAdjustColumns, line, column);
 }
 
 std::int32_t AdjustInventoryWindow::ItemColumn() const {
@@ -258,17 +242,7 @@ void AdjustInventoryWindow::RefreshRows(bool redraw) {
 }
 
 void AdjustInventoryWindow::ScrollToLine(std::int32_t line) {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  AppWindowSlot* slot = CurrentSlot();
-  if (list < 0 || slot == nullptr) return;
-  ControlEntry& control = slot->controls[list];
-  std::int32_t top = control.firstRow;
-  if (line < top) top = line;
-  if (line >= top + control.rows) top = line - control.rows + 1;
-  if (top == control.firstRow) return;
-  control.firstRow = std::max(0, top);
-  RefreshListScrollBars();
-  RefreshRows();
+  if (ScrollListToRow(kGrid, line)) RefreshRows();
 }
 
 // --- Drawing -------------------------------------------------------------------------------

@@ -81,8 +81,6 @@ class AdjustInventoryWindow : public WindowController {
   void RefreshAll();
   void RefreshRows(bool redraw = true);
   void ScrollToLine(std::int32_t line);
-  std::int32_t TopRow() const;
-  std::int32_t VisibleRows() const;
   std::int32_t LineOfCell(std::int32_t cellId) const;
   std::int32_t CellOf(std::int32_t line, std::int32_t column) const;
   std::int32_t ItemColumn() const;

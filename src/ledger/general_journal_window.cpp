@@ -413,27 +413,12 @@ void GeneralJournalWindow::OnActivateNotice() {
   CurrentWindow = saved;
 }
 
-std::int32_t GeneralJournalWindow::TopRow() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
-}
-
-std::int32_t GeneralJournalWindow::VisibleRows() const {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  const AppWindowSlot* slot = CurrentSlot();
-  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
-}
-
 std::int32_t GeneralJournalWindow::CellOf(std::int32_t line, std::int32_t column) const {
-  const std::int32_t row = line - TopRow();
-  if (row < 0 || row >= VisibleRows()) return 0;
-  return kGridFirstCellId + row * kGeneralJournalColumns + column;
+  return ListCellOfRow(kGrid, kGeneralJournalColumns, line, column);
 }
 
 std::int32_t GeneralJournalWindow::LineOfCell(std::int32_t cellId) const {
-  if (cellId < kGridFirstCellId) return -1;
-  return TopRow() + (cellId - kGridFirstCellId) / kGeneralJournalColumns;
+  return ListRowOfCell(kGrid, kGeneralJournalColumns, cellId);
 }
 
 // Each visible cell's enabled state: only in modes 0 to 2, and an amount,
@@ -501,17 +486,7 @@ CategoryRecordRef GeneralJournalWindow::CategoryRef() const {
 }
 
 void GeneralJournalWindow::ScrollToLine(std::int32_t line) {
-  const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
-  AppWindowSlot* slot = CurrentSlot();
-  if (list < 0 || slot == nullptr) return;
-  ControlEntry& control = slot->controls[list];
-  std::int32_t top = control.firstRow;
-  if (line < top) top = line;
-  if (line >= top + control.rows) top = line - control.rows + 1;
-  if (top == control.firstRow) return;
-  control.firstRow = std::max(0, top);
-  RefreshListScrollBars();
-  RefreshRows();
+  if (ScrollListToRow(kGrid, line)) RefreshRows();
 }
 
 // --- Drawing -------------------------------------------------------------------------------

@@ -128,8 +128,6 @@ class GeneralJournalWindow : public WindowController {
   void RefreshButtons();
   void LayOutBottomRow();
   void ScrollToLine(std::int32_t line);
-  std::int32_t TopRow() const;
-  std::int32_t VisibleRows() const;
   std::int32_t LineOfCell(std::int32_t cellId) const;
   sys::CString CellText(std::int32_t line, std::int32_t column) const;
   sys::CString HeaderText(std::int32_t fieldId) const;

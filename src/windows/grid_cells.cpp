@@ -550,6 +550,43 @@ std::int32_t GridRowFirstCellId(std::int32_t row, std::int32_t n) {
   return row * GridColumnCount(n) + kGridFirstCellId;
 }
 
+std::int32_t ListTopRow(std::int32_t controlId) {
+  const std::int32_t list = FindListControlIndex(controlId, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].firstRow : 0;
+}
+
+std::int32_t ListShownRows(std::int32_t controlId) {
+  const std::int32_t list = FindListControlIndex(controlId, CurrentWindow);
+  const AppWindowSlot* slot = CurrentSlot();
+  return list >= 0 && slot != nullptr ? slot->controls[list].rows : 0;
+}
+
+std::int32_t ListCellOfRow(std::int32_t controlId, std::int32_t columns, std::int32_t row, std::int32_t column) {
+  const std::int32_t shown = row - ListTopRow(controlId);
+  if (shown < 0 || shown >= ListShownRows(controlId)) return 0;
+  return kGridFirstCellId + shown * columns + column;
+}
+
+std::int32_t ListRowOfCell(std::int32_t controlId, std::int32_t columns, std::int32_t cellId) {
+  if (cellId < kGridFirstCellId) return -1;
+  return ListTopRow(controlId) + (cellId - kGridFirstCellId) / columns;
+}
+
+bool ScrollListToRow(std::int32_t controlId, std::int32_t row) {
+  const std::int32_t list = FindListControlIndex(controlId, CurrentWindow);
+  AppWindowSlot* slot = CurrentSlot();
+  if (list < 0 || slot == nullptr) return false;
+  ControlEntry& control = slot->controls[list];
+  std::int32_t top = control.firstRow;
+  if (row < top) top = row;
+  if (row >= top + control.rows) top = row - control.rows + 1;
+  if (top == control.firstRow) return false;
+  control.firstRow = std::max(0, top);
+  RefreshListScrollBars();
+  return true;
+}
+
 win::HWND FirstChildWindow(win::HWND window) {
   const AppWindowSlot* slot = CurrentSlot();
   for (win::HWND child = win::GetWindow(window, win::GW_CHILD); child != nullptr;

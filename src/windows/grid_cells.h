@@ -34,6 +34,19 @@ std::int32_t GridColumnCount(std::int32_t n);
 std::int32_t GridCellColumn(std::int32_t id, std::int32_t n);
 std::int32_t GridRowFirstCellId(std::int32_t row, std::int32_t n);
 
+// The current window's list of that control id, whose rows are data rows
+// 0 on, of `columns` cells each: the first row shown and how many rows it
+// shows (0 without such a list); the cell of a data row's column while the
+// row is in view (0 when it is not) and the data row of a cell (-1 for a
+// field that is no cell); and the least scroll that brings a data row into
+// view, true when the list moved (its scroll bars follow; its cells are the
+// caller's to refresh).
+std::int32_t ListTopRow(std::int32_t controlId);
+std::int32_t ListShownRows(std::int32_t controlId);
+std::int32_t ListCellOfRow(std::int32_t controlId, std::int32_t columns, std::int32_t row, std::int32_t column);
+std::int32_t ListRowOfCell(std::int32_t controlId, std::int32_t columns, std::int32_t cellId);
+bool ScrollListToRow(std::int32_t controlId, std::int32_t row);
+
 // Child windows of the current window (the shared EDIT control excepted).
 win::HWND FirstChildWindow(win::HWND window);
 bool IsControlWindow(win::HWND child);
