@@ -10,13 +10,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,15 +43,14 @@ struct XServer {
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
-// An Xvfb on the display number given, or on the first free one when the
-// number is 0; the server says its number once it is ready.
+// An Xvfb on the display number given; the server says its number once it
+// is ready.
 XServer StartXServer(int number) {
   XServer server;
   int fds[2];
   if (pipe(fds) != 0) return server;
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
-                                   "-nolisten", "tcp"};
-  if (number > 0) args.insert(args.begin() + 1, ":" + std::to_string(number));
+  std::vector<std::string> args = {"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]),
+                                   "-screen", "0", "800x600x24", "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -94,14 +97,33 @@ bool AnswersAsOurs(const std::string& display) {
   return ours;
 }
 
-// Servers started at once by tests running side by side can end up
-// without one answering on the display it named, and another program's
-// server whose lock file is gone can answer on the number a new one takes:
-// start again, on numbers of the test's own after the first try, until ours
-// answers.
+// Whether some X server already takes the display number: a lock file of
+// this machine's, or a server answering on the number's abstract socket.
+// Abstract sockets belong to the network namespace, so a server of another
+// container sharing it (with no lock file here) answers there, and clients
+// try that socket first; such a server may be any size, or never answer.
+bool NumberIsTaken(int number) {
+  if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) return true;
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return true;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+  close(fd);
+  return answered;
+}
+
+// An Xvfb of the test's own on a number nothing else takes, checked once it
+// is ready: servers started at once by tests running side by side can still
+// race for a number, so a server that is not ours means trying the next.
 XServer StartServerThatAnswers() {
-  for (int tries = 0; tries < 5; ++tries) {
-    XServer server = StartXServer(tries == 0 ? 0 : 300 + 17 * tries + getpid() % 97);
+  int number = 300 + getpid() % 500;
+  for (int tries = 0; tries < 5; ++tries, ++number) {
+    while (NumberIsTaken(number)) ++number;
+    XServer server = StartXServer(number);
     if (server.display.empty()) continue;
     if (AnswersAsOurs(server.display)) return server;
     StopXServer(server);
