@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -96,6 +97,11 @@ class SdlBackend : public Backend {
     // the display: without this SDL would load a GL driver for the copy and
     // make each window twice, once plain and once again for GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without a session bus (a display with no desktop session) the bus
+    // library would fork a launcher from inside SDL's start, while the
+    // threads below run: the child can hang on a lock one of them held, and
+    // the program with it. Such a display has no bus to talk to anyway.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // The fonts' configuration and the printer list are read while SDL
     // connects to the display: the first window needs both.
     gdi::StartLoadingFonts();

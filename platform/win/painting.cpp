@@ -76,7 +76,10 @@ void MovePixels(gdi::Surface* s, const RECT& dest, int dx, int dy) {
 }
 
 // Scrolls the area (client coordinates) and answers the uncovered part.
-std::vector<RECT> ScrollArea(Window* w, int dx, int dy, const RECT* scroll, const RECT* clip) {
+// Moves the pixels of the area; a window scroll moves the part of the
+// update region inside it along, a DC scroll leaves the region as it is
+// (what was to be painted again still is).
+std::vector<RECT> ScrollArea(Window* w, int dx, int dy, const RECT* scroll, const RECT* clip, bool moveUpdate) {
   RECT client;
   GetClientRect(w->hwnd, &client);
   RECT area = scroll != nullptr ? Intersect(*scroll, client) : client;
@@ -93,7 +96,7 @@ std::vector<RECT> ScrollArea(Window* w, int dx, int dy, const RECT* scroll, cons
   MovePixels(top->surface, Offset(dest, o.x, o.y), dx, dy);
   ShowCaretAfterDrawing(w->hwnd);
   top->surfaceDirty = true;
-  ShiftUpdate(w, area, dx, dy);
+  if (moveUpdate) ShiftUpdate(w, area, dx, dy);
   return SubtractFrom({area}, dest);
 }
 
@@ -299,7 +302,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                    RECT* updateRect, UINT flags) {
   Window* w = FindLiveWindow(hwnd);
   if (w == nullptr) return 0;
-  std::vector<RECT> exposed = ScrollArea(w, dx, dy, scroll, clip);
+  std::vector<RECT> exposed = ScrollArea(w, dx, dy, scroll, clip, true);
   if (flags & SW_SCROLLCHILDREN) {
     for (HWND child : w->children) {
       Window* c = FindWindow(child);
@@ -322,7 +325,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* updateRect) {
   Window* w = FindLiveWindow(WindowFromDC(dc));
   if (w == nullptr) return FALSE;
-  std::vector<RECT> exposed = ScrollArea(w, dx, dy, scroll, clip);
+  std::vector<RECT> exposed = ScrollArea(w, dx, dy, scroll, clip, false);
   if (updateRect != nullptr) *updateRect = Bounds(exposed);
   FillRegion(updateRegion, exposed);
   return TRUE;

@@ -167,6 +167,78 @@ bool ScrollInsteadOfLeaving(std::int32_t n, std::int32_t index, std::int32_t ste
   return true;
 }
 
+// The first position from index by the step, wrapping, whose entry can take
+// the focus; -1 when none can.
+std::int32_t NextFocusPosition(std::int32_t n, std::int32_t index, std::int32_t step) {
+  const std::int32_t count = AppWindows[n].focusOrderCount;
+  std::int32_t p = index;
+  for (std::int32_t turns = 0; turns < count; ++turns) {
+    p += step;
+    if (p < 0) p = count - 1;
+    if (p >= count) p = 0;
+    if (CanTakeFocus(AppWindows[n].focusOrder[p], n)) return p;
+  }
+  return -1;
+}
+
+bool IsTabOrEnterMove() {
+  return NavigationState == kNavigationTab || NavigationState == kNavigationShiftTab ||
+         NavigationState == kNavigationEnter;
+}
+
+// The focus-order position of the first (step > 0) or last (step < 0) cell
+// of a shown row of list `list`; -1 when the row has no entry.
+std::int32_t RowEdgePosition(std::int32_t n, std::int32_t list, std::int32_t row, std::int32_t perRow,
+                             std::int32_t step) {
+  std::int32_t found = -1;
+  for (std::int32_t p = 0; p < AppWindows[n].focusOrderCount; ++p) {
+    const std::int32_t id = AppWindows[n].focusOrder[p].fieldId;
+    if (id < 4001 * list || id >= 4001 * (list + 1) || (id - 4001 * list) / perRow != row) continue;
+    if (step > 0) return p;
+    found = p;
+  }
+  return found;
+}
+
+// A Tab, Shift+Tab or Enter whose walk would leave the list of the current
+// cell (or wrap round inside it) while the list can still scroll that way
+// scrolls it by a row instead; the walk then goes on from the edge of the
+// current cell's row, whose cells now show the row that came into view.
+std::int32_t ScrollRowInInsteadOfLeaving(std::int32_t n, std::int32_t index, std::int32_t target, std::int32_t step) {
+  if (!IsTabOrEnterMove()) return target;
+  const std::int32_t current = AppWindows[n].focusOrder[index].fieldId;
+  if (current < kGridFirstCellId) return target;
+  const std::int32_t list = current / 4001;
+  const std::int32_t next = AppWindows[n].focusOrder[target].fieldId;
+  const bool wrapped = step > 0 ? target <= index : target >= index;
+  if (next / 4001 == list && next >= kGridFirstCellId && !wrapped) return target;
+  const std::int32_t direction = step > 0 ? kScrollDown : kScrollUp;
+  const std::int32_t perRow = CellsPerRow(list * 8 + 1, n);
+  if (perRow <= 0 || CanScrollList(n, list, direction) == 0) return target;
+  ScrollListOneRow(n, direction, list * 8 + 1);
+  const std::int32_t edge = RowEdgePosition(n, list, (current - 4001 * list) / perRow, perRow, step);
+  if (edge < 0) return target;
+  const std::int32_t p = NextFocusPosition(n, edge - step, step);
+  return p >= 0 ? p : target;
+}
+
+// The entry at position p becomes the window's current field.
+void TakeFocusEntry(std::int32_t n, std::int32_t p) {
+  const FocusOrderEntry entry = AppWindows[n].focusOrder[p];
+  if (entry.controlId < 0) {
+    const std::int32_t fieldIndex = FindFieldIndexById(entry.fieldId, n);
+    if (IsFieldClickable(fieldIndex, n)) {
+      const std::int32_t kind = AppWindows[n].kind;
+      if (DispatchKindTable24(fieldIndex, kind) == 0) DispatchKindTable6(fieldIndex, kind);
+    }
+    SetCurrentField(n, kFocusKindField, nullptr, entry.fieldId, 1);
+    return;
+  }
+  AppWindows[n].promptIndex = -1;
+  SetCurrentField(n, entry.fieldId > 0 ? kFocusKindListCell : kFocusKindControl, EntryChild(entry, n), entry.fieldId,
+                  1);
+}
+
 }  // namespace
 
 win::HWND FocusOrderChild(std::int32_t controlId, std::int32_t n) {
@@ -341,32 +413,14 @@ std::int32_t RedrawCurrentCellByKind(std::int32_t n, std::int32_t /*sameCell*/) 
 std::int32_t FindFieldIndexInCurrentWindow(std::int32_t fieldId) { return FindFieldIndexById(fieldId, CurrentWindow); }
 
 void MoveFocusInOrder(std::int32_t n, std::int32_t index, std::int32_t step) {
-  const std::int32_t count = GetFocusOrderCount(n);
-  if (count == 0) return;
+  if (GetFocusOrderCount(n) == 0) return;
   if (ScrollInsteadOfLeaving(n, index, step)) return;
   const bool enterIn236 = NavigationState == kNavigationEnter && AppWindows[n].kind == 236;
   if (!IsArrowMove() && !enterIn236 && KeepRowVisible(n, index, step) != 0) return;
-  std::int32_t p = index;
-  for (std::int32_t turns = 0; turns < count; ++turns) {
-    p += step;
-    if (p < 0) p = count - 1;
-    if (p >= count) p = 0;
-    const FocusOrderEntry entry = AppWindows[n].focusOrder[p];
-    if (!CanTakeFocus(entry, n)) continue;
-    if (entry.controlId < 0) {
-      const std::int32_t fieldIndex = FindFieldIndexById(entry.fieldId, n);
-      if (IsFieldClickable(fieldIndex, n)) {
-        const std::int32_t kind = AppWindows[n].kind;
-        if (DispatchKindTable24(fieldIndex, kind) == 0) DispatchKindTable6(fieldIndex, kind);
-      }
-      SetCurrentField(n, kFocusKindField, nullptr, entry.fieldId, 1);
-      return;
-    }
-    AppWindows[n].promptIndex = -1;
-    SetCurrentField(n, entry.fieldId > 0 ? kFocusKindListCell : kFocusKindControl, EntryChild(entry, n),
-                    entry.fieldId, 1);
-    return;
-  }
+  std::int32_t p = NextFocusPosition(n, index, step);
+  if (p < 0) return;
+  p = ScrollRowInInsteadOfLeaving(n, index, p, step);
+  TakeFocusEntry(n, p);
 }
 
 std::int32_t NotifyFocusMovedByKind(std::int32_t n) {

@@ -815,6 +815,30 @@ void ScrollWithoutEditing(std::int32_t part) {
   if (AppWindowSlot* after = CurrentSlot()) after->editFieldId = editing;
 }
 
+void FitListRowsToCells() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || CurrentListControl < 0 || CurrentListControl >= slot->controlCount) return;
+  ControlEntry& control = slot->controls[CurrentListControl];
+  if (!IsVerticalList(control)) return;
+  std::int32_t first = 0, last = 0, highest = 0;
+  CellRangeOfControl(control, &first, &last);
+  std::vector<std::int32_t> tops;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (!IsCellOf(control, field.id)) continue;
+    highest = std::max<std::int32_t>(highest, field.id);
+    if (std::find(tops.begin(), tops.end(), field.rect.top) == tops.end()) tops.push_back(field.rect.top);
+  }
+  const auto cellRows = static_cast<std::int32_t>(tops.size());
+  if (cellRows >= 2 && !IsLaidOut(control)) control.rows = static_cast<std::int16_t>(cellRows);
+  // A column may have no cell (ids still count it), so a row's width is
+  // measured by the span of the ids, not by the number of cells.
+  const std::int32_t span = highest == 0 ? 0 : highest - first + 1;
+  if (control.rows > 0 && span > 0 && span % control.rows == 0) {
+    control.cellsPerRow = static_cast<std::int16_t>(span / control.rows);
+  }
+}
+
 void ComputeListLimits() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || CurrentListControl < 0 || CurrentListControl >= slot->controlCount) return;

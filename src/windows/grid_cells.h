@@ -78,7 +78,10 @@ void BeginScrollTracking(std::int32_t part);
 void ScrollListOfCell(std::int32_t direction, std::int32_t cellId);
 void ScrollWithoutEditing(std::int32_t part);
 
-// Layout to the window's size.
+// Layout to the window's size. Once a layout is loaded, a list with cells
+// for several rows shows as many rows as it has (its area, scaled to the
+// font, can round to one more or less), and the cells of a row are counted.
+void FitListRowsToCells();
 void ComputeListLimits();
 void ComputeGridLimits();
 void LayoutListsToWindow();

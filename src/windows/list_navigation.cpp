@@ -22,8 +22,10 @@ constexpr std::int32_t kAlwaysCurrentKind = 198;
 constexpr std::int32_t kTabMoveKinds[] = {1,   12,  21,  34,  41,  43,  46,  60,  61,  63,  71,  89,
                                           90,  103, 107, 115, 126, 143, 144, 145, 149, 151, 154, 155,
                                           160, 182, 183, 184, 194, 198, 211, 214, 216, 217};
-// Kinds that follow the plain rule on every move.
-constexpr std::int32_t kPlainRuleKinds[] = {19, 22, 23, 142, 236};
+// Kinds that follow the plain rule on every move. Adjust and Transfer
+// Inventory (35, 36) are procedure windows, whose lists follow it although
+// a controller carries them here.
+constexpr std::int32_t kPlainRuleKinds[] = {19, 22, 23, 35, 36, 142, 236};
 constexpr std::int32_t kCardListKind = 40;
 constexpr std::int32_t kKeepRowKinds[] = {228, 236};
 

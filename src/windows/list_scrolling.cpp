@@ -6,10 +6,12 @@
 #include "gfx/gdi.h"
 #include "win/controls.h"
 #include "win/cursor.h"
+#include "win/focus.h"
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "win/scrollbars.h"
+#include "windows/field_editing.h"
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
@@ -65,6 +67,40 @@ void DrawRowMarks(const ControlEntry& control, const win::RECT& area) {
   }
 }
 
+// The shown row of a cell of the list (-1 for a field that is none of its
+// cells).
+std::int32_t ShownRowOfCell(const ControlEntry& control, std::int32_t fieldId) {
+  const std::int32_t list = ((control.id & ~kControlIdBase) - 1) / 8;
+  if (control.cellsPerRow <= 0 || fieldId < 4001 * list || fieldId > 4001 * list + 4000 || fieldId < 4001) return -1;
+  return (fieldId - 4001 * list) / control.cellsPerRow;
+}
+
+// A cell of the list in edit belongs to its row, not to the place on the
+// screen: a scroll that would take the row out of view ends the edit first
+// (false when the edit is refused: the list stays where it is).
+bool EndEditLeavingView(AppWindowSlot& slot, const ControlEntry& control, std::int32_t old, std::int32_t position) {
+  const std::int32_t shown = ShownRowOfCell(control, slot.editFieldId);
+  if (shown < 0 || ControlType(control) != kListType) return true;
+  const std::int32_t after = shown + old - position;
+  if (after >= 0 && after < control.rows) return true;
+  if (CommitFieldEdit(kCommitField) == 0) return false;
+  // The window keeps the keyboard (the editor is hidden), so the wheel and
+  // the keys still reach it.
+  if (AppWindowSlot* current = CurrentSlot()) {
+    current->editFieldId = 0;
+    win::SetFocus(current->hwnd);
+  }
+  return true;
+}
+
+// ... and while the row stays in view the editor moves with it.
+void MoveEditorWithRow(AppWindowSlot& slot, const ControlEntry& control, std::int32_t moved) {
+  if (ShownRowOfCell(control, slot.editFieldId) < 0 || ControlType(control) != kListType || moved == 0) return;
+  const std::int32_t cell = slot.editFieldId + moved * control.cellsPerRow;
+  slot.editFieldId = cell;
+  MoveFieldEditor(cell, 0);
+}
+
 }  // namespace
 
 void BeginListScroll(win::HWND bar, std::int32_t controlIndex, std::int32_t code, std::int32_t requested) {
@@ -104,14 +140,18 @@ void ScrollListControl(win::HWND bar, std::int32_t code) {
   if (position > most) position = most;
   ListScroll.newPosition = position;
   if (position == old) return;
+  if (!EndEditLeavingView(*slot, control, old, position)) return;
+  slot = CurrentSlot();
+  if (slot == nullptr || ListScroll.controlIndex >= slot->controlCount) return;
 
   bool mustRelease = false;
   gdi::HDC dc = GetPortDC(&mustRelease);
-  const bool toggled = ToggleFocusedCellFrame(*slot, control);
+  const bool toggled = ToggleFocusedCellFrame(*slot, slot->controls[ListScroll.controlIndex]);
   ApplyListScrollPosition(0);
   slot = CurrentSlot();
   ControlEntry& list = slot->controls[ListScroll.controlIndex];
   const std::int32_t moved = old - position;
+  MoveEditorWithRow(*slot, list, moved);
   const bool horizontal = ControlType(list) == kHorizontalListType;
   if ((list.flags & kControlUpdateWholeWindow) != 0) {
     win::InvalidateRect(slot->hwnd, nullptr, 0);

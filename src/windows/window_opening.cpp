@@ -632,6 +632,7 @@ std::int32_t OpenAppWindow(std::int32_t kind, std::int32_t resourceId) {
     if (loaded != 0 && HasScrollBars(hwnd) && !AddWindowScrollAreas()) loaded = 0;
     if (loaded == 0) return FailOpen(index);
     for (CurrentListControl = 0; CurrentListControl < AppWindows[index].controlCount; ++CurrentListControl) {
+      FitListRowsToCells();
       ComputeListLimits();
       ComputeGridLimits();
     }

@@ -82,6 +82,24 @@ TEST_F(SpendMoneyWindowTest, ACheckTypedWithTwoRowsIsRecordedAndTheWindowStartsA
   EXPECT_EQ(ShownSpendMoneyPayment().date, Day(2025, 6, 2)) << "dated as the last one";
 }
 
+// More rows than the grid shows: Tab past the last row in view scrolls the
+// grid on and typing goes on in the next row, never on the buttons.
+TEST_F(SpendMoneyWindowTest, RowsBeyondTheGridAreTypedWithTab) {
+  ASSERT_NE(Open(), nullptr);
+  constexpr std::int32_t kRows = 14;
+  TypeHeader("", "6/2/2025", 10 * kRows, "Many rows");
+  std::vector<std::pair<std::int32_t, double>> rows;
+  for (std::int32_t i = 0; i < kRows; ++i) rows.emplace_back(i % 2 == 0 ? expense_ : office_, 10);
+  TypeRows(rows);
+  EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().outOfBalance, 0);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(bank_), -10 * kRows);
+  EXPECT_DOUBLE_EQ(posted.at(expense_), 10 * kRows / 2);
+  EXPECT_DOUBLE_EQ(posted.at(office_), 10 * kRows / 2);
+}
+
 struct BalanceCase {
   double cheque;
   double allocated;

@@ -14,6 +14,9 @@
 #include "objects/reversal.h"
 #include "win/focus.h"
 #include "win/rects.h"
+#include "win/scrollbars.h"
+#include "windows/grid_cells.h"
+#include "windows/list_scrolling.h"
 
 namespace ledgertest {
 namespace {
@@ -198,6 +201,60 @@ TEST_F(GeneralJournalWindowTest, TheRecapShowsTheLinesThatWouldBePosted) {
   Focus();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
                                            window_test::PicturePath("general_journal.png").c_str()));
+}
+
+}  // namespace
+}  // namespace ledgertest
+
+namespace ledgertest {
+namespace {
+
+// An entry longer than the grid shows: Tab past the last row in view scrolls
+// the grid and goes on to the next line's account, never to the buttons, and
+// the grid's scroll bar scrolls back and on a row at a time.
+TEST_F(GeneralJournalWindowTest, TabPastTheLastRowInViewScrollsTheGridOn) {
+  const auto LineOfEdit = [] { return ListRowOfCell(9, kGeneralJournalColumns, EditField()); };
+  const auto MemoOf = [](std::int32_t line) {
+    const TransactionLine* l = GeneralJournal_Line(line);
+    return std::string(l != nullptr && l->memo != nullptr ? l->memo : "");
+  };
+  GeneralJournalWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/15/2025");
+  TypeAndTab("A long entry");
+  const std::int32_t shown = ListShownRows(9);
+  ASSERT_GT(shown, 0);
+  const std::int32_t lines = shown + 4 + shown % 2;  // even: the lines balance in pairs
+  for (std::int32_t i = 0; i < lines; ++i) {
+    TypeLine(i % 2 == 0 ? rent_ : bank_, i % 2 == 0 ? 10 + i : -(9 + i));
+    ASSERT_EQ(GeneralJournal().currentLine, i + 1) << "after line " << i;
+    ASSERT_EQ(EditColumn(), kColumnAccountNumber) << "after line " << i;
+    const std::int32_t top = ListTopRow(9);
+    EXPECT_TRUE(i + 1 >= top && i + 1 < top + shown) << "the line in edit is in view after line " << i;
+  }
+  EXPECT_EQ(ListTopRow(9), lines + 1 - shown);
+  win::HWND scrollBar = FindChildWindowById(kControlIdBase + 9, CurrentWindow);
+  ASSERT_NE(scrollBar, nullptr);
+  // The editor keeps to the line it edits while the line stays in view; what
+  // was typed there is recorded on that line when it scrolls out of view.
+  ASSERT_TRUE(w->EditCell(lines - 2, kColumnMemo));
+  win::headless::TypeText("kept");
+  HandleListScrollBar(scrollBar, win::SB_LINEUP, 0);
+  EXPECT_EQ(ListTopRow(9), lines - shown);
+  EXPECT_EQ(LineOfEdit(), lines - 2);
+  for (std::int32_t k = 0; k < lines; ++k) HandleListScrollBar(scrollBar, win::SB_LINEUP, 0);
+  EXPECT_EQ(ListTopRow(9), 0);
+  EXPECT_EQ(MemoOf(lines - 2), "kept");
+  for (std::int32_t k = 0; k < lines; ++k) {
+    if (k != lines - 2) {
+      EXPECT_EQ(MemoOf(k), "") << "line " << k;
+    }
+  }
+  HandleListScrollBar(scrollBar, win::SB_LINEDOWN, 0);
+  EXPECT_EQ(ListTopRow(9), 1);
+  ClickButton(10);
+  EXPECT_TRUE(JournalAlerts().empty());
+  EXPECT_EQ(RecordedEntries().size(), 1u);
 }
 
 }  // namespace

@@ -490,6 +490,26 @@ TEST_F(WindowSystemTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
   EXPECT_EQ(update.bottom, 260);
 }
 
+// A list scrolled through its DC after the whole window was invalidated
+// (its rows already moved in the model) is still painted whole, the strip
+// that scrolled in included.
+TEST_F(WindowSystemTest, ScrollingThroughADcKeepsWhatWasToBePainted) {
+  Pump();
+  InvalidateRect(top, nullptr, FALSE);
+  HDC dc = GetDC(top);
+  RECT area{0, 100, 380, 260};
+  RECT uncovered{};
+  ScrollDC(dc, 0, 20, &area, &area, nullptr, &uncovered);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(uncovered.top, 100);
+  EXPECT_EQ(uncovered.bottom, 120);
+  HRGN update = gdi::CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(top, update, FALSE);
+  EXPECT_TRUE(gdi::PtInRegion(update, 25, 110)) << "the strip that scrolled in";
+  EXPECT_TRUE(gdi::PtInRegion(update, 25, 200));
+  gdi::DeleteObject(update);
+}
+
 TEST_F(WindowSystemTest, ShellOpenHandsTheDocumentOver) {
   EXPECT_GT(reinterpret_cast<std::uintptr_t>(ShellExecute(top, "open", "/tmp/report.pdf", nullptr, nullptr, 1)), 32u);
   EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecute(top, "print", "/tmp/report.pdf", nullptr, nullptr, 1)), 32u);
