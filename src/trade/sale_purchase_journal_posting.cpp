@@ -3,12 +3,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory.h"
 #include "ledger/category_allocation.h"
+#include "objects/cost_adjustments.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_histories.h"
+#include "trade/sale_purchase_item_moves.h"
+#include "trade/sale_purchase_posting_plan.h"
 
 namespace {
 
@@ -35,15 +41,44 @@ TransactionHeader* NewHeader(const SalePurchaseHeader& h, std::int32_t journalCl
 }
 
 void PostDocument(SalePurchaseDocument* document, std::int32_t documentId, const TransactionCurrency& currency,
-                  const LinkedAccountBlock& linked) {
+                  const LinkedAccountBlock& linked, const std::vector<double>& saleCosts) {
   SalePurchaseHeader& h = document->header;
   TransactionLine* lines = nullptr;
   double subtotal = 0;
-  if (!SalePurchase_BuildDocumentLines(*document, documentId, linked, &lines, &subtotal)) return;
+  if (!SalePurchase_BuildDocumentLines(*document, documentId, linked, &lines, &subtotal, saleCosts)) return;
   TransactionHeader* header = NewHeader(h, h.IsPurchase + 1, h.SourceKind, &h.JournalMemoText, h.DocumentNumber);
   Transaction_AssignCategories(lines, h.CategoryId);
   PostTransactionLinesWithCurrency(header, &lines, currency);
   FreeTransaction(&header, &lines);
+  if (PostingPlan_Of(h).receiving) return;
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
+  CardHistory_Add(h.CardId, yearIndex, period, subtotal);
+  CardHistory_Add(h.SalespersonId, yearIndex, period, subtotal);
+}
+
+// The document's items move first (their costs read before anything is
+// written), then its journal posts; the sales whose cost the movements
+// changed are corrected last.
+void PostItemsAndDocument(SalePurchaseDocument* document, std::int32_t documentId,
+                          const TransactionCurrency& currency, const LinkedAccountBlock& linked) {
+  const SalePurchaseHeader& h = document->header;
+  ItemCostCache cache;
+  ItemCostCache_Init(&cache);
+  CostAdjustmentList adjustments;
+  CostAdjustmentList_Init(&adjustments);
+  const std::vector<double> saleCosts = SalePurchase_SaleLineCosts(*document, &cache);
+  SalePurchase_MoveBoughtItems(*document, currency, &adjustments);
+  SalePurchase_MoveSoldItems(*document, saleCosts, &cache, currency, &adjustments);
+  PostDocument(document, documentId, currency, linked,
+               SalePurchase_CostsSales(h) ? saleCosts : std::vector<double>{});
+  if (!PostingPlan_Of(h).conversion && !adjustments.entries.empty()) {
+    const std::string memo = FormatCostAdjustmentMemo(h.DocumentNumber, h.IsPurchase != 0 ? 27 : 26, 0);
+    PostCostAdjustments(adjustments.entries, h.Date, h.YearEndAdjustment, memo.c_str());
+  }
+  CostAdjustmentList_Free(&adjustments);
+  ItemCostCache_Free(&cache);
 }
 
 void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const TransactionCurrency& currency,
@@ -67,6 +102,9 @@ void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const 
 void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
                               const TransactionCurrency& currency) {
   const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
-  PostDocument(document, documentId, currency, linked);
+  // An order or quote builds no transaction of its own, only its deposit.
+  if (document->header.Uninvoiced == 0 || PostingPlan_Of(document->header).receiving) {
+    PostItemsAndDocument(document, documentId, currency, linked);
+  }
   PostPayment(document, documentId, currency, linked);
 }

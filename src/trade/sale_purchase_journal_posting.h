@@ -1,7 +1,9 @@
 // Posting a sale's or purchase's journal inside the caller's update: the
-// document's own transaction (see sale_purchase_document_journal.h) under
-// its number and memo, then the amount paid with it under the payment's
-// number and memo. The memo texts pass to the journal and are emptied in
+// movements of its items (sale_purchase_item_moves.h), the document's own
+// transaction (see sale_purchase_document_journal.h) under its number and
+// memo with the card's and salesperson's period history, the automatic
+// cost adjustments its layers call for, then the amount paid with it under
+// the payment's number and memo. The memo texts pass to the journal and are emptied in
 // the document. Failures mark the update for abort; the caller's EndUpdate
 // rolls everything back.
 #pragma once

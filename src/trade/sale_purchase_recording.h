@@ -13,7 +13,7 @@
 #include "objects/transaction_currency.h"
 
 constexpr std::int32_t kRecorded = 0;
-// The document would move stock or cost sales, which recording does not do yet.
+// The document is a conversion of received items, which only splitting off receipts writes.
 constexpr std::int32_t kRecordRefused = 1;
 // A step failed and the update was rolled back.
 constexpr std::int32_t kRecordFailed = 2;

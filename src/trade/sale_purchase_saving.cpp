@@ -1,7 +1,6 @@
 // Writing a new sale or purchase (sale_purchase_saving.h).
 #include "trade/sale_purchase_saving.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "cards/card_terms.h"
@@ -13,8 +12,11 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_type_tests.h"
+#include "trade/item_order_totals.h"
 #include "trade/receipt_tests.h"
 #include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_journal_posting.h"
@@ -35,6 +37,8 @@ constexpr int kCardLargestAmount = 280;
 constexpr int kCardLastTransactionDate = 304;
 constexpr std::int32_t kFieldCardLargestAmount = 5810;
 constexpr std::int32_t kFieldCardLastTransactionDate = 5814;
+constexpr std::int32_t kFieldItemLastPurchasePrice = 2630;
+constexpr std::int32_t kOrderMoveKind = 30;
 
 // Stores the document's texts (ship-to 1, journal memo 2, comment 3) in one
 // text record and gives its id (0 when there is none). The ship-to and
@@ -173,6 +177,32 @@ void SaveLine(SalePurchaseLine* line, const SalePurchaseHeader& h, std::int32_t 
   ReleaseRecord(kRecordTypeDocumentLine, id);
 }
 
+// What a line with an item does to the item before it is written: an
+// order's outstanding quantity joins the item's and its location's
+// committed (sale) or on-order (purchase) quantity; a bill keeps its price
+// as the item's last purchase price, in the local currency.
+void SaveLineItemEffects(const SalePurchaseLine& line, const SalePurchaseHeader& h,
+                         const TransactionCurrency& currency) {
+  if (line.ItemId == 0 || h.DocumentStage == kStageQuote) return;
+  if (h.Uninvoiced) {
+    const double q = RoundToDecimals(3, line.PreviouslyReceived) != 0
+                         ? RoundToDecimals(3, line.Quantity - line.PreviouslyReceived)
+                         : line.Quantity;
+    if (q == 0) return;
+    Item_AdjustOrderQuantity(h.IsPurchase, q, line.ItemId);
+    MoveItemLocationQuantity(h.IsPurchase, line.ItemId, line.LocationId, q, 1, kOrderMoveKind + h.IsPurchase);
+    return;
+  }
+  if (!h.IsPurchase) return;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line.ItemId, item::kSize);
+  if (r == nullptr) return;
+  if (GetField<double>(r, item::kLastPurchasePrice) != line.Price) {
+    PutField<double>(r, item::kLastPurchasePrice, TransactionCurrency_ApplyRate(currency, line.Price, 4));
+    MarkRecordChanged(kFieldItemLastPurchasePrice, line.ItemId);
+  }
+  ReleaseRecord(kRecordTypeItem, line.ItemId);
+}
+
 void RebuildTaxSummary(const SalePurchaseHeader& h, std::int32_t id) {
   const TaxSummaryArray entries{h.TaxSummary.data(), static_cast<std::int32_t>(h.TaxSummary.size() / kTaxLineEntrySize)};
   const ComponentPairs pairs{h.TaxCodeLinks.data(),
@@ -182,12 +212,7 @@ void RebuildTaxSummary(const SalePurchaseHeader& h, std::int32_t id) {
 
 }  // namespace
 
-bool SalePurchase_CanSave(const SalePurchaseDocument& document) {
-  const SalePurchaseHeader& h = document.header;
-  if (h.DocumentStage == kStageReceiveItems || h.ConversionKind != 0) return false;
-  return std::none_of(document.lines.begin(), document.lines.end(),
-                      [](const SalePurchaseLine& line) { return line.ItemId != 0; });
-}
+bool SalePurchase_CanSave(const SalePurchaseDocument& document) { return document.header.ConversionKind == 0; }
 
 std::int32_t SalePurchase_Save(SalePurchaseDocument* document, const TransactionCurrency& currency) {
   SalePurchaseHeader& h = document->header;
@@ -223,6 +248,7 @@ void SalePurchase_SaveLines(SalePurchaseDocument* document, std::int32_t documen
                             const TransactionCurrency& currency) {
   const SalePurchaseHeader& h = document->header;
   for (std::size_t i = 0; i < document->lines.size(); ++i) {
+    SaveLineItemEffects(document->lines[i], h, currency);
     SaveLine(&document->lines[i], h, documentId, static_cast<std::int32_t>(i));
   }
   if (h.DocumentStage == kStageQuote) return;

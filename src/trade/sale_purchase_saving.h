@@ -5,9 +5,10 @@
 // line record ids renumbered, the receipt code stored), so a caller that
 // may abort records from a copy (sale_purchase_recording.h).
 //
-// Only what the journal posting covers is written: documents that would
-// move stock or cost sales (lines naming items, receiving items, a
-// conversion) are refused by SalePurchase_CanSave before anything is written.
+// An order's item lines join the items' committed or on-order quantities;
+// an invoice, bill or receiving document moves its items as it posts. A
+// conversion of received items (written by splitting off receipts) is
+// refused by SalePurchase_CanSave before anything is written.
 #pragma once
 
 #include <cstdint>
