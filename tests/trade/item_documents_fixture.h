@@ -1,7 +1,7 @@
 // A company for recording sales and purchases of items: its linked
-// accounts, a customer and a vendor, a tax code, and three inventoried
-// items with their own asset and cost-of-sales accounts and different
-// items per selling and buying unit.
+// accounts, a customer and a vendor, a tax code, five locations, and three
+// inventoried items, sold and bought, with their own asset and
+// cost-of-sales accounts and different items per selling and buying unit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/tax_codes.h"
 
@@ -49,12 +50,19 @@ class ItemDocumentsTest : public objectstest::ObjectsTest {
     std::uint8_t* v = UseRecordAtLeast(kRecordTypeCard, vendor_, card::kSize);
     PutField<std::int16_t>(v, card::kType, card::kVendor);
     ReleaseRecord(kRecordTypeCard, vendor_);
+    // Locations 1 to 5; the documents use 1 and 5.
+    for (int i = 0; i < 5; ++i) {
+      std::int32_t location = 0;
+      NewRecord(kRecordTypeLocation, 1, &location);
+    }
     for (int i = 0; i < kItemCount; ++i) {
       assets_[i] = MakeAccount();
       costs_[i] = MakeAccount();
       NewRecord(kRecordTypeItem, kKindItemRecord, &items_[i]);
       std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items_[i], item::kSize);
       PutField<std::int16_t>(r, item::kInventoried, 1);
+      PutField<std::int16_t>(r, item::kSold, 1);
+      PutField<std::int16_t>(r, item::kBought, 1);
       PutField<std::int16_t>(r, item::kItemsPerSellingUnit, static_cast<std::int16_t>(1 + i));
       PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, static_cast<std::int16_t>(3 - i));
       PutField<std::int32_t>(r, item::kAssetAccount, assets_[i]);
