@@ -10,6 +10,7 @@
 #include "objects/cost_adjustments.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
+#include "objects/transaction_type_tests.h"
 #include "objects/posting.h"
 #include "trade/sale_purchase_document_journal.h"
 #include "trade/sale_purchase_histories.h"
@@ -62,7 +63,8 @@ void PostDocument(SalePurchaseDocument* document, std::int32_t documentId, const
 // written), then its journal posts; the sales whose cost the movements
 // changed are corrected last.
 void PostItemsAndDocument(SalePurchaseDocument* document, std::int32_t documentId,
-                          const TransactionCurrency& currency, const LinkedAccountBlock& linked) {
+                          const TransactionCurrency& currency, const LinkedAccountBlock& linked,
+                          bool purgeReplaced) {
   const SalePurchaseHeader& h = document->header;
   ItemCostCache cache;
   ItemCostCache_Init(&cache);
@@ -70,7 +72,9 @@ void PostItemsAndDocument(SalePurchaseDocument* document, std::int32_t documentI
   CostAdjustmentList_Init(&adjustments);
   const std::vector<double> saleCosts = SalePurchase_SaleLineCosts(*document, &cache);
   SalePurchase_MoveBoughtItems(*document, currency, &adjustments);
+  if (purgeReplaced && h.IsPurchase != 0) CostLayer_PurgeReplacedSupplyLines();
   SalePurchase_MoveSoldItems(*document, saleCosts, &cache, currency, &adjustments);
+  if (purgeReplaced && SalePurchase_CostsSales(h)) CostLayer_PurgeReplacedSaleLines();
   PostDocument(document, documentId, currency, linked,
                SalePurchase_CostsSales(h) ? saleCosts : std::vector<double>{});
   if (!PostingPlan_Of(h).conversion && !adjustments.entries.empty()) {
@@ -100,11 +104,14 @@ void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const 
 }  // namespace
 
 void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
-                              const TransactionCurrency& currency) {
+                              const TransactionCurrency& currency, bool purgeReplaced) {
   const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
   // An order or quote builds no transaction of its own, only its deposit.
-  if (document->header.Uninvoiced == 0 || PostingPlan_Of(document->header).receiving) {
-    PostItemsAndDocument(document, documentId, currency, linked);
+  const SalePurchaseHeader& h = document->header;
+  if (h.Uninvoiced == 0 || PostingPlan_Of(h).receiving) {
+    PostItemsAndDocument(document, documentId, currency, linked, purgeReplaced);
+  } else if (purgeReplaced && h.IsPurchase != 0 && IsPostedTransactionType(h.ReceiptCodeAsLoaded, 0, nullptr)) {
+    CostLayer_PurgeReplacedSupplyLines();
   }
   PostPayment(document, documentId, currency, linked);
 }

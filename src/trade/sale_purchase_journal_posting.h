@@ -13,5 +13,7 @@
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
 
+// purgeReplaced settles the layers of replaced lines that the posting did
+// not carry over (a document written again over itself).
 void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
-                              const TransactionCurrency& currency);
+                              const TransactionCurrency& currency, bool purgeReplaced = false);

@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "objects/document_numbers.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/sale_purchase_update.h"
 
 namespace {
 
@@ -61,4 +62,19 @@ std::int32_t SalePurchase_Record(SalePurchaseDocument* document, const Transacti
   }
   *documentId = id;
   return kRecorded;
+}
+
+std::int32_t SalePurchase_RecordChange(SalePurchaseDocument* document, const TransactionCurrency& currency,
+                                       std::int32_t storedId, std::int16_t statusValue, std::int32_t recordMode) {
+  if (!SalePurchase_CanSave(*document)) return kRecordRefused;
+  ProgramFailureFlag = 0;
+  if (!BeginUpdate()) return kRecordFailed;
+  WrittenParts before = CopyWrittenParts(*document);
+  SalePurchase_Update(storedId, document, statusValue, recordMode, currency);
+  const bool failed = UpdateAbortMark || ProgramFailureFlag != 0;
+  if (failed) MarkUpdateForAbort();
+  EndUpdate();
+  if (!failed) return kRecorded;
+  PutBackWrittenParts(&before, document);
+  return kRecordFailed;
 }

@@ -21,3 +21,9 @@ constexpr std::int32_t kRecordFailed = 2;
 // Records the document; on kRecorded *documentId is the new record's id.
 std::int32_t SalePurchase_Record(SalePurchaseDocument* document, const TransactionCurrency& currency,
                                  std::int32_t* documentId);
+// Records the document over the stored one it was loaded from (storedId),
+// which keeps its id; the same copy-aside and put-back on failure. The
+// stored status is 1 for an order, 0 for a quote (statusValue); recordMode
+// is the recording window's mode (sale_purchase_update.h).
+std::int32_t SalePurchase_RecordChange(SalePurchaseDocument* document, const TransactionCurrency& currency,
+                                       std::int32_t storedId, std::int16_t statusValue, std::int32_t recordMode);

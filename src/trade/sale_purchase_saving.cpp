@@ -245,14 +245,14 @@ std::int32_t SalePurchase_Save(SalePurchaseDocument* document, const Transaction
 }
 
 void SalePurchase_SaveLines(SalePurchaseDocument* document, std::int32_t documentId,
-                            const TransactionCurrency& currency) {
+                            const TransactionCurrency& currency, bool purgeReplaced) {
   const SalePurchaseHeader& h = document->header;
   for (std::size_t i = 0; i < document->lines.size(); ++i) {
     SaveLineItemEffects(document->lines[i], h, currency);
     SaveLine(&document->lines[i], h, documentId, static_cast<std::int32_t>(i));
   }
   if (h.DocumentStage == kStageQuote) return;
-  SalePurchase_PostJournal(document, documentId, currency);
+  SalePurchase_PostJournal(document, documentId, currency, purgeReplaced);
   SalePurchase_UpdateCardStatistics(documentId);
 }
 

@@ -22,8 +22,9 @@ bool SalePurchase_CanSave(const SalePurchaseDocument& document);
 // the error flag and marks the update for abort.
 std::int32_t SalePurchase_Save(SalePurchaseDocument* document, const TransactionCurrency& currency);
 // Writes the line records of a document whose record exists, then posts it
-// unless it is a quote.
+// unless it is a quote; purgeReplaced settles the cost layers of the lines
+// the new ones replaced once the posting has carried them over.
 void SalePurchase_SaveLines(SalePurchaseDocument* document, std::int32_t documentId,
-                            const TransactionCurrency& currency);
+                            const TransactionCurrency& currency, bool purgeReplaced = false);
 // Keeps the card's largest amount and last transaction date after posting.
 void SalePurchase_UpdateCardStatistics(std::int32_t documentId);
