@@ -86,14 +86,12 @@ void Ask(std::int16_t item, const char* t0, const char* t1, const char* t2, cons
   if (AlertListParamsOffset(t0, t1, t2, t3, kList, item, kQuestionVariant) == 2) ProgramFailureFlag = 1;
 }
 
-void WarnCustomer(const CardFigures& c, std::int32_t cardId, double amount, double total, std::int32_t stage,
+void WarnCustomer(const CardFigures& c, double amount, double total, std::int32_t stage,
                   const sys::CString& name, const sys::CString& limit) {
   if (GetPreferenceFlag(kPrefWarnCustomers) == 0 || stage < 0 || stage > kStageInvoice) return;
   const sys::CString stageText = StageText(stage, false);
   auto format = [&](double x) { return FormatValueByFormat(x, c.currency, 0); };
   if (GetPreferenceFlag(kPrefOverLimitWindow) != 0) {
-    values.card = cardId;
-    values.amount = amount;
     OverLimitWindow_Run(stage == kStageInvoice ? 1 : amount >= 0 ? 2 : 0);
     return;
   }
@@ -143,12 +141,14 @@ void SalePurchase_CheckCreditLimit(const char* number, const char* date, std::in
   if (!unattended && recordMode == 0 && c.balance > c.limit) return;
   values.number = number != nullptr ? number : "";
   values.date = date != nullptr ? date : "";
+  values.card = cardId;
+  values.amount = a;
   const sys::CString name = Card_GetFullName(cardId);
   const sys::CString limit = FormatValueByFormat(c.limit, c.currency, 0);
   if (vendor) {
     TellAboutVendor(c, total, stage, unattended, name, limit);
   } else {
-    WarnCustomer(c, cardId, a, total, stage, name, limit);
+    WarnCustomer(c, a, total, stage, name, limit);
   }
 }
 
@@ -156,15 +156,12 @@ bool OverLimit_PasswordAccepted(const std::string& typed) {
   return HasCompanyPassword() ? CheckCompanyPassword(typed) : typed.empty();
 }
 
-void OverLimitWindow_Run(std::int32_t mode) {
+win::HWND OverLimitWindow_Open(std::int32_t mode) {
   const CardFigures c = ReadCard(values.card);
   const double remaining = mode == 1 ? R2(c.limit - (c.balance + values.amount)) : R2(c.limit - c.balance);
   ParamText(NewListString(kList, static_cast<std::int16_t>(68 + mode)), "", "", "");
   win::HWND dialog = OpenDialogWindow(kOverLimitDialog, 1, false);
-  if (dialog == nullptr) {
-    ProgramFailureFlag = 1;
-    return;
-  }
+  if (dialog == nullptr) return nullptr;
   SetDialogItemText(dialog, kItemNumber, values.number.c_str());
   SetDialogItemText(dialog, kItemDate, values.date.c_str());
   SetDialogItemText(dialog, kItemCard, Card_GetDisplayName(values.card));
@@ -178,6 +175,15 @@ void OverLimitWindow_Run(std::int32_t mode) {
     win::SetWindowLong(password, win::GWL_STYLE, win::GetWindowLong(password, win::GWL_STYLE) | win::ES_PASSWORD);
   }
   win::ShowWindow(dialog, win::SW_SHOW);
+  return dialog;
+}
+
+void OverLimitWindow_Run(std::int32_t mode) {
+  win::HWND dialog = OverLimitWindow_Open(mode);
+  if (dialog == nullptr) {
+    ProgramFailureFlag = 1;
+    return;
+  }
   for (;;) {
     std::int16_t item = 0;
     RunDialogLoop(true, &item);
@@ -190,7 +196,7 @@ void OverLimitWindow_Run(std::int32_t mode) {
     if (OverLimit_PasswordAccepted(typed.c_str())) break;
     SetDialogItemText(dialog, kItemPassword, "");
     AlertFromStringList(kList, 67);
-    if (password != nullptr) win::SetFocus(password);
+    win::SetFocus(win::GetDlgItem(dialog, kItemPassword));
   }
   CloseModelessDialog(dialog);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "win/window.h"
+
 // What the over-limit window shows of the document being recorded.
 struct OverLimitValues {
   std::string number;
@@ -34,3 +36,6 @@ bool OverLimit_PasswordAccepted(const std::string& typed);
 // for an invoice. It stays until the password is accepted or it is
 // cancelled (the failure flag is then set).
 void OverLimitWindow_Run(std::int32_t mode);
+// Opens and shows it with its figures, without waiting; null when it
+// cannot open.
+win::HWND OverLimitWindow_Open(std::int32_t mode);

@@ -1,6 +1,7 @@
 // The checks before recording a sale or purchase: the credit limit by card
-// side, preference and stage, the company password of the over-limit
-// window, the inventory projection (a re-recorded invoice, a purchase
+// side, preference and stage, the over-limit window (its figures, its
+// hidden password field and a picture of it) and the company password it
+// asks for, the inventory projection (a re-recorded invoice, a purchase
 // return below zero, a shortfall of a thousandth) and the gate itself (an
 // empty document asks, a number over 8 characters is refused, a number
 // drawn for the document is given back when a later check refuses).
@@ -12,16 +13,21 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/number_format.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/item_locations.h"
+#include "picture_folder.h"
 #include "setup/passwords.h"
 #include "trade/credit_limit.h"
 #include "trade/inventory_projection.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/payment_with_document.h"
 #include "trade/sale_purchase_recording.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "windows/dialog_manager.h"
 
 namespace {
 
@@ -167,6 +173,25 @@ TEST_F(RecordChecks, TheOverLimitPasswordIsCheckedAgainstItsSaltedHash) {
     bool accepted;
   } cases[] = {{"Ledger7", true}, {"ledger7", true}, {"Ledger8", false}, {"", false}, {stored.c_str(), false}};
   for (const auto& c : cases) EXPECT_EQ(OverLimit_PasswordAccepted(c.typed), c.accepted) << c.typed;
+}
+
+TEST_F(RecordChecks, TheOverLimitWindowShowsTheSaleAgainstTheCreditAndHidesThePassword) {
+  SetCard(customer_, 900, 1000);
+  SetFlag(1002, 1);
+  SalePurchase_CheckCreditLimit("00000042", "12/15/2026", customer_, 250, kStageInvoice, true, 1);
+  ProgramFailureFlag = 0;
+  win::HWND dialog = OverLimitWindow_Open(1);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(GetDialogItemText(dialog, 12).c_str(), "00000042");
+  EXPECT_STREQ(GetDialogItemText(dialog, 18).c_str(), FormatValueForWindow(-150, 0).c_str()) << "1000 - (900 + 250)";
+  win::HWND password = win::GetDlgItem(dialog, 22);
+  ASSERT_NE(password, nullptr);
+  EXPECT_NE(win::GetWindowLong(password, win::GWL_STYLE) & win::ES_PASSWORD, 0);
+  win::SetWindowText(password, "Ledger7");
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PictureFile("over_limit_window.png").c_str()));
+  CloseModelessDialog(dialog);
 }
 
 TEST_F(RecordChecks, ReRecordingAnUnchangedInvoiceFindsNoShortfall) {
