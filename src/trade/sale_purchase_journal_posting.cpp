@@ -1,7 +1,6 @@
 // Posting a sale's or purchase's journal (sale_purchase_journal_posting.h).
 #include "trade/sale_purchase_journal_posting.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,8 @@ TransactionHeader* NewHeader(const SalePurchaseHeader& h, std::int32_t journalCl
   header->secondKind = sourceKind;
   header->memo = NewTextBlock(memo->c_str());
   memo->clear();
-  std::strncpy(header->reference, reference, sizeof header->reference - 1);
+  SalePurchase_CopyText(header->reference, static_cast<int>(sizeof header->reference), reference,
+                        static_cast<int>(sizeof header->reference) - 1);
   return header;
 }
 

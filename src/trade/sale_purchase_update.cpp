@@ -159,7 +159,8 @@ void TransferDeposit(const SalePurchaseHeader& h, std::int32_t id, std::int32_t 
   header->memo = NewTextBlock(GetIndString(kSalesTexts, 1).c_str());
   const std::string number = FormatNextDocumentNumber(h.IsPurchase + 1);
   SetNextDocumentNumber(h.IsPurchase + 1, number.c_str());
-  std::strncpy(header->reference, number.c_str(), sizeof header->reference - 1);
+  SalePurchase_CopyText(header->reference, static_cast<int>(sizeof header->reference), number.c_str(),
+                        static_cast<int>(sizeof header->reference) - 1);
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   Lines_Insert(&lines, 1);
