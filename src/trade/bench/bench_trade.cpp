@@ -22,6 +22,7 @@
 #include "objects/bench/plain_sqlite_posting.h"
 #include "objects/cost_layer_record.h"
 #include "objects/document_numbers.h"
+#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -45,8 +46,9 @@ std::int32_t MakeAccount() {
   return id;
 }
 
-// The company: accounts, a customer, the items with stock, the stored
-// sales numbered 1 to 100,000 and one open cost layer per item.
+// The company: accounts, a customer, the items with stock at the one
+// location, the stored sales numbered 1 to 100,000 and one open cost layer
+// per item.
 struct LargeCompany {
   std::int32_t customer = 0, asset = 0, cost = 0, income = 0;
   std::vector<std::int32_t> items;
@@ -80,6 +82,7 @@ void WriteCompany(LargeCompany* c) {
     PutField<double>(r, item::kOnHand, 1000);
     PutField<double>(r, item::kValue, 4000);
     ReleaseRecord(kRecordTypeItem, id);
+    MoveItemLocationQuantity(0, id, location, -1000, 0, 35);
     c->items.push_back(id);
 
     std::int32_t sale = 0;
