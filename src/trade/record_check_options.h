@@ -12,7 +12,6 @@ struct RecordCheckOptions {
   bool unattended = false;        // no window records it (the To Do List, recurring runs)
   const TransactionCurrency* currency = nullptr;
   bool fromRegister = false;      // the bank register records it
-  std::int32_t categoryId = 0;    // the category the window chose
   bool severalLocations = false;
   std::int32_t recurringTemplate = 0;  // the template a recurring run records
   std::int32_t recordMode = 0;         // the recording window's mode; 4 a reversal

@@ -11,6 +11,7 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/category_allocation.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
@@ -109,6 +110,10 @@ void CheckHeader(const SalePurchaseHeader& h, const RecordCheckOptions& o) {
   }
   if (h.CardId == 0) {
     AlertFromStringList(kList, h.IsPurchase != 0 ? 18 : 19);
+    return Stop();
+  }
+  const CategoryRecordRef category{kRecordTypeDocument, o.storedId};
+  if (!CategoryField_Validate(h.CategoryId, category, static_cast<std::int16_t>(h.SourceKind), !o.unattended)) {
     return Stop();
   }
   if (CardKind(h.CardId) != card::kCustomer + h.IsPurchase) return ReportToWindow(h, o);
