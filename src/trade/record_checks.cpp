@@ -28,6 +28,7 @@
 #include "trade/inventory_projection.h"
 #include "trade/payment_with_document.h"
 #include "trade/receipt_tests.h"
+#include "trade/sale_purchase_posting_plan.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -47,8 +48,6 @@ constexpr std::int32_t kHistoricalPurchaseKind = 9;
 constexpr int kLocationFlags = 62;
 constexpr std::uint32_t kLocationNotForSale = 2;
 constexpr std::uint32_t kCardOnHold = 1u << 22;
-constexpr std::int32_t kLinkedReceivables = 6;
-constexpr std::int32_t kLinkedPayables = 12;
 constexpr std::int32_t kLinkedReceivedItems = 14;
 
 double R2(double x) { return RoundToDecimals(2, x); }
@@ -242,9 +241,9 @@ void SetReceiptCode(SalePurchaseDocument* d) {
   }
 }
 
+// The receivable, payable or received-items account the journal will name.
 void CheckTradeAccount(const SalePurchaseHeader& h, const LinkedAccountBlock& linked) {
-  const bool receipts = h.IsPurchase != 0 && IsPostedTransactionType(h.ReceiptCode, 1, &h);
-  const std::int32_t role = h.IsPurchase == 0 ? kLinkedReceivables : receipts ? kLinkedReceivedItems : kLinkedPayables;
+  const std::int32_t role = PostingPlan_Of(h).documentLinkedAccount;
   if (LinkedAccounts_CheckRole(linked, role, false) == 0) return Stop();
   if (h.IsPurchase != 0 && h.Layout == kLayoutItem && role != kLinkedReceivedItems && h.ReceiptCode >= 2 &&
       LinkedAccounts_CheckRole(linked, kLinkedReceivedItems, false) == 0) {
