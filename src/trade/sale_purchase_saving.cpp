@@ -5,12 +5,16 @@
 
 #include "cards/card_terms.h"
 #include "core/failure.h"
+#include "core/number_format.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/tax_summary.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
@@ -39,6 +43,15 @@ constexpr std::int32_t kFieldCardLargestAmount = 5810;
 constexpr std::int32_t kFieldCardLastTransactionDate = 5814;
 constexpr std::int32_t kFieldItemLastPurchasePrice = 2630;
 constexpr std::int32_t kOrderMoveKind = 30;
+constexpr std::int16_t kPrefLogSales = 731;
+constexpr std::int16_t kPrefLogPurchases = 732;
+constexpr std::int16_t kTexts = 20007;
+constexpr std::int16_t kLogEntry = 12;
+constexpr std::int16_t kLogSale = 11;  // a purchase 10
+constexpr std::int16_t kLogQuote = 44;
+constexpr std::int16_t kLogOrder = 42;
+constexpr std::int16_t kLogSaleOrder = 48;  // a purchase order 49
+constexpr std::int16_t kLogReceipt = 92;
 
 // Stores the document's texts (ship-to 1, journal memo 2, comment 3) in one
 // text record and gives its id (0 when there is none). The ship-to and
@@ -203,6 +216,27 @@ void SaveLineItemEffects(const SalePurchaseLine& line, const SalePurchaseHeader&
   ReleaseRecord(kRecordTypeItem, line.ItemId);
 }
 
+// The kind of document the contact log names: a quote, an order, a
+// receipt of items, or a sale or purchase.
+std::int16_t ContactLogKindItem(const SalePurchaseHeader& h) {
+  if (h.DocumentStage == kStageQuote) return kLogQuote;
+  if (h.DocumentStage == kStageOrder) return kLogOrder;
+  if (h.DocumentStage == kStageReceiveItems) return kLogReceipt;
+  if (h.Uninvoiced) return static_cast<std::int16_t>(kLogSaleOrder + h.IsPurchase);
+  return static_cast<std::int16_t>(kLogSale - h.IsPurchase);
+}
+
+// With the side's preference on, the card's contact log notes the document
+// with its number and total.
+void AddContactLogEntry(const SalePurchaseHeader& h, const TransactionCurrency& currency) {
+  if (GetPreferenceFlag(h.IsPurchase ? kPrefLogPurchases : kPrefLogSales) == 0) return;
+  const double total = NegateIf(h.IsPurchase, h.Freight + h.TaxTotal + h.Subtotal);
+  sys::CString text;
+  LoadListStringParams(text, kTexts, kLogEntry, GetIndString(kTexts, ContactLogKindItem(h)), h.DocumentNumber,
+                       FormatValueByFormat(total, currency.currency, 0), "");
+  Card_AddContactLogEntry(h.CardId, static_cast<DayNumber>(h.Date), text);
+}
+
 void RebuildTaxSummary(const SalePurchaseHeader& h, std::int32_t id) {
   const TaxSummaryArray entries{h.TaxSummary.data(), static_cast<std::int32_t>(h.TaxSummary.size() / kTaxLineEntrySize)};
   const ComponentPairs pairs{h.TaxCodeLinks.data(),
@@ -251,6 +285,7 @@ void SalePurchase_SaveLines(SalePurchaseDocument* document, std::int32_t documen
     SaveLineItemEffects(document->lines[i], h, currency);
     SaveLine(&document->lines[i], h, documentId, static_cast<std::int32_t>(i));
   }
+  AddContactLogEntry(h, currency);
   if (h.DocumentStage == kStageQuote) return;
   SalePurchase_PostJournal(document, documentId, currency, purgeReplaced);
   SalePurchase_UpdateCardStatistics(documentId);

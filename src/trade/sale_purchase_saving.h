@@ -5,6 +5,8 @@
 // line record ids renumbered, the receipt code stored), so a caller that
 // may abort records from a copy (sale_purchase_recording.h).
 //
+// With company preference 731 (sales) or 732 (purchases) on, the card's
+// contact log notes each document recorded with its number and total.
 // An order's item lines join the items' committed or on-order quantities;
 // an invoice, bill or receiving document moves its items as it posts. A
 // conversion of received items (written by splitting off receipts) is

@@ -2,7 +2,8 @@
 // item's quantities (on hand, on sales orders, on purchase orders) at its
 // location, the receipt code a receive-items document takes, a sale that
 // takes more than is on hand while stock may go below zero, the bill's
-// price kept as the item's last purchase price, and no stored figure
+// price kept as the item's last purchase price, the card's contact log
+// noting the document by side, and no stored figure
 // that is infinite or not a number where a line's quantity or an item's
 // units per buying unit is 0.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "objects/card_updates.h"
 #include "objects/cost_layer_record.h"
 #include "objects/item_costs.h"
 #include "objects/item_locations.h"
@@ -146,6 +148,28 @@ TEST_F(ItemRecording, ABillKeepsItsPriceAsTheItemsLastPurchasePrice) {
   Record(&bill);
   EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kLastPurchasePrice), 12.5);
 }
+
+struct ContactLogCase {
+  const char* what;
+  bool purchase;
+  std::int16_t preference;
+  std::int32_t entries;
+};
+
+class ItemRecordingContactLog : public ItemRecording, public ::testing::WithParamInterface<ContactLogCase> {};
+
+TEST_P(ItemRecordingContactLog, TheCardsContactLogNotesEachDocumentWhileItsSidesPreferenceIsOn) {
+  const ContactLogCase& c = GetParam();
+  SetFlag(c.preference, 1);
+  SalePurchaseDocument d = OneLine(c.purchase, kStageOrder, c.purchase ? -2 : 2, 0, c.purchase ? -20 : 20);
+  Record(&d);
+  EXPECT_EQ(GetRecordCount(kRecordTypeContactLog), c.entries) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ItemRecordingContactLog,
+                         ::testing::Values(ContactLogCase{"a sale with sales noted", false, 731, 1},
+                                           ContactLogCase{"a purchase with purchases noted", true, 732, 1},
+                                           ContactLogCase{"a sale with only purchases noted", false, 732, 0}));
 
 struct ZeroDivisorCase {
   const char* what;
