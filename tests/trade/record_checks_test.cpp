@@ -309,4 +309,49 @@ TEST_F(RecordChecks, ADrawnNumberIsGivenBackWhenALaterCheckRefuses) {
   }
 }
 
+struct CheckAndRecordCase {
+  const char* what;
+  bool empty;          // a document without lines with amounts
+  bool badSummary;     // a tax summary entry without a code: writing it fails
+  std::int32_t result;
+};
+
+class CheckAndRecord : public RecordChecks, public ::testing::WithParamInterface<CheckAndRecordCase> {};
+
+TEST_P(CheckAndRecord, RecordsOnceCheckedAndGivesTheDrawnNumberBackOtherwise) {
+  const CheckAndRecordCase& c = GetParam();
+  Buy(1, 30);
+  const std::int32_t documents = GetRecordCount(kRecordTypeDocument);
+  const std::string next = SalePurchaseNumber_Next(0);
+  SalePurchaseDocument d = Sale(1, 10);
+  if (c.empty) d.lines[0] = SalePurchaseLine{};
+  if (c.badSummary) {
+    d.header.TaxSummary.assign(kTaxLineEntrySize, 0);
+    PutField<std::int32_t>(d.header.TaxSummary.data(), tax_entry::kUseCount, 1);
+  }
+  SalePurchase_CopyText(d.header.DocumentNumber, kDocumentNumberSize, SalePurchase_AutomaticNumberText(),
+                        kDocumentNumberSize - 1);
+  RecordCheckOptions o;
+  o.unattended = true;
+  answer = 2;  // the empty document's question is answered Cancel
+  std::int32_t id = 0;
+  EXPECT_EQ(SalePurchase_CheckAndRecord(&d, TransactionCurrency{}, o, &id), c.result) << c.what;
+  if (c.result == kRecorded) {
+    EXPECT_EQ(GetRecordCount(kRecordTypeDocument), documents + 1) << c.what;
+    EXPECT_EQ(Document_GetNumber(id), next) << c.what;
+    EXPECT_NE(SalePurchaseNumber_Next(0), next) << c.what;
+  } else {
+    EXPECT_EQ(GetRecordCount(kRecordTypeDocument), documents) << c.what;
+    EXPECT_EQ(SalePurchase_AutomaticNumberText(), d.header.DocumentNumber) << c.what;
+    EXPECT_EQ(SalePurchaseNumber_Next(0), next) << c.what << ": the number is free again";
+  }
+  ProgramFailureFlag = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAndRecord,
+    ::testing::Values(CheckAndRecordCase{"checked and recorded", false, false, kRecorded},
+                      CheckAndRecordCase{"refused by the checks", true, false, kRecordNotChecked},
+                      CheckAndRecordCase{"failing after the checks", false, true, kRecordFailed}));
+
 }  // namespace
