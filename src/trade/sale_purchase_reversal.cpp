@@ -3,18 +3,26 @@
 
 #include <vector>
 
+#include "core/alerts.h"
+#include "core/failure.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/tax_summary.h"
+#include "data/updates.h"
 #include "objects/cost_adjustments.h"
 #include "objects/cost_layers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_locations.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_type_tests.h"
+#include "setup/payment_terms.h"
 #include "trade/item_order_totals.h"
 #include "trade/sale_purchase_histories.h"
 
@@ -26,6 +34,9 @@ constexpr std::int32_t kSaleMoveKind = 30;
 constexpr std::int16_t kAllocationsByLine = 3;
 constexpr int kAllocationLink = 32;
 constexpr std::int32_t kFieldAllocationLink = 4730;
+constexpr std::int16_t kReferenceList = 128;
+constexpr std::int16_t kTexts = 20007;
+constexpr std::int16_t kAppliedMessage = 3;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 double R3(double x) { return RoundToDecimals(3, x); }
@@ -130,4 +141,64 @@ void SalePurchase_ReverseRecorded(std::int32_t documentId, bool deletedForGood) 
   const std::int32_t firstLine = FindTransactionFirstLine(documentId);
   SalePurchase_ReverseLines(documentId, true, deletedForGood, false);
   if (firstLine != 0) UnpostTransactionWithCopy(firstLine, false, false);
+}
+
+bool SalePurchase_HasAppliedTransactions(std::int32_t documentId) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  bool applied = false;
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, &position);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    const std::uint32_t slot = (journal::Flags(r) >> journal::kDocumentIndexShift) & 15;
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(r));
+    // The document's own lines carry slots 0, 3 and 5 (subtotal, tax, freight).
+    if (slot != 0 && slot != 3 && slot != 5) applied = true;
+  }
+  SetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, position);
+  return applied;
+}
+
+void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts) {
+  const std::int32_t id = *documentId;
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
+  if (r == nullptr) return;
+  const bool purchase = RecordImageKind(r) == kKindSale + 1;
+  const std::int32_t text = GetField<std::int32_t>(r, sale::kTextRecord);
+  const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
+  const std::int32_t card = GetField<std::int32_t>(r, sale::kCard);
+  const std::int32_t currency = GetField<std::int32_t>(r, sale::kCurrencyRecord);
+  const std::int32_t terms = GetField<std::int32_t>(r, sale::kTerms);
+  const bool referenced = r[sale::kCustomerReference] != 0;
+  ReleaseRecord(kRecordTypeDocument, id);
+  if (text != 0) DeleteRecord(kRecordTypeDocumentText, text);
+  if (updateCardCounts && (status == kStatusCredit || status == kStatusClosed)) Card_AddPaymentCounts(card, -1, 0);
+  SalePurchase_NotifyChanged(id);
+  RebuildAmountHistory(kRecordTypeDocument, id, nullptr, nullptr);
+  if (referenced) NotifyListUpdate(static_cast<std::int16_t>(kReferenceList + (purchase ? 1 : 0)), nullptr, false);
+  DeleteRecord(kRecordTypeDocument, id);
+  if (currency != 0) DeleteRecord(kRecordTypeTransactionCurrency, currency);
+  if (terms != 0 && !IsTermsRecordInUse(terms)) DeleteRecord(kRecordTypePaymentTerms, terms);
+  *documentId = 0;
+}
+
+bool SalePurchase_RecordDeletion(std::int32_t documentId) {
+  ProgramFailureFlag = 0;
+  if (!BeginUpdate()) return false;
+  if (SalePurchase_HasAppliedTransactions(documentId)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, documentId, sale::kSize);
+    const bool purchase = r != nullptr && RecordImageKind(r) == kKindSale + 1;
+    if (r != nullptr) ReleaseRecord(kRecordTypeDocument, documentId);
+    sys::CString message;
+    LoadListStringParams(message, kTexts, kAppliedMessage, GetIndString(kTexts, purchase ? 1 : 2), "", "", "");
+    ShowMessage(message);
+    ProgramFailureFlag = 1;
+  } else {
+    SalePurchase_ReverseRecorded(documentId, true);
+    SalePurchase_Delete(&documentId, true);
+  }
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  EndUpdate();
+  return ProgramFailureFlag == 0;
 }

@@ -1,13 +1,15 @@
 // Recording a stored sale or purchase again over itself: the record keeps
 // its id, an order's quantities on orders follow its new lines, an order
 // with a deposit that becomes an invoice moves the deposit onto it, and a
-// failure leaves the stored document as it was.
+// failure leaves the stored document as it was. Deleting one: the books
+// are as before it, unless a payment is applied to it.
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
 #include "objects/item_locations.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 
 namespace {
 
@@ -126,6 +128,54 @@ TEST_F(SalePurchaseChange, AFailedChangeLeavesTheStoredDocumentAsItWas) {
   d.header.TaxSummary.clear();
   ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, id, 1, 2), kRecorded);
   EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kCommittedQuantity), -9);
+  EXPECT_EQ(GetRecordCount(kRecordTypeDocumentLine), 1);
+}
+
+TEST_F(SalePurchaseChange, ASaleWithAPaymentAppliedIsNotDeleted) {
+  SalePurchaseDocument sale = NewDocument(false, kStageInvoice);
+  SalePurchaseLine line;
+  line.AccountId = accounts_[kIncome];
+  line.Amount = 70;
+  sale.lines.push_back(line);
+  sale.header.Subtotal = 70;
+  sale.header.PaidToday = -5;
+  std::int32_t id = 0;
+  ASSERT_EQ(SalePurchase_Record(&sale, TransactionCurrency{}, &id), kRecorded);
+  const tradetest::Cents before = Journal();
+  EXPECT_FALSE(SalePurchase_RecordDeletion(id));
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(Journal(), before);
+  EXPECT_EQ(GetRecordCount(kRecordTypeDocument), 1);
+  EXPECT_EQ(GetRecordCount(kRecordTypeDocumentLine), 1);
+}
+
+TEST_F(SalePurchaseChange, DeletingTheOnlySaleLeavesTheBooksAsBeforeIt) {
+  SalePurchaseDocument bill = NewDocument(true, kStageInvoice);
+  SalePurchaseLine bought;
+  bought.ItemId = items_[0];
+  bought.LocationId = 5;
+  bought.Quantity = -2;
+  bought.Amount = -30;
+  bill.lines.push_back(bought);
+  std::int32_t billId = 0;
+  ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
+  const tradetest::Cents afterBill = Journal();
+  SalePurchaseDocument sale = NewDocument(false, kStageInvoice);
+  SalePurchaseLine line = bought;
+  line.Quantity = 4;
+  line.Amount = 70;
+  line.DescriptionText = "Four of them";
+  sale.lines.push_back(line);
+  sale.header.Subtotal = 70;
+  sale.header.CommentText = "Thanks";
+  std::int32_t id = 0;
+  ASSERT_EQ(SalePurchase_Record(&sale, TransactionCurrency{}, &id), kRecorded);
+  ASSERT_TRUE(SalePurchase_RecordDeletion(id));
+  EXPECT_EQ(Journal(), afterBill);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kOnHand), 6);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kValue), 30);
+  EXPECT_DOUBLE_EQ(LocationFigure(items_[0], item_location::kOnHand), 6);
+  EXPECT_EQ(GetRecordCount(kRecordTypeDocument), 1);
   EXPECT_EQ(GetRecordCount(kRecordTypeDocumentLine), 1);
 }
 
