@@ -145,7 +145,7 @@ void CheckLocation(const SalePurchaseLine& line, const SalePurchaseHeader& h, co
   bool refused = !Exists(kRecordTypeLocation, line.LocationId);
   if (!refused && severalLocations && h.IsPurchase == 0 && o.recordMode != 4) {
     const std::uint8_t* r = UseRecord(kRecordTypeLocation, line.LocationId);
-    refused = r != nullptr && (r[kLocationFlags] & kLocationNotForSale) != 0;
+    refused = r != nullptr && GetRecordSize(r) > kLocationFlags && (r[kLocationFlags] & kLocationNotForSale) != 0;
     if (r != nullptr) ReleaseRecord(kRecordTypeLocation, line.LocationId);
   }
   if (!refused) return;
