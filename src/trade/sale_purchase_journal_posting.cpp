@@ -1,14 +1,20 @@
 // Posting a sale's or purchase's journal (sale_purchase_journal_posting.h).
 #include "trade/sale_purchase_journal_posting.h"
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory.h"
 #include "ledger/category_allocation.h"
+#include "objects/cost_adjustments.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
+#include "objects/transaction_type_tests.h"
 #include "objects/posting.h"
 #include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_histories.h"
+#include "trade/sale_purchase_item_moves.h"
+#include "trade/sale_purchase_posting_plan.h"
 
 namespace {
 
@@ -30,20 +36,53 @@ TransactionHeader* NewHeader(const SalePurchaseHeader& h, std::int32_t journalCl
   header->secondKind = sourceKind;
   header->memo = NewTextBlock(memo->c_str());
   memo->clear();
-  std::strncpy(header->reference, reference, sizeof header->reference - 1);
+  SalePurchase_CopyText(header->reference, static_cast<int>(sizeof header->reference), reference,
+                        static_cast<int>(sizeof header->reference) - 1);
   return header;
 }
 
 void PostDocument(SalePurchaseDocument* document, std::int32_t documentId, const TransactionCurrency& currency,
-                  const LinkedAccountBlock& linked) {
+                  const LinkedAccountBlock& linked, const std::vector<double>& saleCosts) {
   SalePurchaseHeader& h = document->header;
   TransactionLine* lines = nullptr;
   double subtotal = 0;
-  if (!SalePurchase_BuildDocumentLines(*document, documentId, linked, &lines, &subtotal)) return;
+  if (!SalePurchase_BuildDocumentLines(*document, documentId, linked, &lines, &subtotal, saleCosts)) return;
   TransactionHeader* header = NewHeader(h, h.IsPurchase + 1, h.SourceKind, &h.JournalMemoText, h.DocumentNumber);
   Transaction_AssignCategories(lines, h.CategoryId);
   PostTransactionLinesWithCurrency(header, &lines, currency);
   FreeTransaction(&header, &lines);
+  if (PostingPlan_Of(h).receiving) return;
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
+  CardHistory_Add(h.CardId, yearIndex, period, subtotal);
+  CardHistory_Add(h.SalespersonId, yearIndex, period, subtotal);
+}
+
+// The document's items move first (their costs read before anything is
+// written), then its journal posts; the sales whose cost the movements
+// changed are corrected last.
+void PostItemsAndDocument(SalePurchaseDocument* document, std::int32_t documentId,
+                          const TransactionCurrency& currency, const LinkedAccountBlock& linked,
+                          bool purgeReplaced) {
+  const SalePurchaseHeader& h = document->header;
+  ItemCostCache cache;
+  ItemCostCache_Init(&cache);
+  CostAdjustmentList adjustments;
+  CostAdjustmentList_Init(&adjustments);
+  const std::vector<double> saleCosts = SalePurchase_SaleLineCosts(*document, &cache);
+  SalePurchase_MoveBoughtItems(*document, currency, &adjustments);
+  if (purgeReplaced && h.IsPurchase != 0) CostLayer_PurgeReplacedSupplyLines();
+  SalePurchase_MoveSoldItems(*document, saleCosts, &cache, currency, &adjustments);
+  if (purgeReplaced && SalePurchase_CostsSales(h)) CostLayer_PurgeReplacedSaleLines();
+  PostDocument(document, documentId, currency, linked,
+               SalePurchase_CostsSales(h) ? saleCosts : std::vector<double>{});
+  if (!PostingPlan_Of(h).conversion && !adjustments.entries.empty()) {
+    const std::string memo = FormatCostAdjustmentMemo(h.DocumentNumber, h.IsPurchase != 0 ? 27 : 26, 0);
+    PostCostAdjustments(adjustments.entries, h.Date, h.YearEndAdjustment, memo.c_str());
+  }
+  CostAdjustmentList_Free(&adjustments);
+  ItemCostCache_Free(&cache);
 }
 
 void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const TransactionCurrency& currency,
@@ -65,8 +104,14 @@ void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const 
 }  // namespace
 
 void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
-                              const TransactionCurrency& currency) {
+                              const TransactionCurrency& currency, bool purgeReplaced) {
   const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
-  PostDocument(document, documentId, currency, linked);
+  // An order or quote builds no transaction of its own, only its deposit.
+  const SalePurchaseHeader& h = document->header;
+  if (h.Uninvoiced == 0 || PostingPlan_Of(h).receiving) {
+    PostItemsAndDocument(document, documentId, currency, linked, purgeReplaced);
+  } else if (purgeReplaced && h.IsPurchase != 0 && IsPostedTransactionType(h.ReceiptCodeAsLoaded, 0, nullptr)) {
+    CostLayer_PurgeReplacedSupplyLines();
+  }
   PostPayment(document, documentId, currency, linked);
 }

@@ -1,20 +1,26 @@
 // Writing a new sale or purchase (sale_purchase_saving.h).
 #include "trade/sale_purchase_saving.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "cards/card_terms.h"
 #include "core/failure.h"
+#include "core/number_format.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/tax_summary.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_type_tests.h"
+#include "trade/item_order_totals.h"
 #include "trade/receipt_tests.h"
 #include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_journal_posting.h"
@@ -35,6 +41,17 @@ constexpr int kCardLargestAmount = 280;
 constexpr int kCardLastTransactionDate = 304;
 constexpr std::int32_t kFieldCardLargestAmount = 5810;
 constexpr std::int32_t kFieldCardLastTransactionDate = 5814;
+constexpr std::int32_t kFieldItemLastPurchasePrice = 2630;
+constexpr std::int32_t kOrderMoveKind = 30;
+constexpr std::int16_t kPrefLogSales = 731;
+constexpr std::int16_t kPrefLogPurchases = 732;
+constexpr std::int16_t kTexts = 20007;
+constexpr std::int16_t kLogEntry = 12;
+constexpr std::int16_t kLogSale = 11;  // a purchase 10
+constexpr std::int16_t kLogQuote = 44;
+constexpr std::int16_t kLogOrder = 42;
+constexpr std::int16_t kLogSaleOrder = 48;  // a purchase order 49
+constexpr std::int16_t kLogReceipt = 92;
 
 // Stores the document's texts (ship-to 1, journal memo 2, comment 3) in one
 // text record and gives its id (0 when there is none). The ship-to and
@@ -173,6 +190,53 @@ void SaveLine(SalePurchaseLine* line, const SalePurchaseHeader& h, std::int32_t 
   ReleaseRecord(kRecordTypeDocumentLine, id);
 }
 
+// What a line with an item does to the item before it is written: an
+// order's outstanding quantity joins the item's and its location's
+// committed (sale) or on-order (purchase) quantity; a bill keeps its price
+// as the item's last purchase price, in the local currency.
+void SaveLineItemEffects(const SalePurchaseLine& line, const SalePurchaseHeader& h,
+                         const TransactionCurrency& currency) {
+  if (line.ItemId == 0 || h.DocumentStage == kStageQuote) return;
+  if (h.Uninvoiced) {
+    const double q = RoundToDecimals(3, line.PreviouslyReceived) != 0
+                         ? RoundToDecimals(3, line.Quantity - line.PreviouslyReceived)
+                         : line.Quantity;
+    if (q == 0) return;
+    Item_AdjustOrderQuantity(h.IsPurchase, q, line.ItemId);
+    MoveItemLocationQuantity(h.IsPurchase, line.ItemId, line.LocationId, q, 1, kOrderMoveKind + h.IsPurchase);
+    return;
+  }
+  if (!h.IsPurchase) return;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line.ItemId, item::kSize);
+  if (r == nullptr) return;
+  if (GetField<double>(r, item::kLastPurchasePrice) != line.Price) {
+    PutField<double>(r, item::kLastPurchasePrice, TransactionCurrency_ApplyRate(currency, line.Price, 4));
+    MarkRecordChanged(kFieldItemLastPurchasePrice, line.ItemId);
+  }
+  ReleaseRecord(kRecordTypeItem, line.ItemId);
+}
+
+// The kind of document the contact log names: a quote, an order, a
+// receipt of items, or a sale or purchase.
+std::int16_t ContactLogKindItem(const SalePurchaseHeader& h) {
+  if (h.DocumentStage == kStageQuote) return kLogQuote;
+  if (h.DocumentStage == kStageOrder) return kLogOrder;
+  if (h.DocumentStage == kStageReceiveItems) return kLogReceipt;
+  if (h.Uninvoiced) return static_cast<std::int16_t>(kLogSaleOrder + h.IsPurchase);
+  return static_cast<std::int16_t>(kLogSale - h.IsPurchase);
+}
+
+// With the side's preference on, the card's contact log notes the document
+// with its number and total.
+void AddContactLogEntry(const SalePurchaseHeader& h, const TransactionCurrency& currency) {
+  if (GetPreferenceFlag(h.IsPurchase ? kPrefLogPurchases : kPrefLogSales) == 0) return;
+  const double total = NegateIf(h.IsPurchase, h.Freight + h.TaxTotal + h.Subtotal);
+  sys::CString text;
+  LoadListStringParams(text, kTexts, kLogEntry, GetIndString(kTexts, ContactLogKindItem(h)), h.DocumentNumber,
+                       FormatValueByFormat(total, currency.currency, 0), "");
+  Card_AddContactLogEntry(h.CardId, static_cast<DayNumber>(h.Date), text);
+}
+
 void RebuildTaxSummary(const SalePurchaseHeader& h, std::int32_t id) {
   const TaxSummaryArray entries{h.TaxSummary.data(), static_cast<std::int32_t>(h.TaxSummary.size() / kTaxLineEntrySize)};
   const ComponentPairs pairs{h.TaxCodeLinks.data(),
@@ -182,12 +246,7 @@ void RebuildTaxSummary(const SalePurchaseHeader& h, std::int32_t id) {
 
 }  // namespace
 
-bool SalePurchase_CanSave(const SalePurchaseDocument& document) {
-  const SalePurchaseHeader& h = document.header;
-  if (h.DocumentStage == kStageReceiveItems || h.ConversionKind != 0) return false;
-  return std::none_of(document.lines.begin(), document.lines.end(),
-                      [](const SalePurchaseLine& line) { return line.ItemId != 0; });
-}
+bool SalePurchase_CanSave(const SalePurchaseDocument& document) { return document.header.ConversionKind == 0; }
 
 std::int32_t SalePurchase_Save(SalePurchaseDocument* document, const TransactionCurrency& currency) {
   SalePurchaseHeader& h = document->header;
@@ -220,13 +279,15 @@ std::int32_t SalePurchase_Save(SalePurchaseDocument* document, const Transaction
 }
 
 void SalePurchase_SaveLines(SalePurchaseDocument* document, std::int32_t documentId,
-                            const TransactionCurrency& currency) {
+                            const TransactionCurrency& currency, bool purgeReplaced) {
   const SalePurchaseHeader& h = document->header;
   for (std::size_t i = 0; i < document->lines.size(); ++i) {
+    SaveLineItemEffects(document->lines[i], h, currency);
     SaveLine(&document->lines[i], h, documentId, static_cast<std::int32_t>(i));
   }
+  AddContactLogEntry(h, currency);
   if (h.DocumentStage == kStageQuote) return;
-  SalePurchase_PostJournal(document, documentId, currency);
+  SalePurchase_PostJournal(document, documentId, currency, purgeReplaced);
   SalePurchase_UpdateCardStatistics(documentId);
 }
 

@@ -5,16 +5,36 @@
 // tax accounts the type-1 tax; the payment account the amount paid. Lines
 // take no code, a plain one or a consolidated one; the freight has a code
 // of its own. The journal balances in every case.
+//
+// Then random bills, receive-items documents and invoices of items,
+// recorded one after another, against a model of what they should leave:
+// per item and location the quantity on hand, per item its value, per
+// account the journal's balance, and per sold line its cost of goods. A
+// sale takes its items out at round2(items per unit x average cost x
+// quantity), the average being the item's value over its quantity before
+// the document; a bill or a receipt brings them in at its amount and the
+// tax that joins its cost. Stock never goes below zero here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
+#include <vector>
 
+#include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/document_numbers.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "trade/sale_purchase_document_journal.h"
+#include "trade/item_documents_fixture.h"
+#include "trade/sale_purchase_recording.h"
 
 namespace {
 
@@ -153,6 +173,186 @@ TEST_F(JournalModel, RandomInvoicesAndBillsPostAsTheModelSays) {
     for (const auto& [account, value] : posted) {
       EXPECT_EQ(model[account], value) << "round " << round << ", account " << account << " the model has not";
     }
+  }
+}
+
+
+using tradetest::kItemCount;
+constexpr std::int32_t kLocationIds[] = {1, 5};
+
+struct ItemModel {
+  std::map<std::int32_t, long> milliOnHand;  // per location, in thousandths of an item
+  long valueCents = 0;
+  long MilliOnHand() const {
+    long sum = 0;
+    for (const auto& [location, q] : milliOnHand) sum += q;
+    return sum;
+  }
+};
+
+using ItemJournalModel = tradetest::ItemDocumentsTest;
+
+// One sold line as the model keeps it, to take it back when its sale changes.
+struct SoldLine {
+  int item;
+  std::int32_t location;
+  long milli, amount, tax, cost;
+  std::int32_t lineId;
+};
+
+TEST_F(ItemJournalModel, RandomItemDocumentsMoveStockAndPostAsTheModelSays) {
+  std::mt19937 random(4917);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  ItemModel model[kItemCount];
+  Cents journal;
+  std::map<std::int32_t, long> soldLineCost;  // line record id -> cents
+  std::map<std::int32_t, std::vector<SoldLine>> sales;  // recorded invoices by id
+  for (int round = 0; round < 160; ++round) {
+    int kind = pick(0, 3);  // 0 bill, 1 receive items, 2 invoice, 3 an invoice recorded again changed
+    if (kind == 3 && sales.empty()) kind = 2;
+    const bool purchase = kind < 2;
+    const long sign = purchase ? -1 : 1;
+    ItemModel after[kItemCount];
+    std::copy(std::begin(model), std::end(model), std::begin(after));
+    SalePurchaseDocument d;
+    std::int32_t changed = 0;
+    if (kind == 3) {
+      // The stored version is taken back first.
+      auto stored = sales.begin();
+      std::advance(stored, pick(0, static_cast<int>(sales.size()) - 1));
+      changed = stored->first;
+      for (const SoldLine& l : stored->second) {
+        after[l.item].milliOnHand[l.location] += l.milli * (1 + l.item);
+        after[l.item].valueCents += l.cost;
+        journal[assets_[l.item]] += l.cost;
+        journal[costs_[l.item]] -= l.cost;
+        journal[accounts_[kIncome]] += l.amount;
+        journal[accounts_[kTax]] += l.tax;
+        journal[accounts_[kOwedToUs]] -= l.amount + l.tax;
+        soldLineCost.erase(l.lineId);
+      }
+      ASSERT_TRUE(SalePurchase_LoadDocument(changed, &d, nullptr));
+    } else {
+      d = NewDocument(purchase, kind == 1 ? kStageReceiveItems : kStageInvoice);
+    }
+    SalePurchaseHeader& h = d.header;
+    // Each item's average before the document, in dollars per item.
+    double average[kItemCount];
+    for (int i = 0; i < kItemCount; ++i) {
+      const long q = after[i].MilliOnHand();
+      average[i] = q > 0 ? static_cast<double>(after[i].valueCents) / 100.0 / (static_cast<double>(q) / 1000.0) : 0;
+    }
+    std::vector<SoldLine> sold;
+    long subtotal = 0, tax = 0;
+    const std::size_t kept = d.lines.size();
+    for (int n = kind == 3 ? static_cast<int>(kept) : pick(1, 4); n > 0; --n) {
+      const std::size_t k = kept - static_cast<std::size_t>(n);
+      const int i = kind == 3 ? static_cast<int>(std::find(items_, items_ + kItemCount, d.lines[k].ItemId) - items_)
+                              : pick(0, kItemCount - 1);
+      const std::int32_t location = kind == 3 ? d.lines[k].LocationId : kLocationIds[pick(0, 1)];
+      const long perUnit = purchase ? 3 - i : 1 + i;
+      long milli = pick(1, 9000);  // the line's quantity in thousandths of a unit
+      if (!purchase) {
+        // Never more than the location and the item hold.
+        const long have = std::min(after[i].milliOnHand[location], after[i].MilliOnHand());
+        milli = std::min(milli, have / perUnit);
+        if (milli == 0 && kind != 3) continue;
+      }
+      SalePurchaseLine fresh;
+      SalePurchaseLine& line = kind == 3 ? d.lines[k] : fresh;
+      line.ItemId = items_[i];
+      line.LocationId = location;
+      const long amount = pick(0, 40000);
+      line.Amount = static_cast<double>(sign * amount) / 100.0;
+      const double quantity = static_cast<double>(sign * milli) / 1000.0;
+      if (kind == 1) {
+        line.Quantity = quantity - static_cast<double>(sign * pick(0, 500)) / 1000.0;  // ordered, maybe more
+        line.PreviouslyReceived = quantity;
+      } else {
+        line.Quantity = quantity;
+      }
+      long lineTax = std::lround(line.Tax[2] * 100) * sign;  // a changed line keeps its tax
+      if (kind != 3 && pick(0, 1) == 1) {
+        lineTax = pick(0, 3000);
+        line.TaxCodeId = gst_;
+        line.Tax[2] = static_cast<double>(sign * lineTax) / 100.0;
+      }
+      subtotal += amount;
+      tax += lineTax;
+      const long items = milli * perUnit;  // thousandths of an item
+      if (purchase) {
+        after[i].milliOnHand[location] += items;
+        after[i].valueCents += amount + lineTax;  // the tax joins the cost
+        journal[assets_[i]] += amount + lineTax;
+      } else {
+        after[i].milliOnHand[location] -= items;
+        // Half a cent and above rounds up, a hair below half counting as half.
+        const long cost =
+            std::lround(static_cast<double>(perUnit) * average[i] * (static_cast<double>(milli) / 1000.0) * 100.0 *
+                        (1 + 1e-12));
+        after[i].valueCents -= cost;
+        journal[assets_[i]] -= cost;
+        journal[costs_[i]] += cost;
+        journal[accounts_[kIncome]] -= amount;
+        journal[accounts_[kTax]] -= lineTax;
+        sold.push_back(SoldLine{i, location, milli, amount, lineTax, cost, 0});
+      }
+      if (kind != 3) d.lines.push_back(line);
+    }
+    if (d.lines.empty()) continue;
+    h.Subtotal = static_cast<double>(sign * subtotal) / 100.0;
+    h.TaxTotal = static_cast<double>(sign * tax) / 100.0;
+    if (tax != 0 && kind != 3) {
+      h.TaxSummary.resize(kTaxLineEntrySize, 0);
+      PutField<std::int32_t>(h.TaxSummary.data(), tax_entry::kCode, gst_);
+      PutField<std::int16_t>(h.TaxSummary.data(), tax_entry::kCodeType, 2);
+      PutField<std::int32_t>(h.TaxSummary.data(), tax_entry::kUseCount, 1);
+      PutField<double>(h.TaxSummary.data(), tax_entry::kTax, h.TaxTotal);
+    }
+    const long owed = subtotal + tax;
+    journal[accounts_[kind == 0 ? kOwedByUs : kind == 1 ? kReceivedItems : kOwedToUs]] += purchase ? -owed : owed;
+    const long paid = kind != 1 && kind != 3 && pick(0, 2) == 0 ? pick(0, static_cast<int>(owed)) : 0;
+    h.PaidToday = static_cast<double>(purchase ? paid : -paid) / 100.0;
+    journal[accounts_[kBank]] += purchase ? -paid : paid;
+    journal[accounts_[purchase ? kOwedByUs : kOwedToUs]] += purchase ? paid : -paid;
+
+    std::int32_t id = changed;
+    if (kind == 3) {
+      ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, changed, 0, 2), kRecorded) << "round " << round;
+    } else {
+      ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << "round " << round;
+    }
+    std::copy(std::begin(after), std::end(after), std::begin(model));
+    for (std::size_t k = 0; k < sold.size(); ++k) {
+      sold[k].lineId = d.lines[k].LineRecordId;
+      soldLineCost[sold[k].lineId] = sold[k].cost;
+    }
+    if (!purchase) sales[id] = sold;
+
+    const Cents posted = Journal();
+    long all = 0;
+    for (const auto& [account, cents] : posted) all += cents;
+    EXPECT_EQ(all, 0) << "round " << round << ": the journal balances";
+    for (const auto& [account, cents] : journal) {
+      EXPECT_EQ(posted.count(account) != 0 ? posted.at(account) : 0, cents) << "round " << round << ", account "
+                                                                            << account;
+    }
+    for (int i = 0; i < kItemCount; ++i) {
+      const double onHand = static_cast<double>(model[i].MilliOnHand()) / 1000.0;
+      EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[i], item::kOnHand), onHand) << "round " << round;
+      EXPECT_NEAR(Read<double>(kRecordTypeItem, items_[i], item::kValue), model[i].valueCents / 100.0, 1e-9)
+          << "round " << round << ", item " << i;
+      for (const std::int32_t location : kLocationIds) {
+        const auto found = model[i].milliOnHand.find(location);
+        const long milli = found != model[i].milliOnHand.end() ? found->second : 0;
+        EXPECT_DOUBLE_EQ(GetItemOnHandAtLocation(items_[i], location), static_cast<double>(milli) / 1000.0)
+            << "round " << round << ", item " << i << " at " << location;
+      }
+    }
+  }
+  for (const auto& [line, cents] : soldLineCost) {
+    EXPECT_EQ(std::lround(Read<double>(kRecordTypeDocumentLine, line, sale_line::kCostOfGoods) * 100), cents)
+        << "line " << line;
   }
 }
 

@@ -1,8 +1,8 @@
 // Recording a new sale or purchase: what is stored reads back as the
 // document, a failure before the commit leaves the file, the number and the
 // document as they were and recording again writes once, each stage writes
-// its status and posts what it should, and documents that would move stock
-// are refused.
+// its status and posts what it should, and conversions of received items
+// (written only by splitting off receipts) are refused.
 #include "trade/sale_purchase_recording.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +236,7 @@ struct RefusedCase {
 class SalePurchaseRecordingRefusals : public SalePurchaseRecording,
                                       public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(SalePurchaseRecordingRefusals, DocumentsThatMoveStockAreRefusedAndWriteNothing) {
+TEST_P(SalePurchaseRecordingRefusals, ConversionsAreRefusedAndWriteNothing) {
   const RefusedCase& c = GetParam();
   SalePurchaseDocument d = Sale(c.stage);
   d.header.ConversionKind = c.conversionKind;
@@ -250,8 +250,7 @@ TEST_P(SalePurchaseRecordingRefusals, DocumentsThatMoveStockAreRefusedAndWriteNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SalePurchaseRecordingRefusals,
-                         ::testing::Values(RefusedCase{"a line with an item", kStageInvoice, 0, 7},
-                                           RefusedCase{"receiving items", kStageReceiveItems, 0, 0},
-                                           RefusedCase{"a conversion", kStageOrder, 1, 0}));
+                         ::testing::Values(RefusedCase{"a conversion", kStageOrder, 1, 0},
+                                           RefusedCase{"a conversion with an item", kStageOrder, 2, 7}));
 
 }  // namespace

@@ -1,0 +1,71 @@
+// Splitting off recorded receipts (receipt_split.h).
+#include "trade/receipt_split.h"
+
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "objects/document_numbers.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
+#include "trade/sale_purchase_saving.h"
+
+namespace {
+
+constexpr std::int16_t kMemoList = 20203;
+constexpr std::int16_t kMemoTodoList = 10;
+constexpr std::int32_t kFieldLinkedDocument = 7960;
+constexpr std::int32_t kConversionCopy = 1;
+constexpr std::int32_t kConversionReversal = 2;
+
+std::int16_t MemoItem(std::int32_t reason) {
+  if (reason == kSplitForChange) return kMemoTodoList + 1;
+  if (reason == kSplitForDeletion) return kMemoTodoList + 2;
+  return kMemoTodoList;
+}
+
+}  // namespace
+
+void Lines_ClearLoadedState(std::vector<SalePurchaseLine>* lines) {
+  for (SalePurchaseLine& line : *lines) {
+    line.QuantityAsLoaded = 0;
+    line.PriceAsLoaded = 0;
+    line.PreviouslyReceivedAsLoaded = 0;
+    line.LineRecordId = 0;
+    line.RecordedLocationId = 0;
+  }
+}
+
+std::int32_t SalePurchase_SplitOffReceipts(std::int32_t side, std::int32_t documentId, std::int32_t reason,
+                                           std::int32_t date) {
+  SalePurchaseDocument copy;
+  TransactionCurrency currency;
+  SalePurchase_LoadDocument(documentId, &copy, &currency);
+  Lines_ClearLoadedState(&copy.lines);
+  copy.header.ConversionKind = kConversionCopy;
+  const std::string number = copy.header.DocumentNumber;
+  const std::int32_t first = SalePurchase_Save(&copy, currency);
+  SalePurchase_FreeDocument(&copy);
+
+  sys::CString memo;
+  LoadListStringParams(memo, kMemoList, MemoItem(reason), number.c_str(), "", "", "");
+  SalePurchaseDocument reversal;
+  SalePurchase_LoadDocumentReversed(documentId, &reversal, &currency);
+  Lines_ClearLoadedState(&reversal.lines);
+  SalePurchaseHeader& h = reversal.header;
+  const std::string next = SalePurchaseNumber_Next(side);
+  SalePurchaseNumber_MarkUsed(side, next.c_str());
+  SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, next.c_str(), sale::kMaxNumberCharacters);
+  h.JournalMemoText = memo.c_str();
+  h.ConversionKind = kConversionReversal;
+  h.LinkedDocumentId = first;
+  h.Date = date;
+  const std::int32_t second = SalePurchase_Save(&reversal, currency);
+  SalePurchase_FreeDocument(&reversal);
+
+  std::uint8_t* r = first != 0 ? UseRecordAtLeast(kRecordTypeDocument, first, sale::kSize) : nullptr;
+  if (r != nullptr) {
+    PutField<std::int32_t>(r, sale::kLinkedDocument, second);
+    MarkRecordChanged(kFieldLinkedDocument, first);
+    ReleaseRecord(kRecordTypeDocument, first);
+  }
+  return 0;
+}

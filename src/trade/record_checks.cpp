@@ -1,0 +1,403 @@
+// The checks before recording a sale or purchase (record_checks.h).
+#include "trade/record_checks.h"
+
+#include <cstring>
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/category_allocation.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
+#include "objects/transaction_tax_summary.h"
+#include "objects/transaction_type_tests.h"
+#include "objects/window_messages.h"
+#include "trade/credit_limit.h"
+#include "trade/inventory_projection.h"
+#include "trade/payment_with_document.h"
+#include "trade/receipt_tests.h"
+#include "trade/sale_purchase_posting_plan.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int16_t kList = 20007;
+constexpr std::int16_t kSalesTexts = 20006;
+constexpr std::int16_t kQuestionVariant = 1;
+constexpr std::int16_t kCheckWindowQueue = 7;
+constexpr std::int16_t kRecordTypeListEntry = 20;
+constexpr std::int16_t kEmployeeCard = 17;
+constexpr std::int16_t kActivityKind = 57;
+constexpr std::int16_t kLineKindHeading = 2;
+constexpr std::int16_t kRefusedLocationAlert = 637;
+constexpr std::int16_t kCardHoldAlert = 647;
+constexpr std::int32_t kActivityInformationKind = 153;
+constexpr std::int32_t kHistoricalPurchaseKind = 9;
+constexpr int kLocationFlags = 62;
+constexpr std::uint32_t kLocationNotForSale = 2;
+constexpr std::uint32_t kCardOnHold = 1u << 22;
+constexpr std::int32_t kLinkedReceivedItems = 14;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+
+bool Failed() { return ProgramFailureFlag != 0; }
+void Stop() { ProgramFailureFlag = 1; }
+
+// A bad reference: the window of the document's kind checks itself and
+// shows the field at fault; an unattended caller only learns of the refusal.
+void ReportToWindow(const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  if (!o.unattended) PostAppEvent(kCheckWindowQueue, h.SourceKind, 0);
+  Stop();
+}
+
+bool Exists(std::int16_t recordType, std::int32_t id) { return id != 0 && GetKey(recordType, id) != 0; }
+
+std::int16_t CardKind(std::int32_t cardId) {
+  const std::uint8_t* r = cardId != 0 ? UseRecord(kRecordTypeCard, cardId) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(kRecordTypeCard, cardId);
+  return kind;
+}
+
+// A tax code a sale or purchase may carry.
+bool TaxCodeAcceptable(const SalePurchaseHeader& h, std::int32_t code) {
+  if (!Exists(kRecordTypeTaxCode, code)) return false;
+  return h.IsPurchase == 0 ? TaxCode_ExcludesTypes1_4_9(code)
+                           : TaxSummary_CodeTypeUnchanged(h.TaxSummary, h.TaxCodeLinks, code);
+}
+
+bool LineIsSignificant(const SalePurchaseHeader& h, const SalePurchaseLine& line) {
+  if (line.LineKind == kLineKindHeading) return false;
+  if (line.Amount != 0) return true;
+  return h.Layout == kLayoutItem && line.ItemId != 0 && (line.Quantity != 0 || line.BackorderQuantity != 0);
+}
+
+// An empty document asks before it is recorded; Cancel stops.
+void AskAboutEmptyDocument(const SalePurchaseDocument& d) {
+  const SalePurchaseHeader& h = d.header;
+  bool significant = false;
+  for (const SalePurchaseLine& line : d.lines) significant = significant || LineIsSignificant(h, line);
+  if (Lines_AnyNotEmpty(d.lines) && significant) return;
+  const std::int16_t kind = h.DocumentStage == kStageQuote ? 43
+                            : h.DocumentStage == kStageOrder ? 15
+                            : h.IsPurchase != 0              ? 1
+                                                             : 2;
+  if (AlertListParamsOffset(GetIndString(kList, kind), "", "", "", kList, 16, kQuestionVariant) == 2) Stop();
+}
+
+void CheckHeader(const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  if (h.DocumentNumber[0] == '\0') {
+    AlertFromStringList(kList, 17);
+    return Stop();
+  }
+  if (std::strlen(h.DocumentNumber) > sale::kMaxNumberCharacters) {
+    AlertFromStringList(kList, 88);
+    return Stop();
+  }
+  if (h.CardId == 0) {
+    AlertFromStringList(kList, h.IsPurchase != 0 ? 18 : 19);
+    return Stop();
+  }
+  const CategoryRecordRef category{kRecordTypeDocument, o.storedId};
+  if (!CategoryField_Validate(h.CategoryId, category, static_cast<std::int16_t>(h.SourceKind), !o.unattended)) {
+    return Stop();
+  }
+  if (CardKind(h.CardId) != card::kCustomer + h.IsPurchase) return ReportToWindow(h, o);
+  if (h.SalespersonId != 0 && CardKind(h.SalespersonId) != kEmployeeCard) return ReportToWindow(h, o);
+  for (std::int32_t entry : {h.ShipViaId, h.PaymentMethodId, h.ReferralSourceId}) {
+    if (entry != 0 && !Exists(kRecordTypeListEntry, entry)) return ReportToWindow(h, o);
+  }
+  for (std::int32_t code : {h.FreightTaxCodeId, h.TaxCodeId}) {
+    if (code != 0 && !TaxCodeAcceptable(h, code)) return ReportToWindow(h, o);
+  }
+}
+
+// An item line: the item must be sold (or bought), a line with a location
+// must be of an inventoried item, and an inventoried item's line takes the
+// one location while there is only one.
+void CheckItemLine(SalePurchaseLine* line, const SalePurchaseHeader& h, const RecordCheckOptions& o,
+                   bool severalLocations) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line->ItemId, item::kSize);
+  if (r == nullptr) return ReportToWindow(h, o);
+  const bool traded = GetField<std::int16_t>(r, h.IsPurchase != 0 ? item::kBought : item::kSold) != 0;
+  const bool inventoried = GetField<std::int16_t>(r, item::kInventoried) != 0;
+  ReleaseRecord(kRecordTypeItem, line->ItemId);
+  if (!traded || (line->LocationId != 0 && !inventoried)) return ReportToWindow(h, o);
+  if (inventoried && line->LocationId == 0 && !severalLocations) line->LocationId = 1;
+}
+
+void CheckLocation(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o,
+                   bool severalLocations) {
+  if (line.LocationId == 0) return;
+  bool refused = !Exists(kRecordTypeLocation, line.LocationId);
+  if (!refused && severalLocations && h.IsPurchase == 0 && o.recordMode != 4) {
+    const std::uint8_t* r = UseRecord(kRecordTypeLocation, line.LocationId);
+    refused = r != nullptr && GetRecordSize(r) > kLocationFlags && (r[kLocationFlags] & kLocationNotForSale) != 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeLocation, line.LocationId);
+  }
+  if (!refused) return;
+  if (!o.unattended) return ReportToWindow(h, o);
+  sys::CString text;
+  LoadListStringParams(text, kSalesTexts, 115, Recurring_GetName(o.recurringTemplate).c_str(), "", "", "");
+  ParamText(text, "", "", "");
+  AlertKind0(kRefusedLocationAlert);
+  Stop();
+}
+
+void CheckActivityLine(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  if (line.ItemId == 0) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line.ItemId, item::kSize);
+  if (r == nullptr) return ReportToWindow(h, o);
+  const bool sold = GetField<std::int16_t>(r, item::kSold) != 0;
+  const bool activity = RecordImageKind(r) == kActivityKind;
+  const std::int32_t income = GetField<std::int32_t>(r, item::kIncomeAccount);
+  ReleaseRecord(kRecordTypeItem, line.ItemId);
+  if (h.IsPurchase == 0 && !sold) return ReportToWindow(h, o);
+  if (activity && line.Amount != 0 && Account_IsUnusable(income)) {
+    sys::CString text;
+    LoadListStringParams(text, kList, 38, Item_GetNumber(line.ItemId), "", "", "");
+    ShowMessage(text);
+    PostAppEvent(kOpenKindForValueQueue, kActivityInformationKind, line.ItemId);
+    Stop();
+  }
+}
+
+// A line's account, job and tax code.
+void CheckLineReferences(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  if (line.AccountId == 0) {
+    const bool needsAccount = h.Layout != kLayoutItem && h.Layout != kLayoutTimeBilling;
+    if (line.LineKind != kLineKindHeading && needsAccount && line.Amount != 0) {
+      AlertFromStringList(kList, 41);
+      Stop();
+    }
+  } else {
+    const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, line.AccountId, account::kSize);
+    bool bad = a == nullptr || GetField<std::int16_t>(a, account::kHeader) != 0;
+    if (a != nullptr) {
+      const std::int32_t currency = GetField<std::int32_t>(a, account::kCurrency);
+      const std::int32_t counterpart = GetField<std::int32_t>(a, account::kExchangeAccount);
+      ReleaseRecord(kRecordTypeAccount, line.AccountId);
+      if (!bad && IsMultiCurrencyEnabled() && currency != 0) {
+        const std::int32_t documentCurrency = o.currency != nullptr ? o.currency->currency : 0;
+        bad = !IsAccountInCurrency(line.AccountId, documentCurrency, true) || counterpart == 0 ||
+              !Exists(kRecordTypeCurrency, currency);
+      }
+    }
+    if (bad) return ReportToWindow(h, o);
+  }
+  if (Failed()) return;
+  if (line.JobId != 0) {
+    const std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, line.JobId, job::kSize);
+    const bool bad = j == nullptr || GetField<std::int16_t>(j, job::kHeader) != 0;
+    if (j != nullptr) ReleaseRecord(kRecordTypeJob, line.JobId);
+    if (bad) return ReportToWindow(h, o);
+  }
+  if (line.TaxCodeId != 0 && !TaxCodeAcceptable(h, line.TaxCodeId)) ReportToWindow(h, o);
+}
+
+void CheckLines(SalePurchaseDocument* d, const RecordCheckOptions& o) {
+  const SalePurchaseHeader& h = d->header;
+  const bool severalLocations = HasSeveralLocations();
+  if (h.Layout == kLayoutItem) {
+    for (SalePurchaseLine& line : d->lines) {
+      if (!Failed() && line.ItemId != 0) CheckItemLine(&line, h, o, severalLocations);
+    }
+    for (const SalePurchaseLine& line : d->lines) {
+      if (!Failed()) CheckLocation(line, h, o, severalLocations);
+    }
+  }
+  if (h.Layout == kLayoutTimeBilling) {
+    for (const SalePurchaseLine& line : d->lines) {
+      if (!Failed()) CheckActivityLine(line, h, o);
+    }
+  }
+  for (const SalePurchaseLine& line : d->lines) {
+    if (!Failed()) CheckLineReferences(line, h, o);
+  }
+}
+
+// A purchase receiving items holds receipts (2), a bill of received items
+// is made from them (5).
+void SetReceiptCode(SalePurchaseDocument* d) {
+  SalePurchaseHeader& h = d->header;
+  if (h.IsPurchase == 0 || h.Layout != kLayoutItem) return;
+  if (h.DocumentStage == kStageReceiveItems) h.ReceiptCode = 2;
+  if (IsPostedTransactionType(h.ReceiptCode, 0, nullptr) && h.DocumentStage == kStageInvoice &&
+      AnyLinePreviouslyReceived(d->lines, false)) {
+    h.ReceiptCode = 5;
+  }
+}
+
+// The receivable, payable or received-items account the journal will name.
+void CheckTradeAccount(const SalePurchaseHeader& h, const LinkedAccountBlock& linked) {
+  const std::int32_t role = PostingPlan_Of(h).documentLinkedAccount;
+  if (LinkedAccounts_CheckRole(linked, role, false) == 0) return Stop();
+  if (h.IsPurchase != 0 && h.Layout == kLayoutItem && role != kLinkedReceivedItems && h.ReceiptCode >= 2 &&
+      LinkedAccounts_CheckRole(linked, kLinkedReceivedItems, false) == 0) {
+    Stop();
+  }
+}
+
+bool AnyCostFreightTax(const SalePurchaseHeader& h) {
+  for (int t : {1, 2, 4, 6, 9, 10}) {
+    if (h.FreightTax[t] != 0) return true;
+  }
+  return false;
+}
+
+bool AnyTax(const double* tax) {
+  for (int t = 0; t < kTaxTypeCount; ++t) {
+    if (tax[t] != 0) return true;
+  }
+  return false;
+}
+
+// The freight and tax accounts the posting will need.
+void CheckPostingAccounts(const SalePurchaseDocument& d, const LinkedAccountBlock& linked) {
+  const SalePurchaseHeader& h = d.header;
+  if (h.SourceKind == kHistoricalPurchaseKind) return;
+  const bool sale = h.IsPurchase == 0;
+  const bool freightSeparate = !sale && TaxCode_HasTypeIn13578(h.FreightTaxCodeId, h.TaxSummary, h.TaxCodeLinks);
+  if (h.Uninvoiced == 0) {
+    if ((h.Freight != 0 || (!sale && AnyCostFreightTax(h))) &&
+        LinkedAccounts_CheckRole(linked, sale ? 8 : 15, false) == 0) {
+      return Stop();
+    }
+    if (AnyTax(h.FreightTax) && (sale || freightSeparate) &&
+        !TaxCode_CheckLinkedAccounts(sale, h.FreightTaxCodeId, h.TaxSummary, h.TaxCodeLinks, h.SourceKind, true)) {
+      return Stop();
+    }
+  }
+  for (const SalePurchaseLine& line : d.lines) {
+    if (Failed() || line.TaxCodeId == 0 || !AnyTax(line.Tax)) continue;
+    if ((sale || TaxCode_HasTypeIn13578(line.TaxCodeId, h.TaxSummary, h.TaxCodeLinks)) &&
+        !TaxCode_CheckLinkedAccounts(sale, line.TaxCodeId, h.TaxSummary, h.TaxCodeLinks, h.SourceKind, true)) {
+      Stop();
+    }
+  }
+  if (!Failed() && h.Uninvoiced != 0 && h.PaidToday != 0 &&
+      LinkedAccounts_CheckRole(linked, sale ? 9 : 16, false) == 0) {
+    Stop();
+  }
+}
+
+struct StoredFigures {
+  bool found = false;
+  std::int16_t stamp = 0;
+  double balanceDue = 0;
+};
+
+StoredFigures ReadStored(std::int32_t id) {
+  StoredFigures s;
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
+  if (r == nullptr) return s;
+  s.found = true;
+  s.stamp = GetField<std::int16_t>(r, sale::kStamp);
+  s.balanceDue = GetField<double>(r, sale::kBalanceDue);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return s;
+}
+
+void CheckCardHold(std::int32_t cardId) {
+  const std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
+  if (c == nullptr) return;
+  const bool held = (GetField<std::uint32_t>(c, card::kFlags) & kCardOnHold) != 0;
+  ReleaseRecord(kRecordTypeCard, cardId);
+  if (!held) return;
+  sys::CString text;
+  LoadListStringParams(text, kList, 65, Card_GetFullName(cardId), "", "", "");
+  ParamText(text, GetIndString(kList, 66), "", "");
+  AlertKind0(kCardHoldAlert);
+  Stop();
+}
+
+bool IsAutomaticNumber(const SalePurchaseHeader& h) {
+  return SalePurchase_AutomaticNumberText() == h.DocumentNumber;
+}
+
+// The number the document would be given: the next of its side, or in the
+// miscellaneous layout the next of its document kind.
+std::string NextNumber(const SalePurchaseHeader& h) {
+  if (h.Layout == kLayoutMiscellaneous) return FormatNextDocumentNumber(h.IsPurchase + 1);
+  return SalePurchaseNumber_Next(h.IsPurchase);
+}
+
+void TakeNumber(SalePurchaseHeader* h) {
+  const std::string number = NextNumber(*h);
+  if (h->Layout == kLayoutMiscellaneous) {
+    SetNextDocumentNumber(h->IsPurchase + 1, number.c_str());
+  } else {
+    SalePurchaseNumber_MarkUsed(h->IsPurchase, number.c_str());
+  }
+  SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, number.c_str(), sale::kMaxNumberCharacters);
+}
+
+void GiveNumberBack(SalePurchaseHeader* h) {
+  if (h->Layout == kLayoutMiscellaneous) {
+    ReleaseDocumentNumber(h->IsPurchase + 1, h->DocumentNumber);
+  } else {
+    SalePurchaseNumber_Release(h->IsPurchase, h->DocumentNumber);
+  }
+  SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, SalePurchase_AutomaticNumberText(),
+                        kDocumentNumberSize - 1);
+}
+
+// Steps after the references: the stored record changed meanwhile, the
+// inventory, a past date, card hold and credit limit.
+void AskBeforeRecording(SalePurchaseDocument* d, const RecordCheckOptions& o, const StoredFigures& stored) {
+  const SalePurchaseHeader& h = d->header;
+  if (stored.found && stored.stamp != h.RecordStamp) ConfirmFromList(kList, h.IsPurchase != 0 ? 1 : 2);
+  if (Failed() || !SalePurchase_ProjectInventory(*d, o)) return;
+  if (h.Uninvoiced == 0 && o.pastDateQuestion && static_cast<DayNumber>(h.Date) < TodayDayNumber &&
+      AlertListParamsOffset(GetIndString(kList, h.IsPurchase != 0 ? 1 : 2), "", "", "", kList, 29,
+                            kQuestionVariant) == 2) {
+    return Stop();
+  }
+  if (o.fromRegister) return;
+  CheckCardHold(h.CardId);
+  if (Failed()) return;
+  double amount = h.BalanceDue;
+  if (h.StageAsLoaded > kStageOrder && stored.found) amount = R2(h.BalanceDue - stored.balanceDue);
+  const std::string number = IsAutomaticNumber(h) ? NextNumber(h) : std::string(h.DocumentNumber);
+  SalePurchase_CheckCreditLimit(number.c_str(), FormatDate(h.Date, h.YearEndAdjustment), h.CardId, amount,
+                                h.DocumentStage, o.unattended, o.recordMode);
+}
+
+}  // namespace
+
+bool SalePurchase_CheckBeforeRecord(SalePurchaseDocument* document, const RecordCheckOptions& options) {
+  if (document == nullptr) return false;
+  SalePurchaseHeader& h = document->header;
+  ProgramFailureFlag = 0;
+  const StoredFigures stored = ReadStored(options.storedId);
+  AskAboutEmptyDocument(*document);
+  if (!Failed()) CheckHeader(h, options);
+  if (!Failed()) CheckLines(document, options);
+  const bool referencesFailed = Failed();
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(GetRecordCurrency(kRecordTypeCard, h.CardId, true));
+  SetReceiptCode(document);
+  if (!referencesFailed) CheckTradeAccount(h, linked);
+  if (!Failed()) CheckPostingAccounts(*document, linked);
+  if (!Failed()) AskBeforeRecording(document, options, stored);
+  bool reserved = false;
+  if (IsAutomaticNumber(h) && !referencesFailed) {
+    TakeNumber(&h);
+    reserved = true;
+  }
+  SalePurchase_PreparePayment(&h, options.fromRegister);
+  if (Failed() && reserved) GiveNumberBack(&h);
+  return !Failed();
+}

@@ -1,0 +1,204 @@
+// Taking back a recorded sale or purchase (sale_purchase_reversal.h).
+#include "trade/sale_purchase_reversal.h"
+
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/tax_summary.h"
+#include "data/updates.h"
+#include "objects/cost_adjustments.h"
+#include "objects/cost_layers.h"
+#include "objects/fiscal_periods.h"
+#include "objects/item_locations.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/reversal.h"
+#include "objects/sale_purchase_document.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_type_tests.h"
+#include "setup/payment_terms.h"
+#include "trade/item_order_totals.h"
+#include "trade/sale_purchase_histories.h"
+
+namespace {
+
+constexpr std::int16_t kHistorySales = 9;
+constexpr std::int16_t kHistoryPurchases = 58;
+constexpr std::int32_t kSaleMoveKind = 30;
+constexpr std::int16_t kAllocationsByLine = 3;
+constexpr int kAllocationLink = 32;
+constexpr std::int32_t kFieldAllocationLink = 4730;
+constexpr std::int16_t kReferenceList = 128;
+constexpr std::int16_t kTexts = 20007;
+constexpr std::int16_t kAppliedMessage = 3;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+double R3(double x) { return RoundToDecimals(3, x); }
+
+bool CostsByLayers(std::int32_t layout) { return layout == kLayoutItem || layout == kLayoutTimeBilling; }
+
+// An invoice's item line: its history, its location's quantity and its layers.
+void ReverseInvoiceLine(const SalePurchaseHeader& h, const SalePurchaseLine& line, std::int32_t yearIndex,
+                        std::int16_t period, const TransactionCurrency& currency, bool deletedForGood) {
+  const bool purchase = h.IsPurchase != 0;
+  const double quantity = R3(-line.Quantity);
+  ItemHistory_Add(purchase ? kHistoryPurchases : kHistorySales, line.ItemId, yearIndex, period, quantity,
+                  R2(-line.CostOfGoods), R2(-line.Amount), &currency);
+  MoveItemLocationQuantity(h.IsPurchase, line.ItemId, line.LocationId, quantity, 0, kSaleMoveKind + h.IsPurchase);
+  if (!CostsByLayers(h.Layout)) return;
+  if (purchase) {
+    CostLayer_ReleaseSupplyLine(line.LineRecordId, line.ItemId, false, deletedForGood);
+  } else {
+    CostLayer_ReleaseSaleLine(line.LineRecordId, line.ItemId, deletedForGood);
+  }
+}
+
+// An order's item line: its outstanding quantity leaves the committed or
+// on-order totals; what a purchase order received leaves stock.
+void ReverseOrderLine(const SalePurchaseHeader& h, const SalePurchaseLine& line, bool receivingOrder,
+                      bool deletedForGood) {
+  const double quantity = R3(-line.Quantity);
+  const double received = R3(-line.PreviouslyReceived);
+  const double q = received != 0 ? R3(quantity - received) : quantity;
+  const std::int32_t kind = kSaleMoveKind + h.IsPurchase;
+  Item_AdjustOrderQuantity(h.IsPurchase, q, line.ItemId);
+  MoveItemLocationQuantity(h.IsPurchase, line.ItemId, line.LocationId, q, 1, kind);
+  if (!receivingOrder || received == 0) return;
+  MoveItemLocationQuantity(h.IsPurchase, line.ItemId, line.LocationId, received, 0, kind);
+  CostLayer_ReleaseSupplyLine(line.LineRecordId, line.ItemId, false, deletedForGood);
+}
+
+void DeleteLineRecord(std::int32_t lineRecordId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocumentLine, lineRecordId, sale_line::kSize);
+  if (r == nullptr) return;
+  const std::int32_t text = GetField<std::int32_t>(r, sale_line::kDescriptionText);
+  ReleaseRecord(kRecordTypeDocumentLine, lineRecordId);
+  if (text != 0) DeleteRecord(kRecordTypeText2, text);
+  DeleteRecord(kRecordTypeDocumentLine, lineRecordId);
+}
+
+}  // namespace
+
+void SalePurchase_DetachLineAllocations(std::int32_t lineRecordId, std::int32_t jobId, std::int32_t documentId) {
+  if (lineRecordId == 0 || jobId == 0 || documentId == 0) return;
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, lineRecordId);
+  std::vector<std::int32_t> ids;
+  for (std::uint8_t* r = FindRecord(kRecordTypeAllocation, kAllocationsByLine, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeAllocation, kAllocationsByLine, prefix, 4, kRelationEqual)) {
+    ids.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypeAllocation, ids.back());
+  }
+  for (std::int32_t id : ids) {
+    std::uint8_t* r = UseRecord(kRecordTypeAllocation, id);
+    if (r == nullptr) continue;
+    PutField<std::int32_t>(r, kAllocationLink, 0);
+    MarkRecordChanged(kFieldAllocationLink, id);
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+}
+
+void SalePurchase_ReverseLines(std::int32_t documentId, bool reverseEffects, bool deletedForGood, bool detachAll) {
+  SalePurchaseDocument d;
+  TransactionCurrency currency;
+  if (!SalePurchase_LoadDocument(documentId, &d, &currency)) return;
+  const SalePurchaseHeader& h = d.header;
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
+  const bool purchase = h.IsPurchase != 0;
+  const bool order = h.Uninvoiced != 0 && h.DocumentStage == kStageOrder;
+  const bool receivingOrder = purchase && order && IsPostedTransactionType(h.ReceiptCode, 1, &h);
+  if (reverseEffects && h.Uninvoiced == 0) {
+    CardHistory_Add(h.CardId, yearIndex, period, R2(-h.Subtotal));
+    CardHistory_Add(h.SalespersonId, yearIndex, period, R2(-h.Subtotal));
+  }
+  for (const SalePurchaseLine& line : d.lines) {
+    if (line.ItemId != 0 && reverseEffects && h.Uninvoiced == 0) {
+      ReverseInvoiceLine(h, line, yearIndex, period, currency, deletedForGood);
+    } else if (line.ItemId != 0 && reverseEffects && order) {
+      ReverseOrderLine(h, line, receivingOrder, deletedForGood);
+    } else if (line.ItemId != 0 && !reverseEffects && !purchase) {
+      DeleteItemLocationIfEmptyFor(line.ItemId, line.LocationId);
+      DetachCostAdjustments(documentId, line.LineRecordId, detachAll);
+    }
+    SalePurchase_DetachLineAllocations(line.LineRecordId, line.JobId, documentId);
+    DeleteLineRecord(line.LineRecordId);
+  }
+  if (d.lines.empty() && !reverseEffects && !purchase && h.Layout == kLayoutItem) {
+    DetachCostAdjustments(documentId, 0, detachAll);
+  }
+  SalePurchase_FreeDocument(&d);
+}
+
+void SalePurchase_ReverseRecorded(std::int32_t documentId, bool deletedForGood) {
+  const std::int32_t firstLine = FindTransactionFirstLine(documentId);
+  SalePurchase_ReverseLines(documentId, true, deletedForGood, false);
+  if (firstLine != 0) UnpostTransactionWithCopy(firstLine, false, false);
+}
+
+bool SalePurchase_HasAppliedTransactions(std::int32_t documentId) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  bool applied = false;
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, &position);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    const std::uint32_t slot = (journal::Flags(r) >> journal::kDocumentIndexShift) & 15;
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(r));
+    // The document's own lines carry slots 0, 3 and 5 (subtotal, tax, freight).
+    if (slot != 0 && slot != 3 && slot != 5) applied = true;
+  }
+  SetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, position);
+  return applied;
+}
+
+void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts) {
+  const std::int32_t id = *documentId;
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
+  if (r == nullptr) return;
+  const bool purchase = RecordImageKind(r) == kKindSale + 1;
+  const std::int32_t text = GetField<std::int32_t>(r, sale::kTextRecord);
+  const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
+  const std::int32_t card = GetField<std::int32_t>(r, sale::kCard);
+  const std::int32_t currency = GetField<std::int32_t>(r, sale::kCurrencyRecord);
+  const std::int32_t terms = GetField<std::int32_t>(r, sale::kTerms);
+  const bool referenced = r[sale::kCustomerReference] != 0;
+  ReleaseRecord(kRecordTypeDocument, id);
+  if (text != 0) DeleteRecord(kRecordTypeDocumentText, text);
+  if (updateCardCounts && (status == kStatusCredit || status == kStatusClosed)) Card_AddPaymentCounts(card, -1, 0);
+  SalePurchase_NotifyChanged(id);
+  RebuildAmountHistory(kRecordTypeDocument, id, nullptr, nullptr);
+  if (referenced) NotifyListUpdate(static_cast<std::int16_t>(kReferenceList + (purchase ? 1 : 0)), nullptr, false);
+  DeleteRecord(kRecordTypeDocument, id);
+  if (currency != 0) DeleteRecord(kRecordTypeTransactionCurrency, currency);
+  if (terms != 0 && !IsTermsRecordInUse(terms)) DeleteRecord(kRecordTypePaymentTerms, terms);
+  *documentId = 0;
+}
+
+bool SalePurchase_RecordDeletion(std::int32_t documentId) {
+  ProgramFailureFlag = 0;
+  if (!BeginUpdate()) return false;
+  if (SalePurchase_HasAppliedTransactions(documentId)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, documentId, sale::kSize);
+    const bool purchase = r != nullptr && RecordImageKind(r) == kKindSale + 1;
+    if (r != nullptr) ReleaseRecord(kRecordTypeDocument, documentId);
+    sys::CString message;
+    LoadListStringParams(message, kTexts, kAppliedMessage, GetIndString(kTexts, purchase ? 1 : 2), "", "", "");
+    ShowMessage(message);
+    ProgramFailureFlag = 1;
+  } else {
+    SalePurchase_ReverseRecorded(documentId, true);
+    SalePurchase_Delete(&documentId, true);
+  }
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  EndUpdate();
+  return ProgramFailureFlag == 0;
+}
