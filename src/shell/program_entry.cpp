@@ -108,6 +108,7 @@
 #include "setup/users.h"
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
+#include "trade/sales_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
 #include "win/accelerators.h"
@@ -320,6 +321,7 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
+  RegisterSalesWindowClasses();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
