@@ -377,7 +377,11 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesTaxCodeField: return h.TaxCodeId > 0 ? sys::CString(GetTaxCodeName(h.TaxCodeId).c_str()) : sys::CString();
     case kSalesTaxField: return Money(Signed(h.TaxTotal));
     case kSalesTotalField: return Money(Signed(RoundToDecimals(2, h.Subtotal + h.Freight + h.TaxTotal)));
-    case kSalesPaidTodayField: return Money(side_ == 1 ? h.PaidToday : -h.PaidToday);
+    case kSalesPaidTodayField: {
+      // A stored transaction shows what has been applied to it.
+      const double paid = s.recordMode == kRecordModeNew ? h.PaidToday : h.AmountApplied;
+      return Money(side_ == 1 ? paid : -paid);
+    }
     case kSalesBalanceField: return Money(Signed(h.BalanceDue));
     default: return {};
   }
@@ -443,6 +447,30 @@ void SalesWindow::DrawColumnTitles() {
   }
 }
 
+// A line left of every column of the layout but the first, down the rows.
+void SalesWindow::DrawColumnLines() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const SalesWindowState& s = State();
+  std::int32_t top = 0, bottom = 0, first = 1 << 30;
+  std::int32_t left[kSalesColumns] = {};
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id < kGridFirstCellId) continue;
+    const std::int32_t column = (field.id - kGridFirstCellId) % kSalesColumns;
+    if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) continue;
+    if (top == 0 || field.rect.top < top) top = field.rect.top;
+    if (field.rect.bottom > bottom) bottom = field.rect.bottom;
+    left[column] = field.rect.left;
+    if (field.rect.left < first) first = field.rect.left;
+  }
+  for (const std::int32_t x : left) {
+    if (x == 0 || x == first) continue;
+    MoveTo(x, top);
+    LineTo(x, bottom);
+  }
+}
+
 std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
@@ -459,6 +487,7 @@ std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
     SetPortColours(foreground, background);
   }
   DrawColumnTitles();
+  DrawColumnLines();
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == 301 ||
@@ -598,9 +627,8 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
       }
       win::RECT r{};
       win::GetWindowRect(control, &r);
-      win::POINT corner{r.left, r.top};
-      win::ScreenToClient(CurrentSlot()->contentHwnd, &corner);
-      const gdi::RECT at{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+      ScreenRectToClient(CurrentSlot()->hwnd, &r);
+      const gdi::RECT at{r.left, r.top, r.right, r.bottom};
       const std::int16_t list = withTimeBilling ? kSalesLayoutList : kOtherLayoutList;
       std::int32_t chosen = current;
       if (TrackPopupAtRect(&at, list, &chosen, 3) != 0 && chosen >= 0 && chosen < count) ChooseLayout(layouts[chosen]);

@@ -116,6 +116,7 @@ class SalesWindow : public WindowController {
   void ApplyCard(std::int32_t card);
   void AppendLineWhenLastUsed();
   void DrawColumnTitles();
+  void DrawColumnLines();
   void MarkChanged();
   // A typed amount or quantity with the side's sign.
   double Signed(double typed) const { return side_ == 1 ? -typed : typed; }

@@ -433,4 +433,23 @@ TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
   EXPECT_EQ(Shown(0).header.FreightTaxCodeId, kTaxCodeNone) << "no freight here";
 }
 
+struct NumberCase {
+  const char* typed;
+  const char* stored;
+};
+
+// The number kept is the number checked: at most 8 characters, digits
+// zero-padded to 8.
+TEST_F(SalesWindowTest, TheNumberFieldKeepsEightCharacters) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  const NumberCase cases[] = {{"42", "00000042"}, {"123456789", "12345678"}, {"A-77", "A-77"}, {"00000001", "00000001"}};
+  for (const NumberCase& c : cases) {
+    ASSERT_TRUE(w->BeginEditField(kSalesNumberField));
+    TypeAndTab(c.typed);
+    EXPECT_STREQ(Shown(0).header.DocumentNumber, c.stored) << c.typed;
+  }
+}
+
 }  // namespace
