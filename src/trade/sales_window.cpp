@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cards/card_fields.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
@@ -17,7 +18,9 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/job_field.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -30,6 +33,7 @@
 #include "objects/window_messages.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
+#include "trade/sales_window_checks.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -65,6 +69,15 @@ constexpr std::int16_t kRecordingRefused = 44;
 constexpr std::int16_t kRecordingFailed = 45;
 constexpr std::int16_t kNothingToRecord = 46;
 constexpr std::int16_t kCardFirst = 47;
+constexpr std::int16_t kCardOnHold = 48;
+constexpr std::int16_t kOverCreditLimit = 49;
+constexpr std::int16_t kLocationFirst = 50;
+constexpr std::int16_t kLineWithoutJob = 51;
+constexpr std::int16_t kReceivedAboveOrderedText = 52;
+constexpr std::int16_t kNothingOrderedText = 53;
+constexpr std::int16_t kReceivedBelowBeforeText = 54;
+// Company preferences: check a customer's credit when it is chosen.
+constexpr std::int16_t kPrefCheckCredit = 1002;
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
 constexpr std::int16_t kSalesLayoutList = 2611;
@@ -774,6 +787,21 @@ std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
 
 void SalesWindow::MarkChanged() { State().changed = true; }
 
+// A customer on hold is refused; one over its credit limit (when the
+// company checks credit) only when the user says so.
+bool SalesWindow::CustomerMaySell(std::int32_t card) const {
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const std::string name = Card_GetName(card).c_str();
+  if (Card_IsOnHold(card)) {
+    AlertListStringParams(list, kCardOnHold, name.c_str(), "", "", "");
+    return false;
+  }
+  const double excess = GetPreferenceFlag(kPrefCheckCredit) != 0 ? Card_CreditExcess(card) : 0;
+  if (excess <= 0) return true;
+  const std::string limit = Money(Card_GetDouble(card, card::kCreditLimit)).c_str();
+  return AskQuestion(name.c_str(), limit.c_str(), Money(excess).c_str(), "", list, kOverCreditLimit, 0, 0, false);
+}
+
 // The card brings its terms, tax codes, discount and prices; a new card
 // also names the ship-to address and the journal memo.
 void SalesWindow::ApplyCard(std::int32_t card) {
@@ -794,6 +822,10 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
     case kSalesCardField:
       CardField_HandleNoNew(0, h.CardId, side_ == 1 ? kVendorList : kCustomerList, &out);
       if (ProgramFailureFlag != 0 || out == h.CardId || out == 0) return;
+      if (side_ == 0 && !CustomerMaySell(out)) {
+        ProgramFailureFlag = 1;
+        return;
+      }
       ApplyCard(out);
       break;
     case kSalesShipToField:
@@ -1055,6 +1087,9 @@ bool SalesWindow::Record() {
   const bool empty = std::all_of(copy.lines.begin(), copy.lines.end(),
                                  [](const SalePurchaseLine& l) { return l.Quantity == 0 && l.Amount == 0; });
   if (copy.lines.empty() || empty) return stop(kNothingToRecord);
+  if (!LinesReadyToRecord()) return false;
+  copy.lines = Document().lines;
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalesDocument_RecalcTotals(&copy);
@@ -1065,6 +1100,38 @@ bool SalesWindow::Record() {
   s.lastDate = copy.header.Date;
   s.lastYearEndFlag = copy.header.YearEndAdjustment;
   ShowNew();
+  return true;
+}
+
+// The line checks before recording: locations of inventoried items, a job
+// on every line when jobs are kept, received quantities of a purchase that
+// receives items. A line at fault gets the editor.
+bool SalesWindow::LinesReadyToRecord() {
+  SalesWindowState& s = State();
+  SalePurchaseDocument& d = Document();
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const auto stopAt = [&](std::int32_t line, std::int32_t column, std::int16_t item) {
+    if (item != 0) AlertFromStringList(list, item);
+    ProgramFailureFlag = 0;
+    EditCell(line, column);
+    ProgramFailureFlag = 1;
+    return false;
+  };
+  if (SalesWindow_NeedsLocations(s.changed, s.stage, s.layout)) {
+    const std::int32_t line = Lines_FirstWithoutLocation(&d.lines, severalLocations_);
+    if (line >= 0) return stopAt(line, kSalesColumnLocation, kLocationFirst);
+  }
+  if (s.stage != kStageQuote && JobsOptionEnabled(false)) {
+    const std::int32_t line = Lines_FirstWithoutJob(d.lines);
+    if (line >= 0 && !AskQuestionFromList(list, kLineWithoutJob, 0, 0)) return stopAt(line, kSalesColumnJob, 0);
+  }
+  if (side_ == 1 && s.layout == kLayoutItem && s.stage == kStageReceiveItems) {
+    std::int32_t line = -1;
+    const ReceiptFault fault = SalesWindow_CheckReceivedQuantities(d, s.stageAsLoaded, s.stage, &line);
+    if (fault == kNothingOrdered) return stopAt(line, kSalesColumnQuantity, kNothingOrderedText);
+    if (fault == kReceivedAboveOrdered) return stopAt(line, kSalesColumnSecondQuantity, kReceivedAboveOrderedText);
+    if (fault == kReceivedBelowBefore) return stopAt(line, kSalesColumnQuantity, kReceivedBelowBeforeText);
+  }
   return true;
 }
 

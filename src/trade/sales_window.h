@@ -114,6 +114,8 @@ class SalesWindow : public WindowController {
   void CommitHeader(std::int32_t fieldId);
   void CommitCell(std::int32_t line, std::int32_t column);
   void ApplyCard(std::int32_t card);
+  bool CustomerMaySell(std::int32_t card) const;
+  bool LinesReadyToRecord();
   void AppendLineWhenLastUsed();
   void DrawColumnTitles();
   void DrawColumnLines();

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "cards/card_services.h"
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
@@ -450,6 +451,19 @@ TEST_F(SalesWindowTest, TheNumberFieldKeepsEightCharacters) {
     TypeAndTab(c.typed);
     EXPECT_STREQ(Shown(0).header.DocumentNumber, c.stored) << c.typed;
   }
+}
+
+TEST_F(SalesWindowTest, ACustomerOnHoldIsRefusedWhenChosen) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::uint32_t>(r, card::kFlags, GetField<std::uint32_t>(r, card::kFlags) | kFlagCreditHold);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  ASSERT_NE(Open(kSalesWindowKind), nullptr);
+  ChooseCard(customer_);
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Shown(0).header.CardId, 0);
+  EXPECT_EQ(EditField(), kSalesCardField) << "the card field stays open";
 }
 
 }  // namespace
