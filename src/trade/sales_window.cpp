@@ -286,7 +286,7 @@ void SalesWindow::RefreshHeader() {
   };
   const FieldRule rules[] = {
       {kSalesCardField, open},
-      {kSalesShipToField, open && card && s.layout != kLayoutMiscellaneous},
+      {kSalesShipToField, open && card && freightLayout},
       {kSalesNumberField, open && card},
       {kSalesDateField, open && card},
       {kSalesReferenceField, open && card},
@@ -609,11 +609,15 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
     s.currentLine = 0;
   }
   SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+  // Only the service and item layouts ship: the others have no address or
+  // freight.
   if (layout != kLayoutService && layout != kLayoutItem) {
     d.header.Freight = d.header.FreightIncludingTax = 0;
     d.header.FreightTaxCodeId = kTaxCodeNone;
-  } else if (d.header.FreightTaxCodeId == kTaxCodeNone) {
-    d.header.FreightTaxCodeId = kTaxCodeNotTaxable;
+    d.header.ShipToText.clear();
+  } else {
+    if (d.header.FreightTaxCodeId == kTaxCodeNone) d.header.FreightTaxCodeId = kTaxCodeNotTaxable;
+    if (d.header.ShipToText.empty() && d.header.CardId != 0) d.header.ShipToText = Card_GetName(d.header.CardId).c_str();
   }
   if (layout != kLayoutProfessional) {
     for (SalePurchaseLine& l : d.lines) l.LineDate = 0;
@@ -808,7 +812,7 @@ void SalesWindow::ApplyCard(std::int32_t card) {
   SalePurchaseDocument& d = Document();
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();
-  d.header.ShipToText = name;
+  if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = name;
   const std::string memo = side_ == 1 ? "Purchase; " : "Sale; ";
   d.header.JournalMemoText = memo + name;
 }

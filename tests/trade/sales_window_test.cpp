@@ -432,6 +432,9 @@ TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
   w->ChooseLayout(kLayoutMiscellaneous);
   EXPECT_DOUBLE_EQ(Shown(0).header.Freight, 0);
   EXPECT_EQ(Shown(0).header.FreightTaxCodeId, kTaxCodeNone) << "no freight here";
+  EXPECT_TRUE(Shown(0).header.ShipToText.empty()) << "nor an address to ship to";
+  w->ChooseLayout(kLayoutService);
+  EXPECT_EQ(Shown(0).header.ShipToText, "Acme Stores");
 }
 
 struct NumberCase {

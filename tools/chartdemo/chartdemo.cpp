@@ -25,6 +25,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "shell/program_entry.h"
@@ -138,6 +139,8 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
     PutField<std::int32_t>(r, card::kTaxCode, code);
     ReleaseRecord(kRecordTypeCard, card);
   }
+  std::int32_t primary = 0;
+  NewRecord(kRecordTypeLocation, 1, &primary);
   Item("W-100", "Widget", 12.5, 7);
   Item("G-200", "Gadget", 40, 22);
 }
