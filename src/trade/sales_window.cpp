@@ -76,6 +76,8 @@ constexpr std::int16_t kLineWithoutJob = 51;
 constexpr std::int16_t kReceivedAboveOrderedText = 52;
 constexpr std::int16_t kNothingOrderedText = 53;
 constexpr std::int16_t kReceivedBelowBeforeText = 54;
+constexpr std::int16_t kTaxCodeNotForSales = 55;
+constexpr std::int16_t kTaxCodeWithoutComponents = 56;
 // Company preferences: check a customer's credit when it is chosen.
 constexpr std::int16_t kPrefCheckCredit = 1002;
 // Lists of the layout pop-up (with and without time billing) and of the
@@ -791,6 +793,21 @@ std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
 
 void SalesWindow::MarkChanged() { State().changed = true; }
 
+// A card chosen before any line is typed brings the layout it is kept in.
+void SalesWindow::TakeCardLayout(std::int32_t card) {
+  const SalesWindowState& s = State();
+  const SalePurchaseDocument& d = Document();
+  const bool typed = std::any_of(d.lines.begin(), d.lines.end(), [](const SalePurchaseLine& l) { return !Line_IsEmpty(l); });
+  if (typed || (side_ == 1 && s.stage == kStageReceiveItems)) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  if (r == nullptr) return;
+  const std::int16_t layout = GetField<std::int16_t>(r, card::kLayout);
+  ReleaseRecord(kRecordTypeCard, card);
+  const bool known = layout >= kLayoutService && layout <= kLayoutMiscellaneous;
+  const bool available = layout != kLayoutTimeBilling || (side_ == 0 && TimeBillingAvailable());
+  if (known && available && layout != s.layout) SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+}
+
 // A customer on hold is refused; one over its credit limit (when the
 // company checks credit) only when the user says so.
 bool SalesWindow::CustomerMaySell(std::int32_t card) const {
@@ -810,6 +827,7 @@ bool SalesWindow::CustomerMaySell(std::int32_t card) const {
 // also names the ship-to address and the journal memo.
 void SalesWindow::ApplyCard(std::int32_t card) {
   SalePurchaseDocument& d = Document();
+  TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();
   if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = name;
@@ -885,7 +903,11 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
       if (ProgramFailureFlag != 0) return;
       if (code <= 0) code = kTaxCodeNotTaxable;
       if (code == h.TaxCodeId) return;
-      if (!TaxCode_HasComponents(code)) {
+      const std::int16_t refusal = !TaxCode_HasComponents(code)                       ? kTaxCodeWithoutComponents
+                                   : side_ == 0 && code != kTaxCodeNotTaxable && !TaxCode_ExcludesTypes1_4_9(code) ? kTaxCodeNotForSales
+                                                                                     : 0;
+      if (refusal != 0) {
+        AlertFromStringList(SalesWindow_TextList(side_), refusal);
         ProgramFailureFlag = 1;
         return;
       }
@@ -1037,6 +1059,7 @@ std::int32_t SalesWindow::OnFieldEditEnd(std::int32_t failed) {
   }
   ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
   if (ProgramFailureFlag != 0) return 0;
+  SetTitleForState();
   RefreshHeader();
   RefreshRows();
   editing_ = 0;

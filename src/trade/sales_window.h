@@ -115,6 +115,7 @@ class SalesWindow : public WindowController {
   void CommitCell(std::int32_t line, std::int32_t column);
   void ApplyCard(std::int32_t card);
   bool CustomerMaySell(std::int32_t card) const;
+  void TakeCardLayout(std::int32_t card);
   bool LinesReadyToRecord();
   void AppendLineWhenLastUsed();
   void DrawColumnTitles();

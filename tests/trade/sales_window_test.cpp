@@ -343,8 +343,10 @@ TEST_F(SalesWindowTest, ADiscountOf100IsAcceptedAndAboveItRefused) {
   std::snprintf(reinterpret_cast<char*>(r + item::kName), item::kTextLength, "%s", "Widget");
   PutField<std::int16_t>(r, item::kSold, 1);
   ReleaseRecord(kRecordTypeItem, item);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int16_t>(c, card::kLayout, kLayoutItem);  // the customer buys items
+  ReleaseRecord(kRecordTypeCard, customer_);
   EndUpdate();
-  SalesWindow_State(0).lastLayout = kLayoutItem;
   SalesWindow* w = Open(kSalesWindowKind);
   ASSERT_NE(w, nullptr);
   ChooseCard(customer_);
@@ -467,6 +469,24 @@ TEST_F(SalesWindowTest, ACustomerOnHoldIsRefusedWhenChosen) {
   EXPECT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(Shown(0).header.CardId, 0);
   EXPECT_EQ(EditField(), kSalesCardField) << "the card field stays open";
+}
+
+TEST_F(SalesWindowTest, ACardBringsItsLayoutAndASaleRefusesTaxCodesItCannotTake) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int16_t>(r, card::kLayout, kLayoutProfessional);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  const std::int32_t duty = CreateTaxCode("DTY", 9);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_EQ(SalesWindow_State(0).layout, kLayoutProfessional);
+  ASSERT_TRUE(w->BeginEditField(kSalesTaxCodeField));
+  TypeAndTab("DTY");
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Shown(0).header.TaxCodeId, duty);
+  EXPECT_EQ(EditField(), kSalesTaxCodeField) << "the tax code stays open";
 }
 
 }  // namespace
