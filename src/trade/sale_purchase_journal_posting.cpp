@@ -1,7 +1,6 @@
 // Posting a sale's or purchase's journal (sale_purchase_journal_posting.h).
 #include "trade/sale_purchase_journal_posting.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/memory.h"
@@ -30,7 +29,7 @@ TransactionHeader* NewHeader(const SalePurchaseHeader& h, std::int32_t journalCl
   header->secondKind = sourceKind;
   header->memo = NewTextBlock(memo->c_str());
   memo->clear();
-  std::strncpy(header->reference, reference, sizeof header->reference - 1);
+  SalePurchase_CopyText(header->reference, sizeof header->reference, reference, sizeof header->reference - 1);
   return header;
 }
 

@@ -114,6 +114,13 @@ constexpr std::int32_t kSalesLayouts[] = {kLayoutService, kLayoutItem, kLayoutPr
                                           kLayoutMiscellaneous};
 constexpr std::int32_t kPurchaseLayouts[] = {kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutMiscellaneous};
 
+// The order Tab takes through a line's cells (the resource's focus list).
+constexpr std::int32_t kCellTabOrder[] = {
+    kSalesColumnDate,        kSalesColumnHours,           kSalesColumnQuantity,        kSalesColumnSecondQuantity,
+    kSalesColumnActivity,    kSalesColumnItem,            kSalesColumnLocation,        kSalesColumnDescription,
+    kSalesColumnDatedDescription, kSalesColumnItemDescription, kSalesColumnAccount,   kSalesColumnPrice,
+    kSalesColumnDiscount,    kSalesColumnAmount,          kSalesColumnJob};
+
 // Header colours by stage: quote, order, invoice or bill, receive items.
 constexpr gdi::COLORREF kStageColour[] = {MakeColour(249, 209, 173), MakeColour(252, 251, 207),
                                           MakeColour(213, 233, 253), MakeColour(217, 255, 216)};
@@ -667,10 +674,23 @@ std::int32_t SalesWindow::OnFocusMoved(std::int32_t fieldId) {
   return BeginEditField(fieldId);
 }
 
+// The rows of cells the window has, which may be fewer than the rows its
+// list's height holds.
+std::int32_t SalesWindow::CellRows() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  std::int32_t cells = 0;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) cells += slot->fields[i].id >= kGridFirstCellId ? 1 : 0;
+  return cells / kSalesColumns;
+}
+
 bool SalesWindow::EditCell(std::int32_t line, std::int32_t column) {
   if (!CellEnabled(line, column)) return false;
   State().currentLine = line;
-  if (ScrollListToRow(kGrid, line)) RefreshRows();
+  bool moved = ScrollListToRow(kGrid, line);
+  const std::int32_t beyondCells = ListShownRows(kGrid) - CellRows();
+  if (beyondCells > 0 && line - ListTopRow(kGrid) >= CellRows()) moved = ScrollListToRow(kGrid, line + beyondCells);
+  if (moved) RefreshRows();
   const std::int32_t cell = CellOf(line, column);
   return cell != 0 && BeginEditField(cell) != 0;
 }
@@ -1063,8 +1083,29 @@ std::int32_t SalesWindow::OnFieldEditEnd(std::int32_t failed) {
   RefreshHeader();
   RefreshRows();
   editing_ = 0;
+  const bool forward = NavigationState >= kNavigationForwardArrow && NavigationState < kNavigationBackArrow;
+  if (forward && id >= kGridFirstCellId && TabToNextCell(LineOfCell(id), (id - kGridFirstCellId) % kSalesColumns)) {
+    ++FocusMoveCount;  // the focus has moved: the key is not to move it again
+    return 1;
+  }
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+// Tab in the lines goes to the next cell of the line that can be typed in,
+// then to the next line's first, scrolling the rows; false after the last
+// line, where Tab leaves the lines.
+bool SalesWindow::TabToNextCell(std::int32_t line, std::int32_t column) {
+  const std::int32_t* at = std::find(std::begin(kCellTabOrder), std::end(kCellTabOrder), column);
+  if (at == std::end(kCellTabOrder)) return false;
+  for (const std::int32_t* next = at + 1; next != std::end(kCellTabOrder); ++next) {
+    if (CellEnabled(line, *next)) return EditCell(line, *next);
+  }
+  if (line + 1 >= static_cast<std::int32_t>(Document().lines.size())) return false;
+  for (const std::int32_t c : kCellTabOrder) {
+    if (CellEnabled(line + 1, c)) return EditCell(line + 1, c);
+  }
+  return false;
 }
 
 // A record chosen in the lookup list of a card, item, account, job,

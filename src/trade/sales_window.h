@@ -118,6 +118,8 @@ class SalesWindow : public WindowController {
   void TakeCardLayout(std::int32_t card);
   bool LinesReadyToRecord();
   void AppendLineWhenLastUsed();
+  bool TabToNextCell(std::int32_t line, std::int32_t column);
+  std::int32_t CellRows() const;
   void DrawColumnTitles();
   void DrawColumnLines();
   void MarkChanged();

@@ -489,4 +489,21 @@ TEST_F(SalesWindowTest, ACardBringsItsLayoutAndASaleRefusesTaxCodesItCannotTake)
   EXPECT_EQ(EditField(), kSalesTaxCodeField) << "the tax code stays open";
 }
 
+// More lines than rows shown: Tab from the last shown row scrolls on.
+TEST_F(SalesWindowTest, TypingGoesOnPastTheLastRowShown) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  for (int i = 1; i <= 12; ++i) {
+    TypeAndTab("Line " + std::to_string(i));
+    TypeAndTab(Number(income_));
+    TypeAndTab(std::to_string(i));
+    TypeAndTab("");  // job
+  }
+  ASSERT_EQ(Shown(0).lines.size(), 13u);
+  EXPECT_EQ(Shown(0).lines[11].DescriptionText, "Line 12");
+  EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, 78);
+}
+
 }  // namespace
