@@ -51,7 +51,7 @@ SalesWindow* SetUpOnce() {
   static TempFolder folder;
   if (done) return static_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
   done = true;
-  SetUpHeadlessFrame(RegisterSalesWindowClasses);
+  SetUpHeadlessFrame(RegisterSalesWindowClasses, KindPaintingChildProc);
   CreateCompanyFileOf2025(folder);
   BeginUpdate();
   CreateTaxCode("N-T", 4);
