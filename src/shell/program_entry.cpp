@@ -108,6 +108,7 @@
 #include "setup/users.h"
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
+#include "trade/received_order_recalculation.h"
 #include "trade/sales_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
@@ -322,6 +323,7 @@ void InitApplication() {
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
+  SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
