@@ -17,6 +17,7 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "cards/card_creation.h"
@@ -32,6 +33,8 @@
 #include "shell/sign_on.h"
 
 namespace {
+
+constexpr std::int16_t kPrefCheckCredit = 1002;
 
 const char* const kTopNames[9] = {"Assets", "Liabilities", "Equity", "Income", "Cost of Sales", "Expenses", "",
                                   "Other Income", "Other Expenses"};
@@ -121,7 +124,8 @@ std::int32_t Item(const char* number, const char* name, double price, double cos
 }
 
 // What sales and purchases post to, a customer and a supplier taxed at
-// the sample code, and two items, for the sales and purchases windows.
+// the sample code with a credit limit of 1,000 that the company checks,
+// and two items, for the sales and purchases windows.
 void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t payables, std::int32_t services,
                     std::int32_t freight, std::int32_t taxPayable, std::int32_t code) {
   SetCompanyLinkedAccount(6, receivables);
@@ -137,8 +141,10 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
     CreateCard(&card, type, name, "", false, false, false);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
     PutField<std::int32_t>(r, card::kTaxCode, code);
+    PutField<double>(r, card::kCreditLimit, 1000);
     ReleaseRecord(kRecordTypeCard, card);
   }
+  SetPreferenceFlag(kPrefCheckCredit, 1);
   std::int32_t primary = 0;
   NewRecord(kRecordTypeLocation, 1, &primary);
   Item("W-100", "Widget", 12.5, 7);
