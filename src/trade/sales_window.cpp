@@ -56,6 +56,7 @@ constexpr std::int32_t kCancelButton = 11;
 constexpr std::int32_t kStoredButton = 20;
 constexpr std::int32_t kQuoteButton = 60;
 constexpr std::int32_t kLayoutButton = 7;
+constexpr std::int32_t kTaxInclusiveBox = 12;
 
 // Items of the window's text list after the labels.
 constexpr std::int16_t kColumnTitleFirst = 15;  // by column, see kColumnTitle
@@ -278,6 +279,10 @@ void SalesWindow::RefreshButtons() {
   }
   if (win::HWND layout = FindChildWindowById(kLayoutButton, CurrentWindow)) {
     win::EnableWindow(layout, stored ? 0 : 1);
+  }
+  if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
+    win::SendMessage(box, win::BM_SETCHECK, Document().header.TaxInclusive != 0 ? 1 : 0, 0);
+    win::EnableWindow(box, stored ? 0 : 1);
   }
 }
 
@@ -589,6 +594,21 @@ void SalesWindow::ToggleFreightTaxable() {
   RefreshRows();
 }
 
+// Amounts are entered with their tax or without it; the lines keep both,
+// so turning it over shows the other figures and changes none.
+void SalesWindow::ToggleTaxInclusive() {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeNew) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalePurchaseDocument& d = Document();
+  s.taxInclusive = d.header.TaxInclusive != 0 ? 0 : 1;
+  d.header.TaxInclusive = s.taxInclusive;
+  for (SalePurchaseLine& l : d.lines) l.HasTaxInclusiveValues = s.taxInclusive;
+  SalesDocument_RecalcTotals(&d);
+  RefreshAll();
+}
+
 void SalesWindow::ChooseStage(std::int32_t stage) {
   SalesWindowState& s = State();
   if (s.recordMode != kRecordModeNew || stage == s.stage) return;
@@ -643,6 +663,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kQuoteButton: Record(); return 1;
     case kStoredButton:
     case kCancelButton: Cancel(); return 1;
+    case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
     case kLayoutButton: {
       const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
       const std::int32_t* layouts = withTimeBilling ? kSalesLayouts : kPurchaseLayouts;

@@ -10,7 +10,8 @@
 // (233). Money moves only through the line changes of sales_lines.h.
 //
 // Buttons: 10 records a new order, invoice or bill, 60 saves a quote, 20
-// closes a stored transaction, 11 cancels, 7 chooses the layout. A new
+// closes a stored transaction, 11 cancels, 7 chooses the layout; check box
+// 12 enters amounts with their tax. A new
 // transaction is recorded through SalePurchase_Record; a refusal or a
 // failure keeps every line. A stored transaction opens from its record id
 // to be looked at.
@@ -94,6 +95,7 @@ class SalesWindow : public WindowController {
   void ChooseStage(std::int32_t stage);
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
+  void ToggleTaxInclusive();
 
  private:
   SalesWindowState& State() const { return SalesWindow_State(side_); }

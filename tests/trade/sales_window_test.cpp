@@ -506,4 +506,30 @@ TEST_F(SalesWindowTest, TypingGoesOnPastTheLastRowShown) {
   EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, 78);
 }
 
+// Amounts entered with their tax: turning it on shows the same line with
+// its tax, and an amount typed then carries its tax inside it.
+TEST_F(SalesWindowTest, TaxInclusiveEntryShowsTheOtherFiguresAndTakesTaxOutOfTypedAmounts) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(12);
+  EXPECT_EQ(Shown(0).header.TaxInclusive, 1);
+  EXPECT_EQ(std::string(w->ShownText(4001 + kSalesColumnAmount).c_str()), FormatCurrency(110, 2, 1).c_str());
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 100) << "nothing stored changes";
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  TypeAndTab("220");
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 200);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 20);
+  EXPECT_DOUBLE_EQ(Shown(0).header.BalanceDue, 220);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Journal().at(income_), -20000);
+  EXPECT_EQ(Journal().at(receivables_), 22000);
+}
+
 }  // namespace
