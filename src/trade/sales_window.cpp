@@ -59,7 +59,6 @@ constexpr std::int32_t kLayoutButton = 7;
 constexpr std::int32_t kTaxInclusiveBox = 12;
 
 // Items of the window's text list after the labels.
-constexpr std::int16_t kColumnTitleFirst = 15;  // by column, see kColumnTitle
 constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
 constexpr std::int16_t kStageNameFirst = 36;    // + stage
 constexpr std::int16_t kTitleNew = 40;
