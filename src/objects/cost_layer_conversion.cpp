@@ -20,6 +20,7 @@
 #include "objects/item_locations.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "objects/transaction_type_tests.h"
 
 namespace {
 
@@ -39,6 +40,15 @@ constexpr int kDocumentBytesRead = 196;
 constexpr int kLineQuantity = 16;
 constexpr int kLineReceived = 120;
 constexpr int kLineBytesRead = 128;
+constexpr int kDocumentFlags = 124;
+constexpr std::uint32_t kDocumentTaxInclusive = 4;
+constexpr int kDocumentReceiptCode = 194;
+constexpr int kLinePrice = 24;
+constexpr int kLineAmount = 40;
+constexpr int kLineAmountIncludingTax = 104;
+constexpr int kLinePriceIncludingTax = 112;
+
+ReceivedOrderRecalculator receivedOrderRecalculator = nullptr;
 
 struct LayerFields {
   std::int32_t id;
@@ -152,6 +162,30 @@ void UpdateLayer(std::int32_t id, bool tracked, double supplyCost, double ownCos
   ReleaseRecord(kRecordTypeCostLayer, id);
 }
 
+
+// An order's lines that received other than they ordered are priced by what
+// they received; then the installed recalculator works the order's taxes
+// and totals again.
+void PriceOrderByReceived(std::int32_t document) {
+  const std::uint8_t* d = UseRecordAtLeast(kRecordTypeDocument, document, kDocumentBytesRead);
+  if (d == nullptr) return;
+  const bool inclusive = (GetField<std::uint32_t>(d, kDocumentFlags) & kDocumentTaxInclusive) != 0;
+  ReleaseRecord(kRecordTypeDocument, document);
+  for (std::int32_t line : DocumentLineIds(document)) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocumentLine, line, kLineBytesRead);
+    if (r == nullptr) continue;
+    const double received = RoundToDecimals(3, GetField<double>(r, kLineReceived));
+    if (received != 0 && received != RoundToDecimals(3, GetField<double>(r, kLineQuantity))) {
+      const int price = inclusive ? kLinePriceIncludingTax : kLinePrice;
+      const int amount = inclusive ? kLineAmountIncludingTax : kLineAmount;
+      PutField<double>(r, amount, RoundToDecimals(2, GetField<double>(r, price) * received));
+      MarkRecordChanged(kRecordTypeDocumentLine * 525, line);
+    }
+    ReleaseRecord(kRecordTypeDocumentLine, line);
+  }
+  if (receivedOrderRecalculator != nullptr) receivedOrderRecalculator(document);
+}
+
 }  // namespace
 
 void CollectLayerConversions(std::vector<LayerConversionTransaction>* transactions,
@@ -185,17 +219,23 @@ void CollectLayerConversions(std::vector<LayerConversionTransaction>* transactio
   }
 }
 
+void SetReceivedOrderRecalculator(ReceivedOrderRecalculator recalculate) { receivedOrderRecalculator = recalculate; }
+
 void RecalculateAfterLayerConversion() {
   std::uint8_t prefix[2];
   PutField<std::int16_t>(prefix, 0, kPurchaseOrigin);
-  std::vector<std::int32_t> invoiced;
+  std::vector<std::int32_t> invoiced, receivedOrders;
   for (std::uint8_t* r = FindRecord(kRecordTypeDocument, kDocumentIndexOrigin, prefix, 2, kRelationEqual); r != nullptr;
        r = NextMatchingRecord(kRecordTypeDocument, kDocumentIndexOrigin, prefix, 2, kRelationEqual)) {
     const std::int32_t id = RecordImageId(r);
-    const std::int16_t status = GetRecordSize(r) >= kDocumentBytesRead ? GetField<std::int16_t>(r, kDocumentStatus) : 0;
+    const bool whole = GetRecordSize(r) >= kDocumentBytesRead;
+    const std::int16_t status = whole ? GetField<std::int16_t>(r, kDocumentStatus) : 0;
+    const std::int16_t receipt = whole ? GetField<std::int16_t>(r, kDocumentReceiptCode) : 0;
     ReleaseRecord(kRecordTypeDocument, id);
     if (status >= 2 && status <= 4) invoiced.push_back(id);
+    if (status == 1 && IsPostedTransactionType(receipt, 0, nullptr)) receivedOrders.push_back(id);
   }
+  for (std::int32_t document : receivedOrders) PriceOrderByReceived(document);
   for (std::int32_t document : invoiced) {
     for (std::int32_t line : DocumentLineIds(document)) {
       std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocumentLine, line, kLineBytesRead);

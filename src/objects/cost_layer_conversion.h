@@ -31,5 +31,10 @@ struct LayerConversionTransaction {
 void ConvertCostLayersOnce();
 void CollectLayerConversions(std::vector<LayerConversionTransaction>* transactions,
                              std::vector<LayerConversionDocument>* documents);
-// Received quantities of invoiced purchases follow their quantities.
+// Received quantities of invoiced purchases follow their quantities; the
+// lines of an order whose receipts are posted are priced by what they
+// received, and the order's taxes and totals are worked again by the
+// recalculator the sales area installs.
 void RecalculateAfterLayerConversion();
+using ReceivedOrderRecalculator = void (*)(std::int32_t documentId);
+void SetReceivedOrderRecalculator(ReceivedOrderRecalculator recalculate);

@@ -20,6 +20,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "trade/sales_window.h"
 #include "services/backup_command.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
@@ -65,6 +66,7 @@ enum class Act : std::uint8_t {
   kToDo,        // To Do List at tab value
   kFind,        // Find Transactions at tab value
   kForms,       // print forms of type value
+  kPurchaseAt,  // the purchases window at stage value
   kNothing,
 };
 
@@ -117,7 +119,8 @@ constexpr Entry kEntries[] = {
     {211, 11, Act::kToDo, 0, 0, 0, 0, 0},     {211, 12, Act::kOpen, 50, 0, 0, 0, 0},
     {211, 13, Act::kOpen, 52, 0, 0, 0, 0},    {211, 14, Act::kFind, 0, 3, 0, 0, 0},
     {211, 15, Act::kNothing, 0, 0, 0, 0, 0},
-    {212, 1, Act::kCentre, 0, 4, 0, 0, 0},    {212, 3, Act::kOpen, 31, 0, kP, 16, 3},
+    {212, 1, Act::kCentre, 0, 4, 0, 0, 0},    {212, 2, Act::kOpen, 27, 0, kP, 16, 3},
+    {212, 3, Act::kOpen, 31, 0, kP, 16, 3},
     {212, 4, Act::kQueueValue, 184, 4, kP, 16, 3}, {212, 5, Act::kOpen, 115, 0, 0, 0, 0},
     {212, 6, Act::kForms, 0, 2, 0, 0, 0},     {212, 7, Act::kOpen, 191, 0, 0, 0, 0},
     {212, 8, Act::kOpen, 149, 0, 0, 0, 0},    {212, 9, Act::kJournal, 0, 2, 0, 0, 0},
@@ -130,7 +133,7 @@ constexpr Entry kEntries[] = {
     {213, 8, Act::kOpen, 38, 0, 0, 0, 0},     {213, 9, Act::kJournal, 0, 5, 0, 0, 0},
     {213, 10, Act::kToDo, 0, 7, 0, 0, 0},     {213, 11, Act::kOpen, 51, 0, 0, 0, 0},
     {213, 12, Act::kFind, 0, 2, 0, 0, 0},     {213, 13, Act::kOpen, 194, 0, 0, 0, 0},
-    {213, 14, Act::kNothing, 0, 0, 0, 0, 0},  {213, 15, Act::kQueueValue, 27, 3, 0, 0, 0},
+    {213, 14, Act::kNothing, 0, 0, 0, 0, 0},  {213, 15, Act::kPurchaseAt, 27, 3, 0, 0, 0},
     {213, 16, Act::kOpen, 233, 0, 0, 0, 0},   {213, 17, Act::kOpen, 236, 0, 0, 0, 0},
     {214, 1, Act::kCentre, 0, 6, 0, 0, 0},    {214, 2, Act::kOpen, 41, 0, 0, 0, 0},
     {214, 4, Act::kOpen, 43, 0, 0, 0, 0},     {214, 5, Act::kOpen, 44, 0, 0, 0, 0},
@@ -172,7 +175,8 @@ std::int32_t CommandWindowKind(std::int32_t menu, std::int32_t item) {
   switch (e->act) {
     case Act::kOpen:
     case Act::kQueue:
-    case Act::kQueueValue: return e->kind;
+    case Act::kQueueValue:
+    case Act::kPurchaseAt: return e->kind;
     case Act::kCentre: return kCommandCentreKind;
     case Act::kJournal: return kJournalKind;
     case Act::kToDo: return kToDoKind;
@@ -221,6 +225,7 @@ void RunEntry(const Entry& e) {
       OpenKindWindow(kFindKind);
       break;
     case Act::kForms: OpenPrintFormsWindow(e.value); break;
+    case Act::kPurchaseAt: OpenPurchasesWindowAtStage(e.value); break;
     case Act::kNothing: break;
   }
 }

@@ -108,6 +108,8 @@
 #include "setup/users.h"
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
+#include "trade/received_order_recalculation.h"
+#include "trade/sales_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
 #include "win/accelerators.h"
@@ -320,6 +322,8 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
+  RegisterSalesWindowClasses();
+  SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -1,8 +1,9 @@
 // Writes a company file with a small chart of accounts (the top header of
 // each classification, headers and detail accounts below them, and one
-// posted sale) and a few tax codes, signed on as Administrator without a password, so that the
-// accounts list and the account information window can be tried in the
-// program on a display:
+// posted sale), a few tax codes, a customer, a supplier and two items,
+// signed on as Administrator without a password, so that the accounts list,
+// the account information window and the sales and purchases windows can
+// be tried in the program on a display:
 //   chartdemo FILE      then   zorv FILE
 #include <cstdio>
 #include <ctime>
@@ -16,17 +17,24 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "cards/card_creation.h"
 #include "ledger/account_tree.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
 
 namespace {
+
+constexpr std::int16_t kPrefCheckCredit = 1002;
 
 const char* const kTopNames[9] = {"Assets", "Liabilities", "Equity", "Income", "Cost of Sales", "Expenses", "",
                                   "Other Income", "Other Expenses"};
@@ -78,8 +86,8 @@ void PostSale(std::int32_t bank, std::int32_t sales, double amount) {
 }
 
 // A few tax codes for the tax codes list: exempt, two rated codes and a
-// consolidated code made of both, and one nothing uses.
-void MakeTaxCodes() {
+// consolidated code made of both, and one the sample cards use.
+std::int32_t MakeTaxCodes() {
   const std::int32_t exempt = CreateTaxCode("N-T", 4);
   SetTaxCodeDescription(exempt, "Not Reportable");
   const std::int32_t state = CreateTaxCode("ST", 9);
@@ -95,6 +103,52 @@ void MakeTaxCodes() {
   const std::int32_t spare = CreateTaxCode("OUT", 2);
   SetTaxCodeDescription(spare, "Out of State");
   SetTaxCodeRate(spare, 4);
+  return spare;
+}
+
+std::int32_t Item(const char* number, const char* name, double price, double cost) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  PutFieldText(r, item::kNumber, number, item::kTextLength - 1);
+  PutFieldText(r, item::kName, name, item::kTextLength - 1);
+  PutField<double>(r, item::kBasePrice, price);
+  PutField<double>(r, item::kLastPurchasePrice, cost);
+  PutField<std::int16_t>(r, item::kSold, 1);
+  PutField<std::int16_t>(r, item::kBought, 1);
+  PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+  PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+  MarkRecordChanged(item::kFieldWhole, id);
+  ReleaseRecord(kRecordTypeItem, id);
+  return id;
+}
+
+// What sales and purchases post to, a customer and a supplier taxed at
+// the sample code with a credit limit of 1,000 that the company checks,
+// and two items, for the sales and purchases windows.
+void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t payables, std::int32_t services,
+                    std::int32_t freight, std::int32_t taxPayable, std::int32_t code) {
+  SetCompanyLinkedAccount(6, receivables);
+  SetCompanyLinkedAccount(7, bank);
+  SetCompanyLinkedAccount(8, services);
+  SetCompanyLinkedAccount(12, payables);
+  SetCompanyLinkedAccount(13, bank);
+  SetCompanyLinkedAccount(15, freight);
+  SetTaxCodeAccount40(code, taxPayable);
+  SetTaxCodeAccount44(code, taxPayable);
+  for (const auto& [type, name] : {std::pair{1, "Acme Stores"}, {2, "Bolt Supplies"}}) {
+    std::int32_t card = 0;
+    CreateCard(&card, type, name, "", false, false, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    PutField<std::int32_t>(r, card::kTaxCode, code);
+    PutField<double>(r, card::kCreditLimit, 1000);
+    ReleaseRecord(kRecordTypeCard, card);
+  }
+  SetPreferenceFlag(kPrefCheckCredit, 1);
+  std::int32_t primary = 0;
+  NewRecord(kRecordTypeLocation, 1, &primary);
+  Item("W-100", "Widget", 12.5, 7);
+  Item("G-200", "Gadget", 40, 22);
 }
 
 }  // namespace
@@ -131,28 +185,31 @@ int main(int argc, char** argv) {
   ClearCompanySettingsCache();
   Account(0, 1000, true, "Current Assets");
   const std::int32_t bank = Account(0, 1100, false, "Cheque Account", 1);
-  Account(0, 1200, false, "Accounts Receivable", 2);
+  const std::int32_t receivables = Account(0, 1200, false, "Accounts Receivable", 2);
   Account(0, 1300, false, "Petty Cash", 3);
   Account(0, 2000, true, "Fixed Assets");
   Account(0, 2100, false, "Office Equipment", 4);
   Account(1, 1000, true, "Current Liabilities");
   Account(1, 1100, false, "Business Credit Card", 6);
-  Account(1, 1200, false, "Accounts Payable", 7);
+  const std::int32_t payables = Account(1, 1200, false, "Accounts Payable", 7);
+  const std::int32_t taxPayable = Account(1, 1300, false, "Sales Tax Payable");
   Account(2, 1000, false, "Owner's Capital");
   Account(2, 8000, false, "Retained Earnings");
   Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
-  Account(3, 2000, false, "Services");
+  const std::int32_t services = Account(3, 2000, false, "Services");
   Account(4, 1000, false, "Purchases");
   Account(5, 1000, true, "Office Expenses");
   Account(5, 1100, false, "Rent");
   Account(5, 1200, false, "Telephone");
   Account(5, 2000, false, "Wages");
+  const std::int32_t freight = Account(5, 3000, false, "Freight");
   Account(7, 1000, false, "Interest Income");
   Account(8, 1000, false, "Bank Charges");
   if (BeginUpdate()) {
-    MakeTaxCodes();
+    const std::int32_t code = MakeTaxCodes();
     PostSale(bank, sales, 1250);
+    MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code);
     EndUpdate();
   }
   CloseCompanyFile();

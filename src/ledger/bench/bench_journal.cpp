@@ -53,36 +53,12 @@ std::int32_t NewDetailAccount(std::int16_t classification, std::int32_t number) 
   return id;
 }
 
-// Paints a window as the program's child window procedure does: the kind
-// draws itself into the paint context (the list windows' procedure of the
-// shared set-up asks instead for its rows, which the journal answers by
-// asking to be painted again, without end).
-win::LRESULT JournalChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message != win::WM_PAINT) return win::DefMDIChildProc(hwnd, message, wParam, lParam);
-  win::PAINTSTRUCT ps;
-  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
-  const std::int32_t index = FindWindowByHwnd(hwnd);
-  if (index != -1) {
-    const std::int32_t saved = CurrentWindow;
-    const PortKey port = CurrentPortKey();
-    CurrentWindow = index;
-    SetPort(hwnd);
-    SetPortHeldDC(hwnd, dc);
-    DispatchKindTable2(AppWindows[index].kind);
-    SetPortHeldDC(hwnd, nullptr);
-    SetPort(port);
-    CurrentWindow = saved;
-  }
-  win::EndPaint(hwnd, &ps);
-  return 0;
-}
-
 void SetUpOnce() {
   static bool done = false;
   static TempFolder folder;
   if (done) return;
   done = true;
-  SetUpHeadlessFrame(RegisterGeneralJournalProcedures, JournalChildProc);
+  SetUpHeadlessFrame(RegisterGeneralJournalProcedures, KindPaintingChildProc);
   CreateCompanyFileOf2025(folder);
   BeginUpdate();
   const std::int32_t bank = NewDetailAccount(0, 1100);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/drawing_port.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
@@ -18,6 +19,7 @@
 #include "objects/test_list_window.h"
 #include "win/headless.h"
 #include "win/message_queue.h"
+#include "win/painting.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -74,6 +76,26 @@ void SetUpHeadlessFrame(void (*registerProcedures)(), win::WNDPROC childProc) {
   ResetWindowTable();
   if (registerProcedures != nullptr) registerProcedures();
   WindowProcRegistry_Construct();
+}
+
+win::LRESULT KindPaintingChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message != win::WM_PAINT) return win::DefMDIChildProc(hwnd, message, wParam, lParam);
+  win::PAINTSTRUCT ps;
+  gdi::HDC dc = win::BeginPaint(hwnd, &ps);
+  const std::int32_t index = FindWindowByHwnd(hwnd);
+  if (index != -1) {
+    const std::int32_t saved = CurrentWindow;
+    const PortKey port = CurrentPortKey();
+    CurrentWindow = index;
+    SetPort(hwnd);
+    SetPortHeldDC(hwnd, dc);
+    DispatchKindTable2(AppWindows[index].kind);
+    SetPortHeldDC(hwnd, nullptr);
+    SetPort(port);
+    CurrentWindow = saved;
+  }
+  win::EndPaint(hwnd, &ps);
+  return 0;
 }
 
 void CreateEmptyCompanyFile(const TempFolder& folder) {

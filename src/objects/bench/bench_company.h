@@ -23,6 +23,12 @@ void OpenProgramResources();
 // the list windows' procedure (which draws a kind's rows, not its window).
 void SetUpHeadlessFrame(void (*registerProcedures)(), win::WNDPROC childProc = nullptr);
 
+// A child window procedure that paints a window as the program's does: the
+// kind draws itself into the paint context (the list windows' procedure
+// asks instead for its rows, which an entry window answers by asking to be
+// painted again, without end).
+win::LRESULT KindPaintingChildProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+
 // A new company file in the folder, open and shared, with no records.
 void CreateEmptyCompanyFile(const TempFolder& folder);
 

@@ -1,0 +1,1267 @@
+// The sales and purchases windows (see sales_window.h).
+#include "trade/sales_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "cards/card_fields.h"
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/resource_files.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "ledger/job_field.h"
+#include "objects/change_rules.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+#include "objects/window_messages.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sales_lines.h"
+#include "trade/sales_window_checks.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kColumnTitlesField = 300;
+constexpr std::int32_t kRecordButton = 10;
+constexpr std::int32_t kCancelButton = 11;
+constexpr std::int32_t kStoredButton = 20;
+constexpr std::int32_t kQuoteButton = 60;
+constexpr std::int32_t kLayoutButton = 7;
+constexpr std::int32_t kTaxInclusiveBox = 12;
+
+// Items of the window's text list after the labels.
+constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
+constexpr std::int16_t kStageNameFirst = 36;    // + stage
+constexpr std::int16_t kTitleNew = 40;
+constexpr std::int16_t kTitleStored = 41;
+constexpr std::int16_t kTaxableMark = 42;
+constexpr std::int16_t kDiscountTooLarge = 43;
+constexpr std::int16_t kRecordingRefused = 44;
+constexpr std::int16_t kRecordingFailed = 45;
+constexpr std::int16_t kNothingToRecord = 46;
+constexpr std::int16_t kCardFirst = 47;
+constexpr std::int16_t kCardOnHold = 48;
+constexpr std::int16_t kOverCreditLimit = 49;
+constexpr std::int16_t kLocationFirst = 50;
+constexpr std::int16_t kLineWithoutJob = 51;
+constexpr std::int16_t kReceivedAboveOrderedText = 52;
+constexpr std::int16_t kNothingOrderedText = 53;
+constexpr std::int16_t kReceivedBelowBeforeText = 54;
+constexpr std::int16_t kTaxCodeNotForSales = 55;
+constexpr std::int16_t kTaxCodeWithoutComponents = 56;
+// Company preferences: check a customer's credit when it is chosen.
+constexpr std::int16_t kPrefCheckCredit = 1002;
+// Lists of the layout pop-up (with and without time billing) and of the
+// stage pop-up of each side.
+constexpr std::int16_t kSalesLayoutList = 2611;
+constexpr std::int16_t kOtherLayoutList = 2711;
+constexpr std::int16_t kSalesStageList = 20010;
+constexpr std::int16_t kPurchasesStageList = 20011;
+
+// The title item of each column (0 for none) by column, and the title of
+// the quantity-like columns that change with the layout.
+constexpr std::int16_t kTitleBackorder = 16;
+constexpr std::int16_t kTitleReceived = 17;
+constexpr std::int16_t kColumnTitle[kSalesColumns] = {15, 0, 18, 19, 20, 21, 22, 23, 24, 25, 26, 20, 20, 27, 28, 29};
+constexpr std::int16_t kTitleRate = 30;
+
+constexpr std::int16_t kCustomerList = 173;
+constexpr std::int16_t kVendorList = 174;
+constexpr std::int16_t kItemsSoldList = 6;
+constexpr std::int16_t kItemsBoughtList = 7;
+constexpr std::int16_t kActivitiesList = 241;
+constexpr std::int16_t kLocationList = 302;
+constexpr std::int32_t kAmountKeys = 15;
+constexpr std::int32_t kQuantityKeys = 13;
+constexpr std::int32_t kTextLength = 255;
+constexpr std::int32_t kReferenceLength = 20;
+constexpr std::int32_t kPlainDateCheck = 0;
+// Date checks of a new sale and of a new purchase.
+constexpr std::int16_t kDateCheckSale = 6;
+constexpr std::int16_t kDateCheckPurchase = 9;
+
+// The layouts the layout pop-up offers on each side, in its order.
+constexpr std::int32_t kSalesLayouts[] = {kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutTimeBilling,
+                                          kLayoutMiscellaneous};
+constexpr std::int32_t kPurchaseLayouts[] = {kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutMiscellaneous};
+
+// The order Tab takes through a line's cells (the resource's focus list).
+constexpr std::int32_t kCellTabOrder[] = {
+    kSalesColumnDate,        kSalesColumnHours,           kSalesColumnQuantity,        kSalesColumnSecondQuantity,
+    kSalesColumnActivity,    kSalesColumnItem,            kSalesColumnLocation,        kSalesColumnDescription,
+    kSalesColumnDatedDescription, kSalesColumnItemDescription, kSalesColumnAccount,   kSalesColumnPrice,
+    kSalesColumnDiscount,    kSalesColumnAmount,          kSalesColumnJob};
+
+// Header colours by stage: quote, order, invoice or bill, receive items.
+constexpr gdi::COLORREF kStageColour[] = {MakeColour(249, 209, 173), MakeColour(252, 251, 207),
+                                          MakeColour(213, 233, 253), MakeColour(217, 255, 216)};
+
+bool TimeBillingAvailable() { return (InstalledFilesCode() & kInstalledTimeBillingFile) != 0; }
+
+sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
+sys::CString MoneyOrNothing(double x) { return x != 0 ? Money(x) : sys::CString(); }
+sys::CString Quantity(double x) { return x != 0 ? FormatGroupedNumberTrimmed(x, 3) : sys::CString(); }
+
+bool DetailAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return !header;
+}
+
+// The number as stored: at most 8 characters, all-digit numbers zero-padded
+// to 8, so the number checked for duplicates is the number kept.
+std::string NumberAsStored(const char* typed) {
+  std::string n = typed;
+  n = n.substr(0, sale::kMaxNumberCharacters);
+  const bool digits = !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && n.size() < static_cast<std::size_t>(sale::kMaxNumberCharacters)) {
+    n.insert(0, sale::kMaxNumberCharacters - n.size(), '0');
+  }
+  return n;
+}
+
+SalesWindow* Controller(std::int32_t kind) {
+  WindowController** slot = KindControllerSlot(kind);
+  if (*slot == nullptr) *slot = new SalesWindow(kind);
+  return static_cast<SalesWindow*>(*slot);
+}
+
+}  // namespace
+
+std::int16_t SalesWindow_TextList(std::int32_t side) { return side == 1 ? 2710 : 2610; }
+
+bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
+                          bool severalLocations) {
+  const bool amounts = column == kSalesColumnAmount || column == kSalesColumnJob || column == kSalesColumnTax;
+  switch (layout) {
+    case kLayoutItem:
+      if (column == kSalesColumnSecondQuantity) {
+        return side == 0 ? stage == kStageInvoice : stage == kStageReceiveItems;
+      }
+      if (column == kSalesColumnLocation) return severalLocations && stage != kStageQuote;
+      return column <= kSalesColumnTax;
+    case kLayoutTimeBilling:
+      return amounts || column == kSalesColumnDate || column == kSalesColumnHours || column == kSalesColumnActivity ||
+             column == kSalesColumnItemDescription || column == kSalesColumnPrice;
+    case kLayoutProfessional:
+      return amounts || column == kSalesColumnDate || column == kSalesColumnDatedDescription || column == kSalesColumnAccount;
+    default: return amounts || column == kSalesColumnDescription || column == kSalesColumnAccount;
+  }
+}
+
+SalesWindow::SalesWindow(std::int32_t kind)
+    : WindowController(kind, kSalesCardField, kSalesPaidTodayField), side_(SalesWindow_SideOfKind(kind)) {}
+
+// --- Opening -------------------------------------------------------------------------------
+
+std::int32_t SalesWindow::OnOpen() {
+  const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  const bool wasOpen = IsKindOpen(kind);
+  OpenControllerWindow(kind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  if (wasOpen && State().changed) return 1;
+  severalLocations_ = HasSeveralLocations();
+  SalesWindowState& s = State();
+  s.stage = SalesWindow_RequestedStage(side_);
+  s.layout = SalesWindow_OpeningLayout(side_, TimeBillingAvailable());
+  AlignControlToField(kGrid, 301);
+  if (AppWindowSlot* slot = CurrentSlot()) slot->focusListIndex = FindListControlIndex(kGrid, CurrentWindow) + 1;
+  ShowNew();
+  return 1;
+}
+
+void SalesWindow::ShowNew() {
+  SalesWindow_NewTransaction(side_);
+  RefreshAll();
+  BeginEditField(kSalesCardField);
+}
+
+std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (id <= 0) return OnOpen();
+  if (OnOpen() == 0) return 0;
+  if (State().changed) {
+    CommitCurrentField(0);
+    ConfirmForCurrentWindow(false);
+    if (ProgramFailureFlag != 0) return 1;
+  }
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalesWindowState& s = State();
+  SalePurchaseDocument loaded;
+  if (!SalePurchase_LoadDocument(id, &loaded, &s.currency) || (loaded.header.IsPurchase != 0) != (side_ == 1)) {
+    ShowNew();
+    return 1;
+  }
+  s.document = std::move(loaded);
+  s.recordId = id;
+  s.recordMode = IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kRecordModeChangeable : kRecordModeFixed;
+  s.entryState = s.recordMode;
+  s.stageAsLoaded = s.document.header.DocumentStage;
+  s.changed = false;
+  s.currentLine = 0;
+  SalesWindow_SetLayoutAndStage(side_, s.document.header.DocumentStage, s.document.header.Layout);
+  RefreshAll();
+  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+    FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
+  }
+  return 1;
+}
+
+// --- Layout by state -----------------------------------------------------------------------
+
+void SalesWindow::RefreshAll() {
+  SetTitleForState();
+  RefreshButtons();
+  RefreshHeader();
+  RefreshRows();
+}
+
+void SalesWindow::SetTitleForState() {
+  const SalesWindowState& s = State();
+  const std::int16_t list = SalesWindow_TextList(side_);
+  std::string title = GetIndString(list, s.recordMode == kRecordModeNew ? kTitleNew : kTitleStored).c_str();
+  const auto put = [&title](const char* mark, const std::string& text) {
+    const std::size_t at = title.find(mark);
+    if (at != std::string::npos) title.replace(at, 2, text);
+  };
+  put("^0", GetIndString(list, static_cast<std::int16_t>(kLayoutNameFirst + s.layout)).c_str());
+  put("^1", GetIndString(list, static_cast<std::int16_t>(kStageNameFirst + s.stage)).c_str());
+  put("^2", Document().header.DocumentNumber);
+  SetTitle(title.c_str());
+}
+
+// 10 records a new order, invoice or bill; 60 saves a new quote; 20 closes
+// a stored transaction. The shown one of them is the default button.
+void SalesWindow::RefreshButtons() {
+  const SalesWindowState& s = State();
+  const bool stored = s.recordMode != kRecordModeNew;
+  const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !stored && s.stage != kStageQuote},
+                                                   {kQuoteButton, !stored && s.stage == kStageQuote},
+                                                   {kStoredButton, stored}};
+  for (const auto& [id, shown] : buttons) {
+    win::HWND h = FindChildWindowById(id, CurrentWindow);
+    if (h == nullptr) continue;
+    win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+    if (shown) SetDefaultButton(h);
+  }
+  if (win::HWND layout = FindChildWindowById(kLayoutButton, CurrentWindow)) {
+    win::EnableWindow(layout, stored ? 0 : 1);
+  }
+  if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
+    win::SendMessage(box, win::BM_SETCHECK, Document().header.TaxInclusive != 0 ? 1 : 0, 0);
+    win::EnableWindow(box, stored ? 0 : 1);
+  }
+}
+
+// Without a card only the card field can be typed in; a stored transaction
+// is shown only.
+void SalesWindow::RefreshHeader() {
+  const SalesWindowState& s = State();
+  const SalePurchaseHeader& h = Document().header;
+  const bool open = s.recordMode == kRecordModeNew;
+  const bool card = h.CardId != 0;
+  const bool freightLayout = s.layout == kLayoutService || s.layout == kLayoutItem;
+  struct FieldRule {
+    std::int32_t id;
+    bool enabled;
+  };
+  const FieldRule rules[] = {
+      {kSalesCardField, open},
+      {kSalesShipToField, open && card && freightLayout},
+      {kSalesNumberField, open && card},
+      {kSalesDateField, open && card},
+      {kSalesReferenceField, open && card},
+      {kSalesCommentField, open && card && s.layout != kLayoutMiscellaneous},
+      {kSalesMemoField, open && card},
+      {kSalesFreightField, open && card && freightLayout},
+      {kSalesFreightTaxField, open && card && freightLayout},
+      {kSalesTaxCodeField, open && card},
+      {kSalesPaidTodayField, open && card && s.stage != kStageQuote},
+      {kSalesStagePopupField, open},
+  };
+  for (const FieldRule& r : rules) {
+    const std::int32_t i = FindFieldIndexById(r.id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, card ? 1 : 0, r.enabled ? 1 : 0, 0, CurrentWindow);
+  }
+  SetFieldHiddenById(kSalesFreightField, freightLayout ? 0 : 1, 0, CurrentWindow);
+  SetFieldHiddenById(kSalesFreightTaxField, freightLayout ? 0 : 1, 0, CurrentWindow);
+  SetFieldHiddenById(kSalesPaidTodayField, s.stage == kStageQuote ? 1 : 0, 0, CurrentWindow);
+}
+
+std::int32_t SalesWindow::LineOfCell(std::int32_t cellId) const {
+  return ListRowOfCell(kGrid, kSalesColumns, cellId);
+}
+
+std::int32_t SalesWindow::CellOf(std::int32_t line, std::int32_t column) const {
+  return ListCellOfRow(kGrid, kSalesColumns, line, column);
+}
+
+// A line's cells follow its layout; amounts wait for what they are of (an
+// account, or an item in the item and time-billing layouts).
+bool SalesWindow::CellEnabled(std::int32_t line, std::int32_t column) const {
+  const SalesWindowState& s = State();
+  const SalePurchaseDocument& d = Document();
+  if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return false;
+  if (s.recordMode != kRecordModeNew || d.header.CardId == 0) return false;
+  if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) return false;
+  const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
+  const bool itemLines = s.layout == kLayoutItem || s.layout == kLayoutTimeBilling;
+  switch (column) {
+    case kSalesColumnItemDescription:
+    case kSalesColumnPrice:
+    case kSalesColumnDiscount:
+    case kSalesColumnLocation: return l.ItemId != 0;
+    case kSalesColumnAmount:
+    case kSalesColumnJob:
+    case kSalesColumnTax: return itemLines ? l.ItemId != 0 : l.AccountId != 0;
+    default: return true;
+  }
+}
+
+void SalesWindow::RefreshRows() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  SetControlData(kGrid, static_cast<std::int32_t>(Document().lines.size()));
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
+    const std::int32_t line = LineOfCell(id);
+    const bool shown = line >= 0 && line < static_cast<std::int32_t>(Document().lines.size()) &&
+                       SalesColumn_InLayout(column, side_, State().layout, State().stage, severalLocations_);
+    SetFieldState(i, shown ? 1 : 0, CellEnabled(line, column) ? 1 : 0, 0, CurrentWindow);
+  }
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+sys::CString SalesWindow::ShownText(std::int32_t fieldId) const {
+  if (fieldId < kGridFirstCellId) return HeaderText(fieldId);
+  const std::int32_t line = LineOfCell(fieldId);
+  const std::int32_t column = (fieldId - kGridFirstCellId) % kSalesColumns;
+  if (line < 0 || !SalesColumn_InLayout(column, side_, State().layout, State().stage, severalLocations_)) return {};
+  return CellText(line, column);
+}
+
+sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
+  const SalesWindowState& s = State();
+  const SalePurchaseHeader& h = Document().header;
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const bool inclusive = h.TaxInclusive != 0;
+  switch (fieldId) {
+    case kSalesStagePopupField: return GetIndString(list, static_cast<std::int16_t>(kStageNameFirst + s.stage));
+    case kSalesStageField: return GetIndString(list, static_cast<std::int16_t>(kLayoutNameFirst + s.layout));
+    case kSalesCardField: return h.CardId != 0 ? Card_GetName(h.CardId) : sys::CString();
+    case kSalesShipToField: return h.ShipToText.c_str();
+    case kSalesNumberField: return h.DocumentNumber;
+    case kSalesDateField: return h.Date != 0 ? FormatDate(h.Date, h.YearEndAdjustment) : sys::CString();
+    case kSalesReferenceField: return h.CustomerReference;
+    case kSalesCommentField: return h.CommentText.c_str();
+    case kSalesMemoField: return h.JournalMemoText.c_str();
+    case kSalesTermsField: {
+      if (h.CardId == 0) return {};
+      std::string terms = std::to_string(h.TermsBalanceDueDays);
+      return terms == "0" ? sys::CString() : sys::CString(("Net " + terms).c_str());
+    }
+    case kSalesSubtotalField: return Money(Signed(inclusive ? h.LinesIncludingTax : h.Subtotal));
+    case kSalesFreightField: return Money(Signed(inclusive ? h.FreightIncludingTax : h.Freight));
+    case kSalesFreightTaxField:
+      return h.FreightTaxCodeId > kTaxCodeNotTaxable ? GetIndString(list, kTaxableMark) : sys::CString();
+    case kSalesTaxCodeField: return h.TaxCodeId > 0 ? sys::CString(GetTaxCodeName(h.TaxCodeId).c_str()) : sys::CString();
+    case kSalesTaxField: return Money(Signed(h.TaxTotal));
+    case kSalesTotalField: return Money(Signed(RoundToDecimals(2, h.Subtotal + h.Freight + h.TaxTotal)));
+    case kSalesPaidTodayField: {
+      // A stored transaction shows what has been applied to it.
+      const double paid = s.recordMode == kRecordModeNew ? h.PaidToday : h.AmountApplied;
+      return Money(side_ == 1 ? paid : -paid);
+    }
+    case kSalesBalanceField: return Money(Signed(h.BalanceDue));
+    default: return {};
+  }
+}
+
+sys::CString SalesWindow::CellText(std::int32_t line, std::int32_t column) const {
+  const SalePurchaseDocument& d = Document();
+  if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return {};
+  const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
+  switch (column) {
+    case kSalesColumnQuantity:
+    case kSalesColumnHours: return Quantity(Signed(l.Quantity));
+    case kSalesColumnSecondQuantity: return Quantity(Signed(side_ == 1 ? l.ReceivedNow : l.BackorderQuantity));
+    case kSalesColumnItem:
+    case kSalesColumnActivity: return l.ItemId != 0 ? Item_GetNumber(l.ItemId) : sys::CString();
+    case kSalesColumnLocation:
+      return l.LocationId != 0 ? Location_GetCode(l.LocationId) : sys::CString();
+    case kSalesColumnItemDescription:
+    case kSalesColumnDescription:
+    case kSalesColumnDatedDescription: return l.DescriptionText.c_str();
+    case kSalesColumnPrice: {
+      const double p = SalesLine_ShownPrice(d, l);
+      return l.ItemId != 0 || p != 0 ? FormatGroupedNumber(p, 4, 1) : sys::CString();
+    }
+    case kSalesColumnDiscount:
+      return l.DiscountPercent != 0 ? sys::CString((FormatNumberString(2, l.DiscountPercent) + "%").c_str())
+                                    : sys::CString();
+    case kSalesColumnAmount:
+      return l.AccountId != 0 || l.ItemId != 0 ? Money(Signed(SalesLine_ShownAmount(d, l))) : sys::CString();
+    case kSalesColumnJob: return Job_GetText(l.JobId);
+    case kSalesColumnTax:
+      return l.TaxCodeId > kTaxCodeNotTaxable ? GetIndString(SalesWindow_TextList(side_), kTaxableMark)
+                                              : sys::CString();
+    case kSalesColumnDate: return l.LineDate != 0 ? FormatDate(l.LineDate, 0) : sys::CString();
+    case kSalesColumnAccount: return l.AccountId != 0 ? Account_GetNumberText(l.AccountId, true) : sys::CString();
+    default: return {};
+  }
+}
+
+// The column titles of the layout, over the first row's cells.
+void SalesWindow::DrawColumnTitles() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t titleIndex = FindFieldIndexById(kColumnTitlesField, CurrentWindow);
+  if (slot == nullptr || titleIndex < 0) return;
+  const gdi::RECT band = slot->fields[titleIndex].rect;
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const SalesWindowState& s = State();
+  for (std::int32_t column = 0; column < kSalesColumns; ++column) {
+    if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) continue;
+    const std::int32_t cell = FindFieldIndexById(kGridFirstCellId + column, CurrentWindow);
+    if (cell < 0) continue;
+    std::int16_t item = kColumnTitle[column];
+    if (column == kSalesColumnSecondQuantity) item = side_ == 1 ? kTitleReceived : kTitleBackorder;
+    if (column == kSalesColumnPrice && s.layout == kLayoutTimeBilling) item = kTitleRate;
+    gdi::RECT rect = slot->fields[cell].rect;
+    rect.top = band.top;
+    rect.bottom = band.bottom;
+    rect.left += 3;
+    rect.right -= 3;
+    const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
+                       column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours;
+    DrawTextJustified(GetIndString(list, item).c_str(), right ? 2 : 0, &rect);
+  }
+}
+
+// A line left of every column of the layout but the first, down the rows.
+void SalesWindow::DrawColumnLines() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const SalesWindowState& s = State();
+  std::int32_t top = 0, bottom = 0, first = 1 << 30;
+  std::int32_t left[kSalesColumns] = {};
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id < kGridFirstCellId) continue;
+    const std::int32_t column = (field.id - kGridFirstCellId) % kSalesColumns;
+    if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) continue;
+    if (top == 0 || field.rect.top < top) top = field.rect.top;
+    if (field.rect.bottom > bottom) bottom = field.rect.bottom;
+    left[column] = field.rect.left;
+    if (field.rect.left < first) first = field.rect.left;
+  }
+  for (const std::int32_t x : left) {
+    if (x == 0 || x == first) continue;
+    MoveTo(x, top);
+    LineTo(x, bottom);
+  }
+}
+
+std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  const std::int32_t stageIndex = FindFieldIndexById(kSalesStagePopupField, CurrentWindow);
+  if (stageIndex >= 0) {
+    gdi::RECT band = slot->fields[stageIndex].rect;
+    band.left = 0;
+    band.right = 2000;
+    gdi::COLORREF foreground = 0, background = 0;
+    SavePortColours(&foreground, &background);
+    SetPortColours(foreground, kStageColour[State().stage & 3]);
+    EraseRect(&band);
+    SetPortColours(foreground, background);
+  }
+  DrawColumnTitles();
+  DrawColumnLines();
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == 301 ||
+        field.id == kColumnTitlesField) {
+      continue;
+    }
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSalesColumns : -1;
+    const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
+                       column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours ||
+                       (field.id >= kSalesFreightField && field.id != kSalesFreightTaxField &&
+                        field.id != kSalesTaxCodeField && field.id != kSalesMemoField && field.id < 240) ||
+                       field.id == kSalesSubtotalField;
+    DrawTextJustified(ShownText(field.id).c_str(), right ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t SalesWindow::LoadList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+std::int32_t SalesWindow::RefreshList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+// --- Clicks --------------------------------------------------------------------------------
+
+std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const FieldEntry& field = slot->fields[fieldIndex];
+  if ((field.flags & kFieldEnabled) == 0) return 1;
+  if (field.id == kSalesStagePopupField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    const std::int16_t list = side_ == 1 ? kPurchasesStageList : kSalesStageList;
+    std::int32_t stage = State().stage;
+    if (TrackFieldPopup(fieldIndex, list, &stage, 0) != 0) ChooseStage(stage);
+    return 1;
+  }
+  if (field.id == kSalesFreightTaxField) {
+    ToggleFreightTaxable();
+    return 1;
+  }
+  if (field.id >= kGridFirstCellId) {
+    const std::int32_t line = LineOfCell(field.id);
+    if (line < 0) return 0;
+    if ((field.id - kGridFirstCellId) % kSalesColumns == kSalesColumnTax) {
+      ToggleLineTaxable(line);
+      return 1;
+    }
+    State().currentLine = line;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+void SalesWindow::ToggleLineTaxable(std::int32_t line) {
+  SalePurchaseDocument& d = Document();
+  if (!CellEnabled(line, kSalesColumnTax)) return;
+  const auto i = static_cast<std::size_t>(line);
+  if (SalesLine_SetTaxable(&d, i, d.lines[i].TaxCodeId <= kTaxCodeNotTaxable)) MarkChanged();
+  RefreshRows();
+}
+
+void SalesWindow::ToggleFreightTaxable() {
+  SalePurchaseHeader& h = Document().header;
+  if (h.CardId == 0 || State().recordMode != kRecordModeNew) return;
+  h.FreightTaxCodeId = h.FreightTaxCodeId > kTaxCodeNotTaxable ? kTaxCodeNotTaxable
+                       : h.TaxCodeId > kTaxCodeNotTaxable    ? h.TaxCodeId
+                                                             : kTaxCodeNotTaxable;
+  SalesDocument_RecalcTotals(&Document());
+  MarkChanged();
+  RefreshRows();
+}
+
+// Amounts are entered with their tax or without it; the lines keep both,
+// so turning it over shows the other figures and changes none.
+void SalesWindow::ToggleTaxInclusive() {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeNew) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalePurchaseDocument& d = Document();
+  s.taxInclusive = d.header.TaxInclusive != 0 ? 0 : 1;
+  d.header.TaxInclusive = s.taxInclusive;
+  for (SalePurchaseLine& l : d.lines) l.HasTaxInclusiveValues = s.taxInclusive;
+  SalesDocument_RecalcTotals(&d);
+  RefreshAll();
+}
+
+void SalesWindow::ChooseStage(std::int32_t stage) {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeNew || stage == s.stage) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalesWindow_SetLayoutAndStage(side_, stage, s.layout);
+  SalesWindow_SetRequestedStage(side_, s.stage);
+  if (s.stage == kStageQuote) Document().header.PaidToday = 0;
+  SalesDocument_RecalcTotals(&Document());
+  RefreshAll();
+  BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+// A new layout empties the lines it cannot show: item lines leave a layout
+// without items and account lines leave the item layout.
+void SalesWindow::ChooseLayout(std::int32_t layout) {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeNew || layout == s.layout) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalePurchaseDocument& d = Document();
+  const bool itemsBefore = s.layout == kLayoutItem || s.layout == kLayoutTimeBilling;
+  const bool itemsAfter = layout == kLayoutItem || layout == kLayoutTimeBilling;
+  if (itemsBefore != itemsAfter) {
+    d.lines.clear();
+    d.lines.emplace_back();
+    s.currentLine = 0;
+  }
+  SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+  // Only the service and item layouts ship: the others have no address or
+  // freight.
+  if (layout != kLayoutService && layout != kLayoutItem) {
+    d.header.Freight = d.header.FreightIncludingTax = 0;
+    d.header.FreightTaxCodeId = kTaxCodeNone;
+    d.header.ShipToText.clear();
+  } else {
+    if (d.header.FreightTaxCodeId == kTaxCodeNone) d.header.FreightTaxCodeId = kTaxCodeNotTaxable;
+    if (d.header.ShipToText.empty() && d.header.CardId != 0) d.header.ShipToText = Card_GetName(d.header.CardId).c_str();
+  }
+  if (layout != kLayoutProfessional) {
+    for (SalePurchaseLine& l : d.lines) l.LineDate = 0;
+  }
+  SalesDocument_RecalcTotals(&d);
+  if (d.header.CardId != 0) MarkChanged();
+  RefreshAll();
+  BeginEditField(d.header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+std::int32_t SalesWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kRecordButton:
+    case kQuoteButton: Record(); return 1;
+    case kStoredButton:
+    case kCancelButton: Cancel(); return 1;
+    case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
+    case kLayoutButton: {
+      const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
+      const std::int32_t* layouts = withTimeBilling ? kSalesLayouts : kPurchaseLayouts;
+      const std::int32_t count = withTimeBilling ? 5 : 4;
+      std::int32_t current = 0;
+      for (std::int32_t i = 0; i < count; ++i) {
+        if (layouts[i] == State().layout) current = i;
+      }
+      win::RECT r{};
+      win::GetWindowRect(control, &r);
+      ScreenRectToClient(CurrentSlot()->hwnd, &r);
+      const gdi::RECT at{r.left, r.top, r.right, r.bottom};
+      const std::int16_t list = withTimeBilling ? kSalesLayoutList : kOtherLayoutList;
+      std::int32_t chosen = current;
+      if (TrackPopupAtRect(&at, list, &chosen, 3) != 0 && chosen >= 0 && chosen < count) ChooseLayout(layouts[chosen]);
+      return 1;
+    }
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+// --- Field editing -------------------------------------------------------------------------
+
+std::int32_t SalesWindow::OnFocusMoved(std::int32_t fieldId) {
+  if (fieldId < kGridFirstCellId) return 0;
+  const std::int32_t line = LineOfCell(fieldId);
+  if (!CellEnabled(line, (fieldId - kGridFirstCellId) % kSalesColumns)) return 0;
+  State().currentLine = line;
+  return BeginEditField(fieldId);
+}
+
+// The rows of cells the window has, which may be fewer than the rows its
+// list's height holds.
+std::int32_t SalesWindow::CellRows() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  std::int32_t cells = 0;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) cells += slot->fields[i].id >= kGridFirstCellId ? 1 : 0;
+  return cells / kSalesColumns;
+}
+
+bool SalesWindow::EditCell(std::int32_t line, std::int32_t column) {
+  if (!CellEnabled(line, column)) return false;
+  State().currentLine = line;
+  bool moved = ScrollListToRow(kGrid, line);
+  const std::int32_t beyondCells = ListShownRows(kGrid) - CellRows();
+  if (beyondCells > 0 && line - ListTopRow(kGrid) >= CellRows()) moved = ScrollListToRow(kGrid, line + beyondCells);
+  if (moved) RefreshRows();
+  const std::int32_t cell = CellOf(line, column);
+  return cell != 0 && BeginEditField(cell) != 0;
+}
+
+void SalesWindow::BeginHeader(std::int32_t fieldId) {
+  SalePurchaseHeader& h = Document().header;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kSalesCardField: CardField_HandleNoNew(1, h.CardId, side_ == 1 ? kVendorList : kCustomerList, &out); break;
+    case kSalesShipToField: {
+      sys::CString text = h.ShipToText.c_str();
+      TextField_Handle(1, &text, 4, kTextLength);
+      break;
+    }
+    case kSalesNumberField: {
+      sys::CString number = h.DocumentNumber;
+      RequiredTextField_Handle(1, &number);
+      AllowTextKeys(sale::kMaxNumberCharacters);
+      break;
+    }
+    case kSalesDateField: {
+      DayNumber date = static_cast<DayNumber>(h.Date);
+      std::int32_t yearEnd = h.YearEndAdjustment;
+      DateField_HandleValidated(1, &date, &yearEnd, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
+      break;
+    }
+    case kSalesReferenceField: {
+      sys::CString text = h.CustomerReference;
+      TextField_Handle(1, &text, 1, kReferenceLength);
+      break;
+    }
+    case kSalesCommentField:
+    case kSalesMemoField: {
+      sys::CString text = fieldId == kSalesMemoField ? h.JournalMemoText.c_str() : h.CommentText.c_str();
+      TextField_Handle(1, &text, 1, kTextLength);
+      break;
+    }
+    case kSalesFreightField:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = MoneyOrNothing(Signed(h.TaxInclusive != 0 ? h.FreightIncludingTax : h.Freight));
+      break;
+    case kSalesTaxCodeField: {
+      std::int32_t code = h.TaxCodeId;
+      TaxCodeField_Handle(1, &code);
+      break;
+    }
+    case kSalesPaidTodayField:
+      AllowAmountKeys(kAmountKeys, 2, false);
+      EditString = MoneyOrNothing(side_ == 1 ? h.PaidToday : -h.PaidToday);
+      break;
+    default: break;
+  }
+}
+
+void SalesWindow::BeginCell(std::int32_t line, std::int32_t column) {
+  SalePurchaseDocument& d = Document();
+  SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
+  std::int32_t out = 0;
+  switch (column) {
+    case kSalesColumnQuantity:
+    case kSalesColumnSecondQuantity:
+    case kSalesColumnHours: {
+      const double q = column == kSalesColumnSecondQuantity ? (side_ == 1 ? l.ReceivedNow : l.BackorderQuantity) : l.Quantity;
+      AllowNumberKeys(kQuantityKeys, column == kSalesColumnHours ? 2 : 3, true);
+      EditString = Quantity(Signed(q));
+      break;
+    }
+    case kSalesColumnItem:
+      ItemField_Handle(1, l.ItemId, side_ == 1 ? kItemsBoughtList : kItemsSoldList, &out);
+      break;
+    case kSalesColumnActivity: ItemField_Handle(1, l.ItemId, kActivitiesList, &out); break;
+    case kSalesColumnLocation: LocationField_Handle(1, l.LocationId, kLocationList, &out, l.ItemId); break;
+    case kSalesColumnItemDescription:
+    case kSalesColumnDescription:
+    case kSalesColumnDatedDescription: {
+      sys::CString text = l.DescriptionText.c_str();
+      TextField_Handle(1, &text, 1, kTextLength);
+      break;
+    }
+    case kSalesColumnPrice:
+      AllowNumberKeys(11, 4, false);
+      EditString = FormatGroupedNumberTrimmed(SalesLine_ShownPrice(d, l), 4);
+      break;
+    case kSalesColumnDiscount:
+      AllowPercentKeys(10, 2, true);
+      EditString = l.DiscountPercent != 0 ? FormatNumberString(2, l.DiscountPercent) + "%" : sys::CString();
+      break;
+    case kSalesColumnAmount:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = MoneyOrNothing(Signed(SalesLine_ShownAmount(d, l)));
+      break;
+    case kSalesColumnJob: JobField_Handle(1, l.JobId, 0, &out); break;
+    case kSalesColumnDate: {
+      DayNumber date = static_cast<DayNumber>(l.LineDate);
+      std::int32_t yearEnd = 0;
+      DateField_HandleValidated(1, &date, &yearEnd, kPlainDateCheck);
+      break;
+    }
+    case kSalesColumnAccount: AccountField_Handle(1, l.AccountId, -1, &out, "", true, false); break;
+    default: break;
+  }
+}
+
+std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  EditString = sys::CString();
+  if (id >= kGridFirstCellId) {
+    const std::int32_t line = LineOfCell(id);
+    if (line < 0 || line >= static_cast<std::int32_t>(Document().lines.size())) return 0;
+    State().currentLine = line;
+    BeginCell(line, (id - kGridFirstCellId) % kSalesColumns);
+  } else {
+    BeginHeader(id);
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+void SalesWindow::MarkChanged() { State().changed = true; }
+
+// A card chosen before any line is typed brings the layout it is kept in.
+void SalesWindow::TakeCardLayout(std::int32_t card) {
+  const SalesWindowState& s = State();
+  const SalePurchaseDocument& d = Document();
+  const bool typed = std::any_of(d.lines.begin(), d.lines.end(), [](const SalePurchaseLine& l) { return !Line_IsEmpty(l); });
+  if (typed || (side_ == 1 && s.stage == kStageReceiveItems)) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  if (r == nullptr) return;
+  const std::int16_t layout = GetField<std::int16_t>(r, card::kLayout);
+  ReleaseRecord(kRecordTypeCard, card);
+  const bool known = layout >= kLayoutService && layout <= kLayoutMiscellaneous;
+  const bool available = layout != kLayoutTimeBilling || (side_ == 0 && TimeBillingAvailable());
+  if (known && available && layout != s.layout) SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+}
+
+// A customer on hold is refused; one over its credit limit (when the
+// company checks credit) only when the user says so.
+bool SalesWindow::CustomerMaySell(std::int32_t card) const {
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const std::string name = Card_GetName(card).c_str();
+  if (Card_IsOnHold(card)) {
+    AlertListStringParams(list, kCardOnHold, name.c_str(), "", "", "");
+    return false;
+  }
+  const double excess = GetPreferenceFlag(kPrefCheckCredit) != 0 ? Card_CreditExcess(card) : 0;
+  if (excess <= 0) return true;
+  const std::string limit = Money(Card_GetDouble(card, card::kCreditLimit)).c_str();
+  return AskQuestion(name.c_str(), limit.c_str(), Money(excess).c_str(), "", list, kOverCreditLimit, 0, 0, false);
+}
+
+// The card brings its terms, tax codes, discount and prices; a new card
+// also names the ship-to address and the journal memo.
+void SalesWindow::ApplyCard(std::int32_t card) {
+  SalePurchaseDocument& d = Document();
+  TakeCardLayout(card);
+  SalesDocument_ApplyCard(&d, card);
+  const std::string name = Card_GetName(card).c_str();
+  if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = name;
+  const std::string memo = side_ == 1 ? "Purchase; " : "Sale; ";
+  d.header.JournalMemoText = memo + name;
+}
+
+void SalesWindow::CommitHeader(std::int32_t fieldId) {
+  SalesWindowState& s = State();
+  SalePurchaseDocument& d = Document();
+  SalePurchaseHeader& h = d.header;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kSalesCardField:
+      CardField_HandleNoNew(0, h.CardId, side_ == 1 ? kVendorList : kCustomerList, &out);
+      if (ProgramFailureFlag != 0 || out == h.CardId || out == 0) return;
+      if (side_ == 0 && !CustomerMaySell(out)) {
+        ProgramFailureFlag = 1;
+        return;
+      }
+      ApplyCard(out);
+      break;
+    case kSalesShipToField:
+    case kSalesCommentField:
+    case kSalesMemoField: {
+      std::string& target = fieldId == kSalesShipToField ? h.ShipToText
+                            : fieldId == kSalesMemoField ? h.JournalMemoText
+                                                         : h.CommentText;
+      sys::CString text = target.c_str();
+      TextField_Handle(0, &text, fieldId == kSalesShipToField ? 4 : 1, kTextLength);
+      text.TrimRight();
+      if (target == text.c_str()) return;
+      target = text.c_str();
+      break;
+    }
+    case kSalesNumberField: {
+      sys::CString number = h.DocumentNumber;
+      RequiredTextField_Handle(0, &number);
+      if (ProgramFailureFlag != 0) return;
+      const std::string stored = NumberAsStored(number.c_str());
+      if (stored == h.DocumentNumber) return;
+      SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, stored.c_str(), sale::kMaxNumberCharacters);
+      break;
+    }
+    case kSalesDateField: {
+      DayNumber date = static_cast<DayNumber>(h.Date);
+      std::int32_t yearEnd = h.YearEndAdjustment;
+      DateField_HandleValidated(0, &date, &yearEnd, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
+      if (ProgramFailureFlag != 0 || (static_cast<std::int32_t>(date) == h.Date && yearEnd == h.YearEndAdjustment)) return;
+      h.Date = static_cast<std::int32_t>(date);
+      h.YearEndAdjustment = yearEnd;
+      s.lastDate = static_cast<std::int32_t>(date);
+      s.lastYearEndFlag = yearEnd;
+      break;
+    }
+    case kSalesReferenceField: {
+      sys::CString text = h.CustomerReference;
+      TextField_Handle(0, &text, 1, kReferenceLength);
+      text.Trim();
+      if (std::strcmp(text.c_str(), h.CustomerReference) == 0) return;
+      SalePurchase_CopyText(h.CustomerReference, kCustomerReferenceSize, text.c_str(), sale::kMaxReferenceCharacters);
+      break;
+    }
+    case kSalesFreightField: {
+      const double freight = RoundToDecimals(2, Signed(ParseDouble(EditString.c_str(), 2)));
+      if (freight == (h.TaxInclusive != 0 ? h.FreightIncludingTax : h.Freight)) return;
+      SalesDocument_SetFreight(&d, freight);
+      break;
+    }
+    case kSalesTaxCodeField: {
+      std::int32_t code = h.TaxCodeId;
+      TaxCodeField_Handle(0, &code);
+      if (ProgramFailureFlag != 0) return;
+      if (code <= 0) code = kTaxCodeNotTaxable;
+      if (code == h.TaxCodeId) return;
+      const std::int16_t refusal = !TaxCode_HasComponents(code)                       ? kTaxCodeWithoutComponents
+                                   : side_ == 0 && code != kTaxCodeNotTaxable && !TaxCode_ExcludesTypes1_4_9(code) ? kTaxCodeNotForSales
+                                                                                     : 0;
+      if (refusal != 0) {
+        AlertFromStringList(SalesWindow_TextList(side_), refusal);
+        ProgramFailureFlag = 1;
+        return;
+      }
+      SalesDocument_SetTaxCode(&d, code);
+      break;
+    }
+    case kSalesPaidTodayField: {
+      const double typed = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      const double paid = side_ == 1 ? typed : -typed;
+      if (paid == h.PaidToday) return;
+      h.BalanceDue = RoundToDecimals(2, h.BalanceDue - h.PaidToday + paid);
+      h.PaidToday = paid;
+      break;
+    }
+    default: return;
+  }
+  MarkChanged();
+}
+
+void SalesWindow::CommitCell(std::int32_t line, std::int32_t column) {
+  SalePurchaseDocument& d = Document();
+  const auto i = static_cast<std::size_t>(line);
+  SalePurchaseLine& l = d.lines[i];
+  std::int32_t out = 0;
+  bool changed = false;
+  switch (column) {
+    case kSalesColumnQuantity:
+    case kSalesColumnHours: {
+      const double q = RoundToDecimals(column == kSalesColumnHours ? 2 : 3, Signed(ParseDouble(EditString.c_str(), 3)));
+      if (side_ == 1 && std::fabs(q) > 99999999.999) {
+        ProgramFailureFlag = 1;
+        return;
+      }
+      changed = SalesLine_SetQuantity(&d, i, q);
+      break;
+    }
+    case kSalesColumnSecondQuantity: {
+      const double q = RoundToDecimals(3, Signed(ParseDouble(EditString.c_str(), 3)));
+      if (side_ == 1) {
+        if (q == l.ReceivedNow) return;
+        const double before = l.ReceivedNow + l.PreviouslyReceived;
+        l.ReceivedNow = q;
+        SalesLine_AmountFromQuantity(&d, i, before, q + l.PreviouslyReceived);
+      } else {
+        if (q == l.BackorderQuantity) return;
+        l.BackorderQuantity = q;
+      }
+      changed = true;
+      break;
+    }
+    case kSalesColumnItem:
+    case kSalesColumnActivity:
+      ItemField_Handle(0, l.ItemId, column == kSalesColumnActivity ? kActivitiesList
+                                    : side_ == 1             ? kItemsBoughtList
+                                                             : kItemsSoldList,
+                       &out);
+      if (ProgramFailureFlag != 0) return;
+      changed = SalesLine_SetItem(&d, i, out);
+      break;
+    case kSalesColumnLocation:
+      LocationField_Handle(0, l.LocationId, kLocationList, &out, l.ItemId);
+      if (ProgramFailureFlag != 0 || out == l.LocationId) return;
+      l.LocationId = out;
+      changed = true;
+      break;
+    case kSalesColumnItemDescription:
+    case kSalesColumnDescription:
+    case kSalesColumnDatedDescription: {
+      sys::CString text = l.DescriptionText.c_str();
+      TextField_Handle(0, &text, 1, kTextLength);
+      text.TrimRight();
+      if (l.DescriptionText == text.c_str()) return;
+      l.DescriptionText = text.c_str();
+      changed = true;
+      break;
+    }
+    case kSalesColumnPrice: {
+      const double price = ParseDouble(EditString.c_str(), 4);
+      changed = SalesLine_SetPrice(&d, i, price);
+      break;
+    }
+    case kSalesColumnDiscount: {
+      const double percent = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      if (percent > 100) {
+        AlertFromStringList(SalesWindow_TextList(side_), kDiscountTooLarge);
+        ProgramFailureFlag = 1;
+        return;
+      }
+      changed = SalesLine_SetDiscount(&d, i, percent);
+      break;
+    }
+    case kSalesColumnAmount: {
+      const double amount = RoundToDecimals(2, Signed(ParseDouble(EditString.c_str(), 2)));
+      changed = SalesLine_SetAmount(&d, i, amount);
+      break;
+    }
+    case kSalesColumnJob:
+      JobField_Handle(0, l.JobId, 0, &out);
+      if (ProgramFailureFlag != 0 || out == l.JobId) return;
+      l.JobId = out;
+      changed = true;
+      break;
+    case kSalesColumnDate: {
+      DayNumber date = static_cast<DayNumber>(l.LineDate);
+      std::int32_t yearEnd = 0;
+      DateField_HandleValidated(0, &date, &yearEnd, kPlainDateCheck);
+      if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == l.LineDate) return;
+      l.LineDate = static_cast<std::int32_t>(date);
+      changed = true;
+      break;
+    }
+    case kSalesColumnAccount:
+      AccountField_Handle(0, l.AccountId, -1, &out, "", true, false);
+      if (ProgramFailureFlag != 0 || out == l.AccountId) return;
+      if (out != 0 && !DetailAccount(out)) {
+        ShowLookupListInstead();
+        return;
+      }
+      changed = SalesLine_SetAccount(&d, i, out);
+      break;
+    default: return;
+  }
+  if (changed) MarkChanged();
+}
+
+// Typing into the last line opens a new empty one below it.
+void SalesWindow::AppendLineWhenLastUsed() {
+  SalePurchaseDocument& d = Document();
+  if (d.lines.empty() || !Line_IsEmpty(d.lines.back())) {
+    d.lines.emplace_back();
+    d.lines.back().HasTaxInclusiveValues = d.header.TaxInclusive;
+  }
+}
+
+std::int32_t SalesWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  if (failed == 0 && ProgramFailureFlag == 0) {
+    if (id >= kGridFirstCellId) {
+      const std::int32_t line = LineOfCell(id);
+      if (line >= 0 && line < static_cast<std::int32_t>(Document().lines.size())) {
+        CommitCell(line, (id - kGridFirstCellId) % kSalesColumns);
+        if (ProgramFailureFlag == 0) AppendLineWhenLastUsed();
+      }
+    } else {
+      CommitHeader(id);
+    }
+  }
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  SetTitleForState();
+  RefreshHeader();
+  RefreshRows();
+  editing_ = 0;
+  const bool forward = NavigationState >= kNavigationForwardArrow && NavigationState < kNavigationBackArrow;
+  if (forward && id >= kGridFirstCellId && TabToNextCell(LineOfCell(id), (id - kGridFirstCellId) % kSalesColumns)) {
+    ++FocusMoveCount;  // the focus has moved: the key is not to move it again
+    return 1;
+  }
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+// Tab in the lines goes to the next cell of the line that can be typed in,
+// then to the next line's first, scrolling the rows; false after the last
+// line, where Tab leaves the lines.
+bool SalesWindow::TabToNextCell(std::int32_t line, std::int32_t column) {
+  const std::int32_t* at = std::find(std::begin(kCellTabOrder), std::end(kCellTabOrder), column);
+  if (at == std::end(kCellTabOrder)) return false;
+  for (const std::int32_t* next = at + 1; next != std::end(kCellTabOrder); ++next) {
+    if (CellEnabled(line, *next)) return EditCell(line, *next);
+  }
+  if (line + 1 >= static_cast<std::int32_t>(Document().lines.size())) return false;
+  for (const std::int32_t c : kCellTabOrder) {
+    if (CellEnabled(line + 1, c)) return EditCell(line + 1, c);
+  }
+  return false;
+}
+
+// A record chosen in the lookup list of a card, item, account, job,
+// location or tax code goes into the edit and is committed at once.
+std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
+    const bool lookup = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
+                        column == kSalesColumnJob || column == kSalesColumnAccount;
+    if (!lookup) return 0;
+  } else if (id != kSalesCardField && id != kSalesTaxCodeField) {
+    return 0;
+  }
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+// --- Recording, cancelling, closing --------------------------------------------------------
+
+// Records a new transaction from a copy without its unused lines; a
+// refusal or a failure leaves the window's document and every line as
+// they were and puts the editor back where it was.
+bool SalesWindow::Record() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return false;
+  SalesWindowState& s = State();
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const auto stop = [&](std::int16_t item) {
+    if (item != 0) AlertFromStringList(list, item);
+    ProgramFailureFlag = 0;
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  };
+  if (s.recordMode != kRecordModeNew) {
+    Cancel();
+    return true;
+  }
+  if (Document().header.CardId == 0) return stop(kCardFirst);
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(Document(), true);
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  const bool empty = std::all_of(copy.lines.begin(), copy.lines.end(),
+                                 [](const SalePurchaseLine& l) { return l.Quantity == 0 && l.Amount == 0; });
+  if (copy.lines.empty() || empty) return stop(kNothingToRecord);
+  if (!LinesReadyToRecord()) return false;
+  copy.lines = Document().lines;
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  copy.header.DocumentStage = s.stage;
+  copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
+  SalesDocument_RecalcTotals(&copy);
+  std::int32_t id = 0;
+  const std::int32_t result = SalePurchase_Record(&copy, s.currency, &id);
+  if (result == kRecordRefused) return stop(kRecordingRefused);
+  if (result != kRecorded) return stop(kRecordingFailed);
+  s.lastDate = copy.header.Date;
+  s.lastYearEndFlag = copy.header.YearEndAdjustment;
+  ShowNew();
+  return true;
+}
+
+// The line checks before recording: locations of inventoried items, a job
+// on every line when jobs are kept, received quantities of a purchase that
+// receives items. A line at fault gets the editor.
+bool SalesWindow::LinesReadyToRecord() {
+  SalesWindowState& s = State();
+  SalePurchaseDocument& d = Document();
+  const std::int16_t list = SalesWindow_TextList(side_);
+  const auto stopAt = [&](std::int32_t line, std::int32_t column, std::int16_t item) {
+    if (item != 0) AlertFromStringList(list, item);
+    ProgramFailureFlag = 0;
+    EditCell(line, column);
+    ProgramFailureFlag = 1;
+    return false;
+  };
+  if (SalesWindow_NeedsLocations(s.changed, s.stage, s.layout)) {
+    const std::int32_t line = Lines_FirstWithoutLocation(&d.lines, severalLocations_);
+    if (line >= 0) return stopAt(line, kSalesColumnLocation, kLocationFirst);
+  }
+  if (s.stage != kStageQuote && JobsOptionEnabled(false)) {
+    const std::int32_t line = Lines_FirstWithoutJob(d.lines);
+    if (line >= 0 && !AskQuestionFromList(list, kLineWithoutJob, 0, 0)) return stopAt(line, kSalesColumnJob, 0);
+  }
+  if (side_ == 1 && s.layout == kLayoutItem && s.stage == kStageReceiveItems) {
+    std::int32_t line = -1;
+    const ReceiptFault fault = SalesWindow_CheckReceivedQuantities(d, s.stageAsLoaded, s.stage, &line);
+    if (fault == kNothingOrdered) return stopAt(line, kSalesColumnQuantity, kNothingOrderedText);
+    if (fault == kReceivedAboveOrdered) return stopAt(line, kSalesColumnSecondQuantity, kReceivedAboveOrderedText);
+    if (fault == kReceivedBelowBefore) return stopAt(line, kSalesColumnQuantity, kReceivedBelowBeforeText);
+  }
+  return true;
+}
+
+void SalesWindow::Cancel() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  PostAppEvent(kCloseKindQueue, kind);
+}
+
+std::int32_t SalesWindow::OnClose() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
+  CommitCurrentField(conflict ? 0 : 1);
+  if (conflict) ProgramFailureFlag = 0;
+  if (ProgramFailureFlag != 0) return 0;
+  SalesWindowState& s = State();
+  if (s.changed && !conflict) {
+    ConfirmForCurrentWindow(false);
+    if (ProgramFailureFlag != 0) return 0;
+  }
+  if (s.previousRequestedStage >= 0) s.requestedStage = s.previousRequestedStage;
+  SalePurchase_FreeDocument(&s.document);
+  s.changed = false;
+  return WindowController::OnClose();
+}
+
+void OpenSalesWindowAtStage(std::int32_t stage) {
+  SalesWindow_SetRequestedStage(0, stage);
+  Controller(kSalesWindowKind)->OnOpen();
+}
+
+void OpenPurchasesWindowAtStage(std::int32_t stage) {
+  SalesWindow_SetRequestedStage(1, stage);
+  Controller(kPurchasesWindowKind)->OnOpen();
+}
+
+void RegisterSalesWindowClasses() {
+  RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });
+  RegisterKindProc(16, kPurchasesWindowKind, [](std::int32_t) { Controller(kPurchasesWindowKind)->OnOpen(); });
+  RegisterKindProc(1, kSalesWindowKind,
+                   [](std::int32_t id) { Controller(kSalesWindowKind)->OnOpenWithRecord(id, 1); });
+  RegisterKindProc(1, kPurchasesWindowKind,
+                   [](std::int32_t id) { Controller(kPurchasesWindowKind)->OnOpenWithRecord(id, 1); });
+}

@@ -1,0 +1,144 @@
+// The sales window (kind 26) and the purchases window (kind 27): one sale
+// or purchase typed as a bookkeeper fills in an invoice or a bill. Above,
+// the card (214), ship-to address (215), number (216), date (218), the
+// card's reference (219) and terms (236), with the stage pop-up (251) on a
+// band in the stage's colour; below, the lines over list control 9, sixteen
+// cells a row from 4001, one column per meaning (SalesColumn), shown in the
+// layouts that have it; then comment (221), journal memo (227) and the
+// totals: subtotal (246), freight (224) with its taxable mark (225), tax
+// code (226) and tax (231), total (232), paid today (229), balance due
+// (233). Money moves only through the line changes of sales_lines.h.
+//
+// Buttons: 10 records a new order, invoice or bill, 60 saves a quote, 20
+// closes a stored transaction, 11 cancels, 7 chooses the layout; check box
+// 12 enters amounts with their tax. A new
+// transaction is recorded through SalePurchase_Record; a refusal or a
+// failure keeps every line. A stored transaction opens from its record id
+// to be looked at.
+#pragma once
+
+#include <cstdint>
+
+#include "trade/sales_window_state.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kSalesColumns = 16;
+
+enum SalesColumn : std::int32_t {
+  kSalesColumnQuantity = 0,
+  kSalesColumnSecondQuantity = 1,  // back order on a sales invoice, received now when receiving items
+  kSalesColumnItem = 2,
+  kSalesColumnLocation = 3,
+  kSalesColumnItemDescription = 4,
+  kSalesColumnPrice = 5,
+  kSalesColumnDiscount = 6,
+  kSalesColumnAmount = 7,
+  kSalesColumnJob = 8,
+  kSalesColumnTax = 9,
+  kSalesColumnDate = 10,
+  kSalesColumnDescription = 11,
+  kSalesColumnDatedDescription = 12,
+  kSalesColumnAccount = 13,
+  kSalesColumnHours = 14,
+  kSalesColumnActivity = 15,
+};
+
+constexpr std::int32_t kSalesCardField = 214;
+constexpr std::int32_t kSalesShipToField = 215;
+constexpr std::int32_t kSalesNumberField = 216;
+constexpr std::int32_t kSalesDateField = 218;
+constexpr std::int32_t kSalesReferenceField = 219;
+constexpr std::int32_t kSalesCommentField = 221;
+constexpr std::int32_t kSalesFreightField = 224;
+constexpr std::int32_t kSalesFreightTaxField = 225;
+constexpr std::int32_t kSalesTaxCodeField = 226;
+constexpr std::int32_t kSalesMemoField = 227;
+constexpr std::int32_t kSalesPaidTodayField = 229;
+constexpr std::int32_t kSalesTaxField = 231;
+constexpr std::int32_t kSalesTotalField = 232;
+constexpr std::int32_t kSalesBalanceField = 233;
+constexpr std::int32_t kSalesTermsField = 236;
+constexpr std::int32_t kSalesSubtotalField = 246;
+constexpr std::int32_t kSalesStagePopupField = 251;
+constexpr std::int32_t kSalesStageField = 252;
+
+// Whether a column is part of the layout at the stage on the side.
+bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
+                          bool severalLocations);
+
+class SalesWindow : public WindowController {
+ public:
+  explicit SalesWindow(std::int32_t kind);
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+
+  // What a header field or a visible row cell shows.
+  sys::CString ShownText(std::int32_t fieldId) const;
+  // Starts editing a line's cell, scrolling it into view.
+  bool EditCell(std::int32_t line, std::int32_t column);
+  // The buttons: record (a quote is saved), cancel; the layout and stage
+  // choices and the taxable marks as their clicks make them.
+  bool Record();
+  void Cancel();
+  void ChooseLayout(std::int32_t layout);
+  void ChooseStage(std::int32_t stage);
+  void ToggleLineTaxable(std::int32_t line);
+  void ToggleFreightTaxable();
+  void ToggleTaxInclusive();
+
+ private:
+  SalesWindowState& State() const { return SalesWindow_State(side_); }
+  SalePurchaseDocument& Document() const { return State().document; }
+  void ShowNew();
+  void RefreshAll();
+  void RefreshButtons();
+  void RefreshHeader();
+  void RefreshRows();
+  void SetTitleForState();
+  bool CellEnabled(std::int32_t line, std::int32_t column) const;
+  std::int32_t LineOfCell(std::int32_t cellId) const;
+  std::int32_t CellOf(std::int32_t line, std::int32_t column) const;
+  sys::CString HeaderText(std::int32_t fieldId) const;
+  sys::CString CellText(std::int32_t line, std::int32_t column) const;
+  void BeginHeader(std::int32_t fieldId);
+  void BeginCell(std::int32_t line, std::int32_t column);
+  void CommitHeader(std::int32_t fieldId);
+  void CommitCell(std::int32_t line, std::int32_t column);
+  void ApplyCard(std::int32_t card);
+  bool CustomerMaySell(std::int32_t card) const;
+  void TakeCardLayout(std::int32_t card);
+  bool LinesReadyToRecord();
+  void AppendLineWhenLastUsed();
+  bool TabToNextCell(std::int32_t line, std::int32_t column);
+  std::int32_t CellRows() const;
+  void DrawColumnTitles();
+  void DrawColumnLines();
+  void MarkChanged();
+  // A typed amount or quantity with the side's sign.
+  double Signed(double typed) const { return side_ == 1 ? -typed : typed; }
+
+  std::int32_t side_;
+  bool severalLocations_ = false;
+};
+
+// The windows' texts (labels first, then column titles, layout and stage
+// names, titles and messages), one list per window.
+std::int16_t SalesWindow_TextList(std::int32_t side);
+
+// Opens the purchases window at a stage (3 receives items), as the
+// Inventory menu and the registers do.
+void OpenPurchasesWindowAtStage(std::int32_t stage);
+void OpenSalesWindowAtStage(std::int32_t stage);
+
+void RegisterSalesWindowClasses();

@@ -1,0 +1,76 @@
+// The sales and purchases windows' per-side state (sales_window_state.h).
+#include "trade/sales_window_state.h"
+
+#include "core/dates.h"
+#include "objects/document_numbers.h"
+
+namespace {
+
+SalesWindowState states[2];
+
+bool ValidStage(std::int32_t stage) { return stage >= kStageQuote && stage <= kStageReceiveItems; }
+
+}  // namespace
+
+std::int32_t SalesWindow_SideOfKind(std::int32_t kind) { return kind == kPurchasesWindowKind ? 1 : 0; }
+
+SalesWindowState& SalesWindow_State(std::int32_t side) { return states[side == 1 ? 1 : 0]; }
+
+std::int32_t SalesWindow_RequestedStage(std::int32_t side) {
+  SalesWindowState& s = SalesWindow_State(side);
+  if (!ValidStage(s.requestedStage)) s.requestedStage = kStageInvoice;
+  return s.requestedStage;
+}
+
+void SalesWindow_SetRequestedStage(std::int32_t side, std::int32_t value) {
+  SalesWindowState& s = SalesWindow_State(side);
+  s.previousRequestedStage = s.requestedStage;
+  s.requestedStage = static_cast<std::int16_t>(ValidStage(value) ? value : kStageInvoice);
+}
+
+std::int32_t SalesWindow_OpeningLayout(std::int32_t side, bool timeBillingAvailable) {
+  const SalesWindowState& s = SalesWindow_State(side);
+  if (side == 1 && SalesWindow_RequestedStage(side) == kStageReceiveItems) return kLayoutItem;
+  std::int32_t layout = s.lastLayout;
+  if (layout < kLayoutService || layout > kLayoutMiscellaneous) layout = kLayoutService;
+  if (layout == kLayoutTimeBilling && (side == 1 || !timeBillingAvailable)) layout = kLayoutService;
+  return layout;
+}
+
+void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::int32_t layout) {
+  SalesWindowState& s = SalesWindow_State(side);
+  s.layout = layout;
+  s.lastLayout = layout;
+  if (layout != kLayoutItem && stage == kStageReceiveItems) stage = kStageOrder;
+  if (side == 0 && stage == kStageReceiveItems) stage = kStageOrder;
+  s.stage = stage;
+  SalePurchaseHeader& h = s.document.header;
+  h.Layout = layout;
+  h.DocumentStage = stage;
+  h.Uninvoiced = stage != kStageInvoice ? 1 : 0;
+}
+
+void SalesWindow_NewTransaction(std::int32_t side) {
+  SalesWindowState& s = SalesWindow_State(side);
+  SalePurchase_FreeDocument(&s.document);
+  s.document = SalePurchaseDocument{};
+  s.currency = TransactionCurrency{};
+  SalePurchaseHeader& h = s.document.header;
+  h.IsPurchase = side;
+  h.SourceKind = side == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  h.Date = s.lastDate != 0 ? s.lastDate : TodayDayNumber;
+  h.YearEndAdjustment = s.lastYearEndFlag;
+  h.TaxInclusive = s.taxInclusive;
+  h.TaxCodeId = kTaxCodeNotTaxable;
+  SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_Next(side).c_str(),
+                        sale::kMaxNumberCharacters);
+  s.stageAsLoaded = -1;
+  s.entryState = 0;
+  s.recordMode = kRecordModeNew;
+  s.recordId = 0;
+  s.currentLine = 0;
+  s.changed = false;
+  SalesWindow_SetLayoutAndStage(side, s.stage, s.layout);
+  s.document.lines.emplace_back();
+  s.document.lines.back().HasTaxInclusiveValues = s.taxInclusive;
+}

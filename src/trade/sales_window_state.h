@@ -1,0 +1,62 @@
+// The working state of the sales window (side 0, kind 26) and of the
+// purchases window (side 1, kind 27): each side has at most one window, so
+// its document, layout, stage and modes live here rather than in the
+// window's slot. Also the rules of layouts and stages that do not need the
+// window: which stage a requested one reads as, the layout a receive-items
+// opening forces, and the one switch of layout and stage.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/sale_purchase_document.h"
+#include "objects/transaction_currency.h"
+
+constexpr std::int32_t kSalesWindowKind = 26;
+constexpr std::int32_t kPurchasesWindowKind = 27;
+
+// Record modes: a new transaction, a stored one that may change, a stored
+// one that may not.
+constexpr std::int32_t kRecordModeNew = 0;
+constexpr std::int32_t kRecordModeChangeable = 2;
+constexpr std::int32_t kRecordModeFixed = 3;
+
+struct SalesWindowState {
+  std::int32_t stageAsLoaded = -1;
+  std::int32_t stage = 2;
+  std::int32_t layout = 0;
+  std::int32_t lastLayout = 0;  // the layout the side last used
+  std::int32_t entryState = 0;
+  std::int32_t recordMode = kRecordModeNew;
+  std::int32_t recordId = 0;
+  std::int32_t currentLine = 0;
+  std::int32_t lastDate = 0;
+  std::int32_t lastYearEndFlag = 0;
+  std::int32_t taxInclusive = 0;
+  std::int16_t requestedStage = 2;
+  std::int16_t previousRequestedStage = -1;
+  bool changed = false;
+  SalePurchaseDocument document;
+  TransactionCurrency currency;
+};
+
+std::int32_t SalesWindow_SideOfKind(std::int32_t kind);
+SalesWindowState& SalesWindow_State(std::int32_t side);
+
+// The stage the next new transaction takes: a stored value outside 0..3
+// reads as 2 and is stored back as 2.
+std::int32_t SalesWindow_RequestedStage(std::int32_t side);
+void SalesWindow_SetRequestedStage(std::int32_t side, std::int32_t value);
+
+// The layout a new window opens in: the side's last one, except that a
+// purchase opened to receive items is always in the item layout, and the
+// time-billing layout needs the time-billing resources (sales only).
+std::int32_t SalesWindow_OpeningLayout(std::int32_t side, bool timeBillingAvailable);
+
+// Changes the side's layout and stage; receiving items exists only in the
+// item layout, so another layout turns stage 3 into stage 1. The document,
+// when there is one, takes both.
+void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::int32_t layout);
+
+// Empties the side's document for a new transaction at the side's stage
+// and layout, dated as the last one, with one empty line.
+void SalesWindow_NewTransaction(std::int32_t side);

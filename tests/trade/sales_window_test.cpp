@@ -1,0 +1,535 @@
+// The sales and purchases windows driven as a bookkeeper would: a card
+// chosen from its lookup list, lines typed cell by cell with Tab, Record
+// clicked. A typed invoice stores what recording the same document stores;
+// a refusal keeps every line; the layouts and stages that opening and the
+// pop-ups choose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "cards/card_services.h"
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/chart_fixture.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
+#include "objects/lookup_fields.h"
+#include "objects/record_fields.h"
+#include "objects/tax_codes.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_saving.h"
+#include "trade/sales_window.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+TEST(SalesWindowState, ARequestedStageOutsideTheStagesReadsAsAnInvoice) {
+  SalesWindow_State(0).requestedStage = 7;
+  EXPECT_EQ(SalesWindow_RequestedStage(0), kStageInvoice);
+  EXPECT_EQ(SalesWindow_State(0).requestedStage, kStageInvoice) << "and is stored back";
+}
+
+struct LayoutStageCase {
+  const char* what;
+  std::int32_t side, stage, layout;
+  std::int32_t expectedStage;
+};
+
+TEST(SalesWindowState, ReceivingItemsExistsOnlyOnPurchasesInTheItemLayout) {
+  const LayoutStageCase cases[] = {
+      {"purchase, item layout", 1, kStageReceiveItems, kLayoutItem, kStageReceiveItems},
+      {"purchase, service layout", 1, kStageReceiveItems, kLayoutService, kStageOrder},
+      {"sale, item layout", 0, kStageReceiveItems, kLayoutItem, kStageOrder},
+      {"purchase bill", 1, kStageInvoice, kLayoutProfessional, kStageInvoice},
+  };
+  for (const LayoutStageCase& c : cases) {
+    SalesWindow_SetLayoutAndStage(c.side, c.stage, c.layout);
+    EXPECT_EQ(SalesWindow_State(c.side).stage, c.expectedStage) << c.what;
+    EXPECT_EQ(SalesWindow_State(c.side).document.header.DocumentStage, c.expectedStage) << c.what;
+  }
+  SalesWindow_State(1).lastLayout = kLayoutProfessional;
+  SalesWindow_SetRequestedStage(1, kStageReceiveItems);
+  EXPECT_EQ(SalesWindow_OpeningLayout(1, false), kLayoutItem) << "receiving items after layout 2";
+  SalesWindow_SetRequestedStage(1, kStageInvoice);
+  EXPECT_EQ(SalesWindow_OpeningLayout(1, false), kLayoutProfessional);
+  SalesWindow_State(0).lastLayout = kLayoutTimeBilling;
+  EXPECT_EQ(SalesWindow_OpeningLayout(0, false), kLayoutService) << "time billing needs its resources";
+}
+
+class SalesWindowTest : public ledgertest::ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterSalesWindowClasses();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    TodayDayNumber = DayNumberOf(2025, 3, 15);
+    for (std::int32_t side : {0, 1}) {
+      SalesWindow_State(side) = SalesWindowState{};
+    }
+    ASSERT_TRUE(BeginUpdate());
+    bank_ = Make(0, 1100, false);
+    receivables_ = Make(0, 1200, false);
+    payables_ = Make(1, 2100, false);
+    taxCollected_ = Make(1, 2200, false);
+    taxPaid_ = Make(1, 2300, false);
+    income_ = Make(3, 4100, false);
+    freightIncome_ = Make(3, 4200, false);
+    expense_ = Make(5, 6100, false);
+    SetCompanyLinkedAccount(6, receivables_);
+    SetCompanyLinkedAccount(7, bank_);
+    SetCompanyLinkedAccount(8, freightIncome_);
+    SetCompanyLinkedAccount(12, payables_);
+    SetCompanyLinkedAccount(13, bank_);
+    SetCompanyLinkedAccount(15, expense_);
+    CreateTaxCode("N-T", 4);  // the first code, id 1, is the not-taxable one
+    gst_ = CreateTaxCode("GST", 2);
+    SetTaxCodeRate(gst_, 10);
+    SetTaxCodeAccount40(gst_, taxCollected_);
+    SetTaxCodeAccount44(gst_, taxPaid_);
+    customer_ = MakeCard(card::kCustomer, "Acme Stores");
+    vendor_ = MakeCard(card::kVendor, "Bolt Supplies");
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    for (std::int32_t side : {0, 1}) SalesWindow_State(side) = SalesWindowState{};
+    ChartTest::TearDown();
+  }
+
+  std::int32_t MakeCard(std::int16_t kind, const char* name) const {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeCard, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+    std::snprintf(reinterpret_cast<char*>(r + card::kName), card::kCompanyNameLength, "%s", name);
+    PutField<std::int32_t>(r, card::kTaxCode, gst_);
+    ReleaseRecord(kRecordTypeCard, id);
+    return id;
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  void Focus() const { CurrentWindow = FindWindowSlot(kind_); }
+  SalesWindow* Open(std::int32_t kind) {
+    kind_ = kind;
+    PostRegistryCommand(kind, 0);
+    Settle();
+    Focus();
+    return dynamic_cast<SalesWindow*>(GetKindController(kind));
+  }
+  void TypeAndTab(const std::string& text) const {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  std::int32_t EditField() const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  std::string EditText() const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || slot->editHwnd == nullptr) return {};
+    char text[300] = {};
+    win::GetWindowText(slot->editHwnd, text, sizeof text);
+    return text;
+  }
+  // The card's name typed and the card chosen in its lookup list, then Tab.
+  void ChooseCard(std::int32_t card) {
+    ASSERT_EQ(EditField(), kSalesCardField);
+    SetHandedLookupRecord(card);
+    TypeAndTab(Card_GetName(card).c_str());
+  }
+  void ClickButton(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr) << id;
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+  static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
+  SalePurchaseDocument& Shown(std::int32_t side) const { return SalesWindow_State(side).document; }
+
+  // Journal amounts per account, debits positive, in cents.
+  static std::map<std::int32_t, long> Journal() {
+    std::map<std::int32_t, long> sums;
+    for (std::int32_t id = FirstRecordId(kRecordTypeJournal, 1); id != 0; id = NextRecordId(kRecordTypeJournal, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      sums[GetField<std::int32_t>(r, journal::kAccount)] += std::lround(journal::SignedAmount(r) * 100);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return sums;
+  }
+  static std::vector<std::int32_t> Documents() {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = FirstRecordId(kRecordTypeDocument, 1); id != 0; id = NextRecordId(kRecordTypeDocument, 1)) {
+      ids.push_back(id);
+    }
+    return ids;
+  }
+
+  std::int32_t kind_ = kSalesWindowKind;
+  std::int32_t bank_ = 0, receivables_ = 0, payables_ = 0, taxCollected_ = 0, taxPaid_ = 0, income_ = 0;
+  std::int32_t freightIncome_ = 0, expense_ = 0, gst_ = 0, customer_ = 0, vendor_ = 0;
+};
+
+TEST_F(SalesWindowTest, ATypedServiceInvoiceStoresWhatRecordingTheSameDocumentStores) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(SalesWindow_State(0).layout, kLayoutService);
+  ChooseCard(customer_);
+  EXPECT_EQ(Shown(0).header.CardId, customer_);
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_) << "the card's tax code";
+  EXPECT_EQ(EditField(), kSalesShipToField);
+  TypeAndTab(EditText());  // ship to as the card gives it
+  const std::string number = EditText();
+  EXPECT_EQ(number, SalePurchaseNumber_Next(0));
+  TypeAndTab(number);
+  TypeAndTab("3/14/2025");
+  TypeAndTab("PO-7");
+  ASSERT_EQ(EditField(), 4001 + kSalesColumnDescription) << "typing goes on in the first line";
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  TypeAndTab("");  // job
+  TypeAndTab("Travel");
+  TypeAndTab(Number(income_));
+  TypeAndTab("80");
+  ASSERT_EQ(Shown(0).lines.size(), 3u) << "an empty line follows the last used one";
+  EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, 180);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 18);
+  ASSERT_TRUE(w->EditCell(1, kSalesColumnAmount));
+  w->ToggleLineTaxable(1);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10) << "the second line is no longer taxed";
+  w->ToggleLineTaxable(1);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 18);
+  const SalePurchaseDocument typed = SalePurchase_CopyDocument(Shown(0), true);
+
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  const std::vector<std::int32_t> first = Documents();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(Shown(0).header.CardId, 0) << "the window starts again";
+  const std::map<std::int32_t, long> once = Journal();
+  EXPECT_EQ(once.at(income_), -18000);
+  EXPECT_EQ(once.at(taxCollected_), -1800);
+  EXPECT_EQ(once.at(receivables_), 19800);
+
+  // The same document recorded directly stores the same.
+  SalePurchaseDocument direct = SalePurchase_CopyDocument(typed, true);
+  SalePurchase_DropUnusedLines(false, kLayoutService, &direct.lines);
+  std::strcpy(direct.header.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
+  std::int32_t directId = 0;
+  ASSERT_EQ(SalePurchase_Record(&direct, TransactionCurrency{}, &directId), kRecorded);
+  SalePurchaseDocument a, b;
+  ASSERT_TRUE(SalePurchase_LoadDocument(first[0], &a, nullptr));
+  ASSERT_TRUE(SalePurchase_LoadDocument(directId, &b, nullptr));
+  EXPECT_STREQ(a.header.DocumentNumber, number.c_str());
+  EXPECT_STREQ(a.header.CustomerReference, "PO-7");
+  EXPECT_EQ(a.header.Date, DayNumberOf(2025, 3, 14));
+  EXPECT_EQ(a.header.CardId, b.header.CardId);
+  EXPECT_EQ(a.header.Status, b.header.Status);
+  EXPECT_EQ(a.header.JournalMemoText, b.header.JournalMemoText);
+  EXPECT_DOUBLE_EQ(a.header.Subtotal, b.header.Subtotal);
+  EXPECT_DOUBLE_EQ(a.header.TaxTotal, b.header.TaxTotal);
+  EXPECT_DOUBLE_EQ(a.header.BalanceDue, b.header.BalanceDue);
+  ASSERT_EQ(a.lines.size(), 2u);
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    EXPECT_EQ(a.lines[i].DescriptionText, b.lines[i].DescriptionText) << i;
+    EXPECT_EQ(a.lines[i].AccountId, b.lines[i].AccountId) << i;
+    EXPECT_EQ(a.lines[i].TaxCodeId, b.lines[i].TaxCodeId) << i;
+    EXPECT_DOUBLE_EQ(a.lines[i].Amount, b.lines[i].Amount) << i;
+  }
+  for (const auto& [account, cents] : Journal()) EXPECT_EQ(cents, 2 * once.at(account)) << account;
+}
+
+TEST_F(SalesWindowTest, ABillTypedInThePurchasesWindowPostsItsExpenseFreightAndPayment) {
+  SalesWindow* w = Open(kPurchasesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(vendor_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Paper");
+  TypeAndTab(Number(expense_));
+  TypeAndTab("50");
+  EXPECT_DOUBLE_EQ(Shown(1).lines[0].Amount, -50) << "a purchase holds its amounts negated";
+  EXPECT_EQ(std::string(w->ShownText(4001 + kSalesColumnAmount).c_str()), FormatCurrency(50, 2, 1).c_str());
+  for (const auto& [field, text] : {std::pair{kSalesFreightField, "5"}, {kSalesPaidTodayField, "20"}}) {
+    ASSERT_TRUE(w->BeginEditField(field));
+    TypeAndTab(text);
+  }
+  EXPECT_DOUBLE_EQ(Shown(1).header.TaxTotal, -5);
+  EXPECT_DOUBLE_EQ(Shown(1).header.BalanceDue, -40);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::map<std::int32_t, long> j = Journal();
+  EXPECT_EQ(j.at(expense_), 5000 + 500 + 500) << "the line, the freight and the tax kept in the cost";
+  EXPECT_EQ(j.at(payables_), -6000 + 2000);
+  EXPECT_EQ(j.at(bank_), -2000);
+}
+
+struct DiscountCase {
+  const char* typed;
+  bool accepted;
+};
+
+TEST_F(SalesWindowTest, ADiscountOf100IsAcceptedAndAboveItRefused) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t item = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<double>(r, item::kBasePrice, 12);
+  std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", "W-1");
+  std::snprintf(reinterpret_cast<char*>(r + item::kName), item::kTextLength, "%s", "Widget");
+  PutField<std::int16_t>(r, item::kSold, 1);
+  ReleaseRecord(kRecordTypeItem, item);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int16_t>(c, card::kLayout, kLayoutItem);  // the customer buys items
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  Shown(0).lines[0].ItemId = 0;
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));
+  TypeAndTab("2");
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnItem));
+  SetHandedLookupRecord(item);
+  TypeAndTab("W-1");
+  ASSERT_EQ(Shown(0).lines[0].ItemId, item);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 24);
+  const DiscountCase cases[] = {{"100.01", false}, {"100", true}, {"12.5", true}};
+  for (const DiscountCase& c : cases) {
+    Alerts().clear();
+    ProgramFailureFlag = 0;
+    // A refused discount keeps the edit in its cell.
+    if (EditField() != 4001 + kSalesColumnDiscount) {
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnDiscount));
+    }
+    TypeAndTab(c.typed);
+    EXPECT_EQ(Alerts().empty(), c.accepted) << c.typed;
+    EXPECT_EQ(EditField() == 4001 + kSalesColumnDiscount, !c.accepted) << c.typed;
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(Shown(0).lines[0].DiscountPercent, std::atof(c.typed)) << c.typed;
+    }
+  }
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 21);
+
+  // Recording an item line records what the recording accepts; what it
+  // refuses leaves every line in the window.
+  const bool recordable = SalePurchase_CanSave(Shown(0));
+  const std::int32_t counter = GetSalePurchaseCounter(0);
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_EQ(Documents().size(), recordable ? 1u : 0u);
+  if (!recordable) {
+    EXPECT_EQ(Alerts().size(), 1u) << "the refusal is shown";
+    EXPECT_EQ(GetSalePurchaseCounter(0), counter) << "no number is used";
+    ASSERT_EQ(Shown(0).lines.size(), 2u);
+    EXPECT_EQ(Shown(0).lines[0].ItemId, item);
+    EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 2);
+    EXPECT_DOUBLE_EQ(Shown(0).lines[0].DiscountPercent, 12.5);
+  }
+}
+
+TEST_F(SalesWindowTest, AQuoteIsSavedWithoutPostingAndEmptyLinesAreNotRecorded) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ClickButton(10);
+  EXPECT_EQ(Alerts().size(), 1u) << "nothing to record";
+  EXPECT_TRUE(Documents().empty());
+  w->ChooseStage(kStageQuote);
+  EXPECT_EQ(Shown(0).header.DocumentStage, kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("300");
+  Alerts().clear();
+  ClickButton(60);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, Documents()[0], sale::kSize);
+  EXPECT_EQ(GetField<std::int16_t>(r, sale::kStatus), kStatusQuote);
+  ReleaseRecord(kRecordTypeDocument, Documents()[0]);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(SalesWindow_State(0).stage, kStageQuote) << "the next sale is a quote too";
+}
+
+TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  struct Case {
+    std::int32_t layout;
+    std::int32_t firstColumn;
+  } cases[] = {{kLayoutProfessional, kSalesColumnDate}, {kLayoutItem, kSalesColumnQuantity},
+               {kLayoutMiscellaneous, kSalesColumnDescription}, {kLayoutService, kSalesColumnDescription}};
+  for (const Case& c : cases) {
+    w->ChooseLayout(c.layout);
+    EXPECT_EQ(SalesWindow_State(0).layout, c.layout);
+    EXPECT_TRUE(w->EditCell(0, c.firstColumn)) << c.layout;
+    EXPECT_FALSE(w->EditCell(0, kSalesColumnAmount)) << "an amount waits for its account or item";
+  }
+  w->ChooseLayout(kLayoutMiscellaneous);
+  EXPECT_DOUBLE_EQ(Shown(0).header.Freight, 0);
+  EXPECT_EQ(Shown(0).header.FreightTaxCodeId, kTaxCodeNone) << "no freight here";
+  EXPECT_TRUE(Shown(0).header.ShipToText.empty()) << "nor an address to ship to";
+  w->ChooseLayout(kLayoutService);
+  EXPECT_EQ(Shown(0).header.ShipToText, "Acme Stores");
+}
+
+struct NumberCase {
+  const char* typed;
+  const char* stored;
+};
+
+// The number kept is the number checked: at most 8 characters, digits
+// zero-padded to 8.
+TEST_F(SalesWindowTest, TheNumberFieldKeepsEightCharacters) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  const NumberCase cases[] = {{"42", "00000042"}, {"123456789", "12345678"}, {"A-77", "A-77"}, {"00000001", "00000001"}};
+  for (const NumberCase& c : cases) {
+    ASSERT_TRUE(w->BeginEditField(kSalesNumberField));
+    TypeAndTab(c.typed);
+    EXPECT_STREQ(Shown(0).header.DocumentNumber, c.stored) << c.typed;
+  }
+}
+
+TEST_F(SalesWindowTest, ACustomerOnHoldIsRefusedWhenChosen) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::uint32_t>(r, card::kFlags, GetField<std::uint32_t>(r, card::kFlags) | kFlagCreditHold);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  ASSERT_NE(Open(kSalesWindowKind), nullptr);
+  ChooseCard(customer_);
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Shown(0).header.CardId, 0);
+  EXPECT_EQ(EditField(), kSalesCardField) << "the card field stays open";
+}
+
+TEST_F(SalesWindowTest, ACardBringsItsLayoutAndASaleRefusesTaxCodesItCannotTake) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int16_t>(r, card::kLayout, kLayoutProfessional);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  const std::int32_t duty = CreateTaxCode("DTY", 9);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_EQ(SalesWindow_State(0).layout, kLayoutProfessional);
+  ASSERT_TRUE(w->BeginEditField(kSalesTaxCodeField));
+  TypeAndTab("DTY");
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Shown(0).header.TaxCodeId, duty);
+  EXPECT_EQ(EditField(), kSalesTaxCodeField) << "the tax code stays open";
+}
+
+// More lines than rows shown: Tab from the last shown row scrolls on.
+TEST_F(SalesWindowTest, TypingGoesOnPastTheLastRowShown) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  for (int i = 1; i <= 12; ++i) {
+    TypeAndTab("Line " + std::to_string(i));
+    TypeAndTab(Number(income_));
+    TypeAndTab(std::to_string(i));
+    TypeAndTab("");  // job
+  }
+  ASSERT_EQ(Shown(0).lines.size(), 13u);
+  EXPECT_EQ(Shown(0).lines[11].DescriptionText, "Line 12");
+  EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, 78);
+}
+
+// Amounts entered with their tax: turning it on shows the same line with
+// its tax, and an amount typed then carries its tax inside it.
+TEST_F(SalesWindowTest, TaxInclusiveEntryShowsTheOtherFiguresAndTakesTaxOutOfTypedAmounts) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(12);
+  EXPECT_EQ(Shown(0).header.TaxInclusive, 1);
+  EXPECT_EQ(std::string(w->ShownText(4001 + kSalesColumnAmount).c_str()), FormatCurrency(110, 2, 1).c_str());
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 100) << "nothing stored changes";
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  TypeAndTab("220");
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, 200);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 20);
+  EXPECT_DOUBLE_EQ(Shown(0).header.BalanceDue, 220);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Journal().at(income_), -20000);
+  EXPECT_EQ(Journal().at(receivables_), 22000);
+}
+
+}  // namespace
