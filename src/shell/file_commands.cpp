@@ -18,6 +18,7 @@
 #include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "ledger/item_editing.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
@@ -118,6 +119,7 @@ void ResetSessionGlobals() {
   GetIntlSettings();
   SetTodayAndCalendarDate();
   CompanyFile.userId = 0;
+  ItemWindow_ResetState();
 }
 
 void CloseCompanyFileCommand() {

@@ -1,0 +1,275 @@
+// The item information window driven as a bookkeeper would: a number typed
+// into a new window creates the item, the flags are ticked, each view is
+// shown and painted (painting writes nothing), a view the item does not
+// allow leaves the profile, and the Edit menu's delete command removes an
+// item without stock and refuses one with stock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "ledger/chart_fixture.h"
+#include "ledger/item_window.h"
+#include "objects/display_names.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/list_scrolling.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+class ItemWindowTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterItemWindowProcedures();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    ItemWindow_ResetState();
+    ASSERT_TRUE(BeginUpdate());
+    asset_ = Make(0, 1300, false);
+    income_ = Make(3, 4100, false);
+    cost_ = Make(4, 5100, false);
+    std::int32_t location = 0;
+    NewRecord(kRecordTypeLocation, 1, &location);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ItemWindow_ResetState();
+    ChartTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  static void Focus() { CurrentWindow = FindWindowSlot(kItemWindowKind); }
+  static ItemWindow* Open(std::int32_t item = 0) {
+    PostRegistryCommand(kItemWindowKind, item);
+    Settle();
+    Focus();
+    return dynamic_cast<ItemWindow*>(GetKindController(kItemWindowKind));
+  }
+  static void TypeAndTab(const std::string& text) {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  static std::int32_t EditField() {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  static void Click(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr) << id;
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+  static void ClickField(std::int32_t id) {
+    Focus();
+    const std::int32_t n = CurrentWindow;
+    const win::RECT r = GetFieldRectById(id, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    Settle();
+    Focus();
+  }
+  static bool Checked(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) != 0;
+  }
+  static void Paint(const char* picture) {
+    Focus();
+    const std::int32_t n = CurrentWindow;
+    win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+    window_test::Pump();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(picture).c_str()));
+  }
+  // The bytes of every record of the types the window reads.
+  static std::vector<std::uint8_t> Snapshot(std::int32_t item) {
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    if (r != nullptr) {
+      bytes.assign(r, r + item::kSize);
+      ReleaseRecord(kRecordTypeItem, item);
+    }
+    for (const std::int16_t type : {2, 5, 6, 17, 42}) {
+      const std::int32_t count = GetRecordCount(type);
+      bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&count),
+                   reinterpret_cast<const std::uint8_t*>(&count) + 4);
+    }
+    return bytes;
+  }
+
+  std::int32_t asset_ = 0;
+  std::int32_t income_ = 0;
+  std::int32_t cost_ = 0;
+};
+
+TEST_F(ItemWindowTest, ANewItemIsTypedTickedAndShownInEveryView) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(EditField(), 1) << "typing starts at the number";
+  Click(kItemSoldBox);
+  Click(kItemInventoriedBox);
+  EXPECT_TRUE(Checked(kItemSoldBox));
+  EXPECT_EQ(GetRecordCount(kRecordTypeItem), 0) << "ticking a box of a new item creates nothing";
+  TypeAndTab("W-100");
+  const std::int32_t item = ItemState().item;
+  ASSERT_NE(item, 0);
+  EXPECT_EQ(Item_GetNumber(item), "W-100");
+  EXPECT_EQ(EditField(), 2);
+  TypeAndTab("Blue Widget");
+  EXPECT_EQ(Item_GetName(item), "Blue Widget");
+  EXPECT_EQ(EditField(), 0) << "Tab goes on to the I Buy box";
+  ClickField(4);
+  EXPECT_EQ(EditField(), 4);
+  TypeAndTab(Account_GetNumberText(cost_, true).c_str());
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  TypeAndTab(Account_GetNumberText(asset_, true).c_str());
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemState().costOfSalesAccount, cost_);
+  EXPECT_EQ(ItemState().incomeAccount, income_);
+  EXPECT_EQ(ItemState().assetAccount, asset_);
+  Paint("item_profile.png");
+
+  ItemWindow* window = ItemInformationWindow();
+  EXPECT_FALSE(window->SwitchView(kItemViewBuying)) << "the item is not bought";
+  EXPECT_EQ(ItemState().view, kItemViewProfile);
+
+  const std::vector<std::uint8_t> before = Snapshot(item);
+  const struct {
+    std::int32_t view;
+    const char* picture;
+    std::int32_t firstField;
+  } views[] = {
+      {kItemViewDetails, "item_details.png", 22},      {kItemViewSelling, "item_selling.png", 60},
+      {kItemViewHistory, "item_history.png", 0},       {kItemViewAutoBuild, "item_auto_build.png", 188},
+      {kItemViewLocations, "item_locations.png", 225}, {kItemViewProfile, "item_profile_again.png", 1},
+  };
+  for (const auto& v : views) {
+    EXPECT_TRUE(window->SwitchView(v.view)) << v.view;
+    EXPECT_TRUE(Checked(kItemFirstTab + v.view)) << v.view;
+    if (v.firstField != 0) {
+      EXPECT_EQ(EditField(), v.firstField) << v.view;
+    }
+    Paint(v.picture);
+    EXPECT_EQ(Snapshot(item), before) << "painting view " << v.view << " writes no record";
+  }
+
+  window->SwitchView(kItemViewSelling);
+  TypeAndTab("19.95");
+  EXPECT_EQ(ItemState().basePrice, 19.95);
+  Paint("item_selling_priced.png");
+}
+
+TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
+  ItemState().sold = true;
+  ItemState().incomeAccount = income_;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t item = ItemInformation_CreateItem("S-1");
+  EndUpdate();
+  ItemWindow_ResetState();
+  struct Case {
+    std::int32_t requested, shown;
+  };
+  const Case cases[] = {{kItemViewBuying, kItemViewProfile}, {kItemViewSelling, kItemViewSelling}};
+  for (const Case& c : cases) {
+    ItemState().requestedView = c.requested;
+    Open(item);
+    EXPECT_EQ(ItemState().item, item);
+    EXPECT_EQ(ItemState().view, c.shown) << c.requested;
+    EXPECT_EQ(ItemState().requestedView, -1);
+    ItemInformationWindow()->SwitchView(kItemViewProfile);
+    ItemState().item = 0;  // the next open loads the item again
+  }
+}
+
+TEST_F(ItemWindowTest, TheDeleteCommandRemovesAnItemWithoutStockOnly) {
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("D-1");
+  const std::int32_t item = ItemState().item;
+  ASSERT_NE(item, 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<double>(r, item::kOnHand, 2);
+  MarkRecordChanged(item::kFieldWhole, item);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  Focus();
+  EXPECT_FALSE(ItemInformationWindow()->DeleteShownItem());
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(UseRecord(kRecordTypeItem, item), nullptr) << "an item with stock stays";
+  ReleaseRecord(kRecordTypeItem, item);
+  EXPECT_GE(FindWindowSlot(kItemWindowKind), 0);
+
+  ASSERT_TRUE(BeginUpdate());
+  r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<double>(r, item::kOnHand, 0);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  Focus();
+  EXPECT_TRUE(ItemInformationWindow()->DeleteShownItem());
+  Settle();
+  EXPECT_EQ(UseRecord(kRecordTypeItem, item), nullptr);
+  EXPECT_LT(FindWindowSlot(kItemWindowKind), 0) << "the window closes";
+}
+
+}  // namespace
+}  // namespace ledgertest
