@@ -391,7 +391,9 @@ std::int32_t ItemWindow::OnOpenWithRecord(std::int32_t itemId, std::int32_t doOp
   if (doOpen == 0) return 0;
   ItemWindowState& s = ItemState();
   const bool wasOpen = ControllerWindowIndex() >= 0;
-  if (!wasOpen) {
+  if (wasOpen) {
+    OpenControllerWindow(kItemWindowKind);  // to the front, as the current window
+  } else {
     if (WindowController::OnOpen() == 0) return 0;
     s.historyYear = GetCurrentFiscalYear();
     s.locationSearch.clear();
@@ -719,7 +721,7 @@ sys::CString ItemWindow::FieldText(std::int32_t f) {
     case kBasePriceField: return Price(s.basePrice);
     case kSellingUnitField: return s.sellingUnit.c_str();
     case kPerSellingField: return FormatGroupedNumberTrimmed(s.itemsPerSellingUnit, 0);
-    case kYearField: return FormatGroupedNumberTrimmed(s.historyYear, 0);
+    case kYearField: return std::to_string(s.historyYear).c_str();
     case kBuildSentenceField: return BuildSentence();
     case kLocationSearchField: return s.locationSearch.c_str();
     case kSellLocationField: return Location_GetCode(s.sellLocation);

@@ -19,6 +19,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/item_editing.h"
+#include "ledger/items_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
@@ -120,6 +121,7 @@ void ResetSessionGlobals() {
   SetTodayAndCalendarDate();
   CompanyFile.userId = 0;
   ItemWindow_ResetState();
+  ItemsList_ResetSearch();
 }
 
 void CloseCompanyFileCommand() {

@@ -43,6 +43,7 @@
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
 #include "ledger/item_window.h"
+#include "ledger/items_list_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -322,6 +323,7 @@ void InitApplication() {
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
   RegisterItemWindowProcedures();
+  RegisterItemsListProcedures();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -1,8 +1,10 @@
-// The item information window driven as a bookkeeper would: a number typed
+// The item information window and the Items List driven as a bookkeeper
+// would: a number typed
 // into a new window creates the item, the flags are ticked, each view is
 // shown and painted (painting writes nothing), a view the item does not
 // allow leaves the profile, and the Edit menu's delete command removes an
-// item without stock and refuses one with stock.
+// item without stock and refuses one with stock; the Items List's tabs and
+// search keep their rows, New opens a new item and Edit the row's item.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +16,10 @@
 #include "data/record_access.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
+#include "ledger/items_list_window.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_selections.h"
+#include "objects/record_lists.h"
 #include "objects/display_names.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
@@ -51,6 +57,9 @@ class ItemWindowTest : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterItemWindowProcedures();
+    RegisterItemsListProcedures();
+    InstallSelectionListCases();
+    ItemsList_ResetSearch();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -269,6 +278,78 @@ TEST_F(ItemWindowTest, TheDeleteCommandRemovesAnItemWithoutStockOnly) {
   Settle();
   EXPECT_EQ(UseRecord(kRecordTypeItem, item), nullptr);
   EXPECT_LT(FindWindowSlot(kItemWindowKind), 0) << "the window closes";
+}
+
+// Items made through the window state with the flags given.
+std::int32_t MakeItem(const char* number, const char* name, bool bought, bool sold, bool inventoried) {
+  ItemWindow_ResetState();
+  ItemState().bought = bought;
+  ItemState().sold = sold;
+  ItemState().inventoried = inventoried;
+  ItemState().newName = name;
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t id = ItemInformation_CreateItem(number);
+  EndUpdate();
+  EXPECT_TRUE(ItemInformation_StoreName(name));
+  ItemWindow_ResetState();
+  return id;
+}
+
+std::vector<std::int32_t> ListedItems() {
+  FreeRecordList(kItemsListRecords);
+  BuildRecordList(kItemsListRecords);
+  const std::int32_t* block = RecordListBlock(kItemsListRecords);
+  return block == nullptr ? std::vector<std::int32_t>{}
+                          : std::vector<std::int32_t>(block, block + RecordListCount(kItemsListRecords));
+}
+
+TEST_F(ItemWindowTest, TheItemsListKeepsTheRowsOfItsTabAndSearch) {
+  const std::int32_t anvil = MakeItem("A-1", "Anvil", true, false, false);
+  const std::int32_t bolt = MakeItem("B-2", "Bolt", false, true, true);
+  const std::int32_t chisel = MakeItem("C-3", "Cold Chisel", true, true, false);
+  struct Case {
+    std::int32_t tab, by;
+    const char* text;
+    std::int32_t match;
+    std::vector<std::int32_t> rows;
+  };
+  const Case cases[] = {
+      {0, 0, "", kMatchContains, {anvil, bolt, chisel}},
+      {1, 0, "", kMatchContains, {bolt, chisel}},
+      {2, 0, "", kMatchContains, {anvil, chisel}},
+      {3, 0, "", kMatchContains, {bolt}},
+      {0, 1, "ol", kMatchContains, {bolt, chisel}},
+      {0, 1, "ol", kMatchBeginsWith, {}},
+      {0, 1, "co", kMatchBeginsWith, {chisel}},
+      {0, 0, "-3", kMatchContains, {chisel}},
+      {2, 1, "ch", kMatchContains, {chisel}},
+  };
+  for (const Case& c : cases) {
+    ItemsList_Search() = ListSearch{c.text, c.by, c.match};
+    SetItemsListSelection(c.tab, ItemsList_MatchesSearch);
+    EXPECT_EQ(ListedItems(), c.rows) << "tab " << c.tab << " search " << c.text;
+  }
+}
+
+TEST_F(ItemWindowTest, TheItemsListOpensNewItemsAndTheRowsItem) {
+  const std::int32_t anvil = MakeItem("A-1", "Anvil", false, false, false);
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  auto* list = dynamic_cast<ItemsListWindow*>(GetKindController(kItemsListKind));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SelectedRecord(), anvil) << "the first row is selected";
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  ClickControl(FindChildWindowById(kOpenButtonId, CurrentWindow));
+  Settle();
+  EXPECT_GE(FindWindowSlot(kItemWindowKind), 0);
+  EXPECT_EQ(ItemState().item, anvil);
+  EXPECT_EQ(ItemState().view, kItemViewProfile);
+
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  ClickControl(FindChildWindowById(kNewButtonId, CurrentWindow));
+  Settle();
+  EXPECT_EQ(ItemState().item, 0) << "New starts a new item";
+  EXPECT_EQ(EditField(), 1);
 }
 
 }  // namespace
