@@ -15,6 +15,7 @@
 
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
@@ -26,6 +27,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/item_deletion.h"
+#include "ledger/picture_window.h"
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/item_costs.h"
@@ -38,10 +40,13 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "objects/record_pictures.h"
 #include "objects/record_texts.h"
 #include "objects/window_messages.h"
+#include "services/image_holder.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -51,6 +56,7 @@
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -533,7 +539,6 @@ bool ItemWindow::FieldEnabled(std::int32_t f) const {
   switch (f) {
     case kHeadingNumber:
     case kHeadingName:
-    case kPictureField:
     case kBuildSentenceField:
     case kComponentsArea:
     case kLocationsArea:
@@ -731,6 +736,23 @@ sys::CString ItemWindow::FieldText(std::int32_t f) {
   }
 }
 
+// The item's picture inside the field, inset by 2 with an inset frame;
+// false when there is none to draw (the field then shows the stored name).
+bool ItemWindow::DrawPicture(const win::RECT& area) {
+  const std::string path = PicturePath(ItemInformation_Text(6));
+  ImageHolder image;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own < 0 || path.empty() || !ImageHolder_Load(&image, path.c_str())) return false;
+  win::RECT inside = area;
+  win::InflateRect(&inside, -2, -2);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  ImageHolder_Draw(image, dc, inside);
+  if (release) ReleasePortDC(dc);
+  DrawInsetFrame(&inside, 1);
+  return true;
+}
+
 // The rows of the recipe (auto-build) and of the locations, as many as the
 // area holds.
 void ItemWindow::DrawRows(std::int32_t f, const win::RECT& area) {
@@ -781,6 +803,7 @@ std::int32_t ItemWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawRows(field.id, rect);
       continue;
     }
+    if (field.id == kPictureField && DrawPicture(rect)) continue;
     rect.left += 3;
     rect.right -= 3;
     const std::int32_t justification = field.id == kBuildSentenceField ? 1 : RightAligned(field.id) ? 2 : 0;
@@ -955,6 +978,13 @@ void ItemWindow::OpenLookupFor(std::int32_t target) {
 
 std::int32_t ItemWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t f = GetFieldIdAt(fieldIndex, CurrentWindow);
+  if (f == kPictureField) {
+    if (IsSecondClickOnField(f) != 0 && ItemState().item != 0) {
+      CommitCurrentField(0);
+      PostRegistryCommand(kPictureWindowKind, ItemState().item);
+    }
+    return 1;
+  }
   if (const std::int32_t target = ArrowTarget(f); target != 0) {
     OpenLookupFor(target);
     return 1;

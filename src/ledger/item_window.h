@@ -72,6 +72,7 @@ class ItemWindow : public WindowController {
   bool CommitField(std::int32_t fieldId, const sys::CString& typed);
   bool CommitAccount(ItemAccount which, const sys::CString& typed);
   void DrawRows(std::int32_t fieldId, const win::RECT& area);
+  bool DrawPicture(const win::RECT& area);
   void StepHistoryYear(bool forward);
   void OpenLookupFor(std::int32_t fieldId);
 

@@ -44,6 +44,7 @@
 #include "ledger/adjust_inventory_window.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
+#include "ledger/picture_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -324,6 +325,7 @@ void InitApplication() {
   RegisterAdjustInventoryClass();
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();
+  RegisterPictureWindowProcedures();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -4,19 +4,28 @@
 // shown and painted (painting writes nothing), a view the item does not
 // allow leaves the profile, and the Edit menu's delete command removes an
 // item without stock and refuses one with stock; the Items List's tabs and
-// search keep their rows, New opens a new item and Edit the row's item.
+// search keep their rows, New opens a new item and Edit the row's item; a
+// picture chosen for an item is copied into the pictures folder, and a
+// stored picture name that is not a plain file name is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
+#include "data/file_spec.h"
+#include "gfx/gdi.h"
+#include "sys/paths.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
+#include "ledger/picture_window.h"
+#include "objects/record_pictures.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
@@ -58,6 +67,7 @@ class ItemWindowTest : public ChartTest {
     ClearFieldLinkIndex();
     RegisterItemWindowProcedures();
     RegisterItemsListProcedures();
+    RegisterPictureWindowProcedures();
     InstallSelectionListCases();
     ItemsList_ResetSearch();
     WindowProcRegistry_Construct();
@@ -350,6 +360,93 @@ TEST_F(ItemWindowTest, TheItemsListOpensNewItemsAndTheRowsItem) {
   Settle();
   EXPECT_EQ(ItemState().item, 0) << "New starts a new item";
   EXPECT_EQ(EditField(), 1);
+}
+
+// Picture names are joined to the pictures folder only when they are plain
+// file names: a shared company file could otherwise name any file.
+TEST_F(ItemWindowTest, OnlyPlainPictureNamesReachThePicturesFolder) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"widget.png", true},       {"blue..widget.jpg", true}, {"..", false},
+      {".", false},               {"../widget.png", false},   {"..\\widget.png", false},
+      {"pics/widget.png", false}, {"/etc/passwd", false},     {"\\server\\share.png", false},
+      {"C:widget.png", false},    {"", false},
+  };
+  const std::string folder = PicturePath("");
+  ASSERT_FALSE(folder.empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPlainPictureName(c.name), c.plain) << c.name;
+    const std::string path = PicturePath(c.name);
+    if (c.plain) {
+      EXPECT_EQ(path.rfind(folder, 0), 0u) << c.name;
+      EXPECT_EQ(path.substr(path.size() - std::strlen(c.name)), c.name);
+    } else if (c.name[0] != '\0') {
+      EXPECT_TRUE(path.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(ItemWindowTest, PictureSizesInKilobytesAndMegabytes) {
+  const std::string dir = std::filesystem::path(sys::NativePath(PicturePath("").c_str())).parent_path().string();
+  struct Case {
+    std::size_t bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "1.00 KB"},        {1, "1.00 KB"},          {1024, "2.00 KB"}, {1025, "2.00 KB"},
+      {1047553, "1024.00 KB"}, {1047554, "1.00 MB"}, {1048576, "1.00 MB"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir + "/size.bin";
+    std::ofstream(file, std::ios::binary) << std::string(c.bytes, 'x');
+    EXPECT_EQ(PictureSizeText(sys::ProgramPath(file.c_str())), c.text) << c.bytes;
+  }
+  EXPECT_EQ(PictureSizeText(""), "0.00 KB") << "no file";
+}
+
+TEST_F(ItemWindowTest, APictureIsCopiedIntoThePicturesFolderAndStored) {
+  const std::int32_t item = MakeItem("P-1", "Painted Widget", false, false, false);
+  const std::string dir = std::filesystem::path(sys::NativePath(PicturePath("").c_str())).parent_path().string();
+  const std::string notImage = dir + "/notes.png";
+  std::ofstream(notImage) << "not a picture";
+  const std::uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  std::vector<std::uint8_t> dib(sizeof(gdi::BITMAPINFOHEADER) + sizeof pixels);
+  gdi::BITMAPINFOHEADER header{sizeof(gdi::BITMAPINFOHEADER), 2, 2, 1, 32};
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::memcpy(dib.data() + sizeof header, pixels, sizeof pixels);
+  const std::string image = dir + "/widget.png";
+  ASSERT_TRUE(gdi::SavePackedDibAsImage(dib.data(), dib.size(), "image/png", image.c_str()));
+
+  PostRegistryCommand(kPictureWindowKind, item);
+  Settle();
+  auto* window = dynamic_cast<PictureWindow*>(GetKindController(kPictureWindowKind));
+  ASSERT_NE(window, nullptr);
+  Alerts().clear();
+  EXPECT_FALSE(window->ChooseFile(sys::ProgramPath(notImage.c_str())));
+  EXPECT_EQ(Alerts().size(), 1u) << "a file that is not an image is refused";
+  EXPECT_TRUE(window->ChosenName().empty());
+  ASSERT_TRUE(window->ChooseFile(sys::ProgramPath(image.c_str())));
+  EXPECT_EQ(window->ChosenName(), "widget.png");
+  ASSERT_TRUE(window->Store());
+  EXPECT_EQ(StoredPictureName(kRecordTypeItem, item), "widget.png");
+  EXPECT_TRUE(std::filesystem::exists(sys::NativePath(PicturePath("widget.png").c_str()))) << "copied into the folder";
+  PostAppEvent(kCloseKindQueue, kPictureWindowKind);
+  Settle();
+
+  // A name written into the shared file by other means is not followed.
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(StorePictureName(kRecordTypeItem, item, "../../outside.png"));
+  EndUpdate();
+  Alerts().clear();
+  PostRegistryCommand(kPictureWindowKind, item);
+  Settle();
+  window = dynamic_cast<PictureWindow*>(GetKindController(kPictureWindowKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Alerts().size(), 1u) << "the stored name is refused with a message";
+  EXPECT_TRUE(window->ChosenName().empty());
 }
 
 }  // namespace
