@@ -30,6 +30,8 @@ constexpr std::int16_t kSearchByNames = 1592;
 constexpr std::int16_t kChooseFirstItem = 15;
 constexpr std::int16_t kPrefNameFirst = 741;
 constexpr std::int32_t kTabCount = 4;
+constexpr std::int32_t kBackspace = 8;
+constexpr std::int32_t kSearchTextLength = 255;
 
 enum SearchBy : std::int32_t { kByNumber, kByName, kByDescription, kBySupplier, kBySupplierNumber };
 
@@ -157,6 +159,38 @@ std::int32_t ItemsListWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// The key reaches the window before the edit takes it: the text searched
+// is the edit's text with the typed character added at its end, or its
+// last one taken away by Backspace.
+std::int32_t ItemsListWindow::OnKey(std::int32_t code) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool typed = code == kBackspace || (code >= ' ' && code <= 0xFF);
+  if (slot == nullptr || !typed || slot->editFieldId != kSearchField || slot->editHwnd == nullptr) {
+    return SearchListWindow::OnKey(code);
+  }
+  char buffer[kSearchTextLength + 2] = {};
+  win::GetWindowText(slot->editHwnd, buffer, kSearchTextLength + 1);
+  std::string text = buffer;
+  if (code == kBackspace) {
+    if (!text.empty()) text.pop_back();
+  } else if (static_cast<std::int32_t>(text.size()) < kSearchTextLength) {
+    text.push_back(static_cast<char>(code));
+  }
+  if (text == ItemsList_Search().text) return 0;
+  Search(text.c_str());
+  // Listing again may close the edit: it opens again on the new text with
+  // the caret at its end, the key then being taken.
+  slot = CurrentSlot();
+  if (slot != nullptr && slot->editFieldId == kSearchField) return 0;
+  BeginEditField(kSearchField);
+  slot = CurrentSlot();
+  if (slot != nullptr && slot->editHwnd != nullptr) {
+    const auto end = static_cast<win::WPARAM>(text.size());
+    win::SendMessage(slot->editHwnd, win::EM_SETSEL, end, static_cast<win::LPARAM>(end));
+  }
+  return 1;
 }
 
 std::int32_t ItemsListWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -33,6 +33,9 @@ class ItemsListWindow : public SearchListWindow {
   ItemsListWindow();
   std::int32_t OnOpen() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  using SearchListWindow::OnKey;
+  // Each key typed into the search text lists the matching items at once.
+  std::int32_t OnKey(std::int32_t code) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }

@@ -362,6 +362,39 @@ TEST_F(ItemWindowTest, TheItemsListOpensNewItemsAndTheRowsItem) {
   EXPECT_EQ(EditField(), 1);
 }
 
+TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {
+  MakeItem("A-1", "Anvil", false, false, false);
+  MakeItem("B-2", "Bolt", false, false, false);
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  const std::int32_t n = FindWindowSlot(kItemsListKind);
+  ASSERT_GE(n, 0);
+  const win::RECT r = GetFieldRectById(ItemsListWindow::kSearchField, n);
+  win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  struct Step {
+    const char* keys;
+    bool backspace;
+    std::int32_t rows;
+  };
+  const Step steps[] = {{"b", false, 1}, {"x", false, 0}, {"", true, 1}, {"", true, 2}, {"-", false, 2}, {"1", false, 1}};
+  std::string typed;
+  for (const Step& step : steps) {
+    if (step.backspace) {
+      win::headless::PressKey(win::VK_BACK);
+      typed.pop_back();
+    } else {
+      win::headless::TypeText(step.keys);
+      typed += step.keys;
+    }
+    Settle();
+    EXPECT_EQ(ItemsList_Search().text, typed);
+    EXPECT_EQ(RecordListCount(kItemsListRecords), step.rows) << typed;
+  }
+}
+
 // Picture names are joined to the pictures folder only when they are plain
 // file names: a shared company file could otherwise name any file.
 TEST_F(ItemWindowTest, OnlyPlainPictureNamesReachThePicturesFolder) {
