@@ -56,6 +56,8 @@ std::int16_t RecordAlert(std::int16_t alertId) {
   return 1;
 }
 
+std::int32_t MakeItem(const char* number, const char* name, bool bought, bool sold, bool inventoried);
+
 class ItemWindowTest : public ChartTest {
  protected:
   void SetUp() override {
@@ -258,6 +260,25 @@ TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
     ItemInformationWindow()->SwitchView(kItemViewProfile);
     ItemState().item = 0;  // the next open loads the item again
   }
+}
+
+TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
+  ItemState().sold = true;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t unfinished = ItemInformation_CreateItem("U-1");
+  EndUpdate();
+  ItemWindow_ResetState();
+  const std::int32_t other = MakeItem("O-1", "Other", false, false, false);
+  Open(unfinished);
+  ASSERT_EQ(ItemState().item, unfinished);
+  Alerts().clear();
+  Open(other);
+  EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(EditField(), 10) << "the income account waits";
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  Open(other);
+  EXPECT_EQ(ItemState().item, other);
 }
 
 TEST_F(ItemWindowTest, TheDeleteCommandRemovesAnItemWithoutStockOnly) {
