@@ -462,7 +462,36 @@ TEST_F(ItemEditingTest, DeletionIsRefusedWhileTheItemIsInUse) {
        },
        Expected(84, name)},
   };
-  for (const Case& c : cases) {
+  // A line of another record file that names the item at the offset.
+  std::int32_t line = 0;
+  auto lineNaming = [&](std::int16_t type, std::int16_t kind, int offset) {
+    return std::function<void()>([&, type, kind, offset] {
+      ASSERT_TRUE(BeginUpdate());
+      NewRecord(type, kind, &line);
+      std::uint8_t* r = UseRecordAtLeast(type, line, 200);
+      PutField<std::int32_t>(r, offset, id);
+      MarkRecordChanged(RecordFieldId(type, 0), line);
+      ReleaseRecord(type, line);
+      EndUpdate();
+    });
+  };
+  auto removeLine = [&](std::int16_t type) {
+    return std::function<void()>([&, type] {
+      ASSERT_TRUE(BeginUpdate());
+      DeleteRecord(type, line);
+      EndUpdate();
+    });
+  };
+  const Case lineCases[] = {
+      {"a journal line", lineNaming(7, 1, 152), removeLine(7), Text(137)},
+      {"a sale line", lineNaming(16, 24, 60), removeLine(16), Text(114)},
+      {"a recurring line", lineNaming(22, 32, 52), removeLine(22), Text(115)},
+  };
+  std::vector<const Case*> all;
+  for (const Case& c : cases) all.push_back(&c);
+  for (const Case& c : lineCases) all.push_back(&c);
+  for (const Case* each : all) {
+    const Case& c = *each;
     c.arrange();
     Messages().clear();
     ProgramFailureFlag = 0;
