@@ -824,7 +824,10 @@ std::int32_t ItemWindow::OnFieldEditBegin(sys::CString& text) {
   if (const AccountGroup* g = AccountGroupOf(f)) {
     AccountField_Handle(1, ItemInformation_AccountOf(g->which), kAnyClassification, &out, "", false, false);
     text = EditString;
-  } else if (CustomListOfField(f) >= 0 || CustomTextOfField(f) >= 0 || f == kSupplierNumberField) {
+  } else if (const int n = CustomListOfField(f); n >= 0) {
+    ListEntryField_HandleEx(1, ItemState().customListEntries[n], CustomListRecordList(n), &out, false);
+    text = EditString;
+  } else if (CustomTextOfField(f) >= 0 || f == kSupplierNumberField) {
     AllowTextKeys(30);
   } else if (BreakOfField(f) >= 0) {
     AllowNumberKeys(10, 3, false);
@@ -889,12 +892,15 @@ bool ItemWindow::CommitField(std::int32_t f, const sys::CString& typed) {
   int row = 0, column = 0;
   if (const AccountGroup* g = AccountGroupOf(f)) return CommitAccount(g->which, typed);
   if (const int n = CustomListOfField(f); n >= 0) {
-    const std::int32_t entry = text.empty() ? 0 : FindCustomListEntry(n, text.c_str());
-    if (!text.empty() && entry == 0) {
-      ShowLookupListInstead();
-      return false;
+    const std::int32_t current = s.customListEntries[n];
+    std::int32_t entry = 0;
+    EditString = text.c_str();
+    if (!text.empty()) {
+      entry = current;
+      ListEntryField_HandleEx(0, current, CustomListRecordList(n), &entry, false);
+      if (ProgramFailureFlag != 0) return false;
     }
-    return ItemInformation_StoreCustomListEntry(n, entry);
+    return entry == current || ItemInformation_StoreCustomListEntry(n, entry);
   }
   if (const int n = CustomTextOfField(f); n >= 0) return ItemInformation_StoreText(static_cast<std::int16_t>(n + 2), text);
   if (const int t = BreakOfField(f); t >= 0) return ItemInformation_StoreQuantityBreak(t, number);

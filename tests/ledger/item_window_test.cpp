@@ -18,6 +18,9 @@
 #include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
+#include "data/list_entries.h"
+#include "objects/custom_list_entries.h"
+#include "objects/record_list_cases.h"
 #include "data/file_spec.h"
 #include "gfx/gdi.h"
 #include "sys/paths.h"
@@ -279,6 +282,38 @@ TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
   TypeAndTab(Account_GetNumberText(income_, true).c_str());
   Open(other);
   EXPECT_EQ(ItemState().item, other);
+}
+
+TEST_F(ItemWindowTest, CustomListEntriesAreTypedChosenAndEmptied) {
+  InstallRecordListCases();
+  const auto entry = [](const char* name) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeListEntry, kCustomListFirstEntryKind, &id);
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeListEntry, id, kListEntryNameOffset + kCustomListEntryNameBytes);
+    PutFieldText(record, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+    ReleaseRecord(kRecordTypeListEntry, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t red = entry("Red");
+  entry("Rose");
+  const std::int32_t item = MakeItem("C-1", "Coloured", false, false, false);
+  Open(item);
+  ASSERT_TRUE(ItemInformationWindow()->SwitchView(kItemViewDetails));
+  struct Step {
+    const char* typed;
+    std::int32_t stored;
+  };
+  const Step steps[] = {{"Red", red}, {"R", red}, {"", 0}};
+  for (const Step& step : steps) {
+    ClickField(27);
+    TypeAndTab(step.typed);
+    ProgramFailureFlag = 0;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    EXPECT_EQ(GetField<std::int32_t>(r, item::kCustomListEntries), step.stored) << step.typed;
+    ReleaseRecord(kRecordTypeItem, item);
+  }
 }
 
 TEST_F(ItemWindowTest, TheDeleteCommandRemovesAnItemWithoutStockOnly) {
