@@ -881,8 +881,8 @@ std::string ItemInformation_Text(std::int16_t n) {
   return textId != 0 ? std::string(GetType2Text(n, textId).c_str()) : std::string();
 }
 
-// Text n of the item's text record is marked under 2694 + n, next to the
-// price basis (the supplier's item number under 2651).
+// Text n (2 to 6) of the item's text record is marked under 2693 + n, the
+// supplier's item number (text 1) under 2651.
 bool ItemInformation_StoreText(std::int16_t n, const std::string& text) {
   if (State().item == 0 || n < 1 || n > 6) return false;
   if (ItemInformation_Text(n) == text) return true;
@@ -890,7 +890,7 @@ bool ItemInformation_StoreText(std::int16_t n, const std::string& text) {
     const std::int32_t before = GetField<std::int32_t>(r, item::kTextRecord);
     const std::int32_t after = SetType2Text(n, kRecordTypeItem, State().item, before, text.c_str());
     Store<std::int32_t>(r, item::kTextRecord, kFieldTextRecord, after);
-    MarkRecordChanged(n == 1 ? 2651 : kFieldPriceBasis + n, State().item);
+    MarkRecordChanged(n == 1 ? 2651 : kFieldTextRecord + n, State().item);
     return true;
   });
 }
