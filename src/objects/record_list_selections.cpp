@@ -100,6 +100,19 @@ std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selectio
 }
 
 std::int32_t itemOfList309 = 0;
+std::int32_t itemsListTab = 0;
+ItemsListFilter itemsListFilter = nullptr;
+
+// The items of the Items List's tab on the index by number (2) or by name
+// (3), then by each flag; list 78 keeps those that pass the search.
+void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter filter) {
+  AppendItemsByIndex(n, kItemKind, static_cast<std::int16_t>(firstIndex + 2 * itemsListTab), false);
+  if (filter == nullptr) return;
+  IntArray& list = RecordListArray(n);
+  const std::int32_t* end =
+      std::remove_if(list.block, list.block + list.count, [filter](std::int32_t id) { return !filter(id); });
+  list.count = static_cast<std::int32_t>(end - list.block);
+}
 std::int32_t combineCardsKept = 0;
 std::int32_t itemOfList313 = 0;
 
@@ -170,6 +183,8 @@ struct CaseRange {
 };
 
 constexpr CaseRange kSelectionCases[] = {
+    {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter); }},
+    {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr); }},
     {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},
     {307, 307, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), false); }},
     {309, 309, [](std::int16_t n) { AppendItemLocationRecords(n, itemOfList309); }},
@@ -209,6 +224,11 @@ constexpr CaseRange kSelectionCases[] = {
 }  // namespace
 
 void SetCombineCardsKeptCard(std::int32_t card) { combineCardsKept = card; }
+
+void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter) {
+  itemsListTab = tab >= 0 && tab <= 3 ? tab : 0;
+  itemsListFilter = filter;
+}
 
 void InstallSelectionListCases() {
   for (const CaseRange& range : kSelectionCases) {

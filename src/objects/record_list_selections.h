@@ -1,4 +1,4 @@
-// The record lists 306, 307 and 309 to 332 of combine candidates, items, locations, local-currency accounts,
+// The record lists 78 and 79 of the Items List, and 306, 307 and 309 to 332 of combine candidates, items, locations, local-currency accounts,
 // cards and payroll categories that lookups and window selections use.
 // InstallSelectionListCases registers the cases with the build frame; list
 // 315 (it needs the report request) and list 326 (the process-payroll
@@ -12,6 +12,12 @@ constexpr std::int16_t kFlaggedItemsList = 316;
 constexpr std::int16_t kActiveFlaggedItemsList = 322;
 
 void InstallSelectionListCases();
+
+// The Items List's tab (0 every item, 1 items sold, 2 bought, 3 inventoried)
+// and the search its list 78 keeps to (none: every item of the tab); list
+// 79 holds the tab's items by name.
+using ItemsListFilter = bool (*)(std::int32_t item);
+void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter);
 
 // The card to keep of the open combine cards window (0 when it is closed):
 // lists 306 (active) and 307 (all) hold the cards it may be combined with.

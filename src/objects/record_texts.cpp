@@ -118,7 +118,10 @@ sys::CString Location_GetName(std::int32_t loc) {
   return loc > 0 ? RecordText(kRecordTypeLocation, loc, location::kName, location::kNameLength).c_str() : "";
 }
 
-bool HasSeveralLocations() { return GetRecordCount(kRecordTypeLocation) != 1; }
+// Several means two or more: a file without any location (made before
+// company set-up created the primary one) works in the one-location
+// layouts, as one with its primary location alone does.
+bool HasSeveralLocations() { return GetRecordCount(kRecordTypeLocation) > 1; }
 
 sys::CString GetListText565(std::int16_t n) { return GetIndString(565, n); }
 

@@ -29,6 +29,7 @@
 #include "data/text_fields.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "setup/chart_templates.h"
@@ -89,16 +90,9 @@ constexpr int kTaxCardLimitOffset = 32;
 constexpr int kTaxSalesAccountOffset = 40;
 constexpr int kTaxPurchasesAccountOffset = 44;
 constexpr double kImportDutyLimit = 57123.0;
-// The default location (record type 41): code at 16, name at 27.
-constexpr std::int16_t kRecordTypeLocation = 41;
-constexpr std::int16_t kLocationKind = 49;
 constexpr std::int16_t kTaxComponentKind = 69;
+// The default location's code, name and second text.
 constexpr std::int16_t kLocationList = 16601;
-constexpr int kLocationCodeOffset = 16;
-constexpr int kLocationCodeSize = 11;
-constexpr int kLocationNameOffset = 27;
-constexpr int kLocationNameSize = 35;
-constexpr std::int32_t kLocationLength = 66;
 
 template <typename T>
 T Get(const std::uint8_t* bytes, int offset) {
@@ -459,18 +453,17 @@ void AddTaxCodeComponents(std::int32_t taxCodeId, const std::string& text) {
   }
 }
 
+// The primary location through the location object: its code, its name
+// and its second text (the first line of its details).
 bool CreateDefaultLocation() {
   const std::string code = Item(kLocationList, 1);
   if (code.empty()) return true;
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeLocation, kLocationKind, &id);
-  std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeLocation, id, kLocationLength);
-  if (record == nullptr) return false;
-  CopyTextToField(record + kLocationCodeOffset, kLocationCodeSize, code.c_str());
-  CopyTextToField(record + kLocationNameOffset, kLocationNameSize, Item(kLocationList, 2).c_str());
-  MarkRecordChanged(RecordFieldId(kRecordTypeLocation, 0), id);
-  ReleaseRecord(kRecordTypeLocation, id);
-  return true;
+  LocationObject location;
+  LocationObject_Construct(location, 0);
+  if (!LocationObject_CreateWithCode(location, code)) return false;
+  LocationObject_SetName(location, Item(kLocationList, 2));
+  const std::string second = Item(kLocationList, 3);
+  return second.empty() || LocationObject_SetDetailsLine(location, 1, second);
 }
 
 bool CreateCompanyFile(const std::string& path) {

@@ -18,6 +18,8 @@
 #include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "ledger/item_editing.h"
+#include "ledger/items_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
@@ -118,6 +120,8 @@ void ResetSessionGlobals() {
   GetIntlSettings();
   SetTodayAndCalendarDate();
   CompanyFile.userId = 0;
+  ItemWindow_ResetState();
+  ItemsList_ResetSearch();
 }
 
 void CloseCompanyFileCommand() {

@@ -42,6 +42,9 @@
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/item_window.h"
+#include "ledger/items_list_window.h"
+#include "ledger/picture_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -324,6 +327,9 @@ void InitApplication() {
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
+  RegisterItemWindowProcedures();
+  RegisterItemsListProcedures();
+  RegisterPictureWindowProcedures();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -129,7 +129,7 @@ TEST_F(RecordTextsTest, ListEntriesAndLocations) {
     EXPECT_STREQ(ListEntry_GetReportName(c.id).c_str(), c.reportName) << c.id;
   }
 
-  EXPECT_TRUE(HasSeveralLocations());  // none at all
+  EXPECT_FALSE(HasSeveralLocations()) << "none at all is not several";
   std::int32_t main = Make(kRecordTypeLocation, 1, 64, [](std::uint8_t* r) {
     PutFieldText(r, location::kCode, "MAIN0000001", location::kCodeLength);
     PutFieldText(r, location::kName, "Main warehouse", location::kNameLength);

@@ -22,8 +22,10 @@
 #include "core/string_lists.h"
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
+#include "objects/location_object.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "setup/chart_templates.h"
 #include "setup/new_company_settings.h"
@@ -181,6 +183,13 @@ TEST_F(CompanyCreationTest, EveryTemplateMakesACompleteCompanyFile) {
     EXPECT_EQ(GetCompanyLong(248), 1);
     EXPECT_NE(GetSalesPurchasesDefaultValue(0), 0);
     EXPECT_EQ(GetSalesPurchasesDefaultValue(0), GetSalesPurchasesDefaultValue(1));
+    EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 1);
+    LocationObject primary;
+    LocationObject_Construct(primary, 1);
+    EXPECT_EQ(LocationObject_GetCode(primary), GetIndString(16601, 1).c_str());
+    EXPECT_EQ(LocationObject_GetName(primary), GetIndString(16601, 2).c_str()) << "the name follows the default one";
+    EXPECT_EQ(LocationObject_GetDetailsLine(primary, 1), GetIndString(16601, 3).c_str());
+    EXPECT_EQ(LocationObject_CheckDelete(primary), kLocationPrimary);
     EXPECT_EQ(GetRecordCount(kRecordTypeListEntry), 4 + 7 + 6 + 8);
     EXPECT_EQ(GetRecordCount(10), 3) << "three calendar years";
     EXPECT_EQ(GetCompanyShort(kCompanyFiscalYearOffset), 2024);

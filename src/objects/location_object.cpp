@@ -1,0 +1,233 @@
+// Stock locations (see location_object.h).
+#include "objects/location_object.h"
+
+#include <cstring>
+
+#include "core/string_lists.h"
+#include "data/key_walks.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_fields.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+
+namespace {
+
+constexpr std::int32_t kPrimaryLocation = 1;
+constexpr std::size_t kCodeCharacters = 10;
+constexpr int kDetailsText = 58;
+constexpr int kRecordSize = 70;
+constexpr std::int16_t kDefaultName = 13;
+constexpr std::int32_t kFieldWhole = 21525;
+constexpr std::int32_t kFieldDetailsText = 21529;
+constexpr std::int16_t kRecordTypeLines = 16;
+constexpr std::int16_t kRecordTypeRecurringLines = 22;
+constexpr std::int16_t kJournalLocationIndex = 20;
+constexpr std::int16_t kLinesLocationIndex = 8;
+constexpr std::int16_t kRecurringLocationIndex = 7;
+constexpr std::int16_t kItemsInOrder = 12;
+constexpr std::int16_t kLocationLists[] = {302, 328, 459, 311, 323, 313, 321};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void AnnounceChange() {
+  for (const std::int16_t list : kLocationLists) NotifyListUpdate(list, nullptr, false);
+  NotifyCheckWindow(38, nullptr);
+  NotifyCheckWindow(34, nullptr);
+}
+
+std::uint8_t* UseLocation(std::int32_t id) {
+  return id > 0 ? UseRecordAtLeast(kRecordTypeLocation, id, kRecordSize) : nullptr;
+}
+
+bool StoreText(std::int32_t id, int offset, int width, const std::string& text) {
+  std::uint8_t* r = UseLocation(id);
+  if (r == nullptr) return false;
+  CopyTextToField(r + offset, width, text.c_str());
+  MarkRecordChanged(kFieldWhole, id);
+  ReleaseRecord(kRecordTypeLocation, id);
+  return true;
+}
+
+// Items' default locations that name this one become none.
+void ClearItemDefaults(std::int32_t location) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeItem, kItemsInOrder); r != nullptr;
+       r = NextRecord(kRecordTypeItem, kItemsInOrder)) {
+    const std::int32_t item = RecordImageId(r);
+    if (GetRecordSize(r) >= item::kSize) {
+      for (const int offset : {item::kSellLocation, item::kReceiveLocation}) {
+        if (GetField<std::int32_t>(r, offset) != location) continue;
+        PutField<std::int32_t>(r, offset, 0);
+        MarkRecordChanged(offset == item::kSellLocation ? 2754 : 2755, item);
+      }
+    }
+    ReleaseRecord(kRecordTypeItem, item);
+  }
+}
+
+}  // namespace
+
+void LocationObject_Construct(LocationObject& location, std::int32_t id) {
+  location.id = id;
+  location.error = kLocationNoError;
+}
+
+std::string LocationObject_GetCode(const LocationObject& location) { return Location_GetCode(location.id).c_str(); }
+std::string LocationObject_GetName(const LocationObject& location) { return Location_GetName(location.id).c_str(); }
+
+std::string LocationObject_GetDetailsLine(const LocationObject& location, std::int16_t line) {
+  const std::uint8_t* r = UseLocation(location.id);
+  if (r == nullptr) return {};
+  const std::int32_t textId = GetField<std::int32_t>(r, kDetailsText);
+  ReleaseRecord(kRecordTypeLocation, location.id);
+  return textId != 0 ? std::string(GetType2Text(line, textId).c_str()) : std::string();
+}
+
+std::int32_t Location_FindByCode(const std::string& code) {
+  const std::string wanted = code.substr(0, kCodeCharacters);
+  for (std::uint8_t* r = FirstRecord(kRecordTypeLocation, 2); r != nullptr; r = NextRecord(kRecordTypeLocation, 2)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool match = std::strncmp(reinterpret_cast<const char*>(r + location::kCode), wanted.c_str(),
+                                    location::kCodeLength) == 0;
+    ReleaseRecord(kRecordTypeLocation, id);
+    if (match) return id;
+  }
+  return 0;
+}
+
+std::int32_t LocationObject_CheckCode(const LocationObject& location, const std::string& code) {
+  const std::string text = Trimmed(code);
+  if (text.empty()) return kLocationCodeEmpty;
+  if (text.size() > kCodeCharacters) return kLocationCodeTooLong;
+  const std::int32_t other = Location_FindByCode(text);
+  return other != 0 && other != location.id ? kLocationCodeTaken : kLocationNoError;
+}
+
+bool LocationObject_CreateWithCode(LocationObject& location, const std::string& code) {
+  location.error = LocationObject_CheckCode(location, code);
+  if (location.error != kLocationNoError) return false;
+  if (BeginUpdate() == 0) {
+    location.error = -1;
+    return false;
+  }
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeLocation, kKindLocation, &id);
+  if (id != 0 && UseLocation(id) != nullptr) {
+    ReleaseRecord(kRecordTypeLocation, id);
+    location.id = id;
+    StoreText(id, location::kCode, location::kCodeLength, Trimmed(code));
+    StoreText(id, location::kName, location::kNameLength, GetIndString(kLocationTexts, kDefaultName).c_str());
+    if (GetRecordCount(kRecordTypeLocation) == 2) {
+      for (const std::int16_t kind : {26, 27, 35, 36}) NotifyCheckWindow(kind, nullptr);
+    }
+    NotifyListUpdate(43, nullptr, false);
+    NotifyCheckWindow(38, nullptr);
+    AnnounceChange();
+  }
+  EndUpdate();
+  return location.id != 0;
+}
+
+bool LocationObject_SetCode(LocationObject& location, const std::string& code) {
+  location.error = LocationObject_CheckCode(location, code);
+  if (location.error != kLocationNoError || BeginUpdate() == 0) return false;
+  const bool stored = StoreText(location.id, location::kCode, location::kCodeLength, Trimmed(code));
+  if (stored) AnnounceChange();
+  EndUpdate();
+  return stored;
+}
+
+bool LocationObject_SetName(LocationObject& location, const std::string& name) {
+  if (BeginUpdate() == 0) return false;
+  const bool stored = StoreText(location.id, location::kName, location::kNameLength, name);
+  if (stored) AnnounceChange();
+  EndUpdate();
+  return stored;
+}
+
+bool LocationObject_SetDetailsLine(LocationObject& location, std::int16_t line, const std::string& text) {
+  if (line < 1 || line > 7) return false;
+  if (LocationObject_GetDetailsLine(location, line) == text) return true;
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseLocation(location.id);
+  if (r != nullptr) {
+    const std::int32_t before = GetField<std::int32_t>(r, kDetailsText);
+    const std::int32_t after = SetType2Text(line, kRecordTypeLocation, location.id, before, text.c_str());
+    if (after != before) {
+      PutField<std::int32_t>(r, kDetailsText, after);
+      MarkRecordChanged(kFieldDetailsText, location.id);
+    }
+    MarkRecordChanged(kFieldDetailsText + line, location.id);
+    ReleaseRecord(kRecordTypeLocation, location.id);
+    AnnounceChange();
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+std::int32_t LocationObject_CheckDelete(const LocationObject& location) {
+  const std::int32_t id = location.id;
+  if (id == kPrimaryLocation || GetRecordCount(kRecordTypeLocation) <= 1) return kLocationPrimary;
+  if (KeyWithValueExists(7, kJournalLocationIndex, id) || KeyWithValueExists(kRecordTypeLines, kLinesLocationIndex, id) ||
+      KeyWithValueExists(kRecordTypeRecurringLines, kRecurringLocationIndex, id)) {
+    return kLocationInUse;
+  }
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, id);
+  const std::int16_t index = item_location::kIndexLocationItem;
+  std::int32_t error = kLocationNoError;
+  for (std::uint8_t* r = FindRecord(kRecordTypeItemLocation, index, prefix, 4, kRelationEqual);
+       r != nullptr && error == kLocationNoError;
+       r = NextMatchingRecord(kRecordTypeItemLocation, index, prefix, 4, kRelationEqual)) {
+    const std::int32_t record = RecordImageId(r);
+    const double onHand = GetField<double>(r, item_location::kOnHand);
+    const double committed = GetField<double>(r, item_location::kCommitted);
+    const double onOrder = GetField<double>(r, item_location::kOnOrder);
+    ReleaseRecord(kRecordTypeItemLocation, record);
+    if (onHand > 0) error = kLocationOnHand;
+    else if (committed < 0) error = kLocationCommittedNegative;
+    else if (onOrder > 0) error = kLocationOnOrder;
+    else if (onHand < 0) error = kLocationOnHandNegative;
+    else if (committed > 0) error = kLocationCommitted;
+    else if (onOrder < 0) error = kLocationOnOrderNegative;
+  }
+  return error;
+}
+
+bool LocationObject_DeleteLocation(LocationObject& location) {
+  if (BeginUpdate() == 0) {
+    location.error = -1;
+    return false;
+  }
+  location.error = LocationObject_CheckDelete(location);
+  if (location.error == kLocationNoError) {
+    const std::uint8_t* r = UseLocation(location.id);
+    const std::int32_t textId = r != nullptr ? GetField<std::int32_t>(r, kDetailsText) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeLocation, location.id);
+    DeleteRecord(kRecordTypeLocation, location.id);
+    std::uint8_t prefix[4];
+    PutField<std::int32_t>(prefix, 0, location.id);
+    for (std::int32_t record = FindRecordId(kRecordTypeItemLocation, item_location::kIndexLocationItem, prefix, 4,
+                                            kRelationEqual);
+         record != 0;
+         record = FindRecordId(kRecordTypeItemLocation, item_location::kIndexLocationItem, prefix, 4, kRelationEqual)) {
+      DeleteRecord(kRecordTypeItemLocation, record);
+    }
+    ClearItemDefaults(location.id);
+    if (textId != 0) DeleteRecord(2, textId);
+    NotifyListUpdate(43, nullptr, false);
+    for (const std::int16_t kind : {234, 38, 36, 35, 26, 27}) NotifyCheckWindow(kind, nullptr);
+    AnnounceChange();
+  }
+  EndUpdate();
+  return location.error == kLocationNoError;
+}

@@ -1,0 +1,56 @@
+// The location record object: the checks, creation, changes and deletion
+// of a stock location (record type 41, kind 49), with its code (at most 10
+// characters, unique), name, details text (seven lines of its text record)
+// and two exclusion flags. A failure leaves its error number in the object;
+// the message is item n of string list 16600. Location 1 is the primary
+// location, made with the company file, and is never deleted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr std::int16_t kKindLocation = 49;
+constexpr std::int16_t kLocationTexts = 16600;
+
+enum LocationError : std::int32_t {
+  kLocationNoError = 0,
+  kLocationCodeEmpty = 24,
+  kLocationCodeTaken = 25,
+  kLocationCodeTooLong = 26,
+  kLocationPrimary = 29,
+  kLocationInUse = 30,
+  kLocationOnHand = 31,
+  kLocationCommittedNegative = 32,
+  kLocationOnOrder = 33,
+  kLocationOnHandNegative = 34,
+  kLocationCommitted = 35,
+  kLocationOnOrderNegative = 36,
+};
+
+struct LocationObject {
+  std::int32_t id = 0;  // 0: a location still to be created
+  std::int32_t error = kLocationNoError;
+};
+
+void LocationObject_Construct(LocationObject& location, std::int32_t id);
+std::string LocationObject_GetCode(const LocationObject& location);
+std::string LocationObject_GetName(const LocationObject& location);
+std::string LocationObject_GetDetailsLine(const LocationObject& location, std::int16_t line);
+// The error of the code for this location: 0, 24, 25 or 26.
+std::int32_t LocationObject_CheckCode(const LocationObject& location, const std::string& code);
+// Creates the location with the code (and the default name); false with
+// the error kept when the code is refused.
+bool LocationObject_CreateWithCode(LocationObject& location, const std::string& code);
+bool LocationObject_SetCode(LocationObject& location, const std::string& code);
+bool LocationObject_SetName(LocationObject& location, const std::string& name);
+// Line 1-7 of the details text.
+bool LocationObject_SetDetailsLine(LocationObject& location, std::int16_t line, const std::string& text);
+// The error that keeps the location from being deleted: 0 or 29 to 36.
+std::int32_t LocationObject_CheckDelete(const LocationObject& location);
+// Deletes the location with its quantity records, details text and the
+// items' defaults naming it, after the checks; false with the error kept.
+bool LocationObject_DeleteLocation(LocationObject& location);
+
+// The location whose code is exactly the text (cut to 10 characters), 0
+// when none.
+std::int32_t Location_FindByCode(const std::string& code);

@@ -1,0 +1,542 @@
+// The item information window and the Items List driven as a bookkeeper
+// would: a number typed
+// into a new window creates the item, the flags are ticked, each view is
+// shown and painted (painting writes nothing), a view the item does not
+// allow leaves the profile, and the Edit menu's delete command removes an
+// item without stock and refuses one with stock; the Items List's tabs and
+// search keep their rows, New opens a new item and Edit the row's item; a
+// picture chosen for an item is copied into the pictures folder, and a
+// stored picture name that is not a plain file name is refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "data/list_entries.h"
+#include "objects/custom_list_entries.h"
+#include "objects/record_list_cases.h"
+#include "data/file_spec.h"
+#include "gfx/gdi.h"
+#include "sys/paths.h"
+#include "ledger/chart_fixture.h"
+#include "ledger/item_window.h"
+#include "ledger/items_list_window.h"
+#include "ledger/picture_window.h"
+#include "objects/record_pictures.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_selections.h"
+#include "objects/record_lists.h"
+#include "objects/display_names.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/list_scrolling.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+std::int32_t MakeItem(const char* number, const char* name, bool bought, bool sold, bool inventoried);
+
+class ItemWindowTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    RegisterItemWindowProcedures();
+    RegisterItemsListProcedures();
+    RegisterPictureWindowProcedures();
+    InstallSelectionListCases();
+    ItemsList_ResetSearch();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    ItemWindow_ResetState();
+    ASSERT_TRUE(BeginUpdate());
+    asset_ = Make(0, 1300, false);
+    income_ = Make(3, 4100, false);
+    cost_ = Make(4, 5100, false);
+    std::int32_t location = 0;
+    NewRecord(kRecordTypeLocation, 1, &location);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ItemWindow_ResetState();
+    ChartTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  static void Focus() { CurrentWindow = FindWindowSlot(kItemWindowKind); }
+  static ItemWindow* Open(std::int32_t item = 0) {
+    PostRegistryCommand(kItemWindowKind, item);
+    Settle();
+    Focus();
+    return dynamic_cast<ItemWindow*>(GetKindController(kItemWindowKind));
+  }
+  static void TypeAndTab(const std::string& text) {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  static std::int32_t EditField() {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  static void Click(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr) << id;
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+  static void ClickField(std::int32_t id) {
+    Focus();
+    const std::int32_t n = CurrentWindow;
+    const win::RECT r = GetFieldRectById(id, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    Settle();
+    Focus();
+  }
+  static bool Checked(std::int32_t id) {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) != 0;
+  }
+  static void Paint(const char* picture) {
+    Focus();
+    const std::int32_t n = CurrentWindow;
+    win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+    window_test::Pump();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath(picture).c_str()));
+  }
+  // The bytes of every record of the types the window reads.
+  static std::vector<std::uint8_t> Snapshot(std::int32_t item) {
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    if (r != nullptr) {
+      bytes.assign(r, r + item::kSize);
+      ReleaseRecord(kRecordTypeItem, item);
+    }
+    for (const std::int16_t type : {2, 5, 6, 17, 42}) {
+      const std::int32_t count = GetRecordCount(type);
+      bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&count),
+                   reinterpret_cast<const std::uint8_t*>(&count) + 4);
+    }
+    return bytes;
+  }
+
+  std::int32_t asset_ = 0;
+  std::int32_t income_ = 0;
+  std::int32_t cost_ = 0;
+};
+
+TEST_F(ItemWindowTest, ANewItemIsTypedTickedAndShownInEveryView) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(EditField(), 1) << "typing starts at the number";
+  Click(kItemSoldBox);
+  Click(kItemInventoriedBox);
+  EXPECT_TRUE(Checked(kItemSoldBox));
+  EXPECT_EQ(GetRecordCount(kRecordTypeItem), 0) << "ticking a box of a new item creates nothing";
+  TypeAndTab("W-100");
+  const std::int32_t item = ItemState().item;
+  ASSERT_NE(item, 0);
+  EXPECT_EQ(Item_GetNumber(item), "W-100");
+  EXPECT_EQ(EditField(), 2);
+  TypeAndTab("Blue Widget");
+  EXPECT_EQ(Item_GetName(item), "Blue Widget");
+  EXPECT_EQ(EditField(), 0) << "Tab goes on to the I Buy box";
+  ClickField(4);
+  EXPECT_EQ(EditField(), 4);
+  TypeAndTab(Account_GetNumberText(cost_, true).c_str());
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  TypeAndTab(Account_GetNumberText(asset_, true).c_str());
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemState().costOfSalesAccount, cost_);
+  EXPECT_EQ(ItemState().incomeAccount, income_);
+  EXPECT_EQ(ItemState().assetAccount, asset_);
+  Paint("item_profile.png");
+
+  ItemWindow* window = ItemInformationWindow();
+  EXPECT_FALSE(window->SwitchView(kItemViewBuying)) << "the item is not bought";
+  EXPECT_EQ(ItemState().view, kItemViewProfile);
+
+  const std::vector<std::uint8_t> before = Snapshot(item);
+  const struct {
+    std::int32_t view;
+    const char* picture;
+    std::int32_t firstField;
+  } views[] = {
+      {kItemViewDetails, "item_details.png", 22},      {kItemViewSelling, "item_selling.png", 60},
+      {kItemViewHistory, "item_history.png", 0},       {kItemViewAutoBuild, "item_auto_build.png", 188},
+      {kItemViewLocations, "item_locations.png", 225}, {kItemViewProfile, "item_profile_again.png", 1},
+  };
+  for (const auto& v : views) {
+    EXPECT_TRUE(window->SwitchView(v.view)) << v.view;
+    EXPECT_TRUE(Checked(kItemFirstTab + v.view)) << v.view;
+    if (v.firstField != 0) {
+      EXPECT_EQ(EditField(), v.firstField) << v.view;
+    }
+    Paint(v.picture);
+    EXPECT_EQ(Snapshot(item), before) << "painting view " << v.view << " writes no record";
+  }
+
+  window->SwitchView(kItemViewSelling);
+  TypeAndTab("19.95");
+  EXPECT_EQ(ItemState().basePrice, 19.95);
+  Paint("item_selling_priced.png");
+}
+
+TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
+  ItemState().sold = true;
+  ItemState().incomeAccount = income_;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t item = ItemInformation_CreateItem("S-1");
+  EndUpdate();
+  ItemWindow_ResetState();
+  struct Case {
+    std::int32_t requested, shown;
+  };
+  const Case cases[] = {{kItemViewBuying, kItemViewProfile}, {kItemViewSelling, kItemViewSelling}};
+  for (const Case& c : cases) {
+    ItemState().requestedView = c.requested;
+    Open(item);
+    EXPECT_EQ(ItemState().item, item);
+    EXPECT_EQ(ItemState().view, c.shown) << c.requested;
+    EXPECT_EQ(ItemState().requestedView, -1);
+    ItemInformationWindow()->SwitchView(kItemViewProfile);
+    ItemState().item = 0;  // the next open loads the item again
+  }
+}
+
+TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
+  ItemState().sold = true;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t unfinished = ItemInformation_CreateItem("U-1");
+  EndUpdate();
+  ItemWindow_ResetState();
+  const std::int32_t other = MakeItem("O-1", "Other", false, false, false);
+  Open(unfinished);
+  ASSERT_EQ(ItemState().item, unfinished);
+  Alerts().clear();
+  Open(other);
+  EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(EditField(), 10) << "the income account waits";
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  Open(other);
+  EXPECT_EQ(ItemState().item, other);
+}
+
+TEST_F(ItemWindowTest, CustomListEntriesAreTypedChosenAndEmptied) {
+  InstallRecordListCases();
+  const auto entry = [](const char* name) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeListEntry, kCustomListFirstEntryKind, &id);
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeListEntry, id, kListEntryNameOffset + kCustomListEntryNameBytes);
+    PutFieldText(record, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+    ReleaseRecord(kRecordTypeListEntry, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t red = entry("Red");
+  entry("Rose");
+  const std::int32_t item = MakeItem("C-1", "Coloured", false, false, false);
+  Open(item);
+  ASSERT_TRUE(ItemInformationWindow()->SwitchView(kItemViewDetails));
+  struct Step {
+    const char* typed;
+    std::int32_t stored;
+  };
+  const Step steps[] = {{"Red", red}, {"R", red}, {"", 0}};
+  for (const Step& step : steps) {
+    ClickField(27);
+    TypeAndTab(step.typed);
+    ProgramFailureFlag = 0;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    EXPECT_EQ(GetField<std::int32_t>(r, item::kCustomListEntries), step.stored) << step.typed;
+    ReleaseRecord(kRecordTypeItem, item);
+  }
+}
+
+TEST_F(ItemWindowTest, TheDeleteCommandRemovesAnItemWithoutStockOnly) {
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("D-1");
+  const std::int32_t item = ItemState().item;
+  ASSERT_NE(item, 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<double>(r, item::kOnHand, 2);
+  MarkRecordChanged(item::kFieldWhole, item);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  Focus();
+  EXPECT_FALSE(ItemInformationWindow()->DeleteShownItem());
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(UseRecord(kRecordTypeItem, item), nullptr) << "an item with stock stays";
+  ReleaseRecord(kRecordTypeItem, item);
+  EXPECT_GE(FindWindowSlot(kItemWindowKind), 0);
+
+  ASSERT_TRUE(BeginUpdate());
+  r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<double>(r, item::kOnHand, 0);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  Focus();
+  EXPECT_TRUE(ItemInformationWindow()->DeleteShownItem());
+  Settle();
+  EXPECT_EQ(UseRecord(kRecordTypeItem, item), nullptr);
+  EXPECT_LT(FindWindowSlot(kItemWindowKind), 0) << "the window closes";
+}
+
+// Items made through the window state with the flags given.
+std::int32_t MakeItem(const char* number, const char* name, bool bought, bool sold, bool inventoried) {
+  ItemWindow_ResetState();
+  ItemState().bought = bought;
+  ItemState().sold = sold;
+  ItemState().inventoried = inventoried;
+  ItemState().newName = name;
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t id = ItemInformation_CreateItem(number);
+  EndUpdate();
+  EXPECT_TRUE(ItemInformation_StoreName(name));
+  ItemWindow_ResetState();
+  return id;
+}
+
+std::vector<std::int32_t> ListedItems() {
+  FreeRecordList(kItemsListRecords);
+  BuildRecordList(kItemsListRecords);
+  const std::int32_t* block = RecordListBlock(kItemsListRecords);
+  return block == nullptr ? std::vector<std::int32_t>{}
+                          : std::vector<std::int32_t>(block, block + RecordListCount(kItemsListRecords));
+}
+
+TEST_F(ItemWindowTest, TheItemsListKeepsTheRowsOfItsTabAndSearch) {
+  const std::int32_t anvil = MakeItem("A-1", "Anvil", true, false, false);
+  const std::int32_t bolt = MakeItem("B-2", "Bolt", false, true, true);
+  const std::int32_t chisel = MakeItem("C-3", "Cold Chisel", true, true, false);
+  struct Case {
+    std::int32_t tab, by;
+    const char* text;
+    std::int32_t match;
+    std::vector<std::int32_t> rows;
+  };
+  const Case cases[] = {
+      {0, 0, "", kMatchContains, {anvil, bolt, chisel}},
+      {1, 0, "", kMatchContains, {bolt, chisel}},
+      {2, 0, "", kMatchContains, {anvil, chisel}},
+      {3, 0, "", kMatchContains, {bolt}},
+      {0, 1, "ol", kMatchContains, {bolt, chisel}},
+      {0, 1, "ol", kMatchBeginsWith, {}},
+      {0, 1, "co", kMatchBeginsWith, {chisel}},
+      {0, 0, "-3", kMatchContains, {chisel}},
+      {2, 1, "ch", kMatchContains, {chisel}},
+  };
+  for (const Case& c : cases) {
+    ItemsList_Search() = ListSearch{c.text, c.by, c.match};
+    SetItemsListSelection(c.tab, ItemsList_MatchesSearch);
+    EXPECT_EQ(ListedItems(), c.rows) << "tab " << c.tab << " search " << c.text;
+  }
+}
+
+TEST_F(ItemWindowTest, TheItemsListOpensNewItemsAndTheRowsItem) {
+  const std::int32_t anvil = MakeItem("A-1", "Anvil", false, false, false);
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  auto* list = dynamic_cast<ItemsListWindow*>(GetKindController(kItemsListKind));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SelectedRecord(), anvil) << "the first row is selected";
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  ClickControl(FindChildWindowById(kOpenButtonId, CurrentWindow));
+  Settle();
+  EXPECT_GE(FindWindowSlot(kItemWindowKind), 0);
+  EXPECT_EQ(ItemState().item, anvil);
+  EXPECT_EQ(ItemState().view, kItemViewProfile);
+
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  ClickControl(FindChildWindowById(kNewButtonId, CurrentWindow));
+  Settle();
+  EXPECT_EQ(ItemState().item, 0) << "New starts a new item";
+  EXPECT_EQ(EditField(), 1);
+}
+
+TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {
+  MakeItem("A-1", "Anvil", false, false, false);
+  MakeItem("B-2", "Bolt", false, false, false);
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  const std::int32_t n = FindWindowSlot(kItemsListKind);
+  ASSERT_GE(n, 0);
+  const win::RECT r = GetFieldRectById(ItemsListWindow::kSearchField, n);
+  win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  struct Step {
+    const char* keys;
+    bool backspace;
+    std::int32_t rows;
+  };
+  const Step steps[] = {{"b", false, 1}, {"x", false, 0}, {"", true, 1}, {"", true, 2}, {"-", false, 2}, {"1", false, 1}};
+  std::string typed;
+  for (const Step& step : steps) {
+    if (step.backspace) {
+      win::headless::PressKey(win::VK_BACK);
+      typed.pop_back();
+    } else {
+      win::headless::TypeText(step.keys);
+      typed += step.keys;
+    }
+    Settle();
+    EXPECT_EQ(ItemsList_Search().text, typed);
+    EXPECT_EQ(RecordListCount(kItemsListRecords), step.rows) << typed;
+  }
+}
+
+// Picture names are joined to the pictures folder only when they are plain
+// file names: a shared company file could otherwise name any file.
+TEST_F(ItemWindowTest, OnlyPlainPictureNamesReachThePicturesFolder) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"widget.png", true},       {"blue..widget.jpg", true}, {"..", false},
+      {".", false},               {"../widget.png", false},   {"..\\widget.png", false},
+      {"pics/widget.png", false}, {"/etc/passwd", false},     {"\\server\\share.png", false},
+      {"C:widget.png", false},    {"", false},
+  };
+  const std::string folder = PicturePath("");
+  ASSERT_FALSE(folder.empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPlainPictureName(c.name), c.plain) << c.name;
+    const std::string path = PicturePath(c.name);
+    if (c.plain) {
+      EXPECT_EQ(path.rfind(folder, 0), 0u) << c.name;
+      EXPECT_EQ(path.substr(path.size() - std::strlen(c.name)), c.name);
+    } else if (c.name[0] != '\0') {
+      EXPECT_TRUE(path.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(ItemWindowTest, PictureSizesInKilobytesAndMegabytes) {
+  const std::string dir = std::filesystem::path(sys::NativePath(PicturePath("").c_str())).parent_path().string();
+  struct Case {
+    std::size_t bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "1.00 KB"},        {1, "1.00 KB"},          {1024, "2.00 KB"}, {1025, "2.00 KB"},
+      {1047553, "1024.00 KB"}, {1047554, "1.00 MB"}, {1048576, "1.00 MB"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir + "/size.bin";
+    std::ofstream(file, std::ios::binary) << std::string(c.bytes, 'x');
+    EXPECT_EQ(PictureSizeText(sys::ProgramPath(file.c_str())), c.text) << c.bytes;
+  }
+  EXPECT_EQ(PictureSizeText(""), "0.00 KB") << "no file";
+}
+
+TEST_F(ItemWindowTest, APictureIsCopiedIntoThePicturesFolderAndStored) {
+  const std::int32_t item = MakeItem("P-1", "Painted Widget", false, false, false);
+  const std::string dir = std::filesystem::path(sys::NativePath(PicturePath("").c_str())).parent_path().string();
+  const std::string notImage = dir + "/notes.png";
+  std::ofstream(notImage) << "not a picture";
+  const std::uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  std::vector<std::uint8_t> dib(sizeof(gdi::BITMAPINFOHEADER) + sizeof pixels);
+  gdi::BITMAPINFOHEADER header{sizeof(gdi::BITMAPINFOHEADER), 2, 2, 1, 32};
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::memcpy(dib.data() + sizeof header, pixels, sizeof pixels);
+  const std::string image = dir + "/widget.png";
+  ASSERT_TRUE(gdi::SavePackedDibAsImage(dib.data(), dib.size(), "image/png", image.c_str()));
+
+  PostRegistryCommand(kPictureWindowKind, item);
+  Settle();
+  auto* window = dynamic_cast<PictureWindow*>(GetKindController(kPictureWindowKind));
+  ASSERT_NE(window, nullptr);
+  Alerts().clear();
+  EXPECT_FALSE(window->ChooseFile(sys::ProgramPath(notImage.c_str())));
+  EXPECT_EQ(Alerts().size(), 1u) << "a file that is not an image is refused";
+  EXPECT_TRUE(window->ChosenName().empty());
+  ASSERT_TRUE(window->ChooseFile(sys::ProgramPath(image.c_str())));
+  EXPECT_EQ(window->ChosenName(), "widget.png");
+  ASSERT_TRUE(window->Store());
+  EXPECT_EQ(StoredPictureName(kRecordTypeItem, item), "widget.png");
+  EXPECT_TRUE(std::filesystem::exists(sys::NativePath(PicturePath("widget.png").c_str()))) << "copied into the folder";
+  PostAppEvent(kCloseKindQueue, kPictureWindowKind);
+  Settle();
+
+  // A name written into the shared file by other means is not followed.
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(StorePictureName(kRecordTypeItem, item, "../../outside.png"));
+  EndUpdate();
+  Alerts().clear();
+  PostRegistryCommand(kPictureWindowKind, item);
+  Settle();
+  window = dynamic_cast<PictureWindow*>(GetKindController(kPictureWindowKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Alerts().size(), 1u) << "the stored name is refused with a message";
+  EXPECT_TRUE(window->ChosenName().empty());
+}
+
+}  // namespace
+}  // namespace ledgertest

@@ -1,0 +1,130 @@
+// Stock locations through their record object: the refusals of a code,
+// creation with the default name, the refusals of a deletion (the primary
+// location, stock held there) and a deletion that takes the location's
+// quantity records and the items' defaults with it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
+#include "objects/location_object.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+
+namespace objectstest {
+namespace {
+
+class LocationObjectTest : public ObjectsTest {
+ protected:
+  static std::int32_t Create(const std::string& code) {
+    LocationObject location;
+    LocationObject_Construct(location, 0);
+    EXPECT_TRUE(LocationObject_CreateWithCode(location, code)) << code << " " << location.error;
+    return location.id;
+  }
+  static std::int32_t QuantityRecord(std::int32_t item, std::int32_t location, double onHand) {
+    std::int32_t id = 0;
+    EXPECT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeItemLocation, kKindItemLocation, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItemLocation, id, item_location::kSize);
+    PutField<std::int32_t>(r, item_location::kItem, item);
+    PutField<std::int32_t>(r, item_location::kLocation, location);
+    PutField<double>(r, item_location::kOnHand, onHand);
+    MarkRecordChanged(item_location::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeItemLocation, id);
+    EndUpdate();
+    return id;
+  }
+};
+
+TEST_F(LocationObjectTest, CodesAreCheckedBeforeTheyAreStored) {
+  const std::int32_t primary = Create("Primary");
+  EXPECT_EQ(Location_GetName(primary), "New Location");
+  LocationObject fresh;
+  LocationObject_Construct(fresh, 0);
+  LocationObject own;
+  LocationObject_Construct(own, primary);
+  struct Case {
+    const LocationObject* location;
+    const char* code;
+    std::int32_t error;
+  };
+  const Case cases[] = {
+      {&fresh, "", kLocationCodeEmpty},          {&fresh, "   ", kLocationCodeEmpty},
+      {&fresh, "ABCDEFGHIJK", kLocationCodeTooLong}, {&fresh, "ABCDEFGHIJ", kLocationNoError},
+      {&fresh, "Primary", kLocationCodeTaken},   {&own, "Primary", kLocationNoError},
+      {&fresh, " Back ", kLocationNoError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocationObject_CheckCode(*c.location, c.code), c.error) << c.code;
+
+  LocationObject longer;
+  LocationObject_Construct(longer, 0);
+  EXPECT_FALSE(LocationObject_CreateWithCode(longer, "ABCDEFGHIJK"));
+  EXPECT_EQ(longer.error, kLocationCodeTooLong);
+  EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 1);
+  EXPECT_TRUE(HasSeveralLocations() == false);
+  EXPECT_NE(Create("Back"), 0);
+  EXPECT_TRUE(HasSeveralLocations());
+}
+
+TEST_F(LocationObjectTest, DeletionRefusalsAndWhatADeletionTakes) {
+  const std::int32_t primary = Create("Primary");
+  const std::int32_t back = Create("Back");
+  std::int32_t item = 0;
+  ASSERT_TRUE(BeginUpdate());
+  NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<std::int32_t>(r, item::kSellLocation, back);
+  PutField<std::int32_t>(r, item::kReceiveLocation, primary);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  const std::int32_t stock = QuantityRecord(item, back, 5);
+
+  struct Case {
+    std::int32_t location;
+    std::int32_t error;
+  };
+  const Case cases[] = {{primary, kLocationPrimary}, {back, kLocationOnHand}};
+  for (const Case& c : cases) {
+    LocationObject location;
+    LocationObject_Construct(location, c.location);
+    EXPECT_FALSE(LocationObject_DeleteLocation(location));
+    EXPECT_EQ(location.error, c.error);
+  }
+  EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 2);
+
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypeItemLocation, stock, item_location::kSize), item_location::kOnHand, 0);
+  ReleaseRecord(kRecordTypeItemLocation, stock);
+  EndUpdate();
+  LocationObject location;
+  LocationObject_Construct(location, back);
+  ASSERT_TRUE(LocationObject_DeleteLocation(location)) << location.error;
+  EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 1);
+  EXPECT_EQ(UseRecord(kRecordTypeItemLocation, stock), nullptr) << "its quantity records go";
+  EXPECT_EQ(Item_GetSellLocation(item), 0) << "the item's default naming it is cleared";
+  EXPECT_EQ(Item_GetReceiveLocation(item), primary) << "others stay";
+
+  LocationObject only;
+  LocationObject_Construct(only, primary);
+  EXPECT_FALSE(LocationObject_DeleteLocation(only));
+  EXPECT_EQ(only.error, kLocationPrimary);
+}
+
+TEST_F(LocationObjectTest, DetailsLinesAreKeptInTheTextRecord) {
+  LocationObject location;
+  LocationObject_Construct(location, Create("Primary"));
+  ASSERT_TRUE(LocationObject_SetDetailsLine(location, 1, "12 Dock Road"));
+  ASSERT_TRUE(LocationObject_SetDetailsLine(location, 3, "Springfield"));
+  EXPECT_EQ(LocationObject_GetDetailsLine(location, 1), "12 Dock Road");
+  EXPECT_EQ(LocationObject_GetDetailsLine(location, 2), "");
+  EXPECT_EQ(LocationObject_GetDetailsLine(location, 3), "Springfield");
+  EXPECT_FALSE(LocationObject_SetDetailsLine(location, 8, "x"));
+}
+
+}  // namespace
+}  // namespace objectstest
