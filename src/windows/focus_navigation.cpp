@@ -200,12 +200,12 @@ std::int32_t RowEdgePosition(std::int32_t n, std::int32_t list, std::int32_t row
   return found;
 }
 
-// A Tab, Shift+Tab or Enter whose walk would leave the list of the current
-// cell (or wrap round inside it) while the list can still scroll that way
-// scrolls it by a row instead; the walk then goes on from the edge of the
+// In the transaction grids, a Tab, Shift+Tab or Enter whose walk would leave
+// the list of the current cell (or wrap round inside it) while the list can
+// still scroll that way scrolls it by a row instead; the walk then goes on from the edge of the
 // current cell's row, whose cells now show the row that came into view.
 std::int32_t ScrollRowInInsteadOfLeaving(std::int32_t n, std::int32_t index, std::int32_t target, std::int32_t step) {
-  if (!IsTabOrEnterMove()) return target;
+  if (!IsTabOrEnterMove() || !ListsFollowPlainRule(n)) return target;
   const std::int32_t current = AppWindows[n].focusOrder[index].fieldId;
   if (current < kGridFirstCellId) return target;
   const std::int32_t list = current / 4001;

@@ -113,6 +113,11 @@ std::int32_t CanScrollList(std::int32_t n, std::int32_t list, std::int32_t direc
   return control->firstRow < control->rowCount - 1 ? 1 : 0;
 }
 
+bool ListsFollowPlainRule(std::int32_t n) {
+  return IsValidWindowNumber(n) &&
+         Contains(std::begin(kPlainRuleKinds), std::end(kPlainRuleKinds), AppWindows[n].kind);
+}
+
 void ScrollListOneRow(std::int32_t n, std::int32_t direction, std::int32_t controlId) {
   if (!IsValidWindowNumber(n)) return;
   const std::int32_t saved = CurrentWindow;

@@ -40,6 +40,9 @@ std::int32_t IsRowCurrentRecord(std::int32_t n, std::int32_t cellId);
 // A Tab, Shift-Tab or Enter move never scrolls the lists of kinds that take
 // such moves themselves.
 std::int32_t CanScrollList(std::int32_t n, std::int32_t list, std::int32_t direction);
+// Whether window n's lists scroll by the plain rule on every move, Tab
+// included: the transaction grids, typed line after line.
+bool ListsFollowPlainRule(std::int32_t n);
 // Scrolls the list control one row in the direction, as one click on an
 // arrow of its scroll bar, without ending the field in edit.
 void ScrollListOneRow(std::int32_t n, std::int32_t direction, std::int32_t controlId);
