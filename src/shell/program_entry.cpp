@@ -42,6 +42,8 @@
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/count_adjustment_step_window.h"
+#include "ledger/count_inventory_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -320,6 +322,8 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
+  RegisterCountInventoryClass();
+  RegisterCountAdjustmentStepClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
