@@ -67,12 +67,18 @@ std::int32_t CountAdjustmentStepWindow::OnOpen() {
   step_ = 0;
   account_ = 0;
   byName_ = GetPreferenceFlag(kPrefAccountsByName) != 0;
-  SetFieldEnabled(kCountStepNumberField, !byName_);
-  SetFieldEnabled(kNumberArrow, !byName_);
-  SetFieldEnabled(kCountStepNameField, byName_);
-  SetFieldEnabled(kNameArrow, byName_);
-  SetItemEnabled(kNumberListButton, byName_ ? 0 : 1);
-  SetItemEnabled(kNameListButton, byName_ ? 1 : 0);
+  // Accounts go by number or by name; the other field pair, the name
+  // beside the number and its caption are hidden.
+  for (const std::int32_t id : {kCountStepNumberField, kNumberArrow, kAccountNameField}) {
+    SetFieldEnabled(id, !byName_ && id != kAccountNameField);
+    SetFieldHiddenById(id, byName_ ? 1 : 0, 1, CurrentWindow);
+  }
+  for (const std::int32_t id : {kCountStepNameField, kNameArrow}) {
+    SetFieldEnabled(id, byName_);
+    SetFieldHiddenById(id, byName_ ? 0 : 1, 1, CurrentWindow);
+  }
+  SetItemVisible(kNumberListButton, byName_ ? 0 : 1);
+  SetItemVisible(kNameListButton, byName_ ? 1 : 0);
   SwitchTexts();
   BeginEditField(AccountField());
   return 1;
@@ -91,7 +97,7 @@ void CountAdjustmentStepWindow::SwitchTexts() {
     if (n >= 4 && n <= 6) item.id = static_cast<std::int16_t>(4 + step_);
     if (n >= 7 && n <= 9) item.id = static_cast<std::int16_t>(7 + step_);
     if (n == 10 || n == 11) item.id = static_cast<std::int16_t>(step_ == 0 ? 10 : 11);
-    if (n == 12) SetItemState(i, step_ == 0 ? 1 : 0, 0, 0);
+    if (n == 12) SetItemState(i, step_ == 0 && !byName_ ? 1 : 0, 0, 0);
   }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
