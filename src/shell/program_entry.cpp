@@ -42,6 +42,7 @@
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/auto_build_window.h"
 #include "ledger/count_adjustment_step_window.h"
 #include "ledger/count_inventory_window.h"
 #include "ledger/category_windows.h"
@@ -324,6 +325,7 @@ void InitApplication() {
   RegisterAdjustInventoryClass();
   RegisterCountInventoryClass();
   RegisterCountAdjustmentStepClass();
+  RegisterAutoBuildClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -4,11 +4,15 @@
 // accounts list and the account information window can be tried in the
 // program on a display:
 //   chartdemo FILE      then   zorv FILE
+// With `items` after FILE it also keeps stock: an inventory account, two
+// locations, a few inventoried items with units on hand and restocking
+// levels, and a recipe, for the inventory windows.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "core/dates.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
@@ -19,7 +23,11 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
+#include "objects/adjustment_recording.h"
+#include "objects/item_record.h"
+#include "objects/item_recipe.h"
 #include "objects/posting.h"
+#include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
@@ -97,6 +105,65 @@ void MakeTaxCodes() {
   SetTaxCodeRate(spare, 4);
 }
 
+std::int32_t Location(const char* code, const char* name) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeLocation, 49, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, id, 66);
+  PutFieldText(r, location::kCode, code, location::kCodeLength);
+  PutFieldText(r, location::kName, name, location::kNameLength);
+  MarkRecordChanged(kRecordTypeLocation * 525, id);
+  ReleaseRecord(kRecordTypeLocation, id);
+  return id;
+}
+
+std::int32_t Item(const char* number, const char* name, std::int32_t asset, double restock) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  PutField<std::int16_t>(r, item::kInventoried, 1);
+  PutField<std::int16_t>(r, item::kSold, 1);
+  PutField<std::int16_t>(r, item::kBought, 1);
+  PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+  PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+  PutField<std::int32_t>(r, item::kAssetAccount, asset);
+  PutField<double>(r, item::kRestockLevel, restock);
+  PutFieldText(r, item::kNumber, number, item::kTextLength);
+  PutFieldText(r, item::kName, name, item::kTextLength);
+  MarkRecordChanged(item::kFieldWhole, id);
+  ReleaseRecord(kRecordTypeItem, id);
+  return id;
+}
+
+void Stock(std::int32_t item, std::int32_t location, double quantity, double unitCost, std::int32_t account) {
+  InventoryAdjustment a;
+  a.date = TodayDayNumber;
+  AdjustmentLine line;
+  line.item = item;
+  line.location = location;
+  line.quantity = quantity;
+  line.unitCost = unitCost;
+  line.amount = quantity * unitCost;
+  line.account = account;
+  a.lines.push_back(line);
+  AdjustInventory_Record(&a);
+}
+
+void MakeStock(std::int32_t asset, std::int32_t capital) {
+  const std::int32_t main = Location("MAIN", "Main Store");
+  const std::int32_t back = Location("BACK", "Back Room");
+  if (!BeginUpdate()) return;
+  const std::int32_t shelf = Item("SH-100", "Pine Shelf", asset, 6);
+  const std::int32_t board = Item("BD-200", "Pine Board", asset, 10);
+  const std::int32_t bracket = Item("BR-300", "Steel Bracket", asset, 20);
+  Item("GL-400", "Wood Glue", asset, 0);
+  ItemRecipe_Write({{2, shelf}, {3, board}, {1, bracket}});
+  EndUpdate();
+  Stock(shelf, main, 3, 25, capital);
+  Stock(board, main, 40, 4.5, capital);
+  Stock(board, back, 12, 4.5, capital);
+  Stock(bracket, main, 30, 1.2, capital);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,12 +200,13 @@ int main(int argc, char** argv) {
   const std::int32_t bank = Account(0, 1100, false, "Cheque Account", 1);
   Account(0, 1200, false, "Accounts Receivable", 2);
   Account(0, 1300, false, "Petty Cash", 3);
+  const std::int32_t stock = Account(0, 1400, false, "Inventory");
   Account(0, 2000, true, "Fixed Assets");
   Account(0, 2100, false, "Office Equipment", 4);
   Account(1, 1000, true, "Current Liabilities");
   Account(1, 1100, false, "Business Credit Card", 6);
   Account(1, 1200, false, "Accounts Payable", 7);
-  Account(2, 1000, false, "Owner's Capital");
+  const std::int32_t capital = Account(2, 1000, false, "Owner's Capital");
   Account(2, 8000, false, "Retained Earnings");
   Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
@@ -155,6 +223,8 @@ int main(int argc, char** argv) {
     PostSale(bank, sales, 1250);
     EndUpdate();
   }
+  TodayDayNumber = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
