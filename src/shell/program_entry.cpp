@@ -43,6 +43,7 @@
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
 #include "ledger/auto_build_window.h"
+#include "ledger/build_components_window.h"
 #include "ledger/count_adjustment_step_window.h"
 #include "ledger/count_inventory_window.h"
 #include "ledger/category_windows.h"
@@ -326,6 +327,7 @@ void InitApplication() {
   RegisterCountInventoryClass();
   RegisterCountAdjustmentStepClass();
   RegisterAutoBuildClass();
+  RegisterBuildComponentsClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

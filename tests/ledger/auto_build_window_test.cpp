@@ -14,6 +14,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/auto_build_window.h"
+#include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_record.h"
@@ -57,6 +58,7 @@ class AutoBuildTest : public ChartTest {
     InstallRecordListServices();
     FreeAllRecordLists();
     RegisterAutoBuildClass();
+    RegisterBuildComponentsClass();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -141,15 +143,15 @@ class AutoBuildTest : public ChartTest {
       ProcessAppEvents();
     }
   }
-  static void Focus() { CurrentWindow = FindWindowSlot(kAutoBuildWindowKind); }
+  static void Focus(std::int32_t kind = kAutoBuildWindowKind) { CurrentWindow = FindWindowSlot(kind); }
   static AutoBuildWindow* Open() {
     PostOpenWindowOfKind(kAutoBuildWindowKind);
     Settle();
     Focus();
     return dynamic_cast<AutoBuildWindow*>(GetKindController(kAutoBuildWindowKind));
   }
-  static void TypeAndTab(const std::string& text) {
-    Focus();
+  static void TypeAndTab(const std::string& text, std::int32_t kind = kAutoBuildWindowKind) {
+    Focus(kind);
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
       win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
       win::headless::PressKey(win::VK_BACK);
@@ -157,15 +159,22 @@ class AutoBuildTest : public ChartTest {
     win::headless::TypeText(text);
     win::headless::PressKey(win::VK_TAB);
     Settle();
-    Focus();
+    Focus(kind);
   }
-  static void Click(std::int32_t id) {
-    Focus();
+  static void Click(std::int32_t id, std::int32_t kind = kAutoBuildWindowKind) {
+    Focus(kind);
     win::HWND control = FindChildWindowById(id, CurrentWindow);
     ASSERT_NE(control, nullptr);
     ClickControl(control);
     Settle();
-    Focus();
+    Focus(kind);
+  }
+  static BuildComponentsWindow* OpenRecipe(std::int32_t item) {
+    SetBuildComponentsItem(item);
+    PostOpenWindowOfKind(kBuildComponentsWindowKind);
+    Settle();
+    Focus(kBuildComponentsWindowKind);
+    return dynamic_cast<BuildComponentsWindow*>(GetKindController(kBuildComponentsWindowKind));
   }
 
   std::int32_t asset_ = 0;
@@ -290,6 +299,49 @@ TEST_F(AutoBuildTest, TheWindowProposesRoundsTypedQuantitiesAndHandsTheBuildOver
   EXPECT_EQ(w->Entries().size(), 1u);
   Click(kAutoBuildClearButton);
   EXPECT_TRUE(w->Entries().empty());
+}
+
+TEST_F(AutoBuildTest, ARecipeTypedInBuildComponentsIsRecordedAndClearingRemovesIt) {
+  BuildComponentsWindow* w = OpenRecipe(shelf_);
+  ASSERT_NE(w, nullptr);
+  constexpr std::int32_t kind = kBuildComponentsWindowKind;
+  Focus(kind);
+  EXPECT_EQ(CurrentSlot()->editFieldId, kRecipeUnitsField) << "typing starts at the units made";
+  TypeAndTab("0", kind);
+  EXPECT_EQ(Alerts().size(), 1u) << "a build of no units is refused";
+  EXPECT_DOUBLE_EQ(w->Entries().front().quantity, 1);
+  TypeAndTab("2", kind);
+  TypeAndTab("SH-1", kind);
+  EXPECT_EQ(Alerts().size(), 2u) << "an item is not its own component";
+  EXPECT_EQ(w->Entries()[1].item, 0);
+  TypeAndTab("BD-1", kind);
+  TypeAndTab("3", kind);
+  ASSERT_TRUE(w->EditComponent(2, 0));
+  TypeAndTab("BR-1", kind);
+  TypeAndTab("1", kind);
+  ASSERT_EQ(w->Entries().size(), 4u) << "the heading, two components and the empty row";
+  Click(kRecipeRecordButton, kind);
+  EXPECT_FALSE(IsKindOpen(kind));
+  std::int32_t heading = 0;
+  const std::vector<RecipeEntry> stored = ItemRecipe_Read(shelf_, &heading);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_DOUBLE_EQ(stored[0].quantity, 2);
+  EXPECT_EQ(stored[1].item, board_);
+  EXPECT_DOUBLE_EQ(stored[1].quantity, 3);
+  EXPECT_EQ(stored[2].item, bracket_);
+
+  w = OpenRecipe(shelf_);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Entries().size(), 4u) << "the recipe read back with its empty row";
+  w->ClearRecipe();
+  Click(kRecipeCloseButton, kind);
+  EXPECT_NE(ItemRecipe_FindHeading(shelf_), 0) << "clearing and closing keeps the recipe";
+  w = OpenRecipe(shelf_);
+  ASSERT_NE(w, nullptr);
+  w->ClearRecipe();
+  Click(kRecipeRecordButton, kind);
+  EXPECT_EQ(ItemRecipe_FindHeading(shelf_), 0) << "clearing and recording removes it";
+  EXPECT_EQ(GetRecordCount(kRecordTypeItemComponent), 0);
 }
 
 }  // namespace
