@@ -89,6 +89,7 @@
 #include "objects/type_ahead.h"
 #include "services/printing_manager.h"
 #include "shell/about_window.h"
+#include "shell/inventory_setup_prompt.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
@@ -343,6 +344,7 @@ void InitApplication() {
   RegisterCurrenciesListClass();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
+  RegisterInventorySetupPromptClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();
   RegisterImportDialogClasses();

@@ -6,7 +6,8 @@
 //   chartdemo FILE      then   zorv FILE
 // With `items` after FILE it also keeps stock: an inventory account, two
 // locations, a few inventoried items with units on hand and restocking
-// levels, and a recipe, for the inventory windows.
+// levels, and a recipe, for the inventory windows, with the inventory
+// set-up prompt turned on.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
@@ -148,10 +150,12 @@ void Stock(std::int32_t item, std::int32_t location, double quantity, double uni
   AdjustInventory_Record(&a);
 }
 
-void MakeStock(std::int32_t asset, std::int32_t capital) {
+void MakeStock(std::int32_t asset, std::int32_t capital, std::int32_t user) {
   const std::int32_t main = Location("MAIN", "Main Store");
   const std::int32_t back = Location("BACK", "Back Room");
   if (!BeginUpdate()) return;
+  CompanyFile.userId = user;
+  SetPreferenceFlag(1023, 0);  // the Administrator is shown the inventory set-up prompt
   const std::int32_t shelf = Item("SH-100", "Pine Shelf", asset, 6);
   const std::int32_t board = Item("BD-200", "Pine Board", asset, 10);
   const std::int32_t bracket = Item("BR-300", "Steel Bracket", asset, 20);
@@ -224,7 +228,7 @@ int main(int argc, char** argv) {
     EndUpdate();
   }
   TodayDayNumber = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital);
+  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital, user);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
