@@ -31,13 +31,18 @@ bool FillCountLine(const CountedEntry& entry, bool severalLocations, AdjustmentL
   if (r == nullptr) return false;
   const bool inventoried = GetField<std::int16_t>(r, item::kInventoried) != 0;
   const double cost = inventoried ? GetItemAverageCost(r, false, false, false) : 0;
+  const double itemOnHand = GetField<double>(r, item::kOnHand);
+  const double itemValue = GetField<double>(r, item::kValue);
   ReleaseRecord(kRecordTypeItem, entry.item);
   if (!inventoried) return false;
   line->item = entry.item;
   line->location = entry.location;
   line->quantity = RoundToDecimals(3, entry.counted - CountInventory_OnHand(entry.item, entry.location, severalLocations));
   line->unitCost = RoundToDecimals(4, cost);
-  line->amount = RoundToDecimals(2, cost * line->quantity);
+  // The last units take the whole value with them, as in Adjust Inventory;
+  // a rounded share would leave a value on no units, which is refused.
+  const bool takesAll = itemOnHand != 0 && RoundToDecimals(3, itemOnHand + line->quantity) == 0;
+  line->amount = takesAll ? RoundToDecimals(2, -itemValue) : RoundToDecimals(2, cost * line->quantity);
   return true;
 }
 

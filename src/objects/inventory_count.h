@@ -32,7 +32,8 @@ void CountInventory_SetCounted(std::vector<CountedEntry>* entries, std::int32_t 
 // Drops the entries whose item or location no longer exists.
 void CountInventory_DropVanished(std::vector<CountedEntry>* entries);
 // One adjustment line per entry, in the order typed: the difference from
-// on hand at the item's average cost. An entry whose item or location is
+// on hand at the item's average cost (the whole value when it takes the
+// item's last units). An entry whose item or location is
 // gone, or whose item is not inventoried, gives an empty line (item 0).
 std::vector<AdjustmentLine> CountInventory_BuildLines(const std::vector<CountedEntry>& entries,
                                                       bool severalLocations);

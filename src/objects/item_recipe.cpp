@@ -42,6 +42,8 @@ void WalkRecipe(std::int32_t builtItem, Visit visit) {
 struct ItemFigures {
   bool inventoried = false;
   double averageCost = 0;
+  double onHand = 0;
+  double value = 0;
 };
 
 ItemFigures ReadFigures(std::int32_t item) {
@@ -50,6 +52,8 @@ ItemFigures ReadFigures(std::int32_t item) {
   if (r == nullptr) return f;
   f.inventoried = GetField<std::int16_t>(r, item::kInventoried) != 0;
   f.averageCost = f.inventoried ? GetItemAverageCost(r, true, false, false) : 0;
+  f.onHand = GetField<double>(r, item::kOnHand);
+  f.value = GetField<double>(r, item::kValue);
   ReleaseRecord(kRecordTypeItem, item);
   return f;
 }
@@ -154,7 +158,9 @@ std::vector<TransferLine> AutoBuild_TransferLines(std::int32_t builtItem, double
     line.quantity = -R3(entry.quantity * batches);
     const ItemFigures f = ReadFigures(entry.item);
     if (f.inventoried) {
-      const double value = RoundToDecimals(2, f.averageCost * line.quantity);
+      // The last units of a component take its whole value with them.
+      const bool takesAll = f.onHand != 0 && R3(f.onHand + line.quantity) == 0;
+      const double value = takesAll ? RoundToDecimals(2, -f.value) : RoundToDecimals(2, f.averageCost * line.quantity);
       line.amount = value;
       if (line.quantity != 0) line.unitCost = RoundToDecimals(4, value / line.quantity);
       lines.front().amount = RoundToDecimals(2, lines.front().amount - value);
