@@ -44,6 +44,8 @@
 #include "ledger/adjust_inventory_window.h"
 #include "ledger/auto_build_window.h"
 #include "ledger/build_components_window.h"
+#include "ledger/price_calculation_dialog.h"
+#include "ledger/set_item_prices_window.h"
 #include "ledger/count_adjustment_step_window.h"
 #include "ledger/count_inventory_window.h"
 #include "ledger/category_windows.h"
@@ -329,6 +331,8 @@ void InitApplication() {
   RegisterCountAdjustmentStepClass();
   RegisterAutoBuildClass();
   RegisterBuildComponentsClass();
+  RegisterSetItemPricesClass();
+  RegisterPriceCalculationDialogClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
