@@ -47,7 +47,6 @@ constexpr std::int16_t kAllItem = 9;
 constexpr std::int16_t kNothingCountedItem = 10;
 constexpr std::int16_t kColumnLinesOneLocation = 1641;
 constexpr std::int16_t kColumnLinesSeveral = 1640;
-constexpr std::int16_t kPrefItemsByName = 741;
 constexpr std::int32_t kQuantityKeys = 11;
 constexpr std::int32_t kNumberColumn = 7;
 constexpr std::int32_t kNameColumn = 8;
@@ -343,8 +342,17 @@ std::int32_t CountInventoryWindow::OnFieldEditBegin(sys::CString& text) {
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
   if (id == kCountItemsField || id == kCountLocationsField) {
-    EditString = ChoiceText(id);
-    AllowTextKeys(31);
+    // The lookup handlers make the field open its list; the text is the
+    // choice as shown, empty for all.
+    const CountInventorySelection& selection = CountSelection();
+    std::int32_t out = 0;
+    if (id == kCountItemsField) {
+      ItemField_Handle(1, selection.items.size() == 1 ? selection.items.front() : 0, kItemsList, &out);
+    } else {
+      LocationField_Handle(1, selection.locations.size() == 1 ? selection.locations.front() : 0, kLocationsList, &out, 0);
+    }
+    const bool all = (id == kCountItemsField ? selection.items : selection.locations).empty();
+    EditString = all ? sys::CString() : ChoiceText(id);
   } else if (id >= kGridFirstCellId) {
     const std::int32_t row = ListRowOfCell(kGrid, kCountColumns, id);
     if (!IsCountedLine(row)) return 0;

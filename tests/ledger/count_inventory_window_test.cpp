@@ -374,6 +374,18 @@ TEST_F(CountInventoryTest, SeveralLocationsListPairsUnderHeadingsAndRegroupingKe
   w->GroupByLocation(false);
   w->ToggleIncludeZero();
   ASSERT_EQ(w->Counted().size(), 1u);
+
+  // An item number typed into the items choice narrows the rows to it; an
+  // empty choice lists every item again.
+  Focus(kCountInventoryWindowKind);
+  ASSERT_NE(w->BeginEditField(kCountItemsField), 0);
+  TypeAndTab(kCountInventoryWindowKind, "N-1");
+  EXPECT_EQ(CountSelection().items, std::vector<std::int32_t>{nut_});
+  EXPECT_EQ(w->RowCount(), 2);
+  ASSERT_NE(w->BeginEditField(kCountItemsField), 0);
+  TypeAndTab(kCountInventoryWindowKind, "");
+  EXPECT_TRUE(CountSelection().items.empty());
+  EXPECT_EQ(w->RowCount(), 4);
 }
 
 }  // namespace
