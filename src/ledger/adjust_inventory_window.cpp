@@ -16,6 +16,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/inventory_count.h"
 #include "objects/item_record.h"
 #include "objects/lookup_list_window.h"
 #include "objects/lookup_fields.h"
@@ -49,6 +50,8 @@ constexpr std::int16_t kColumnLinesSeveral = 1620;
 constexpr std::int16_t kEraseItemFirst = 23;
 constexpr std::int16_t kRecordTextFirst = 28;
 constexpr std::int16_t kReversalMemoItem = 37;
+constexpr std::int16_t kCountMemoItem = 16;
+constexpr std::int32_t kCountInventoryKind = 38;
 constexpr std::int32_t kQuantityKeys = 11;
 constexpr std::int32_t kUnitCostKeys = 11;
 constexpr std::int32_t kAmountKeys = 15;
@@ -147,7 +150,7 @@ void AdjustInventoryWindow::AppendEmptyLine() { Adjustment().lines.emplace_back(
 
 std::int32_t AdjustInventoryWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0 || firstLine < 0) return 0;
-  if (firstLine == 0) return OnOpen();
+  if (firstLine == 0) return OpenWithCountLines();
   if (IsKindOpen(kAdjustInventoryWindowKind)) {
     OpenControllerWindow(kAdjustInventoryWindowKind);
     if (CommitCurrentField(1) == 0) return 1;
@@ -162,6 +165,47 @@ std::int32_t AdjustInventoryWindow::OnOpenWithRecord(std::int32_t firstLine, std
   CommitCurrentField(0);
   ShowRecorded(firstLine);
   return 1;
+}
+
+// Opened from a count's adjustment step: an open window with an edit it
+// cannot leave, or with unsaved changes, keeps them and drops the count's
+// lines.
+std::int32_t AdjustInventoryWindow::OpenWithCountLines() {
+  std::vector<AdjustmentLine>& handOff = CountAdjustmentHandOff();
+  const bool wasOpen = IsKindOpen(kAdjustInventoryWindowKind);
+  if (OnOpen() == 0) {
+    handOff.clear();
+    return 0;
+  }
+  if (wasOpen && (CommitCurrentField(1) == 0 || changed_)) {
+    if (changed_) AlertInvalidEntry();
+    handOff.clear();
+    return 1;
+  }
+  if (!handOff.empty()) TakeCountLines();
+  return 1;
+}
+
+// The counted differences become a new adjustment, to be recorded as it
+// stands; the count window closes.
+void AdjustInventoryWindow::TakeCountLines() {
+  InventoryAdjustment& a = Adjustment();
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  a = InventoryAdjustment{};
+  a.date = savedDate_ != 0 ? savedDate_ : TodayDayNumber;
+  a.memo = GetIndString(kAdjustmentTexts, kCountMemoItem).c_str();
+  a.lines = std::move(CountAdjustmentHandOff());
+  CountAdjustmentHandOff().clear();
+  currentLine_ = 0;
+  changed_ = true;
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
+    if (list >= 0) slot->controls[list].firstRow = 0;
+  }
+  RefreshAll();
+  BeginEditField(kAdjustDateField);
+  PostAppEvent(kCloseKindQueue, kCountInventoryKind);
 }
 
 void AdjustInventoryWindow::ShowRecorded(std::int32_t firstLine) {

@@ -8,7 +8,8 @@
 // 14), location (15), account (16) and job (17).
 //
 // Button 1 records through the adjustment's recording, 0 cancels. Opened
-// plainly it takes a new adjustment; opened with a journal line it shows
+// plainly it takes a new adjustment; opened with 0 the lines a count
+// handed over; opened with a journal line it shows
 // that recorded adjustment, which Edit item 7 deletes when it may still be
 // changed and otherwise turns into its reversal. A refused recording
 // leaves the window and its lines as they were.
@@ -77,6 +78,8 @@ class AdjustInventoryWindow : public WindowController {
  private:
   void ShowNew();
   void ShowRecorded(std::int32_t firstLine);
+  std::int32_t OpenWithCountLines();
+  void TakeCountLines();
   void AppendEmptyLine();
   void RefreshAll();
   void RefreshRows(bool redraw = true);

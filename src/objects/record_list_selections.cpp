@@ -15,6 +15,8 @@
 #include "objects/display_names.h"
 #include "objects/item_history.h"
 #include "objects/item_locations.h"
+#include "objects/item_recipe.h"
+#include "objects/item_record.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -182,7 +184,16 @@ struct CaseRange {
   RecordListCase build;
 };
 
+// List 46: the inventoried items that have a recipe, in the order of
+// list 4.
+void AppendBuiltItems(std::int16_t n) {
+  for (const std::int32_t item : IdsOfList(kItemsList)) {
+    if (Item_IsInventoried(item) != 0 && ItemRecipe_FindHeading(item) != 0) AppendToRecordList(n, item);
+  }
+}
+
 constexpr CaseRange kSelectionCases[] = {
+    {46, 46, AppendBuiltItems},
     {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter); }},
     {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr); }},
     {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},

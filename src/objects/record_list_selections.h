@@ -1,5 +1,7 @@
-// The record lists 78 and 79 of the Items List, and 306, 307 and 309 to 332 of combine candidates, items, locations, local-currency accounts,
-// cards and payroll categories that lookups and window selections use.
+// Record list 46 (items built from recipes), the record lists 78 and 79 of
+// the Items List, and 306, 307 and 309 to 332 of combine candidates, items,
+// locations, local-currency accounts, cards and payroll categories that
+// lookups and window selections use.
 // InstallSelectionListCases registers the cases with the build frame; list
 // 315 (it needs the report request) and list 326 (the process-payroll
 // window's marked rows) are not registered here and build empty.

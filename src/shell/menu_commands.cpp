@@ -667,6 +667,18 @@ bool IsModalFront() {
 
 }  // namespace
 
+void RunPendingInventoryCommand() {
+  const std::int32_t target = StartSelections.pendingInventoryCommand;
+  if (target < 0) {
+    OpenKindWindow(27);
+  } else if (target == 3) {
+    StartSelections.customListGroup = 0;
+    PostAppEvent(kOpenKindForValueQueue, 151, StartSelections.customListGroup);
+  } else if (const Entry* e = target != 0 ? FindEntry(213, target) : nullptr) {
+    RunEntry(*e);
+  }
+}
+
 void OpenKindWindow(std::int32_t kind) {
   if (DispatchKindOpen(kind) == 0) OpenWindowOfKind(kind);
 }

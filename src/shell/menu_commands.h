@@ -37,6 +37,11 @@ void DoMenuCommand(std::int32_t packed);
 // that opens none of its own.
 std::int32_t CommandWindowKind(std::int32_t menu, std::int32_t item);
 
+// Opens what the inventory command that showed the set-up prompt asked for
+// (the prompt itself stands between): the purchases window for the
+// purchases request, else the Inventory menu item's window.
+void RunPendingInventoryCommand();
+
 // Opens a window of the kind: through the kind's own open procedure when it
 // has one, else straight from its window resource.
 void OpenKindWindow(std::int32_t kind);

@@ -42,9 +42,15 @@
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/auto_build_window.h"
+#include "ledger/build_components_window.h"
+#include "ledger/count_adjustment_step_window.h"
+#include "ledger/count_inventory_window.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
+#include "ledger/price_calculation_dialog.h"
+#include "ledger/set_item_prices_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -88,6 +94,7 @@
 #include "objects/type_ahead.h"
 #include "services/printing_manager.h"
 #include "shell/about_window.h"
+#include "shell/inventory_setup_prompt.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
@@ -330,6 +337,12 @@ void InitApplication() {
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();
   RegisterPictureWindowProcedures();
+  RegisterCountInventoryClass();
+  RegisterCountAdjustmentStepClass();
+  RegisterAutoBuildClass();
+  RegisterBuildComponentsClass();
+  RegisterSetItemPricesClass();
+  RegisterPriceCalculationDialogClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();
@@ -345,6 +358,7 @@ void InitApplication() {
   RegisterCurrenciesListClass();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
+  RegisterInventorySetupPromptClass();
   InstallFileSpecDialogHooks();
   InstallWindowPlacementHooks();
   RegisterImportDialogClasses();

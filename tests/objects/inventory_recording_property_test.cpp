@@ -1,10 +1,13 @@
 // Adjustments and transfers recorded, changed and deleted through their
-// recording routines in random order, with negative stock allowed and
-// not, checked after every step against a small model of what the stock
-// rules accept and what an accepted step leaves: per item and location
-// the quantity on hand, per item its value, the asset account holding the
-// items' values and every posted transaction balancing. A refused step
-// must change nothing. The model shares no code with the program.
+// recording routines in random order, counts recorded as the adjustments
+// their lines make and builds as the transfers theirs make, with negative
+// stock allowed and not, checked after every step against a small model
+// of what the stock rules accept and what an accepted step leaves: per
+// item and location the quantity on hand (a count leaves the counted
+// location at the typed quantity, a build takes components x batches),
+// per item its value, the asset account holding the items' values and
+// every posted transaction balancing. A refused step must change nothing.
+// The model shares no code with the program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +23,8 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/adjustment_recording.h"
+#include "objects/inventory_count.h"
+#include "objects/item_recipe.h"
 #include "objects/item_costs.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
@@ -198,6 +203,32 @@ class InventoryRecordingProperty : public objectstest::ObjectsTest {
     }
     return TransferInventory_Record(&t);
   }
+  // A count typed for one item at one location, recorded as the
+  // adjustment its line makes.
+  std::int32_t RecordCount(int item, int location, double counted) {
+    std::vector<AdjustmentLine> lines =
+        CountInventory_BuildLines({{items_[item], locations_[location], counted}}, true);
+    InventoryAdjustment a;
+    a.date = DayNumberOf(2025, 7, 3);
+    for (AdjustmentLine& line : lines) line.account = offset_;
+    a.lines = lines;
+    return AdjustInventory_Record(&a);
+  }
+  // A build of the first item at one location, its components taken from
+  // the same location, recorded as the transfer its lines make.
+  std::int32_t RecordBuild(double quantity, int location, std::vector<Move>* moves) {
+    InventoryTransfer t;
+    t.date = DayNumberOf(2025, 7, 4);
+    t.lines = AutoBuild_TransferLines(items_[0], quantity, locations_[location]);
+    moves->clear();
+    for (TransferLine& line : t.lines) {
+      line.location = locations_[location];
+      int item = 0;
+      while (items_[item] != line.item) ++item;
+      moves->push_back({item, location, line.quantity, line.amount});
+    }
+    return TransferInventory_Record(&t);
+  }
   void Delete(const Recorded& r) {
     if (r.transfer) {
       InventoryTransfer t;
@@ -265,6 +296,32 @@ class InventoryRecordingProperty : public objectstest::ObjectsTest {
   std::int32_t locations_[kLocations] = {};
 };
 
+// The model's count: the line that brings the location to the typed
+// quantity, at the item's average cost, the whole value with its last units.
+Move CountMove(const Model& model, int item, int location, double counted) {
+  const double onHand = model.ItemOnHand(item);
+  const double quantity = Thousandths(counted - model.At(item, location));
+  const double amount = Thousandths(onHand + quantity) == 0 ? -model.value[item]
+                                                           : Cents(quantity * model.value[item] / onHand);
+  return {item, location, quantity, amount};
+}
+
+// The model's build of the first item from 3 of the second and 1 of the
+// third per batch of 2: the batches the quantity makes, the components out
+// at their average cost, the built units in at what they cost.
+std::vector<Move> BuildMoves(const Model& model, double quantity, int location) {
+  const double batches = std::round(quantity / 2);
+  std::vector<Move> moves{{0, location, Thousandths(2 * batches), 0}};
+  for (const auto& [item, per] : {std::pair{1, 3.0}, std::pair{2, 1.0}}) {
+    const double q = -Thousandths(per * batches);
+    const double onHand = model.ItemOnHand(item);
+    const double amount = Thousandths(onHand + q) == 0 ? -model.value[item] : Cents(q * model.value[item] / onHand);
+    moves.push_back({item, location, q, amount});
+    moves[0].amount = Cents(moves[0].amount - amount);
+  }
+  return moves;
+}
+
 TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletionsKeepEveryFigure) {
   for (bool allow : {false, true}) {
     SetFlag(kPrefNegativeStock, allow ? 1 : 0);
@@ -331,5 +388,78 @@ TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletions
     }
   }
 }
+
+// Counts and builds among adjustments that bring stock in or take it out;
+// each case starts from an empty file.
+class CountsAndBuildsProperty : public InventoryRecordingProperty,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CountsAndBuildsProperty, CountsAndBuildsKeepEveryFigure) {
+  const bool allow = GetParam();
+  SetFlag(kPrefNegativeStock, allow ? 1 : 0);
+  ASSERT_TRUE(BeginUpdate());
+  ItemRecipe_Write({{2, items_[0]}, {3, items_[1]}, {1, items_[2]}});
+  EndUpdate();
+  std::mt19937 random(allow ? 37 : 41);
+  Model model;
+  int counts = 0;
+  int builds = 0;
+  for (int step = 0; step < 80; ++step) {
+    const int kind = 4 + static_cast<int>(random() % 3);
+    bool accepted = false;
+    if (kind == 6) {
+      const std::vector<Move> moves{RandomMove(random, model, static_cast<int>(random() % kItems),
+                                               static_cast<int>(random() % kLocations), random() % 3 == 0)};
+      accepted = model.Accepts(moves, {}, allow);
+      const std::int32_t first = RecordAdjustment(moves, nullptr);
+      EXPECT_EQ(first != 0, accepted) << "step " << step;
+      if (first != 0) model.Apply(moves, 1);
+    } else if (kind == 4) {
+      // A count of an item with units and value to cost it by.
+      const int item = static_cast<int>(random() % kItems);
+      const int location = static_cast<int>(random() % kLocations);
+      if (model.ItemOnHand(item) <= 0 || model.value[item] <= 0) continue;
+      const double counted = Thousandths(0.001 * static_cast<double>(random() % 6000));
+      const Move m = CountMove(model, item, location, counted);
+      if (m.quantity == 0) continue;
+      accepted = model.Accepts({m}, {}, allow);
+      const std::int32_t first = RecordCount(item, location, counted);
+      EXPECT_EQ(first != 0, accepted) << "step " << step;
+      if (first != 0) {
+        model.Apply({m}, 1);
+        ++counts;
+        EXPECT_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(items_[item], locations_[location])), counted)
+            << "a count leaves the location at the typed quantity, step " << step;
+      }
+    } else if (kind == 5) {
+      // A build of whole batches from components that have a cost.
+      if (model.ItemOnHand(1) <= 0 || model.ItemOnHand(2) <= 0 || model.value[1] <= 0 || model.value[2] <= 0) continue;
+      const int location = static_cast<int>(random() % kLocations);
+      const double quantity = 2.0 * static_cast<double>(1 + random() % 3);
+      const std::vector<Move> expected = BuildMoves(model, quantity, location);
+      accepted = model.Accepts(expected, {}, allow);
+      std::vector<Move> moves;
+      const std::int32_t first = RecordBuild(quantity, location, &moves);
+      ASSERT_EQ(moves.size(), expected.size());
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        EXPECT_EQ(moves[k].quantity, expected[k].quantity) << "components x batches, step " << step;
+        EXPECT_NEAR(moves[k].amount, expected[k].amount, 1e-9) << "step " << step;
+      }
+      EXPECT_EQ(first != 0, accepted) << "step " << step;
+      if (first != 0) {
+        model.Apply(expected, 1);
+        ++builds;
+      }
+    }
+    EXPECT_EQ(ProgramFailureFlag == 0, accepted) << "step " << step;
+    ProgramFailureFlag = 0;
+    ExpectMatches(model, step);
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(counts, 2) << "the run records counts";
+  EXPECT_GE(builds, 2) << "and builds";
+}
+
+INSTANTIATE_TEST_SUITE_P(NegativeStock, CountsAndBuildsProperty, ::testing::Values(false, true));
 
 }  // namespace

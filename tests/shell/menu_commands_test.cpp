@@ -223,6 +223,35 @@ TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   FreeWindowResourceTable();
 }
 
+// An inventory command asks the set-up prompt first while the prompt is
+// wanted and no inventory window is open; the prompt's Continue then opens
+// what was asked for.
+TEST_F(MenuCommandsTest, InventoryCommandsPassThroughTheSetUpPromptUntilItIsTurnedOff) {
+  WindowProcRegistry_Destruct();
+  ASSERT_TRUE(RegisterKindProc(16, 38, &Probe<38>));
+  ASSERT_TRUE(RegisterKindProc(16, 85, &Probe<85>));
+  WindowProcRegistry_Construct();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1023, 0);
+  EndUpdate();
+  ClearAppEventQueues();
+  DoMenuCommand(PackCommand(213, 8));  // Count Inventory
+  ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, 240);
+  EXPECT_TRUE(opened.empty());
+  RunPendingInventoryCommand();
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{38, 0}}));
+
+  ClearAppEventQueues();
+  opened.clear();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1023, 1);
+  EndUpdate();
+  DoMenuCommand(PackCommand(213, 6));  // Auto-Build, the prompt turned off
+  EXPECT_EQ(CountAppEvents(kOpenKindQueue), 0);
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{85, 0}}));
+}
+
 // Each item of the command centres' menus is offered exactly when the window
 // its command opens exists in the program.
 TEST_F(MenuCommandsTest, CommandCentreMenusOfferExactlyTheCommandsWhoseWindowExists) {

@@ -5,16 +5,22 @@
 // the account information window and the sales and purchases windows can
 // be tried in the program on a display:
 //   chartdemo FILE      then   zorv FILE
+// With `items` after FILE it also keeps stock: an inventory account, two
+// locations, a few inventoried items with units on hand and restocking
+// levels, and a recipe, for the inventory windows, with the inventory
+// set-up prompt turned on.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "core/dates.h"
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
@@ -22,9 +28,12 @@
 #include "data/updates.h"
 #include "cards/card_creation.h"
 #include "ledger/account_tree.h"
+#include "objects/adjustment_recording.h"
 #include "objects/item_record.h"
+#include "objects/item_recipe.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
+#include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -106,7 +115,8 @@ std::int32_t MakeTaxCodes() {
   return spare;
 }
 
-std::int32_t Item(const char* number, const char* name, double price, double cost) {
+// An item sold and bought, not kept in stock, at its price and cost.
+std::int32_t PricedItem(const char* number, const char* name, double price, double cost) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeItem, kKindItemRecord, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
@@ -147,8 +157,70 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
   SetPreferenceFlag(kPrefCheckCredit, 1);
   std::int32_t primary = 0;
   NewRecord(kRecordTypeLocation, 1, &primary);
-  Item("W-100", "Widget", 12.5, 7);
-  Item("G-200", "Gadget", 40, 22);
+  PricedItem("W-100", "Widget", 12.5, 7);
+  PricedItem("G-200", "Gadget", 40, 22);
+}
+
+std::int32_t Location(const char* code, const char* name) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeLocation, 49, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, id, 66);
+  PutFieldText(r, location::kCode, code, location::kCodeLength);
+  PutFieldText(r, location::kName, name, location::kNameLength);
+  MarkRecordChanged(kRecordTypeLocation * 525, id);
+  ReleaseRecord(kRecordTypeLocation, id);
+  return id;
+}
+
+// An inventoried item with its asset account and restocking level.
+std::int32_t StockItem(const char* number, const char* name, std::int32_t asset, double restock) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  PutField<std::int16_t>(r, item::kInventoried, 1);
+  PutField<std::int16_t>(r, item::kSold, 1);
+  PutField<std::int16_t>(r, item::kBought, 1);
+  PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+  PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+  PutField<std::int32_t>(r, item::kAssetAccount, asset);
+  PutField<double>(r, item::kRestockLevel, restock);
+  PutFieldText(r, item::kNumber, number, item::kTextLength);
+  PutFieldText(r, item::kName, name, item::kTextLength);
+  MarkRecordChanged(item::kFieldWhole, id);
+  ReleaseRecord(kRecordTypeItem, id);
+  return id;
+}
+
+void Stock(std::int32_t item, std::int32_t location, double quantity, double unitCost, std::int32_t account) {
+  InventoryAdjustment a;
+  a.date = TodayDayNumber;
+  AdjustmentLine line;
+  line.item = item;
+  line.location = location;
+  line.quantity = quantity;
+  line.unitCost = unitCost;
+  line.amount = quantity * unitCost;
+  line.account = account;
+  a.lines.push_back(line);
+  AdjustInventory_Record(&a);
+}
+
+void MakeStock(std::int32_t asset, std::int32_t capital, std::int32_t user) {
+  const std::int32_t main = Location("MAIN", "Main Store");
+  const std::int32_t back = Location("BACK", "Back Room");
+  if (!BeginUpdate()) return;
+  CompanyFile.userId = user;
+  SetPreferenceFlag(1023, 0);  // the Administrator is shown the inventory set-up prompt
+  const std::int32_t shelf = StockItem("SH-100", "Pine Shelf", asset, 6);
+  const std::int32_t board = StockItem("BD-200", "Pine Board", asset, 10);
+  const std::int32_t bracket = StockItem("BR-300", "Steel Bracket", asset, 20);
+  StockItem("GL-400", "Wood Glue", asset, 0);
+  ItemRecipe_Write({{2, shelf}, {3, board}, {1, bracket}});
+  EndUpdate();
+  Stock(shelf, main, 3, 25, capital);
+  Stock(board, main, 40, 4.5, capital);
+  Stock(board, back, 12, 4.5, capital);
+  Stock(bracket, main, 30, 1.2, capital);
 }
 
 }  // namespace
@@ -187,13 +259,14 @@ int main(int argc, char** argv) {
   const std::int32_t bank = Account(0, 1100, false, "Cheque Account", 1);
   const std::int32_t receivables = Account(0, 1200, false, "Accounts Receivable", 2);
   Account(0, 1300, false, "Petty Cash", 3);
+  const std::int32_t stock = Account(0, 1400, false, "Inventory");
   Account(0, 2000, true, "Fixed Assets");
   Account(0, 2100, false, "Office Equipment", 4);
   Account(1, 1000, true, "Current Liabilities");
   Account(1, 1100, false, "Business Credit Card", 6);
   const std::int32_t payables = Account(1, 1200, false, "Accounts Payable", 7);
   const std::int32_t taxPayable = Account(1, 1300, false, "Sales Tax Payable");
-  Account(2, 1000, false, "Owner's Capital");
+  const std::int32_t capital = Account(2, 1000, false, "Owner's Capital");
   Account(2, 8000, false, "Retained Earnings");
   Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
@@ -212,6 +285,8 @@ int main(int argc, char** argv) {
     MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code);
     EndUpdate();
   }
+  TodayDayNumber = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital, user);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());

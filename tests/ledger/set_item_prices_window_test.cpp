@@ -1,0 +1,202 @@
+// Set Item Prices as a bookkeeper uses it: the items that are sold with
+// their costs, a price typed for one, a calculation confirmed in the
+// dialog for the selected items and for all, and the dialog refusing a
+// multiple of 0 and a margin of 100 and keeping a choice without a value
+// open.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/port_text_style.h"
+#include "data/record_access.h"
+#include "ledger/chart_fixture.h"
+#include "ledger/price_calculation_dialog.h"
+#include "ledger/set_item_prices_window.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace ledgertest {
+namespace {
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+std::int16_t RecordAlert(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return 1;
+}
+
+class SetItemPricesTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    FreeAllRecordLists();
+    RegisterSetItemPricesClass();
+    RegisterPriceCalculationDialogClass();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    Alerts().clear();
+    SetAlertResponder(RecordAlert);
+    CurrentPriceCalculation() = PriceCalculation{};
+    CurrentPriceChoice() = PriceCalculationChoice{false, false};
+    ASSERT_TRUE(BeginUpdate());
+    cheap_ = MakeItem("A-1", 4.5, true);
+    dear_ = MakeItem("B-1", 25, true);
+    kept_ = MakeItem("C-1", 9, false);
+    EndUpdate();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    FreeAllRecordLists();
+    ChartTest::TearDown();
+  }
+  // A bought item with its purchase price per item; sold or not.
+  static std::int32_t MakeItem(const char* number, double purchasePrice, bool sold) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    PutField<std::int16_t>(r, item::kSold, sold ? 1 : 0);
+    PutField<std::int16_t>(r, item::kBought, 1);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    PutField<double>(r, item::kLastPurchasePrice, purchasePrice);
+    std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", number);
+    MarkRecordChanged(item::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeItem, id);
+    return id;
+  }
+  static double Price(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    const double price = GetField<double>(r, item::kBasePrice);
+    ReleaseRecord(kRecordTypeItem, id);
+    return price;
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  static void Focus(std::int32_t kind) { CurrentWindow = FindWindowSlot(kind); }
+  static SetItemPricesWindow* Open() {
+    PostOpenWindowOfKind(kSetItemPricesWindowKind);
+    Settle();
+    Focus(kSetItemPricesWindowKind);
+    return dynamic_cast<SetItemPricesWindow*>(GetKindController(kSetItemPricesWindowKind));
+  }
+  static void TypeAndTab(std::int32_t kind, const std::string& text) {
+    Focus(kind);
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus(kind);
+  }
+  static void Click(std::int32_t kind, std::int32_t id) {
+    Focus(kind);
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr);
+    ClickControl(control);
+    Settle();
+    Focus(kind);
+  }
+  static std::int32_t EditField(std::int32_t kind) {
+    Focus(kind);
+    return CurrentSlot() != nullptr ? CurrentSlot()->editFieldId : 0;
+  }
+
+  std::int32_t cheap_ = 0;
+  std::int32_t dear_ = 0;
+  std::int32_t kept_ = 0;
+};
+
+TEST_F(SetItemPricesTest, ATypedPriceAndACalculationForTheSelectedAndForAllItems) {
+  SetItemPricesWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->RowCount(), 2) << "only the items that are sold";
+  EXPECT_EQ(w->ShownText(ListCellOfRow(9, kPriceColumns, 1, kPriceColumnCost)), sys::CString("25.0000"));
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), ListCellOfRow(9, kPriceColumns, 0, kPriceColumnPrice));
+  TypeAndTab(kSetItemPricesWindowKind, "7.25");
+  EXPECT_DOUBLE_EQ(Price(cheap_), 7.25);
+
+  // Reprice Selected with nothing selected is refused.
+  PostAppEvent(kOpenKindQueue, kPriceDialogKind);
+  Settle();
+  ASSERT_TRUE(IsKindOpen(kPriceDialogKind));
+  EXPECT_EQ(EditField(kPriceDialogKind), kPriceMultipleField);
+  TypeAndTab(kPriceDialogKind, "0");
+  EXPECT_EQ(Alerts().size(), 1u) << "a multiple of 0 is refused";
+  TypeAndTab(kPriceDialogKind, "0.05");
+  EXPECT_EQ(CurrentPriceCalculation().rounding, kRoundMultiple);
+  Click(kPriceDialogKind, kPriceDialogSelectedButton);
+  EXPECT_TRUE(IsKindOpen(kPriceDialogKind)) << "the margin has no value yet";
+  EXPECT_EQ(EditField(kPriceDialogKind), kPriceMarginField);
+  TypeAndTab(kPriceDialogKind, "100");
+  EXPECT_EQ(Alerts().size(), 2u) << "a margin of 100 is refused";
+  Focus(kPriceDialogKind);
+  ASSERT_NE(CurrentSlot()->editFieldId, 0);
+  TypeAndTab(kPriceDialogKind, "20");
+  Click(kPriceDialogKind, kPriceDialogSelectedButton);
+  Settle();
+  EXPECT_FALSE(IsKindOpen(kPriceDialogKind));
+  EXPECT_EQ(Alerts().size(), 3u) << "no item is selected";
+  EXPECT_DOUBLE_EQ(Price(dear_), 0);
+
+  Focus(kSetItemPricesWindowKind);
+  w->ToggleSelected(dear_);
+  PostAppEvent(kOpenKindQueue, kPriceDialogKind);
+  Settle();
+  Click(kPriceDialogKind, kPriceDialogSelectedButton);
+  Settle();
+  EXPECT_DOUBLE_EQ(Price(dear_), 31.25) << "25 at a margin of 20";
+  EXPECT_DOUBLE_EQ(Price(cheap_), 7.25) << "not selected";
+
+  PostAppEvent(kOpenKindQueue, kPriceDialogKind);
+  Settle();
+  Click(kPriceDialogKind, kPriceDialogAllButton);
+  Settle();
+  EXPECT_DOUBLE_EQ(Price(cheap_), 5.65) << "4.50 / 0.8 = 5.625 to the nearest 0.05";
+  EXPECT_DOUBLE_EQ(Price(kept_), 0) << "an item that is not sold keeps its price";
+}
+
+}  // namespace
+}  // namespace ledgertest
