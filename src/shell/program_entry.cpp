@@ -42,6 +42,7 @@
 #include "ledger/account_tree.h"
 #include "ledger/account_window.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/transfer_inventory_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -320,6 +321,7 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterAdjustInventoryClass();
+  RegisterTransferInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -4,7 +4,13 @@
 // accounts list and the account information window can be tried in the
 // program on a display:
 //   chartdemo FILE      then   zorv FILE
+// With "items N" after the file it also writes N locations (1 or 2) and
+// three inventory items, two of them in stock at the first location
+// (10 boards worth 20.00, 100 screws worth 5.00) and a shelf to build from
+// them, for the inventory windows:
+//   chartdemo FILE items 2
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -19,8 +25,11 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
+#include "objects/adjustment_recording.h"
+#include "objects/item_record.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "shell/program_entry.h"
@@ -97,11 +106,62 @@ void MakeTaxCodes() {
   SetTaxCodeRate(spare, 4);
 }
 
+std::int32_t Location(const char* code, const char* name) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeLocation, 1, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, id, location::kName + location::kNameLength);
+  PutFieldText(r, location::kCode, code, location::kCodeLength);
+  PutFieldText(r, location::kName, name, location::kNameLength);
+  ReleaseRecord(kRecordTypeLocation, id);
+  return id;
+}
+
+std::int32_t Item(const char* number, const char* name, std::int32_t asset) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  PutField<std::int16_t>(r, item::kInventoried, 1);
+  PutField<std::int32_t>(r, item::kAssetAccount, asset);
+  PutFieldText(r, item::kNumber, number, item::kTextLength);
+  PutFieldText(r, item::kName, name, item::kTextLength);
+  ReleaseRecord(kRecordTypeItem, id);
+  return id;
+}
+
+AdjustmentLine Stock(std::int32_t item, std::int32_t location, double quantity, double amount, std::int32_t account) {
+  AdjustmentLine line;
+  line.item = item;
+  line.location = location;
+  line.quantity = quantity;
+  line.amount = amount;
+  line.unitCost = amount / quantity;
+  line.account = account;
+  return line;
+}
+
+void MakeInventory(std::int32_t locations, std::int32_t asset, std::int32_t capital) {
+  if (!BeginUpdate()) return;
+  const std::int32_t main = Location("MAIN", "Main Warehouse");
+  if (locations > 1) Location("SHOP", "Shop Floor");
+  const std::int32_t boards = Item("BOARD", "Pine Board", asset);
+  const std::int32_t screws = Item("SCREW", "Wood Screw", asset);
+  Item("SHELF", "Pine Shelf", asset);
+  EndUpdate();
+  InventoryAdjustment opening;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  opening.date = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, 1);
+  opening.memo = "Opening stock";
+  opening.lines = {Stock(boards, main, 10, 20, capital), Stock(screws, main, 100, 5, capital)};
+  AdjustInventory_Record(&opening);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: chartdemo FILE\n");
+  if (argc < 2 || (argc > 2 && (argc != 4 || std::string(argv[2]) != "items"))) {
+    std::fprintf(stderr, "usage: chartdemo FILE [items LOCATIONS]\n");
     return 2;
   }
   const std::string path = std::filesystem::absolute(argv[1]).string();
@@ -138,7 +198,8 @@ int main(int argc, char** argv) {
   Account(1, 1000, true, "Current Liabilities");
   Account(1, 1100, false, "Business Credit Card", 6);
   Account(1, 1200, false, "Accounts Payable", 7);
-  Account(2, 1000, false, "Owner's Capital");
+  const std::int32_t inventory = Account(0, 1350, false, "Inventory");
+  const std::int32_t capital = Account(2, 1000, false, "Owner's Capital");
   Account(2, 8000, false, "Retained Earnings");
   Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
@@ -155,6 +216,7 @@ int main(int argc, char** argv) {
     PostSale(bank, sales, 1250);
     EndUpdate();
   }
+  if (argc == 4) MakeInventory(std::atoi(argv[3]) > 1 ? 2 : 1, inventory, capital);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
