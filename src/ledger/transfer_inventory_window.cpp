@@ -645,9 +645,11 @@ bool Moves(const TransferLine& line) { return line.item != 0 && (line.quantity !
 // The cell a refused recording points at: the last line with an amount
 // when the amounts do not add up to zero; else the first line whose item
 // is gone, is not inventoried or has no asset account, or whose job or
-// location is gone; else the first line taking units out (the stock
-// checks); -1 when no line moves anything.
-std::pair<std::int32_t, std::int32_t> RefusedCell(const InventoryTransfer& t, std::int32_t quantityColumn) {
+// location is gone, or that has no location while the company has
+// several; else the first line taking units out (the stock checks); -1
+// when no line moves anything.
+std::pair<std::int32_t, std::int32_t> RefusedCell(const InventoryTransfer& t, std::int32_t quantityColumn,
+                                                  bool severalLocations) {
   const std::int32_t n = static_cast<std::int32_t>(t.lines.size());
   if (Total() != 0) {
     for (std::int32_t i = n - 1; i >= 0; --i) {
@@ -659,7 +661,8 @@ std::pair<std::int32_t, std::int32_t> RefusedCell(const InventoryTransfer& t, st
     if (!Moves(l)) continue;
     if (Item_IsInventoried(l.item) == 0 || !ItemHasAssetAccount(l.item)) return {i, quantityColumn};
     if (l.job != 0 && GetKey(kRecordTypeJob, l.job) == 0) return {i, kTransferInventoryColumnJob};
-    if (l.location != 0 && GetKey(kRecordTypeLocation, l.location) == 0) return {i, kTransferInventoryColumnLocation};
+    const bool locationGone = l.location != 0 && GetKey(kRecordTypeLocation, l.location) == 0;
+    if (locationGone || (severalLocations && l.location == 0)) return {i, kTransferInventoryColumnLocation};
   }
   for (std::int32_t i = 0; i < n; ++i) {
     if (Moves(t.lines[i]) && t.lines[i].quantity < 0) return {i, quantityColumn};
@@ -671,7 +674,7 @@ std::pair<std::int32_t, std::int32_t> RefusedCell(const InventoryTransfer& t, st
 
 void TransferInventoryWindow::PointAtRefusal(std::int32_t editField) {
   ProgramFailureFlag = 0;
-  const auto [line, column] = RefusedCell(Transfer(), QuantityColumn());
+  const auto [line, column] = RefusedCell(Transfer(), QuantityColumn(), severalLocations_);
   if (line >= 0 && CellEnabled(line, column)) EditCell(line, column);
   else if (editField != 0) BeginEditField(editField);
   ProgramFailureFlag = 1;

@@ -107,6 +107,11 @@ class TransferInventoryWindowTest : public ChartTest {
     ReleaseRecord(kRecordTypeItem, item);
     EndUpdate();
   }
+  static void NameLocation(std::int32_t id, const char* code) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, id, location::kName + location::kNameLength);
+    PutFieldText(r, location::kCode, code, location::kCodeLength);
+    ReleaseRecord(kRecordTypeLocation, id);
+  }
   static std::int32_t MakeItem(const char* number, std::int32_t asset) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeItem, kKindItemRecord, &id);
@@ -150,6 +155,12 @@ class TransferInventoryWindowTest : public ChartTest {
       win::headless::PressKey(win::VK_BACK);
     }
     win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  // Leaves the cell as it is.
+  static void Tab() {
     win::headless::PressKey(win::VK_TAB);
     Settle();
     Focus();
@@ -326,6 +337,48 @@ TEST_F(TransferInventoryWindowTest, ARefusalKeepsTheLinesAndPointsAtTheLine) {
     EXPECT_GT(JournalLines(), mended) << "mended, it records";
     Settle();
   }
+}
+
+// With several locations each line names its location (typed after the
+// item); a line left without one is refused and the editor waits on its
+// location; typed there, the build records at the locations named.
+TEST_F(TransferInventoryWindowTest, WithSeveralLocationsEachLineNamesItsLocation) {
+  ASSERT_TRUE(BeginUpdate());
+  NameLocation(location_, "MAIN");
+  std::int32_t shop = 0;
+  NewRecord(kRecordTypeLocation, 1, &shop);
+  NameLocation(shop, "SHOP");
+  EndUpdate();
+  TransferInventoryWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Built at the shop");
+  for (const char* component : {"BOARD", "SCREW"}) {
+    TypeAndTab(component);
+    TypeAndTab("MAIN");
+    TypeAndTab(std::string(component) == "BOARD" ? "-4" : "-10");
+    for (int i = 0; i < 4; ++i) Tab();
+  }
+  TypeAndTab("SHELF");
+  TypeAndTab("");
+  TypeAndTab("1");
+  TypeAndTab("8.50");
+  ASSERT_EQ(Shown(0).location, location_);
+  EXPECT_EQ(Shown(2).location, 0) << "the shelf has no location for stock received";
+  const std::int32_t before = JournalLines();
+  EXPECT_FALSE(window->Record());
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(JournalLines(), before);
+  EXPECT_EQ(EditField(), kGridFirstCellId + 2 * kTransferInventoryColumns + kTransferInventoryColumnLocation);
+  ProgramFailureFlag = 0;
+  TypeAndTab("SHOP");
+  EXPECT_TRUE(window->Record());
+  EXPECT_EQ(ItemField(shelf_, item::kOnHand), 1.0);
+  InventoryTransfer recorded;
+  ASSERT_TRUE(TransferInventory_Load(LastTransfer(), &recorded));
+  ASSERT_EQ(recorded.lines.size(), 3u);
+  EXPECT_EQ(recorded.lines[0].location, location_);
+  EXPECT_EQ(recorded.lines[2].location, shop);
 }
 
 TEST_F(TransferInventoryWindowTest, ARecordedTransferIsDeletedOrReversed) {
