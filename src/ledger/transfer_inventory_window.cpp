@@ -13,6 +13,7 @@
 #include "core/string_utils.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -707,6 +708,18 @@ bool TransferInventoryWindow::Record() {
   }
   ShowNew();
   return true;
+}
+
+std::int32_t TransferInventoryWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return 1;
+  InventoryTransfer shown = Transfer();
+  if (shown.reference.empty()) shown.reference = NextNumber();
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  TransferInventory_BuildTransaction(shown, &header, &lines);
+  if (LineCount(lines) > 0) Recap_BuildFromDocument(header, lines);
+  FreeTransaction(&header, &lines);
+  return 1;
 }
 
 void TransferInventoryWindow::Cancel() {

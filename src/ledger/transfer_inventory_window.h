@@ -71,6 +71,8 @@ class TransferInventoryWindow : public WindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // The journal the transfer would post, for the recap window.
+  std::int32_t OnRecap(std::int32_t query) override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;

@@ -1,7 +1,7 @@
 // The Transfer Inventory window driven as a bookkeeper would: an item built
 // from two components typed cell by cell with Tab and recorded with the
 // Record button records what the transfer's recording records for the
-// same lines; a refusal keeps every line, leaves the failure flag set and
+// same lines, as its recap showed; a refusal keeps every line, leaves the failure flag set and
 // points at the line to mend; a recorded transfer opened again is deleted,
 // or reversed once it may no longer be changed; lines handed over arrive
 // with a memo naming them.
@@ -19,10 +19,12 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/transfer_inventory_window.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_texts.h"
 #include "objects/transfer_recording.h"
 #include "win/controls.h"
@@ -59,6 +61,7 @@ class TransferInventoryWindowTest : public ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterTransferInventoryClass();
+    InstallRecordListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -230,7 +233,8 @@ class TransferInventoryWindowTest : public ChartTest {
 };
 
 TEST_F(TransferInventoryWindowTest, ATypedBuildRecordsWhatTheRecordingRecords) {
-  ASSERT_NE(Open(), nullptr);
+  TransferInventoryWindow* window = Open();
+  ASSERT_NE(window, nullptr);
   EXPECT_EQ(EditField(), kTransferInventoryDateField) << "typing starts at the date";
   TypeBuild("Built a shelf");
   const InventoryTransfer typed = ShownInventoryTransfer();
@@ -239,6 +243,22 @@ TEST_F(TransferInventoryWindowTest, ATypedBuildRecordsWhatTheRecordingRecords) {
   EXPECT_EQ(typed.lines[1].amount, -0.5) << "10 screws at 0.05";
   EXPECT_EQ(typed.lines[2].amount, 8.5);
   EXPECT_EQ(typed.lines[0].location, location_) << "one location: every line is there";
+  // The recap shows the three lines on the items' asset account, balanced.
+  Recap_FreeTable();
+  window->OnRecap(0);
+  double debits = 0, credits = 0;
+  int lines = 0;
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account == 0) continue;
+    EXPECT_EQ(e.account, asset_);
+    debits += e.debit;
+    credits += e.credit;
+    ++lines;
+  }
+  Recap_FreeTable();
+  EXPECT_EQ(lines, 3);
+  EXPECT_DOUBLE_EQ(debits, 8.5);
+  EXPECT_DOUBLE_EQ(credits, 8.5);
   ClickRecord();
   EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
   EXPECT_EQ(ItemField(boards_, item::kOnHand), 6.0);
