@@ -12,7 +12,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
-#include "objects/adjustment_line_edits.h"
+#include "objects/inventory_line_edits.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"

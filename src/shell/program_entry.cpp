@@ -51,6 +51,7 @@
 #include "ledger/picture_window.h"
 #include "ledger/price_calculation_dialog.h"
 #include "ledger/set_item_prices_window.h"
+#include "ledger/transfer_inventory_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
@@ -343,6 +344,7 @@ void InitApplication() {
   RegisterBuildComponentsClass();
   RegisterSetItemPricesClass();
   RegisterPriceCalculationDialogClass();
+  RegisterTransferInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterBankRegisterClass();

@@ -231,6 +231,7 @@ TEST_F(JobWindows, TheJobFieldResolvesOnlyJobsOfItsMode) {
     }
   }
   ProgramFailureFlag = 0;
+  CommitCause = 0;
 }
 
 TEST_F(JobWindows, AllocationsOfALineAreFoundByJob) {

@@ -10,6 +10,7 @@
 // levels, and a recipe, for the inventory windows, with the inventory
 // set-up prompt turned on.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -226,8 +227,8 @@ void MakeStock(std::int32_t asset, std::int32_t capital, std::int32_t user) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: chartdemo FILE\n");
+  if (argc < 2 || (argc > 2 && std::string(argv[2]) != "items")) {
+    std::fprintf(stderr, "usage: chartdemo FILE [items]\n");
     return 2;
   }
   const std::string path = std::filesystem::absolute(argv[1]).string();

@@ -1,7 +1,7 @@
-// The arithmetic of an Adjust Inventory line as it is typed: the item's
+// The arithmetic of an Adjust Inventory (and a Transfer Inventory) line as it is typed: the item's
 // cost, the whole value leaving with the last unit, a unit cost that never
 // turns negative, and amount = quantity x unit cost against a model.
-#include "objects/adjustment_line_edits.h"
+#include "objects/inventory_line_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,28 @@ TEST_F(AdjustmentLineEdits, TheSameValueOrItemChangesNothing) {
   ASSERT_TRUE(AdjustmentLine_SetItem(&line, 0));
   EXPECT_EQ(line.quantity, 0) << "taking the item off empties the line";
   EXPECT_EQ(line.account, 0);
+}
+
+// A transfer line is typed by the same rules; taking its item off empties
+// its figures and keeps its location and job.
+TEST_F(AdjustmentLineEdits, ATransferLineFollowsTheSameRules) {
+  TransferLine line;
+  ASSERT_TRUE(TransferLine_SetItem(&line, item_));
+  EXPECT_EQ(line.unitCost, 3.3333);
+  ASSERT_TRUE(TransferLine_SetQuantity(&line, -3));
+  EXPECT_EQ(line.amount, -10) << "every unit on hand takes the whole value";
+  ASSERT_TRUE(TransferLine_SetAmount(&line, 5));
+  EXPECT_EQ(line.quantity, 3) << "the quantity takes the amount's sign";
+  EXPECT_EQ(line.unitCost, 1.6667);
+  ASSERT_TRUE(TransferLine_SetUnitCost(&line, 2));
+  EXPECT_EQ(line.amount, 6);
+  line.location = 2;
+  line.job = 7;
+  ASSERT_TRUE(TransferLine_SetItem(&line, 0));
+  EXPECT_EQ(line.quantity, 0);
+  EXPECT_EQ(line.amount, 0);
+  EXPECT_EQ(line.location, 2);
+  EXPECT_EQ(line.job, 7);
 }
 
 // Random typing against a model of the rules: after every commit the amount

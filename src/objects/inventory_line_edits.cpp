@@ -1,5 +1,5 @@
-// The arithmetic of an Adjust Inventory line (see adjustment_line_edits.h).
-#include "objects/adjustment_line_edits.h"
+// The arithmetic of an inventory line as it is typed (see inventory_line_edits.h).
+#include "objects/inventory_line_edits.h"
 
 #include "core/rounding.h"
 #include "data/record_access.h"
@@ -35,26 +35,22 @@ Stock ReadStock(std::int32_t item) {
   return s;
 }
 
-}  // namespace
-
-bool AdjustmentLine_SetItem(AdjustmentLine* line, std::int32_t item) {
+// The item's average cost on the line; a line that takes away every unit
+// on hand takes the whole value.
+template <class Line>
+bool PutItem(Line* line, std::int32_t item) {
   const Stock s = ReadStock(item);
   const double cost = R4(s.averageCost);
   if (line->item == item && line->unitCost == cost) return false;
   line->unitCost = cost;
   line->item = item;
-  if (item == 0) {
-    line->quantity = 0;
-    line->location = line->loadedLocation = 0;
-    line->account = 0;
-    line->job = 0;
-  }
-  // A line that takes away every unit on hand takes the whole value.
+  if (item == 0) line->quantity = 0;
   line->amount = R3(s.onHand + line->quantity) != 0 ? R2(cost * line->quantity) : R2(-s.value);
   return true;
 }
 
-bool AdjustmentLine_SetQuantity(AdjustmentLine* line, double quantity) {
+template <class Line>
+bool PutQuantity(Line* line, double quantity) {
   if (quantity == line->quantity) return false;
   line->quantity = quantity;
   double amount = R2(quantity * line->unitCost);
@@ -67,14 +63,16 @@ bool AdjustmentLine_SetQuantity(AdjustmentLine* line, double quantity) {
   return true;
 }
 
-bool AdjustmentLine_SetUnitCost(AdjustmentLine* line, double unitCost) {
+template <class Line>
+bool PutUnitCost(Line* line, double unitCost) {
   if (unitCost == line->unitCost) return false;
   line->unitCost = unitCost;
   line->amount = R2(unitCost * line->quantity);
   return true;
 }
 
-bool AdjustmentLine_SetAmount(AdjustmentLine* line, double amount) {
+template <class Line>
+bool PutAmount(Line* line, double amount) {
   if (amount == line->amount) return false;
   line->amount = amount;
   if (line->quantity == 0) return true;
@@ -88,3 +86,24 @@ bool AdjustmentLine_SetAmount(AdjustmentLine* line, double amount) {
   }
   return true;
 }
+
+}  // namespace
+
+bool AdjustmentLine_SetItem(AdjustmentLine* line, std::int32_t item) {
+  if (!PutItem(line, item)) return false;
+  if (item == 0) {
+    line->location = line->loadedLocation = 0;
+    line->account = 0;
+    line->job = 0;
+  }
+  return true;
+}
+
+bool AdjustmentLine_SetQuantity(AdjustmentLine* line, double quantity) { return PutQuantity(line, quantity); }
+bool AdjustmentLine_SetUnitCost(AdjustmentLine* line, double unitCost) { return PutUnitCost(line, unitCost); }
+bool AdjustmentLine_SetAmount(AdjustmentLine* line, double amount) { return PutAmount(line, amount); }
+
+bool TransferLine_SetItem(TransferLine* line, std::int32_t item) { return PutItem(line, item); }
+bool TransferLine_SetQuantity(TransferLine* line, double quantity) { return PutQuantity(line, quantity); }
+bool TransferLine_SetUnitCost(TransferLine* line, double unitCost) { return PutUnitCost(line, unitCost); }
+bool TransferLine_SetAmount(TransferLine* line, double amount) { return PutAmount(line, amount); }
