@@ -15,6 +15,7 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "trade/payment_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -319,6 +320,7 @@ void InitApplication() {
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
+  RegisterPaymentWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();

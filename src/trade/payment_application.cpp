@@ -181,11 +181,10 @@ void PaymentSet_SyncWithList(PaymentApplicationSet* set, std::int16_t listNumber
   if (returned != 0) *outOfBalance = R2(*outOfBalance + returned);
 }
 
-void PaymentSet_AddOpenDocuments(PaymentApplicationSet* set, std::int32_t card, DayNumber paymentDate) {
+std::vector<std::int32_t> Card_DocumentsWithStatus(std::int32_t card, std::int16_t status) {
   std::uint8_t key[6];
-  const std::int16_t open = kStatusOpen;
   std::memcpy(key, &card, 4);
-  std::memcpy(key + 4, &open, 2);
+  std::memcpy(key + 4, &status, 2);
   std::vector<std::int32_t> found;
   const std::uint8_t* r = FindRecord(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual);
   while (r != nullptr) {
@@ -194,7 +193,11 @@ void PaymentSet_AddOpenDocuments(PaymentApplicationSet* set, std::int32_t card, 
     found.push_back(id);
     r = NextMatchingRecord(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual);
   }
-  for (const std::int32_t id : found) PaymentSet_Append(set, id, paymentDate, true);
+  return found;
+}
+
+void PaymentSet_AddOpenDocuments(PaymentApplicationSet* set, std::int32_t card, DayNumber paymentDate) {
+  for (const std::int32_t id : Card_DocumentsWithStatus(card, kStatusOpen)) PaymentSet_Append(set, id, paymentDate, true);
 }
 
 bool PaymentSet_UpdateDiscounts(PaymentApplicationSet* set, DayNumber paymentDate) {

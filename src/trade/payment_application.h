@@ -67,6 +67,8 @@ struct PaymentDocument {
 };
 
 PaymentDocument PaymentDocument_Read(std::int32_t document);
+// The card's documents of one status, in key order (index 4 of type 15).
+std::vector<std::int32_t> Card_DocumentsWithStatus(std::int32_t card, std::int16_t status);
 
 std::int32_t PaymentSet_Count(const PaymentApplicationSet& set);
 void PaymentSet_Clear(PaymentApplicationSet* set);

@@ -34,9 +34,8 @@ constexpr std::int16_t kItemOutOfBalance = 5;
 constexpr std::int16_t kItemZeroAmount = 6;
 constexpr std::int16_t kItemReversalMemo = 35;
 constexpr std::int16_t kItemReversalMemoBetween = 36;
-constexpr std::int16_t kDatePromptNew[2] = {18, 20};
-constexpr std::int16_t kDatePromptChange = 42;
-constexpr std::int16_t kDatePromptReversal = 36;
+// The word a locked-period refusal names the entry with (20069/6).
+constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int16_t kCardMemoText = 1;
 constexpr std::int16_t kPrefWarnUsedNumbers = 750;
 constexpr int kNumberSize = 16;
@@ -135,12 +134,6 @@ std::int32_t WriteReversal(PaymentEntry* e) {
   return first;
 }
 
-std::int16_t DatePrompt(const PaymentEntry& e) {
-  if (e.mode == 4) return static_cast<std::int16_t>(kDatePromptReversal + e.side);
-  if (e.mode == 2) return static_cast<std::int16_t>(kDatePromptChange + e.side);
-  return kDatePromptNew[e.side];
-}
-
 // The checks made inside the update, in order; false at the first failure.
 bool CheckInsideUpdate(PaymentEntry* e) {
   if (e->mode >= 2 && e->mode <= 3) {
@@ -153,7 +146,7 @@ bool CheckInsideUpdate(PaymentEntry* e) {
     if (!PaymentSet_CheckDocuments(e->set, e->side)) return false;
     if (!Payments_CheckLinkedAccounts(e->set, e->financeCharge, e->side, 0)) return false;
   }
-  ValidateTransactionDate(e->date, e->dateFlag, DatePrompt(*e));
+  ValidateTransactionDate(e->date, e->dateFlag, kDateRestrictionNoun);
   return ProgramFailureFlag == 0;
 }
 

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "core/dates.h"
+#include "objects/payment_text_popup.h"
+#include "windows/menu_command_list.h"
 #include "trade/payment_application.h"
 
-constexpr std::int32_t kReceivePaymentsKind = 30;
-constexpr std::int32_t kPayBillsKind = 31;
 
 struct PaymentEntry {
   std::int32_t side = 0;

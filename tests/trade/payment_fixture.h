@@ -40,6 +40,44 @@ enum PaymentRole {
   kPaymentRoleCount
 };
 
+// A new customer (side 0) or vendor (side 1) card.
+inline std::int32_t NewPaymentCard(std::int32_t side) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeCard, static_cast<std::int16_t>(card::kCustomer + side), &id);
+  UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+  ReleaseRecord(kRecordTypeCard, id);
+  EndUpdate();
+  return id;
+}
+
+// Records an invoice (side 0) or bill (side 1) of the total on one line of
+// the account, with early-payment terms of percent in days; an order with
+// order set. Gives its id.
+inline std::int32_t RecordDocument(std::int32_t side, std::int32_t card, std::int32_t account, double total,
+                                   DayNumber date, double percent = 0, std::int16_t days = 0, bool order = false) {
+  SalePurchaseDocument d;
+  SalePurchaseHeader& h = d.header;
+  h.IsPurchase = side;
+  h.CardId = card;
+  h.Date = date;
+  h.SourceKind = 26 + side;
+  h.DocumentStage = order ? kStageOrder : kStageInvoice;
+  h.Uninvoiced = order ? 1 : 0;
+  h.Subtotal = side == 0 ? total : -total;
+  h.TermsDiscountPercent = percent;
+  h.TermsDiscountDays = days;
+  h.TermsBalanceDueDays = 30;
+  std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str());
+  SalePurchaseLine line;
+  line.AccountId = account;
+  line.Amount = h.Subtotal;
+  d.lines = {line};
+  std::int32_t id = 0;
+  EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+  return id;
+}
+
 // An account's sum in a journal map, 0 when it has no line.
 inline long Sum(const std::map<std::int32_t, long>& journal, std::int32_t account) {
   const auto found = journal.find(account);
@@ -69,40 +107,11 @@ class PaymentTest : public ledgertest::ChartTest {
     vendor_ = NewCard(1);
   }
 
-  static std::int32_t NewCard(std::int32_t side) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeCard, static_cast<std::int16_t>(card::kCustomer + side), &id);
-    UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-    ReleaseRecord(kRecordTypeCard, id);
-    EndUpdate();
-    return id;
-  }
+  static std::int32_t NewCard(std::int32_t side) { return NewPaymentCard(side); }
 
-  // Records an invoice (side 0) or bill (side 1) of the total, with early
-  // payment terms of percent in days; an order with order set. Gives its id.
   std::int32_t Document(std::int32_t side, std::int32_t card, double total, DayNumber date, double percent = 0,
                         std::int16_t days = 0, bool order = false) {
-    SalePurchaseDocument d;
-    SalePurchaseHeader& h = d.header;
-    h.IsPurchase = side;
-    h.CardId = card;
-    h.Date = date;
-    h.SourceKind = 26 + side;
-    h.DocumentStage = order ? kStageOrder : kStageInvoice;
-    h.Uninvoiced = order ? 1 : 0;
-    h.Subtotal = side == 0 ? total : -total;
-    h.TermsDiscountPercent = percent;
-    h.TermsDiscountDays = days;
-    h.TermsBalanceDueDays = 30;
-    std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str());
-    SalePurchaseLine line;
-    line.AccountId = accounts_[side == 0 ? kIncome : kExpense];
-    line.Amount = h.Subtotal;
-    d.lines = {line};
-    std::int32_t id = 0;
-    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
-    return id;
+    return RecordDocument(side, card, accounts_[side == 0 ? kIncome : kExpense], total, date, percent, days, order);
   }
 
   static PaymentDocument Read(std::int32_t document) { return PaymentDocument_Read(document); }
