@@ -16,6 +16,7 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "trade/payment_window.h"
+#include "trade/register_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -321,6 +322,7 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterPaymentWindowClasses();
+  RegisterRegisterWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();

@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -216,6 +217,18 @@ void PaymentEntry_PayAll(PaymentEntry* e) {
   e->outOfBalance = 0;
 }
 
+bool PaymentEntry_PayOneDocument(PaymentEntry* e, std::int32_t document) {
+  const std::int32_t i = PaymentSet_IndexOf(e->set.documents, document);
+  if (i < 0) return false;
+  for (double& applied : e->set.applied) applied = 0;
+  e->financeCharge = 0;
+  const double owed = PaymentSet_DueAfterDiscount(e->side, i, e->set);
+  e->set.applied[static_cast<std::size_t>(i)] = owed;
+  e->amount = owed;
+  e->outOfBalance = 0;
+  return true;
+}
+
 void PaymentEntry_FillMoneyLine(const PaymentEntry& e, TransactionLine* line) {
   line->account = e.account;
   line->card = e.card;
@@ -253,6 +266,9 @@ std::int32_t Payments_Record(PaymentEntry* e) {
     MarkUpdateForAbort();
     e->number = typed;
     ProgramFailureFlag = 1;
+  } else {
+    // The register of the side lists the documents by a status that changed.
+    NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + e->side), nullptr, false);
   }
   EndUpdate();
   return failed ? 0 : first;

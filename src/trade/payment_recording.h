@@ -61,6 +61,9 @@ void PaymentEntry_SetFinanceCharge(PaymentEntry* entry, double amount);
 bool PaymentEntry_SetDate(PaymentEntry* entry, DayNumber date);
 // Pays every open document in full; the total becomes the amount.
 void PaymentEntry_PayAll(PaymentEntry* entry);
+// Pays the one listed document in full after its discount: that becomes
+// the amount and nothing stays out of balance. False when it is not listed.
+bool PaymentEntry_PayOneDocument(PaymentEntry* entry, std::int32_t document);
 
 // The payment's money line as it will be posted (line 0).
 void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line);

@@ -89,6 +89,13 @@ bool UsableAccount(std::int32_t account) {
 
 const PaymentFieldIds& PaymentFields(std::int32_t side) { return kFieldIds[side]; }
 
+std::int32_t& DocumentToPay(std::int32_t side) {
+  static std::int32_t documents[2] = {};
+  return documents[side];
+}
+
+void Payments_SetDocumentToPay(std::int32_t side, std::int32_t document) { DocumentToPay(side) = document; }
+
 PaymentEntry& ShownPayment(std::int32_t side) {
   static PaymentEntry entries[2];
   return entries[side];
@@ -164,10 +171,24 @@ std::int32_t PaymentWindow::OnOpenWithRecord(std::int32_t n, std::int32_t doOpen
   CommitCurrentField(0);
   if (n < 0) {
     ShowNewPayment(-n);
+    PayDocumentLeft();
   } else {
     ShowRecorded(n);
   }
   return 1;
+}
+
+// A document left by another window is paid in full and scrolled into view;
+// it is forgotten either way.
+void PaymentWindow::PayDocumentLeft() {
+  const std::int32_t document = DocumentToPay(side_);
+  DocumentToPay(side_) = 0;
+  PaymentEntry& e = ShownPayment(side_);
+  if (document == 0 || !PaymentEntry_PayOneDocument(&e, document)) return;
+  changed_ = true;
+  if (ScrollListToRow(kGrid, PaymentSet_IndexOf(e.set.documents, document))) RefreshRows(false);
+  RefreshRows();
+  BeginEditField(kFieldIds[side_].amount);
 }
 
 void PaymentWindow::ShowRecorded(std::int32_t line) {

@@ -91,6 +91,7 @@ class PaymentWindow : public WindowController {
  private:
   void ShowNewPayment(std::int32_t card);
   void ShowRecorded(std::int32_t line);
+  void PayDocumentLeft();
   std::int32_t AccountInUse() const;
   void RefreshAll();
   void RefreshButtons();
@@ -109,6 +110,10 @@ class PaymentWindow : public WindowController {
   std::int32_t choiceAccount_ = 0;
   DayNumber savedDate_ = 0;
 };
+
+// A document another window leaves to be paid: the next opening of the
+// side's window for its card pays it in full.
+void Payments_SetDocumentToPay(std::int32_t side, std::int32_t document);
 
 // The payment the window of the side shows.
 PaymentEntry& ShownPayment(std::int32_t side);
