@@ -365,12 +365,6 @@ std::int32_t PaymentWindow::RefreshList(std::int32_t) {
 
 // --- Field editing -------------------------------------------------------------------------
 
-std::int32_t PaymentWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
-  return WindowController::OnFieldHit(fieldIndex);
-}
-
 std::int32_t PaymentWindow::OnFocusMoved(std::int32_t fieldId) {
   if (fieldId < kGridFirstCellId) return 0;
   const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);

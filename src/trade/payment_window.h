@@ -66,7 +66,6 @@ class PaymentWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t n, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
