@@ -181,6 +181,14 @@ void PaymentSet_SyncWithList(PaymentApplicationSet* set, std::int16_t listNumber
   if (returned != 0) *outOfBalance = R2(*outOfBalance + returned);
 }
 
+bool PaymentDocument_CardFits(std::int32_t card, std::int32_t side) {
+  const std::uint8_t* r = card != 0 ? UseRecord(kRecordTypeCard, card) : nullptr;
+  if (r == nullptr) return false;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(kRecordTypeCard, card);
+  return kind == kKindCustomerCard + side;
+}
+
 std::vector<std::int32_t> Card_DocumentsWithStatus(std::int32_t card, std::int16_t status) {
   std::uint8_t key[6];
   std::memcpy(key, &card, 4);

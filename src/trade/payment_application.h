@@ -67,6 +67,8 @@ struct PaymentDocument {
 };
 
 PaymentDocument PaymentDocument_Read(std::int32_t document);
+// Whether the card exists and is a customer (side 0) or vendor (side 1).
+bool PaymentDocument_CardFits(std::int32_t card, std::int32_t side);
 // The card's documents of one status, in key order (index 4 of type 15).
 std::vector<std::int32_t> Card_DocumentsWithStatus(std::int32_t card, std::int16_t status);
 

@@ -49,14 +49,6 @@ std::int16_t ListOf(std::int32_t side) { return static_cast<std::int16_t>(kRecei
 // payments.
 std::int32_t NumberKind(std::int32_t side) { return 4 - side; }
 
-bool CardFits(std::int32_t card, std::int32_t side) {
-  const std::uint8_t* r = UseRecord(kRecordTypeCard, card);
-  if (r == nullptr) return false;
-  const std::int16_t kind = RecordImageKind(r);
-  ReleaseRecord(kRecordTypeCard, card);
-  return kind == kKindCustomerCard + side;
-}
-
 std::string DefaultMemo(std::int32_t card) {
   const std::string own = Card_GetText(card, kCardMemoText);
   if (!own.empty()) return own;
@@ -142,7 +134,7 @@ bool CheckInsideUpdate(PaymentEntry* e) {
     if (GetTransactionFirstLine(e->payment) == 0 || changeable != (e->mode == 2)) return false;
   }
   if (e->mode == 4 && GetTransactionFirstLine(e->payment) == 0) return false;
-  if (!CardFits(e->card, e->side) || e->account == 0) return false;
+  if (!PaymentDocument_CardFits(e->card, e->side) || e->account == 0) return false;
   if (e->mode != 4) {
     if (!PaymentSet_CheckDocuments(e->set, e->side)) return false;
     if (!Payments_CheckLinkedAccounts(e->set, e->financeCharge, e->side, 0)) return false;

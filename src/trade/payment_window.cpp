@@ -23,6 +23,7 @@
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
@@ -56,6 +57,9 @@ constexpr std::int32_t kModeRows = 5;
 constexpr std::int32_t kRoleUndeposited = 4;
 constexpr std::int32_t kRolePaymentAccount[2] = {7, 13};
 constexpr std::int16_t kPrefChoiceOnOpen = 860;
+constexpr std::int16_t kItemCardGone = 17;     // + side
+constexpr std::int16_t kItemPaymentGone = 19;  // + side
+constexpr std::int16_t kMessageBeforeClosing = 1;
 
 const PaymentFieldIds kFieldIds[2] = {{211, 212, 213, 214, 216}, {224, 221, 222, 223, 226}};
 
@@ -663,6 +667,27 @@ std::int32_t PaymentWindow::OnClose() {
   FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));
   changed_ = false;
   return WindowController::OnClose();
+}
+
+// Changes made elsewhere: a card deleted or no longer of the side, or a
+// shown recorded payment gone or no longer as changeable as shown, close
+// the window with a message, the open edit dropped.
+std::int32_t PaymentWindow::OnRefresh() {
+  const PaymentEntry& e = ShownPayment(side_);
+  const std::int32_t kind = kReceivePaymentsKind + side_;
+  std::int16_t gone = 0;
+  if (e.card != 0 && !PaymentDocument_CardFits(e.card, side_)) {
+    gone = static_cast<std::int16_t>(kItemCardGone + side_);
+  } else if (e.mode == 2 || e.mode == 3) {
+    const bool exists = GetTransactionFirstLine(e.payment) != 0;
+    const bool changeable = exists && IsTransactionChangeable(kRecordTypeJournal, e.payment) != 0;
+    if (!exists || changeable != (e.mode == 2)) gone = static_cast<std::int16_t>(kItemPaymentGone + side_);
+  }
+  if (gone == 0) return 1;
+  CommitCurrentField(0);
+  changed_ = false;
+  ShowOptionalListMessage(kPaymentWindowTexts, gone, kind, kMessageBeforeClosing);
+  return 1;
 }
 
 void RegisterPaymentWindowClasses() {

@@ -151,4 +151,20 @@ TEST_F(PaymentWindowTest, ARecordedPaymentOpensFromItsLineAndIsDeleted) {
   EXPECT_EQ(PaymentDocument_Read(invoice).status, kStatusOpen);
 }
 
+TEST_F(PaymentWindowTest, ACardDeletedElsewhereClosesTheWindowAtTheNextCheck) {
+  Invoice(100, 1);
+  const std::size_t transactions = FirstLines().size();
+  ASSERT_NE(OpenFor(card_), nullptr);
+  TypeAndTab("40");
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, card_);
+  EndUpdate();
+  bankingtest::Alerts().clear();
+  PostAppEvent(7, kReceivePaymentsKind);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kReceivePaymentsKind), 0);
+  EXPECT_FALSE(bankingtest::Alerts().empty()) << "the window says why it closes";
+  EXPECT_EQ(FirstLines().size(), transactions) << "nothing was recorded";
+}
+
 }  // namespace
