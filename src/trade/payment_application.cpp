@@ -336,6 +336,19 @@ bool Payments_CheckLinkedAccounts(const PaymentApplicationSet& set, double finan
   return true;
 }
 
+double PaymentSet_CheckDiscountsLeft(std::int32_t side, const PaymentApplicationSet& set) {
+  double total = 0;
+  for (std::int32_t i = 0; i < PaymentSet_Count(set); ++i) {
+    const double applied = set.applied[static_cast<std::size_t>(i)];
+    if (applied <= 0) continue;
+    const PaymentDocument d = EntryDocument(set, i);
+    const double taken = NegateIf(side == 0, d.discountTaken);
+    if (d.found && taken > 0 && NegateIf(side, d.balance) + applied > 0) total = R2(total + taken);
+  }
+  if (total != 0) Payments_AlertDiscountsLeft(side, total);
+  return total;
+}
+
 void Payments_WarnOverpaid(std::int32_t side, std::int32_t count) {
   const std::int16_t noun = static_cast<std::int16_t>(count < 2 ? 17 - side : 46 - side);
   const std::string first = std::to_string(count) + GetIndString(kPaymentTexts, noun).c_str();

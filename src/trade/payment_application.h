@@ -118,6 +118,9 @@ bool PaymentSet_CheckDocuments(const PaymentApplicationSet& set, std::int32_t si
 bool Payments_CheckLinkedAccounts(const PaymentApplicationSet& set, double financeCharge, std::int32_t side,
                                   std::int32_t currency);
 
+// Taking the payment back reopens documents whose discounts stay taken:
+// their total is announced (20008/10); gives it (0 when none).
+double PaymentSet_CheckDiscountsLeft(std::int32_t side, const PaymentApplicationSet& set);
 void Payments_WarnOverpaid(std::int32_t side, std::int32_t count);
 void Payments_AlertDiscountsLeft(std::int32_t side, double amount);
 

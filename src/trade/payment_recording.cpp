@@ -306,6 +306,7 @@ bool Payments_Delete(PaymentEntry* e) {
   const bool fits = GetTransactionFirstLine(e->payment) != 0 &&
                     IsTransactionChangeable(kRecordTypeJournal, e->payment) != 0;
   if (fits) {
+    PaymentSet_CheckDiscountsLeft(e->side, e->set);
     UnpostTransactionWithCopy(e->payment, true, false);
     if (!e->number.empty() && !e->cheque) ReleaseDocumentNumber(NumberKind(e->side), e->number.c_str());
   }

@@ -77,7 +77,8 @@ std::int32_t Payments_Record(PaymentEntry* entry);
 // Shows the recorded payment whose journal line is given: mode 2 or 3.
 bool PaymentEntry_Load(PaymentEntry* entry, std::int32_t line);
 // Deletes the shown changeable payment (mode 2) in one update, releasing
-// its number; true when it is gone.
+// its number, after saying which discounts stay taken on the documents it
+// reopens; true when it is gone.
 bool Payments_Delete(PaymentEntry* entry);
 // Turns an unchangeable shown payment (mode 3) into its reversal (mode 4).
 bool Payments_BuildReversal(PaymentEntry* entry);

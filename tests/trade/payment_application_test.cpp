@@ -322,4 +322,32 @@ TEST_F(PaymentApplication, AChangeRefusedAfterTheOldPaymentWasTakenOutLeavesItIn
   EXPECT_DOUBLE_EQ(Read(doc).balance, -100);
 }
 
+TEST_F(PaymentApplication, DeletingAPaymentSaysWhichDiscountsStayTaken) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  struct Case {
+    const char* name;
+    double percent;
+    double applied;
+    std::size_t alerts;
+    double owedAfter;
+  };
+  const Case cases[] = {{"a discount taken", 2, 980, 1, 980}, {"no discount", 0, 1000, 0, 1000}};
+  for (const Case& c : cases) {
+    const std::int32_t card = NewCard(0);
+    const std::int32_t doc = Document(0, card, 1000, June(1), c.percent, 10);
+    PaymentEntry e = Entry(0, card, June(3));
+    PaymentEntry_SetApplied(&e, 0, c.applied);
+    PaymentEntry_SetAmount(&e, c.applied, true);
+    const std::int32_t first = Payments_Record(&e);
+    ASSERT_NE(first, 0) << c.name;
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, first)) << c.name;
+    shownAlerts.clear();
+    ASSERT_TRUE(Payments_Delete(&shown)) << c.name;
+    EXPECT_EQ(shownAlerts.size(), c.alerts) << c.name;
+    // The discount transaction stays: the invoice owes its total less it.
+    EXPECT_DOUBLE_EQ(Read(doc).balance, c.owedAfter) << c.name;
+  }
+}
+
 }  // namespace
