@@ -63,6 +63,10 @@ words += [8, rev(0x80000000), 0, 0, 1, 1] + item
 body = b"".join(struct.pack(">i", w if w < 2**31 else w - 2**32) for w in words)
 open(sys.argv[1] + "/format.bin", "wb").write(b"\1" + body)
 PY
+elif [ "$target" = fuzz_service_answers ]; then
+  # The first byte picks a service answer (even) or a card track (odd).
+  printf '\000status=Approved\r\nreference=77\nname=status=A\n' >"$corpus/answer.txt"
+  printf '\001%%B4111111111111111^TEST/A^2512101?!;4111111111111111=2512?' >"$corpus/track.txt"
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

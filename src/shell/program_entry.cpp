@@ -15,6 +15,8 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "trade/payment_window.h"
+#include "trade/register_window.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -332,6 +334,8 @@ void InitApplication() {
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
+  RegisterPaymentWindowClasses();
+  RegisterRegisterWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);

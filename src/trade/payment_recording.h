@@ -1,0 +1,84 @@
+// One customer payment (side 0) or bill payment (side 1) as the Receive
+// Payments and Pay Bills windows enter it: the card, the account the money
+// goes to or comes from, number, date, amount, memo, the application over
+// the card's open documents (record list 30 + side) and the finance charge;
+// and its recording, loading, deletion and reversal.
+//
+// Modes: 0 a new payment; 2 a recorded payment that may still be changed;
+// 3 one that may not (it can only be reversed); 4 its reversal being
+// entered.
+//
+// Recording runs in one update: the checks that need the file, the number
+// taken, the payment, discount and finance-charge transactions posted. Any
+// step that fails (the failure flag set) marks the whole update for abort,
+// so nothing of a failed recording stays in the file, counters included;
+// the caller's entry is left as it was so that recording again writes once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+#include "objects/payment_text_popup.h"
+#include "windows/menu_command_list.h"
+#include "trade/payment_application.h"
+
+
+struct PaymentEntry {
+  std::int32_t side = 0;
+  std::int32_t mode = 0;
+  std::int32_t payment = 0;  // modes 2 to 4: the recorded payment's first journal line
+  std::int32_t card = 0;
+  std::int32_t account = 0;  // the account the money goes to or comes from
+  bool cheque = false;       // the number comes from the account's cheques
+  std::string number;        // empty: the next number, taken at recording
+  std::string memo;
+  std::string payee;
+  DayNumber date = 0;
+  bool dateFlag = false;
+  double amount = 0;  // the payment amount, positive
+  double outOfBalance = 0;
+  double financeCharge = 0;
+  double discountsLeft = 0;  // discounts a reversal reopens
+  PaymentApplicationSet set;
+};
+
+// A blank new payment of the side on the account and date.
+void PaymentEntry_New(PaymentEntry* entry, std::int32_t side, std::int32_t account, DayNumber date);
+// Chooses the card: its documents fill the set (list 30 + side), every
+// applied amount goes back to the amount out of balance and the memo takes
+// the card's default text.
+void PaymentEntry_SetCard(PaymentEntry* entry, std::int32_t card);
+// Rebuilds the set from the card's document list, keeping what is applied.
+void PaymentEntry_RefreshDocuments(PaymentEntry* entry);
+// A new amount: the difference goes out of balance and, with company
+// preference 742 (sales) or 743 (purchases), is applied automatically.
+void PaymentEntry_SetAmount(PaymentEntry* entry, double amount, bool quiet);
+void PaymentEntry_SetApplied(PaymentEntry* entry, std::int32_t i, double amount);
+void PaymentEntry_SetDiscount(PaymentEntry* entry, std::int32_t i, double shown);
+void PaymentEntry_SetFinanceCharge(PaymentEntry* entry, double amount);
+// A new date recomputes every discount; true when one changed.
+bool PaymentEntry_SetDate(PaymentEntry* entry, DayNumber date);
+// Pays every open document in full; the total becomes the amount.
+void PaymentEntry_PayAll(PaymentEntry* entry);
+// Pays the one listed document in full after its discount: that becomes
+// the amount and nothing stays out of balance. False when it is not listed.
+bool PaymentEntry_PayOneDocument(PaymentEntry* entry, std::int32_t document);
+
+// The payment's money line as it will be posted (line 0).
+void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line);
+
+// Records the entry (modes 0, 2 and 4) in one update; gives the payment's
+// first journal line, 0 when nothing was recorded. Refusals: no card (no
+// alert); out of balance (20009/5); a zero amount (20009/6); a document
+// gone; a linked account missing; an invalid date; a recorded payment that
+// changed meanwhile.
+std::int32_t Payments_Record(PaymentEntry* entry);
+// Shows the recorded payment whose journal line is given: mode 2 or 3.
+bool PaymentEntry_Load(PaymentEntry* entry, std::int32_t line);
+// Deletes the shown changeable payment (mode 2) in one update, releasing
+// its number, after saying which discounts stay taken on the documents it
+// reopens; true when it is gone.
+bool Payments_Delete(PaymentEntry* entry);
+// Turns an unchangeable shown payment (mode 3) into its reversal (mode 4).
+bool Payments_BuildReversal(PaymentEntry* entry);

@@ -1,0 +1,170 @@
+// The Receive Payments and Pay Bills windows driven as a person would: a
+// customer's invoices paid with an amount spread over them cell by cell
+// and automatically, into the bank or undeposited funds; a vendor's bills
+// paid in full by Pay All with the next check number; a recorded payment
+// opened from its journal line and deleted.
+#include "trade/payment_window.h"
+
+#include <gtest/gtest.h>
+
+#include "banking/bank_window_fixture.h"
+#include "data/preferences.h"
+#include "objects/change_rules.h"
+#include "objects/linked_accounts.h"
+#include "trade/payment_fixture.h"
+
+namespace {
+
+class PaymentWindowTest : public bankingtest::BankWindowTest {
+ protected:
+  explicit PaymentWindowTest(std::int32_t side = 0)
+      : BankWindowTest(kReceivePaymentsKind + side, RegisterPaymentWindowClasses), side_(side) {}
+  void SetUp() override {
+    BankWindowTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    receivables_ = Make(0, 1200, false);
+    undeposited_ = Make(0, 1250, false);
+    payables_ = Make(1, 2200, false);
+    discounts_ = Make(3, 4900, false);
+    const struct {
+      std::int32_t role;
+      std::int32_t account;
+    } links[] = {{4, undeposited_}, {6, receivables_}, {7, bank_}, {10, discounts_},
+                 {12, payables_},   {13, bank_},       {17, discounts_}};
+    for (const auto& link : links) SetCompanyLinkedAccount(link.role, link.account);
+    EndUpdate();
+    card_ = tradetest::NewPaymentCard(side_);
+  }
+  void TearDown() override {
+    ShownPayment(side_) = PaymentEntry{};
+    BankWindowTest::TearDown();
+  }
+
+  PaymentWindow* OpenFor(std::int32_t card) { return OpenWindow<PaymentWindow>(-card); }
+  std::int32_t Invoice(double total, int day, double percent = 0, std::int16_t days = 0) const {
+    return tradetest::RecordDocument(side_, card_, side_ == 0 ? income_ : expense_, total, Day(2025, 6, day), percent,
+                                     days);
+  }
+  static double Owed(std::int32_t side, std::int32_t document) {
+    const PaymentDocument d = PaymentDocument_Read(document);
+    return side == 0 ? d.balance : -d.balance;
+  }
+
+  std::int32_t side_;
+  std::int32_t card_ = 0;
+  std::int32_t receivables_ = 0, undeposited_ = 0, payables_ = 0, discounts_ = 0;
+};
+
+class PayBillsWindowTest : public PaymentWindowTest {
+ protected:
+  PayBillsWindowTest() : PaymentWindowTest(1) {}
+};
+
+TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird) {
+  TodayDayNumber = Day(2025, 6, 8);
+  const std::int32_t first = Invoice(1200, 1);
+  const std::int32_t second = Invoice(850, 5, 2, 10);  // 17.00 off until June 15
+  const std::int32_t third = Invoice(640, 6);
+  PaymentWindow* window = OpenFor(card_);
+  ASSERT_NE(window, nullptr);
+  const PaymentEntry& e = ShownPayment(0);
+  ASSERT_EQ(PaymentSet_Count(e.set), 3);
+  EXPECT_DOUBLE_EQ(e.set.discount[1], -17);
+  EXPECT_EQ(EditField(), PaymentFields(0).amount) << "a payment opened for a card starts at its amount";
+  ClickButton(kPaymentToAccountRadio);
+  window->BeginEditField(PaymentFields(0).amount);
+  TypeAndTab("2300");
+  EXPECT_DOUBLE_EQ(e.outOfBalance, 2300);
+  // Number, date and memo as proposed, then each row's amount applied as
+  // the cell offers it (what is left, up to what the invoice owes).
+  TypeAndTab("");
+  TypeAndTab(EditText());
+  TypeAndTab(EditText());
+  for (const double offered : {1200.0, 833.0, 267.0}) {
+    EXPECT_EQ(EditText(), Money(offered));
+    TypeAndTab(EditText());
+    TypeAndTab(EditText());  // the discount cell
+  }
+  EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
+  ClickButton(10);
+  EXPECT_TRUE(bankingtest::Alerts().empty());
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(bank_), 2300);
+  EXPECT_DOUBLE_EQ(posted.at(discounts_), 17);
+  EXPECT_DOUBLE_EQ(Owed(0, first), 0);
+  EXPECT_DOUBLE_EQ(Owed(0, second), 0);
+  EXPECT_DOUBLE_EQ(Owed(0, third), 373);
+  EXPECT_EQ(PaymentDocument_Read(first).status, kStatusClosed);
+  EXPECT_EQ(PaymentDocument_Read(third).status, kStatusOpen);
+  EXPECT_EQ(ShownPayment(0).card, 0) << "a blank payment follows";
+}
+
+TEST_F(PaymentWindowTest, WithAutomaticApplicationTheAmountGoesToUndepositedFunds) {
+  SetFlag(742, 1);
+  const std::int32_t first = Invoice(100, 1);
+  const std::int32_t second = Invoice(100, 2);
+  PaymentWindow* window = OpenFor(card_);
+  ASSERT_NE(window, nullptr);
+  ClickButton(kPaymentUndepositedRadio);
+  window->BeginEditField(PaymentFields(0).amount);
+  TypeAndTab("150");
+  EXPECT_EQ(ShownPayment(0).set.applied, (std::vector<double>{100, 50}));
+  EXPECT_EQ(ShownPayment(0).account, undeposited_);
+  ClickButton(10);
+  EXPECT_DOUBLE_EQ(PostedByAccount().at(undeposited_), 150);
+  EXPECT_DOUBLE_EQ(Owed(0, first), 0);
+  EXPECT_DOUBLE_EQ(Owed(0, second), 50);
+}
+
+TEST_F(PayBillsWindowTest, PayAllPaysEveryBillWithTheNextCheckNumber) {
+  const std::int32_t first = Invoice(420, 1);
+  const std::int32_t second = Invoice(315.5, 2);
+  ASSERT_NE(OpenFor(card_), nullptr);
+  ClickButton(kPaymentPayAllButton);
+  EXPECT_DOUBLE_EQ(ShownPayment(1).amount, 735.5);
+  EXPECT_DOUBLE_EQ(ShownPayment(1).outOfBalance, 0);
+  const std::int32_t cheque = GetNextChequeNumber(bank_);
+  ClickButton(10);
+  EXPECT_TRUE(bankingtest::Alerts().empty());
+  EXPECT_DOUBLE_EQ(PostedByAccount().at(bank_), -735.5);
+  EXPECT_DOUBLE_EQ(Owed(1, first), 0);
+  EXPECT_DOUBLE_EQ(Owed(1, second), 0);
+  const std::vector<std::int32_t> firsts = FirstLines();
+  EXPECT_EQ(Reference(firsts.back()), std::to_string(cheque));
+  EXPECT_EQ(GetNextChequeNumber(bank_), cheque + 1);
+}
+
+TEST_F(PaymentWindowTest, ARecordedPaymentOpensFromItsLineAndIsDeleted) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t invoice = Invoice(300, 1);
+  ASSERT_NE(OpenFor(card_), nullptr);
+  ClickButton(kPaymentPayAllButton);
+  ClickButton(10);
+  ASSERT_DOUBLE_EQ(Owed(0, invoice), 0);
+  const std::int32_t line = FirstLines().back();
+  PaymentWindow* window = OpenWindow<PaymentWindow>(line);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ShownPayment(0).mode, 2);
+  EXPECT_EQ(ShownPayment(0).set.applied, (std::vector<double>{300}));
+  ASSERT_TRUE(window->EditCommand());
+  EXPECT_DOUBLE_EQ(Owed(0, invoice), 300);
+  EXPECT_EQ(PaymentDocument_Read(invoice).status, kStatusOpen);
+}
+
+TEST_F(PaymentWindowTest, ACardDeletedElsewhereClosesTheWindowAtTheNextCheck) {
+  Invoice(100, 1);
+  const std::size_t transactions = FirstLines().size();
+  ASSERT_NE(OpenFor(card_), nullptr);
+  TypeAndTab("40");
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, card_);
+  EndUpdate();
+  bankingtest::Alerts().clear();
+  PostAppEvent(7, kReceivePaymentsKind);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kReceivePaymentsKind), 0);
+  EXPECT_FALSE(bankingtest::Alerts().empty()) << "the window says why it closes";
+  EXPECT_EQ(FirstLines().size(), transactions) << "nothing was recorded";
+}
+
+}  // namespace

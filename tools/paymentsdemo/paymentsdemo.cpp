@@ -1,0 +1,157 @@
+// Writes a company file to try Receive Payments and Pay Bills on a display:
+// a small chart with the payment accounts linked, a customer with three
+// open invoices (one still inside its early-payment discount days) and a
+// vendor with two open bills, signed on as Administrator without a
+// password:
+//   paymentsdemo FILE      then   zorv FILE
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "cards/card_creation.h"
+#include "core/resource_files.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/file_spec.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/account_tree.h"
+#include "objects/document_numbers.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "shell/program_entry.h"
+#include "shell/sign_on.h"
+#include "trade/sale_purchase_recording.h"
+
+namespace {
+
+const char* const kTopNames[9] = {"Assets", "Liabilities", "Equity", "Income", "Cost of Sales", "Expenses", "",
+                                  "Other Income", "Other Expenses"};
+
+void TopHeader(std::int16_t classification) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeAccount, kKindAccount, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  PutField<std::int16_t>(r, account::kClassification, classification);
+  PutField<std::int16_t>(r, account::kLevel, 1);
+  PutField<std::int16_t>(r, account::kHeader, 1);
+  const bool credit = classification == 1 || classification == 2 || classification == 3 || classification == 7;
+  PutField<std::uint32_t>(r, account::kFlags, credit ? account::kCreditNormalBit : 0);
+  PutFieldText(r, account::kName, kTopNames[classification], account::kNameLength);
+  ReleaseRecord(kRecordTypeAccount, id);
+}
+
+std::int32_t Account(std::int16_t classification, std::int32_t number, const char* name, std::int16_t type = 0) {
+  NewAccount f;
+  f.classification = classification;
+  f.number = number;
+  f.type = type;
+  f.name = name;
+  return Account_CreateRecord(f);
+}
+
+std::int32_t Card(std::int32_t typeNumber, const char* name) {
+  std::int32_t id = 0;
+  if (!BeginUpdate()) return 0;
+  CreateCard(&id, typeNumber, name, "", false, false, false);
+  EndUpdate();
+  return id;
+}
+
+// Records an invoice (side 0) or bill (side 1) of the total on the day,
+// with early-payment terms of percent in days.
+void Document(std::int32_t side, std::int32_t card, std::int32_t account, double total, DayNumber date,
+              double percent, std::int16_t days) {
+  SalePurchaseDocument d;
+  SalePurchaseHeader& h = d.header;
+  h.IsPurchase = side;
+  h.CardId = card;
+  h.Date = date;
+  h.SourceKind = 26 + side;
+  h.DocumentStage = kStageInvoice;
+  h.Subtotal = side == 0 ? total : -total;
+  h.TermsDiscountPercent = percent;
+  h.TermsDiscountDays = days;
+  h.TermsBalanceDueDays = 30;
+  h.JournalMemoText = side == 0 ? "Sale" : "Purchase";
+  std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str());
+  SalePurchaseLine line;
+  line.AccountId = account;
+  line.Amount = h.Subtotal;
+  line.DescriptionText = side == 0 ? "Catering" : "Paper goods";
+  d.lines = {line};
+  std::int32_t id = 0;
+  SalePurchase_Record(&d, TransactionCurrency{}, &id);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: paymentsdemo FILE\n");
+    return 2;
+  }
+  const std::string path = std::filesystem::absolute(argv[1]).string();
+  const std::string programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  SetResourceFolder(programFolder.c_str());
+  OpenApplicationResourceFiles();
+  InitDataEngine(nullptr, 0, 0, 0);
+  CompanyFileSpec.SetPath(path.c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  CreateCompanyDataFile();
+  if (!IsCompanyFileOpen()) return 1;
+  SetVersionBlockField(0);
+  if (RegisterMultiUserSession(1) != 0 || !BeginUpdate()) return 1;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int year = local.tm_year + 1900;
+  const int month = local.tm_mon + 1;
+  const int day = local.tm_mday;
+  CreateCompanyRecord(12, static_cast<std::int16_t>(year));
+  const std::int32_t user = CreateUserSettingsRecord(kAdministratorName);
+  SetUserPassword(user, "");
+  EndUpdate();
+  ReloadCompanySettings();
+  if (!BeginUpdate()) return 1;
+  for (std::int16_t c = 0; c < 9; ++c) {
+    if (c != 6) TopHeader(c);
+  }
+  EndUpdate();
+  ClearCompanySettingsCache();
+  const std::int32_t bank = Account(0, 1100, "Checking Account", 1);
+  const std::int32_t undeposited = Account(0, 1150, "Undeposited Funds");
+  const std::int32_t receivables = Account(0, 1200, "Accounts Receivable", 2);
+  const std::int32_t payables = Account(1, 1200, "Accounts Payable", 7);
+  Account(2, 1000, "Owner's Capital");
+  const std::int32_t sales = Account(3, 1000, "Catering Sales");
+  const std::int32_t discounts = Account(3, 3000, "Sales Discounts");
+  const std::int32_t lateFees = Account(3, 4000, "Late Fees Collected");
+  const std::int32_t purchases = Account(4, 1000, "Purchases");
+  const std::int32_t purchaseDiscounts = Account(4, 2000, "Purchase Discounts");
+  const std::int32_t lateCharges = Account(5, 1000, "Late Charges Paid");
+  if (!BeginUpdate()) return 1;
+  const struct {
+    std::int32_t role;
+    std::int32_t account;
+  } links[] = {{4, undeposited}, {6, receivables}, {7, bank},       {10, discounts},        {11, lateFees},
+               {12, payables},   {13, bank},        {17, purchaseDiscounts}, {18, lateCharges}};
+  for (const auto& link : links) SetCompanyLinkedAccount(link.role, link.account);
+  EndUpdate();
+  const std::int32_t customer = Card(1, "Riverside Bakery");
+  const std::int32_t vendor = Card(2, "Summit Paper Supply");
+  const DayNumber today = DayNumberOf(year, month, day);
+  Document(0, customer, sales, 1200, today - 40, 0, 0);
+  Document(0, customer, sales, 850, today - 5, 2, 10);
+  Document(0, customer, sales, 640, today - 2, 0, 0);
+  Document(1, vendor, purchases, 420, today - 20, 0, 0);
+  Document(1, vendor, purchases, 315.5, today - 3, 1, 10);
+  CloseCompanyFile();
+  ExitDataEngine();
+  std::printf("%s\n", path.c_str());
+  return 0;
+}
