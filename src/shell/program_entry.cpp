@@ -61,6 +61,9 @@
 #include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/field_dictionary.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/list/report_list_window.h"
+#include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "objects/account_group_window.h"
 #include "objects/payment_text_popup.h"
@@ -349,6 +352,9 @@ void InitApplication() {
   LoadProgramConstants();
   InitPrintRecord();
   RegisterDataFields();
+  RegisterReportAccountLists();
+  RegisterReportListWindow();
+  RegisterReportPreviewWindow();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();
