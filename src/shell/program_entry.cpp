@@ -342,6 +342,8 @@ void InitApplication() {
   InstallWindowPlacementHooks();
   RegisterImportDialogClasses();
   RegisterQifImport();
+  RegisterReportListWindow();
+  RegisterReportPreviewWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
@@ -352,12 +354,11 @@ void InitApplication() {
   LoadProgramConstants();
   InitPrintRecord();
   RegisterDataFields();
-  RegisterReportAccountLists();
-  RegisterReportListWindow();
-  RegisterReportPreviewWindow();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();
+  // The report lists' cases go over the record lists' own.
+  RegisterReportAccountLists();
   // The cards list's builders (search and filters) replace the plain ones.
   RegisterCardsListCases();
   SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);

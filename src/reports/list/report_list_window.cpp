@@ -3,6 +3,7 @@
 
 #include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "objects/record_list_build.h"
@@ -14,15 +15,14 @@
 #include "win/controls.h"
 #include "win/sysmetrics.h"
 #include "windows/window_accessors.h"
-#include "windows/class_factory.h"
+#include "windows/procedure_registry.h"
 #include "windows/field_state.h"
 #include "windows/window_table.h"
 
 namespace {
 
 constexpr std::int16_t kDescriptionList = 9001;
-// The description's box: under the list, across the window.
-constexpr win::RECT kDescriptionBox{14, 246, 356, 290};
+constexpr std::int32_t kDescriptionField = 52;
 
 std::int32_t gSelectedReport = -1;
 
@@ -46,6 +46,11 @@ void SaveReportAsPdf(std::int32_t catalogIndex) {
 std::int32_t SelectedReportIndex() { return gSelectedReport; }
 
 ReportListWindow::ReportListWindow() : ListWindowController(kReportListKind, kReportListRows, -1) {}
+
+std::int32_t ReportListWindow::OnOpen() {
+  SetRecordListCase(kReportListRows, BuildReportRows);
+  return OpenBuiltList();
+}
 
 std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
   const std::int32_t result = ListWindowController::ClickRow(cellId, extend);
@@ -95,20 +100,30 @@ void ReportListWindow::DrawDescription() {
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;
+  win::RECT box = GetFieldRectById(kDescriptionField, CurrentWindow);
   gdi::HBRUSH face = gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
-  gdi::FillRect(dc, &kDescriptionBox, face);
+  gdi::FillRect(dc, &box, face);
   gdi::DeleteObject(face);
   const std::int32_t report = SelectedRecord() - 1;
   if (report >= 0 && GetReportDescriptionFlag(report) == 1) {
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    win::RECT box = kDescriptionBox;
     const sys::CString text = GetIndString(kDescriptionList, static_cast<std::int16_t>(GetReportDescriptionIndex(report)));
     gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_LEFT | gdi::DT_WORDBREAK);
+    gdi::SelectObject(dc, old);
   }
   if (release) ReleasePortDC(dc);
 }
 
+// The list is a procedure window: its open procedures make its controller,
+// which then answers the kind's other tables.
+WindowController* ReportListController() {
+  WindowController** slot = KindControllerSlot(kReportListKind);
+  if (*slot == nullptr) *slot = new ReportListWindow();
+  return *slot;
+}
+
 void RegisterReportListWindow() {
-  SetRecordListCase(kReportListRows, BuildReportRows);
-  RegisterControllerClass(kReportListKind, [](std::int32_t) -> WindowController* { return new ReportListWindow(); });
+  RegisterKindProc(16, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
+  RegisterKindProc(1, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
 }

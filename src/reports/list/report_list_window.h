@@ -15,7 +15,7 @@ constexpr std::int32_t kReportPrintButton = 0x4010;
 class ReportListWindow : public ListWindowController {
  public:
   ReportListWindow();
-  std::int32_t OnOpen() override { return OpenBuiltList(); }
+  std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

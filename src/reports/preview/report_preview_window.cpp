@@ -16,7 +16,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/list/report_dispatch.h"
 #include "services/pdf_printing.h"
-#include "windows/class_factory.h"
+#include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
 #include "windows/field_key_filters.h"
@@ -52,6 +52,7 @@ void FillPreviewLines() {
 ReportPreviewWindow::ReportPreviewWindow() : ListWindowController(kReportPreviewKind, kPreviewRows, -1) {}
 
 std::int32_t ReportPreviewWindow::OnOpen() {
+  SetRecordListCase(kPreviewRows, BuildPreviewRows);
   FillPreviewLines();
   return OpenBuiltList();
 }
@@ -99,6 +100,13 @@ std::int32_t ReportPreviewWindow::OnFieldEditEnd(std::int32_t failed) {
     }
   }
   return ListWindowController::OnFieldEditEnd(failed);
+}
+
+std::int32_t ReportPreviewWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  if (id == kPreviewFromField) return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  if (id == kPreviewToField) return WindowController::UpdateFieldEnable(fieldIndex, force, SingleDate() ? 0 : 1);
+  return ListWindowController::UpdateFieldEnable(fieldIndex, force, recordId);
 }
 
 bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
@@ -162,7 +170,14 @@ void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
   gdi::DeleteObject(font);
 }
 
+// A procedure window, as the report list is.
+WindowController* ReportPreviewController() {
+  WindowController** slot = KindControllerSlot(kReportPreviewKind);
+  if (*slot == nullptr) *slot = new ReportPreviewWindow();
+  return *slot;
+}
+
 void RegisterReportPreviewWindow() {
-  SetRecordListCase(kPreviewRows, BuildPreviewRows);
-  RegisterControllerClass(kReportPreviewKind, [](std::int32_t) -> WindowController* { return new ReportPreviewWindow(); });
+  RegisterKindProc(16, kReportPreviewKind, [](std::int32_t) { ReportPreviewController()->OnOpen(); });
+  RegisterKindProc(1, kReportPreviewKind, [](std::int32_t) { ReportPreviewController()->OnOpen(); });
 }

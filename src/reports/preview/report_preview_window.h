@@ -31,6 +31,8 @@ class ReportPreviewWindow : public ListWindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  // The from date is always open; the to date only for a range.
+  std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
