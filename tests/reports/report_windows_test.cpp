@@ -139,6 +139,25 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   SavePicture(kReportPreviewKind, "report_preview.png");
 }
 
+TEST_F(ReportWindows, AReportWithNothingToShowSaysSoAndOpensNoPreview) {
+  int alerts = 0;
+  static int* counter = &alerts;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++*counter;
+    return 1;
+  });
+  // The ledger of a month before every transaction, without empty accounts.
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.includeZeroRows = 0;
+  PreviousRequest.fromDate = DayNumberOf(2001, 1, 1);
+  PreviousRequest.toDate = DayNumberOf(2001, 1, 31);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_TRUE(PreviewLines().empty());
+}
+
 // Types a date into the preview's field as the edit would leave it.
 void TypeDate(ReportPreviewWindow* preview, std::int32_t field, DayNumber day) {
   AppWindowSlot* slot = CurrentSlot();

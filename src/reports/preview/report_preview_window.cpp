@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "gfx/gdi.h"
+#include "objects/date_text_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/customise/report_dates.h"
@@ -19,7 +20,6 @@
 #include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
-#include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -28,7 +28,6 @@
 namespace {
 
 constexpr std::int32_t kRowFontHeight = -13;
-constexpr std::int32_t kDateTextLength = 10;
 std::vector<std::string> gLines;
 
 void BuildPreviewRows(std::int16_t n) {
@@ -53,7 +52,10 @@ ReportPreviewWindow::ReportPreviewWindow() : ListWindowController(kReportPreview
 
 std::int32_t ReportPreviewWindow::OnOpen() {
   SetRecordListCase(kPreviewRows, BuildPreviewRows);
+  ProgramFailureFlag = 0;
   FillPreviewLines();
+  // A run that was refused (its message shown) shows no report.
+  if (ProgramFailureFlag != 0) return 0;
   return OpenBuiltList();
 }
 
@@ -81,8 +83,9 @@ std::int32_t ReportPreviewWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr ? slot->editFieldId : 0;
   if (id == kPreviewFromField || id == kPreviewToField) {
-    text = FieldText(id);
-    AllowDateKeys(kDateTextLength, 0, false);
+    const ReportRequest& r = CurrentReportRequest;
+    DateField_Display(id == kPreviewToField ? r.toDate : r.asOfFlag != 0 ? r.asOfDate : r.fromDate, 0, 0);
+    text = EditString;
   }
   return ListWindowController::OnFieldEditBegin(text);
 }
