@@ -64,6 +64,17 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
   }
 }
 
+TEST_F(ReportOptionSetUp, TheDetailedLedgerLeavesOutAccountsWithoutLines) {
+  struct Case {
+    int reportId, includeZero;
+  } cases[] = {{12, 0}, {2, 1}};
+  for (const Case& c : cases) {
+    ResetPreviousRequest();
+    SetUpReportOptions(338, c.reportId, 0);
+    EXPECT_EQ(CurrentReportRequest.includeZeroRows, c.includeZero) << c.reportId;
+  }
+}
+
 TEST_F(ReportOptionSetUp, TheTrialBalanceIsAsOfTodayThenAsOfTheLastDateKept) {
   SetUpReportOptions(337, 1, 0);
   EXPECT_EQ(CurrentReportRequest.asOfFlag, 1);

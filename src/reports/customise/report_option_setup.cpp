@@ -12,6 +12,8 @@ namespace {
 
 ReportRequest& Request() { return CurrentReportRequest; }
 
+constexpr std::int32_t kDetailedLedgerReport = 12;
+
 // The slots a change of record list forgets; 5 and 6 survive it.
 constexpr std::int32_t kSlotsForgottenAcrossLists[] = {0, 1, 2, 3, 4, 7, 8, 10, 9};
 
@@ -50,11 +52,12 @@ void SetUpAccountBalances(bool sameList, std::int32_t reportId) {
   r.includeZeroRows = PreviousRequest.includeZeroRows;
 }
 
-// The ledger's lines of each account over a date range.
+// The ledger's lines of each account over a date range. The detailed
+// ledger has no row for an account without lines, so it leaves them out.
 void SetUpLedgerLines(bool sameList, std::int32_t reportId) {
   ReportRequest& r = Request();
   if (reportId == 2) r.reportMode = 0;
-  if (!sameList) r.includeZeroRows = 1;
+  if (!sameList) r.includeZeroRows = reportId == kDetailedLedgerReport ? 0 : 1;
   if (sameList) {
     r.includeZeroRows = PreviousRequest.includeZeroRows;
     if (reportId == 2 && PreviousRequest.reportId == 2) r.reportMode = PreviousRequest.reportMode;
