@@ -17,6 +17,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/list/report_dispatch.h"
 #include "services/pdf_printing.h"
+#include "win/painting.h"
 #include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
@@ -68,8 +69,8 @@ void ReportPreviewWindow::RunAgain() {
   KeepReportOptions();
   FillPreviewLines();
   RebuildShownList(true);
-  InvalidateFieldById(kPreviewFromField, 0);
-  InvalidateFieldById(kPreviewToField, 0);
+  // The whole window again: the heading rows and the dates change together.
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 sys::CString ReportPreviewWindow::FieldText(std::int32_t fieldId) {
