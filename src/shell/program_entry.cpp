@@ -73,6 +73,9 @@
 #include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/field_dictionary.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/list/report_list_window.h"
+#include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "objects/account_group_window.h"
 #include "objects/payment_text_popup.h"
@@ -369,6 +372,8 @@ void InitApplication() {
   InstallWindowPlacementHooks();
   RegisterImportDialogClasses();
   RegisterQifImport();
+  RegisterReportListWindow();
+  RegisterReportPreviewWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
@@ -382,6 +387,8 @@ void InitApplication() {
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();
+  // The report lists' cases go over the record lists' own.
+  RegisterReportAccountLists();
   // The cards list's builders (search and filters) replace the plain ones.
   RegisterCardsListCases();
   SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);

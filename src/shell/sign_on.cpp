@@ -23,6 +23,7 @@
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
 #include "objects/window_kinds.h"
+#include "reports/customise/report_option_setup.h"
 #include "setup/users.h"
 #include "setup/verification_pass.h"
 #include "shell/sign_on_settings.h"
@@ -195,6 +196,7 @@ std::int32_t FinishCompanyFileOpen() {
     RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());
     ReloadCompanySettings();
     RefreshFiscalDateDefaults();
+    ResetPreviousRequest();
     if (showFileName != nullptr) showFileName(CompanyFileSpec.GetPath().c_str());
   }
   if (ProgramFailureFlag != 0) CloseCompanyFile();

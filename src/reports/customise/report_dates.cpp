@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t kQuarterChoiceLast = 16;
+constexpr std::int32_t kLastRegularPeriod = 12;
 constexpr std::int32_t kReportFiscalYearsBack = 345;
 constexpr std::int32_t kReportAllYears = 105;
 constexpr std::int32_t kReportStartInCurrentOrNext = 111;
@@ -256,4 +257,92 @@ std::int32_t CustomizeReport_CommitDate(bool isStart) {
   }
   if (payroll && payrollChoice >= 0) r.payrollYearChoice = payrollChoice;
   return 1;
+}
+
+void SetAsOfToday() {
+  Request().asOfDate = TodayDayNumber;
+  Request().asOfAdjustment = 0;
+}
+
+void DefaultPeriodsFromToday() {
+  ReportRequest& r = Request();
+  if (r.firstPeriod > 0) return;
+  const YearPeriod today = PeriodOf(TodayDayNumber, 0);
+  std::int32_t period = today.period;
+  if (today.year < 1) period = 1;
+  if (today.year > 1) period = kLastRegularPeriod;
+  SetPeriods(period, period);
+}
+
+namespace {
+
+bool UsableYear(std::int32_t y) { return y == 0 || y == 1; }
+
+// The periods of the previous request with the dates they span in its
+// year; the from-date is the to-period's last day for a single date.
+void TakePeriodsOfPrevious(bool single) {
+  ReportRequest& r = Request();
+  const ReportRequest& p = PreviousRequest;
+  r.lastPeriod = p.lastPeriod;
+  r.fiscalYear = p.fiscalYear;
+  if (single) {
+    r.firstPeriod = p.lastPeriod;
+    r.fromDate = PeriodDay(r.firstPeriod, r.fiscalYear, false, &r.fromAdjustment);
+  } else {
+    r.firstPeriod = p.firstPeriod;
+    r.fromDate = PeriodDay(r.firstPeriod, r.fiscalYear, true, &r.fromAdjustment);
+    r.toDate = PeriodDay(r.lastPeriod, r.fiscalYear, false, &r.toAdjustment);
+  }
+}
+
+}  // namespace
+
+void TakePreviousPeriods(bool single) {
+  ReportRequest& r = Request();
+  const ReportRequest& p = PreviousRequest;
+  const bool hasDates = p.fromDate != 0 || p.fromAdjustment != 0 || p.toDate != 0 || p.toAdjustment != 0;
+  const bool hasPeriods = p.firstPeriod > 0 || p.lastPeriod > 0;
+  if (!hasDates && !hasPeriods) {
+    SetMonthToDateInYear(single);
+    return;
+  }
+  if (!hasDates) {
+    if (UsableYear(p.fiscalYear)) {
+      TakePeriodsOfPrevious(single);
+    } else {
+      SetMonthToDateInYear(single);
+    }
+    return;
+  }
+  if (!single && FiscalDateBefore(p.toDate, p.toAdjustment, p.fromDate, p.fromAdjustment)) {
+    SetMonthToDateInYear(single);
+    return;
+  }
+  const YearPeriod from = PeriodOf(p.fromDate, p.fromAdjustment);
+  const YearPeriod to = PeriodOf(p.toDate, p.toAdjustment);
+  if (!((single || to.year == from.year) && UsableYear(to.year))) {
+    SetMonthToDateInYear(single);
+    return;
+  }
+  if (single) {
+    r.fromDate = p.toDate;
+    r.fromAdjustment = p.toAdjustment;
+    r.firstPeriod = to.period;
+  } else {
+    r.fromDate = p.fromDate;
+    r.fromAdjustment = p.fromAdjustment;
+    r.toDate = p.toDate;
+    r.toAdjustment = p.toAdjustment;
+    r.firstPeriod = from.period;
+  }
+  r.lastPeriod = to.period;
+  r.fiscalYear = to.year;
+}
+
+void TakePreviousPeriodRange(bool single) {
+  if (!UsableYear(PreviousRequest.fiscalYear)) {
+    SetMonthToDateInYear(single);
+    return;
+  }
+  TakePeriodsOfPrevious(single);
 }

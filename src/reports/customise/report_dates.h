@@ -42,6 +42,18 @@ DayNumber MoveDateToYearIndex(DayNumber day, std::int32_t yearIndex);
 void DatesFromPeriods();
 // The previous request's dates (and flags), ordered, and their periods.
 void TakePreviousDateRange(bool withFlags);
+// AsOfDate today, its flag 0.
+void SetAsOfToday();
+// When no first period is set, both periods become today's period in the
+// current fiscal year (its first period before it, its last after it).
+void DefaultPeriodsFromToday();
+// The previous request's dates (or, without dates, its periods) when they
+// lie in one usable fiscal year (the current or the previous), with their
+// periods and year; otherwise the month to date in the current year.
+void TakePreviousPeriods(bool single);
+// The previous request's whole periods in its year, with the dates they
+// span; the month to date when its year is not the current or previous.
+void TakePreviousPeriodRange(bool single);
 // Takes the edited date (start or end) into the periods and years, keeping
 // the range ordered; 0 after the message of a date outside the years the
 // report may cover, 1 otherwise.

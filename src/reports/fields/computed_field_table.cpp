@@ -12,6 +12,7 @@
 #include "objects/display_name_fields.h"
 #include "objects/field_dictionary.h"
 #include "reports/fields/heading_fields.h"
+#include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/statement_amount_fields.h"
 #include "reports/fields/working_value_fields.h"
@@ -332,7 +333,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26313, WriteEmptyValue, 0, 5, 5, 0, 0},
     {26314, WriteEmptyValue, 0, 5, 5, 0, 0},
     {27053, WriteEmptyValue, 0, 5, 4, 0, 0},
-    {25253, WriteEmptyValue, 0, 10, 14, 0, 0},
+    {25253, JournalLineCreditPositiveField, 0, 10, 14, 0, 0},
     {27114, WriteEmptyValue, 0, 10, 14, 0, 0},
     {25960, WriteEmptyValue, 0, 12, 14, 3, 0},
     {25898, WriteEmptyValue, 0, 10, 15, 2, 0},

@@ -1,0 +1,197 @@
+// Report option set-up and keeping (report_option_setup.h).
+#include "reports/customise/report_option_setup.h"
+
+#include "core/dates.h"
+#include "reports/customise/report_dates.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_contexts.h"
+
+std::int32_t CurrentReportContextIndex = 0;
+
+namespace {
+
+ReportRequest& Request() { return CurrentReportRequest; }
+
+constexpr std::int32_t kDetailedLedgerReport = 12;
+
+// The slots a change of record list forgets; 5 and 6 survive it.
+constexpr std::int32_t kSlotsForgottenAcrossLists[] = {0, 1, 2, 3, 4, 7, 8, 10, 9};
+
+bool IsIn(std::int32_t value, std::initializer_list<std::int32_t> set) {
+  for (std::int32_t v : set) {
+    if (v == value) return true;
+  }
+  return false;
+}
+
+std::optional<ReportContext>* CurrentContext() {
+  if (CurrentReportContextIndex < 0 || CurrentReportContextIndex >= kReportContextCount) return nullptr;
+  return &ReportContexts[CurrentReportContextIndex];
+}
+
+void ClearPreviousPeriods() {
+  PreviousRequest.firstPeriod = 0;
+  PreviousRequest.lastPeriod = 0;
+}
+
+// The trial balance's accounts at the as-of date.
+void SetUpAccountBalances(bool sameList, std::int32_t reportId) {
+  ReportRequest& r = Request();
+  if (reportId == 1) {
+    r.asOfFlag = 1;
+    if (sameList && PreviousRequest.asOfDate != 0) {
+      r.asOfDate = PreviousRequest.asOfDate;
+      r.asOfAdjustment = PreviousRequest.asOfAdjustment;
+    } else {
+      SetAsOfToday();
+    }
+    r.fromDate = r.asOfDate;
+    r.fromAdjustment = r.asOfAdjustment;
+    if (sameList) RestoreFilterSlot(0);
+  }
+  r.includeZeroRows = PreviousRequest.includeZeroRows;
+}
+
+// The ledger's lines of each account over a date range. The detailed
+// ledger has no row for an account without lines, so it leaves them out.
+void SetUpLedgerLines(bool sameList, std::int32_t reportId) {
+  ReportRequest& r = Request();
+  if (reportId == 2) r.reportMode = 0;
+  if (!sameList) r.includeZeroRows = reportId == kDetailedLedgerReport ? 0 : 1;
+  if (sameList) {
+    r.includeZeroRows = PreviousRequest.includeZeroRows;
+    if (reportId == 2 && PreviousRequest.reportId == 2) r.reportMode = PreviousRequest.reportMode;
+    RestoreFilterSlot(0);
+  }
+  TakePreviousDateRange(true);
+  if (reportId == 2) r.checkOption504 = PreviousRequest.checkOption504;
+}
+
+// The statements over the accounts' period amounts.
+void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t subKey) {
+  ReportRequest& r = Request();
+  if (IsIn(reportId, {62, 63, 84, 85})) r.usePeriods = 1;
+  r.includeZeroRows = PreviousRequest.includeZeroRows;
+  if (IsIn(PreviousRequest.listNumber, {339, 340})) r.reportMode = PreviousRequest.reportMode;
+  if (reportId != 13) r.checkOption506 = PreviousRequest.checkOption506;
+  r.checkOption504 = PreviousRequest.checkOption504;
+  r.reportSubKey = subKey;
+  if (reportId == 5) {
+    ClearPreviousPeriods();
+    TakePreviousPeriods(true);
+    r.asOfDate = r.fromDate;
+    r.asOfAdjustment = r.fromAdjustment;
+  } else if (IsIn(reportId, {8, 31, 63})) {
+    if (!sameList) {
+      SetMonthToDateInYear(false);
+      PreviousRequest.firstPeriod = r.firstPeriod;
+      PreviousRequest.lastPeriod = r.lastPeriod;
+      PreviousRequest.fiscalYear = r.fiscalYear;
+    }
+    TakePreviousPeriodRange(false);
+  } else if (reportId == 161) {
+    ClearPreviousPeriods();
+    TakePreviousPeriods(false);
+  } else {
+    ClearPreviousPeriods();
+    r.firstPeriod = 0;
+    r.lastPeriod = 0;
+    DefaultPeriodsFromToday();
+    if (r.listNumber == 339 && r.usePeriods == 0) r.firstPeriod = r.lastPeriod;
+  }
+  r.yearChoice = 2 - r.fiscalYear;
+}
+
+void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
+  switch (listNumber) {
+    case 337:
+      SetUpAccountBalances(sameList, reportId);
+      break;
+    case 338:
+      SetUpLedgerLines(sameList, reportId);
+      break;
+    case 339:
+    case 340:
+    case 418:
+      SetUpStatementAccounts(sameList, reportId, subKey);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ResetPreviousRequest() {
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  PreviousRequest = ReportRequest{};
+  PreviousRequest.fromDate = DayNumberOf(today.year, today.month, 1);
+  PreviousRequest.toDate = TodayDayNumber;
+  PreviousRequest.firstPeriod = -1;
+  PreviousRequest.lastPeriod = 0;
+  PreviousRequest.fiscalYear = 1;
+  PreviousRequest.payrollYearChoice = 1;
+}
+
+void SetUpReportOptions(std::int32_t listNumber, std::int32_t reportId, std::int32_t subKey) {
+  const bool sameList = listNumber == PreviousRequest.listNumber;
+  InitReportRequest(reportId, listNumber, PreviousRequest.destination);
+  ReportRequest& r = Request();
+  r.fiscalYear = 1;
+  r.secondFiscalYear = 1;
+  if (!sameList) {
+    for (std::int32_t slot : kSlotsForgottenAcrossLists) PreviousRequest.filterSlots[slot].clear();
+  }
+  ApplyListRule(listNumber, sameList, reportId, subKey);
+  SaveContextRequest();
+}
+
+void LoadContextRequest(std::int32_t reportId) {
+  std::optional<ReportContext>* context = CurrentContext();
+  if (context != nullptr && context->has_value() && (*context)->holdsRequest) {
+    CurrentReportRequest = (*context)->request;
+    return;
+  }
+  CurrentReportRequest = ReportRequest{};
+  CurrentReportRequest.reportId = reportId;
+  CurrentReportRequest.reportClass = ReportClassOf(reportId);
+}
+
+void SaveContextRequest() {
+  std::optional<ReportContext>* context = CurrentContext();
+  if (context == nullptr) return;
+  if (!context->has_value()) AllocateReportContext(CurrentReportContextIndex);
+  (*context)->request = CurrentReportRequest;
+  (*context)->holdsRequest = true;
+}
+
+void RestoreFilterSlot(std::int32_t slot) {
+  if (slot < 0 || slot >= kFilterSlotCount || PreviousRequest.filterSlots[slot].empty()) return;
+  Request().filterSlots[slot] = PreviousRequest.filterSlots[slot];
+}
+
+void KeepReportOptions() {
+  const ReportRequest& r = Request();
+  ReportRequest& p = PreviousRequest;
+  p.listNumber = r.listNumber;
+  p.reportId = r.reportId;
+  p.reportSubKey = r.reportSubKey;
+  p.destination = r.destination;
+  p.fromDate = r.fromDate;
+  p.toDate = r.toDate;
+  p.fromAdjustment = r.fromAdjustment;
+  p.toAdjustment = r.toAdjustment;
+  p.firstPeriod = r.firstPeriod;
+  p.lastPeriod = r.lastPeriod;
+  p.fiscalYear = r.fiscalYear;
+  p.asOfDate = r.asOfDate;
+  p.asOfAdjustment = r.asOfAdjustment;
+  p.reportMode = r.reportMode;
+  p.yearChoice = r.yearChoice;
+  p.includeZeroRows = r.includeZeroRows;
+  p.checkOption504 = r.checkOption504;
+  p.checkOption506 = r.checkOption506;
+  p.checkOption509 = r.checkOption509;
+  for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) p.filterSlots[slot] = r.filterSlots[slot];
+}

@@ -1,0 +1,137 @@
+// The account reports' record lists (see report_account_lists.h).
+#include "reports/engine/report_account_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/keys.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "reports/fields/report_request.h"
+#include "reports/fields/statement_amount_fields.h"
+
+namespace {
+
+constexpr std::int16_t kLastClassification = 8;
+// The classification the trial balance leaves out.
+constexpr std::int16_t kTrialBalanceSkippedClass = 6;
+constexpr std::int16_t kJournalByAccountPeriod = 5;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+bool InSlot0(std::int32_t id) {
+  const std::vector<std::int32_t>& slot = Request().filterSlots[0];
+  return slot.empty() || std::find(slot.begin(), slot.end(), id) != slot.end();
+}
+
+struct AccountFacts {
+  std::int32_t id;
+  std::int16_t level;
+  bool header;
+};
+
+// The accounts of a classification in number order, read before any of
+// them is weighed so that nested reads do not move the walk.
+std::vector<AccountFacts> AccountsOfClass(std::int16_t classification) {
+  std::vector<AccountFacts> accounts;
+  std::uint8_t prefix[2];
+  std::memcpy(prefix, &classification, 2);
+  for (std::uint8_t* r = FindRecord(kRecordTypeAccount, account::kIndexByNumber, prefix, 2, kRelationEqual);
+       r != nullptr;
+       r = NextMatchingRecord(kRecordTypeAccount, account::kIndexByNumber, prefix, 2, kRelationEqual)) {
+    const std::int32_t id = GetField<std::int32_t>(r, 8);
+    accounts.push_back({id, GetField<std::int16_t>(r, account::kLevel), GetField<std::int16_t>(r, account::kHeader) != 0});
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  return accounts;
+}
+
+bool WithinLevel(const AccountFacts& a) { return Request().accountLevel <= 0 || a.level <= Request().accountLevel; }
+
+template <typename Keep>
+void AppendAccounts(std::int16_t n, std::int16_t firstClass, std::int16_t lastClass, std::int16_t skippedClass,
+                    Keep keep) {
+  for (std::int16_t c = firstClass; c <= lastClass; ++c) {
+    if (c == skippedClass) continue;
+    for (const AccountFacts& a : AccountsOfClass(c)) {
+      if (WithinLevel(a) && InSlot0(a.id) && keep(a)) AppendToRecordList(n, a.id);
+    }
+  }
+}
+
+bool AnyAccount(const AccountFacts&) { return true; }
+
+void BuildTrialBalanceList(std::int16_t n) {
+  AppendAccounts(n, 0, kLastClassification, kTrialBalanceSkippedClass, [](const AccountFacts& a) {
+    return Request().includeZeroRows != 0 || ReportAccountBalance(a.id) != 0;
+  });
+}
+
+void BuildBalanceSheetList(std::int16_t n) { AppendAccounts(n, 0, 2, -1, AnyAccount); }
+
+void BuildProfitAndLossList(std::int16_t n) { AppendAccounts(n, 3, kLastClassification, -1, AnyAccount); }
+
+void BuildDetailAccountsList(std::int16_t n) {
+  AppendAccounts(n, 0, kLastClassification, -1, [](const AccountFacts& a) { return !a.header; });
+}
+
+bool LineInRange(const std::uint8_t* line) {
+  const bool yearEnd = (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0;
+  const ReportRequest& r = Request();
+  return FiscalDateInRange(GetField<DayNumber>(line, journal::kDate), yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment,
+                           r.toDate, r.toAdjustment) != 0;
+}
+
+// The account's lines dated within the request's range, in date order;
+// with zero rows included, the negated account id when it has none.
+void AppendAccountLinesOrMarker(std::int16_t n, std::int32_t accountId) {
+  const ReportRequest& r = Request();
+  const FiscalPeriod from = FiscalPeriodOf(r.fromDate, r.fromAdjustment);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::memcpy(key, &accountId, 4);
+  std::memcpy(key + 4, &from.yearIndex, 2);
+  std::memcpy(key + 6, &from.period, 2);
+  bool any = false;
+  for (std::uint8_t* line = GTERecord(kRecordTypeJournal, kJournalByAccountPeriod, key); line != nullptr;
+       line = NextRecord(kRecordTypeJournal, kJournalByAccountPeriod)) {
+    const std::int32_t id = GetField<std::int32_t>(line, 8);
+    const bool same = GetField<std::int32_t>(line, journal::kAccount) == accountId;
+    const bool inRange = same && LineInRange(line);
+    const bool past = !same || FiscalDateAfter(GetField<DayNumber>(line, journal::kDate),
+                                               (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0,
+                                               r.toDate, r.toAdjustment) != 0;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (past) break;
+    if (inRange) {
+      AppendToRecordList(n, id);
+      any = true;
+    }
+  }
+  if (!any && r.includeZeroRows != 0) AppendToRecordList(n, -accountId);
+}
+
+void BuildLedgerLinesList(std::int16_t n) {
+  if (FiscalDateBefore(Request().toDate, Request().toAdjustment, Request().fromDate, Request().fromAdjustment)) return;
+  std::vector<std::int32_t> accounts;
+  AppendAccounts(n, 0, kLastClassification, -1, [&accounts](const AccountFacts& a) {
+    if (!a.header) accounts.push_back(a.id);
+    return false;
+  });
+  for (std::int32_t account : accounts) AppendAccountLinesOrMarker(n, account);
+}
+
+}  // namespace
+
+void RegisterReportAccountLists() {
+  SetRecordListCase(kTrialBalanceList, BuildTrialBalanceList);
+  SetRecordListCase(kLedgerLinesList, BuildLedgerLinesList);
+  SetRecordListCase(kBalanceSheetList, BuildBalanceSheetList);
+  SetRecordListCase(kProfitAndLossList, BuildProfitAndLossList);
+  SetRecordListCase(kDetailAccountsList, BuildDetailAccountsList);
+}

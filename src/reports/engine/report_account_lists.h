@@ -1,0 +1,22 @@
+// The record lists that the account reports walk, built from the current
+// report request: the accounts of the trial balance with their balances at
+// the as-of date (list 337), the ledger's journal lines account by account
+// (list 338), the balance sheet's accounts (list 339), the profit and loss
+// accounts (list 340) and the detail accounts of the chart (list 359).
+//
+// Accounts come in chart order (classification, then number). An account
+// is listed when its level is within the request's account level (0: every
+// level), it is in selection slot 0 when that slot is set, and its amount
+// is not zero unless the request includes zero rows.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kTrialBalanceList = 337;
+constexpr std::int16_t kLedgerLinesList = 338;
+constexpr std::int16_t kBalanceSheetList = 339;
+constexpr std::int16_t kProfitAndLossList = 340;
+constexpr std::int16_t kDetailAccountsList = 359;
+
+// Installs the builders of the lists above.
+void RegisterReportAccountLists();

@@ -1,0 +1,125 @@
+// Report run dispatch (report_dispatch.h).
+#include "reports/list/report_dispatch.h"
+
+#include "core/failure.h"
+#include "core/font_names.h"
+#include "objects/record_lists.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/report_format.h"
+#include "reports/engine/report_run.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_contexts.h"
+#include "services/pdf_printing.h"
+#include "windows/event_queues.h"
+
+std::int32_t PreviewReport = -1;
+
+namespace {
+
+constexpr std::int16_t kOpenKindForParameterQueue = 13;
+// Page layout of PDF output, in thousandths of an inch.
+constexpr double kPageMargin = 500;
+constexpr double kLineHeight = 125;
+constexpr std::int16_t kPdfPointSize = 7;
+
+std::vector<std::string>* gCollected = nullptr;
+
+void CollectLines(const ReportLineBuffer& buffer, bool /*body*/) {
+  for (std::int32_t i = 0; i < buffer.height; ++i) {
+    const std::string& line = buffer.lines[static_cast<std::size_t>(i)];
+    const std::size_t end = line.find_last_not_of(' ');
+    gCollected->push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+  }
+}
+
+void CollectPageBreak(void*) { gCollected->push_back(std::string()); }
+
+bool DrawLines(PdfDevice* device, void* data) {
+  return DrawReportLinesOnPdf(device, *static_cast<const std::vector<std::string>*>(data));
+}
+
+}  // namespace
+
+bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines) {
+  TextFormat format;
+  format.fontNumber = FindFontNameIndex("Courier New", true);
+  format.pointSize = kPdfPointSize;
+  const DoubleRect page = GetPdfDefaultPage();
+  device->SetFont(format);
+  double y = kPageMargin;
+  for (const std::string& line : lines) {
+    if (y + kLineHeight > page.Height() - kPageMargin) {
+      device->EndPage();
+      device->NewPage();
+      device->SetFont(format);
+      y = kPageMargin;
+    }
+    if (!line.empty()) device->DrawText(line.c_str(), {kPageMargin, y, page.Width() - kPageMargin, y + kLineHeight}, format);
+    y += kLineHeight;
+  }
+  return ProgramFailureFlag == 0;
+}
+
+std::int32_t GetReportContextIndex(std::int32_t windowKind) { return windowKind == kReportPreviewKind ? 1 : 0; }
+
+bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
+  if (!HasReportCatalog() || !IsValidCatalogIndex(catalogIndex)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  CurrentReportContextIndex = GetReportContextIndex(windowKind);
+  const std::int32_t reportId = GetReportCatalogId(catalogIndex);
+  LoadReportFormat(catalogIndex);
+  if (ProgramFailureFlag != 0) return false;
+  const std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
+  if (windowKind > 0 && context.has_value() && context->holdsRequest && context->request.reportId == reportId &&
+      context->request.listNumber == LoadedReportFormat.listNumber) {
+    LoadContextRequest(reportId);
+  } else {
+    SetUpReportOptions(LoadedReportFormat.listNumber, reportId, GetReportSubKey(catalogIndex));
+  }
+  CurrentReportRequest.catalogueIndex = catalogIndex;
+  return true;
+}
+
+void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind, const std::string& pdfPath) {
+  if (!PrepareReportRun(catalogIndex, windowKind)) return;
+  CurrentReportRequest.destination = destination;
+  if (destination == kDestinationScreen) {
+    PreviewReport = catalogIndex;
+    ResetRecordList(kRequestedReportList);
+    AppendToRecordList(kRequestedReportList, catalogIndex);
+    PostAppEvent(kOpenKindForParameterQueue, kReportPreviewKind, 0);
+  } else if (destination == kDestinationPdf) {
+    PrintReportToPdf(pdfPath);
+  }
+}
+
+std::vector<std::string> RenderReportLines() {
+  std::vector<std::string> lines;
+  gCollected = &lines;
+  CurrentReportRun = ReportRun{};
+  CurrentReportRun.sinkKind = kSinkText;
+  CurrentReportRun.lineSink = CollectLines;
+  CurrentReportRun.pageBreak = CollectPageBreak;
+  Report_Generate(nullptr);
+  gCollected = nullptr;
+  return lines;
+}
+
+std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex) {
+  if (LoadedReportFormat.sections.empty()) {
+    const ReportRequest request = CurrentReportRequest;
+    LoadReportFormat(catalogIndex);
+    CurrentReportRequest = request;
+  }
+  if (ProgramFailureFlag != 0) return {};
+  return RenderReportLines();
+}
+
+bool PrintReportToPdf(const std::string& path) {
+  std::vector<std::string> lines = RenderReportLines();
+  if (ProgramFailureFlag != 0) return false;
+  return PrintToPdf(path.c_str(), DrawLines, &lines);
+}

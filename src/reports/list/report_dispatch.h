@@ -1,0 +1,46 @@
+// Running a report chosen in the report list (or by another window): the
+// report's format is loaded, its options set up (or taken back from the
+// window's report context), and its output sent where the destination
+// says: the preview window for the screen, a PDF file, or the printer.
+//
+// PDF output draws the report's fixed-column lines in a fixed-pitch font,
+// as many lines to a page as fit inside half-inch margins of a US Letter
+// page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Window kinds whose report contexts the dispatch uses.
+constexpr std::int32_t kReportListKind = 63;
+constexpr std::int32_t kReportPrintingKind = 67;
+constexpr std::int32_t kReportPreviewKind = 68;
+
+// The report the preview shows (a catalogue index), -1 for none.
+extern std::int32_t PreviewReport;
+
+// The context index of a window kind: the preview's is 1, the others 0.
+std::int32_t GetReportContextIndex(std::int32_t windowKind);
+// Loads the report's format and sets up its options in the context of the
+// window kind (taking back the request the context holds when the kind is
+// positive). False, with the failure flag set, when the report is not in
+// the catalogue or its format is refused.
+bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind);
+// Runs the report to the destination: the screen posts the opening of the
+// preview; a PDF file is written at once to pdfPath.
+void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind,
+               const std::string& pdfPath = std::string());
+// Runs the prepared report and gives its fixed-column lines, right-trimmed,
+// with an empty line for each page break.
+std::vector<std::string> RenderReportLines();
+// The same for the report of the catalogue index run again over the
+// current request (its format loaded again when a run has freed it); no
+// lines when the format is refused.
+std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex);
+class PdfDevice;
+// Draws fixed-column lines on the PDF device's pages from its current page.
+bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines);
+// Runs the prepared report into a PDF file at the path; false (the
+// printing error set) when it could not be written.
+bool PrintReportToPdf(const std::string& path);

@@ -1,0 +1,129 @@
+// The report list window (report_list_window.h).
+#include "reports/list/report_list_window.h"
+
+#include "core/drawing_port.h"
+#include "core/failure.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "gfx/gdi.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_dispatch.h"
+#include "services/pdf_printing.h"
+#include "win/controls.h"
+#include "win/sysmetrics.h"
+#include "windows/window_accessors.h"
+#include "windows/procedure_registry.h"
+#include "windows/field_state.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kDescriptionList = 9001;
+constexpr std::int32_t kDescriptionField = 52;
+
+std::int32_t gSelectedReport = -1;
+
+void BuildReportRows(std::int16_t n) {
+  for (std::int32_t i = 0; i < CountListedReports(); ++i) {
+    if (GetReportDescriptionFlag(i) == 1) AppendToRecordList(n, i + 1);
+  }
+}
+
+// Runs the report into a PDF file the user names.
+void SaveReportAsPdf(std::int32_t catalogIndex) {
+  if (!PrepareReportRun(catalogIndex, kReportListKind)) return;
+  CurrentReportRequest.destination = kDestinationPdf;
+  const std::string name = MakePdfFileName(GetReportCatalogName(catalogIndex).c_str());
+  PrintToPdfAskingName(name.c_str(), [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
+                       nullptr);
+}
+
+}  // namespace
+
+std::int32_t SelectedReportIndex() { return gSelectedReport; }
+
+ReportListWindow::ReportListWindow() : ListWindowController(kReportListKind, kReportListRows, -1) {}
+
+std::int32_t ReportListWindow::OnOpen() {
+  SetRecordListCase(kReportListRows, BuildReportRows);
+  return OpenBuiltList();
+}
+
+std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
+  const std::int32_t result = ListWindowController::ClickRow(cellId, extend);
+  gSelectedReport = SelectedRecord() - 1;
+  DrawDescription();
+  return result;
+}
+
+std::int32_t ReportListWindow::OpenSelected() {
+  gSelectedReport = SelectedRecord() - 1;
+  if (gSelectedReport < 0) return 0;
+  ProgramFailureFlag = 0;
+  RunReport(kDestinationScreen, gSelectedReport, kReportListKind);
+  return 1;
+}
+
+std::int32_t ReportListWindow::OnPrint() {
+  gSelectedReport = SelectedRecord() - 1;
+  if (gSelectedReport < 0) return 0;
+  ProgramFailureFlag = 0;
+  SaveReportAsPdf(gSelectedReport);
+  return 1;
+}
+
+std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kReportPrintButton) return OnPrint();
+  return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t ReportListWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly == 0) {
+    DrawRows(0, VisibleRows() - 1);
+    DrawDescription();
+  }
+  return 1;
+}
+
+void ReportListWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  PaintRows(first, last, [](const RowPaint& p) {
+    win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
+    gdi::FillRect(p.dc, &cell, p.white);
+    if (p.id > 0) DrawCellText(p.dc, cell, GetReportCatalogName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
+  });
+}
+
+void ReportListWindow::DrawDescription() {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  win::RECT box = GetFieldRectById(kDescriptionField, CurrentWindow);
+  gdi::HBRUSH face = gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
+  gdi::FillRect(dc, &box, face);
+  gdi::DeleteObject(face);
+  const std::int32_t report = SelectedRecord() - 1;
+  if (report >= 0 && GetReportDescriptionFlag(report) == 1) {
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    const sys::CString text = GetIndString(kDescriptionList, static_cast<std::int16_t>(GetReportDescriptionIndex(report)));
+    gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_LEFT | gdi::DT_WORDBREAK);
+    gdi::SelectObject(dc, old);
+  }
+  if (release) ReleasePortDC(dc);
+}
+
+// The list is a procedure window: its open procedures make its controller,
+// which then answers the kind's other tables.
+WindowController* ReportListController() {
+  WindowController** slot = KindControllerSlot(kReportListKind);
+  if (*slot == nullptr) *slot = new ReportListWindow();
+  return *slot;
+}
+
+void RegisterReportListWindow() {
+  RegisterKindProc(16, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
+  RegisterKindProc(1, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
+}

@@ -1,0 +1,34 @@
+// The report list window (kind 63): the reports of the catalogue, one row
+// each (record list 332 holds catalogue index + 1 per row), with the
+// selected report's description under the list. Display, a double click or
+// Return runs the selected report to the preview; Print saves it as a PDF
+// file under a name the user chooses; Close closes the list.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/list_window_controller.h"
+
+constexpr std::int16_t kReportListRows = 332;
+constexpr std::int32_t kReportPrintButton = 0x4010;
+
+class ReportListWindow : public ListWindowController {
+ public:
+  ReportListWindow();
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnPrint() override;
+  void DrawRows(std::int32_t first, std::int32_t last) override;
+  std::int32_t OpenSelected() override;
+  std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend) override;
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+
+ private:
+  void DrawDescription();
+};
+
+// The catalogue index of the report selected in the list; -1 for none.
+std::int32_t SelectedReportIndex();
+void RegisterReportListWindow();

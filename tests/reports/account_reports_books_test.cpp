@@ -1,0 +1,334 @@
+// The four account reports run over the seeded books, each figure against a
+// model summed from the books' own splits: the balance sheet and the trial
+// balance at random dates, the profit and loss over random ranges of the
+// current and previous fiscal years, and the general ledger's lines, account
+// totals and grand total over random ranges. The same lines go to a PDF
+// file whose text, read back with pdftotext, holds every figure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "core/failure.h"
+#include "objects/books.h"
+#include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/list/report_dispatch.h"
+#include "temp_folder.h"
+
+namespace {
+
+constexpr int kBooksTransactions = 10000;
+constexpr int kTransactionsPerUpdate = 200;
+constexpr std::int32_t kTrialBalance = 1;
+constexpr std::int32_t kBalanceSheet = 5;
+constexpr std::int32_t kProfitAndLoss = 8;
+constexpr std::int32_t kGeneralLedger = 12;
+// Columns of the layouts (0-based): the name, the statements' amount and
+// the ledger's amount.
+constexpr std::size_t kNameColumn = 7;
+constexpr std::size_t kNameWidth = 30;
+constexpr std::size_t kStatementAmountColumn = 37;
+constexpr std::size_t kLedgerAmountColumn = 44;
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string From(const std::string& line, std::size_t column, std::size_t width = std::string::npos) {
+  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
+}
+
+// A money text in cents: digits and the decimal point read, negative with a
+// minus, parentheses or a trailing mark of letters.
+bool ParseCents(const std::string& text, std::int64_t* cents) {
+  if (text.empty() || text.find_first_of("0123456789") == std::string::npos) return false;
+  std::string digits;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+  }
+  const bool negative = text.find_first_of("-()") != std::string::npos ||
+                        std::isalpha(static_cast<unsigned char>(text.back())) != 0;
+  *cents = std::llround(std::stod(digits) * 100.0) * (negative ? -1 : 1);
+  return true;
+}
+
+struct Row {
+  std::string name;
+  std::int64_t cents;
+};
+
+class AccountReportsBooks : public objectstest::ObjectsTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    if (books::Generate(kBooksTransactions, folder_->Path())) generated_ = books::Read(folder_->Path());
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    books_ = generated_;
+    ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kBooksTransactions)) << books::ScriptPath();
+    ASSERT_TRUE(BeginUpdate());
+    books::CreateAccounts(&books_);
+    EndUpdate();
+    for (std::size_t i = 0; i < books_.transactions.size(); ++i) {
+      if (i % kTransactionsPerUpdate == 0) {
+        ASSERT_TRUE(BeginUpdate());
+      }
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(books_, books_.transactions[i], &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+      if (i % kTransactionsPerUpdate == kTransactionsPerUpdate - 1 || i + 1 == books_.transactions.size()) EndUpdate();
+    }
+    RegisterDataFields();
+    RegisterReportAccountLists();
+    PreviousRequest = ReportRequest{};
+    ClearReportRunValues();
+    // Chart order: classification, then number (the books number each
+    // classification's accounts in chart order).
+    for (const books::Account& a : books_.accounts) chart_.push_back(&a);
+    std::stable_sort(chart_.begin(), chart_.end(), [](const books::Account* a, const books::Account* b) {
+      return books::ClassificationOf(*a) < books::ClassificationOf(*b);
+    });
+  }
+  void TearDown() override {
+    FreeReportCatalog();
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  static std::string Leaf(const std::string& name) {
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+  }
+  static int Level(const books::Account& a) { return 1 + static_cast<int>(std::count(a.name.begin(), a.name.end(), ':')); }
+
+  // The account's splits and those of every account below it, dated
+  // from..to.
+  std::int64_t SumOf(const std::string& name, DayNumber from, DayNumber to) const {
+    std::int64_t sum = 0;
+    for (const books::Transaction& t : books_.transactions) {
+      if (t.date < from || t.date > to) continue;
+      for (const books::Split& s : t.splits) {
+        if (s.account == name || s.account.rfind(name + ":", 0) == 0) sum += s.cents;
+      }
+    }
+    return sum;
+  }
+
+  // Sets the report up as the report list does.
+  static void Prepare(std::int32_t reportId) {
+    const std::int32_t index = FindReportCatalogEntry(reportId, 1, 0);
+    EXPECT_GE(index, 0) << reportId;
+    EXPECT_TRUE(PrepareReportRun(index, kReportListKind));
+  }
+
+  // The detail rows of a statement: name and amount of every line that has
+  // an amount in the statement's column.
+  static std::vector<Row> StatementRows(const std::vector<std::string>& lines) {
+    std::vector<Row> rows;
+    for (const std::string& line : lines) {
+      std::int64_t cents = 0;
+      if (ParseCents(From(line, kStatementAmountColumn), &cents)) rows.push_back({From(line, kNameColumn, kNameWidth), cents});
+    }
+    return rows;
+  }
+
+  // The model of a statement: the rows of the classifications that print
+  // (top-level accounts always, others with an amount).
+  std::vector<Row> ModelStatement(std::int16_t firstClass, std::int16_t lastClass, DayNumber from, DayNumber to) const {
+    std::vector<Row> rows;
+    for (const books::Account* a : chart_) {
+      const std::int16_t c = books::ClassificationOf(*a);
+      if (c < firstClass || c > lastClass) continue;
+      const std::int64_t cents = SumOf(a->name, from, to);
+      if (Level(*a) < 2 || cents != 0) rows.push_back({Leaf(a->name), cents});
+    }
+    return rows;
+  }
+
+  static void ExpectRows(const std::vector<Row>& got, const std::vector<Row>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, want[i].name.substr(0, kNameWidth)) << what << " row " << i;
+      EXPECT_EQ(got[i].cents, want[i].cents) << what << " " << want[i].name;
+    }
+  }
+
+  static inline TempFolder* folder_ = nullptr;
+  static inline books::Books generated_;
+  books::Books books_;
+  std::vector<const books::Account*> chart_;
+};
+
+// A random day of fiscal year y (0 previous, 1 current).
+DayNumber DayOfYear(std::mt19937& random, std::int32_t y) {
+  const DayNumber start = GetFiscalYearStartDate(static_cast<std::int16_t>(y));
+  const DayNumber end = GetFiscalYearStartDate(static_cast<std::int16_t>(y + 1)) - 1;
+  return start + static_cast<DayNumber>(random() % static_cast<std::uint32_t>(end - start + 1));
+}
+
+std::int16_t PeriodOfDay(DayNumber day) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &year, &period);
+  return period;
+}
+
+TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
+  std::mt19937 random(56);
+  const DayNumber firstDay = books_.transactions.front().date;
+  for (int round = 0; round < 6; ++round) {
+    const std::int32_t year = static_cast<std::int32_t>(random() % 2);
+    DayNumber a = DayOfYear(random, year);
+    DayNumber b = DayOfYear(random, year);
+    if (a > b) std::swap(a, b);
+
+    Prepare(kBalanceSheet);
+    CurrentReportRequest.fromDate = b;
+    CurrentReportRequest.asOfDate = b;
+    CurrentReportRequest.fiscalYear = year;
+    CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(b);
+    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(0, 2, firstDay, b), "balance sheet " + std::to_string(round));
+
+    Prepare(kProfitAndLoss);
+    CurrentReportRequest.fromDate = a;
+    CurrentReportRequest.toDate = b;
+    CurrentReportRequest.fiscalYear = year;
+    CurrentReportRequest.firstPeriod = PeriodOfDay(a);
+    CurrentReportRequest.lastPeriod = PeriodOfDay(b);
+    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(3, 8, a, b), "profit and loss " + std::to_string(round));
+
+    Prepare(kTrialBalance);
+    CurrentReportRequest.asOfDate = b;
+    std::vector<Row> want;
+    // Income and expense accounts carry the fiscal year so far.
+    const DayNumber yearStart = GetFiscalYearStartDate(static_cast<std::int16_t>(year));
+    for (const books::Account* account : chart_) {
+      if (books::ClassificationOf(*account) == 6) continue;
+      const std::int64_t cents = SumOf(account->name, books::ClassificationOf(*account) >= 3 ? yearStart : firstDay, b);
+      if (cents != 0) want.push_back({Leaf(account->name), cents});
+    }
+    ExpectRows(StatementRows(RenderReportLines()), want, "trial balance " + std::to_string(round));
+  }
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {
+  const DayNumber first = books_.transactions.front().date;
+  const DayNumber last = books_.transactions.back().date;
+  Prepare(kBalanceSheet);
+  CurrentReportRequest.fromDate = last;
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(last);
+  std::int64_t balanceSheet = 0;
+  for (const Row& row : StatementRows(RenderReportLines())) {
+    for (const books::Account* a : chart_) {
+      if (Level(*a) == 1 && books::ClassificationOf(*a) <= 2 && Leaf(a->name) == row.name) balanceSheet += row.cents;
+    }
+  }
+  std::int64_t profit = 0;
+  for (const books::Account* a : chart_) {
+    if (Level(*a) == 1 && books::ClassificationOf(*a) >= 3) profit += SumOf(a->name, first, last);
+  }
+  EXPECT_NE(balanceSheet, 0);
+  EXPECT_EQ(balanceSheet + profit, 0) << "assets, liabilities and equity differ by the profit not yet closed";
+}
+
+TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 3; ++round) {
+    const std::int32_t year = static_cast<std::int32_t>(random() % 2);
+    DayNumber from = DayOfYear(random, year);
+    DayNumber to = DayOfYear(random, year);
+    if (from > to) std::swap(from, to);
+    Prepare(kGeneralLedger);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.includeZeroRows = 0;
+    // Model: per detail account with lines, its line amounts (credits
+    // positive) in date order and their total.
+    std::map<std::string, std::vector<std::int64_t>> lines;
+    for (const books::Transaction& t : books_.transactions) {
+      if (t.date < from || t.date > to) continue;
+      for (const books::Split& s : t.splits) lines[Leaf(s.account)].push_back(-s.cents);
+    }
+    const std::vector<std::string> out = RenderReportLines();
+    std::map<std::string, std::vector<std::int64_t>> got;
+    std::map<std::string, std::int64_t> totals;
+    std::string account;
+    std::int64_t lastTotal = 0;
+    for (std::size_t i = 2; i < out.size(); ++i) {
+      const std::string& line = out[i];
+      std::int64_t cents = 0;
+      const bool amount = ParseCents(From(line, kLedgerAmountColumn), &cents);
+      if (!amount && !From(line, kNameColumn, kNameWidth).empty()) {
+        account = From(line, kNameColumn, kNameWidth);
+      } else if (amount && From(line, 0, kLedgerAmountColumn).empty()) {
+        if (totals.count(account) == 0) totals[account] = cents;
+        lastTotal = cents;
+      } else if (amount) {
+        got[account].push_back(cents);
+      }
+    }
+    std::int64_t want = 0;
+    for (const auto& [name, amounts] : lines) {
+      std::int64_t sum = 0;
+      for (std::int64_t c : amounts) sum += c;
+      want += sum;
+      EXPECT_EQ(got[name], amounts) << name;
+      EXPECT_EQ(totals[name], sum) << name;
+    }
+    EXPECT_EQ(lastTotal, want) << "the report footer totals every line";
+    EXPECT_EQ(got.size(), lines.size());
+  }
+}
+
+TEST_F(AccountReportsBooks, ThePdfHoldsTheReportsFigures) {
+  const DayNumber last = books_.transactions.back().date;
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = last;
+  const std::vector<std::string> lines = RenderReportLines();
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = last;
+  TempFolder folder;
+  const std::string path = folder.Path() + "/trial.pdf";
+  ASSERT_TRUE(PrintReportToPdf(path));
+  const std::string text = folder.Path() + "/trial.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + path + "' '" + text + "'").c_str()), 0);
+  std::ifstream in(text);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::vector<Row> rows = StatementRows(lines);
+  ASSERT_FALSE(rows.empty());
+  for (const std::string& line : lines) {
+    const std::string amount = From(line, kStatementAmountColumn);
+    if (!amount.empty()) {
+      EXPECT_NE(all.str().find(amount), std::string::npos) << amount;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Report option set-up in a company whose fiscal year 2005 ends in June,
+// today 17 March 2005: the first set-up after opening a file, the options a
+// record list carries from one report to the next, the filter slots a
+// change of list forgets, the as-of and period defaults of the account
+// reports, and the request stored into the report context.
+#include "reports/customise/report_option_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "data/company_record.h"
+#include "objects/objects_fixture.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_contexts.h"
+
+namespace {
+
+DayNumber Day(int year, int month, int day) { return DayNumberOf(year, month, day); }
+
+class ReportOptionSetUp : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    ReloadCompanySettings();
+    today_ = TodayDayNumber;
+    TodayDayNumber = Day(2005, 3, 17);
+    CurrentReportRequest = ReportRequest{};
+    ResetPreviousRequest();
+    CurrentReportContextIndex = 0;
+  }
+  void TearDown() override {
+    TodayDayNumber = today_;
+    CurrentReportRequest = ReportRequest{};
+    PreviousRequest = ReportRequest{};
+    DisposeReportContexts();
+    ObjectsTest::TearDown();
+  }
+  DayNumber today_ = 0;
+};
+
+TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
+  struct Case {
+    int list, reportId;
+    DayNumber from, to;
+    int firstPeriod, lastPeriod;
+  } cases[] = {
+      {340, 8, Day(2005, 3, 1), Day(2005, 3, 31), 9, 9},  // whole periods
+      {339, 5, Day(2005, 3, 17), 0, 9, 9},                 // one date
+      {338, 12, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+  };
+  for (const Case& c : cases) {
+    ResetPreviousRequest();
+    SetUpReportOptions(c.list, c.reportId, 0);
+    const ReportRequest& r = CurrentReportRequest;
+    EXPECT_EQ(r.fromDate, c.from) << c.list;
+    if (c.to != 0) {
+      EXPECT_EQ(r.toDate, c.to) << c.list;
+    }
+    EXPECT_EQ(r.firstPeriod, c.firstPeriod) << c.list;
+    EXPECT_EQ(r.lastPeriod, c.lastPeriod) << c.list;
+    EXPECT_EQ(r.fiscalYear, 1) << c.list;
+    EXPECT_EQ(r.destination, 0) << c.list;
+    for (const auto& slot : r.filterSlots) EXPECT_TRUE(slot.empty()) << c.list;
+  }
+}
+
+TEST_F(ReportOptionSetUp, TheDetailedLedgerLeavesOutAccountsWithoutLines) {
+  struct Case {
+    int reportId, includeZero;
+  } cases[] = {{12, 0}, {2, 1}};
+  for (const Case& c : cases) {
+    ResetPreviousRequest();
+    SetUpReportOptions(338, c.reportId, 0);
+    EXPECT_EQ(CurrentReportRequest.includeZeroRows, c.includeZero) << c.reportId;
+  }
+}
+
+TEST_F(ReportOptionSetUp, TheTrialBalanceIsAsOfTodayThenAsOfTheLastDateKept) {
+  SetUpReportOptions(337, 1, 0);
+  EXPECT_EQ(CurrentReportRequest.asOfFlag, 1);
+  EXPECT_EQ(CurrentReportRequest.asOfDate, Day(2005, 3, 17));
+  CurrentReportRequest.asOfDate = Day(2004, 12, 31);
+  KeepReportOptions();
+  SetUpReportOptions(337, 1, 0);
+  EXPECT_EQ(CurrentReportRequest.asOfDate, Day(2004, 12, 31));
+  SetUpReportOptions(339, 5, 0);
+  KeepReportOptions();
+  SetUpReportOptions(337, 1, 0);
+  EXPECT_EQ(CurrentReportRequest.asOfDate, Day(2005, 3, 17)) << "another list came between";
+}
+
+TEST_F(ReportOptionSetUp, TheSameListCarriesDatesAndSelectionsAnotherForgetsThem) {
+  SetUpReportOptions(338, 12, 0);
+  CurrentReportRequest.fromDate = Day(2004, 8, 3);
+  CurrentReportRequest.toDate = Day(2004, 11, 20);
+  CurrentReportRequest.destination = 8;
+  for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) CurrentReportRequest.filterSlots[slot] = {100 + slot};
+  KeepReportOptions();
+
+  SetUpReportOptions(338, 12, 0);
+  EXPECT_EQ(CurrentReportRequest.fromDate, Day(2004, 8, 3));
+  EXPECT_EQ(CurrentReportRequest.toDate, Day(2004, 11, 20));
+  EXPECT_EQ(CurrentReportRequest.destination, 8) << "the destination is kept whatever the list";
+  EXPECT_EQ(CurrentReportRequest.filterSlots[0], std::vector<std::int32_t>{100});
+
+  SetUpReportOptions(340, 8, 0);
+  EXPECT_EQ(CurrentReportRequest.destination, 8);
+  EXPECT_TRUE(CurrentReportRequest.filterSlots[0].empty());
+  for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) {
+    EXPECT_EQ(PreviousRequest.filterSlots[slot].empty(), slot != 5 && slot != 6) << "slot " << slot;
+  }
+}
+
+TEST_F(ReportOptionSetUp, TheProfitAndLossTakesThePreviousWholePeriods) {
+  SetUpReportOptions(340, 8, 0);
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 4;
+  CurrentReportRequest.fiscalYear = 0;
+  KeepReportOptions();
+  SetUpReportOptions(340, 8, 0);
+  const ReportRequest& r = CurrentReportRequest;
+  EXPECT_EQ(r.fromDate, Day(2003, 8, 1));
+  EXPECT_EQ(r.toDate, Day(2003, 10, 31));
+  EXPECT_EQ(r.fiscalYear, 0);
+  EXPECT_EQ(r.yearChoice, 2) << "the previous year";
+}
+
+TEST_F(ReportOptionSetUp, TheRequestGoesIntoTheCurrentContext) {
+  for (std::int32_t context : {0, 1}) {
+    CurrentReportContextIndex = context;
+    SetUpReportOptions(339, 5, 0);
+    ASSERT_TRUE(ReportContexts[context].has_value());
+    EXPECT_TRUE(ReportContexts[context]->holdsRequest);
+    EXPECT_EQ(ReportContexts[context]->request, CurrentReportRequest);
+    const ReportRequest set = CurrentReportRequest;
+    CurrentReportRequest = ReportRequest{};
+    LoadContextRequest(5);
+    EXPECT_EQ(CurrentReportRequest, set);
+  }
+}
+
+}  // namespace
