@@ -1,0 +1,83 @@
+// Moving the books into a new fiscal year: see fiscal_year_change.h.
+#include "objects/fiscal_year_change.h"
+
+#include <vector>
+
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/balance_updaters.h"
+#include "objects/fiscal_periods.h"
+#include "objects/income_expense_closing.h"
+#include "objects/period_rollover.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int16_t kJournalAllLines = 2;
+constexpr std::int32_t kFieldLastFiscalMonth = 661;
+constexpr std::int32_t kFieldFiscalYear = 662;
+
+void StoreFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
+  SetCompanyShort(kCompanyFiscalYearOffset, kFieldFiscalYear, newYear);
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kFieldLastFiscalMonth, newLastMonth);
+  SetFiscalYearStartDate(true, newYear);
+  ReloadCompanySettings();
+}
+
+// Places the line by its date under the current settings; a month change
+// drops its period-13 mark, since period 13 then belongs to another month.
+bool PlaceLineAgain(std::int32_t lineId, bool monthChanged) {
+  std::uint8_t* line = UseRecord(kRecordTypeJournal, lineId);
+  if (line == nullptr) return false;
+  if (monthChanged) {
+    PutField<std::uint32_t>(line, kJournalFlagsOffset,
+                            GetField<std::uint32_t>(line, kJournalFlagsOffset) & ~kJournalYearEndFlag);
+  }
+  SetJournalFiscalPeriod(line);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  return true;
+}
+
+// A lock date before the new year's first day moves up to it; a later one
+// stays.
+void MoveLockDateForward() {
+  const std::int32_t yearStart = CompanyReloaded.fiscalYearStart;
+  if (GetLockPeriodDate() < yearStart) SetLockPeriodDate(yearStart, false);
+}
+
+bool MoveBooks(std::int16_t newYear, std::int16_t newLastMonth) {
+  const std::int32_t yearShift = GetCurrentFiscalYear() - newYear;
+  const std::int32_t monthShift = GetLastFiscalMonth() - newLastMonth;
+  const bool rolls = yearShift != 0 || monthShift != 0;
+  std::vector<std::int32_t> lines;
+  if (rolls) {
+    lines = RecordIdsOnIndex(kRecordTypeJournal, kJournalAllLines);
+    for (std::int32_t id : lines) JournalLine_ReverseAccount(true, id);
+    ShiftAccountHistory(yearShift, monthShift);
+    ShiftJobHistory(yearShift, monthShift);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  StoreFiscalYear(newYear, newLastMonth);
+  MoveLockDateForward();
+  for (std::int32_t id : lines) {
+    if (!PlaceLineAgain(id, monthShift != 0)) return false;
+    JournalLine_PostToAccount(id);
+  }
+  CloseIncomeExpenseAccounts();
+  return ProgramFailureFlag == 0;
+}
+
+}  // namespace
+
+bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
+  if (!BeginUpdate()) return false;
+  ProgramFailureFlag = 0;
+  const bool moved = MoveBooks(newYear, newLastMonth);
+  if (!moved) MarkUpdateForAbort();
+  EndUpdate();
+  if (!moved) ReloadCompanySettings();
+  return moved;
+}

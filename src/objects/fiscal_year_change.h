@@ -1,0 +1,17 @@
+// Moving the books into a new fiscal year (or a new last month of the
+// year): every journal line's amount leaves its account's period slot, the
+// accounts' and jobs' slots move to the new calendar, the company record
+// takes the new year and last month (a lock date before the new year moves
+// up to its first day), every line is placed again by its
+// date and added back, and the income and expense accounts close into the
+// new year.
+//
+// All of it is one update: when any step fails, the update aborts and the
+// fiscal settings in memory are read again from the restored company record.
+// Item, card and document histories are not moved here.
+#pragma once
+
+#include <cstdint>
+
+// False when the update could not start or was aborted.
+bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth);
