@@ -19,6 +19,9 @@ namespace {
 constexpr std::int16_t kJournalAllLines = 2;
 constexpr std::int32_t kFieldLastFiscalMonth = 661;
 constexpr std::int32_t kFieldFiscalYear = 662;
+// Period positions 13 x year index + period: the end of next year is 25.
+constexpr std::int32_t kYearSlots = 13;
+constexpr std::int32_t kNextYearEnd = 25;
 
 void StoreFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
   SetCompanyShort(kCompanyFiscalYearOffset, kFieldFiscalYear, newYear);
@@ -72,7 +75,20 @@ bool MoveBooks(std::int16_t newYear, std::int16_t newLastMonth) {
 
 }  // namespace
 
+bool IsNewFiscalYearInReach(std::int16_t newYear, std::int16_t newLastMonth) {
+  const DayNumber lastDay = DayNumberOf(newYear, newLastMonth, DaysInMonth(newLastMonth, newYear));
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(lastDay, false, &yearIndex, &period);
+  const std::int32_t position = kYearSlots * yearIndex + period;
+  return position >= kNextYearEnd - kYearSlots && position <= kNextYearEnd + kYearSlots;
+}
+
 bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
+  if (newLastMonth < 1 || newLastMonth > 12 || !IsNewFiscalYearInReach(newYear, newLastMonth)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (!BeginUpdate()) return false;
   ProgramFailureFlag = 0;
   const bool moved = MoveBooks(newYear, newLastMonth);

@@ -13,5 +13,11 @@
 
 #include <cstdint>
 
-// False when the update could not start or was aborted.
+// Whether the new year's last day lies within 13 periods of the end of the
+// year after the current one.
+bool IsNewFiscalYearInReach(std::int16_t newYear, std::int16_t newLastMonth);
+// False, with the failure flag set and nothing changed, for a year out of
+// reach or a month outside 1 to 12; false when the update could not start
+// or was aborted. Inside an outer update that aborts later, the caller
+// reads the settings back (ReloadCompanySettings).
 bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth);

@@ -363,3 +363,29 @@ TEST_F(YearChange, MovesTheLockDateOnlyForward) {
     EXPECT_EQ(GetPreferenceFlag(kPrefLockPeriodYearEnd) != 0, c.period13After) << c.lock;
   }
 }
+
+// From fiscal year 2025 ending in December, the new year may end from
+// December 2024 (position 12) to December 2026 (position 38), 13 periods
+// either side of the end of 2026; a year out of reach changes nothing.
+TEST_F(YearChange, TheNewYearMustEndWithinThirteenPeriodsOfNextYearsEnd) {
+  struct ReachCase {
+    std::int16_t year, lastMonth;
+    bool allowed;
+  };
+  const ReachCase cases[] = {
+      {2026, 12, true}, {2027, 1, false}, {2024, 12, true}, {2024, 11, false}, {2026, 6, true}, {2026, 13, false},
+  };
+  for (const ReachCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kCompanyFiscalYearOffset, 662, 2025);
+    SetCompanyShort(kCompanyLastFiscalMonthOffset, 661, 12);
+    EndUpdate();
+    ReloadCompanySettings();
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(ChangeFiscalYear(c.year, c.lastMonth), c.allowed) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(ProgramFailureFlag != 0, !c.allowed) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(GetCurrentFiscalYear(), c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(CompanyFiscal.currentYear, c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
+  }
+  ProgramFailureFlag = 0;
+}
