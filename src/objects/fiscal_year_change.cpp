@@ -13,12 +13,16 @@
 #include "objects/income_expense_closing.h"
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
 constexpr std::int16_t kJournalAllLines = 2;
 constexpr std::int32_t kFieldLastFiscalMonth = 661;
 constexpr std::int32_t kFieldFiscalYear = 662;
+constexpr std::int16_t kDocumentsByDate = 6;
+constexpr std::uint32_t kDocumentYearEndFlag = 1u << 0;
+constexpr std::int32_t kFieldDocumentWhole = 7875;
 // Period positions 13 x year index + period: the end of next year is 25.
 constexpr std::int32_t kYearSlots = 13;
 constexpr std::int32_t kNextYearEnd = 25;
@@ -51,6 +55,29 @@ void MoveLockDateForward() {
   if (GetLockPeriodDate() < yearStart) SetLockPeriodDate(yearStart, false);
 }
 
+// Each sale and purchase takes its year index and period under the new
+// calendar; a month change drops its period-13 mark.
+void PlaceDocumentsAgain(bool monthChanged) {
+  for (std::int32_t id : RecordIdsOnIndex(kRecordTypeDocument, kDocumentsByDate)) {
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    if (document == nullptr) {
+      ProgramFailureFlag = 1;
+      return;
+    }
+    std::uint32_t flags = GetField<std::uint32_t>(document, sale::kFlags);
+    if (monthChanged) flags &= ~kDocumentYearEndFlag;
+    PutField<std::uint32_t>(document, sale::kFlags, flags);
+    std::int32_t yearIndex = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(GetField<DayNumber>(document, sale::kDate), (flags & kDocumentYearEndFlag) != 0, &yearIndex,
+                        &period);
+    PutField<std::int16_t>(document, sale::kYearIndex, static_cast<std::int16_t>(yearIndex));
+    PutField<std::int16_t>(document, sale::kPeriod, period);
+    MarkRecordChanged(kFieldDocumentWhole, id);
+    ReleaseRecord(kRecordTypeDocument, id);
+  }
+}
+
 bool MoveBooks(std::int16_t newYear, std::int16_t newLastMonth) {
   const std::int32_t yearShift = GetCurrentFiscalYear() - newYear;
   const std::int32_t monthShift = GetLastFiscalMonth() - newLastMonth;
@@ -69,6 +96,7 @@ bool MoveBooks(std::int16_t newYear, std::int16_t newLastMonth) {
     if (!PlaceLineAgain(id, monthShift != 0)) return false;
     JournalLine_PostToAccount(id);
   }
+  if (rolls) PlaceDocumentsAgain(monthShift != 0);
   CloseIncomeExpenseAccounts();
   return ProgramFailureFlag == 0;
 }

@@ -4,11 +4,11 @@
 // takes the new year and last month (a lock date before the new year moves
 // up to its first day), every line is placed again by its
 // date and added back, and the income and expense accounts close into the
-// new year.
+// new year; sales and purchases take their new year index and period.
 //
 // All of it is one update: when any step fails, the update aborts and the
 // fiscal settings in memory are read again from the restored company record.
-// Item, card and document histories are not moved here.
+// Item and card histories are not moved here.
 #pragma once
 
 #include <cstdint>

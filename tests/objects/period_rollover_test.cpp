@@ -18,6 +18,7 @@
 #include "objects/period_rollover.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
@@ -388,4 +389,41 @@ TEST_F(YearChange, TheNewYearMustEndWithinThirteenPeriodsOfNextYearsEnd) {
     EXPECT_EQ(CompanyFiscal.currentYear, c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
   }
   ProgramFailureFlag = 0;
+}
+
+// Ending in June 2026 instead of December 2025, sales and purchases take
+// their year index and period by date, and lose the period-13 mark.
+TEST_F(YearChange, DocumentsTakeTheirNewYearAndPeriod) {
+  struct DocumentCase {
+    DayNumber date;
+    bool period13;
+    std::int16_t yearIndex, period;
+  };
+  const DocumentCase cases[] = {
+      {DayNumberOf(2025, 6, 30), false, 0, 12},
+      {DayNumberOf(2025, 7, 1), false, 1, 1},
+      {DayNumberOf(2025, 12, 31), true, 1, 6},
+      {DayNumberOf(2024, 6, 1), false, -1, 12},
+  };
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(BeginUpdate());
+  for (const DocumentCase& c : cases) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, kKindPurchase, &id);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<DayNumber>(document, sale::kDate, c.date);
+    PutField<std::uint32_t>(document, sale::kFlags, c.period13 ? 1u : 0u);
+    ReleaseRecord(kRecordTypeDocument, id);
+    ids.push_back(id);
+  }
+  EndUpdate();
+  ASSERT_TRUE(ChangeFiscalYear(2026, 6));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::uint8_t* document = UseRecord(kRecordTypeDocument, ids[i]);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(GetField<std::int16_t>(document, sale::kYearIndex), cases[i].yearIndex) << i;
+    EXPECT_EQ(GetField<std::int16_t>(document, sale::kPeriod), cases[i].period) << i;
+    EXPECT_EQ(GetField<std::uint32_t>(document, sale::kFlags) & 1u, 0u) << i;
+    ReleaseRecord(kRecordTypeDocument, ids[i]);
+  }
 }
