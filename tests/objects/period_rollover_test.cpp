@@ -1,0 +1,429 @@
+// Moving period slots to a new fiscal calendar: the slot map against month
+// arithmetic, one record image's arrays and budgets, and every account of
+// the seeded books against their journal dates placed under the new year;
+// closing the income and expense accounts into the new year.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/company_links.h"
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "objects/books.h"
+#include "objects/fiscal_periods.h"
+#include "objects/fiscal_year_change.h"
+#include "objects/income_expense_closing.h"
+#include "objects/job_accounts.h"
+#include "objects/period_rollover.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "objects/sale_purchase_records.h"
+
+namespace {
+
+// Where the slot's month lies under the new calendar, by counting months:
+// fiscal year F ending in month L starts at month index 12 (F - 1) + L, and
+// year index y of fiscal year FY is the fiscal year FY - 1 + y.
+void ModelSlot(int oldYear, int oldLast, int newYear, int newLast, int y, int p, int* newY, int* newP) {
+  const int q = p == 12 ? 11 : p;
+  const int month = 12 * (oldYear - 2 + y) + oldLast + q;
+  const int lastYearStart = 12 * (newYear - 2) + newLast;
+  const int d = month - lastYearStart;
+  *newY = d >= 0 ? d / 12 : -((-d + 11) / 12);
+  *newP = p == 12 ? 12 : d - 12 * *newY;
+}
+
+struct SlotCase {
+  const char* what;
+  int yearShift, monthShift, y, p, newY, newP;
+};
+
+TEST(PeriodRollover, SlotMapCasesAndMonthArithmetic) {
+  const SlotCase cases[] = {
+      {"year change: last year's period goes older", -1, 0, 0, 5, -1, 5},
+      {"year change: current year's becomes last year's", -1, 0, 1, 5, 0, 5},
+      {"year change: period 13 stays period 13", -1, 0, 1, 12, 0, 12},
+      {"12 to 6: January to period 7 of last year", -1, 6, 1, 0, 0, 6},
+      {"12 to 6: July to period 1 of this year", -1, 6, 1, 6, 1, 0},
+      {"12 to 6: period 13 moves year as period 12", -1, 6, 1, 12, 1, 12},
+      {"6 to 12 in the same year: July to period 7", 0, -6, 1, 0, 0, 6},
+      {"6 to 12: period 13 of last year moves back a year", 0, -6, 0, 12, 0, 12},
+      {"no change", 0, 0, 1, 3, 1, 3},
+  };
+  for (const SlotCase& c : cases) {
+    int y = c.y;
+    int p = c.p;
+    MapPeriodSlot(c.yearShift, c.monthShift, &y, &p);
+    EXPECT_EQ(y, c.newY) << c.what;
+    EXPECT_EQ(p, c.newP) << c.what;
+  }
+  for (int oldLast = 1; oldLast <= 12; ++oldLast) {
+    for (int newLast = 1; newLast <= 12; ++newLast) {
+      for (int newYear = 2024; newYear <= 2027; ++newYear) {
+        for (int y = 0; y < 2; ++y) {
+          for (int p = 0; p <= 12; ++p) {
+            int modelY = 0;
+            int modelP = 0;
+            ModelSlot(2025, oldLast, newYear, newLast, y, p, &modelY, &modelP);
+            int mappedY = y;
+            int mappedP = p;
+            MapPeriodSlot(2025 - newYear, oldLast - newLast, &mappedY, &mappedP);
+            ASSERT_EQ(mappedY, modelY) << oldLast << " to " << newLast << " in " << newYear << " slot " << y << "," << p;
+            ASSERT_EQ(mappedP, modelP) << oldLast << " to " << newLast << " in " << newYear << " slot " << y << "," << p;
+          }
+        }
+      }
+    }
+  }
+}
+
+double At(const std::uint8_t* record, int offset) { return GetField<double>(record, offset); }
+
+TEST(PeriodRollover, AccountRecordGathersOldAndLaterAndTakesNextYearsBudget) {
+  std::uint8_t record[account::kSize] = {};
+  const int older = account::AmountOffset(account::kFieldEarlierYears);
+  const int later = account::AmountOffset(account::kFieldLaterYears);
+  auto period = [](int y, int p) { return 48 + 8 * (13 * y + p); };
+  PutField<double>(record, older, 1.0);
+  PutField<double>(record, later, 2.0);
+  PutField<double>(record, account::kBalance, 99.0);
+  for (int y = 0; y < 2; ++y) {
+    for (int p = 0; p <= 12; ++p) PutField<double>(record, period(y, p), 100.0 * (y + 1) + p);
+  }
+  for (int p = 0; p < 13; ++p) {
+    PutField<double>(record, 264 + 8 * p, 7.0);
+    PutField<double>(record, 368 + 8 * p, 10.0 + p);
+  }
+
+  ShiftAccountRecord(record, -1, 0);
+  double lastYear = 0;
+  for (int p = 0; p <= 12; ++p) lastYear += 100.0 + p;
+  EXPECT_DOUBLE_EQ(At(record, older), 1.0 + lastYear);
+  EXPECT_DOUBLE_EQ(At(record, later), 2.0);
+  EXPECT_DOUBLE_EQ(At(record, account::kBalance), 99.0);
+  for (int p = 0; p <= 12; ++p) {
+    EXPECT_DOUBLE_EQ(At(record, period(0, p)), 200.0 + p) << "current year's period becomes last year's";
+    EXPECT_DOUBLE_EQ(At(record, period(1, p)), 0.0) << "the new year starts empty";
+    EXPECT_DOUBLE_EQ(At(record, 264 + 8 * p), 10.0 + p) << "next year's budget becomes this year's";
+    EXPECT_DOUBLE_EQ(At(record, 368 + 8 * p), 0.0) << "next year's budget starts empty";
+  }
+
+  // A month change folds period 13 into period 12 before moving: ending in
+  // June instead of December, last year's December with its period 13 (211
+  // and 212) becomes period 6 of the current year, its June period 12.
+  ShiftAccountRecord(record, 0, 6);
+  EXPECT_DOUBLE_EQ(At(record, period(1, 5)), 211.0 + 212.0);
+  EXPECT_DOUBLE_EQ(At(record, period(0, 11)), 205.0);
+  EXPECT_DOUBLE_EQ(At(record, period(0, 12)), 0.0);
+  EXPECT_DOUBLE_EQ(At(record, period(1, 12)), 0.0);
+}
+
+using objectstest::ObjectsTest;
+
+class PostedBooks : public ObjectsTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    if (books::Generate(kTransactions, folder_->Path())) generated_ = books::Read(folder_->Path());
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    books_ = generated_;
+    ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kTransactions)) << books::ScriptPath();
+    ASSERT_TRUE(BeginUpdate());
+    books::CreateAccounts(&books_);
+    for (const books::Transaction& t : books_.transactions) {
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(books_, t, &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+    }
+    EndUpdate();
+  }
+
+  static constexpr int kTransactions = 400;
+  static inline TempFolder* folder_ = nullptr;
+  static inline books::Books generated_;
+  books::Books books_;
+};
+
+struct CalendarCase {
+  int newYear;
+  int newLast;
+};
+
+class PeriodRolloverBooks : public PostedBooks, public ::testing::WithParamInterface<CalendarCase> {};
+
+// The books run from 2023 to 2025 in fiscal year 2025 ending in December;
+// each split's slot under the new calendar is found from its date alone,
+// except that what lay before the last year (2024) or after the current
+// one stays in the older or later slot, which holds no dates.
+TEST_P(PeriodRolloverBooks, EveryAccountsSlotsFollowTheirDatesUnderTheNewCalendar) {
+  const CalendarCase c = GetParam();
+  ASSERT_TRUE(BeginUpdate());
+  ShiftAccountHistory(2025 - c.newYear, 12 - c.newLast);
+  EndUpdate();
+  ASSERT_EQ(ProgramFailureFlag, 0);
+
+  const int lastYearStart = 12 * (c.newYear - 2) + c.newLast;
+  std::map<std::string, std::map<int, std::int64_t>> bySlot;  // slot -1 older, 26 later
+  for (const books::Transaction& t : books_.transactions) {
+    DateRec rec;
+    DayNumberToDateRec(t.date, &rec);
+    const int month = 12 * rec.year + rec.month - 1;
+    const int old = month - 12 * 2024;
+    const int d = month - lastYearStart;
+    const int slot = old < 0 || d < 0 ? -1 : old >= 24 || d >= 24 ? 26 : 13 * (d / 12) + d % 12;
+    for (const books::Split& s : t.splits) bySlot[s.account][slot] += s.cents;
+  }
+  for (const auto& [name, cents] : books_.expected) {
+    const std::int32_t id = books_.ids.at(name);
+    EXPECT_EQ(books::Cents(books::AccountBalance(id)), cents) << name;
+    auto& slots = bySlot[name];
+    EXPECT_EQ(books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldEarlierYears))), slots[-1])
+        << name << " older, new year " << c.newYear << " ending " << c.newLast;
+    EXPECT_EQ(books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldLaterYears))), slots[26])
+        << name << " later, new year " << c.newYear << " ending " << c.newLast;
+    for (int slot = 0; slot < 26; ++slot) {
+      EXPECT_EQ(books::Cents(books::AccountBalance(id, 48 + 8 * slot)), slots[slot])
+          << name << " slot " << slot << ", new year " << c.newYear << " ending " << c.newLast;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, PeriodRolloverBooks,
+                         ::testing::Values(CalendarCase{2026, 12}, CalendarCase{2026, 6}, CalendarCase{2025, 3},
+                                           CalendarCase{2027, 9}));
+
+}  // namespace
+
+// Fiscal year 2025 ending in June after 2025 ending in December: an income
+// or expense account keeps only what is dated from July 2024 on (the new
+// current year and the later slot); the balance sheet keeps its balances.
+TEST_F(PostedBooks, ClosingLeavesIncomeAndExpenseWithTheCurrentYearOnly) {
+  ASSERT_TRUE(BeginUpdate());
+  ShiftAccountHistory(0, 6);
+  CloseIncomeExpenseAccounts();
+  EndUpdate();
+  ASSERT_EQ(ProgramFailureFlag, 0);
+
+  std::map<std::string, std::int64_t> sinceJuly2024;
+  for (const books::Transaction& t : books_.transactions) {
+    if (t.date < DayNumberOf(2024, 7, 1)) continue;
+    for (const books::Split& s : t.splits) sinceJuly2024[s.account] += s.cents;
+  }
+  for (const books::Account& a : books_.accounts) {
+    if (a.header) continue;
+    const bool closes = books::ClassificationOf(a) >= 3;
+    const std::int64_t expected = closes ? sinceJuly2024[a.name] : books_.expected.at(a.name);
+    const std::int32_t id = books_.ids.at(a.name);
+    EXPECT_EQ(books::Cents(books::AccountBalance(id)), expected) << a.name;
+    if (!closes) continue;
+    std::int64_t brought = books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldOpeningBrought))) +
+                           books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldEarlierYears)));
+    for (int p = 0; p < 13; ++p) brought += books::Cents(books::AccountBalance(id, 48 + 8 * p));
+    EXPECT_EQ(brought, 0) << a.name << " brings nothing into the new year";
+  }
+}
+
+// A year change moves each of a job's three arrays and its job-and-account
+// record's array: last year's periods into the older slot, this year's into
+// last year's.
+TEST_F(PostedBooks, JobArraysMoveAYear) {
+  struct Array {
+    std::int16_t recordType;
+    std::int16_t kind;
+    int size;
+    int older;
+  };
+  const Array arrays[] = {{kRecordTypeJob, job::kKind, job::kSize, job::kBlockBase[0]},
+                          {kRecordTypeJob, job::kKind, job::kSize, job::kBlockBase[2]},
+                          {kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, job_account::kEarlierYears}};
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(BeginUpdate());
+  for (const Array& a : arrays) {
+    std::int32_t id = 0;
+    NewRecord(a.recordType, a.kind, &id);
+    std::uint8_t* record = UseRecordAtLeast(a.recordType, id, a.size);
+    PutField<double>(record, a.older, 0.5);
+    for (int slot = 0; slot < 26; ++slot) PutField<double>(record, a.older + 8 + 8 * slot, slot + 1.0);
+    ReleaseRecord(a.recordType, id);
+    ids.push_back(id);
+  }
+  ShiftJobHistory(-1, 0);
+  EndUpdate();
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const Array& a = arrays[i];
+    const std::uint8_t* record = UseRecord(a.recordType, ids[i]);
+    ASSERT_NE(record, nullptr);
+    EXPECT_DOUBLE_EQ(At(record, a.older), 0.5 + 13 * 14 / 2) << i;
+    for (int p = 0; p < 13; ++p) {
+      EXPECT_DOUBLE_EQ(At(record, a.older + 8 + 8 * p), 14.0 + p) << i << " period " << p;
+      EXPECT_DOUBLE_EQ(At(record, a.older + 8 + 8 * (13 + p)), 0.0) << i << " period " << p;
+    }
+    ReleaseRecord(a.recordType, ids[i]);
+  }
+}
+
+class FiscalYearChangeBooks : public PostedBooks, public ::testing::WithParamInterface<CalendarCase> {};
+
+// After the year change every line sits by its date under the new calendar,
+// in the account's slots and in the line itself; an income or expense
+// account keeps what is dated from the new year's first day on, the balance
+// sheet its balances; the settings in memory follow the company record.
+TEST_P(FiscalYearChangeBooks, LinesAccountsAndSettingsFollowTheNewCalendar) {
+  const CalendarCase c = GetParam();
+  ASSERT_TRUE(ChangeFiscalYear(static_cast<std::int16_t>(c.newYear), static_cast<std::int16_t>(c.newLast)));
+  EXPECT_EQ(CompanyFiscal.currentYear, c.newYear);
+  EXPECT_EQ(CompanyFiscal.lastMonth, c.newLast);
+  EXPECT_EQ(GetCurrentFiscalYear(), c.newYear);
+
+  const int lastYearStart = 12 * (c.newYear - 2) + c.newLast;
+  const DayNumber yearStart =
+      c.newLast == 12 ? DayNumberOf(c.newYear, 1, 1) : DayNumberOf(c.newYear - 1, c.newLast + 1, 1);
+  std::map<std::string, std::map<int, std::int64_t>> bySlot;  // slot -1 older, 26 later
+  std::map<std::string, std::int64_t> fromYearStart;
+  for (const books::Transaction& t : books_.transactions) {
+    DateRec rec;
+    DayNumberToDateRec(t.date, &rec);
+    const int d = 12 * rec.year + rec.month - 1 - lastYearStart;
+    const int slot = d < 0 ? -1 : d >= 24 ? 26 : 13 * (d / 12) + d % 12;
+    for (const books::Split& s : t.splits) {
+      bySlot[s.account][slot] += s.cents;
+      if (t.date >= yearStart) fromYearStart[s.account] += s.cents;
+    }
+  }
+  for (const books::Account& a : books_.accounts) {
+    if (a.header) continue;
+    const std::int32_t id = books_.ids.at(a.name);
+    const bool closes = books::ClassificationOf(a) >= 3;
+    EXPECT_EQ(books::Cents(books::AccountBalance(id)), closes ? fromYearStart[a.name] : books_.expected.at(a.name))
+        << a.name;
+    auto& slots = bySlot[a.name];
+    for (int slot = 0; slot < 26; ++slot) {
+      EXPECT_EQ(books::Cents(books::AccountBalance(id, 48 + 8 * slot)), slots[slot]) << a.name << " slot " << slot;
+    }
+    EXPECT_EQ(books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldLaterYears))), slots[26])
+        << a.name;
+    if (!closes) {
+      EXPECT_EQ(books::Cents(books::AccountBalance(id, account::AmountOffset(account::kFieldEarlierYears))), slots[-1])
+          << a.name;
+    }
+  }
+
+  const books::Transaction& last = books_.transactions.back();
+  DateRec rec;
+  DayNumberToDateRec(last.date, &rec);
+  const int d = 12 * rec.year + rec.month - 1 - lastYearStart;
+  for (std::int32_t id : RecordIdsOnIndex(kRecordTypeJournal, 2)) {
+    const std::uint8_t* line = UseRecord(kRecordTypeJournal, id);
+    ASSERT_NE(line, nullptr);
+    if (GetField<DayNumber>(line, kJournalDateOffset) == last.date && d >= 0 && d < 24) {
+      EXPECT_EQ(GetField<std::int16_t>(line, kJournalYearIndexOffset), d / 12) << "line " << id;
+      EXPECT_EQ(GetField<std::int16_t>(line, kJournalPeriodOffset), d % 12 + 1) << "line " << id;
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, FiscalYearChangeBooks,
+                         ::testing::Values(CalendarCase{2025, 12}, CalendarCase{2026, 12}, CalendarCase{2026, 6},
+                                           CalendarCase{2025, 3}));
+
+// The lock date only moves forward, to the new year's first day, losing its
+// period-13 mark when it moves.
+class YearChange : public ObjectsTest {};
+
+TEST_F(YearChange, MovesTheLockDateOnlyForward) {
+  struct LockCase {
+    DayNumber lock;
+    DayNumber after;
+    bool period13After;
+  };
+  const LockCase cases[] = {
+      {DayNumberOf(2024, 6, 30), DayNumberOf(2026, 1, 1), false},
+      {DayNumberOf(2025, 12, 31), DayNumberOf(2026, 1, 1), false},
+      {DayNumberOf(2026, 1, 1), DayNumberOf(2026, 1, 1), true},
+      {DayNumberOf(2026, 3, 31), DayNumberOf(2026, 3, 31), true},
+  };
+  for (const LockCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kCompanyFiscalYearOffset, 662, 2025);
+    SetLockPeriodDate(c.lock, true);
+    EndUpdate();
+    ASSERT_TRUE(ChangeFiscalYear(2026, 12));
+    EXPECT_EQ(GetLockPeriodDate(), c.after) << c.lock;
+    EXPECT_EQ(GetPreferenceFlag(kPrefLockPeriodYearEnd) != 0, c.period13After) << c.lock;
+  }
+}
+
+// From fiscal year 2025 ending in December, the new year may end from
+// December 2024 (position 12) to December 2026 (position 38), 13 periods
+// either side of the end of 2026; a year out of reach changes nothing.
+TEST_F(YearChange, TheNewYearMustEndWithinThirteenPeriodsOfNextYearsEnd) {
+  struct ReachCase {
+    std::int16_t year, lastMonth;
+    bool allowed;
+  };
+  const ReachCase cases[] = {
+      {2026, 12, true}, {2027, 1, false}, {2024, 12, true}, {2024, 11, false}, {2026, 6, true}, {2026, 13, false},
+  };
+  for (const ReachCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kCompanyFiscalYearOffset, 662, 2025);
+    SetCompanyShort(kCompanyLastFiscalMonthOffset, 661, 12);
+    EndUpdate();
+    ReloadCompanySettings();
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(ChangeFiscalYear(c.year, c.lastMonth), c.allowed) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(ProgramFailureFlag != 0, !c.allowed) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(GetCurrentFiscalYear(), c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(CompanyFiscal.currentYear, c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
+  }
+  ProgramFailureFlag = 0;
+}
+
+// Ending in June 2026 instead of December 2025, sales and purchases take
+// their year index and period by date, and lose the period-13 mark.
+TEST_F(YearChange, DocumentsTakeTheirNewYearAndPeriod) {
+  struct DocumentCase {
+    DayNumber date;
+    bool period13;
+    std::int16_t yearIndex, period;
+  };
+  const DocumentCase cases[] = {
+      {DayNumberOf(2025, 6, 30), false, 0, 12},
+      {DayNumberOf(2025, 7, 1), false, 1, 1},
+      {DayNumberOf(2025, 12, 31), true, 1, 6},
+      {DayNumberOf(2024, 6, 1), false, -1, 12},
+  };
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(BeginUpdate());
+  for (const DocumentCase& c : cases) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, kKindPurchase, &id);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<DayNumber>(document, sale::kDate, c.date);
+    PutField<std::uint32_t>(document, sale::kFlags, c.period13 ? 1u : 0u);
+    ReleaseRecord(kRecordTypeDocument, id);
+    ids.push_back(id);
+  }
+  EndUpdate();
+  ASSERT_TRUE(ChangeFiscalYear(2026, 6));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::uint8_t* document = UseRecord(kRecordTypeDocument, ids[i]);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(GetField<std::int16_t>(document, sale::kYearIndex), cases[i].yearIndex) << i;
+    EXPECT_EQ(GetField<std::int16_t>(document, sale::kPeriod), cases[i].period) << i;
+    EXPECT_EQ(GetField<std::uint32_t>(document, sale::kFlags) & 1u, 0u) << i;
+    ReleaseRecord(kRecordTypeDocument, ids[i]);
+  }
+}
