@@ -72,10 +72,12 @@ std::int16_t CardKind(std::int32_t cardId) {
   return kind;
 }
 
-// A tax code a sale or purchase may carry.
+// A tax code a sale or purchase may carry: a sale takes the not-taxable
+// code, as its window does, and otherwise no code of a kind sales cannot
+// carry.
 bool TaxCodeAcceptable(const SalePurchaseHeader& h, std::int32_t code) {
   if (!Exists(kRecordTypeTaxCode, code)) return false;
-  return h.IsPurchase == 0 ? TaxCode_ExcludesTypes1_4_9(code)
+  return h.IsPurchase == 0 ? code == kTaxCodeNotTaxable || TaxCode_ExcludesTypes1_4_9(code)
                            : TaxSummary_CodeTypeUnchanged(h.TaxSummary, h.TaxCodeLinks, code);
 }
 

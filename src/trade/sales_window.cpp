@@ -32,6 +32,7 @@
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
 #include "win/controls.h"
@@ -70,7 +71,7 @@ constexpr std::int16_t kRecordingFailed = 45;
 constexpr std::int16_t kNothingToRecord = 46;
 constexpr std::int16_t kCardFirst = 47;
 constexpr std::int16_t kCardOnHold = 48;
-constexpr std::int16_t kOverCreditLimit = 49;
+constexpr std::int16_t kDeleteMenuText = 49;
 constexpr std::int16_t kLocationFirst = 50;
 constexpr std::int16_t kLineWithoutJob = 51;
 constexpr std::int16_t kReceivedAboveOrderedText = 52;
@@ -79,7 +80,6 @@ constexpr std::int16_t kReceivedBelowBeforeText = 54;
 constexpr std::int16_t kTaxCodeNotForSales = 55;
 constexpr std::int16_t kTaxCodeWithoutComponents = 56;
 // Company preferences: check a customer's credit when it is chosen.
-constexpr std::int16_t kPrefCheckCredit = 1002;
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
 constexpr std::int16_t kSalesLayoutList = 2611;
@@ -262,14 +262,16 @@ void SalesWindow::SetTitleForState() {
   SetTitle(title.c_str());
 }
 
-// 10 records a new order, invoice or bill; 60 saves a new quote; 20 closes
-// a stored transaction. The shown one of them is the default button.
+// 10 records an order, invoice or bill, new or changed; 60 saves a quote;
+// 20 closes a stored transaction that cannot change. The shown one of them
+// is the default button.
 void SalesWindow::RefreshButtons() {
   const SalesWindowState& s = State();
   const bool stored = s.recordMode != kRecordModeNew;
-  const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !stored && s.stage != kStageQuote},
-                                                   {kQuoteButton, !stored && s.stage == kStageQuote},
-                                                   {kStoredButton, stored}};
+  const bool fixed = s.recordMode == kRecordModeFixed;
+  const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !fixed && s.stage != kStageQuote},
+                                                   {kQuoteButton, !fixed && s.stage == kStageQuote},
+                                                   {kStoredButton, fixed}};
   for (const auto& [id, shown] : buttons) {
     win::HWND h = FindChildWindowById(id, CurrentWindow);
     if (h == nullptr) continue;
@@ -285,12 +287,14 @@ void SalesWindow::RefreshButtons() {
   }
 }
 
-// Without a card only the card field can be typed in; a stored transaction
-// is shown only.
+// Without a card only the card field can be typed in. A stored
+// transaction that may change keeps its card, stage and payment; one that
+// may not is shown only.
 void SalesWindow::RefreshHeader() {
   const SalesWindowState& s = State();
   const SalePurchaseHeader& h = Document().header;
-  const bool open = s.recordMode == kRecordModeNew;
+  const bool fresh = s.recordMode == kRecordModeNew;
+  const bool open = s.recordMode != kRecordModeFixed;
   const bool card = h.CardId != 0;
   const bool freightLayout = s.layout == kLayoutService || s.layout == kLayoutItem;
   struct FieldRule {
@@ -298,7 +302,7 @@ void SalesWindow::RefreshHeader() {
     bool enabled;
   };
   const FieldRule rules[] = {
-      {kSalesCardField, open},
+      {kSalesCardField, fresh},
       {kSalesShipToField, open && card && freightLayout},
       {kSalesNumberField, open && card},
       {kSalesDateField, open && card},
@@ -308,8 +312,8 @@ void SalesWindow::RefreshHeader() {
       {kSalesFreightField, open && card && freightLayout},
       {kSalesFreightTaxField, open && card && freightLayout},
       {kSalesTaxCodeField, open && card},
-      {kSalesPaidTodayField, open && card && s.stage != kStageQuote},
-      {kSalesStagePopupField, open},
+      {kSalesPaidTodayField, fresh && card && s.stage != kStageQuote},
+      {kSalesStagePopupField, fresh},
   };
   for (const FieldRule& r : rules) {
     const std::int32_t i = FindFieldIndexById(r.id, CurrentWindow);
@@ -334,7 +338,7 @@ bool SalesWindow::CellEnabled(std::int32_t line, std::int32_t column) const {
   const SalesWindowState& s = State();
   const SalePurchaseDocument& d = Document();
   if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return false;
-  if (s.recordMode != kRecordModeNew || d.header.CardId == 0) return false;
+  if (s.recordMode == kRecordModeFixed || d.header.CardId == 0) return false;
   if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) return false;
   const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
   const bool itemLines = s.layout == kLayoutItem || s.layout == kLayoutTimeBilling;
@@ -584,7 +588,7 @@ void SalesWindow::ToggleLineTaxable(std::int32_t line) {
 
 void SalesWindow::ToggleFreightTaxable() {
   SalePurchaseHeader& h = Document().header;
-  if (h.CardId == 0 || State().recordMode != kRecordModeNew) return;
+  if (h.CardId == 0 || State().recordMode == kRecordModeFixed) return;
   h.FreightTaxCodeId = h.FreightTaxCodeId > kTaxCodeNotTaxable ? kTaxCodeNotTaxable
                        : h.TaxCodeId > kTaxCodeNotTaxable    ? h.TaxCodeId
                                                              : kTaxCodeNotTaxable;
@@ -848,19 +852,12 @@ void SalesWindow::TakeCardLayout(std::int32_t card) {
   if (known && available && layout != s.layout) SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
 }
 
-// A customer on hold is refused; one over its credit limit (when the
-// company checks credit) only when the user says so.
+// A customer on hold is refused; a credit limit is checked when the sale
+// is recorded, where the over-limit window asks for the password.
 bool SalesWindow::CustomerMaySell(std::int32_t card) const {
-  const std::int16_t list = SalesWindow_TextList(side_);
-  const std::string name = Card_GetName(card).c_str();
-  if (Card_IsOnHold(card)) {
-    AlertListStringParams(list, kCardOnHold, name.c_str(), "", "", "");
-    return false;
-  }
-  const double excess = GetPreferenceFlag(kPrefCheckCredit) != 0 ? Card_CreditExcess(card) : 0;
-  if (excess <= 0) return true;
-  const std::string limit = Money(Card_GetDouble(card, card::kCreditLimit)).c_str();
-  return AskQuestion(name.c_str(), limit.c_str(), Money(excess).c_str(), "", list, kOverCreditLimit, 0, 0, false);
+  if (!Card_IsOnHold(card)) return true;
+  AlertListStringParams(SalesWindow_TextList(side_), kCardOnHold, Card_GetName(card).c_str(), "", "", "");
+  return false;
 }
 
 // The card brings its terms, tax codes, discount and prices; a new card
@@ -1149,9 +1146,11 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
 
 // --- Recording, cancelling, closing --------------------------------------------------------
 
-// Records a new transaction from a copy without its unused lines; a
-// refusal or a failure leaves the window's document and every line as
-// they were and puts the editor back where it was.
+// Records the transaction, new or over the stored one it was opened on,
+// from a copy without its unused lines, through the checks before
+// recording; a refusal or a failure leaves the window's document and every
+// line as they were and puts the editor back where it was. A new one
+// leaves the window empty for the next; a changed one closes it.
 bool SalesWindow::Record() {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
@@ -1165,7 +1164,7 @@ bool SalesWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   };
-  if (s.recordMode != kRecordModeNew) {
+  if (s.recordMode == kRecordModeFixed || (s.recordMode == kRecordModeChangeable && !s.changed)) {
     Cancel();
     return true;
   }
@@ -1181,12 +1180,23 @@ bool SalesWindow::Record() {
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalesDocument_RecalcTotals(&copy);
+  RecordCheckOptions options;
+  options.storedId = s.recordMode == kRecordModeChangeable ? s.recordId : 0;
+  options.currency = &s.currency;
+  options.severalLocations = severalLocations_;
+  options.recordMode = s.recordMode;
   std::int32_t id = 0;
-  const std::int32_t result = SalePurchase_Record(&copy, s.currency, &id);
+  const std::int32_t result = SalePurchase_CheckAndRecord(&copy, s.currency, options, &id);
+  if (result == kRecordNotChecked) return stop(0);
   if (result == kRecordRefused) return stop(kRecordingRefused);
   if (result != kRecorded) return stop(kRecordingFailed);
   s.lastDate = copy.header.Date;
   s.lastYearEndFlag = copy.header.YearEndAdjustment;
+  if (options.storedId != 0) {
+    s.changed = false;
+    Cancel();
+    return true;
+  }
   ShowNew();
   return true;
 }
@@ -1222,6 +1232,29 @@ bool SalesWindow::LinesReadyToRecord() {
   }
   return true;
 }
+
+// The Edit menu's delete command offers itself while a stored transaction
+// that may change is shown; deleting takes back all it recorded.
+std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(State().recordMode == kRecordModeChangeable, SalesWindow_TextList(side_), kDeleteMenuText,
+                           text);
+}
+
+bool SalesWindow::DeleteShown() {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeChangeable) return false;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (!SalePurchase_RecordDeletion(s.recordId)) {
+    ProgramFailureFlag = 0;
+    return false;
+  }
+  s.changed = false;
+  Cancel();
+  return true;
+}
+
+std::int32_t SalesWindow::Revert() { return DeleteShown() ? 1 : 0; }
 
 void SalesWindow::Cancel() {
   CommitCurrentField(0);

@@ -9,12 +9,14 @@
 // code (226) and tax (231), total (232), paid today (229), balance due
 // (233). Money moves only through the line changes of sales_lines.h.
 //
-// Buttons: 10 records a new order, invoice or bill, 60 saves a quote, 20
-// closes a stored transaction, 11 cancels, 7 chooses the layout; check box
-// 12 enters amounts with their tax. A new
-// transaction is recorded through SalePurchase_Record; a refusal or a
-// failure keeps every line. A stored transaction opens from its record id
-// to be looked at.
+// Buttons: 10 records an order, invoice or bill, 60 saves a quote, 20
+// closes a stored transaction that cannot change, 11 cancels, 7 chooses
+// the layout; check box 12 enters amounts with their tax. A transaction is
+// recorded through SalePurchase_CheckAndRecord (the checks before
+// recording, the credit limit, the payment with it); a refusal or a
+// failure keeps every line. A stored transaction opens from its record id:
+// changeable where the change rules allow, it records over itself and the
+// Edit menu deletes it; otherwise it is shown only.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +84,8 @@ class SalesWindow : public WindowController {
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -91,6 +95,8 @@ class SalesWindow : public WindowController {
   // choices and the taxable marks as their clicks make them.
   bool Record();
   void Cancel();
+  // The Edit menu's delete command: deletes the stored transaction shown.
+  bool DeleteShown();
   void ChooseLayout(std::int32_t layout);
   void ChooseStage(std::int32_t stage);
   void ToggleLineTaxable(std::int32_t line);

@@ -14,6 +14,7 @@
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
@@ -23,6 +24,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
@@ -227,9 +229,73 @@ class SalesWindowTest : public ledgertest::ChartTest {
     return ids;
   }
 
+  // An inventoried item bought and sold by the unit, with its own asset
+  // and cost-of-sales accounts; the cards buy and sell in the item layout.
+  std::int32_t MakeStockItem() {
+    EXPECT_TRUE(BeginUpdate());
+    stockAsset_ = Make(0, 1300, false);
+    costOfSales_ = Make(5, 5100, false);
+    std::int32_t location = 0;
+    NewRecord(kRecordTypeLocation, 1, &location);  // the one location stock is kept at
+    std::int32_t item = 0;
+    NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", "W-2");
+    std::snprintf(reinterpret_cast<char*>(r + item::kName), item::kTextLength, "%s", "Gear");
+    for (int flag : {item::kInventoried, item::kSold, item::kBought, item::kItemsPerSellingUnit,
+                     item::kItemsPerBuyingUnit}) {
+      PutField<std::int16_t>(r, flag, 1);
+    }
+    PutField<std::int32_t>(r, item::kAssetAccount, stockAsset_);
+    PutField<std::int32_t>(r, item::kCostAccount, costOfSales_);
+    PutField<std::int32_t>(r, item::kIncomeAccount, income_);
+    MarkRecordChanged(item::kFieldWhole, item);
+    ReleaseRecord(kRecordTypeItem, item);
+    for (std::int32_t card : {customer_, vendor_}) {
+      PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kSize), card::kLayout, kLayoutItem);
+      ReleaseRecord(kRecordTypeCard, card);
+    }
+    EndUpdate();
+    return item;
+  }
+  // A line typed as quantity, the item chosen from its lookup list, and
+  // the price.
+  void TypeItemLine(SalesWindow* w, std::int32_t line, const char* quantity, std::int32_t item, const char* price) {
+    ASSERT_TRUE(w->EditCell(line, kSalesColumnQuantity));
+    TypeAndTab(quantity);
+    ASSERT_TRUE(w->EditCell(line, kSalesColumnItem));
+    SetHandedLookupRecord(item);
+    TypeAndTab("W-2");
+    ASSERT_TRUE(w->EditCell(line, kSalesColumnPrice));
+    TypeAndTab(price);
+  }
+  // Records a sale or purchase of one item line typed in a new window.
+  void RecordItemDocument(std::int32_t kind, std::int32_t item, const char* quantity, const char* price) {
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
+    ASSERT_EQ(SalesWindow_State(SalesWindow_SideOfKind(kind)).layout, kLayoutItem);
+    TypeItemLine(w, 0, quantity, item, price);
+    ClickButton(10);
+  }
+  static double OnHand(std::int32_t item) {
+    const double n = GetField<double>(UseRecordAtLeast(kRecordTypeItem, item, item::kSize), item::kOnHand);
+    ReleaseRecord(kRecordTypeItem, item);
+    return n;
+  }
+  // The stored transaction opened in its window, as a lookup opens it.
+  SalesWindow* OpenStored(std::int32_t kind, std::int32_t id) {
+    kind_ = kind;
+    PostRegistryCommand(kind, id);
+    Settle();
+    Focus();
+    return dynamic_cast<SalesWindow*>(GetKindController(kind));
+  }
+
   std::int32_t kind_ = kSalesWindowKind;
   std::int32_t bank_ = 0, receivables_ = 0, payables_ = 0, taxCollected_ = 0, taxPaid_ = 0, income_ = 0;
   std::int32_t freightIncome_ = 0, expense_ = 0, gst_ = 0, customer_ = 0, vendor_ = 0;
+  std::int32_t stockAsset_ = 0, costOfSales_ = 0;
 };
 
 TEST_F(SalesWindowTest, ATypedServiceInvoiceStoresWhatRecordingTheSameDocumentStores) {
@@ -319,6 +385,8 @@ TEST_F(SalesWindowTest, ABillTypedInThePurchasesWindowPostsItsExpenseFreightAndP
   }
   EXPECT_DOUBLE_EQ(Shown(1).header.TaxTotal, -5);
   EXPECT_DOUBLE_EQ(Shown(1).header.BalanceDue, -40);
+  // Enter takes the cheque the payment with the bill writes.
+  win::headless::InjectChar('\r', 300);
   ClickButton(10);
   EXPECT_TRUE(Alerts().empty());
   ASSERT_EQ(Documents().size(), 1u);
@@ -342,6 +410,7 @@ TEST_F(SalesWindowTest, ADiscountOf100IsAcceptedAndAboveItRefused) {
   std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", "W-1");
   std::snprintf(reinterpret_cast<char*>(r + item::kName), item::kTextLength, "%s", "Widget");
   PutField<std::int16_t>(r, item::kSold, 1);
+  PutField<std::int32_t>(r, item::kIncomeAccount, income_);
   ReleaseRecord(kRecordTypeItem, item);
   std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
   PutField<std::int16_t>(c, card::kLayout, kLayoutItem);  // the customer buys items
@@ -533,3 +602,74 @@ TEST_F(SalesWindowTest, TaxInclusiveEntryShowsTheOtherFiguresAndTakesTaxOutOfTyp
 }
 
 }  // namespace
+
+TEST_F(SalesWindowTest, AnItemInvoiceTypedInTheWindowMovesStockAndCostOfSales) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_DOUBLE_EQ(OnHand(item), 10);
+  RecordItemDocument(kSalesWindowKind, item, "4", "12");
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 2u);
+  EXPECT_DOUBLE_EQ(OnHand(item), 6);
+  const std::map<std::int32_t, long> j = Journal();
+  EXPECT_EQ(j.at(costOfSales_), 2000) << "4 at the average cost of 5";
+  EXPECT_EQ(j.at(stockAsset_), 5000 - 2000);
+  EXPECT_EQ(j.at(income_), -4800);
+
+  // Selling more than is in stock is refused by the inventory projection
+  // before recording: nothing is written and every line stays.
+  const std::int32_t counter = GetSalePurchaseCounter(0);
+  Alerts().clear();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "7", item, "12");
+  ClickButton(10);
+  EXPECT_EQ(Documents().size(), 2u);
+  EXPECT_EQ(GetSalePurchaseCounter(0), counter) << "no number is used";
+  EXPECT_DOUBLE_EQ(OnHand(item), 6);
+  ASSERT_FALSE(Shown(0).lines.empty());
+  EXPECT_EQ(Shown(0).lines[0].ItemId, item);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 7);
+}
+
+TEST_F(SalesWindowTest, AStoredSaleChangesAndIsDeletedOnlyWhereChangesAreAllowed) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  RecordItemDocument(kSalesWindowKind, item, "4", "12");
+  ASSERT_EQ(Documents().size(), 2u);
+  const std::int32_t sale = Documents()[1];
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  SalesWindow* w = OpenStored(kSalesWindowKind, sale);
+  EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
+  EXPECT_FALSE(w->EditCell(0, kSalesColumnQuantity)) << "shown only";
+  EXPECT_FALSE(w->DeleteShown());
+  EXPECT_EQ(Documents().size(), 2u);
+  w->Cancel();
+  Settle();
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  w = OpenStored(kSalesWindowKind, sale);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));
+  TypeAndTab("3");
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_EQ(Documents(), (std::vector<std::int32_t>{Documents()[0], sale})) << "recorded over itself";
+  EXPECT_DOUBLE_EQ(OnHand(item), 7);
+  EXPECT_EQ(Journal().at(costOfSales_), 1500);
+  EXPECT_EQ(Journal().at(income_), -3600);
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "the window closes";
+
+  w = OpenStored(kSalesWindowKind, sale);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 3);
+  EXPECT_TRUE(w->DeleteShown());
+  Settle();
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_DOUBLE_EQ(OnHand(item), 10);
+  EXPECT_EQ(Journal()[costOfSales_], 0);
+  EXPECT_EQ(Journal()[income_], 0);
+}
