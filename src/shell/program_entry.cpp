@@ -46,6 +46,7 @@
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
 #include "ledger/category_windows.h"
+#include "ledger/locations_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
 #include "ledger/category_controls.h"
@@ -336,6 +337,7 @@ void InitApplication() {
   RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
+  RegisterLocationWindowClasses();
   RegisterJobsListProcedures();
   RegisterJobWindowProcedures();
   RegisterJobAccountsProcedures();
