@@ -16,6 +16,7 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
@@ -40,6 +41,7 @@ constexpr std::int16_t kSearchByNames = 16551;
 constexpr std::int16_t kListTexts = 2330;
 constexpr std::int16_t kCountItem = 4;
 constexpr std::int16_t kSelectFirstItem = 5;
+constexpr std::int16_t kDeleteItem = 6;
 constexpr std::int16_t kLocationGone = 14;
 constexpr std::int16_t kDefaultsTexts = 16601;
 constexpr std::int16_t kPrimaryItem = 2;
@@ -110,6 +112,10 @@ bool LocationsListWindow::DeleteSelected() {
   if (!deleted) ReportError(location);
   Rebuild();
   return deleted;
+}
+
+std::int32_t LocationsListWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(SelectedRecord() != 0, kListTexts, kDeleteItem, text);
 }
 
 std::int32_t LocationsListWindow::Revert() {
@@ -185,6 +191,8 @@ void LocationWindow::ShowLocation(std::int32_t id) {
   CommitCurrentField(0);
   shown_ = LocationExists(id) ? id : 0;
   ApplyFieldStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   BeginEditField(kCodeField);
 }
 
@@ -286,6 +294,8 @@ bool LocationWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (stored) {
       shown_ = location.id;
       ApplyFieldStates();
+      sys::CString eraseText;
+      SetEraseItemText(eraseText);
     }
   } else if (shown_ == 0 || !LocationExists(shown_)) {
     return false;
@@ -313,6 +323,10 @@ bool LocationWindow::DeleteShown() {
   shown_ = 0;
   PostAppEvent(kCloseKindQueue, kLocationWindowKind);
   return true;
+}
+
+std::int32_t LocationWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(shown_ != 0, kListTexts, kDeleteItem, text);
 }
 
 std::int32_t LocationWindow::Revert() { return DeleteShown() ? 1 : 0; }

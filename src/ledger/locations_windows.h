@@ -42,6 +42,7 @@ class LocationsListWindow : public SearchListWindow {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }
   ColumnRange SelectionBand() override { return {1, LastColumn()}; }
+  std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t WantsActivateNotice() override { return 1; }
   void OnActivateNotice() override { Rebuild(); }
@@ -78,6 +79,7 @@ class LocationWindow : public WindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   void ShowLocation(std::int32_t id);
   // Commits a field's text as the field edit would; false when refused

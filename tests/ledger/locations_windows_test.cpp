@@ -211,12 +211,15 @@ TEST_F(LocationWindowsTest, TheSearchKeepsLocationsWhoseCodeOrNameHoldsTheText) 
   EXPECT_EQ(Listed().size(), 3u) << "every location again";
 }
 
-TEST_F(LocationWindowsTest, DeletingFromTheListRefusesThePrimaryLocation) {
+TEST_F(LocationWindowsTest, DeletingFromTheListsEditMenuRefusesThePrimaryLocation) {
   const std::int32_t primary = NewLocation("MAIN", "Main Store");
   const std::int32_t back = NewLocation("BACK", "Back Room");
   LocationsListWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->SelectRecord(primary));
+  sys::CString text;
+  EXPECT_EQ(list->SetEraseItemText(text), 1) << "the Edit menu offers the delete";
+  EXPECT_STREQ(text.c_str(), "Delete Location");
   EXPECT_FALSE(list->DeleteSelected());
   EXPECT_EQ(alerts.size(), 1u) << "the refusal is shown";
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{back, primary})) << "the row stays";
