@@ -43,6 +43,8 @@ constexpr std::int16_t kCountItem = 4;
 constexpr std::int16_t kSelectFirstItem = 5;
 constexpr std::int16_t kDeleteItem = 6;
 constexpr std::int16_t kLocationGone = 14;
+constexpr std::int16_t kExclusion1Notice = 28;
+constexpr std::int32_t kNotesLines = 12;
 constexpr std::int16_t kDefaultsTexts = 16601;
 constexpr std::int16_t kPrimaryItem = 2;
 constexpr std::size_t kMaxCode = 10;
@@ -206,6 +208,12 @@ void LocationWindow::ApplyFieldStates() {
     if (id != kCodeField) enabled = enabled && shown_ != 0;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
+  if (win::HWND box = FindChildWindowById(kExclusion1Box, CurrentWindow)) {
+    LocationObject location;
+    LocationObject_Construct(location, shown_);
+    win::EnableWindow(box, shown_ != 0 ? 1 : 0);
+    win::SendMessage(box, win::BM_SETCHECK, LocationObject_GetExclusion1(location) ? 1 : 0, 0);
+  }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
@@ -223,6 +231,7 @@ sys::CString LocationWindow::FieldText(std::int32_t id) {
   if (id >= kFirstLineField && id <= kLastLineField) {
     return LocationObject_GetDetailsLine(location, static_cast<std::int16_t>(id - kFirstLineField + 1)).c_str();
   }
+  if (id == kNotesField) return LocationObject_GetNotes(location).c_str();
   if (id == kPrimaryField && shown_ == 1) return GetIndString(kDefaultsTexts, kPrimaryItem).c_str();
   return {};
 }
@@ -265,6 +274,7 @@ std::int32_t LocationWindow::OnFieldEditBegin(sys::CString& text) {
   if (id == kCodeField) AllowTextKeys(kMaxCode);
   else if (id == kNameField) AllowTextKeys(kMaxName);
   else if (id >= kFirstLineField && id <= kLastLineField) AllowTextKeys(kLineWidths[id - kFirstLineField]);
+  else if (id == kNotesField) AllowMultilineTextKeys(kNotesLines);
   return WindowController::OnFieldEditBegin(text);
 }
 
@@ -305,6 +315,8 @@ bool LocationWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     stored = LocationObject_SetName(location, text);
   } else if (id >= kFirstLineField && id <= kLastLineField) {
     stored = LocationObject_SetDetailsLine(location, static_cast<std::int16_t>(id - kFirstLineField + 1), text);
+  } else if (id == kNotesField) {
+    stored = LocationObject_SetNotes(location, typed.c_str());
   }
   if (!stored) ReportError(location);
   return stored;
@@ -331,7 +343,23 @@ std::int32_t LocationWindow::SetEraseItemText(sys::CString& text) {
 
 std::int32_t LocationWindow::Revert() { return DeleteShown() ? 1 : 0; }
 
+bool LocationWindow::ToggleExclusion1() {
+  if (shown_ == 0 || !LocationExists(shown_)) return false;
+  CommitCurrentField(0);
+  LocationObject location;
+  LocationObject_Construct(location, shown_);
+  const bool on = !LocationObject_GetExclusion1(location);
+  if (!LocationObject_SetExclusion1(location, on)) return false;
+  ApplyFieldStates();
+  if (on) AlertFromStringList(kLocationTexts, kExclusion1Notice);
+  return true;
+}
+
 std::int32_t LocationWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kExclusion1Box) {
+    ToggleExclusion1();
+    return 1;
+  }
   if (GetControlId(control) == kNewButtonId) {
     ShowLocation(0);
     return 1;

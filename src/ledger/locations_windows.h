@@ -6,7 +6,8 @@
 // and the Edit menu's delete item deletes the selected location after its
 // checks. The details window creates a location when a code is committed
 // in a blank window, and stores every other committed field at once; the
-// name and address lines wait until the location exists.
+// name, address lines, notes and the box that keeps the location out of
+// the transactions' location lists wait until the location exists.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +68,11 @@ class LocationWindow : public WindowController {
   static constexpr std::int32_t kNameField = 2;
   static constexpr std::int32_t kFirstLineField = 3;
   static constexpr std::int32_t kLastLineField = 9;
+  static constexpr std::int32_t kNotesField = 10;
   static constexpr std::int32_t kPrimaryField = 11;
+  static constexpr std::int32_t kExclusion1Box = 104;
 
-  LocationWindow() : WindowController(kLocationWindowKind, kCodeField, kLastLineField, 13) {}
+  LocationWindow() : WindowController(kLocationWindowKind, kCodeField, kNotesField, 13) {}
   std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
   // Above 0 the location to show; 0 a blank window for a new one.
   std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
@@ -86,6 +89,9 @@ class LocationWindow : public WindowController {
   // (the refusal's message shown).
   bool StoreField(std::int32_t fieldId, const sys::CString& text);
   bool DeleteShown();
+  // Turns exclusion flag 1 of the shown location over; turned on, it says
+  // what that means.
+  bool ToggleExclusion1();
   std::int32_t Shown() const { return shown_; }
 
  private:

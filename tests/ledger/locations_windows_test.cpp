@@ -173,6 +173,20 @@ TEST_F(LocationWindowsTest, ASecondLocationIsAddedFromTheListsNew) {
   EXPECT_STREQ(Location_GetName(back).c_str(), "Back Room");
   EXPECT_EQ(LineOf(back, 1), "12 Dock Road");
   EXPECT_EQ(LineOf(back, 2), "Springfield");
+  Type(LocationWindow::kNotesField, "Side door");
+  LocationObject location;
+  LocationObject_Construct(location, back);
+  EXPECT_EQ(LocationObject_GetNotes(location), "Side door");
+
+  // The box that leaves the location out of the transactions' lists says
+  // what it means when turned on, and only then.
+  const std::size_t shown = alerts.size();
+  Click(LocationWindow::kExclusion1Box, kLocationWindowKind);
+  EXPECT_TRUE(LocationObject_GetExclusion1(location));
+  EXPECT_EQ(alerts.size(), shown + 1);
+  Click(LocationWindow::kExclusion1Box, kLocationWindowKind);
+  EXPECT_FALSE(LocationObject_GetExclusion1(location));
+  EXPECT_EQ(alerts.size(), shown + 1);
   Picture("location_details.png", kLocationWindowKind);
 
   MainLoopSettle();
