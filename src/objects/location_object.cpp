@@ -21,6 +21,11 @@ namespace {
 constexpr std::int32_t kPrimaryLocation = 1;
 constexpr std::size_t kCodeCharacters = 10;
 constexpr int kDetailsText = 58;
+constexpr int kFlags = 62;
+constexpr int kNotesText = 66;
+constexpr std::uint32_t kExclusion1 = 1;
+constexpr std::int32_t kFieldExclusion1 = 21537;
+constexpr std::int32_t kFieldNotesText = 21539;
 constexpr int kRecordSize = 70;
 constexpr std::int16_t kDefaultName = 13;
 constexpr std::int32_t kFieldWhole = 21525;
@@ -74,6 +79,35 @@ void ClearItemDefaults(std::int32_t location) {
   }
 }
 
+// Line n of the text record the location names at the offset.
+std::string ReadLine(std::int32_t id, int textOffset, std::int16_t line) {
+  const std::uint8_t* r = UseLocation(id);
+  if (r == nullptr) return {};
+  const std::int32_t textId = GetField<std::int32_t>(r, textOffset);
+  ReleaseRecord(kRecordTypeLocation, id);
+  return textId != 0 ? std::string(GetType2Text(line, textId).c_str()) : std::string();
+}
+
+// Writes line n of the text record named at the offset (made when there is
+// none); the text id's field is textField, the line's textField + n.
+bool StoreLine(std::int32_t id, int textOffset, std::int32_t textField, std::int16_t line, const std::string& text) {
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseLocation(id);
+  if (r != nullptr) {
+    const std::int32_t before = GetField<std::int32_t>(r, textOffset);
+    const std::int32_t after = SetType2Text(line, kRecordTypeLocation, id, before, text.c_str());
+    if (after != before) {
+      PutField<std::int32_t>(r, textOffset, after);
+      MarkRecordChanged(textField, id);
+    }
+    MarkRecordChanged(textField + line, id);
+    ReleaseRecord(kRecordTypeLocation, id);
+    AnnounceChange();
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
 }  // namespace
 
 void LocationObject_Construct(LocationObject& location, std::int32_t id) {
@@ -85,11 +119,7 @@ std::string LocationObject_GetCode(const LocationObject& location) { return Loca
 std::string LocationObject_GetName(const LocationObject& location) { return Location_GetName(location.id).c_str(); }
 
 std::string LocationObject_GetDetailsLine(const LocationObject& location, std::int16_t line) {
-  const std::uint8_t* r = UseLocation(location.id);
-  if (r == nullptr) return {};
-  const std::int32_t textId = GetField<std::int32_t>(r, kDetailsText);
-  ReleaseRecord(kRecordTypeLocation, location.id);
-  return textId != 0 ? std::string(GetType2Text(line, textId).c_str()) : std::string();
+  return ReadLine(location.id, kDetailsText, line);
 }
 
 std::int32_t Location_FindByCode(const std::string& code) {
@@ -157,18 +187,39 @@ bool LocationObject_SetName(LocationObject& location, const std::string& name) {
 bool LocationObject_SetDetailsLine(LocationObject& location, std::int16_t line, const std::string& text) {
   if (line < 1 || line > 7) return false;
   if (LocationObject_GetDetailsLine(location, line) == text) return true;
+  return StoreLine(location.id, kDetailsText, kFieldDetailsText, line, text);
+}
+
+std::string LocationObject_GetNotes(const LocationObject& location) { return ReadLine(location.id, kNotesText, 1); }
+
+bool LocationObject_SetNotes(LocationObject& location, const std::string& text) {
+  if (LocationObject_GetNotes(location) == text) return true;
+  return StoreLine(location.id, kNotesText, kFieldNotesText, 1, text);
+}
+
+bool LocationObject_GetExclusion1(const LocationObject& location) {
+  const std::uint8_t* r = UseLocation(location.id);
+  if (r == nullptr) return false;
+  const bool on = (GetField<std::uint32_t>(r, kFlags) & kExclusion1) != 0;
+  ReleaseRecord(kRecordTypeLocation, location.id);
+  return on;
+}
+
+bool LocationObject_SetExclusion1(LocationObject& location, bool on) {
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseLocation(location.id);
   if (r != nullptr) {
-    const std::int32_t before = GetField<std::int32_t>(r, kDetailsText);
-    const std::int32_t after = SetType2Text(line, kRecordTypeLocation, location.id, before, text.c_str());
-    if (after != before) {
-      PutField<std::int32_t>(r, kDetailsText, after);
-      MarkRecordChanged(kFieldDetailsText, location.id);
+    const std::uint32_t flags = GetField<std::uint32_t>(r, kFlags);
+    const std::uint32_t wanted = on ? flags | kExclusion1 : flags & ~kExclusion1;
+    if (wanted != flags) {
+      PutField<std::uint32_t>(r, kFlags, wanted);
+      MarkRecordChanged(kFieldExclusion1, location.id);
     }
-    MarkRecordChanged(kFieldDetailsText + line, location.id);
     ReleaseRecord(kRecordTypeLocation, location.id);
-    AnnounceChange();
+    if (wanted != flags) {
+      NotifyCheckWindow(234, nullptr);
+      AnnounceChange();
+    }
   }
   EndUpdate();
   return r != nullptr;
@@ -212,6 +263,7 @@ bool LocationObject_DeleteLocation(LocationObject& location) {
   if (location.error == kLocationNoError) {
     const std::uint8_t* r = UseLocation(location.id);
     const std::int32_t textId = r != nullptr ? GetField<std::int32_t>(r, kDetailsText) : 0;
+    const std::int32_t notesId = r != nullptr ? GetField<std::int32_t>(r, kNotesText) : 0;
     if (r != nullptr) ReleaseRecord(kRecordTypeLocation, location.id);
     DeleteRecord(kRecordTypeLocation, location.id);
     std::uint8_t prefix[4];
@@ -224,6 +276,7 @@ bool LocationObject_DeleteLocation(LocationObject& location) {
     }
     ClearItemDefaults(location.id);
     if (textId != 0) DeleteRecord(2, textId);
+    if (notesId != 0) DeleteRecord(2, notesId);
     NotifyListUpdate(43, nullptr, false);
     for (const std::int16_t kind : {234, 38, 36, 35, 26, 27}) NotifyCheckWindow(kind, nullptr);
     AnnounceChange();

@@ -1,7 +1,7 @@
 // The location record object: the checks, creation, changes and deletion
 // of a stock location (record type 41, kind 49), with its code (at most 10
-// characters, unique), name, details text (seven lines of its text record)
-// and two exclusion flags. A failure leaves its error number in the object;
+// characters, unique), name, details text (seven lines of its text record),
+// notes and two exclusion flags. A failure leaves its error number in the object;
 // the message is item n of string list 16600. Location 1 is the primary
 // location, made with the company file, and is never deleted.
 #pragma once
@@ -36,6 +36,12 @@ void LocationObject_Construct(LocationObject& location, std::int32_t id);
 std::string LocationObject_GetCode(const LocationObject& location);
 std::string LocationObject_GetName(const LocationObject& location);
 std::string LocationObject_GetDetailsLine(const LocationObject& location, std::int16_t line);
+std::string LocationObject_GetNotes(const LocationObject& location);
+bool LocationObject_SetNotes(LocationObject& location, const std::string& text);
+// Exclusion flag 1 leaves the location out of the look-up lists of locations
+// that transactions choose from.
+bool LocationObject_GetExclusion1(const LocationObject& location);
+bool LocationObject_SetExclusion1(LocationObject& location, bool on);
 // The error of the code for this location: 0, 24, 25 or 26.
 std::int32_t LocationObject_CheckCode(const LocationObject& location, const std::string& code);
 // Creates the location with the code (and the default name); false with

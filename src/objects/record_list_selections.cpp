@@ -116,6 +116,18 @@ void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter f
   list.count = static_cast<std::int32_t>(end - list.block);
 }
 std::int32_t combineCardsKept = 0;
+LocationsListFilter locationsListFilter = nullptr;
+
+// Every location in code order; the locations list's search keeps those
+// that pass it.
+void AppendSearchedLocations(std::int16_t n) {
+  AppendLocations(n, false, false);
+  if (locationsListFilter == nullptr) return;
+  IntArray& list = RecordListArray(n);
+  const std::int32_t* end = std::remove_if(list.block, list.block + list.count,
+                                           [](std::int32_t id) { return !locationsListFilter(id); });
+  list.count = static_cast<std::int32_t>(end - list.block);
+}
 std::int32_t itemOfList313 = 0;
 
 // The quantity records of an item on index 2 (item, location), each
@@ -227,7 +239,7 @@ constexpr CaseRange kSelectionCases[] = {
        AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
                           2, true, false);
      }},
-    {328, 328, [](std::int16_t n) { AppendLocations(n, false, false); }},
+    {328, 328, AppendSearchedLocations},
     {329, 329, [](std::int16_t n) { AppendCardsExceptKind17(n, CardOrder(), false); }},
     {330, 330, AppendPayrollCategoriesForList330},
 };
@@ -240,6 +252,8 @@ void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter) {
   itemsListTab = tab >= 0 && tab <= 3 ? tab : 0;
   itemsListFilter = filter;
 }
+
+void SetLocationsListFilter(LocationsListFilter filter) { locationsListFilter = filter; }
 
 void InstallSelectionListCases() {
   for (const CaseRange& range : kSelectionCases) {

@@ -21,6 +21,10 @@ void InstallSelectionListCases();
 using ItemsListFilter = bool (*)(std::int32_t item);
 void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter);
 
+// The search the locations list's list 328 keeps to (none: every location).
+using LocationsListFilter = bool (*)(std::int32_t location);
+void SetLocationsListFilter(LocationsListFilter filter);
+
 // The card to keep of the open combine cards window (0 when it is closed):
 // lists 306 (active) and 307 (all) hold the cards it may be combined with.
 void SetCombineCardsKeptCard(std::int32_t card);

@@ -20,6 +20,7 @@
 #include "data/updates.h"
 #include "ledger/item_editing.h"
 #include "ledger/items_list_window.h"
+#include "ledger/locations_windows.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
@@ -122,6 +123,7 @@ void ResetSessionGlobals() {
   CompanyFile.userId = 0;
   ItemWindow_ResetState();
   ItemsList_ResetSearch();
+  LocationsList_ResetSearch();
 }
 
 void CloseCompanyFileCommand() {

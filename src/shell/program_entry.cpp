@@ -55,6 +55,7 @@
 #include "ledger/set_item_prices_window.h"
 #include "ledger/transfer_inventory_window.h"
 #include "ledger/category_windows.h"
+#include "ledger/locations_windows.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
 #include "ledger/category_controls.h"
@@ -358,6 +359,7 @@ void InitApplication() {
   RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
+  RegisterLocationWindowClasses();
   RegisterJobsListProcedures();
   RegisterJobWindowProcedures();
   RegisterJobAccountsProcedures();

@@ -126,5 +126,20 @@ TEST_F(LocationObjectTest, DetailsLinesAreKeptInTheTextRecord) {
   EXPECT_FALSE(LocationObject_SetDetailsLine(location, 8, "x"));
 }
 
+// The notes live in a text record of their own beside the details, and a
+// deletion takes both.
+TEST_F(LocationObjectTest, NotesAreKeptApartFromTheDetailsAndGoWithTheLocation) {
+  Create("Primary");
+  LocationObject location;
+  LocationObject_Construct(location, Create("Back"));
+  ASSERT_TRUE(LocationObject_SetDetailsLine(location, 1, "12 Dock Road"));
+  ASSERT_TRUE(LocationObject_SetNotes(location, "Open weekdays\nKey at the front desk"));
+  EXPECT_EQ(LocationObject_GetNotes(location), "Open weekdays\nKey at the front desk");
+  EXPECT_EQ(LocationObject_GetDetailsLine(location, 1), "12 Dock Road");
+  EXPECT_EQ(GetRecordCount(2), 2);
+  ASSERT_TRUE(LocationObject_DeleteLocation(location)) << location.error;
+  EXPECT_EQ(GetRecordCount(2), 0) << "no text record is left behind";
+}
+
 }  // namespace
 }  // namespace objectstest
