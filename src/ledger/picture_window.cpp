@@ -103,9 +103,9 @@ std::int32_t PictureWindow::OnItemHit(win::HWND control) {
     case kRemoveButton: Remove(); return 1;
     case kChooseButton: {
       ProgramFailureFlag = 0;
-      FileSpec spec;
-      ShowOpenFileDialog(kOpenTitle, &spec, kImageFilters, 0);
-      if (ProgramFailureFlag == 0 && !spec.GetPath().IsEmpty()) ChooseFile(spec.GetPath().c_str());
+      FileSpec chosen;
+      ShowOpenFileDialog(kOpenTitle, &chosen, kImageFilters, 0);
+      if (ProgramFailureFlag == 0 && !chosen.GetPath().IsEmpty()) ChooseFile(chosen.GetPath().c_str());
       ProgramFailureFlag = 0;
       return 1;
     }
