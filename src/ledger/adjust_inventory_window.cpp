@@ -42,7 +42,6 @@ namespace {
 
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kAlignField = 106;
-constexpr std::int16_t kItemLookupList = 4;
 constexpr std::int16_t kLocationLookupList = 302;
 constexpr std::int16_t kDateCheck = 24;
 constexpr std::int16_t kColumnLinesOneLocation = 1621;
@@ -420,7 +419,7 @@ std::int32_t AdjustInventoryWindow::OnFieldEditBegin(sys::CString& text) {
       currentLine_ = line;
       switch ((id - kGridFirstCellId) % kAdjustColumns) {
         case kAdjustColumnItem:
-        case kAdjustColumnItemWithLocation: ItemField_Handle(1, l->item, kItemLookupList, &out); break;
+        case kAdjustColumnItemWithLocation: ItemField_Handle(1, l->item, kInventoriedItemsLookupList, &out); break;
         case kAdjustColumnLocation: LocationField_Handle(1, l->location, kLocationLookupList, &out, l->item); break;
         case kAdjustColumnQuantity:
           AllowNumberKeys(kQuantityKeys, 3, true);
@@ -492,7 +491,7 @@ void AdjustInventoryWindow::CommitCell(std::int32_t line, std::int32_t column) {
   switch (column) {
     case kAdjustColumnItem:
     case kAdjustColumnItemWithLocation:
-      ItemField_Handle(0, l->item, kItemLookupList, &out);
+      ItemField_Handle(0, l->item, kInventoriedItemsLookupList, &out);
       if (ProgramFailureFlag != 0 || out == l->item) return;
       if (out != 0 && Item_IsInventoried(out) == 0) {
         ShowLookupListInstead();

@@ -39,7 +39,6 @@ constexpr std::int32_t kItemColumn = 0;
 constexpr std::int32_t kNameColumn = 1;
 constexpr std::int32_t kQuantityColumn = 2;
 constexpr std::int32_t kArrowColumn = 3;
-constexpr std::int16_t kItemLookupList = 4;
 constexpr std::int16_t kRecipeTexts = 1680;
 constexpr std::int16_t kMadeTextItem = 2;
 constexpr std::int16_t kUnitsItem = 3;
@@ -225,7 +224,7 @@ std::int32_t BuildComponentsWindow::OnFieldEditBegin(sys::CString& text) {
     current_ = entry;
     const std::int32_t column = (id - kGridFirstCellId) % kRecipeColumns;
     if (column == kItemColumn) {
-      ItemField_Handle(1, entries_[entry].item, kItemLookupList, &out);
+      ItemField_Handle(1, entries_[entry].item, kInventoriedItemsLookupList, &out);
     } else if (column == kQuantityColumn) {
       AllowNumberKeys(kQuantityKeys, 3, false);
       EditString = Quantity(entries_[entry].quantity);
@@ -272,7 +271,7 @@ std::int32_t BuildComponentsWindow::OnFieldEditEnd(std::int32_t failed) {
     } else if (const std::int32_t entry = EntryOfCell(id); entry > 0) {
       if ((id - kGridFirstCellId) % kRecipeColumns == kItemColumn) {
         std::int32_t out = 0;
-        ItemField_Handle(0, entries_[entry].item, kItemLookupList, &out);
+        ItemField_Handle(0, entries_[entry].item, kInventoriedItemsLookupList, &out);
         if (ProgramFailureFlag == 0) CommitItem(entry, out);
       } else {
         entries_[entry].quantity = RoundToDecimals(3, ParseDouble(EditString.c_str(), 3));

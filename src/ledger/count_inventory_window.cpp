@@ -347,7 +347,7 @@ std::int32_t CountInventoryWindow::OnFieldEditBegin(sys::CString& text) {
     const CountInventorySelection& selection = CountSelection();
     std::int32_t out = 0;
     if (id == kCountItemsField) {
-      ItemField_Handle(1, selection.items.size() == 1 ? selection.items.front() : 0, kItemsList, &out);
+      ItemField_Handle(1, selection.items.size() == 1 ? selection.items.front() : 0, kInventoriedItemsLookupList, &out);
     } else {
       LocationField_Handle(1, selection.locations.size() == 1 ? selection.locations.front() : 0, kLocationsList, &out, 0);
     }
@@ -382,7 +382,7 @@ void CountInventoryWindow::CommitChoice(std::int32_t fieldId) {
     return;
   }
   std::int32_t out = 0;
-  if (fieldId == kCountItemsField) ItemField_Handle(0, 0, kItemsList, &out);
+  if (fieldId == kCountItemsField) ItemField_Handle(0, 0, kInventoriedItemsLookupList, &out);
   else LocationField_Handle(0, 0, kLocationsList, &out, 0);
   if (ProgramFailureFlag != 0 || out == 0) return;
   TakeChoices(fieldId, {out});

@@ -53,7 +53,6 @@ constexpr std::int16_t kDocumentTotalItem = 6;
 constexpr std::int32_t kFirstSummaryField = 26;
 constexpr std::int32_t kPayrollTabButton = 18;
 constexpr std::int16_t kCardLookupList = 177;
-constexpr std::int16_t kItemLookupList = 4;
 constexpr std::int16_t kSalesLookupList = 26;
 constexpr std::int16_t kPurchasesLookupList = 27;
 constexpr std::int16_t kPayrollLookupList = 70;
@@ -169,7 +168,7 @@ void FindTransactions_HandleRecordField(std::int32_t type, std::int32_t mode, st
   switch (type) {
     case kFindAccount: AccountField_Handle(mode, record, -1, out, "", false, false); break;
     case kFindCard: CardField_HandleNoNew(mode, record, kCardLookupList, out); break;
-    case kFindItem: ItemField_Handle(mode, record, kItemLookupList, out); break;
+    case kFindItem: ItemField_Handle(mode, record, kInventoriedItemsLookupList, out); break;
     case kFindSale: DocumentField_Handle(mode, record, kSalesLookupList, out); break;
     case kFindPurchase: DocumentField_Handle(mode, record, kPurchasesLookupList, out); break;
     case kFindCategory:

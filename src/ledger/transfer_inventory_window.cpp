@@ -46,7 +46,6 @@ namespace {
 constexpr std::int32_t kTransferWindowKind = kTransferKind;
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kAlignField = 107;
-constexpr std::int16_t kItemLookupList = 4;
 constexpr std::int16_t kLocationLookupList = 302;
 constexpr std::int16_t kDateCheck = 25;
 constexpr std::int16_t kColumnLinesSeveral = 1630;
@@ -477,7 +476,7 @@ std::int32_t TransferInventoryWindow::OnFieldEditBegin(sys::CString& text) {
       currentLine_ = line;
       switch (ColumnOf(id)) {
         case kTransferInventoryColumnItem:
-        case kTransferInventoryColumnItemWithLocation: ItemField_Handle(1, l->item, kItemLookupList, &out); break;
+        case kTransferInventoryColumnItemWithLocation: ItemField_Handle(1, l->item, kInventoriedItemsLookupList, &out); break;
         case kTransferInventoryColumnLocation:
           LocationField_Handle(1, l->location, kLocationLookupList, &out, l->item);
           break;
@@ -551,7 +550,7 @@ void TransferInventoryWindow::CommitCell(std::int32_t line, std::int32_t column)
   switch (column) {
     case kTransferInventoryColumnItem:
     case kTransferInventoryColumnItemWithLocation:
-      ItemField_Handle(0, l->item, kItemLookupList, &out);
+      ItemField_Handle(0, l->item, kInventoriedItemsLookupList, &out);
       if (ProgramFailureFlag != 0 || out == l->item) return;
       if (out != 0 && Item_IsInventoried(out) == 0) {
         ShowLookupListInstead();

@@ -66,6 +66,9 @@ void ListEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t
 void ListEntryField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void ListEntryField_HandleList284(std::int32_t mode, std::int32_t current, std::int32_t* out);
 
+// The lookup list of the inventoried items, which the inventory windows'
+// item fields look up in (by name, or by number as the preferences say).
+constexpr std::int16_t kInventoriedItemsLookupList = 8;
 void ItemField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool variant);
 void ItemField_Handle(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);
 void ItemField_HandleA(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out);

@@ -20,6 +20,8 @@
 #include "objects/display_names.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
@@ -216,6 +218,51 @@ TEST_F(AdjustInventoryWindowTest, ATypedAdjustmentRecordsWhatTheRecordingRecords
   EXPECT_EQ(ItemField(widget_, item::kOnHand), 0.0);
   EXPECT_EQ(ItemField(widget_, item::kValue), 0.0);
   EXPECT_EQ(Field<double>(writeOff_, account::kBalance), 25.0);
+}
+
+// An item name that several items share opens the lookup list of the
+// inventoried items, and the one chosen there comes back into the line.
+TEST_F(AdjustInventoryWindowTest, TheItemLookupListOffersTheInventoriedItems) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t second = MakeItem("W-2");
+  EndUpdate();
+  RegisterLookupListProcedures();
+  WindowProcRegistry_Construct();
+  InstallRecordListCases();
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+  };
+  SetAppEventEnvironment(environment);
+
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("");
+  TypeAndTab("Widget");
+  auto* lookup = FindWindowSlot(kLookupListKind) < 0
+                     ? nullptr
+                     : static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_NE(lookup, nullptr) << "a name two items share opens the lookup list";
+  for (int i = 0; i < 3 && lookup->SelectedRecord() != second; ++i) {
+    win::headless::PressKey(win::VK_DOWN);
+    Settle();
+  }
+  EXPECT_EQ(lookup->SelectedRecord(), second) << "the list holds the inventoried items";
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  Focus();
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].item, second);
+
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind}) {
+    WindowController** slot = KindControllerSlot(kind);
+    delete *slot;
+    *slot = nullptr;
+  }
+  FreeAllRecordLists();
+  FreeLookupCache();
 }
 
 TEST_F(AdjustInventoryWindowTest, ARefusalKeepsTheLinesAndPointsAtTheLine) {
