@@ -15,6 +15,7 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "core/alerts.h"
@@ -339,6 +340,7 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterPaymentWindowClasses();
+  RegisterCreditSettlementWindowClasses();
   RegisterRegisterWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();

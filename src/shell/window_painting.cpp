@@ -27,7 +27,6 @@ namespace {
 constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kUnframedControlsKind = 68;
 constexpr std::uint32_t kFieldBottomLine = 0x10;
-constexpr std::uint32_t kControlNoFrame = 0x2;
 constexpr std::int32_t kEditFrameMargin = 2;
 constexpr std::int32_t kActivationWatcherKind = 63;
 constexpr std::int32_t kActivationEventValue = -42;

@@ -107,20 +107,7 @@ std::int32_t WriteNew(PaymentEntry* e) {
 // Posts the shown payment's lines swapped, as a new transaction.
 std::int32_t WriteReversal(PaymentEntry* e) {
   if (e->discountsLeft != 0) Payments_AlertDiscountsLeft(e->side, e->discountsLeft);
-  TransactionHeader* old = nullptr;
-  TransactionLine* lines = nullptr;
-  LoadPostedTransaction(e->payment, &old, &lines, nullptr);
-  TransactionLine* none = nullptr;
-  FreeTransaction(&old, &none);
-  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
-    TransactionLine& line = lines[i];
-    std::swap(line.debit, line.credit);
-    if (line.flagF != 0) {
-      line.flagF = 0;
-      line.flagG = 1;
-    }
-    line.flagH = 0;
-  }
+  TransactionLine* lines = PaymentLines_LoadReversed(e->payment);
   TransactionHeader* header = NewPaymentHeader(*e);
   const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
   FreeTransaction(&header, &lines);
@@ -318,26 +305,52 @@ bool Payments_Delete(PaymentEntry* e) {
 
 bool Payments_BuildReversal(PaymentEntry* e) {
   if (e->mode != 3) return false;
-  const std::string memo = std::string(GetIndString(kPaymentTexts, kItemReversalMemo).c_str()) + e->number +
-                           GetIndString(kPaymentTexts, kItemReversalMemoBetween).c_str() +
-                           Card_GetFullName(e->card).c_str();
-  e->memo = memo;
+  e->memo = Payments_ReversalMemo(e->number, e->card);
   e->number.clear();
   e->payee.clear();
   e->cheque = false;
-  e->discountsLeft = 0;
-  for (std::int32_t i = 0; i < PaymentSet_Count(e->set); ++i) {
-    double& applied = e->set.applied[static_cast<std::size_t>(i)];
-    applied = R2(-applied);
-    const PaymentDocument d = PaymentDocument_Read(e->set.documents[static_cast<std::size_t>(i)]);
-    if (applied < 0 && NegateIf(e->side == 0, d.discountTaken) > 0 && NegateIf(e->side, d.balance) - applied > 0) {
-      e->discountsLeft = R2(e->discountsLeft + NegateIf(e->side == 0, d.discountTaken));
-    }
-    double& discount = e->set.discount[static_cast<std::size_t>(i)];
-    discount = R2(-discount);
-  }
+  e->discountsLeft = PaymentSet_Reverse(e->side, &e->set);
   e->financeCharge = R2(-e->financeCharge);
   e->amount = R2(-e->amount);
   e->mode = 4;
   return true;
+}
+
+TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine) {
+  TransactionHeader* old = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &old, &lines, nullptr);
+  TransactionLine* none = nullptr;
+  FreeTransaction(&old, &none);
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    TransactionLine& line = lines[i];
+    std::swap(line.debit, line.credit);
+    // A check paid out comes back as money received.
+    if (line.flagF != 0) {
+      line.flagF = 0;
+      line.flagG = 1;
+    }
+    line.flagH = 0;
+  }
+  return lines;
+}
+
+std::string Payments_ReversalMemo(const std::string& number, std::int32_t card) {
+  return std::string(GetIndString(kPaymentTexts, kItemReversalMemo).c_str()) + number +
+         GetIndString(kPaymentTexts, kItemReversalMemoBetween).c_str() + Card_GetFullName(card).c_str();
+}
+
+double PaymentSet_Reverse(std::int32_t side, PaymentApplicationSet* set) {
+  double discountsLeft = 0;
+  for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
+    double& applied = set->applied[static_cast<std::size_t>(i)];
+    applied = R2(-applied);
+    const PaymentDocument d = PaymentDocument_Read(set->documents[static_cast<std::size_t>(i)]);
+    if (applied < 0 && NegateIf(side == 0, d.discountTaken) > 0 && NegateIf(side, d.balance) - applied > 0) {
+      discountsLeft = R2(discountsLeft + NegateIf(side == 0, d.discountTaken));
+    }
+    double& discount = set->discount[static_cast<std::size_t>(i)];
+    discount = R2(-discount);
+  }
+  return discountsLeft;
 }

@@ -82,3 +82,12 @@ bool PaymentEntry_Load(PaymentEntry* entry, std::int32_t line);
 bool Payments_Delete(PaymentEntry* entry);
 // Turns an unchangeable shown payment (mode 3) into its reversal (mode 4).
 bool Payments_BuildReversal(PaymentEntry* entry);
+
+// The lines of a recorded payment or settlement with debits and credits
+// swapped, ready to post as its reversal (a check becomes money received).
+TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine);
+// "Reversal of <number> for <card>" in the texts of the payments.
+std::string Payments_ReversalMemo(const std::string& number, std::int32_t card);
+// Negates every applied amount and discount for a reversal; gives the total
+// of discounts that stay taken on documents the reversal reopens.
+double PaymentSet_Reverse(std::int32_t side, PaymentApplicationSet* set);

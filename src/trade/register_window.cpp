@@ -14,6 +14,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
 #include "win/controls.h"
@@ -21,6 +22,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -32,6 +34,7 @@ constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kAlignField = 11;
 constexpr std::int32_t kTabCount = 6;
 constexpr std::int32_t kOpenTab = 3;
+constexpr std::int32_t kCreditsTab = 4;
 constexpr std::int16_t kStatusTexts = 534;  // + side
 constexpr std::int16_t kRegisterTexts[2] = {2800, 2900};
 constexpr std::int16_t kItemNothingSelected = 40;
@@ -102,6 +105,8 @@ void RegisterWindow::SelectTab(std::int32_t tab) {
   selected_ = 0;
   for (std::int32_t t = 0; t < kTabCount; ++t) SetItemCheck(kDocumentRegisterFirstTab + t, t == tab ? 1 : 0);
   SetItemVisible(kDocumentRegisterPay, tab == kOpenTab ? 1 : 0);
+  SetItemVisible(kDocumentRegisterRefund, tab == kCreditsTab ? 1 : 0);
+  SetItemVisible(kDocumentRegisterApply, tab == kCreditsTab ? 1 : 0);
   Rebuild();
   RefreshCells(true);
 }
@@ -197,6 +202,17 @@ bool RegisterWindow::PaySelected() {
   return true;
 }
 
+bool RegisterWindow::SettleSelected(bool refund) {
+  const PaymentDocument d = PaymentDocument_Read(selected_);
+  if (!d.found || d.status != kStatusCredit) {
+    AlertFromStringList(kRegisterTexts[side_], kItemNothingSelected);
+    return false;
+  }
+  SettlementOpenedFromRegister(side_) = true;
+  PostRegistryCommand(kSettleCreditKind + side_, refund ? -selected_ : selected_);
+  return true;
+}
+
 std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id >= kDocumentRegisterFirstTab && id < kDocumentRegisterFirstTab + kTabCount) {
@@ -205,6 +221,10 @@ std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
   }
   if (id == kDocumentRegisterPay) {
     PaySelected();
+    return 1;
+  }
+  if (id == kDocumentRegisterRefund || id == kDocumentRegisterApply) {
+    SettleSelected(id == kDocumentRegisterRefund);
     return 1;
   }
   if (id == kDocumentRegisterClose) {

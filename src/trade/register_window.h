@@ -5,7 +5,8 @@
 // selected row, 1 the date, 2 the number, 4 the card, 5 the total, 6 the
 // balance due, 7 the status; cell 33 spans the row and selects it. On the
 // open tab button 16 pays the selected document in the Receive Payments or
-// Pay Bills window; button 10 closes. The tab is kept from one opening to
+// Pay Bills window; on the credits tab button 17 refunds and 18 applies the
+// selected credit in the side's settlement window; button 10 closes. The tab is kept from one opening to
 // the next.
 #pragma once
 
@@ -16,6 +17,8 @@
 constexpr std::int32_t kSalesRegisterKind = 183;
 constexpr std::int32_t kDocumentRegisterColumns = 34;
 constexpr std::int32_t kDocumentRegisterPay = 16;
+constexpr std::int32_t kDocumentRegisterRefund = 17;
+constexpr std::int32_t kDocumentRegisterApply = 18;
 constexpr std::int32_t kDocumentRegisterClose = 10;
 constexpr std::int32_t kDocumentRegisterFirstTab = 40;
 
@@ -37,6 +40,9 @@ class RegisterWindow : public WindowController {
   bool SelectRow(std::int32_t row);
   // Opens the payment window of the side on the selected open document.
   bool PaySelected();
+  // Opens the settlement window of the side on the selected credit, to
+  // refund it or to apply it to open documents.
+  bool SettleSelected(bool refund);
   std::int32_t SelectedDocument() const { return selected_; }
   std::int32_t RowCount() const;
   // What a visible cell shows.

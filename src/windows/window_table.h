@@ -51,6 +51,8 @@ constexpr std::uint32_t kItemShown = 0x80;
 
 // ControlEntry flag bits.
 constexpr std::uint32_t kControlUpdateWholeWindow = 0x1;
+// The window painter draws no frame round the control.
+constexpr std::uint32_t kControlNoFrame = 0x2;
 constexpr std::uint32_t kControlWindowScrollArea = 0x40;
 constexpr std::uint32_t kControlLaidOutToWindow = 0x80;
 

@@ -1,6 +1,7 @@
 // The sales and purchases registers: each tab lists the side's documents of
-// its status, and paying the selected open document opens the payment
-// window with that document paid in full after its discount.
+// its status, paying the selected open document opens the payment window
+// with that document paid in full after its discount, and a credit is
+// applied or refunded from the credits tab in the settlement window.
 #include "trade/register_window.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "objects/linked_accounts.h"
 #include "trade/payment_fixture.h"
 #include "windows/grid_cells.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 void RegisterWindows() {
   RegisterRegisterWindowClasses();
   RegisterPaymentWindowClasses();
+  RegisterCreditSettlementWindowClasses();
 }
 
 class RegisterWindowTest : public bankingtest::BankWindowTest {
@@ -36,6 +39,7 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
   }
   void TearDown() override {
     ShownPayment(side_) = PaymentEntry{};
+    CreditSettlement_Reset(&ShownSettlement(side_), side_);
     BankWindowTest::TearDown();
   }
   std::int32_t Document(double total, int day, double percent = 0, std::int16_t days = 0) const {
@@ -101,6 +105,50 @@ TEST_F(PurchasesRegisterWindowTest, PayingTheSelectedBillPaysItInFullAfterItsDis
   EXPECT_TRUE(payment->Record());
   EXPECT_DOUBLE_EQ(PaymentDocument_Read(bill).balance, 0);
   EXPECT_EQ(PaymentDocument_Read(bill).status, kStatusClosed);
+}
+
+TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
+  SetFlag(742, 1);
+  const std::int32_t invoice = Document(100, 1);
+  const std::int32_t credit = Document(-40, 2);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->RowCount(), 1);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterApply);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+  const CreditSettlement& s = ShownSettlement(0);
+  EXPECT_FALSE(s.refund);
+  EXPECT_EQ(s.credit, credit);
+  EXPECT_EQ(s.set.documents, (std::vector<std::int32_t>{invoice}));
+  EXPECT_EQ(s.set.applied, (std::vector<double>{40}));
+  EXPECT_DOUBLE_EQ(s.outOfBalance, 0);
+  CurrentWindow = FindWindowSlot(kSettleCreditKind);
+  auto* settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+  ASSERT_NE(settle, nullptr);
+  EXPECT_EQ(std::string(settle->ShownText(kSettleOutOfBalanceField).c_str()), Money(0));
+  EXPECT_TRUE(settle->Record());
+  Settle();
+  EXPECT_DOUBLE_EQ(PaymentDocument_Read(invoice).balance, 60);
+  EXPECT_EQ(PaymentDocument_Read(credit).status, kStatusClosed);
+
+  // A second credit refunded by check from the bank.
+  const std::int32_t second = Document(-25, 3);
+  const double bankBefore = PostedByAccount()[bank_];
+  CurrentWindow = FindWindowSlot(kSalesRegisterKind);
+  window->RefreshList(0);
+  ASSERT_EQ(window->RowCount(), 1);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(ShownSettlement(0).refund);
+  EXPECT_EQ(ShownSettlement(0).credit, second);
+  CurrentWindow = FindWindowSlot(kSettleCreditKind);
+  settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+  ASSERT_NE(settle, nullptr);
+  EXPECT_EQ(std::string(settle->ShownText(kRefundAmountField).c_str()), Money(25));
+  EXPECT_TRUE(settle->Record());
+  EXPECT_DOUBLE_EQ(PostedByAccount()[bank_] - bankBefore, -25);
+  EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
 }
 
 }  // namespace

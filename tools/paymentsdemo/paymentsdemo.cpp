@@ -1,7 +1,8 @@
 // Writes a company file to try Receive Payments and Pay Bills on a display:
 // a small chart with the payment accounts linked, a customer with three
 // open invoices (one still inside its early-payment discount days) and a
-// vendor with two open bills, signed on as Administrator without a
+// credit, and a vendor with two open bills and a debit (to try Settle
+// Credits and Settle Returns), signed on as Administrator without a
 // password:
 //   paymentsdemo FILE      then   zorv FILE
 #include <cstdio>
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
   Document(0, customer, sales, 640, today - 2, 0, 0);
   Document(1, vendor, purchases, 420, today - 20, 0, 0);
   Document(1, vendor, purchases, 315.5, today - 3, 1, 10);
+  Document(0, customer, sales, -150, today - 1, 0, 0);
+  Document(1, vendor, purchases, -60, today - 1, 0, 0);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());

@@ -1,0 +1,375 @@
+// Settling a customer credit or vendor debit (see credit_settlement.h).
+#include "trade/credit_settlement.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/company_file_state.h"
+#include "data/notifications.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
+#include "ledger/category_allocation.h"
+#include "objects/change_rules.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_lists.h"
+#include "objects/reversal.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/payment_recording.h"
+#include "windows/menu_command_list.h"
+
+namespace {
+
+constexpr std::int16_t kAutoApplyPreference[2] = {742, 743};
+constexpr std::int16_t kPrefGroupWithUndeposited = 860;
+constexpr std::int16_t kPrefWarnUsedNumbers = 750;
+constexpr std::int16_t kItemMemo[2] = {2, 1};
+constexpr std::int16_t kItemNotApplied = 3;
+constexpr std::int16_t kItemNothingToSettle[2] = {5, 4};
+constexpr std::int16_t kDateRestrictionNoun = 6;
+constexpr std::int32_t kRoleRefundAccount[2] = {7, 13};
+constexpr std::int32_t kRoleUndeposited = 4;
+constexpr int kNumberSize = 16;
+constexpr std::int32_t kLineClassPayment = 1;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+
+std::int16_t ListOf(std::int32_t side) { return static_cast<std::int16_t>(kSaleSettlementList + side); }
+
+// Number kinds: 1 customer applications, 2 vendor applications, 3 customer
+// refunds (money paid out), 4 vendor refunds (money received).
+std::int32_t NumberKind(const CreditSettlement& s) { return s.side + (s.refund ? 3 : 1); }
+
+// A new customer refund is paid by check: its number is the account's.
+bool TakesCheckNumber(const CreditSettlement& s) { return s.refund && s.side == 0 && s.mode != 4; }
+
+bool UsableAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  const bool inactive = GetField<std::int16_t>(r, account::kInactive) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return !header && !inactive;
+}
+
+void RefreshDocuments(CreditSettlement* s) {
+  DocumentListSettings& settings = DocumentListSettingsNow();
+  settings.settlementCard[s->side] = s->card;
+  settings.settledDocument[s->side] = s->credit;
+  FreeRecordList(ListOf(s->side));
+  PaymentSet_SyncWithList(&s->set, ListOf(s->side), s->date, &s->outOfBalance);
+}
+
+void AssignNumber(CreditSettlement* s) {
+  if (TakesCheckNumber(*s)) {
+    const std::int32_t account = CreditSettlement_BankAccount(*s);
+    const std::int32_t excluded = s->mode == 2 ? s->journalId : 0;
+    if (s->number.empty()) {
+      char text[kNumberSize];
+      NextFreeNumberText(account, text, sizeof text);
+      s->number = text;
+    } else if (GetPreferenceFlag(kPrefWarnUsedNumbers) != 0 &&
+               IsReferenceNumberUsed(account, s->number.c_str(), excluded)) {
+      WarnIfNumberUsed(account, s->number.c_str(), excluded);
+      ProgramFailureFlag = 1;
+      return;
+    }
+    if (s->mode == 0) Account_SetNextChequeNumber(account, s->number.c_str());
+    return;
+  }
+  if (!s->number.empty()) return;
+  s->number = FormatNextDocumentNumber(NumberKind(*s));
+  SetNextDocumentNumber(NumberKind(*s), s->number.c_str());
+}
+
+TransactionHeader* NewHeader(const CreditSettlement& s) {
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = s.date;
+  header->yearEnd = s.dateFlag ? 1 : 0;
+  header->journalClass = NumberKind(s);
+  header->sourceKind = kSettleCreditKind + s.side;
+  header->secondKind = header->sourceKind;
+  header->memo = s.memo.empty() ? nullptr : NewTextBlock(s.memo.c_str());
+  header->secondText = s.payee.empty() ? nullptr : NewTextBlock(s.payee.c_str());
+  std::strncpy(header->reference, s.number.c_str(), sizeof header->reference - 1);
+  return header;
+}
+
+// The credit's own line: the trade account, the card and the credit,
+// application kind 4.
+void FillCreditLine(const CreditSettlement& s, std::int32_t trade, TransactionLine* line) {
+  line->account = trade;
+  line->card = s.card;
+  line->document = s.credit;
+  line->cardBalanceKind = kLineClassPayment;
+  line->documentBalanceIndex = kApplySettlement;
+}
+
+std::int32_t WriteRefund(const CreditSettlement& s, std::int32_t trade, TransactionHeader* header) {
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  std::memset(lines, 0, 2 * sizeof *lines);
+  // A customer refund pays money out of the account; a vendor refund brings it in.
+  lines[0].account = CreditSettlement_BankAccount(s);
+  (s.side == 1 ? lines[0].debit : lines[0].credit) = s.creditAmount;
+  lines[0].flagF = s.side == 0 ? 1 : 0;
+  lines[0].flagG = s.side == 1 ? 1 : 0;
+  FillCreditLine(s, trade, &lines[1]);
+  lines[1].debit = lines[0].credit;
+  lines[1].credit = lines[0].debit;
+  Transaction_AssignCategories(lines, PaymentDocument_Read(s.credit).category);
+  const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+  FreeTransaction(&header, &lines);
+  return first;
+}
+
+std::int32_t WriteApplication(const CreditSettlement& s, std::int32_t trade, TransactionHeader* header) {
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&lines, 0);
+  std::memset(lines, 0, sizeof *lines);
+  FillCreditLine(s, trade, &lines[0]);
+  (s.side == 0 ? lines[0].debit : lines[0].credit) = s.creditAmount;
+  const std::int32_t first = PaymentLines_Build(s.side, s.set, s.financeCharge, header, &lines, s.card,
+                                                kApplySettlement, true, TransactionCurrency{}, true);
+  FreeTransaction(&header, &lines);
+  return first;
+}
+
+std::int32_t WriteNew(const CreditSettlement& s) {
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(0);
+  const std::int32_t trade = LinkedAccounts_Get(linked, kRoleTrade[s.side]);
+  if (trade == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  TransactionHeader* header = NewHeader(s);
+  return s.refund ? WriteRefund(s, trade, header) : WriteApplication(s, trade, header);
+}
+
+std::int32_t WriteReversal(const CreditSettlement& s) {
+  if (s.discountsLeft != 0) Payments_AlertDiscountsLeft(s.side, s.discountsLeft);
+  TransactionLine* lines = PaymentLines_LoadReversed(s.journalId);
+  TransactionHeader* header = NewHeader(s);
+  const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+  FreeTransaction(&header, &lines);
+  return first;
+}
+
+// The checks made inside the update, in order; false at the first failure.
+bool CheckInsideUpdate(const CreditSettlement& s) {
+  if (s.mode == 2 || s.mode == 4) {
+    if (GetTransactionFirstLine(s.journalId) == 0) return false;
+    if (s.mode == 2 && IsTransactionChangeable(kRecordTypeJournal, s.journalId) == 0) return false;
+  }
+  if (!PaymentDocument_CardFits(s.card, s.side) || !PaymentDocument_Read(s.credit).found) return false;
+  if (s.mode != 4) {
+    if (s.refund && !UsableAccount(CreditSettlement_BankAccount(s))) return false;
+    if (!s.refund && !PaymentSet_CheckDocuments(s.set, s.side)) return false;
+    if (!Payments_CheckLinkedAccounts(s.set, s.financeCharge, s.side, 0)) return false;
+  }
+  ValidateTransactionDate(s.date, s.dateFlag, kDateRestrictionNoun);
+  return ProgramFailureFlag == 0;
+}
+
+bool Refuse(std::int16_t item) {
+  AlertFromStringList(kSettlementTexts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// The amounts must settle the credit exactly before anything is written.
+bool CheckAmounts(const CreditSettlement& s) {
+  if (s.mode == 4) return true;
+  if (!s.refund && s.outOfBalance != 0) return Refuse(kItemNotApplied);
+  if (s.creditAmount == 0) return Refuse(kItemNothingToSettle[s.side]);
+  return true;
+}
+
+}  // namespace
+
+void CreditSettlement_Reset(CreditSettlement* s, std::int32_t side) {
+  *s = CreditSettlement{};
+  s->side = side;
+}
+
+bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::int32_t signedCredit, DayNumber date) {
+  CreditSettlement_Reset(s, side);
+  s->date = date;
+  s->credit = std::abs(signedCredit);
+  s->refund = signedCredit < 0;
+  const PaymentDocument c = PaymentDocument_Read(s->credit);
+  if (!c.found || !PaymentDocument_CardFits(c.card, side)) {
+    CreditSettlement_Reset(s, side);
+    return false;
+  }
+  s->card = c.card;
+  s->creditAmount = R2(NegateIf(side == 0, c.balance));
+  s->outOfBalance = s->refund ? 0 : s->creditAmount;
+  s->set.settledAmount = R2(-s->creditAmount);
+  s->set.settledDocument = s->credit;
+  s->memo = std::string(Card_GetDisplayName(s->card).c_str()) + GetIndString(kSettlementTexts, kItemMemo[side]).c_str() +
+            Document_GetNumber(s->credit);
+  s->undepositedAccount = GetLinkedAccount(kRoleUndeposited, 0);
+  if (s->refund) {
+    s->chosenAccount = GetLinkedAccount(kRoleRefundAccount[side], 0);
+    if (side == 0) s->payee = Card_FormatNameAndAddress1(s->card).c_str();
+    s->depositChoice = side == 1 && GetPreferenceValue(kPrefGroupWithUndeposited) != 0 && s->undepositedAccount != 0
+                           ? 0
+                           : 1;
+    return true;
+  }
+  RefreshDocuments(s);
+  if (GetPreferenceFlag(kAutoApplyPreference[side]) != 0 && s->outOfBalance != 0 &&
+      CreditSettlement_HasOpenDocument(s->card)) {
+    CreditSettlement_AutoApply(s, true);
+  }
+  return true;
+}
+
+bool CreditSettlement_HasOpenDocument(std::int32_t card) {
+  for (const std::int16_t status : {kStatusOrder, kStatusOpen, kStatusClosed}) {
+    if (!Card_DocumentsWithStatus(card, status).empty()) return true;
+  }
+  return false;
+}
+
+void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount) {
+  double& applied = s->set.applied[static_cast<std::size_t>(i)];
+  amount = R2(amount);
+  if (amount == applied) return;
+  s->outOfBalance = R2(s->outOfBalance + applied - amount);
+  applied = amount;
+}
+
+void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet) {
+  PaymentSet_AutoApply(s->side, &s->outOfBalance, &s->financeCharge, &s->set, quiet);
+}
+
+std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s) {
+  return s.side == 1 && s.depositChoice == 0 ? s.undepositedAccount : s.chosenAccount;
+}
+
+std::string CreditSettlement_NextNumber(const CreditSettlement& s) {
+  if (!TakesCheckNumber(s)) return FormatNextDocumentNumber(NumberKind(s));
+  char text[kNumberSize];
+  NextFreeNumberText(CreditSettlement_BankAccount(s), text, sizeof text);
+  return text;
+}
+
+std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
+  if (s->card == 0 || s->credit == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (s->mode == 3 || (s->mode == 2 && !changed)) return s->journalId;
+  if (!CheckAmounts(*s) || BeginUpdate() == 0) return 0;
+  const std::string typed = s->number;
+  std::int32_t first = 0;
+  if (CheckInsideUpdate(*s)) {
+    if (s->mode == 2) UnpostTransactionWithCopy(s->journalId, true, false);
+    if (ProgramFailureFlag == 0) AssignNumber(s);
+    if (ProgramFailureFlag == 0) first = s->mode == 4 ? WriteReversal(*s) : WriteNew(*s);
+  }
+  const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
+  if (failed) {
+    MarkUpdateForAbort();
+    s->number = typed;
+    ProgramFailureFlag = 1;
+  } else {
+    NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + s->side), nullptr, false);
+  }
+  EndUpdate();
+  return failed ? 0 : first;
+}
+
+bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
+  const std::int32_t firstLine = GetTransactionFirstLine(line);
+  if (firstLine == 0) return false;
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  const bool settlement = header != nullptr && LineCount(lines) >= 2 &&
+                          (header->sourceKind == kSettleCreditKind || header->sourceKind == kSettleCreditKind + 1);
+  if (!settlement) {
+    FreeTransaction(&header, &lines);
+    return false;
+  }
+  const std::int32_t side = header->sourceKind - kSettleCreditKind;
+  CreditSettlement_Reset(s, side);
+  s->journalId = firstLine;
+  s->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? 2 : 3;
+  s->date = header->date;
+  s->dateFlag = header->yearEnd != 0;
+  s->number.assign(header->reference, strnlen(header->reference, sizeof header->reference));
+  if (header->memo != nullptr) s->memo = header->memo;
+  if (header->secondText != nullptr) s->payee = header->secondText;
+  s->undepositedAccount = GetLinkedAccount(kRoleUndeposited, 0);
+  // An application's line 0 is the credit's own line; a refund's is the bank side.
+  const TransactionLine& creditLine = lines[0].document != 0 ? lines[0] : lines[1];
+  s->refund = lines[0].document == 0;
+  s->card = creditLine.card;
+  s->credit = creditLine.document;
+  s->creditAmount = R2(std::fabs(creditLine.debit - creditLine.credit));
+  s->set.settledAmount = R2(-s->creditAmount);
+  s->set.settledDocument = s->credit;
+  if (s->refund) {
+    s->chosenAccount = lines[0].account;
+    if (side == 1 && lines[0].account == s->undepositedAccount) s->depositChoice = 0;
+  }
+  for (std::int32_t i = s->refund ? 2 : 1; i < LineCount(lines); ++i) {
+    const TransactionLine& l = lines[i];
+    const double amount = R2(NegateIf(side == 0, l.debit - l.credit));
+    if (l.document == 0) {
+      if (l.card != 0 && l.exchangeLine == 0) s->financeCharge = R2(s->financeCharge + amount);
+      continue;
+    }
+    PaymentSet_Append(&s->set, l.document, 0, false);
+    s->set.applied.back() = amount;
+  }
+  FreeTransaction(&header, &lines);
+  return true;
+}
+
+bool CreditSettlement_Erase(CreditSettlement* s) {
+  if (s->mode != 2 || BeginUpdate() == 0) return false;
+  const bool fits = GetTransactionFirstLine(s->journalId) != 0 &&
+                    IsTransactionChangeable(kRecordTypeJournal, s->journalId) != 0;
+  if (fits) {
+    if (!s->refund) PaymentSet_CheckDiscountsLeft(s->side, s->set);
+    UnpostTransactionWithCopy(s->journalId, true, false);
+    if (!s->number.empty() && !TakesCheckNumber(*s)) ReleaseDocumentNumber(NumberKind(*s), s->number.c_str());
+  }
+  const bool failed = !fits || ProgramFailureFlag != 0;
+  if (failed) MarkUpdateForAbort();
+  else NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + s->side), nullptr, false);
+  EndUpdate();
+  return !failed;
+}
+
+bool CreditSettlement_BuildReversal(CreditSettlement* s) {
+  if (s->mode != 3) return false;
+  s->memo = Payments_ReversalMemo(s->number, s->card);
+  s->number.clear();
+  s->payee.clear();
+  s->discountsLeft = PaymentSet_Reverse(s->side, &s->set);
+  s->financeCharge = R2(-s->financeCharge);
+  s->creditAmount = R2(-s->creditAmount);
+  s->set.settledAmount = R2(-s->set.settledAmount);
+  s->mode = 4;
+  return true;
+}

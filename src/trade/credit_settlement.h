@@ -1,0 +1,78 @@
+// Settling one customer credit (side 0: a sale whose balance due is
+// negative) or vendor debit (side 1: a purchase whose balance due is
+// negative): applying it to the card's open sales or purchases, or
+// refunding it through a bank account. The Settle Credits and Settle
+// Returns windows enter it; recording, loading, erasing and reversing are
+// here.
+//
+// Modes: 0 a new settlement; 2 a recorded one that may still be changed; 3
+// one that may not (it can only be reversed); 4 its reversal being
+// entered.
+//
+// An application posts the credit's own line on the trade account
+// (receivables or payables, application kind 4) against one line per
+// document it is applied to. A refund posts the bank side (the chosen
+// account, or undeposited funds when a vendor refund is grouped) against
+// the credit's own line. Recording runs in one update; anything that fails
+// aborts it, number counters included, and leaves the entry as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+#include "trade/payment_application.h"
+#include "trade/payment_credits.h"
+
+struct CreditSettlement {
+  std::int32_t side = 0;
+  std::int32_t mode = 0;
+  std::int32_t journalId = 0;  // modes 2 to 4: the recorded settlement's first journal line
+  std::int32_t card = 0;
+  std::int32_t credit = 0;  // the sale or purchase being settled
+  bool refund = false;
+  double creditAmount = 0;  // the credit's balance due in the user's sign (positive)
+  double outOfBalance = 0;  // the part of the credit not yet applied
+  double financeCharge = 0;
+  double discountsLeft = 0;  // discounts a reversal reopens
+  DayNumber date = 0;
+  bool dateFlag = false;
+  std::string number;  // empty: the next number, taken at recording
+  std::string memo;
+  std::string payee;  // customer refunds: the name and address the check pays
+  std::int32_t chosenAccount = 0;  // a refund's bank account
+  std::int32_t undepositedAccount = 0;
+  std::int32_t depositChoice = 1;  // vendor refunds: 0 groups with undeposited funds
+  PaymentApplicationSet set;
+};
+
+// Empties the entry and says the side's documents may have changed.
+void CreditSettlement_Reset(CreditSettlement* s, std::int32_t side);
+// A new settlement of the credit, dated date: a negative id refunds it, a
+// positive one applies it (the card's open documents fill the set and,
+// with preference 742 or 743, the credit is applied to them in order).
+// False when the credit or its card is gone.
+bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::int32_t signedCredit, DayNumber date);
+// Whether the card has an open document (status 1, 2 or 4) to apply to.
+bool CreditSettlement_HasOpenDocument(std::int32_t card);
+void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount);
+void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet);
+// The account a refund's money goes through.
+std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s);
+// The number recording will take while none is typed.
+std::string CreditSettlement_NextNumber(const CreditSettlement& s);
+
+// Records the entry (modes 0, 2 and 4) in one update; gives the first
+// journal line of what was recorded (a recorded settlement unchanged gives
+// its own), 0 when nothing was. Refusals: part of the credit not applied
+// (20005/3); nothing to settle (20005/5 or /4); a document, the credit, the
+// card or the bank account gone; a linked account missing; an invalid
+// date; a used check number; a recorded settlement that changed meanwhile.
+std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed);
+// Shows the recorded settlement whose journal line is given: mode 2 or 3.
+bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line);
+// Erases the shown changeable settlement (mode 2) in one update, giving its
+// number back; true when it is gone.
+bool CreditSettlement_Erase(CreditSettlement* s);
+// Turns an unchangeable shown settlement (mode 3) into its reversal.
+bool CreditSettlement_BuildReversal(CreditSettlement* s);

@@ -1,0 +1,216 @@
+// Settling a customer credit or vendor debit: applied to open documents it
+// closes the credit and lowers them without moving money; refunded it
+// moves the money through the bank; a recorded settlement loads back,
+// records unchanged without writing, erases to the books as before and
+// reverses to them.
+#include "trade/credit_settlement.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/rounding.h"
+#include "data/preferences.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/reversal.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/payment_fixture.h"
+
+namespace {
+
+std::vector<std::int16_t> shown;
+std::int16_t Answer(std::int16_t alertId) {
+  shown.push_back(alertId);
+  return 1;
+}
+
+class CreditSettlementTest : public tradetest::PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    SetAlertResponder(Answer);
+    shown.clear();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    PaymentTest::TearDown();
+  }
+  // The balance in the user's sign: owed on a document, negative on a credit.
+  static double Owed(std::int32_t side, std::int32_t document) { return NegateIf(side, Read(document).balance); }
+  long Cents(tradetest::PaymentRole role, const std::map<std::int32_t, long>& journal) const {
+    return tradetest::Sum(journal, accounts_[role]);
+  }
+};
+
+TEST_F(CreditSettlementTest, ApplyingACreditClosesItAndLowersTheDocumentsWithoutMovingMoney) {
+  struct Case {
+    const char* name;
+    std::int32_t side;
+    bool automatic;
+    double credit;
+    std::vector<double> documents;
+    std::vector<double> typed;  // amounts applied by hand (ignored when automatic)
+    std::vector<double> left;   // owed on each document afterwards
+  };
+  const Case cases[] = {
+      {"by hand over two invoices", 0, false, 50, {30, 40}, {30, 20}, {0, 20}},
+      {"automatically over two invoices", 0, true, 50, {30, 40}, {}, {0, 20}},
+      {"a debit against one bill", 1, false, 25, {100}, {25}, {75}},
+      {"automatically against two bills", 1, true, 120, {100, 50}, {}, {0, 30}},
+  };
+  for (const Case& c : cases) {
+    SetFlag(static_cast<std::int16_t>(742 + c.side), c.automatic ? 1 : 0);
+    const std::int32_t card = NewCard(c.side);
+    std::vector<std::int32_t> documents;
+    for (const double amount : c.documents) documents.push_back(Document(c.side, card, amount, June(1)));
+    const std::int32_t credit = Document(c.side, card, -c.credit, June(2));
+    const auto before = Journal();
+    const std::int32_t nextNumber = GetNextDocumentNumber(c.side + 1);
+
+    CreditSettlement s;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&s, c.side, credit, June(20))) << c.name;
+    EXPECT_DOUBLE_EQ(s.creditAmount, c.credit) << c.name;
+    ASSERT_EQ(PaymentSet_Count(s.set), static_cast<std::int32_t>(documents.size())) << c.name;
+    for (std::size_t i = 0; i < c.typed.size(); ++i) CreditSettlement_SetApplied(&s, static_cast<std::int32_t>(i), c.typed[i]);
+    EXPECT_DOUBLE_EQ(s.outOfBalance, 0) << c.name;
+    const std::int32_t first = CreditSettlement_Record(&s, true);
+    ASSERT_NE(first, 0) << c.name;
+
+    EXPECT_DOUBLE_EQ(Owed(c.side, credit), 0) << c.name;
+    EXPECT_EQ(Read(credit).status, kStatusClosed) << c.name;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      EXPECT_DOUBLE_EQ(Owed(c.side, documents[i]), c.left[i]) << c.name << " document " << i;
+    }
+    EXPECT_EQ(Journal(), before) << c.name;
+    EXPECT_EQ(GetNextDocumentNumber(c.side + 1), nextNumber + 1) << c.name;
+  }
+}
+
+TEST_F(CreditSettlementTest, ACreditNotWhollySettledIsRefusedAndWritesNothing) {
+  SetFlag(742, 0);
+  const std::int32_t invoice = Document(0, customer_, 80, June(1));
+  const std::int32_t credit = Document(0, customer_, -50, June(2));
+  const std::size_t transactions = TransactionCount();
+  const std::int32_t nextNumber = GetNextDocumentNumber(1);
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, credit, June(20)));
+  CreditSettlement_SetApplied(&s, 0, 10);
+  EXPECT_DOUBLE_EQ(s.outOfBalance, 40);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(CreditSettlement_Record(&s, true), 0);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(TransactionCount(), transactions);
+  EXPECT_EQ(GetNextDocumentNumber(1), nextNumber);
+  EXPECT_DOUBLE_EQ(Owed(0, invoice), 80);
+  EXPECT_DOUBLE_EQ(Owed(0, credit), -50);
+  // Over-applied is out of balance too.
+  CreditSettlement_SetApplied(&s, 0, 60);
+  EXPECT_EQ(CreditSettlement_Record(&s, true), 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(TransactionCount(), transactions);
+}
+
+TEST_F(CreditSettlementTest, ARefundMovesTheMoneyThroughTheChosenAccount) {
+  struct Case {
+    const char* name;
+    std::int32_t side;
+    std::int32_t depositChoice;
+    double credit;
+    tradetest::PaymentRole through;
+    long throughCents;  // signed change of the account the money goes through
+  };
+  const Case cases[] = {
+      {"a customer refund paid by check", 0, 1, 30, tradetest::kBank, -3000},
+      {"a vendor refund deposited", 1, 1, 25, tradetest::kBank, 2500},
+      {"a vendor refund grouped with undeposited funds", 1, 0, 25, tradetest::kUndeposited, 2500},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t card = NewCard(c.side);
+    const std::int32_t credit = Document(c.side, card, -c.credit, June(2));
+    const auto before = Journal();
+    CreditSettlement s;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&s, c.side, -credit, June(20))) << c.name;
+    EXPECT_TRUE(s.refund) << c.name;
+    EXPECT_DOUBLE_EQ(s.outOfBalance, 0) << c.name;
+    s.depositChoice = c.depositChoice;
+    const std::string proposed = CreditSettlement_NextNumber(s);
+    const std::int32_t first = CreditSettlement_Record(&s, true);
+    ASSERT_NE(first, 0) << c.name;
+    const auto after = Journal();
+    EXPECT_EQ(Cents(c.through, after) - Cents(c.through, before), c.throughCents) << c.name;
+    const tradetest::PaymentRole trade = c.side == 0 ? tradetest::kReceivables : tradetest::kPayables;
+    EXPECT_EQ(Cents(trade, after) - Cents(trade, before), -c.throughCents) << c.name;
+    EXPECT_DOUBLE_EQ(Owed(c.side, credit), 0) << c.name;
+    EXPECT_EQ(s.number, proposed) << c.name;
+    if (c.side == 0) {
+      // The check number is the bank account's, which moves on past it.
+      char next[16];
+      NextFreeNumberText(accounts_[tradetest::kBank], next, sizeof next);
+      EXPECT_NE(std::string(next), proposed) << c.name;
+    }
+  }
+}
+
+TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
+  SetFlag(742, 1);
+  const std::int32_t invoice = Document(0, customer_, 80, June(1));
+  const std::int32_t credit = Document(0, customer_, -50, June(2));
+  const std::int32_t nextNumber = GetNextDocumentNumber(1);
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, credit, June(20)));
+  const std::int32_t first = CreditSettlement_Record(&s, true);
+  ASSERT_NE(first, 0);
+  EXPECT_DOUBLE_EQ(Owed(0, invoice), 30);
+
+  // Loaded back it shows what was recorded; unchanged, recording writes nothing.
+  SetFlag(kPrefTransactionsChangeable, 1);
+  CreditSettlement loaded;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&loaded, first));
+  EXPECT_EQ(loaded.mode, 2);
+  EXPECT_FALSE(loaded.refund);
+  EXPECT_EQ(loaded.card, customer_);
+  EXPECT_EQ(loaded.credit, credit);
+  EXPECT_DOUBLE_EQ(loaded.creditAmount, 50);
+  ASSERT_EQ(PaymentSet_Count(loaded.set), 1);
+  EXPECT_EQ(loaded.set.documents[0], invoice);
+  EXPECT_DOUBLE_EQ(loaded.set.applied[0], 50);
+  const std::size_t transactions = TransactionCount();
+  EXPECT_EQ(CreditSettlement_Record(&loaded, false), first);
+  EXPECT_EQ(TransactionCount(), transactions);
+
+  // Erased, the books and the counter are as before.
+  ASSERT_TRUE(CreditSettlement_Erase(&loaded));
+  EXPECT_DOUBLE_EQ(Owed(0, invoice), 80);
+  EXPECT_DOUBLE_EQ(Owed(0, credit), -50);
+  EXPECT_EQ(Read(credit).status, kStatusCredit);
+  EXPECT_EQ(GetNextDocumentNumber(1), nextNumber);
+
+  // A refund that may no longer change is reversed instead.
+  const auto before = Journal();
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(21)));
+  const std::int32_t refund = CreditSettlement_Record(&s, true);
+  ASSERT_NE(refund, 0);
+  EXPECT_DOUBLE_EQ(Owed(0, credit), 0);
+  SetFlag(kPrefTransactionsChangeable, 0);
+  CreditSettlement recorded;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&recorded, refund));
+  EXPECT_EQ(recorded.mode, 3);
+  EXPECT_TRUE(recorded.refund);
+  EXPECT_EQ(recorded.chosenAccount, accounts_[tradetest::kBank]);
+  EXPECT_FALSE(CreditSettlement_Erase(&recorded));
+  ASSERT_TRUE(CreditSettlement_BuildReversal(&recorded));
+  EXPECT_EQ(recorded.mode, 4);
+  ASSERT_NE(CreditSettlement_Record(&recorded, true), 0);
+  const auto after = Journal();
+  EXPECT_EQ(Cents(tradetest::kBank, after), Cents(tradetest::kBank, before));
+  EXPECT_EQ(Cents(tradetest::kReceivables, after), Cents(tradetest::kReceivables, before));
+  EXPECT_DOUBLE_EQ(Owed(0, credit), -50);
+  EXPECT_EQ(Read(credit).status, kStatusCredit);
+}
+
+}  // namespace
