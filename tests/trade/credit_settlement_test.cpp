@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "core/alerts.h"
@@ -211,6 +214,81 @@ TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   EXPECT_EQ(Cents(tradetest::kReceivables, after), Cents(tradetest::kReceivables, before));
   EXPECT_DOUBLE_EQ(Owed(0, credit), -50);
   EXPECT_EQ(Read(credit).status, kStatusCredit);
+}
+
+// Random credits settled against random documents, checked in cents
+// against what each document, the credit and the accounts must show, then
+// undone by deletion or reversal back to the figures before.
+TEST_F(CreditSettlementTest, RandomSettlementsMoveWhatTheModelSaysAndUndoRestoresTheBooks) {
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 40; ++round) {
+    const std::int32_t side = static_cast<std::int32_t>(random() % 2);
+    const bool refund = random() % 3 == 0;
+    const bool changeable = random() % 2 == 0;
+    SCOPED_TRACE(testing::Message() << "round " << round << " side " << side << (refund ? " refund" : " apply"));
+    SetFlag(static_cast<std::int16_t>(742 + side), 0);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    const std::int32_t card = NewCard(side);
+    std::vector<long> owed(1 + random() % 4);
+    std::vector<std::int32_t> documents;
+    for (long& cents : owed) {
+      cents = 100 + static_cast<long>(random() % 100000);
+      documents.push_back(Document(side, card, cents / 100.0, June(1)));
+    }
+    long credit = 0;
+    std::vector<long> applied(owed.size());
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+      applied[i] = refund ? 0 : static_cast<long>(random() % (owed[i] + 1));
+      credit += applied[i];
+    }
+    if (refund || credit == 0) credit = 100 + static_cast<long>(random() % 50000);
+    const std::int32_t creditId = Document(side, card, -credit / 100.0, June(2));
+    const auto before = Journal();
+
+    CreditSettlement s;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&s, side, refund ? -creditId : creditId, June(20)));
+    if (!refund) {
+      if (std::count(applied.begin(), applied.end(), 0L) == static_cast<long>(applied.size())) {
+        applied[0] = std::min(credit, owed[0]);
+      }
+      long total = 0;
+      for (const long a : applied) total += a;
+      if (total != credit) continue;  // a credit larger than the documents stays for a refund
+      for (std::size_t i = 0; i < applied.size(); ++i) {
+        CreditSettlement_SetApplied(&s, static_cast<std::int32_t>(i), applied[i] / 100.0);
+      }
+    }
+    // A vendor refund may be grouped with undeposited funds.
+    const tradetest::PaymentRole through = s.depositChoice == 0 ? tradetest::kUndeposited : tradetest::kBank;
+    const std::int32_t first = CreditSettlement_Record(&s, true);
+    ASSERT_NE(first, 0);
+    const auto after = Journal();
+    const long sign = side == 0 ? 1 : -1;
+    const tradetest::PaymentRole trade = side == 0 ? tradetest::kReceivables : tradetest::kPayables;
+    EXPECT_EQ(Cents(through, after) - Cents(through, before), refund ? -sign * credit : 0);
+    EXPECT_EQ(Cents(trade, after) - Cents(trade, before), refund ? sign * credit : 0);
+    EXPECT_EQ(std::lround(Owed(side, creditId) * 100), 0);
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+      EXPECT_EQ(std::lround(Owed(side, documents[i]) * 100), owed[i] - applied[i]) << "document " << i;
+    }
+
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    CreditSettlement recorded;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&recorded, first));
+    if (changeable) {
+      ASSERT_TRUE(CreditSettlement_Erase(&recorded));
+    } else {
+      ASSERT_TRUE(CreditSettlement_BuildReversal(&recorded));
+      ASSERT_NE(CreditSettlement_Record(&recorded, true), 0);
+    }
+    const auto undone = Journal();
+    EXPECT_EQ(Cents(through, undone), Cents(through, before));
+    EXPECT_EQ(Cents(trade, undone), Cents(trade, before));
+    EXPECT_EQ(std::lround(Owed(side, creditId) * 100), -credit);
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+      EXPECT_EQ(std::lround(Owed(side, documents[i]) * 100), owed[i]) << "document " << i;
+    }
+  }
 }
 
 }  // namespace
