@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "banking/cash_services.h"
+#include "banking/spend_money_payment.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -17,14 +18,19 @@
 #include "data/text_records.h"
 #include "ledger/account_period_balances.h"
 #include "objects/date_text_fields.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
+#include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
+#include "objects/tax_codes.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/transaction_amounts.h"
 #include "win/painting.h"
+#include "windows/field_key_filters.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -40,6 +46,34 @@ constexpr std::int32_t kAccountNameField = 10;
 constexpr std::int32_t kBalanceField = 14;
 constexpr std::int16_t kDateCheck = 0;
 constexpr std::int32_t kLiabilityClass = 1;
+constexpr std::int16_t kEntryTypeTexts = 2701;
+constexpr std::int16_t kEntryDateCheck = 3;
+constexpr std::int16_t kCardLookupAll = 177;
+constexpr std::int16_t kCardLookupCustomers = 173;
+constexpr std::int16_t kCardLookupVendors = 174;
+constexpr std::int32_t kAmountKeys = 13;
+constexpr std::int32_t kNumberLength = 8;
+constexpr std::int32_t kMemoLength = 255;
+
+bool IsEntryField(std::int32_t id) {
+  switch (id) {
+    case kEntryNumberField:
+    case kEntryDateField:
+    case kEntryCardField:
+    case kEntryAmountField:
+    case kEntryAccountField:
+    case kEntryTaxField:
+    case kEntryJobField:
+    case kEntryMemoField: return true;
+    default: return false;
+  }
+}
+
+std::int16_t CardLookup(RegisterEntryType type) {
+  if (type == kEntryCustomerPayment || type == kEntryPaidSale) return kCardLookupCustomers;
+  if (type == kEntryBillPayment || type == kEntryPaidPurchase) return kCardLookupVendors;
+  return kCardLookupAll;
+}
 
 sys::CString Amount(double amount) { return FormatCurrency(amount, 2, 1); }
 
@@ -109,6 +143,7 @@ std::int32_t BankRegisterWindow::OnOpen() {
   if (to_ == 0) to_ = TodayDayNumber;
   if (from_ == 0) from_ = FirstDayOfMonth(TodayDayNumber);
   SetAccount(account_);
+  RegisterEntry_Reset(&entry_, entry_.type, account_, entry_.date != 0 ? entry_.date : TodayDayNumber);
   opening_ = true;
   const std::int32_t r = OpenList(kBankRegisterList);
   opening_ = false;
@@ -181,6 +216,29 @@ sys::CString BankRegisterWindow::ShownText(std::int32_t fieldId) {
     }
     case kRegisterFromField: return from_ != 0 ? FormatDate(from_, fromFlag_) : sys::CString();
     case kRegisterToField: return to_ != 0 ? FormatDate(to_, toFlag_) : sys::CString();
+    default: return EntryText(fieldId);
+  }
+}
+
+sys::CString BankRegisterWindow::EntryText(std::int32_t fieldId) {
+  const RegisterEntry& e = entry_;
+  switch (fieldId) {
+    case kEntryTypeField: return GetIndString(kEntryTypeTexts, static_cast<std::int16_t>(e.type + 1));
+    case kEntryNumberField: {
+      if (e.number != SpendMoney_ToBeAssignedMarker()) return e.number.c_str();
+      if (!RegisterEntry_IsMoneyOut(e.type)) return FormatNextDocumentNumber(kDocumentReceive).c_str();
+      char text[16] = {};
+      NextFreeNumberText(account_, text, sizeof text);
+      return text;
+    }
+    case kEntryDateField: return e.date != 0 ? FormatDate(e.date, e.dateFlag ? 1 : 0) : sys::CString();
+    case kEntryCardField: return e.card != 0 ? Card_GetName(e.card) : sys::CString();
+    case kEntryAmountField: return e.amount != 0 ? Amount(e.amount) : sys::CString();
+    case kEntryAccountField: return e.allocation != 0 ? Account_GetNumberText(e.allocation, true) : sys::CString();
+    case kEntryAccountNameField: return e.allocation != 0 ? Account_GetName(e.allocation) : sys::CString();
+    case kEntryTaxField: return e.taxCode != 0 ? sys::CString(GetTaxCodeName(e.taxCode).c_str()) : sys::CString();
+    case kEntryJobField: return Job_GetText(e.job);
+    case kEntryMemoField: return e.memo.c_str();
     default: return {};
   }
 }
@@ -235,7 +293,8 @@ std::int32_t BankRegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     rect.left += 3;
     rect.right -= 3;
-    DrawTextJustified(ShownText(field.id).c_str(), field.id == kBalanceField ? 2 : 0, &rect);
+    const bool right = field.id == kBalanceField || field.id == kEntryAmountField;
+    DrawTextJustified(ShownText(field.id).c_str(), right ? 2 : 0, &rect);
   }
   return 1;
 }
@@ -268,7 +327,9 @@ std::int32_t BankRegisterWindow::OnFieldEditBegin(sys::CString& text) {
     case kRegisterAccountField: AccountField_HandleB(1, account_, &out); break;
     case kRegisterFromField: DateField_HandleValidated(1, &from_, &fromFlag_, kDateCheck); break;
     case kRegisterToField: DateField_HandleValidated(1, &to_, &toFlag_, kDateCheck); break;
-    default: return ListWindowController::OnFieldEditBegin(text);
+    default:
+      if (!IsEntryField(slot->editFieldId)) return ListWindowController::OnFieldEditBegin(text);
+      BeginEntryEdit(slot->editFieldId);
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -292,12 +353,142 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
       DateField_HandleValidated(0, id == kRegisterFromField ? &from_ : &to_,
                                 id == kRegisterFromField ? &fromFlag_ : &toFlag_, kDateCheck);
       if (ProgramFailureFlag == 0 && (from != from_ || to != to_)) Rebuild();
+    } else if (IsEntryField(id)) {
+      CommitEntry(id);
     }
   }
   return WindowController::OnFieldEditEnd(failed);
 }
 
+void BankRegisterWindow::BeginEntryEdit(std::int32_t fieldId) {
+  RegisterEntry& e = entry_;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kEntryNumberField:
+      AllowTextKeys(kNumberLength);
+      EditString = EntryText(kEntryNumberField);
+      break;
+    case kEntryDateField: {
+      std::int32_t flag = e.dateFlag ? 1 : 0;
+      DateField_HandleValidated(1, &e.date, &flag, kEntryDateCheck);
+      break;
+    }
+    case kEntryCardField: CardField_HandleNoNew(1, e.card, CardLookup(e.type), &out); break;
+    case kEntryAmountField:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = e.amount != 0 ? Amount(e.amount) : sys::CString();
+      break;
+    case kEntryAccountField: AccountField_Handle(1, e.allocation, -1, &out, "", true, false); break;
+    case kEntryTaxField: TaxCodeField_HandleList47(1, e.taxCode, &out); break;
+    case kEntryJobField: JobField_Handle(1, e.job, 0, &out); break;
+    case kEntryMemoField: {
+      sys::CString memo = e.memo.c_str();
+      TextField_Handle(1, &memo, 1, kMemoLength);
+      break;
+    }
+    default: break;
+  }
+}
+
+void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
+  RegisterEntry& e = entry_;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kEntryNumberField: {
+      // An empty number, or the one shown, stays to be assigned at recording.
+      sys::CString number = EditString;
+      number.Trim();
+      if (!number.IsEmpty() && number != EntryText(kEntryNumberField)) e.number = number.c_str();
+      break;
+    }
+    case kEntryDateField: {
+      std::int32_t flag = e.dateFlag ? 1 : 0;
+      DateField_HandleValidated(0, &e.date, &flag, kEntryDateCheck);
+      e.dateFlag = flag != 0 && e.type <= kEntryDeposit;
+      break;
+    }
+    case kEntryCardField:
+      if (EditString.IsEmpty()) {
+        e.card = 0;
+        break;
+      }
+      CardField_HandleNoNew(0, e.card, CardLookup(e.type), &out);
+      if (ProgramFailureFlag == 0 && out != e.card) ChooseCard(out);
+      break;
+    case kEntryAmountField: e.amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2)); break;
+    case kEntryAccountField:
+      AccountField_Handle(0, e.allocation, -1, &out, "", true, false);
+      if (ProgramFailureFlag == 0 && !RegisterEntry_IsPayment(e.type)) e.allocation = out;
+      break;
+    case kEntryTaxField:
+      TaxCodeField_HandleList47(0, e.taxCode, &out);
+      if (ProgramFailureFlag == 0 && RegisterEntry_CheckTaxCode(out)) e.taxCode = out;
+      break;
+    case kEntryJobField:
+      JobField_Handle(0, e.job, 0, &out);
+      if (ProgramFailureFlag == 0) e.job = out;
+      break;
+    case kEntryMemoField: {
+      sys::CString memo = e.memo.c_str();
+      TextField_Handle(0, &memo, 1, kMemoLength);
+      memo.TrimRight();
+      e.memo = memo.c_str();
+      break;
+    }
+    default: break;
+  }
+  RedrawWindow();
+}
+
+// The card's name is the memo; a customer's or vendor's default account
+// becomes the other side's account.
+void BankRegisterWindow::ChooseCard(std::int32_t card) {
+  entry_.card = card;
+  if (card == 0) return;
+  entry_.memo = Card_GetFullName(card).c_str();
+  const std::int32_t account = Card_GetDefaultAccount(card);
+  if (account != 0 && !RegisterEntry_IsPayment(entry_.type)) entry_.allocation = account;
+}
+
+void BankRegisterWindow::SetEntryType(RegisterEntryType type) {
+  RegisterEntry_Reset(&entry_, type, account_, entry_.date != 0 ? entry_.date : TodayDayNumber);
+  RedrawWindow();
+}
+
+// Records the transaction typed in; the register shows it and a new entry
+// of the same type starts on the same date.
+bool BankRegisterWindow::RecordEntry() {
+  if (CommitCurrentField(1) == 0) return false;
+  entry_.account = account_;
+  if (RegisterEntry_Record(&entry_) == 0) {
+    ProgramFailureFlag = 0;
+    return false;
+  }
+  SetEntryType(entry_.type);
+  Rebuild();
+  BeginEditField(kEntryDateField);
+  return true;
+}
+
+std::int32_t BankRegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount &&
+      slot->fields[fieldIndex].id == kEntryTypeField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kEntryTypeTexts, entry_.type);
+    if (chosen != entry_.type && chosen >= kEntrySpendCheck && chosen <= kEntryPaidPurchase) {
+      SetEntryType(static_cast<RegisterEntryType>(chosen));
+    }
+    return 1;
+  }
+  return ListWindowController::OnFieldHit(fieldIndex);
+}
+
 std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kRegisterRecordButton) {
+    RecordEntry();
+    return 1;
+  }
   if (GetControlId(control) == kRegisterCloseButton) {
     CommitCurrentField(0);
     ProgramFailureFlag = 0;

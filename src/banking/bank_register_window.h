@@ -4,13 +4,17 @@
 // withdrawal or a deposit, and the running balance after it. Above the
 // list the account (field 6 by number, its name in 10, its balance in 14)
 // and the dates (17 from, 18 to); a double click on a line opens its
-// transaction; Close (button 3) closes. Typing a new transaction into the
-// register waits for the payments windows.
+// transaction. Below the list a new transaction is typed straight in: its
+// type (field 19, a pop-up), number (20), date (21), card (23), amount
+// (25), the other side's account (27, its name in 29), tax code (34), job
+// (37) and memo (39); Record (button 2) records it against the register's
+// account; Close (3) closes.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "banking/register_entry.h"
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
 
@@ -19,6 +23,17 @@ constexpr std::int32_t kRegisterAccountField = 6;
 constexpr std::int32_t kRegisterFromField = 17;
 constexpr std::int32_t kRegisterToField = 18;
 constexpr std::int32_t kRegisterCloseButton = 3;
+constexpr std::int32_t kRegisterRecordButton = 2;
+constexpr std::int32_t kEntryTypeField = 19;
+constexpr std::int32_t kEntryNumberField = 20;
+constexpr std::int32_t kEntryDateField = 21;
+constexpr std::int32_t kEntryCardField = 23;
+constexpr std::int32_t kEntryAmountField = 25;
+constexpr std::int32_t kEntryAccountField = 27;
+constexpr std::int32_t kEntryAccountNameField = 29;
+constexpr std::int32_t kEntryTaxField = 34;
+constexpr std::int32_t kEntryJobField = 37;
+constexpr std::int32_t kEntryMemoField = 39;
 
 class BankRegisterWindow : public ListWindowController {
  public:
@@ -31,6 +46,7 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t MarkColumn() override { return kMemoColumn; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 
@@ -39,6 +55,11 @@ class BankRegisterWindow : public ListWindowController {
   sys::CString CellText(std::int32_t line, std::int32_t column);
   // The account's balance before the first listed line.
   double OpeningBalance() const { return openingBalance_; }
+  // The transaction being typed in; its type as the pop-up sets it; its
+  // recording as Record does.
+  const RegisterEntry& Entry() const { return entry_; }
+  void SetEntryType(RegisterEntryType type);
+  bool RecordEntry();
 
   static constexpr std::int32_t kColumns = 12;
   static constexpr std::int32_t kMemoColumn = 5;
@@ -50,6 +71,10 @@ class BankRegisterWindow : public ListWindowController {
   // The opening balance and the balance after each listed line, summed
   // once when the list is built so that drawing a row reads its balance.
   void ComputeBalances();
+  sys::CString EntryText(std::int32_t fieldId);
+  void BeginEntryEdit(std::int32_t fieldId);
+  void CommitEntry(std::int32_t fieldId);
+  void ChooseCard(std::int32_t card);
 
   bool opening_ = false;
   std::int32_t account_ = 0;
@@ -59,6 +84,7 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t toFlag_ = 0;
   double openingBalance_ = 0;
   std::vector<double> balanceAfter_;
+  RegisterEntry entry_;
 };
 
 void RegisterBankRegisterClass();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "banking/bank_statement_window.h"
 #include "banking/reconciliation.h"
 #include "banking/statement_files.h"
 #include "banking/statement_session.h"
@@ -345,6 +346,8 @@ bool ReconcileAccountsWindow::ImportStatement() {
   std::snprintf(left, sizeof left, "%d", accepted - session.matchedCount);
   AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), matched, left, "");
   Rebuild();
+  // The lines left are matched by hand or recorded in the statement window.
+  if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account_);
   return true;
 }
 

@@ -2,8 +2,10 @@
 #include "banking/spend_money_window.h"
 
 #include <cmath>
+#include <utility>
 
 #include "banking/cash_services.h"
+#include "banking/statement_session.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -178,6 +180,7 @@ void SpendMoneyWindow::ShowNewPayment() {
   if (account == 0) account = FindDefaultBankAccount();
   SpendMoney_NewPayment(&p, account, savedDate_ != 0 ? savedDate_ : TodayDayNumber);
   changed_ = false;
+  fromStatement_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
   BeginEditField(accountsByName_ ? kSpendAccountByNameField : kSpendAccountField);
@@ -185,7 +188,7 @@ void SpendMoneyWindow::ShowNewPayment() {
 
 std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (firstLine <= 0) return OnOpen();
+  if (firstLine <= 0) return StatementPaymentPrefill().lines != nullptr ? TakeStatementPrefill() : OnOpen();
   const bool wasOpen = IsKindOpen(kSpendMoneyWindowKind);
   if (wasOpen) {
     OpenControllerWindow(kSpendMoneyWindowKind);
@@ -200,6 +203,35 @@ std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int
   }
   CommitCurrentField(0);
   ShowRecorded(firstLine);
+  return 1;
+}
+
+// The entry made from a statement line becomes the window's; a window
+// with changes of its own refuses it, and the statement line stays.
+std::int32_t SpendMoneyWindow::TakeStatementPrefill() {
+  if (IsKindOpen(kSpendMoneyWindowKind)) {
+    OpenControllerWindow(kSpendMoneyWindowKind);
+    if (CommitCurrentField(1) == 0 || changed_) {
+      if (changed_) AlertInvalidEntry();
+      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  } else {
+    if (OnOpen() == 0) {
+      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      return 0;
+    }
+    closeAfterRecording_ = true;
+  }
+  CommitCurrentField(0);
+  SpendMoney_FreePayment(&Payment());
+  std::swap(Payment(), StatementPaymentPrefill());
+  fromStatement_ = true;
+  changed_ = true;
+  currentRow_ = kFirstAllocationLine;
+  RefreshAll();
+  EditCell(kFirstAllocationLine, 0);
   return 1;
 }
 
@@ -625,6 +657,8 @@ bool SpendMoneyWindow::Record() {
   savedDate_ = p.entryState <= 1 ? p.date : savedDate_;
   p.entryState = 0;
   changed_ = false;
+  if (fromStatement_) BankStatement_RemoveCurrentLine(&ShownStatementSession());
+  fromStatement_ = false;
   if (closeAfterRecording_) {
     PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
     return true;
@@ -713,6 +747,7 @@ std::int32_t SpendMoneyWindow::OnClose() {
   }
   SpendMoney_FreePayment(&Payment());
   changed_ = false;
+  fromStatement_ = false;
   return WindowController::OnClose();
 }
 

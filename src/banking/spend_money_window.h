@@ -75,6 +75,7 @@ class SpendMoneyWindow : public WindowController {
  private:
   void ShowNewPayment();
   void ShowRecorded(std::int32_t firstLine);
+  std::int32_t TakeStatementPrefill();
   void RefreshAll();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
@@ -90,6 +91,7 @@ class SpendMoneyWindow : public WindowController {
   bool accountsByName_ = false;
   bool changed_ = false;
   bool closeAfterRecording_ = false;
+  bool fromStatement_ = false;  // made from a statement line, removed when recorded
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;
 };

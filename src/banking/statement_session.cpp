@@ -70,3 +70,22 @@ void BankStatement_PrefillPayment(const BankStatementSession& session, SpendMone
   payment->lines[0].valueD = kLineCleared;
   SpendMoney_SetChequeAmount(payment, -line.amount);
 }
+
+void BankStatement_PrefillReceipt(const BankStatementSession& session, ReceiveMoneyReceipt* receipt) {
+  const StatementLine& line = session.lines[static_cast<std::size_t>(session.selectedLine - 1)];
+  ReceiveMoney_NewReceipt(receipt, session.account, false, line.date);
+  receipt->memo = line.text.c_str();
+  if (!line.number.IsEmpty()) receipt->idNumber = line.number.c_str();
+  receipt->lines[0].valueD = kLineCleared;
+  ReceiveMoney_SetAmountReceived(receipt, line.amount);
+}
+
+SpendMoneyPayment& StatementPaymentPrefill() {
+  static SpendMoneyPayment payment;
+  return payment;
+}
+
+ReceiveMoneyReceipt& StatementReceiptPrefill() {
+  static ReceiveMoneyReceipt receipt;
+  return receipt;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "banking/receive_money_receipt.h"
 #include "banking/spend_money_payment.h"
 #include "banking/statement_files.h"
 
@@ -47,3 +48,15 @@ bool MatchTransaction_Match(BankStatementSession* session, std::int32_t journalL
 // else the account's next free cheque number; a line without a number is
 // paid from the payment counter instead.
 void BankStatement_PrefillPayment(const BankStatementSession& session, SpendMoneyPayment* payment);
+// A receipt (for a deposit) from the selected line, to be completed and
+// recorded: its deposit line is recorded cleared. The ID number is the
+// line's, else the one still to be assigned.
+void BankStatement_PrefillReceipt(const BankStatementSession& session, ReceiveMoneyReceipt* receipt);
+
+// The payment or receipt made from the selected statement line, waiting
+// for the Spend Money or Receive Money window to take it (it has lines
+// while it waits). The window that records it removes the line from the
+// shown session; a window that does not take it frees it, and the line
+// stays.
+SpendMoneyPayment& StatementPaymentPrefill();
+ReceiveMoneyReceipt& StatementReceiptPrefill();

@@ -3,6 +3,7 @@
 
 #include "interchange/account_budget_import.h"
 #include "interchange/account_import.h"
+#include "interchange/bank_transaction_import.h"
 #include "interchange/card_import.h"
 #include "interchange/combined_import.h"
 #include "interchange/consolidated_tax_code_import.h"
@@ -20,6 +21,8 @@ void RegisterRecordImporters() {
     SetImporterOfKind(kind, ImportGeneralJournalRecord);
   }
   SetImporterOfKind(kCombinedJournalImportKind, ImportCombinedRecord);
+  SetImporterOfKind(kSpendMoneyImportKind, ImportBankTransactionRecord);
+  SetImporterOfKind(kReceiveMoneyImportKind, ImportBankTransactionRecord);
   SetImporterOfKind(kTaxCodeImportKind, ImportTaxCodeRecord);
   SetImporterOfKind(kConsolidatedTaxCodeImportKind, ImportConsolidatedTaxCodeRecord);
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);

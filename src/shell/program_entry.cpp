@@ -9,7 +9,10 @@
 #include <system_error>
 
 #include "banking/bank_register_window.h"
+#include "banking/bank_statement_window.h"
+#include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "banking/receive_money_window.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
@@ -339,6 +342,9 @@ void InitApplication() {
   RegisterCombineAccountsClass();
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
+  RegisterReceiveMoneyClass();
+  RegisterBankStatementClass();
+  RegisterMatchTransactionClass();
   RegisterPaymentWindowClasses();
   RegisterCreditSettlementWindowClasses();
   RegisterRegisterWindowClasses();

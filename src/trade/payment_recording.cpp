@@ -40,6 +40,9 @@ constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int16_t kCardMemoText = 1;
 constexpr std::int16_t kPrefWarnUsedNumbers = 750;
 constexpr int kNumberSize = 16;
+// Receive Money's message for a receipt changed by another user.
+constexpr std::int16_t kReceiveMoneyTexts = 1410;
+constexpr std::int16_t kItemReceiptGone = 40;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -217,6 +220,19 @@ void PaymentEntry_FillMoneyLine(const PaymentEntry& e, TransactionLine* line) {
   line->flagG = e.side == 0 ? 1 : 0;
 }
 
+// The receipt the payment is entered instead of goes in the payment's own
+// update; one that another user fixed or deleted meanwhile refuses it.
+bool DeleteReplacedReceipt(const PaymentEntry& e) {
+  if (e.replacesReceipt == 0) return true;
+  if (IsTransactionChangeable(kRecordTypeJournal, e.replacesReceipt) == 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kItemReceiptGone);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  UnpostTransactionWithCopy(e.replacesReceipt, true, false);
+  return ProgramFailureFlag == 0;
+}
+
 std::int32_t Payments_Record(PaymentEntry* e) {
   if (e->card == 0) {
     ProgramFailureFlag = 1;
@@ -235,7 +251,7 @@ std::int32_t Payments_Record(PaymentEntry* e) {
   if (BeginUpdate() == 0) return 0;
   const std::string typed = e->number;
   std::int32_t first = 0;
-  if (CheckInsideUpdate(e)) {
+  if (CheckInsideUpdate(e) && DeleteReplacedReceipt(*e)) {
     if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
     if (ProgramFailureFlag == 0) AssignNumber(e);
     if (ProgramFailureFlag == 0) first = e->mode == 4 ? WriteReversal(e) : WriteNew(e);

@@ -40,6 +40,7 @@ struct PaymentEntry {
   double outOfBalance = 0;
   double financeCharge = 0;
   double discountsLeft = 0;  // discounts a reversal reopens
+  std::int32_t replacesReceipt = 0;  // a recorded receipt this payment is entered instead of
   PaymentApplicationSet set;
 };
 
@@ -72,7 +73,9 @@ void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line
 // first journal line, 0 when nothing was recorded. Refusals: no card (no
 // alert); out of balance (20009/5); a zero amount (20009/6); a document
 // gone; a linked account missing; an invalid date; a recorded payment that
-// changed meanwhile.
+// changed meanwhile. A receipt the payment replaces is deleted in the same
+// update, so it stays when the payment is not recorded; one that can no
+// longer be changed refuses the payment (1410/40).
 std::int32_t Payments_Record(PaymentEntry* entry);
 // Shows the recorded payment whose journal line is given: mode 2 or 3.
 bool PaymentEntry_Load(PaymentEntry* entry, std::int32_t line);

@@ -100,6 +100,13 @@ std::int32_t& DocumentToPay(std::int32_t side) {
 
 void Payments_SetDocumentToPay(std::int32_t side, std::int32_t document) { DocumentToPay(side) = document; }
 
+ReceiptHandOver& PendingReceipt() {
+  static ReceiptHandOver receipt;
+  return receipt;
+}
+
+void Payments_SetReceiptHandOver(const ReceiptHandOver& handOver) { PendingReceipt() = handOver; }
+
 PaymentEntry& ShownPayment(std::int32_t side) {
   static PaymentEntry entries[2];
   return entries[side];
@@ -176,6 +183,7 @@ std::int32_t PaymentWindow::OnOpenWithRecord(std::int32_t n, std::int32_t doOpen
   if (n < 0) {
     ShowNewPayment(-n);
     PayDocumentLeft();
+    TakeReceiptHandedOver();
   } else {
     ShowRecorded(n);
   }
@@ -191,6 +199,24 @@ void PaymentWindow::PayDocumentLeft() {
   if (document == 0 || !PaymentEntry_PayOneDocument(&e, document)) return;
   changed_ = true;
   if (ScrollListToRow(kGrid, PaymentSet_IndexOf(e.set.documents, document))) RefreshRows(false);
+  RefreshRows();
+  BeginEditField(kFieldIds[side_].amount);
+}
+
+// A receipt handed over for the card shown becomes the new payment; it is
+// forgotten either way.
+void PaymentWindow::TakeReceiptHandedOver() {
+  const ReceiptHandOver receipt = PendingReceipt();
+  PendingReceipt() = ReceiptHandOver{};
+  PaymentEntry& e = ShownPayment(side_);
+  if (side_ != 0 || receipt.card == 0 || receipt.card != e.card) return;
+  PaymentEntry_SetDate(&e, receipt.date);
+  e.dateFlag = receipt.dateFlag;
+  if (!receipt.number.empty()) e.number = receipt.number;
+  if (!receipt.memo.empty()) e.memo = receipt.memo;
+  e.replacesReceipt = receipt.replacesReceipt;
+  PaymentEntry_SetAmount(&e, receipt.amount, true);
+  changed_ = true;
   RefreshRows();
   BeginEditField(kFieldIds[side_].amount);
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "trade/payment_recording.h"
 #include "windows/window_controller.h"
@@ -92,6 +93,7 @@ class PaymentWindow : public WindowController {
   void ShowNewPayment(std::int32_t card);
   void ShowRecorded(std::int32_t line);
   void PayDocumentLeft();
+  void TakeReceiptHandedOver();
   std::int32_t AccountInUse() const;
   void RefreshAll();
   void RefreshButtons();
@@ -114,6 +116,21 @@ class PaymentWindow : public WindowController {
 // A document another window leaves to be paid: the next opening of the
 // side's window for its card pays it in full.
 void Payments_SetDocumentToPay(std::int32_t side, std::int32_t document);
+
+// Money received that Receive Money hands on to Receive Payments: the next
+// new customer payment for its card takes its date, number, memo and
+// amount, and recording that payment deletes the recorded receipt it
+// replaces (0 for none) in the same update.
+struct ReceiptHandOver {
+  std::int32_t card = 0;
+  DayNumber date = 0;
+  bool dateFlag = false;
+  std::string number;  // empty: the next number
+  std::string memo;
+  double amount = 0;
+  std::int32_t replacesReceipt = 0;
+};
+void Payments_SetReceiptHandOver(const ReceiptHandOver& handOver);
 
 // The payment the window of the side shows.
 PaymentEntry& ShownPayment(std::int32_t side);

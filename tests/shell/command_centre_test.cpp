@@ -35,9 +35,10 @@
 
 namespace {
 
-constexpr std::int32_t kReceiveMoneyKind = 23;
+constexpr std::int32_t kElectronicPaymentsKind = 149;
 constexpr std::int32_t kBankingTab = 12;
 constexpr std::int32_t kReceiveMoneyButton = 1203;
+constexpr std::int32_t kElectronicPaymentsButton = 1208;
 constexpr std::int32_t kBankingJournalButton = 1209;
 constexpr std::int32_t kTransactionJournalKind = 56;
 constexpr std::int32_t kButtonControlOffset = 10;  // a button's keyboard button: its item + 10
@@ -56,15 +57,15 @@ struct Seen {
   std::int32_t afterTabClick = 0;
   std::int32_t titleValue = 0;
   bool bankingButtonsShown = false;
-  int receiveMoneyOpens = 0;
-  bool receiveMoneyDisabled = false;
+  int electronicPaymentsOpens = 0;
+  bool electronicPaymentsDisabled = false;
   bool journalEnabled = false;
   bool journalOpened = false;
   std::int32_t afterTabControl = 0;
 };
 Seen seen;
 
-void OpenReceiveMoneyProbe(std::int32_t) { ++seen.receiveMoneyOpens; }
+void OpenElectronicPaymentsProbe(std::int32_t) { ++seen.electronicPaymentsOpens; }
 
 std::int32_t Centre() { return FindWindowSlot(0); }
 
@@ -126,9 +127,9 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       seen.afterTabClick = GetCurrentCentre();
       seen.titleValue = AppWindows[n].fields[FindFieldIndexById(kCentreTitleField, n)].value;
       seen.bankingButtonsShown = Shown(kReceiveMoneyButton) && !Shown(kCardsListButton);
-      seen.receiveMoneyDisabled = !ButtonEnabled(kReceiveMoneyButton);
+      seen.electronicPaymentsDisabled = !ButtonEnabled(kElectronicPaymentsButton);
       seen.journalEnabled = ButtonEnabled(kBankingJournalButton);
-      for (std::int32_t button : {kReceiveMoneyButton, kBankingJournalButton}) {
+      for (std::int32_t button : {kElectronicPaymentsButton, kBankingJournalButton}) {
         win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(button));
         win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(button));
       }
@@ -187,7 +188,7 @@ class CommandCentreTest : public ::testing::Test {
 };
 
 TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre) {
-  ASSERT_TRUE(RegisterKindProc(16, kReceiveMoneyKind, OpenReceiveMoneyProbe));
+  ASSERT_TRUE(RegisterKindProc(16, kElectronicPaymentsKind, OpenElectronicPaymentsProbe));
   SetStartupHook([] {
     program_script::StartOnTheSampleCompany();
     win::SetTimer(nullptr, 0, 50, WorkStep);
@@ -203,8 +204,8 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);
   EXPECT_TRUE(seen.bankingButtonsShown);
-  EXPECT_TRUE(seen.receiveMoneyDisabled) << "Receive Money's window is not in the program";
-  EXPECT_EQ(seen.receiveMoneyOpens, 0) << "a click on a disabled button queues nothing";
+  EXPECT_TRUE(seen.electronicPaymentsDisabled) << "the Electronic Payments window is not in the program";
+  EXPECT_EQ(seen.electronicPaymentsOpens, 0) << "a click on a disabled button queues nothing";
   EXPECT_TRUE(seen.journalEnabled);
   EXPECT_TRUE(seen.journalOpened) << "an enabled button queues its menu command";
   EXPECT_EQ(seen.afterTabControl, 5);
@@ -217,7 +218,7 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 5);
-  RegisterKindProc(16, kReceiveMoneyKind, nullptr);
+  RegisterKindProc(16, kElectronicPaymentsKind, nullptr);
 }
 
 // The bottom bar's arrow: the Find Transactions button's menu, third

@@ -1,0 +1,97 @@
+// Money received that pays no invoice, as the Receive Money window enters
+// it: the deposit line (line 0: the bank account, or the undeposited-funds
+// account when the receipt waits for a bank deposit, with the amount
+// received as a debit) and allocation lines that credit income or other
+// accounts, balanced before recording. The receipt is entered, checked,
+// posted, read back and reversed here; the window shows it.
+//
+// Modes: 0 a blank new receipt; 2 a recorded receipt that may still be
+// changed; 3 one that may not (it can only be reversed); 4 the reversal
+// being entered.
+//
+// The payer card's payment method and payment card details go with the
+// receipt; the card number only ever masked, and no security code or track
+// text is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+#include "objects/transaction_lines.h"
+
+constexpr std::int32_t kReceiveMoneyWindowKind = 23;
+constexpr std::int16_t kReceiveMoneyTexts = 1410;
+constexpr std::int16_t kReceiveOutOfBalanceItem = 28;
+// The linked account the receipts wait in until they are deposited.
+constexpr std::int32_t kRoleUndepositedFunds = 4;
+
+// The payment texts a receipt keeps from its payer card.
+struct ReceiptCardTexts {
+  std::string maskedNumber;
+  std::string nameOnCard;
+  std::string expiry;
+  std::string notes;
+};
+
+struct ReceiveMoneyReceipt {
+  std::int32_t mode = 0;
+  std::int32_t recordId = 0;  // modes 2 and 3: the first journal line
+  bool toUndeposited = false;  // grouped with undeposited funds
+  std::int32_t depositAccount = 0;
+  std::int32_t undepositedAccount = 0;
+  std::int32_t card = 0;
+  std::int32_t method = 0;  // payment method (information-list entry)
+  std::string idNumber;     // the to-be-assigned marker until a number is given
+  std::string memo;
+  DayNumber date = 0;
+  bool dateFlag = false;
+  double amountReceived = 0;
+  double outOfBalance = 0;  // amount received less the allocated total, to cents
+  ReceiptCardTexts cardTexts;
+  TransactionLine* lines = nullptr;
+};
+
+// A blank new receipt: line 0 into the account in use and one blank
+// allocation line.
+void ReceiveMoney_NewReceipt(ReceiveMoneyReceipt* receipt, std::int32_t depositAccount, bool toUndeposited,
+                             DayNumber date);
+void ReceiveMoney_FreeReceipt(ReceiveMoneyReceipt* receipt);
+
+// The account line 0 posts to: the deposit account, or undeposited funds.
+std::int32_t ReceiveMoney_AccountInUse(const ReceiveMoneyReceipt& receipt);
+// Deposit to the account (false) or group with undeposited funds (true).
+void ReceiveMoney_SetDepositChoice(ReceiveMoneyReceipt* receipt, bool toUndeposited);
+void ReceiveMoney_SetDepositAccount(ReceiveMoneyReceipt* receipt, std::int32_t account);
+
+// The amount received: line 0 takes it (a negative amount as a credit); a
+// single allocation line with an account takes the whole amount, otherwise
+// the difference goes out of balance.
+void ReceiveMoney_SetAmountReceived(ReceiveMoneyReceipt* receipt, double amount);
+// An allocation line's account; clearing it gives its amount back to the
+// out-of-balance amount, and the last line given an account gets a blank
+// line after it.
+void ReceiveMoney_SetRowAccount(ReceiveMoneyReceipt* receipt, std::int32_t row, std::int32_t account);
+// An allocation line's amount: 0 or more a credit, below 0 a debit.
+void ReceiveMoney_SetRowAmount(ReceiveMoneyReceipt* receipt, std::int32_t row, double amount);
+// A line's amount as the window shows it: credit less debit.
+double ReceiveMoney_RowAmount(const TransactionLine& line);
+// The payer card, with its payment method and payment card texts (the
+// number masked); card 0 clears them.
+void ReceiveMoney_SetCard(ReceiveMoneyReceipt* receipt, std::int32_t card);
+
+// Records the receipt inside the caller's update: refuses an unbalanced
+// receipt (alert 1410/28, nothing written) and a grouped one without an
+// undeposited-funds account, assigns the number still to be assigned from
+// the receipts' document counter, drops empty lines and posts. Gives the
+// first journal line, 0 when nothing was written (the update then marked
+// for abort, so no number is taken either).
+std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* receipt);
+
+// Loads the recorded receipt whose first journal line is given; the mode
+// is 2 or 3 by whether it may still be changed.
+bool ReceiveMoney_Load(ReceiveMoneyReceipt* receipt, std::int32_t firstLine);
+// Turns an unchangeable receipt (mode 3) into its reversal (mode 4): every
+// line swaps debit and credit, the memo names the reversed receipt and the
+// number is to be assigned.
+bool ReceiveMoney_PrepareReversal(ReceiveMoneyReceipt* receipt);

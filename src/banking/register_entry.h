@@ -1,0 +1,64 @@
+// One transaction typed straight into the bank register: its type (a check,
+// another payment, a deposit, a customer payment, a bill payment, a sale or
+// a purchase paid in full), date, number, card, amount, the account on the
+// other side, tax code, job and memo, and its recording against the
+// register's account through the same recording as the full windows: Spend
+// Money's for payments out, Receive Money's for deposits, the payments'
+// for customer and bill payments, the sales and purchases' for a paid sale
+// or purchase.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+
+enum RegisterEntryType : std::int32_t {
+  kEntrySpendCheck = 0,
+  kEntrySpendOther = 1,
+  kEntryDeposit = 2,
+  kEntryCustomerPayment = 3,
+  kEntryBillPayment = 4,
+  kEntryPaidSale = 5,
+  kEntryPaidPurchase = 6,
+};
+
+constexpr std::int16_t kRegisterEntryTexts = 2700;
+
+struct RegisterEntry {
+  RegisterEntryType type = kEntrySpendCheck;
+  std::int32_t account = 0;  // the register's account
+  DayNumber date = 0;
+  bool dateFlag = false;
+  std::string number;  // the to-be-assigned marker until one is typed
+  std::int32_t card = 0;
+  double amount = 0;
+  std::int32_t allocation = 0;  // the account on the other side
+  std::int32_t taxCode = 0;     // paid sales and purchases only
+  std::int32_t job = 0;
+  std::string memo;
+};
+
+bool RegisterEntry_IsPayment(RegisterEntryType type);
+bool RegisterEntry_IsMoneyOut(RegisterEntryType type);
+
+// A new entry of the type on the account, keeping the date.
+void RegisterEntry_Reset(RegisterEntry* entry, RegisterEntryType type, std::int32_t account, DayNumber date);
+
+// The rate a tax-inclusive amount of the code carries, as a fraction: the
+// code's rate, a consolidated code's components' rates but those without
+// tax, 0 for a code without tax.
+double RegisterEntry_InclusiveRate(std::int32_t taxCode);
+// Whether the code may tax a paid sale or purchase: one whose rates come
+// to -100% leaves no amount before tax and is refused with a message
+// (2700/72) and the failure flag.
+bool RegisterEntry_CheckTaxCode(std::int32_t taxCode);
+// The amount before tax of a tax-inclusive amount: amount / (1 + rate),
+// to cents.
+double RegisterEntry_AmountBeforeTax(double amount, std::int32_t taxCode);
+
+// Checks and records the entry, each group in one update of its own; a
+// refusal says why (a message or question of list 2700) and writes
+// nothing. Gives the new transaction's first journal line, or for a paid
+// sale or purchase its document; 0 when nothing was recorded.
+std::int32_t RegisterEntry_Record(RegisterEntry* entry);

@@ -1,0 +1,323 @@
+// The importer of Spend Money and Receive Money transactions (see
+// bank_transaction_import.h).
+#include "interchange/bank_transaction_import.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/memory.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/company_file_state.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "interchange/account_import.h"
+#include "interchange/import_columns.h"
+#include "interchange/import_field_rules.h"
+#include "interchange/import_reader.h"
+#include "interchange/import_run.h"
+#include "ledger/account_tree.h"
+#include "ledger/job_object.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int32_t kBadDate = -10;
+constexpr std::int32_t kDateBeforeYear = -11;
+constexpr std::int32_t kDateLocked = -12;
+constexpr std::int32_t kBadAccount = -14;
+constexpr std::int32_t kAccountNotFound = -15;
+constexpr std::int32_t kUnbalanced = -19;
+constexpr std::int32_t kBadAmount = -25;
+constexpr std::int32_t kAmountWithoutAccount = -27;
+constexpr std::int32_t kNotPosted = -33;
+constexpr std::int32_t kIdNumberIgnored = 80;
+constexpr std::int32_t kBadJob = 84;
+constexpr std::int32_t kJobNotFound = 85;
+constexpr std::int32_t kIdNumberAssigned = 368;
+constexpr std::int32_t kChequeNumberAssigned = 369;
+constexpr std::int32_t kCardNotFound = 441;
+constexpr std::int32_t kTextCut = 81;
+constexpr std::int16_t kReceiveMoneyTexts = 1410;
+constexpr std::int16_t kDefaultReceiptMemo = 57;
+constexpr int kNumberLimit = 8;
+constexpr int kTextLimit = 255;
+constexpr int kCardIdDigits = 10;
+constexpr std::int32_t kSpendJournalClass = 3;
+constexpr std::int32_t kReceiveJournalClass = 4;
+
+// One record as read: what it gives of the group and of its own line.
+struct BankImportRecord {
+  bool bankGiven = false;
+  std::int32_t bankAccount = 0;
+  bool lineGiven = false;
+  std::int32_t lineAccount = 0;
+  bool amountGiven = false;
+  double amount = 0;  // signed: the side follows from the kind and the line
+  std::int32_t job = 0;
+  sys::CString number;
+  sys::CString memo;
+  sys::CString lineMemo;
+  DayNumber date = 0;
+  std::int32_t card = 0;
+};
+
+struct BankImportGroup {
+  std::int32_t kind = 0;
+  std::int32_t bankAccount = 0;
+  DayNumber date = 0;
+  sys::CString number;
+  sys::CString memo;
+  std::int32_t card = 0;
+  bool any = false;
+  long balanceCents = 0;
+  TransactionLine* lines = nullptr;
+};
+
+sys::CString CheckedText(sys::CString text, int limit, bool* cut) {
+  AllowAnyImportChars(limit);
+  *cut = CheckImportFieldChars(text) == kImportFieldCut;
+  return text;
+}
+
+void ReadAccount(const sys::CString& text, std::int32_t* account) {
+  std::int16_t classification = 0;
+  std::int32_t number = 0;
+  if (ParseImportAccountNumber(text, &classification, &number) != 0) {
+    NoteImportError(kBadAccount);
+    return;
+  }
+  *account = FindAccountByNumber(classification, number);
+}
+
+void ReadDate(sys::CString text, DayNumber* day) {
+  AllowDateImportChars(11, false, false);
+  if (CheckImportFieldChars(text) != kImportFieldOk || ParseDate(text, 0) == 0) {
+    NoteImportError(kBadDate);
+    return;
+  }
+  switch (ClassifyDate(ParsedDayNumber, false)) {
+    case kDateAllowed: *day = ParsedDayNumber; break;
+    case kDateLocked: NoteImportError(kDateLocked); break;
+    default: NoteImportError(kDateBeforeYear); break;
+  }
+}
+
+// An amount of field 15, 16 or 37; a zero or unreadable one of field 37
+// refuses the group, of the others it is ignored.
+void ReadAmount(std::int16_t field, sys::CString text, BankImportRecord* r) {
+  AllowAmountImportChars(15, true, true);
+  sys::CString checked = text;
+  double value = 0;
+  const std::int32_t read = CheckImportFieldChars(checked) == kImportFieldOk ? ReadImportAmount(text, 2, false, &value)
+                                                                              : kImportAmountMalformed;
+  const bool readable = read == kImportAmountOk || read == kImportAmountNegative;
+  if (read == kImportAmountNegative) value = -std::fabs(value);
+  if (!readable || value == 0) {
+    if (field == 37) NoteImportError(kBadAmount);
+    return;
+  }
+  r->amountGiven = true;
+  r->amount = value;
+}
+
+// Up to ten digits, read as a 64-bit number: one that no 32-bit card id
+// can hold refuses the group rather than naming another card.
+void ReadCardId(const sys::CString& text, std::int32_t* card) {
+  const std::string digits = text.c_str();
+  if (digits.empty() || digits.size() > static_cast<std::size_t>(kCardIdDigits) ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return;
+  }
+  const long long id = std::strtoll(digits.c_str(), nullptr, 10);
+  if (id <= 0 || id > INT_MAX) {
+    NoteImportError(kImportCardIdOutOfRange);
+    return;
+  }
+  if (GetKey(kRecordTypeCard, static_cast<std::int32_t>(id)) == 0) {
+    NoteImportError(kCardNotFound);
+    return;
+  }
+  *card = static_cast<std::int32_t>(id);
+}
+
+void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, BankImportRecord* r) {
+  bool cut = false;
+  switch (field) {
+    case 1:
+    case 2:
+      r->bankGiven = true;
+      ReadAccount(text, &r->bankAccount);
+      break;
+    case 3:
+    case 4:
+      if ((field == 3) != (kind == kReceiveMoneyImportKind)) break;
+      if (text.GetLength() > kNumberLimit) NoteImportError(kind == kReceiveMoneyImportKind ? kIdNumberIgnored : 369);
+      else r->number = text;
+      break;
+    case 5: ReadDate(text, &r->date); break;
+    case 13:
+      r->memo = CheckedText(text, kTextLimit, &cut);
+      if (cut) NoteImportError(kTextCut);
+      break;
+    case 14:
+      r->lineGiven = true;
+      ReadAccount(text, &r->lineAccount);
+      break;
+    case 15:
+    case 16:
+    case 37: ReadAmount(field, text, r); break;
+    case 17: {
+      AllowAnyImportChars(15);
+      sys::CString checked = text;
+      if (CheckImportFieldChars(checked) != kImportFieldOk) {
+        NoteImportError(kBadJob);
+        break;
+      }
+      r->job = Job_FindByNumber(text.c_str());
+      if (r->job == 0) NoteImportError(kJobNotFound);
+      break;
+    }
+    case 41:
+      r->lineMemo = CheckedText(text, kTextLimit, &cut);
+      if (cut) NoteImportError(kTextCut);
+      break;
+    case 48: ReadCardId(text, &r->card); break;
+    default: break;
+  }
+}
+
+// Whether a positive amount of the line is a debit: the bank line of a
+// receipt and the allocation lines of a payment.
+bool PositiveIsDebit(std::int32_t kind, bool bankLine) { return (kind == kReceiveMoneyImportKind) == bankLine; }
+
+// Adds the record's line to the group; the first record is the bank line.
+void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
+  const std::int32_t k = LineCount(g.lines);
+  const bool bankLine = k == 0;
+  if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
+  if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);
+  if (!bankLine && r.amountGiven && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
+  if (g.date == 0 && r.date != 0) g.date = r.date;
+  if (g.number.IsEmpty() && !r.number.IsEmpty()) g.number = r.number;
+  if (g.memo.IsEmpty() && !r.memo.IsEmpty()) g.memo = r.memo;
+  if (g.card == 0 && r.card != 0) g.card = r.card;
+  if (ImportStatusCode < 0) return;
+  Lines_Insert(&g.lines, k);
+  TransactionLine& line = g.lines[k];
+  line.account = bankLine ? r.bankAccount : r.lineAccount;
+  const double value = RoundToDecimals(2, std::fabs(r.amount));
+  if ((r.amount >= 0) == PositiveIsDebit(g.kind, bankLine)) line.debit = value;
+  else line.credit = value;
+  if (bankLine) {
+    g.bankAccount = r.bankAccount;
+    if (g.kind == kReceiveMoneyImportKind) line.flagG = 1;
+    else line.flagF = 1;
+  }
+  if (!r.lineMemo.IsEmpty()) line.memo = NewTextBlock(r.lineMemo.c_str());
+  if (r.job != 0) {
+    NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, r.job, 0, 0};
+  }
+  g.balanceCents += std::lround(line.debit * 100) - std::lround(line.credit * 100);
+}
+
+// Reads one record into the group; false at a blank record.
+bool ReadGroupRecord(const ImportFieldList& fields, BankImportGroup& g) {
+  BankImportRecord r;
+  const bool any = ReadMatchedImportFields(fields, true, [&](std::int16_t field, const sys::CString& text) {
+    ReadField(g.kind, field, text, &r);
+  });
+  if (ProgramFailureFlag == 0) BeginImportRecord();
+  if (!any) return false;
+  g.any = true;
+  TakeRecord(g, r);
+  return true;
+}
+
+// The number still to be drawn: the next receipt number, or the bank
+// account's next cheque number, which the account then keeps.
+void AssignNumber(BankImportGroup& g) {
+  if (g.kind == kReceiveMoneyImportKind) {
+    if (!g.number.IsEmpty()) return;
+    const std::string next = FormatNextDocumentNumber(kDocumentReceive);
+    SetNextDocumentNumber(kDocumentReceive, next.c_str());
+    g.number = next.c_str();
+    NoteImportError(kIdNumberAssigned);
+    return;
+  }
+  if (g.number.IsEmpty()) {
+    char text[16] = {};
+    NextFreeNumberText(g.bankAccount, text, sizeof text);
+    g.number = text;
+    NoteImportError(kChequeNumberAssigned);
+  }
+  Account_SetNextChequeNumber(g.bankAccount, g.number.c_str());
+}
+
+std::int32_t Post(BankImportGroup& g) {
+  if (ImportStatusCode >= 0 && g.balanceCents != 0) NoteImportError(kUnbalanced);
+  if (ImportStatusCode < 0 || LineCount(g.lines) == 0) return 0;
+  if (!BeginUpdate()) {
+    NoteImportError(kNotPosted);
+    return 0;
+  }
+  AssignNumber(g);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = g.date != 0 ? g.date : TodayDayNumber;
+  sys::CString memo = g.memo;
+  if (memo.IsEmpty() && g.kind == kReceiveMoneyImportKind) memo = GetIndString(kReceiveMoneyTexts, kDefaultReceiptMemo);
+  header->memo = memo.IsEmpty() ? nullptr : NewTextBlock(memo.c_str());
+  header->journalClass = g.kind == kReceiveMoneyImportKind ? kReceiveJournalClass : kSpendJournalClass;
+  header->sourceKind = g.kind;
+  header->secondKind = g.kind;
+  std::strncpy(header->reference, g.number.c_str(), sizeof header->reference - 1);
+  for (std::int32_t i = 0; i < LineCount(g.lines); ++i) g.lines[i].card = g.card;
+  const std::int32_t first = PostTransactionLines(header, &g.lines, TransactionCurrency{});
+  TransactionLine* noLines = nullptr;
+  FreeTransaction(&header, &noLines);
+  const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
+  if (failed) MarkUpdateForAbort();
+  EndUpdate();
+  if (failed) {
+    ProgramFailureFlag = 0;
+    NoteImportError(kNotPosted);
+    return 0;
+  }
+  return first;
+}
+
+}  // namespace
+
+std::int32_t ImportBankTransaction() {
+  BeginImportStatus();
+  BankImportGroup g;
+  g.kind = ImportSettings.importKind;
+  const std::int32_t groupStart = ImportReader.recordStart;
+  const ImportFieldList fields(g.kind);
+  while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
+    if (!ReadGroupRecord(fields, g)) break;
+  }
+  const std::int32_t first = g.any ? Post(g) : 0;
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &g.lines);
+  if (g.any) {
+    ImportReader.previousRecordStart = groupStart;
+    LogImportRecord();
+  }
+  return first;
+}
+
+void ImportBankTransactionRecord() { ImportBankTransaction(); }

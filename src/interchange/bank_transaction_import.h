@@ -1,0 +1,36 @@
+// The importer of Spend Money (kind 22) and Receive Money (kind 23)
+// transactions from delimited files: one transaction is a group of records
+// ended by a blank record or the end of the file. The first record is the
+// bank line (bank account, field 1 or 2, with the amount paid or received);
+// every further record is an allocation line (account, field 14, with its
+// amount, job and line memo). The group is posted as the money windows
+// post it, in one update of its own, or refused whole.
+//
+// Design notes
+// - Fields read: 1 and 2 bank account, 3 ID number (kind 23), 4 cheque
+//   number (kind 22), 5 date, 13 memo, 14 line account, 15 amount before
+//   tax, 16 amount after tax, 37 amount, 17 job, 41 line memo, 48 card
+//   record id; the others of the kinds' field lists are read and ignored.
+// - Sides: for Receive Money a positive amount is a debit of the bank line
+//   and a credit of an allocation line, for Spend Money the reverse; a
+//   negative amount goes to the other side as its absolute value. The
+//   group must balance to the cent (-19).
+// - The card record id has up to ten digits: it is read as a 64-bit number
+//   and a value no card id can take refuses the group (-259) instead of
+//   wrapping round to another card.
+// - A missing number takes the next receipt number (kind 23, noted 368) or
+//   the account's next cheque number (kind 22, 369), drawn inside the
+//   group's update so that a refused group takes none.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kSpendMoneyImportKind = 22;
+constexpr std::int32_t kReceiveMoneyImportKind = 23;
+// A card record id no card can have.
+constexpr std::int32_t kImportCardIdOutOfRange = -259;
+
+// Imports the group at the reader's position; the first journal line
+// posted, or 0 when nothing was posted.
+std::int32_t ImportBankTransaction();
+void ImportBankTransactionRecord();

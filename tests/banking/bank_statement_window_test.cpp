@@ -1,0 +1,154 @@
+// The statement lines left after an import, worked through as a bookkeeper
+// would: one matched by hand in Match Transaction, which preselects the
+// best candidate and refuses a line cleared meanwhile; a withdrawal made
+// into a payment and a deposit into a receipt, each recorded cleared and
+// gone from the statement.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bank_window_fixture.h"
+#include "banking/bank_statement_window.h"
+#include "banking/match_transaction_window.h"
+#include "banking/receive_money_window.h"
+#include "banking/reconciliation.h"
+#include "banking/spend_money_window.h"
+#include "banking/statement_session.h"
+
+namespace bankingtest {
+namespace {
+
+void RegisterStatementClasses() {
+  RegisterBankStatementClass();
+  RegisterMatchTransactionClass();
+  RegisterSpendMoneyClass();
+  RegisterReceiveMoneyClass();
+}
+
+class BankStatementWindowTest : public BankWindowTest {
+ protected:
+  BankStatementWindowTest() : BankWindowTest(kBankStatementKind, RegisterStatementClasses) {}
+  void SetUp() override {
+    BankWindowTest::SetUp();
+    InstallStatementLinesListCase();
+  }
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    ShownStatementSession() = BankStatementSession{};
+    SpendMoney_FreePayment(&ShownSpendMoneyPayment());
+    ReceiveMoney_FreeReceipt(&ShownReceiveMoneyReceipt());
+  }
+  // A session of the bank account with the lines left to match.
+  void Start(const std::vector<StatementLine>& lines) {
+    BankStatementSession& s = ShownStatementSession();
+    s = BankStatementSession{};
+    s.account = bank_;
+    s.lines = lines;
+    s.readCount = static_cast<std::int32_t>(lines.size());
+    s.selectedLine = 1;
+  }
+  static StatementLine Line(double amount, const char* number, DayNumber date, const char* text = "Statement") {
+    StatementLine line;
+    line.amount = amount;
+    line.number = number;
+    line.date = date;
+    line.text = text;
+    return line;
+  }
+  static std::int16_t Status(std::int32_t line) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    const std::int16_t status = GetField<std::int16_t>(r, journal::kReconciliation);
+    ReleaseRecord(kRecordTypeJournal, line);
+    return status;
+  }
+  MatchTransactionWindow* Match() {
+    ClickButton(kStatementMatchButton);
+    CurrentWindow = FindWindowSlot(kMatchTransactionKind);
+    return dynamic_cast<MatchTransactionWindow*>(GetKindController(kMatchTransactionKind));
+  }
+};
+
+TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate) {
+  const std::int32_t first = PostBankLine(Day(2025, 6, 1), 50, "1111");
+  const std::int32_t second = PostBankLine(Day(2025, 6, 2), 50, "1234");
+  Start({Line(50, "1234", Day(2025, 6, 5)), Line(-20, "", Day(2025, 6, 6))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  MatchTransactionWindow* match = Match();
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->SelectedRecord(), second) << "the same number wins over the earlier line";
+  ASSERT_TRUE(match->Match());
+  Settle();
+  EXPECT_EQ(Status(second), kLineCleared);
+  EXPECT_EQ(Status(first), 0);
+  ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
+  EXPECT_EQ(ShownStatementSession().matchedCount, 1);
+  EXPECT_DOUBLE_EQ(ShownStatementSession().lines[0].amount, -20) << "the matched line is gone";
+}
+
+// Fault mended: a match checked only that the journal line existed, so one
+// reconciled meanwhile was set back to cleared.
+TEST_F(BankStatementWindowTest, ALineClearedMeanwhileIsRefusedAndTheListBuiltAgain) {
+  const std::int32_t line = PostBankLine(Day(2025, 6, 1), 75, "9");
+  PostBankLine(Day(2025, 6, 3), 80, "10");
+  Start({Line(75, "9", Day(2025, 6, 1))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  MatchTransactionWindow* match = Match();
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(match->SelectedRecord(), line);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(Reconcile_SetLineCleared(line, true));  // another user clears it
+  EndUpdate();
+  Alerts().clear();
+  EXPECT_FALSE(match->Match());
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(ShownStatementSession().lines.size(), 1u) << "the statement line stays";
+  EXPECT_EQ(ShownStatementSession().matchedCount, 0);
+  EXPECT_EQ(FindInRecordList(line, 239), -1) << "the cleared line is no longer offered";
+}
+
+TEST_F(BankStatementWindowTest, NewTransactionsFromLinesAreRecordedClearedAndLeaveTheStatement) {
+  Start({Line(-42.5, "", Day(2025, 6, 7), "Bank fee"), Line(120, "D7", Day(2025, 6, 8), "Interest")});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  ClickButton(kStatementNewButton);
+  CurrentWindow = FindWindowSlot(kSpendMoneyWindowKind);
+  ASSERT_GE(CurrentWindow, 0);
+  EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, 42.5);
+  EXPECT_EQ(ShownSpendMoneyPayment().memo, "Bank fee");
+  SpendMoneyWindow* spend = dynamic_cast<SpendMoneyWindow*>(GetKindController(kSpendMoneyWindowKind));
+  ASSERT_NE(spend, nullptr);
+  ASSERT_TRUE(spend->EditCell(1, kSpendColumnAccount));
+  win::headless::TypeText(Number(expense_));
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  CurrentWindow = FindWindowSlot(kSpendMoneyWindowKind);
+  ASSERT_TRUE(spend->Record());
+  Settle();
+  ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
+  EXPECT_EQ(ShownStatementSession().matchedCount, 1);
+
+  CurrentWindow = FindWindowSlot(kBankStatementKind);
+  ClickButton(kStatementNewButton);
+  CurrentWindow = FindWindowSlot(kReceiveMoneyWindowKind);
+  ASSERT_GE(CurrentWindow, 0);
+  EXPECT_DOUBLE_EQ(ShownReceiveMoneyReceipt().amountReceived, 120);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().idNumber, "D7");
+  ReceiveMoneyWindow* receive = dynamic_cast<ReceiveMoneyWindow*>(GetKindController(kReceiveMoneyWindowKind));
+  ASSERT_NE(receive, nullptr);
+  ASSERT_TRUE(receive->EditCell(1, kReceiveColumnAccount));
+  win::headless::TypeText(Number(income_));
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  CurrentWindow = FindWindowSlot(kReceiveMoneyWindowKind);
+  ASSERT_TRUE(receive->Record());
+  Settle();
+  EXPECT_TRUE(ShownStatementSession().lines.empty());
+  EXPECT_EQ(ShownStatementSession().matchedCount, 2);
+  const std::vector<std::int32_t> firsts = FirstLines();
+  ASSERT_EQ(firsts.size(), 2u);
+  for (const std::int32_t first : firsts) EXPECT_EQ(Status(first), kLineCleared) << "recorded cleared";
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(bank_), 77.5);
+}
+
+}  // namespace
+}  // namespace bankingtest

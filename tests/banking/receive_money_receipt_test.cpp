@@ -1,0 +1,217 @@
+// Money received without an invoice: random receipts posted and checked in
+// cents against a model written apart from the code, the refusals that
+// write nothing (not even a number), the masked card number, the reversal
+// that swaps every side, and a recorded receipt handed on to Receive
+// Payments that goes only with the payment that replaces it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "banking/bank_deposit.h"
+#include "banking/receive_money_receipt.h"
+#include "cards/payment_details.h"
+#include "objects/change_rules.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "trade/payment_fixture.h"
+#include "trade/payment_recording.h"
+
+namespace bankingtest {
+namespace {
+
+using tradetest::kBank;
+using tradetest::kExpense;
+using tradetest::kIncome;
+using tradetest::kSaleDeposits;
+using tradetest::kUndeposited;
+
+class ReceiveMoneyReceiptTest : public tradetest::PaymentTest {
+ protected:
+  void TearDown() override {
+    ReceiveMoney_FreeReceipt(&receipt_);
+    PaymentTest::TearDown();
+  }
+  std::int32_t Record(bool abortAfter = false) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t first = ReceiveMoney_Record(&receipt_);
+    if (abortAfter) MarkUpdateForAbort();
+    EndUpdate();
+    return first;
+  }
+  // A new receipt of the amount over rows of (account, amount).
+  void Enter(double received, const std::vector<std::pair<std::int32_t, double>>& rows, bool grouped) {
+    ReceiveMoney_NewReceipt(&receipt_, accounts_[kBank], grouped, June(3));
+    ReceiveMoney_SetAmountReceived(&receipt_, received);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto row = static_cast<std::int32_t>(i + 1);
+      ReceiveMoney_SetRowAccount(&receipt_, row, rows[i].first);
+      ReceiveMoney_SetRowAmount(&receipt_, row, rows[i].second);
+    }
+  }
+  static DayNumber June(int day) { return DayNumberOf(2025, 6, day); }
+  template <typename T>
+  static T LineField(std::int32_t line, int offset) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    const T value = GetField<T>(r, offset);
+    ReleaseRecord(kRecordTypeJournal, line);
+    return value;
+  }
+  ReceiveMoneyReceipt receipt_;
+};
+
+// The model: the amount received goes to the bank or undeposited funds as
+// a debit, each row's amount to its account as a credit; all in cents.
+TEST_F(ReceiveMoneyReceiptTest, RandomReceiptsPostAsTheCentsModelSays) {
+  std::mt19937 random(23);
+  const std::int32_t targets[] = {accounts_[kIncome], accounts_[kExpense], accounts_[kSaleDeposits]};
+  std::map<std::int32_t, long> model;
+  for (int n = 0; n < 40; ++n) {
+    const int rowCount = 1 + static_cast<int>(random() % 3);
+    std::vector<std::pair<std::int32_t, double>> rows;
+    long total = 0;
+    for (int i = 0; i < rowCount; ++i) {
+      const long cents = static_cast<long>(random() % 200000) - 20000;
+      rows.emplace_back(targets[random() % 3], static_cast<double>(cents) / 100.0);
+      total += cents;
+    }
+    const bool grouped = random() % 2 == 0;
+    const bool offByACent = random() % 5 == 0;
+    const long received = total + (offByACent ? 1 : 0);
+    Enter(static_cast<double>(received) / 100.0, rows, grouped);
+    const std::string counter = FormatNextDocumentNumber(kDocumentReceive);
+    const std::int32_t first = Record();
+    if (offByACent) {
+      EXPECT_EQ(first, 0) << n;
+      EXPECT_EQ(FormatNextDocumentNumber(kDocumentReceive), counter) << n;
+      ProgramFailureFlag = 0;
+    } else {
+      ASSERT_NE(first, 0) << n;
+      model[accounts_[grouped ? kUndeposited : kBank]] += received;
+      for (const auto& [account, amount] : rows) model[account] -= std::lround(amount * 100);
+      EXPECT_EQ(LineField<std::int16_t>(first, journal::kPaymentStatus), kDepositWaiting) << n;
+    }
+    const std::map<std::int32_t, long> journal = Journal();
+    for (const std::int32_t account : {accounts_[kBank], accounts_[kUndeposited], targets[0], targets[1], targets[2]}) {
+      EXPECT_EQ(tradetest::Sum(journal, account), model[account]) << "receipt " << n << " account " << account;
+    }
+  }
+}
+
+TEST_F(ReceiveMoneyReceiptTest, OutOfBalanceByACentIsRefusedAndTakesNoNumber) {
+  struct Case {
+    double received;
+    double row;
+    bool abortAfter;
+  };
+  for (const Case& c : {Case{100, 99.99, false}, Case{100, 100.01, false}, Case{100, 100, true}}) {
+    Enter(c.received, {{accounts_[kIncome], c.row}}, false);
+    const std::string counter = FormatNextDocumentNumber(kDocumentReceive);
+    const std::int32_t first = Record(c.abortAfter);
+    if (!c.abortAfter) {
+      EXPECT_EQ(first, 0);
+      EXPECT_EQ(ProgramFailureFlag, 1);
+      ProgramFailureFlag = 0;
+    }
+    EXPECT_EQ(FormatNextDocumentNumber(kDocumentReceive), counter) << c.row;
+    EXPECT_EQ(TransactionCount(), 0u) << c.row;
+  }
+}
+
+TEST_F(ReceiveMoneyReceiptTest, TheAmountReceivedFollowsASingleAllocatedRowOnly) {
+  ReceiveMoney_NewReceipt(&receipt_, accounts_[kBank], false, June(3));
+  ReceiveMoney_SetRowAccount(&receipt_, 1, accounts_[kIncome]);
+  ReceiveMoney_SetAmountReceived(&receipt_, -40);
+  EXPECT_DOUBLE_EQ(receipt_.lines[0].credit, 40) << "a negative amount received is a credit";
+  EXPECT_DOUBLE_EQ(receipt_.lines[1].debit, 40);
+  EXPECT_DOUBLE_EQ(receipt_.outOfBalance, 0);
+  ReceiveMoney_SetRowAccount(&receipt_, 2, accounts_[kExpense]);
+  ReceiveMoney_SetAmountReceived(&receipt_, 60);
+  EXPECT_DOUBLE_EQ(receipt_.outOfBalance, 100) << "two rows: the difference stays to allocate";
+  ReceiveMoney_SetRowAccount(&receipt_, 1, 0);
+  EXPECT_DOUBLE_EQ(receipt_.outOfBalance, 60) << "a cleared row gives its amount back";
+}
+
+// The number goes with the receipt only masked; nothing else of the card
+// that could charge it is written.
+TEST_F(ReceiveMoneyReceiptTest, TheCardNumberIsStoredMaskedOnly) {
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(Card_StoreCardNumberById(customer_, "4111111111111111"));
+  EndUpdate();
+  Enter(25, {{accounts_[kIncome], 25}}, false);
+  ReceiveMoney_SetCard(&receipt_, customer_);
+  EXPECT_EQ(receipt_.cardTexts.maskedNumber, "************1111");
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  const std::int32_t texts = LineField<std::int32_t>(first, journal::kHeaderText);
+  const std::string stored = GetStoredScrambledText(3, texts, 3).c_str();
+  EXPECT_EQ(stored, "************1111");
+  ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
+  EXPECT_EQ(receipt_.card, customer_);
+  EXPECT_EQ(receipt_.cardTexts.maskedNumber, "************1111");
+}
+
+TEST_F(ReceiveMoneyReceiptTest, AReversalSwapsEverySideAndReturnsTheAccounts) {
+  SetFlag(kPrefTransactionsChangeable, 0);
+  Enter(80, {{accounts_[kIncome], 50}, {accounts_[kExpense], 30}}, true);
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  const std::string number = receipt_.idNumber;
+  ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
+  EXPECT_EQ(receipt_.mode, 3);
+  EXPECT_TRUE(receipt_.toUndeposited);
+  EXPECT_DOUBLE_EQ(receipt_.amountReceived, 80);
+  ASSERT_TRUE(ReceiveMoney_PrepareReversal(&receipt_));
+  EXPECT_EQ(receipt_.mode, 4);
+  EXPECT_DOUBLE_EQ(receipt_.lines[0].credit, 80);
+  EXPECT_DOUBLE_EQ(receipt_.lines[1].debit, 50);
+  EXPECT_DOUBLE_EQ(receipt_.lines[2].debit, 30);
+  EXPECT_NE(receipt_.memo.find(number), std::string::npos);
+  ASSERT_NE(Record(), 0);
+  const std::map<std::int32_t, long> journal = Journal();
+  for (const int role : {kBank, kUndeposited, kIncome, kExpense}) {
+    EXPECT_EQ(tradetest::Sum(journal, accounts_[role]), 0) << role;
+  }
+}
+
+// Fault mended: handing a recorded receipt on to Receive Payments deleted
+// it at once, so a payment never recorded lost the money. The receipt now
+// goes in the update that records the payment, and only then.
+TEST_F(ReceiveMoneyReceiptTest, AHandedOverReceiptGoesOnlyWithThePaymentThatReplacesIt) {
+  const std::int32_t invoice = Document(0, customer_, 100, June(1));
+  ASSERT_NE(invoice, 0);
+  Enter(100, {{accounts_[kIncome], 100}}, false);
+  receipt_.card = customer_;
+  const std::int32_t receipt = Record();
+  ASSERT_NE(receipt, 0);
+  ASSERT_NE(IsTransactionChangeable(kRecordTypeJournal, receipt), 0);
+  const std::size_t before = TransactionCount();
+
+  PaymentEntry refused;
+  PaymentEntry_New(&refused, 0, accounts_[kBank], June(3));
+  PaymentEntry_SetCard(&refused, customer_);
+  refused.replacesReceipt = receipt;
+  refused.amount = 100;
+  refused.outOfBalance = 100;  // nothing applied: the payment is refused
+  EXPECT_EQ(Payments_Record(&refused), 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(TransactionCount(), before) << "the receipt stays while no payment replaces it";
+  EXPECT_NE(IsTransactionChangeable(kRecordTypeJournal, receipt), 0);
+
+  PaymentEntry payment;
+  PaymentEntry_New(&payment, 0, accounts_[kBank], June(3));
+  PaymentEntry_SetCard(&payment, customer_);
+  payment.replacesReceipt = receipt;
+  PaymentEntry_PayAll(&payment);
+  ASSERT_NE(Payments_Record(&payment), 0);
+  const std::map<std::int32_t, long> journal = Journal();
+  EXPECT_EQ(tradetest::Sum(journal, accounts_[kBank]), 10000) << "the money is in the bank once";
+  EXPECT_EQ(tradetest::Sum(journal, accounts_[kIncome]), -10000) << "the invoice's income only";
+  EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, receipt), 0) << "the receipt is gone";
+}
+
+}  // namespace
+}  // namespace bankingtest

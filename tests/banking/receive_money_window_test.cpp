@@ -1,0 +1,150 @@
+// The Receive Money window driven as a bookkeeper would: the header typed
+// field by field with Tab, allocation rows cell by cell, Record clicked;
+// the money grouped with undeposited funds by its radio button; a recorded
+// receipt opened again, changed and deleted, and an unchangeable one
+// reversed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bank_window_fixture.h"
+#include "data/preferences.h"
+#include "banking/bank_deposit.h"
+#include "banking/receive_money_window.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/linked_accounts.h"
+
+namespace bankingtest {
+namespace {
+
+constexpr std::int16_t kPrefReceiptsGrouped = 860;
+
+class ReceiveMoneyWindowTest : public BankWindowTest {
+ protected:
+  ReceiveMoneyWindowTest() : BankWindowTest(kReceiveMoneyWindowKind, RegisterReceiveMoneyClass) {}
+  void SetUp() override {
+    BankWindowTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    undeposited_ = Make(0, 1300, false);
+    SetCompanyLinkedAccount(kRoleUndepositedFunds, undeposited_);
+    SetPreferenceValue(kPrefReceiptsGrouped, 0);  // new receipts go to the bank account
+    EndUpdate();
+  }
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    ReceiveMoney_FreeReceipt(&ShownReceiveMoneyReceipt());
+  }
+  ReceiveMoneyWindow* Open(std::int32_t firstLine = 0) { return OpenWindow<ReceiveMoneyWindow>(firstLine); }
+  // Types the header from the date to the memo: no card, no method.
+  void TypeHeader(const std::string& date, double amount, const std::string& memo) {
+    ASSERT_EQ(EditField(), kReceiveDateField);
+    TypeAndTab(date);
+    TypeAndTab("");  // payer
+    TypeAndTab(Money(amount));
+    TypeAndTab("");  // method
+    TypeAndTab(memo);
+  }
+  // Types allocation rows from the first row's account cell on: account,
+  // amount, job, memo.
+  void TypeRows(const std::vector<std::pair<std::int32_t, double>>& rows) {
+    for (const auto& [account, amount] : rows) {
+      TypeAndTab(Number(account));
+      TypeAndTab(Money(amount));
+      TypeAndTab("");
+      TypeAndTab("");
+    }
+  }
+  std::int32_t undeposited_ = 0;
+};
+
+TEST_F(ReceiveMoneyWindowTest, AReceiptTypedWithTwoRowsIsRecordedAndTheWindowStartsAgain) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().depositAccount, bank_) << "the first bank account takes the money";
+  const std::string number = FormatNextDocumentNumber(kDocumentReceive);
+  TypeHeader("6/2/2025", 150, "Refund from supplier");
+  EXPECT_DOUBLE_EQ(ShownReceiveMoneyReceipt().outOfBalance, 150);
+  EXPECT_EQ(EditField(), 4001) << "typing goes on in the first row's account";
+  TypeAndTab(Number(income_));
+  EXPECT_EQ(EditText(), Money(150)) << "an empty amount offers what is left to allocate";
+  TypeAndTab(Money(100));
+  TypeAndTab("");
+  TypeAndTab("Rebate");
+  TypeRows({{office_, 50}});
+  EXPECT_DOUBLE_EQ(ShownReceiveMoneyReceipt().outOfBalance, 0);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  const std::vector<std::int32_t> firsts = FirstLines();
+  ASSERT_EQ(firsts.size(), 1u);
+  EXPECT_EQ(Reference(firsts[0]), number) << "the receipt took the next ID number";
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(bank_), 150);
+  EXPECT_DOUBLE_EQ(posted.at(income_), -100);
+  EXPECT_DOUBLE_EQ(posted.at(office_), -50);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().mode, 0);
+  EXPECT_DOUBLE_EQ(ShownReceiveMoneyReceipt().amountReceived, 0) << "a blank receipt follows";
+}
+
+TEST_F(ReceiveMoneyWindowTest, GroupedMoneyWaitsInUndepositedFundsForADeposit) {
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kReceiveUndepositedRadio);
+  EXPECT_TRUE(ShownReceiveMoneyReceipt().toUndeposited);
+  TypeHeader("6/3/2025", 75, "");
+  TypeRows({{income_, 75}});
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(undeposited_), 75);
+  EXPECT_EQ(posted.count(bank_), 0u);
+  EXPECT_EQ(Deposit_WaitingReceipts(undeposited_, Day(2025, 12, 31), false), FirstLines());
+  EXPECT_TRUE(ShownReceiveMoneyReceipt().toUndeposited) << "the next receipt is grouped too";
+}
+
+TEST_F(ReceiveMoneyWindowTest, ARecordedReceiptIsChangedThenDeleted) {
+  ASSERT_NE(Open(), nullptr);
+  TypeHeader("6/4/2025", 80, "Interest");
+  TypeRows({{income_, 80}});
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::string number = Reference(FirstLines()[0]);
+  ReceiveMoneyWindow* w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().mode, 2);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().memo, "Interest");
+  EXPECT_EQ(std::string(w->ShownText(4001).c_str()), Number(income_)) << "the first row is the allocation";
+  ASSERT_TRUE(w->EditCell(1, kReceiveColumnAccount));
+  TypeAndTab(Number(office_));
+  ClickButton(30);
+  ASSERT_EQ(FirstLines().size(), 1u) << "the change replaced the receipt";
+  EXPECT_EQ(Reference(FirstLines()[0]), number) << "and kept its number";
+  std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted[income_], 0);
+  EXPECT_DOUBLE_EQ(posted[office_], -80);
+  w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->EditCommand());
+  EXPECT_TRUE(FirstLines().empty());
+  EXPECT_TRUE(PostedByAccount().empty());
+}
+
+TEST_F(ReceiveMoneyWindowTest, AnUnchangeableReceiptIsReversedSideForSide) {
+  ASSERT_NE(Open(), nullptr);
+  TypeHeader("6/5/2025", 60, "Sale of scrap");
+  TypeRows({{income_, 45}, {office_, 15}});
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ReceiveMoneyWindow* w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().mode, 3);
+  ASSERT_TRUE(w->EditCommand());
+  EXPECT_EQ(ShownReceiveMoneyReceipt().mode, 4);
+  ClickButton(50);
+  EXPECT_EQ(FirstLines().size(), 2u);
+  for (const auto& [account, sum] : PostedByAccount()) EXPECT_NEAR(sum, 0, 1e-9) << account;
+}
+
+}  // namespace
+}  // namespace bankingtest

@@ -1,0 +1,177 @@
+// A transaction typed into the bank register: sales paid in full split
+// into the amount before tax and the tax as a model written apart says, a
+// tax code whose rates come to -100% refused, a void check, payments that
+// may not pay more than the card owes, and a deposit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "banking/register_entry.h"
+#include "core/alerts.h"
+#include "objects/change_rules.h"
+#include "objects/tax_codes.h"
+#include "trade/payment_fixture.h"
+
+namespace bankingtest {
+namespace {
+
+using tradetest::kBank;
+using tradetest::kExpense;
+using tradetest::kIncome;
+using tradetest::kReceivables;
+
+std::int16_t& Answer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
+std::int16_t Respond(std::int16_t) { return Answer(); }
+
+class RegisterEntryTest : public tradetest::PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    Answer() = 1;
+    SetAlertResponder(Respond);
+    ASSERT_TRUE(BeginUpdate());
+    salesTax_ = Make(2, 2200, false);
+    EndUpdate();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    PaymentTest::TearDown();
+  }
+  std::int32_t Code(const char* name, double rate) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t code = CreateTaxCode(name, 2);
+    SetTaxCodeRate(code, rate);
+    SetTaxCodeAccount40(code, salesTax_);
+    SetTaxCodeAccount44(code, salesTax_);
+    EndUpdate();
+    return code;
+  }
+  RegisterEntry Entry(RegisterEntryType type, double amount) {
+    RegisterEntry e;
+    RegisterEntry_Reset(&e, type, accounts_[kBank], DayNumberOf(2025, 6, 10));
+    e.amount = amount;
+    return e;
+  }
+  std::int32_t salesTax_ = 0;
+};
+
+// The model: base = amount / (1 + rate) to cents, tax = base x rate to
+// cents, and the base takes what keeps base + tax equal to the amount.
+void ModelSplit(long amountCents, double ratePercent, long* base, long* tax) {
+  *base = std::lround(static_cast<double>(amountCents) / (1 + ratePercent / 100));
+  *tax = std::lround(static_cast<double>(*base) * ratePercent / 100);
+  if (*base + *tax != amountCents) *base = amountCents - *tax;
+}
+
+TEST_F(RegisterEntryTest, PaidSalesSplitTheirAmountAsTheModelSays) {
+  struct Case {
+    const char* name;
+    double rate;
+  };
+  const Case codes[] = {{"S7", 7}, {"S10", 10}, {"S825", 8.25}};
+  std::mt19937 random(107);
+  std::map<std::int32_t, long> model;
+  std::vector<long> amounts = {10700};
+  for (int i = 0; i < 14; ++i) amounts.push_back(1 + static_cast<long>(random() % 250000));
+  for (std::size_t n = 0; n < amounts.size(); ++n) {
+    const Case& c = codes[n % 3];
+    const std::int32_t code = n < 3 ? Code(c.name, c.rate) : FindTaxCodeByCode(c.name);
+    RegisterEntry e = Entry(kEntryPaidSale, static_cast<double>(amounts[n]) / 100.0);
+    e.card = customer_;
+    e.allocation = accounts_[kIncome];
+    e.taxCode = code;
+    ASSERT_NE(RegisterEntry_Record(&e), 0) << n;
+    long base = 0;
+    long tax = 0;
+    ModelSplit(amounts[n], c.rate, &base, &tax);
+    if (n == 0) {
+      EXPECT_EQ(base, 10000);
+      EXPECT_EQ(tax, 700);
+    }
+    model[accounts_[kBank]] += amounts[n];
+    model[accounts_[kIncome]] -= base;
+    model[salesTax_] -= tax;
+    const std::map<std::int32_t, long> journal = Journal();
+    for (const std::int32_t account : {accounts_[kBank], accounts_[kIncome], salesTax_}) {
+      EXPECT_EQ(tradetest::Sum(journal, account), model[account]) << "sale " << n << " account " << account;
+    }
+    EXPECT_EQ(tradetest::Sum(journal, accounts_[kReceivables]), 0) << "paid in full";
+  }
+}
+
+// Fault mended: a code whose rates sum to -100% divided the amount by zero.
+TEST_F(RegisterEntryTest, ATaxCodeOfMinusOneHundredPercentIsRefused) {
+  struct Case {
+    const char* name;
+    double rate;
+    bool refused;
+  };
+  for (const Case& c : {Case{"M100", -100, true}, Case{"M99", -99.99, false}, Case{"Z0", 0, false}}) {
+    const std::int32_t code = Code(c.name, c.rate);
+    EXPECT_EQ(RegisterEntry_CheckTaxCode(code), !c.refused) << c.name;
+    ProgramFailureFlag = 0;
+    RegisterEntry e = Entry(kEntryPaidSale, 50);
+    e.card = customer_;
+    e.allocation = accounts_[kIncome];
+    e.taxCode = code;
+    const long before = tradetest::Sum(Journal(), accounts_[kBank]);
+    EXPECT_EQ(RegisterEntry_Record(&e) == 0, c.refused) << c.name;
+    EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kBank]), before + (c.refused ? 0 : 5000)) << c.name;
+    ProgramFailureFlag = 0;
+  }
+}
+
+TEST_F(RegisterEntryTest, AVoidCheckTakesTheNextNumberAndOneLineOnlyWhenConfirmed) {
+  for (const std::int16_t answer : {std::int16_t{2}, std::int16_t{1}}) {
+    Answer() = answer;
+    const std::int32_t next = GetNextChequeNumber(accounts_[kBank]);
+    RegisterEntry e = Entry(kEntrySpendCheck, 0);
+    const std::int32_t first = RegisterEntry_Record(&e);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(first != 0, answer == 1);
+    EXPECT_EQ(GetNextChequeNumber(accounts_[kBank]), next + (answer == 1 ? 1 : 0));
+  }
+  EXPECT_EQ(TransactionCount(), 1u);
+  EXPECT_EQ(Journal().size(), 1u) << "a void check has its bank line alone";
+}
+
+TEST_F(RegisterEntryTest, MoneyOutAndInPostToTheRegistersAccount) {
+  RegisterEntry out = Entry(kEntrySpendOther, 40);
+  out.allocation = accounts_[kExpense];
+  EXPECT_EQ(RegisterEntry_Record(&out) != 0, true);
+  RegisterEntry in = Entry(kEntryDeposit, 65.5);
+  in.allocation = accounts_[kIncome];
+  EXPECT_NE(RegisterEntry_Record(&in), 0);
+  RegisterEntry noAccount = Entry(kEntryDeposit, 1);
+  EXPECT_EQ(RegisterEntry_Record(&noAccount), 0) << "an amount needs the other side's account";
+  ProgramFailureFlag = 0;
+  const std::map<std::int32_t, long> journal = Journal();
+  EXPECT_EQ(tradetest::Sum(journal, accounts_[kBank]), 2550);
+  EXPECT_EQ(tradetest::Sum(journal, accounts_[kExpense]), 4000);
+  EXPECT_EQ(tradetest::Sum(journal, accounts_[kIncome]), -6550);
+}
+
+TEST_F(RegisterEntryTest, APaymentMayNotPayMoreThanTheCardOwes) {
+  Document(0, customer_, 120, DayNumberOf(2025, 6, 1));
+  struct Case {
+    double amount;
+    bool recorded;
+  };
+  for (const Case& c : {Case{120.01, false}, Case{120, true}}) {
+    RegisterEntry e = Entry(kEntryCustomerPayment, c.amount);
+    e.card = customer_;
+    EXPECT_EQ(RegisterEntry_Record(&e) != 0, c.recorded) << c.amount;
+    ProgramFailureFlag = 0;
+  }
+  EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kReceivables]), 0) << "the invoice is paid";
+}
+
+}  // namespace
+}  // namespace bankingtest
