@@ -175,6 +175,12 @@ bool StockShortageWindow::ChoiceEnabled(const ShortItemRow& row, std::int32_t ch
 
 // One location shows the name in its own column; several show a shorter
 // name with the location beside it.
+bool StockShortageWindow::ColumnShown(std::int32_t column) const {
+  if (column == kShortageName) return !severalLocations_;
+  if (column == kShortageNameBeside || column == kShortageLocation) return severalLocations_;
+  return column >= 0 && column < kShortageColumns;
+}
+
 void StockShortageWindow::RefreshRows() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
@@ -185,8 +191,7 @@ void StockShortageWindow::RefreshRows() {
     const std::int32_t column = (id - kGridFirstCellId) % kShortageColumns;
     const std::int32_t row = ListRowOfCell(kGrid, kShortageColumns, id);
     const bool inTable = row >= 0 && row < static_cast<std::int32_t>(rows_.size());
-    const bool nameBeside = column == kShortageNameBeside || column == kShortageLocation;
-    const bool shown = inTable && (column == kShortageName ? !severalLocations_ : !nameBeside || severalLocations_);
+    const bool shown = inTable && ColumnShown(column);
     const bool enabled = shown && IsChoice(column) && ChoiceEnabled(rows_[static_cast<std::size_t>(row)], column);
     SetFieldState(i, shown ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
   }
@@ -274,7 +279,7 @@ std::int32_t StockShortageWindow::RefreshList(std::int32_t) {
 // --- Drawing -------------------------------------------------------------------------------
 
 sys::CString StockShortageWindow::CellText(std::int32_t row, std::int32_t column) const {
-  if (row < 0 || row >= static_cast<std::int32_t>(rows_.size())) return {};
+  if (row < 0 || row >= static_cast<std::int32_t>(rows_.size()) || !ColumnShown(column)) return {};
   const ShortItemRow& r = rows_[static_cast<std::size_t>(row)];
   switch (column) {
     case kShortageNumber: return Item_GetNumber(r.item);
@@ -308,7 +313,8 @@ std::int32_t StockShortageWindow::OnPaintExtra(std::int32_t queryOnly) {
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kShortageColumns : -1;
     const std::int32_t justify = column == kShortageQuantity ? 2 : IsChoice(column) ? 1 : 0;
     DrawTextJustified(ShownText(field.id).c_str(), justify, &rect);
-    const bool titleRow = titles >= 0 && field.id >= kGridFirstCellId && field.id < kGridFirstCellId + kShortageColumns;
+    const bool titleRow = titles >= 0 && field.id >= kGridFirstCellId &&
+                          field.id < kGridFirstCellId + kShortageColumns && ColumnShown(column);
     if (titleRow) {
       gdi::RECT title = rect;
       title.top = slot->fields[titles].rect.top;

@@ -83,6 +83,7 @@ class StockShortageWindow : public WindowController {
 
  private:
   bool ChoiceEnabled(const ShortItemRow& row, std::int32_t choice) const;
+  bool ColumnShown(std::int32_t column) const;
   void RefreshRows();
   void RefreshButtons();
   sys::CString CellText(std::int32_t row, std::int32_t column) const;
