@@ -88,6 +88,7 @@ constexpr std::int16_t kCheckFaultFirst = 57;  // + the fault the checks reporte
 constexpr std::int16_t kSubtotalText = 69;
 constexpr std::int16_t kReverseMenuText = 70;
 constexpr std::int16_t kReversalMemo = 71;
+constexpr std::int16_t kEraseMenuText = 72;
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -1403,13 +1404,21 @@ bool SalesWindow::LinesReadyToRecord() {
   return true;
 }
 
-// The Edit menu's erase command: it deletes a stored transaction that may
-// change, taking back all it recorded, and reverses one that may not.
+// The Edit menu's erase command: it empties a new transaction or a
+// reversal not yet recorded, deletes a stored transaction that may change,
+// taking back all it recorded, and reverses one that may not.
 std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
   const std::int32_t mode = State().recordMode;
-  const bool stored = mode == kRecordModeChangeable || mode == kRecordModeStoredOrder || mode == kRecordModeFixed;
-  return NameEraseMenuItem(stored, SalesWindow_TextList(side_),
-                           mode == kRecordModeFixed ? kReverseMenuText : kDeleteMenuText, text);
+  const std::int16_t item = mode == kRecordModeFixed                                ? kReverseMenuText
+                            : mode == kRecordModeNew || mode == kRecordModeReversal ? kEraseMenuText
+                                                                                    : kDeleteMenuText;
+  return NameEraseMenuItem(Document().header.CardId != 0, SalesWindow_TextList(side_), item, text);
+}
+
+void SalesWindow::EraseShown() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  ShowNew();
 }
 
 // The reversal takes the place of the stored transaction in the window,
@@ -1451,7 +1460,12 @@ bool SalesWindow::DeleteShown() {
 }
 
 std::int32_t SalesWindow::Revert() {
-  if (State().recordMode == kRecordModeFixed) return ReverseShown() ? 1 : 0;
+  const std::int32_t mode = State().recordMode;
+  if (mode == kRecordModeNew || mode == kRecordModeReversal) {
+    EraseShown();
+    return 1;
+  }
+  if (mode == kRecordModeFixed) return ReverseShown() ? 1 : 0;
   return DeleteShown() ? 1 : 0;
 }
 

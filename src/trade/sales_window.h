@@ -110,6 +110,9 @@ class SalesWindow : public WindowController {
   // The Edit menu's reverse command: a stored transaction that may not
   // change gives way to its reversal, recorded as a new transaction.
   bool ReverseShown();
+  // The Edit menu's erase command on a new transaction or an unrecorded
+  // reversal: the window starts again, empty.
+  void EraseShown();
   void ChooseLayout(std::int32_t layout);
   // A new transaction's stage, or the conversion of a stored quote or order.
   void ChooseStage(std::int32_t stage);

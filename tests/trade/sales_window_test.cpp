@@ -947,3 +947,24 @@ TEST_F(SalesWindowTest, AnOrderBecomesAnInvoiceWithItsDepositAndAQuoteIsDeleted)
   Settle();
   EXPECT_EQ(Documents(), std::vector<std::int32_t>{order});
 }
+
+// Edit > Erase Sale empties a new sale and records nothing.
+TEST_F(SalesWindowTest, ErasingANewSaleEmptiesTheWindowAndRecordsNothing) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  sys::CString text;
+  EXPECT_EQ(w->SetEraseItemText(text), 0) << "nothing to erase without a card";
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Cleaning");
+  TypeAndTab(Number(income_));
+  TypeAndTab("45");
+  EXPECT_NE(w->SetEraseItemText(text), 0);
+  EXPECT_STREQ(text.c_str(), "Erase Sale");
+  EXPECT_EQ(w->Revert(), 1);
+  EXPECT_EQ(Shown(0).header.CardId, 0);
+  ASSERT_EQ(Shown(0).lines.size(), 1u);
+  EXPECT_TRUE(Line_IsEmpty(Shown(0).lines[0]));
+  EXPECT_TRUE(Documents().empty());
+  EXPECT_EQ(EditField(), kSalesCardField);
+}
