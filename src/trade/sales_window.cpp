@@ -21,12 +21,14 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -34,6 +36,8 @@
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
 #include "trade/record_checks.h"
+#include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_journal_posting.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
@@ -1175,6 +1179,38 @@ std::int32_t SalesWindow::OnLineCommand(std::int32_t item) {
   RefreshAll();
   for (const std::int32_t column : kCellTabOrder) {
     if (EditCell(line, column)) break;
+  }
+  return 1;
+}
+
+// The recap: the journal recording would write, built as posting builds
+// it (the cost of the items sold is worked out from the cost layers when
+// the sale is recorded, so it is not shown), with the amount paid today.
+std::int32_t SalesWindow::OnRecap(std::int32_t query) {
+  const SalesWindowState& s = State();
+  const bool shown = Document().header.CardId != 0 && s.recordMode != kRecordModeFixed && s.stage != kStageQuote;
+  if (query != 0 || !shown) return shown ? 1 : 0;
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(Document(), true);
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  SalePurchaseHeader& h = copy.header;
+  h.DocumentStage = s.stage;
+  h.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
+  SalesDocument_RecalcTotals(&copy);
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(s.currency.currency);
+  TransactionLine* lines = nullptr;
+  double subtotal = 0;
+  if (h.Uninvoiced == 0 && SalePurchase_BuildDocumentLines(copy, 0, linked, &lines, &subtotal)) {
+    TransactionHeader* header =
+        SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind, &h.JournalMemoText, h.DocumentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
+  lines = nullptr;
+  if (SalePurchase_BuildPaymentLines(copy, 0, linked, &lines)) {
+    TransactionHeader* header = SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind,
+                                                              &h.PaymentMemoText, h.PaymentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
   }
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
@@ -967,4 +968,29 @@ TEST_F(SalesWindowTest, ErasingANewSaleEmptiesTheWindowAndRecordsNothing) {
   EXPECT_TRUE(Line_IsEmpty(Shown(0).lines[0]));
   EXPECT_TRUE(Documents().empty());
   EXPECT_EQ(EditField(), kSalesCardField);
+}
+
+// The recap shows the journal recording would write, and writes nothing.
+TEST_F(SalesWindowTest, TheRecapShowsTheJournalRecordingWouldWrite) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->OnRecap(1), 0) << "nothing to recap without a card";
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_EQ(w->OnRecap(1), 1);
+  Recap_FreeTable();
+  ASSERT_EQ(w->OnRecap(0), 1);
+  std::map<std::int32_t, long> cents;
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) cents[e.account] += std::lround((e.debit - e.credit) * 100);
+  }
+  EXPECT_EQ(cents[income_], -10000);
+  EXPECT_EQ(cents[taxCollected_], -1000);
+  EXPECT_EQ(cents[receivables_], 11000);
+  Recap_FreeTable();
+  EXPECT_TRUE(Documents().empty());
+  EXPECT_TRUE(Journal().empty());
 }
