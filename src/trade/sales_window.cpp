@@ -109,6 +109,7 @@ constexpr std::int16_t kColumnTitle[kSalesColumns] = {15, 0, 18, 19, 20, 21, 22,
 constexpr std::int16_t kTitleRate = 30;
 
 constexpr std::int16_t kCustomerList = 173;
+constexpr std::int16_t kSalespeopleList = 175;
 constexpr std::int16_t kVendorList = 174;
 constexpr std::int16_t kItemsSoldList = 6;
 constexpr std::int16_t kItemsBoughtList = 7;
@@ -363,6 +364,9 @@ void SalesWindow::RefreshHeader() {
       {kSalesFreightField, open && card && freightLayout},
       {kSalesFreightTaxField, open && card && freightLayout},
       {kSalesTaxCodeField, open && card},
+      {kSalesSalespersonField, open && card && side_ == 0},
+      {kSalesPromisedDateField, open && card && side_ == 0},
+      {kSalesReferralField, open && card && side_ == 0},
       {kSalesPaidTodayField, fresh && card && s.stage != kStageQuote},
       {kSalesStagePopupField, fresh || s.recordMode == kRecordModeStoredOrder},
   };
@@ -449,6 +453,10 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesReferenceField: return h.CustomerReference;
     case kSalesCommentField: return h.CommentText.c_str();
     case kSalesMemoField: return h.JournalMemoText.c_str();
+    case kSalesSalespersonField: return h.SalespersonId != 0 ? Card_GetName(h.SalespersonId) : sys::CString();
+    case kSalesPromisedDateField: return h.PromisedDate != 0 ? FormatDate(h.PromisedDate, 0) : sys::CString();
+    case kSalesReferralField:
+      return h.ReferralSourceId != 0 ? ListEntry_GetName(h.ReferralSourceId) : sys::CString();
     case kSalesTermsField: {
       if (h.CardId == 0) return {};
       std::string terms = std::to_string(h.TermsBalanceDueDays);
@@ -587,7 +595,8 @@ std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
     const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
                        column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours ||
                        (field.id >= kSalesFreightField && field.id != kSalesFreightTaxField &&
-                        field.id != kSalesTaxCodeField && field.id != kSalesMemoField && field.id < 240) ||
+                        field.id != kSalesTaxCodeField && field.id != kSalesMemoField && field.id != kSalesReferralField &&
+                        field.id < 240) ||
                        field.id == kSalesSubtotalField;
     DrawTextJustified(ShownText(field.id).c_str(), right ? 2 : 0, &rect);
   }
@@ -831,6 +840,14 @@ void SalesWindow::BeginHeader(std::int32_t fieldId) {
       TextField_Handle(1, &text, 1, kReferenceLength);
       break;
     }
+    case kSalesSalespersonField: CardField_HandleNoNew(1, h.SalespersonId, kSalespeopleList, &out); break;
+    case kSalesPromisedDateField: {
+      DayNumber date = static_cast<DayNumber>(h.PromisedDate);
+      std::int32_t yearEnd = 0;
+      DateField_HandleValidated(1, &date, &yearEnd, kPlainDateCheck);
+      break;
+    }
+    case kSalesReferralField: ListEntryField_HandleList200(1, h.ReferralSourceId, &out); break;
     case kSalesCommentField:
     case kSalesMemoField: {
       sys::CString text = fieldId == kSalesMemoField ? h.JournalMemoText.c_str() : h.CommentText.c_str();
@@ -1005,6 +1022,24 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
       s.lastYearEndFlag = yearEnd;
       break;
     }
+    case kSalesSalespersonField:
+      CardField_HandleNoNew(0, h.SalespersonId, kSalespeopleList, &out);
+      if (ProgramFailureFlag != 0 || out == h.SalespersonId) return;
+      h.SalespersonId = out;
+      break;
+    case kSalesPromisedDateField: {
+      DayNumber date = static_cast<DayNumber>(h.PromisedDate);
+      std::int32_t yearEnd = 0;
+      DateField_HandleValidated(0, &date, &yearEnd, kPlainDateCheck);
+      if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == h.PromisedDate) return;
+      h.PromisedDate = static_cast<std::int32_t>(date);
+      break;
+    }
+    case kSalesReferralField:
+      ListEntryField_HandleList200(0, h.ReferralSourceId, &out);
+      if (ProgramFailureFlag != 0 || out == h.ReferralSourceId) return;
+      h.ReferralSourceId = out;
+      break;
     case kSalesReferenceField: {
       sys::CString text = h.CustomerReference;
       TextField_Handle(0, &text, 1, kReferenceLength);
@@ -1282,7 +1317,8 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     const bool lookup = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
                         column == kSalesColumnJob || column == kSalesColumnAccount;
     if (!lookup) return 0;
-  } else if (id != kSalesCardField && id != kSalesTaxCodeField) {
+  } else if (id != kSalesCardField && id != kSalesTaxCodeField && id != kSalesSalespersonField &&
+             id != kSalesReferralField) {
     return 0;
   }
   TakeLookupChoice(&text, value);

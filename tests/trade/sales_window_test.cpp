@@ -994,3 +994,32 @@ TEST_F(SalesWindowTest, TheRecapShowsTheJournalRecordingWouldWrite) {
   EXPECT_TRUE(Documents().empty());
   EXPECT_TRUE(Journal().empty());
 }
+
+// A sale keeps the salesperson and promised date typed in its header.
+TEST_F(SalesWindowTest, ASaleKeepsItsSalespersonAndPromisedDate) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salesperson = MakeCard(17, "Dana Reyes");
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_TRUE(w->BeginEditField(kSalesSalespersonField));
+  SetHandedLookupRecord(salesperson);
+  TypeAndTab("Dana Reyes");
+  EXPECT_EQ(Shown(0).header.SalespersonId, salesperson);
+  ASSERT_EQ(EditField(), kSalesPromisedDateField);
+  TypeAndTab("3/20/2025");
+  EXPECT_EQ(std::string(w->ShownText(kSalesSalespersonField).c_str()), "Dana Reyes");
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  SalePurchaseDocument stored;
+  ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[0], &stored, nullptr));
+  EXPECT_EQ(stored.header.SalespersonId, salesperson);
+  EXPECT_EQ(stored.header.PromisedDate, DayNumberOf(2025, 3, 20));
+}
