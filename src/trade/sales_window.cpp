@@ -844,7 +844,7 @@ void SalesWindow::BeginHeader(std::int32_t fieldId) {
     case kSalesPromisedDateField: {
       DayNumber date = static_cast<DayNumber>(h.PromisedDate);
       std::int32_t yearEnd = 0;
-      DateField_HandleValidated(1, &date, &yearEnd, kPlainDateCheck);
+      WarnedDateField_Handle(1, &date, &yearEnd);
       break;
     }
     case kSalesReferralField: ListEntryField_HandleList200(1, h.ReferralSourceId, &out); break;
@@ -1030,7 +1030,7 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
     case kSalesPromisedDateField: {
       DayNumber date = static_cast<DayNumber>(h.PromisedDate);
       std::int32_t yearEnd = 0;
-      DateField_HandleValidated(0, &date, &yearEnd, kPlainDateCheck);
+      WarnedDateField_Handle(0, &date, &yearEnd);  // a promised date lies ahead: no warning
       if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == h.PromisedDate) return;
       h.PromisedDate = static_cast<std::int32_t>(date);
       break;

@@ -1012,7 +1012,9 @@ TEST_F(SalesWindowTest, ASaleKeepsItsSalespersonAndPromisedDate) {
   TypeAndTab("Dana Reyes");
   EXPECT_EQ(Shown(0).header.SalespersonId, salesperson);
   ASSERT_EQ(EditField(), kSalesPromisedDateField);
+  Alerts().clear();
   TypeAndTab("3/20/2025");
+  EXPECT_TRUE(Alerts().empty()) << "a date after today is what a promised date is";
   EXPECT_EQ(std::string(w->ShownText(kSalesSalespersonField).c_str()), "Dana Reyes");
   Alerts().clear();
   ClickButton(10);
