@@ -7,13 +7,16 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
+#include "core/resource_files.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "ledger/category_allocation.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -49,16 +52,25 @@ constexpr int kLocationFlags = 62;
 constexpr std::uint32_t kLocationNotForSale = 2;
 constexpr std::uint32_t kCardOnHold = 1u << 22;
 constexpr std::int32_t kLinkedReceivedItems = 14;
+constexpr std::int16_t kClosedYear = 87;
+constexpr std::int16_t kPrefItemsInTimeBilling = 910;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
 bool Failed() { return ProgramFailureFlag != 0; }
 void Stop() { ProgramFailureFlag = 1; }
 
-// A bad reference: the window of the document's kind checks itself and
-// shows the field at fault; an unattended caller only learns of the refusal.
-void ReportToWindow(const SalePurchaseHeader& h, const RecordCheckOptions& o) {
-  if (!o.unattended) PostAppEvent(kCheckWindowQueue, h.SourceKind, 0);
+RecordCheckReport lastReport;
+
+// A bad reference: the window of the document's kind is told what is at
+// fault, so that it shows the field; an unattended caller only learns of
+// the refusal.
+void ReportToWindow(const SalePurchaseHeader& h, const RecordCheckOptions& o, RecordCheckFault fault,
+                    std::int32_t line = -1) {
+  if (!o.unattended) {
+    lastReport = RecordCheckReport{fault, line};
+    PostAppEvent(kCheckWindowQueue, h.SourceKind, 0);
+  }
   Stop();
 }
 
@@ -117,32 +129,38 @@ void CheckHeader(const SalePurchaseHeader& h, const RecordCheckOptions& o) {
   if (!CategoryField_Validate(h.CategoryId, category, static_cast<std::int16_t>(h.SourceKind), !o.unattended)) {
     return Stop();
   }
-  if (CardKind(h.CardId) != card::kCustomer + h.IsPurchase) return ReportToWindow(h, o);
-  if (h.SalespersonId != 0 && CardKind(h.SalespersonId) != kEmployeeCard) return ReportToWindow(h, o);
-  for (std::int32_t entry : {h.ShipViaId, h.PaymentMethodId, h.ReferralSourceId}) {
-    if (entry != 0 && !Exists(kRecordTypeListEntry, entry)) return ReportToWindow(h, o);
+  if (CardKind(h.CardId) != card::kCustomer + h.IsPurchase) return ReportToWindow(h, o, kFaultCard);
+  if (h.SalespersonId != 0 && CardKind(h.SalespersonId) != kEmployeeCard) {
+    return ReportToWindow(h, o, kFaultSalesperson);
   }
+  for (std::int32_t entry : {h.ShipViaId, h.PaymentMethodId, h.ReferralSourceId}) {
+    if (entry != 0 && !Exists(kRecordTypeListEntry, entry)) return ReportToWindow(h, o, kFaultListEntry);
+  }
+  if (h.Layout == kLayoutTimeBilling && (InstalledFilesCode() & kInstalledTimeBillingFile) == 0) {
+    return ReportToWindow(h, o, kFaultTimeBilling);
+  }
+  if (!TaxSummary_TypesUnchanged(h.TaxSummary, h.TaxCodeLinks)) return ReportToWindow(h, o, kFaultTaxSummary);
   for (std::int32_t code : {h.FreightTaxCodeId, h.TaxCodeId}) {
-    if (code != 0 && !TaxCodeAcceptable(h, code)) return ReportToWindow(h, o);
+    if (code != 0 && !TaxCodeAcceptable(h, code)) return ReportToWindow(h, o, kFaultTaxCode);
   }
 }
 
 // An item line: the item must be sold (or bought), a line with a location
 // must be of an inventoried item, and an inventoried item's line takes the
 // one location while there is only one.
-void CheckItemLine(SalePurchaseLine* line, const SalePurchaseHeader& h, const RecordCheckOptions& o,
-                   bool severalLocations) {
+void CheckItemLine(SalePurchaseLine* line, std::int32_t index, const SalePurchaseHeader& h,
+                   const RecordCheckOptions& o, bool severalLocations) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line->ItemId, item::kSize);
-  if (r == nullptr) return ReportToWindow(h, o);
+  if (r == nullptr) return ReportToWindow(h, o, kFaultItem, index);
   const bool traded = GetField<std::int16_t>(r, h.IsPurchase != 0 ? item::kBought : item::kSold) != 0;
   const bool inventoried = GetField<std::int16_t>(r, item::kInventoried) != 0;
   ReleaseRecord(kRecordTypeItem, line->ItemId);
-  if (!traded || (line->LocationId != 0 && !inventoried)) return ReportToWindow(h, o);
+  if (!traded || (line->LocationId != 0 && !inventoried)) return ReportToWindow(h, o, kFaultItem, index);
   if (inventoried && line->LocationId == 0 && !severalLocations) line->LocationId = 1;
 }
 
-void CheckLocation(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o,
-                   bool severalLocations) {
+void CheckLocation(const SalePurchaseLine& line, std::int32_t index, const SalePurchaseHeader& h,
+                   const RecordCheckOptions& o, bool severalLocations) {
   if (line.LocationId == 0) return;
   bool refused = !Exists(kRecordTypeLocation, line.LocationId);
   if (!refused && severalLocations && h.IsPurchase == 0 && o.recordMode != 4) {
@@ -151,7 +169,7 @@ void CheckLocation(const SalePurchaseLine& line, const SalePurchaseHeader& h, co
     if (r != nullptr) ReleaseRecord(kRecordTypeLocation, line.LocationId);
   }
   if (!refused) return;
-  if (!o.unattended) return ReportToWindow(h, o);
+  if (!o.unattended) return ReportToWindow(h, o, kFaultLocation, index);
   sys::CString text;
   LoadListStringParams(text, kSalesTexts, 115, Recurring_GetName(o.recurringTemplate).c_str(), "", "", "");
   ParamText(text, "", "", "");
@@ -159,15 +177,16 @@ void CheckLocation(const SalePurchaseLine& line, const SalePurchaseHeader& h, co
   Stop();
 }
 
-void CheckActivityLine(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+void CheckActivityLine(const SalePurchaseLine& line, std::int32_t index, const SalePurchaseHeader& h,
+                       const RecordCheckOptions& o) {
   if (line.ItemId == 0) return;
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, line.ItemId, item::kSize);
-  if (r == nullptr) return ReportToWindow(h, o);
+  if (r == nullptr) return ReportToWindow(h, o, kFaultActivity, index);
   const bool sold = GetField<std::int16_t>(r, item::kSold) != 0;
   const bool activity = RecordImageKind(r) == kActivityKind;
   const std::int32_t income = GetField<std::int32_t>(r, item::kIncomeAccount);
   ReleaseRecord(kRecordTypeItem, line.ItemId);
-  if (h.IsPurchase == 0 && !sold) return ReportToWindow(h, o);
+  if (h.IsPurchase == 0 && !sold) return ReportToWindow(h, o, kFaultActivity, index);
   if (activity && line.Amount != 0 && Account_IsUnusable(income)) {
     sys::CString text;
     LoadListStringParams(text, kList, 38, Item_GetNumber(line.ItemId), "", "", "");
@@ -178,7 +197,8 @@ void CheckActivityLine(const SalePurchaseLine& line, const SalePurchaseHeader& h
 }
 
 // A line's account, job and tax code.
-void CheckLineReferences(const SalePurchaseLine& line, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+void CheckLineReferences(const SalePurchaseLine& line, std::int32_t index, const SalePurchaseHeader& h,
+                         const RecordCheckOptions& o) {
   if (line.AccountId == 0) {
     const bool needsAccount = h.Layout != kLayoutItem && h.Layout != kLayoutTimeBilling;
     if (line.LineKind != kLineKindHeading && needsAccount && line.Amount != 0) {
@@ -198,36 +218,38 @@ void CheckLineReferences(const SalePurchaseLine& line, const SalePurchaseHeader&
               !Exists(kRecordTypeCurrency, currency);
       }
     }
-    if (bad) return ReportToWindow(h, o);
+    if (bad) return ReportToWindow(h, o, kFaultAccount, index);
   }
   if (Failed()) return;
   if (line.JobId != 0) {
     const std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, line.JobId, job::kSize);
     const bool bad = j == nullptr || GetField<std::int16_t>(j, job::kHeader) != 0;
     if (j != nullptr) ReleaseRecord(kRecordTypeJob, line.JobId);
-    if (bad) return ReportToWindow(h, o);
+    if (bad) return ReportToWindow(h, o, kFaultJob, index);
   }
-  if (line.TaxCodeId != 0 && !TaxCodeAcceptable(h, line.TaxCodeId)) ReportToWindow(h, o);
+  if (line.TaxCodeId != 0 && !TaxCodeAcceptable(h, line.TaxCodeId)) ReportToWindow(h, o, kFaultLineTaxCode, index);
 }
 
 void CheckLines(SalePurchaseDocument* d, const RecordCheckOptions& o) {
   const SalePurchaseHeader& h = d->header;
   const bool severalLocations = HasSeveralLocations();
+  const auto count = static_cast<std::int32_t>(d->lines.size());
+  const auto at = [d](std::int32_t i) -> SalePurchaseLine& { return d->lines[static_cast<std::size_t>(i)]; };
   if (h.Layout == kLayoutItem) {
-    for (SalePurchaseLine& line : d->lines) {
-      if (!Failed() && line.ItemId != 0) CheckItemLine(&line, h, o, severalLocations);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!Failed() && at(i).ItemId != 0) CheckItemLine(&at(i), i, h, o, severalLocations);
     }
-    for (const SalePurchaseLine& line : d->lines) {
-      if (!Failed()) CheckLocation(line, h, o, severalLocations);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!Failed()) CheckLocation(at(i), i, h, o, severalLocations);
     }
   }
   if (h.Layout == kLayoutTimeBilling) {
-    for (const SalePurchaseLine& line : d->lines) {
-      if (!Failed()) CheckActivityLine(line, h, o);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!Failed()) CheckActivityLine(at(i), i, h, o);
     }
   }
-  for (const SalePurchaseLine& line : d->lines) {
-    if (!Failed()) CheckLineReferences(line, h, o);
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!Failed()) CheckLineReferences(at(i), i, h, o);
   }
 }
 
@@ -313,6 +335,33 @@ StoredFigures ReadStored(std::int32_t id) {
   return s;
 }
 
+// Items on the lines: the item layout, and time billing while its
+// activities may be items.
+bool ItemsOnLines(std::int32_t layout) {
+  return layout == kLayoutItem || (layout == kLayoutTimeBilling && GetPreferenceValue(kPrefItemsInTimeBilling) != 0);
+}
+
+// Whether the stored document posted a journal line dated before the
+// current fiscal year: its sold items' costs are closed with that year.
+bool HasLinesInClosedPeriod(std::int32_t documentId) {
+  if (documentId == 0) return false;
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  const DayNumber yearStart = GetFiscalYearStartDate(1);
+  bool closed = false;
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, &position);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    const auto date = static_cast<DayNumber>(GetField<std::int32_t>(r, journal::kDate));
+    const std::int32_t yearEnd = (journal::Flags(r) & kJournalYearEndFlag) != 0 ? 1 : 0;
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(r));
+    closed = closed || FiscalDateBefore(date, yearEnd, yearStart, 0) != 0;
+  }
+  SetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, position);
+  return closed;
+}
+
 void CheckCardHold(std::int32_t cardId) {
   const std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
   if (c == nullptr) return;
@@ -368,6 +417,10 @@ void AskBeforeRecording(SalePurchaseDocument* d, const RecordCheckOptions& o, co
                             kQuestionVariant) == 2) {
     return Stop();
   }
+  if (h.IsPurchase == 0 && h.Uninvoiced == 0 && ItemsOnLines(h.Layout) && HasLinesInClosedPeriod(o.storedId)) {
+    AlertFromStringList(kList, kClosedYear);
+    return Stop();
+  }
   if (o.fromRegister) return;
   CheckCardHold(h.CardId);
   if (Failed()) return;
@@ -380,7 +433,10 @@ void AskBeforeRecording(SalePurchaseDocument* d, const RecordCheckOptions& o, co
 
 }  // namespace
 
+const RecordCheckReport& SalePurchase_LastCheckReport() { return lastReport; }
+
 bool SalePurchase_CheckBeforeRecord(SalePurchaseDocument* document, const RecordCheckOptions& options) {
+  lastReport = RecordCheckReport{};
   if (document == nullptr) return false;
   SalePurchaseHeader& h = document->header;
   ProgramFailureFlag = 0;

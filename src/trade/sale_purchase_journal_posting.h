@@ -12,8 +12,15 @@
 
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 
 // purgeReplaced settles the layers of replaced lines that the posting did
 // not carry over (a document written again over itself).
 void SalePurchase_PostJournal(SalePurchaseDocument* document, std::int32_t documentId,
                               const TransactionCurrency& currency, bool purgeReplaced = false);
+
+// A fresh journal header of the document: its date and year-end flag, the
+// journal class and source kind, the memo (taken from the text, which is
+// emptied) and the reference.
+TransactionHeader* SalePurchase_NewJournalHeader(const SalePurchaseHeader& h, std::int32_t journalClass,
+                                                 std::int32_t sourceKind, std::string* memo, const char* reference);

@@ -384,7 +384,11 @@ void SalesDocument_RecalcTotals(SalePurchaseDocument* d) {
   std::vector<TaxableLine> taxable;
   taxable.push_back(TaxableLine{h.FreightTaxCodeId, h.Freight, h.Freight, h.FreightIncludingTax, {}});
   for (const SalePurchaseLine& l : d->lines) {
-    taxable.push_back(TaxableLine{l.TaxCodeId, l.Amount, l.Amount, l.AmountIncludingTax, {}});
+    if (l.LineKind == kLineKindSubtotal) {
+      taxable.push_back(TaxableLine{0, 0, 0, 0, {}});
+    } else {
+      taxable.push_back(TaxableLine{l.TaxCodeId, l.Amount, l.Amount, l.AmountIncludingTax, {}});
+    }
   }
   h.TaxTotal = R2(LineTaxes_Compute(&h.TaxSummary, h.TaxCodeLinks, taxable, inclusive));
   LineTaxes_Allocate(&h.TaxSummary, h.TaxCodeLinks, &taxable, inclusive);
@@ -394,14 +398,57 @@ void SalesDocument_RecalcTotals(SalePurchaseDocument* d) {
   double subtotal = 0, linesIncluding = 0;
   for (std::size_t i = 0; i < d->lines.size(); ++i) {
     SalePurchaseLine& l = d->lines[i];
+    if (l.LineKind == kLineKindSubtotal) continue;
     std::copy(std::begin(taxable[i + 1].tax), std::end(taxable[i + 1].tax), l.Tax);
     if (inclusive) l.Amount = R2(l.AmountIncludingTax - l.Tax[0]);
     else l.AmountIncludingTax = R2(l.Amount + l.Tax[0]);
     subtotal = R2(subtotal + l.Amount);
     linesIncluding = R2(linesIncluding + l.AmountIncludingTax);
   }
+  Lines_ComputeSubtotals(&d->lines);
   SalePurchase_SetLineTaxTotals(&d->lines);
   h.Subtotal = subtotal;
   h.LinesIncludingTax = linesIncluding;
   h.BalanceDue = R2(h.Subtotal + h.Freight + h.TaxTotal + h.PaidToday - h.AmountApplied);
+}
+
+void Lines_ComputeSubtotals(std::vector<SalePurchaseLine>* lines) {
+  double amount = 0, including = 0;
+  for (SalePurchaseLine& l : *lines) {
+    if (l.LineKind != kLineKindSubtotal) {
+      amount = R2(amount + l.Amount);
+      including = R2(including + l.AmountIncludingTax);
+      continue;
+    }
+    l.Amount = amount;
+    l.AmountIncludingTax = including;
+    amount = including = 0;
+  }
+}
+
+void SalesLines_Delete(SalePurchaseDocument* d, std::size_t i) {
+  if (i >= d->lines.size()) return;
+  if (d->lines[i].LineKind == 0) {
+    if (d->header.Layout == kLayoutItem) {
+      SalesLine_SetItem(d, i, 0);
+    } else {
+      SalesLine_SetAccount(d, i, 0);
+    }
+  }
+  d->lines.erase(d->lines.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i == d->lines.size()) {
+    d->lines.emplace_back();
+    d->lines.back().HasTaxInclusiveValues = d->header.TaxInclusive;
+  }
+  SalesDocument_RecalcTotals(d);
+}
+
+void SalesLines_Insert(SalePurchaseDocument* d, std::size_t i, std::int16_t kind, const char* subtotalText) {
+  if (i > d->lines.size()) i = d->lines.size();
+  SalePurchaseLine line;
+  line.HasTaxInclusiveValues = d->header.TaxInclusive;
+  line.LineKind = kind;
+  if (kind == kLineKindSubtotal) line.DescriptionText = subtotalText;
+  d->lines.insert(d->lines.begin() + static_cast<std::ptrdiff_t>(i), line);
+  SalesDocument_RecalcTotals(d);
 }

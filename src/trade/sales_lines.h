@@ -63,5 +63,22 @@ void SalesDocument_SetFreight(SalePurchaseDocument* document, double freight);
 void SalesDocument_ApplyCard(SalePurchaseDocument* document, std::int32_t card);
 
 // Rebuilds the tax summary from the lines and the freight, shares its tax
-// out to them, and sets the subtotal, tax total and balance due.
+// out to them, and sets the subtotal, tax total and balance due. Subtotal
+// lines carry no amount of their own: they show the sums above them.
 void SalesDocument_RecalcTotals(SalePurchaseDocument* document);
+
+// Line kinds: an ordinary line, a header line (text that heads a group of
+// lines) and a subtotal line.
+constexpr std::int16_t kLineKindOrdinary = 0;
+constexpr std::int16_t kLineKindHeader = 1;
+constexpr std::int16_t kLineKindSubtotal = 2;
+// Each subtotal line takes the sums of the amounts (with and without tax)
+// of the lines above it, back to the previous subtotal line.
+void Lines_ComputeSubtotals(std::vector<SalePurchaseLine>* lines);
+// Deletes a line, its money first; the last line is replaced by an empty
+// one, so a document always keeps a line.
+void SalesLines_Delete(SalePurchaseDocument* document, std::size_t line);
+// Inserts an empty line of the kind before the line; a subtotal line
+// carries the text.
+void SalesLines_Insert(SalePurchaseDocument* document, std::size_t line, std::int16_t kind,
+                       const char* subtotalText);

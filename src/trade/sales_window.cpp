@@ -20,21 +20,30 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
+#include "trade/record_checks.h"
+#include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_journal_posting.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_reversal.h"
+#include "trade/stock_shortage_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -79,6 +88,11 @@ constexpr std::int16_t kNothingOrderedText = 53;
 constexpr std::int16_t kReceivedBelowBeforeText = 54;
 constexpr std::int16_t kTaxCodeNotForSales = 55;
 constexpr std::int16_t kTaxCodeWithoutComponents = 56;
+constexpr std::int16_t kCheckFaultFirst = 57;  // + the fault the checks reported - 1
+constexpr std::int16_t kSubtotalText = 69;
+constexpr std::int16_t kReverseMenuText = 70;
+constexpr std::int16_t kReversalMemo = 71;
+constexpr std::int16_t kEraseMenuText = 72;
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -95,6 +109,7 @@ constexpr std::int16_t kColumnTitle[kSalesColumns] = {15, 0, 18, 19, 20, 21, 22,
 constexpr std::int16_t kTitleRate = 30;
 
 constexpr std::int16_t kCustomerList = 173;
+constexpr std::int16_t kSalespeopleList = 175;
 constexpr std::int16_t kVendorList = 174;
 constexpr std::int16_t kItemsSoldList = 6;
 constexpr std::int16_t kItemsBoughtList = 7;
@@ -131,6 +146,22 @@ sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString MoneyOrNothing(double x) { return x != 0 ? Money(x) : sys::CString(); }
 sys::CString Quantity(double x) { return x != 0 ? FormatGroupedNumberTrimmed(x, 3) : sys::CString(); }
 
+std::int32_t GetItemSupplier(std::int32_t item) {
+  const std::uint8_t* r = item != 0 ? UseRecordAtLeast(kRecordTypeItem, item, item::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int32_t supplier = GetField<std::int32_t>(r, item::kPrimarySupplier);
+  ReleaseRecord(kRecordTypeItem, item);
+  return supplier;
+}
+
+double GetItemReorderQuantity(std::int32_t item) {
+  const std::uint8_t* r = item != 0 ? UseRecordAtLeast(kRecordTypeItem, item, item::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const double quantity = GetField<double>(r, item::kReorderQuantity);
+  ReleaseRecord(kRecordTypeItem, item);
+  return quantity;
+}
+
 bool DetailAccount(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
   if (r == nullptr) return false;
@@ -149,6 +180,16 @@ std::string NumberAsStored(const char* typed) {
     n.insert(0, sale::kMaxNumberCharacters - n.size(), '0');
   }
   return n;
+}
+
+std::vector<BackorderEntry>& HandedBackorders() {
+  static std::vector<BackorderEntry> entries;
+  return entries;
+}
+
+std::vector<ReorderEntry>& HandedOrder() {
+  static std::vector<ReorderEntry> entries;
+  return entries;
 }
 
 SalesWindow* Controller(std::int32_t kind) {
@@ -209,6 +250,14 @@ void SalesWindow::ShowNew() {
 
 std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (id == 0 && side_ == 0 && !HandedBackorders().empty()) {
+    TakeHandedBackorders();
+    return ProgramFailureFlag == 0 ? 1 : 0;
+  }
+  if (id == 0 && side_ == 1 && !HandedOrder().empty()) {
+    TakeHandedOrder();
+    return 1;
+  }
   if (id <= 0) return OnOpen();
   if (OnOpen() == 0) return 0;
   if (State().changed) {
@@ -226,7 +275,10 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   }
   s.document = std::move(loaded);
   s.recordId = id;
-  s.recordMode = IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kRecordModeChangeable : kRecordModeFixed;
+  const bool uninvoiced = s.document.header.Status <= kStatusOrder;
+  s.recordMode = uninvoiced                                            ? kRecordModeStoredOrder
+                 : IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kRecordModeChangeable
+                                                                         : kRecordModeFixed;
   s.entryState = s.recordMode;
   s.stageAsLoaded = s.document.header.DocumentStage;
   s.changed = false;
@@ -312,8 +364,11 @@ void SalesWindow::RefreshHeader() {
       {kSalesFreightField, open && card && freightLayout},
       {kSalesFreightTaxField, open && card && freightLayout},
       {kSalesTaxCodeField, open && card},
+      {kSalesSalespersonField, open && card && side_ == 0},
+      {kSalesPromisedDateField, open && card && side_ == 0},
+      {kSalesReferralField, open && card && side_ == 0},
       {kSalesPaidTodayField, fresh && card && s.stage != kStageQuote},
-      {kSalesStagePopupField, fresh},
+      {kSalesStagePopupField, fresh || s.recordMode == kRecordModeStoredOrder},
   };
   for (const FieldRule& r : rules) {
     const std::int32_t i = FindFieldIndexById(r.id, CurrentWindow);
@@ -338,10 +393,13 @@ bool SalesWindow::CellEnabled(std::int32_t line, std::int32_t column) const {
   const SalesWindowState& s = State();
   const SalePurchaseDocument& d = Document();
   if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return false;
-  if (s.recordMode == kRecordModeFixed || d.header.CardId == 0) return false;
+  if (s.recordMode == kRecordModeFixed || s.recordMode == kRecordModeReversal || d.header.CardId == 0) return false;
   if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) return false;
   const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
   const bool itemLines = s.layout == kLayoutItem || s.layout == kLayoutTimeBilling;
+  const bool description = column == kSalesColumnDescription || column == kSalesColumnDatedDescription ||
+                           column == kSalesColumnItemDescription;
+  if (l.LineKind == kLineKindHeader || l.LineKind == kLineKindSubtotal) return description;
   switch (column) {
     case kSalesColumnItemDescription:
     case kSalesColumnPrice:
@@ -395,6 +453,10 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesReferenceField: return h.CustomerReference;
     case kSalesCommentField: return h.CommentText.c_str();
     case kSalesMemoField: return h.JournalMemoText.c_str();
+    case kSalesSalespersonField: return h.SalespersonId != 0 ? Card_GetName(h.SalespersonId) : sys::CString();
+    case kSalesPromisedDateField: return h.PromisedDate != 0 ? FormatDate(h.PromisedDate, 0) : sys::CString();
+    case kSalesReferralField:
+      return h.ReferralSourceId != 0 ? ListEntry_GetName(h.ReferralSourceId) : sys::CString();
     case kSalesTermsField: {
       if (h.CardId == 0) return {};
       std::string terms = std::to_string(h.TermsBalanceDueDays);
@@ -440,7 +502,9 @@ sys::CString SalesWindow::CellText(std::int32_t line, std::int32_t column) const
       return l.DiscountPercent != 0 ? sys::CString((FormatNumberString(2, l.DiscountPercent) + "%").c_str())
                                     : sys::CString();
     case kSalesColumnAmount:
-      return l.AccountId != 0 || l.ItemId != 0 ? Money(Signed(SalesLine_ShownAmount(d, l))) : sys::CString();
+      return l.AccountId != 0 || l.ItemId != 0 || l.LineKind == kLineKindSubtotal
+                 ? Money(Signed(SalesLine_ShownAmount(d, l)))
+                 : sys::CString();
     case kSalesColumnJob: return Job_GetText(l.JobId);
     case kSalesColumnTax:
       return l.TaxCodeId > kTaxCodeNotTaxable ? GetIndString(SalesWindow_TextList(side_), kTaxableMark)
@@ -531,7 +595,8 @@ std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
     const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
                        column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours ||
                        (field.id >= kSalesFreightField && field.id != kSalesFreightTaxField &&
-                        field.id != kSalesTaxCodeField && field.id != kSalesMemoField && field.id < 240) ||
+                        field.id != kSalesTaxCodeField && field.id != kSalesMemoField && field.id != kSalesReferralField &&
+                        field.id < 240) ||
                        field.id == kSalesSubtotalField;
     DrawTextJustified(ShownText(field.id).c_str(), right ? 2 : 0, &rect);
   }
@@ -614,7 +679,9 @@ void SalesWindow::ToggleTaxInclusive() {
 
 void SalesWindow::ChooseStage(std::int32_t stage) {
   SalesWindowState& s = State();
-  if (s.recordMode != kRecordModeNew || stage == s.stage) return;
+  if (stage == s.stage) return;
+  if (s.recordMode == kRecordModeStoredOrder) return ChangeStoredStage(stage);
+  if (s.recordMode != kRecordModeNew) return;
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   SalesWindow_SetLayoutAndStage(side_, stage, s.layout);
@@ -623,6 +690,33 @@ void SalesWindow::ChooseStage(std::int32_t stage) {
   SalesDocument_RecalcTotals(&Document());
   RefreshAll();
   BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+// A stored quote or order turns into another stage (an order into an
+// invoice): recorded, it takes the stored one's place; a quote that
+// becomes an order or invoice starts a set of its own. Lines of items take
+// their locations; back orders wait for the new stage.
+void SalesWindow::ChangeStoredStage(std::int32_t stage) {
+  SalesWindowState& s = State();
+  SalePurchaseDocument& d = Document();
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  s.stageAsLoaded = d.header.StageAsLoaded;
+  s.entryState = 1;
+  d.header.OptionFlag1 = 0;
+  if (s.stageAsLoaded != kStageOrder) d.header.SetId = 0;
+  for (SalePurchaseLine& l : d.lines) l.BackorderQuantity = 0;
+  if (side_ == 1 && stage == kStageInvoice) {
+    for (SalePurchaseLine& l : d.lines) {
+      l.PreviouslyReceived = l.Quantity;
+      l.ReceivedNow = 0;
+    }
+  }
+  SalesWindow_SetLayoutAndStage(side_, stage, s.layout);
+  SalesDocument_RecalcTotals(&d);
+  MarkChanged();
+  RefreshAll();
+  BeginEditField(kSalesDateField);
 }
 
 // A new layout empties the lines it cannot show: item lines leave a layout
@@ -746,6 +840,14 @@ void SalesWindow::BeginHeader(std::int32_t fieldId) {
       TextField_Handle(1, &text, 1, kReferenceLength);
       break;
     }
+    case kSalesSalespersonField: CardField_HandleNoNew(1, h.SalespersonId, kSalespeopleList, &out); break;
+    case kSalesPromisedDateField: {
+      DayNumber date = static_cast<DayNumber>(h.PromisedDate);
+      std::int32_t yearEnd = 0;
+      WarnedDateField_Handle(1, &date, &yearEnd);
+      break;
+    }
+    case kSalesReferralField: ListEntryField_HandleList200(1, h.ReferralSourceId, &out); break;
     case kSalesCommentField:
     case kSalesMemoField: {
       sys::CString text = fieldId == kSalesMemoField ? h.JournalMemoText.c_str() : h.CommentText.c_str();
@@ -920,6 +1022,24 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
       s.lastYearEndFlag = yearEnd;
       break;
     }
+    case kSalesSalespersonField:
+      CardField_HandleNoNew(0, h.SalespersonId, kSalespeopleList, &out);
+      if (ProgramFailureFlag != 0 || out == h.SalespersonId) return;
+      h.SalespersonId = out;
+      break;
+    case kSalesPromisedDateField: {
+      DayNumber date = static_cast<DayNumber>(h.PromisedDate);
+      std::int32_t yearEnd = 0;
+      WarnedDateField_Handle(0, &date, &yearEnd);  // a promised date lies ahead: no warning
+      if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == h.PromisedDate) return;
+      h.PromisedDate = static_cast<std::int32_t>(date);
+      break;
+    }
+    case kSalesReferralField:
+      ListEntryField_HandleList200(0, h.ReferralSourceId, &out);
+      if (ProgramFailureFlag != 0 || out == h.ReferralSourceId) return;
+      h.ReferralSourceId = out;
+      break;
     case kSalesReferenceField: {
       sys::CString text = h.CustomerReference;
       TextField_Handle(0, &text, 1, kReferenceLength);
@@ -1070,6 +1190,66 @@ void SalesWindow::CommitCell(std::int32_t line, std::int32_t column) {
   if (changed) MarkChanged();
 }
 
+// The Edit menu's line commands on the current line: 10 deletes it, 11
+// inserts an empty line above it, 12 a header line, 13 a subtotal line.
+std::int32_t SalesWindow::OnLineCommand(std::int32_t item) {
+  SalesWindowState& s = State();
+  SalePurchaseDocument& d = Document();
+  const std::int32_t line = s.currentLine;
+  if (item < 10 || item > 13 || s.recordMode == kRecordModeFixed || d.header.CardId == 0 || line < 0 ||
+      line >= static_cast<std::int32_t>(d.lines.size())) {
+    return 0;
+  }
+  const auto at = static_cast<std::size_t>(line);
+  if (item == 10) {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    SalesLines_Delete(&d, at);
+  } else {
+    if (CommitCurrentField(1) == 0) return 0;
+    const std::int16_t kind = item == 12 ? kLineKindHeader : item == 13 ? kLineKindSubtotal : kLineKindOrdinary;
+    SalesLines_Insert(&d, at, kind, GetIndString(SalesWindow_TextList(side_), kSubtotalText).c_str());
+  }
+  MarkChanged();
+  RefreshAll();
+  for (const std::int32_t column : kCellTabOrder) {
+    if (EditCell(line, column)) break;
+  }
+  return 1;
+}
+
+// The recap: the journal recording would write, built as posting builds
+// it (the cost of the items sold is worked out from the cost layers when
+// the sale is recorded, so it is not shown), with the amount paid today.
+std::int32_t SalesWindow::OnRecap(std::int32_t query) {
+  const SalesWindowState& s = State();
+  const bool shown = Document().header.CardId != 0 && s.recordMode != kRecordModeFixed && s.stage != kStageQuote;
+  if (query != 0 || !shown) return shown ? 1 : 0;
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(Document(), true);
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  SalePurchaseHeader& h = copy.header;
+  h.DocumentStage = s.stage;
+  h.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
+  SalesDocument_RecalcTotals(&copy);
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(s.currency.currency);
+  TransactionLine* lines = nullptr;
+  double subtotal = 0;
+  if (h.Uninvoiced == 0 && SalePurchase_BuildDocumentLines(copy, 0, linked, &lines, &subtotal)) {
+    TransactionHeader* header =
+        SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind, &h.JournalMemoText, h.DocumentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
+  lines = nullptr;
+  if (SalePurchase_BuildPaymentLines(copy, 0, linked, &lines)) {
+    TransactionHeader* header = SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind,
+                                                              &h.PaymentMemoText, h.PaymentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
+  return 1;
+}
+
 // Typing into the last line opens a new empty one below it.
 void SalesWindow::AppendLineWhenLastUsed() {
   SalePurchaseDocument& d = Document();
@@ -1137,7 +1317,8 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     const bool lookup = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
                         column == kSalesColumnJob || column == kSalesColumnAccount;
     if (!lookup) return 0;
-  } else if (id != kSalesCardField && id != kSalesTaxCodeField) {
+  } else if (id != kSalesCardField && id != kSalesTaxCodeField && id != kSalesSalespersonField &&
+             id != kSalesReferralField) {
     return 0;
   }
   TakeLookupChoice(&text, value);
@@ -1164,15 +1345,17 @@ bool SalesWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   };
-  if (s.recordMode == kRecordModeFixed || (s.recordMode == kRecordModeChangeable && !s.changed)) {
+  const bool stored = s.recordMode == kRecordModeChangeable || s.recordMode == kRecordModeStoredOrder;
+  if (s.recordMode == kRecordModeFixed || (stored && !s.changed)) {
     Cancel();
     return true;
   }
   if (Document().header.CardId == 0) return stop(kCardFirst);
   SalePurchaseDocument copy = SalePurchase_CopyDocument(Document(), true);
   SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
-  const bool empty = std::all_of(copy.lines.begin(), copy.lines.end(),
-                                 [](const SalePurchaseLine& l) { return l.Quantity == 0 && l.Amount == 0; });
+  const bool empty = std::all_of(copy.lines.begin(), copy.lines.end(), [](const SalePurchaseLine& l) {
+    return l.Quantity == 0 && l.Amount == 0 && l.BackorderQuantity == 0;
+  });
   if (copy.lines.empty() || empty) return stop(kNothingToRecord);
   if (!LinesReadyToRecord()) return false;
   copy.lines = Document().lines;
@@ -1181,13 +1364,17 @@ bool SalesWindow::Record() {
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalesDocument_RecalcTotals(&copy);
   RecordCheckOptions options;
-  options.storedId = s.recordMode == kRecordModeChangeable ? s.recordId : 0;
+  options.storedId = stored ? s.recordId : 0;
+  options.pastDateQuestion = s.recordMode == kRecordModeStoredOrder;
   options.currency = &s.currency;
   options.severalLocations = severalLocations_;
   options.recordMode = s.recordMode;
   std::int32_t id = 0;
-  const std::int32_t result = SalePurchase_CheckAndRecord(&copy, s.currency, options, &id);
-  if (result == kRecordNotChecked) return stop(0);
+  const std::int32_t result = RecordWithBackorders(&copy, options, &id);
+  if (result == kRecordNotChecked) {
+    if (ShowCheckReport()) return false;
+    return stop(0);
+  }
   if (result == kRecordRefused) return stop(kRecordingRefused);
   if (result != kRecorded) return stop(kRecordingFailed);
   s.lastDate = copy.header.Date;
@@ -1198,6 +1385,62 @@ bool SalesWindow::Record() {
     return true;
   }
   ShowNew();
+  return true;
+}
+
+// An invoice records its back orders as an order of their own, in the same
+// update; an invoice of nothing but back orders is recorded as that order.
+std::int32_t SalesWindow::RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
+                                               std::int32_t* id) {
+  const SalesWindowState& s = State();
+  if (s.stage != kStageInvoice || !Lines_AnyBackorder(*copy)) {
+    return SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  }
+  if (Lines_AllEmpty(copy->lines)) {
+    Backorders_MakeUninvoiced(copy);
+    return SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  }
+  SalePurchaseDocument invoice = SalePurchase_CopyDocument(*copy, true);
+  Backorders_FoldIntoInvoice(copy);
+  SalesDocument_RecalcTotals(copy);
+  if (!BeginUpdate()) return kRecordFailed;
+  std::int32_t result = SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  if (result == kRecorded) {
+    SalePurchase_CopyText(invoice.header.DocumentNumber, kDocumentNumberSize, copy->header.DocumentNumber,
+                          kDocumentNumberSize - 1);
+    if (Backorders_Record(invoice, options.storedId, copy->header.SetId, s.currency) == 0) {
+      MarkUpdateForAbort();
+      result = kRecordFailed;
+      *id = 0;
+    }
+  }
+  EndUpdate();
+  SalePurchase_FreeDocument(&invoice);
+  return result;
+}
+
+// A bad reference the checks before recording found: its message, and the
+// editor on the field or the line's cell at fault. False when there was
+// none to show.
+bool SalesWindow::ShowCheckReport() {
+  const RecordCheckReport& report = SalePurchase_LastCheckReport();
+  if (report.fault == kFaultNone) return false;
+  AlertFromStringList(SalesWindow_TextList(side_), static_cast<std::int16_t>(kCheckFaultFirst + report.fault - 1));
+  ProgramFailureFlag = 0;
+  const std::int32_t itemColumn = State().layout == kLayoutTimeBilling ? kSalesColumnActivity : kSalesColumnItem;
+  switch (report.fault) {
+    case kFaultCard: BeginEditField(kSalesCardField); break;
+    case kFaultTaxSummary:
+    case kFaultTaxCode: BeginEditField(kSalesTaxCodeField); break;
+    case kFaultItem:
+    case kFaultActivity: EditCell(report.line, itemColumn); break;
+    case kFaultLocation: EditCell(report.line, kSalesColumnLocation); break;
+    case kFaultAccount: EditCell(report.line, kSalesColumnAccount); break;
+    case kFaultJob: EditCell(report.line, kSalesColumnJob); break;
+    case kFaultLineTaxCode: EditCell(report.line, kSalesColumnAmount); break;
+    default: break;
+  }
+  ProgramFailureFlag = 1;
   return true;
 }
 
@@ -1233,16 +1476,50 @@ bool SalesWindow::LinesReadyToRecord() {
   return true;
 }
 
-// The Edit menu's delete command offers itself while a stored transaction
-// that may change is shown; deleting takes back all it recorded.
+// The Edit menu's erase command: it empties a new transaction or a
+// reversal not yet recorded, deletes a stored transaction that may change,
+// taking back all it recorded, and reverses one that may not.
 std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
-  return NameEraseMenuItem(State().recordMode == kRecordModeChangeable, SalesWindow_TextList(side_), kDeleteMenuText,
-                           text);
+  const std::int32_t mode = State().recordMode;
+  const std::int16_t item = mode == kRecordModeFixed                                ? kReverseMenuText
+                            : mode == kRecordModeNew || mode == kRecordModeReversal ? kEraseMenuText
+                                                                                    : kDeleteMenuText;
+  return NameEraseMenuItem(Document().header.CardId != 0, SalesWindow_TextList(side_), item, text);
+}
+
+void SalesWindow::EraseShown() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  ShowNew();
+}
+
+// The reversal takes the place of the stored transaction in the window,
+// as a new transaction to be numbered and recorded.
+bool SalesWindow::ReverseShown() {
+  SalesWindowState& s = State();
+  if (s.recordMode != kRecordModeFixed) return false;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0) return false;
+  const std::int16_t list = SalesWindow_TextList(side_);
+  SalePurchaseDocument reversal;
+  if (!SalePurchase_MakeReversal(s.recordId, Document(), GetIndString(list, kReversalMemo).c_str(), &reversal)) {
+    return false;
+  }
+  s.document = std::move(reversal);
+  s.recordMode = kRecordModeReversal;
+  s.entryState = 5;
+  s.recordId = 0;
+  s.currentLine = 0;
+  MarkChanged();
+  RefreshAll();
+  BeginEditField(kSalesNumberField);
+  return true;
 }
 
 bool SalesWindow::DeleteShown() {
   SalesWindowState& s = State();
-  if (s.recordMode != kRecordModeChangeable) return false;
+  if (s.recordMode != kRecordModeChangeable && s.recordMode != kRecordModeStoredOrder) return false;
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   if (!SalePurchase_RecordDeletion(s.recordId)) {
@@ -1254,7 +1531,15 @@ bool SalesWindow::DeleteShown() {
   return true;
 }
 
-std::int32_t SalesWindow::Revert() { return DeleteShown() ? 1 : 0; }
+std::int32_t SalesWindow::Revert() {
+  const std::int32_t mode = State().recordMode;
+  if (mode == kRecordModeNew || mode == kRecordModeReversal) {
+    EraseShown();
+    return 1;
+  }
+  if (mode == kRecordModeFixed) return ReverseShown() ? 1 : 0;
+  return DeleteShown() ? 1 : 0;
+}
 
 void SalesWindow::Cancel() {
   CommitCurrentField(0);
@@ -1280,6 +1565,62 @@ std::int32_t SalesWindow::OnClose() {
   return WindowController::OnClose();
 }
 
+// Back orders handed to the open sale: the short quantities leave the
+// lines that sell them and wait on back order. Without an open sale they
+// are dropped.
+void SalesWindow::TakeHandedBackorders() {
+  const std::vector<BackorderEntry> entries = std::move(HandedBackorders());
+  HandedBackorders().clear();
+  if (!IsKindOpen(kSalesWindowKind) || State().recordMode == kRecordModeFixed) {
+    ProgramFailureFlag = 1;
+    return;
+  }
+  OpenControllerWindow(kSalesWindowKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  Lines_MoveToBackorder(&Document(), entries);
+  MarkChanged();
+  RefreshAll();
+  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+    FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
+  }
+}
+
+// Items to order handed to the purchases window: a new item order to the
+// first item's supplier, a line for each item of at least its reorder
+// quantity. A purchases window with unrecorded changes keeps them and the
+// hand-over is dropped.
+void SalesWindow::TakeHandedOrder() {
+  const std::vector<ReorderEntry> entries = std::move(HandedOrder());
+  HandedOrder().clear();
+  const bool busy = IsKindOpen(kPurchasesWindowKind) && State().changed;
+  if (busy || OnOpen() == 0) return;
+  SalesWindow_SetLayoutAndStage(side_, kStageOrder, kLayoutItem);
+  const std::int32_t supplier = entries.empty() ? 0 : GetItemSupplier(entries.front().item);
+  if (supplier > 0) {
+    ApplyCard(supplier);
+    SalesWindow_SetLayoutAndStage(side_, kStageOrder, kLayoutItem);
+    SalePurchaseDocument& d = Document();
+    for (const ReorderEntry& e : entries) {
+      AppendLineWhenLastUsed();
+      const std::size_t i = d.lines.size() - 1;
+      SalesLine_SetQuantity(&d, i, Signed(RoundToDecimals(3, std::max(e.quantity, GetItemReorderQuantity(e.item)))));
+      SalesLine_SetItem(&d, i, e.item);
+      d.lines[i].LocationId = e.location;
+    }
+    AppendLineWhenLastUsed();
+    MarkChanged();
+  }
+  State().currentLine = 0;
+  RefreshAll();
+  BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries) { HandedBackorders() = std::move(entries); }
+
+void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries) { HandedOrder() = std::move(entries); }
+
 void OpenSalesWindowAtStage(std::int32_t stage) {
   SalesWindow_SetRequestedStage(0, stage);
   Controller(kSalesWindowKind)->OnOpen();
@@ -1297,4 +1638,5 @@ void RegisterSalesWindowClasses() {
                    [](std::int32_t id) { Controller(kSalesWindowKind)->OnOpenWithRecord(id, 1); });
   RegisterKindProc(1, kPurchasesWindowKind,
                    [](std::int32_t id) { Controller(kPurchasesWindowKind)->OnOpenWithRecord(id, 1); });
+  RegisterStockShortageClass();
 }

@@ -14,13 +14,22 @@
 // the layout; check box 12 enters amounts with their tax. A transaction is
 // recorded through SalePurchase_CheckAndRecord (the checks before
 // recording, the credit limit, the payment with it); a refusal or a
-// failure keeps every line. A stored transaction opens from its record id:
-// changeable where the change rules allow, it records over itself and the
-// Edit menu deletes it; otherwise it is shown only.
+// failure keeps every line, and a bad reference the checks report is
+// named with the editor on its field. An invoice's back orders are
+// recorded as an order of their own (sales_backorders.h). A stored
+// transaction opens from its record id: a quote or order may change stage
+// (an order becomes an invoice in its place); an invoice changeable where
+// the change rules allow records over itself; either is deleted from the
+// Edit menu; an invoice that may not change is shown only and the Edit
+// menu reverses it. The Edit menu's line commands delete the current line
+// or insert a line, a header line or a subtotal line above it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "trade/sales_backorders.h"
+#include "trade/record_check_options.h"
 #include "trade/sales_window_state.h"
 #include "windows/window_controller.h"
 
@@ -60,6 +69,9 @@ constexpr std::int32_t kSalesTaxField = 231;
 constexpr std::int32_t kSalesTotalField = 232;
 constexpr std::int32_t kSalesBalanceField = 233;
 constexpr std::int32_t kSalesTermsField = 236;
+constexpr std::int32_t kSalesSalespersonField = 220;
+constexpr std::int32_t kSalesPromisedDateField = 223;
+constexpr std::int32_t kSalesReferralField = 228;
 constexpr std::int32_t kSalesSubtotalField = 246;
 constexpr std::int32_t kSalesStagePopupField = 251;
 constexpr std::int32_t kSalesStageField = 252;
@@ -86,6 +98,8 @@ class SalesWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnLineCommand(std::int32_t item) override;
+  std::int32_t OnRecap(std::int32_t query) override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -97,7 +111,14 @@ class SalesWindow : public WindowController {
   void Cancel();
   // The Edit menu's delete command: deletes the stored transaction shown.
   bool DeleteShown();
+  // The Edit menu's reverse command: a stored transaction that may not
+  // change gives way to its reversal, recorded as a new transaction.
+  bool ReverseShown();
+  // The Edit menu's erase command on a new transaction or an unrecorded
+  // reversal: the window starts again, empty.
+  void EraseShown();
   void ChooseLayout(std::int32_t layout);
+  // A new transaction's stage, or the conversion of a stored quote or order.
   void ChooseStage(std::int32_t stage);
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
@@ -107,6 +128,7 @@ class SalesWindow : public WindowController {
   SalesWindowState& State() const { return SalesWindow_State(side_); }
   SalePurchaseDocument& Document() const { return State().document; }
   void ShowNew();
+  void ChangeStoredStage(std::int32_t stage);
   void RefreshAll();
   void RefreshButtons();
   void RefreshHeader();
@@ -125,6 +147,11 @@ class SalesWindow : public WindowController {
   bool CustomerMaySell(std::int32_t card) const;
   void TakeCardLayout(std::int32_t card);
   bool LinesReadyToRecord();
+  std::int32_t RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
+                                    std::int32_t* id);
+  bool ShowCheckReport();
+  void TakeHandedBackorders();
+  void TakeHandedOrder();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);
   std::int32_t CellRows() const;
@@ -141,6 +168,17 @@ class SalesWindow : public WindowController {
 // The windows' texts (labels first, then column titles, layout and stage
 // names, titles and messages), one list per window.
 std::int16_t SalesWindow_TextList(std::int32_t side);
+
+// What other windows hand over, taken when they open the window of the
+// side for the value 0: back orders for the open sale (a sales window that
+// is not open drops them), items to order as a new purchase order.
+struct ReorderEntry {
+  double quantity = 0;  // in buying units
+  std::int32_t item = 0;
+  std::int32_t location = 0;
+};
+void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries);
+void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries);
 
 // Opens the purchases window at a stage (3 receives items), as the
 // Inventory menu and the registers do.

@@ -15,10 +15,13 @@ constexpr std::int32_t kSalesWindowKind = 26;
 constexpr std::int32_t kPurchasesWindowKind = 27;
 
 // Record modes: a new transaction, a stored one that may change, a stored
-// one that may not.
+// one that may not, the reversal of such a one, and a stored quote or
+// order.
 constexpr std::int32_t kRecordModeNew = 0;
 constexpr std::int32_t kRecordModeChangeable = 2;
 constexpr std::int32_t kRecordModeFixed = 3;
+constexpr std::int32_t kRecordModeReversal = 4;  // the reversal of a fixed one, recorded as new
+constexpr std::int32_t kRecordModeStoredOrder = 5;  // a stored quote or order, which may change stage
 
 struct SalesWindowState {
   std::int32_t stageAsLoaded = -1;

@@ -4,7 +4,9 @@
 // asks for, the inventory projection (a re-recorded invoice, a purchase
 // return below zero, a shortfall of a thousandth) and the gate itself (an
 // empty document asks, a number over 8 characters is refused, a number
-// drawn for the document is given back when a later check refuses).
+// drawn for the document is given back when a later check refuses, a bad
+// reference is named to a window, a sale of items recorded in a closed
+// year is not recorded again).
 #include "trade/record_checks.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_locations.h"
 #include "picture_folder.h"
 #include "setup/passwords.h"
@@ -328,6 +331,8 @@ TEST_P(CheckAndRecord, RecordsOnceCheckedAndGivesTheDrawnNumberBackOtherwise) {
   if (c.badSummary) {
     d.header.TaxSummary.assign(kTaxLineEntrySize, 0);
     PutField<std::int32_t>(d.header.TaxSummary.data(), tax_entry::kUseCount, 1);
+    // The type a missing code reads as, so that the checks let it pass.
+    PutField<std::int16_t>(d.header.TaxSummary.data(), tax_entry::kCodeType, GetTaxCodeType(0));
   }
   SalePurchase_CopyText(d.header.DocumentNumber, kDocumentNumberSize, SalePurchase_AutomaticNumberText(),
                         kDocumentNumberSize - 1);
@@ -353,5 +358,84 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CheckAndRecordCase{"checked and recorded", false, false, kRecorded},
                       CheckAndRecordCase{"refused by the checks", true, false, kRecordNotChecked},
                       CheckAndRecordCase{"failing after the checks", false, true, kRecordFailed}));
+
+struct ReportCase {
+  const char* what;
+  bool customerAsSalesperson;
+  bool staleTaxCode;    // the summary holds the code with a type it no longer has
+  bool secondNotSold;   // the second line's item is no longer sold
+  RecordCheckFault fault;
+  std::int32_t line;
+};
+
+class CheckReports : public RecordChecks, public ::testing::WithParamInterface<ReportCase> {};
+
+// A window caller learns what is at fault, so that it can say so; an
+// unattended one is refused all the same.
+TEST_P(CheckReports, ABadReferenceNamesWhatIsAtFault) {
+  const ReportCase& c = GetParam();
+  Buy(2, 30);
+  SalePurchaseDocument d = Sale(1, 10);
+  if (c.customerAsSalesperson) d.header.SalespersonId = customer_;
+  SalePurchaseLine second = d.lines[0];
+  second.ItemId = items_[1];
+  d.lines.push_back(second);
+  if (c.staleTaxCode) {
+    ASSERT_TRUE(TaxSummary_AddCode(&d.header.TaxSummary, &d.header.TaxCodeLinks, gst_));
+    PutField<std::int16_t>(d.header.TaxSummary.data(), tax_entry::kCodeType, 3);
+  }
+  if (c.secondNotSold) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeItem, items_[1], item::kSize), item::kSold, 0);
+    ReleaseRecord(kRecordTypeItem, items_[1]);
+    EndUpdate();
+  }
+  for (const bool unattended : {false, true}) {
+    SalePurchaseDocument copy = SalePurchase_CopyDocument(d, true);
+    RecordCheckOptions o;
+    o.unattended = unattended;
+    EXPECT_FALSE(SalePurchase_CheckBeforeRecord(&copy, o)) << c.what;
+    const RecordCheckReport& report = SalePurchase_LastCheckReport();
+    EXPECT_EQ(report.fault, unattended ? kFaultNone : c.fault) << c.what;
+    if (!unattended) {
+      EXPECT_EQ(report.line, c.line) << c.what;
+    }
+    ProgramFailureFlag = 0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckReports,
+    ::testing::Values(ReportCase{"a salesperson who is a customer", true, false, false, kFaultSalesperson, -1},
+                      ReportCase{"a tax code that changed its type", false, true, false, kFaultTaxSummary, -1},
+                      ReportCase{"an item no longer sold", false, false, true, kFaultItem, 1}));
+
+struct ClosedYearCase {
+  const char* what;
+  std::int32_t daysFromYearStart;
+  bool refused;
+};
+
+// A recorded sale of items whose journal lies before the current fiscal
+// year cannot be recorded again.
+TEST_F(RecordChecks, ASaleOfItemsRecordedInAClosedYearIsNotRecordedAgain) {
+  Buy(4, 60);
+  const ClosedYearCase cases[] = {{"the day before the year", -1, true}, {"the year's first day", 0, false}};
+  for (const ClosedYearCase& c : cases) {
+    SalePurchaseDocument d = Sale(1, 10);
+    d.header.Date = static_cast<std::int32_t>(GetFiscalYearStartDate(1)) + c.daysFromYearStart;
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << c.what;
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &stored, nullptr));
+    RecordCheckOptions o;
+    o.storedId = id;
+    o.unattended = true;
+    alertTexts.clear();
+    EXPECT_EQ(SalePurchase_CheckBeforeRecord(&stored, o), !c.refused) << c.what;
+    EXPECT_EQ(ShownText(87), c.refused) << c.what;
+    ProgramFailureFlag = 0;
+  }
+}
 
 }  // namespace

@@ -214,4 +214,37 @@ TEST_F(SalesLines, RandomDocumentsTotalAsTheModelSays) {
   }
 }
 
+// Subtotal lines show the sums above them, back to the previous subtotal,
+// and add nothing to the document's own totals.
+TEST_F(SalesLines, SubtotalLinesSumTheLinesAboveThemAndAddNothing) {
+  SalePurchaseDocument d = Document(kLayoutService, false);
+  d.header.TaxCodeId = kTaxCodeNotTaxable;
+  d.lines.clear();
+  for (const double amount : {10.50, 20.25}) {
+    SalePurchaseLine line;
+    line.Amount = amount;
+    d.lines.push_back(line);
+  }
+  SalesLines_Insert(&d, 2, kLineKindSubtotal, "Subtotal");
+  SalePurchaseLine five;
+  five.Amount = 5;
+  d.lines.push_back(five);
+  SalesLines_Insert(&d, 4, kLineKindSubtotal, "Subtotal");
+  ASSERT_EQ(d.lines.size(), 5u);
+  EXPECT_DOUBLE_EQ(d.lines[2].Amount, 30.75);
+  EXPECT_DOUBLE_EQ(d.lines[4].Amount, 5);
+  EXPECT_EQ(d.lines[2].DescriptionText, "Subtotal");
+  EXPECT_DOUBLE_EQ(d.header.Subtotal, 35.75) << "subtotals are not counted again";
+  SalesLines_Delete(&d, 0);
+  EXPECT_DOUBLE_EQ(d.lines[1].Amount, 20.25);
+  EXPECT_DOUBLE_EQ(d.header.Subtotal, 25.25);
+
+  SalePurchaseDocument one = Document(kLayoutService, false);
+  one.lines[0].Amount = 7;
+  SalesLines_Delete(&one, 0);
+  ASSERT_EQ(one.lines.size(), 1u) << "deleting the only line leaves a fresh one";
+  EXPECT_TRUE(Line_IsEmpty(one.lines[0]));
+  EXPECT_DOUBLE_EQ(one.header.Subtotal, 0);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
@@ -29,6 +30,7 @@
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sales_window.h"
+#include "trade/stock_shortage_window.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -672,4 +674,354 @@ TEST_F(SalesWindowTest, AStoredSaleChangesAndIsDeletedOnlyWhereChangesAreAllowed
   EXPECT_DOUBLE_EQ(OnHand(item), 10);
   EXPECT_EQ(Journal()[costOfSales_], 0);
   EXPECT_EQ(Journal()[income_], 0);
+}
+
+enum class Spoil { kItemNoLongerSold, kItemWithoutAccounts, kAccountNowHeader, kItemShort };
+
+struct RefusalCase {
+  const char* what;
+  Spoil spoil;
+  std::int32_t cellAtFault;  // the column the editor goes to, -1 when none
+};
+
+// Every refusal of the checks before recording says why in the window, or
+// opens the window that deals with it; nothing is recorded.
+TEST_F(SalesWindowTest, EveryRefusalBeforeRecordingIsShown) {
+  const RefusalCase cases[] = {
+      {"an item no longer sold", Spoil::kItemNoLongerSold, kSalesColumnItem},
+      {"an item sold without accounts", Spoil::kItemWithoutAccounts, -1},
+      {"an account that became a header", Spoil::kAccountNowHeader, kSalesColumnAccount},
+      {"an item short", Spoil::kItemShort, -1},
+  };
+  const std::int32_t stock = MakeStockItem();
+  for (const RefusalCase& c : cases) {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+    SalesWindow_State(0) = SalesWindowState{};
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr) << c.what;
+    ChooseCard(customer_);
+    std::int32_t item = stock;
+    if (c.spoil == Spoil::kItemWithoutAccounts) {
+      ASSERT_TRUE(BeginUpdate());
+      NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+      std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", "S-1");
+      PutField<std::int16_t>(r, item::kSold, 1);
+      MarkRecordChanged(item::kFieldWhole, item);
+      ReleaseRecord(kRecordTypeItem, item);
+      EndUpdate();
+    }
+    if (c.spoil == Spoil::kAccountNowHeader) {
+      w->ChooseLayout(kLayoutService);
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+      TypeAndTab("Repairs");
+      TypeAndTab(Number(income_));
+      TypeAndTab("40");
+    } else if (c.spoil == Spoil::kItemWithoutAccounts) {
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));
+      TypeAndTab("1");
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnItem));
+      SetHandedLookupRecord(item);
+      TypeAndTab("S-1");
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnPrice));
+      TypeAndTab("12");
+      ASSERT_EQ(Shown(0).lines[0].ItemId, item) << c.what;
+    } else {
+      TypeItemLine(w, 0, "1", item, "12");
+    }
+    ASSERT_TRUE(BeginUpdate());
+    if (c.spoil == Spoil::kItemNoLongerSold) {
+      PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeItem, item, item::kSize), item::kSold, 0);
+      ReleaseRecord(kRecordTypeItem, item);
+    }
+    if (c.spoil == Spoil::kAccountNowHeader) {
+      PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize), account::kHeader, 1);
+      ReleaseRecord(kRecordTypeAccount, income_);
+    }
+    EndUpdate();
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_TRUE(Documents().empty()) << c.what;
+    const bool shortageOpen = FindWindowSlot(kStockShortageKind) >= 0;
+    EXPECT_TRUE(!Alerts().empty() || shortageOpen) << c.what << ": the refusal is shown";
+    EXPECT_EQ(shortageOpen, c.spoil == Spoil::kItemShort) << c.what;
+    if (c.cellAtFault >= 0) {
+      EXPECT_EQ(EditField(), 4001 + c.cellAtFault) << c.what;
+    }
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeItem, stock, item::kSize), item::kSold, 1);
+    ReleaseRecord(kRecordTypeItem, stock);
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize), account::kHeader, 0);
+    ReleaseRecord(kRecordTypeAccount, income_);
+    EndUpdate();
+  }
+}
+
+// An invoice line's back order is recorded as an order of its own that
+// shares the invoice's set id; an invoice of back orders only is that
+// order itself.
+TEST_F(SalesWindowTest, BackOrdersOfAnInvoiceAreRecordedAsAnOrderOfTheSameSet) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  ASSERT_EQ(Documents().size(), 1u);
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "3", item, "12");
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+  TypeAndTab("2");
+  TypeItemLine(w, 1, "0", item, "12");
+  ASSERT_TRUE(w->EditCell(1, kSalesColumnSecondQuantity));
+  TypeAndTab("5");
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 3u);
+  SalePurchaseDocument invoice, order;
+  ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[1], &invoice, nullptr));
+  ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[2], &order, nullptr));
+  if (invoice.header.Uninvoiced != 0) std::swap(invoice, order);
+  EXPECT_EQ(invoice.header.Uninvoiced, 0);
+  EXPECT_EQ(order.header.Uninvoiced, 1);
+  EXPECT_EQ(order.header.Status, kStatusOrder);
+  EXPECT_EQ(order.header.SetId, invoice.header.SetId) << "one set";
+  ASSERT_EQ(invoice.lines.size(), 1u) << "the fully back-ordered line leaves the invoice";
+  EXPECT_DOUBLE_EQ(invoice.lines[0].Quantity, 3);
+  ASSERT_EQ(order.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(order.lines[0].Quantity, 2);
+  EXPECT_DOUBLE_EQ(order.lines[1].Quantity, 5);
+  EXPECT_DOUBLE_EQ(order.header.Subtotal, 84);
+  EXPECT_DOUBLE_EQ(OnHand(item), 7) << "only the invoice moves stock";
+  EXPECT_STRNE(order.header.DocumentNumber, invoice.header.DocumentNumber);
+
+  w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "0", item, "12");
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+  TypeAndTab("4");
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 4u) << "no separate order";
+  SalePurchaseDocument backOrdered;
+  ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[3], &backOrdered, nullptr));
+  EXPECT_EQ(backOrdered.header.Status, kStatusOrder);
+  ASSERT_EQ(backOrdered.lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(backOrdered.lines[0].Quantity, 4);
+  EXPECT_DOUBLE_EQ(OnHand(item), 7);
+}
+
+// A sale that takes an item short opens the stock shortage window: ordering
+// starts a purchase order from the item's supplier in whole buying units,
+// leaving puts the shortfall on back order on the sale.
+TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
+  const std::int32_t item = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<std::int32_t>(r, item::kPrimarySupplier, vendor_);
+  PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 6);
+  PutField<double>(r, item::kReorderQuantity, 5);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "7", item, "12");
+  ClickButton(10);
+  ASSERT_GE(FindWindowSlot(kStockShortageKind), 0);
+  auto* shortage = dynamic_cast<StockShortageWindow*>(GetKindController(kStockShortageKind));
+  ASSERT_NE(shortage, nullptr);
+  ASSERT_EQ(shortage->Rows().size(), 1u);
+  EXPECT_DOUBLE_EQ(shortage->Rows()[0].quantityShort, 7);
+  EXPECT_EQ(shortage->Rows()[0].choice, kShortageOrder) << "an item with a supplier is ordered";
+  CurrentWindow = FindWindowSlot(kStockShortageKind);
+  EXPECT_EQ(std::string(shortage->ShownText(4001 + kShortageQuantity).c_str()), "7");
+  ASSERT_TRUE(shortage->Act());
+  Settle();
+  EXPECT_LT(FindWindowSlot(kStockShortageKind), 0) << "the window closes";
+  ASSERT_GE(FindWindowSlot(kPurchasesWindowKind), 0);
+  EXPECT_EQ(Shown(1).header.CardId, vendor_);
+  EXPECT_EQ(SalesWindow_State(1).stage, kStageOrder);
+  ASSERT_FALSE(Shown(1).lines.empty());
+  EXPECT_EQ(Shown(1).lines[0].ItemId, item);
+  EXPECT_DOUBLE_EQ(Shown(1).lines[0].Quantity, -5) << "7 short at 6 a unit, at least 5 units";
+
+  kind_ = kSalesWindowKind;
+  ClickButton(10);
+  ASSERT_GE(FindWindowSlot(kStockShortageKind), 0);
+  CurrentWindow = FindWindowSlot(kStockShortageKind);
+  shortage = dynamic_cast<StockShortageWindow*>(GetKindController(kStockShortageKind));
+  ASSERT_NE(shortage, nullptr);
+  shortage->Choose(0, kShortageLeave);
+  ASSERT_TRUE(shortage->Act());
+  Settle();
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 0);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].BackorderQuantity, 7);
+  EXPECT_TRUE(Documents().empty());
+}
+
+// A stored sale that may no longer change is reversed: its negation is
+// recorded as a new sale, and the two leave every account and the stock
+// as they were.
+TEST_F(SalesWindowTest, AFixedSaleIsReversedByARecordedNegationThatNetsToNothing) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  RecordItemDocument(kSalesWindowKind, item, "4", "12");
+  ASSERT_EQ(Documents().size(), 2u);
+  const std::int32_t sale = Documents()[1];
+  const std::map<std::int32_t, long> before = Journal();
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  SalesWindow* w = OpenStored(kSalesWindowKind, sale);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
+  ASSERT_TRUE(w->ReverseShown());
+  EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeReversal);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, -4);
+  EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, -48);
+  EXPECT_STREQ(Shown(0).header.DocumentNumber, "") << "the user numbers it";
+  EXPECT_FALSE(w->EditCell(0, kSalesColumnQuantity)) << "its lines stay as reversed";
+  ASSERT_EQ(EditField(), kSalesNumberField);
+  TypeAndTab("R-1");
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 3u);
+  EXPECT_DOUBLE_EQ(OnHand(item), 10) << "the stock comes back";
+  const std::map<std::int32_t, long> after = Journal();
+  for (const std::int32_t account : {income_, receivables_, costOfSales_}) {
+    EXPECT_EQ(after.at(account), 0) << account << " was " << before.at(account);
+  }
+  EXPECT_EQ(after.at(stockAsset_), 5000) << "the stock's value as bought";
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+}
+
+// A stored order opened again turns into an invoice in its place, and the
+// deposit paid with the order goes with it; a stored quote is deleted from
+// the Edit menu.
+TEST_F(SalesWindowTest, AnOrderBecomesAnInvoiceWithItsDepositAndAQuoteIsDeleted) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t deposits = Make(1, 2400, false);
+  SetCompanyLinkedAccount(9, deposits);
+  SetCompanyLinkedAccount(4, bank_);  // payments taken with a sale go to the bank
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageOrder);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Install");
+  TypeAndTab(Number(income_));
+  TypeAndTab("200");
+  ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+  TypeAndTab("50");
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 1u) << ::testing::PrintToString(Alerts()) << " " << GetParamText(0).c_str();
+  const std::int32_t order = Documents()[0];
+  EXPECT_EQ(Journal()[receivables_], 0) << "an order posts only its deposit";
+  EXPECT_EQ(Journal()[deposits], -5000);
+
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  w = OpenStored(kSalesWindowKind, order);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeStoredOrder);
+  w->ChooseStage(kStageInvoice);
+  Alerts().clear();
+  ClickButton(10);
+  ASSERT_EQ(Documents(), std::vector<std::int32_t>{order}) << "the invoice takes the order's place";
+  SalePurchaseDocument invoice;
+  ASSERT_TRUE(SalePurchase_LoadDocument(order, &invoice, nullptr));
+  EXPECT_EQ(invoice.header.Uninvoiced, 0);
+  EXPECT_DOUBLE_EQ(invoice.header.BalanceDue, 220 - 50) << "the deposit is paid on the invoice";
+  const std::map<std::int32_t, long> j = Journal();
+  EXPECT_EQ(j.at(income_), -20000);
+  EXPECT_EQ(j.at(receivables_), 22000 - 5000);
+  EXPECT_EQ(j.at(deposits), 0) << "the deposit leaves the deposits account";
+
+  w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("75");
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 2u);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  w = OpenStored(kSalesWindowKind, Documents()[1]);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeStoredOrder);
+  EXPECT_TRUE(w->DeleteShown());
+  Settle();
+  EXPECT_EQ(Documents(), std::vector<std::int32_t>{order});
+}
+
+// Edit > Erase Sale empties a new sale and records nothing.
+TEST_F(SalesWindowTest, ErasingANewSaleEmptiesTheWindowAndRecordsNothing) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  sys::CString text;
+  EXPECT_EQ(w->SetEraseItemText(text), 0) << "nothing to erase without a card";
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Cleaning");
+  TypeAndTab(Number(income_));
+  TypeAndTab("45");
+  EXPECT_NE(w->SetEraseItemText(text), 0);
+  EXPECT_STREQ(text.c_str(), "Erase Sale");
+  EXPECT_EQ(w->Revert(), 1);
+  EXPECT_EQ(Shown(0).header.CardId, 0);
+  ASSERT_EQ(Shown(0).lines.size(), 1u);
+  EXPECT_TRUE(Line_IsEmpty(Shown(0).lines[0]));
+  EXPECT_TRUE(Documents().empty());
+  EXPECT_EQ(EditField(), kSalesCardField);
+}
+
+// The recap shows the journal recording would write, and writes nothing.
+TEST_F(SalesWindowTest, TheRecapShowsTheJournalRecordingWouldWrite) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->OnRecap(1), 0) << "nothing to recap without a card";
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_EQ(w->OnRecap(1), 1);
+  Recap_FreeTable();
+  ASSERT_EQ(w->OnRecap(0), 1);
+  std::map<std::int32_t, long> cents;
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) cents[e.account] += std::lround((e.debit - e.credit) * 100);
+  }
+  EXPECT_EQ(cents[income_], -10000);
+  EXPECT_EQ(cents[taxCollected_], -1000);
+  EXPECT_EQ(cents[receivables_], 11000);
+  Recap_FreeTable();
+  EXPECT_TRUE(Documents().empty());
+  EXPECT_TRUE(Journal().empty());
+}
+
+// A sale keeps the salesperson and promised date typed in its header.
+TEST_F(SalesWindowTest, ASaleKeepsItsSalespersonAndPromisedDate) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salesperson = MakeCard(17, "Dana Reyes");
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_TRUE(w->BeginEditField(kSalesSalespersonField));
+  SetHandedLookupRecord(salesperson);
+  TypeAndTab("Dana Reyes");
+  EXPECT_EQ(Shown(0).header.SalespersonId, salesperson);
+  ASSERT_EQ(EditField(), kSalesPromisedDateField);
+  Alerts().clear();
+  TypeAndTab("3/20/2025");
+  EXPECT_TRUE(Alerts().empty()) << "a date after today is what a promised date is";
+  EXPECT_EQ(std::string(w->ShownText(kSalesSalespersonField).c_str()), "Dana Reyes");
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  SalePurchaseDocument stored;
+  ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[0], &stored, nullptr));
+  EXPECT_EQ(stored.header.SalespersonId, salesperson);
+  EXPECT_EQ(stored.header.PromisedDate, DayNumberOf(2025, 3, 20));
 }
