@@ -1,0 +1,208 @@
+// Checks of the integrity check; see integrity_checks.h.
+#include "setup/integrity_checks.h"
+
+#include <cstring>
+#include <tuple>
+
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/audit_log.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+
+void (*IntegrityProgress)(double percent) = nullptr;
+
+namespace {
+
+// Journal lines by (journal kind, year index, period, day).
+constexpr std::int16_t kJournalByKindAndDate = 4;
+constexpr int kKindDateKeyLength = 10;
+constexpr std::int16_t kLastJournalKind = 5;
+constexpr std::uint32_t kLinkKindShift = 4;
+constexpr std::uint32_t kLinkKindMask = 0xF;
+constexpr std::int32_t kLinkPayment = 1;
+constexpr std::int32_t kLinkDeposit = 2;
+constexpr int kDocumentDeposit = 32;
+constexpr std::uint32_t kDocumentAdjustment = 1u;
+// Audit log by day; entry kinds of the books' settings.
+constexpr std::int16_t kAuditByDay = 2;
+constexpr int kAuditDay = 16;
+constexpr int kAuditKind = 12;
+constexpr std::int16_t kFirstSettingsKind = 212;
+constexpr std::int16_t kLastSettingsKind = 219;
+
+void Progress(double percent) {
+  if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
+}
+
+// Where a date lies in fiscal order.
+struct FiscalPlace {
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  DayNumber day = 0;
+  auto Tuple() const { return std::tie(yearIndex, period, day); }
+  bool operator<(const FiscalPlace& other) const { return Tuple() < other.Tuple(); }
+};
+
+FiscalPlace PlaceOf(FiscalDate date) {
+  FiscalPlace place;
+  place.day = date.day;
+  Date_ToFiscalPeriod(date.day, date.adjustment, &place.yearIndex, &place.period);
+  return place;
+}
+
+void KindDateKey(std::int16_t kind, const FiscalPlace& place, std::uint8_t* key) {
+  const auto yearIndex = static_cast<std::int16_t>(place.yearIndex);
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &yearIndex, 2);
+  std::memcpy(key + 4, &place.period, 2);
+  std::memcpy(key + 6, &place.day, 4);
+}
+
+struct LineFacts {
+  std::int16_t kind = -1;
+  FiscalPlace place;
+  std::int32_t linkKind = 0;
+  std::int32_t document = 0;
+};
+
+LineFacts ReadLine(std::int32_t id) {
+  LineFacts facts;
+  const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (line == nullptr) return facts;
+  const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  facts.kind = GetField<std::int16_t>(line, journal::kJournalClass);
+  facts.place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+  facts.linkKind = static_cast<std::int32_t>((flags >> kLinkKindShift) & kLinkKindMask);
+  facts.document = GetField<std::int32_t>(line, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, id);
+  return facts;
+}
+
+struct DocumentFacts {
+  bool found = false;
+  FiscalPlace place;
+  std::int16_t status = -1;
+  double deposit = 0;
+};
+
+DocumentFacts ReadDocument(std::int32_t id) {
+  DocumentFacts facts;
+  const std::uint8_t* document = id > 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
+  if (document == nullptr) return facts;
+  facts.found = true;
+  const bool adjustment = (GetField<std::uint32_t>(document, sale::kFlags) & kDocumentAdjustment) != 0;
+  facts.place = PlaceOf({GetField<DayNumber>(document, sale::kDate), adjustment});
+  facts.status = GetField<std::int16_t>(document, sale::kStatus);
+  facts.deposit = GetField<double>(document, kDocumentDeposit);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return facts;
+}
+
+// Calls examine on each line of the journal kind in the range, in date
+// order, until it answers true (a problem) or the failure flag is set.
+template <typename Examine>
+bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, Examine examine) {
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  std::uint8_t key[kKindDateKeyLength];
+  KindDateKey(kind, first, key);
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength,
+                                      kRelationGreaterOrEqual);
+       id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
+    const LineFacts line = ReadLine(id);
+    if (line.kind != kind || last < line.place) return false;
+    if (examine(line)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ResolveAdjustmentDates(const IntegrityRange& range, DayNumber* start, DayNumber* end) {
+  *start = range.start.day;
+  *end = range.end.day;
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  if (range.start.adjustment && range.end.adjustment && first.yearIndex == last.yearIndex) return true;
+  // Year index 1 is the current fiscal year.
+  const DayNumber yearStart = CompanyReloaded.fiscalYearStart;
+  DateRec rec;
+  if (range.start.adjustment) {
+    DayNumberToDateRec(yearStart, &rec);
+    *start = DayNumberOf(rec.year + first.yearIndex - 1, rec.month, 1);
+  }
+  if (range.end.adjustment) {
+    DayNumberToDateRec(yearStart, &rec);
+    *end = DayNumberOf(rec.year + last.yearIndex, rec.month, 1) - 1;
+  }
+  return false;
+}
+
+bool IntegrityCheck_FutureDated(const IntegrityRange& range) {
+  Progress(20);
+  const FiscalPlace end = PlaceOf(range.end);
+  for (std::int16_t kind = 0; kind <= kLastJournalKind && ProgramFailureFlag == 0; ++kind) {
+    Progress(10.0 * kind + 30);
+    std::uint8_t key[kKindDateKeyLength];
+    KindDateKey(kind, end, key);
+    const std::int32_t id =
+        FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength, kRelationGreater);
+    if (id != 0 && ReadLine(id).kind == kind) return true;
+  }
+  Progress(100);
+  return false;
+}
+
+bool IntegrityCheck_PaymentsBeforeDocuments(const IntegrityRange& range) {
+  Progress(19);
+  for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
+    Progress(19.0 * kind + 19);
+    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+      if (line.linkKind != kLinkPayment && line.linkKind != kLinkDeposit) return false;
+      const DocumentFacts document = ReadDocument(line.document);
+      if (!document.found || !(line.place < document.place)) return false;
+      return line.linkKind == kLinkPayment || document.status == kStatusOrder;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_OrderDeposits(const IntegrityRange& range) {
+  for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
+    Progress(25.0 * kind);
+    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+      const DocumentFacts document = ReadDocument(line.document);
+      return document.found && document.status == kStatusOrder && document.deposit != 0;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_AuditEntries(const IntegrityRange& range) {
+  DayNumber start = range.start.day;
+  DayNumber end = range.end.day;
+  if ((range.start.adjustment || range.end.adjustment) && ResolveAdjustmentDates(range, &start, &end)) return false;
+  const std::int32_t count = GetRecordCount(kRecordTypeAudit);
+  const double step = 100.0 / (count > 0 ? count : 1);
+  double done = 0;
+  std::uint8_t key[4];
+  std::memcpy(key, &start, 4);
+  for (std::int32_t id = FindRecordId(kRecordTypeAudit, kAuditByDay, key, 4, kRelationGreaterOrEqual);
+       id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeAudit, kAuditByDay)) {
+    const std::uint8_t* entry = UseRecord(kRecordTypeAudit, id);
+    if (entry == nullptr) continue;
+    const auto day = GetField<DayNumber>(entry, kAuditDay);
+    const auto kind = GetField<std::int16_t>(entry, kAuditKind);
+    ReleaseRecord(kRecordTypeAudit, id);
+    if (day > end) return false;
+    Progress(done += step);
+    if (kind >= kFirstSettingsKind && kind <= kLastSettingsKind) return true;
+  }
+  return false;
+}
