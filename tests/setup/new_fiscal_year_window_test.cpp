@@ -17,6 +17,7 @@
 #include "objects/cost_layer_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
+#include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
 #include "setup/new_fiscal_year.h"
 #include "setup/setup_windows.h"
@@ -44,6 +45,7 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    ASSERT_TRUE(LoadWindowResourceTable());
     bank_ = FirstDetail(0);
     income_ = FirstDetail(3);
     ASSERT_NE(bank_, 0);
@@ -68,6 +70,7 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
   }
   void TearDown() override {
     CloseNewFiscalYearWindow();
+    FreeWindowResourceTable();
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
@@ -114,6 +117,9 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   PostAppEvent(kOpenKindQueue, kNewFiscalYearKind, 0);
   Settle();
   ASSERT_NE(NewFiscalYearWindowHandle(), nullptr);
+  char title[64] = {};
+  win::GetWindowText(NewFiscalYearWindowHandle(), title, sizeof title);
+  EXPECT_STREQ(title, "Start a New Fiscal Year") << "the kind's own window resource";
   EXPECT_EQ(NewFiscalYearPage(), kNewYearIntroPage);
   EXPECT_FALSE(Shown(kNewYearStart));
   Click(kNewYearNext);
