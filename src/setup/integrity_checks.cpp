@@ -5,9 +5,11 @@
 #include <tuple>
 
 #include "core/failure.h"
+#include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/tax_summary.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -33,6 +35,23 @@ constexpr int kAuditDay = 16;
 constexpr int kAuditKind = 12;
 constexpr std::int16_t kFirstSettingsKind = 212;
 constexpr std::int16_t kLastSettingsKind = 219;
+
+// Tax lines: what they came from, their figures and their flags.
+constexpr std::int16_t kTaxLinesInOrder = 3;
+constexpr int kTaxSourceType = 12;
+constexpr int kTaxRate = 24;
+constexpr int kTaxAmount = 32;
+constexpr int kTaxTaxable = 40;
+constexpr int kTaxSource = 56;
+constexpr int kTaxSkipWord = 64;
+constexpr int kTaxFlags = 68;
+constexpr std::uint8_t kTaxExamined = 1u;
+constexpr std::uint8_t kTaxSideMask = 0x18u;
+constexpr std::uint8_t kTaxSideCollected = 0x08u;
+constexpr std::int16_t kGeneralJournalEntry = 19;
+constexpr std::int16_t kSpendMoneyEntry = 22;
+constexpr std::int16_t kPurchaseKind = 23;
+constexpr int kDocumentKind = 12;
 
 void Progress(double percent) {
   if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
@@ -120,6 +139,34 @@ bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, Examin
   return false;
 }
 
+// The side and place of a tax line's source; false when it cannot be read
+// or is neither a journal line nor a sale or purchase. A document still a
+// quote or an order has no side.
+bool TaxSourceSide(std::int16_t sourceType, std::int32_t source, std::uint8_t taxFlags, int* side,
+                   FiscalPlace* place) {
+  if (sourceType == kRecordTypeJournal) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, source, journal::kSize);
+    if (line == nullptr) return false;
+    const auto entryKind = GetField<std::int16_t>(line, journal::kSecondKind);
+    const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+    *place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+    ReleaseRecord(kRecordTypeJournal, source);
+    const bool paid = (entryKind == kGeneralJournalEntry && (taxFlags & kTaxSideMask) != kTaxSideCollected) ||
+                      entryKind == kSpendMoneyEntry;
+    *side = paid ? 1 : 0;
+    return true;
+  }
+  if (sourceType != kRecordTypeDocument) return false;
+  const std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, source, sale::kSize);
+  if (document == nullptr) return false;
+  const auto status = GetField<std::int16_t>(document, sale::kStatus);
+  const bool adjustment = (GetField<std::uint32_t>(document, sale::kFlags) & kDocumentAdjustment) != 0;
+  *place = PlaceOf({GetField<DayNumber>(document, sale::kDate), adjustment});
+  *side = status == kStatusQuote || status == kStatusOrder ? -1 : GetField<std::int16_t>(document, kDocumentKind) == kPurchaseKind ? 1 : 0;
+  ReleaseRecord(kRecordTypeDocument, source);
+  return true;
+}
+
 }  // namespace
 
 bool ResolveAdjustmentDates(const IntegrityRange& range, DayNumber* start, DayNumber* end) {
@@ -203,6 +250,33 @@ bool IntegrityCheck_AuditEntries(const IntegrityRange& range) {
     if (day > end) return false;
     Progress(done += step);
     if (kind >= kFirstSettingsKind && kind <= kLastSettingsKind) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range) {
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  const std::int32_t count = GetRecordCount(kRecordTypeTaxSummary);
+  const double step = 100.0 / (count > 0 ? count : 1);
+  double done = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeTaxSummary, kTaxLinesInOrder); id != 0 && ProgramFailureFlag == 0;
+       id = NextRecordId(kRecordTypeTaxSummary, kTaxLinesInOrder)) {
+    Progress(done += step);
+    const std::uint8_t* tax = UseRecordAtLeast(kRecordTypeTaxSummary, id, kTaxFlags + 1);
+    if (tax == nullptr) continue;
+    const auto flags = GetField<std::uint8_t>(tax, kTaxFlags);
+    const bool examined = (flags & kTaxExamined) != 0 && GetField<std::int16_t>(tax, kTaxSkipWord) == 0;
+    const double expected = RoundToDecimals(2, GetField<double>(tax, kTaxTaxable) * GetField<double>(tax, kTaxRate) / 100);
+    const bool sound = !examined || GetField<double>(tax, kTaxAmount) == expected;
+    const auto sourceType = GetField<std::int16_t>(tax, kTaxSourceType);
+    const auto source = GetField<std::int32_t>(tax, kTaxSource);
+    ReleaseRecord(kRecordTypeTaxSummary, id);
+    if (sound) continue;
+    int sourceSide = 0;
+    FiscalPlace place;
+    if (!TaxSourceSide(sourceType, source, flags, &sourceSide, &place)) return true;
+    if (sourceSide == static_cast<int>(side) && !(place < first) && !(last < place)) return true;
   }
   return false;
 }

@@ -40,3 +40,10 @@ bool IntegrityCheck_OrderDeposits(const IntegrityRange& range);
 // An audit-log entry of the kinds that record a change of the books'
 // settings (212 to 219) in the range.
 bool IntegrityCheck_AuditEntries(const IntegrityRange& range);
+
+// Which side of tax the tax-amount check looks at.
+enum class TaxSide : std::int32_t { kCollected = 0, kPaid = 1 };
+// A tax line of the side whose tax is not its taxable amount at its rate
+// (rounded to cents), its entry or document dated in the range; or a tax
+// line whose entry or document cannot be read.
+bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range);

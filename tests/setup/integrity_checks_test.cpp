@@ -16,6 +16,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "data/tax_summary.h"
 
 namespace {
 
@@ -157,6 +158,75 @@ TEST_F(IntegrityChecks, AdjustmentDatesStandForTheirFiscalYearsEnds) {
   EXPECT_EQ(end, DayNumberOf(2025, 12, 31));
   EXPECT_TRUE(IntegrityCheck_AuditEntries({{DayNumberOf(2024, 12, 31), true}, yearEnd}));
 }
+
+// Tax lines of 10% on 100.00: one of 11.00 is wrong. Its side comes from
+// its source: a general journal line marked collected, a spend money line
+// (paid), a sale (collected) or a purchase (paid), a quote or order none.
+struct TaxCase {
+  const char* what;
+  std::int16_t sourceType;  // 7 journal line, 15 document
+  std::int16_t kind;        // entry kind of the line, or document kind
+  std::uint8_t flags;       // of the tax line
+  std::int16_t status;      // of the document
+  double tax;
+  const char* found;        // "collected", "paid" or ""
+};
+
+const TaxCase kTaxCases[] = {
+    {"a sound general journal line", 7, 19, 0x09, 0, 10.0, ""},
+    {"a collected general journal line", 7, 19, 0x09, 0, 11.0, "collected"},
+    {"a paid general journal line", 7, 19, 0x11, 0, 11.0, "paid"},
+    {"a spend money line", 7, 22, 0x01, 0, 11.0, "paid"},
+    {"a sale", 15, 22, 0x01, kStatusOpen, 11.0, "collected"},
+    {"a purchase", 15, 23, 0x01, kStatusClosed, 11.0, "paid"},
+    {"an order", 15, 23, 0x01, kStatusOrder, 11.0, ""},
+    {"a line left unexamined", 7, 19, 0x08, 0, 11.0, ""},
+    {"a line whose entry is gone", 7, 19, 0x09, -1, 11.0, "collected paid"},
+};
+
+class TaxAmounts : public IntegrityChecks, public ::testing::WithParamInterface<TaxCase> {};
+
+TEST_P(TaxAmounts, AWrongTaxIsReportedOnItsSourcesSide) {
+  const TaxCase& c = GetParam();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t source = 0;
+  if (c.sourceType == kRecordTypeDocument) {
+    source = AddDocument(DayNumberOf(2025, 3, 1), c.status, 0);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, source, sale::kSize);
+    PutField<std::int16_t>(document, 12, c.kind);
+    ReleaseRecord(kRecordTypeDocument, source);
+  } else if (c.status >= 0) {
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &source);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, source, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, DayNumberOf(2025, 3, 1));
+    PutField<std::int16_t>(line, journal::kSecondKind, c.kind);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, source);
+  } else {
+    source = 999;
+  }
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeTaxSummary, c.sourceType, &id);
+  std::uint8_t* tax = UseRecordAtLeast(kRecordTypeTaxSummary, id, 88);
+  PutField<double>(tax, 24, 10.0);
+  PutField<double>(tax, 32, c.tax);
+  PutField<double>(tax, 40, 100.0);
+  PutField<std::int32_t>(tax, 56, source);
+  PutField<std::uint8_t>(tax, 68, c.flags);
+  ReleaseRecord(kRecordTypeTaxSummary, id);
+  EndUpdate();
+  std::string found;
+  if (IntegrityCheck_TaxAmounts(TaxSide::kCollected, kFirstHalf)) found += "collected";
+  if (IntegrityCheck_TaxAmounts(TaxSide::kPaid, kFirstHalf)) found += found.empty() ? "paid" : " paid";
+  EXPECT_EQ(found, c.found) << c.what;
+  const IntegrityRange later{{DayNumberOf(2025, 4, 1), false}, {DayNumberOf(2025, 6, 30), false}};
+  if (c.status >= 0) {
+    EXPECT_FALSE(IntegrityCheck_TaxAmounts(TaxSide::kCollected, later)) << c.what << ", dated before the range";
+    EXPECT_FALSE(IntegrityCheck_TaxAmounts(TaxSide::kPaid, later)) << c.what << ", dated before the range";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TaxAmounts, ::testing::ValuesIn(kTaxCases));
 
 // The Stop button raises the failure flag: a check then ends finding
 // nothing.
