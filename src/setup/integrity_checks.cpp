@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/rounding.h"
@@ -10,6 +11,9 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
+#include "ledger/account_period_balances.h"
+#include "objects/linked_accounts.h"
+#include "objects/transaction_currency.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -52,6 +56,17 @@ constexpr std::int16_t kGeneralJournalEntry = 19;
 constexpr std::int16_t kSpendMoneyEntry = 22;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr int kDocumentKind = 12;
+
+// Cards by (currency, card kind); documents by (card, status, date); a
+// document's journal lines by document.
+constexpr std::int16_t kCardsByCurrencyAndKind = 18;
+constexpr std::int16_t kCustomerCardKind = 15;
+constexpr std::int16_t kDocumentsByCardAndStatus = 4;
+constexpr std::int16_t kJournalByDocument = 7;
+constexpr int kDocumentTransactionCurrency = 172;
+constexpr std::int16_t kTradeStatuses[] = {kStatusOpen, kStatusCredit, kStatusClosed};
+constexpr std::int32_t kReceivablesRole = 6;
+constexpr std::int32_t kPayablesRole = 12;
 
 void Progress(double percent) {
   if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
@@ -279,4 +294,79 @@ bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range) {
     if (sourceSide == static_cast<int>(side) && !(place < first) && !(last < place)) return true;
   }
   return false;
+}
+
+double DocumentBalanceAt(std::int32_t document, FiscalDate at) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, kDocumentTransactionCurrency + 4);
+  if (record == nullptr) return 0;
+  double balance = GetField<double>(record, sale::kBalanceDue);
+  const bool purchase = GetField<std::int16_t>(record, kDocumentKind) == kPurchaseKind;
+  const auto currencyRecord = GetField<std::int32_t>(record, kDocumentTransactionCurrency);
+  ReleaseRecord(kRecordTypeDocument, document);
+  const FiscalPlace atPlace = PlaceOf(at);
+  std::uint8_t key[4];
+  std::memcpy(key, &document, 4);
+  for (std::int32_t id = FindLastRecordId(kRecordTypeJournal, kJournalByDocument, key, 4, kRelationEqual); id != 0;
+       id = PrevMatchingRecordId(kRecordTypeJournal, kJournalByDocument, key, 4, kRelationEqual)) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (line == nullptr) break;
+    const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+    const FiscalPlace place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+    const double amount = journal::SignedAmount(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!(atPlace < place)) break;
+    balance = RoundToDecimals(2, balance - amount);
+  }
+  if (purchase) balance = RoundToDecimals(2, -balance);
+  if (currencyRecord != 0) {
+    TransactionCurrency currency;
+    TransactionCurrency_Construct(&currency, currencyRecord);
+    balance = TransactionCurrency_ApplyRate(currency, balance, 2);
+  }
+  return balance;
+}
+
+double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
+  const FiscalPlace atPlace = PlaceOf(at);
+  std::uint8_t cardKey[6] = {};
+  const auto cardKind = static_cast<std::int16_t>(kCustomerCardKind + static_cast<std::int16_t>(side));
+  std::memcpy(cardKey + 4, &cardKind, 2);
+  std::vector<std::int32_t> cards;
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsByCurrencyAndKind, cardKey, 6, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeCard, kCardsByCurrencyAndKind, cardKey, 6, kRelationEqual)) {
+    cards.push_back(id);
+  }
+  double total = 0;
+  for (std::int32_t card : cards) {
+    for (std::int16_t status : kTradeStatuses) {
+      std::uint8_t key[6];
+      std::memcpy(key, &card, 4);
+      std::memcpy(key + 4, &status, 2);
+      std::vector<std::int32_t> documents;
+      for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual);
+           id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual)) {
+        if (atPlace < ReadDocument(id).place) break;
+        documents.push_back(id);
+      }
+      for (std::int32_t id : documents) total += DocumentBalanceAt(id, at);
+    }
+  }
+  return RoundToDecimals(2, total);
+}
+
+double TradeAccountBalance(TradeSide side, FiscalDate at) {
+  const std::int32_t account = GetLinkedAccount(side == TradeSide::kCustomers ? kReceivablesRole : kPayablesRole, 0);
+  if (account == 0) return 0;
+  return RoundToDecimals(2, GetAccountPeriodBalance(account, at.day, at.adjustment ? 1 : 0));
+}
+
+bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range) {
+  Progress(25);
+  const double documents = TradeDocumentsTotal(side, range.end);
+  Progress(50);
+  if (ProgramFailureFlag != 0) return false;
+  const double account = TradeAccountBalance(side, range.end);
+  Progress(75);
+  Progress(100);
+  return ProgramFailureFlag == 0 && documents != account;
 }

@@ -47,3 +47,18 @@ enum class TaxSide : std::int32_t { kCollected = 0, kPaid = 1 };
 // (rounded to cents), its entry or document dated in the range; or a tax
 // line whose entry or document cannot be read.
 bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range);
+
+// Customers (receivables) or vendors (payables).
+enum class TradeSide : std::int32_t { kCustomers = 0, kVendors = 1 };
+// What a sale or purchase still owed at the date: its balance due with the
+// journal lines dated after the date taken back; a purchase's negated;
+// converted at its transaction rate when it is in a foreign currency.
+double DocumentBalanceAt(std::int32_t document, FiscalDate at);
+// The open, credit and closed documents of the local-currency cards of the
+// side dated up to the date, at what they owed then.
+double TradeDocumentsTotal(TradeSide side, FiscalDate at);
+// The balance of the side's linked account (receivables or payables) then.
+double TradeAccountBalance(TradeSide side, FiscalDate at);
+// The documents' total differs from the linked account's balance at the
+// end of the range.
+bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range);

@@ -12,6 +12,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/audit_log.h"
+#include "objects/linked_accounts.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -227,6 +228,102 @@ TEST_P(TaxAmounts, AWrongTaxIsReportedOnItsSourcesSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, TaxAmounts, ::testing::ValuesIn(kTaxCases));
+
+// Receivables and payables against their documents at the end of June:
+// a customer's sale owing 100.00 and a vendor's purchase owing 50.00, with
+// receivables at 100.00 and payables at -50.00 in February.
+class TradeTotals : public IntegrityChecks {
+ public:
+  void SetUp() override {
+    IntegrityChecks::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    receivables_ = AddAccount(1);
+    payables_ = AddAccount(2);
+    SetCompanyLinkedAccount(6, receivables_);
+    SetCompanyLinkedAccount(12, payables_);
+    sale_ = AddTradeDocument(15, kKindSale, 100.0);
+    purchase_ = AddTradeDocument(16, 23, 50.0);
+    SetFebruary(receivables_, 100.0);
+    SetFebruary(payables_, -50.0);
+    EndUpdate();
+  }
+  static std::int32_t AddAccount(std::int32_t number) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  static void SetFebruary(std::int32_t id, double amount) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<double>(r, account::kBalance, amount);
+    PutField<double>(r, 48 + 8 * (13 + 1), amount);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  static std::int32_t AddTradeDocument(std::int16_t cardKind, std::int16_t kind, double owing) {
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, cardKind, &card);
+    UseRecordAtLeast(kRecordTypeCard, card, 216);
+    ReleaseRecord(kRecordTypeCard, card);
+    std::int32_t id = AddDocument(DayNumberOf(2025, 2, 1), kStatusOpen, 0);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, 176);
+    PutField<std::int16_t>(document, 12, kind);
+    PutField<std::int32_t>(document, sale::kCard, card);
+    PutField<double>(document, sale::kBalanceDue, owing);
+    ReleaseRecord(kRecordTypeDocument, id);
+    return id;
+  }
+  // A payment line of the document on the day.
+  static void AddPayment(std::int32_t document, DayNumber day, double signedAmount) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, day);
+    PutField<std::int32_t>(line, journal::kDocument, document);
+    PutField<double>(line, journal::kAmount, signedAmount < 0 ? -signedAmount : signedAmount);
+    PutField<std::uint32_t>(line, journal::kFlags, signedAmount < 0 ? journal::kCredit : 0u);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  static void SetOwing(std::int32_t document, double owing) {
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, 176);
+    PutField<double>(record, sale::kBalanceDue, owing);
+    ReleaseRecord(kRecordTypeDocument, document);
+  }
+
+  std::int32_t receivables_ = 0, payables_ = 0, sale_ = 0, purchase_ = 0;
+};
+
+TEST_F(TradeTotals, DocumentsAgreeWithTheirLinkedAccountsUntilOneDiffers) {
+  EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kCustomers, kFirstHalf.end), 100.0);
+  EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kVendors, kFirstHalf.end), -50.0) << "a purchase enters negated";
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
+
+  // Paid 40.00 in July, after the range: the sale owed 100.00 at its end.
+  ASSERT_TRUE(BeginUpdate());
+  SetOwing(sale_, 60.0);
+  AddPayment(sale_, DayNumberOf(2025, 7, 2), -40.0);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 100.0);
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  // Paid in May, inside the range, with receivables left as they were.
+  ASSERT_TRUE(BeginUpdate());
+  AddPayment(sale_, DayNumberOf(2025, 5, 2), -10.0);
+  SetOwing(sale_, 50.0);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 90.0);
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf)) << "the other side stays sound";
+
+  // A purchase whose balance entered unnegated would be off by twice it.
+  ASSERT_TRUE(BeginUpdate());
+  SetFebruary(payables_, 50.0);
+  EndUpdate();
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
+}
 
 // The Stop button raises the failure flag: a check then ends finding
 // nothing.
