@@ -325,6 +325,26 @@ TEST_F(TradeTotals, DocumentsAgreeWithTheirLinkedAccountsUntilOneDiffers) {
   EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
 }
 
+// A sale in a foreign currency owes its amount at its own rate.
+TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t rate = 0;
+  NewRecord(kRecordTypeTransactionCurrency, transaction_currency::kKind, &rate);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeTransactionCurrency, rate, transaction_currency::kSize);
+  PutField<double>(r, transaction_currency::kRate, 0.8);
+  ReleaseRecord(kRecordTypeTransactionCurrency, rate);
+  std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, sale_, 176);
+  PutField<std::int32_t>(document, 172, rate);
+  ReleaseRecord(kRecordTypeDocument, sale_);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 80.0);
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  ASSERT_TRUE(BeginUpdate());
+  SetFebruary(receivables_, 80.0);
+  EndUpdate();
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+}
+
 // The Stop button raises the failure flag: a check then ends finding
 // nothing.
 TEST_F(IntegrityChecks, AStoppedCheckFindsNothing) {
