@@ -159,6 +159,9 @@ void ReloadFromCompanyRecord() {
   CompanyReloaded.fiscalYearStart = FiscalYearStart(CompanyReloaded.fiscalYear, CompanyReloaded.lastFiscalMonth);
   CompanyFiscal.currentYear = CompanyReloaded.fiscalYear;
   CompanyFiscal.lastMonth = CompanyReloaded.lastFiscalMonth;
+  // The word at 342 holds the periods per year (12, or 13 with a year-end
+  // adjustment period).
+  CompanyFiscal.periodCount = CompanyReloaded.conversionMonth == 13 ? 13 : 12;
 }
 
 void ReloadFromUserSettings() {

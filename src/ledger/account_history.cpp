@@ -312,5 +312,12 @@ void RebalanceCurrentEarnings() {
     x = RoundToDecimals(2, x - GetField<double>(root, account::kCurrentYearPeriods));
     ReleaseRecord(kRecordTypeAccount, income);
   }
+  // x counts the entry already standing at the year's start (its first
+  // period); the replacement is x without it.
+  std::int32_t standing = FindCurrentEarningsEntry();
+  if (const std::uint8_t* line = standing != 0 ? UseRecord(kRecordTypeJournal, standing) : nullptr) {
+    x = RoundToDecimals(2, x - journal::SignedAmount(line));
+    ReleaseRecord(kRecordTypeJournal, standing);
+  }
   PostCurrentEarningsEntry(x);
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr std::int16_t kJournalAllLines = 2;
 constexpr std::int32_t kFieldLastFiscalMonth = 661;
 constexpr std::int32_t kFieldFiscalYear = 662;
+constexpr std::int32_t kFieldPeriodsPerYear = 663;
+constexpr int kCompanyPeriodsPerYearOffset = 342;
 constexpr std::int16_t kDocumentsByDate = 6;
 constexpr std::uint32_t kDocumentYearEndFlag = 1u << 0;
 constexpr std::int32_t kFieldDocumentWhole = 7875;
@@ -27,19 +29,21 @@ constexpr std::int32_t kFieldDocumentWhole = 7875;
 constexpr std::int32_t kYearSlots = 13;
 constexpr std::int32_t kNextYearEnd = 25;
 
-void StoreFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
-  SetCompanyShort(kCompanyFiscalYearOffset, kFieldFiscalYear, newYear);
-  SetCompanyShort(kCompanyLastFiscalMonthOffset, kFieldLastFiscalMonth, newLastMonth);
-  SetFiscalYearStartDate(true, newYear);
+void StoreFiscalYear(const FiscalYearChange& change) {
+  SetCompanyShort(kCompanyFiscalYearOffset, kFieldFiscalYear, change.year);
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kFieldLastFiscalMonth, change.lastMonth);
+  SetCompanyShort(kCompanyPeriodsPerYearOffset, kFieldPeriodsPerYear, change.periods);
+  SetFiscalYearStartDate(true, change.year);
   ReloadCompanySettings();
 }
 
 // Places the line by its date under the current settings; a month change
-// drops its period-13 mark, since period 13 then belongs to another month.
-bool PlaceLineAgain(std::int32_t lineId, bool monthChanged) {
+// drops its period-13 mark, since period 13 then belongs to another month,
+// and so does a year of 12 periods, which has none.
+bool PlaceLineAgain(std::int32_t lineId, bool dropPeriod13) {
   std::uint8_t* line = UseRecord(kRecordTypeJournal, lineId);
   if (line == nullptr) return false;
-  if (monthChanged) {
+  if (dropPeriod13) {
     PutField<std::uint32_t>(line, kJournalFlagsOffset,
                             GetField<std::uint32_t>(line, kJournalFlagsOffset) & ~kJournalYearEndFlag);
   }
@@ -78,26 +82,39 @@ void PlaceDocumentsAgain(bool monthChanged) {
   }
 }
 
-bool MoveBooks(std::int16_t newYear, std::int16_t newLastMonth) {
-  const std::int32_t yearShift = GetCurrentFiscalYear() - newYear;
-  const std::int32_t monthShift = GetLastFiscalMonth() - newLastMonth;
+// Tells the step and answers whether it may run.
+bool StepMayRun(const FiscalYearChange& change, FiscalYearStep step) {
+  if (ProgramFailureFlag == 0 && change.beforeStep != nullptr) change.beforeStep(step);
+  return ProgramFailureFlag == 0;
+}
+
+bool MoveBooks(const FiscalYearChange& change) {
+  const std::int32_t yearShift = GetCurrentFiscalYear() - change.year;
+  const std::int32_t monthShift = GetLastFiscalMonth() - change.lastMonth;
   const bool rolls = yearShift != 0 || monthShift != 0;
   std::vector<std::int32_t> lines;
   if (rolls) {
+    if (!StepMayRun(change, FiscalYearStep::kRollHistory)) return false;
     lines = RecordIdsOnIndex(kRecordTypeJournal, kJournalAllLines);
     for (std::int32_t id : lines) JournalLine_ReverseAccount(true, id);
     ShiftAccountHistory(yearShift, monthShift);
     ShiftJobHistory(yearShift, monthShift);
-    if (ProgramFailureFlag != 0) return false;
   }
-  StoreFiscalYear(newYear, newLastMonth);
+  if (!StepMayRun(change, FiscalYearStep::kStoreCalendar)) return false;
+  StoreFiscalYear(change);
   MoveLockDateForward();
-  for (std::int32_t id : lines) {
-    if (!PlaceLineAgain(id, monthShift != 0)) return false;
-    JournalLine_PostToAccount(id);
+  if (rolls) {
+    if (!StepMayRun(change, FiscalYearStep::kReapplyLines)) return false;
+    for (std::int32_t id : lines) {
+      if (!PlaceLineAgain(id, monthShift != 0 || change.periods == 12)) return false;
+      JournalLine_PostToAccount(id);
+    }
+    PlaceDocumentsAgain(monthShift != 0);
   }
-  if (rolls) PlaceDocumentsAgain(monthShift != 0);
+  if (!StepMayRun(change, FiscalYearStep::kCloseAccounts)) return false;
   CloseIncomeExpenseAccounts();
+  if (!StepMayRun(change, FiscalYearStep::kClosingEntry)) return false;
+  if (change.postClosingEntry != nullptr) change.postClosingEntry();
   return ProgramFailureFlag == 0;
 }
 
@@ -112,14 +129,15 @@ bool IsNewFiscalYearInReach(std::int16_t newYear, std::int16_t newLastMonth) {
   return position >= kNextYearEnd - kYearSlots && position <= kNextYearEnd + kYearSlots;
 }
 
-bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth) {
-  if (newLastMonth < 1 || newLastMonth > 12 || !IsNewFiscalYearInReach(newYear, newLastMonth)) {
+bool ChangeFiscalYear(const FiscalYearChange& change) {
+  if (change.lastMonth < 1 || change.lastMonth > 12 || (change.periods != 12 && change.periods != 13) ||
+      !IsNewFiscalYearInReach(change.year, change.lastMonth)) {
     ProgramFailureFlag = 1;
     return false;
   }
   if (!BeginUpdate()) return false;
   ProgramFailureFlag = 0;
-  const bool moved = MoveBooks(newYear, newLastMonth);
+  const bool moved = MoveBooks(change);
   if (!moved) MarkUpdateForAbort();
   EndUpdate();
   if (!moved) ReloadCompanySettings();

@@ -1,23 +1,45 @@
 // Moving the books into a new fiscal year (or a new last month of the
-// year): every journal line's amount leaves its account's period slot, the
-// accounts' and jobs' slots move to the new calendar, the company record
-// takes the new year and last month (a lock date before the new year moves
-// up to its first day), every line is placed again by its
-// date and added back, and the income and expense accounts close into the
-// new year; sales and purchases take their new year index and period.
+// year, or a new number of periods): every journal line's amount leaves its
+// account's period slot, the accounts' and jobs' slots move to the new
+// calendar, the company record takes the new year, last month and periods
+// (a lock date before the new year moves up to its first day), every line
+// is placed again by its date and added back, sales and purchases take
+// their new year index and period, and the income and expense accounts
+// close into the new year, after which the caller's closing entry moves
+// what they gathered into the earnings accounts.
 //
-// All of it is one update: when any step fails, the update aborts and the
-// fiscal settings in memory are read again from the restored company record.
-// Item and card histories are not moved here.
+// All of it is one update: when any step fails (a step raises the failure
+// flag, as the progress window's Stop does), the update aborts and the
+// fiscal settings in memory are read again from the restored company
+// record. Item and card histories are not moved here.
 #pragma once
 
 #include <cstdint>
+
+enum class FiscalYearStep : std::int32_t {
+  kRollHistory = 0,  // lines taken out, account and job slots moved
+  kStoreCalendar,    // company record and settings in memory
+  kReapplyLines,     // lines placed again, documents' periods
+  kCloseAccounts,    // income and expense accounts closed
+  kClosingEntry,     // the caller's entry into the earnings accounts
+};
+
+struct FiscalYearChange {
+  std::int16_t year = 0;
+  std::int16_t lastMonth = 12;
+  std::int16_t periods = 12;  // 12, or 13 with a year-end adjustment period
+  // Told before each step; a step is not run once the failure flag is set.
+  void (*beforeStep)(FiscalYearStep step) = nullptr;
+  // Posts the closing entry of the accounts closed (inside the update).
+  void (*postClosingEntry)() = nullptr;
+};
 
 // Whether the new year's last day lies within 13 periods of the end of the
 // year after the current one.
 bool IsNewFiscalYearInReach(std::int16_t newYear, std::int16_t newLastMonth);
 // False, with the failure flag set and nothing changed, for a year out of
-// reach or a month outside 1 to 12; false when the update could not start
-// or was aborted. Inside an outer update that aborts later, the caller
-// reads the settings back (ReloadCompanySettings).
-bool ChangeFiscalYear(std::int16_t newYear, std::int16_t newLastMonth);
+// reach, a month outside 1 to 12 or periods other than 12 and 13; false
+// when the update could not start or was aborted. Inside an outer update
+// that aborts later, the caller reads the settings back
+// (ReloadCompanySettings).
+bool ChangeFiscalYear(const FiscalYearChange& change);

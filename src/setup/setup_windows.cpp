@@ -18,6 +18,7 @@
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
 #include "setup/linked_accounts_window.h"
+#include "setup/new_fiscal_year_window.h"
 #include "setup/online_service_window.h"
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
@@ -103,6 +104,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kCustomListsKind, OpenCustomListsWindow);
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
   RegisterCustomListEntryProcedures();
+  RegisterKindProc(kOpenTable, kNewFiscalYearKind, OpenNewFiscalYearWindow);
 }
 
 win::HWND SetupDialogHandle() {

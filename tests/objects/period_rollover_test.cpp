@@ -78,6 +78,13 @@ TEST(PeriodRollover, SlotMapCasesAndMonthArithmetic) {
   }
 }
 
+FiscalYearChange ChangeTo(int year, int lastMonth) {
+  FiscalYearChange change;
+  change.year = static_cast<std::int16_t>(year);
+  change.lastMonth = static_cast<std::int16_t>(lastMonth);
+  return change;
+}
+
 double At(const std::uint8_t* record, int offset) { return GetField<double>(record, offset); }
 
 TEST(PeriodRollover, AccountRecordGathersOldAndLaterAndTakesNextYearsBudget) {
@@ -281,7 +288,7 @@ class FiscalYearChangeBooks : public PostedBooks, public ::testing::WithParamInt
 // sheet its balances; the settings in memory follow the company record.
 TEST_P(FiscalYearChangeBooks, LinesAccountsAndSettingsFollowTheNewCalendar) {
   const CalendarCase c = GetParam();
-  ASSERT_TRUE(ChangeFiscalYear(static_cast<std::int16_t>(c.newYear), static_cast<std::int16_t>(c.newLast)));
+  ASSERT_TRUE(ChangeFiscalYear(ChangeTo(c.newYear, c.newLast)));
   EXPECT_EQ(CompanyFiscal.currentYear, c.newYear);
   EXPECT_EQ(CompanyFiscal.lastMonth, c.newLast);
   EXPECT_EQ(GetCurrentFiscalYear(), c.newYear);
@@ -359,7 +366,7 @@ TEST_F(YearChange, MovesTheLockDateOnlyForward) {
     SetCompanyShort(kCompanyFiscalYearOffset, 662, 2025);
     SetLockPeriodDate(c.lock, true);
     EndUpdate();
-    ASSERT_TRUE(ChangeFiscalYear(2026, 12));
+    ASSERT_TRUE(ChangeFiscalYear(ChangeTo(2026, 12)));
     EXPECT_EQ(GetLockPeriodDate(), c.after) << c.lock;
     EXPECT_EQ(GetPreferenceFlag(kPrefLockPeriodYearEnd) != 0, c.period13After) << c.lock;
   }
@@ -383,7 +390,7 @@ TEST_F(YearChange, TheNewYearMustEndWithinThirteenPeriodsOfNextYearsEnd) {
     EndUpdate();
     ReloadCompanySettings();
     ProgramFailureFlag = 0;
-    EXPECT_EQ(ChangeFiscalYear(c.year, c.lastMonth), c.allowed) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(ChangeFiscalYear(ChangeTo(c.year, c.lastMonth)), c.allowed) << c.year << "/" << c.lastMonth;
     EXPECT_EQ(ProgramFailureFlag != 0, !c.allowed) << c.year << "/" << c.lastMonth;
     EXPECT_EQ(GetCurrentFiscalYear(), c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
     EXPECT_EQ(CompanyFiscal.currentYear, c.allowed ? c.year : 2025) << c.year << "/" << c.lastMonth;
@@ -417,7 +424,7 @@ TEST_F(YearChange, DocumentsTakeTheirNewYearAndPeriod) {
     ids.push_back(id);
   }
   EndUpdate();
-  ASSERT_TRUE(ChangeFiscalYear(2026, 6));
+  ASSERT_TRUE(ChangeFiscalYear(ChangeTo(2026, 6)));
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const std::uint8_t* document = UseRecord(kRecordTypeDocument, ids[i]);
     ASSERT_NE(document, nullptr);

@@ -1,0 +1,372 @@
+// Checks of the integrity check; see integrity_checks.h.
+#include "setup/integrity_checks.h"
+
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/rounding.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/tax_summary.h"
+#include "ledger/account_period_balances.h"
+#include "objects/linked_accounts.h"
+#include "objects/transaction_currency.h"
+#include "objects/audit_log.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+
+void (*IntegrityProgress)(double percent) = nullptr;
+
+namespace {
+
+// Journal lines by (journal kind, year index, period, day).
+constexpr std::int16_t kJournalByKindAndDate = 4;
+constexpr int kKindDateKeyLength = 10;
+constexpr std::int16_t kLastJournalKind = 5;
+constexpr std::uint32_t kLinkKindShift = 4;
+constexpr std::uint32_t kLinkKindMask = 0xF;
+constexpr std::int32_t kLinkPayment = 1;
+constexpr std::int32_t kLinkDeposit = 2;
+constexpr int kDocumentDeposit = 32;
+constexpr std::uint32_t kDocumentAdjustment = 1u;
+// Audit log by day; entry kinds of the books' settings.
+constexpr std::int16_t kAuditByDay = 2;
+constexpr int kAuditDay = 16;
+constexpr int kAuditKind = 12;
+constexpr std::int16_t kFirstSettingsKind = 212;
+constexpr std::int16_t kLastSettingsKind = 219;
+
+// Tax lines: what they came from, their figures and their flags.
+constexpr std::int16_t kTaxLinesInOrder = 3;
+constexpr int kTaxSourceType = 12;
+constexpr int kTaxRate = 24;
+constexpr int kTaxAmount = 32;
+constexpr int kTaxTaxable = 40;
+constexpr int kTaxSource = 56;
+constexpr int kTaxSkipWord = 64;
+constexpr int kTaxFlags = 68;
+constexpr std::uint8_t kTaxExamined = 1u;
+constexpr std::uint8_t kTaxSideMask = 0x18u;
+constexpr std::uint8_t kTaxSideCollected = 0x08u;
+constexpr std::int16_t kGeneralJournalEntry = 19;
+constexpr std::int16_t kSpendMoneyEntry = 22;
+constexpr std::int16_t kPurchaseKind = 23;
+constexpr int kDocumentKind = 12;
+
+// Cards by (currency, card kind); documents by (card, status, date); a
+// document's journal lines by document.
+constexpr std::int16_t kCardsByCurrencyAndKind = 18;
+constexpr std::int16_t kCustomerCardKind = 15;
+constexpr std::int16_t kDocumentsByCardAndStatus = 4;
+constexpr std::int16_t kJournalByDocument = 7;
+constexpr int kDocumentTransactionCurrency = 172;
+constexpr std::int16_t kTradeStatuses[] = {kStatusOpen, kStatusCredit, kStatusClosed};
+constexpr std::int32_t kReceivablesRole = 6;
+constexpr std::int32_t kPayablesRole = 12;
+
+void Progress(double percent) {
+  if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
+}
+
+// Where a date lies in fiscal order.
+struct FiscalPlace {
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  DayNumber day = 0;
+  auto Tuple() const { return std::tie(yearIndex, period, day); }
+  bool operator<(const FiscalPlace& other) const { return Tuple() < other.Tuple(); }
+};
+
+FiscalPlace PlaceOf(FiscalDate date) {
+  FiscalPlace place;
+  place.day = date.day;
+  Date_ToFiscalPeriod(date.day, date.adjustment, &place.yearIndex, &place.period);
+  return place;
+}
+
+void KindDateKey(std::int16_t kind, const FiscalPlace& place, std::uint8_t* key) {
+  const auto yearIndex = static_cast<std::int16_t>(place.yearIndex);
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &yearIndex, 2);
+  std::memcpy(key + 4, &place.period, 2);
+  std::memcpy(key + 6, &place.day, 4);
+}
+
+struct LineFacts {
+  std::int16_t kind = -1;
+  FiscalPlace place;
+  std::int32_t linkKind = 0;
+  std::int32_t document = 0;
+};
+
+LineFacts ReadLine(std::int32_t id) {
+  LineFacts facts;
+  const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (line == nullptr) return facts;
+  const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  facts.kind = GetField<std::int16_t>(line, journal::kJournalClass);
+  facts.place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+  facts.linkKind = static_cast<std::int32_t>((flags >> kLinkKindShift) & kLinkKindMask);
+  facts.document = GetField<std::int32_t>(line, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, id);
+  return facts;
+}
+
+struct DocumentFacts {
+  bool found = false;
+  FiscalPlace place;
+  std::int16_t status = -1;
+  double deposit = 0;
+};
+
+DocumentFacts ReadDocument(std::int32_t id) {
+  DocumentFacts facts;
+  const std::uint8_t* document = id > 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
+  if (document == nullptr) return facts;
+  facts.found = true;
+  const bool adjustment = (GetField<std::uint32_t>(document, sale::kFlags) & kDocumentAdjustment) != 0;
+  facts.place = PlaceOf({GetField<DayNumber>(document, sale::kDate), adjustment});
+  facts.status = GetField<std::int16_t>(document, sale::kStatus);
+  facts.deposit = GetField<double>(document, kDocumentDeposit);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return facts;
+}
+
+// Calls examine on each line of the journal kind in the range, in date
+// order, until it answers true (a problem) or the failure flag is set.
+template <typename Examine>
+bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, Examine examine) {
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  std::uint8_t key[kKindDateKeyLength];
+  KindDateKey(kind, first, key);
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength,
+                                      kRelationGreaterOrEqual);
+       id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
+    const LineFacts line = ReadLine(id);
+    if (line.kind != kind || last < line.place) return false;
+    if (examine(line)) return true;
+  }
+  return false;
+}
+
+// The side and place of a tax line's source; false when it cannot be read
+// or is neither a journal line nor a sale or purchase. A document still a
+// quote or an order has no side.
+bool TaxSourceSide(std::int16_t sourceType, std::int32_t source, std::uint8_t taxFlags, int* side,
+                   FiscalPlace* place) {
+  if (sourceType == kRecordTypeJournal) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, source, journal::kSize);
+    if (line == nullptr) return false;
+    const auto entryKind = GetField<std::int16_t>(line, journal::kSecondKind);
+    const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+    *place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+    ReleaseRecord(kRecordTypeJournal, source);
+    const bool paid = (entryKind == kGeneralJournalEntry && (taxFlags & kTaxSideMask) != kTaxSideCollected) ||
+                      entryKind == kSpendMoneyEntry;
+    *side = paid ? 1 : 0;
+    return true;
+  }
+  if (sourceType != kRecordTypeDocument) return false;
+  const std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, source, sale::kSize);
+  if (document == nullptr) return false;
+  const auto status = GetField<std::int16_t>(document, sale::kStatus);
+  const bool adjustment = (GetField<std::uint32_t>(document, sale::kFlags) & kDocumentAdjustment) != 0;
+  *place = PlaceOf({GetField<DayNumber>(document, sale::kDate), adjustment});
+  *side = status == kStatusQuote || status == kStatusOrder ? -1 : GetField<std::int16_t>(document, kDocumentKind) == kPurchaseKind ? 1 : 0;
+  ReleaseRecord(kRecordTypeDocument, source);
+  return true;
+}
+
+}  // namespace
+
+bool ResolveAdjustmentDates(const IntegrityRange& range, DayNumber* start, DayNumber* end) {
+  *start = range.start.day;
+  *end = range.end.day;
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  if (range.start.adjustment && range.end.adjustment && first.yearIndex == last.yearIndex) return true;
+  // Year index 1 is the current fiscal year.
+  const DayNumber yearStart = CompanyReloaded.fiscalYearStart;
+  DateRec rec;
+  if (range.start.adjustment) {
+    DayNumberToDateRec(yearStart, &rec);
+    *start = DayNumberOf(rec.year + first.yearIndex - 1, rec.month, 1);
+  }
+  if (range.end.adjustment) {
+    DayNumberToDateRec(yearStart, &rec);
+    *end = DayNumberOf(rec.year + last.yearIndex, rec.month, 1) - 1;
+  }
+  return false;
+}
+
+bool IntegrityCheck_FutureDated(const IntegrityRange& range) {
+  Progress(20);
+  const FiscalPlace end = PlaceOf(range.end);
+  for (std::int16_t kind = 0; kind <= kLastJournalKind && ProgramFailureFlag == 0; ++kind) {
+    Progress(10.0 * kind + 30);
+    std::uint8_t key[kKindDateKeyLength];
+    KindDateKey(kind, end, key);
+    const std::int32_t id =
+        FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength, kRelationGreater);
+    if (id != 0 && ReadLine(id).kind == kind) return true;
+  }
+  Progress(100);
+  return false;
+}
+
+bool IntegrityCheck_PaymentsBeforeDocuments(const IntegrityRange& range) {
+  Progress(19);
+  for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
+    Progress(19.0 * kind + 19);
+    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+      if (line.linkKind != kLinkPayment && line.linkKind != kLinkDeposit) return false;
+      const DocumentFacts document = ReadDocument(line.document);
+      if (!document.found || !(line.place < document.place)) return false;
+      return line.linkKind == kLinkPayment || document.status == kStatusOrder;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_OrderDeposits(const IntegrityRange& range) {
+  for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
+    Progress(25.0 * kind);
+    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+      const DocumentFacts document = ReadDocument(line.document);
+      return document.found && document.status == kStatusOrder && document.deposit != 0;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_AuditEntries(const IntegrityRange& range) {
+  DayNumber start = range.start.day;
+  DayNumber end = range.end.day;
+  if ((range.start.adjustment || range.end.adjustment) && ResolveAdjustmentDates(range, &start, &end)) return false;
+  const std::int32_t count = GetRecordCount(kRecordTypeAudit);
+  const double step = 100.0 / (count > 0 ? count : 1);
+  double done = 0;
+  std::uint8_t key[4];
+  std::memcpy(key, &start, 4);
+  for (std::int32_t id = FindRecordId(kRecordTypeAudit, kAuditByDay, key, 4, kRelationGreaterOrEqual);
+       id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeAudit, kAuditByDay)) {
+    const std::uint8_t* entry = UseRecord(kRecordTypeAudit, id);
+    if (entry == nullptr) continue;
+    const auto day = GetField<DayNumber>(entry, kAuditDay);
+    const auto kind = GetField<std::int16_t>(entry, kAuditKind);
+    ReleaseRecord(kRecordTypeAudit, id);
+    if (day > end) return false;
+    Progress(done += step);
+    if (kind >= kFirstSettingsKind && kind <= kLastSettingsKind) return true;
+  }
+  return false;
+}
+
+bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range) {
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  const std::int32_t count = GetRecordCount(kRecordTypeTaxSummary);
+  const double step = 100.0 / (count > 0 ? count : 1);
+  double done = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeTaxSummary, kTaxLinesInOrder); id != 0 && ProgramFailureFlag == 0;
+       id = NextRecordId(kRecordTypeTaxSummary, kTaxLinesInOrder)) {
+    Progress(done += step);
+    const std::uint8_t* tax = UseRecordAtLeast(kRecordTypeTaxSummary, id, kTaxFlags + 1);
+    if (tax == nullptr) continue;
+    const auto flags = GetField<std::uint8_t>(tax, kTaxFlags);
+    const bool examined = (flags & kTaxExamined) != 0 && GetField<std::int16_t>(tax, kTaxSkipWord) == 0;
+    const double expected = RoundToDecimals(2, GetField<double>(tax, kTaxTaxable) * GetField<double>(tax, kTaxRate) / 100);
+    const bool sound = !examined || GetField<double>(tax, kTaxAmount) == expected;
+    const auto sourceType = GetField<std::int16_t>(tax, kTaxSourceType);
+    const auto source = GetField<std::int32_t>(tax, kTaxSource);
+    ReleaseRecord(kRecordTypeTaxSummary, id);
+    if (sound) continue;
+    int sourceSide = 0;
+    FiscalPlace place;
+    if (!TaxSourceSide(sourceType, source, flags, &sourceSide, &place)) return true;
+    if (sourceSide == static_cast<int>(side) && !(place < first) && !(last < place)) return true;
+  }
+  return false;
+}
+
+double DocumentBalanceAt(std::int32_t document, FiscalDate at) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, kDocumentTransactionCurrency + 4);
+  if (record == nullptr) return 0;
+  double balance = GetField<double>(record, sale::kBalanceDue);
+  const bool purchase = GetField<std::int16_t>(record, kDocumentKind) == kPurchaseKind;
+  const auto currencyRecord = GetField<std::int32_t>(record, kDocumentTransactionCurrency);
+  ReleaseRecord(kRecordTypeDocument, document);
+  const FiscalPlace atPlace = PlaceOf(at);
+  std::uint8_t key[4];
+  std::memcpy(key, &document, 4);
+  for (std::int32_t id = FindLastRecordId(kRecordTypeJournal, kJournalByDocument, key, 4, kRelationEqual); id != 0;
+       id = PrevMatchingRecordId(kRecordTypeJournal, kJournalByDocument, key, 4, kRelationEqual)) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (line == nullptr) break;
+    const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+    const FiscalPlace place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
+    const double amount = journal::SignedAmount(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (!(atPlace < place)) break;
+    balance = RoundToDecimals(2, balance - amount);
+  }
+  if (purchase) balance = RoundToDecimals(2, -balance);
+  if (currencyRecord != 0) {
+    TransactionCurrency currency;
+    TransactionCurrency_Construct(&currency, currencyRecord);
+    balance = TransactionCurrency_ApplyRate(currency, balance, 2);
+  }
+  return balance;
+}
+
+double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
+  const FiscalPlace atPlace = PlaceOf(at);
+  std::uint8_t cardKey[6] = {};
+  const auto cardKind = static_cast<std::int16_t>(kCustomerCardKind + static_cast<std::int16_t>(side));
+  std::memcpy(cardKey + 4, &cardKind, 2);
+  std::vector<std::int32_t> cards;
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsByCurrencyAndKind, cardKey, 6, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeCard, kCardsByCurrencyAndKind, cardKey, 6, kRelationEqual)) {
+    cards.push_back(id);
+  }
+  double total = 0;
+  for (std::int32_t card : cards) {
+    for (std::int16_t status : kTradeStatuses) {
+      std::uint8_t key[6];
+      std::memcpy(key, &card, 4);
+      std::memcpy(key + 4, &status, 2);
+      std::vector<std::int32_t> documents;
+      for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual);
+           id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual)) {
+        if (atPlace < ReadDocument(id).place) break;
+        documents.push_back(id);
+      }
+      for (std::int32_t id : documents) total += DocumentBalanceAt(id, at);
+    }
+  }
+  return RoundToDecimals(2, total);
+}
+
+double TradeAccountBalance(TradeSide side, FiscalDate at) {
+  const std::int32_t account = GetLinkedAccount(side == TradeSide::kCustomers ? kReceivablesRole : kPayablesRole, 0);
+  if (account == 0) return 0;
+  return RoundToDecimals(2, GetAccountPeriodBalance(account, at.day, at.adjustment ? 1 : 0));
+}
+
+bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range) {
+  Progress(25);
+  const double documents = TradeDocumentsTotal(side, range.end);
+  Progress(50);
+  if (ProgramFailureFlag != 0) return false;
+  const double account = TradeAccountBalance(side, range.end);
+  Progress(75);
+  Progress(100);
+  return ProgramFailureFlag == 0 && documents != account;
+}

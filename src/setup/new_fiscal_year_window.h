@@ -1,0 +1,40 @@
+// The Start a New Fiscal Year assistant (window kind 76): it holds the file
+// in single-user mode from opening to closing and leads through its pages
+// with Next: an introduction, the advice to back up first (with Back Up),
+// the new fiscal year, its last month and its periods per year (checked
+// when leaving the page), and the confirmation, whose Start runs the year
+// change with its progress shown. Cancel or closing the window changes
+// nothing. The purge pages are left out while the purges are not built.
+#pragma once
+
+#include <cstdint>
+
+#include "win/window.h"
+
+constexpr std::int32_t kNewFiscalYearKind = 76;
+// Pages as the assistant numbers them; 3 to 6 are the purge pages.
+constexpr int kNewYearIntroPage = 0;
+constexpr int kNewYearBackUpPage = 1;
+constexpr int kNewYearChoicePage = 2;
+constexpr int kNewYearConfirmPage = 7;
+// Control ids.
+constexpr int kNewYearCancel = 2;
+constexpr int kNewYearStart = 3;
+constexpr int kNewYearBackUp = 10;
+constexpr int kNewYearNext = 20;
+constexpr int kNewYearYearField = 401;
+constexpr int kNewYearCurrentYear = 402;
+constexpr int kNewYearLastMonth = 431;
+constexpr int kNewYearPeriods = 432;
+
+// The kind's open procedure: brings an open assistant to the front, or
+// enters single-user mode (the failure flag set when refused) and opens it
+// at its first page with the defaults: the year after the current one,
+// the current last month and periods.
+void OpenNewFiscalYearWindow(std::int32_t unused);
+void CloseNewFiscalYearWindow();
+win::HWND NewFiscalYearWindowHandle();
+int NewFiscalYearPage();
+// Whether some account holds amounts of a period 13: the periods per year
+// then cannot change.
+bool HasPeriod13History();

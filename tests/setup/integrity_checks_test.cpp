@@ -1,0 +1,364 @@
+// The integrity checks over January to June 2025 of fiscal year 2025: a
+// clean file passes every check; a file with one planted fault makes its
+// check, and no other, report it; adjustment dates stand for their fiscal
+// year's first and last days.
+#include "setup/integrity_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/failure.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/audit_log.h"
+#include "objects/linked_accounts.h"
+#include "objects/fiscal_periods.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "data/tax_summary.h"
+
+namespace {
+
+constexpr std::uint32_t kLinkPayment = 1u << 4;
+constexpr std::uint32_t kLinkDeposit = 2u << 4;
+
+class IntegrityChecks : public objectstest::ObjectsTest {
+ public:
+  // Inside an update: a journal line of the kind on the day, linked to a
+  // document.
+  static void AddLine(std::int16_t kind, DayNumber day, std::uint32_t link, std::int32_t document) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int16_t>(line, journal::kJournalClass, kind);
+    PutField<DayNumber>(line, journal::kDate, day);
+    PutField<std::uint32_t>(line, journal::kFlags, link);
+    PutField<std::int32_t>(line, journal::kDocument, document);
+    PutField<double>(line, journal::kAmount, 10);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  static std::int32_t AddDocument(DayNumber day, std::int16_t status, double deposit) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, kKindSale, &id);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<DayNumber>(document, sale::kDate, day);
+    PutField<std::int16_t>(document, sale::kStatus, status);
+    PutField<double>(document, 32, deposit);
+    ReleaseRecord(kRecordTypeDocument, id);
+    return id;
+  }
+  static void AddAudit(DayNumber day, std::int16_t kind) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAudit, kind, &id);
+    std::uint8_t* entry = UseRecordAtLeast(kRecordTypeAudit, id, 80);
+    PutField<DayNumber>(entry, 16, day);
+    ReleaseRecord(kRecordTypeAudit, id);
+  }
+
+  // A sound file: an invoice paid after it, an order with a deposit line
+  // after it, a general line on the end date, an audit entry of another
+  // kind.
+  void PlantSoundBooks() {
+    ASSERT_TRUE(BeginUpdate());
+    invoice_ = AddDocument(DayNumberOf(2025, 1, 10), kStatusOpen, 0);
+    order_ = AddDocument(DayNumberOf(2025, 3, 1), kStatusOrder, 0);
+    AddLine(1, DayNumberOf(2025, 2, 1), kLinkPayment, invoice_);
+    AddLine(2, DayNumberOf(2025, 3, 5), kLinkDeposit, order_);
+    AddLine(0, DayNumberOf(2025, 6, 30), 0, 0);
+    AddAudit(DayNumberOf(2025, 2, 2), 100);
+    EndUpdate();
+  }
+
+  static std::string Found(const IntegrityRange& range) {
+    std::string found;
+    if (IntegrityCheck_FutureDated(range)) found += "future ";
+    if (IntegrityCheck_PaymentsBeforeDocuments(range)) found += "payment ";
+    if (IntegrityCheck_OrderDeposits(range)) found += "deposit ";
+    if (IntegrityCheck_AuditEntries(range)) found += "audit ";
+    return found;
+  }
+
+  std::int32_t invoice_ = 0;
+  std::int32_t order_ = 0;
+};
+
+const IntegrityRange kFirstHalf{{DayNumberOf(2025, 1, 1), false}, {DayNumberOf(2025, 6, 30), false}};
+
+TEST_F(IntegrityChecks, AnEmptyAndASoundFilePassEveryCheck) {
+  EXPECT_EQ(Found(kFirstHalf), "");
+  PlantSoundBooks();
+  EXPECT_EQ(Found(kFirstHalf), "");
+}
+
+struct FaultCase {
+  const char* what;
+  void (*plant)(std::int32_t invoice, std::int32_t order);
+  const char* found;
+};
+
+const FaultCase kFaults[] = {
+    {"a spend-money line the day after the end date",
+     [](std::int32_t, std::int32_t) { IntegrityChecks::AddLine(3, DayNumberOf(2025, 7, 1), 0, 0); }, "future "},
+    {"a payment dated before its invoice",
+     [](std::int32_t invoice, std::int32_t) {
+       IntegrityChecks::AddLine(1, DayNumberOf(2025, 1, 5), kLinkPayment, invoice);
+     },
+     "payment "},
+    {"a deposit dated before its order",
+     [](std::int32_t, std::int32_t order) {
+       IntegrityChecks::AddLine(2, DayNumberOf(2025, 2, 20), kLinkDeposit, order);
+     },
+     "payment "},
+    {"a deposit dated before a document that is no longer an order",
+     [](std::int32_t invoice, std::int32_t) {
+       IntegrityChecks::AddLine(1, DayNumberOf(2025, 1, 5), kLinkDeposit, invoice);
+     },
+     ""},
+    {"an order carrying a deposit",
+     [](std::int32_t, std::int32_t order) {
+       std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, order, sale::kSize);
+       PutField<double>(record, 32, 50.0);
+       ReleaseRecord(kRecordTypeDocument, order);
+     },
+     "deposit "},
+    {"a change of the books' settings in the range",
+     [](std::int32_t, std::int32_t) { IntegrityChecks::AddAudit(DayNumberOf(2025, 4, 1), 215); }, "audit "},
+    {"a settings change after the range",
+     [](std::int32_t, std::int32_t) { IntegrityChecks::AddAudit(DayNumberOf(2025, 7, 2), 215); }, ""},
+};
+
+class IntegrityFaults : public IntegrityChecks, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(IntegrityFaults, APlantedFaultIsReportedByItsCheckAlone) {
+  const FaultCase& c = GetParam();
+  PlantSoundBooks();
+  ASSERT_TRUE(BeginUpdate());
+  c.plant(invoice_, order_);
+  EndUpdate();
+  EXPECT_EQ(Found(kFirstHalf), c.found) << c.what;
+  EXPECT_EQ(ProgramFailureFlag, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, IntegrityFaults, ::testing::ValuesIn(kFaults));
+
+TEST_F(IntegrityChecks, AdjustmentDatesStandForTheirFiscalYearsEnds) {
+  PlantSoundBooks();
+  ASSERT_TRUE(BeginUpdate());
+  AddAudit(DayNumberOf(2025, 12, 31), 215);
+  EndUpdate();
+  const FiscalDate yearEnd{DayNumberOf(2025, 12, 31), true};
+  DayNumber start = 0;
+  DayNumber end = 0;
+  EXPECT_TRUE(ResolveAdjustmentDates({yearEnd, yearEnd}, &start, &end)) << "one year's adjustment date alone";
+  EXPECT_FALSE(IntegrityCheck_AuditEntries({yearEnd, yearEnd})) << "nothing to examine, though an entry is there";
+  EXPECT_FALSE(ResolveAdjustmentDates({{DayNumberOf(2024, 12, 31), true}, yearEnd}, &start, &end));
+  EXPECT_EQ(start, DayNumberOf(2024, 1, 1));
+  EXPECT_EQ(end, DayNumberOf(2025, 12, 31));
+  EXPECT_TRUE(IntegrityCheck_AuditEntries({{DayNumberOf(2024, 12, 31), true}, yearEnd}));
+}
+
+// Tax lines of 10% on 100.00: one of 11.00 is wrong. Its side comes from
+// its source: a general journal line marked collected, a spend money line
+// (paid), a sale (collected) or a purchase (paid), a quote or order none.
+struct TaxCase {
+  const char* what;
+  std::int16_t sourceType;  // 7 journal line, 15 document
+  std::int16_t kind;        // entry kind of the line, or document kind
+  std::uint8_t flags;       // of the tax line
+  std::int16_t status;      // of the document
+  double tax;
+  const char* found;        // "collected", "paid" or ""
+};
+
+const TaxCase kTaxCases[] = {
+    {"a sound general journal line", 7, 19, 0x09, 0, 10.0, ""},
+    {"a collected general journal line", 7, 19, 0x09, 0, 11.0, "collected"},
+    {"a paid general journal line", 7, 19, 0x11, 0, 11.0, "paid"},
+    {"a spend money line", 7, 22, 0x01, 0, 11.0, "paid"},
+    {"a sale", 15, 22, 0x01, kStatusOpen, 11.0, "collected"},
+    {"a purchase", 15, 23, 0x01, kStatusClosed, 11.0, "paid"},
+    {"an order", 15, 23, 0x01, kStatusOrder, 11.0, ""},
+    {"a line left unexamined", 7, 19, 0x08, 0, 11.0, ""},
+    {"a line whose entry is gone", 7, 19, 0x09, -1, 11.0, "collected paid"},
+};
+
+class TaxAmounts : public IntegrityChecks, public ::testing::WithParamInterface<TaxCase> {};
+
+TEST_P(TaxAmounts, AWrongTaxIsReportedOnItsSourcesSide) {
+  const TaxCase& c = GetParam();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t source = 0;
+  if (c.sourceType == kRecordTypeDocument) {
+    source = AddDocument(DayNumberOf(2025, 3, 1), c.status, 0);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, source, sale::kSize);
+    PutField<std::int16_t>(document, 12, c.kind);
+    ReleaseRecord(kRecordTypeDocument, source);
+  } else if (c.status >= 0) {
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &source);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, source, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, DayNumberOf(2025, 3, 1));
+    PutField<std::int16_t>(line, journal::kSecondKind, c.kind);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, source);
+  } else {
+    source = 999;
+  }
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeTaxSummary, c.sourceType, &id);
+  std::uint8_t* tax = UseRecordAtLeast(kRecordTypeTaxSummary, id, 88);
+  PutField<double>(tax, 24, 10.0);
+  PutField<double>(tax, 32, c.tax);
+  PutField<double>(tax, 40, 100.0);
+  PutField<std::int32_t>(tax, 56, source);
+  PutField<std::uint8_t>(tax, 68, c.flags);
+  ReleaseRecord(kRecordTypeTaxSummary, id);
+  EndUpdate();
+  std::string found;
+  if (IntegrityCheck_TaxAmounts(TaxSide::kCollected, kFirstHalf)) found += "collected";
+  if (IntegrityCheck_TaxAmounts(TaxSide::kPaid, kFirstHalf)) found += found.empty() ? "paid" : " paid";
+  EXPECT_EQ(found, c.found) << c.what;
+  const IntegrityRange later{{DayNumberOf(2025, 4, 1), false}, {DayNumberOf(2025, 6, 30), false}};
+  if (c.status >= 0) {
+    EXPECT_FALSE(IntegrityCheck_TaxAmounts(TaxSide::kCollected, later)) << c.what << ", dated before the range";
+    EXPECT_FALSE(IntegrityCheck_TaxAmounts(TaxSide::kPaid, later)) << c.what << ", dated before the range";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TaxAmounts, ::testing::ValuesIn(kTaxCases));
+
+// Receivables and payables against their documents at the end of June:
+// a customer's sale owing 100.00 and a vendor's purchase owing 50.00, with
+// receivables at 100.00 and payables at -50.00 in February.
+class TradeTotals : public IntegrityChecks {
+ public:
+  void SetUp() override {
+    IntegrityChecks::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    receivables_ = AddAccount(1);
+    payables_ = AddAccount(2);
+    SetCompanyLinkedAccount(6, receivables_);
+    SetCompanyLinkedAccount(12, payables_);
+    sale_ = AddTradeDocument(15, kKindSale, 100.0);
+    purchase_ = AddTradeDocument(16, 23, 50.0);
+    SetFebruary(receivables_, 100.0);
+    SetFebruary(payables_, -50.0);
+    EndUpdate();
+  }
+  static std::int32_t AddAccount(std::int32_t number) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  static void SetFebruary(std::int32_t id, double amount) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<double>(r, account::kBalance, amount);
+    PutField<double>(r, 48 + 8 * (13 + 1), amount);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  static std::int32_t AddTradeDocument(std::int16_t cardKind, std::int16_t kind, double owing) {
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, cardKind, &card);
+    UseRecordAtLeast(kRecordTypeCard, card, 216);
+    ReleaseRecord(kRecordTypeCard, card);
+    std::int32_t id = AddDocument(DayNumberOf(2025, 2, 1), kStatusOpen, 0);
+    std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, 176);
+    PutField<std::int16_t>(document, 12, kind);
+    PutField<std::int32_t>(document, sale::kCard, card);
+    PutField<double>(document, sale::kBalanceDue, owing);
+    ReleaseRecord(kRecordTypeDocument, id);
+    return id;
+  }
+  // A payment line of the document on the day.
+  static void AddPayment(std::int32_t document, DayNumber day, double signedAmount) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, day);
+    PutField<std::int32_t>(line, journal::kDocument, document);
+    PutField<double>(line, journal::kAmount, signedAmount < 0 ? -signedAmount : signedAmount);
+    PutField<std::uint32_t>(line, journal::kFlags, signedAmount < 0 ? journal::kCredit : 0u);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  static void SetOwing(std::int32_t document, double owing) {
+    std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, 176);
+    PutField<double>(record, sale::kBalanceDue, owing);
+    ReleaseRecord(kRecordTypeDocument, document);
+  }
+
+  std::int32_t receivables_ = 0, payables_ = 0, sale_ = 0, purchase_ = 0;
+};
+
+TEST_F(TradeTotals, DocumentsAgreeWithTheirLinkedAccountsUntilOneDiffers) {
+  EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kCustomers, kFirstHalf.end), 100.0);
+  EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kVendors, kFirstHalf.end), -50.0) << "a purchase enters negated";
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
+
+  // Paid 40.00 in July, after the range: the sale owed 100.00 at its end.
+  ASSERT_TRUE(BeginUpdate());
+  SetOwing(sale_, 60.0);
+  AddPayment(sale_, DayNumberOf(2025, 7, 2), -40.0);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 100.0);
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  // Paid in May, inside the range, with receivables left as they were.
+  ASSERT_TRUE(BeginUpdate());
+  AddPayment(sale_, DayNumberOf(2025, 5, 2), -10.0);
+  SetOwing(sale_, 50.0);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 90.0);
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf)) << "the other side stays sound";
+
+  // A purchase whose balance entered unnegated would be off by twice it.
+  ASSERT_TRUE(BeginUpdate());
+  SetFebruary(payables_, 50.0);
+  EndUpdate();
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
+}
+
+// A sale in a foreign currency owes its amount at its own rate.
+TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t rate = 0;
+  NewRecord(kRecordTypeTransactionCurrency, transaction_currency::kKind, &rate);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeTransactionCurrency, rate, transaction_currency::kSize);
+  PutField<double>(r, transaction_currency::kRate, 0.8);
+  ReleaseRecord(kRecordTypeTransactionCurrency, rate);
+  std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, sale_, 176);
+  PutField<std::int32_t>(document, 172, rate);
+  ReleaseRecord(kRecordTypeDocument, sale_);
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(DocumentBalanceAt(sale_, kFirstHalf.end), 80.0);
+  EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  ASSERT_TRUE(BeginUpdate());
+  SetFebruary(receivables_, 80.0);
+  EndUpdate();
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+}
+
+// The Stop button raises the failure flag: a check then ends finding
+// nothing.
+TEST_F(IntegrityChecks, AStoppedCheckFindsNothing) {
+  PlantSoundBooks();
+  ASSERT_TRUE(BeginUpdate());
+  AddLine(3, DayNumberOf(2025, 7, 1), 0, 0);
+  AddLine(1, DayNumberOf(2025, 1, 5), kLinkPayment, invoice_);
+  EndUpdate();
+  IntegrityProgress = [](double) { ProgramFailureFlag = 1; };
+  EXPECT_FALSE(IntegrityCheck_FutureDated(kFirstHalf));
+  ProgramFailureFlag = 0;
+  EXPECT_FALSE(IntegrityCheck_PaymentsBeforeDocuments(kFirstHalf));
+  ProgramFailureFlag = 0;
+  IntegrityProgress = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Starting a new fiscal year on the seeded books (2023 to 2025, fiscal year
+// 2025 ending in December), against a model of their splits: the income
+// and expense accounts keep what is dated from the new year's first day,
+// what they gathered before it moves from the current-earnings account into
+// retained earnings, and the balance sheet still balances; a second start
+// of the same year changes nothing; a step stopped at any point leaves the
+// file and the fiscal settings in memory as they were.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "core/company_links.h"
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "objects/books.h"
+#include "objects/linked_accounts.h"
+#include "objects/period_rollover.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "setup/new_fiscal_year.h"
+#include "setup/small_company.h"
+
+namespace {
+
+constexpr int kTransactions = 300;
+
+class NewFiscalYearBooks : public objectstest::ObjectsTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    if (books::Generate(kTransactions, folder_->Path())) generated_ = books::Read(folder_->Path());
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  // The chart as company files keep it (roots of level 0 above the top
+  // accounts, so that profit and loss passes on to current earnings),
+  // with a current-earnings account paired with retained earnings.
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    books_ = generated_;
+    ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kTransactions)) << books::ScriptPath();
+    ASSERT_TRUE(BeginUpdate());
+    books::CreateAccounts(&books_);
+    const std::int32_t balanceRoot = setuptest::AddAccount(0, 0, 0, true, 0, "Balance Sheet");
+    const std::int32_t profitRoot = setuptest::AddAccount(0, 0, 3, true, 0, "Profit and Loss");
+    for (const books::Account& a : books_.accounts) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+      if (GetField<std::int16_t>(r, account::kLevel) == 1) {
+        PutField<std::int32_t>(r, account::kParent, books::ClassificationOf(a) < 3 ? balanceRoot : profitRoot);
+      }
+      ReleaseRecord(kRecordTypeAccount, a.id);
+    }
+    retained_ = books_.ids.at("Equity:Retained Earnings");
+    earnings_ = setuptest::AddAccount(books_.ids.at("Equity"), 2, 2, false, 3900, "Current Year Earnings");
+    SetCompanyLinkedAccount(0, earnings_);
+    SetCompanyLinkedAccount(1, retained_);
+    SetEarliestEntryDate(DayNumberOf(2022, 12, 31));
+    EndUpdate();
+    ClearCompanySettingsCache();
+    ReloadCompanySettings();
+    for (const books::Transaction& t : books_.transactions) {
+      ASSERT_TRUE(BeginUpdate());
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(books_, t, &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+      EndUpdate();
+    }
+  }
+
+  // Every detail account's balance in cents.
+  std::map<std::int32_t, std::int64_t> Balances() const {
+    std::map<std::int32_t, std::int64_t> balances;
+    for (const books::Account& a : books_.accounts) {
+      if (!a.header) balances[a.id] = books::Cents(books::AccountBalance(a.id));
+    }
+    balances[earnings_] = books::Cents(books::AccountBalance(earnings_));
+    return balances;
+  }
+
+  // The model: every account's balance after a year starting on the day.
+  std::map<std::int32_t, std::int64_t> ModelAfterYearStart(DayNumber yearStart) const {
+    std::map<std::int32_t, std::int64_t> model;
+    for (const books::Account& a : books_.accounts) {
+      if (!a.header) model[a.id] = 0;
+    }
+    model[earnings_] = 0;
+    for (const books::Transaction& t : books_.transactions) {
+      for (const books::Split& s : t.splits) {
+        const std::int32_t id = books_.ids.at(s.account);
+        const bool profitAndLoss = books::ClassificationOf(books_.accounts[IndexOf(s.account)]) >= 3;
+        if (!profitAndLoss) {
+          model[id] += s.cents;
+        } else if (t.date >= yearStart) {
+          model[id] += s.cents;
+          model[earnings_] += s.cents;
+        } else {
+          model[retained_] += s.cents;
+        }
+      }
+    }
+    return model;
+  }
+
+  std::size_t IndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < books_.accounts.size(); ++i) {
+      if (books_.accounts[i].name == name) return i;
+    }
+    return 0;
+  }
+
+  static std::int64_t BalanceSheetTotal(const std::map<std::int32_t, std::int64_t>& balances,
+                                        const books::Books& b, std::int32_t earnings) {
+    std::int64_t total = balances.at(earnings);
+    for (const books::Account& a : b.accounts) {
+      if (!a.header && books::ClassificationOf(a) < 3) total += balances.at(a.id);
+    }
+    return total;
+  }
+
+  static inline TempFolder* folder_ = nullptr;
+  static inline books::Books generated_;
+  books::Books books_;
+  std::int32_t earnings_ = 0;
+  std::int32_t retained_ = 0;
+};
+
+struct NewYearCase {
+  std::int16_t year, lastMonth;
+  DayNumber yearStart;
+};
+
+class NewFiscalYearCases : public NewFiscalYearBooks,
+                           public ::testing::WithParamInterface<std::vector<NewYearCase>> {};
+
+// Each case starts one or more years in turn on fresh books.
+TEST_P(NewFiscalYearCases, ProfitBeforeTheNewYearMovesIntoRetainedEarningsAndTheBalanceSheetBalances) {
+  for (const NewYearCase& c : GetParam()) {
+    ASSERT_TRUE(NewFiscalYear_Run(c.year, c.lastMonth, 12)) << c.year << "/" << c.lastMonth;
+    EXPECT_EQ(CompanyFiscal.currentYear, c.year);
+    EXPECT_EQ(CompanyFiscal.lastMonth, c.lastMonth);
+    const auto balances = Balances();
+    for (const auto& [id, cents] : ModelAfterYearStart(c.yearStart)) {
+      EXPECT_EQ(balances.at(id), cents) << "account " << id << " in " << c.year << "/" << c.lastMonth;
+    }
+    EXPECT_EQ(BalanceSheetTotal(balances, books_, earnings_), 0) << c.year << "/" << c.lastMonth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, NewFiscalYearCases,
+    ::testing::Values(
+        // No change of year: the years before 2025 close.
+        std::vector<NewYearCase>{{2025, 12, DayNumberOf(2025, 1, 1)}},
+        // The next year, then the same again, which changes nothing more.
+        std::vector<NewYearCase>{{2026, 12, DayNumberOf(2026, 1, 1)}, {2026, 12, DayNumberOf(2026, 1, 1)}},
+        // Ending in June: years starting in July.
+        std::vector<NewYearCase>{{2026, 6, DayNumberOf(2025, 7, 1)}},
+        std::vector<NewYearCase>{{2025, 6, DayNumberOf(2024, 7, 1)}}));
+
+// Stopped before each step in turn (as the progress window's Stop does),
+// the run changes no account and leaves the settings in memory as the
+// company record keeps them, though a later step had already stored the
+// new year.
+FiscalYearStep stopAt = FiscalYearStep::kRollHistory;
+void StopAtChosenStep(FiscalYearStep step) {
+  if (step == stopAt) ProgramFailureFlag = 1;
+}
+
+TEST_F(NewFiscalYearBooks, AStepStoppedLeavesTheFileAndTheSettingsInMemoryAsTheyWere) {
+  const auto before = Balances();
+  const std::size_t lines = RecordIdsOnIndex(kRecordTypeJournal, 2).size();
+  const CompanyFiscalSettings fiscal = CompanyFiscal;
+  const std::int32_t yearStart = CompanyReloaded.fiscalYearStart;
+  for (FiscalYearStep step : {FiscalYearStep::kRollHistory, FiscalYearStep::kStoreCalendar,
+                              FiscalYearStep::kReapplyLines, FiscalYearStep::kCloseAccounts,
+                              FiscalYearStep::kClosingEntry}) {
+    stopAt = step;
+    EXPECT_FALSE(NewFiscalYear_Run(2026, 6, 13, StopAtChosenStep)) << static_cast<int>(step);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(Balances(), before) << static_cast<int>(step);
+    EXPECT_EQ(RecordIdsOnIndex(kRecordTypeJournal, 2).size(), lines) << static_cast<int>(step);
+    EXPECT_EQ(CompanyFiscal.currentYear, fiscal.currentYear) << static_cast<int>(step);
+    EXPECT_EQ(CompanyFiscal.lastMonth, fiscal.lastMonth) << static_cast<int>(step);
+    EXPECT_EQ(CompanyFiscal.periodCount, fiscal.periodCount) << static_cast<int>(step);
+    EXPECT_EQ(CompanyReloaded.fiscalYearStart, yearStart) << static_cast<int>(step);
+    EXPECT_EQ(GetCurrentFiscalYear(), fiscal.currentYear) << static_cast<int>(step);
+  }
+  ASSERT_TRUE(NewFiscalYear_Run(2026, 6, 13, nullptr));
+  EXPECT_EQ(CompanyFiscal.periodCount, 13);
+  EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.fiscalYearStart), DayNumberOf(2025, 7, 1));
+}
+
+// From fiscal year 2025 ending in December with the books converted at the
+// end of 2024: the new year must end after the conversion date and within
+// 13 periods of the end of 2026.
+TEST_F(NewFiscalYearBooks, TheNewYearMustEndAfterTheConversionDateAndWithinReach) {
+  ASSERT_TRUE(BeginUpdate());
+  SetEarliestEntryDate(DayNumberOf(2024, 12, 31));
+  EndUpdate();
+  ReloadCompanySettings();
+  struct RefusalCase {
+    std::int16_t year, lastMonth, refusal;
+  };
+  const RefusalCase cases[] = {
+      {2026, 12, 0},  {2025, 1, 0}, {2024, 12, kNewYearBeforeConversionItem}, {2027, 1, kNewYearOutOfReachItem},
+      {2026, 11, 0},
+  };
+  for (const RefusalCase& c : cases) {
+    EXPECT_EQ(NewFiscalYearRefusal(c.year, c.lastMonth), c.refusal) << c.year << "/" << c.lastMonth;
+  }
+  EXPECT_FALSE(NewFiscalYear_Run(2024, 12, 12, nullptr));
+  EXPECT_NE(ProgramFailureFlag, 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The Start a New Fiscal Year assistant worked as a person works it, on a
+// company file as File > New makes it (fiscal year 2024 ending in
+// December) with one sale of 2024: Next through the pages, a year typed
+// that the program cannot keep or that lies out of reach refused on the
+// year page, then Start: the year moves on, the sale's income closes into
+// retained earnings, and the file leaves single-user mode and its
+// maintenance mark. Opening again while open changes nothing; Cancel
+// changes nothing.
+#include "setup/new_fiscal_year_window.h"
+
+#include <gtest/gtest.h>
+
+#include "core/company_links.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/updates.h"
+#include "objects/cost_layer_record.h"
+#include "objects/linked_accounts.h"
+#include "objects/posting.h"
+#include "objects/window_kinds.h"
+#include "setup/new_company_fixture.h"
+#include "setup/new_fiscal_year.h"
+#include "setup/setup_windows.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "win/message_queue.h"
+#include "win/messages.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+class NewFiscalYearWindowTest : public NewCompanyTest {
+ protected:
+  void SetUp() override {
+    NewCompanyTest::SetUp();
+    win::headless::Reset();
+    ResetWindowTable();
+    RegisterSetupWindows();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    bank_ = FirstDetail(0);
+    income_ = FirstDetail(3);
+    ASSERT_NE(bank_, 0);
+    ASSERT_NE(income_, 0);
+    ASSERT_TRUE(BeginUpdate());
+    TransactionHeader* header = nullptr;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = DayNumberOf(2024, 5, 10);
+    header->sourceKind = 19;
+    header->secondKind = 19;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = bank_;
+    lines[0].debit = 500;
+    lines[1].account = income_;
+    lines[1].credit = 500;
+    PostTransactionLines(header, &lines, TransactionCurrency{});
+    FreeTransaction(&header, &lines);
+    EndUpdate();
+    alertsShown.clear();
+  }
+  void TearDown() override {
+    CloseNewFiscalYearWindow();
+    FreeWindowResourceTable();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearAppEventQueues();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    NewCompanyTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProcessAppEvents();
+    }
+  }
+  static void Click(int id) {
+    win::HWND window = NewFiscalYearWindowHandle();
+    win::SendMessage(window, win::WM_COMMAND, win::MAKELONG(id, 0),
+                     reinterpret_cast<win::LPARAM>(win::GetDlgItem(window, id)));
+    Settle();
+  }
+  static void TypeYear(const char* text) {
+    win::SetWindowText(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearYearField), text);
+  }
+  static bool Shown(int id) { return win::IsWindowVisible(win::GetDlgItem(NewFiscalYearWindowHandle(), id)) != 0; }
+  static double Balance(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    const double value = GetField<double>(r, account::kBalance);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return value;
+  }
+
+  std::int32_t bank_ = 0;
+  std::int32_t income_ = 0;
+};
+
+TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStartMovesTheYearOn) {
+  const double retainedBefore = Balance(GetLinkedAccount(1, 0));
+  PostAppEvent(kOpenKindQueue, kNewFiscalYearKind, 0);
+  Settle();
+  ASSERT_NE(NewFiscalYearWindowHandle(), nullptr);
+  char title[64] = {};
+  win::GetWindowText(NewFiscalYearWindowHandle(), title, sizeof title);
+  EXPECT_STREQ(title, "Start a New Fiscal Year") << "the kind's own window resource";
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearIntroPage);
+  EXPECT_FALSE(Shown(kNewYearStart));
+  Click(kNewYearNext);
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearBackUpPage);
+  EXPECT_TRUE(Shown(kNewYearBackUp));
+  Click(kNewYearNext);
+  ASSERT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
+  char typed[16] = {};
+  win::GetWindowText(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearYearField), typed, sizeof typed);
+  EXPECT_STREQ(typed, "2025") << "the year after the current one";
+
+  struct Refusal {
+    const char* typed;
+    std::int16_t item;
+  };
+  const Refusal refusals[] = {{"", kNewYearBadYearItem}, {"2x25", kNewYearBadYearItem},
+                              {"2027", kNewYearOutOfReachItem}, {"2023", kNewYearBeforeConversionItem}};
+  for (const Refusal& r : refusals) {
+    TypeYear(r.typed);
+    alertsShown.clear();
+    Click(kNewYearNext);
+    EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage) << r.typed;
+    EXPECT_EQ(alertsShown.size(), 1u) << r.typed;
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(kNewYearTexts, r.item).c_str()))
+        << r.typed;
+    ProgramFailureFlag = 0;
+  }
+  EXPECT_EQ(GetCurrentFiscalYear(), 2024) << "a refusal changes nothing";
+
+  TypeYear("25");  // two digits are taken as 1925, out of reach
+  Click(kNewYearNext);
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
+  ProgramFailureFlag = 0;
+  TypeYear("2025");
+  Click(kNewYearNext);
+  ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
+  EXPECT_TRUE(Shown(kNewYearStart));
+  EXPECT_FALSE(Shown(kNewYearNext));
+  alertsShown.clear();
+  Click(kNewYearStart);
+  EXPECT_EQ(NewFiscalYearWindowHandle(), nullptr) << "Start ends in the window's close";
+  EXPECT_EQ(alertsShown.size(), 1u) << "the new year is announced";
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025);
+  EXPECT_EQ(CompanyFiscal.currentYear, 2025);
+  EXPECT_DOUBLE_EQ(Balance(income_), 0.0) << "the income of 2024 closed";
+  EXPECT_DOUBLE_EQ(Balance(GetLinkedAccount(0, 0)), 0.0) << "current earnings starts the year empty";
+  EXPECT_DOUBLE_EQ(Balance(GetLinkedAccount(1, 0)), retainedBefore - 500.0) << "the profit is retained";
+  EXPECT_DOUBLE_EQ(Balance(bank_), 500.0);
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
+}
+
+TEST_F(NewFiscalYearWindowTest, OpeningAgainKeepsThePageAndCancelChangesNothing) {
+  OpenNewFiscalYearWindow(0);
+  ASSERT_NE(NewFiscalYearWindowHandle(), nullptr);
+  EXPECT_GT(CompanyFile.singleUserDepth, 0);
+  Click(kNewYearNext);
+  OpenNewFiscalYearWindow(0);
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearBackUpPage);
+  Click(kNewYearNext);
+  Click(kNewYearCancel);
+  EXPECT_EQ(NewFiscalYearWindowHandle(), nullptr);
+  EXPECT_EQ(GetCurrentFiscalYear(), 2024);
+  EXPECT_DOUBLE_EQ(Balance(income_), -500.0);
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
+}
+
+// Cost records of items sold before they were in stock bring alert 695 at
+// Start; Cancel there leaves the year and the window as they were.
+TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t layer = 0;
+  NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
+  EndUpdate();
+  OpenNewFiscalYearWindow(0);
+  for (int i = 0; i < 3; ++i) Click(kNewYearNext);
+  ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
+  alertAnswer = 2;
+  alertsShown.clear();
+  Click(kNewYearStart);
+  alertAnswer = 1;
+  EXPECT_EQ(alertsShown, std::vector<std::int16_t>{695});
+  EXPECT_NE(NewFiscalYearWindowHandle(), nullptr);
+  EXPECT_EQ(GetCurrentFiscalYear(), 2024);
+  Click(kNewYearStart);
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025) << "the first button goes on";
+}
+
+}  // namespace
+}  // namespace datatest
