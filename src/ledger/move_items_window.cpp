@@ -322,37 +322,9 @@ std::int32_t MoveItemsWindow::OnFieldEditEnd(std::int32_t failed) {
   if (goTo) {
     GoToItem(goToText_);
   } else if (NavigationState >= kNavigationForwardArrow) {
-    OnTabKey();
+    WindowController::OnTabKey();
   }
   return ProgramFailureFlag == 0 ? 1 : 0;
-}
-
-// Tab walks the location cells of a row, then the next row; Shift-Tab
-// walks back. Past either end the go-to field takes the focus.
-std::int32_t MoveItemsWindow::OnTabKey() {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return 0;
-  const bool back = NavigationState >= kNavigationBackArrow;
-  std::int32_t row = -1;
-  std::int32_t index = -1;
-  if (slot->editFieldId >= kGridFirstCellId || (slot->editFieldId == 0 && currentItem_ != 0)) {
-    row = FindInRecordList(currentItem_, itemsList_);
-    index = FindInRecordList(currentLocation_, kLocationsList);
-  }
-  if (row < 0 || index < 0) {
-    if (back) return BeginEditField(kGoToField);
-    return EditCell(0, 0) ? 1 : 0;
-  }
-  index += back ? -1 : 1;
-  if (index >= LocationCount()) {
-    index = 0;
-    ++row;
-  } else if (index < 0) {
-    index = LocationCount() - 1;
-    --row;
-  }
-  if (row < 0 || row >= RowCount()) return BeginEditField(kGoToField);
-  return EditCell(row, index) ? 1 : 0;
 }
 
 // --- Recording -------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // keeps the difference as a move. The last column shows what of the item
 // is still to be placed, in red while not 0. Field 3 goes to the item
 // whose text begins with what is typed; Record (button 30) writes the
-// moves. Closing the window drops moves not recorded.
+// moves. Tab walks the location cells row by row. Closing the window drops moves not recorded.
 //
 // Cells from 4001 over list control 9, 28 a row: 0 the item, 1 on hand,
 // 2 to 13 the visible location columns, 14 to 25 unused (they keep the
@@ -45,7 +45,6 @@ class MoveItemsWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
-  std::int32_t OnTabKey() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   // The rows or the locations changed: moves of vanished items and
