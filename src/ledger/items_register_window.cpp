@@ -47,10 +47,9 @@ constexpr std::int32_t kItemWindowKind = 34;
 constexpr std::int32_t kAdjustKind = 35;
 constexpr std::int32_t kTransferKind = 36;
 constexpr std::int32_t kEmptyField = 50;
-// Display items: the column headings of the all-items view, then of the
-// one-item view.
-constexpr std::int32_t kAllItemsHeadings[] = {9, 10, 11, 12};
-constexpr std::int32_t kOneItemHeadings[] = {13, 14, 15, 16, 17};
+// The window's texts: the headings of columns 5 to 13.
+constexpr std::int16_t kWindowTexts = 1940;
+constexpr std::int16_t kFirstHeadingItem = 9;
 
 ItemsRegisterWindow* Controller() {
   WindowController** slot = KindControllerSlot(kItemsRegisterKind);
@@ -113,14 +112,6 @@ void ItemsRegisterWindow::ChooseView(std::int32_t view) {
   }
   if (ControllerWindowIndex() < 0) return;
   CurrentWindow = ControllerWindowIndex();
-  auto show = [](const auto& ids, bool shown) {
-    for (const std::int32_t id : ids) {
-      const std::int32_t i = FindItemIndexById(id, CurrentWindow);
-      if (i >= 0) SetItemState(i, shown ? 1 : 0, 0, 1);
-    }
-  };
-  show(kAllItemsHeadings, !OneItem());
-  show(kOneItemHeadings, OneItem());
   for (const std::int32_t id : {kItemField, kItemField + 1}) {
     SetFieldHiddenById(id, OneItem() ? 0 : 1, 1, CurrentWindow);
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
@@ -264,7 +255,7 @@ std::int32_t ItemsRegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
       slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
   if (id == kViewField) {
     if (CommitCurrentField(1) == 0) return 1;
-    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kViewTexts, RegisterState().view + 1) - 1;
+    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kViewTexts, RegisterState().view);
     if (chosen >= 0 && chosen != RegisterState().view) {
       ChooseView(chosen);
       BeginEditField(OneItem() ? kItemField : kStartField);
@@ -385,8 +376,24 @@ std::int32_t ItemsRegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), 0, &inset);
   }
+  DrawHeadings();
   LoadList(VisibleRows());
   return 1;
+}
+
+// Over the first row's cells of the view's own columns.
+void ItemsRegisterWindow::DrawHeadings() {
+  const std::int32_t first = OneItem() ? 9 : 5;
+  const std::int32_t last = OneItem() ? 13 : 8;
+  TextFace(1);
+  for (std::int32_t k = first; k <= last; ++k) {
+    gdi::RECT cell = GetFieldRectById(kGridFirstCellId + k, CurrentWindow);
+    const std::int32_t height = cell.bottom - cell.top;
+    const gdi::RECT heading{cell.left + 3, cell.top - height - 2, cell.right - 3, cell.top - 2};
+    const bool right = k == 7 || k == 8 || k >= 10;
+    DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int16_t>(kFirstHeadingItem + k - 5)), right ? 2 : 0, &heading);
+  }
+  TextFace(0);
 }
 
 void ItemsRegisterWindow::DrawRows(std::int32_t first, std::int32_t last) {

@@ -65,6 +65,7 @@ class ItemsRegisterWindow : public ListWindowController {
   void Rebuild();
   void WarnBeforeStart();
   void DrawEmptyText();
+  void DrawHeadings();
   std::vector<ItemQuantityValue> running_;
 };
 
