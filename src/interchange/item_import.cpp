@@ -19,6 +19,7 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/item_import_fields.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
@@ -30,82 +31,16 @@
 
 namespace {
 
-constexpr std::int32_t kLastField = 69;
-constexpr int kBreaks = 5;
-constexpr int kLevels = 6;
-constexpr std::int16_t kRunTexts = 5050;
-constexpr std::int16_t kItemNoWord = 122;
+using namespace item_import;
+
 constexpr std::int16_t kItemTexts = 1600;
 constexpr std::int16_t kDefaultNameItem = 91;
 constexpr std::int16_t kHistoryInventory = 127;
 constexpr std::int16_t kItemLookup = 1;
-constexpr std::int16_t kCardLookup = 18;
 constexpr std::int16_t kAccountLookup = 114;
 constexpr std::int16_t kLocationLookup = 302;
-constexpr std::int16_t kFirstCustomListLookup = 91;
 constexpr std::int16_t kRecordTypeLines = 16;
 constexpr std::int16_t kLinesItemIndex = 3;
-
-// Status codes.
-enum : std::int32_t {
-  kNoNumber = -6,
-  kNumberTooLong = -7,
-  kBadNumber = -8,
-  kItemExists = -9,
-  // A stored item that would lose a setting it has: refused whole.
-  kSettingWouldBeLost = -60,
-  kNameCut = 42,
-  kBadName = 43,
-  kBadAccountNumber = 44,
-  kSupplierCut = 45,
-  kBadSupplier = 46,
-  kSupplierNumberCut = 47,
-  kBadSupplierNumber = 48,
-  kUnitCut = 49,
-  kBadUnit = 50,
-  kBadPerBuying = 51,
-  kBadPerSelling = 52,
-  kBadReorder = 53,
-  kBadRestock = 54,
-  kBadPrice = 55,
-  kDefaultName = 56,
-  kNoAsset = 57,
-  kNoIncome = 58,
-  kNoExpense = 59,
-  kNoCostOfSales = 60,
-  kAssetNotFound = 61,
-  kIncomeNotFound = 62,
-  kCostNotFound = 63,
-  kIncomeClass = 64,
-  kCostClass = 65,
-  kSupplierNotFound = 66,
-  kNotBought = 70,
-  kNotSold = 71,
-  kNotInventoried = 72,
-  kPerBuyingUnused = 74,
-  kPerSellingUnused = 75,
-  kDescriptionCut = 225,
-  kBadDescription = 226,
-  kListEntryNotFound = 227,
-  kCustomFieldCut = 228,
-  kBadCustomField = 229,
-  kBadBreak = 230,
-  kFirstBreakNotZero = 231,
-  kBreakNotRising = 232,  // to 235 for breaks 2 to 5
-  kBreakOfUnsold = 236,
-  kPriceWithoutBreak = 238,
-  kPriceOfUnsold = 239,
-  kPriceReplaced = 240,
-  kCostOfUnbought = 291,
-  kBadInactive = 401,
-  kUsedOnLines = 454,
-  kNoStandardCost = 604,
-  kBadStandardCost = 605,
-  kLocationCut = 613,
-  kBadLocation = 614,
-  kLocationNotFound = 615,
-  kLocationExcluded = 616,
-};
 
 // Record field ids of the item.
 enum : std::int32_t {
@@ -138,287 +73,33 @@ enum : std::int32_t {
   kFieldStandardCost = 2756,
 };
 
-// Lists that show items, refreshed after an item changed.
-constexpr std::int16_t kItemLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 15, 42, 43, 78, 79, 142, 143, 144, 145, 241, 242, 310, 316, 322};
-
-struct ItemImportValues {
-  bool present[kLastField + 1] = {};
-  std::string number, name, buyingUnit, sellingUnit, supplierNumber, description, picture;
-  std::string custom[3];
-  bool bought = false, sold = false, inventoried = false;
-  bool detailsOption = false, sellingOption = false, inactive = false;
-  std::int32_t asset = 0, income = 0, cost = 0, supplier = 0;
-  std::int32_t listEntries[3] = {};
-  std::int32_t sellLocation = 0, receiveLocation = 0;
-  std::int16_t buyTax = 1, sellTax = 1;
-  std::int16_t perBuying = 1, perSelling = 1;
-  double reorder = 0, restock = 0, price = 0, standardCost = 0;
-  double breaks[kBreaks] = {};
-  bool breakGiven[kBreaks] = {};
-  double prices[kBreaks][kLevels] = {};  // [break row][level A-F]
-};
-
-// --- Reading --------------------------------------------------------------------------------
-
-// A text of any characters up to the limit: the code of a cut and of a
-// refusal (0 for none); false when the text is not taken.
-bool TakeText(sys::CString text, std::int32_t limit, std::int32_t cut, std::int32_t refused, bool keepCut,
-              std::string* value) {
-  AllowAnyImportChars(limit);
-  const std::int32_t check = CheckImportFieldChars(text);
-  if (check == kImportFieldRefused) {
-    if (refused != 0) NoteImportError(refused);
-    return false;
-  }
-  if (check == kImportFieldCut) {
-    if (cut != 0) NoteImportError(cut);
-    if (!keepCut) return false;
-  }
-  *value = text.c_str();
-  return true;
-}
-
 // The record a lookup kind finds for exactly the text; 0 when none.
-std::int32_t Lookup(const sys::CString& text, std::int16_t kind) {
+std::int32_t Lookup(const char* text, std::int16_t kind) {
   std::int32_t id = 0, count = 0;
   bool exact = false;
-  LookupRecordByText(true, text.c_str(), kind, &id, &count, &exact);
+  LookupRecordByText(true, text, kind, &id, &count, &exact);
   return exact ? id : 0;
 }
 
-// A number of the allowed characters parsed with that many decimals.
-bool TakeNumber(sys::CString text, bool amount, std::int32_t limit, std::int32_t decimals, double* value) {
-  if (amount) AllowAmountImportChars(limit, true, false);
-  else AllowDateImportChars(limit, decimals > 0, false);
-  if (CheckImportFieldChars(text) != kImportFieldOk || ParseFractionNumber(text, decimals) == 0) return false;
-  *value = RoundToDecimals(decimals, ParsedNumberValue);
-  return true;
+std::int32_t AccountOfDigits(const char* digits) {
+  return Lookup(NormalizeAccountNumberText(digits, false).c_str(), kAccountLookup);
 }
 
-bool TakeWholeCount(sys::CString text, std::int16_t* value) {
-  AllowDigitImportChars(4, false, false);
-  if (CheckImportFieldChars(text) != kImportFieldOk || ParseFractionNumber(text, 0) == 0) return false;
-  if (ParsedNumberValue < 1 || ParsedNumberValue != static_cast<double>(static_cast<std::int32_t>(ParsedNumberValue))) {
-    return false;
-  }
-  *value = static_cast<std::int16_t>(ParsedNumberValue);
-  return true;
+// A selling location must not be one kept out of the transactions' lists.
+std::int32_t LocationOfCode(const char* code, bool selling, std::int32_t* refusal) {
+  const std::int32_t location = Lookup(code, kLocationLookup);
+  if (location == 0 || !selling || !HasSeveralLocations()) return location;
+  LocationObject object;
+  LocationObject_Construct(object, location);
+  if (!LocationObject_GetExclusion1(object)) return location;
+  *refusal = kLocationExcluded;
+  return 0;
 }
 
-// Fields 6 to 8: a separator after the first digit is dropped, the number
-// is padded to five digits and looked up.
-bool TakeAccount(sys::CString text, std::int16_t field, std::int32_t* value) {
-  std::string digits = text.c_str();
-  if (digits.size() > 1 && (digits[1] < '0' || digits[1] > '9')) digits.erase(1, 1);
-  while (digits.size() < 5) digits += '0';
-  sys::CString padded(digits.c_str());
-  AllowDigitImportChars(5, false, false);
-  if (CheckImportFieldChars(padded) != kImportFieldOk) {
-    NoteImportError(kBadAccountNumber);
-    return false;
-  }
-  if (field != 6 && padded.GetLength() > 0 && padded.c_str()[0] < '4') {
-    NoteImportError(field == 7 ? kIncomeClass : kCostClass);
-    return false;
-  }
-  *value = Lookup(NormalizeAccountNumberText(padded.c_str(), false), kAccountLookup);
-  if (*value != 0) return true;
-  NoteImportError(field == 6 ? kAssetNotFound : field == 7 ? kIncomeNotFound : kCostNotFound);
-  return false;
-}
+constexpr Lookups kCompanyLookups = {AccountOfDigits, Lookup, LocationOfCode};
 
-bool TakeLocation(sys::CString text, bool selling, std::int32_t* value) {
-  AllowAnyImportChars(10);
-  const std::int32_t check = CheckImportFieldChars(text);
-  if (check != kImportFieldOk) {
-    NoteImportError(check == kImportFieldCut ? kLocationCut : kBadLocation);
-    return false;
-  }
-  const std::int32_t location = Lookup(text, kLocationLookup);
-  if (location == 0) {
-    NoteImportError(kLocationNotFound);
-    return false;
-  }
-  if (selling && HasSeveralLocations()) {
-    LocationObject object;
-    LocationObject_Construct(object, location);
-    if (LocationObject_GetExclusion1(object)) {
-      NoteImportError(kLocationExcluded);
-      return false;
-    }
-  }
-  *value = location;
-  return true;
-}
-
-bool TakeBreak(const sys::CString& text, std::int16_t field, ItemImportValues& v) {
-  const int t = field - 31;
-  double value = 0;
-  if (field == 31) {
-    sys::CString plain = text;
-    if (ParseFractionNumber(plain, 3) == 0) {
-      NoteImportError(kBadBreak);
-      return false;
-    }
-    value = RoundToDecimals(3, ParsedNumberValue);
-    if (value != 0) NoteImportError(kFirstBreakNotZero);
-  } else if (!TakeNumber(text, true, 10, 3, &value)) {
-    NoteImportError(kBadBreak);
-    return false;
-  }
-  v.breaks[t] = value;
-  v.breakGiven[t] = true;
-  return true;
-}
-
-bool ReadItemField(std::int16_t field, const sys::CString& text, ItemImportValues& v) {
-  switch (field) {
-    case 1: return TakeText(text, 30, kNumberTooLong, kBadNumber, false, &v.number);
-    case 2: return TakeText(text, 30, kNameCut, kBadName, true, &v.name);
-    case 3: v.bought = true; return true;
-    case 4: v.sold = true; return true;
-    case 5: v.inventoried = true; return true;
-    case 6: return TakeAccount(text, field, &v.asset);
-    case 7: return TakeAccount(text, field, &v.income);
-    case 8: return TakeAccount(text, field, &v.cost);
-    case 9: return TakeText(text, 255, 0, 0, false, &v.picture);
-    case 10: {
-      AllowAnyImportChars(255);
-      sys::CString description = text;
-      const std::int32_t check = CheckImportFieldChars(description);
-      if (check == kImportFieldRefused) {
-        NoteImportError(kDescriptionCut);
-        NoteImportError(kBadDescription);
-        return false;
-      }
-      if (check == kImportFieldCut) NoteImportError(kDescriptionCut);
-      v.description = description.c_str();
-      return true;
-    }
-    case 11: v.detailsOption = true; return true;
-    case 12:
-    case 13:
-    case 14: {
-      const std::int32_t entry = Lookup(text, static_cast<std::int16_t>(kFirstCustomListLookup + field - 12));
-      if (entry == 0) {
-        NoteImportError(kListEntryNotFound);
-        return false;
-      }
-      v.listEntries[field - 12] = entry;
-      return true;
-    }
-    case 15:
-    case 16:
-    case 17: {
-      AllowAnyImportChars(30);
-      sys::CString custom = text;
-      const std::int32_t check = CheckImportFieldChars(custom);
-      if (check != kImportFieldOk) NoteImportError(check == kImportFieldCut ? kCustomFieldCut : kBadCustomField);
-      v.custom[field - 15] = custom.c_str();
-      return true;
-    }
-    case 18: {
-      std::string name;
-      if (!TakeText(text, 52, kSupplierCut, kBadSupplier, true, &name)) return false;
-      v.supplier = Lookup(name.c_str(), kCardLookup);
-      if (v.supplier == 0) NoteImportError(kSupplierNotFound);
-      return v.supplier != 0;
-    }
-    case 19: return TakeText(text, 30, kSupplierNumberCut, kBadSupplierNumber, true, &v.supplierNumber);
-    case 20: v.buyTax = 2; return true;
-    case 21: return TakeText(text, 5, kUnitCut, kBadUnit, true, &v.buyingUnit);
-    case 22:
-      if (TakeWholeCount(text, &v.perBuying)) return true;
-      NoteImportError(kBadPerBuying);
-      return false;
-    case 23:
-      if (TakeNumber(text, false, 10, 3, &v.reorder)) return true;
-      NoteImportError(kBadReorder);
-      return false;
-    case 24:
-      if (TakeNumber(text, false, 10, 3, &v.restock)) return true;
-      NoteImportError(kBadRestock);
-      return false;
-    case 25:
-      if (TakeNumber(text, true, 11, 4, &v.price)) return true;
-      NoteImportError(kBadPrice);
-      return false;
-    case 26: return TakeText(text, 5, kUnitCut, kBadUnit, true, &v.sellingUnit);
-    case 27: v.sellTax = 2; return true;
-    case 28: {
-      sys::CString upper = text;
-      upper.MakeUpper();
-      const sys::CString no = GetIndString(kRunTexts, kItemNoWord);
-      v.sellingOption = !(no.GetLength() == 1 && no.c_str()[0] == upper.c_str()[0]);
-      return true;
-    }
-    case 29: return false;
-    case 30:
-      if (TakeWholeCount(text, &v.perSelling)) return true;
-      NoteImportError(kBadPerSelling);
-      return false;
-    case 66: {
-      AllowAnyImportChars(1);
-      sys::CString flag = text;
-      if (CheckImportFieldChars(flag) != kImportFieldOk) {
-        NoteImportError(kBadInactive);
-        return false;
-      }
-      v.inactive = !(flag == "N" || flag == "n");
-      return true;
-    }
-    case 67:
-      if (!TakeNumber(text, true, 11, 4, &v.standardCost)) NoteImportError(kBadStandardCost);
-      return true;
-    case 68: return TakeLocation(text, true, &v.sellLocation);
-    case 69: return TakeLocation(text, false, &v.receiveLocation);
-    default: break;
-  }
-  if (field >= 31 && field <= 35) return TakeBreak(text, field, v);
-  if (field >= 36 && field <= 65) {
-    const int index = field - 36;
-    if (TakeNumber(text, true, 11, 4, &v.prices[index / kLevels][index % kLevels])) return true;
-    NoteImportError(kBadPrice);
-    return false;
-  }
-  return false;
-}
-
-// Breaks of a sold item must rise: from the last down, a break not above
-// the one before it (or following a break of 0) goes with those after it.
-void CheckBreaks(ItemImportValues& v) {
-  for (int t = kBreaks - 1; t >= 1; --t) {
-    const bool rises = v.breaks[t] > v.breaks[t - 1] && (t == 1 || v.breaks[t - 1] != 0);
-    if (rises) continue;
-    if (v.breaks[t] != 0) NoteImportError(kBreakNotRising + t - 1);
-    for (int u = t; u < kBreaks; ++u) {
-      v.breakGiven[u] = false;
-      v.present[31 + u] = false;
-      v.breaks[u] = 0;
-    }
-  }
-}
-
-// Each setting needs its accounts.
-void CheckFlags(ItemImportValues& v) {
-  if (v.inventoried && v.asset == 0) {
-    NoteImportError(kNoAsset);
-    v.inventoried = false;
-  }
-  if (v.sold && v.income == 0) {
-    NoteImportError(kNoIncome);
-    v.sold = false;
-  }
-  if (v.bought && !v.inventoried && v.cost == 0) {
-    NoteImportError(kNoExpense);
-    v.bought = false;
-  }
-  if (v.sold && v.inventoried && v.cost == 0) {
-    NoteImportError(kNoCostOfSales);
-    v.sold = false;
-    v.income = 0;
-  }
-}
+// Lists that show items, refreshed after an item changed.
+constexpr std::int16_t kItemLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 15, 42, 43, 78, 79, 142, 143, 144, 145, 241, 242, 310, 316, 322};
 
 // --- Writing --------------------------------------------------------------------------------
 
@@ -453,7 +134,7 @@ void StoreItemText(std::uint8_t* r, std::int32_t item, std::int16_t n, const std
 bool UsedOnLines(std::int32_t item) {
   std::uint8_t prefix[4];
   std::memcpy(prefix, &item, 4);
-  std::uint8_t* r = FindRecord(kRecordTypeLines, 3, prefix, 4, kRelationEqual);
+  std::uint8_t* r = FindRecord(kRecordTypeLines, kLinesItemIndex, prefix, 4, kRelationEqual);
   if (r == nullptr) return false;
   ReleaseRecord(kRecordTypeLines, RecordImageId(r));
   return true;
@@ -465,7 +146,7 @@ void AnnounceItems() {
 
 // The prices of the rows whose break was given; level A of row 0 is the
 // selling price.
-void StorePrices(std::uint8_t* r, std::int32_t id, const ItemImportValues& v, bool sold) {
+void StorePrices(std::uint8_t* r, std::int32_t id, const Values& v, bool sold) {
   for (int row = 0; row < kBreaks; ++row) {
     for (int level = 0; level < kLevels; ++level) {
       const std::int16_t field = static_cast<std::int16_t>(36 + row * kLevels + level);
@@ -506,7 +187,7 @@ void SetOption(std::uint8_t* r, std::int32_t id, std::int32_t bit, std::int32_t 
   Store<std::int32_t>(r, item::kOptions, fieldId, id, on ? (options | bit) : (options & ~bit));
 }
 
-void StoreCommon(std::uint8_t* r, std::int32_t id, const ItemImportValues& v) {
+void StoreCommon(std::uint8_t* r, std::int32_t id, const Values& v) {
   if (v.present[9]) StoreItemText(r, id, 6, v.picture, 2699);
   if (v.present[10]) StoreItemText(r, id, 5, v.description, 2698);
   if (v.present[11]) SetOption(r, id, 1, kFieldDetailsOption, v.detailsOption);
@@ -519,7 +200,7 @@ void StoreCommon(std::uint8_t* r, std::int32_t id, const ItemImportValues& v) {
 }
 
 // Values of settings the item does not have go back to their defaults.
-void DropValuesOfMissingSettings(ItemImportValues& v) {
+void DropValuesOfMissingSettings(Values& v) {
   const bool buyingGiven = v.supplier != 0 || !v.supplierNumber.empty() || v.buyTax == 2 || !v.buyingUnit.empty() ||
                            v.reorder != 0 || v.perBuying != 1 || v.standardCost != 0 || (!v.inventoried && v.cost != 0);
   if (!v.bought && buyingGiven) {
@@ -553,7 +234,7 @@ void DropValuesOfMissingSettings(ItemImportValues& v) {
   }
 }
 
-std::int32_t CreateItem(ItemImportValues& v) {
+std::int32_t CreateItem(Values& v) {
   CheckFlags(v);
   DropValuesOfMissingSettings(v);
   std::int32_t id = 0;
@@ -618,7 +299,7 @@ std::int32_t CreateItem(ItemImportValues& v) {
 
 // The stored item keeps every setting it has; missing accounts come from
 // it. Refused when a setting it has would still be lost.
-bool MergeStoredSettings(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
+bool MergeStoredSettings(std::uint8_t* r, std::int32_t id, Values& v) {
   const bool storedBought = GetField<std::int16_t>(r, item::kBought) != 0;
   const bool storedSold = GetField<std::int16_t>(r, item::kSold) != 0;
   const bool storedInventoried = GetField<std::int16_t>(r, item::kInventoried) != 0;
@@ -644,7 +325,7 @@ bool MergeStoredSettings(std::uint8_t* r, std::int32_t id, ItemImportValues& v) 
   return true;
 }
 
-void UpdateBuying(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
+void UpdateBuying(std::uint8_t* r, std::int32_t id, Values& v) {
   auto notBought = [&v](std::int16_t field) {
     if (!v.present[field] || v.bought) return false;
     NoteImportError(kNotBought);
@@ -679,7 +360,7 @@ void UpdateBuying(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
   }
 }
 
-void UpdateSelling(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
+void UpdateSelling(std::uint8_t* r, std::int32_t id, Values& v) {
   if (v.present[25]) {
     if (v.price != 0 && !v.sold) {
       NoteImportError(kNotSold);
@@ -725,7 +406,7 @@ void UpdateSelling(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
   StorePrices(r, id, v, v.sold);
 }
 
-void UpdateStock(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
+void UpdateStock(std::uint8_t* r, std::int32_t id, Values& v) {
   if (v.present[24]) {
     double restock = v.restock;
     if (restock != 0 && !v.inventoried) {
@@ -746,7 +427,7 @@ void UpdateStock(std::uint8_t* r, std::int32_t id, ItemImportValues& v) {
   }
 }
 
-std::int32_t UpdateItem(std::int32_t id, ItemImportValues& v) {
+std::int32_t UpdateItem(std::int32_t id, Values& v) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
   if (r == nullptr) {
     ProgramFailureFlag = 1;
@@ -779,10 +460,9 @@ std::int32_t UpdateItem(std::int32_t id, ItemImportValues& v) {
 
 std::int32_t ImportItemRecord() {
   ImportStatusCode = 0;
-  ItemImportValues v;
+  Values v;
   const bool any = ReadMatchedImportFields([&v](std::int16_t field, const sys::CString& text) {
-    if (field < 1 || field > kLastField) return;
-    if (ReadItemField(field, text, v)) v.present[field] = true;
+    if (ReadField(field, text, kCompanyLookups, v)) v.present[field] = true;
   });
   if (ProgramFailureFlag == 0) BeginImportRecord();
   if (!any) return 0;
