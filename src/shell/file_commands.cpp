@@ -20,6 +20,7 @@
 #include "data/updates.h"
 #include "ledger/item_editing.h"
 #include "ledger/items_list_window.h"
+#include "ledger/items_register.h"
 #include "ledger/locations_windows.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -122,6 +123,7 @@ void ResetSessionGlobals() {
   SetTodayAndCalendarDate();
   CompanyFile.userId = 0;
   ItemWindow_ResetState();
+  ItemsRegister_ResetSession(TodayDayNumber);
   ItemsList_ResetSearch();
   LocationsList_ResetSearch();
 }

@@ -60,6 +60,8 @@
 #include "ledger/transfer_inventory_window.h"
 #include "ledger/category_windows.h"
 #include "ledger/locations_windows.h"
+#include "ledger/move_items_window.h"
+#include "ledger/items_register_window.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/bank_charges_window.h"
 #include "ledger/category_controls.h"
@@ -368,6 +370,8 @@ void InitApplication() {
   RegisterTaxCodesListProcedures();
   RegisterCategoryWindowClasses();
   RegisterLocationWindowClasses();
+  RegisterMoveItemsClass();
+  RegisterItemsRegisterProcedures();
   RegisterJobsListProcedures();
   RegisterJobWindowProcedures();
   RegisterJobAccountsProcedures();

@@ -1,0 +1,140 @@
+// What the Items Register shows (see items_register.h).
+#include "ledger/items_register.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/rounding.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+
+namespace {
+
+constexpr std::int16_t kJournalIndexItemPeriod = 19;
+constexpr std::int16_t kItemsList = 4;
+
+struct DatedLine {
+  DayNumber date;
+  bool yearEnd;
+  std::int32_t id;
+};
+
+bool Before(DayNumber day1, bool flag1, DayNumber day2, bool flag2) {
+  return FiscalDateBefore(day1, flag1 ? 1 : 0, day2, flag2 ? 1 : 0) != 0;
+}
+
+// The item's lines dated from the start to the end date.
+void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, std::vector<DatedLine>* lines) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &item, 4);
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetRecordSize(r) >= journal::kSize) {
+      const DayNumber date = GetField<DayNumber>(r, journal::kDate);
+      const bool yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
+      const bool inRange = (s.start == 0 || !Before(date, yearEnd, s.start, s.startYearEnd)) &&
+                           (s.end == 0 || !Before(s.end, s.endYearEnd, date, yearEnd));
+      if (inRange) lines->push_back({date, yearEnd, id});
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
+}
+
+}  // namespace
+
+ItemsRegisterState& RegisterState() {
+  static ItemsRegisterState state;
+  return state;
+}
+
+void ItemsRegister_ResetSession(DayNumber today) {
+  ItemsRegisterState& s = RegisterState();
+  s = ItemsRegisterState{};
+  DateRec date{};
+  DayNumberToDateRec(today, &date);
+  s.start = DayNumberOf(date.year, date.month, 1);
+  s.end = today;
+}
+
+void AppendItemsRegisterLines(std::int16_t n) {
+  const ItemsRegisterState& s = RegisterState();
+  if (s.start != 0 && s.end != 0 && Before(s.end, s.endYearEnd, s.start, s.startYearEnd)) return;
+  std::vector<std::int32_t> items;
+  if (s.view == kRegisterOneItem) {
+    if (s.item == 0) return;
+    items.push_back(s.item);
+  } else {
+    if (!IsRecordListBuilt(kItemsList)) BuildRecordList(kItemsList);
+    const std::int32_t* block = RecordListBlock(kItemsList);
+    items.assign(block, block + RecordListCount(kItemsList));
+  }
+  std::vector<DatedLine> lines;
+  for (const std::int32_t item : items) CollectItemLines(item, s, &lines);
+  std::stable_sort(lines.begin(), lines.end(), [](const DatedLine& a, const DatedLine& b) {
+    if (a.date != b.date) return Before(a.date, a.yearEnd, b.date, b.yearEnd);
+    if (a.yearEnd != b.yearEnd) return !a.yearEnd;
+    return a.id < b.id;
+  });
+  for (const DatedLine& line : lines) AppendToRecordList(n, line.id);
+}
+
+void InstallItemsRegisterList() { SetRecordListCase(kItemsRegisterList, AppendItemsRegisterLines); }
+
+bool ItemsRegister_ReadLine(std::int32_t line, RegisterLine* out) {
+  const std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
+  if (r == nullptr) return false;
+  const bool whole = GetRecordSize(r) >= journal::kSize;
+  if (whole) {
+    out->date = GetField<DayNumber>(r, journal::kDate);
+    out->yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
+    out->quantity = RoundToDecimals(3, GetField<double>(r, journal::kQuantity));
+    out->amount = RoundToDecimals(2, journal::SignedAmount(r));
+    out->item = GetField<std::int32_t>(r, journal::kItem);
+  }
+  ReleaseRecord(kRecordTypeJournal, line);
+  return whole;
+}
+
+bool ItemsRegister_RunningShown() {
+  const ItemsRegisterState& s = RegisterState();
+  return s.view == kRegisterOneItem && s.item != 0 && !Before(s.start, s.startYearEnd, GetEarliestEntryDate(), false);
+}
+
+bool ItemsRegister_UpdateOpeningBalances() {
+  ItemsRegisterState& s = RegisterState();
+  if (!ItemsRegister_RunningShown()) return false;
+  const ItemQuantityValue before = ItemQuantityValueBefore(s.item, s.start, s.startYearEnd);
+  if (before.quantity == s.openingQuantity && before.value == s.openingValue) return false;
+  s.openingQuantity = before.quantity;
+  s.openingValue = before.value;
+  return true;
+}
+
+std::vector<ItemQuantityValue> ItemsRegister_RunningTotals() {
+  const ItemsRegisterState& s = RegisterState();
+  std::vector<ItemQuantityValue> totals;
+  if (!IsRecordListBuilt(kItemsRegisterList)) return totals;
+  ItemQuantityValue running{s.openingQuantity, s.openingValue};
+  const std::int32_t* block = RecordListBlock(kItemsRegisterList);
+  const std::int32_t count = RecordListCount(kItemsRegisterList);
+  totals.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    RegisterLine line;
+    if (ItemsRegister_ReadLine(block[i], &line)) {
+      running.quantity = RoundToDecimals(3, running.quantity + line.quantity);
+      running.value = RoundToDecimals(2, running.value + line.amount);
+    }
+    totals.push_back(running);
+  }
+  return totals;
+}
