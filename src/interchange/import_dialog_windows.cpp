@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/string_lists.h"
+#include "interchange/export_run.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr std::int16_t kKindNames = 5051;
 constexpr std::int16_t kDelimiterList = 5052;
 constexpr std::int16_t kFirstRecordList = 5053;
+constexpr std::int16_t kFormulaGuardList = 5065;
+constexpr std::int16_t kSensitiveDetailsList = 5066;
 constexpr std::int16_t kItemImportTitle = 5;
 constexpr std::int16_t kItemExportTitle = 6;
 constexpr std::int16_t kItemNoColumns = 7;
@@ -35,11 +38,12 @@ constexpr std::int32_t kHeadingField = 10;
 constexpr std::int32_t kFilterLength = 255;
 
 // The options dialog's pop-up fields, in the order they are drawn.
-constexpr std::int32_t kPopupFields[] = {kIdentificationField, kDelimiterField, kFirstRecordField,
-                                         kDuplicateField,       kJournalField,   kJournalSubField};
+constexpr std::int32_t kPopupFields[] = {kIdentificationField, kDelimiterField,  kFirstRecordField,    kDuplicateField,
+                                         kJournalField,        kJournalSubField, kFormulaGuardField, kSensitiveDetailsField};
 constexpr std::int32_t kTextFields[] = {kLettersField, kText1Field, kText2Field};
-constexpr std::int32_t kRowOrder[] = {kDelimiterField, kFirstRecordField, kIdentificationField, kDuplicateField, kJournalField,
-                                      kJournalSubField, kLettersField,     kText1Field,          kText2Field};
+constexpr std::int32_t kRowOrder[] = {kDelimiterField,  kFirstRecordField, kIdentificationField, kDuplicateField,
+                                      kJournalField,    kJournalSubField,  kLettersField,        kText1Field,
+                                      kText2Field,      kFormulaGuardField, kSensitiveDetailsField};
 constexpr std::int32_t kFirstRowTop = 50;
 constexpr std::int32_t kRowHeight = 26;
 constexpr std::int32_t kLabelLeft = 16;
@@ -59,6 +63,8 @@ std::int16_t PopupList(std::int32_t fieldId) {
     case kDuplicateField: return DuplicateOptionList(ImportKind(), ImportSettings.identificationOption);
     case kJournalField: return JournalOptionList(ImportKind());
     case kJournalSubField: return ImportSettings.journalOption == 3 ? 3002 : 3003;
+    case kFormulaGuardField: return kFormulaGuardList;
+    case kSensitiveDetailsField: return kSensitiveDetailsList;
     default: return 0;
   }
 }
@@ -72,6 +78,8 @@ std::int32_t PopupItem(std::int32_t fieldId) {
     case kDuplicateField: return DuplicateOptionItem(ImportKind(), ImportSettings.duplicateOption);
     case kJournalField: return (IsSaleOrPurchase(ImportKind()) ? ImportSettings.statusOption : ImportSettings.journalOption) + 1;
     case kJournalSubField: return ImportSettings.journalSubOption + 1;
+    case kFormulaGuardField: return ExportChoices.guardFormulas ? 1 : 2;
+    case kSensitiveDetailsField: return ExportChoices.sensitiveInClear ? 2 : 1;
     default: return 0;
   }
 }
@@ -187,6 +195,8 @@ void ImportOptionsWindow::ChooseOption(std::int32_t fieldId, std::int32_t item) 
       }
       break;
     case kJournalSubField: ImportSettings.journalSubOption = value; break;
+    case kFormulaGuardField: ExportChoices.guardFormulas = value == 0; break;
+    case kSensitiveDetailsField: ExportChoices.sensitiveInClear = value == 1; break;
     default: return;
   }
   Arrange();
@@ -235,9 +245,7 @@ std::int32_t ImportOptionsWindow::OnFieldEditEnd(std::int32_t failed) {
 
 bool ImportOptionsWindow::Confirm() {
   if (CommitCurrentField(1) == 0) return false;
-  if (isExport_ && ImportKind() > 40) {
-    // The accountants' exports go straight to the run, which the program
-    // does not have yet.
+  if (isExport_ && !IsExportKindOffered(ImportKind())) {
     if (!ImportSettings.quiet) AlertFromStringList(kImportDialogTexts, kItemExportNotAvailable);
     PostClose();
     return false;

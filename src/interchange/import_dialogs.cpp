@@ -17,6 +17,7 @@
 #include "core/string_lists.h"
 #include "data/file_error_alert.h"
 #include "data/file_spec.h"
+#include "interchange/export_writer.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "windows/event_queues.h"
@@ -284,6 +285,8 @@ bool OptionsFieldShown(std::int32_t field, std::int32_t kind, bool isExport) {
                           Between(kind, 29, 31) || Between(kind, 43, 46));
     case kJournalSubField:
       return isExport && kind == 5 && (ImportSettings.journalOption == 3 || ImportSettings.journalOption == 4);
+    case kFormulaGuardField: return isExport && !IsFixedFormatKind(kind);
+    case kSensitiveDetailsField: return isExport && (IsCardKind(kind) || kind == 1);
     default: return false;
   }
 }
@@ -390,7 +393,11 @@ sys::CString FieldMarkerText(std::int32_t position) {
 }
 
 sys::CString FieldMatchingRefusal() {
-  if (ImportFieldOrder.empty() && !FieldMatching.isExport) return GetIndString(kImportDialogTexts, kItemNothingToImport);
+  // A kind whose records no importer reads yet has nothing to match.
+  const bool noImporter = ImporterOfKind(ImportSettings.importKind) == nullptr;
+  if ((ImportFieldOrder.empty() || noImporter) && !FieldMatching.isExport) {
+    return GetIndString(kImportDialogTexts, kItemNothingToImport);
+  }
   if (FieldMatching.isExport) {
     const bool any = std::any_of(ImportFieldOrder.begin(), ImportFieldOrder.end(), [](std::int16_t e) { return e != 0; });
     return any ? sys::CString() : GetIndString(kRunTexts, kItemNoExportField);
@@ -408,9 +415,13 @@ bool ConfirmFieldMatching() {
     return false;
   }
   if (FieldMatching.isExport) {
-    // The export run is not part of the program yet: the choices stop here.
-    if (!ImportSettings.quiet) AlertFromStringList(kImportDialogTexts, kItemExportNotAvailable);
-    CancelFieldMatching();
+    // The matching window's positions stay for the run, which frees them.
+    FieldMatching = FieldMatchingState{};
+    if (!ChooseExportFile()) {
+      ProgramFailureFlag = 0;
+      return false;
+    }
+    PostRun(2);
     return true;
   }
   OpenImportLog(true);
@@ -479,6 +490,7 @@ bool ChooseExportFile() {
   ImportReader.filePath = path;
   ImportReader.fileLength = 0;
   ImportReader.textStart = 0;
-  ResetImportReader();
+  ImportReader.delimiterType = ImportSettings.delimiterType;
+  BeginExportOutput();
   return true;
 }

@@ -88,6 +88,9 @@ constexpr std::int32_t kText2Field = 43;
 constexpr std::int32_t kStartDateField = 44;
 constexpr std::int32_t kEndDateField = 45;
 constexpr std::int32_t kJournalSubField = 62;
+// The export choices: the formula guard and card and bank details in clear.
+constexpr std::int32_t kFormulaGuardField = 46;
+constexpr std::int32_t kSensitiveDetailsField = 47;
 
 // Whether the options dialog shows the field for the kind.
 bool OptionsFieldShown(std::int32_t field, std::int32_t kind, bool isExport);

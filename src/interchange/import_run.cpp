@@ -22,6 +22,7 @@
 #include "data/file_error_alert.h"
 #include "data/file_spec.h"
 #include "data/updates.h"
+#include "interchange/export_run.h"
 #include "interchange/import_reader.h"
 #include "objects/window_kinds.h"
 #include "sys/files.h"
@@ -670,6 +671,10 @@ void SetImportProgressCurrent(std::int32_t current) {
 }
 
 void RunImport() {
+  if (ImportSettings.direction == 2) {
+    RunExportFile();
+    return;
+  }
   if (ImportSettings.direction != 1) return;
   const bool alreadyRunning = RunWindowOpen;
   if (!alreadyRunning && IsImportKindRestricted(ImportSettings.importKind, !ImportSettings.quiet)) {

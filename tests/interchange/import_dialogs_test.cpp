@@ -357,7 +357,9 @@ TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
   EXPECT_TRUE(filled(kExportOptionsKind, kText1Field));
 }
 
-TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheExportStopsBeforeTheRun) {
+TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheRunFollows) {
+  // Jobs: the company file has none, so the run finds nothing to export.
+  ImportSettings.importKind = 24;
   OpenExportDialog();
   Settle();
   auto* options = dynamic_cast<ImportOptionsWindow*>(GetKindController(kExportOptionsKind));
@@ -370,16 +372,33 @@ TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheExportS
   EXPECT_EQ(messages[0], GetIndString(5050, 76).c_str()) << "no field chosen";
   for (const std::int32_t row : {0, 2, 4}) ClickField(kExportMatchingKind, kMatchingFieldRows + row);
   ClickField(kExportMatchingKind, kMatchingFieldRows + 2);  // the second of three leaves
-  EXPECT_EQ(ImportFieldOrder, (std::vector<std::int16_t>{1, 0, 0, 0, 2}));
+  EXPECT_EQ(ImportFieldOrder, (std::vector<std::int16_t>{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
   ASSERT_EQ(FieldMatching.columnNames.size(), 2u);
-  EXPECT_EQ(std::string(FieldMatching.columnNames[1].c_str()), "Field 5");
+  EXPECT_EQ(std::string(FieldMatching.columnNames[1].c_str()), "Description");
   EXPECT_EQ(std::string(MatchedColumnText(5).c_str()), "Column 2");
   Picture(kExportMatchingKind, "export_matching.png");
-  ClickButton(kExportMatchingKind, kOkButtonId);
+  const std::string path = dir_ + "/jobs.txt";
+  AnswerFileDialog(path);
+  EXPECT_TRUE(ConfirmFieldMatching());
+  Settle();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1], GetIndString(kImportDialogTexts, kItemExportNotAvailable).c_str());
-  EXPECT_EQ(FindWindowSlot(kExportMatchingKind), -1);
+  EXPECT_EQ(messages[1], GetIndString(5050, 85).c_str()) << "the run found no jobs";
+  EXPECT_FALSE(std::ifstream(path).good()) << "an empty export leaves no file";
   EXPECT_TRUE(ImportFieldOrder.empty());
+  ProgramFailureFlag = 0;
+}
+
+TEST_F(ImportDialogsTest, KindsWithoutAnExportStopAtTheOptions) {
+  ImportSettings.importKind = kTestKind;
+  OpenExportDialog();
+  Settle();
+  auto* options = dynamic_cast<ImportOptionsWindow*>(GetKindController(kExportOptionsKind));
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->Confirm());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], GetIndString(kImportDialogTexts, kItemExportNotAvailable).c_str());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kExportMatchingKind), -1);
 }
 
 TEST_F(ImportDialogsTest, TheExportFileIsMadeEmptyAndOpen) {

@@ -1,0 +1,245 @@
+// The field values of the card exports (kinds 6 to 9, one numbering for
+// the four card types) and of the contact log export (kind 29). Card
+// numbers, names on cards, expiry dates and bank account numbers go out
+// masked unless the export writes them in clear; the employees' payroll
+// fields are not exported.
+#include <string>
+
+#include "core/dates.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/small_text_formats.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "interchange/export_record_writer.h"
+#include "interchange/import_dialogs.h"
+#include "objects/card_updates.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+
+namespace {
+
+constexpr std::int16_t kItemMarkOn = 132;
+constexpr std::int16_t kItemMarkOff = 133;
+constexpr std::int16_t kBankPaymentKind = 1;
+constexpr std::int16_t kDeliveryLetters = 1733;
+
+// Address text m (2 to 13) of address n (1 to 5) and the field it feeds;
+// the street lines 1 to 4 feed the first four fields of each column.
+constexpr std::int16_t kStreetFields[5][4] = {
+    {3, 4, 5, 6}, {10, 11, 12, 13}, {59, 60, 61, 62}, {76, 77, 78, 79}, {93, 94, 95, 96}};
+constexpr std::int16_t kAddressFields[5][12] = {
+    {7, 8, 9, 44, 21, 17, 18, 45, 19, 22, 46, 47},      {14, 15, 16, 49, 57, 50, 51, 52, 53, 56, 54, 55},
+    {63, 64, 65, 66, 74, 67, 68, 69, 70, 73, 71, 72},   {80, 81, 82, 83, 91, 84, 85, 86, 87, 90, 88, 89},
+    {97, 98, 99, 100, 108, 101, 102, 103, 104, 107, 105, 106}};
+
+// Texts of the general text record that fields copy as stored.
+struct CardText {
+  std::int16_t field;
+  std::int16_t item;
+};
+constexpr CardText kGeneralTexts[] = {{37, 7}, {129, 7}, {39, 21}, {110, 18}, {111, 13}, {112, 14}, {113, 15}, {122, 2}};
+
+bool AddressValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  for (int n = 0; n < 5; ++n) {
+    const std::int32_t address = c.Field<std::int32_t>(card::kAddressBase + 4 * n);
+    for (int line = 0; line < 4; ++line) {
+      if (kStreetFields[n][line] != field) continue;
+      value->text = GetNthFieldDefault(GetType18Text(1, address), line + 1);
+      return true;
+    }
+    for (int m = 0; m < 12; ++m) {
+      if (kAddressFields[n][m] != field) continue;
+      value->text = GetType18Text(static_cast<std::int16_t>(m + 2), address);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t PaymentKind(const ExportRecordContext& c) {
+  const std::int32_t method = c.Field<std::int32_t>(card::kPaymentMethod);
+  return method > 0 ? ListEntry_GetEntryKind(method) : 0;
+}
+
+bool IsCardPayment(const ExportRecordContext& c) {
+  const std::int32_t kind = PaymentKind(c);
+  return kind == 2 || kind == 3;
+}
+
+sys::CString TermsValue(const ExportRecordContext& c, std::int16_t field) {
+  const std::int32_t id = c.Field<std::int32_t>(card::kTerms);
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypePaymentTerms, id, terms::kSize) : nullptr;
+  if (r == nullptr) return "";
+  const std::int16_t code = GetField<std::int16_t>(r, terms::kRule);
+  const std::int16_t dayOfMonth = code == 3 || code == 5 ? 1 : 0;
+  sys::CString text;
+  switch (field) {
+    case 28: text = LongToString(code); break;
+    case 29: text = LongToString(GetField<std::int16_t>(r, terms::kDays1) + dayOfMonth); break;
+    case 30: text = LongToString(GetField<std::int16_t>(r, terms::kDays2) + dayOfMonth); break;
+    case 31: FormatDouble(text, GetField<double>(r, terms::kDiscount), 2, true); break;
+    case 32: FormatDouble(text, GetField<double>(r, terms::kLateCharge), 2, true); break;
+    default: break;
+  }
+  ReleaseRecord(kRecordTypePaymentTerms, id);
+  return text;
+}
+
+sys::CString Decimals(double x, std::int32_t decimals) {
+  sys::CString text;
+  FormatDouble(text, x, decimals, true);
+  return text;
+}
+
+sys::CString TaxCodeOrDash(std::int32_t code) { return code != 0 ? sys::CString(GetTaxCodeName(code).c_str()) : sys::CString("-"); }
+
+sys::CString LayoutLetter(std::int16_t layout) {
+  static const char* const kLetters[] = {"N", "S", "I", "P", "T", "M"};
+  return layout >= -1 && layout <= 4 ? kLetters[layout + 1] : "";
+}
+
+// Fields of the payment and bank details, where the sensitive ones are.
+bool PaymentValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  const std::int32_t text = c.Field<std::int32_t>(card::kMainText);
+  // The first bank account is kept in the card's bank text record.
+  const std::int32_t bank = c.Field<std::int32_t>(card::kBankDetails);
+  const bool cardPayment = IsCardPayment(c);
+  const sys::CString method = ListEntry_GetName(c.Field<std::int32_t>(card::kPaymentMethod));
+  const bool bankShown = c.Field<std::int16_t>(kRecordKindOffset) == card::kVendor ||
+                         c.Field<std::int16_t>(kRecordKindOffset) == card::kEmployee || PaymentKind(c) == kBankPaymentKind;
+  switch (field) {
+    case 124: value->text = method; return true;
+    case 125: if (c.Field<std::int32_t>(card::kPaymentMethod) > 0) value->text = LineBreaksToSpaces(GetType2Text(card::kItemPaymentNotes, text)); return true;
+    case 126: if (cardPayment) value->text = ExportSensitive(c, GetType2Text(card::kItemNameOnCard, text), false, ""); return true;
+    case 127:
+      if (cardPayment) {
+        const sys::CString number = GetStoredScrambledText(kRecordTypeText2, text, card::kItemCardNumber);
+        value->text = ExportSensitive(c, number, true, method.c_str());
+      }
+      return true;
+    case 128: if (cardPayment) value->text = ExportSensitive(c, GetType2Text(card::kItemCardExpiry, text), false, ""); return true;
+    case 140: if (cardPayment) value->text = GetType2Text(card::kItemBillingLine, text); return true;
+    case 141: if (cardPayment) value->text = GetType2Text(card::kItemBillingPostcode, text); return true;
+    case 149: if (bankShown) value->text = GetType2Text(8, bank); return true;
+    case 152: if (bankShown) value->text = ExportSensitive(c, GetType2Text(9, bank), true, ""); return true;
+    case 155: if (bankShown) value->text = GetType2Text(10, bank); return true;
+    default: return false;
+  }
+}
+
+void CardValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  if (AddressValue(c, field, value) || PaymentValue(c, field, value)) return;
+  const std::int32_t text = c.Field<std::int32_t>(card::kMainText);
+  for (const CardText& t : kGeneralTexts) {
+    if (t.field == field) {
+      value->text = GetType2Text(t.item, text);
+      return;
+    }
+  }
+  const std::int16_t kind = c.Field<std::int16_t>(kRecordKindOffset);
+  const std::uint32_t flags = c.Field<std::uint32_t>(card::kFlags);
+  const bool individual = (flags & card::kFlagIndividual) != 0;
+  switch (field) {
+    case 1: value->text = RecordText(kRecordTypeCard, c.recordId, card::kName, individual ? card::kLastNameLength : card::kCompanyNameLength).c_str(); break;
+    case 2: if (individual) value->text = RecordText(kRecordTypeCard, c.recordId, card::kFirstName, card::kFirstNameLength).c_str(); break;
+    case 20: *value = ExportNumber(LettersOfMask(c.Field<std::uint32_t>(card::kIdentifiers))); break;
+    case 23: value->text = LineBreaksToSpaces(GetType2Text(1, text)); break;
+    case 24:
+      if (ExportMultipleCurrencies(c)) {
+        value->text = RecordText(kRecordTypeCurrency, c.Field<std::int32_t>(card::kCurrency), currency::kCode, currency::kCodeLength).c_str();
+      }
+      break;
+    case 25: *value = ExportNumber(FormatGroupedNumberTrimmed(c.Field<double>(card::kRate224), 4)); break;
+    case 26: *value = ExportNumber(FormatGroupedNumberTrimmed(c.Field<double>(card::kRate216), 4)); break;
+    case 27: if (kind == card::kCustomer) *value = ExportNumber(LongToString(c.Field<std::int16_t>(card::kReporting))); break;
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32: *value = ExportNumber(TermsValue(c, field)); break;
+    case 33: value->text = TaxCodeOrDash(c.Field<std::int32_t>(card::kTaxCode)); break;
+    case 34:
+    case 35: *value = ExportNumber(ExportYesNo((flags & (1u << 7)) != 0)); break;
+    case 36: *value = ExportNumber(Decimals(c.Field<double>(card::kCreditLimit), 2)); break;
+    case 38: {
+      std::string id = GetType2Text(20, text).c_str();
+      std::erase(id, ' ');
+      value->text = id.c_str();
+      break;
+    }
+    case 40: *value = ExportNumber(Decimals(c.Field<double>(card::kPercent272), 2)); break;
+    case 42: value->text = RecordText(kRecordTypeCard, c.recordId, card::kCardId, card::kCardIdLength).c_str(); break;
+    case 43: *value = ExportNumber(ExportYesNo(c.Field<std::int16_t>(card::kInactive) != 0)); break;
+    case 114:
+    case 115:
+    case 116: value->text = ListEntry_GetName(c.Field<std::int32_t>(card::kCustomListBase + 4 * (field - 114))); break;
+    case 117: *value = ExportNumber(LayoutLetter(c.Field<std::int16_t>(card::kLayout))); break;
+    case 118: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(card::kAccount), false)); break;
+    case 119: value->text = Card_GetDisplayName(c.Field<std::int32_t>(card::kLinkedCard)); break;
+    case 120: value->text = ListEntry_GetName(c.Field<std::int32_t>(card::kListEntry208)); break;
+    case 121: value->text = ListEntry_GetName(c.Field<std::int32_t>(card::kListEntry204)); break;
+    case 123: value->text = TaxCodeOrDash(c.Field<std::int32_t>(card::kFreightTaxCode)); break;
+    case 134: *value = ExportNumber(ExportYesNo((flags & (1u << 12)) != 0)); break;
+    case 135: value->text = Card_GetCardId(c.Field<std::int32_t>(card::kLinkedCard)); break;
+    case 142: *value = ExportNumber(LongToString(c.recordId)); break;
+    case 143: if (kind == card::kVendor) value->text = GetType2Text(1, c.Field<std::int32_t>(card::kSecondText)); break;
+    case 144: if (kind == card::kCustomer) value->text = GetType2Text(1, c.Field<std::int32_t>(card::kSecondText)); break;
+    case 162: *value = ExportNumber(LongToString(static_cast<std::int32_t>((flags >> 19) & 3u) + 1)); break;
+    case 163: value->text = ListEntry_GetName(c.Field<std::int32_t>(card::kLink396)); break;
+    case 164: {
+      const std::int16_t delivery = c.Field<std::int16_t>(card_terms::kValue316);
+      if (delivery >= 0 && delivery <= 3) *value = ExportNumber(GetIndString(kDeliveryLetters, static_cast<std::int16_t>(delivery + 1)));
+      break;
+    }
+    case 166: *value = ExportNumber(ExportYesNo((flags & card::kFlagCardDetails) != 0)); break;
+    case 137: if (kind == card::kVendor) *value = ExportNumber(ExportYesNo((flags & (1u << 11)) != 0)); break;
+    case 138:
+      if (kind == card::kVendor && (flags & (1u << 11)) != 0) *value = ExportNumber(LongToString(c.Field<std::int16_t>(card::kTermination)));
+      break;
+    case 139: if (kind == card::kVendor) value->text = GetType2Text(11, text); break;
+    case 146:
+      if (kind == card::kVendor || kind == card::kEmployee) *value = ExportNumber(ExportWord((flags & (1u << 16)) != 0 ? kItemMarkOn : kItemMarkOff));
+      break;
+    default: break;
+  }
+}
+
+sys::CString DateOrEmpty(std::int32_t day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
+
+void ContactLogValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  const std::int32_t card = c.Field<std::int32_t>(contact_log::kCard);
+  const std::int32_t text = c.Field<std::int32_t>(contact_log::kText);
+  switch (field) {
+    case 1: value->text = Card_GetName(card); break;
+    case 2: value->text = Card_GetFirstName(card); break;
+    case 3: value->text = Card_GetCardId(card); break;
+    case 4: {
+      const bool readable = card != 0 && UseRecord(kRecordTypeCard, card) != nullptr;
+      if (readable) ReleaseRecord(kRecordTypeCard, card);
+      *value = ExportNumber(LongToString(readable ? card : 0));
+      break;
+    }
+    case 5: value->text = LineBreaksToSpaces(GetType2Text(2, text)); break;
+    case 6: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(contact_log::kDate))); break;
+    case 7: value->text = LineBreaksToSpaces(GetType2Text(1, text)); break;
+    case 8: *value = ExportNumber(FormatMinutesAsHoursText(static_cast<std::uint32_t>(c.Field<std::int32_t>(contact_log::kMinutes)))); break;
+    case 9: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(contact_log::kRecontactDate))); break;
+    case 11: *value = ExportNumber(LongToString(c.recordId)); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void ExportCardRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value) {
+  if (context.kind == 29) {
+    ContactLogValue(context, field, value);
+  } else {
+    CardValue(context, field, value);
+  }
+}

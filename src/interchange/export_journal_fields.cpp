@@ -1,0 +1,71 @@
+// The field values of the general journal exports (kinds 5 and 21): one
+// line per journal record, amounts in the transaction's currency. The
+// tax-inclusive and tax-exclusive forms of a line's amount and its tax
+// amounts come from the line as recorded: without a transaction loaded
+// the inclusive forms are empty and the tax amounts 0.
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/string_utils.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "interchange/export_record_writer.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
+
+namespace {
+
+constexpr std::int32_t kExchangeRateDecimals = 6;
+
+std::int32_t Currency(const ExportRecordContext& c) { return GetRecordCurrency(kRecordTypeJournal, c.recordId, false); }
+
+sys::CString Amount(const ExportRecordContext& c, double amount) { return FormatValueByFormat(amount, Currency(c), 0); }
+
+double ExchangeRate(const ExportRecordContext& c) {
+  const std::int32_t record = c.Field<std::int32_t>(journal::kCurrencyRecord);
+  if (record == 0) return 1.0;
+  double rate = 1.0;
+  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeTransactionCurrency, record, transaction_currency::kRate + 8)) {
+    rate = GetField<double>(r, transaction_currency::kRate);
+    ReleaseRecord(kRecordTypeTransactionCurrency, record);
+  }
+  return rate;
+}
+
+sys::CString CurrencyCode(std::int32_t currency) {
+  return RecordText(kRecordTypeCurrency, currency, currency::kCode, currency::kCodeLength).c_str();
+}
+
+}  // namespace
+
+void ExportJournalRecordValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  const std::uint32_t flags = c.Field<std::uint32_t>(journal::kFlags);
+  const bool credit = (flags & journal::kCredit) != 0;
+  const double amount = c.Field<double>(journal::kAmount);
+  switch (field) {
+    case 1: value->text = RecordText(kRecordTypeJournal, c.recordId, journal::kReference, journal::kReferenceLength).c_str(); break;
+    case 2: *value = ExportNumber(FormatDate(c.Field<std::int32_t>(journal::kDate), (flags & journal::kYearEnd) != 0 ? 1 : 0)); break;
+    case 3: value->text = GetType3Text(1, c.Field<std::int32_t>(journal::kHeaderText)); break;
+    case 4: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(journal::kAccount), false)); break;
+    case 5: if (!credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
+    case 6: if (credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
+    case 7: value->text = Job_GetText(c.Field<std::int32_t>(journal::kJob)); break;
+    case 8: if (ExportMultipleCurrencies(c)) *value = ExportNumber(CurrencyCode(Currency(c))); break;
+    case 9:
+      if (ExportMultipleCurrencies(c)) {
+        sys::CString rate;
+        FormatDouble(rate, ExchangeRate(c), kExchangeRateDecimals, true);
+        *value = ExportNumber(rate);
+      }
+      break;
+    case 16: value->text = GetTaxCodeName(c.Field<std::int32_t>(journal::kTaxCode)).c_str(); break;
+    case 21:
+    case 22:
+    case 23:
+    case 24: *value = ExportNumber(FormatAmount(0, 0)); break;
+    case 25: if ((flags & journal::kFlagK) != 0) *value = ExportNumber("X"); break;
+    case 28: value->text = LineBreaksToSpaces(GetType3Text(1, c.Field<std::int32_t>(journal::kLineText))); break;
+    default: break;
+  }
+}

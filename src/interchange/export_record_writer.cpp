@@ -1,0 +1,139 @@
+// The export record writer (see the design notes in the header).
+#include "interchange/export_record_writer.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/keys.h"
+#include "interchange/export_run.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
+
+namespace {
+
+constexpr std::int16_t kRunTexts = 5050;
+constexpr std::int16_t kItemYes = 121;
+constexpr std::int16_t kItemNo = 122;
+constexpr std::uint32_t kMultipleCurrenciesBit = 1u << 10;
+constexpr std::int16_t kJournalIndexByLine = 2;
+
+bool IsJournalKind(std::int32_t kind) { return kind == 5 || kind == 27 || (kind >= 21 && kind <= 23); }
+
+bool IsListKind(std::int32_t kind) { return kind == 1 || kind == 19 || kind == 20 || kind == 24 || kind == 25 || kind == 28; }
+
+bool IsCardKind(std::int32_t kind) { return (kind >= 6 && kind <= 9) || kind == 29; }
+
+bool IsDocumentKind(std::int32_t kind) { return kind >= 10 && kind <= 18; }
+
+ExportValue ValueOf(const ExportRecordContext& context, std::int16_t field) {
+  ExportValue value;
+  if (IsListKind(context.kind)) {
+    ExportListRecordValue(context, field, &value);
+  } else if (IsCardKind(context.kind)) {
+    ExportCardRecordValue(context, field, &value);
+  } else if (IsJournalKind(context.kind)) {
+    ExportJournalRecordValue(context, field, &value);
+  } else if (IsDocumentKind(context.kind)) {
+    ExportDocumentRecordValue(context, field, &value);
+  }
+  return value;
+}
+
+// A journal line whose fields are left out: an exchange line, and for the
+// transaction kinds also a line flagged J.
+bool SkipsFields(std::int32_t kind, std::uint32_t flags) {
+  if (kind == 5) return (flags & journal::kExchangeLine) != 0;
+  if (kind >= 21 && kind <= 23) return (flags & (journal::kExchangeLine | journal::kFlagJ)) != 0;
+  return false;
+}
+
+bool IsLastLineOfTransaction(std::int32_t setId, std::int32_t lineNumber) {
+  std::uint8_t key[8];
+  const std::int32_t next = lineNumber + 1;
+  std::memcpy(key, &setId, 4);
+  std::memcpy(key + 4, &next, 4);
+  return FindRecordId(kRecordTypeJournal, kJournalIndexByLine, key, sizeof key, kRelationEqual) == 0;
+}
+
+// Whether no exported line of the document follows the line at position.
+bool IsLastLineOfDocument(std::int32_t document, std::int32_t position) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &document, 4);
+  bool last = true;
+  for (std::uint8_t* r = FindRecord(kRecordTypeDocumentLine, sale_line::kIndexDocument, prefix, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeDocumentLine, sale_line::kIndexDocument, prefix, 4, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool later = GetRecordSize(r) >= sale_line::kSize && GetField<std::int32_t>(r, sale_line::kPosition) > position &&
+                       IsExportedDocumentLine(r);
+    ReleaseRecord(kRecordTypeDocumentLine, id);
+    last = last && !later;
+  }
+  return last;
+}
+
+bool IsLastComponent(std::int32_t owner, std::int32_t position) {
+  return position == static_cast<std::int32_t>(TaxCode_ComponentIds(owner).size()) - 1;
+}
+
+}  // namespace
+
+bool ExportMultipleCurrencies(const ExportRecordContext& context) { return (context.companyFlags & kMultipleCurrenciesBit) != 0; }
+
+sys::CString ExportWord(std::int16_t item) { return GetIndString(kRunTexts, item); }
+
+sys::CString ExportYesNo(bool yes) { return ExportWord(yes ? kItemYes : kItemNo); }
+
+ExportValue ExportNumber(const sys::CString& text) { return ExportValue{text, ExportValueKind::kProgramValue}; }
+
+sys::CString ExportSensitive(const ExportRecordContext& context, const sys::CString& text, bool isNumber,
+                             const char* methodName) {
+  if (context.sensitiveInClear || text.GetLength() == 0) return text;
+  return isNumber ? MaskNumberText(text.c_str(), methodName) : MaskWholeText(text.c_str());
+}
+
+bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId) {
+  ExportRecordContext context;
+  context.kind = kind;
+  context.recordType = recordType;
+  context.recordId = recordId;
+  context.sensitiveInClear = ExportChoices.sensitiveInClear;
+  GetCompanyFlagWord(&context.companyFlags);
+  const std::uint8_t* record = UseRecord(recordType, recordId);
+  if (record == nullptr) return false;
+  context.record = record;
+  context.size = GetRecordSize(record);
+  const bool journalKind = IsJournalKind(kind);
+  const std::uint32_t flags = journalKind ? context.Field<std::uint32_t>(journal::kFlags) : 0;
+  const bool skipped = SkipsFields(kind, flags);
+  std::unique_ptr<ExportDocumentData, void (*)(ExportDocumentData*)> document(
+      IsDocumentKind(kind) ? LoadExportDocument(context) : nullptr, FreeExportDocument);
+  context.document = document.get();
+  if (!skipped) {
+    for (const std::int16_t field : fields) {
+      if (ProgramFailureFlag != 0) break;
+      const ExportValue value = ValueOf(context, field);
+      WriteExportField(value.text, ',', value.kind);
+    }
+  }
+  const std::int32_t setId = context.Field<std::int32_t>(journal::kSetId);
+  const std::int32_t lineNumber = context.Field<std::int32_t>(journal::kLineNumber);
+  const std::int32_t owner = context.Field<std::int32_t>(tax_component::kOwner);
+  const std::int32_t position = context.Field<std::int32_t>(tax_component::kPosition);
+  const std::int32_t lineDocument = context.Field<std::int32_t>(sale_line::kDocument);
+  const std::int32_t linePosition = context.Field<std::int32_t>(sale_line::kPosition);
+  ReleaseRecord(recordType, recordId);
+  if (ProgramFailureFlag != 0) return true;
+  // A line's own end, then the empty line that closes its group.
+  if (!skipped) EndExportRecord();
+  if (journalKind && IsLastLineOfTransaction(setId, lineNumber)) EndExportRecord();
+  if (kind == 20 && IsLastComponent(owner, position)) EndExportRecord();
+  if (IsDocumentKind(kind) && IsLastLineOfDocument(lineDocument, linePosition)) EndExportRecord();
+  return true;
+}
