@@ -21,6 +21,7 @@
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/period_cursor_fields.h"
+#include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/sale_purchase_fields.h"
 #include "reports/fields/statement_amount_fields.h"
@@ -1368,7 +1369,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27316, WriteEmptyValue, 0, 10, 14, 2, 0},
     {27402, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27330, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27332, WriteEmptyValue, 0, 10, 14, 2, 0},
+    {27332, WriteEmptyValue, 0, 5, 5, 0, 0},
     {27331, WriteEmptyValue, 0, 10, 14, 2, 0},
     {27184, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27185, WriteEmptyValue, 0, 17, 255, 0, 0},
@@ -1505,20 +1506,20 @@ const ComputedFieldRow kComputedFields[] = {
     {25689, WriteEmptyValue, 0, 3, 1, 0, 0},
     {25692, WriteEmptyValue, 0, 5, 4, 0, 0},
     {25690, WriteEmptyValue, 0, 14, 15, 2, 0},
-    {27200, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27203, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {27200, NegativeRowValue2SetField, 0, 3, 1, 0, 0},
+    {27203, Value2SetField, 0, 3, 1, 0, 0},
     {26931, WriteEmptyValue, 0, 17, 6, 0, 0},
     {26970, WriteEmptyValue, 0, 17, 32, 0, 0},
     {27010, WriteEmptyValue, 0, 14, 14, 0, 0},
     {27012, WriteEmptyValue, 0, 5, 5, 0, 0},
     {26926, WriteEmptyValue, 0, 17, 23, 0, 0},
-    {27011, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {27011, NegatedValue0MagnitudeField, 0, 14, 14, 0, 0},
     {27023, WriteEmptyValue, 0, 17, 23, 0, 0},
     {27161, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27162, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27163, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27164, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27165, WriteEmptyValue, 0, 17, 255, 0, 0},
+    {27162, ChainHeadNameField, 0, 17, 255, 0, 0},
+    {27163, ChainHeadTextField<4>, 0, 17, 255, 0, 0},
+    {27164, ChainHeadTextField<5>, 0, 17, 255, 0, 0},
+    {27165, ChainHeadTextField<3>, 0, 17, 255, 0, 0},
     {27173, WriteEmptyValue, 0, 17, 40, 0, 0},
     {27177, WriteEmptyValue, 0, 17, 30, 0, 0},
     {26918, WriteEmptyValue, 0, 17, 255, 0, 0},
