@@ -47,7 +47,7 @@ Parts AddressParts(std::int32_t cardId, std::int32_t k) {
   Parts parts;
   if (k < 1 || k > 5) return parts;
   const RecordImage card(kCardType, cardId);
-  const auto address = card.Get<std::int32_t>(kAddressBase + 4 * k);
+  const auto address = card.IdAt(kAddressBase + 4 * k);
   if (address == 0) return parts;
   for (std::int16_t i = 1; i <= 5; ++i) parts[i] = GetType18Text(i, address).c_str();
   return parts;
@@ -177,7 +177,7 @@ void RegionAfterSecondStreetField(std::int32_t id, char* out) {
 template <std::int32_t List>
 void CustomListEntryField(std::int32_t id, char* out) {
   const RecordImage card(kCardType, id);
-  const auto entry = card.Get<std::int32_t>(kCustomListBase + 4 * List);
+  const auto entry = card.IdAt(kCustomListBase + 4 * List);
   if (entry != 0) WriteTextValue(ListEntry_GetName(entry), out);
 }
 template void CustomListEntryField<1>(std::int32_t, char*);
@@ -195,8 +195,8 @@ void ShipToNameField(std::int32_t id, char* out) {
 void MaskedNumberField(std::int32_t id, char* out) {
   const RecordImage card(kCardType, id);
   if (!card.Exists() || card.Kind() == kEmployee) return;
-  const sys::CString number = GetStoredScrambledText(2, card.Get<std::int32_t>(kMainText), kCardNumberItem);
-  const auto method = card.Get<std::int32_t>(kPaymentMethod);
+  const sys::CString number = GetStoredScrambledText(2, card.IdAt(kMainText), kCardNumberItem);
+  const auto method = card.IdAt(kPaymentMethod);
   if (number.IsEmpty() || method == 0) {
     WriteTextValue(number, out);
     return;
@@ -206,7 +206,7 @@ void MaskedNumberField(std::int32_t id, char* out) {
 
 void SecondTaxCodeLabelField(std::int32_t id, char* out) {
   const RecordImage card(kCardType, id);
-  if (card.Get<std::int32_t>(kSecondTaxCode) == 0) return;
+  if (card.IdAt(kSecondTaxCode) == 0) return;
   GetReportFieldValue(id, kSecondTaxLabelField, reinterpret_cast<std::uint8_t*>(out));
 }
 
@@ -225,6 +225,6 @@ void CardChoiceTextField(std::int32_t id, char* out) {
 
 void ContactNameField(std::int32_t id, char* out) {
   const RecordImage entry(kContactLogType, id);
-  const auto text = entry.Get<std::int32_t>(kContactLogText);
+  const auto text = entry.IdAt(kContactLogText);
   if (text != 0) WriteTextValue(GetType2Text(2, text), out);
 }

@@ -79,7 +79,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 double ConvertedForReport(double amount, const RecordImage& card) {
-  const auto currency = card.Get<std::int32_t>(kCurrency);
+  const auto currency = card.IdAt(kCurrency);
   if (Request().currencyMode != 1 || currency == 0) return amount;
   return GetCurrencyObject(currency)->ApplyRate(amount);
 }
@@ -98,7 +98,7 @@ double OverdueOfStatus(std::int32_t cardId, std::int16_t status) {
   double total = 0;
   for (const std::int32_t id : documents) {
     const RecordImage document(kDocumentType, id);
-    const RecordImage terms(kTermsType, document.Get<std::int32_t>(kDocumentTerms));
+    const RecordImage terms(kTermsType, document.IdAt(kDocumentTerms));
     const auto date = document.Get<DayNumber>(kDocumentDate);
     std::int32_t days = terms.Get<std::int16_t>(kSecondDays);
     AdjustDateForSchedule(date, terms.Get<std::int16_t>(kTermsKind), &days);
@@ -114,7 +114,7 @@ double OverdueOfStatus(std::int32_t cardId, std::int16_t status) {
 
 // The card's type-2 text record at the offset, string 1, flattened.
 std::string FlatNotes(std::int32_t cardId, int offset) {
-  const auto text = RecordImage(kCardType, cardId).Get<std::int32_t>(offset);
+  const auto text = RecordImage(kCardType, cardId).IdAt(offset);
   return text == 0 ? std::string() : Flattened(GetType2Text(1, text).c_str());
 }
 
@@ -144,7 +144,7 @@ std::string NotesLine(const std::string& notes, std::int32_t n) {
 std::string TermsDays(std::int32_t cardId, bool second) {
   const RecordImage card(kCardType, cardId);
   if (!card.Exists() || card.Kind() > kVendor) return {};
-  const RecordImage terms(kTermsType, card.Get<std::int32_t>(kTerms));
+  const RecordImage terms(kTermsType, card.IdAt(kTerms));
   if (!terms.Exists()) return {};
   const std::int16_t kind = terms.Get<std::int16_t>(kTermsKind);
   const std::int16_t days = terms.Get<std::int16_t>(second ? kSecondDays : kFirstDays);
@@ -204,7 +204,7 @@ template void CompanyAddressLineField<4>(std::int32_t, char*);
 
 void CompanySecondTextField(std::int32_t id, char* out) {
   if (id < 1 || id > 26) return;
-  const auto text = RecordImage(kSystemType, GetCompanyInfoRecord()).Get<std::int32_t>(kCompanySecondText);
+  const auto text = RecordImage(kSystemType, GetCompanyInfoRecord()).IdAt(kCompanySecondText);
   if (text != 0) WriteTextValue(GetType2Text(static_cast<std::int16_t>(id), text), out);
 }
 
@@ -229,7 +229,7 @@ void CardAddressLineField(std::int32_t id, char* out) {
 
 template <std::int32_t Address, std::int32_t N>
 void CardStreetLineField(std::int32_t id, char* out) {
-  const auto address = RecordImage(kCardType, id).Get<std::int32_t>(kAddressBase + 4 * Address);
+  const auto address = RecordImage(kCardType, id).IdAt(kAddressBase + 4 * Address);
   if (address != 0) WriteTextValue(Line(GetType18Text(1, address), N), out);
 }
 
@@ -258,7 +258,7 @@ template void PlainAddressLineField<3>(std::int32_t, char*);
 
 template <std::int32_t Width, std::int32_t N>
 void ContactLogLineField(std::int32_t id, char* out) {
-  const auto text = RecordImage(kContactLogType, id).Get<std::int32_t>(kContactLogText);
+  const auto text = RecordImage(kContactLogType, id).IdAt(kContactLogText);
   std::string rest = text == 0 ? std::string() : Flattened(GetType2Text(1, text).c_str());
   std::string line;
   for (std::int32_t k = 0; k < N; ++k) {
@@ -293,7 +293,7 @@ void CardSecondAmountField(std::int32_t id, char* out) {
 
 void CardCurrencyCodeField(std::int32_t id, char* out) {
   const RecordImage card(kCardType, id);
-  if (card.Exists()) WriteTextValue(GetCurrencyText(card.Get<std::int32_t>(kCurrency), true), out);
+  if (card.Exists()) WriteTextValue(GetCurrencyText(card.IdAt(kCurrency), true), out);
 }
 
 template <std::int32_t Bit>
@@ -317,7 +317,7 @@ template void CardTermsDaysField<false>(std::int32_t, char*);
 void CardTermsKindField(std::int32_t id, char* out) {
   const RecordImage card(kCardType, id);
   if (!card.Exists() || card.Kind() > kVendor) return;
-  const RecordImage terms(kTermsType, card.Get<std::int32_t>(kTerms));
+  const RecordImage terms(kTermsType, card.IdAt(kTerms));
   WriteTextValue(GetIndString(kTermsKinds, terms.Get<std::int16_t>(kTermsKind) + 1), out);
 }
 

@@ -49,13 +49,13 @@ constexpr std::int32_t kElectronicKind = 2;
 std::uint32_t PaymentKind(const RecordImage& card) { return (card.Get<std::uint32_t>(kFlags) >> kPaymentKindShift) & 3; }
 
 sys::CString MainText(const RecordImage& card, std::int16_t n) {
-  const auto text = card.Get<std::int32_t>(kMainText);
+  const auto text = card.IdAt(kMainText);
   return text == 0 ? sys::CString() : GetType2Text(n, text);
 }
 
 // The day of the employee's last pay; 0 when it cannot be read.
 DayNumber LastPayDate(const RecordImage& card) {
-  const RecordImage line(kJournalType, card.Get<std::int32_t>(kLastPay));
+  const RecordImage line(kJournalType, card.IdAt(kLastPay));
   return line.Get<DayNumber>(kJournalDate);
 }
 
@@ -90,7 +90,7 @@ struct FiledUnder {
 };
 FiledUnder FiledUnderOf(std::int32_t cardId) {
   const RecordImage card(kCardType, cardId);
-  const auto entry = card.Get<std::int32_t>(kListEntry);
+  const auto entry = card.IdAt(kListEntry);
   return {entry, entry == GetCompanyListHeadC()};
 }
 
@@ -184,7 +184,7 @@ template <std::int16_t N>
 void FiledUnderTextField(std::int32_t id, char* out) {
   const FiledUnder filed = FiledUnderOf(id);
   if (filed.head) return;
-  const auto text = RecordImage(kListEntryType, filed.entry).Get<std::int32_t>(kListEntryText);
+  const auto text = RecordImage(kListEntryType, filed.entry).IdAt(kListEntryText);
   if (text != 0) WriteTextValue(GetType2Text(N, text), out);
 }
 template void FiledUnderTextField<3>(std::int32_t, char*);

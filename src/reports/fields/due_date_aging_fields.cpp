@@ -77,7 +77,7 @@ struct Terms {
 };
 
 Terms TermsOf(const RecordImage& document, bool discountDays) {
-  const RecordImage terms(kTermsType, document.Get<std::int32_t>(kTerms));
+  const RecordImage terms(kTermsType, document.IdAt(kTerms));
   if (!terms.Exists()) return {};
   return {terms.Get<std::int16_t>(kTermsKind),
           terms.Get<std::int16_t>(discountDays ? kDiscountDays : kBalanceDueDays)};
@@ -303,7 +303,7 @@ void DocumentNumberTextField(std::int32_t id, char* out) {
 
 void NegatedCardIdField(std::int32_t id, char* out) {
   const RecordImage document(kDocumentType, id);
-  WriteLongValue(-document.Get<std::int32_t>(kCard), out);
+  WriteLongValue(-document.IdAt(kCard), out);
 }
 
 void DocumentReferenceField(std::int32_t id, char* out) {

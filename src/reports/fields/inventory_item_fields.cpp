@@ -62,7 +62,7 @@ double TaxFraction(std::int32_t code) {
 
 double SellingPriceTax(std::int32_t itemId) {
   const RecordImage item(kItemType, itemId);
-  return RoundToDecimals(2, TaxFraction(item.Get<std::int32_t>(kTaxCode)) * item.Get<double>(kSellingPrice));
+  return RoundToDecimals(2, TaxFraction(item.IdAt(kTaxCode)) * item.Get<double>(kSellingPrice));
 }
 
 // The offset of amount k (1 to 5) of the price level.
@@ -128,7 +128,7 @@ void FirstComponentField(std::int32_t id, char* out) {
 void ComponentValueField(std::int32_t id, char* out) {
   const RecordImage component(kComponentType, id);
   const int itemOffset = component.Get<std::int16_t>(kComponentSwitch) != 0 ? kComponentSecondItem : kComponentFirstItem;
-  const RecordImage item(kItemType, component.Get<std::int32_t>(itemOffset));
+  const RecordImage item(kItemType, component.IdAt(itemOffset));
   const std::uint8_t* whole = WholeItem(item);
   const double cost = whole != nullptr ? GetItemAverageCost(whole, true, false, false) : 0;
   WriteMoneyValue(RoundToDecimals(2, cost * component.Get<double>(kComponentQuantity)), out);

@@ -116,12 +116,12 @@ std::int32_t StatusOf(const RecordImage& line) { return static_cast<std::int32_t
 // spread over several jobs; false when the line has no job.
 bool JobOfLine(std::int32_t id, RecordImage* job, bool nameField, char* out) {
   const RecordImage line = Journal(id);
-  if (line.Get<std::int32_t>(kJob) == 0) return false;
+  if (line.IdAt(kJob) == 0) return false;
   if ((Flags(line) & kSplitJobs) != 0) {
     WriteTextValue(GetIndString(kFieldTexts, nameField ? kSplitJobNameItem : kSplitJobItem), out);
     return false;
   }
-  *job = RecordImage(kJobType, line.Get<std::int32_t>(kJob));
+  *job = RecordImage(kJobType, line.IdAt(kJob));
   return job->Exists();
 }
 
@@ -133,7 +133,7 @@ void WriteNegativeRow(std::int32_t id, void (*write)(const RecordImage&, char*),
   if (line.Exists()) write(line, out);
 }
 
-std::int32_t RowAccount(std::int32_t id) { return id < 0 ? -id : Journal(id).Get<std::int32_t>(kAccount); }
+std::int32_t RowAccount(std::int32_t id) { return id < 0 ? -id : Journal(id).IdAt(kAccount); }
 
 }  // namespace
 
@@ -146,12 +146,12 @@ std::int32_t GetJournalRecordText(std::int32_t journalRecordId, char* out) {
 void JournalLineAmountField(std::int32_t id, char* out) { WriteMoneyValue(SignedAmount(Journal(id)), out); }
 
 void LineCurrencyRateField(std::int32_t id, char* out) {
-  WriteMoneyValue(CurrencyRate(Journal(id).Get<std::int32_t>(kCurrencyRecord)), out);
+  WriteMoneyValue(CurrencyRate(Journal(id).IdAt(kCurrencyRecord)), out);
 }
 
 void DocumentCurrencyRateField(std::int32_t id, char* out) {
-  const RecordImage document(kDocumentType, Journal(id).Get<std::int32_t>(kDocument));
-  WriteMoneyValue(CurrencyRate(document.Get<std::int32_t>(kDocumentCurrencyRecord)), out);
+  const RecordImage document(kDocumentType, Journal(id).IdAt(kDocument));
+  WriteMoneyValue(CurrencyRate(document.IdAt(kDocumentCurrencyRecord)), out);
 }
 
 void WorkingDifferenceTimesAmountField(std::int32_t id, char* out) {
@@ -164,7 +164,7 @@ void TransactionCardField(std::int32_t id, char* out) { GetJournalRecordText(id,
 void MaskedPaymentNumberField(std::int32_t id, char* out) {
   const RecordImage line = Journal(id);
   if (!line.Exists()) return;
-  const sys::CString number = GetStoredScrambledText(3, line.Get<std::int32_t>(kMemoText), 3);
+  const sys::CString number = GetStoredScrambledText(3, line.IdAt(kMemoText), 3);
   const std::int16_t method = line.Get<std::int16_t>(kPaymentMethod);
   if (number.IsEmpty() || method == 0) {
     WriteTextValue(number, out);
@@ -174,25 +174,25 @@ void MaskedPaymentNumberField(std::int32_t id, char* out) {
 }
 
 void AccountText5Field(std::int32_t id, char* out) {
-  const RecordImage account(kAccountType, Journal(id).Get<std::int32_t>(kAccount));
-  const auto text = account.Get<std::int32_t>(kAccountSecondText);
+  const RecordImage account(kAccountType, Journal(id).IdAt(kAccount));
+  const auto text = account.IdAt(kAccountSecondText);
   if (text != 0) WriteTextValue(GetType2Text(5, text), out);
 }
 
 void Transaction1099BoxField(std::int32_t id, char* out) {
   const RecordImage line = Journal(id);
   if (!line.Exists()) return;
-  const auto linked = line.Get<std::int32_t>(kLinkedLine);
+  const auto linked = line.IdAt(kLinkedLine);
   std::int32_t card = 0;
   if (linked != 0) {
     card = JournalLine_GetCardId(linked);
   } else if (line.Get<std::int16_t>(kLineRole) != 3) {
-    card = line.Get<std::int32_t>(kTransactionCard);
+    card = line.IdAt(kTransactionCard);
   }
   WriteTextValue(Card_1099BoxText(card), out);
 }
 
-void ThirdDateField(std::int32_t id, char* out) { WriteLongValue(Journal(id).Get<std::int32_t>(kThirdDate), out); }
+void ThirdDateField(std::int32_t id, char* out) { WriteLongValue(Journal(id).IdAt(kThirdDate), out); }
 
 void PaymentSourceMarkField(std::int32_t id, char* out) {
   const std::int16_t source = Journal(id).Get<std::int16_t>(kSourceKind);
@@ -213,14 +213,14 @@ void PaymentSideTextField(std::int32_t id, char* out) {
 
 void PaymentDetailTextField(std::int32_t id, char* out) {
   const RecordImage line = Journal(id);
-  const auto text = line.Get<std::int32_t>(kPaymentText);
+  const auto text = line.IdAt(kPaymentText);
   if (text != 0) WriteTextValue(GetType3Text(line.Get<std::int16_t>(kPaymentSequence) == 2 ? 5 : 4, text), out);
 }
 
 void TransactionCardAnnualPayField(std::int32_t id, char* out) {
   const RecordImage line = Journal(id);
-  auto cardId = line.Get<std::int32_t>(kTransactionCard);
-  if (cardId == 0) cardId = line.Get<std::int32_t>(kLineCard);
+  auto cardId = line.IdAt(kTransactionCard);
+  if (cardId == 0) cardId = line.IdAt(kLineCard);
   const RecordImage card(kCardType, cardId);
   if (!card.Exists()) return;
   const auto rate = card.Get<double>(kCardRate);
@@ -232,7 +232,7 @@ void TransactionCardAnnualPayField(std::int32_t id, char* out) {
   WriteMoneyValue(RoundToDecimals(3, rate) == 0 ? 0 : rate * 52 * weekly, out);
 }
 
-void LinkedAddressIdField(std::int32_t id, char* out) { WriteLongValue(Journal(id).Get<std::int32_t>(kAddressRecord), out); }
+void LinkedAddressIdField(std::int32_t id, char* out) { WriteLongValue(Journal(id).IdAt(kAddressRecord), out); }
 
 void JobTextField(std::int32_t id, char* out) {
   if (id < 0 && Request().catalogueIndex == kAccountRowsIndex) id = -id;
@@ -243,7 +243,7 @@ void JobTextField(std::int32_t id, char* out) {
 void ParentJobTextField(std::int32_t id, char* out) {
   RecordImage job;
   if (!JobOfLine(id, &job, false, out)) return;
-  const auto parent = job.Get<std::int32_t>(kJobParent);
+  const auto parent = job.IdAt(kJobParent);
   if (parent != 0) WriteTextValue(Job_GetText(parent), out);
 }
 
@@ -251,7 +251,7 @@ template <std::int16_t N>
 void JobTextRecordField(std::int32_t id, char* out) {
   RecordImage job;
   if (!JobOfLine(id, &job, false, out)) return;
-  const auto text = job.Get<std::int32_t>(kJobText);
+  const auto text = job.IdAt(kJobText);
   if (text != 0) WriteTextValue(GetType2Text(N, text), out);
 }
 template void JobTextRecordField<1>(std::int32_t, char*);
@@ -275,7 +275,7 @@ template void JobDateField<764>(std::int32_t, char*);
 void JobCardNameField(std::int32_t id, char* out) {
   RecordImage job;
   if (!JobOfLine(id, &job, false, out)) return;
-  const auto card = job.Get<std::int32_t>(kJobCard);
+  const auto card = job.IdAt(kJobCard);
   if (card != 0) WriteTextValue(Card_GetFullName(card), out);
 }
 
@@ -312,13 +312,13 @@ void WorkingValueLessQuantityField(std::int32_t id, char* out) {
 
 void StatusMemoField(std::int32_t id, char* out) {
   const RecordImage line = Journal(id);
-  const auto text = line.Get<std::int32_t>(kMemoText);
+  const auto text = line.IdAt(kMemoText);
   if (StatusOf(line) == 2 && text != 0) WriteTextValue(GetType3Text(13, text), out);
 }
 
 void NegativeRowReferenceField(std::int32_t id, char* out) {
   WriteNegativeRow(id, [](const RecordImage& line, char* o) {
-    const auto linked = line.Get<std::int32_t>(kLinkedLine);
+    const auto linked = line.IdAt(kLinkedLine);
     const RecordImage source = linked != 0 ? Journal(linked) : line;
     WriteTextValue(source.Text(kReference, kReferenceLength), o);
   }, out);
@@ -340,7 +340,7 @@ void NegativeRowJournalCodeField(std::int32_t id, char* out) {
 
 void NegativeRowMemoField(std::int32_t id, char* out) {
   WriteNegativeRow(id, [](const RecordImage& line, char* o) {
-    const auto text = line.Get<std::int32_t>(kMemoText);
+    const auto text = line.IdAt(kMemoText);
     if (text != 0) WriteTextValue(GetType3Text(1, text), o);
   }, out);
 }
@@ -366,16 +366,16 @@ void AbsoluteRowIdField(std::int32_t id, char* out) { WriteLongValue(id < 0 ? -i
 void AllocationMemoField(std::int32_t id, char* out) {
   const RecordImage allocation(kAllocationType, id);
   sys::CString memo;
-  const auto saleLine = allocation.Get<std::int32_t>(kAllocationLine);
+  const auto saleLine = allocation.IdAt(kAllocationLine);
   if (saleLine != 0) {
-    const auto text = RecordImage(kLineType, saleLine).Get<std::int32_t>(kSaleLineText);
+    const auto text = RecordImage(kLineType, saleLine).IdAt(kSaleLineText);
     if (text != 0) memo = GetType2Text(1, text);
   } else {
-    const RecordImage line = Journal(allocation.Get<std::int32_t>(kAllocationJournal));
+    const RecordImage line = Journal(allocation.IdAt(kAllocationJournal));
     if (line.Get<std::int16_t>(kSourceKind) == kPayrollSource) {
-      memo = PayrollCategory_GetName(line.Get<std::int32_t>(kPayrollCategory));
-    } else if (line.Get<std::int32_t>(kOtherText) != 0) {
-      memo = GetType3Text(1, line.Get<std::int32_t>(kOtherText));
+      memo = PayrollCategory_GetName(line.IdAt(kPayrollCategory));
+    } else if (line.IdAt(kOtherText) != 0) {
+      memo = GetType3Text(1, line.IdAt(kOtherText));
     }
   }
   WriteTextValue(LineBreaksToSpaces(memo), out);

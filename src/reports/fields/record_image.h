@@ -30,6 +30,12 @@ class RecordImage {
     }
     return value;
   }
+  // The record id at the offset; 0 for none and for a negative id (a
+  // damaged file), so that it can be handed to any reader.
+  std::int32_t IdAt(int offset) const {
+    const auto id = Get<std::int32_t>(offset);
+    return id > 0 ? id : 0;
+  }
   // The text at the offset: at most maxLength characters, ending at the
   // first zero byte or the record's end.
   std::string Text(int offset, int maxLength) const;

@@ -32,7 +32,7 @@ void ChainHeadNameField(std::int32_t /*id*/, char* out) {
 
 template <std::int16_t N>
 void ChainHeadTextField(std::int32_t /*id*/, char* out) {
-  const auto text = RecordImage(kListEntryType, GetCompanyListHeadC()).Get<std::int32_t>(kListEntryText);
+  const auto text = RecordImage(kListEntryType, GetCompanyListHeadC()).IdAt(kListEntryText);
   if (text != 0) WriteTextValue(GetType2Text(N, text), out);
 }
 template void ChainHeadTextField<3>(std::int32_t, char*);

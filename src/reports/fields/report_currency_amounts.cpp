@@ -45,7 +45,7 @@ struct Document {
   double Amount(int k) const { return record.Get<double>(kAmountsOffset + 8 * (k - 1)); }
   bool IsPurchase() const { return record.Kind() == kPurchaseKind; }
   double Signed(double value) const { return IsPurchase() ? -value : value; }
-  std::int32_t CurrencyRecord() const { return record.Get<std::int32_t>(kCurrencyRecord); }
+  std::int32_t CurrencyRecord() const { return record.IdAt(kCurrencyRecord); }
   std::int16_t Status() const { return record.Get<std::int16_t>(kStatus); }
   // Conversion is asked for and the document is in a foreign currency.
   bool Converts() const { return Request().currencyMode == 1 && CurrencyRecord() != 0; }
@@ -188,7 +188,7 @@ double LineAmount(std::int32_t lineId) {
   const RecordImage line(kLineType, lineId);
   if (!line.Exists()) return 0;
   double value = SignedLineAmount(line);
-  const std::int32_t documentId = line.Get<std::int32_t>(kLineDocument);
+  const std::int32_t documentId = line.IdAt(kLineDocument);
   const Document document(documentId);
   if (!document.Converts()) return value;
   double total = document.Signed(document.Amount(1));

@@ -83,13 +83,13 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 // the document -id for a negative one.
 std::int32_t RowDocumentId(std::int32_t rowId) {
   if (rowId < 0) return -rowId;
-  return RecordImage(kLineType, rowId).Get<std::int32_t>(kLineDocument);
+  return RecordImage(kLineType, rowId).IdAt(kLineDocument);
 }
 
 RecordImage RowDocument(std::int32_t rowId) { return RecordImage(kDocumentType, RowDocumentId(rowId)); }
 
 std::int32_t AccountTaxCode(std::int32_t account) {
-  return RecordImage(kAccountType, account).Get<std::int32_t>(kAccountTaxCode);
+  return RecordImage(kAccountType, account).IdAt(kAccountTaxCode);
 }
 
 // The item's account for a line of the kind: the income account on a sale,
@@ -97,27 +97,27 @@ std::int32_t AccountTaxCode(std::int32_t account) {
 std::int32_t ItemLineAccount(std::int32_t itemId, std::int16_t lineKind) {
   const RecordImage item(kItemType, itemId);
   if (!item.Exists()) return 0;
-  if (lineKind == kSaleLineKind) return item.Get<std::int32_t>(kItemSaleAccount);
-  return item.Get<std::int32_t>(item.Get<std::int16_t>(kItemInventoried) != 0 ? kItemInventoryAccount
+  if (lineKind == kSaleLineKind) return item.IdAt(kItemSaleAccount);
+  return item.IdAt(item.Get<std::int16_t>(kItemInventoried) != 0 ? kItemInventoryAccount
                                                                               : kItemPurchaseAccount);
 }
 
 std::int32_t LineTaxCodeByKind(const RecordImage& line) {
-  const RecordImage document(kDocumentType, line.Get<std::int32_t>(kLineDocument));
-  const RecordImage card(kCardType, document.Get<std::int32_t>(kCard));
+  const RecordImage document(kDocumentType, line.IdAt(kLineDocument));
+  const RecordImage card(kCardType, document.IdAt(kCard));
   if (card.Exists() &&
-      (!IsLocalCurrency(card.Get<std::int32_t>(kCardCurrency)) || (card.Get<std::uint32_t>(kCardFlags) & kCardOwnTaxCode) != 0)) {
-    return card.Get<std::int32_t>(kCardTaxCode);
+      (!IsLocalCurrency(card.IdAt(kCardCurrency)) || (card.Get<std::uint32_t>(kCardFlags) & kCardOwnTaxCode) != 0)) {
+    return card.IdAt(kCardTaxCode);
   }
-  const auto item = line.Get<std::int32_t>(kLineItem);
-  if (item == 0) return AccountTaxCode(line.Get<std::int32_t>(kLineAccount));
-  return RecordImage(kItemType, item).Get<std::int32_t>(line.Kind() == kSaleLineKind ? kItemSaleTaxCode
+  const auto item = line.IdAt(kLineItem);
+  if (item == 0) return AccountTaxCode(line.IdAt(kLineAccount));
+  return RecordImage(kItemType, item).IdAt(line.Kind() == kSaleLineKind ? kItemSaleTaxCode
                                                                                      : kItemPurchaseTaxCode);
 }
 
 std::int32_t LineTaxCodeByAccount(const RecordImage& line) {
-  const auto item = line.Get<std::int32_t>(kLineItem);
-  const std::int32_t account = item != 0 ? ItemLineAccount(item, line.Kind()) : line.Get<std::int32_t>(kLineAccount);
+  const auto item = line.IdAt(kLineItem);
+  const std::int32_t account = item != 0 ? ItemLineAccount(item, line.Kind()) : line.IdAt(kLineAccount);
   return AccountTaxCode(account);
 }
 
@@ -127,7 +127,7 @@ double Signed(const RecordImage& document, double value, std::int16_t negatedKin
 
 double InDocumentCurrency(double value, std::int32_t documentId) {
   const std::int32_t stored = GetRecordTransactionCurrencyId(kDocumentType, documentId);
-  if (stored == 0) return value;
+  if (stored <= 0) return value;
   TransactionCurrency currency;
   TransactionCurrency_Construct(&currency, stored);
   return TransactionCurrency_ApplyRate(currency, value, 2);
@@ -146,7 +146,7 @@ void WriteJournalCode(std::int16_t kind, char* out) {
 std::int32_t RowTaxCode(std::int32_t rowId) {
   if (rowId < 0) {
     const RecordImage document(kDocumentType, -rowId);
-    return RecordImage(kCardType, document.Get<std::int32_t>(kCard)).Get<std::int32_t>(kCardFreightTaxCode);
+    return RecordImage(kCardType, document.IdAt(kCard)).IdAt(kCardFreightTaxCode);
   }
   const RecordImage line(kLineType, rowId);
   if (!line.Exists()) return 0;
@@ -156,16 +156,16 @@ std::int32_t RowTaxCode(std::int32_t rowId) {
 void RowDateField(std::int32_t id, char* out) { WriteLongValue(RowDocument(id).Get<std::int32_t>(kDate), out); }
 void RowNumberField(std::int32_t id, char* out) { WriteTextValue(RowDocument(id).Text(kNumber, kNumberLength), out); }
 void RowCardText20Field(std::int32_t id, char* out) {
-  WriteTextValue(Card_GetText20(RowDocument(id).Get<std::int32_t>(kCard)), out);
+  WriteTextValue(Card_GetText20(RowDocument(id).IdAt(kCard)), out);
 }
-void RowCardText21Field(std::int32_t id, char* out) { Card_GetText21(RowDocument(id).Get<std::int32_t>(kCard), out); }
+void RowCardText21Field(std::int32_t id, char* out) { Card_GetText21(RowDocument(id).IdAt(kCard), out); }
 void RowCardNameField(std::int32_t id, char* out) {
-  const auto card = RowDocument(id).Get<std::int32_t>(kCard);
+  const auto card = RowDocument(id).IdAt(kCard);
   if (card != 0) WriteTextValue(Card_GetFullName(card), out);
 }
 void RowStatusTextField(std::int32_t id, char* out) { WriteTextValue(SalePurchaseStatusText(RowDocumentId(id)), out); }
 void RowMemoField(std::int32_t id, char* out) {
-  const auto text = RowDocument(id).Get<std::int32_t>(kMemoText);
+  const auto text = RowDocument(id).IdAt(kMemoText);
   if (text != 0) WriteTextValue(GetType27Text(2, text), out);
 }
 void RowReferenceField(std::int32_t id, char* out) {
@@ -175,17 +175,17 @@ void RowSourceKindField(std::int32_t id, char* out) { WriteShortValue(RowDocumen
 void RowDocumentIdField(std::int32_t id, char* out) { WriteLongValue(RowDocumentId(id), out); }
 void RowTaxCodeField(std::int32_t id, char* out) { WriteTextValue(GetTaxCodeName(RowTaxCode(id)), out); }
 void RowOwnTaxCodeField(std::int32_t id, char* out) {
-  const std::int32_t code = id < 0 ? RecordImage(kDocumentType, -id).Get<std::int32_t>(kTaxCode)
-                                   : RecordImage(kLineType, id).Get<std::int32_t>(kLineTaxCode);
+  const std::int32_t code = id < 0 ? RecordImage(kDocumentType, -id).IdAt(kTaxCode)
+                                   : RecordImage(kLineType, id).IdAt(kLineTaxCode);
   WriteTextValue(GetTaxCodeName(code), out);
 }
 
 void LineAccountNameField(std::int32_t id, char* out) {
-  const auto account = RecordImage(kLineType, id).Get<std::int32_t>(kLineAccount);
+  const auto account = RecordImage(kLineType, id).IdAt(kLineAccount);
   if (account != 0) WriteTextValue(Account_GetName(account), out);
 }
 void LineAccountNumberField(std::int32_t id, char* out) {
-  const auto account = RecordImage(kLineType, id).Get<std::int32_t>(kLineAccount);
+  const auto account = RecordImage(kLineType, id).IdAt(kLineAccount);
   if (account != 0) WriteTextValue(Account_GetNumberText(account, true), out);
 }
 void LineJournalCodeField(std::int32_t id, char* out) {
@@ -195,7 +195,7 @@ void LineJournalCodeField(std::int32_t id, char* out) {
 
 void ExchangeRateField(std::int32_t id, char* out) {
   TransactionCurrency currency;
-  TransactionCurrency_Construct(&currency, RecordImage(kDocumentType, id).Get<std::int32_t>(kCurrencyRecord));
+  TransactionCurrency_Construct(&currency, RecordImage(kDocumentType, id).IdAt(kCurrencyRecord));
   WriteMoneyValue(TransactionCurrency_GetRate(&currency, false), out);
 }
 
@@ -212,7 +212,7 @@ void SortKeyField(std::int32_t id, char* out) {
       break;
     }
     case 2:
-      WriteTextValue(Card_GetDisplayName(document.Get<std::int32_t>(kCard)), out);
+      WriteTextValue(Card_GetDisplayName(document.IdAt(kCard)), out);
       break;
     default:
       break;

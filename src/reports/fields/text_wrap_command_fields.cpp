@@ -54,7 +54,7 @@ void WrappedRowTextField(std::int32_t id, char* out) {
 }
 
 void WrappedCardTextField(std::int32_t id, char* out) {
-  const auto text = RecordImage(kCardType, id).Get<std::int32_t>(kCardMainText);
+  const auto text = RecordImage(kCardType, id).IdAt(kCardMainText);
   if (text != 0) WrapText(GetType2Text(2, text), kCardTextLines, kCardTextWidth, out);
 }
 
