@@ -74,7 +74,7 @@ std::int16_t TextRecordStringCount(std::int16_t recordType) {
 }
 
 sys::CString GetPackedText(std::int16_t recordType, std::int16_t number, std::int32_t recordId) {
-  if (recordId == 0 || number < 1) return sys::CString();
+  if (recordId <= 0 || number < 1) return sys::CString();
   std::uint8_t* record = UseRecord(recordType, recordId);
   if (record == nullptr) return sys::CString();
   std::vector<std::string> strings = SplitStrings(record);

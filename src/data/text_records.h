@@ -3,9 +3,10 @@
 // owner (its id at 16, its record type at 20). Strings are numbered from 1;
 // the record's length ends the list.
 //
-// Readers give an empty text for id 0, a missing record or a string the
-// record does not hold. Writers run inside an update; a record that cannot
-// be used marks the update for abort, so that the update stores nothing.
+// Readers give an empty text for an id of 0 or below (a damaged file), a
+// missing record or a string the record does not hold. Writers run inside
+// an update; a record that cannot be used marks the update for abort, so
+// that the update stores nothing.
 #pragma once
 
 #include <cstdint>

@@ -41,14 +41,17 @@ constexpr std::int32_t kReportFieldLists[2] = {4012, 4011};
 constexpr std::int32_t kReportFieldNameCount = 800;
 constexpr int kNormalizedLength = 6;
 
+// The value at the offset; false for an id of 0 or below, a missing record
+// or one too short to hold the value (a damaged file).
 template <typename T>
 bool RecordValue(std::int16_t type, std::int32_t id, int offset, T* value) {
-  if (id == 0) return false;
+  if (id <= 0) return false;
   const std::uint8_t* record = UseRecord(type, id);
   if (record == nullptr) return false;
-  *value = GetField<T>(record, offset);
+  const bool held = GetRecordSize(record) >= offset + static_cast<int>(sizeof(T));
+  if (held) *value = GetField<T>(record, offset);
   ReleaseRecord(type, id);
-  return true;
+  return held;
 }
 
 bool IsIndividual(std::int32_t card) {
@@ -128,12 +131,12 @@ std::int32_t AccountNumberToClassification(const char* text) {
 }
 
 sys::CString Account_GetNumberText(std::int32_t accountId, bool separatorFormat) {
-  if (accountId == 0) return {};
-  const std::uint8_t* record = UseRecord(kRecordTypeAccount, accountId);
-  if (record == nullptr) return {};
-  const auto number = GetField<std::int32_t>(record, account::kNumber);
-  const auto classification = GetField<std::int16_t>(record, account::kClassification);
-  ReleaseRecord(kRecordTypeAccount, accountId);
+  std::int32_t number = 0;
+  std::int16_t classification = 0;
+  if (!RecordValue(kRecordTypeAccount, accountId, account::kNumber, &number) ||
+      !RecordValue(kRecordTypeAccount, accountId, account::kClassification, &classification)) {
+    return {};
+  }
   return FormatAccountNumber(number, classification, separatorFormat);
 }
 

@@ -23,7 +23,7 @@ std::uint8_t* UseRecordAtLeast(std::int16_t recordType, std::int32_t id, std::in
 }
 
 std::string RecordText(std::int16_t recordType, std::int32_t id, int offset, int limit) {
-  if (id == 0) return {};
+  if (id <= 0) return {};
   const std::uint8_t* record = UseRecord(recordType, id);
   if (record == nullptr) return {};
   std::string text;

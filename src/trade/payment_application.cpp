@@ -486,9 +486,24 @@ void PaymentLines_AddExchangeLines(double difference, TransactionLine** lines, s
 }
 
 std::int32_t JournalLine_GetCardId(std::int32_t lineId) {
+  if (lineId < 0) lineId = -lineId;
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return 0;
   const std::int32_t card = GetField<std::int32_t>(r, journal::kCard);
+  const std::int32_t setId = GetField<std::int32_t>(r, journal::kSetId);
   ReleaseRecord(kRecordTypeJournal, lineId);
-  return card;
+  return card != 0 ? card : GetJournalSetCard(setId);
+}
+
+std::int32_t GetJournalSetCard(std::int32_t setId) {
+  std::uint8_t key[4];
+  std::memcpy(key, &setId, 4);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    const std::int32_t card = GetRecordSize(r) >= journal::kCard + 4 ? GetField<std::int32_t>(r, journal::kCard) : 0;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (card != 0) return card;
+  }
+  return 0;
 }

@@ -147,5 +147,9 @@ std::int32_t PaymentLines_FindExchangePair(const TransactionLine* lines);
 void PaymentLines_AddExchangeLines(double difference, TransactionLine** lines, std::int32_t tradeAccount,
                                    std::int32_t exchangeAccount);
 
-// The card a journal line names (0 when the line is missing).
+// The card of a journal line's transaction, from any of its lines (the id's
+// absolute value): the line's transaction card, else the first one a line
+// of its set carries; 0 when the line is missing or no line has a card.
 std::int32_t JournalLine_GetCardId(std::int32_t lineId);
+// The first transaction card the lines of the set carry; 0 for none.
+std::int32_t GetJournalSetCard(std::int32_t setId);
