@@ -10,7 +10,7 @@
 #include "core/string_lists.h"
 #include "data/path_text.h"
 #include "data/system_chunks.h"
-#include "objects/list_refresh.h"
+#include "objects/record_lists.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_export.h"
@@ -25,6 +25,7 @@
 #include "win/window.h"
 #include "windows/dialog_loop.h"
 #include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
 
 namespace {
 
@@ -143,11 +144,12 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
 }
 
 void SaveReportAsCustom(std::int32_t catalogIndex) {
-  const std::string folder = GetCustomReportPath("x.rpt");
-  if (folder.empty() || !IsValidCatalogIndex(catalogIndex)) return;
+  // The path of a name in the folder makes the folder when it is missing.
+  if (GetCustomReportPath("x.rpt").empty() || !IsValidCatalogIndex(catalogIndex)) return;
+  const std::string folder = GetCustomReportFolder();
   FileDialogRequest request = SaveRequest(kDestinationScreen, FileNameOf(GetReportCatalogName(catalogIndex).c_str()),
                                           ".rpt");
-  request.initialFolder = GetDirectoryPart(folder.c_str());
+  request.initialFolder = sys::NativePath(folder.c_str()).c_str();
   if (!RunFileDialog(&request)) {
     ProgramFailureFlag = 1;
     return;
@@ -168,6 +170,8 @@ void SaveReportAsCustom(std::int32_t catalogIndex) {
     ProgramFailureFlag = 1;
     return;
   }
+  // The report list opens again with the saved report selected.
   RebuildCustomReportList();
-  RefreshDependentWindows(kReportListRows);
+  FreeRecordList(kReportListRows);
+  PostAppEvent(kOpenKindForValueQueue, kReportListKind, FindCustomReportIndex(fileName));
 }
