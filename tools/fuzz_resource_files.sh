@@ -63,6 +63,27 @@ words += [8, rev(0x80000000), 0, 0, 1, 1] + item
 body = b"".join(struct.pack(">i", w if w < 2**31 else w - 2**32) for w in words)
 open(sys.argv[1] + "/format.bin", "wb").write(b"\1" + body)
 PY
+elif [ "$target" = fuzz_custom_report_file ]; then
+  # A saved custom report: two columns, nine fonts, the options record and
+  # one filter-slot id.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+desc = b"Month end\0"
+head = b"TwxyZRVP" + struct.pack(">iiii", 13, 0, 0, 0) + bytes(488)
+head += struct.pack(">iihhh", len(desc), 2, 17, 1, 0) + desc
+cols = struct.pack(">iiiiii", 1, 20, 2, 0, 12, 1)
+styles = struct.pack(">hh", 500, 250)
+for k in range(9):
+    styles += struct.pack(">7h", k, 9, 1, 0, 0, 0, 255)
+styles += struct.pack(">hBB", 0, 1, 1)
+names = b"".join(b"Arial\0" for k in range(9))
+fonts = struct.pack(">ih", 2 + len(names), 9) + names
+options = bytearray(1132)
+struct.pack_into(">ii", options, 252, 17, 339)
+struct.pack_into(">i", options, 108, 1)
+options[796:800] = b"Text"
+open(sys.argv[1] + "/custom.rpt", "wb").write(head + cols + styles + fonts + bytes(options) + struct.pack(">i", 42))
+PY
 elif [ "$target" = fuzz_service_answers ]; then
   # The first byte picks a service answer (even) or a card track (odd).
   printf '\000status=Approved\r\nreference=77\nname=status=A\n' >"$corpus/answer.txt"

@@ -250,6 +250,9 @@ CurrencySettingsProc currencySettingsProc = nullptr;
 
 void SetCurrencySettingsProc(CurrencySettingsProc proc) { currencySettingsProc = proc; }
 
+UserMenusReloadProc userMenusReloadProc = nullptr;
+void SetUserMenusReloadProc(UserMenusReloadProc proc) { userMenusReloadProc = proc; }
+
 namespace {
 
 // The company's font-name list becomes the one windows and ports draw with;
@@ -274,6 +277,7 @@ void ReloadCompanySettings() {
   CompanyReloaded.preference939 = static_cast<std::int16_t>(GetPreferenceValue(939));
   SetNotificationsRequested(GetPreferenceValue(kPrefRefreshForOthers) != 0);
   if (currencySettingsProc != nullptr) currencySettingsProc();
+  if (userMenusReloadProc != nullptr) userMenusReloadProc();
 }
 
 std::int32_t GetCompanyLong(int offset) { return GetCompanyField<std::int32_t>(offset); }

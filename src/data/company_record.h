@@ -168,6 +168,10 @@ void ReloadCompanySettings();
 // the company just (re)loaded.
 using CurrencySettingsProc = void (*)();
 void SetCurrencySettingsProc(CurrencySettingsProc proc);
+// The menus the signed-on user keeps (the recent reports), reloaded last by
+// ReloadCompanySettings; set by the reports at start-up.
+using UserMenusReloadProc = void (*)();
+void SetUserMenusReloadProc(UserMenusReloadProc proc);
 // Refreshes the cached preference words and company values from the records
 // once the outermost update commits (at once outside an update).
 void ScheduleSettingsCacheRefresh();

@@ -20,6 +20,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "reports/list/recent_reports_menu.h"
 #include "trade/sales_window.h"
 #include "services/backup_command.h"
 #include "shell/file_commands.h"
@@ -612,6 +613,13 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
       if (ProcTable_Dispatch(kCommandCentreKind, item) == 0) OpenKindWindow(kCommandCentreKind);
       break;
     case 206: SetupCommand(item); break;
+    case 207:
+      if (item >= kFirstRecentReportItem) {
+        RecentReports.RunEntry(item);
+      } else if (const Entry* e = FindEntry(menu, item)) {
+        RunEntry(*e);
+      }
+      break;
     case 208: WindowCommand(item); break;
     case 210: BankingCommand(item); break;
     case 212: PurchasesCommand(item); break;

@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "objects/field_dictionary.h"
+#include "reports/engine/report_export.h"
 #include "reports/engine/report_run.h"
 #include "reports/engine/report_values.h"
 
@@ -135,6 +136,13 @@ void SetPreviewRule(ReportLineBuffer* buffer, std::int32_t line, std::int32_t ce
   if (line > buffer->height) buffer->height = line;
 }
 
+// Number fields' cells are never taken for formulas in exports.
+bool IsNumberField(std::int32_t fieldId) {
+  const ReportFieldEntry* entry = LookupReportField(fieldId);
+  if (entry == nullptr) return false;
+  return entry->format == kFormatByte || (entry->format >= kFormatShort && entry->format <= kFormatCurrencyMoneyDecimals);
+}
+
 // Header sections align by their kind's style instead of the item.
 void ApplyHeaderJustify(std::int32_t kind, std::int32_t* justify, std::int32_t* anchor) {
   if (kind < kSectionPageHeader || kind > kSectionTitle) return;
@@ -213,6 +221,8 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     const std::int32_t cell = FindReportCell(item, recordId);
     if (buffer->sinkKind == kSinkPreview) {
       SetPreviewCell(text.c_str(), buffer, item.line, anchor - item.x, cell, &item, recordId);
+    } else if (IsDelimitedSink(buffer->sinkKind)) {
+      PlaceDelimitedCell(text, buffer, item.line, item.delimitedColumn, IsNumberField(item.fieldId));
     } else if (buffer->sinkKind == kSinkText) {
       std::int32_t left = 0;
       if (cell < 0) {

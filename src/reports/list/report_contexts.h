@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/engine/custom_report_file.h"
 #include "reports/engine/report_format.h"
 #include "reports/fields/report_request.h"
 
@@ -45,6 +46,9 @@ struct ReportContext {
   bool holdsRequest = false;
   bool hasSavedRequest = false;
   std::optional<ReportRequest> savedRequest;
+  // The options of a saved file that the request has no place for, kept to
+  // be written back when the report is saved again.
+  SavedReportOptions keptOptions;
 };
 
 // The two contexts; either may be empty.

@@ -10,8 +10,13 @@
 #include "objects/record_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
+#include "data/company_record.h"
+#include "reports/list/recent_reports_menu.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/saved_custom_reports.h"
 #include "services/pdf_printing.h"
+#include "sys/paths.h"
 #include "win/controls.h"
 #include "win/sysmetrics.h"
 #include "windows/window_accessors.h"
@@ -26,10 +31,38 @@ constexpr std::int32_t kDescriptionField = 52;
 
 std::int32_t gSelectedReport = -1;
 
+// The catalogue's reports, then the saved custom reports (list index
+// 1000 + n); each row holds its list index + 1.
 void BuildReportRows(std::int16_t n) {
   for (std::int32_t i = 0; i < CountListedReports(); ++i) {
     if (GetReportDescriptionFlag(i) == 1) AppendToRecordList(n, i + 1);
   }
+  RebuildCustomReportList();
+  for (std::size_t c = 0; c < CustomReportNames.size(); ++c)
+    AppendToRecordList(n, kFirstCustomReportIndex + static_cast<std::int32_t>(c) + 1);
+}
+
+bool IsCustomRow(std::int32_t listIndex) { return listIndex >= kFirstCustomReportIndex; }
+
+// A saved report's own description, read from its file without checks
+// beyond the reader's; empty for a file that does not read.
+std::string CustomReportDescription(std::int32_t listIndex) {
+  const std::string path = GetCustomReportPath(GetCustomReportName(listIndex));
+  CustomReportFile file;
+  if (path.empty() || ReadCustomReportAt(sys::NativePath(path.c_str()), &file) != kCustomReportRead) return std::string();
+  return file.description;
+}
+
+// The catalogue index of a row, a custom report's after it is loaded into
+// the list's context; -1 when it cannot be had (after a message).
+std::int32_t CatalogIndexOfRow(std::int32_t listIndex) {
+  if (!IsCustomRow(listIndex)) return listIndex;
+  return LoadCustomReportForRun(listIndex, GetReportContextIndex(kReportListKind));
+}
+
+std::string RowName(std::int32_t listIndex) {
+  return IsCustomRow(listIndex) ? StripExtension(GetCustomReportName(listIndex))
+                                : std::string(GetReportCatalogName(listIndex).c_str());
 }
 
 // Runs the report into a PDF file the user names.
@@ -52,6 +85,15 @@ std::int32_t ReportListWindow::OnOpen() {
   return OpenBuiltList();
 }
 
+std::int32_t ReportListWindow::OnOpenWithRecord(std::int32_t report, std::int32_t /*doOpen*/) {
+  const std::int32_t result = OnOpen();
+  if (report >= 0 && SelectRecord(report + 1)) {
+    gSelectedReport = report;
+    DrawDescription();
+  }
+  return result;
+}
+
 std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
   const std::int32_t result = ListWindowController::ClickRow(cellId, extend);
   gSelectedReport = SelectedRecord() - 1;
@@ -63,7 +105,8 @@ std::int32_t ReportListWindow::OpenSelected() {
   gSelectedReport = SelectedRecord() - 1;
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
-  RunReport(kDestinationScreen, gSelectedReport, kReportListKind);
+  const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
+  if (catalogIndex >= 0) RunReport(kDestinationScreen, catalogIndex, kReportListKind);
   return 1;
 }
 
@@ -71,12 +114,23 @@ std::int32_t ReportListWindow::OnPrint() {
   gSelectedReport = SelectedRecord() - 1;
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
-  SaveReportAsPdf(gSelectedReport);
+  const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
+  if (catalogIndex >= 0) SaveReportAsPdf(catalogIndex);
+  return 1;
+}
+
+std::int32_t ReportListWindow::OnExport() {
+  gSelectedReport = SelectedRecord() - 1;
+  if (gSelectedReport < 0) return 0;
+  ProgramFailureFlag = 0;
+  const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
+  if (catalogIndex >= 0) ExportReportAskingFile(catalogIndex, kReportListKind);
   return 1;
 }
 
 std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kReportPrintButton) return OnPrint();
+  if (GetControlId(control) == kReportExportButton) return OnExport();
   return ListWindowController::OnItemHit(control);
 }
 
@@ -92,7 +146,7 @@ void ReportListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   PaintRows(first, last, [](const RowPaint& p) {
     win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
     gdi::FillRect(p.dc, &cell, p.white);
-    if (p.id > 0) DrawCellText(p.dc, cell, GetReportCatalogName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
+    if (p.id > 0) DrawCellText(p.dc, cell, RowName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
   });
 }
 
@@ -105,10 +159,13 @@ void ReportListWindow::DrawDescription() {
   gdi::FillRect(dc, &box, face);
   gdi::DeleteObject(face);
   const std::int32_t report = SelectedRecord() - 1;
-  if (report >= 0 && GetReportDescriptionFlag(report) == 1) {
+  if (report >= 0 && (IsCustomRow(report) || GetReportDescriptionFlag(report) == 1)) {
     gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    const sys::CString text = GetIndString(kDescriptionList, static_cast<std::int16_t>(GetReportDescriptionIndex(report)));
+    const std::string text = IsCustomRow(report) ? CustomReportDescription(report)
+                                                 : std::string(GetIndString(kDescriptionList, static_cast<std::int16_t>(
+                                                                                                 GetReportDescriptionIndex(report)))
+                                                                   .c_str());
     gdi::DrawText(dc, text.c_str(), -1, &box, gdi::DT_LEFT | gdi::DT_WORDBREAK);
     gdi::SelectObject(dc, old);
   }
@@ -124,6 +181,7 @@ WindowController* ReportListController() {
 }
 
 void RegisterReportListWindow() {
+  SetUserMenusReloadProc(ReloadRecentReportsMenu);
   RegisterKindProc(16, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
-  RegisterKindProc(1, kReportListKind, [](std::int32_t) { ReportListController()->OnOpen(); });
+  RegisterKindProc(1, kReportListKind, [](std::int32_t report) { ReportListController()->OnOpenWithRecord(report, 1); });
 }

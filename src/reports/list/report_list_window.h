@@ -2,7 +2,10 @@
 // each (record list 332 holds catalogue index + 1 per row), with the
 // selected report's description under the list. Display, a double click or
 // Return runs the selected report to the preview; Print saves it as a PDF
-// file under a name the user chooses; Close closes the list.
+// file under a name the user chooses; Export writes it to a file in a
+// format the user picks; Close closes the list. The saved custom reports
+// follow the catalogue's (list index 1000 + n), each read into the list's
+// report context before it runs.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +14,19 @@
 
 constexpr std::int16_t kReportListRows = 332;
 constexpr std::int32_t kReportPrintButton = 0x4010;
+constexpr std::int32_t kReportExportButton = 0x4020;
 
 class ReportListWindow : public ListWindowController {
  public:
   ReportListWindow();
   std::int32_t OnOpen() override;
-  std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
+  // Opens the list with the report of the list index selected (none for -1).
+  std::int32_t OnOpenWithRecord(std::int32_t report, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnPrint() override;
+  // Export: the selected report to a file in a format the user picks.
+  std::int32_t OnExport();
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override;
   std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend) override;

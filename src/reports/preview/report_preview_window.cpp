@@ -15,6 +15,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "services/pdf_printing.h"
 #include "win/painting.h"
@@ -138,6 +139,11 @@ std::int32_t ReportPreviewWindow::OnPrint() {
 
 std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kPreviewPrintButton) return OnPrint();
+  if (GetControlId(control) == kPreviewSaveButton) {
+    ProgramFailureFlag = 0;
+    SaveReportAsCustom(PreviewReport);
+    return 1;
+  }
   return ListWindowController::OnItemHit(control);
 }
 

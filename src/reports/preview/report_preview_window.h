@@ -3,7 +3,8 @@
 // keys, the wheel and the scroll bar. The from and to dates above the rows
 // take a typed date: the report runs again over the new range (a report of
 // one date takes the from date only). Print saves the shown report as a PDF
-// file under a name the user chooses. The rows are record list 324, whose
+// file under a name the user chooses; Save Report keeps the report with its
+// options as a custom report in the report list. The rows are record list 324, whose
 // entries are line numbers from 1.
 #pragma once
 
@@ -16,6 +17,7 @@
 
 constexpr std::int16_t kPreviewRows = 324;
 constexpr std::int32_t kPreviewPrintButton = 0x4010;
+constexpr std::int32_t kPreviewSaveButton = 0x4021;
 constexpr std::int32_t kPreviewFromField = 10;
 constexpr std::int32_t kPreviewToField = 11;
 

@@ -1,0 +1,177 @@
+// Report commands that go to files (report_commands.h).
+#include "reports/list/report_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/file_dialogs.h"
+#include "core/string_lists.h"
+#include "data/path_text.h"
+#include "data/system_chunks.h"
+#include "objects/record_lists.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/report_export.h"
+#include "reports/list/report_contexts.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_list_window.h"
+#include "reports/list/saved_custom_reports.h"
+#include "reports/styles/report_styles.h"
+#include "services/pdf_printing.h"
+#include "sys/paths.h"
+#include "win/controls.h"
+#include "win/window.h"
+#include "windows/dialog_loop.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+
+namespace {
+
+constexpr std::int16_t kOkItem = 1;
+constexpr std::int16_t kCancelItem = 2;
+constexpr std::int16_t kFirstFormatItem = 3;
+constexpr std::int16_t kPdfItem = 7;
+// Radio items 3 to 7 and the destinations they give.
+constexpr std::int32_t kItemDestinations[] = {kDestinationTabs, kDestinationCommas, kDestinationText, kDestinationHtml,
+                                              kDestinationPdf};
+constexpr std::int16_t kExportTexts = 9002;
+constexpr std::int16_t kExportFailedItem = 2;
+constexpr std::int16_t kSaveFailedItem = 3;
+constexpr std::int16_t kFilterDescriptionItem = 10;
+
+void CheckOnly(win::HWND dialog, std::int16_t item) {
+  for (std::int16_t i = kFirstFormatItem; i <= kPdfItem; ++i)
+    win::SendMessage(win::GetDlgItem(dialog, i), win::BM_SETCHECK, i == item ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+}
+
+// The save dialog's filter of a file kind: item 10 + destination of string
+// list 9002 describes it.
+FileDialogRequest SaveRequest(std::int32_t destination, const std::string& name, const char* extension) {
+  FileDialogRequest request;
+  request.save = 1;
+  const std::string pattern = std::string("*") + extension;
+  request.filters.push_back({GetIndString(kExportTexts, kFilterDescriptionItem + destination), pattern.c_str()});
+  request.filters.push_back({"All Files (*.*)", "*.*"});
+  request.defaultExtension = extension + 1;
+  request.fileName = (name + extension).c_str();
+  request.options = kFileDialogHideReadOnly | kFileDialogPathMustExist | kFileDialogOverwritePrompt;
+  return request;
+}
+
+// A name fit for a file: characters a file name may not hold become blanks.
+std::string FileNameOf(std::string name) {
+  for (char& c : name) {
+    if (std::string("\\/:*?\"<>|").find(c) != std::string::npos) c = ' ';
+  }
+  return name;
+}
+
+// The style block of the report's user entry, for a context that has none.
+void FillStyleBlock(std::int32_t catalogIndex, ReportContext* context) {
+  if (std::any_of(context->styleBlock.begin(), context->styleBlock.end(), [](std::uint8_t b) { return b != 0; }))
+    return;
+  ReadUserBlobEntry(GetUserReportStyleNumber(catalogIndex), context->styleBlock.data());
+}
+
+}  // namespace
+
+std::int16_t ExportFormatItem(std::int32_t destination, bool noPdf) {
+  for (std::int16_t i = 0; i < 5; ++i) {
+    if (kItemDestinations[i] == destination && !(noPdf && destination == kDestinationPdf))
+      return static_cast<std::int16_t>(kFirstFormatItem + i);
+  }
+  return kFirstFormatItem;
+}
+
+std::int32_t ExportFormatDestination(std::int16_t item) {
+  if (item < kFirstFormatItem || item > kPdfItem) return kDestinationTabs;
+  return kItemDestinations[item - kFirstFormatItem];
+}
+
+std::int32_t ChooseExportFormat(std::int32_t destination, bool noPdf) {
+  win::HWND dialog = OpenDialogWindow(kExportFormatDialog, 1, false);
+  if (dialog == nullptr) {
+    ProgramFailureFlag = 1;
+    return destination;
+  }
+  if (noPdf) HideDialogItem(dialog, kPdfItem);
+  std::int16_t checked = ExportFormatItem(destination, noPdf);
+  CheckOnly(dialog, checked);
+  win::ShowWindow(dialog, win::SW_SHOW);
+  std::int16_t item = 0;
+  while (item != kOkItem && item != kCancelItem) {
+    item = 0;
+    RunDialogLoop(true, &item);
+    if (item >= kFirstFormatItem && item <= kPdfItem) {
+      checked = item;
+      CheckOnly(dialog, checked);
+    }
+  }
+  CloseModelessDialog(dialog);
+  if (item == kCancelItem) {
+    ProgramFailureFlag = 1;
+    return destination;
+  }
+  return ExportFormatDestination(checked);
+}
+
+void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) {
+  const std::int32_t destination = ChooseExportFormat(kDestinationCommas, false);
+  if (ProgramFailureFlag != 0) return;
+  const std::string name = FileNameOf(GetReportCatalogName(catalogIndex).c_str());
+  if (destination == kDestinationPdf) {
+    if (!PrepareReportRun(catalogIndex, windowKind)) return;
+    PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(),
+                         [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
+                         nullptr);
+    return;
+  }
+  FileDialogRequest request = SaveRequest(destination, name, ExportExtension(destination));
+  if (!RunFileDialog(&request)) {
+    ProgramFailureFlag = 1;
+    return;
+  }
+  if (!PrepareReportRun(catalogIndex, windowKind)) return;
+  CurrentReportRequest.destination = destination;
+  const std::int32_t result = ExportReportToFile(destination, sys::NativePath(request.fileName.c_str()), name);
+  if (result > 0) {
+    AlertListStringParams(kExportTexts, kExportFailedItem, request.fileName.c_str(), std::to_string(result).c_str(),
+                          "", "");
+    ProgramFailureFlag = 1;
+  }
+}
+
+void SaveReportAsCustom(std::int32_t catalogIndex) {
+  // The path of a name in the folder makes the folder when it is missing.
+  if (GetCustomReportPath("x.rpt").empty() || !IsValidCatalogIndex(catalogIndex)) return;
+  const std::string folder = GetCustomReportFolder();
+  FileDialogRequest request = SaveRequest(kDestinationScreen, FileNameOf(GetReportCatalogName(catalogIndex).c_str()),
+                                          ".rpt");
+  request.initialFolder = sys::NativePath(folder.c_str()).c_str();
+  if (!RunFileDialog(&request)) {
+    ProgramFailureFlag = 1;
+    return;
+  }
+  std::string fileName = FileNamePart(request.fileName.c_str()).c_str();
+  if (fileName.size() > static_cast<std::size_t>(kMaxCustomReportName)) fileName.resize(kMaxCustomReportName);
+  SaveContextRequest();
+  std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
+  if (!context) return;
+  context->reportId = static_cast<std::int16_t>(GetReportCatalogId(catalogIndex));
+  context->reportGroup = static_cast<std::int16_t>(GetReportGroup(catalogIndex));
+  context->reportSubKey = static_cast<std::int16_t>(GetReportSubKey(catalogIndex));
+  FillStyleBlock(catalogIndex, &*context);
+  const std::int32_t result =
+      SaveCustomReportFile(CurrentReportContextIndex, fileName, GetReportCatalogName(catalogIndex).c_str());
+  if (result != 0) {
+    AlertListStringParams(kExportTexts, kSaveFailedItem, fileName.c_str(), std::to_string(result).c_str(), "", "");
+    ProgramFailureFlag = 1;
+    return;
+  }
+  // The report list opens again with the saved report selected.
+  RebuildCustomReportList();
+  FreeRecordList(kReportListRows);
+  PostAppEvent(kOpenKindForValueQueue, kReportListKind, FindCustomReportIndex(fileName));
+}

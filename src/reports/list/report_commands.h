@@ -1,0 +1,26 @@
+// The report commands of the report list and the preview that go to files:
+// exporting a report in a format the user picks (the export format dialog,
+// 9103) under a name the user gives, and saving the previewed report as a
+// custom report in the custom report folder.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kExportFormatDialog = 9103;
+
+// The destination of the format the user checks in the export format
+// dialog, preselected from destination; without PDF when noPdf is set.
+// Cancel sets the failure flag and answers destination.
+std::int32_t ChooseExportFormat(std::int32_t destination, bool noPdf);
+// The radio item that shows a destination, and back.
+std::int16_t ExportFormatItem(std::int32_t destination, bool noPdf);
+std::int32_t ExportFormatDestination(std::int16_t item);
+
+// Asks for the format and the file, then runs the report, prepared in the
+// context of the window kind (where a custom report was loaded), into it;
+// failures are shown.
+void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind);
+// Saves the report the preview shows, with the options of the current
+// context, under a name the user gives in the custom report folder, then
+// shows it in the report list.
+void SaveReportAsCustom(std::int32_t catalogIndex);
