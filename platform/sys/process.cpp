@@ -2,6 +2,7 @@
 #include "sys/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <spawn.h>
 #include <string>
@@ -83,6 +84,16 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
   HandleEntry* entry = FindHandle(process, HandleKind::kProcess);
   if (!entry || !exitCode) return FALSE;
   *exitCode = Reap(entry, false) ? static_cast<DWORD>(entry->exitCode) : STILL_ACTIVE;
+  return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE process) {
+  HandleEntry* entry = FindHandle(process, HandleKind::kProcess);
+  if (!entry) return FALSE;
+  if (!Reap(entry, false)) {
+    kill(entry->pid, SIGKILL);
+    Reap(entry, true);
+  }
   return TRUE;
 }
 

@@ -31,4 +31,8 @@ DWORD WaitForSingleObject(HANDLE process, DWORD timeout);
 // 128 + the signal number when a signal ended it.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
+// Ends a running process at once (SIGKILL) and collects it; FALSE when the
+// handle is not a process. A process that has ended already stays as it is.
+BOOL TerminateProcess(HANDLE process);
+
 }  // namespace sys

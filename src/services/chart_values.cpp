@@ -1,12 +1,14 @@
 // The chart's top values (see chart_values.h).
 #include "services/chart_values.h"
 
+#include "services/chart_component.h"
+
 namespace {
 constexpr int kTopSlots = kChartOthersSlot;  // the twelve largest
 }
 
 void ChartTopValues_Add(double value, std::int32_t id, ChartValueList* list) {
-  if (!(value > 0)) return;
+  if (list == nullptr || ChartComponentTable() == nullptr || !(value > 0)) return;
   list->total += value;
   int at = 0;
   while (at < list->count && at < kTopSlots && !(value > list->values[at])) ++at;

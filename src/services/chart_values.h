@@ -20,5 +20,6 @@ struct ChartValueList {
   std::int32_t count = 0;
 };
 
-// Adds a value greater than 0 (others, and NaN, change nothing).
+// Adds a value greater than 0 (others, and NaN, change nothing; so does
+// any value without the chart component).
 void ChartTopValues_Add(double value, std::int32_t id, ChartValueList* list);

@@ -12,13 +12,10 @@
 #include "core/failure.h"
 #include "services/print_output_mode.h"
 #include "services/printing_manager.h"
-#include "sys/mail.h"
+#include "services/mail_sender.h"
 
 namespace {
 
-constexpr std::int16_t kMailTexts = 20116;
-constexpr std::int16_t kNoAddressItem = 1;
-constexpr std::int16_t kMailNotSentAlert = 639;
 constexpr std::int16_t kBatchTexts = 5300;
 constexpr std::int16_t kUnsentCountItem = 28;
 
@@ -61,12 +58,12 @@ bool PrintFormToFile(std::int32_t document, const std::string& file, FormFilePri
 bool EmailOneForm(std::int32_t document, const FormMailEntry& entry, const std::string& file, FormFilePrinter print) {
   bool sent = PrintFormToFile(document, file, print);
   if (sent) {
-    sys::MailMessage message;
-    message.address = entry.address;
-    message.subject = entry.subject;
-    message.body = entry.message;
-    message.attachments.push_back(file);
-    sent = sys::HandOffMail(message);
+    MailSender sender;
+    sender.address = entry.address;
+    sender.subject = entry.subject;
+    sender.message = entry.message;
+    sender.attachment = file;
+    sent = sender.Send(true);
   }
   unlink(file.c_str());
   return sent;
@@ -89,7 +86,7 @@ FormMailResult EmailFormsBatch(const FormMailBatch& batch, FormFilePrinter print
     const std::int32_t document = documents[i];
     const FormMailEntry* entry = EntryOf(entries, document);
     if (entry == nullptr || entry->address.empty()) {
-      AlertFromStringList(kMailTexts, kNoAddressItem);
+      AlertFromStringList(kMailTexts, kMailNoAddressItem);
       ++result.withoutAddress;
       continue;
     }
@@ -99,7 +96,6 @@ FormMailResult EmailFormsBatch(const FormMailBatch& batch, FormFilePrinter print
       continue;
     }
     if (mark != nullptr) mark(document, batch.batchKind, false);
-    if (ProgramFailureFlag == 0) AlertKind0(kMailNotSentAlert);
     result.unsent = static_cast<std::int32_t>(documents.size() - i);
     const std::string unsent = std::to_string(result.unsent);
     const std::string total = std::to_string(result.total);

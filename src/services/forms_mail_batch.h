@@ -1,6 +1,6 @@
 // The e-mail batch of printed forms: one message per document of a batch
 // of sales or purchases, each with the document's form printed into a file
-// as its attachment and handed to the user's mail program.
+// as its attachment and sent by the mail sender (mail_sender.h).
 //
 // The batch works on its own copy of the documents and their mail entries,
 // so the count it reports is the batch's, whatever the lists it came from

@@ -13,7 +13,6 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "shell/card_email.h"
-#include "sys/mail.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -43,26 +42,12 @@ constexpr std::int32_t kSendingStartPercent = 20;
 
 }  // namespace
 
-bool MailSender::Available() const { return sys::MailHandOffAvailable(); }
-
-bool MailSender::CheckAddress() const {
-  if (!address.empty()) return true;
-  AlertFromStringList(kMailSenderTextList, kNoAddressItem);
-  return false;
-}
-
-bool MailSender::Send(bool /*quiet*/) const {
-  sys::MailMessage mail{recipientName, address, subject, message, {}};
-  if (!attachment.empty()) mail.attachments.push_back(attachment);
-  return sys::HandOffMail(mail);
-}
-
 EmailWindow::EmailWindow() : WindowController(kEmailWindowKind, kEmailFormField, 0, kRecordTypeCard) {}
 
 EmailWindow::~EmailWindow() { EmailAddressNumber = kFirstAddress; }
 
 std::int32_t EmailWindow::OnOpen() {
-  if (!sender_.Available()) {
+  if (!sender_.IsAvailable()) {
     ProgramFailureFlag = 1;
     return 0;
   }
@@ -205,7 +190,7 @@ void EmailWindow::TakeAddressChoice(std::int32_t n) {
 
 bool EmailWindow::Send(bool quiet) {
   if (CommitCurrentField(1) == 0) return false;
-  if (!sender_.CheckAddress()) {
+  if (!sender_.CheckRecipient()) {
     BeginEditField(kEmailCardField);
     return false;
   }
@@ -233,10 +218,7 @@ std::int32_t EmailWindow::OnItemHit(win::HWND control) {
     case kEmailCardButton: BeginEditField(kEmailCardField); break;
     case kEmailFormButton: BeginEditField(kEmailFormField); break;
     case kEmailSendButton:
-      if (!Send(false)) {
-        if (ProgramFailureFlag == 0 && !sender_.address.empty()) AlertKind2(kSendFailedAlert);
-        return 1;
-      }
+      if (!Send(false)) return 1;  // the sender has said why
       StoreEmailOnCard(sender_.address, card_, EmailAddressNumber, formType_);
       break;
     default: break;

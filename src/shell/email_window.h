@@ -1,5 +1,5 @@
 // The e-mail window (window kind 186): one message to a card, composed in
-// the window and handed by its mail sender to the user's own mail program.
+// the window and sent by its mail sender the way the mail settings say.
 // It opens for a card with event {13, 186, -card}; the card's address that
 // was chosen (1 to 5) gives the e-mail address, and the pop-up of the card's
 // addresses changes it. A typed address that differs from the card's is
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "services/mail_sender.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kEmailWindowKind = 186;
@@ -29,27 +30,6 @@ constexpr std::int32_t kEmailCardButton = 12;
 constexpr std::int32_t kEmailFormButton = 92;
 constexpr std::int32_t kEmailSendButton = 16385;
 constexpr std::int16_t kEmailCardLookup = 177;
-constexpr std::int16_t kMailSenderTextList = 20116;
-constexpr std::int16_t kNoAddressItem = 1;
-constexpr std::int16_t kSendFailedAlert = 639;
-
-// The message being composed and its hand-off to the user's mail program.
-class MailSender {
- public:
-  std::string recipientName;
-  std::string address;
-  std::string subject;
-  std::string message;
-  std::string attachment;  // a file to attach; empty for none
-
-  // Whether a mail program can take messages.
-  bool Available() const;
-  // Whether there is an address; without one the user is told (item 1 of
-  // string list 20116).
-  bool CheckAddress() const;
-  // Hands the message over; true when the mail program took it.
-  bool Send(bool quiet) const;
-};
 
 // The card's address number chosen for the next e-mail window (1 to 5).
 extern std::int32_t EmailAddressNumber;

@@ -22,6 +22,7 @@
 #include "objects/window_kinds.h"
 #include "reports/list/recent_reports_menu.h"
 #include "trade/sales_window.h"
+#include "services/addon_menus.h"
 #include "services/backup_command.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
@@ -719,6 +720,10 @@ void DoMenuCommand(std::int32_t packed) {
   if (help) SelectWindowByHwnd(FrontWindow());
   if (ProgramFailureFlag != 0) return;
   GetCompanyFlagWord3(&setupFlags);
-  if (IsAddOnMenu(menu)) return;  // add-on menu items are not in the program yet
+  if (area == kAddOnMenuNumber) {
+    OpenAddOnCommand(area, item);
+    return;
+  }
+  if (IsAddOnMenu(menu)) return;
   DispatchOwnMenu(menu, item);
 }

@@ -105,6 +105,10 @@
 #include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
 #include "objects/type_ahead.h"
+#include "services/addon_menus.h"
+#include "services/chart_component.h"
+#include "services/file_upgrader.h"
+#include "services/program_start.h"
 #include "services/printing_manager.h"
 #include "shell/about_window.h"
 #include "shell/inventory_setup_prompt.h"
@@ -395,6 +399,8 @@ void InitApplication() {
   ReadWheelScrollLineCount();
   InstallMenuBar();
   InstallFrameHelpMenus();
+  InstallAddOnMenus();
+  LoadChartComponent();
   LoadProgramConstants();
   InitPrintRecord();
   RegisterDataFields();
@@ -405,7 +411,8 @@ void InitApplication() {
   RegisterReportAccountLists();
   // The cards list's builders (search and filters) replace the plain ones.
   RegisterCardsListCases();
-  SetCompanyFileOpenSteps(FinishCompanyFileOpen, nullptr);
+  InstallProgramStarter();
+  SetCompanyFileOpenSteps(FinishCompanyFileOpen, RunFileUpgrader);
   SetShowFileNameProc([](const std::string& path) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     ShowCompanyFileName(name.c_str());
@@ -470,6 +477,7 @@ void ShutdownApplication() {
   CloseAboutWindow();
   CloseAllWindows();
   CloseCompanyFile();
+  RemoveAddOnMenus();
   CompanyFile.userId = 0;
   if (dataEngineStarted) ExitDataEngine();
   dataEngineStarted = false;

@@ -15,8 +15,6 @@ bool CanMergeFlag = false;
 
 namespace {
 
-constexpr const char* kDriverLibrary = "DOVAR32.DLL";
-
 std::string ProgramFolder() {
   std::string folder = sys::GetModuleFolder();
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
@@ -30,14 +28,14 @@ Proc Lookup(win::HMODULE module, const char* name) {
 
 // Asks about the word processor whose id is in id into entry; false on a
 // failed question.
-bool AskAboutEntry(const MergeDriver& driver, const char* id, WordProcessorEntry* entry) {
+bool AskAboutEntry(MergeDriver& driver, const char* id, WordProcessorEntry* entry) {
   std::memcpy(entry->id, id, kDriverTextSize);
   char name[kDriverTextSize] = {};
-  if (driver.getName == nullptr || driver.getName(id, name, kDriverTextSize) == 0) return false;
+  if (driver.GetName(id, name, kDriverTextSize) == 0) return false;
   name[kDriverTextSize - 1] = '\0';
   std::memcpy(entry->name, name, kDriverTextSize);
   int answer = 0;
-  if (driver.canMerge == nullptr || driver.canMerge(id, &answer) == 0) return false;
+  if (driver.CanMerge(id, &answer) == 0) return false;
   entry->canMerge = answer;
   if (answer == 0) {
     CannotMergeFlag = true;
@@ -86,21 +84,21 @@ win::BOOL IniLibrary::WriteIniString(const char* section, const char* key, const
   return write_ != nullptr ? write_(section, key, value, iniFile) : 0;
 }
 
-bool LoadWordProcessorTable(const MergeDriver& driver, IniLibrary& ini) {
+bool LoadWordProcessorTable(MergeDriver& driver, IniLibrary& ini) {
   for (WordProcessorEntry& entry : WordProcessors) entry = WordProcessorEntry{};
   MergeWordProcessorId.clear();
   CannotMergeFlag = false;
   CanMergeFlag = false;
   char id[kDriverTextSize] = {};
-  bool ok = driver.getFirstId != nullptr && driver.getFirstId(id, kDriverTextSize) != 0;
+  bool ok = driver.GetFirstID(id, kDriverTextSize) != 0;
   for (int slot = 0; ok && slot < kWordProcessorSlots; ++slot) {
     id[kDriverTextSize - 1] = '\0';
     ok = AskAboutEntry(driver, id, &WordProcessors[slot]);
     std::memset(id, 0, sizeof id);
-    if (ok && (driver.getNextId == nullptr || driver.getNextId(id, kDriverTextSize) == 0)) break;
+    if (ok && driver.GetNextID(id, kDriverTextSize) == 0) break;
   }
   char command[kDriverTextSize] = {};
-  if (ok) ok = driver.getCommandFileName != nullptr && driver.getCommandFileName(command, kDriverTextSize) != 0;
+  if (ok) ok = driver.GetCmdFileName(command, kDriverTextSize) != 0;
   command[kDriverTextSize - 1] = '\0';
   MergeCommandFileName = command;
   if (ok) {
@@ -115,18 +113,7 @@ bool LoadWordProcessorTable(const MergeDriver& driver, IniLibrary& ini) {
 }
 
 bool LoadWordProcessorTable() {
-  const std::string path = ProgramFolder() + kDriverLibrary;
   MergeDriver driver;
-  win::HMODULE module = sys::FileExists(path.c_str()) ? sys::LoadLibrary(path.c_str()) : nullptr;
-  if (module != nullptr) {
-    driver.getFirstId = Lookup<decltype(driver.getFirstId)>(module, "GetFirstID");
-    driver.getNextId = Lookup<decltype(driver.getNextId)>(module, "GetNextID");
-    driver.getName = Lookup<decltype(driver.getName)>(module, "GetName");
-    driver.canMerge = Lookup<decltype(driver.canMerge)>(module, "CanMerge");
-    driver.getCommandFileName = Lookup<decltype(driver.getCommandFileName)>(module, "GetCmdFileName");
-  }
   IniLibrary ini;
-  const bool ok = LoadWordProcessorTable(driver, ini);
-  if (module != nullptr) sys::FreeLibrary(module);
-  return ok;
+  return LoadWordProcessorTable(driver, ini);
 }

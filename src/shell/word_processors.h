@@ -1,6 +1,6 @@
-// The word processors the mail-merge driver reports, asked once at
-// start-up: each one's driver id, display name and whether it can take part
-// in a merge; the id of the single one that can merge; the driver's command
+// The word processors the mail-merge driver (services/merge_driver.h)
+// reports, asked once at start-up: each one's driver id, display name and
+// whether it can take part in a merge; the id of the single one that can merge; the driver's command
 // file name. The INI library ("ZORVIN32.DLL", string resource 377) keeps the
 // word processor's merge settings; it is loaded only from the program's own
 // folder, never from the loader's search path or the current folder.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/wintypes.h"
+#include "services/merge_driver.h"
 
 constexpr int kWordProcessorSlots = 4;
 constexpr int kDriverTextSize = 256;
@@ -26,16 +27,6 @@ extern std::string MergeWordProcessorId;
 extern std::string MergeCommandFileName;
 extern bool CannotMergeFlag;
 extern bool CanMergeFlag;
-
-// The driver's questions; each answers nonzero on success and fills the
-// 256-byte buffer (or the answer).
-struct MergeDriver {
-  int (*getFirstId)(char* buffer, int size) = nullptr;
-  int (*getNextId)(char* buffer, int size) = nullptr;
-  int (*getName)(const char* id, char* buffer, int size) = nullptr;
-  int (*canMerge)(const char* id, int* answer) = nullptr;
-  int (*getCommandFileName)(char* buffer, int size) = nullptr;
-};
 
 class IniLibrary {
  public:
@@ -65,7 +56,7 @@ class IniLibrary {
 
 // Fills the table from the driver's answers; true when every question
 // succeeded and the INI library loads, otherwise both flags are clear.
-bool LoadWordProcessorTable(const MergeDriver& driver, IniLibrary& ini);
-// Start-up: the driver "DOVAR32.DLL" and the INI library from the program's
-// folder; without them the table stays empty and the flags clear.
+bool LoadWordProcessorTable(MergeDriver& driver, IniLibrary& ini);
+// Start-up: the built-in merge driver and the INI library from the
+// program's folder; without them the table stays empty and the flags clear.
 bool LoadWordProcessorTable();

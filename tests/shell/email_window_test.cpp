@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -183,12 +184,12 @@ TEST_F(EmailWindowTest, NoAddressARefusalAndATypedAddressAreEachCaught) {
   EXPECT_EQ(AppWindows[Own()].editFieldId, kEmailCardField);
 
   TypeInto(kEmailAddressField, "new@harbour.example");
-  mailProgramTakes = false;  // the mail program refuses: alert 639, the window stays
+  mailProgramTakes = false;  // the mail program refuses: the sender says so, the window stays
   datatest::alertsShown.clear();
   ClickSend();
   ASSERT_EQ(handedOver.size(), 1u);
   ASSERT_EQ(datatest::alertsShown.size(), 1u);
-  EXPECT_EQ(datatest::alertsShown[0], kSendFailedAlert);
+  EXPECT_EQ(datatest::alertsShown[0], kMessageAlert) << "the sender says why, once";
   EXPECT_NE(Own(), -1);
 
   mailProgramTakes = true;  // handed over: the typed address is offered, declined

@@ -30,25 +30,26 @@ int Put(const std::string& text, char* buffer, int size) {
   return 1;
 }
 
-MergeDriver ScriptedDriver() {
-  MergeDriver d;
-  d.getFirstId = [](char* b, int n) {
+class ScriptedDriver : public MergeDriver {
+ public:
+  int GetFirstID(char* b, int n) override {
     script.next = 0;
     return script.processors.empty() ? 0 : Put(script.processors[script.next++].first, b, n);
-  };
-  d.getNextId = [](char* b, int n) {
+  }
+  int GetNextID(char* b, int n) override {
     return script.next < script.processors.size() ? Put(script.processors[script.next++].first, b, n) : 0;
-  };
-  d.getName = [](const char* id, char* b, int n) { return script.nameFails ? 0 : Put(std::string("Name of ") + id, b, n); };
-  d.canMerge = [](const char* id, int* answer) {
+  }
+  int GetName(const char* id, char* b, int n) override {
+    return script.nameFails ? 0 : Put(std::string("Name of ") + id, b, n);
+  }
+  int CanMerge(const char* id, int* answer) override {
     for (const auto& [pid, can] : script.processors) {
       if (pid == id) *answer = can;
     }
     return 1;
-  };
-  d.getCommandFileName = [](char* b, int n) { return Put("merge.cmd", b, n); };
-  return d;
-}
+  }
+  int GetCmdFileName(char* b, int n) override { return Put("merge.cmd", b, n); }
+};
 
 class WordProcessorsTest : public ::testing::Test {
  protected:
@@ -64,7 +65,8 @@ class WordProcessorsTest : public ::testing::Test {
   void TearDown() override { CloseResourceFiles(); }
   bool Load(const TempFolder& folder) {
     IniLibrary ini(sys::ProgramPath(folder.Path().c_str()));
-    return LoadWordProcessorTable(ScriptedDriver(), ini);
+    ScriptedDriver driver;
+    return LoadWordProcessorTable(driver, ini);
   }
   TempFolder withLibrary_;
   TempFolder empty_;

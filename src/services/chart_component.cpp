@@ -1,0 +1,153 @@
+// The built-in chart component (chart_component.h).
+#include "services/chart_component.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gfx/gdi.h"
+#include "services/registry_values.h"
+#include "win/painting.h"
+
+namespace {
+
+constexpr char kChartClass[] = "ZorvChart";
+constexpr std::uint32_t kInitialStyle = 0x00800041;  // bits 0, 6 and 23: what callers clear
+constexpr std::size_t kMostValues = 4096;
+constexpr int kMargin = 8;
+constexpr int kTitleHeight = 22;
+constexpr int kLabelHeight = 18;
+
+std::map<win::HWND, ChartContents> gCharts;
+bool gPresent = true;  // built in: there until the setting turns it off
+
+// The drawing area's parts for a chart client rectangle.
+void Paint(win::HWND chart) {
+  win::PAINTSTRUCT paint{};
+  win::HDC dc = win::BeginPaint(chart, &paint);
+  win::RECT client{};
+  win::GetClientRect(chart, &client);
+  const ChartContents& contents = gCharts[chart];
+  gdi::HBRUSH white = gdi::CreateSolidBrush(win::RGB(255, 255, 255));
+  gdi::FillRect(dc, &client, white);
+  gdi::DeleteObject(white);
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  win::RECT title{client.left + kMargin, client.top + 2, client.right - kMargin, client.top + kTitleHeight};
+  gdi::DrawText(dc, contents.title.c_str(), -1, &title, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  const int count = static_cast<int>(contents.values.size());
+  const double largest = count > 0 ? *std::max_element(contents.values.begin(), contents.values.end()) : 0;
+  const int base = client.bottom - kLabelHeight - kMargin;
+  const int top = client.top + kTitleHeight + kMargin;
+  const int width = client.right - client.left - 2 * kMargin;
+  gdi::MoveToEx(dc, client.left + kMargin, base, nullptr);
+  gdi::LineTo(dc, client.right - kMargin, base);
+  if (count == 0 || largest <= 0 || base <= top || width <= 0) {
+    win::EndPaint(chart, &paint);
+    return;
+  }
+  gdi::HBRUSH bar = gdi::CreateSolidBrush(win::RGB(52, 101, 164));
+  const int slot = width / count;
+  for (int i = 0; i < count; ++i) {
+    const int left = client.left + kMargin + i * slot;
+    const double value = contents.values[static_cast<std::size_t>(i)];
+    if (value > 0) {
+      const int height = static_cast<int>((base - top) * (value / largest));
+      win::RECT r{left + slot / 6, base - height, left + slot - slot / 6, base};
+      gdi::FillRect(dc, &r, bar);
+    }
+    if (static_cast<std::size_t>(i) < contents.labels.size()) {
+      // Each label stays under its own bar.
+      win::RECT label{left + 1, base + 2, left + slot - 1, base + kLabelHeight};
+      const int saved = gdi::SaveDC(dc);
+      gdi::IntersectClipRect(dc, label.left, label.top, label.right, label.bottom);
+      gdi::DrawText(dc, contents.labels[static_cast<std::size_t>(i)].c_str(), -1, &label,
+                    gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+      gdi::RestoreDC(dc, saved);
+    }
+  }
+  gdi::DeleteObject(bar);
+  win::EndPaint(chart, &paint);
+}
+
+win::LRESULT ChartProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  switch (message) {
+    case win::WM_PAINT: Paint(hwnd); return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_DESTROY: gCharts.erase(hwnd); return 0;
+    default: return win::DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+bool RegisterChartClass() {
+  static const bool registered = [] {
+    win::WNDCLASS chartClass{0, ChartProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, kChartClass};
+    return win::RegisterClass(&chartClass) != 0;
+  }();
+  return registered;
+}
+
+win::HWND Create(win::HWND parent, int x, int y, int width, int height) {
+  if (!RegisterChartClass()) return nullptr;
+  win::HWND chart = win::CreateWindow(kChartClass, nullptr, win::WS_CHILD | win::WS_VISIBLE, x, y, width, height, parent,
+                                      nullptr, nullptr, nullptr);
+  if (chart != nullptr) gCharts[chart].style = kInitialStyle;
+  return chart;
+}
+
+ChartContents* Find(win::HWND chart) {
+  auto found = gCharts.find(chart);
+  return found != gCharts.end() ? &found->second : nullptr;
+}
+
+win::LRESULT Send(win::HWND chart, int message, win::WPARAM wParam, win::LPARAM lParam) {
+  ChartContents* contents = Find(chart);
+  if (contents == nullptr) return 0;
+  const char* text = reinterpret_cast<const char*>(lParam);
+  switch (message) {
+    case kChartSetTitle:
+      contents->title = text != nullptr ? text : "";
+      win::InvalidateRect(chart, nullptr, win::TRUE);
+      return 1;
+    case kChartSetLabel:
+      if (wParam >= kMostValues) return 0;
+      if (contents->labels.size() <= wParam) contents->labels.resize(wParam + 1);
+      contents->labels[wParam] = text != nullptr ? text : "";
+      return 1;
+    case kChartStyle:
+      if (wParam == 1) return static_cast<win::LRESULT>(contents->style);
+      contents->style = static_cast<std::uint32_t>(lParam);
+      return 1;
+    default: return 0;
+  }
+}
+
+void OpenData(win::HWND chart) {
+  if (ChartContents* contents = Find(chart)) {
+    contents->values.clear();
+    contents->labels.clear();
+  }
+}
+
+void SetValue(win::HWND chart, int index, double value) {
+  ChartContents* contents = Find(chart);
+  if (contents == nullptr || index < 0 || static_cast<std::size_t>(index) >= kMostValues) return;
+  if (contents->values.size() <= static_cast<std::size_t>(index)) contents->values.resize(index + 1);
+  contents->values[static_cast<std::size_t>(index)] = value;
+}
+
+void CloseData(win::HWND chart) {
+  if (Find(chart) != nullptr) win::InvalidateRect(chart, nullptr, win::TRUE);
+}
+
+const ChartComponent kComponent{Create, Send, OpenData, SetValue, CloseData};
+
+}  // namespace
+
+void LoadChartComponent() {
+  gPresent = ReadRegistryString(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Components", "Charts") != "0";
+}
+
+const ChartComponent* ChartComponentTable() { return gPresent ? &kComponent : nullptr; }
+
+void SetChartComponentPresent(bool present) { gPresent = present; }
+
+const ChartContents* GetChartContents(win::HWND chart) { return Find(chart); }
