@@ -634,7 +634,7 @@ bool ReceiveMoneyWindow::OfferReceivePayments() {
   handOver.amount = r.amountReceived;
   handOver.replacesReceipt = r.mode == 2 ? r.recordId : 0;
   Payments_SetReceiptHandOver(handOver);
-  PostAppEvent(13, kReceivePaymentsKind, -r.card);
+  PostRegistryCommand(kReceivePaymentsKind, -r.card);
   handingOver_ = true;
   return true;
 }

@@ -62,5 +62,34 @@ TEST_F(BankRegisterWindowTest, RunningBalancesFollowTheLinesInDateOrder) {
   EXPECT_DOUBLE_EQ(w->OpeningBalance(), 0);
 }
 
+// A check and a deposit typed into the register's entry are recorded
+// against its account and listed; a new entry of the same type follows.
+TEST_F(BankRegisterWindowTest, TransactionsTypedIntoTheEntryAreRecordedAndListed) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    RegisterEntryType type;
+    std::int32_t account;
+    double amount;
+    double bank;
+  };
+  for (const Case& c : {Case{kEntrySpendCheck, expense_, 45, -45}, Case{kEntryDeposit, income_, 20, -25}}) {
+    Focus();
+    w->SetEntryType(c.type);
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab(Money(c.amount));
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(c.account));
+    ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+    TypeAndTab("Typed in the register");
+    ClickButton(kRegisterRecordButton);
+    EXPECT_TRUE(Alerts().empty()) << c.type;
+    EXPECT_EQ(w->Entry().type, c.type);
+    EXPECT_DOUBLE_EQ(w->Entry().amount, 0) << "a new entry follows";
+    EXPECT_DOUBLE_EQ(PostedByAccount().at(bank_), c.bank) << c.type;
+  }
+  EXPECT_EQ(Listed().size(), 2u);
+}
+
 }  // namespace
 }  // namespace bankingtest
