@@ -298,6 +298,13 @@ void SalesWindow::RefreshAll() {
   RefreshButtons();
   RefreshHeader();
   RefreshRows();
+  RefreshEraseItem();
+}
+
+// The Edit menu's erase item follows the transaction shown.
+void SalesWindow::RefreshEraseItem() {
+  sys::CString text;
+  SetEraseItemText(text);
 }
 
 void SalesWindow::SetTitleForState() {
@@ -988,6 +995,7 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
         return;
       }
       ApplyCard(out);
+      RefreshEraseItem();
       break;
     case kSalesShipToField:
     case kSalesCommentField:

@@ -130,6 +130,7 @@ class SalesWindow : public WindowController {
   void ShowNew();
   void ChangeStoredStage(std::int32_t stage);
   void RefreshAll();
+  void RefreshEraseItem();
   void RefreshButtons();
   void RefreshHeader();
   void RefreshRows();
