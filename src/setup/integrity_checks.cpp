@@ -1,6 +1,7 @@
 // Checks of the integrity check; see integrity_checks.h.
 #include "setup/integrity_checks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/failure.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
@@ -67,6 +69,18 @@ constexpr int kDocumentTransactionCurrency = 172;
 constexpr std::int16_t kTradeStatuses[] = {kStatusOpen, kStatusCredit, kStatusClosed};
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;
+
+// Jobs on document lines: the preference that keeps jobs, documents by
+// (kind, status), lines by document.
+constexpr std::int16_t kJobsPreference = 953;
+constexpr std::int16_t kDocumentsByKindAndStatus = 3;
+constexpr std::int16_t kDocumentKindsForJobs[] = {kKindSale, kPurchaseKind, -1};
+constexpr std::int16_t kLinesByDocument = 7;
+constexpr int kLineDocument = 56;
+constexpr int kLineJob = 64;
+constexpr int kLineAccount = 72;
+constexpr int kLineNoJobNeeded = 94;
+constexpr std::int16_t kLastIncomeStatementClass = 2;
 
 void Progress(double percent) {
   if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
@@ -369,4 +383,59 @@ bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range) {
   Progress(75);
   Progress(100);
   return ProgramFailureFlag == 0 && documents != account;
+}
+
+namespace {
+
+std::int16_t AccountClassification(std::int32_t id) {
+  const std::uint8_t* record = id > 0 ? UseRecordAtLeast(kRecordTypeAccount, id, account::kSize) : nullptr;
+  if (record == nullptr) return -1;
+  const auto classification = GetField<std::int16_t>(record, account::kClassification);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return classification;
+}
+
+bool DocumentHasLineWithoutJob(std::int32_t document) {
+  std::uint8_t key[4];
+  std::memcpy(key, &document, 4);
+  std::vector<std::int32_t> lines;
+  for (std::int32_t id = FindRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual)) {
+    lines.push_back(id);
+  }
+  for (std::int32_t id : lines) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeDocumentLine, id, kLineNoJobNeeded + 2);
+    if (line == nullptr) continue;
+    const bool noJob = GetField<std::int16_t>(line, kLineNoJobNeeded) == 0 && GetField<std::int16_t>(line, kLineJob) == 0;
+    const auto account = GetField<std::int32_t>(line, kLineAccount);
+    ReleaseRecord(kRecordTypeDocumentLine, id);
+    if (noJob && AccountClassification(account) > kLastIncomeStatementClass) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range) {
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  for (std::int16_t status = kStatusQuote; status <= kStatusClosed && ProgramFailureFlag == 0; ++status) {
+    Progress(std::min(100.0, 25.0 * (status + 1)));
+    bool found = false;
+    for (std::int16_t kind : kDocumentKindsForJobs) {
+      std::uint8_t key[4];
+      std::memcpy(key, &kind, 2);
+      std::memcpy(key + 2, &status, 2);
+      std::vector<std::int32_t> documents;
+      for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByKindAndStatus, key, 4, kRelationEqual);
+           id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByKindAndStatus, key, 4, kRelationEqual)) {
+        const FiscalPlace place = ReadDocument(id).place;
+        if (!(place < first) && !(last < place)) documents.push_back(id);
+      }
+      for (std::int32_t id : documents) found = found || DocumentHasLineWithoutJob(id);
+    }
+    if (found) return true;
+  }
+  return false;
 }

@@ -10,6 +10,7 @@
 
 #include "core/failure.h"
 #include "data/record_access.h"
+#include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/audit_log.h"
 #include "objects/linked_accounts.h"
@@ -343,6 +344,60 @@ TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
   SetFebruary(receivables_, 80.0);
   EndUpdate();
   EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+}
+
+// With jobs kept, an income line of a sale in the range without a job is
+// reported; one with a job, one marked as needing none, one on a balance
+// sheet account, or one of a sale outside the range is not; without jobs
+// kept nothing is.
+TEST_F(IntegrityChecks, DocumentLinesOnIncomeWithoutAJob) {
+  struct LineCase {
+    const char* what;
+    DayNumber day;
+    std::int16_t classification;
+    std::int16_t job;
+    std::int16_t noJobNeeded;
+    bool jobsKept;
+    bool found;
+  };
+  const LineCase cases[] = {
+      {"an income line without a job", DayNumberOf(2025, 3, 1), 3, 0, 0, true, true},
+      {"an expense line without a job on a quote", DayNumberOf(2025, 3, 1), 5, 0, 0, true, true},
+      {"with a job", DayNumberOf(2025, 3, 1), 3, 7, 0, true, false},
+      {"marked as needing none", DayNumberOf(2025, 3, 1), 3, 0, 1, true, false},
+      {"on a balance sheet account", DayNumberOf(2025, 3, 1), 2, 0, 0, true, false},
+      {"dated after the range", DayNumberOf(2025, 7, 1), 3, 0, 0, true, false},
+      {"jobs not kept", DayNumberOf(2025, 3, 1), 3, 0, 0, false, false},
+  };
+  std::int16_t status = kStatusOpen;
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(953, c.jobsKept ? 1 : 0);
+    std::int32_t accountId = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &accountId);
+    std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+    PutField<std::int16_t>(a, account::kClassification, c.classification);
+    PutField<std::int32_t>(a, account::kNumber, accountId);
+    ReleaseRecord(kRecordTypeAccount, accountId);
+    const std::int32_t document = AddDocument(c.day, c.classification == 5 ? kStatusQuote : status, 0);
+    std::int32_t line = 0;
+    NewRecord(kRecordTypeDocumentLine, kKindSaleLine, &line);
+    std::uint8_t* l = UseRecordAtLeast(kRecordTypeDocumentLine, line, sale_line::kSize);
+    PutField<std::int32_t>(l, 56, document);
+    PutField<std::int16_t>(l, 64, c.job);
+    PutField<std::int32_t>(l, 72, accountId);
+    PutField<std::int16_t>(l, 94, c.noJobNeeded);
+    ReleaseRecord(kRecordTypeDocumentLine, line);
+    EndUpdate();
+    EXPECT_EQ(IntegrityCheck_JobsOnDocumentLines(kFirstHalf), c.found);
+    // The next case starts clean: this document is closed out of the range.
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* d = UseRecordAtLeast(kRecordTypeDocument, document, sale::kSize);
+    PutField<DayNumber>(d, sale::kDate, DayNumberOf(2024, 1, 1));
+    ReleaseRecord(kRecordTypeDocument, document);
+    EndUpdate();
+  }
 }
 
 // The Stop button raises the failure flag: a check then ends finding
