@@ -16,6 +16,7 @@
 #include "ledger/account_period_balances.h"
 #include "objects/linked_accounts.h"
 #include "objects/transaction_currency.h"
+#include "objects/window_kinds.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -111,6 +112,7 @@ void KindDateKey(std::int16_t kind, const FiscalPlace& place, std::uint8_t* key)
 }
 
 struct LineFacts {
+  std::int32_t id = 0;
   std::int16_t kind = -1;
   FiscalPlace place;
   std::int32_t linkKind = 0;
@@ -122,6 +124,7 @@ LineFacts ReadLine(std::int32_t id) {
   const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
   if (line == nullptr) return facts;
   const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  facts.id = id;
   facts.kind = GetField<std::int16_t>(line, journal::kJournalClass);
   facts.place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
   facts.linkKind = static_cast<std::int32_t>((flags >> kLinkKindShift) & kLinkKindMask);
@@ -436,6 +439,59 @@ bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range) {
       for (std::int32_t id : documents) found = found || DocumentHasLineWithoutJob(id);
     }
     if (found) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr std::int16_t kJournalKindsForJobs[] = {3, 4, 0, 5};
+constexpr std::int16_t kReceiveMoneyEntry = 23;
+constexpr std::int16_t kAdjustmentEntry = 35;
+constexpr std::int16_t kOtherItemEntry = 36;
+constexpr int kLineItem = 152;
+
+// An income or expense line that should carry a job: of a general journal
+// entry or an inventory adjustment, or a line of spend or receive money
+// other than the bank's, not an exchange line (but for the second line of
+// spend or receive money), not an item's own adjustment line, entered
+// through a window the user may use.
+bool LineWantsJob(std::int32_t id) {
+  const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (line == nullptr) return false;
+  const auto job = GetField<std::int32_t>(line, journal::kJob);
+  const auto account = GetField<std::int32_t>(line, journal::kAccount);
+  const auto entry = GetField<std::int16_t>(line, journal::kSecondKind);
+  const auto number = GetField<std::int32_t>(line, journal::kLineNumber);
+  const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  const auto item = GetField<std::int32_t>(line, kLineItem);
+  ReleaseRecord(kRecordTypeJournal, id);
+  if (job != 0) return false;
+  const std::int16_t classification = AccountClassification(account);
+  if (classification >= 0 && classification <= kLastIncomeStatementClass) return false;
+  const bool money = entry == kSpendMoneyEntry || entry == kReceiveMoneyEntry;
+  const bool entered = entry == kGeneralJournalEntry || entry == kAdjustmentEntry || entry == kOtherItemEntry ||
+                       (money && number != 0);
+  if (!entered) return false;
+  if ((flags & journal::kExchangeProcessed) != 0 && !(money && number != 1)) return false;
+  if (entry == kAdjustmentEntry && item != 0) return false;
+  return !IsWindowKindRestricted(entry, false);
+}
+
+}  // namespace
+
+bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range) {
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  double percent = 0;
+  for (std::int16_t kind : kJournalKindsForJobs) {
+    if (ProgramFailureFlag != 0) return false;
+    Progress(percent += 25);
+    bool found = false;
+    AnyLineOfKindInRange(kind, range, [&found](const LineFacts& line) {
+      found = found || LineWantsJob(line.id);
+      return false;  // the kind's walk completes
+    });
+    if (found) return ProgramFailureFlag == 0;
   }
   return false;
 }
