@@ -1,6 +1,7 @@
 // Checks of the integrity check; see integrity_checks.h.
 #include "setup/integrity_checks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -8,12 +9,14 @@
 #include "core/failure.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
 #include "ledger/account_period_balances.h"
 #include "objects/linked_accounts.h"
 #include "objects/transaction_currency.h"
+#include "objects/window_kinds.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
@@ -68,6 +71,18 @@ constexpr std::int16_t kTradeStatuses[] = {kStatusOpen, kStatusCredit, kStatusCl
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;
 
+// Jobs on document lines: the preference that keeps jobs, documents by
+// (kind, status), lines by document.
+constexpr std::int16_t kJobsPreference = 953;
+constexpr std::int16_t kDocumentsByKindAndStatus = 3;
+constexpr std::int16_t kDocumentKindsForJobs[] = {kKindSale, kPurchaseKind, -1};
+constexpr std::int16_t kLinesByDocument = 7;
+constexpr int kLineDocument = 56;
+constexpr int kLineJob = 64;
+constexpr int kLineAccount = 72;
+constexpr int kLineNoJobNeeded = 94;
+constexpr std::int16_t kLastIncomeStatementClass = 2;
+
 void Progress(double percent) {
   if (IntegrityProgress != nullptr && ProgramFailureFlag == 0) IntegrityProgress(percent);
 }
@@ -97,6 +112,7 @@ void KindDateKey(std::int16_t kind, const FiscalPlace& place, std::uint8_t* key)
 }
 
 struct LineFacts {
+  std::int32_t id = 0;
   std::int16_t kind = -1;
   FiscalPlace place;
   std::int32_t linkKind = 0;
@@ -108,6 +124,7 @@ LineFacts ReadLine(std::int32_t id) {
   const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
   if (line == nullptr) return facts;
   const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  facts.id = id;
   facts.kind = GetField<std::int16_t>(line, journal::kJournalClass);
   facts.place = PlaceOf({GetField<DayNumber>(line, journal::kDate), (flags & journal::kYearEnd) != 0});
   facts.linkKind = static_cast<std::int32_t>((flags >> kLinkKindShift) & kLinkKindMask);
@@ -369,4 +386,112 @@ bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range) {
   Progress(75);
   Progress(100);
   return ProgramFailureFlag == 0 && documents != account;
+}
+
+namespace {
+
+std::int16_t AccountClassification(std::int32_t id) {
+  const std::uint8_t* record = id > 0 ? UseRecordAtLeast(kRecordTypeAccount, id, account::kSize) : nullptr;
+  if (record == nullptr) return -1;
+  const auto classification = GetField<std::int16_t>(record, account::kClassification);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return classification;
+}
+
+bool DocumentHasLineWithoutJob(std::int32_t document) {
+  std::uint8_t key[4];
+  std::memcpy(key, &document, 4);
+  std::vector<std::int32_t> lines;
+  for (std::int32_t id = FindRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual)) {
+    lines.push_back(id);
+  }
+  for (std::int32_t id : lines) {
+    const std::uint8_t* line = UseRecordAtLeast(kRecordTypeDocumentLine, id, kLineNoJobNeeded + 2);
+    if (line == nullptr) continue;
+    const bool noJob = GetField<std::int16_t>(line, kLineNoJobNeeded) == 0 && GetField<std::int16_t>(line, kLineJob) == 0;
+    const auto account = GetField<std::int32_t>(line, kLineAccount);
+    ReleaseRecord(kRecordTypeDocumentLine, id);
+    if (noJob && AccountClassification(account) > kLastIncomeStatementClass) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range) {
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  const FiscalPlace first = PlaceOf(range.start);
+  const FiscalPlace last = PlaceOf(range.end);
+  for (std::int16_t status = kStatusQuote; status <= kStatusClosed && ProgramFailureFlag == 0; ++status) {
+    Progress(std::min(100.0, 25.0 * (status + 1)));
+    bool found = false;
+    for (std::int16_t kind : kDocumentKindsForJobs) {
+      std::uint8_t key[4];
+      std::memcpy(key, &kind, 2);
+      std::memcpy(key + 2, &status, 2);
+      std::vector<std::int32_t> documents;
+      for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByKindAndStatus, key, 4, kRelationEqual);
+           id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByKindAndStatus, key, 4, kRelationEqual)) {
+        const FiscalPlace place = ReadDocument(id).place;
+        if (!(place < first) && !(last < place)) documents.push_back(id);
+      }
+      for (std::int32_t id : documents) found = found || DocumentHasLineWithoutJob(id);
+    }
+    if (found) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr std::int16_t kJournalKindsForJobs[] = {3, 4, 0, 5};
+constexpr std::int16_t kReceiveMoneyEntry = 23;
+constexpr std::int16_t kAdjustmentEntry = 35;
+constexpr std::int16_t kOtherItemEntry = 36;
+constexpr int kLineItem = 152;
+
+// An income or expense line that should carry a job: of a general journal
+// entry or an inventory adjustment, or a line of spend or receive money
+// other than the bank's, not an exchange line (but for the second line of
+// spend or receive money), not an item's own adjustment line, entered
+// through a window the user may use.
+bool LineWantsJob(std::int32_t id) {
+  const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (line == nullptr) return false;
+  const auto job = GetField<std::int32_t>(line, journal::kJob);
+  const auto account = GetField<std::int32_t>(line, journal::kAccount);
+  const auto entry = GetField<std::int16_t>(line, journal::kSecondKind);
+  const auto number = GetField<std::int32_t>(line, journal::kLineNumber);
+  const auto flags = GetField<std::uint32_t>(line, journal::kFlags);
+  const auto item = GetField<std::int32_t>(line, kLineItem);
+  ReleaseRecord(kRecordTypeJournal, id);
+  if (job != 0) return false;
+  const std::int16_t classification = AccountClassification(account);
+  if (classification >= 0 && classification <= kLastIncomeStatementClass) return false;
+  const bool money = entry == kSpendMoneyEntry || entry == kReceiveMoneyEntry;
+  const bool entered = entry == kGeneralJournalEntry || entry == kAdjustmentEntry || entry == kOtherItemEntry ||
+                       (money && number != 0);
+  if (!entered) return false;
+  if ((flags & journal::kExchangeProcessed) != 0 && !(money && number != 1)) return false;
+  if (entry == kAdjustmentEntry && item != 0) return false;
+  return !IsWindowKindRestricted(entry, false);
+}
+
+}  // namespace
+
+bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range) {
+  if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  double percent = 0;
+  for (std::int16_t kind : kJournalKindsForJobs) {
+    if (ProgramFailureFlag != 0) return false;
+    Progress(percent += 25);
+    bool found = false;
+    AnyLineOfKindInRange(kind, range, [&found](const LineFacts& line) {
+      found = found || LineWantsJob(line.id);
+      return false;  // the kind's walk completes
+    });
+    if (found) return ProgramFailureFlag == 0;
+  }
+  return false;
 }

@@ -62,3 +62,14 @@ double TradeAccountBalance(TradeSide side, FiscalDate at);
 // The documents' total differs from the linked account's balance at the
 // end of the range.
 bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range);
+
+// With jobs kept (company preference 953): a line of a quote, order, sale,
+// purchase or other document dated in the range that posts to an income or
+// expense account without a job (every line is examined).
+bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range);
+
+// With jobs kept: a journal line in the range that posts to an income or
+// expense account without a job and should carry one (general journal
+// entries, inventory adjustments, the lines of spend and receive money
+// other than the bank's), entered through a window the user may use.
+bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range);

@@ -10,6 +10,7 @@
 
 #include "core/failure.h"
 #include "data/record_access.h"
+#include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/audit_log.h"
 #include "objects/linked_accounts.h"
@@ -343,6 +344,122 @@ TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
   SetFebruary(receivables_, 80.0);
   EndUpdate();
   EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+}
+
+// With jobs kept, an income line of a sale in the range without a job is
+// reported; one with a job, one marked as needing none, one on a balance
+// sheet account, or one of a sale outside the range is not; without jobs
+// kept nothing is.
+TEST_F(IntegrityChecks, DocumentLinesOnIncomeWithoutAJob) {
+  struct LineCase {
+    const char* what;
+    DayNumber day;
+    std::int16_t classification;
+    std::int16_t job;
+    std::int16_t noJobNeeded;
+    bool jobsKept;
+    bool found;
+  };
+  const LineCase cases[] = {
+      {"an income line without a job", DayNumberOf(2025, 3, 1), 3, 0, 0, true, true},
+      {"an expense line without a job on a quote", DayNumberOf(2025, 3, 1), 5, 0, 0, true, true},
+      {"with a job", DayNumberOf(2025, 3, 1), 3, 7, 0, true, false},
+      {"marked as needing none", DayNumberOf(2025, 3, 1), 3, 0, 1, true, false},
+      {"on a balance sheet account", DayNumberOf(2025, 3, 1), 2, 0, 0, true, false},
+      {"dated after the range", DayNumberOf(2025, 7, 1), 3, 0, 0, true, false},
+      {"jobs not kept", DayNumberOf(2025, 3, 1), 3, 0, 0, false, false},
+  };
+  std::int16_t status = kStatusOpen;
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(953, c.jobsKept ? 1 : 0);
+    std::int32_t accountId = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &accountId);
+    std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+    PutField<std::int16_t>(a, account::kClassification, c.classification);
+    PutField<std::int32_t>(a, account::kNumber, accountId);
+    ReleaseRecord(kRecordTypeAccount, accountId);
+    const std::int32_t document = AddDocument(c.day, c.classification == 5 ? kStatusQuote : status, 0);
+    std::int32_t line = 0;
+    NewRecord(kRecordTypeDocumentLine, kKindSaleLine, &line);
+    std::uint8_t* l = UseRecordAtLeast(kRecordTypeDocumentLine, line, sale_line::kSize);
+    PutField<std::int32_t>(l, 56, document);
+    PutField<std::int16_t>(l, 64, c.job);
+    PutField<std::int32_t>(l, 72, accountId);
+    PutField<std::int16_t>(l, 94, c.noJobNeeded);
+    ReleaseRecord(kRecordTypeDocumentLine, line);
+    EndUpdate();
+    EXPECT_EQ(IntegrityCheck_JobsOnDocumentLines(kFirstHalf), c.found);
+    // The next case starts clean: this document is closed out of the range.
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* d = UseRecordAtLeast(kRecordTypeDocument, document, sale::kSize);
+    PutField<DayNumber>(d, sale::kDate, DayNumberOf(2024, 1, 1));
+    ReleaseRecord(kRecordTypeDocument, document);
+    EndUpdate();
+  }
+}
+
+// With jobs kept, the journal lines in the range that post to income or
+// expense without a job, as their entries should carry one.
+TEST_F(IntegrityChecks, JournalLinesOnIncomeWithoutAJob) {
+  struct LineCase {
+    const char* what;
+    std::int16_t journalKind, entry;
+    std::int32_t lineNumber;
+    std::int16_t classification;
+    std::int32_t job, item;
+    std::uint32_t flags;
+    bool found;
+  };
+  const LineCase cases[] = {
+      {"a general journal line on income", 4, 19, 0, 3, 0, 0, 0, true},
+      {"the same with a job", 4, 19, 0, 3, 9, 0, 0, false},
+      {"on a balance sheet account", 4, 19, 0, 1, 0, 0, 0, false},
+      {"spend money's bank line", 3, 22, 0, 5, 0, 0, 0, false},
+      {"spend money's expense line", 3, 22, 1, 5, 0, 0, 0, true},
+      {"a general journal exchange line", 4, 19, 1, 5, 0, 0, journal::kExchangeProcessed, false},
+      {"receive money's third line, exchange", 0, 23, 2, 3, 0, 0, journal::kExchangeProcessed, true},
+      {"an item's adjustment line", 5, 35, 1, 5, 0, 12, 0, false},
+      {"a sale's line", 1, 19, 0, 3, 0, 0, 0, false},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(953, 1);
+    std::int32_t accountId = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &accountId);
+    std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+    PutField<std::int16_t>(a, account::kClassification, c.classification);
+    PutField<std::int32_t>(a, account::kNumber, accountId);
+    ReleaseRecord(kRecordTypeAccount, accountId);
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int16_t>(line, journal::kJournalClass, c.journalKind);
+    PutField<std::int16_t>(line, journal::kSecondKind, c.entry);
+    PutField<std::int32_t>(line, journal::kLineNumber, c.lineNumber);
+    PutField<std::int32_t>(line, journal::kAccount, accountId);
+    PutField<std::int32_t>(line, journal::kJob, c.job);
+    PutField<std::int32_t>(line, 152, c.item);
+    PutField<std::uint32_t>(line, journal::kFlags, c.flags);
+    PutField<DayNumber>(line, journal::kDate, DayNumberOf(2025, 3, 1));
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    EndUpdate();
+    EXPECT_EQ(IntegrityCheck_JobsOnJournalLines(kFirstHalf), c.found);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(953, 0);
+    EndUpdate();
+    EXPECT_FALSE(IntegrityCheck_JobsOnJournalLines(kFirstHalf)) << "without jobs kept";
+    // The next case starts clean: the line moves out of the range.
+    ASSERT_TRUE(BeginUpdate());
+    line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, DayNumberOf(2024, 1, 1));
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    EndUpdate();
+  }
 }
 
 // The Stop button raises the failure flag: a check then ends finding

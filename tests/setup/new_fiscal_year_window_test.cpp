@@ -186,6 +186,23 @@ TEST_F(NewFiscalYearWindowTest, OpeningAgainKeepsThePageAndCancelChangesNothing)
   EXPECT_EQ(CompanyFile.singleUserDepth, 0);
 }
 
+// Amounts held in period 13 keep the periods per year: the choice is
+// greyed on the year page.
+TEST_F(NewFiscalYearWindowTest, AmountsInPeriod13KeepThePeriodsPerYear) {
+  EXPECT_FALSE(HasPeriod13History());
+  OpenNewFiscalYearWindow(0);
+  EXPECT_TRUE(win::IsWindowEnabled(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearPeriods)));
+  CloseNewFiscalYearWindow();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize);
+  PutField<double>(r, 248, -25.0);  // this year's period 13
+  ReleaseRecord(kRecordTypeAccount, income_);
+  EndUpdate();
+  EXPECT_TRUE(HasPeriod13History());
+  OpenNewFiscalYearWindow(0);
+  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearPeriods)));
+}
+
 // Cost records of items sold before they were in stock bring alert 695 at
 // Start; Cancel there leaves the year and the window as they were.
 TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
