@@ -22,6 +22,7 @@
 #include "data/text_records.h"
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_row_matchers.h"
+#include "objects/item_as_of_date.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -266,9 +267,7 @@ void BuildFindResults(std::int16_t n) {
 bool FindTransactions_SummaryAvailable() {
   const FindCriteriaState& c = FindCriteria;
   if (c.searchBy < 1 || c.journalFilter != kAllJournals) return false;
-  // An item's value at a date needs the item quantity and cost engine,
-  // which is not built: item searches show totals without the balances.
-  if (c.searchType != kFindAccount) return false;
+  if (c.searchType != kFindAccount && c.searchType != kFindItem) return false;
   if (FiscalDateBefore(c.fromDate, c.fromFlag, GetCompanyLong(kCompanyEarliestDateOffset), 0) != 0) return false;
   const std::int32_t purgeFlag = (static_cast<std::uint32_t>(GetCompanyLong(kCompanyFlagWordOffset)) & kPurgeDateYearEndBit) != 0;
   if (FiscalDateBefore(c.fromDate, c.fromFlag, GetCompanyLong(kCompanyPurgeDateOffset), purgeFlag) != 0) return false;
@@ -327,8 +326,12 @@ double AccountOpeningBalance(std::int32_t account, const FindCriteriaState& c) {
 FindSummary FindTransactions_ComputeSummary() {
   const FindCriteriaState& c = FindCriteria;
   FindSummary s{};
-  if (FindTransactions_SummaryAvailable() && c.searchType == kFindAccount && c.record > 0) {
-    s.opening = AccountOpeningBalance(c.record, c);
+  if (FindTransactions_SummaryAvailable() && c.record > 0) {
+    if (c.searchType == kFindAccount) s.opening = AccountOpeningBalance(c.record, c);
+    // An item's opening balance is its value as the from date begins.
+    if (c.searchType == kFindItem) {
+      s.opening = RoundToDecimals(2, ItemQuantityValueBefore(c.record, c.fromDate, c.fromFlag != 0).value);
+    }
   }
   const std::int16_t rowType = c.RowRecordType();
   const bool lines = rowType == kRecordTypeJournal;

@@ -27,6 +27,7 @@
 #include "objects/item_costs.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/list_refresh.h"
 #include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
@@ -448,6 +449,24 @@ TEST_F(MoveItemsTest, TheWindowMovesUnitsTypedIntoItsLocationCells) {
   window_test::PumpAsMainLoop();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kMoveItemsKind)].hwnd,
                                            window_test::PicturePath("move_items.png").c_str()));
+}
+
+TEST_F(MoveItemsTest, MovesOfALocationDeletedMeanwhileAreDroppedWithANotice) {
+  const std::int32_t van = NewLocation("VAN");
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Moves().SetNewQuantity(bolt_, main_, 9);
+  w->Moves().SetNewQuantity(bolt_, van, 1);
+  LocationObject location;
+  LocationObject_Construct(location, van);
+  ASSERT_TRUE(LocationObject_DeleteLocation(location));
+  Alerts().clear();
+  RefreshDependentWindows(302);
+  Settle();
+  EXPECT_EQ(Alerts().size(), 1u);
+  ASSERT_EQ(w->Moves().Entries().size(), 1u);
+  EXPECT_EQ(w->Moves().Entries()[0].location, main_);
+  EXPECT_GE(FindWindowSlot(kMoveItemsKind), 0) << "two locations are left: the window stays";
 }
 
 TEST_F(MoveItemsTest, TheWindowNeedsTwoLocationsAndAnItem) {

@@ -6,6 +6,9 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/transaction_row_matchers.h"
+#include "objects/adjustment_recording.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/restricted_kinds.h"
@@ -140,6 +143,51 @@ TEST_F(TransactionSearch, SummaryOfAnAccount) {
   s = FindTransactions_ComputeSummary();
   EXPECT_DOUBLE_EQ(s.opening, 0);
   EXPECT_DOUBLE_EQ(s.credits, 25);
+}
+
+// An item's opening balance is its value as the from date begins; its
+// lines are its inventory lines.
+TEST_F(TransactionSearch, SummaryOfAnItem) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t asset = Make(0, 1300, false);
+  const std::int32_t equity = Make(2, 3100, false);
+  std::int32_t item = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<std::int16_t>(r, item::kInventoried, 1);
+  PutField<std::int32_t>(r, item::kAssetAccount, asset);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  struct Stock {
+    DayNumber date;
+    double quantity, amount;
+  };
+  const Stock stocks[] = {{Day(2025, 1, 10), 4, 10}, {Day(2025, 3, 20), 2, 6}, {Day(2025, 3, 25), -1, -3}};
+  for (const Stock& stock : stocks) {
+    InventoryAdjustment a;
+    a.date = stock.date;
+    AdjustmentLine line;
+    line.item = item;
+    line.location = 0;
+    line.quantity = stock.quantity;
+    line.amount = stock.amount;
+    line.unitCost = stock.amount / stock.quantity;
+    line.account = equity;
+    a.lines.push_back(line);
+    AdjustInventory_Record(&a);
+    ASSERT_EQ(ProgramFailureFlag, 0);
+  }
+  FindCriteria.searchType = kFindItem;
+  FindCriteria.record = item;
+  SetFindFromDate(Day(2025, 3, 10), 0);
+  SetFindToDate(Day(2025, 3, 31), 0);
+  EXPECT_EQ(Results().size(), 2u);
+  ASSERT_TRUE(FindTransactions_SummaryAvailable());
+  const FindSummary s = FindTransactions_ComputeSummary();
+  EXPECT_DOUBLE_EQ(s.opening, 10);
+  EXPECT_DOUBLE_EQ(s.debits, 6);
+  EXPECT_DOUBLE_EQ(s.credits, 3);
+  EXPECT_DOUBLE_EQ(s.closing, 13);
 }
 
 }  // namespace
