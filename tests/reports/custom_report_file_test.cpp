@@ -219,6 +219,7 @@ TEST(CustomReportFile, DamagedFilesAreRefusedWhole) {
       {"long text without its zero", [options](auto* b) { std::memset(b->data() + options + 796, 'x', 256); }},
       {"short text filling its field",
        [options](auto* b) { std::memset(b->data() + options + 1052, 'x', 22); }},
+      {"range amount not a number", [options](auto* b) { std::memset(b->data() + options + 8, 0xFF, 8); }},
       {"negative slot count", [options](auto* b) { PutWord(b, options + 108, 0xFFFFFFFF); }},
       {"slot count past the file", [options](auto* b) { PutWord(b, options + 112, 0x40000000); }},
   };
