@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <filesystem>
+#include <unistd.h>
 #include <random>
 
 #include "../services/python_run.h"
@@ -23,6 +25,7 @@
 #include "reports/list/saved_custom_reports.h"
 #include "report_format_words.h"
 #include "report_resources.h"
+#include "sys/paths.h"
 #include "temp_folder.h"
 
 namespace {
@@ -219,6 +222,7 @@ TEST(CustomReportFile, DamagedFilesAreRefusedWhole) {
       {"long text without its zero", [options](auto* b) { std::memset(b->data() + options + 796, 'x', 256); }},
       {"short text filling its field",
        [options](auto* b) { std::memset(b->data() + options + 1052, 'x', 22); }},
+      {"range amount not a number", [options](auto* b) { std::memset(b->data() + options + 8, 0xFF, 8); }},
       {"negative slot count", [options](auto* b) { PutWord(b, options + 108, 0xFFFFFFFF); }},
       {"slot count past the file", [options](auto* b) { PutWord(b, options + 112, 0x40000000); }},
   };
@@ -453,6 +457,97 @@ TEST(ReplacingFile, AFailedWriteLeavesTheOldFile) {
   ASSERT_EQ(ReplaceFileWith(path, "new", 3), 0);
   std::ifstream again(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
+}
+
+}  // namespace
+
+namespace {
+
+// The report list's loading of a file in the custom report folder (a folder
+// of this test's own beside the program), with its messages answered.
+class CustomReportFolder : public ::testing::Test {
+ protected:
+  static std::string Folder() { return "zorv-test-custom-" + std::to_string(getpid()); }
+  static std::string Resources() {
+    std::string source = kCatalogue;
+    source += "'STR#' 9800 \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"empty\" \"" + Folder() + "\" \"not made\" end\n";
+    source += "'STR#' 9000";
+    for (int i = 1; i <= 25; ++i) source += " \"m" + std::to_string(i) + " ^0\"";
+    source += " end\n";
+    // A layout on a list whose option set-up has no rules of its own.
+    std::string format = reporttest::Source(reporttest::FormatWords{});
+    format.replace(format.find(" 339 "), 5, " 460 ");
+    return source + format;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(resources_.compiled());
+    AllocFieldTables();
+    RegisterDataField(reporttest::kDefaultLongField, 0, 0, kFormatLong, 8, 0);
+    RegisterDataField(reporttest::kDefaultTextField, 12, 0, kFormatText, 30, 0);
+    ClearFontNames();
+    FindFontNameIndex("Arial", true);
+    CurrentReportRequest = ReportRequest{};
+    folder_ = sys::NativePath(GetCustomReportFolder().c_str());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    DisposeReportContexts();
+    FreeFieldTables();
+    ClearFontNames();
+    CustomReportNames.clear();
+    CurrentReportRequest = ReportRequest{};
+  }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(ReplaceFileWith(folder_ + "/" + name, bytes.data(), bytes.size()), 0);
+  }
+
+  reporttest::ReportResources resources_{Resources()};
+  std::string folder_;
+};
+
+// An older file: version 6.4, 8-byte columns, no options.
+std::vector<std::uint8_t> OlderFile() {
+  CustomReportFile file = SmallFile();
+  file.options.listNumber = 460;
+  std::vector<std::uint8_t> bytes = Encoded(file);
+  PutWord(&bytes, 8, 6);
+  PutWord(&bytes, 12, 4);
+  std::vector<std::uint8_t> older(bytes.begin(), bytes.begin() + 539);
+  for (int j = 0; j < 5; ++j) {
+    older.insert(older.end(), bytes.begin() + 539 + 12 * j, bytes.begin() + 539 + 12 * j + 4);
+    older.insert(older.end(), bytes.begin() + 539 + 12 * j + 8, bytes.begin() + 539 + 12 * j + 12);
+  }
+  older.insert(older.end(), bytes.begin() + 599, bytes.begin() + 737 + WordAt(bytes, 733));
+  return older;
+}
+
+TEST_F(CustomReportFolder, TheListFindsSortedFilesAndBringsAnOlderOneUpToDate) {
+  Write("b older.rpt", OlderFile());
+  Write("A damaged.rpt", {1, 2, 3});
+  Write("not a report.txt", {1});
+  RebuildCustomReportList();
+  EXPECT_EQ(CustomReportNames, (std::vector<std::string>{"A damaged.rpt", "b older.rpt"}));
+  EXPECT_EQ(FindCustomReportIndex("B OLDER.RPT"), 1001);
+
+  EXPECT_EQ(LoadCustomReportForRun(1000, 0), -1);
+  ASSERT_FALSE(reporttest::ShownAlerts().empty());
+  EXPECT_EQ(reporttest::ShownAlerts().back().text, "m17 A damaged.rpt") << "the damaged-file message names it";
+
+  EXPECT_EQ(LoadCustomReportForRun(1001, 0), 0) << "the catalogue entry of report 17";
+  const ReportContext& context = *ReportContexts[0];
+  EXPECT_TRUE(context.holdsRequest);
+  EXPECT_EQ(context.request.listNumber, 460);
+  EXPECT_EQ(context.columns[1].columnNumber, 4);
+  EXPECT_EQ(context.columns[1].width, 0) << "older files keep no widths";
+  CustomReportFile upgraded;
+  ASSERT_EQ(ReadCustomReportAt(folder_ + "/b older.rpt", &upgraded), kCustomReportRead);
+  EXPECT_EQ(upgraded.majorVersion, 13);
+  EXPECT_TRUE(upgraded.hasOptions);
+  EXPECT_EQ(upgraded.options.listNumber, 460);
+  EXPECT_EQ(upgraded.options.reportId, 17);
+  EXPECT_EQ(upgraded.description, "Month summar");
+  EXPECT_EQ(LoadCustomReportForRun(1001, 1), 0) << "and it reads as a current file from then on";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "report_resources.h"
 #include "reports/engine/replacing_file.h"
 #include "reports/engine/report_values.h"
+#include "reports/list/report_commands.h"
 #include "reports/fields/report_request.h"
 #include "temp_folder.h"
 
@@ -92,6 +93,25 @@ TEST(ReportExportCells, LinesTakeTheFilesForm) {
             "<TR><TD>&lt;b&gt;</TD><TD>R&amp;D &quot;x&quot;</TD></TR>\r\n");
   EXPECT_EQ(ExportLineText("Name", kSinkHtml, true), "<TR><TD><B>Name</B></TD></TR>\r\n");
   EXPECT_EQ(HtmlExportHeader("P&L <draft>"), "<HTML><HEAD><TITLE>P&amp;L &lt;draft&gt;</TITLE></HEAD><BODY><TABLE>\r\n");
+}
+
+TEST(ReportExportCells, TheFormatDialogPreselectsTheDestinationsChoice) {
+  struct Case {
+    std::int32_t destination;
+    bool noPdf;
+    std::int16_t item;
+  } cases[] = {
+      {kDestinationText, false, 5}, {kDestinationCommas, false, 4}, {kDestinationHtml, false, 6},
+      {kDestinationPdf, false, 7},  {kDestinationTabs, false, 3},   {kDestinationScreen, false, 3},
+      {kDestinationPdf, true, 3},   {kDestinationSpreadsheet, false, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExportFormatItem(c.destination, c.noPdf), c.item) << c.destination;
+    if (c.item != 3) {
+      EXPECT_EQ(ExportFormatDestination(c.item), c.destination);
+    }
+  }
+  EXPECT_EQ(ExportFormatDestination(3), kDestinationTabs);
 }
 
 // --- Whole reports -------------------------------------------------------------

@@ -2,12 +2,12 @@
 #include "reports/engine/custom_report_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr std::int32_t kDescriptionLengthAt = 512;
-constexpr std::int32_t kIdentityAt = 520;
 constexpr std::int32_t kFontListMax = 2 + kCustomReportStyles * (kCustomReportMaxFontName + 1);
 constexpr std::int32_t kTextFilterBytes = 40;
 // The filter slots in the order the options record counts them and the
@@ -265,6 +265,7 @@ bool EncodeOptions(const Options& options, const std::array<std::vector<std::int
 bool DecodeOptions(const std::uint8_t* at, Options* options, std::int32_t* slotCounts) {
   options->rangeFromAmount = GetDouble(at + kAmountsAt);
   options->rangeToAmount = GetDouble(at + kAmountsAt + 8);
+  if (!std::isfinite(options->rangeFromAmount) || !std::isfinite(options->rangeToAmount)) return false;
   for (const WordField& field : kWordFields) options->*field.member = static_cast<std::int32_t>(GetWord(at + field.offset));
   for (std::int32_t p = 0; p < kCustomReportSlots; ++p)
     slotCounts[kSlotStorageOrder[p]] = static_cast<std::int32_t>(GetWord(at + kSlotCountsAt + 4 * p));

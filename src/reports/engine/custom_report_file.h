@@ -21,7 +21,8 @@
 // Every length and count is bounded by the file and by its field (a
 // description of at most 255 characters, at most 81 columns, nine fonts of
 // at most 31 characters whose positions the styles name, colour bytes 0 to
-// 255, texts ended inside their field, slot counts that the file holds),
+// 255, range amounts that are numbers, texts ended inside their field,
+// slot counts that the file holds),
 // and a file that breaks one is refused whole. Column numbers out of range
 // or repeated are repaired, never refused.
 #pragma once

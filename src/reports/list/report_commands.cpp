@@ -154,8 +154,11 @@ void SaveReportAsCustom(std::int32_t catalogIndex) {
     ProgramFailureFlag = 1;
     return;
   }
-  std::string fileName = FileNamePart(request.fileName.c_str()).c_str();
-  if (fileName.size() > static_cast<std::size_t>(kMaxCustomReportName)) fileName.resize(kMaxCustomReportName);
+  // The list shows ".rpt" files of at most 31 characters: the name keeps
+  // that extension whatever was typed, and is cut before it.
+  std::string fileName = BaseNamePart(request.fileName.c_str()).c_str();
+  fileName.resize(std::min(fileName.size(), static_cast<std::size_t>(kMaxCustomReportName) - 4));
+  fileName += ".rpt";
   SaveContextRequest();
   std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
   if (!context) return;

@@ -212,15 +212,14 @@ ReportRequest RequestFromOptions(const SavedReportOptions& options,
 }
 
 std::int32_t ReadCustomReportAt(const std::string& nativePath, CustomReportFile* file) {
-  std::ifstream in(nativePath, std::ios::binary);
+  std::ifstream in(nativePath, std::ios::binary | std::ios::ate);
   if (!in) return kCustomReportNotOpened;
-  std::vector<char> bytes;
-  bytes.resize(static_cast<std::size_t>(kLargestFile) + 1);
-  in.read(bytes.data(), kLargestFile + 1);
-  const std::streamsize size = in.gcount();
-  if (in.bad() || size > kLargestFile) return kCustomReportDamaged;
-  return DecodeCustomReportFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(size),
-                                file)
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kLargestFile) return kCustomReportDamaged;
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return kCustomReportDamaged;
+  return DecodeCustomReportFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file)
              ? kCustomReportRead
              : kCustomReportDamaged;
 }
