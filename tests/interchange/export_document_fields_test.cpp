@@ -128,4 +128,23 @@ TEST_F(DocumentExportTest, PurchasesAreSignedAndTheStatusChoicePicksDocuments) {
   }
 }
 
+TEST_F(DocumentExportTest, QuotesAndOrdersLeaveTheFieldsOfLaterStagesEmpty) {
+  MakeDocument(true, 0, kStatusQuote, "Q1", {{"Quoted", 2, 10}});
+  MakeDocument(true, 0, kStatusOrder, "O1", {{"Ordered", 3, 10}});
+  ImportSettings.firstRecordIsData = true;
+  struct Case {
+    std::int32_t status;
+    Rows rows;
+  } const cases[] = {
+      {0, {{"Q1", "Q", "", "", "", ""}, {}}},
+      {1, {{"O1", "O", Money(0), Quantity(0, 3), "", Quantity(3, 3)}, {}}},
+  };
+  for (const Case& c : cases) {
+    ImportSettings.statusOption = c.status;
+    Export(10, {7, 45, 62, 79, 80, 83});
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    ExpectRows(c.rows);
+  }
+}
+
 }  // namespace
