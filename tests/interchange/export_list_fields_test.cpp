@@ -7,9 +7,11 @@
 
 #include "core/string_utils.h"
 #include "data/list_entries.h"
+#include "data/text_records.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "interchange/export_fixture.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
 
@@ -74,6 +76,34 @@ TEST_F(ListExportTest, CustomListEntriesNameTheirOwnerAndList) {
   ASSERT_EQ(ProgramFailureFlag, 0);
   // Index order: list kind, then name.
   ExpectRows({{"Red", "I", "1"}, {"Blue", "C", "2"}, {"Gold", "P", "3"}});
+}
+
+TEST_F(ListExportTest, ABankAccountNumberGoesOutMaskedUnlessAskedForInClear) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t bank = Make(0, 1100, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+  PutField<std::int16_t>(r, account::kType, 1);
+  PutFieldText(r, account::kName, "Checking", account::kNameLength);
+  const std::int32_t texts = SetType2Text(3, kRecordTypeAccount, bank, 0, "000123456789");
+  PutField<std::int32_t>(r, account::kTextRecord, texts);
+  ReleaseRecord(kRecordTypeAccount, bank);
+  EndUpdate();
+  struct Case {
+    bool inClear;
+    std::string number;
+  } const cases[] = {{false, MaskNumberText("000123456789", "").c_str()}, {true, "000123456789"}};
+  for (const Case& c : cases) {
+    ExportChoices.sensitiveInClear = c.inClear;
+    Export(1, {1, 2, 15});
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    // The chart's top header of each classification comes first in its class.
+    importertest::Rows rows;
+    for (const std::int16_t classification : {0, 1, 2, 3, 4, 5, 7, 8}) {
+      rows.push_back({FormatAccountNumber(0, classification, false).c_str(), "", ""});
+      if (classification == 0) rows.push_back({"11100", "Checking", c.number});
+    }
+    ExpectRows(rows);
+  }
 }
 
 }  // namespace
