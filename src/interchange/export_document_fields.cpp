@@ -252,15 +252,14 @@ void LineValue(const ExportRecordContext& c, const ExportDocumentData& d, std::i
     }
     case 59: *value = ExportNumber(Amount(d, Signed(c, HeaderTax(d, 6)))); break;
     case 60: *value = ExportNumber(Price(d, c.Field<double>(sale_line::kPriceIncludingTax))); break;
-    case 62: {
-      double paid = 0;
+    case 62:
+      // A quote has nothing paid: the field stays empty.
       if (status != kStatusQuote) {
-        paid = HeaderField<double>(d, 64) + HeaderField<double>(d, 48) + HeaderField<double>(d, 32) + HeaderField<double>(d, 24);
+        double paid = HeaderField<double>(d, 64) + HeaderField<double>(d, 48) + HeaderField<double>(d, 32) + HeaderField<double>(d, 24);
         if (!IsPurchase(c)) paid = -paid;
+        *value = ExportNumber(Amount(d, paid));
       }
-      *value = ExportNumber(Amount(d, paid));
       break;
-    }
     case 73: value->text = GetCategoryName(HeaderField<std::int32_t>(d, sale::kCategory)).c_str(); break;
     case 77: value->text = Card_GetCardId(card); break;
     case 79:

@@ -10,10 +10,13 @@
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "data/record_access.h"
+#include "data/list_entries.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "interchange/export_fixture.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/text_scrambler.h"
 #include "objects/sale_purchase_records.h"
 
 namespace {
@@ -125,6 +128,65 @@ TEST_F(DocumentExportTest, PurchasesAreSignedAndTheStatusChoicePicksDocuments) {
     Export(c.kind, kFields);
     ASSERT_EQ(ProgramFailureFlag, 0) << c.kind;
     ExpectRows(c.rows);
+  }
+}
+
+TEST_F(DocumentExportTest, QuotesAndOrdersLeaveTheFieldsOfLaterStagesEmpty) {
+  MakeDocument(true, 0, kStatusQuote, "Q1", {{"Quoted", 2, 10}});
+  MakeDocument(true, 0, kStatusOrder, "O1", {{"Ordered", 3, 10}});
+  ImportSettings.firstRecordIsData = true;
+  struct Case {
+    std::int32_t status;
+    Rows rows;
+  } const cases[] = {
+      {0, {{"Q1", "Q", "", "", "", ""}, {}}},
+      {1, {{"O1", "O", Money(0), Quantity(0, 3), "", Quantity(3, 3)}, {}}},
+  };
+  for (const Case& c : cases) {
+    ImportSettings.statusOption = c.status;
+    Export(10, {7, 45, 62, 79, 80, 83});
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    ExpectRows(c.rows);
+  }
+}
+
+TEST_F(DocumentExportTest, ASalesCardPaymentGoesOutMaskedUnlessAskedForInClear) {
+  const std::int32_t sale = MakeDocument(true, 0, kStatusClosed, "00000130", {{"Paid at once", 1, 40}});
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t visa = 0;
+  NewRecord(kRecordTypeListEntry, 146, &visa);
+  std::uint8_t* entry = UseRecordAtLeast(kRecordTypeListEntry, visa, 292);
+  PutField<std::int16_t>(entry, 32, 2);
+  PutFieldText(entry, 34, "Visa", 32);
+  ReleaseRecord(kRecordTypeListEntry, visa);
+  std::int32_t payment = 0;
+  NewRecord(kRecordTypeJournal, kKindJournalLine, &payment);
+  std::int32_t texts = SetType3Text(3, kRecordTypeJournal, payment, 0, ScrambleCString("4111111111111234").c_str());
+  texts = SetType3Text(4, kRecordTypeJournal, payment, texts, "A. Best");
+  texts = SetType3Text(5, kRecordTypeJournal, payment, texts, "AUTH77");
+  texts = SetType3Text(7, kRecordTypeJournal, payment, texts, "03/27");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, payment, journal::kSize);
+  PutField<std::int32_t>(r, journal::kDocument, sale);
+  PutField<std::int16_t>(r, journal::kJournalClass, 4);
+  PutField<std::int32_t>(r, journal::kPaymentMethod, visa);
+  PutField<std::int32_t>(r, journal::kHeaderText, texts);
+  ReleaseRecord(kRecordTypeJournal, payment);
+  EndUpdate();
+  ImportSettings.firstRecordIsData = true;
+  ImportSettings.statusOption = 4;  // closed invoices
+  struct Case {
+    bool inClear;
+    std::vector<std::string> row;
+  } const cases[] = {
+      {false, {"Visa", MaskWholeText("A. Best").c_str(), MaskNumberText("4111111111111234", "Visa").c_str(),
+               MaskWholeText("03/27").c_str(), MaskWholeText("AUTH77").c_str()}},
+      {true, {"Visa", "A. Best", "4111111111111234", "03/27", "AUTH77"}},
+  };
+  for (const Case& c : cases) {
+    ExportChoices.sensitiveInClear = c.inClear;
+    Export(10, {63, 65, 66, 67, 68});
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    ExpectRows({c.row, {}});
   }
 }
 

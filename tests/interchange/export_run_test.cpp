@@ -12,6 +12,7 @@
 #include "interchange/export_record_writer.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/job_import.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/job_object.h"
@@ -114,6 +115,30 @@ TEST_F(ExportRunTest, JournalTransactionsCloseWithAnEmptyLine) {
               {"GJ2", d2, "Rent", "11100", "", Money(1200.30)},
               {}});
   EXPECT_EQ(ExportCounts.written, 5);
+}
+
+TEST_F(ExportRunTest, AnExchangeLineWritesNothingButStillClosesItsTransaction) {
+  ASSERT_TRUE(BeginUpdate());
+  Make(0, 1100, false);
+  Make(3, 1000, false);
+  EndUpdate();
+  MatchInOrder(kGeneralJournalImportKind);
+  RunRows({{"GJ1", "3/15/2025", "Sales", "1-1100", "80.00", ""}, {"", "", "", "4-1000", "", "80.00"}});
+  ASSERT_NE(Summary().find("Records imported: 1"), std::string::npos) << Summary() << Log();
+  // Flag the entry's last line as an exchange line.
+  ASSERT_TRUE(BeginUpdate());
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetField<std::int32_t>(r, journal::kLineNumber) == 1) {
+      PutField<std::uint32_t>(r, journal::kFlags, GetField<std::uint32_t>(r, journal::kFlags) | journal::kExchangeLine);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  ImportSettings.firstRecordIsData = true;
+  Export(kGeneralJournalImportKind, {1, 4});
+  ExpectRows({{"GJ1", "11100"}, {}});
+  EXPECT_EQ(ExportCounts.written, 2);
 }
 
 TEST_F(ExportRunTest, AnEmptySelectionFailsAndLeavesNoFile) {
