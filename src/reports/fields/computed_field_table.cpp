@@ -21,6 +21,7 @@
 #include "reports/fields/item_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
+#include "reports/fields/location_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -1420,17 +1421,17 @@ const ComputedFieldRow kComputedFields[] = {
     {26238, WriteEmptyValue, 0, 17, 30, 0, 0},
     {27260, WriteEmptyValue, 0, 23, 30, 0, 0},
     {27261, WriteEmptyValue, 0, 23, 30, 0, 0},
-    {27397, WriteEmptyValue, 8423, 17, 11, 0, 0},
-    {27398, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {27399, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {27400, WriteEmptyValue, 0, 12, 14, 3, 0},
+    {27397, LocationCodeInLocationViewField, 8423, 17, 11, 0, 0},
+    {27398, LineLocationOrItemField, 0, 17, 30, 0, 0},
+    {27399, LineItemOrLocationField, 0, 17, 30, 0, 0},
+    {27400, LineLocationQuantityField, 0, 12, 14, 3, 0},
     {27210, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {27211, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {27212, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {27213, WriteEmptyValue, 0, 17, 41, 0, 0},
-    {27214, WriteEmptyValue, 0, 17, 41, 0, 0},
-    {27215, WriteEmptyValue, 0, 17, 41, 0, 0},
-    {27216, WriteEmptyValue, 0, 17, 41, 0, 0},
+    {27211, LocationTextField<1>, 0, 17, 30, 0, 0},
+    {27212, LocationTextField<2>, 0, 17, 30, 0, 0},
+    {27213, LocationAddressLineField<1>, 0, 17, 41, 0, 0},
+    {27214, LocationAddressLineField<2>, 0, 17, 41, 0, 0},
+    {27215, LocationAddressLineField<3>, 0, 17, 41, 0, 0},
+    {27216, LocationAddressLineField<4>, 0, 17, 41, 0, 0},
     {26241, WriteEmptyValue, 0, 17, 30, 0, 0},
     {26242, WriteEmptyValue, 0, 17, 30, 0, 0},
     // Activity slip and timesheet fields.
