@@ -57,10 +57,10 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
   struct Case {
     bool several;
     std::int32_t selection;
-    std::string locationOrItem, itemOrLocation, codeInView;
+    std::string locationOrItem, itemOrLocation, codeInView, locationView, split;
   } cases[] = {
-      {false, 1, number, number, ""}, {false, 0, number, number, ""},
-      {true, 1, code, number, code},  {true, 0, number, code, ""},
+      {false, 1, number, number, "", "", ""}, {false, 0, number, number, "", "", ""},
+      {true, 1, code, number, code, "\x01", ""},  {true, 0, number, code, "", "", "\x01"},
   };
   for (const Case& c : cases) {
     if (c.several && !HasSeveralLocations()) Location("BACK");
@@ -68,6 +68,9 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
     EXPECT_EQ(Text(line, 27398), c.locationOrItem) << c.several << " " << c.selection;
     EXPECT_EQ(Text(line, 27399), c.itemOrLocation) << c.several << " " << c.selection;
     EXPECT_EQ(Text(main, 27397), c.codeInView) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 25707), c.locationView) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26243), c.split) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26244), c.several ? "\x01" : "");
   }
   EXPECT_EQ(Money(line, 27400), 14.5);
   const std::int32_t elsewhere = Record(16, 24, 140, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 60, item); });

@@ -694,9 +694,9 @@ const ComputedFieldRow kComputedFields[] = {
     {25709, WriteEmptyValue, 0, 23, 30, 0, 0},
     {25710, WriteEmptyValue, 0, 23, 30, 0, 0},
     {25711, WriteEmptyValue, 0, 23, 30, 0, 0},
-    {25707, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26243, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26244, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25707, LocationViewFlagField, 0, 3, 1, 0, 0},
+    {26243, SplitByLocationFlagField, 0, 3, 1, 0, 0},
+    {26244, SeveralLocationsFlagField, 0, 3, 1, 0, 0},
     {26245, WriteEmptyValue, 0, 23, 30, 0, 0},
     {26246, WriteEmptyValue, 0, 23, 30, 0, 0},
     // Journal line and transaction detail fields.

@@ -62,6 +62,14 @@ std::int32_t GetLocationSplitOption() {
 
 bool IsLocationView() { return HasSeveralLocations() && GetLocationSplitOption() == 1; }
 
+void LocationViewFlagField(std::int32_t /*id*/, char* out) { WriteFlagValue(IsLocationView(), out); }
+
+void SplitByLocationFlagField(std::int32_t /*id*/, char* out) {
+  WriteFlagValue(HasSeveralLocations() && GetLocationSplitOption() == 0, out);
+}
+
+void SeveralLocationsFlagField(std::int32_t /*id*/, char* out) { WriteFlagValue(HasSeveralLocations(), out); }
+
 void LocationCodeInLocationViewField(std::int32_t id, char* out) {
   if (id > 0 && IsLocationView()) WriteTextValue(Location_GetCode(id), out);
 }

@@ -14,6 +14,9 @@ std::int32_t GetLocationSplitOption();
 bool IsLocationView();
 
 // Field routines.
+void LocationViewFlagField(std::int32_t id, char* out);
+void SplitByLocationFlagField(std::int32_t id, char* out);
+void SeveralLocationsFlagField(std::int32_t id, char* out);
 void LocationCodeInLocationViewField(std::int32_t id, char* out);
 void LineLocationOrItemField(std::int32_t id, char* out);
 void LineItemOrLocationField(std::int32_t id, char* out);
