@@ -96,10 +96,10 @@ TEST_F(CardCompanyFields, ContactLogAndNotesLines) {
     std::int32_t field;
     std::string text;
   } cases[] = {
-      {entry, 25448, "Called about the invoice.  Will pay Friday"},
+      {entry, 25448, "Called about the invoice. Will pay Friday"},
       {entry, 25449, word43 + " end"},
       {entry, 25450, ""},
-      {entry, 25516, "Called about the invoice.  Will pay Friday"},
+      {entry, 25516, "Called about the invoice. Will pay Friday"},
       {entry, 25517, ""},  // a word longer than the line stops the cutting
       {entry, 25518, ""},
       {card, 25804, std::string(80, 'x')},

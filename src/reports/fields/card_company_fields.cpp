@@ -64,12 +64,7 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 std::string Line(const sys::CString& text, std::int32_t n) { return GetNthFieldDefault(text, n).c_str(); }
 
 // Line breaks become blanks.
-std::string Flattened(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text;
-}
+std::string Flattened(const sys::CString& text) { return LineBreaksToSpaces(text).c_str(); }
 
 std::string Trimmed(const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
@@ -115,30 +110,7 @@ double OverdueOfStatus(std::int32_t cardId, std::int16_t status) {
 // The card's type-2 text record at the offset, string 1, flattened.
 std::string FlatNotes(std::int32_t cardId, int offset) {
   const auto text = RecordImage(kCardType, cardId).IdAt(offset);
-  return text == 0 ? std::string() : Flattened(GetType2Text(1, text).c_str());
-}
-
-// Line n of the notes cut at blanks into lines of at most 80 characters.
-std::string NotesLine(const std::string& notes, std::int32_t n) {
-  std::string rest = notes;
-  std::string line;
-  for (std::int32_t k = 0; k < n; ++k) {
-    if (rest.empty()) return {};
-    if (static_cast<std::int32_t>(rest.size()) <= kNotesWidth) {
-      line = rest;
-      rest.clear();
-      continue;
-    }
-    const std::size_t blank = rest.rfind(' ', kNotesWidth);
-    if (blank == std::string::npos || blank == 0) {
-      line = rest.substr(0, kNotesWidth);
-      rest.erase(0, kNotesWidth);
-    } else {
-      line = rest.substr(0, blank);
-      rest.erase(0, blank + 1);
-    }
-  }
-  return Trimmed(line);
+  return text == 0 ? std::string() : Flattened(GetType2Text(1, text));
 }
 
 std::string TermsDays(std::int32_t cardId, bool second) {
@@ -180,6 +152,28 @@ std::string TakeTextLine(std::int32_t width, std::string* text) {
   const std::size_t next = text->find_first_not_of(' ', cut);
   text->erase(0, next == std::string::npos ? text->size() : next);
   return line;
+}
+
+std::string NotesLine(const std::string& notes, std::int32_t width, std::int32_t n) {
+  std::string rest = notes;
+  std::string line;
+  for (std::int32_t k = 0; k < n; ++k) {
+    if (rest.empty()) return {};
+    if (static_cast<std::int32_t>(rest.size()) <= width) {
+      line = rest;
+      rest.clear();
+      continue;
+    }
+    const std::size_t blank = rest.rfind(' ', static_cast<std::size_t>(width));
+    if (blank == std::string::npos || blank == 0) {
+      line = rest.substr(0, static_cast<std::size_t>(width));
+      rest.erase(0, static_cast<std::size_t>(width));
+    } else {
+      line = rest.substr(0, blank);
+      rest.erase(0, blank + 1);
+    }
+  }
+  return Trimmed(line);
 }
 
 double CardBalance(std::int32_t cardId) {
@@ -259,7 +253,7 @@ template void PlainAddressLineField<3>(std::int32_t, char*);
 template <std::int32_t Width, std::int32_t N>
 void ContactLogLineField(std::int32_t id, char* out) {
   const auto text = RecordImage(kContactLogType, id).IdAt(kContactLogText);
-  std::string rest = text == 0 ? std::string() : Flattened(GetType2Text(1, text).c_str());
+  std::string rest = text == 0 ? std::string() : Flattened(GetType2Text(1, text));
   std::string line;
   for (std::int32_t k = 0; k < N; ++k) {
     if (rest.empty()) return;
@@ -325,7 +319,7 @@ void SecondTextNotesField(std::int32_t id, char* out) { WriteTextValue(Trimmed(F
 
 template <std::int32_t N>
 void NotesLineField(std::int32_t id, char* out) {
-  WriteTextValue(NotesLine(FlatNotes(id, kMainText), N), out);
+  WriteTextValue(NotesLine(FlatNotes(id, kMainText), kNotesWidth, N), out);
 }
 template void NotesLineField<1>(std::int32_t, char*);
 template void NotesLineField<2>(std::int32_t, char*);

@@ -13,6 +13,9 @@ std::string CompanyAddressLine(std::int32_t n);
 // (the rest stays in the text, its leading blanks skipped); a word longer
 // than the width gives an empty line and leaves the text as it is.
 std::string TakeTextLine(std::int32_t width, std::string* text);
+// Line n of a text cut at blanks into lines of at most width characters
+// (cut hard where a line has no blank), trimmed.
+std::string NotesLine(const std::string& text, std::int32_t width, std::int32_t n);
 // The card's balance, negated for a vendor.
 double CardBalance(std::int32_t cardId);
 // What the card's open sales or purchases due by today come to.

@@ -192,7 +192,7 @@ void Transaction1099BoxField(std::int32_t id, char* out) {
   WriteTextValue(Card_1099BoxText(card), out);
 }
 
-void ThirdDateField(std::int32_t id, char* out) { WriteLongValue(Journal(id).IdAt(kThirdDate), out); }
+void ThirdDateField(std::int32_t id, char* out) { WriteLongValue(Journal(id).Get<std::int32_t>(kThirdDate), out); }
 
 void PaymentSourceMarkField(std::int32_t id, char* out) {
   const std::int16_t source = Journal(id).Get<std::int16_t>(kSourceKind);

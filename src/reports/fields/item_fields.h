@@ -1,0 +1,18 @@
+// Item fields of the inventory reports, price lists and item registers
+// (record type 5): the labelled name, average cost, prices, custom list
+// names, and the quantity and value of an item as of the report's start.
+#pragma once
+
+#include <cstdint>
+
+// Field routines.
+void ItemNameLabelField(std::int32_t id, char* out);
+void ItemAverageCostField(std::int32_t id, char* out);
+template <std::int32_t List>
+void ItemCustomListField(std::int32_t id, char* out);
+void ItemFirstPriceField(std::int32_t id, char* out);
+void ItemSecondPriceField(std::int32_t id, char* out);
+void ItemQuantityAsOfField(std::int32_t id, char* out);
+void ItemValueAsOfField(std::int32_t id, char* out);
+void ItemOpeningValueField(std::int32_t id, char* out);
+void ItemOpeningQuantityField(std::int32_t id, char* out);

@@ -1,0 +1,96 @@
+// Location fields: with one location every location view choice falls back
+// to the item, with several the report's split option chooses; the line's
+// quantity at its location; location address lines cut at 40 characters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "objects/display_names.h"
+#include "objects/record_texts.h"
+#include "objects/posting_fixture.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/location_fields.h"
+#include "reports/fields/report_request.h"
+#include "card_field_records.h"
+
+namespace {
+
+using namespace cardfields;
+
+class LocationFields : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+  }
+  void TearDown() override {
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+  static std::int32_t Record(std::int16_t type, std::int16_t kind, std::int32_t size,
+                             const std::function<void(std::uint8_t*)>& fill) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(type, kind, size, fill);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t Location(const char* code) {
+    return Record(41, 41, 80, [=](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), code); });
+  }
+};
+
+TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
+  const std::int32_t main = Location("MAIN");
+  const std::int32_t item = Record(5, 8, 560, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 138), "HOSE-1"); });
+  const std::int32_t line = Record(16, 24, 140, [=](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 60, item);
+    PutField<std::int32_t>(r, 136, main);
+  });
+  Record(42, 42, 48, [=](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 16, item);
+    PutField<std::int32_t>(r, 20, main);
+    PutField<double>(r, 24, 14.5);
+  });
+  const std::string number = Item_GetNumber(item).c_str(), code = Location_GetCode(main).c_str();
+  ASSERT_EQ(code, "MAIN");
+  struct Case {
+    bool several;
+    std::int32_t selection;
+    std::string locationOrItem, itemOrLocation, codeInView, locationView, split;
+  } cases[] = {
+      {false, 1, number, number, "", "", ""}, {false, 0, number, number, "", "", ""},
+      {true, 1, code, number, code, "\x01", ""},  {true, 0, number, code, "", "", "\x01"},
+  };
+  for (const Case& c : cases) {
+    if (c.several && !HasSeveralLocations()) Location("BACK");
+    CurrentReportRequest.selection = c.selection;
+    EXPECT_EQ(Text(line, 27398), c.locationOrItem) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(line, 27399), c.itemOrLocation) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(main, 27397), c.codeInView) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 25707), c.locationView) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26243), c.split) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26244), c.several ? "\x01" : "");
+  }
+  EXPECT_EQ(Money(line, 27400), 14.5);
+  const std::int32_t elsewhere = Record(16, 24, 140, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 60, item); });
+  EXPECT_EQ(Money(elsewhere, 27400), 0);
+}
+
+TEST_F(LocationFields, AddressLinesAreCutAtFortyCharacters) {
+  const std::int32_t location = Location("DOCK");
+  const std::string longWord(45, 'w');
+  const std::int32_t text = Texts(41, location, {{1, "12 Harbor Road\r\nUnit 4 " + longWord}});
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(41, location, 80);
+  PutField<std::int32_t>(r, 66, text);
+  MarkRecordChanged(41 * 525, location);
+  ReleaseRecord(41, location);
+  EndUpdate();
+  EXPECT_EQ(Text(location, 27213), "12 Harbor Road Unit 4");
+  EXPECT_EQ(Text(location, 27214), std::string(40, 'w'));
+  EXPECT_EQ(Text(location, 27215), "wwwww");
+  EXPECT_EQ(Text(location, 27216), "");
+}
+
+}  // namespace
