@@ -27,6 +27,7 @@
 // files; LogOff turns it back to the printer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr std::int16_t kMailTexts = 20116;

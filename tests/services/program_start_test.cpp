@@ -30,7 +30,7 @@ std::int16_t RecordAlert(std::int16_t) {
   return 1;
 }
 
-class ProgramStartTest : public ::testing::Test {
+class OutsideProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::headless::Reset();
@@ -73,7 +73,7 @@ class ProgramStartTest : public ::testing::Test {
   ScopedEnv profile_{"ZORV_SYSTEM_PROFILE", folder_.Native("win.ini").c_str()};
 };
 
-TEST_F(ProgramStartTest, EveryPathReachesTheProgramWhole) {
+TEST_F(OutsideProgramStartTest, EveryPathReachesTheProgramWhole) {
   // A path of 257 characters: past the 255 a joined command line kept.
   ASSERT_LT(folder_.Path().size(), 200u);
   const std::string longName(256 - folder_.Path().size(), 'n');
@@ -105,7 +105,7 @@ TEST_F(ProgramStartTest, EveryPathReachesTheProgramWhole) {
   }
 }
 
-TEST_F(ProgramStartTest, MissingProgramIsNotStartedAndAWaitedProgramHasEnded) {
+TEST_F(OutsideProgramStartTest, MissingProgramIsNotStartedAndAWaitedProgramHasEnded) {
   ProgramRunner none(FileSpec_FromPath(folder_.Program("absent.sh").c_str()));
   EXPECT_EQ(none.Start(false, true), 0);
   ProgramRunner empty;
@@ -116,14 +116,14 @@ TEST_F(ProgramStartTest, MissingProgramIsNotStartedAndAWaitedProgramHasEnded) {
   EXPECT_TRUE(done.good()) << "returned before the program ended";
 }
 
-TEST_F(ProgramStartTest, HandBackValueNamesTheConvertedFile) {
+TEST_F(OutsideProgramStartTest, HandBackValueNamesTheConvertedFile) {
   EXPECT_EQ(UpgraderHandBackPath("None", "None"), "");
   EXPECT_EQ(UpgraderHandBackPath("NONE", "None"), "");
   EXPECT_EQ(UpgraderHandBackPath("", "None"), "");
   EXPECT_EQ(UpgraderHandBackPath("/data/books 2.dat", "None"), "/data/books 2.dat");
 }
 
-TEST_F(ProgramStartTest, UpgraderConvertsNamesOrRefuses) {
+TEST_F(OutsideProgramStartTest, UpgraderConvertsNamesOrRefuses) {
   const std::string converted = File("converted books.dat");
   const std::string iniPath = folder_.Native("ZORVT.INI");
   struct Case {
@@ -155,7 +155,7 @@ TEST_F(ProgramStartTest, UpgraderConvertsNamesOrRefuses) {
   }
 }
 
-TEST_F(ProgramStartTest, UpgraderThatCannotStartIsSaid) {
+TEST_F(OutsideProgramStartTest, UpgraderThatCannotStartIsSaid) {
   CompanyFileSpec.SetPath(File("old.dat").c_str());
   EXPECT_FALSE(RunFileUpgraderProgram(folder_.Program("missing upgrader").c_str()));
   ASSERT_EQ(gAlertTexts.size(), 1u);
