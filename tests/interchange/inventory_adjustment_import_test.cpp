@@ -156,6 +156,8 @@ TEST_F(InventoryAdjustmentImportTest, EachFileRecordsOrRefusesItsAdjustment) {
        Line({{6, "5"}, {7, "1"}}) + Line({{4, "X-9"}, {6, "1"}}), -271, 10, 25},
       {"two decreases that only fit one at a time",
        Line({{6, "-6"}, {7, "2.5"}}) + Line({{6, "-6"}, {7, "2.5"}}), -275, 10, 25},
+      {"two decreases that together leave a negative value",
+       Line({{6, "-2"}, {8, "-20"}}) + Line({{6, "-1"}, {8, "-6"}}), -276, 10, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
