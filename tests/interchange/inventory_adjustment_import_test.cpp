@@ -185,8 +185,9 @@ TEST_F(InventoryAdjustmentImportTest, EachFileRecordsOrRefusesItsAdjustment) {
 }
 
 TEST_F(InventoryAdjustmentImportTest, BlankRecordsSeparateAdjustmentsAndTheNumberIsTakenOnce) {
-  const std::string file = Line({{1, "IA77"}, {6, "1"}, {7, "2"}}) + Line({{6, "1"}, {7, "2"}}) + Line({{4, "N-1"}, {6, "3"}, {7, "1"}}) +
-                           "\n" + Line({{6, "1"}, {7, "2"}}) + Line({{4, "N-1"}, {6, "1"}, {7, "1"}});
+  const std::string first =
+      Line({{1, "IA77"}, {6, "1"}, {7, "2"}}) + Line({{6, "1"}, {7, "2"}}) + Line({{4, "N-1"}, {6, "3"}, {7, "1"}});
+  const std::string file = first + "\n" + Line({{6, "1"}, {7, "2"}}) + Line({{4, "N-1"}, {6, "1"}, {7, "1"}});
   const std::int32_t lines = JournalLines();
   Run(file);
   EXPECT_NE(Summary().find("Records imported with warnings: 2"), std::string::npos) << Summary();
@@ -195,7 +196,7 @@ TEST_F(InventoryAdjustmentImportTest, BlankRecordsSeparateAdjustmentsAndTheNumbe
   // Each adjustment posts its account line and one line per item line.
   EXPECT_EQ(JournalLines(), lines + 4 + 3);
   std::int32_t withNumber = 0;
-  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 16; ++id) {
+  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal); ++id) {
     const std::uint8_t* r = UseRecord(kRecordTypeJournal, id);
     if (r == nullptr) continue;
     if (std::string(reinterpret_cast<const char*>(r + journal::kReference), 4) == "IA77") ++withNumber;
