@@ -11,6 +11,7 @@
 #include "interchange/custom_list_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
+#include "interchange/inventory_adjustment_import.h"
 #include "interchange/item_import.h"
 #include "interchange/job_import.h"
 #include "interchange/tax_code_import.h"
@@ -29,6 +30,7 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kItemImportKind, ImportItemRecordOfRun);
+  SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);
   for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
