@@ -53,6 +53,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -1646,5 +1647,11 @@ void RegisterSalesWindowClasses() {
                    [](std::int32_t id) { Controller(kSalesWindowKind)->OnOpenWithRecord(id, 1); });
   RegisterKindProc(1, kPurchasesWindowKind,
                    [](std::int32_t id) { Controller(kPurchasesWindowKind)->OnOpenWithRecord(id, 1); });
+  // A stored transaction that may not change keeps its lines as they are.
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SetLineCommandsAnswer(kind, [](std::int32_t k) {
+      return SalesWindow_State(SalesWindow_SideOfKind(k)).recordMode != kRecordModeFixed;
+    });
+  }
   RegisterStockShortageClass();
 }

@@ -170,6 +170,17 @@ namespace {
 // Print runs; window controllers do not print yet.
 bool KindPrints(std::int32_t kind) { return kind >= 0 && ProcTable_Entry(19, kind) != nullptr; }
 
+// Delete Line, Insert Line, Insert Header and Insert Subtotal: offered
+// while a line cell of a window that takes them has the focus.
+LineCommandsAnswer LineCommandsAnswers[kWindowKindCount] = {};
+
+bool OffersLineCommands(const AppWindowSlot* slot) {
+  if (slot == nullptr || slot->focusFieldId <= kListCellIdBase) return false;
+  if (slot->kind < 0 || slot->kind >= kWindowKindCount) return false;
+  const LineCommandsAnswer answer = LineCommandsAnswers[slot->kind];
+  return answer != nullptr && answer(slot->kind);
+}
+
 }  // namespace
 
 bool IsMenuCommandOffered(std::int32_t command) {
@@ -319,6 +330,10 @@ void EnableAllMenus() {
   }
 }
 
+void SetLineCommandsAnswer(std::int32_t kind, LineCommandsAnswer answer) {
+  if (kind >= 0 && kind < kWindowKindCount) LineCommandsAnswers[kind] = answer;
+}
+
 void UpdateMenuItemStates(bool active) {
   if (!active) {
     SetFileItem(4, true);
@@ -327,8 +342,7 @@ void UpdateMenuItemStates(bool active) {
   }
   AppWindowSlot* slot = CurrentSlot();
   std::int32_t kind = slot != nullptr ? slot->kind : -1;
-  SetEditItem(10, false);
-  for (int item : {11, 12, 13}) SetEditItem(item, false);
+  for (int item : {10, 11, 12, 13}) SetEditItem(item, OffersLineCommands(slot));
   // Display List: a field with a prompt, or a lookup field (edit kind 1)
   // with its lookup list.
   SetEditItem(16, slot != nullptr && (slot->promptIndex >= 0 || (slot->editKind == 1 && slot->lookupListKind >= 0)));

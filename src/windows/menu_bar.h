@@ -78,6 +78,11 @@ void FreeMenuRecords();
 void EnableAllMenus();
 // Edit and File items for the current window (active) or for none.
 void UpdateMenuItemStates(bool active);
+// The Edit menu's line commands (Delete Line, Insert Line, Insert Header,
+// Insert Subtotal) are offered while a line cell of a window has the focus
+// and its kind's answer allows them; a kind without one never offers them.
+using LineCommandsAnswer = bool (*)(std::int32_t kind);
+void SetLineCommandsAnswer(std::int32_t kind, LineCommandsAnswer answer);
 
 // Whether multiple currencies are on (Lists menu 304); set by the company
 // settings.

@@ -5,6 +5,7 @@
 // pop-ups choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -34,10 +35,13 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/menus.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
+#include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -1024,4 +1028,69 @@ TEST_F(SalesWindowTest, ASaleKeepsItsSalespersonAndPromisedDate) {
   ASSERT_TRUE(SalePurchase_LoadDocument(Documents()[0], &stored, nullptr));
   EXPECT_EQ(stored.header.SalespersonId, salesperson);
   EXPECT_EQ(stored.header.PromisedDate, DayNumberOf(2025, 3, 20));
+}
+
+// The Edit menu's Delete Line, Insert Line, Insert Header and Insert
+// Subtotal are offered while a line cell has the focus, in every record
+// mode but that of a stored transaction that may not change; Insert Line
+// from the menu puts a line in.
+TEST_F(SalesWindowTest, TheEditMenusLineCommandsAreOfferedOnALineCellUnlessTheTransactionIsFixed) {
+  // Without the program's frame messages menu changes apply at once, so the
+  // test frame's pumping never holds one back.
+  win::SetMenu(FrameWindow, win::LoadMenu(nullptr, "ZORVMENU"));
+  InstallMenuBar();
+  struct MenuBarGuard {
+    ~MenuBarGuard() {
+      DiscardPendingMenuChanges();
+      FreeMenuRecords();
+      if (ProgramAccelerators != nullptr) win::DestroyAcceleratorTable(ProgramAccelerators);
+      ProgramAccelerators = nullptr;
+      std::fill(MenuHandles.begin(), MenuHandles.end(), nullptr);
+    }
+  } guard;
+  ASSERT_NE(MenuHandles[kEditMenu], nullptr);
+  // Which of the four items are offered, after the shell's update.
+  auto offered = [this] {
+    Focus();
+    UpdateMenuItemStates(true);
+    ApplyPendingMenuChanges();
+    std::string marks;
+    for (int item : {10, 11, 12, 13}) {
+      const win::UINT state = win::GetMenuState(MenuHandles[kEditMenu],
+                                                static_cast<win::UINT>(MapMenuItemIndex(kEditMenu, item) - 1),
+                                                win::MF_BYPOSITION);
+      marks += (state & win::MF_GRAYED) != 0 ? '-' : '+';
+    }
+    return marks;
+  };
+  struct ModeCase {
+    std::int32_t recordMode;
+    const char* expected;
+  };
+  const ModeCase modes[] = {
+      {kRecordModeNew, "++++"},      {kRecordModeChangeable, "++++"},  {kRecordModeFixed, "----"},
+      {kRecordModeReversal, "++++"}, {kRecordModeStoredOrder, "++++"},
+  };
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(offered(), "----") << kind << ": the card field";
+    ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
+    ASSERT_LT(EditField(), 4000);
+    EXPECT_EQ(offered(), "----") << kind << ": a header field";
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    for (const ModeCase& m : modes) {
+      SalesWindow_State(side).recordMode = m.recordMode;
+      EXPECT_EQ(offered(), m.expected) << kind << ": record mode " << m.recordMode;
+    }
+    SalesWindow_State(side).recordMode = kRecordModeNew;
+    TypeAndTab("First");
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    ASSERT_EQ(offered(), "++++");
+    EXPECT_EQ(DispatchKindTable17(11, kind), 1);
+    ASSERT_GE(Shown(side).lines.size(), 2u);
+    EXPECT_TRUE(Line_IsEmpty(Shown(side).lines[0])) << kind << ": the new line goes above";
+    EXPECT_EQ(Shown(side).lines[1].DescriptionText, "First");
+  }
 }
