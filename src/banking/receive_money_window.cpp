@@ -282,15 +282,7 @@ void ReceiveMoneyWindow::RefreshAll() {
 
 void ReceiveMoneyWindow::RefreshButtons() {
   const ReceiveMoneyReceipt& r = Receipt();
-  for (std::int32_t row = 1; row <= kModeRows; ++row) {
-    for (std::int32_t k = 0; k < 10; ++k) {
-      win::HWND h = FindChildWindowById(row * 10 + k, CurrentWindow);
-      if (h == nullptr) continue;
-      const bool shown = row - 1 == r.mode;
-      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
-      if (shown && k == 0) SetDefaultButton(h);
-    }
-  }
+  ShowModeButtonRow(r.mode, kModeRows);
   // The deposit choice is made on a new receipt only.
   const bool radios = r.mode <= 1;
   SetItemVisible(kReceiveToAccountRadio, radios ? 1 : 0);

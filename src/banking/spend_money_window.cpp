@@ -265,15 +265,7 @@ void SpendMoneyWindow::RefreshAll() {
 
 void SpendMoneyWindow::RefreshButtons() {
   const std::int32_t state = Payment().entryState;
-  for (std::int32_t r = 1; r <= kStateRows; ++r) {
-    for (std::int32_t k = 0; k < 10; ++k) {
-      win::HWND h = FindChildWindowById(r * 10 + k, CurrentWindow);
-      if (h == nullptr) continue;
-      const bool shown = r - 1 == state;
-      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
-      if (shown && k == 0) SetDefaultButton(h);
-    }
-  }
+  ShowModeButtonRow(state, kStateRows);
 }
 
 // The grid's data rows are the allocation lines, from kFirstAllocationLine.

@@ -22,7 +22,6 @@
 #include "data/file_error_alert.h"
 #include "data/file_spec.h"
 #include "data/updates.h"
-#include "interchange/export_run.h"
 #include "interchange/import_reader.h"
 #include "objects/window_kinds.h"
 #include "sys/files.h"
@@ -670,9 +669,15 @@ void SetImportProgressCurrent(std::int32_t current) {
   if (!ImportSettings.quiet) SetProgressPosition(current, ProgressTotal);
 }
 
+namespace {
+ImportRecordProc exportRun = nullptr;
+}  // namespace
+
+void SetExportRun(ImportRecordProc run) { exportRun = run; }
+
 void RunImport() {
   if (ImportSettings.direction == 2) {
-    RunExportFile();
+    if (exportRun != nullptr) exportRun();
     return;
   }
   if (ImportSettings.direction != 1) return;

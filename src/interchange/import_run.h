@@ -85,6 +85,9 @@ extern std::vector<std::int16_t> ImportFieldOrder;
 using ImportRecordProc = void (*)();
 void SetImporterOfKind(std::int32_t kind, ImportRecordProc importer);
 ImportRecordProc ImporterOfKind(std::int32_t kind);
+// The export of the chosen kind, run when the settings' direction is 2;
+// handed in with the importers so that the import run stands alone.
+void SetExportRun(ImportRecordProc run);
 
 constexpr std::int32_t kImportQuoteOpenAtEnd = -303;
 constexpr std::int32_t kImportCompanyFileBusy = -181;

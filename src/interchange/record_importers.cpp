@@ -9,6 +9,7 @@
 #include "interchange/consolidated_tax_code_import.h"
 #include "interchange/contact_log_import.h"
 #include "interchange/custom_list_import.h"
+#include "interchange/export_run.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_run.h"
 #include "interchange/inventory_adjustment_import.h"
@@ -17,6 +18,7 @@
 #include "interchange/tax_code_import.h"
 
 void RegisterRecordImporters() {
+  SetExportRun(RunExportFile);
   SetImporterOfKind(kAccountImportKind, ImportAccountRecord);
   for (std::int32_t kind : {kGeneralJournalImportKind, kTaxInclusiveJournalImportKind, kTaxedJournalImportKind,
                             kPayrollServiceJournalImportKind}) {

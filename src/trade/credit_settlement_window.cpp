@@ -195,15 +195,7 @@ void CreditSettlementWindow::ApplyLayout() {
 
 void CreditSettlementWindow::RefreshButtons() {
   const CreditSettlement& s = ShownSettlement(side_);
-  for (std::int32_t r = 1; r <= kModeRows; ++r) {
-    for (std::int32_t k = 0; k < 10; ++k) {
-      win::HWND h = FindChildWindowById(r * 10 + k, CurrentWindow);
-      if (h == nullptr) continue;
-      const bool shown = r - 1 == s.mode;
-      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
-      if (shown && k == 0) SetDefaultButton(h);
-    }
-  }
+  ShowModeButtonRow(s.mode, kModeRows);
   const bool radios = side_ == 1 && s.refund && s.mode == 0;
   SetItemVisible(kRefundToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kRefundUndepositedRadio, radios ? 1 : 0);

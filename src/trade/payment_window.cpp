@@ -250,15 +250,7 @@ void PaymentWindow::RefreshAll() {
 
 void PaymentWindow::RefreshButtons() {
   const PaymentEntry& e = ShownPayment(side_);
-  for (std::int32_t r = 1; r <= kModeRows; ++r) {
-    for (std::int32_t k = 0; k < 10; ++k) {
-      win::HWND h = FindChildWindowById(r * 10 + k, CurrentWindow);
-      if (h == nullptr) continue;
-      const bool shown = r - 1 == e.mode;
-      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
-      if (shown && k == 0) SetDefaultButton(h);
-    }
-  }
+  ShowModeButtonRow(e.mode, kModeRows);
   const bool radios = side_ == 0 && e.mode == 0;
   SetItemVisible(kPaymentToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kPaymentUndepositedRadio, radios ? 1 : 0);

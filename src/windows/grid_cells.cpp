@@ -630,6 +630,18 @@ void SetDefaultButton(win::HWND button) {
   if (AppWindowSlot* slot = CurrentSlot()) slot->defaultButton = button;
 }
 
+void ShowModeButtonRow(std::int32_t mode, std::int32_t rows) {
+  for (std::int32_t r = 1; r <= rows; ++r) {
+    for (std::int32_t k = 0; k < 10; ++k) {
+      win::HWND h = FindChildWindowById(r * 10 + k, CurrentWindow);
+      if (h == nullptr) continue;
+      const bool shown = r - 1 == mode;
+      win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+      if (shown && k == 0) SetDefaultButton(h);
+    }
+  }
+}
+
 void MoveChildControl(std::int32_t id, std::int32_t top, std::int32_t left) {
   win::HWND child = ChildById(id);
   if (child == nullptr) return;

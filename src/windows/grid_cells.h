@@ -54,6 +54,10 @@ std::int32_t SetItemCheck(std::int32_t id, std::int32_t state);
 std::int32_t SetItemEnabled(std::int32_t id, std::int32_t enabled);
 std::int32_t SetItemVisible(std::int32_t id, std::int32_t visible);
 void SetDefaultButton(win::HWND button);
+// Windows whose buttons come in rows of ten by mode (ids 10 to 19 in mode
+// 0, 20 to 29 in mode 1, ...): shows the row of the mode, hides the other
+// rows up to rows, and makes the row's first button the default.
+void ShowModeButtonRow(std::int32_t mode, std::int32_t rows);
 void MoveChildControl(std::int32_t id, std::int32_t top, std::int32_t left);
 std::int32_t AlignControlToField(std::int32_t controlId, std::int32_t fieldId);
 // The room a check box takes beside its text: one check-box image and 10.

@@ -28,6 +28,10 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class ExportTest : public ImporterTest {
  protected:
+  void SetUp() override {
+    ImporterTest::SetUp();
+    SetExportRun(RunExportFile);
+  }
   void TearDown() override {
     ExportChoices = ExportChoiceSettings{};
     ExportFilters = ExportFilterSettings{};

@@ -18,6 +18,7 @@
 #include "data/file_spec.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_reader.h"
+#include "interchange/export_run.h"
 #include "interchange/import_run.h"
 #include "objects/objects_fixture.h"
 #include "win/headless.h"
@@ -119,6 +120,7 @@ class ImportDialogsTest : public datatest::ObjectsTest {
     ClearFieldLinkIndex();
     RegisterImportDialogClasses();
     RegisterImportRun();
+    SetExportRun(RunExportFile);
     InstallFileSpecDialogHooks();
     WindowProcRegistry_Construct();
     InstallDialogManager();

@@ -130,7 +130,7 @@ TEST_F(OutsideProgramStartTest, UpgraderConvertsNamesOrRefuses) {
     const char* what;
     std::string handBack;  // the value the upgrader writes; empty for none
     bool result;
-    std::string companyFile;  // the spec's path afterwards
+    std::string companyFile;  // the company file's path afterwards
   };
   const std::string old = File("old books.dat");
   const Case cases[] = {
