@@ -225,9 +225,8 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
     std::memcpy(key, &set, 4);
     const std::int32_t next = FindRecordId(kRecordTypeJournal, kLinesBySet, key, 4, kRelationGreater);
     if (IsTransactionPurgeable(first, options)) {
-      PurgeLine line;
-      ReadPurgeLine(first, &line);
-      if (AdvancePurgeMark(&markDay, &markFlag, line.day, (line.flags & journal::kYearEnd) != 0)) {
+      PurgeLine line{};
+      if (ReadPurgeLine(first, &line) && AdvancePurgeMark(&markDay, &markFlag, line.day, (line.flags & journal::kYearEnd) != 0)) {
         SetCompanyLong(kPurgeMarkOffset, kFieldPurgeMark, static_cast<std::int32_t>(markDay));
         SetPreferenceFlag(kPrefPurgeMarkPeriod13, markFlag ? 1 : 0);
       }

@@ -57,7 +57,7 @@ sys::CString InventorySetupPrompt::ShownText(std::int32_t fieldId) const {
   if (IsCaption(fieldId)) return GetIndString(kPromptTexts, static_cast<std::int16_t>(1 + RowOf(fieldId)));
   if (IsLink(fieldId)) return GetIndString(kPromptTexts, fieldId == kLastCaption + 1 ? kLastLinkText : kLinkText);
   if (fieldId >= kFirstBullet && fieldId <= kLastBullet) {
-    char number[4];
+    char number[16];
     std::snprintf(number, sizeof number, "%d.", fieldId - kFirstBullet + 1);
     return number;
   }
