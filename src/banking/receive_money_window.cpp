@@ -867,15 +867,7 @@ std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t ReceiveMoneyWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(Receipt().mode == 2);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, Receipt().mode == 2)) return 0;
   ReceiveMoney_FreeReceipt(&Receipt());
   changed_ = false;
   handingOver_ = false;

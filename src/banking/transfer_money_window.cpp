@@ -459,15 +459,7 @@ std::int32_t TransferMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t TransferMoneyWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(model_.mode == kTransferChangeable);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, model_.mode == kTransferChangeable)) return 0;
   if (model_.mode == kTransferNew && model_.date != 0) LastTransferDate() = model_.date;
   model_ = TransferMoneyModel{};
   changed_ = false;

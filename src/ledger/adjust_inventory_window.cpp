@@ -708,15 +708,7 @@ std::int32_t AdjustInventoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t AdjustInventoryWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(Adjustment().mode == kAdjustmentRecorded);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, Adjustment().mode == kAdjustmentRecorded)) return 0;
   Adjustment() = InventoryAdjustment{};
   changed_ = false;
   return WindowController::OnClose();

@@ -775,15 +775,7 @@ std::int32_t TransferInventoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t TransferInventoryWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(Transfer().state == kTransferRecorded);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, Transfer().state == kTransferRecorded)) return 0;
   Transfer() = InventoryTransfer{};
   changed_ = false;
   return WindowController::OnClose();

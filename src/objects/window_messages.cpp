@@ -14,6 +14,7 @@
 #include "windows/field_validation.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
+#include "windows/window_controller.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -109,6 +110,19 @@ void ConfirmForCurrentWindow(bool withText) {
   sys::CString text = withText ? GetIndString(kWindowMessageList, kConfirmTextItem) : sys::CString();
   ParamText(WindowTitle(CurrentWindow), text, "", "");
   Ask(kWindowConfirmAlert);
+}
+
+bool MayCloseEntryWindow(WindowController& window, const bool& changed, bool withText) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
+  window.CommitCurrentField(conflict ? 0 : 1);
+  if (conflict) ProgramFailureFlag = 0;
+  if (ProgramFailureFlag != 0) return false;
+  if (changed && !conflict) {
+    ConfirmForCurrentWindow(withText);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  return true;
 }
 
 void AlertInvalidEntry() {

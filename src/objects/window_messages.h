@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class WindowController;
+
 #include "gfx/gdi.h"
 #include "sys/cstring.h"
 
@@ -29,6 +31,11 @@ void ShowOptionalListMessage(std::int16_t list, std::int16_t item, std::int32_t 
 // Questions: the second button sets the failure flag.
 void ConfirmFromList(std::int16_t list, std::int16_t item);
 void ConfirmForCurrentWindow(bool withText);
+// Before an entry window closes: the open edit is committed (dropped when
+// the window closes for a conflict with another user's change), then an
+// entry changed by then asks whether to close without saving (withText:
+// a recorded entry's wording). False when the close must stop.
+bool MayCloseEntryWindow(WindowController& window, const bool& changed, bool withText);
 void AlertInvalidEntry();
 
 void SetEditMenuItemText(std::int16_t list, std::int16_t item);

@@ -572,15 +572,7 @@ std::int32_t CreditSettlementWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t CreditSettlementWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(ShownSettlement(side_).mode == 2);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, ShownSettlement(side_).mode == 2)) return 0;
   CreditSettlement_Reset(&ShownSettlement(side_), side_);
   DocumentListSettingsNow().settlementCard[side_] = 0;
   DocumentListSettingsNow().settledDocument[side_] = 0;

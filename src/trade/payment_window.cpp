@@ -671,15 +671,7 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t PaymentWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(ShownPayment(side_).mode == 2);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, ShownPayment(side_).mode == 2)) return 0;
   ShownPayment(side_) = PaymentEntry{};
   DocumentListSettingsNow().paymentCard[side_] = 0;
   FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));

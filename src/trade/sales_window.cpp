@@ -1558,16 +1558,8 @@ void SalesWindow::Cancel() {
 }
 
 std::int32_t SalesWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
   SalesWindowState& s = State();
-  if (s.changed && !conflict) {
-    ConfirmForCurrentWindow(false);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
   if (s.previousRequestedStage >= 0) s.requestedStage = s.previousRequestedStage;
   SalePurchase_FreeDocument(&s.document);
   s.changed = false;
