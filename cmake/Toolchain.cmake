@@ -36,6 +36,13 @@ if(ZORV_SANITIZE)
   add_compile_definitions(ZORV_SANITIZED=1)
 endif()
 
+# With the fuzz targets in the build every object carries libFuzzer's
+# coverage hooks; the targets link the fuzzer's driver themselves.
+set(ZORV_COVERAGE_FLAGS -fsanitize=fuzzer-no-link CACHE STRING "Coverage hooks of the objects fuzz targets link")
+if(ZORV_FUZZERS)
+  add_compile_options(${ZORV_COVERAGE_FLAGS})
+endif()
+
 # Put the program, its resource files and the tools in one folder: the program
 # finds its resource files beside itself.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -12,7 +12,6 @@ targets=("$@")
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
     -DZORV_SANITIZE=ON -DZORV_TESTS=OFF -DZORV_FUZZERS=ON >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 fi

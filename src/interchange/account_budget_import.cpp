@@ -23,7 +23,6 @@ namespace {
 constexpr std::int32_t kFirstYearField = 3;
 constexpr std::int32_t kSecondYearField = 15;
 constexpr std::int32_t kLastField = 26;
-constexpr std::int32_t kPeriods = 12;
 constexpr std::int32_t kBudgets = 26;  // 13 per year
 constexpr std::int32_t kEarningsRole = 0;
 constexpr std::int16_t kBudgetWindowKind = 228;

@@ -48,7 +48,6 @@ constexpr std::int16_t kDateKindChange = 13;
 constexpr std::int16_t kDateKindDelete = 14;
 constexpr std::int16_t kDateKindReversal = 30;
 constexpr std::int16_t kQuestionStyle = 2;
-constexpr std::int16_t kNoAnswer = 2;
 constexpr std::int16_t kPreparingReversalItem = 24;
 constexpr std::int32_t kNoticeMessageItem = 1;
 constexpr std::int32_t kLinesList = 9;

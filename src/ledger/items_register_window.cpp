@@ -43,7 +43,6 @@ constexpr std::int16_t kViewTexts = 1581;
 constexpr std::int16_t kEmptyItem = 13;
 constexpr std::int16_t kBeforeEarliestItem = 14;
 constexpr std::int16_t kJournalCodes = 522;
-constexpr std::int32_t kItemWindowKind = 34;
 constexpr std::int32_t kAdjustKind = 35;
 constexpr std::int32_t kTransferKind = 36;
 constexpr std::int32_t kEmptyField = 50;

@@ -34,7 +34,6 @@ constexpr std::int32_t kSourceGeneralJournal = 19;
 constexpr std::int16_t kNameIndex = 3;
 constexpr std::int16_t kUserIndex = 15;
 constexpr std::int16_t kRecordedList = 288;
-constexpr std::int16_t kRemindersList = 289;
 constexpr std::int16_t kParameterUser = 1344;
 constexpr std::int32_t kRecordedKind = 217;
 constexpr std::int32_t kRemindersKind = 216;

@@ -32,7 +32,6 @@ constexpr std::int16_t kSettingTexts = 2000;
 constexpr std::int16_t kMonthYearItem = 20;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int16_t kPeriodNames = 519;
-constexpr int kLastField = 7;
 constexpr int kFirstDisplay = 109;
 constexpr int kLabelOffset = 100;  // a field's label is the field's control + 100
 

@@ -29,7 +29,6 @@ constexpr std::int16_t kFirstTabItem = 5;
 constexpr std::int16_t kEditItem = 15;
 constexpr std::int16_t kNewItem = 16;
 constexpr std::int16_t kCloseItem = 17;
-constexpr std::int16_t kListLabelItem = 18;
 constexpr std::int16_t kEntryTexts = 1520;
 constexpr std::int16_t kRepeatedItem = 3;
 constexpr std::int16_t kDeletedElsewhereItem = 4;

@@ -41,7 +41,6 @@ constexpr std::int16_t kOwnProductAlert = 629;
 constexpr int kDescriptionId = 40;
 constexpr int kPeriodLabel = 129;  // 129 to 131
 constexpr int kBoxes = 6;
-constexpr int kCurrencyStep = 3;
 constexpr int kAgingStep = 5;
 constexpr int kLastStep = kGeneralSteps - 1;
 constexpr int kRowTop = 100;

@@ -77,7 +77,6 @@ constexpr std::int16_t kJobsPreference = 953;
 constexpr std::int16_t kDocumentsByKindAndStatus = 3;
 constexpr std::int16_t kDocumentKindsForJobs[] = {kKindSale, kPurchaseKind, -1};
 constexpr std::int16_t kLinesByDocument = 7;
-constexpr int kLineDocument = 56;
 constexpr int kLineJob = 64;
 constexpr int kLineAccount = 72;
 constexpr int kLineNoJobNeeded = 94;

@@ -59,7 +59,7 @@ TEST_F(CardWindowCopyTest, ANewCardIsRecordedFromTheCopyAndReadBack) {
 }
 
 TEST_F(CardWindowCopyTest, TaxCodesAndPaymentMethodsAreFoundByTheirTexts) {
-  const auto taxCode = [this](const char* code, std::int16_t type) {
+  const auto taxCode = [](const char* code, std::int16_t type) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
     NewRecord(kRecordTypeTaxCode, 0, &id);

@@ -20,9 +20,9 @@ TEST_F(CollationTest, TheTableIsAnOrderOfEveryByte) {
   }
   EXPECT_EQ(CollationTable[0], 0);
   EXPECT_EQ(CollationTable[255], 255);  // outside the sort
-  EXPECT_LT(CollationTable['a'], CollationTable['A']);
-  EXPECT_LT(CollationTable['A'], CollationTable['b']);
-  EXPECT_LT(CollationTable['9'], CollationTable['a']);
+  EXPECT_LT(CollationTable[int{'a'}], CollationTable[int{'A'}]);
+  EXPECT_LT(CollationTable[int{'A'}], CollationTable[int{'b'}]);
+  EXPECT_LT(CollationTable[int{'9'}], CollationTable[int{'a'}]);
 }
 
 TEST_F(CollationTest, ComparesWithoutCaseAndPrefixesFirst) {

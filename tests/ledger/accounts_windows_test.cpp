@@ -357,7 +357,7 @@ TEST_F(AccountsWindows, BudgetsAreTypedCopiedAndKeptPerYear) {
   EXPECT_EQ(w->Accounts(), (std::vector<std::int32_t>{top_[3], sales_, top_[4], top_[5], top_[7], top_[8]}));
   EXPECT_EQ(SelectedBudget.account, sales_) << "the first detail row";
   EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, w->CellOf(1, 6));
-  auto budget = [this](std::int32_t id, int month, int year) {
+  auto budget = [](std::int32_t id, int month, int year) {
     return Field<double>(id, (year == 0 ? account::kFirstBudgets : account::kSecondBudgets) + 8 * (month - 1));
   };
   win::headless::TypeText("500");

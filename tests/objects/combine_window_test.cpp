@@ -34,7 +34,6 @@ constexpr std::int32_t kCombineWindow = 9975;
 constexpr std::int32_t kCombineKind = 230;
 constexpr std::int16_t kCandidates = 212;
 constexpr std::int32_t kAccountMessages = 9976;
-constexpr std::int16_t kMessageAlert = 130;
 
 std::string PicturePath(const char* name) { return PictureFile(name); }
 

@@ -359,8 +359,11 @@ TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletions
         std::vector<Move> moves;
         const int count = 1 + static_cast<int>(random() % 2);
         for (int k = 0; k < count; ++k) {
-          moves.push_back(RandomMove(random, model, static_cast<int>(random() % kItems),
-                                     static_cast<int>(random() % kLocations), random() % 3 == 0));
+          // Drawn one by one: the order of a call's arguments is the compiler's.
+          const bool out = random() % 3 == 0;
+          const int location = static_cast<int>(random() % kLocations);
+          const int item = static_cast<int>(random() % kItems);
+          moves.push_back(RandomMove(random, model, item, location, out));
         }
         const std::vector<Move> replaced = change ? recorded[pick].moves : std::vector<Move>{};
         accepted = model.Accepts(moves, replaced, allow);

@@ -227,8 +227,8 @@ class RecordListCases : public ObjectsTest {
     // sits under another leading word.
     for (const auto& [word, name] : {std::pair<std::int16_t, const char*>{0, "acme Corp"}, {1, "Zephyr Supplies"}}) {
       const std::int32_t customer = id(name);
-      Make(32, 32, 140, [&](std::uint8_t* r) {
-        PutField<std::int16_t>(r, 112, word);
+      Make(32, 32, 140, [&, leading = word](std::uint8_t* r) {
+        PutField<std::int16_t>(r, 112, leading);
         PutField<std::int32_t>(r, 76, customer);
       });
     }
@@ -1097,9 +1097,9 @@ TEST_F(RecordListCases, CardPageListsFollowTheCardTheDatesAndTheJobsTab) {
   ASSERT_TRUE(BeginUpdate());
   for (const auto& [owner, date] : std::vector<std::pair<std::int32_t, DayNumber>>{
            {card, 800}, {card, 100}, {other, 500}, {card, 500}, {card, 300}, {employee, 200}}) {
-    Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [owner, date](std::uint8_t* r) {
-      PutField<std::int32_t>(r, contact_log::kCard, owner);
-      PutField<DayNumber>(r, contact_log::kDate, date);
+    Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [cardId = owner, day = date](std::uint8_t* r) {
+      PutField<std::int32_t>(r, contact_log::kCard, cardId);
+      PutField<DayNumber>(r, contact_log::kDate, day);
     });
   }
   struct JobSeed {

@@ -567,7 +567,7 @@ TEST_F(TaxCodeLookupTest, TextNamingNoSingleRecordOpensTheListOnItAndTheChoiceIs
   MakeCodes();
   const std::int32_t collected = MakeAccount("GST Collected", 21200, 1);
   const std::int32_t paid = MakeAccount("GST Paid", 21300, 1);
-  const auto card = [this](const char* name) {
+  const auto card = [](const char* name) {
     return Make(kRecordTypeCard, kKindVendorCard, card::kSize, [name](std::uint8_t* r) {
       PutField<std::int16_t>(r, card::kType, kKindVendorCard);
       PutFieldText(r, card::kName, name, card::kCompanyNameLength);

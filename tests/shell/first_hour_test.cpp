@@ -600,7 +600,7 @@ void ChangeTransfer(Script& s, Books& books) {
   program_script::WaitForFrontKind(s, kFindTransactionsKind);
   program_script::ChooseMenuCommand(s, kCloseWindowCommand);
   program_script::WaitForKindClosed(s, kFindTransactionsKind);
-  s.Do("note the change", [&books, &transfer] {
+  s.Do("note the change", [&books, transfer = kEntries[1]] {
     books.expected[books.*transfer.debited] += kChangedTransfer - transfer.amount;
     books.expected[books.*transfer.credited] -= kChangedTransfer - transfer.amount;
   });
@@ -632,7 +632,7 @@ void ReverseRefund(Script& s, Books& books) {
   program_script::WaitForFrontKind(s, kFindTransactionsKind);
   program_script::ChooseMenuCommand(s, kCloseWindowCommand);
   program_script::WaitForKindClosed(s, kFindTransactionsKind);
-  s.Do("note the reversal", [&books, &refund] {
+  s.Do("note the reversal", [&books, refund = kEntries[2]] {
     books.expected[books.*refund.debited] -= refund.amount;
     books.expected[books.*refund.credited] += refund.amount;
   });

@@ -29,7 +29,8 @@ TEST(PictureClasses, EmptyObjectsAndCopies) {
   EXPECT_EQ(copy.Width(), width);
   EXPECT_EQ(copy.Height(), height);
   EXPECT_EQ(assigned.Width(), width);
-  assigned = assigned;
+  DibPicture& self = assigned;
+  assigned = self;  // assigning a picture to itself keeps it
   EXPECT_EQ(assigned.Width(), width);
   const void* before = assigned.Block();
   assigned = static_cast<const void*>(nullptr);  // a null block changes nothing
