@@ -28,8 +28,6 @@
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
 
-bool ReportBatchRunning = false;
-
 namespace {
 
 constexpr std::int16_t kProgressMessageItem = 2;
@@ -145,19 +143,20 @@ std::string ItemWithNumber(std::int16_t item, std::int32_t number) {
 void ReportPrintError() {
   const std::int32_t error = GetPrintError();
   const std::int32_t mode = GetPrintOutputMode();
-  if (ReportBatchRunning || (mode != kOutputPrinter && mode != kOutputFaxPrinter)) return;
+  if (mode != kOutputPrinter && mode != kOutputFaxPrinter) return;
   if (error == 0 || error == -3 || error == -2 || error == kPrintErrorStopped) return;
   AlertListStringParams(kReportPrintingTexts, kPrintErrorItem, std::to_string(error).c_str(), "", "", "");
 }
 
 // Records every page, then sends them to the printer of the job.
-void PrintPages(const std::vector<std::vector<std::string>>& pages, const std::string& pdfPath) {
+void PrintPages(const std::vector<std::vector<std::string>>& pages) {
   gdi::HDC ic = GetPrinterIC();
   const PageGeometry page = CurrentPageGeometry();
   PictureList pictures;
   for (const std::vector<std::string>& lines : pages) PictureList_Append(&pictures, RecordPage(lines, page, ic));
   ReleasePrinterIC(ic);
-  if (BeginPrintJob(pdfPath.empty() ? nullptr : pdfPath.c_str())) {
+  // The PDF file printer asks for its file here.
+  if (BeginPrintJob(nullptr)) {
     for (std::int32_t n = 1; n <= pictures.count; ++n) {
       if (ProgramFailureFlag != 0 || GetPrintError() != 0) break;
       SetProgressPosition(n, pictures.count);
@@ -174,21 +173,21 @@ std::int32_t CurrentReportIndex() {
 }
 
 // The print itself, inside the progress window.
-void RunPrint(bool fromPreview, const std::string& pdfPath) {
+void RunPrint(bool fromPreview) {
   const std::int32_t report = CurrentReportIndex();
   if (ProgramFailureFlag != 0 || !IsValidCatalogIndex(report)) return;
+  // A page that cannot be measured has been reported by the measuring.
   GetPageSize();
-  if (GetPrintError() != 0) return ReportPrintError();
-  if (!ReportBatchRunning && GetPrintOutputMode() == kOutputPrinter && !AskPrintOptions()) return;
+  if (GetPrintError() != 0) return;
+  if (GetPrintOutputMode() == kOutputPrinter && !AskPrintOptions()) return;
   SetProgressTitle(GetReportCatalogName(report).c_str(), 0, true, nullptr);
   SetProgressMessage(GetIndString(kReportPrintingTexts, kProgressMessageItem).c_str(), true);
   const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
   const std::vector<std::vector<std::string>> pages =
       fromPreview ? PaginateReportLines({PreviewLines()}, linesPerPage)
                   : PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
-  if (ProgramFailureFlag == 0 && !pages.empty()) PrintPages(pages, pdfPath);
+  if (ProgramFailureFlag == 0 && !pages.empty()) PrintPages(pages);
   ReportPrintError();
-  if (ReportBatchRunning) ProgramFailureFlag = 0;
 }
 
 }  // namespace
@@ -223,9 +222,9 @@ bool Report_CheckWidth() {
                                win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES;
 }
 
-void PrintReport(bool fromPreview, const std::string& pdfPath) {
+void PrintReport(bool fromPreview) {
   const bool progress = OpenProgressWindow(nullptr) != 0;
-  RunPrint(fromPreview, pdfPath);
+  RunPrint(fromPreview);
   if (progress) CloseProgressWindow();
   if (fromPreview) PostCloseWindowsOfKind(kReportPreviewKind);
 }

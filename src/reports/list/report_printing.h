@@ -21,19 +21,15 @@ constexpr std::int32_t kTooWideCaption = 261;
 constexpr std::int32_t kTooWideForPaper = 336;
 constexpr std::int32_t kTooWideForScreen = 337;
 
-// While set, a report prints without the Print dialog, reports no error and
-// clears the failure flag afterwards, so a run of several reports goes on.
-extern bool ReportBatchRunning;
-
 // Whether the loaded report may run: true when its lines fit the printable
 // width (or there is no printer to measure); otherwise the user is asked,
 // for the screen or the paper as the request's destination says, and Yes
 // gives true.
 bool Report_CheckWidth();
 // Prints the report of record list 331 (fromPreview: the lines the preview
-// shows) inside a progress window; pdfPath names the file when the PDF file
-// printer is chosen (empty: the user is asked). Failures are reported once.
-void PrintReport(bool fromPreview, const std::string& pdfPath = std::string());
+// shows, and the preview closes) inside a progress window, on the printer
+// the user picks in the Print dialog. Failures are reported once.
+void PrintReport(bool fromPreview);
 // The report's lines cut into pages of at most linesPerPage lines; a page
 // break of the run (an empty marker page) starts a new page.
 std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std::vector<std::string>>& runPages,
