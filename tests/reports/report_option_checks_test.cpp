@@ -192,17 +192,20 @@ TEST_F(ReportOptionChecks, WarningsAreShownAndTheReportStillRuns) {
   SetCompanyDate(kCompanyLockPeriodDateOffset, Day(2004, 9, 1));
   struct Case {
     const char* what;
-    int list;
+    int list, subKey;
     DayNumber from;
     int alerts;
   } cases[] = {
-      {"a start before the purge date", 343, Day(2004, 8, 1), 1},
-      {"a start inside the year", 343, Day(2004, 11, 1), 0},
-      {"a start before the purge date on a purge-dated list", 421, Day(2004, 8, 1), 1},
-      {"the lock date inside the report's year", 341, Day(2004, 10, 1), 1},
+      {"a start before the purge date", 343, 0, Day(2004, 8, 1), 1},
+      {"a start inside the year", 343, 0, Day(2004, 11, 1), 0},
+      {"a start before the purge date on a purge-dated list", 421, 0, Day(2004, 8, 1), 1},
+      {"the lock date inside the report's year", 341, 0, Day(2004, 10, 1), 1},
+      {"a search of the sixth kind before the lock date", 335, 6, Day(2004, 8, 1), 1},
+      {"a search of another kind before the lock date", 335, 5, Day(2004, 8, 1), 0},
   };
   for (const Case& c : cases) {
     Dates(c.list, 3, c.from, c.from + 20);
+    CurrentReportRequest.listSubKey = c.subKey;
     CurrentReportRequest.fiscalYear = 1;
     EXPECT_EQ(Check(true), 0) << c.what;
     EXPECT_EQ(gAlerts, c.alerts) << c.what;
@@ -213,10 +216,12 @@ TEST_F(ReportOptionChecks, WarningsAreShownAndTheReportStillRuns) {
 
 class ReportFilterSlots : public ReportOptionChecks {
  protected:
-  static std::int32_t Account(std::int16_t wordA) {
+  static std::int32_t Account(std::int16_t wordA, std::uint32_t flags = 0) {
     EXPECT_TRUE(BeginUpdate());
-    const std::int32_t id = cardfields::Make(kRecordTypeAccount, kKindAccount, 520,
-                                             [=](std::uint8_t* r) { PutField<std::int16_t>(r, 506, wordA); });
+    const std::int32_t id = cardfields::Make(kRecordTypeAccount, kKindAccount, 520, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 506, wordA);
+      PutField<std::uint32_t>(r, 496, flags);
+    });
     EndUpdate();
     return id;
   }
@@ -275,6 +280,31 @@ TEST_F(ReportFilterSlots, SlotsWhoseRecordsDoNotSuitTheReportAreEmptied) {
     EXPECT_EQ(CurrentReportRequest.filterSlots[c.slot].empty(), !c.kept) << c.what;
     EXPECT_EQ(PreviousRequest.filterSlots[c.slot].empty(), !c.kept) << c.what << ": the kept slot";
     PreviousRequest.filterSlots[c.slot].clear();
+  }
+}
+
+TEST_F(ReportFilterSlots, AnAccountReportWithoutADateSaysWhatToEnter) {
+  const std::int32_t plain = Account(1);
+  const std::int32_t flagged = Account(1, 1u << 4);
+  const std::int32_t gone = Account(1);
+  Delete(kRecordTypeAccount, gone);
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> accounts;
+    int yearChoice, want;
+  } cases[] = {
+      {"no account", {}, 1, 113},
+      {"two accounts", {plain, flagged}, 1, 113},
+      {"no year", {plain}, 0, 113},
+      {"an account without lines", {plain}, 1, 146},
+      {"the same with its flag set", {flagged}, 1, 147},
+      {"an account that is gone", {gone}, 1, 147},
+  };
+  for (const Case& c : cases) {
+    Dates(356, 0, 0, 0);
+    CurrentReportRequest.filterSlots[0] = c.accounts;
+    CurrentReportRequest.yearChoice = c.yearChoice;
+    EXPECT_EQ(Check(false), c.want) << c.what;
   }
 }
 
