@@ -23,7 +23,6 @@
 #include "services/print_output_mode.h"
 #include "services/printing_manager.h"
 #include "win/messagebox.h"
-#include "windows/event_queues.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
