@@ -82,6 +82,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/list/report_list_window.h"
+#include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "objects/account_group_window.h"
@@ -392,6 +393,7 @@ void InitApplication() {
   RegisterQifImport();
   RegisterReportListWindow();
   RegisterReportPreviewWindow();
+  RegisterReportPrintingWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

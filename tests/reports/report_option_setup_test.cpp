@@ -11,6 +11,7 @@
 #include "objects/objects_fixture.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
+#include "card_field_records.h"
 
 namespace {
 
@@ -95,13 +96,19 @@ TEST_F(ReportOptionSetUp, TheSameListCarriesDatesAndSelectionsAnotherForgetsThem
   CurrentReportRequest.toDate = Day(2004, 11, 20);
   CurrentReportRequest.destination = 8;
   for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) CurrentReportRequest.filterSlots[slot] = {100 + slot};
+  // The ledger's account slot comes back only with an account it can show.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t account = cardfields::Make(kRecordTypeAccount, kKindAccount, 520,
+                                                [](std::uint8_t* r) { PutField<std::int16_t>(r, 506, 1); });
+  EndUpdate();
+  CurrentReportRequest.filterSlots[0] = {account};
   KeepReportOptions();
 
   SetUpReportOptions(338, 12, 0);
   EXPECT_EQ(CurrentReportRequest.fromDate, Day(2004, 8, 3));
   EXPECT_EQ(CurrentReportRequest.toDate, Day(2004, 11, 20));
   EXPECT_EQ(CurrentReportRequest.destination, 8) << "the destination is kept whatever the list";
-  EXPECT_EQ(CurrentReportRequest.filterSlots[0], std::vector<std::int32_t>{100});
+  EXPECT_EQ(CurrentReportRequest.filterSlots[0], std::vector<std::int32_t>{account});
 
   SetUpReportOptions(340, 8, 0);
   EXPECT_EQ(CurrentReportRequest.destination, 8);

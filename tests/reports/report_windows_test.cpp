@@ -2,7 +2,9 @@
 // transactions: the list shows every report of the catalogue, Display runs
 // the selected one into the preview, a date typed in the preview runs it
 // again over the new range, and a date the report cannot take is refused
-// with the range kept.
+// with the range kept; a report whose options fail says why and opens
+// nothing; Print prints on the PDF file printer from the list and from the
+// preview.
 #include "reports/list/report_list_window.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,14 @@
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
 #include "temp_folder.h"
+#include "reports/list/report_printing.h"
+#include "services/printing_manager.h"
+#include "sys/global_memory.h"
+#include "win/input.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -56,6 +66,7 @@ class ReportWindows : public objectstest::ObjectsTest {
     RegisterReportAccountLists();
     RegisterReportListWindow();
     RegisterReportPreviewWindow();
+    RegisterReportPrintingWindow();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -146,11 +157,11 @@ TEST_F(ReportWindows, AReportWithNothingToShowSaysSoAndOpensNoPreview) {
     ++*counter;
     return 1;
   });
-  // The ledger of a month before every transaction, without empty accounts.
+  // The ledger of a month after every transaction, without empty accounts.
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.includeZeroRows = 0;
-  PreviousRequest.fromDate = DayNumberOf(2001, 1, 1);
-  PreviousRequest.toDate = DayNumberOf(2001, 1, 31);
+  PreviousRequest.fromDate = DayNumberOf(2026, 1, 1);
+  PreviousRequest.toDate = DayNumberOf(2026, 1, 31);
   RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
   Pump();
   EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
@@ -204,6 +215,105 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
     }
   }
   ProgramFailureFlag = 0;
+}
+
+TEST_F(ReportWindows, AReportWhoseOptionsFailSaysWhyAndOpensNothing) {
+  int alerts = 0;
+  static int* counter = &alerts;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++*counter;
+    return 1;
+  });
+  // The trial balance as of a date three fiscal years on.
+  PreviousRequest.listNumber = 337;
+  PreviousRequest.asOfDate = DayNumberOf(GetCurrentFiscalYear() + 3, 1, 31);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(1, 1, 0), kReportListKind);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  Pump();
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+// Chooses the PDF file printer in the Print dialog, as a user's earlier
+// print would have left it.
+void ChoosePdfFilePrinter() {
+  const std::string driver = "PDF", device = "Save as PDF file";
+  const std::size_t deviceAt = sizeof(win::DEVNAMES) + driver.size() + 1;
+  const std::size_t portAt = deviceAt + device.size() + 1;
+  win::HGLOBAL block = sys::GlobalAlloc(sys::GHND, portAt + device.size() + 1);
+  auto* bytes = static_cast<char*>(sys::GlobalLock(block));
+  *reinterpret_cast<win::DEVNAMES*>(bytes) = win::DEVNAMES{static_cast<win::WORD>(sizeof(win::DEVNAMES)),
+                                                           static_cast<win::WORD>(deviceAt),
+                                                           static_cast<win::WORD>(portAt), win::DN_DEFAULTPRN};
+  std::memcpy(bytes + sizeof(win::DEVNAMES), driver.c_str(), driver.size() + 1);
+  std::memcpy(bytes + deviceAt, device.c_str(), device.size() + 1);
+  std::memcpy(bytes + portAt, device.c_str(), device.size() + 1);
+  sys::GlobalUnlock(block);
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = block;
+  win::headless::PressKey(win::VK_RETURN);
+  ASSERT_TRUE(AskPrintOptions());
+}
+
+// Return in the Print dialog, then the file's path in the Save dialog.
+void AnswerPrintAndSaveDialogs(const std::string& path) {
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::InjectKey(win::VK_CONTROL, true);
+  win::headless::PressKey('A');
+  win::headless::InjectKey(win::VK_CONTROL, false);
+  win::headless::TypeText(path);
+  win::headless::PressKey(win::VK_RETURN);
+}
+
+TEST_F(ReportWindows, PrintPrintsOnThePdfFilePrinterFromTheListAndFromThePreview) {
+  if (CommandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+  TempFolder folder;
+  const std::int32_t ledger = FindReportCatalogEntry(12, 1, 0);
+  ASSERT_GE(ledger, 0);
+  for (const bool fromPreview : {false, true}) {
+    ProgramFailureFlag = 0;
+    ChoosePdfFilePrinter();
+    PreviousRequest.listNumber = kLedgerLinesList;
+    PreviousRequest.fromDate = DayNumberOf(2025, 3, 1);
+    PreviousRequest.toDate = DayNumberOf(2025, 3, 31);
+    const std::string path = folder.Native(fromPreview ? "preview.pdf" : "list.pdf");
+    if (fromPreview) {
+      RunReport(kDestinationScreen, ledger, kReportListKind);
+      auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+      ASSERT_NE(preview, nullptr);
+      preview->OnPrint();
+    } else {
+      ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(list->SelectRecord(ledger + 1));
+      list->OnPrint();
+    }
+    // The printing window opens from the event the Print command posted;
+    // the dialogs it shows take the keys.
+    AnswerPrintAndSaveDialogs(path);
+    ProcessAppEvents();
+    Pump();
+    EXPECT_EQ(ProgramFailureFlag, 0) << fromPreview;
+    EXPECT_EQ(GetPrintError(), 0) << fromPreview;
+    // The printer's pages are pictures, so the file holds pages but no text.
+    const std::string info = CommandOutput("pdfinfo '" + path + "' 2>&1");
+    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Pages:           0\n"), std::string::npos) << info;
+    EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1) << "printing the preview closes it";
+  }
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = nullptr;
+  GetCurrentPrinterInfo() = PrinterInfo{};
 }
 
 }  // namespace

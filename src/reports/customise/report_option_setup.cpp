@@ -3,6 +3,7 @@
 
 #include "core/dates.h"
 #include "reports/customise/report_dates.h"
+#include "reports/customise/report_option_checks.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
 
@@ -169,6 +170,7 @@ void SaveContextRequest() {
 void RestoreFilterSlot(std::int32_t slot) {
   if (slot < 0 || slot >= kFilterSlotCount || PreviousRequest.filterSlots[slot].empty()) return;
   Request().filterSlots[slot] = PreviousRequest.filterSlots[slot];
+  if (!ValidateReportFilterSlots()) PreviousRequest.filterSlots[slot].clear();
 }
 
 void KeepReportOptions() {

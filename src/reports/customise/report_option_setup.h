@@ -26,7 +26,8 @@ void LoadContextRequest(std::int32_t reportId);
 // CurrentReportRequest into the current context, which then holds it.
 void SaveContextRequest();
 // Slot n of PreviousRequest, when it holds ids, becomes slot n of the
-// request.
+// request; the request's slots are then checked, and when one was emptied
+// the kept slot n is dropped too.
 void RestoreFilterSlot(std::int32_t slot);
 // Copies into PreviousRequest the options the request's list keeps for the
 // next report: the destination, the dates and periods with their year, the

@@ -93,6 +93,24 @@ struct ReportRequest {
   // Two short texts of the request; only whether they are empty matters.
   char selectionTextA[8] = {};
   char selectionTextB[8] = {};
+  // A copy of the catalogue sub-key for the lists that read it.
+  std::int32_t listSubKey = 0;
+  // 1 while the first text filter holds a pattern rather than one record.
+  std::int32_t textFilterPattern = 0;
+  // Two further dates some reports ask for, each with whether it is asked.
+  std::int32_t extraDate1Set = 0;
+  DayNumber extraDate1 = 0;
+  std::int32_t extraDate2Set = 0;
+  DayNumber extraDate2 = 0;
+  // A from-to range of texts, one of amounts and one of numbers.
+  char rangeFromText[10] = {};
+  char rangeToText[11] = {};
+  double rangeFromAmount = 0;
+  double rangeToAmount = 0;
+  char numberFromText[10] = {};
+  char numberToText[10] = {};
+  char shortText1[22] = {};
+  char shortText2[22] = {};
 
   bool operator==(const ReportRequest&) const = default;
 };

@@ -122,7 +122,7 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
   if (ProgramFailureFlag != 0) return;
   const std::string name = FileNameOf(GetReportCatalogName(catalogIndex).c_str());
   if (destination == kDestinationPdf) {
-    if (!PrepareReportRun(catalogIndex, windowKind)) return;
+    if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
     PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(),
                          [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
                          nullptr);
@@ -133,7 +133,7 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
     ProgramFailureFlag = 1;
     return;
   }
-  if (!PrepareReportRun(catalogIndex, windowKind)) return;
+  if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
   CurrentReportRequest.destination = destination;
   const std::int32_t result = ExportReportToFile(destination, sys::NativePath(request.fileName.c_str()), name);
   if (result > 0) {

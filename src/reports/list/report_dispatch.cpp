@@ -4,12 +4,14 @@
 #include "core/failure.h"
 #include "core/font_names.h"
 #include "objects/record_lists.h"
+#include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
 #include "reports/engine/report_run.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
+#include "reports/list/report_printing.h"
 #include "services/pdf_printing.h"
 #include "windows/event_queues.h"
 
@@ -83,14 +85,26 @@ bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
   return true;
 }
 
+bool PrepareCheckedReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
+  if (!PrepareReportRun(catalogIndex, windowKind)) return false;
+  std::int32_t field = 0;
+  if (IsCustomiseWindowOpen() || CheckReportOptions(&field, true) == 0) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind, const std::string& pdfPath) {
-  if (!PrepareReportRun(catalogIndex, windowKind)) return;
+  if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
   CurrentReportRequest.destination = destination;
   if (destination == kDestinationScreen) {
     PreviewReport = catalogIndex;
     ResetRecordList(kRequestedReportList);
     AppendToRecordList(kRequestedReportList, catalogIndex);
     PostAppEvent(kOpenKindForParameterQueue, kReportPreviewKind, 0);
+  } else if (destination == kDestinationPrinter) {
+    ResetRecordList(kRequestedReportList);
+    AppendToRecordList(kRequestedReportList, catalogIndex);
+    if (Report_CheckWidth()) PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
   } else if (destination == kDestinationPdf) {
     PrintReportToPdf(pdfPath);
   }

@@ -27,8 +27,14 @@ std::int32_t GetReportContextIndex(std::int32_t windowKind);
 // positive). False, with the failure flag set, when the report is not in
 // the catalogue or its format is refused.
 bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind);
+// PrepareReportRun, then the options' full checks (left to the customise
+// window while it is open); a refusal has shown why and sets the failure
+// flag.
+bool PrepareCheckedReportRun(std::int32_t catalogIndex, std::int32_t windowKind);
 // Runs the report to the destination: the screen posts the opening of the
-// preview; a PDF file is written at once to pdfPath.
+// preview, the printer (once a report too wide for the paper is accepted)
+// the opening of the printing window; a PDF file is written at once to
+// pdfPath.
 void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind,
                const std::string& pdfPath = std::string());
 // Runs the prepared report and gives its fixed-column lines, right-trimmed,

@@ -15,7 +15,6 @@
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/saved_custom_reports.h"
-#include "services/pdf_printing.h"
 #include "sys/paths.h"
 #include "win/controls.h"
 #include "win/sysmetrics.h"
@@ -65,15 +64,6 @@ std::string RowName(std::int32_t listIndex) {
                                 : std::string(GetReportCatalogName(listIndex).c_str());
 }
 
-// Runs the report into a PDF file the user names.
-void SaveReportAsPdf(std::int32_t catalogIndex) {
-  if (!PrepareReportRun(catalogIndex, kReportListKind)) return;
-  CurrentReportRequest.destination = kDestinationPdf;
-  const std::string name = MakePdfFileName(GetReportCatalogName(catalogIndex).c_str());
-  PrintToPdfAskingName(name.c_str(), [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
-                       nullptr);
-}
-
 }  // namespace
 
 std::int32_t SelectedReportIndex() { return gSelectedReport; }
@@ -115,7 +105,7 @@ std::int32_t ReportListWindow::OnPrint() {
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
-  if (catalogIndex >= 0) SaveReportAsPdf(catalogIndex);
+  if (catalogIndex >= 0) RunReport(kDestinationPrinter, catalogIndex, kReportListKind);
   return 1;
 }
 

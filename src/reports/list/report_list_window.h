@@ -1,8 +1,8 @@
 // The report list window (kind 63): the reports of the catalogue, one row
 // each (record list 332 holds catalogue index + 1 per row), with the
 // selected report's description under the list. Display, a double click or
-// Return runs the selected report to the preview; Print saves it as a PDF
-// file under a name the user chooses; Export writes it to a file in a
+// Return runs the selected report to the preview; Print prints it on the
+// printer the user picks (a printer queue or the PDF file printer); Export writes it to a file in a
 // format the user picks; Close closes the list. The saved custom reports
 // follow the catalogue's (list index 1000 + n), each read into the list's
 // report context before it runs.

@@ -12,13 +12,15 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/customise/report_dates.h"
+#include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
-#include "services/pdf_printing.h"
+#include "reports/list/report_printing.h"
 #include "win/painting.h"
+#include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr std::int32_t kRowFontHeight = -13;
+constexpr std::int16_t kOpenKindForParameterQueue = 13;
 std::vector<std::string> gLines;
 
 void BuildPreviewRows(std::int16_t n) {
@@ -122,7 +125,10 @@ bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
   if (isStart && SingleDate()) r.asOfDate = day;
   (isStart ? r.fromDate : r.toDate) = day;
   (isStart ? r.fromAdjustment : r.toAdjustment) = 0;
-  if (CustomizeReport_CommitDate(isStart) == 0) {
+  // A date the report cannot cover, or options it then refuses, leave the
+  // report as it was.
+  std::int32_t field = 0;
+  if (CustomizeReport_CommitDate(isStart) == 0 || CheckReportOptions(&field, false) != 0) {
     r = before;
     return false;
   }
@@ -131,9 +137,10 @@ bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
 
 std::int32_t ReportPreviewWindow::OnPrint() {
   ProgramFailureFlag = 0;
-  const std::string name = MakePdfFileName(GetReportCatalogName(PreviewReport).c_str());
-  PrintToPdfAskingName(name.c_str(), [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, gLines); },
-                       nullptr);
+  if (PreviewReport < 0) return 1;
+  ResetRecordList(kRequestedReportList);
+  AppendToRecordList(kRequestedReportList, PreviewReport);
+  PostAppEvent(kOpenKindForParameterQueue, kReportPrintingKind, 0);
   return 1;
 }
 

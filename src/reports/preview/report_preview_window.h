@@ -2,8 +2,9 @@
 // ran to the screen, one row each in a fixed-pitch font, scrolled with the
 // keys, the wheel and the scroll bar. The from and to dates above the rows
 // take a typed date: the report runs again over the new range (a report of
-// one date takes the from date only). Print saves the shown report as a PDF
-// file under a name the user chooses; Save Report keeps the report with its
+// one date takes the from date only; a date the options then refuse is not
+// taken). Print prints the shown lines in the printing window (the preview
+// closes when they are printed); Save Report keeps the report with its
 // options as a custom report in the report list. The rows are record list 324, whose
 // entries are line numbers from 1.
 #pragma once
