@@ -38,6 +38,11 @@ GOALS = {
     "FindTransactionsByAccount": "200 ms",
     "JobsAnalysisOfHeaderJob": "50 ms",
     "BM_CreateCompanyFileFromLargestTemplate": "1 s",
+    "ItemsListBuild": "150 ms",
+    "ItemsListTypeAhead": "30 ms",
+    "ItemsRegisterOpen": "200 ms",
+    "ItemsRegisterScrollStep": "16 ms",
+    "OpenItemWithFiveYearsOfHistory": "50 ms",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

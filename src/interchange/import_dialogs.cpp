@@ -32,6 +32,9 @@ constexpr std::int16_t kRunTexts = 5050;
 constexpr std::int16_t kFileNames = 5072;
 constexpr std::int16_t kAccountantPrompts = 5071;
 constexpr std::int16_t kFieldNameLists = 5082;
+// Items name their fields in a list of their own: the list their group
+// would take holds the import run's refused-lines texts.
+constexpr std::int16_t kItemFieldNames = 5108;
 constexpr std::int16_t kRequiredLists = 5110;
 constexpr std::int16_t kIdentificationLists = 5210;
 
@@ -292,7 +295,9 @@ bool OptionsFieldShown(std::int32_t field, std::int32_t kind, bool isExport) {
 }
 
 sys::CString ImportFieldName(std::int32_t kind, std::int32_t field) {
-  sys::CString name = GetIndString(static_cast<std::int16_t>(kFieldNameLists + ImportKindGroup(kind)), static_cast<std::int16_t>(field));
+  const std::int32_t group = ImportKindGroup(kind);
+  const auto list = static_cast<std::int16_t>(group == 2 ? kItemFieldNames : kFieldNameLists + group);
+  sys::CString name = GetIndString(list, static_cast<std::int16_t>(field));
   if (name.GetLength() > 0) return name;
   sys::CString number;
   number.Format("%d", field);

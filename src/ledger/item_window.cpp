@@ -69,6 +69,7 @@ constexpr std::int16_t kSupplierList = 174;
 constexpr std::int16_t kSellLocationList = 323;
 constexpr std::int16_t kReceiveLocationList = 302;
 constexpr std::int16_t kItemLocationList = 309;
+constexpr std::int16_t kRecipeLinesList = 106;
 constexpr std::int32_t kAccountWindowKind = 16;
 constexpr std::int32_t kBuildComponentsKind = 84;
 constexpr std::int32_t kMoveItemsKind = 236;
@@ -348,18 +349,20 @@ struct ComponentRow {
   double quantity;
 };
 
+// The recipe lines of the item (list 106 of its component records).
 std::vector<ComponentRow> RecipeRows(std::int32_t itemId) {
+  SetRecipeListItem(itemId);
+  FreeRecordList(kRecipeLinesList);
+  BuildRecordList(kRecipeLinesList);
   std::vector<ComponentRow> rows;
-  std::uint8_t prefix[4];
-  PutField<std::int32_t>(prefix, 0, itemId);
-  const std::int16_t index = item_component::kIndexBuiltItem;
-  for (std::uint8_t* r = FindRecord(kRecordTypeItemComponent, index, prefix, 4, kRelationEqual); r != nullptr;
-       r = NextMatchingRecord(kRecordTypeItemComponent, index, prefix, 4, kRelationEqual)) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= item_component::kSize && GetField<std::int32_t>(r, item_component::kLineNumber) != 0) {
+  const std::int32_t* block = RecordListBlock(kRecipeLinesList);
+  for (std::int32_t i = 0; block != nullptr && i < RecordListCount(kRecipeLinesList); ++i) {
+    const std::uint8_t* r = UseRecord(kRecordTypeItemComponent, block[i]);
+    if (r == nullptr) continue;
+    if (GetRecordSize(r) >= item_component::kSize) {
       rows.push_back({GetField<std::int32_t>(r, item_component::kComponent), GetField<double>(r, item_component::kQuantity)});
     }
-    ReleaseRecord(kRecordTypeItemComponent, id);
+    ReleaseRecord(kRecordTypeItemComponent, block[i]);
   }
   return rows;
 }

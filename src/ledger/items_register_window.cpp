@@ -34,6 +34,7 @@
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -46,6 +47,10 @@ constexpr std::int16_t kJournalCodes = 522;
 constexpr std::int32_t kAdjustKind = 35;
 constexpr std::int32_t kTransferKind = 36;
 constexpr std::int32_t kEmptyField = 50;
+constexpr std::int32_t kItemLabel = 2;
+// The column lines of each view: 'Ints' 1580 (all items), 1581 (one item).
+constexpr std::int32_t kAllItemsColumnLines = 1580;
+constexpr std::int32_t kOneItemColumnLines = 1581;
 // The window's texts: the headings of columns 5 to 13.
 constexpr std::int16_t kWindowTexts = 1940;
 constexpr std::int16_t kFirstHeadingItem = 9;
@@ -116,6 +121,8 @@ void ItemsRegisterWindow::ChooseView(std::int32_t view) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
     if (i >= 0) SetFieldState(i, s.item, OneItem() ? 1 : 0, 1, CurrentWindow);
   }
+  const std::int32_t itemLabel = FindItemIndexById(kItemLabel, CurrentWindow);
+  if (itemLabel >= 0) SetItemState(itemLabel, OneItem() ? 1 : 0, 0, 1);
   InvalidateWindowClient(CurrentWindow);
 }
 
@@ -161,8 +168,9 @@ void ItemsRegisterWindow::Rebuild() {
   PostRefreshAndRecord(kItemsRegisterList, false);
 }
 
+// A scroll (flag 0) keeps the running totals; a rebuilt list drops them.
 std::int32_t ItemsRegisterWindow::RefreshList(std::int32_t flag) {
-  running_.clear();
+  if (flag != 0) running_.clear();
   const ItemsRegisterState& s = RegisterState();
   if (s.selectedLine != 0 && !IsInRecordList(s.selectedLine, kItemsRegisterList)) RegisterState().selectedLine = 0;
   return RefreshListKeepingEdit(flag);
@@ -434,6 +442,12 @@ void ItemsRegisterWindow::DrawRows(std::int32_t first, std::int32_t last) {
   }
   ListWindowController::DrawRows(first, last);
   if (RecordListCount(kItemsRegisterList) == 0 && first <= 0) DrawEmptyText();
+}
+
+// Only the lines of the view's own columns: the cells of the other view
+// lie across them.
+void ItemsRegisterWindow::DrawColumnLines() {
+  DrawListColumnLines(OneItem() ? kOneItemColumnLines : kAllItemsColumnLines, kListControl);
 }
 
 // Over the first row: the list is empty.

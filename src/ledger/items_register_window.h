@@ -51,6 +51,7 @@ class ItemsRegisterWindow : public ListWindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  void DrawColumnLines() override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   // Opens the window; with an item, in the one-item view for that item.

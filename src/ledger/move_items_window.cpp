@@ -79,6 +79,45 @@ std::int32_t MoveItemsWindow::ShownLocations() const {
   return std::clamp(LocationCount() - firstLocation_, 0, kVisibleLocations);
 }
 
+void MoveItemsWindow::SetFirstLocation(std::int32_t first) {
+  firstLocation_ = first;
+  AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t list = FindListControlIndex(kLocationColumnsList, CurrentWindow);
+  if (slot == nullptr || list < 0) return;
+  slot->controls[list].rowCount = LocationCount();
+  slot->controls[list].firstRow = first;
+  RefreshListScrollBars();
+}
+
+void MoveItemsWindow::FollowLocationScroll() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t list = FindListControlIndex(kLocationColumnsList, CurrentWindow);
+  if (slot == nullptr || list < 0 || slot->controls[list].firstRow == firstLocation_) return;
+  const std::int32_t editCell = slot->editFieldId;
+  const bool editingCell = editCell >= kGridFirstCellId;
+  if (editingCell && CommitCurrentField(0) == 0) {
+    ProgramFailureFlag = 0;
+    SetFirstLocation(firstLocation_);
+    return;
+  }
+  firstLocation_ = slot->controls[list].firstRow;
+  RefreshRows();
+  if (!editingCell) return;
+  std::int32_t index = -1;
+  for (std::int32_t i = 0; i < LocationCount(); ++i) {
+    if (LocationAtIndex(i) == currentLocation_) index = i;
+  }
+  const std::int32_t cell = index >= firstLocation_ && index < firstLocation_ + kVisibleLocations
+                               ? ListCellOfRow(kGrid, kColumns, ListRowOfCell(kGrid, kColumns, editCell),
+                                               kFirstLocationColumn + index - firstLocation_)
+                               : 0;
+  if (cell != 0) {
+    BeginEditField(cell);
+  } else {
+    BeginEditField(kGoToField);
+  }
+}
+
 std::int32_t MoveItemsWindow::LocationIndexOfColumn(std::int32_t column) const {
   const std::int32_t shown = column - kFirstLocationColumn;
   return shown >= 0 && shown < ShownLocations() ? firstLocation_ + shown : -1;
@@ -117,6 +156,7 @@ std::int32_t MoveItemsWindow::OnOpen() {
     PostAppEvent(kCloseKindQueue, kMoveItemsKind);
     return 0;
   }
+  SetFirstLocation(0);
   RefreshRows();
   EditCell(0, 0);
   return 1;
@@ -163,7 +203,7 @@ std::int32_t MoveItemsWindow::LoadList(std::int32_t) {
 void MoveItemsWindow::ScrollLocations(std::int32_t first) {
   const std::int32_t clamped = std::clamp(first, 0, std::max(0, LocationCount() - kVisibleLocations));
   if (clamped == firstLocation_) return;
-  firstLocation_ = clamped;
+  SetFirstLocation(clamped);
   RefreshRows();
 }
 
@@ -173,10 +213,10 @@ bool MoveItemsWindow::EditCell(std::int32_t row, std::int32_t locationIndex) {
   if (item == 0 || location == 0) return false;
   bool moved = ScrollListToRow(kGrid, row);
   if (locationIndex < firstLocation_) {
-    firstLocation_ = locationIndex;
+    SetFirstLocation(locationIndex);
     moved = true;
   } else if (locationIndex >= firstLocation_ + kVisibleLocations) {
-    firstLocation_ = locationIndex - kVisibleLocations + 1;
+    SetFirstLocation(locationIndex - kVisibleLocations + 1);
     moved = true;
   }
   if (moved) RefreshRows();
@@ -195,7 +235,7 @@ bool MoveItemsWindow::GoToItem(const sys::CString& text) {
   SearchRecordList(false, text.c_str(), itemsList_, &position, &count, &exact);
   if (count == 0) return false;
   const std::int32_t row = std::clamp(position, 0, RowCount() - 1);
-  firstLocation_ = 0;
+  SetFirstLocation(0);
   RefreshRows();
   return EditCell(row, 0);
 }
@@ -237,7 +277,8 @@ std::int32_t MoveItemsWindow::RefreshList(std::int32_t) {
     PostAppEvent(kCloseKindQueue, kMoveItemsKind);
     return 1;
   }
-  firstLocation_ = std::clamp(firstLocation_, 0, std::max(0, LocationCount() - kVisibleLocations));
+  FollowLocationScroll();
+  SetFirstLocation(std::clamp(firstLocation_, 0, std::max(0, LocationCount() - kVisibleLocations)));
   const bool itemListed = IsInRecordList(currentItem_, itemsList_);
   const bool locationListed = IsInRecordList(currentLocation_, kLocationsList);
   RefreshRows();

@@ -10,7 +10,9 @@
 // Cells from 4001 over list control 9, 28 a row: 0 the item, 1 on hand,
 // 2 to 13 the visible location columns, 14 to 25 unused (they keep the
 // numbering of the location cells), 26 what is left to place, 27 the row
-// mark. Header fields 10 to 21 show the codes of the visible locations.
+// mark. Header fields 10 to 21 show the codes of the visible locations;
+// list control 10 holds one column per location, and its scroll bar under
+// the grid scrolls the location columns.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ class MoveItemsWindow : public WindowController {
   static constexpr std::int32_t kGoToField = 3;
   static constexpr std::int32_t kCountField = 4;
   static constexpr std::int32_t kFirstHeaderField = 10;
+  static constexpr std::int32_t kLocationColumnsList = 10;
   static constexpr std::int32_t kRecordButton = 30;
   static constexpr std::int32_t kCloseButton = 0x4000;
 
@@ -76,6 +79,13 @@ class MoveItemsWindow : public WindowController {
   std::int32_t ItemAtRow(std::int32_t row) const;
   std::int32_t LocationAtIndex(std::int32_t index) const;
   std::int32_t ShownLocations() const;
+  // The first visible location column, kept in list control 10 too so
+  // that its scroll bar shows it.
+  void SetFirstLocation(std::int32_t first);
+  // Follows list control 10 after its scroll bar moved it; an edited cell
+  // follows its location, or editing goes back to field 3 when the
+  // location scrolled out of view.
+  void FollowLocationScroll();
   // The location index of a visible location cell's column, -1 for other
   // columns or one past the locations.
   std::int32_t LocationIndexOfColumn(std::int32_t column) const;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int16_t kComponentKind = 21;
+constexpr std::int16_t kComponentKind = 26;
 constexpr std::int32_t kComponentFieldWhole = kRecordTypeItemComponent * 525;
 constexpr std::int32_t kOnlyLocation = 1;
 

@@ -127,7 +127,9 @@ class ListWindowController : public WindowController {
   void ScrollRowIntoView(std::int32_t row);
   std::int32_t MaxTopRow() const;
   bool HandSelectedToOpener();
-  void DrawColumnLines();
+  // A line at the right of each cell of the first row; a window whose views
+  // share the row's width draws its own.
+  virtual void DrawColumnLines();
   // The check polygons of the focus column, on for the rows whose record
   // IsButtonOn.
   void RedrawFocusColumn();

@@ -23,6 +23,7 @@
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
@@ -204,10 +205,127 @@ void AppendBuiltItems(std::int16_t n) {
   }
 }
 
+std::int32_t recipeItem = 0;
+
+// List 106: the component records of the recipe of the item information
+// window's item, the heading left out, in recipe order; keys only.
+void AppendRecipeComponents(std::int16_t n) {
+  if (recipeItem == 0) return;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&recipeItem);
+  const std::int16_t index = item_component::kIndexBuiltItem;
+  bool heading = true;
+  for (std::int32_t id = FindRecordId(kRecordTypeItemComponent, index, prefix, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeItemComponent, index, prefix, 4, kRelationEqual)) {
+    if (!heading) AppendToRecordList(n, id);
+    heading = false;
+  }
+}
+
+InventoryAnalysisSelection analysis;
+
+constexpr std::int16_t kAnalysisGroupKeys = 314;
+constexpr int kLineItem = 60;
+constexpr std::int16_t kDocumentsBySideAndStatus = 3;
+constexpr std::int16_t kLinesOfDocument = 2;
+
+std::vector<std::int32_t> EveryItemByNumber() {
+  std::vector<std::int32_t> ids;
+  const std::int16_t kind = kItemKind;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&kind);
+  for (std::int32_t id = FindRecordId(kRecordTypeItem, 2, prefix, 2, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeItem, 2, prefix, 2, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<std::int32_t> EveryLocationByCode() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FirstRecordId(kRecordTypeLocation, 2); id != 0; id = NextRecordId(kRecordTypeLocation, 2)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// Groups of rows: by item (view 0) a heading item then its locations
+// negated, by location (view 1) a heading location negated then its items.
+// List 314 takes each row's group key: the item or the location id. With
+// all combinations every group and pair is listed, else only pairs with a
+// quantity record, and a group only before its first pair.
+void AppendItemLocationRows(std::int16_t n) {
+  ResetRecordList(kAnalysisGroupKeys);
+  const bool byItem = analysis.view == 0;
+  const std::vector<std::int32_t> items = EveryItemByNumber();
+  const std::vector<std::int32_t> locations = EveryLocationByCode();
+  for (const std::int32_t group : byItem ? items : locations) {
+    bool headed = false;
+    auto append = [&](std::int32_t row) {
+      AppendToRecordList(n, row);
+      AppendToRecordList(kAnalysisGroupKeys, group);
+    };
+    if (analysis.allCombinations) {
+      append(byItem ? group : -group);
+      headed = true;
+    }
+    for (const std::int32_t member : byItem ? locations : items) {
+      const std::int32_t item = byItem ? group : member;
+      const std::int32_t location = byItem ? member : group;
+      if (!analysis.allCombinations && FindItemLocationRecord(item, location) == 0) continue;
+      if (!headed) append(byItem ? group : -group);
+      headed = true;
+      append(byItem ? -member : member);
+    }
+  }
+  TrimRecordList(kAnalysisGroupKeys);
+}
+
+// The sales (kind 22), then the purchases (23), of status 1 with a line of
+// the item; each once.
+void AppendDocumentsOfItem(std::int16_t n, std::int32_t item) {
+  for (const std::int16_t side : {std::int16_t{22}, std::int16_t{23}}) {
+    const std::int16_t key[2] = {side, 1};
+    const auto* prefix = reinterpret_cast<const std::uint8_t*>(key);
+    std::vector<std::int32_t> documents;
+    for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsBySideAndStatus, prefix, 4, kRelationEqual);
+         id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsBySideAndStatus, prefix, 4, kRelationEqual)) {
+      documents.push_back(id);
+    }
+    for (const std::int32_t document : documents) {
+      const auto* lines = reinterpret_cast<const std::uint8_t*>(&document);
+      for (std::uint8_t* r = FindRecord(kRecordTypeDocumentLine, kLinesOfDocument, lines, 4, kRelationEqual);
+           r != nullptr; r = NextMatchingRecord(kRecordTypeDocumentLine, kLinesOfDocument, lines, 4, kRelationEqual)) {
+        const std::int32_t id = RecordImageId(r);
+        const bool names = GetRecordSize(r) >= kLineItem + 4 && GetField<std::int32_t>(r, kLineItem) == item;
+        ReleaseRecord(kRecordTypeDocumentLine, id);
+        if (names) {
+          AppendToRecordList(n, document);
+          break;
+        }
+      }
+    }
+  }
+}
+
+// List 43: the inventory analysis rows of the view chosen.
+void AppendInventoryAnalysisRows(std::int16_t n) {
+  if (analysis.view == 0 || analysis.view == 1) {
+    if (HasSeveralLocations()) {
+      AppendItemLocationRows(n);
+    } else {
+      const std::int16_t kind = kItemKind;
+      AppendRecordsByKey(n, kRecordTypeItem, 2, reinterpret_cast<const std::uint8_t*>(&kind), 2, true, false);
+    }
+  } else if (analysis.view == 2 && analysis.item != 0) {
+    AppendDocumentsOfItem(n, analysis.item);
+  }
+}
+
 constexpr CaseRange kSelectionCases[] = {
+    {43, 43, AppendInventoryAnalysisRows},
     {46, 46, AppendBuiltItems},
     {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter); }},
     {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr); }},
+    {106, 106, AppendRecipeComponents},
     {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},
     {307, 307, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), false); }},
     {309, 309, [](std::int16_t n) { AppendItemLocationRecords(n, itemOfList309); }},
@@ -247,6 +365,10 @@ constexpr CaseRange kSelectionCases[] = {
 }  // namespace
 
 void SetCombineCardsKeptCard(std::int32_t card) { combineCardsKept = card; }
+
+void SetRecipeListItem(std::int32_t item) { recipeItem = item; }
+
+void SetInventoryAnalysisSelection(const InventoryAnalysisSelection& selection) { analysis = selection; }
 
 void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter) {
   itemsListTab = tab >= 0 && tab <= 3 ? tab : 0;

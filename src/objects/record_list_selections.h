@@ -1,5 +1,7 @@
-// Record list 46 (items built from recipes), the record lists 78 and 79 of
-// the Items List, and 306, 307 and 309 to 332 of combine candidates, items,
+// Record list 43 (the inventory analysis rows, with its companion list
+// 314), 46 (items built from recipes), the record lists 78 and 79 of the
+// Items List, 106 (the recipe lines of the item information window's
+// item), and 306, 307 and 309 to 332 of combine candidates, items,
 // locations, local-currency accounts, cards and payroll categories that
 // lookups and window selections use.
 // InstallSelectionListCases registers the cases with the build frame; list
@@ -28,6 +30,22 @@ void SetLocationsListFilter(LocationsListFilter filter);
 // The card to keep of the open combine cards window (0 when it is closed):
 // lists 306 (active) and 307 (all) hold the cards it may be combined with.
 void SetCombineCardsKeptCard(std::int32_t card);
+
+// The item whose recipe lines (component records) list 106 holds; 0 for
+// none.
+void SetRecipeListItem(std::int32_t item);
+
+// The inventory analysis view of list 43: 0 by item (each item, then its
+// locations as negated ids), 1 by location (each location negated, then its
+// items), every pair or only those with a quantity record; 2 the open sales
+// and purchases with a line of the item. With one location, views 0 and 1
+// list every item. List 314 holds each row's group key (item or location).
+struct InventoryAnalysisSelection {
+  std::int32_t view = 0;
+  bool allCombinations = false;
+  std::int32_t item = 0;
+};
+void SetInventoryAnalysisSelection(const InventoryAnalysisSelection& selection);
 
 // The item whose location quantities list 309 holds (the item information
 // window's) and the item whose locations list 313 holds (the location

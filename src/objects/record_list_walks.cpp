@@ -354,6 +354,11 @@ void AppendItemsByIndex(std::int16_t n, std::int16_t kind, std::int16_t index, b
   std::memcpy(prefix, &kind, 2);
   std::memcpy(prefix + 2, &one, 2);
   const std::int16_t length = index <= 3 ? 2 : 4;
+  if (!skipInactive) {
+    // Every item under the prefix: the keys hold the ids.
+    AppendKeysOnly(n, kRecordTypeItem, index, prefix, length, true);
+    return;
+  }
   std::uint8_t* record = FindRecord(kRecordTypeItem, index, prefix, length, kRelationEqual);
   while (record != nullptr) {
     const std::int32_t id = RecordImageId(record);

@@ -11,6 +11,7 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
@@ -419,6 +420,24 @@ void CheckBankDetailsRecord(const std::uint8_t* r) {
 
 namespace {
 
+// A recipe line names the item it builds and, past the heading, a
+// component: an existing item other than the one built.
+void CheckItemComponentRecord(const std::uint8_t* r) {
+  const auto built = FieldAt<std::int32_t>(r, item_component::kBuiltItem);
+  if (built == 0) {
+    ReportVerifyProblem(79);
+  } else {
+    CheckLink(kRecordTypeItem, built, 73);
+  }
+  if (FieldAt<std::int32_t>(r, item_component::kLineNumber) == 0) return;
+  const auto component = FieldAt<std::int32_t>(r, item_component::kComponent);
+  if (component == 0 || component == built) {
+    ReportVerifyProblem(72);
+  } else {
+    CheckLink(kRecordTypeItem, component, 71);
+  }
+}
+
 // The record-file-8 count the posting cross-check reads: stored lines of
 // the general journal.
 void CountStoredLinesFromZero() { Verification.storedLineCount = 0; }
@@ -461,7 +480,7 @@ const RecordFileCheck kChecks[] = {
     {8, 18, {K{27, 27}}, nullptr, nullptr, nullptr, false},
     {25, 20, {K{29, 29}, K{46, 46}, K{110, 124}, K{132, 132}, K{145, 146}, K{209, 209}}, nullptr, nullptr, nullptr,
      false},
-    {26, 17, {K{26, 26}}, nullptr, nullptr, nullptr, false},
+    {26, 17, {K{26, 26}}, CheckItemComponentRecord, nullptr, nullptr, false},
     {29, 23, {K{34, 34}, K{37, 37}, K{43, 43}, K{148, 148}}, nullptr, nullptr, nullptr, false},
     {30, 24, {K{38, 41}, K{50, 50}, K{205, 205}}, nullptr, nullptr, nullptr, false},
     {31, 25, {K{70, 108}, K{218, 218}, K{224, 224}, K{228, 228}}, nullptr, nullptr, nullptr, false},

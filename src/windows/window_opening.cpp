@@ -347,9 +347,11 @@ bool LoadScrollArea(std::int32_t id) {
   if (control.flags & kControlLaidOutToWindow) {
     control.rows = 1;
   } else if (control.rowHeight > 0) {
-    std::int32_t height = control.rect.bottom - control.rect.top + 1;
-    control.rows = static_cast<std::int16_t>(height / control.rowHeight +
-                                             (height % control.rowHeight > control.rowHeight / 2 ? 1 : 0));
+    // A horizontal list's rows are columns across its width.
+    const bool horizontal = ((control.id & ~kControlIdBase) % 8) == 2;
+    std::int32_t extent = horizontal ? control.rect.right - control.rect.left + 1 : control.rect.bottom - control.rect.top + 1;
+    control.rows = static_cast<std::int16_t>(extent / control.rowHeight +
+                                             (extent % control.rowHeight > control.rowHeight / 2 ? 1 : 0));
   }
   AppWindowSlot* slot = CurrentSlot();
   Append(&slot->controls, &slot->controlCount, control);

@@ -220,6 +220,17 @@ class ImportDialogsTest : public datatest::ObjectsTest {
   }
 };
 
+// Each kind's fields are named from its own list; items once took the
+// import run's refused-lines texts.
+TEST_F(ImportDialogsTest, FieldNamesComeFromTheKindsOwnList) {
+  struct Name {
+    std::int32_t kind, field;
+    const char* name;
+  } const names[] = {{1, 1, "Account Number"}, {2, 1, "Item Number"},     {2, 36, "Price Level A, Qty Break 1"},
+                     {2, 65, "Price Level F, Qty Break 5"}, {2, 69, "Default Receive Location"}, {24, 1, "Job Number"}};
+  for (const Name& n : names) EXPECT_EQ(std::string(ImportFieldName(n.kind, n.field).c_str()), n.name) << n.kind << "/" << n.field;
+}
+
 TEST_F(ImportDialogsTest, ColumnsMatchedByClickingImportThroughTheRunToItsSummary) {
   OpenMatching("Name,Amount,Memo\nCash,10,petty\nBank,5,cheque\n");
   ASSERT_EQ(FieldMatching.columnNames.size(), 3u);

@@ -19,6 +19,8 @@
 #include "data/record_layout.h"
 #include "data/text_records.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/item_deletion.h"
+#include "ledger/item_editing.h"
 #include "ledger/move_items.h"
 #include "ledger/move_items_window.h"
 #include "objects/adjustment_recording.h"
@@ -36,10 +38,12 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/scrollbars.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -340,55 +344,91 @@ TEST_F(MoveItemsTest, EachItemMovedWritesOneAuditRecordOfItsMovesInTheOrderTyped
 
 // A model of on hand per (item, location), kept apart from the program:
 // random batches of moves, some unbalanced or below zero, are typed and
-// recorded; after each the file must match the model, and no item's total,
-// value or journal changes.
-TEST_F(MoveItemsTest, RandomMovesKeepEveryLocationEqualToAModel) {
-  const std::int32_t van = NewLocation("VAN");
-  const std::vector<std::int32_t> locations{main_, back_, van};
+// recorded, and now and then a location or an item is deleted (refused
+// while it holds stock or has entries); after each step the file must
+// match the model, and no item's total, value or journal changes.
+TEST_F(MoveItemsTest, RandomMovesAndDeletionsKeepEveryLocationEqualToAModel) {
+  std::vector<std::int32_t> locations{main_, back_, NewLocation("VAN"), NewLocation("SHED"), NewLocation("TRUCK")};
   const std::vector<std::int32_t> items{bolt_, nut_};
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> deletable{bolt_, nut_, MakeItem("S-1")};
+  EndUpdate();
   std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> model;  // thousandths
   model[{bolt_, main_}] = 10000;
   model[{nut_, main_}] = 4000;
   const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
-  const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+  std::int32_t audits = GetRecordCount(kRecordTypeAudit);
   std::int32_t writtenItems = 0;
+  int locationsDeleted = 0, itemsDeleted = 0;
   std::mt19937 random(20261215);
-  for (int step = 0; step < 60; ++step) {
-    PendingMoves moves;
-    auto expected = model;
-    std::vector<std::int32_t> changedItems;
-    for (const std::int32_t item : items) {
-      if (random() % 3 == 0) continue;
-      // Take some thousandths from one location and spread them elsewhere.
-      const std::int32_t from = locations[random() % locations.size()];
-      std::int32_t to = locations[random() % locations.size()];
-      if (to == from) continue;
-      const std::int64_t amount = static_cast<std::int64_t>(random() % 6000) + 1;
-      expected[{item, from}] -= amount;
-      expected[{item, to}] += amount;
-      const bool unbalanced = random() % 8 == 0;
-      if (unbalanced) expected[{item, to}] -= 1;
-      moves.SetNewQuantity(item, from, expected[{item, from}] / 1000.0);
-      moves.SetNewQuantity(item, to, expected[{item, to}] / 1000.0);
-      changedItems.push_back(item);
-    }
-    bool balanced = true;
-    bool negative = false;
-    for (const std::int32_t item : items) {
-      std::int64_t before = 0, after = 0;
-      for (const std::int32_t location : locations) {
-        before += model[{item, location}];
-        after += expected[{item, location}];
-        negative = negative || (expected[{item, location}] < 0 && expected[{item, location}] != model[{item, location}]);
+  for (int step = 0; step < 80; ++step) {
+    if (random() % 5 == 0) {
+      if (random() % 2 == 0 && locations.size() > 2) {
+        // Only a location with no stock and no entries goes.
+        const std::size_t pick = random() % locations.size();
+        const std::int32_t location = locations[pick];
+        bool empty = true;
+        for (const std::int32_t item : items) empty = empty && model[{item, location}] == 0;
+        LocationObject object;
+        LocationObject_Construct(object, location);
+        const bool allowed = location != main_ && empty;
+        EXPECT_EQ(LocationObject_DeleteLocation(object), allowed) << "step " << step;
+        if (allowed) {
+          locations.erase(locations.begin() + static_cast<std::ptrdiff_t>(pick));
+          ++locationsDeleted;
+        }
+      } else {
+        // Items with entries stay; the spare item goes.
+        const std::size_t pick = random() % deletable.size();
+        const std::int32_t item = deletable[pick];
+        const bool allowed = item != bolt_ && item != nut_;
+        ItemState().item = item;
+        ProgramFailureFlag = 0;
+        EXPECT_EQ(ItemInformation_DeleteCommand(), allowed) << "step " << step;
+        ProgramFailureFlag = 0;
+        if (allowed) {
+          deletable.erase(deletable.begin() + static_cast<std::ptrdiff_t>(pick));
+          ++itemsDeleted;
+        }
       }
-      balanced = balanced && before == after;
-    }
-    MoveCheckResult result;
-    const bool recorded = moves.Record(&result);
-    EXPECT_EQ(recorded, balanced && !negative) << "step " << step;
-    if (recorded) {
-      model = expected;
-      writtenItems += static_cast<std::int32_t>(changedItems.size());
+      audits = GetRecordCount(kRecordTypeAudit) - writtenItems;
+    } else {
+      PendingMoves moves;
+      auto expected = model;
+      std::vector<std::int32_t> changedItems;
+      for (const std::int32_t item : items) {
+        if (random() % 3 == 0) continue;
+        // Take some thousandths from one location and spread them elsewhere.
+        const std::int32_t from = locations[random() % locations.size()];
+        std::int32_t to = locations[random() % locations.size()];
+        if (to == from) continue;
+        const std::int64_t amount = static_cast<std::int64_t>(random() % 6000) + 1;
+        expected[{item, from}] -= amount;
+        expected[{item, to}] += amount;
+        const bool unbalanced = random() % 8 == 0;
+        if (unbalanced) expected[{item, to}] -= 1;
+        moves.SetNewQuantity(item, from, expected[{item, from}] / 1000.0);
+        moves.SetNewQuantity(item, to, expected[{item, to}] / 1000.0);
+        changedItems.push_back(item);
+      }
+      bool balanced = true;
+      bool negative = false;
+      for (const std::int32_t item : items) {
+        std::int64_t before = 0, after = 0;
+        for (const std::int32_t location : locations) {
+          before += model[{item, location}];
+          after += expected[{item, location}];
+          negative = negative || (expected[{item, location}] < 0 && expected[{item, location}] != model[{item, location}]);
+        }
+        balanced = balanced && before == after;
+      }
+      MoveCheckResult result;
+      const bool recorded = moves.Record(&result);
+      EXPECT_EQ(recorded, balanced && !negative) << "step " << step;
+      if (recorded) {
+        model = expected;
+        writtenItems += static_cast<std::int32_t>(changedItems.size());
+      }
     }
     for (const std::int32_t item : items) {
       double sum = 0;
@@ -404,9 +444,12 @@ TEST_F(MoveItemsTest, RandomMovesKeepEveryLocationEqualToAModel) {
     }
     EXPECT_DOUBLE_EQ(ItemField<double>(bolt_, item::kOnHand), 10);
     EXPECT_DOUBLE_EQ(ItemField<double>(nut_, item::kOnHand), 4);
+    EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal) << "step " << step;
+    EXPECT_EQ(GetRecordCount(kRecordTypeAudit), audits + writtenItems) << "one audit record per item moved, step " << step;
+    if (HasFailure()) return;
   }
-  EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
-  EXPECT_EQ(GetRecordCount(kRecordTypeAudit), audits + writtenItems) << "one audit record per item written";
+  EXPECT_GE(locationsDeleted, 1) << "the run deletes a location";
+  EXPECT_EQ(itemsDeleted, 1) << "and the spare item";
 }
 
 // --- The window ---------------------------------------------------------------------------------
@@ -467,6 +510,50 @@ TEST_F(MoveItemsTest, MovesOfALocationDeletedMeanwhileAreDroppedWithANotice) {
   ASSERT_EQ(w->Moves().Entries().size(), 1u);
   EXPECT_EQ(w->Moves().Entries()[0].location, main_);
   EXPECT_GE(FindWindowSlot(kMoveItemsKind), 0) << "two locations are left: the window stays";
+}
+
+// Fourteen locations: the scroll bar under the grid moves the twelve
+// location columns, and typing lands at the location the column shows.
+TEST_F(MoveItemsTest, TheLocationColumnsScrollPastTwelveLocations) {
+  std::vector<std::int32_t> more;
+  for (const char* code : {"L01", "L02", "L03", "L04", "L05", "L06", "L07", "L08", "L09", "L10", "L11", "L12"}) {
+    more.push_back(NewLocation(code));
+  }
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t own = FindWindowSlot(kMoveItemsKind);
+  win::HWND bar = FindChildWindowById(kControlIdBase + MoveItemsWindow::kLocationColumnsList, own);
+  ASSERT_NE(bar, nullptr);
+  int low = 0, high = 0;
+  win::GetScrollRange(bar, win::SB_CTL, &low, &high);
+  EXPECT_EQ(high, 2) << "fourteen locations, twelve shown";
+  EXPECT_STREQ(w->ShownText(MoveItemsWindow::kFirstHeaderField).c_str(), "BACK");
+
+  CurrentWindow = own;
+  HandleListScrollBar(bar, win::SB_LINEDOWN, 0);
+  HandleListScrollBar(bar, win::SB_LINEDOWN, 0);
+  HandleListScrollBar(bar, win::SB_LINEDOWN, 0);
+  EXPECT_EQ(w->FirstShownLocation(), 2) << "no further than the last twelve";
+  EXPECT_STREQ(w->ShownText(MoveItemsWindow::kFirstHeaderField).c_str(), "L02");
+  EXPECT_STREQ(w->ShownText(MoveItemsWindow::kFirstHeaderField + 11).c_str(), "MAIN");
+  auto cell = [](std::int32_t row, std::int32_t column) { return ListCellOfRow(9, MoveItemsWindow::kColumns, row, column); };
+  EXPECT_STREQ(w->ShownText(cell(0, MoveItemsWindow::kFirstLocationColumn + 11)).c_str(), "10");
+
+  // The last location's cell, then the first: the columns follow the edit.
+  ASSERT_TRUE(w->EditCell(0, 0));
+  EXPECT_EQ(w->FirstShownLocation(), 0);
+  EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 0);
+  ASSERT_TRUE(w->EditCell(0, 13));
+  EXPECT_EQ(w->FirstShownLocation(), 2);
+  EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 2);
+  TypeAndTab("4");
+  EXPECT_EQ(w->Moves().NewQuantity(bolt_, main_), 4);
+  ASSERT_TRUE(w->EditCell(0, 13 - 1));
+  TypeAndTab("6");
+  EXPECT_EQ(w->Moves().NewQuantity(bolt_, more.back()), 6);
+  ClickRecord();
+  EXPECT_DOUBLE_EQ(At(bolt_, main_), 4);
+  EXPECT_DOUBLE_EQ(At(bolt_, more.back()), 6);
 }
 
 TEST_F(MoveItemsTest, TheWindowNeedsTwoLocationsAndAnItem) {

@@ -14,6 +14,8 @@
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/item_locations.h"
+#include "objects/item_recipe.h"
+#include "objects/item_record.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -61,7 +63,7 @@ class SelectionLists : public ObjectsTest {
     widget_ = item(8, "I-3", "Widget", 1, 1, false);
     bolt_ = item(8, "I-1", "bolt", 0, 1, false);
     anchor_ = item(8, "I-2", "Anchor", 1, 1, true);
-    item(8, "I-4", "Zed", 1, 0, false);
+    zed_ = item(8, "I-4", "Zed", 1, 0, false);
     item(57, "A-1", "Consulting", 1, 1, false);
     for (std::int16_t flags = 0; flags < 4; ++flags) {
       const char code[2] = {static_cast<char>('A' + flags), 0};
@@ -103,7 +105,7 @@ class SelectionLists : public ObjectsTest {
   }
 
  public:
-  std::int32_t widget_ = 0, bolt_ = 0, anchor_ = 0, bank_ = 0, cash_ = 0, able_ = 0, old_ = 0, vale_ = 0,
+  std::int32_t widget_ = 0, bolt_ = 0, anchor_ = 0, zed_ = 0, bank_ = 0, cash_ = 0, able_ = 0, old_ = 0, vale_ = 0,
                accrual_ = 0;
   std::vector<std::int32_t> locations_;
 };
@@ -200,6 +202,74 @@ TEST_F(SelectionLists, TheCountTableGroupsQuantitiesByItemOrLocation) {
     }
   }
   CountSelection() = {};
+}
+
+// List 43 by item and by location, with its group keys in list 314, and
+// the open documents of one item; list 106, the recipe lines of an item.
+TEST_F(SelectionLists, InventoryAnalysisRowsAndRecipeLines) {
+  ASSERT_TRUE(BeginUpdate());
+  MoveItemLocationQuantity(0, widget_, locations_[1], -5, 0, 35);
+  MoveItemLocationQuantity(0, bolt_, locations_[0], -1, 0, 35);
+  const std::int32_t sale = Make(15, 22, 200, [](std::uint8_t* r) { PutField<std::int16_t>(r, 136, 1); });
+  const std::int32_t closed = Make(15, 22, 200, [](std::uint8_t* r) { PutField<std::int16_t>(r, 136, 2); });
+  for (const std::int32_t document : {sale, closed}) {
+    for (const std::int32_t line : {bolt_, widget_}) {
+      Make(16, 24, 140, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, 56, document);
+        PutField<std::int32_t>(r, 60, line);
+      });
+    }
+  }
+  ItemRecipe_Write({{2, widget_}, {3, bolt_}, {1, anchor_}});
+  EndUpdate();
+  const std::int32_t A = locations_[0], B = locations_[1], C = locations_[2], D = locations_[3];
+  auto ids = [](std::int16_t n) {
+    const std::int32_t* block = RecordListBlock(n);
+    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
+  };
+  struct Case {
+    const char* name;
+    InventoryAnalysisSelection selection;
+    Ids rows, groups;
+  } const cases[] = {
+      {"by item, pairs held", {0, false, 0}, {bolt_, -A, widget_, -B}, {bolt_, bolt_, widget_, widget_}},
+      {"by location, pairs held", {1, false, 0}, {-A, bolt_, -B, widget_}, {A, A, B, B}},
+      {"by item, every pair (first group)", {0, true, 0}, {bolt_, -A, -B, -C, -D}, {bolt_, bolt_, bolt_, bolt_, bolt_}},
+      {"open sales of an item", {2, false, widget_}, {sale}, {}},
+      {"documents without an item", {2, false, 0}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SetInventoryAnalysisSelection(c.selection);
+    ResetRecordList(314);
+    FreeRecordList(43);
+    BuildRecordList(43);
+    Ids rows = ids(43);
+    Ids groups = ids(314);
+    if (c.selection.allCombinations) {
+      EXPECT_EQ(rows.size(), 20u) << c.name << ": four items by four locations";
+      rows.resize(5);
+      groups.resize(5);
+    }
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(groups, c.groups) << c.name;
+  }
+  SetInventoryAnalysisSelection({});
+
+  SetRecipeListItem(widget_);
+  FreeRecordList(106);
+  BuildRecordList(106);
+  Ids components;
+  for (const std::int32_t id : ids(106)) {
+    const std::uint8_t* r = UseRecord(kRecordTypeItemComponent, id);
+    components.push_back(GetField<std::int32_t>(r, item_component::kComponent));
+    ReleaseRecord(kRecordTypeItemComponent, id);
+  }
+  EXPECT_EQ(components, (Ids{bolt_, anchor_})) << "the heading is left out";
+  SetRecipeListItem(bolt_);
+  FreeRecordList(106);
+  BuildRecordList(106);
+  EXPECT_EQ(RecordListCount(106), 0) << "an item without a recipe";
+  SetRecipeListItem(0);
 }
 
 // The location lists of an item (the item window's and the location

@@ -33,6 +33,7 @@
 #include "objects/item_record.h"
 #include "objects/item_recipe.h"
 #include "objects/linked_accounts.h"
+#include "objects/location_object.h"
 #include "objects/posting.h"
 #include "objects/record_texts.h"
 #include "objects/record_fields.h"
@@ -134,6 +135,15 @@ std::int32_t PricedItem(const char* number, const char* name, double price, doub
   return id;
 }
 
+// A location made through the location object, as the windows make one.
+std::int32_t Location(const char* code, const char* name) {
+  LocationObject location;
+  LocationObject_Construct(location, 0);
+  if (!LocationObject_CreateWithCode(location, code)) return 0;
+  LocationObject_SetName(location, name);
+  return location.id;
+}
+
 // What sales and purchases post to, a customer and a supplier taxed at
 // the sample code with a credit limit of 1,000 that the company checks,
 // and two items, for the sales and purchases windows.
@@ -156,21 +166,9 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
     ReleaseRecord(kRecordTypeCard, card);
   }
   SetPreferenceFlag(kPrefCheckCredit, 1);
-  std::int32_t primary = 0;
-  NewRecord(kRecordTypeLocation, 1, &primary);
+  Location("Primary", "Primary Location");
   PricedItem("W-100", "Widget", 12.5, 7);
   PricedItem("G-200", "Gadget", 40, 22);
-}
-
-std::int32_t Location(const char* code, const char* name) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeLocation, 49, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, id, 66);
-  PutFieldText(r, location::kCode, code, location::kCodeLength);
-  PutFieldText(r, location::kName, name, location::kNameLength);
-  MarkRecordChanged(kRecordTypeLocation * 525, id);
-  ReleaseRecord(kRecordTypeLocation, id);
-  return id;
 }
 
 // An inventoried item with its asset account and restocking level.
