@@ -23,6 +23,7 @@
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
+#include "setup/purge_window.h"
 #include "setup/users_access_window.h"
 #include "setup/user_details_window.h"
 #include "setup/users_on_file_window.h"
@@ -105,6 +106,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
   RegisterCustomListEntryProcedures();
   RegisterKindProc(kOpenTable, kNewFiscalYearKind, OpenNewFiscalYearWindow);
+  for (std::int32_t kind : kPurgeKinds) RegisterKindProc(kOpenTable, kind, PurgeWindowOpener(kind));
 }
 
 win::HWND SetupDialogHandle() {

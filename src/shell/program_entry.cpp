@@ -136,6 +136,7 @@
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
 #include "trade/received_order_recalculation.h"
+#include "trade/sale_purchase_purge.h"
 #include "trade/sales_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
@@ -266,6 +267,7 @@ void InstallStartupServices() {
   SetAppEventEnvironment(env);
   InstallRecurringLists();
   InstallStatementLinesListCase();
+  InstallDocumentPurgeHooks();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();

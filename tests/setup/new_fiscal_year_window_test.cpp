@@ -154,8 +154,10 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
   ProgramFailureFlag = 0;
   TypeYear("2025");
-  Click(kNewYearNext);
-  ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
+  for (int shown = kNewYearProtectPage; shown <= kNewYearConfirmPage; ++shown) {
+    Click(kNewYearNext);
+    ASSERT_EQ(NewFiscalYearPage(), shown);
+  }
   EXPECT_TRUE(Shown(kNewYearStart));
   EXPECT_FALSE(Shown(kNewYearNext));
   alertsShown.clear();
@@ -211,7 +213,7 @@ TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
   NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
   EndUpdate();
   OpenNewFiscalYearWindow(0);
-  for (int i = 0; i < 3; ++i) Click(kNewYearNext);
+  while (NewFiscalYearPage() < kNewYearConfirmPage) Click(kNewYearNext);
   ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
   alertAnswer = 2;
   alertsShown.clear();
