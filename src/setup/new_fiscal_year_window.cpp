@@ -131,11 +131,11 @@ void BuildControls() {
   }
   Add(kNewYearHistoryPage, "static", "", 0, kLeft, 268, kTextWidth, 18, kRemovedBeforeText);
   accounts.Attach(Add(kNewYearAccountPage, "listbox", "", win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | tab,
-                      kLeft, 130, kTextWidth, 150, kNewYearAccountList));
-  Add(kNewYearAccountPage, "button", Text(kMarkLabel), tab, kLeft, kButtonTop, kButtonWidth, kButtonHeight,
+                      kLeft, 140, kTextWidth, 108, kNewYearAccountList));
+  Add(kNewYearAccountPage, "button", Text(kMarkLabel), tab, kLeft, kButtonTop - 36, kButtonWidth, kButtonHeight,
       kNewYearMark);
-  Add(kNewYearAccountPage, "button", Text(kSelectAllLabel), tab, kLeft + kButtonWidth + 10, kButtonTop, kButtonWidth,
-      kButtonHeight, kNewYearSelectAll);
+  Add(kNewYearAccountPage, "button", Text(kSelectAllLabel), tab, kLeft + kButtonWidth + 10, kButtonTop - 36,
+      kButtonWidth, kButtonHeight, kNewYearSelectAll);
   Add(-1, "button", Text(kCancelLabel), tab, kWidth - 3 * kButtonWidth - 40, kButtonTop, kButtonWidth, kButtonHeight,
       kNewYearCancel);
   Add(-1, "button", Text(kNextLabel), tab | win::BS_DEFPUSHBUTTON, kWidth - 2 * kButtonWidth - 30, kButtonTop,

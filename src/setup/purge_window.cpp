@@ -56,8 +56,8 @@ constexpr std::int16_t kNextLabel = 48, kCancelLabel = 49, kPurgeLabel = 50, kBa
 constexpr std::int16_t kSelectAllLabel = 53, kProgressTitle = 54, kNoCardsText = 55, kDoneItem = 56;
 constexpr int kHeading = 200, kPageText = 201;
 // Geometry (pixels).
-constexpr int kWidth = 540, kHeight = 400, kLeft = 20, kTextWidth = 500, kLabelWidth = 190, kFieldLeft = 220;
-constexpr int kButtonTop = 352, kButtonWidth = 96, kButtonHeight = 26;
+constexpr int kWidth = 540, kHeight = 420, kLeft = 20, kTextWidth = 500, kLabelWidth = 190, kFieldLeft = 220;
+constexpr int kButtonTop = 372, kButtonWidth = 96, kButtonHeight = 26;
 
 struct PageControl {
   win::HWND hwnd;
@@ -183,8 +183,8 @@ void BuildControls() {
   Add(1, "button", Text(kBackUpLabel), tab, kLeft, 150, 120, kButtonHeight, kPurgeBackUp);
   BuildOptions();
   const int list = ListPage();
-  win::HWND box = Add(list, "listbox", "", win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | tab, kLeft, 120,
-                      kTextWidth, 220, kPurgeList);
+  win::HWND box = Add(list, "listbox", "", win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | tab, kLeft, 150,
+                      kTextWidth, 208, kPurgeList);
   selection.Attach(box);
   Add(list, "button", Text(kMarkLabel), tab, kLeft, kButtonTop, kButtonWidth, kButtonHeight, kPurgeMark);
   Add(list, "button", Text(kSelectAllLabel), tab, kLeft + kButtonWidth + 10, kButtonTop, kButtonWidth, kButtonHeight,
