@@ -14,6 +14,7 @@
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
 #include "objects/sale_purchase_records.h"
+#include "setup/integrity_check_window.h"
 #include "setup/new_fiscal_year_window.h"
 #include "setup/record_purges.h"
 #include "setup/selection_list.h"
@@ -431,6 +432,7 @@ std::int32_t TakeBackUpReopenKind() {
   const std::int32_t kind = reopenAfterBackUp;
   reopenAfterBackUp = 0;
   if (kind == kNewFiscalYearKind) CloseNewFiscalYearWindow();
+  if (kind == kIntegrityCheckKind) CloseIntegrityCheck();
   if (kind != 0 && kind == PurgeWindowKind()) ClosePurgeWindow();
   return kind;
 }

@@ -49,7 +49,8 @@ constexpr int kPurgeList = 509;
 // with nothing to purge (Banking among them).
 std::int32_t PurgeKindOfCentre(std::int32_t centre);
 
-// Back Up in a purge window or the new-year assistant: the backup command
+// Back Up in a purge window, the new-year assistant or the integrity
+// check: the backup command
 // closes the window first and opens it again afterwards at its first page.
 void AskToReopenAfterBackUp(std::int32_t kind);
 // The kind to open again after the backup (0 for none), forgotten once

@@ -17,6 +17,7 @@
 #include "setup/form_messages_window.h"
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
+#include "setup/integrity_check_window.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/new_fiscal_year_window.h"
 #include "setup/online_service_window.h"
@@ -106,6 +107,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
   RegisterCustomListEntryProcedures();
   RegisterKindProc(kOpenTable, kNewFiscalYearKind, OpenNewFiscalYearWindow);
+  RegisterKindProc(kOpenTable, kIntegrityCheckKind, OpenIntegrityCheck);
   for (std::int32_t kind : kPurgeKinds) RegisterKindProc(kOpenTable, kind, PurgeWindowOpener(kind));
 }
 
