@@ -197,6 +197,22 @@ TEST_F(RecordPurges, ClosedSalesGoOnlyWhenTheyAndTheirLastPaymentLieBeforeTheCut
   EXPECT_EQ(GetCompanyLong(592), static_cast<std::int32_t>(DayNumberOf(2024, 5, 1)));
 }
 
+// The journal purge keeps a sale's journal lines while the sale is there,
+// and takes them once the sale went whole.
+TEST_F(RecordPurges, ASalesJournalLinesGoOnlyAfterTheSaleHasGone) {
+  const std::int32_t sale = AddSale(DayNumberOf(2024, 2, 1), kStatusClosed);
+  const std::int32_t payment = Post(DayNumberOf(2024, 3, 1), sale);
+  JournalPurgeOptions options;
+  options.cutoff = kCutoff;
+  EXPECT_EQ(PurgeJournalEntries(options), 0);
+  EXPECT_TRUE(Exists(kRecordTypeJournal, payment));
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(PurgeClosedDocument(0, sale, kCutoff, kRemoveWholeDocument));
+  EndUpdate();
+  EXPECT_EQ(PurgeJournalEntries(options), 1);
+  EXPECT_FALSE(Exists(kRecordTypeJournal, payment));
+}
+
 TEST_F(RecordPurges, ACardsClosedSalesGoAndItsOpenOnesStay) {
   const std::int32_t closed = AddSale(DayNumberOf(2024, 2, 1), kStatusClosed);
   const std::int32_t open = AddSale(DayNumberOf(2024, 2, 2), kStatusOpen);
