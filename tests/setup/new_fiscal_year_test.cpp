@@ -294,6 +294,39 @@ TEST_F(NewFiscalYearBooks, AStopAfterThePurgesLeavesThePurgedRecordsAndTheMark) 
   }
 }
 
+// The cut-off of the year change's purges: the first day of the new year,
+// or with history kept that of the year h + 1 before it (so 0 years keeps
+// the old current year); a year ending in month M starts on the first of
+// month M + 1 of the year before. Pay lines keep their own years.
+TEST(NewYearCutoffs, TheHistoryKeptMovesTheCutoffBackByWholeFiscalYears) {
+  struct Case {
+    std::int16_t year, lastMonth;
+    bool keep;
+    std::int16_t years;
+    DayNumber cutoff;
+  };
+  const Case cases[] = {{2026, 12, false, 3, DayNumberOf(2026, 1, 1)}, {2026, 12, true, 0, DayNumberOf(2025, 1, 1)},
+                        {2026, 12, true, 2, DayNumberOf(2023, 1, 1)},  {2026, 6, false, 0, DayNumberOf(2025, 7, 1)},
+                        {2026, 6, true, 1, DayNumberOf(2023, 7, 1)}};
+  for (const Case& c : cases) {
+    NewYearPurges purges;
+    purges.keepHistory = c.keep;
+    purges.historyYears = c.years;
+    const PurgeCutoff cutoff = NewYearGeneralCutoff(c.year, c.lastMonth, purges);
+    EXPECT_EQ(cutoff.day, c.cutoff) << c.year << "/" << c.lastMonth << " keep " << c.keep << " " << c.years;
+    EXPECT_FALSE(cutoff.period13);
+  }
+  const bool payroll = PayrollAvailable;
+  NewYearPurges purges;
+  purges.keepPayrollHistory = true;
+  purges.payrollYears = 1;
+  PayrollAvailable = true;
+  EXPECT_EQ(NewYearPayrollCutoff(2026, 12, purges), DayNumberOf(2024, 1, 1));
+  PayrollAvailable = false;
+  EXPECT_EQ(NewYearPayrollCutoff(2026, 12, purges), 0u) << "no payroll, no pay cut-off";
+  PayrollAvailable = payroll;
+}
+
 // From fiscal year 2025 ending in December with the books converted at the
 // end of 2024: the new year must end after the conversion date and within
 // 13 periods of the end of 2026.

@@ -20,6 +20,7 @@
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
 #include "setup/new_fiscal_year.h"
+#include "setup/purge_window.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
@@ -186,6 +187,25 @@ TEST_F(NewFiscalYearWindowTest, OpeningAgainKeepsThePageAndCancelChangesNothing)
   EXPECT_EQ(GetCurrentFiscalYear(), 2024);
   EXPECT_DOUBLE_EQ(Balance(income_), -500.0);
   EXPECT_EQ(CompanyFile.singleUserDepth, 0);
+}
+
+// Back Up asks the backup command to close the assistant first and open it
+// again afterwards, at its first page with its defaults.
+TEST_F(NewFiscalYearWindowTest, BackUpReopensTheAssistantAtItsFirstPage) {
+  OpenNewFiscalYearWindow(0);
+  Click(kNewYearNext);
+  ASSERT_EQ(NewFiscalYearPage(), kNewYearBackUpPage);
+  ClearAppEventQueues();
+  win::SendMessage(NewFiscalYearWindowHandle(), win::WM_COMMAND, win::MAKELONG(kNewYearBackUp, 0),
+                   reinterpret_cast<win::LPARAM>(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearBackUp)));
+  EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 1) << "the backup command is queued";
+  EXPECT_EQ(TakeBackUpReopenKind(), kNewFiscalYearKind);
+  EXPECT_EQ(NewFiscalYearWindowHandle(), nullptr) << "closed for the backup";
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
+  EXPECT_EQ(TakeBackUpReopenKind(), 0) << "asked once";
+  OpenNewFiscalYearWindow(0);
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearIntroPage);
+  ClearAppEventQueues();
 }
 
 // Amounts held in period 13 keep the periods per year: the choice is
