@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -38,16 +40,19 @@ constexpr std::int16_t kFileMenu = 202, kSetupMenu = 206;
 constexpr std::int16_t kBackUpItem = 10, kVerifyItem = 12, kPreferencesItem = 4;
 constexpr int kPreferencesTab = 8;
 // Items of the texts.
-constexpr std::int16_t kPageTitles = 44;       // + page
-constexpr std::int16_t kPageIntros = 1;        // + page
-constexpr std::int16_t kCheckNames = 5;        // + check - 34
-constexpr std::int16_t kFileLabels = 17;       // name, path, size, fiscal year, conversion date
-constexpr std::int16_t kNotRunItem = 22, kProblemItem = 23, kCleanItem = 24, kRunningItem = 25;
-constexpr std::int16_t kStartLabel = 26, kEndLabel = 27;
-constexpr std::int16_t kNextLabel = 28, kBackLabel = 29, kStopLabel = 30, kRunLabel = 31, kCloseLabel = 48;
-constexpr std::int16_t kBackUpLabel = 37, kVerifyLabel = 38, kPreferencesLabel = 39, kNeverReconciled = 42;
-constexpr std::int16_t kEndBeforeStart = 43;
-constexpr std::int16_t kAccountHeader = 40;
+constexpr std::int16_t kFileLabels = 1;        // + row, rows 0 to 9 (2 unused)
+constexpr std::int16_t kPageIntros = 11;       // + page
+constexpr std::int16_t kNotRunItem = 15, kProblemItem = 16, kRunningItem = 17;
+constexpr std::int16_t kStartLabel = 18, kEndLabel = 19;
+constexpr std::int16_t kNextLabel = 20, kBackLabel = 21, kStopLabel = 22, kRunLabel = 23, kCloseLabel = 24;
+constexpr std::int16_t kBackUpLabel = 25, kVerifyLabel = 26, kPreferencesLabel = 27, kAccountHeader = 28;
+constexpr std::int16_t kKilobytes = 37, kMegabytes = 38, kNotSet = 39, kNeverBackedUp = 40, kNeverVerified = 41;
+constexpr std::int16_t kNeverReconciled = 42, kEndBeforeStart = 43, kPageTitles = 44, kProgramName = 48;
+constexpr std::int16_t kCleanItem = 52, kCheckNames = 63;  // + check - 34
+constexpr std::int16_t kMonthNames = 513;
+constexpr std::int16_t kPrefLockPeriods = 754;
+constexpr int kLastVerifiedOffset = 452;
+constexpr int kFileRows = 10;
 constexpr int kTitle = 200, kIntro = 201, kFileValues = 210;  // + row
 constexpr int kRunStatus = 64;
 // Geometry (pixels).
@@ -101,14 +106,50 @@ void ShowResult(int check) {
 std::string FileSize() {
   struct stat info {};
   if (stat(CompanyFileSpec.GetPathText(), &info) != 0) return "";
-  return std::to_string((info.st_size + 1023) / 1024) + " KB";
+  double size = static_cast<double>((static_cast<std::uint32_t>(info.st_size) + 1023u) / 1024u);
+  std::int16_t item = kKilobytes;
+  if (size > 1024) {
+    size /= 1024;
+    item = kMegabytes;
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%.2f", size);
+  return NewListStringParams2(kTexts, item, number, "", "", "").c_str();
 }
 
+std::string DateOr(DayNumber day, std::int16_t none) {
+  return day == 0 ? Text(none) : std::string(FormatDate(day, 0).c_str());
+}
+
+// The facts of page 0, one per label (the third unused; the tenth only
+// with payroll).
+std::string FileFact(int row) {
+  const std::int16_t month = GetLastFiscalMonth();
+  const std::int16_t year = GetCurrentFiscalYear();
+  switch (row) {
+    case 0: return CompanyFileSpec.GetFileName().c_str();
+    case 1: return Text(kProgramName);
+    case 3: return CompanyFileSpec.GetPathText();
+    case 4: return FileSize();
+    case 5: return DateOr(static_cast<DayNumber>(GetCompanyLong(kCompanyLastBackupOffset)), kNeverBackedUp);
+    case 6: return DateOr(static_cast<DayNumber>(GetCompanyLong(kLastVerifiedOffset)), kNeverVerified);
+    case 7:
+      if (month < 1 || month > 12 || year == 0) return Text(kNotSet);
+      return std::string(GetIndString(kMonthNames, month).c_str()) + " " + std::to_string(year);
+    case 8:
+      return GetPreferenceFlag(kPrefLockPeriods) != 0 ? DateOr(static_cast<DayNumber>(GetLockPeriodDate()), kNotSet)
+                                                      : Text(kNotSet);
+    case 9: return FormatTaxTableDate().c_str();
+    default: return "";
+  }
+}
+
+bool FileRowShown(int row) { return row != 2 && (row != 9 || PayrollAvailable); }
+
 void FillFileFacts() {
-  const std::string values[] = {GetCompanyName().c_str(), CompanyFileSpec.GetPathText(), FileSize(),
-                                std::to_string(GetCurrentFiscalYear()),
-                                FormatDate(static_cast<DayNumber>(GetEarliestEntryDate()), 0).c_str()};
-  for (int row = 0; row < 5; ++row) win::SetWindowText(Control(kFileValues + row), values[row].c_str());
+  for (int row = 0; row < kFileRows; ++row) {
+    if (FileRowShown(row)) win::SetWindowText(Control(kFileValues + row), FileFact(row).c_str());
+  }
 }
 
 std::string AccountRow(std::int32_t id) {
@@ -138,13 +179,16 @@ void BuildControls() {
   const win::DWORD tab = win::WS_TABSTOP;
   Add(-1, "static", "", 0, kLeft, 14, kTextWidth, 24, kTitle);
   Add(-1, "static", "", 0, kLeft, 42, kTextWidth, 40, kIntro);
-  for (int row = 0; row < 5; ++row) {
-    Add(0, "static", Text(static_cast<std::int16_t>(kFileLabels + row)), 0, kLeft, 96 + 26 * row, kLabelWidth, 20, 0);
-    Add(0, "static", "", 0, kValueLeft, 96 + 26 * row, kTextWidth - kValueLeft, 20, kFileValues + row);
+  int y = 96;
+  for (int row = 0; row < kFileRows; ++row) {
+    if (!FileRowShown(row)) continue;
+    Add(0, "static", Text(static_cast<std::int16_t>(kFileLabels + row)), 0, kLeft, y, kLabelWidth, 20, 0);
+    Add(0, "static", "", 0, kValueLeft, y, kTextWidth - kValueLeft, 20, kFileValues + row);
+    y += 24;
   }
-  Add(0, "button", Text(kBackUpLabel), tab, kLeft, 250, 130, kButtonHeight, kIntegrityBackUp);
-  Add(0, "button", Text(kVerifyLabel), tab, kLeft + 140, 250, 130, kButtonHeight, kIntegrityVerify);
-  Add(0, "button", Text(kPreferencesLabel), tab, kLeft + 280, 250, 130, kButtonHeight, kIntegrityPreferences);
+  Add(0, "button", Text(kBackUpLabel), tab, kLeft, y + 16, 130, kButtonHeight, kIntegrityBackUp);
+  Add(0, "button", Text(kVerifyLabel), tab, kLeft + 140, y + 16, 130, kButtonHeight, kIntegrityVerify);
+  Add(0, "button", Text(kPreferencesLabel), tab, kLeft + 280, y + 16, 130, kButtonHeight, kIntegrityPreferences);
   Add(1, "static", Text(kAccountHeader), 0, kLeft, 96, kTextWidth, 20, 0);
   Add(1, "listbox", "", win::WS_VSCROLL | win::WS_BORDER | tab, kLeft, 118, kTextWidth, 300, kIntegrityAccountList);
   for (int p = 2; p <= 3; ++p) {
