@@ -67,7 +67,6 @@ struct PageControl {
 
 win::HWND window = nullptr;
 int page = 0;
-bool running = false;
 CheckResult results[kIntegrityLastCheck - kIntegrityFirstCheck + 1] = {};
 IntegrityRange range;
 std::vector<PageControl> controls;
@@ -92,15 +91,16 @@ bool CheckShown(int check) {
   return true;
 }
 
+int ResultField(int check) { return check - kIntegrityFirstCheck + kIntegrityFirstResult; }
+
 std::string DateText(const FiscalDate& date) { return FormatDate(date.day, 0).c_str(); }
 
 void ShowResult(int check) {
   const CheckResult result = results[check - kIntegrityFirstCheck];
-  const std::int16_t item = running && result == CheckResult::kNotRun ? kNotRunItem
-                            : result == CheckResult::kProblem        ? kProblemItem
-                            : result == CheckResult::kClean          ? kCleanItem
-                                                                     : kNotRunItem;
-  win::SetWindowText(Control(check + 15), Text(item).c_str());
+  const std::int16_t item = result == CheckResult::kProblem ? kProblemItem
+                            : result == CheckResult::kClean ? kCleanItem
+                                                            : kNotRunItem;
+  win::SetWindowText(Control(ResultField(check)), Text(item).c_str());
 }
 
 std::string FileSize() {
@@ -202,7 +202,7 @@ void BuildControls() {
     const int y = 134 + 28 * row;
     Add(PageOfCheck(check), "static", Text(static_cast<std::int16_t>(kCheckNames + check - 34)), 0, kLeft, y,
         kTextWidth - 170, 20, check);
-    Add(PageOfCheck(check), "static", "", 0, kTextWidth - 140, y, 160, 20, check + 15);
+    Add(PageOfCheck(check), "static", "", 0, kTextWidth - 140, y, 160, 20, ResultField(check));
   }
   Add(-2, "static", "", 0, kLeft, 420, kTextWidth, 20, kRunStatus);
   Add(-2, "button", Text(kRunLabel), tab, kLeft, kButtonTop, kButtonWidth, kButtonHeight, kIntegrityRun);
@@ -245,7 +245,7 @@ void ShowPage(int shown) {
   for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
     if (!CheckShown(check)) {
       win::ShowWindow(Control(check), win::SW_HIDE);
-      win::ShowWindow(Control(check + 15), win::SW_HIDE);
+      win::ShowWindow(Control(ResultField(check)), win::SW_HIDE);
     }
     ShowResult(check);
   }
@@ -312,7 +312,6 @@ void PumpStopClicks(double) {
 void RunPage() {
   if (!RangeAccepted()) return;
   IntegrityProgress = PumpStopClicks;
-  running = true;
   ClearPageResults(page);
   win::EnableWindow(Control(kIntegrityRun), 0);
   win::EnableWindow(Control(kIntegrityBack), 0);
@@ -327,7 +326,6 @@ void RunPage() {
   }
   IntegrityProgress = nullptr;
   ProgramFailureFlag = 0;
-  running = false;
   ShowRunning(0);
   win::EnableWindow(Control(kIntegrityRun), 1);
   win::EnableWindow(Control(kIntegrityBack), 1);
