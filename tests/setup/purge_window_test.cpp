@@ -14,6 +14,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/period_rollover.h"
+#include "objects/card_updates.h"
 #include "objects/display_names.h"
 #include "objects/posting.h"
 #include "objects/sale_purchase_records.h"
@@ -262,6 +263,26 @@ TEST_F(PurgeWindowTest, ClosedSalesOfTheMarkedCustomersLoseTheirLines) {
   Click(kPurgeRun);
   EXPECT_NE(GetKey(kRecordTypeDocument, sale), 0) << "kept without its lines";
   EXPECT_EQ(GetKey(kRecordTypeDocumentLine, line), 0);
+}
+
+// The contact log purge takes the entries of the marked cards; with the
+// card choice "No cards" its last page has no list and nothing goes.
+TEST_F(PurgeWindowTest, ContactLogEntriesOfTheMarkedCardsGoAndNoCardsTakesNone) {
+  for (const int choice : {0, 2}) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t card = New(kRecordTypeCard, 15);
+    const std::int32_t entry = New(kRecordTypeContactLog, 1);
+    Put<std::int32_t>(kRecordTypeContactLog, entry, 16, card);
+    Put<DayNumber>(kRecordTypeContactLog, entry, 24, DayNumberOf(2023, 3, 1));
+    EndUpdate();
+    OpenPurgeWindow(kPurgeContactLogKind);
+    Click(kPurgeNext);
+    win::SendMessage(Item(kPurgeCardChoice), win::CB_SETCURSEL, static_cast<win::WPARAM>(choice), 0);
+    NextToTheList();
+    EXPECT_EQ(win::IsWindowVisible(Item(kPurgeList)) != 0, choice != 2) << choice;
+    Click(kPurgeRun);
+    EXPECT_EQ(GetKey(kRecordTypeContactLog, entry) != 0, choice == 2) << choice;
+  }
 }
 
 // Identifiers typed on the cut-off page mark only the cards that carry
