@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,44 @@ TEST_F(RecordPurges, ACardsClosedSalesGoAndItsOpenOnesStay) {
   EXPECT_FALSE(Exists(kRecordTypeDocument, closed));
   EXPECT_TRUE(Exists(kRecordTypeDocument, open));
   EXPECT_EQ(LinesOf(open).size(), 1u);
+}
+
+// Random sales of 2023 to 2025 with random statuses and payments, purged
+// whole through the card: exactly the closed ones the model allows go, and
+// every balance and journal line stays.
+TEST_F(RecordPurges, ACardsPurgeRemovesExactlyTheSalesTheModelAllows) {
+  std::mt19937 random(123);
+  struct Sale {
+    std::int32_t id;
+    bool goes;
+  };
+  std::vector<Sale> sales;
+  for (int i = 0; i < 30; ++i) {
+    const DayNumber day = DayNumberOf(2023, 1, 1) + static_cast<DayNumber>(random() % 900);
+    const std::int16_t status = random() % 3 == 0 ? kStatusOpen : kStatusClosed;
+    const std::int32_t id = AddSale(day, status);
+    DayNumber last = day;
+    const int payments = static_cast<int>(random() % 3);
+    for (int p = 0; p < payments; ++p) {
+      const DayNumber paid = day + static_cast<DayNumber>(random() % 200);
+      Post(paid, id);
+      last = std::max(last, paid);
+    }
+    sales.push_back({id, status == kStatusClosed && day < kCutoff.day && last < kCutoff.day});
+  }
+  const auto going = std::count_if(sales.begin(), sales.end(), [](const Sale& s) { return s.goes; });
+  ASSERT_GT(going, 0);
+  ASSERT_LT(going, static_cast<long>(sales.size()));
+  const double bank = Balance(bank_), income = Balance(sales_);
+  const std::size_t journalLines = RecordIdsOnIndex(kRecordTypeJournal, 2).size();
+  ASSERT_TRUE(BeginUpdate());
+  PurgeCardDocuments(0, customer_, kStatusClosed, kCutoff, kRemoveWholeDocument);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EndUpdate();
+  for (const Sale& sale : sales) EXPECT_EQ(Exists(kRecordTypeDocument, sale.id), !sale.goes) << sale.id;
+  EXPECT_EQ(Balance(bank_), bank);
+  EXPECT_EQ(Balance(sales_), income);
+  EXPECT_EQ(RecordIdsOnIndex(kRecordTypeJournal, 2).size(), journalLines);
 }
 
 // Activity and timesheet slips of 2024 (one of 2025): the state each needs
