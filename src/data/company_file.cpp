@@ -160,6 +160,17 @@ void RefuseCountry(std::int16_t country) {
   AlertWith(322, GetIndString(kCountryList, 1), fileCountry, named ? GetIndString(kCountryList, 9).c_str() : "");
 }
 
+// The new-year assistant (3) and the purge windows (5 to 8, 10, 11, 167)
+// mark the file while they are open, but their work is one update: a mark
+// a killed program left stands for nothing half done (the engine rolled
+// the update back), so the file opens and the mark goes.
+bool IsWholeUpdateMark(std::int16_t pending) {
+  switch (pending) {
+    case 3: case 5: case 6: case 7: case 8: case 10: case 11: case 167: return true;
+    default: return false;
+  }
+}
+
 void ReportPending(std::int16_t pending) {
   if (pending >= 1 && pending <= 11) {
     Message(static_cast<std::int16_t>(22 + pending));
@@ -360,6 +371,10 @@ std::int32_t CheckFileVersion(bool useOpenFile, bool checkPending, bool quiet) {
     return 0;
   }
   if (checkPending && block.Pending() != 0) {
+    if (useOpenFile && IsWholeUpdateMark(block.Pending())) {
+      SetVersionBlockField(0);
+      return 1;
+    }
     if (!quiet) ReportPending(block.Pending());
     return 0;
   }

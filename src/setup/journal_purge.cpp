@@ -135,6 +135,7 @@ bool LineMayGo(const PurgeLine& l, const JournalPurgeOptions& o) {
   const bool flag = !o.ignorePeriod13 && (l.flags & journal::kYearEnd) != 0;
   if (!Before(l.day, flag, o.cutoff)) return false;
   if (l.source == kPayEmployee) {
+    if (o.keepPayTransactions) return false;
     if (o.payrollYearStart != 0 && l.day >= o.payrollYearStart) return false;
     if (o.payrollCutoff != 0 && l.day >= o.payrollCutoff) return false;
   }

@@ -26,6 +26,7 @@ struct JournalPurgeOptions {
   bool protectPayroll = false;        // unpaid payroll liabilities stay
   DayNumber payrollYearStart = 0;     // pay lines from it stay; 0 none
   DayNumber payrollCutoff = 0;        // pay lines from it stay; 0 none
+  bool keepPayTransactions = false;   // pay lines never go
   std::vector<std::int32_t> reconciledOnly;  // accounts whose lines go only reconciled
 };
 

@@ -20,6 +20,8 @@
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
 #include "setup/new_fiscal_year.h"
+#include "setup/purge_window.h"
+#include "setup/selection_list.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -46,7 +48,13 @@ constexpr std::int16_t kIntroTexts = 1, kBackUpTexts = 3, kChoiceTexts = 5, kCon
 constexpr std::int16_t kCurrentYearLabel = 7, kNewYearLabel = 8, kLastMonthLabel = 9, kPeriodsLabel = 10;
 constexpr std::int16_t kNextLabel = 13, kCancelLabel = 14, kStartLabel = 15, kBackUpLabel = 16;
 constexpr std::int16_t kProgressTitle = 17, kStartedItem = 18, kPeriodsFixedItem = 19;
-constexpr int kHeading = 200, kPageText = 201, kPeriodsFixedNote = 433;
+constexpr std::int16_t kProtectTexts = 20, kAuditTexts = 22, kHistoryTexts = 24, kAccountTexts = 26;
+constexpr std::int16_t kProtect4Label = 28, kProtect3Label = 29, kProtectPayrollLabel = 30, kAuditLabel = 31;
+constexpr std::int16_t kKeepHistoryLabel = 32, kKeepPayrollLabel = 33, kRemovedBeforeItem = 34;
+constexpr std::int16_t kMarkLabel = 35, kSelectAllLabel = 36;
+constexpr std::int16_t kYearNames = 623;
+constexpr int kYearChoices = 7;
+constexpr int kHeading = 200, kPageText = 201, kPeriodsFixedNote = 433, kRemovedBeforeText = 462;
 // Journal lines of an account in a year and period, on journal index 5.
 constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr int kAccountPeriod13[] = {144, 248};  // last year's and this year's
@@ -63,6 +71,7 @@ win::HWND window = nullptr;
 int page = kNewYearIntroPage;
 bool period13History = false;
 std::vector<PageControl> controls;
+SelectionList accounts;
 
 std::string Text(std::int16_t item) { return GetIndString(kTexts, item).c_str(); }
 
@@ -89,6 +98,15 @@ void FillCombo(int id, std::int16_t list, int count, int selected) {
 
 int Selection(int id) { return static_cast<int>(win::SendMessage(Control(id), win::CB_GETCURSEL, 0, 0)); }
 
+void AddCheck(int onPage, int y, std::int16_t label, int id) {
+  Add(onPage, "button", Text(label), win::BS_AUTOCHECKBOX | win::WS_TABSTOP, kLeft, y, kTextWidth, 20, id);
+}
+
+bool Checked(int id) { return win::SendMessage(Control(id), win::BM_GETCHECK, 0, 0) == win::BST_CHECKED; }
+void Check(int id, bool on) {
+  win::SendMessage(Control(id), win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+}
+
 void BuildControls() {
   const win::DWORD tab = win::WS_TABSTOP;
   const win::DWORD combo = win::CBS_DROPDOWNLIST | win::WS_VSCROLL | tab;
@@ -101,6 +119,23 @@ void BuildControls() {
   AddLabelled(212, kLastMonthLabel, "combobox", combo, 220, kNewYearLastMonth);
   AddLabelled(244, kPeriodsLabel, "combobox", combo, 80, kNewYearPeriods);
   Add(kNewYearChoicePage, "static", Text(kPeriodsFixedItem), 0, kFieldLeft, 268, 280, 18, kPeriodsFixedNote);
+  AddCheck(kNewYearProtectPage, 150, kProtect4Label, kNewYearProtect4);
+  AddCheck(kNewYearProtectPage, 176, kProtect3Label, kNewYearProtect3);
+  if (PayrollAvailable) AddCheck(kNewYearProtectPage, 202, kProtectPayrollLabel, kNewYearProtectPayroll);
+  AddCheck(kNewYearAuditPage, 150, kAuditLabel, kNewYearPurgeAudit);
+  AddCheck(kNewYearHistoryPage, 150, kKeepHistoryLabel, kNewYearKeepHistory);
+  Add(kNewYearHistoryPage, "combobox", "", combo, kFieldLeft, 176, 200, 200, kNewYearHistoryYears);
+  if (PayrollAvailable) {
+    AddCheck(kNewYearHistoryPage, 210, kKeepPayrollLabel, kNewYearKeepPayroll);
+    Add(kNewYearHistoryPage, "combobox", "", combo, kFieldLeft, 236, 200, 200, kNewYearPayrollYears);
+  }
+  Add(kNewYearHistoryPage, "static", "", 0, kLeft, 268, kTextWidth, 18, kRemovedBeforeText);
+  accounts.Attach(Add(kNewYearAccountPage, "listbox", "", win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | tab,
+                      kLeft, 140, kTextWidth, 108, kNewYearAccountList));
+  Add(kNewYearAccountPage, "button", Text(kMarkLabel), tab, kLeft, kButtonTop - 36, kButtonWidth, kButtonHeight,
+      kNewYearMark);
+  Add(kNewYearAccountPage, "button", Text(kSelectAllLabel), tab, kLeft + kButtonWidth + 10, kButtonTop - 36,
+      kButtonWidth, kButtonHeight, kNewYearSelectAll);
   Add(-1, "button", Text(kCancelLabel), tab, kWidth - 3 * kButtonWidth - 40, kButtonTop, kButtonWidth, kButtonHeight,
       kNewYearCancel);
   Add(-1, "button", Text(kNextLabel), tab | win::BS_DEFPUSHBUTTON, kWidth - 2 * kButtonWidth - 30, kButtonTop,
@@ -115,6 +150,19 @@ void FillDefaults() {
   FillCombo(kNewYearLastMonth, kMonthNames, 12, GetLastFiscalMonth() - 1);
   FillCombo(kNewYearPeriods, kPeriodNames, 2, CompanyFiscal.periodCount == 13 ? 1 : 0);
   win::EnableWindow(Control(kNewYearPeriods), period13History ? 0 : 1);
+  for (int id : {kNewYearProtect4, kNewYearProtect3, kNewYearProtectPayroll, kNewYearPurgeAudit}) Check(id, true);
+  Check(kNewYearKeepPayroll, PayrollAvailable);
+  for (int id : {kNewYearHistoryYears, kNewYearPayrollYears}) {
+    for (int i = 0; i < kYearChoices; ++i) {
+      const std::string year = std::to_string(GetCurrentFiscalYear() - i);
+      win::SendMessage(Control(id), win::CB_ADDSTRING, 0,
+                       reinterpret_cast<win::LPARAM>(NewListStringParams2(kYearNames, 1, year.c_str(), "", "", "").c_str()));
+    }
+    win::SendMessage(Control(id), win::CB_SETCURSEL, 0, 0);
+  }
+  std::vector<SelectionRow> rows = AccountSelectionRows();
+  for (SelectionRow& row : rows) row.marked = AccountKeptUntilReconciled(row.id);
+  accounts.SetRows(std::move(rows));
 }
 
 std::int16_t ChosenLastMonth() { return static_cast<std::int16_t>(Selection(kNewYearLastMonth) + 1); }
@@ -132,6 +180,34 @@ std::int16_t TypedYear() {
   return static_cast<std::int16_t>(year);
 }
 
+NewYearPurges ChosenPurges() {
+  NewYearPurges purges;
+  purges.protectAccount4 = Checked(kNewYearProtect4);
+  purges.protectAccount3 = Checked(kNewYearProtect3);
+  purges.protectPayroll = PayrollAvailable && Checked(kNewYearProtectPayroll);
+  purges.purgeAudit = Checked(kNewYearPurgeAudit);
+  purges.keepHistory = Checked(kNewYearKeepHistory);
+  purges.historyYears = static_cast<std::int16_t>(Selection(kNewYearHistoryYears));
+  purges.keepPayrollHistory = PayrollAvailable && Checked(kNewYearKeepPayroll);
+  purges.payrollYears = static_cast<std::int16_t>(PayrollAvailable ? Selection(kNewYearPayrollYears) : 0);
+  purges.reconciledOnly = accounts.MarkedIds();
+  return purges;
+}
+
+// The history choices: the years pop-ups follow their boxes, and the text
+// below says from which day records are removed.
+void ShowHistoryChoices() {
+  win::EnableWindow(Control(kNewYearHistoryYears), Checked(kNewYearKeepHistory) ? 1 : 0);
+  if (PayrollAvailable) win::EnableWindow(Control(kNewYearPayrollYears), Checked(kNewYearKeepPayroll) ? 1 : 0);
+  const DayNumber cutoff = NewYearGeneralCutoff(TypedYear(), ChosenLastMonth(), ChosenPurges()).day;
+  DateRec date;
+  DayNumberToDateRec(cutoff, &date);
+  win::SetWindowText(Control(kRemovedBeforeText),
+                     NewListStringParams2(kTexts, kRemovedBeforeItem, GetIndString(kMonthNames, date.month).c_str(),
+                                          std::to_string(date.day).c_str(), std::to_string(date.year).c_str(), "")
+                         .c_str());
+}
+
 std::string ConfirmationText() {
   const std::int16_t month = ChosenLastMonth();
   return NewListStringParams2(kTexts, kConfirmTexts + 1, std::to_string(TypedYear()).c_str(),
@@ -144,14 +220,14 @@ void ShowPage(int shown) {
   for (const PageControl& c : controls) {
     win::ShowWindow(c.hwnd, c.page == -1 || c.page == page ? win::SW_SHOW : win::SW_HIDE);
   }
-  const std::int16_t texts = page == kNewYearIntroPage    ? kIntroTexts
-                             : page == kNewYearBackUpPage ? kBackUpTexts
-                             : page == kNewYearChoicePage ? kChoiceTexts
-                                                          : kConfirmTexts;
+  static constexpr std::int16_t kPageTexts[] = {kIntroTexts,   kBackUpTexts,  kChoiceTexts,  kProtectTexts,
+                                                 kAuditTexts,   kHistoryTexts, kAccountTexts, kConfirmTexts};
+  const std::int16_t texts = kPageTexts[page];
   win::SetWindowText(Control(kHeading), Text(texts).c_str());
   win::SetWindowText(Control(kPageText), page == kNewYearConfirmPage ? ConfirmationText().c_str() : Text(texts + 1).c_str());
   if (!period13History) win::ShowWindow(Control(kPeriodsFixedNote), win::SW_HIDE);
   win::ShowWindow(Control(kNewYearNext), page == kNewYearConfirmPage ? win::SW_HIDE : win::SW_SHOW);
+  if (page == kNewYearHistoryPage) ShowHistoryChoices();
   const int focus = page == kNewYearChoicePage ? kNewYearYearField : page == kNewYearConfirmPage ? kNewYearStart : kNewYearNext;
   win::SetFocus(Control(focus));
   if (page == kNewYearChoicePage) win::SendMessage(Control(kNewYearYearField), win::EM_SETSEL, 0, -1);
@@ -181,12 +257,8 @@ bool ChoiceAccepted() {
 }
 
 void Next() {
-  if (page == kNewYearChoicePage) {
-    if (!ChoiceAccepted()) return;
-    ShowPage(kNewYearConfirmPage);
-    return;
-  }
-  if (page < kNewYearChoicePage) ShowPage(page + 1);
+  if (page == kNewYearChoicePage && !ChoiceAccepted()) return;
+  if (page < kNewYearConfirmPage) ShowPage(page + 1);
 }
 
 // Cost records of items sold before they were in stock are corrected only
@@ -203,14 +275,19 @@ void Start() {
   OpenProgressWindow(nullptr);
   SetProgressTitle(Text(kProgressTitle).c_str(), 0, false, Text(kProgressTitle).c_str());
   const std::int16_t year = TypedYear();
-  const bool started = NewFiscalYear_Run(year, ChosenLastMonth(), ChosenPeriods());
+  const bool started = NewFiscalYear_Run(year, ChosenLastMonth(), ChosenPeriods(), ChosenPurges());
   CloseProgressWindow();
   ProgramFailureFlag = 0;
   if (started) AlertListStringParams(kTexts, kStartedItem, std::to_string(year).c_str(), "", "", "");
   CloseNewFiscalYearWindow();
 }
 
-void Command(int id) {
+void Command(int id, int code) {
+  if (id == kNewYearAccountList) {
+    if (code == win::LBN_DBLCLK) accounts.ToggleCurrent();
+    return;
+  }
+  if (code != 0) return;
   switch (id) {
     case kNewYearNext:
     case win::IDOK:
@@ -219,7 +296,14 @@ void Command(int id) {
       break;
     case kNewYearStart: Start(); break;
     case kNewYearCancel: CloseNewFiscalYearWindow(); break;
-    case kNewYearBackUp: PostAppEvent(kMenuCommandQueue, kFileMenu, kBackUpItem); break;
+    case kNewYearBackUp:
+      AskToReopenAfterBackUp(kNewFiscalYearKind);
+      PostAppEvent(kMenuCommandQueue, kFileMenu, kBackUpItem);
+      break;
+    case kNewYearMark: accounts.ToggleCurrent(); break;
+    case kNewYearSelectAll: accounts.SetAll(!accounts.AllMarked()); break;
+    case kNewYearKeepHistory:
+    case kNewYearKeepPayroll: ShowHistoryChoices(); break;
     default: break;
   }
 }
@@ -228,7 +312,11 @@ win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
   if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
   if (message == win::WM_COMMAND) {
     const int code = win::HIWORD(wParam);
-    if (code == 0) Command(win::LOWORD(wParam));
+    if (win::LOWORD(wParam) == kNewYearHistoryYears || win::LOWORD(wParam) == kNewYearPayrollYears) {
+      ShowHistoryChoices();
+      return 0;
+    }
+    Command(win::LOWORD(wParam), code);
     return 0;
   }
   if (message == win::WM_CLOSE) {
@@ -291,6 +379,7 @@ void CloseNewFiscalYearWindow() {
   SetVersionBlockField(0);
   EndSingleUserMode();
   controls.clear();
+  accounts = SelectionList{};
   win::HWND closing = window;
   window = nullptr;
   DestroySetupWindow(closing);

@@ -3,8 +3,11 @@
 // with Next: an introduction, the advice to back up first (with Back Up),
 // the new fiscal year, its last month and its periods per year (checked
 // when leaving the page), and the confirmation, whose Start runs the year
-// change with its progress shown. Cancel or closing the window changes
-// nothing. The purge pages are left out while the purges are not built.
+// then what the year change purges first: the open entries to keep, the
+// audit trail, the years of history to keep and the accounts whose lines go
+// only once reconciled; and the confirmation, whose Start runs the purges
+// and the year change with their progress shown. Cancel or closing the
+// window changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +19,26 @@ constexpr std::int32_t kNewFiscalYearKind = 76;
 constexpr int kNewYearIntroPage = 0;
 constexpr int kNewYearBackUpPage = 1;
 constexpr int kNewYearChoicePage = 2;
+constexpr int kNewYearProtectPage = 3;
+constexpr int kNewYearAuditPage = 4;
+constexpr int kNewYearHistoryPage = 5;
+constexpr int kNewYearAccountPage = 6;
 constexpr int kNewYearConfirmPage = 7;
 // Control ids.
 constexpr int kNewYearCancel = 2;
 constexpr int kNewYearStart = 3;
+constexpr int kNewYearProtect4 = 4;
+constexpr int kNewYearProtect3 = 5;
+constexpr int kNewYearProtectPayroll = 6;
+constexpr int kNewYearPurgeAudit = 7;
+constexpr int kNewYearMark = 8;
+constexpr int kNewYearSelectAll = 9;
 constexpr int kNewYearBackUp = 10;
+constexpr int kNewYearKeepHistory = 11;
+constexpr int kNewYearKeepPayroll = 13;
+constexpr int kNewYearHistoryYears = 435;
+constexpr int kNewYearPayrollYears = 470;
+constexpr int kNewYearAccountList = 505;
 constexpr int kNewYearNext = 20;
 constexpr int kNewYearYearField = 401;
 constexpr int kNewYearCurrentYear = 402;

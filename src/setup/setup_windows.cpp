@@ -17,12 +17,14 @@
 #include "setup/form_messages_window.h"
 #include "setup/labels_window.h"
 #include "setup/general_setup_page.h"
+#include "setup/integrity_check_window.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/new_fiscal_year_window.h"
 #include "setup/online_service_window.h"
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
+#include "setup/purge_window.h"
 #include "setup/users_access_window.h"
 #include "setup/user_details_window.h"
 #include "setup/users_on_file_window.h"
@@ -105,6 +107,8 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
   RegisterCustomListEntryProcedures();
   RegisterKindProc(kOpenTable, kNewFiscalYearKind, OpenNewFiscalYearWindow);
+  RegisterKindProc(kOpenTable, kIntegrityCheckKind, OpenIntegrityCheck);
+  for (std::int32_t kind : kPurgeKinds) RegisterKindProc(kOpenTable, kind, PurgeWindowOpener(kind));
 }
 
 win::HWND SetupDialogHandle() {

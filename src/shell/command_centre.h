@@ -11,6 +11,7 @@
 #include "win/window.h"
 
 constexpr std::int32_t kCentreCount = 8;
+constexpr std::int32_t kCardFileCentre = 6;
 constexpr std::int32_t kPayrollCentre = 7;
 constexpr std::int32_t kTimeBillingCentre = 8;
 // Field ids the centre gives meaning to.

@@ -24,9 +24,11 @@
 #include "trade/sales_window.h"
 #include "services/addon_menus.h"
 #include "services/backup_command.h"
+#include "shell/command_centre.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "setup/optimise.h"
+#include "setup/purge_window.h"
 #include "setup/verification_pass.h"
 #include "shell/session_report.h"
 #include "win/controls.h"
@@ -274,6 +276,17 @@ void WebLinkCommand(std::int32_t menu, std::int32_t item) {
   }
 }
 
+// Purge acts on the area of the current command centre; a centre with
+// nothing to purge does nothing.
+void PurgeCommand() {
+  const std::int32_t centre = GetCurrentCentre();
+  const std::int32_t kind = PurgeKindOfCentre(centre);
+  if (kind == 0) return;
+  CloseWindowsDownTo(1);
+  if (ProgramFailureFlag == 0 && centre != kCardFileCentre) OfferSessionReport(kSessionReportPurge);
+  if (ProgramFailureFlag == 0 && RequireSingleUser() != 0) OpenKindWindow(kind);
+}
+
 void FileCommand(std::int32_t item) {
   switch (item) {
     case 1:
@@ -287,7 +300,14 @@ void FileCommand(std::int32_t item) {
     case 4: CloseFrontWindowCommand(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
-    case 10: BackUpCompanyFile(false); break;
+    case 10: {
+      // A purge window or the new-year assistant that asked for the backup
+      // closes for it and opens again at its first page.
+      const std::int32_t reopen = TakeBackUpReopenKind();
+      BackUpCompanyFile(false);
+      if (reopen != 0) OpenKindWindow(reopen);
+      break;
+    }
     case 11:
       OfferSessionReport(kSessionReportOpen);
       if (ProgramFailureFlag == 0) RestoreCompanyFileCommand();
@@ -295,6 +315,7 @@ void FileCommand(std::int32_t item) {
     case 12: VerifyCommand(); break;
     case 13: OptimiseCommand(); break;
     case 14: OpenKindWindow(146); break;
+    case 16: PurgeCommand(); break;
     case 17:
       CloseWindowsDownTo(1);
       if (ProgramFailureFlag == 0) OfferSessionReport(kSessionReportNewYear);

@@ -137,6 +137,7 @@
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
 #include "trade/received_order_recalculation.h"
+#include "trade/sale_purchase_purge.h"
 #include "trade/sales_window.h"
 #include "sys/codepage.h"
 #include "sys/paths.h"
@@ -267,6 +268,7 @@ void InstallStartupServices() {
   SetAppEventEnvironment(env);
   InstallRecurringLists();
   InstallStatementLinesListCase();
+  InstallDocumentPurgeHooks();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();

@@ -12,11 +12,12 @@
 #include <cstdint>
 
 constexpr std::int32_t kSessionReportNewYear = 1;
+constexpr std::int32_t kSessionReportPurge = 2;
 constexpr std::int32_t kSessionReportExit = 3;
 constexpr std::int32_t kSessionReportOpen = 4;
 constexpr std::int32_t kSessionReportNew = 5;
 
-// Reason 1 a new year, 3 Exit, 4 Open, 5 New; 0 makes no offer. Sets the failure flag
+// Reason 1 a new year, 2 a purge, 3 Exit, 4 Open, 5 New; 0 makes no offer. Sets the failure flag
 // when the command must not go on.
 void OfferSessionReport(std::int32_t reason);
 // Whether the report of the session's entries can be printed; the offer's

@@ -349,7 +349,7 @@ void UpdateMenuItemStates(bool active) {
   SetEditItem(15, !ItemTextIs(kEditMenu, 15, 20071, 50));
   SetEditItem(7, !ItemTextIs(kEditMenu, 7, 20044, 18));
   SetEditItem(8, false);
-  SetFileItem(16, false);  // Purge is not in the program yet
+  SetFileItem(16, true);  // Purge: the current command centre decides what it does
   SetFileItem(4, kind != 0);
   SetEditItem(18, KindHasTableEntry(20, kind));
   SetFileItem(8, KindPrints(kind));

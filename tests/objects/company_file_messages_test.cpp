@@ -24,13 +24,33 @@ TEST_F(CompanyFileMessages, EveryMessageOfTheCompanyFileHasItsText) {
   }
 }
 
-TEST_F(CompanyFileMessages, AFileLeftInTheMiddleOfANewFiscalYearSaysSo) {
-  SetVersionBlockField(3);
+TEST_F(CompanyFileMessages, AFileLeftInTheMiddleOfANewPayrollYearSaysSo) {
+  SetVersionBlockField(4);
   CloseCompanyFile();
   EXPECT_EQ(OpenCompanyFile(), kOpenDone);
   EXPECT_FALSE(IsCompanyFileOpen());
-  EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kDataMessagesList, 25).c_str());
-  EXPECT_NE(std::string(GetParamText(0).c_str()).find("fiscal year"), std::string::npos);
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kDataMessagesList, 26).c_str());
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find("payroll year"), std::string::npos);
+  ProgramFailureFlag = 0;
+}
+
+// The new-year assistant and the purge windows mark the file while open,
+// but do their work in one update: a mark left by a killed program is
+// cleared at the next opening; other marks still refuse the file.
+TEST_F(CompanyFileMessages, AMarkOfAWindowWhoseWorkIsOneUpdateIsClearedAtOpening) {
+  for (const std::int16_t mark : {3, 5, 6, 7, 8, 10, 11, 167}) {
+    SetVersionBlockField(mark);
+    CloseCompanyFile();
+    EXPECT_EQ(OpenCompanyFile(), kOpenDone) << mark;
+    ASSERT_TRUE(IsCompanyFileOpen()) << mark;
+    CloseCompanyFile();
+    EXPECT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_TRUE(IsCompanyFileOpen()) << "the mark " << mark << " was cleared";
+  }
+  SetVersionBlockField(9);
+  CloseCompanyFile();
+  EXPECT_EQ(OpenCompanyFile(), kOpenDone);
+  EXPECT_FALSE(IsCompanyFileOpen()) << "a mark of another maintenance step";
   ProgramFailureFlag = 0;
 }
 

@@ -7,12 +7,16 @@
 // file and the fiscal settings in memory as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "core/company_links.h"
 #include "core/failure.h"
 #include "data/company_record.h"
+#include "data/updates.h"
 #include "objects/books.h"
 #include "objects/linked_accounts.h"
 #include "objects/period_rollover.h"
@@ -81,6 +85,28 @@ class NewFiscalYearBooks : public objectstest::ObjectsTest {
     }
     balances[earnings_] = books::Cents(books::AccountBalance(earnings_));
     return balances;
+  }
+
+    // The journal's transactions: set id -> (date, lines as account and
+  // reconciled).
+  struct Line {
+    std::int32_t id, account;
+    bool reconciled;
+  };
+  struct Entry {
+    DayNumber day = 0;
+    std::vector<Line> lines;
+  };
+  static std::map<std::int32_t, Entry> Journal() {
+    std::map<std::int32_t, Entry> journal;
+    for (std::int32_t id : RecordIdsOnIndex(kRecordTypeJournal, 2)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      Entry& e = journal[GetField<std::int32_t>(r, journal::kSetId)];
+      e.day = GetField<DayNumber>(r, journal::kDate);
+      e.lines.push_back({id, GetField<std::int32_t>(r, journal::kAccount), GetField<std::int16_t>(r, 132) == 2});
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return journal;
   }
 
   // The model: every account's balance after a year starting on the day.
@@ -194,6 +220,111 @@ TEST_F(NewFiscalYearBooks, AStepStoppedLeavesTheFileAndTheSettingsInMemoryAsThey
   ASSERT_TRUE(NewFiscalYear_Run(2026, 6, 13, nullptr));
   EXPECT_EQ(CompanyFiscal.periodCount, 13);
   EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.fiscalYearStart), DayNumberOf(2025, 7, 1));
+}
+
+// Random purge choices before the year 2026 (history kept or not, 0 to 2
+// years, some balance-sheet accounts kept until reconciled, some lines
+// reconciled): exactly the transactions the model allows go, those of the
+// new year's closing entry aside, and every balance is as without a purge.
+TEST_F(NewFiscalYearBooks, PurgesBeforeTheNewYearRemoveWhatTheModelAllowsAndKeepTheBalances) {
+  std::mt19937 random(2059);
+  NewYearPurges purges;
+  purges.keepHistory = random() % 3 != 0;
+  purges.historyYears = static_cast<std::int16_t>(random() % 3);
+  std::vector<std::int32_t> balanceSheet;
+  for (const books::Account& a : books_.accounts) {
+    if (!a.header && books::ClassificationOf(a) < 3) balanceSheet.push_back(a.id);
+  }
+  for (std::int32_t id : balanceSheet) {
+    if (random() % 3 == 0) purges.reconciledOnly.push_back(id);
+  }
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t id : RecordIdsOnIndex(kRecordTypeJournal, 2)) {
+    if (random() % 2 != 0) continue;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int16_t>(r, 132, 2);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  const DayNumber cutoff = DayNumberOf(purges.keepHistory ? 2025 - purges.historyYears : 2026, 1, 1);
+  const std::set<std::int32_t> selected(purges.reconciledOnly.begin(), purges.reconciledOnly.end());
+  std::set<std::int32_t> kept;
+  std::size_t purgeable = 0;
+  for (const auto& [set, entry] : Journal()) {
+    bool goes = entry.day < cutoff;
+    for (const Line& l : entry.lines) goes = goes && !(selected.count(l.account) != 0 && !l.reconciled);
+    if (goes) ++purgeable;
+    else kept.insert(set);
+  }
+  ASSERT_GT(purgeable, 0u) << "the case removes something";
+  ASSERT_TRUE(NewFiscalYear_Run(2026, 12, 12, purges, nullptr));
+  std::set<std::int32_t> left;
+  for (const auto& [set, entry] : Journal()) {
+    if (kept.count(set) == 0) {
+      // The only new transaction: the closing entry on the current-earnings account.
+      EXPECT_TRUE(std::any_of(entry.lines.begin(), entry.lines.end(),
+                              [&](const Line& l) { return l.account == earnings_; }))
+          << "set " << set;
+      continue;
+    }
+    left.insert(set);
+  }
+  EXPECT_EQ(left, kept);
+  for (const auto& [id, cents] : ModelAfterYearStart(DayNumberOf(2026, 1, 1))) {
+    EXPECT_EQ(Balances().at(id), cents) << "account " << id;
+  }
+}
+
+// A year change stopped after its purges leaves every purged record and
+// the purge mark, in the file and in memory, as they were.
+TEST_F(NewFiscalYearBooks, AStopAfterThePurgesLeavesThePurgedRecordsAndTheMark) {
+  const auto before = Balances();
+  const std::size_t lines = RecordIdsOnIndex(kRecordTypeJournal, 2).size();
+  const std::int32_t mark = GetCompanyLong(kCompanyPurgeDateOffset);
+  const std::int32_t markInMemory = CompanyReloaded.purgeDate;
+  for (FiscalYearStep step : {FiscalYearStep::kRollHistory, FiscalYearStep::kClosingEntry}) {
+    stopAt = step;
+    EXPECT_FALSE(NewFiscalYear_Run(2026, 12, 12, NewYearPurges{}, StopAtChosenStep)) << static_cast<int>(step);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(Balances(), before) << static_cast<int>(step);
+    EXPECT_EQ(RecordIdsOnIndex(kRecordTypeJournal, 2).size(), lines) << static_cast<int>(step);
+    EXPECT_EQ(GetCompanyLong(kCompanyPurgeDateOffset), mark) << static_cast<int>(step);
+    EXPECT_EQ(CompanyReloaded.purgeDate, markInMemory) << static_cast<int>(step);
+    EXPECT_EQ(GetCurrentFiscalYear(), 2025) << static_cast<int>(step);
+  }
+}
+
+// The cut-off of the year change's purges: the first day of the new year,
+// or with history kept that of the year h + 1 before it (so 0 years keeps
+// the old current year); a year ending in month M starts on the first of
+// month M + 1 of the year before. Pay lines keep their own years.
+TEST(NewYearCutoffs, TheHistoryKeptMovesTheCutoffBackByWholeFiscalYears) {
+  struct Case {
+    std::int16_t year, lastMonth;
+    bool keep;
+    std::int16_t years;
+    DayNumber cutoff;
+  };
+  const Case cases[] = {{2026, 12, false, 3, DayNumberOf(2026, 1, 1)}, {2026, 12, true, 0, DayNumberOf(2025, 1, 1)},
+                        {2026, 12, true, 2, DayNumberOf(2023, 1, 1)},  {2026, 6, false, 0, DayNumberOf(2025, 7, 1)},
+                        {2026, 6, true, 1, DayNumberOf(2023, 7, 1)}};
+  for (const Case& c : cases) {
+    NewYearPurges purges;
+    purges.keepHistory = c.keep;
+    purges.historyYears = c.years;
+    const PurgeCutoff cutoff = NewYearGeneralCutoff(c.year, c.lastMonth, purges);
+    EXPECT_EQ(cutoff.day, c.cutoff) << c.year << "/" << c.lastMonth << " keep " << c.keep << " " << c.years;
+    EXPECT_FALSE(cutoff.period13);
+  }
+  const bool payroll = PayrollAvailable;
+  NewYearPurges purges;
+  purges.keepPayrollHistory = true;
+  purges.payrollYears = 1;
+  PayrollAvailable = true;
+  EXPECT_EQ(NewYearPayrollCutoff(2026, 12, purges), DayNumberOf(2024, 1, 1));
+  PayrollAvailable = false;
+  EXPECT_EQ(NewYearPayrollCutoff(2026, 12, purges), 0u) << "no payroll, no pay cut-off";
+  PayrollAvailable = payroll;
 }
 
 // From fiscal year 2025 ending in December with the books converted at the

@@ -20,6 +20,7 @@
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
 #include "setup/new_fiscal_year.h"
+#include "setup/purge_window.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
@@ -154,8 +155,10 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
   ProgramFailureFlag = 0;
   TypeYear("2025");
-  Click(kNewYearNext);
-  ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
+  for (int shown = kNewYearProtectPage; shown <= kNewYearConfirmPage; ++shown) {
+    Click(kNewYearNext);
+    ASSERT_EQ(NewFiscalYearPage(), shown);
+  }
   EXPECT_TRUE(Shown(kNewYearStart));
   EXPECT_FALSE(Shown(kNewYearNext));
   alertsShown.clear();
@@ -186,6 +189,25 @@ TEST_F(NewFiscalYearWindowTest, OpeningAgainKeepsThePageAndCancelChangesNothing)
   EXPECT_EQ(CompanyFile.singleUserDepth, 0);
 }
 
+// Back Up asks the backup command to close the assistant first and open it
+// again afterwards, at its first page with its defaults.
+TEST_F(NewFiscalYearWindowTest, BackUpReopensTheAssistantAtItsFirstPage) {
+  OpenNewFiscalYearWindow(0);
+  Click(kNewYearNext);
+  ASSERT_EQ(NewFiscalYearPage(), kNewYearBackUpPage);
+  ClearAppEventQueues();
+  win::SendMessage(NewFiscalYearWindowHandle(), win::WM_COMMAND, win::MAKELONG(kNewYearBackUp, 0),
+                   reinterpret_cast<win::LPARAM>(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearBackUp)));
+  EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 1) << "the backup command is queued";
+  EXPECT_EQ(TakeBackUpReopenKind(), kNewFiscalYearKind);
+  EXPECT_EQ(NewFiscalYearWindowHandle(), nullptr) << "closed for the backup";
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
+  EXPECT_EQ(TakeBackUpReopenKind(), 0) << "asked once";
+  OpenNewFiscalYearWindow(0);
+  EXPECT_EQ(NewFiscalYearPage(), kNewYearIntroPage);
+  ClearAppEventQueues();
+}
+
 // Amounts held in period 13 keep the periods per year: the choice is
 // greyed on the year page.
 TEST_F(NewFiscalYearWindowTest, AmountsInPeriod13KeepThePeriodsPerYear) {
@@ -211,7 +233,7 @@ TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
   NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
   EndUpdate();
   OpenNewFiscalYearWindow(0);
-  for (int i = 0; i < 3; ++i) Click(kNewYearNext);
+  while (NewFiscalYearPage() < kNewYearConfirmPage) Click(kNewYearNext);
   ASSERT_EQ(NewFiscalYearPage(), kNewYearConfirmPage);
   alertAnswer = 2;
   alertsShown.clear();

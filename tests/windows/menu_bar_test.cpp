@@ -223,8 +223,8 @@ TEST_F(MenuBarTest, EditItem18ComesBackForAKindWithItsProcedure) {
 }
 
 // File > Print is offered only for a window whose kind has a print
-// procedure; Purge, not in the program yet, is never offered.
-TEST_F(MenuBarTest, PrintFollowsTheWindowsPrintProcedureAndPurgeStaysGreyed) {
+// procedure; Purge, whose area the command centre decides, is always offered.
+TEST_F(MenuBarTest, PrintFollowsTheWindowsPrintProcedureAndPurgeStaysOffered) {
   std::int32_t printing = -1;
   for (std::int32_t k = 1; k < kWindowKindCount && printing < 0; ++k) {
     if (KindHasTableEntry(19, k)) printing = k;
@@ -247,7 +247,7 @@ TEST_F(MenuBarTest, PrintFollowsTheWindowsPrintProcedureAndPurgeStaysGreyed) {
     WindowProcRegistry_Construct();
     UpdateMenuItemStates(true);
     EXPECT_EQ(greyed(8), c.printGreyed) << "print procedure " << c.printProcedure;
-    EXPECT_TRUE(greyed(16)) << "Purge";
+    EXPECT_FALSE(greyed(16)) << "Purge";
   }
   AppWindows[0].kind = ownKind;
 }

@@ -1,0 +1,47 @@
+// The integrity check window (kind 211, Accounts > Company File Integrity):
+// four pages reached with Next and Back: facts about the company file with
+// shortcuts to Back Up, Verify and Preferences; the reconciled accounts
+// with their balances and last reconciled dates; the checks of balances
+// and transactions over a date range; the tax checks over the same range.
+// Run runs the page's checks in turn, each showing whether it found a
+// problem; Stop ends the run. It reads the company file and changes
+// nothing. The date range stays for the rest of the program's run; the
+// results are cleared when the window opens again or a date changes.
+#pragma once
+
+#include <cstdint>
+
+#include "setup/integrity_checks.h"
+#include "win/window.h"
+
+constexpr std::int32_t kIntegrityCheckKind = 211;
+
+// Control ids.
+constexpr int kIntegrityNext = 1;
+constexpr int kIntegrityBack = 2;
+constexpr int kIntegrityStop = 3;
+constexpr int kIntegrityBackUp = 4;
+constexpr int kIntegrityVerify = 5;
+constexpr int kIntegrityPreferences = 6;
+constexpr int kIntegrityRun = 9;
+constexpr int kIntegrityClose = 26;
+constexpr int kIntegrityStart = 32;
+constexpr int kIntegrityEnd = 33;
+constexpr int kIntegrityFirstCheck = 34;  // check fields 34 to 45
+constexpr int kIntegrityLastCheck = 45;
+constexpr int kIntegrityFirstResult = 49;  // result of check c: c + 15
+constexpr int kIntegrityAccountList = 31;
+
+// Results of the checks: not run, a problem found, no problem.
+enum class CheckResult : std::int32_t { kNotRun = 0, kProblem = 1, kClean = 2 };
+
+void OpenIntegrityCheck(std::int32_t unused);
+void CloseIntegrityCheck();
+win::HWND IntegrityCheckHandle();
+int IntegrityCheckPage();
+CheckResult IntegrityCheckResult(int check);
+const IntegrityRange& IntegrityCheckRange();
+// Runs one check (34 to 45) over the range: whether it found a problem. A
+// check whose feature is off (jobs for 41 and 42, payroll for 43) and 36
+// and 43, whose records this program does not keep, find none.
+bool RunIntegrityCheck(int check, const IntegrityRange& range);

@@ -1,0 +1,162 @@
+// The integrity check window worked as a person works it, on a company file
+// as File > New makes it (fiscal year 2024) with one sale of May 2024 and
+// the session date June 30, 2024: the range starts at the fiscal year and
+// ends on the session date; Run on a sound file finds no problem; a line
+// dated after the end makes that check, and no other, find one; a range
+// that ends before it starts is refused; a changed date clears the page.
+#include "setup/integrity_check_window.h"
+
+#include <gtest/gtest.h>
+
+#include "core/intl_settings.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/updates.h"
+#include "objects/posting.h"
+#include "objects/window_kinds.h"
+#include "setup/new_company_fixture.h"
+#include "setup/setup_windows.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/headless.h"
+#include "win/message_queue.h"
+#include "win/messages.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+class IntegrityCheckWindowTest : public NewCompanyTest {
+ protected:
+  void SetUp() override {
+    NewCompanyTest::SetUp();
+    win::headless::Reset();
+    ResetWindowTable();
+    RegisterSetupWindows();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    today_ = TodayDayNumber;
+    TodayDayNumber = DayNumberOf(2024, 6, 30);
+    Post(DayNumberOf(2024, 5, 10));
+    alertsShown.clear();
+  }
+  void TearDown() override {
+    CloseIntegrityCheck();
+    TodayDayNumber = today_;
+    FreeWindowResourceTable();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearAppEventQueues();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    NewCompanyTest::TearDown();
+  }
+  void Post(DayNumber day) {
+    ASSERT_TRUE(BeginUpdate());
+    TransactionHeader* header = nullptr;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = day;
+    header->sourceKind = 19;
+    header->secondKind = 19;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = FirstDetail(0);
+    lines[0].debit = 500;
+    lines[1].account = FirstDetail(3);
+    lines[1].credit = 500;
+    PostTransactionLines(header, &lines, TransactionCurrency{});
+    FreeTransaction(&header, &lines);
+    EndUpdate();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProcessAppEvents();
+    }
+  }
+  static win::HWND Item(int id) { return win::GetDlgItem(IntegrityCheckHandle(), id); }
+  static void Click(int id) {
+    win::SendMessage(IntegrityCheckHandle(), win::WM_COMMAND, win::MAKELONG(id, 0),
+                     reinterpret_cast<win::LPARAM>(Item(id)));
+    Settle();
+  }
+  static std::vector<int> Problems() {
+    std::vector<int> found;
+    for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+      if (IntegrityCheckResult(check) == CheckResult::kProblem) found.push_back(check);
+    }
+    return found;
+  }
+
+  DayNumber today_ = 0;
+};
+
+TEST_F(IntegrityCheckWindowTest, ASoundFileFindsNoProblemAndALineAfterTheEndOnlyItsOwn) {
+  PostAppEvent(kOpenKindQueue, kIntegrityCheckKind, 0);
+  Settle();
+  ASSERT_NE(IntegrityCheckHandle(), nullptr);
+  EXPECT_EQ(IntegrityCheckPage(), 0);
+  Click(kIntegrityNext);
+  Click(kIntegrityNext);
+  ASSERT_EQ(IntegrityCheckPage(), 2);
+  EXPECT_EQ(IntegrityCheckRange().start.day, DayNumberOf(2024, 1, 1));
+  EXPECT_EQ(IntegrityCheckRange().end.day, DayNumberOf(2024, 6, 30));
+  Click(kIntegrityRun);
+  for (int check = 34; check <= 43; ++check) {
+    EXPECT_EQ(IntegrityCheckResult(check), CheckResult::kClean) << check;
+  }
+  EXPECT_EQ(IntegrityCheckResult(44), CheckResult::kNotRun) << "page 3 runs on its own";
+  Click(kIntegrityNext);
+  Click(kIntegrityRun);
+  EXPECT_EQ(IntegrityCheckResult(44), CheckResult::kClean);
+  EXPECT_EQ(IntegrityCheckResult(45), CheckResult::kClean);
+
+  Post(DayNumberOf(2024, 7, 2));
+  Click(kIntegrityBack);
+  Click(kIntegrityRun);
+  EXPECT_EQ(Problems(), std::vector<int>{37});
+}
+
+TEST_F(IntegrityCheckWindowTest, ARangeEndingBeforeItStartsIsRefusedAndADateChangeClearsThePage) {
+  OpenIntegrityCheck(0);
+  Click(kIntegrityNext);
+  Click(kIntegrityNext);
+  Click(kIntegrityRun);
+  ASSERT_EQ(IntegrityCheckResult(37), CheckResult::kClean);
+  struct Case {
+    const char* start;
+    const char* end;
+    bool refused;
+  };
+  const Case cases[] = {{"7/1/2024", "6/30/2024", true}, {"6/30/2024", "6/30/2024", false}};
+  for (const Case& c : cases) {
+    win::SetWindowText(Item(kIntegrityStart), c.start);
+    win::SetWindowText(Item(kIntegrityEnd), c.end);
+    alertsShown.clear();
+    Click(kIntegrityNext);
+    EXPECT_EQ(IntegrityCheckPage(), c.refused ? 2 : 3) << c.start;
+    EXPECT_EQ(alertsShown.size(), c.refused ? 1u : 0u) << c.start;
+    ProgramFailureFlag = 0;
+    if (!c.refused) Click(kIntegrityBack);
+    EXPECT_EQ(IntegrityCheckResult(37), CheckResult::kNotRun) << "the start date changed: " << c.start;
+  }
+  CloseIntegrityCheck();
+  OpenIntegrityCheck(0);
+  EXPECT_EQ(IntegrityCheckRange().start.day, DayNumberOf(2024, 6, 30)) << "the range stays for the program's run";
+}
+
+}  // namespace
+}  // namespace datatest

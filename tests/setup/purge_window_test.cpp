@@ -1,0 +1,316 @@
+// The purge windows worked as a person works them, on a company file as
+// File > New makes it (fiscal year 2024 ending in December): Next through
+// the pages to the list, Purge, and the records of the area gone before the
+// first day of the fiscal year while balances stay; the months offered and
+// the default cut-off; identifiers preselecting cards; pay transactions
+// kept when asked.
+#include "setup/purge_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/company_record.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "objects/period_rollover.h"
+#include "objects/card_updates.h"
+#include "objects/display_names.h"
+#include "objects/posting.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/window_kinds.h"
+#include "setup/new_company_fixture.h"
+#include "setup/setup_windows.h"
+#include "trade/sale_purchase_purge.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/headless.h"
+#include "win/message_queue.h"
+#include "win/messages.h"
+#include "windows/dialog_manager.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+template <typename T>
+void Put(std::int16_t type, std::int32_t id, int offset, T value) {
+  std::uint8_t* r = UseRecordAtLeast(type, id, offset + static_cast<int>(sizeof(T)));
+  std::memcpy(r + offset, &value, sizeof value);
+  ReleaseRecord(type, id);
+}
+
+std::int32_t New(std::int16_t type, std::int16_t kind) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  return id;
+}
+
+class PurgeWindowTest : public NewCompanyTest {
+ protected:
+  void SetUp() override {
+    NewCompanyTest::SetUp();
+    win::headless::Reset();
+    ResetWindowTable();
+    RegisterSetupWindows();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    InstallDocumentPurgeHooks();
+    bank_ = FirstDetail(0);
+    income_ = FirstDetail(3);
+    ASSERT_NE(bank_, 0);
+    ASSERT_NE(income_, 0);
+    alertsShown.clear();
+  }
+  void TearDown() override {
+    ClosePurgeWindow();
+    FreeWindowResourceTable();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearAppEventQueues();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    NewCompanyTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProcessAppEvents();
+    }
+  }
+  static win::HWND Item(int id) { return win::GetDlgItem(PurgeWindowHandle(), id); }
+  static void Click(int id) {
+    win::SendMessage(PurgeWindowHandle(), win::WM_COMMAND, win::MAKELONG(id, 0), reinterpret_cast<win::LPARAM>(Item(id)));
+    Settle();
+  }
+  static void NextToTheList() {
+    const int listPage = PurgeWindowKind() == kPurgeJournalKind ? 4 : 3;
+    while (PurgeWindowPage() < listPage) Click(kPurgeNext);
+  }
+  // The list's rows, their texts beginning with the mark.
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    const auto count = win::SendMessage(Item(kPurgeList), win::LB_GETCOUNT, 0, 0);
+    for (win::LRESULT i = 0; i < count; ++i) {
+      char text[256] = {};
+      win::SendMessage(Item(kPurgeList), win::LB_GETTEXT, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(text));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  static bool Marked(const std::string& row) { return row.rfind("[X]", 0) == 0; }
+  // A transaction of the amount between the bank and income on the day,
+  // its lines of the given source kind; its first line.
+  std::int32_t Post(DayNumber day, double amount, std::int16_t source = 19) {
+    EXPECT_TRUE(BeginUpdate());
+    TransactionHeader* header = nullptr;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = day;
+    header->sourceKind = source;
+    header->secondKind = source;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = bank_;
+    lines[0].debit = amount;
+    lines[1].account = income_;
+    lines[1].credit = amount;
+    const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+    FreeTransaction(&header, &lines);
+    EndUpdate();
+    return first;
+  }
+  static bool LineExists(std::int32_t id) { return GetKey(kRecordTypeJournal, id) != 0; }
+  static double Balance(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    const double value = GetField<double>(r, account::kBalance);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return value;
+  }
+
+  std::int32_t bank_ = 0;
+  std::int32_t income_ = 0;
+};
+
+TEST_F(PurgeWindowTest, EachCommandCentreHasItsPurgeAndBankingNone) {
+  struct Case {
+    std::int32_t centre, kind;
+  };
+  const Case cases[] = {{1, kPurgeJournalKind},   {2, 0},
+                        {3, kPurgeSalesKind},     {4, kPurgePurchasesKind},
+                        {5, kPurgeItemAuditKind}, {6, kPurgeContactLogKind},
+                        {7, kPurgeTimesheetsKind}, {8, kPurgeSlipsKind}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PurgeKindOfCentre(c.centre), c.kind) << "centre " << c.centre;
+    if (c.kind == 0) continue;
+    PostAppEvent(kOpenKindQueue, c.kind, 0);
+    Settle();
+    ASSERT_NE(PurgeWindowHandle(), nullptr) << c.kind;
+    EXPECT_EQ(PurgeWindowKind(), c.kind);
+    EXPECT_GT(CompanyFile.singleUserDepth, 0);
+    Click(kPurgeCancel);
+    EXPECT_EQ(PurgeWindowHandle(), nullptr);
+    EXPECT_EQ(CompanyFile.singleUserDepth, 0) << c.kind;
+  }
+}
+
+// The journal purge removes the transactions of 2023 (before the first day
+// of fiscal year 2024) and keeps the balances; an account marked on the
+// list keeps its unreconciled lines.
+TEST_F(PurgeWindowTest, JournalEntriesBeforeTheFiscalYearGoAndBalancesStay) {
+  const std::int32_t old = Post(DayNumberOf(2023, 4, 1), 100);
+  const std::int32_t current = Post(DayNumberOf(2024, 2, 1), 40);
+  const double bank = Balance(bank_);
+  const double income = Balance(income_);
+  const std::int32_t mark = GetCompanyLong(kCompanyPurgeDateOffset);
+  OpenPurgeWindow(kPurgeJournalKind);
+  ASSERT_NE(PurgeWindowHandle(), nullptr);
+  EXPECT_EQ(PurgeWindowCutoff().day, DayNumberOf(2024, 1, 1)) << "the default: the first day of the fiscal year";
+  NextToTheList();
+  EXPECT_TRUE(win::IsWindowVisible(Item(kPurgeRun)));
+  EXPECT_FALSE(win::IsWindowVisible(Item(kPurgeNext)));
+  EXPECT_FALSE(Rows().empty());
+  Click(kPurgeRun);
+  EXPECT_EQ(PurgeWindowHandle(), nullptr) << "the purge ends in the window's close";
+  EXPECT_FALSE(LineExists(old));
+  EXPECT_TRUE(LineExists(current));
+  EXPECT_DOUBLE_EQ(Balance(bank_), bank);
+  EXPECT_DOUBLE_EQ(Balance(income_), income);
+  EXPECT_EQ(GetCompanyLong(kCompanyPurgeDateOffset), mark) << "the mark only moves forward";
+}
+
+TEST_F(PurgeWindowTest, AMarkedAccountKeepsItsUnreconciledLinesAndPayTransactionsStayWhenKept) {
+  const std::int32_t old = Post(DayNumberOf(2023, 4, 1), 100);
+  const std::int32_t pay = Post(DayNumberOf(2023, 4, 2), 70, 113);
+  const bool payroll = PayrollAvailable;
+  PayrollAvailable = true;
+  OpenPurgeWindow(kPurgeJournalKind);
+  Click(kPurgeNext);
+  EXPECT_EQ(win::SendMessage(Item(kPurgeKeepPayroll), win::BM_GETCHECK, 0, 0), win::BST_CHECKED);
+  NextToTheList();
+  // Mark the bank account on the list.
+  const auto rows = Rows();
+  int bankRow = -1;
+  const std::string name = std::string("   ") + Account_GetName(bank_).c_str();
+  for (std::size_t i = 0; i < rows.size() && bankRow < 0; ++i) {
+    if (rows[i].size() >= name.size() && rows[i].compare(rows[i].size() - name.size(), name.size(), name) == 0) {
+      bankRow = static_cast<int>(i);
+    }
+  }
+  ASSERT_GE(bankRow, 0);
+  EXPECT_FALSE(Marked(rows[static_cast<std::size_t>(bankRow)]));
+  win::SendMessage(Item(kPurgeList), win::LB_SETCURSEL, static_cast<win::WPARAM>(bankRow), 0);
+  Click(kPurgeMark);
+  EXPECT_TRUE(Marked(Rows()[static_cast<std::size_t>(bankRow)]));
+  Click(kPurgeRun);
+  PayrollAvailable = payroll;
+  EXPECT_TRUE(LineExists(old)) << "unreconciled on a marked account";
+  EXPECT_TRUE(LineExists(pay)) << "a pay transaction kept";
+}
+
+TEST_F(PurgeWindowTest, TheMonthChoiceStartsAtTheFirstMonthOfTheFiscalYear) {
+  struct Case {
+    std::int16_t lastMonth, periods;
+    int choice, months;
+    DayNumber cutoff;
+  };
+  const Case cases[] = {{12, 12, 0, 12, DayNumberOf(2024, 1, 1)},
+                        {6, 12, 6, 12, DayNumberOf(2023, 7, 1)},
+                        {12, 13, 0, 13, DayNumberOf(2024, 1, 1)}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kCompanyLastFiscalMonthOffset, 661, c.lastMonth);
+    SetCompanyShort(342, 663, c.periods);
+    EndUpdate();
+    ReloadCompanySettings();
+    OpenPurgeWindow(kPurgeSalesKind);
+    EXPECT_EQ(win::SendMessage(Item(kPurgeMonth), win::CB_GETCURSEL, 0, 0), c.choice) << c.lastMonth;
+    EXPECT_EQ(win::SendMessage(Item(kPurgeMonth), win::CB_GETCOUNT, 0, 0), c.months) << c.periods;
+    EXPECT_EQ(PurgeWindowCutoff().day, c.cutoff) << c.lastMonth;
+    EXPECT_FALSE(PurgeWindowCutoff().period13);
+    ClosePurgeWindow();
+  }
+}
+
+// Closed sales of 2023 lose their lines (the default keeps the emptied
+// sale); every customer starts marked.
+TEST_F(PurgeWindowTest, ClosedSalesOfTheMarkedCustomersLoseTheirLines) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t customer = New(kRecordTypeCard, 15);
+  const std::int32_t sale = New(kRecordTypeDocument, kKindSale);
+  Put<std::int32_t>(kRecordTypeDocument, sale, sale::kCard, customer);
+  Put<DayNumber>(kRecordTypeDocument, sale, sale::kDate, DayNumberOf(2023, 8, 1));
+  Put<std::int16_t>(kRecordTypeDocument, sale, sale::kStatus, kStatusClosed);
+  const std::int32_t line = New(kRecordTypeDocumentLine, kKindSaleLine);
+  Put<std::int32_t>(kRecordTypeDocumentLine, line, sale_line::kDocument, sale);
+  EndUpdate();
+  OpenPurgeWindow(kPurgeSalesKind);
+  NextToTheList();
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(Marked(rows[0]));
+  Click(kPurgeRun);
+  EXPECT_NE(GetKey(kRecordTypeDocument, sale), 0) << "kept without its lines";
+  EXPECT_EQ(GetKey(kRecordTypeDocumentLine, line), 0);
+}
+
+// The contact log purge takes the entries of the marked cards; with the
+// card choice "No cards" its last page has no list and nothing goes.
+TEST_F(PurgeWindowTest, ContactLogEntriesOfTheMarkedCardsGoAndNoCardsTakesNone) {
+  for (const int choice : {0, 2}) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t card = New(kRecordTypeCard, 15);
+    const std::int32_t entry = New(kRecordTypeContactLog, 1);
+    Put<std::int32_t>(kRecordTypeContactLog, entry, 16, card);
+    Put<DayNumber>(kRecordTypeContactLog, entry, 24, DayNumberOf(2023, 3, 1));
+    EndUpdate();
+    OpenPurgeWindow(kPurgeContactLogKind);
+    Click(kPurgeNext);
+    win::SendMessage(Item(kPurgeCardChoice), win::CB_SETCURSEL, static_cast<win::WPARAM>(choice), 0);
+    NextToTheList();
+    EXPECT_EQ(win::IsWindowVisible(Item(kPurgeList)) != 0, choice != 2) << choice;
+    Click(kPurgeRun);
+    EXPECT_EQ(GetKey(kRecordTypeContactLog, entry) != 0, choice == 2) << choice;
+  }
+}
+
+// Identifiers typed on the cut-off page mark only the cards that carry
+// all of them; without identifiers every card starts marked.
+TEST_F(PurgeWindowTest, IdentifiersPreselectTheCardsThatCarryThemAll) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t ac = New(kRecordTypeCard, 17);
+  const std::int32_t a = New(kRecordTypeCard, 17);
+  Put<std::uint32_t>(kRecordTypeCard, ac, 180, 1u | 4u);
+  Put<std::uint32_t>(kRecordTypeCard, a, 180, 1u);
+  EndUpdate();
+  struct Case {
+    const char* typed;
+    bool acMarked, aMarked;
+  };
+  const Case cases[] = {{"", true, true}, {"AC", true, false}, {"a", true, true}, {"B", false, false}};
+  for (const Case& c : cases) {
+    OpenPurgeWindow(kPurgeTimesheetsKind);
+    Click(kPurgeNext);
+    win::SetWindowText(Item(kPurgeIdentifiers), c.typed);
+    NextToTheList();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Marked(rows[0]), c.acMarked) << c.typed;
+    EXPECT_EQ(Marked(rows[1]), c.aMarked) << c.typed;
+    ClosePurgeWindow();
+  }
+}
+
+}  // namespace
+}  // namespace datatest
