@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -18,6 +19,8 @@
 #include "interchange/imported_tax_amounts.h"
 #include "interchange/sale_purchase_import_fixture.h"
 #include "objects/document_numbers.h"
+#include "objects/item_record.h"
+#include "objects/record_texts.h"
 
 namespace {
 
@@ -184,6 +187,80 @@ TEST_F(SalePurchaseImportTest, TypedTaxAmountsMustFitTheCodeAndShareOutExactly) 
     EXPECT_EQ(code, c.status == 0 ? c.code : 0) << c.slot;
   }
   ImportStatusCode = 0;
+}
+
+// Item sales and purchases: the item's price when the file gives none,
+// the stock a sale may take, and the accounts an item needs.
+TEST_F(SalePurchaseImportTest, ItemLinesTakeTheItemsPriceAndStock) {
+  std::int32_t items[2] = {};
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t location = 0;
+  NewRecord(kRecordTypeLocation, 1, &location);
+  const std::int32_t asset = Make(0, 1400, false), cost = Make(4, 1000, false);
+  const char* numbers[2] = {"W1", "W2"};
+  for (int i = 0; i < 2; ++i) {
+    NewRecord(kRecordTypeItem, kKindItemRecord, &items[i]);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items[i], item::kSize);
+    std::memcpy(r + item::kNumber, numbers[i], 2);
+    std::memcpy(r + item::kName, numbers[i], 2);
+    PutField<std::int16_t>(r, item::kInventoried, 1);
+    PutField<std::int16_t>(r, item::kSold, 1);
+    PutField<std::int16_t>(r, item::kBought, 1);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+    PutField<double>(r, item::kBasePrice, 12.5);
+    PutField<double>(r, item::kLastPurchasePrice, 7);
+    PutField<std::int32_t>(r, item::kAssetAccount, asset);
+    PutField<std::int32_t>(r, item::kCostAccount, cost);
+    PutField<std::int32_t>(r, item::kIncomeAccount, i == 0 ? sales_ : 0);  // W2 has no income account
+    MarkRecordChanged(item::kFieldWhole, items[i]);
+    ReleaseRecord(kRecordTypeItem, items[i]);
+  }
+  EndUpdate();
+  const std::vector<std::int16_t> codes = {1, 7, 9, 19, 21, 23, 25, 27, 15, 36, 40, 62, 70, 49, 50, 51, 52, 53};
+  auto use = [&](std::int32_t kind) {
+    const ImportFieldList list(kind);
+    std::vector<std::int16_t> columns(static_cast<std::size_t>(list.Count()), 0);
+    for (std::size_t c = 0; c < codes.size(); ++c) {
+      for (std::int32_t p = 1; p <= list.Count(); ++p) {
+        if (list.GetField(p) == (kind == 16 && codes[c] == 7 ? 8 : codes[c])) {
+          columns[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(c + 1);
+        }
+      }
+    }
+    MatchColumns(kind, columns);
+  };
+  struct Case {
+    std::int32_t kind;
+    const char* row;
+    const char* status;  // the log's code for the row, empty for none
+    double amount;       // of the document's line, 0 when refused
+  };
+  const Case cases[] = {
+      {16, "Supplies,,3/1/2025,W1,10,,,,", "", -70},
+      {11, "Acme,,3/2/2025,W1,4,,,,", "", 50},
+      {11, "Acme,,3/3/2025,W1,7,,,,", "-225,", 0},
+      {11, "Acme,,3/3/2025,W2,1,,,,", "-39,", 0},
+      {11, "Acme,,3/3/2025,W9,1,,,,", "-28,", 0},
+  };
+  for (const Case& c : cases) {
+    use(c.kind);
+    const std::size_t before = Documents().size();
+    RunSales(std::string(c.row) + "\n");
+    const std::vector<SalePurchaseDocument> documents = Documents();
+    if (c.amount == 0) {
+      EXPECT_EQ(documents.size(), before) << c.row << Log();
+    } else {
+      ASSERT_EQ(documents.size(), before + 1) << c.row << Log();
+      EXPECT_DOUBLE_EQ(documents.back().lines.at(0).Amount, c.amount) << c.row;
+    }
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + std::string(c.row).substr(0, 4)), std::string::npos) << c.row << "\n" << Log();
+    }
+  }
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items[0], item::kSize);
+  EXPECT_DOUBLE_EQ(GetField<double>(r, item::kOnHand), 6);
+  ReleaseRecord(kRecordTypeItem, items[0]);
 }
 
 // Purchase rows of the combined import, in the service purchase list's
