@@ -179,7 +179,8 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
     case 15: {
       AllowAmountImportChars(15, true, true);
       sys::CString checked = text.c_str();
-      const bool clean = GetPreferenceFlag(kMultipleCurrenciesPreference) != 0 || CheckImportFieldChars(checked) == kImportFieldOk;
+      const bool clean =
+          GetPreferenceFlag(kMultipleCurrenciesPreference) != 0 || CheckImportFieldChars(checked) == kImportFieldOk;
       const std::int32_t read = clean ? ReadImportAmount(text.c_str(), 2, false, &value) : kImportAmountMalformed;
       if (read == kImportAmountNegative) value = -std::fabs(value);
       if (read == kImportAmountMalformed || RoundToDecimals(2, value) == 0) {

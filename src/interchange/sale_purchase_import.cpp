@@ -437,28 +437,25 @@ void ReadStatus(const std::string& text, std::int16_t code, SaleImport& s) {
   }
 }
 
-void ReadTermsField(std::int16_t code, const std::string& text, SaleImport& s) {
+// Notes the status of a field that is dropped; false.
+bool Refused(std::int32_t status) {
+  NoteImportError(status);
+  return false;
+}
+
+// A terms field; false when it is not good, which counts as not given.
+bool ReadTermsField(std::int16_t code, const std::string& text, SaleImport& s) {
   double percent = 0;
   switch (code) {
-    case 49:
-      if (!ReadWhole(text, 1, 0, 5, &s.termsCode)) NoteImportError(kTermsCodeBad), s.present.reset(49);
-      break;
-    case 50:
-      if (!ReadWhole(text, 3, 0, 999, &s.termsDiscountDays)) NoteImportError(kTermsDiscountDaysBad), s.present.reset(50);
-      break;
-    case 51:
-      if (!ReadWhole(text, 3, 0, 999, &s.termsBalanceDays)) NoteImportError(kTermsBalanceDaysBad), s.present.reset(51);
-      break;
-    case 52:
-    case 53:
+    case 49: return ReadWhole(text, 1, 0, 5, &s.termsCode) || Refused(kTermsCodeBad);
+    case 50: return ReadWhole(text, 3, 0, 999, &s.termsDiscountDays) || Refused(kTermsDiscountDaysBad);
+    case 51: return ReadWhole(text, 3, 0, 999, &s.termsBalanceDays) || Refused(kTermsBalanceDaysBad);
+    default:
       if (!ReadPercent(text, 6, &percent) || percent < 0 || percent > 99.99) {
-        NoteImportError(code == 52 ? kTermsPercentBad : kTermsChargeBad);
-        s.present.reset(code);
-      } else {
-        (code == 52 ? s.termsDiscount : s.termsCharge) = percent;
+        return Refused(code == 52 ? kTermsPercentBad : kTermsChargeBad);
       }
-      break;
-    default: break;
+      (code == 52 ? s.termsDiscount : s.termsCharge) = percent;
+      return true;
   }
 }
 
@@ -511,15 +508,15 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
     case 80: ReadQuantity(text, 3, -223, s, &l.billed); return true;
     case 83: ReadQuantity(text, 3, -222, s, &l.ordered); return true;
     case 23: case 24:
-      if (!ReadAmount(text, 4, &value)) return NoteImportError(kPriceCorrected), false;
+      if (!ReadAmount(text, 4, &value)) return Refused(kPriceCorrected);
       l.price = value;
       return true;
     case 25:
-      if (!ReadPercent(text, 10, &value)) return NoteImportError(kBadDiscount), false;
+      if (!ReadPercent(text, 10, &value)) return Refused(kBadDiscount);
       l.discount = value;
       return true;
     case 26: case 27:
-      if (!ReadAmount(text, 2, &value)) return NoteImportError(kBadTotal), false;
+      if (!ReadAmount(text, 2, &value)) return Refused(kBadTotal);
       l.total = SignedAmount(s, value);
       return true;
     case 28:
@@ -532,7 +529,7 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
     case 32: return ReadText(text, 50, kSalespersonCut, kSalespersonCut + 1, &s.salesLast);
     case 33: return ReadText(text, 20, kSalespersonCut, kSalespersonCut + 1, &s.salesFirst);
     case 34: case 35:
-      if (!ReadDay(text, &s.promised)) return NoteImportError(kBadPromisedDate), false;
+      if (!ReadDay(text, &s.promised)) return Refused(kBadPromisedDate);
       return true;
     case 36: ReadTaxCode(text, &l.taxCode, &l.taxCodeUnusable, 108, 109, 110); return true;
     case 37: ReadTaxAmount(text, s, &l.tax[2]); return true;
@@ -542,7 +539,7 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
     case 44: ReadTaxAmount(text, s, &s.freightTax[1]); return true;
     case 59: ReadTaxAmount(text, s, &s.freightTax[6]); return true;
     case 40:
-      if (!ReadAmount(text, 2, &value)) return NoteImportError(kBadFreight), false;
+      if (!ReadAmount(text, 2, &value)) return Refused(kBadFreight);
       if (value != 0 && s.freight == 0) s.freight = SignedAmount(s, value);
       return value != 0;
     case 41:
@@ -552,10 +549,10 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
     case 47: case 48:
       if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) NoteImportError(kCurrencyIgnored);
       return false;
-    case 49: case 50: case 51: case 52: case 53: ReadTermsField(code, text, s); return true;
+    case 49: case 50: case 51: case 52: case 53: return ReadTermsField(code, text, s);
     case 55: if (firstRecord) s.inclusive = true; return true;
     case 62:
-      if (!ReadAmount(text, 2, &value)) return NoteImportError(kBadAmountPaid), false;
+      if (!ReadAmount(text, 2, &value)) return Refused(kBadAmountPaid);
       if (s.paid == 0) s.paid = value;
       return true;
     case 63:
@@ -627,7 +624,8 @@ std::int32_t CardByName(const SaleImport& s) {
 
 // Creates the missing card inside the transaction's update.
 std::int32_t QuickAddImportCard(SaleImport& s) {
-  const std::string name = !s.lastName.empty() ? s.lastName : GetIndString(20007, static_cast<std::int16_t>(97 + s.purchase)).c_str();
+  const std::string unnamed = GetIndString(20007, static_cast<std::int16_t>(97 + s.purchase)).c_str();
+  const std::string name = !s.lastName.empty() ? s.lastName : unnamed;
   std::int32_t id = 0;
   CreateCard(&id, s.purchase ? 2 : 1, name.c_str(), "", !s.firstName.empty(), false, false);
   if (id != 0 && !s.firstName.empty()) {
@@ -653,7 +651,9 @@ void SettleCard(SaleImport& s) {
   const std::int32_t by = Given(s, 84) ? kByRecordId : Given(s, 77) ? kByCardId : Given(s, 1) ? kByName : -1;
   if (by < 0) {
     const std::int32_t option = ImportSettings.identificationOption;
-    const std::int32_t base = option == kByCardId ? kNoKeyByCardId : option == kByRecordId ? kNoKeyByRecordId : kNoKeyByName;
+    const std::int32_t base = option == kByCardId     ? kNoKeyByCardId
+                              : option == kByRecordId ? kNoKeyByRecordId
+                                                      : kNoKeyByName;
     NoteImportError(base - (s.purchase ? 1 : 0));
     return;
   }
@@ -730,21 +730,28 @@ std::int32_t PayingAccount(const SaleImport& s) {
   return account;
 }
 
+// The refusal of an item (or activity) record that lacks an account the
+// line needs, 0 when it has them.
+std::int32_t ItemAccountFault(const SaleImport& s, const std::uint8_t* r, bool isItem, bool inventoried) {
+  const auto missing = [r](int offset) { return GetField<std::int32_t>(r, offset) == 0; };
+  const bool selling = !s.purchase && (s.layout == kLayoutItem || s.layout == kLayoutTimeBilling) && isItem;
+  if (selling && missing(item::kIncomeAccount)) return kNoIncomeAccount;
+  if (isItem && inventoried && missing(item::kAssetAccount)) return kNoAssetAccount;
+  if (selling && inventoried && missing(item::kCostAccount)) return kNoCostAccount;
+  if (s.purchase && isItem && !inventoried && missing(item::kCostAccount)) return kNoExpenseAccount;
+  if (s.layout == kLayoutTimeBilling && !isItem && GetField<std::int16_t>(r, item::kSold) == 0) return kNotChargeable;
+  return 0;
+}
+
 void CheckItemAccounts(const SaleImport& s, std::int32_t item) {
   if (item == 0 || Quote(s)) return;
   const bool isItem = Item_IsItemKind(item);
   const bool inventoried = Item_IsInventoried(item) != 0;
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
   if (r == nullptr) return;
-  const bool selling = !s.purchase && (s.layout == kLayoutItem || s.layout == kLayoutTimeBilling) && isItem;
-  std::int32_t status = 0;
-  if (selling && GetField<std::int32_t>(r, item::kIncomeAccount) == 0) status = kNoIncomeAccount;
-  else if (isItem && inventoried && GetField<std::int32_t>(r, item::kAssetAccount) == 0) status = kNoAssetAccount;
-  else if (selling && inventoried && GetField<std::int32_t>(r, item::kCostAccount) == 0) status = kNoCostAccount;
-  else if (s.purchase && isItem && !inventoried && GetField<std::int32_t>(r, item::kCostAccount) == 0) status = kNoExpenseAccount;
-  else if (s.layout == kLayoutTimeBilling && !isItem && GetField<std::int16_t>(r, item::kSold) == 0) status = kNotChargeable;
+  const std::int32_t fault = ItemAccountFault(s, r, isItem, inventoried);
   ReleaseRecord(kRecordTypeItem, item);
-  if (status != 0) NoteImportError(status);
+  if (fault != 0) NoteImportError(fault);
 }
 
 // The item's price when the file gives none.
@@ -1098,7 +1105,8 @@ std::int32_t Complete(SaleImport& s) {
   h.PromisedDate = s.promised;
   SettleNumber(s);
   if (!s.reference.empty()) {
-    SalePurchase_CopyText(h.CustomerReference, kCustomerReferenceSize, s.reference.c_str(), sale::kMaxReferenceCharacters);
+    SalePurchase_CopyText(h.CustomerReference, kCustomerReferenceSize, s.reference.c_str(),
+                          sale::kMaxReferenceCharacters);
   }
   if (s.memo.empty()) {
     sys::CString memo;
@@ -1143,8 +1151,9 @@ std::int32_t Complete(SaleImport& s) {
 }
 
 std::int32_t LayoutOfKind(std::int32_t kind) {
-  const std::int32_t n = kind >= kFirstPurchaseImportKind ? kind - kFirstPurchaseImportKind : kind - kFirstSaleImportKind;
-  if (kind >= kFirstPurchaseImportKind && n == 3) return kLayoutMiscellaneous;
+  const bool purchase = kind >= kFirstPurchaseImportKind;
+  const std::int32_t n = kind - (purchase ? kFirstPurchaseImportKind : kFirstSaleImportKind);
+  if (purchase && n == 3) return kLayoutMiscellaneous;
   return n;
 }
 

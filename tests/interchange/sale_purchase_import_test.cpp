@@ -138,6 +138,34 @@ TEST_F(SalePurchaseImportTest, DocumentNumbersAreDrawnPaddedAndCheckedForDuplica
   EXPECT_EQ(std::string(documents.back().header.DocumentNumber), next.substr(0, 8));
 }
 
+// Terms columns: due date code, discount days, balance due days, discount
+// and monthly charge percentages.
+TEST_F(SalePurchaseImportTest, TermsAreCheckedAgainstTheirDueDateCode) {
+  struct Case {
+    const char* terms;
+    const char* status;
+    std::int16_t code, discountDays, balanceDays;
+  };
+  const Case cases[] = {
+      {"0,5,30,2,1.5", "", 0, 5, 30},
+      {"3,0,15,0,0", "253,", 3, 0, 14},
+      {"5,10,40,0,0", "254,", 5, 9, 30},
+      {"7,5,30,0,0", "252,", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Run(std::string("Acme,,3/1/2025,4-1000,,,,10,,,,,,") + c.terms + "\n");
+    const std::vector<SalePurchaseDocument> documents = Documents();
+    ASSERT_FALSE(documents.empty()) << c.terms << Log();
+    const SalePurchaseHeader& h = documents.back().header;
+    EXPECT_EQ(h.TermsDueType, c.code) << c.terms;
+    EXPECT_EQ(h.TermsDiscountDays, c.discountDays) << c.terms;
+    EXPECT_EQ(h.TermsBalanceDueDays, c.balanceDays) << c.terms;
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + "Acme"), std::string::npos) << c.terms << "\n" << Log();
+    }
+  }
+}
+
 TEST_F(SalePurchaseImportTest, RoutingNumbersTakeSevenDigitsOrDashes) {
   struct Case {
     const char* code;
