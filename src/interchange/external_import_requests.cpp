@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -93,7 +94,11 @@ bool RunExternalImport(std::int32_t flags, std::int16_t fileItem) {
   MatchInOrder(ImportSettings.importKind);
   SkipHeader();
   ImportSettings.quiet = true;
+  // No one watches the run: the recordings' alerts take their first answer.
+  const bool quietRun = IsQuietRun();
+  if (!quietRun) SetAlertCommandLine(" QUIET");
   RunImportFromWindow();
+  if (!quietRun) SetAlertCommandLine("");
   CloseImportFile();
   ImportSettings.quiet = false;
   ImportSettings.unattended = false;

@@ -11,6 +11,8 @@
 // - Option flags: 0x2 comma dialect (else tab), 0x4 the first record is a
 //   header and is skipped, 0x10, 0x20 and 0x100 the duplicate option,
 //   0x40 and 0x80 the identification option.
+// - Alerts the recordings raise during the run take their first answer
+//   without showing, as in a hidden run.
 // - The file is untrusted input: it is read only through the import
 //   reader and the kind's importer, as a file the user chose would be.
 #pragma once

@@ -215,7 +215,6 @@ struct SaleImport {
   bool inUpdate = false;  // the transaction's update is open
 };
 
-std::int32_t LastRecorded = 0;
 // Reading the purchase rows (code 2) of the combined import: the
 // transaction also ends at a row of another code.
 bool CombinedRows = false;
@@ -1198,7 +1197,6 @@ std::int32_t ImportSalesPurchases() {
   }
   std::int32_t id = 0;
   if (s.anyField || s.inUpdate) id = Record(s);
-  LastRecorded = id;
   SalePurchase_FreeDocument(&s.document);
   if (s.anyField) {
     ImportReader.previousRecordStart = start;
@@ -1208,8 +1206,6 @@ std::int32_t ImportSalesPurchases() {
 }
 
 void ImportSalePurchaseRecord() { ImportSalesPurchases(); }
-
-std::int32_t LastImportedSalePurchase() { return LastRecorded; }
 
 std::int32_t ImportCombinedPurchase() {
   CombinedRows = true;

@@ -45,8 +45,6 @@ constexpr std::int32_t kLastPurchaseImportKind = 18;
 // none was.
 std::int32_t ImportSalesPurchases();
 void ImportSalePurchaseRecord();
-// The record id the last call recorded, 0 when it recorded none.
-std::int32_t LastImportedSalePurchase();
 // The purchase rows (code 2) of the combined import, read in the columns
 // of a service purchase (kind 15) that the combined import matched: one
 // purchase runs to a blank row, a row of another code or the file end.
