@@ -101,6 +101,10 @@ constexpr std::int32_t kSaleCardsAmbiguous = -242;
 
 // Warnings.
 constexpr std::int32_t kShipToCut = 88;
+constexpr std::int32_t kShipViaCut = 144;
+constexpr std::int32_t kShipViaNotFound = 148;
+constexpr std::int32_t kReferralCut = 288;
+constexpr std::int32_t kReferralNotFound = 290;
 constexpr std::int32_t kShipToBad = 89;
 constexpr std::int32_t kNameCut = 102;
 constexpr std::int32_t kJobCut = 83;
@@ -150,6 +154,8 @@ constexpr std::int32_t kByRecordId = 2;
 constexpr int kFieldCodeCount = 85;
 constexpr double kPurchaseQuantityLimit = 99999999.999;
 constexpr std::int16_t kSalespersonLookup = 19;
+constexpr std::int16_t kShipViaLookup = 67;
+constexpr std::int16_t kReferralLookup = 200;
 constexpr std::int16_t kSaleItemLookup = 2;
 constexpr std::int16_t kPurchaseItemLookup = 3;
 constexpr std::int16_t kItemLookup = 1;
@@ -194,6 +200,7 @@ struct SaleImport {
   LineValues line;
   // Header values.
   std::string lastName, firstName, cardIdText, number, reference, comment, memo, salesLast, salesFirst;
+  std::string shipVia, referral;
   std::string shipTo[4];
   bool noCardId = false;
   std::int64_t cardRecordId = 0;
@@ -491,6 +498,8 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
       return true;
     case 9: ReadDate(text, s); return s.date != 0;
     case 10: case 11: return ReadText(text, 20, s.purchase ? 419 : 418, s.purchase ? 421 : 420, &s.reference);
+    case 12: return ReadText(text, 20, kShipViaCut, kShipViaCut + 1, &s.shipVia);
+    case 54: return ReadText(text, 20, kReferralCut, kReferralCut + 1, &s.referral);
     case 13:
       if (text != "E" && text != "B" && text != "A" && text != "P") NoteImportError(kDeliveryUnknown);
       return true;
@@ -702,6 +711,20 @@ void SettleStage(SaleImport& s) {
   if (stage == kStageReceiveItems && (s.purchase == false || s.layout != kLayoutItem)) stage = kStageOrder;
   h.DocumentStage = stage;
   h.Uninvoiced = stage != kStageInvoice ? 1 : 0;
+}
+
+// The shipping method and referral source the file names, looked up once
+// per transaction; one that is not on its list is left out with a warning.
+void SettleListEntries(SaleImport& s) {
+  SalePurchaseHeader& h = s.document.header;
+  if (!s.shipVia.empty() && h.ShipViaId == 0) {
+    h.ShipViaId = Lookup(s.shipVia, kShipViaLookup);
+    if (h.ShipViaId == 0) NoteImportError(kShipViaNotFound);
+  }
+  if (!s.referral.empty() && h.ReferralSourceId == 0) {
+    h.ReferralSourceId = Lookup(s.referral, kReferralLookup);
+    if (h.ReferralSourceId == 0) NoteImportError(kReferralNotFound);
+  }
 }
 
 void CheckLinkedAccounts(SaleImport& s) {
@@ -932,6 +955,7 @@ void CheckRecord(SaleImport& s) {
   if (s.document.lines.empty()) {
     SettleStage(s);
     SettleSalesperson(s);
+    SettleListEntries(s);
     CheckLinkedAccounts(s);
   }
   if (ImportStatusCode < 0) return;

@@ -166,6 +166,25 @@ TEST_F(SalePurchaseImportTest, TermsAreCheckedAgainstTheirDueDateCode) {
   }
 }
 
+TEST_F(SalePurchaseImportTest, AShippingMethodOrReferralNotOnItsListIsLeftOut) {
+  const std::vector<std::int16_t> codes = {1, 9, 17, 27, 12, 54, 49, 50, 51, 52, 53};
+  const ImportFieldList list(kServiceSale);
+  std::vector<std::int16_t> columns(static_cast<std::size_t>(list.Count()), 0);
+  for (std::size_t c = 0; c < codes.size(); ++c) {
+    for (std::int32_t p = 1; p <= list.Count(); ++p) {
+      if (list.GetField(p) == codes[c]) columns[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(c + 1);
+    }
+  }
+  MatchColumns(kServiceSale, columns);
+  Run("Acme,3/1/2025,4-1000,10,Airmail,,0,0,0,0,0\n\nAcme,3/1/2025,4-1000,10,,A friend,0,0,0,0,0\n");
+  const std::vector<SalePurchaseDocument> documents = Documents();
+  ASSERT_EQ(documents.size(), 2u) << Log();
+  EXPECT_EQ(documents[0].header.ShipViaId, 0);
+  EXPECT_EQ(documents[1].header.ReferralSourceId, 0);
+  EXPECT_NE(Log().find("148,Acme"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("290,Acme"), std::string::npos) << Log();
+}
+
 TEST_F(SalePurchaseImportTest, RoutingNumbersTakeSevenDigitsOrDashes) {
   struct Case {
     const char* code;
