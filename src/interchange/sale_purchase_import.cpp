@@ -29,12 +29,14 @@
 #include "data/updates.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import.h"
+#include "interchange/import_category_field.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/imported_tax_amounts.h"
 #include "ledger/account_tree.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -164,7 +166,6 @@ constexpr std::int16_t kTimeBillingItemsPreference = 910;
 constexpr std::int16_t kStockBelowZeroPreference = 1019;
 constexpr std::int16_t kUndepositedPreference = 860;
 constexpr std::int16_t kMultipleCurrenciesPreference = 735;
-constexpr std::int16_t kCategoryRequiredPreference = 937;
 constexpr std::int16_t kEntryTexts = 20006;
 constexpr std::int16_t kItemJournalMemo = 27;
 constexpr std::int16_t kItemSaleWord = 3;
@@ -569,6 +570,10 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
       if (s.paymentMethod == 0) NoteImportError(kPaymentMethodNotFound);
       return true;
     case 70: ReadBranchCode(text); return true;
+    case 73: {
+      const std::int32_t status = ImportCategoryField(text.c_str(), &s.document.header.CategoryId);
+      return status == 0 || Refused(status);
+    }
     case 81: ReadLocation(text, s); return s.line.location != 0;
     case 71:
       AllowDigitImportChars(9, false, false);
@@ -1159,7 +1164,7 @@ std::int32_t Complete(SaleImport& s) {
   if (ImportStatusCode < 0) return 0;
   SettlePayment(s);
   if (ProgramFailureFlag != 0) return 0;
-  if (h.CategoryId == 0 && GetPreferenceFlag(kCategoryRequiredPreference) != 0 && GetPreferenceFlag(938) != 0) {
+  if (h.CategoryId == 0 && CategoryPromptEnabled(true)) {
     NoteImportError(kCategoryRequired);
     return 0;
   }

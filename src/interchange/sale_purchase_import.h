@@ -19,7 +19,7 @@
 //   32/33 salesperson, 34/35 promised date, 36 line tax code, 37/39/57 line
 //   tax amounts (checked against the code), 40 freight, 41 freight tax
 //   code, 45/46 status, 47/48 currency and rate (local currency only), 49
-//   to 53 terms, 55 tax-inclusive, 62 amount paid, 63 payment method, 70
+//   to 53 terms, 55 tax-inclusive, 62 amount paid, 63 payment method, 73 category, 70
 //   and 71 bank codes (checked), 79/80/83 received, billed and ordered
 //   quantities, 81 location. The other codes are read and ignored.
 // - Every division is guarded: a zero quantity, hours, price or a

@@ -166,8 +166,9 @@ TEST_F(SalePurchaseImportTest, TermsAreCheckedAgainstTheirDueDateCode) {
   }
 }
 
+// And a category while categories are not tracked.
 TEST_F(SalePurchaseImportTest, AShippingMethodOrReferralNotOnItsListIsLeftOut) {
-  const std::vector<std::int16_t> codes = {1, 9, 17, 27, 12, 54, 49, 50, 51, 52, 53};
+  const std::vector<std::int16_t> codes = {1, 9, 17, 27, 12, 54, 49, 50, 51, 52, 53, 73};
   const ImportFieldList list(kServiceSale);
   std::vector<std::int16_t> columns(static_cast<std::size_t>(list.Count()), 0);
   for (std::size_t c = 0; c < codes.size(); ++c) {
@@ -176,9 +177,12 @@ TEST_F(SalePurchaseImportTest, AShippingMethodOrReferralNotOnItsListIsLeftOut) {
     }
   }
   MatchColumns(kServiceSale, columns);
-  Run("Acme,3/1/2025,4-1000,10,Airmail,,0,0,0,0,0\n\nAcme,3/1/2025,4-1000,10,,A friend,0,0,0,0,0\n");
+  Run("Acme,3/1/2025,4-1000,10,Airmail,,0,0,0,0,0,\n\nAcme,3/1/2025,4-1000,10,,A friend,0,0,0,0,0,\n\n"
+      "Acme,3/1/2025,4-1000,10,,,0,0,0,0,0,Retail\n");
   const std::vector<SalePurchaseDocument> documents = Documents();
-  ASSERT_EQ(documents.size(), 2u) << Log();
+  ASSERT_EQ(documents.size(), 3u) << Log();
+  EXPECT_EQ(documents[2].header.CategoryId, 0);
+  EXPECT_NE(Log().find("460,Acme"), std::string::npos) << Log();
   EXPECT_EQ(documents[0].header.ShipViaId, 0);
   EXPECT_EQ(documents[1].header.ReferralSourceId, 0);
   EXPECT_NE(Log().find("148,Acme"), std::string::npos) << Log();
