@@ -495,33 +495,15 @@ void MakeNameKey(std::int16_t kind, const std::string& name, std::uint8_t* key) 
 }
 
 std::string DisplayName(const CardImportRecord& r) {
-  if (!r.individual) return r.Text(1);
-  sys::CString text;
-  LoadListStringParams(text, kNameTexts, kItemLastNameFirst, r.Text(1).c_str(), "", "", "");
-  return std::string(text.c_str()) + r.Text(2);
+  return ImportedCardDisplayName(r.Text(1), r.Text(2), r.individual);
 }
 
 // The cards of the kind with the record's name: at most two.
 std::vector<std::int32_t> CardsNamed(const CardImportRecord& r) {
-  std::uint8_t key[kNameKeyLength];
-  MakeNameKey(static_cast<std::int16_t>(r.kind + 9), DisplayName(r), key);
-  std::vector<std::int32_t> found;
-  for (std::int32_t id = FindRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual);
-       id != 0 && found.size() < 2;
-       id = NextMatchingRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual)) {
-    if (!found.empty() && found.back() == id) break;
-    found.push_back(id);
-  }
-  return found;
+  return CardsOfTypeNamed(static_cast<std::int16_t>(r.kind + 9), DisplayName(r), 2);
 }
 
-std::int32_t CardWithId(const std::string& cardId) {
-  std::uint8_t key[2 * card::kCardIdLength] = {};
-  const std::size_t n = std::min(cardId.size(), static_cast<std::size_t>(card::kCardIdLength - 1));
-  std::memcpy(key, cardId.data(), n);
-  std::memcpy(key + card::kCardIdLength, cardId.data(), n);
-  return FindRecordId(kRecordTypeCard, card::kIndexCardId, key, sizeof key, kRelationEqual);
-}
+std::int32_t CardWithId(const std::string& cardId) { return CardWithCardId(cardId); }
 
 bool CardExists(std::int32_t id) { return id > 0 && GetKey(kRecordTypeCard, id) != 0; }
 
@@ -891,3 +873,31 @@ std::int32_t ImportCards(bool secondMode) {
 }
 
 void ImportCardRecord() { ImportCards(false); }
+
+std::string ImportedCardDisplayName(const std::string& last, const std::string& first, bool individual) {
+  if (!individual) return last;
+  sys::CString text;
+  LoadListStringParams(text, kNameTexts, kItemLastNameFirst, last.c_str(), "", "", "");
+  return std::string(text.c_str()) + first;
+}
+
+std::vector<std::int32_t> CardsOfTypeNamed(std::int16_t type, const std::string& displayName, std::size_t limit) {
+  std::uint8_t key[kNameKeyLength];
+  MakeNameKey(type, displayName, key);
+  std::vector<std::int32_t> found;
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual);
+       id != 0 && found.size() < limit;
+       id = NextMatchingRecordId(kRecordTypeCard, kIndexTypeName, key, kNameKeyLength, kRelationEqual)) {
+    if (!found.empty() && found.back() == id) break;
+    found.push_back(id);
+  }
+  return found;
+}
+
+std::int32_t CardWithCardId(const std::string& cardId) {
+  std::uint8_t key[2 * card::kCardIdLength] = {};
+  const std::size_t n = std::min(cardId.size(), static_cast<std::size_t>(card::kCardIdLength - 1));
+  std::memcpy(key, cardId.data(), n);
+  std::memcpy(key + card::kCardIdLength, cardId.data(), n);
+  return FindRecordId(kRecordTypeCard, card::kIndexCardId, key, sizeof key, kRelationEqual);
+}

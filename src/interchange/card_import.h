@@ -19,7 +19,10 @@
 //   where the card window's Pay Details page keeps them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr std::int32_t kCustomerImportKind = 6;
 constexpr std::int32_t kVendorImportKind = 7;
@@ -31,3 +34,12 @@ constexpr std::int32_t kPersonalImportKind = 9;
 // warning, and a new card's tax code kept at +172 as well.
 std::int32_t ImportCards(bool secondMode);
 void ImportCardRecord();
+
+// The card name as the card file keys it: the last name alone, or for an
+// individual the last name and the first name.
+std::string ImportedCardDisplayName(const std::string& last, const std::string& first, bool individual);
+// The cards of a type (the card record's kind) keyed by the name, in key
+// order, at most limit of them.
+std::vector<std::int32_t> CardsOfTypeNamed(std::int16_t type, const std::string& displayName, std::size_t limit);
+// The card with the card ID, 0 for none.
+std::int32_t CardWithCardId(const std::string& cardId);

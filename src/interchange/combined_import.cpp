@@ -10,11 +10,11 @@
 #include "interchange/import_columns.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/sale_purchase_import.h"
 
 namespace {
 
 constexpr std::int32_t kUpdateExisting = 1;
-constexpr std::int32_t kPurchaseRow = -296;
 constexpr std::int32_t kUnknownRow = -297;
 
 // Column n + 1 feeds position n of the kind's field list.
@@ -61,9 +61,11 @@ void ImportCombinedRecord() {
     PassOverRow();
   } else if (code == "1") {
     ImportRowAs(kVendorImportKind, [] { ImportCards(true); });
+  } else if (code == "2") {
+    ImportRowAs(kCombinedPurchaseKind, [] { ImportCombinedPurchase(); });
   } else if (code == "3") {
     ImportRowAs(kCombinedJournalImportKind, [] { ImportGeneralJournal(); });
   } else {
-    RefuseRow(code == "2" ? kPurchaseRow : kUnknownRow);
+    RefuseRow(kUnknownRow);
   }
 }

@@ -12,8 +12,10 @@
 //   mode.
 // - Journal rows up to a blank row, or to a row of another code, make one
 //   entry, posted as the general journal import posts one.
-// - Purchases are not imported here: a purchase row is refused (-296), as
-//   is a row with any other code (-297). A blank row is passed over.
+// - Purchase rows up to a blank row or a row of another code make one
+//   service purchase, read in the columns of the service purchase field
+//   list and recorded as the sales and purchases import records one. A row
+//   of any other code is refused (-297); a blank row is passed over.
 #pragma once
 
 // Imports the row ahead (kCombinedJournalImportKind, general_journal_import.h).

@@ -50,6 +50,9 @@ struct ImportRunSettings {
   std::int32_t statusOption = 0;
   // Index into string list 3002 (journal option 3) or 3003 (option 4).
   std::int32_t journalSubOption = 0;
+  // Sales and purchases: a card the file names that does not exist is
+  // added (quick add) instead of refusing the transaction.
+  bool addMissingCards = false;
   bool quiet = false;
   bool unattended = false;
   bool updateLockMode = false;

@@ -15,6 +15,8 @@
 #include "interchange/inventory_adjustment_import.h"
 #include "interchange/item_import.h"
 #include "interchange/job_import.h"
+#include "interchange/payment_import.h"
+#include "interchange/sale_purchase_import.h"
 #include "interchange/tax_code_import.h"
 
 void RegisterRecordImporters() {
@@ -35,5 +37,10 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);
+  for (std::int32_t kind = kFirstSaleImportKind; kind <= kLastPurchaseImportKind; ++kind) {
+    SetImporterOfKind(kind, ImportSalePurchaseRecord);
+  }
+  SetImporterOfKind(kCustomerPaymentImportKind, ImportPaymentRecord);
+  SetImporterOfKind(kVendorPaymentImportKind, ImportPaymentRecord);
   for (std::int32_t kind = kCustomerImportKind; kind <= kPersonalImportKind; ++kind) SetImporterOfKind(kind, ImportCardRecord);
 }

@@ -26,6 +26,7 @@
 #include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
+#include "interchange/external_import_requests.h"
 #include "objects/window_kinds.h"
 #include "shell/command_centre.h"
 #include "shell/file_commands.h"
@@ -77,6 +78,13 @@ bool NextText(const char* data, std::size_t size, std::size_t* at, std::size_t l
 bool DigitText(const std::string& text, char low, char high, std::int32_t* out) {
   if (text.size() != 1 || text[0] < low || text[0] > high) return false;
   *out = text[0] - '0';
+  return true;
+}
+
+// A number of 1 to digits decimal digits, no sign.
+bool NumberText(const std::string& text, std::size_t digits, std::int32_t* out) {
+  if (text.empty() || text.size() > digits || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  *out = static_cast<std::int32_t>(std::stol(text));
   return true;
 }
 
@@ -207,7 +215,12 @@ bool ParseOpenRequest(const char* data, std::size_t size, OpenRequest* out) {
   std::size_t at = 0;
   std::string text;
   OpenRequest request;
-  if (!NextText(data, size, &at, 1, &text) || !DigitText(text, '1', '2', &request.request)) return false;
+  if (!NextText(data, size, &at, 1, &text) || !DigitText(text, '1', '3', &request.request)) return false;
+  if (request.request == kImportRequest &&
+      (!NextText(data, size, &at, 2, &text) || !NumberText(text, 2, &request.importRequestKind) ||
+       !NextText(data, size, &at, 5, &text) || !NumberText(text, 5, &request.importFlags))) {
+    return false;
+  }
   if (request.request == kOpenRequest) {
     if (!NextText(data, size, &at, 1, &text) || !DigitText(text, '0', '9', &request.openKind) ||
         !NextText(data, size, &at, kMaxRequestPathLength, &request.path) ||
@@ -298,11 +311,26 @@ bool TakeOpenRequest(OpenRequest* out, int* replyFd) {
 
 void AnswerOpenRequest(int replyFd, bool done) { Answer(replyFd, done); }
 
+namespace {
+
+// An import asked for over the socket, on the open company file.
+bool RunImportRequest(const OpenRequest& request) {
+  ProgramFailureFlag = 0;
+  const bool done = HandleExternalImportRequest(request.importFlags, request.importRequestKind);
+  ProgramFailureFlag = 0;
+  return done;
+}
+
+}  // namespace
+
 void RunQueuedOpenRequests() {
   OpenRequest request;
   int replyFd = -1;
   while (TakeOpenRequest(&request, &replyFd)) {
-    const bool done = request.request == kOpenRequest ? HandleExternalOpenRequest(request) : CloseAllAndQuit();
+    bool done = false;
+    if (request.request == kOpenRequest) done = HandleExternalOpenRequest(request);
+    else if (request.request == kImportRequest) done = IsCompanyFileOpen() && RunImportRequest(request);
+    else done = CloseAllAndQuit();
     Wipe(&request.password);
     Answer(replyFd, done);
   }

@@ -10,11 +10,13 @@
 // behind are removed when the program starts listening.
 //
 // A request is a row of NUL-terminated texts: the request ("1" open, "2"
-// close everything and end); for an open, the open kind ("1" to "3"), the
-// company file path, the user name and the password. The sender gets one
-// byte back: '1' once the company file is open and the user signed on (or
-// everything closed), '0' when the request was refused or could not be
-// carried out.
+// close everything and end, "3" import); for an open, the open kind ("1"
+// to "3"), the company file path, the user name and the password; for an
+// import, the import request kind (1 to 31) and the option flags in
+// decimal (interchange/external_import_requests.h), run on the open
+// company file. The sender gets one byte back: '1' once the company file
+// is open and the user signed on (everything closed, the import run),
+// '0' when the request was refused or could not be carried out.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,7 @@
 
 constexpr std::int32_t kOpenRequest = 1;
 constexpr std::int32_t kCloseAllRequest = 2;
+constexpr std::int32_t kImportRequest = 3;
 constexpr std::size_t kMaxRequestBytes = 4096;
 constexpr std::size_t kMaxRequestPathLength = 260;
 constexpr std::size_t kMaxRequestUserNameLength = 25;
@@ -37,6 +40,8 @@ struct OpenRequest {
   std::string path;
   std::string userName;
   std::string password;
+  std::int32_t importRequestKind = 0;
+  std::int32_t importFlags = 0;
 };
 
 // Reads a request's bytes; false when a text is missing, too long or the

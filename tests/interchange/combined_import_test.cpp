@@ -95,7 +95,7 @@ TEST_F(CombinedImportTest, VendorRowsAndJournalEntriesImportAndOtherRowsAreRefus
   EXPECT_EQ(entries[0].lines[2].account, payable_);
   EXPECT_DOUBLE_EQ(entries[0].lines[2].signedAmount, -10);
 
-  for (const char* expected : {"-296,2,Purchase", "-297,9,Unknown", "-19,3,,3/2/2025,Short", "-170,3,,3/3/2025,Jobs"}) {
+  for (const char* expected : {"-241,2,Purchase", "-297,9,Unknown", "-19,3,,3/2/2025,Short", "-170,3,,3/3/2025,Jobs"}) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
   }
   EXPECT_NE(Summary().find("Records rejected: 4"), std::string::npos) << Summary();

@@ -246,7 +246,8 @@ TEST_F(ImportDialogsTest, ColumnsMatchedByClickingImportThroughTheRunToItsSummar
   EXPECT_EQ(ImportFieldOrder[0], 1);
   ClickButton(kImportMatchingKind, kOkButtonId);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("Field 2"), std::string::npos) << messages[0];
+  // Kind 37 names its fields from the list of the payment imports (kinds 30 and up).
+  EXPECT_NE(messages[0].find("First Name"), std::string::npos) << messages[0];
   ASSERT_NE(FindWindowSlot(kImportMatchingKind), -1) << "a refused OK keeps the window";
 
   // The same column to two fields, column 2 to the required field.

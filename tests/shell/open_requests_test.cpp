@@ -64,6 +64,11 @@ TEST(OpenRequestParse, ReadsKnownRequestsAndRefusesBadOnes) {
   const std::string close = Texts({"2"});
   ASSERT_TRUE(ParseOpenRequest(close.data(), close.size(), &r));
   EXPECT_EQ(r.request, kCloseAllRequest);
+  const std::string import = Texts({"3", "24", "262"});
+  ASSERT_TRUE(ParseOpenRequest(import.data(), import.size(), &r));
+  EXPECT_EQ(r.request, kImportRequest);
+  EXPECT_EQ(r.importRequestKind, 24);
+  EXPECT_EQ(r.importFlags, 262);
 
   const std::string longPath(kMaxRequestPathLength + 1, 'p');
   const std::string longName(kMaxRequestUserNameLength + 1, 'n');
@@ -79,6 +84,11 @@ TEST(OpenRequestParse, ReadsKnownRequestsAndRefusesBadOnes) {
       Texts({"1", "1", "/a", "Ann"}),
       std::string("1\0" "1\0" "/a\0" "Ann\0" "pw", 13),  // the last text never ends
       Texts({"2", "extra"}),
+      Texts({"3", "6"}),
+      Texts({"3", "123", "2"}),
+      Texts({"3", "6", "-1"}),
+      Texts({"3", "6", "123456"}),
+      Texts({"3", "6", "2", "extra"}),
       std::string(kMaxRequestBytes + 1, '\0'),
   };
   for (const std::string& bytes : bad) {

@@ -1,0 +1,33 @@
+// The importer of customer payments (import kind 30) and bill payments
+// (kind 31) from delimited files. A payment is a run of records up to a
+// blank record or the file end; each record applies an amount to one open
+// sale or purchase of the payment's card, and the first record also gives
+// the payment's own fields. The payment is recorded as the Receive Payments
+// and Pay Bills windows record one, or refused whole.
+//
+// Design notes
+// - Fields read: 1 and 2 card names, 42 card ID, 43 card record id, 7/8
+//   account, 9/27 payment number, 10/32 date, 11/28 number of the sale or
+//   purchase paid, 12/13 its reference, 14/29 its date, 15 amount applied,
+//   16 memo, 17/18 currency and rate (local currency only), 19 payment
+//   method, 44 delivery status. The other fields are read and ignored.
+// - Cards are only looked up, never added. The document paid is looked
+//   for among the side's sales (purchases) with that number, open ones
+//   first, then orders, then closed ones; it must belong to the card and
+//   be neither a quote nor a credit.
+// - No early-payment discount is taken: the amounts applied are what the
+//   file gives. A document paid twice in one payment is refused.
+// - Without an account, a date, a memo or a number the payment takes the
+//   linked receiving (paying) account, today, the card's memo text and
+//   the next number at recording, each with its warning.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kCustomerPaymentImportKind = 30;
+constexpr std::int32_t kVendorPaymentImportKind = 31;
+
+// Imports the payment at the reader's position; the payment's first
+// journal line, 0 when nothing was recorded.
+std::int32_t ImportPaymentsReceipts();
+void ImportPaymentRecord();

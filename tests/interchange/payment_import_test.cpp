@@ -1,0 +1,98 @@
+// The customer and bill payment imports: payments split by blank records
+// applying to the documents they name, the refusals of a document that
+// is not the card's, paid twice or not found, the defaults and their
+// warnings, and what the payments leave owing.
+#include "interchange/payment_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interchange/sale_purchase_import_fixture.h"
+#include "trade/payment_application.h"
+
+namespace {
+
+using namespace importertest;
+
+// Payment columns: card name, account, number, date, invoice number,
+// amount applied, memo.
+class PaymentImportTest : public SalePurchaseImportTest {
+ protected:
+  void SetUp() override {
+    SalePurchaseImportTest::SetUp();
+    Use(kServiceSale);
+    RunSales("Acme,101,3/1/2025,4-1000,,,,100,\n\nAcme,102,3/2/2025,4-1000,,,,50,\n");
+    Use(kServicePurchase);
+    RunSales("Supplies,201,3/1/2025,6-1000,,,,80,\n");
+    ASSERT_EQ(Documents().size(), 3u) << Log();
+  }
+
+  void UsePayments(std::int32_t kind) {
+    const std::vector<std::int16_t> codes =
+        kind == kCustomerPaymentImportKind ? std::vector<std::int16_t>{1, 7, 9, 10, 11, 15, 16}
+                                           : std::vector<std::int16_t>{1, 8, 27, 32, 28, 15, 16};
+    const ImportFieldList list(kind);
+    std::vector<std::int16_t> columns(static_cast<std::size_t>(list.Count()), 0);
+    for (std::size_t c = 0; c < codes.size(); ++c) {
+      for (std::int32_t p = 1; p <= list.Count(); ++p) {
+        if (list.GetField(p) == codes[c]) columns[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(c + 1);
+      }
+    }
+    MatchColumns(kind, columns);
+  }
+
+  std::vector<double> Balances() {
+    std::vector<double> balances;
+    for (const SalePurchaseDocument& d : Documents()) balances.push_back(d.header.BalanceDue);
+    return balances;
+  }
+};
+
+TEST_F(PaymentImportTest, PaymentsApplyToTheDocumentsTheyName) {
+  UsePayments(kCustomerPaymentImportKind);
+  Run("Acme,1-1100,R1,3/5/2025,101,60,First\nAcme,,,,102,50,\n\nAcme,,,3/6/2025,101,10,\n");
+  const std::vector<double> balances = Balances();
+  ASSERT_EQ(balances.size(), 3u);
+  EXPECT_DOUBLE_EQ(balances[0], 100 - 60 - 10) << Log();
+  EXPECT_DOUBLE_EQ(balances[1], 50 - 50) << Log();
+  EXPECT_NE(Log().find("368,Acme,,,3/6/2025"), std::string::npos) << "the second payment drew its number\n" << Log();
+
+  UsePayments(kVendorPaymentImportKind);
+  Run("Supplies,1-1100,C7,3/5/2025,201,80,Bill\n");
+  EXPECT_DOUBLE_EQ(Balances()[2], 0) << Log();
+}
+
+TEST_F(PaymentImportTest, PaymentsThatCannotApplyAreRefusedWhole) {
+  UsePayments(kCustomerPaymentImportKind);
+  struct Case {
+    const char* file;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"Acme,1-1100,R1,3/5/2025,101,10,\nAcme,,,,101,5,\n", "-148,"},
+      {"Acme,1-1100,R1,3/5/2025,999,10,\n", "-132,"},
+      {"Nobody,1-1100,R1,3/5/2025,101,10,\n", "-250,"},
+      {"Acme,1-1100,R1,3/5/2025,101,0,\n", "-156,"},
+      {"Acme,1-1100,R1,3/5/2025,,10,\n", "-138,"},
+  };
+  for (const Case& c : cases) {
+    Run(c.file);
+    EXPECT_NE(Log().find(std::string(c.status) + std::string(c.file).substr(0, 4)), std::string::npos)
+        << c.file << "\n" << Log();
+    EXPECT_DOUBLE_EQ(Balances()[0], 100) << c.file;
+  }
+  // The vendor's bill is not the customer's: looked for among sales only.
+  Run("Supplies,1-1100,R1,3/5/2025,201,10,\n");
+  EXPECT_NE(Log().find("-250,Supp"), std::string::npos) << Log();
+}
+
+TEST_F(PaymentImportTest, AnOverpaymentIsRecordedWithAWarning) {
+  UsePayments(kCustomerPaymentImportKind);
+  Run("Acme,1-1100,R1,3/5/2025,102,70,Paid\n");
+  EXPECT_DOUBLE_EQ(Balances()[1], 50 - 70) << Log();
+  EXPECT_NE(Log().find("439,Acme"), std::string::npos) << Log();
+}
+
+}  // namespace
