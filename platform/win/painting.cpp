@@ -31,8 +31,13 @@ POINT ClientOriginOnSurface(const Window* w) {
 
 Window* TopWindowOf(const Window* w) { return FindWindow(TopLevelOf(w->hwnd)); }
 
+// A top-level window's pixels are made when it is first drawn into, at its
+// size then: a window made and sized before it shows (the frame, maximised
+// at start) makes them once, and a large buffer made and copied for nothing
+// cost the start-up tens of milliseconds.
 HDC MakeDC(Window* w, POINT origin, const std::vector<RECT>& clip) {
   Window* top = TopWindowOf(w);
+  if (top->surface == nullptr) CreateWindowSurface(top);
   if (top->surface == nullptr) return nullptr;
   HideCaretForDrawing(w->hwnd);
   return gdi::CreateSurfaceDC(top->surface, origin, ClipOrNothing(clip), w->hwnd);

@@ -18,8 +18,9 @@
 // coordinates (screen coordinates for a top-level window).
 //
 // Surfaces. Each top-level window owns a gdi::Surface as large as its
-// window rectangle; it and all its descendants draw into it. The surface
-// origin is the top-level window's top-left corner.
+// window rectangle, made when it is first drawn into; it and all its
+// descendants draw into it. The surface origin is the top-level window's
+// top-left corner.
 //
 // Threads. Only the message queue's posted list and the table of live
 // handles it keeps are touched by other threads (PostMessage); everything
@@ -95,7 +96,7 @@ struct Window {
   HWND lastFocus = nullptr;  // top-level windows: the descendant that had the keyboard when last deactivated
   ScrollInfo hscroll;
   ScrollInfo vscroll;
-  gdi::Surface* surface = nullptr;  // top-level windows
+  gdi::Surface* surface = nullptr;  // top-level windows, once drawn into
   bool surfaceDirty = false;        // drawn since last shown on a display
   void* native = nullptr;           // the back end's window
   std::unique_ptr<MdiClient> mdi;   // MDI client windows

@@ -122,10 +122,7 @@ HWND CreateWindowCore(DWORD exStyle, WindowClass* cls, LPCSTR name, DWORD style,
   state.windows.push_back(std::move(w));
   MarkWindowLive(hwnd, true);
   LinkIntoTree(raw);
-  if (raw->parent == nullptr) {
-    CreateWindowSurface(raw);
-    GetBackend().WindowCreated(raw);
-  }
+  if (raw->parent == nullptr) GetBackend().WindowCreated(raw);
 
   CREATESTRUCT cs{param, instance, menu, parent, raw->rect.bottom - raw->rect.top, raw->rect.right - raw->rect.left,
                   raw->rect.top, raw->rect.left, static_cast<LONG>(style), name, cls->name.c_str(), exStyle};

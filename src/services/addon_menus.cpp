@@ -154,7 +154,18 @@ void XmlRuntime_Release() {
   if (gRuntimeUsers > 0 && --gRuntimeUsers == 0) xml::XMLPlatformUtils::Terminate();
 }
 
-AddOnMenuSet::AddOnMenuSet() : runtime_(XmlRuntime_Acquire()) {}
+AddOnMenuSet::AddOnMenuSet() = default;
+
+// The XML library is started for the set's first file, not with the set:
+// without add-on files (the usual start) it is never started, which took a
+// good part of the start-up before the sign-on window could show.
+bool AddOnMenuSet::HasRuntime() {
+  if (!runtimeTried_) {
+    runtimeTried_ = true;
+    runtime_ = XmlRuntime_Acquire();
+  }
+  return runtime_;
+}
 
 AddOnMenuSet::~AddOnMenuSet() {
   parsed_.reset();
@@ -188,7 +199,7 @@ bool AddOnMenuSet::XmlFile_Parse(const std::string& path) {
   fileName_ = sys::AnsiFromUtf8(std::filesystem::path(path).filename().c_str());
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  std::string failure = !runtime_ || error || size > kLargestFile ? Text(kUnreadableItem) : "";
+  std::string failure = !HasRuntime() || error || size > kLargestFile ? Text(kUnreadableItem) : "";
   if (failure.empty()) {
     auto parsed = std::make_unique<Parsed>();
     parsed->security.setEntityExpansionLimit(kEntityExpansionLimit);

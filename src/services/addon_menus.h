@@ -81,6 +81,7 @@ class AddOnMenuSet {
   std::string MakeTitle(const Title& title, std::int32_t n, bool isItem);
   void AddNodes(const void* node, win::HMENU parent);
   void CreateAddOnMenu();
+  bool HasRuntime();
 
   std::int32_t menuNumber_ = 0;
   std::string title_;
@@ -93,6 +94,7 @@ class AddOnMenuSet {
   std::vector<std::pair<std::int32_t, std::string>> commands_;
   std::unique_ptr<Parsed> parsed_;
   bool runtime_ = false;
+  bool runtimeTried_ = false;
 };
 
 // The program's set: made, configured with menu 63, string list 20099 item

@@ -20,13 +20,15 @@ struct StatusBarState {
 };
 StatusBarState state;
 
-// The height of a text line in the bar.
-int LineHeight(win::HWND window) {
-  win::HDC dc = win::GetDC(window);
+// The height of a text line in the bar, measured on the screen's context:
+// the frame is laid out before it shows, and a context on it would make its
+// pixels at a size it is about to leave.
+int LineHeight() {
+  win::HDC dc = win::GetDC(nullptr);
   if (dc == nullptr) return 0;
   gdi::TEXTMETRIC tm{};
   gdi::GetTextMetrics(dc, &tm);
-  win::ReleaseDC(window, dc);
+  win::ReleaseDC(nullptr, dc);
   return tm.tmHeight + tm.tmExternalLeading;
 }
 
@@ -126,7 +128,7 @@ void LayoutStatusBar(win::HWND frame, win::HWND client, bool moveClient) {
   win::RECT r{};
   win::GetClientRect(frame, &r);
   const int b = win::GetSystemMetrics(win::SM_CYBORDER);
-  const int h = LineHeight(state.bar);
+  const int h = LineHeight();
   const int top = r.bottom - 8 * b - h;
   if (moveClient && client != nullptr) win::MoveWindow(client, r.left, r.top, r.right, top, win::TRUE);
   win::MoveWindow(state.bar, r.left, top, r.right, b + 2 * (h + 4 * b), win::TRUE);

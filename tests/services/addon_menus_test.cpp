@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,17 @@ class AddOnMenusTest : public ::testing::Test {
   win::HMENU bar_ = nullptr;
   AddOnMenuSet set_;
 };
+
+// The XML library starts with the first add-on file: a start without any
+// (the usual one) does not wait for it.
+TEST_F(AddOnMenusTest, WithoutFilesTheXmlLibraryIsNotStarted) {
+  AddFile("notes.txt", "not a menu file");
+  Load();
+  EXPECT_EQ(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr);
+  AddFile("a.xml", R"(<toolmenu><menu value="Backups" accelerator="k"/></toolmenu>)");
+  Load();
+  EXPECT_NE(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr);
+}
 
 TEST_F(AddOnMenusTest, TwoFilesBuildOneNumberedMenu) {
   AddFile("a.xml", R"(<?xml version="1.0"?>

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@
 
 #include "bin_folder.h"
 #include "cards/card_window.h"
+#include "core/alerts.h"
+#include "core/dates.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "data/preferences.h"
@@ -50,6 +53,7 @@
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/preferences_window.h"
+#include "setup/verification_pass.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
@@ -98,7 +102,12 @@ constexpr win::UINT kQifImportCommand = 21712;
 // Match All and OK in the matching window, then importing until killed. It
 // says each step.
 constexpr const char* kDelimitedImporter = "delimited";
+// The verifier: File > Verify, then the problems the pass reported and every
+// account as "number name", one a line, and it quits.
+constexpr const char* kVerifier = "verifier";
+constexpr win::UINT kVerifyCommand = 20212;
 constexpr const char* kAccountsFile = "accounts.txt";
+constexpr int kImportedAccounts = 600;  // accounts in each file imported
 constexpr win::UINT kAccountsImportCommand = 23001;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kCardsListCommand = 20402;
@@ -155,6 +164,23 @@ void RecordAccount(Script& s, const std::string& log, int number) {
   program_script::WaitForKindClosed(s, kAccountWindowKind);
   program_script::WaitForFrontKind(s, kAccountsListKind);
   s.Do("say it is recorded", [log, number, id] { Say(log, "1-" + std::to_string(number) + " " + std::to_string(*id)); });
+}
+
+// File > Verify, answering its question and its closing message; a problem's
+// alert would stop the script. Then what the pass reported and the accounts.
+void VerifyAndList(Script& s, const std::string& log) {
+  s.ExpectAlert(kVerifyQuestionAlert, 1);
+  s.ExpectAlert(kMessageAlert, 1);
+  program_script::ChooseMenuCommand(s, kVerifyCommand);
+  s.WaitUntil("the verification stamped", [] { return GetLastVerifiedDay() == TodayDayNumber; }, 6000);
+  s.Do("say the problems and the accounts", [log] {
+    Say(log, "problems " + std::to_string(Verification.problemsReported));
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAccount, 1); r != nullptr; r = NextRecord(kRecordTypeAccount, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      ReleaseRecord(kRecordTypeAccount, id);
+      Say(log, std::string("account ") + Account_GetNumberText(id, true).c_str() + " " + Account_GetName(id).c_str());
+    }
+  });
 }
 
 // The watcher: idle with its accounts and cards lists open, it looks at
@@ -343,6 +369,8 @@ TEST(SharedFileProgram, OneProgram) {
     Import(s, folder, log, first != 0);
   } else if (name == kDelimitedImporter) {
     ImportDelimited(s, folder, log);
+  } else if (name == kVerifier) {
+    VerifyAndList(s, log);
   } else if (name == kMaker) {
     s.Do("say the file is made", [log] { Say(log, "made"); });
   } else {
@@ -487,6 +515,29 @@ class SharedFile : public ::testing::Test {
     for (const auto& [id, n] : ids) EXPECT_EQ(n, 1) << "id " << id;
   }
   std::string CompanyFile() const { return folder_.Path() + "/data/zorv/" + kSampleCompanyName; }
+  // A program started afresh verifies the file without a problem; of the
+  // accounts files imported, each kImportedAccounts long, numbered from
+  // `first` up to `end`, the file holds each one's first accounts, each with
+  // its name, and none after a missing one.
+  void ExpectVerifiedWithEachAccountWholeOrAbsent(int first, int end) {
+    Program verifier(folder_.Path(), kVerifier);
+    ASSERT_TRUE(verifier.WaitFor("problems 0", 600)) << "the file verifies without a problem";
+    verifier.Wait();
+    std::map<int, std::string> imported;  // number -> name
+    for (const std::string& line : verifier.Lines()) {
+      int number = 0;
+      char name[64] = {};
+      if (std::sscanf(line.c_str(), "account 1-%d %63[^\n]", &number, name) == 2 && number >= first) {
+        imported[number] = name;
+      }
+    }
+    for (int from = first; from < end; from += kImportedAccounts) {
+      int held = 0;
+      while (held < kImportedAccounts && imported.count(from + held) != 0) ++held;
+      for (int n = from; n < from + held; ++n) EXPECT_EQ(imported[n], "Imported " + std::to_string(n));
+      for (int n = from + held; n < from + kImportedAccounts; ++n) EXPECT_EQ(imported.count(n), 0u) << "1-" << n;
+    }
+  }
 
   TempFolder folder_;
   ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
@@ -657,30 +708,46 @@ void WriteAccounts(const std::string& folder, int first, int accounts) {
 
 // kill -9 of a program importing a delimited accounts file in its options
 // dialog, while it chooses the file, in the matching window before and
-// after its columns are matched and at moments spread across its run and
-// its summary, each time with accounts new to the file: each time the next
-// program signs on.
+// after its columns are matched, at moments spread across its run (which
+// OK in the matching window starts and which ends with the summary, where
+// it says it imports) and in its summary, each time with accounts new to
+// the file: each time the next program signs on. The run syncs the disk
+// only at its progress steps; at the end the file verifies without a
+// problem, and of each file's accounts it holds the first ones, each with
+// its name, and none after a missing one.
 TEST_F(SharedFile, AProgramKilledDuringADelimitedImportLeavesAFileTheNextProgramSignsOnTo) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kAcrossTheRun = -1;  // up to as long as a whole run took
   std::mt19937 random(std::random_device{}());
   const struct {
     const char* said;  // the importer's log line after which it is killed
     int upToMs;        // and up to how long after
-  } kills[] = {{"options", 0},   {"choosing", 0},     {"matching", 0},     {"matched", 0},
-               {"importing", 0}, {"importing", 300}, {"importing", 1500}};
+  } kills[] = {{"options", 0},   {"choosing", 0},           {"matching", 0},           {"matched", 0},
+               {"importing", 0}, {"matched", kAcrossTheRun}, {"matched", kAcrossTheRun}};
   int first = 5000;
+  int runMs = 1;  // the longest whole run seen, from its columns matched to its summary
   for (const auto& kill : kills) {
-    WriteAccounts(folder_.Path(), first, 600);
-    first += 600;
-    const int afterMs = kill.upToMs > 0 ? static_cast<int>(random() % kill.upToMs) : 0;
+    WriteAccounts(folder_.Path(), first, kImportedAccounts);
+    first += kImportedAccounts;
+    const int upToMs = kill.upToMs == kAcrossTheRun ? runMs : kill.upToMs;
+    const int afterMs = upToMs > 0 ? static_cast<int>(random() % upToMs) : 0;
     SCOPED_TRACE(std::string("killed ") + std::to_string(afterMs) + " ms after " + kill.said);
     {
       Program importer(folder_.Path(), kDelimitedImporter);
+      if (std::string(kill.said) == "importing") {
+        ASSERT_TRUE(importer.WaitFor("matched"));
+        const Clock::time_point matched = Clock::now();
+        ASSERT_TRUE(importer.WaitFor("importing"));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - matched);
+        runMs = std::max(runMs, static_cast<int>(took.count()));
+      }
       ASSERT_TRUE(importer.WaitFor(kill.said));
       std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
       importer.Kill();
     }
     ASSERT_FALSE(Census().empty());
   }
+  ExpectVerifiedWithEachAccountWholeOrAbsent(5000, first);
 }
 
 }  // namespace

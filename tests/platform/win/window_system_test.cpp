@@ -145,6 +145,22 @@ TEST_F(WindowSystemTest, PaintingFillsTheClassBackgroundAndTheFrameIsDrawn) {
   std::remove(path.c_str());
 }
 
+// A window made hidden and sized before it shows (the frame, maximised at
+// start) makes its pixels once, when first drawn into, at its size then.
+TEST_F(WindowSystemTest, AWindowsPixelsAreMadeWhenFirstDrawnAtItsSizeThen) {
+  HWND hidden = CreateWindow("TestClass", "Hidden", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+  SetWindowPos(hidden, nullptr, 0, 0, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(internal::FindWindow(hidden)->surface, nullptr);
+  ShowWindow(hidden, SW_SHOW);
+  Pump();
+  const gdi::Surface* pixels = internal::FindWindow(hidden)->surface;
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->width, 500);
+  EXPECT_EQ(pixels->height, 400);
+  EXPECT_EQ(headless::GetWindowPixel(hidden, POINT{250, 200}), 0xFFFFFFu);
+}
+
 TEST_F(WindowSystemTest, FocusMovesWithKillThenSetAndActivationFollows) {
   HWND other = CreateWindow("TestClass", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
                             nullptr, nullptr);
