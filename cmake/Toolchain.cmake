@@ -38,9 +38,8 @@ endif()
 
 # With the fuzz targets in the build every object carries libFuzzer's
 # coverage hooks; the targets link the fuzzer's driver themselves.
-set(ZORV_COVERAGE_FLAGS -fsanitize=fuzzer-no-link CACHE STRING "Coverage hooks of the objects fuzz targets link")
 if(ZORV_FUZZERS)
-  add_compile_options(${ZORV_COVERAGE_FLAGS})
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Put the program, its resource files and the tools in one folder: the program
