@@ -26,9 +26,13 @@ class ReconcileAccountsWindowTest : public BankWindowTest {
 TEST_F(ReconcileAccountsWindowTest, ShownTotalsFollowClicksAndMarkAll) {
   const std::int32_t deposit = PostBankLine(Day(2025, 12, 2), 120.25);
   const std::int32_t check = PostBankLine(Day(2025, 12, 3), -40.10);
-  PostBankLine(Day(2025, 12, 4), 9.99);
+  const std::int32_t clearedBefore = PostBankLine(Day(2025, 12, 4), 9.99);
+  ASSERT_TRUE(BeginUpdate());
+  Reconcile_SetLineCleared(clearedBefore, true);
+  EndUpdate();
   auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 999) << "a line cleared before the window opened";
   struct Click {
     std::int32_t line;
     std::int32_t checked;
