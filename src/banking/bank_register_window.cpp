@@ -144,11 +144,20 @@ std::int32_t BankRegisterWindow::OnOpen() {
   if (from_ == 0) from_ = FirstDayOfMonth(TodayDayNumber);
   SetAccount(account_);
   RegisterEntry_Reset(&entry_, entry_.type, account_, entry_.date != 0 ? entry_.date : TodayDayNumber);
+  // A new window builds its list once as it opens; one already open is
+  // built again for the account it now shows.
+  const bool shown = ControllerWindowIndex() >= 0;
+  if (!shown) FreeRecordList(kBankRegisterList);
   opening_ = true;
   const std::int32_t r = OpenList(kBankRegisterList);
   opening_ = false;
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return r;
-  Rebuild();
+  if (shown) {
+    Rebuild();
+  } else {
+    ComputeBalances();
+    RedrawWindow();
+  }
   return r;
 }
 

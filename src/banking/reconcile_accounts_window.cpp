@@ -17,6 +17,7 @@
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/file_spec.h"
@@ -180,10 +181,27 @@ std::int32_t ReconcileAccountsWindow::IsCellChecked(std::int32_t line, std::int3
   return line != 0 && LineStatus(line) == kLineCleared ? 1 : 0;
 }
 
+void ReconcileAccountsWindow::ComputeTotals() {
+  totals_ = account_ != 0 ? Reconcile_Totals(account_, statementDate_) : ReconcileTotals{};
+}
+
+std::int32_t ReconcileAccountsWindow::RefreshList(std::int32_t flag) {
+  ComputeTotals();
+  return ListWindowController::RefreshList(flag);
+}
+
 std::int32_t ReconcileAccountsWindow::SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) {
   if (line != 0 && BeginUpdate()) {
-    Reconcile_SetLineCleared(line, checked != 0);
+    ClearedChange change{statementDate_};
+    Reconcile_SetLineCleared(line, checked != 0, &change);
     EndUpdate();
+    // A failed update wrote nothing: the totals are summed again instead.
+    if (IsCellChecked(line, cellId) == (checked != 0 ? 1 : 0)) {
+      totals_.deposits = RoundToDecimals(2, totals_.deposits + change.deposits);
+      totals_.withdrawals = RoundToDecimals(2, totals_.withdrawals + change.withdrawals);
+    } else {
+      ComputeTotals();
+    }
     RedrawWindow();
   }
   return IsCellChecked(line, cellId);
@@ -195,7 +213,7 @@ std::int32_t ReconcileAccountsWindow::OnButtonHit(std::int32_t id) {
 
 sys::CString ReconcileAccountsWindow::ShownText(std::int32_t fieldId) {
   if (account_ == 0) return {};
-  const ReconcileTotals totals = Reconcile_Totals(account_, statementDate_);
+  const ReconcileTotals& totals = totals_;
   switch (fieldId) {
     case kAccountField: return Account_GetNumberText(account_, true);
     case kAccountNameField: return Account_GetName(account_);
@@ -360,6 +378,7 @@ std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
       if (CommitCurrentField(1) == 0 || !BeginUpdate()) return 1;
       Reconcile_MarkAll(RecordListBlock(kReconcileList), RecordListCount(kReconcileList), markAll_);
       EndUpdate();
+      ComputeTotals();
       markAll_ = !markAll_;
       win::SetWindowText(control, GetIndString(kTexts, markAll_ ? kMarkAllItem : kUnmarkAllItem).c_str());
       RedrawWindow();

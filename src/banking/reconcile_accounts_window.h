@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "banking/reconciliation.h"
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
 
@@ -36,6 +37,10 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  // The list shown again: its totals are summed afresh with it.
+  std::int32_t RefreshList(std::int32_t flag) override;
+  // The cleared deposits and withdrawals the window shows.
+  const ReconcileTotals& ShownTotals() const { return totals_; }
 
   // Records the reconciliation when it balances, after the question; true
   // when it was recorded.
@@ -51,6 +56,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   void Rebuild();
   void RedrawWindow();
   sys::CString ShownText(std::int32_t fieldId);
+  void ComputeTotals();
 
   bool opening_ = false;
   std::int32_t account_ = 0;
@@ -58,6 +64,9 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t dateFlag_ = 0;
   double statementBalance_ = 0;
   bool markAll_ = true;
+  // Summed when the list is shown again and kept by difference as lines
+  // are marked, so that a mark does not walk every line.
+  ReconcileTotals totals_;
 };
 
 void RegisterReconcileAccountsClass();

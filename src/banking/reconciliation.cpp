@@ -94,13 +94,25 @@ std::int32_t CompanionLine(std::int32_t setId, std::int32_t lineNumber, std::int
   return companion ? id : 0;
 }
 
+// Counts a line that moved to status in the change, when dated in it.
+void CountMove(const std::uint8_t* line, std::int16_t status, ClearedChange* change) {
+  if (change == nullptr || GetField<DayNumber>(line, journal::kDate) > change->upTo) return;
+  const double amount = status == kLineCleared ? GetField<double>(line, journal::kAmount)
+                                               : -GetField<double>(line, journal::kAmount);
+  double& total = journal::IsCredit(line) ? change->withdrawals : change->deposits;
+  total = R2(total + amount);
+}
+
 // Sets one line's status between 0 and 1 when it is at one of them.
 bool SetOpenLineStatus(std::int32_t id, std::int16_t status, std::int32_t* setId, std::int32_t* lineNumber,
-                       std::int32_t* account) {
+                       std::int32_t* account, ClearedChange* change) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
   if (r == nullptr) return false;
   const bool open = LineStatus(r) == kLineUncleared || LineStatus(r) == kLineCleared;
-  if (open && LineStatus(r) != status) WriteLineStatus(r, id, status, 0);
+  if (open && LineStatus(r) != status) {
+    WriteLineStatus(r, id, status, 0);
+    CountMove(r, status, change);
+  }
   *setId = GetField<std::int32_t>(r, journal::kSetId);
   *lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
   *account = GetField<std::int32_t>(r, journal::kAccount);
@@ -243,14 +255,14 @@ void Reconcile_SumCleared(const std::int32_t* lines, std::int32_t count, double*
   *withdrawals = R2(out);
 }
 
-bool Reconcile_SetLineCleared(std::int32_t line, bool cleared) {
+bool Reconcile_SetLineCleared(std::int32_t line, bool cleared, ClearedChange* change) {
   const std::int16_t status = cleared ? kLineCleared : kLineUncleared;
   std::int32_t setId = 0;
   std::int32_t lineNumber = 0;
   std::int32_t account = 0;
-  if (!SetOpenLineStatus(line, status, &setId, &lineNumber, &account)) return false;
+  if (!SetOpenLineStatus(line, status, &setId, &lineNumber, &account, change)) return false;
   const std::int32_t companion = CompanionLine(setId, lineNumber, account);
-  if (companion != 0) SetOpenLineStatus(companion, status, &setId, &lineNumber, &account);
+  if (companion != 0) SetOpenLineStatus(companion, status, &setId, &lineNumber, &account, change);
   NotifyListUpdate(kClearedLinesList, nullptr, false);
   return true;
 }

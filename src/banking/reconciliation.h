@@ -69,9 +69,19 @@ double Reconcile_Difference(std::int32_t account, const ReconcileTotals& totals,
 // The cleared deposits and withdrawals over a set of lines (status 1 only).
 void Reconcile_SumCleared(const std::int32_t* lines, std::int32_t count, double* deposits, double* withdrawals);
 
+// What marking moved: the cleared deposits and withdrawals gained (less
+// when lost) over the lines dated on or before upTo, so that totals shown
+// are kept by difference instead of summed again.
+struct ClearedChange {
+  DayNumber upTo = 0;
+  double deposits = 0;
+  double withdrawals = 0;
+};
+
 // Sets a line uncleared or cleared, with its exchange companion; a line
-// that is reconciled or gone is left alone and gives false. Inside an update.
-bool Reconcile_SetLineCleared(std::int32_t line, bool cleared);
+// that is reconciled or gone is left alone and gives false. Each line it
+// moves is counted in change when given. Inside an update.
+bool Reconcile_SetLineCleared(std::int32_t line, bool cleared, ClearedChange* change = nullptr);
 // Toggles a line between uncleared and cleared; gives the new status, or
 // -1 when the line is reconciled or gone. Inside an update.
 std::int16_t Reconcile_ToggleLine(std::int32_t line);

@@ -1,8 +1,10 @@
 // Matching bank statement lines to the journal (see statement_matching.h).
 #include "banking/statement_matching.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "banking/reconciliation.h"
 #include "core/rounding.h"
@@ -46,6 +48,50 @@ MatchCandidate CandidateOf(std::int32_t id) {
   return c;
 }
 
+// The candidate among those of the statement line's amount (indexes in
+// ascending order) that its number names, else the only one on its date;
+// -1 when there is no such one.
+std::int32_t ChooseAmong(const StatementLine& line, const std::vector<MatchCandidate>& candidates,
+                         const std::vector<std::size_t>& sameAmount) {
+  const sys::CString number = NormalizeNumberText(line.number);
+  std::int32_t numberMatch = -1;
+  std::int32_t dateMatch = -1;
+  int numberMatches = 0;
+  int dateMatches = 0;
+  for (const std::size_t i : sameAmount) {
+    const MatchCandidate& c = candidates[i];
+    if (NormalizeNumberText(c.number).Compare(number) == 0) {
+      if (numberMatches++ == 0) numberMatch = static_cast<std::int32_t>(i);
+    } else if (c.date == line.date) {
+      if (dateMatches++ == 0) dateMatch = static_cast<std::int32_t>(i);
+    }
+  }
+  if (numberMatches == 1) return numberMatch;
+  if (numberMatches == 0 && dateMatches == 1) return dateMatch;
+  return -1;
+}
+
+// The candidates still open, by their amount in whole cents, each amount's
+// in ascending order: a statement line weighs only those of its amount.
+class CandidatesByAmount {
+ public:
+  explicit CandidatesByAmount(const std::vector<MatchCandidate>& candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) byCents_[Cents(candidates[i].amount)].push_back(i);
+  }
+  const std::vector<std::size_t>& Of(double amount) const {
+    static const std::vector<std::size_t> kNone;
+    const auto found = byCents_.find(Cents(amount));
+    return found != byCents_.end() ? found->second : kNone;
+  }
+  void Remove(double amount, std::size_t index) {
+    std::vector<std::size_t>& same = byCents_[Cents(amount)];
+    same.erase(std::find(same.begin(), same.end(), index));
+  }
+
+ private:
+  std::unordered_map<long, std::vector<std::size_t>> byCents_;
+};
+
 }  // namespace
 
 sys::CString NormalizeNumberText(const sys::CString& number) {
@@ -56,23 +102,11 @@ sys::CString NormalizeNumberText(const sys::CString& number) {
 }
 
 std::int32_t BankStatement_ChooseCandidate(const StatementLine& line, const std::vector<MatchCandidate>& candidates) {
-  const sys::CString number = NormalizeNumberText(line.number);
-  std::int32_t numberMatch = -1;
-  std::int32_t dateMatch = -1;
-  int numberMatches = 0;
-  int dateMatches = 0;
+  std::vector<std::size_t> sameAmount;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const MatchCandidate& c = candidates[i];
-    if (Cents(c.amount) != Cents(line.amount)) continue;
-    if (NormalizeNumberText(c.number).Compare(number) == 0) {
-      if (numberMatches++ == 0) numberMatch = static_cast<std::int32_t>(i);
-    } else if (c.date == line.date) {
-      if (dateMatches++ == 0) dateMatch = static_cast<std::int32_t>(i);
-    }
+    if (Cents(candidates[i].amount) == Cents(line.amount)) sameAmount.push_back(i);
   }
-  if (numberMatches == 1) return numberMatch;
-  if (numberMatches == 0 && dateMatches == 1) return dateMatch;
-  return -1;
+  return ChooseAmong(line, candidates, sameAmount);
 }
 
 std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency) {
@@ -99,29 +133,35 @@ bool ClearLineIfUncleared(std::int32_t line) {
 }
 
 std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency, std::vector<StatementLine>* lines) {
-  std::vector<MatchCandidate> candidates = BankStatement_Candidates(account, currency);
-  std::int32_t matched = 0;
-  for (std::size_t i = 0; i < lines->size();) {
-    const std::int32_t chosen = BankStatement_ChooseCandidate((*lines)[i], candidates);
-    bool cleared = false;
-    if (chosen >= 0 && BeginUpdate()) {
-      cleared = ClearLineIfUncleared(candidates[chosen].line);
-      if (cleared) {
-        MarkRecordChanged(kFieldAccountReconcileView, account);
-        NotifyListUpdate(kReconcileList, nullptr, false);
-      }
-      EndUpdate();
-      // Cleared now, or by someone else meanwhile: no longer a candidate.
-      candidates.erase(candidates.begin() + chosen);
-    }
-    if (cleared) {
-      ++matched;
-      lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
+  const std::vector<MatchCandidate> candidates = BankStatement_Candidates(account, currency);
+  CandidatesByAmount open(candidates);
+  std::vector<bool> matched(lines->size(), false);
+  std::int32_t count = 0;
+  if (!BeginUpdate()) return 0;
+  if (!BeginTransactionChecked()) {
+    EndUpdate();
+    return 0;
   }
-  return matched;
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    const StatementLine& line = (*lines)[i];
+    const std::int32_t chosen = ChooseAmong(line, candidates, open.Of(line.amount));
+    if (chosen < 0) continue;
+    const MatchCandidate& candidate = candidates[static_cast<std::size_t>(chosen)];
+    matched[i] = ClearLineIfUncleared(candidate.line);
+    if (matched[i]) ++count;
+    // Cleared now, or by someone else meanwhile: no longer a candidate.
+    open.Remove(candidate.amount, static_cast<std::size_t>(chosen));
+  }
+  if (count > 0) {
+    MarkRecordChanged(kFieldAccountReconcileView, account);
+    NotifyListUpdate(kReconcileList, nullptr, false);
+  }
+  const bool committed = CommitOrAbortTransaction() != 0;
+  EndUpdate();
+  if (!committed) return 0;
+  std::size_t i = 0;
+  std::erase_if(*lines, [&](const StatementLine&) { return matched[i++]; });
+  return count;
 }
 
 std::int32_t MatchTransaction_FindBestMatch(const StatementLine& line, const std::vector<MatchCandidate>& candidates) {

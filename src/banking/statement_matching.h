@@ -32,10 +32,11 @@ std::int32_t BankStatement_ChooseCandidate(const StatementLine& line, const std:
 // The account's uncleared lines in the statement's currency (list 239).
 std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency);
 
-// Clears each journal line a statement line names without doubt, each in
-// an update of its own, and removes the matched statement lines; gives the
-// number matched. A line another user cleared or reconciled meanwhile is
-// left alone and its statement line stays.
+// Clears each journal line a statement line names without doubt, all in
+// one update, and removes the matched statement lines; gives the number
+// matched (0, every statement line kept, when the update failed). A line
+// another user cleared or reconciled meanwhile is left alone and its
+// statement line stays.
 std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency, std::vector<StatementLine>* lines);
 
 // Clears the journal line when it is still uncleared, read again inside

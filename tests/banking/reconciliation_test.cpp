@@ -85,6 +85,38 @@ TEST_F(ReconciliationTest, DraggingFromAClearedLineOverFiveRowsUnmarksAllSix) {
   EXPECT_EQ(Line(rows[6]).status, kLineCleared);
 }
 
+// Marks and unmarks at random, a line dated after the statement among
+// them and one reconciled: the deposits and withdrawals kept by the counted
+// change stay those summed afresh, cent for cent.
+TEST_F(ReconciliationTest, ClearedTotalsKeptByDifferenceMatchTheTotalsSummedAgain) {
+  std::mt19937 random(52);
+  const DayNumber statementDate = Day(2025, 5, 20);
+  std::vector<std::int32_t> lines;
+  for (int i = 0; i < 12; ++i) {
+    const long cents = static_cast<long>(random() % 20001) - 10000;
+    lines.push_back(PostBankLine(Day(2025, 5, 1 + i * 2), cents == 0 ? 0.01 : cents / 100.0));
+  }
+  Toggle(lines[0]);
+  const ReconcileTotals first = Reconcile_Totals(bank_, Day(2025, 5, 1));
+  ASSERT_DOUBLE_EQ(Record(Day(2025, 5, 1), Reconcile_CalculatedBalance(bank_, first.reconciledBalance, first.deposits,
+                                                                       first.withdrawals)),
+                   0);
+  ASSERT_EQ(Line(lines[0]).status, kLineReconciled);
+  ReconcileTotals kept = Reconcile_Totals(bank_, statementDate);
+  for (int step = 0; step < 60; ++step) {
+    const std::int32_t line = lines[random() % lines.size()];
+    ClearedChange change{statementDate};
+    ASSERT_TRUE(BeginUpdate());
+    Reconcile_SetLineCleared(line, random() % 2 == 0, &change);
+    EndUpdate();
+    kept.deposits = RoundToDecimals(2, kept.deposits + change.deposits);
+    kept.withdrawals = RoundToDecimals(2, kept.withdrawals + change.withdrawals);
+    const ReconcileTotals summed = Reconcile_Totals(bank_, statementDate);
+    ASSERT_EQ(std::lround(kept.deposits * 100), std::lround(summed.deposits * 100)) << step;
+    ASSERT_EQ(std::lround(kept.withdrawals * 100), std::lround(summed.withdrawals * 100)) << step;
+  }
+}
+
 TEST_F(ReconciliationTest, UndoStepsBackToTheEarlierReconciliationAndThenToNone) {
   const std::int32_t first = PostBankLine(Day(2025, 1, 5), 200);
   const std::int32_t second = PostBankLine(Day(2025, 2, 5), -50);

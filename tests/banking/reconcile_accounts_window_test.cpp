@@ -1,0 +1,53 @@
+// The Reconcile Accounts window's totals: kept by difference as lines are
+// clicked, summed again by Mark All and when the list is shown again, and
+// always those the lines give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bank_window_fixture.h"
+#include "banking/reconcile_accounts_window.h"
+#include "banking/reconciliation.h"
+
+namespace bankingtest {
+namespace {
+
+class ReconcileAccountsWindowTest : public BankWindowTest {
+ protected:
+  ReconcileAccountsWindowTest() : BankWindowTest(kReconcileAccountsKind, RegisterReconcileAccountsClass) {}
+  static long Cents(double amount) { return std::lround(amount * 100); }
+  void ExpectShownTotalsSummed(const ReconcileAccountsWindow& w, const char* when) {
+    const ReconcileTotals summed = Reconcile_Totals(bank_, TodayDayNumber);
+    EXPECT_EQ(Cents(w.ShownTotals().deposits), Cents(summed.deposits)) << when;
+    EXPECT_EQ(Cents(w.ShownTotals().withdrawals), Cents(summed.withdrawals)) << when;
+  }
+};
+
+TEST_F(ReconcileAccountsWindowTest, ShownTotalsFollowClicksAndMarkAll) {
+  const std::int32_t deposit = PostBankLine(Day(2025, 12, 2), 120.25);
+  const std::int32_t check = PostBankLine(Day(2025, 12, 3), -40.10);
+  const std::int32_t clearedBefore = PostBankLine(Day(2025, 12, 4), 9.99);
+  ASSERT_TRUE(BeginUpdate());
+  Reconcile_SetLineCleared(clearedBefore, true);
+  EndUpdate();
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 999) << "a line cleared before the window opened";
+  struct Click {
+    std::int32_t line;
+    std::int32_t checked;
+    const char* when;
+  };
+  for (const Click& c : {Click{deposit, 1, "deposit cleared"}, Click{check, 1, "check cleared"},
+                         Click{deposit, 0, "deposit uncleared"}, Click{check, 1, "check clicked again"}}) {
+    Focus();
+    EXPECT_EQ(w->SetCellChecked(c.line, 0, c.checked), c.checked) << c.when;
+    ExpectShownTotalsSummed(*w, c.when);
+  }
+  ClickButton(4);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 13024) << "Mark All clears every line";
+  ExpectShownTotalsSummed(*w, "after Mark All");
+}
+
+}  // namespace
+}  // namespace bankingtest
