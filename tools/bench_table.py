@@ -38,6 +38,11 @@ GOALS = {
     "FindTransactionsByAccount": "200 ms",
     "JobsAnalysisOfHeaderJob": "50 ms",
     "BM_CreateCompanyFileFromLargestTemplate": "1 s",
+    "RecordTwentyLineAdjustment": "200 ms",
+    "RecordTwentyLineTransfer": "200 ms",
+    "AverageCostOfTheBusyItem": "1 ms",
+    "QuantityAsOfTheFirstOfJune": "20 ms",
+    "ConvertLayersAtOpen": "5 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}
