@@ -43,6 +43,11 @@ GOALS = {
     "ItemsRegisterOpen": "200 ms",
     "ItemsRegisterScrollStep": "16 ms",
     "OpenItemWithFiveYearsOfHistory": "50 ms",
+    "RecordTwentyLineAdjustment": "200 ms",
+    "RecordTwentyLineTransfer": "200 ms",
+    "AverageCostOfTheBusyItem": "1 ms",
+    "QuantityAsOfTheFirstOfJune": "20 ms",
+    "ConvertLayersAtOpen": "5 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -89,9 +89,13 @@ elif [ "$target" = fuzz_service_answers ]; then
   printf '\000status=Approved\r\nreference=77\nname=status=A\n' >"$corpus/answer.txt"
   printf '\001%%B4111111111111111^TEST/A^2512101?!;4111111111111111=2512?' >"$corpus/track.txt"
 elif [ "$target" = fuzz_item_import ]; then
-  # Item rows, column n feeding field n; the first byte picks tab or comma.
+  # Item rows, column n feeding field n; bit 0 of the first byte picks tab
+  # or comma.
   printf '\001A-1,Bolt,Y,Y,Y,1-1300,41000,5000,,Steel bolt,,,,,,,,Acme,B7,Y,box,12,5,2,1.25,ea,Y,N,,1,0,10,5,20,30,1.25,1.2,1.1\r\n,No number\r\n' >"$corpus/items.txt"
   printf '\000B-2\tNut\t\t\t1\t13000\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t0\t1e400\t-3\r\n' >"$corpus/items_tab.txt"
+  # Adjustment rows (bit 1 of the first byte): quantity, unit cost and
+  # amount in columns 6 to 8.
+  printf '\003A1,1/3/2025,Count,BOLT,MAIN,5,1.25,,1-1300\r\n,,,NUT,,-2,,-3.5\r\n,,,NUT,,,0.333,1\r\n' >"$corpus/adjustments.txt"
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -9,7 +9,6 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
-#include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
@@ -18,6 +17,7 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/inventory_adjustment_figures.h"
 #include "ledger/job_object.h"
 #include "objects/adjustment_recording.h"
 #include "objects/display_names.h"
@@ -42,8 +42,6 @@ constexpr std::int32_t kDateLimit = 11;
 constexpr std::int32_t kTextLimit = 255;
 constexpr std::int32_t kItemLimit = 30;
 constexpr std::int32_t kLocationLimit = 10;
-constexpr std::int32_t kFigureLimit = 11;
-constexpr std::int32_t kAmountLimit = 13;
 constexpr std::int32_t kAccountLimit = 5;
 constexpr std::int32_t kJobLimit = 15;
 
@@ -58,7 +56,6 @@ constexpr std::int32_t kNoLocation = -227;
 constexpr std::int32_t kBadItem = -271;
 constexpr std::int32_t kItemNotInventoried = -272;
 constexpr std::int32_t kBadLocation = -273;
-constexpr std::int32_t kBadFigures = -274;
 constexpr std::int32_t kBelowZero = -275;
 constexpr std::int32_t kNegativeValue = -276;
 constexpr std::int32_t kValueWithoutUnits = -277;
@@ -74,15 +71,6 @@ constexpr std::int32_t kBadNumber = 826;
 constexpr std::int32_t kNumberCut = 827;
 constexpr std::int32_t kDateTaken = 828;
 constexpr std::int32_t kOnlyLocationTaken = 829;
-constexpr std::int32_t kAmountOnly = 830;
-constexpr std::int32_t kAmountWithZeroCost = 831;
-constexpr std::int32_t kQuantityFromAmount = 832;
-constexpr std::int32_t kZeroCostTaken = 833;
-constexpr std::int32_t kNoValueChange = 834;
-constexpr std::int32_t kCostFromAmount = 835;
-constexpr std::int32_t kZeroAmountTaken = 836;
-constexpr std::int32_t kAmountFromCost = 837;
-constexpr std::int32_t kCostReplaced = 838;
 constexpr std::int32_t kBadLineMemo = 839;
 constexpr std::int32_t kLineMemoCut = 840;
 
@@ -90,19 +78,13 @@ double R2(double x) { return RoundToDecimals(2, x); }
 double R3(double x) { return RoundToDecimals(3, x); }
 double R4(double x) { return RoundToDecimals(4, x); }
 
-// A quantity, unit cost or amount: not given when empty or unreadable.
-struct Figure {
-  bool given = false;
-  double value = 0;
-};
-
 // One record: the fields it gave and their values.
 struct AdjustmentImportRecord {
   bool any = false;
   bool locationGiven = false;
-  Figure quantity;
-  Figure unitCost;
-  Figure amount;
+  AdjustmentFigure quantity;
+  AdjustmentFigure unitCost;
+  AdjustmentFigure amount;
   AdjustmentLine line;
 };
 
@@ -222,23 +204,6 @@ void ReadLocation(sys::CString text, AdjustmentImportRecord& r) {
   r.line.location = kOnlyLocation;
 }
 
-// Field 6 allows what a quantity may hold, 7 an amount's characters, 8
-// also the extra characters; decimals 3, 3 and 2.
-Figure ReadFigure(sys::CString text, std::int16_t field) {
-  if (field == 6) AllowDateImportChars(kFigureLimit, true, true);
-  if (field == 7) AllowAmountImportChars(kFigureLimit, true, false);
-  if (field == 8) {
-    AllowAmountImportChars(kAmountLimit, true, false);
-    AllowExtraImportChars();
-  }
-  Figure f;
-  if (CheckImportFieldChars(text) != kImportFieldOk) return f;
-  if (ParseFractionNumber(text, field == 8 ? 2 : 3) == 0) return f;
-  f.given = true;
-  f.value = ParsedNumberValue;
-  return f;
-}
-
 void ReadAccount(const sys::CString& text, AdjustmentLine& line) {
   std::string digits = text.c_str();
   if (digits.size() > 1 && (digits[1] < '0' || digits[1] > '9')) digits.erase(1, 1);
@@ -302,68 +267,14 @@ void ReadAdjustmentField(std::int16_t field, const sys::CString& text, Adjustmen
     case 3: ReadMemo(text, g); break;
     case 4: ReadItem(text, r.line); break;
     case 5: ReadLocation(text, r); break;
-    case 6: r.quantity = ReadFigure(text, field); break;
-    case 7: r.unitCost = ReadFigure(text, field); break;
-    case 8: r.amount = ReadFigure(text, field); break;
+    case 6: r.quantity = ReadAdjustmentFigure(text, field); break;
+    case 7: r.unitCost = ReadAdjustmentFigure(text, field); break;
+    case 8: r.amount = ReadAdjustmentFigure(text, field); break;
     case 9: ReadAccount(text, r.line); break;
     case 10: ReadJob(text, r.line); break;
     case 11: ReadLineMemo(text, r.line); break;
     default: break;
   }
-}
-
-// Quantity and amount of one sign (positive or negative).
-std::int32_t SettleSignedQuantity(double q, Figure u, Figure a, double* unitCost, double* amount) {
-  const bool sameSign = a.given && (q > 0 ? a.value > 0 : a.value < 0);
-  if (!u.given) {
-    if (!a.given) return kNoValueChange;
-    if (a.value == 0) return kZeroCostTaken;
-    if (!sameSign) return kBadFigures;
-    *unitCost = R4(a.value / q);
-    return kCostFromAmount;
-  }
-  if (u.value == 0) {
-    if (!a.given) return kZeroAmountTaken;
-    return a.value == 0 ? 0 : kBadFigures;
-  }
-  if (u.value < 0) return kBadFigures;
-  *unitCost = u.value;
-  if (!a.given) {
-    *amount = R2(u.value * q);
-    return kAmountFromCost;
-  }
-  if (!sameSign) return kBadFigures;
-  if (R2(u.value * q) == R2(a.value)) return 0;
-  *unitCost = R4(a.value / q);
-  return kCostReplaced;
-}
-
-// Settles quantity, unit cost and amount from the ones given: the status
-// code (0 when all three agreed as given) and the line's figures.
-std::int32_t SettleFigures(Figure q, Figure u, Figure a, AdjustmentLine& line) {
-  const bool amount = a.given && a.value != 0;
-  line.quantity = q.given ? q.value : 0;
-  line.unitCost = 0;
-  line.amount = amount ? R2(a.value) : 0;
-  if (!q.given) {
-    if (!amount || (u.given && u.value < 0)) return kBadFigures;
-    if (!u.given) return kAmountOnly;
-    if (u.value == 0) return kAmountWithZeroCost;
-    line.quantity = R3(a.value / u.value);
-    line.unitCost = u.value;
-    return kQuantityFromAmount;
-  }
-  if (q.value == 0) {
-    if (!amount || (u.given && u.value != 0)) return kBadFigures;
-    return u.given ? 0 : kZeroCostTaken;
-  }
-  if (q.value > 0 && u.given && u.value < 0) {
-    if (!a.given || a.value >= 0) return kBadFigures;
-    line.quantity = R3(a.value / u.value);
-    line.unitCost = u.value;
-    return kQuantityFromAmount;
-  }
-  return SettleSignedQuantity(q.value, u, a, &line.unitCost, &line.amount);
 }
 
 // Refuses a line that would leave its item, or the item at its location,
@@ -407,7 +318,11 @@ bool SettleLine(const ImportFieldList& fields, AdjustmentImportRecord& r, Adjust
     line.location = kOnlyLocation;
   }
   if (line.job == 0 && GetPreferenceFlag(kJobsPreference) != 0) NoteImportError(kNoJobGiven);
-  const std::int32_t code = SettleFigures(r.quantity, r.unitCost, r.amount, line);
+  AdjustmentFigures figures;
+  const std::int32_t code = SettleAdjustmentFigures(r.quantity, r.unitCost, r.amount, &figures);
+  line.quantity = figures.quantity;
+  line.unitCost = figures.unitCost;
+  line.amount = figures.amount;
   if (code != 0) NoteImportError(code);
   if (ImportStatusCode < 0) return false;
   if (line.amount != 0 && line.account == 0) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -14,6 +15,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/job_field.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -69,6 +71,10 @@ constexpr std::int32_t kHeadingSeveralLast = 10;
 // The Transaction Journal item of the Inventory menu; the Auto-Build
 // window, closed once its lines are taken over.
 constexpr std::int32_t kInventoryMenu = 213;
+constexpr std::int16_t kItemsRegisterKind = 194;
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int32_t kJournalItem = 9;
 constexpr std::int32_t kAutoBuildKind = 85;
 // With one location every line is at the company's only location.
@@ -680,6 +686,23 @@ void TransferInventoryWindow::PointAtRefusal(std::int32_t editField) {
   ProgramFailureFlag = 1;
 }
 
+// While jobs are required, a balanced transfer with a line that moves
+// stock without a job asks first; cancelling puts the editor on that
+// line's job and records nothing. Asked before recording locks the file.
+bool TransferInventoryWindow::LinesWithoutJobConfirmed() {
+  const InventoryTransfer& t = Transfer();
+  if (Total() != 0 || !JobsOptionEnabled(t.state == kTransferReversal)) return true;
+  const std::int32_t n = static_cast<std::int32_t>(t.lines.size());
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!Moves(t.lines[i]) || t.lines[i].job != 0) continue;
+    if (AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return true;
+    if (CellEnabled(i, kTransferInventoryColumnJob)) EditCell(i, kTransferInventoryColumnJob);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
+}
+
 // The recording works on a copy, so that a refusal leaves every line of
 // the window as it was typed.
 bool TransferInventoryWindow::Record() {
@@ -692,6 +715,7 @@ bool TransferInventoryWindow::Record() {
     else ShowNew();
     return true;
   }
+  if (!LinesWithoutJobConfirmed()) return false;
   InventoryTransfer attempt = t;
   TransferInventory_Record(&attempt);
   if (ProgramFailureFlag != 0) {
@@ -770,6 +794,7 @@ std::int32_t TransferInventoryWindow::OnItemHit(win::HWND control) {
     case kTransferInventoryRecordButton: Record(); return 1;
     case kTransferInventoryCancelButton: Cancel(); return 1;
     case kTransferInventoryJournalButton: PostAppEvent(kMenuCommandQueue, kInventoryMenu, kJournalItem); return 1;
+    case kTransferInventoryRegisterButton: PostAppEvent(kOpenKindQueue, kItemsRegisterKind); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

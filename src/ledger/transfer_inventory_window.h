@@ -52,6 +52,7 @@ constexpr std::int32_t kTransferInventoryTotalField = 104;
 constexpr std::int32_t kTransferInventoryRecordButton = 1;
 constexpr std::int32_t kTransferInventoryCancelButton = 0;
 constexpr std::int32_t kTransferInventoryJournalButton = 2;
+constexpr std::int32_t kTransferInventoryRegisterButton = 3;
 
 class TransferInventoryWindow : public WindowController {
  public:
@@ -105,6 +106,7 @@ class TransferInventoryWindow : public WindowController {
   void CommitCell(std::int32_t line, std::int32_t column);
   void GiveDefaultLocation(TransferLine* line) const;
   void PointAtRefusal(std::int32_t editField);
+  bool LinesWithoutJobConfirmed();
 
   bool severalLocations_ = false;
   bool changed_ = false;

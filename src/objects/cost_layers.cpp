@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/rounding.h"
 #include "data/record_access.h"
@@ -55,21 +56,31 @@ struct Layer {
   bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
 };
 
+// The layer a record image holds; a short image reads as zero-filled.
+Layer LayerFromImage(const std::uint8_t* image, std::int32_t size) {
+  std::uint8_t r[kSize] = {};
+  std::memcpy(r, image, static_cast<std::size_t>(std::clamp<std::int32_t>(size, 0, kSize)));
+  Layer layer;
+  layer.id = RecordImageId(r);
+  layer.quantity = GetField<double>(r, kQuantity);
+  layer.unitCost = GetField<double>(r, kUnitCost);
+  layer.item = GetField<std::int32_t>(r, kItem);
+  layer.location = GetField<std::int32_t>(r, kLocation);
+  layer.supplyingLine = GetField<std::int32_t>(r, kSupplyingLine);
+  layer.flags = GetField<std::uint32_t>(r, kFlags);
+  layer.outgoingLine = GetField<std::int32_t>(r, kOutgoingLine);
+  layer.kind = GetField<std::int16_t>(r, kSupplyingKind);
+  layer.supplyCost = GetField<double>(r, kSupplyCost);
+  layer.originalCost = GetField<double>(r, kOriginalCost);
+  layer.ownCost = GetField<double>(r, kOwnCost);
+  return layer;
+}
+
 bool ReadLayer(std::int32_t id, Layer* layer) {
   const std::uint8_t* r = id > 0 ? UseRecordAtLeast(kRecordTypeCostLayer, id, kSize) : nullptr;
   if (r == nullptr) return false;
+  *layer = LayerFromImage(r, kSize);
   layer->id = id;
-  layer->quantity = GetField<double>(r, kQuantity);
-  layer->unitCost = GetField<double>(r, kUnitCost);
-  layer->item = GetField<std::int32_t>(r, kItem);
-  layer->location = GetField<std::int32_t>(r, kLocation);
-  layer->supplyingLine = GetField<std::int32_t>(r, kSupplyingLine);
-  layer->flags = GetField<std::uint32_t>(r, kFlags);
-  layer->outgoingLine = GetField<std::int32_t>(r, kOutgoingLine);
-  layer->kind = GetField<std::int16_t>(r, kSupplyingKind);
-  layer->supplyCost = GetField<double>(r, kSupplyCost);
-  layer->originalCost = GetField<double>(r, kOriginalCost);
-  layer->ownCost = GetField<double>(r, kOwnCost);
   ReleaseRecord(kRecordTypeCostLayer, id);
   return true;
 }
@@ -144,16 +155,14 @@ std::vector<Layer> LayersOf(std::int16_t index, const Prefix& p) {
   return layers;
 }
 
+// Every layer in the index's order, read in one walk and collected before
+// any is written.
 std::vector<Layer> EveryLayer(std::int16_t index) {
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, index); id != 0;
-       id = NextRecordId(kRecordTypeCostLayer, index)) {
-    ids.push_back(id);
-  }
   std::vector<Layer> layers;
-  for (std::int32_t id : ids) {
-    Layer layer;
-    if (ReadLayer(id, &layer)) layers.push_back(layer);
+  for (std::uint8_t* r = FirstRecord(kRecordTypeCostLayer, index); r != nullptr;
+       r = NextRecord(kRecordTypeCostLayer, index)) {
+    layers.push_back(LayerFromImage(r, GetRecordSize(r)));
+    ReleaseRecord(kRecordTypeCostLayer, layers.back().id);
   }
   return layers;
 }
@@ -548,13 +557,17 @@ void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdj
 void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list) {
   if (valuation == nullptr) return;
   for (Layer layer : EveryLayer(kIndexBySupply)) {
+    // Only tracked or adjusted layers follow the valuation cost; the
+    // others are left without working out their item's cost.
+    const bool sold = layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted));
+    if (!sold && !(layer.outgoingLine == 0 && layer.Has(kTracked))) continue;
     const double k = ItemValuation_GetAverageCost(valuation, layer.item, nullptr);
-    if (layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted))) {
+    if (sold) {
       if (k == layer.supplyCost) continue;
       layer.supplyCost = k;
       WriteLayer(layer);
       QueueSale(list, layer.outgoingLine);
-    } else if (layer.outgoingLine == 0 && layer.Has(kTracked) && (layer.unitCost != k || layer.supplyCost != k)) {
+    } else if (layer.unitCost != k || layer.supplyCost != k) {
       layer.unitCost = k;
       layer.supplyCost = k;
       WriteLayer(layer);

@@ -34,10 +34,11 @@ LastShipTo lastShipTo[2];
 double R2(double x) { return RoundToDecimals(2, x); }
 
 // The record's bytes in a zero-filled image of size bytes; empty when the
-// record is missing. The record is released before this returns.
+// record is missing or the id can name none (a damaged link below 0). The
+// record is released before this returns.
 std::vector<std::uint8_t> ReadImage(std::int16_t recordType, std::int32_t id, int size) {
   std::vector<std::uint8_t> image;
-  const std::uint8_t* r = id != 0 ? UseRecord(recordType, id) : nullptr;
+  const std::uint8_t* r = id > 0 ? UseRecord(recordType, id) : nullptr;
   if (r == nullptr) return image;
   image.assign(static_cast<std::size_t>(size), 0);
   const std::int32_t stored = std::min<std::int32_t>(GetRecordSize(r), size);
@@ -225,7 +226,8 @@ bool SalePurchase_LoadDocument(std::int32_t documentId, SalePurchaseDocument* do
                          (h.Layout == kLayoutTimeBilling && GetPreferenceValue(kPrefTaxInclusiveLayout) != 0)) &&
                         h.FreightTaxCodeId <= kTaxCodeNotTaxable;
   if (currency != nullptr) {
-    TransactionCurrency_Construct(currency, GetField<std::int32_t>(r, sale::kCurrencyRecord));
+    const std::int32_t currencyRecord = GetField<std::int32_t>(r, sale::kCurrencyRecord);
+    TransactionCurrency_Construct(currency, currencyRecord > 0 ? currencyRecord : 0);
     if (h.AmountApplied != 0) currency->state = kTransactionCurrencyLocked;
   }
   if (h.Uninvoiced) h.HasJournalLines = HasJournalLine(documentId);

@@ -119,6 +119,9 @@ constexpr std::int16_t kOpenInventoryEntriesItem = 43;
 constexpr std::int16_t kNegativeLocationHelpItem = 44;
 constexpr std::int16_t kNegativeLocationItem = 45;
 constexpr std::int16_t kInventoryOptionAlert = 704;
+constexpr std::int16_t kLockedInventoryAlert = 694;
+constexpr std::int16_t kLockedInventoryTexts = 20203;
+constexpr std::int16_t kLockedInventoryFirstItem = 17;
 constexpr std::int16_t kBeforeFiscalYearItem = 33;
 constexpr std::int16_t kCutoffYearItem = 34;
 constexpr std::int32_t kFirstCutoffYear = 2001;
@@ -152,8 +155,22 @@ void StorePreference(const PreferenceOption& o, std::int32_t stored) {
   }
 }
 
+// Cost records of items sold before they were in stock may belong to
+// documents dated on or before a lock date, whose costs their later
+// receipts still correct: the user is asked before such a date locks;
+// false when not confirmed.
+bool LockOverInventoryConfirmed(DayNumber date) {
+  if (!AnyLayerDatedBefore(date, 0)) return true;
+  const auto text = [](std::int16_t n) { return GetIndString(kLockedInventoryTexts, kLockedInventoryFirstItem + n); };
+  ParamText(text(0).c_str(), text(1).c_str(), text(2).c_str(), text(3).c_str());
+  return AlertKind3(kLockedInventoryAlert) == 1;
+}
+
 // The question some options ask before they change; false when cancelled.
 bool Confirmed(const PreferenceOption& o, std::int32_t stored) {
+  if (o.preference == kPrefLockPeriods && stored == 1 && GetPreferenceFlag(kPrefLockPeriods) == 0) {
+    return LockOverInventoryConfirmed(static_cast<DayNumber>(GetLockPeriodDate()));
+  }
   std::int16_t alert = 0;
   if (o.preference == 747 && stored == 0) alert = kBackupReminderOffAlert;
   if (o.preference == 756 && stored == 1) alert = kVerifyOffAlert;
@@ -359,6 +376,12 @@ bool ChangeLockDate(DayNumber day) {
   const DayNumber old = static_cast<DayNumber>(GetLockPeriodDate());
   if (old == day) return true;
   if (!BeginUpdate()) return false;
+  if (GetPreferenceFlag(kPrefLockPeriods) != 0 && !LockOverInventoryConfirmed(day)) {
+    ProgramFailureFlag = 1;
+    MarkUpdateForAbort();
+    EndUpdate();
+    return false;
+  }
   const sys::CString oldText = FormatDate(old, 0);
   SetLockPeriodDate(static_cast<std::int32_t>(day), false);
   LogAuditMessage1(kLockDateAuditMessage, oldText.c_str(), FormatDate(day, 0).c_str());

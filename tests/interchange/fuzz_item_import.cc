@@ -1,13 +1,20 @@
-// Fuzz target of the item import's rows: the first byte of the input picks
-// tab or comma, the rest is the file. Each record is read as the item
-// import reads it, column n feeding field n, through lookups that find a
-// record for every other text; then the breaks of a sold item and the
-// settings' accounts are checked. Every value kept must stay inside its
-// field: texts within their lengths, counts of items per unit above 0,
-// every number finite, the kept breaks rising, and no setting kept
-// without its accounts.
+// Fuzz target of the item import's rows and the inventory adjustment
+// import's rows: bit 0 of the first byte of the input picks tab or comma,
+// bit 1 the adjustment rows; the rest is the file.
+// Item rows: each record is read as the item import reads it, column n
+// feeding field n, through lookups that find a record for every other
+// text; then the breaks of a sold item and the settings' accounts are
+// checked. Every value kept must stay inside its field: texts within their
+// lengths, counts of items per unit above 0, every number finite, the kept
+// breaks rising, and no setting kept without its accounts.
+// Adjustment rows: columns 6, 7 and 8 give quantity, unit cost and amount
+// as the adjustment import reads them, which are then settled. Settled
+// figures are finite and rounded as stored (quantity 3 decimals, amount
+// 2), and an accepted line changes units or value unless it says it
+// changes no value.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include "core/failure.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/inventory_adjustment_figures.h"
 #include "interchange/item_import_fields.h"
 
 namespace {
@@ -82,6 +90,38 @@ void ReadRecords(std::int32_t fileBytes) {
   }
 }
 
+// Whether x holds no more decimals than given, within the error of a double.
+bool RoundedTo(double x, double scale) {
+  const double scaled = x * scale;
+  return std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, std::fabs(scaled));
+}
+
+void CheckFigures(std::int32_t code, const AdjustmentFigures& f) {
+  constexpr std::int32_t kNoValueChange = 834;
+  for (const double x : {f.quantity, f.unitCost, f.amount}) Require(std::isfinite(x));
+  if (code < 0) return;
+  Require(RoundedTo(f.quantity, 1000) && RoundedTo(f.amount, 100));
+  Require(f.quantity != 0 || f.amount != 0 || code == kNoValueChange);
+}
+
+void ReadAdjustmentRecords(std::int32_t fileBytes) {
+  std::int32_t records = 0;
+  while (!AtImportFileEnd() && ProgramFailureFlag == 0) {
+    AdjustmentFigure figures[3];
+    std::int16_t column = 0;
+    do {
+      sys::CString text = ReadImportField();
+      text.Trim();
+      ++column;
+      if (column >= 6 && column <= 8) figures[column - 6] = ReadAdjustmentFigure(text, column);
+    } while (!AtImportRecordEnd() && !AtImportFileEnd() && ProgramFailureFlag == 0);
+    BeginImportRecord();
+    AdjustmentFigures settled;
+    CheckFigures(SettleAdjustmentFigures(figures[0], figures[1], figures[2], &settled), settled);
+    if (++records > fileBytes + 1) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (OpenImportFile(path.c_str(), data[0] % 2 == 0 ? kImportTab : kImportComma) == kImportFileOpened) {
     ResetImportReader();
     BeginImportStatus();
-    ReadRecords(static_cast<std::int32_t>(size));
+    if ((data[0] & 2) != 0) {
+      ReadAdjustmentRecords(static_cast<std::int32_t>(size));
+    } else {
+      ReadRecords(static_cast<std::int32_t>(size));
+    }
     CloseImportFile();
   }
   ProgramFailureFlag = 0;

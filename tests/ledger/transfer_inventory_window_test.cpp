@@ -46,9 +46,13 @@ std::vector<std::int16_t>& Alerts() {
   static std::vector<std::int16_t> alerts;
   return alerts;
 }
+std::int16_t& AlertAnswer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
 std::int16_t RecordAlert(std::int16_t alertId) {
   Alerts().push_back(alertId);
-  return 1;
+  return AlertAnswer();
 }
 
 class TransferInventoryWindowTest : public ChartTest {
@@ -437,6 +441,56 @@ TEST_F(TransferInventoryWindowTest, ARecordedTransferIsDeletedOrReversed) {
   EXPECT_EQ(ItemField(boards_, item::kValue), 20.0);
   EXPECT_EQ(ItemField(shelf_, item::kOnHand), 0.0);
   EXPECT_EQ(ItemField(shelf_, item::kValue), 0.0);
+}
+
+// The buttons below the lines ask for the transaction journal and the
+// Items Register.
+TEST_F(TransferInventoryWindowTest, TheJournalAndRegisterButtonsAskForTheirWindows) {
+  ASSERT_NE(Open(), nullptr);
+  const struct {
+    std::int32_t button;
+    std::int16_t queue;
+    AppEvent event;
+  } cases[] = {{kTransferInventoryJournalButton, kMenuCommandQueue, {213, 9}},
+               {kTransferInventoryRegisterButton, kOpenKindQueue, {194, 0}}};
+  for (const auto& c : cases) {
+    Focus();
+    ClearAppEventQueues();
+    win::HWND control = FindChildWindowById(c.button, CurrentWindow);
+    ASSERT_NE(control, nullptr) << c.button;
+    ClickControl(control);
+    ASSERT_EQ(CountAppEvents(c.queue), 1) << c.button;
+    EXPECT_EQ(GetAppEvent(c.queue, 0).first, c.event.first) << c.button;
+    EXPECT_EQ(GetAppEvent(c.queue, 0).second, c.event.second) << c.button;
+  }
+  ClearAppEventQueues();
+}
+
+// While jobs are required, lines without a job are confirmed first;
+// cancelling records nothing and puts the editor on the first such line's
+// job.
+TEST_F(TransferInventoryWindowTest, LinesWithoutAJobAreConfirmedWhileJobsAreRequired) {
+  constexpr std::int16_t kPrefJobsRequired = 953;
+  constexpr std::int32_t kFirstLineJobCell = 4001 + kTransferInventoryColumnJob;
+  ASSERT_NE(Open(), nullptr);
+  const std::int32_t before = JournalLines();
+  TypeBuild("Built a shelf");
+  const std::size_t typed = ShownInventoryTransfer().lines.size();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefJobsRequired, 1);
+  EndUpdate();
+  Alerts().clear();
+  AlertAnswer() = 2;
+  ClickRecord();
+  AlertAnswer() = 1;
+  EXPECT_EQ(Alerts().size(), 1u) << "one question for the lines";
+  EXPECT_EQ(JournalLines(), before);
+  EXPECT_EQ(EditField(), kFirstLineJobCell);
+  EXPECT_EQ(ShownInventoryTransfer().lines.size(), typed) << "the lines stay";
+  ClickRecord();
+  EXPECT_EQ(Alerts().size(), 2u);
+  EXPECT_GT(JournalLines(), before);
+  EXPECT_EQ(ItemField(shelf_, item::kOnHand), 1.0);
 }
 
 // Handed-over lines arrive as a new transfer with their locations and a

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
@@ -365,3 +367,64 @@ TEST_F(SalePurchaseDocumentTest, UnusedLinesAreDroppedByLayout) {
 }
 
 }  // namespace
+
+// Stored documents and lines of random bytes, some of their links pointing
+// at other records, below zero or nowhere: every one loads (the reversed
+// copy too), its fixed texts end inside their fields, and its lines are
+// the ones stored for it.
+TEST_F(SalePurchaseDocumentTest, RecordsOfRandomBytesLoadWithinTheirFields) {
+  std::mt19937 random(47);
+  const auto anyLink = [&random](std::int32_t existing) {
+    switch (random() % 4) {
+      case 0: return existing;
+      case 1: return -static_cast<std::int32_t>(1 + random() % 1000);
+      case 2: return static_cast<std::int32_t>(random());
+      default: return static_cast<std::int32_t>(random() % 8);
+    }
+  };
+  const auto fillRandom = [&random](std::int16_t type, std::int32_t id, int length) {
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(length));
+    std::memcpy(body.data(), UseRecordAtLeast(type, id, kRecordHeaderSize), kRecordHeaderSize);
+    for (std::size_t i = kRecordHeaderSize; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(random());
+    return body;
+  };
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::int16_t kind = round % 2 == 0 ? kKindSale : kKindPurchase;
+    std::int32_t doc = 0;
+    NewRecord(kRecordTypeDocument, kind, &doc);
+    std::vector<std::uint8_t> body = fillRandom(kRecordTypeDocument, doc, 14 + static_cast<int>(random() % 260));
+    for (int offset : {sale::kTerms, sale::kTextRecord, sale::kCurrencyRecord, sale::kCard, sale::kLinkedDocument}) {
+      if (static_cast<std::size_t>(offset + 4) <= body.size()) PutField<std::int32_t>(body.data(), offset, anyLink(doc));
+    }
+    SetRecordHandle(kRecordTypeDocument, doc, body.data(), static_cast<std::int32_t>(body.size()));
+    ReleaseRecord(kRecordTypeDocument, doc);
+    const std::size_t lineCount = random() % 4;
+    for (std::size_t n = 0; n < lineCount; ++n) {
+      std::int32_t line = 0;
+      NewRecord(kRecordTypeDocumentLine, kind == kKindPurchase ? kKindPurchaseLine : kKindSaleLine, &line);
+      std::vector<std::uint8_t> lineBody =
+          fillRandom(kRecordTypeDocumentLine, line, sale_line::kDocument + 4 + static_cast<int>(random() % 120));
+      PutField<std::int32_t>(lineBody.data(), sale_line::kDocument, doc);
+      if (static_cast<std::size_t>(sale_line::kDescriptionText + 4) <= lineBody.size()) {
+        PutField<std::int32_t>(lineBody.data(), sale_line::kDescriptionText, anyLink(line));
+      }
+      SetRecordHandle(kRecordTypeDocumentLine, line, lineBody.data(), static_cast<std::int32_t>(lineBody.size()));
+      ReleaseRecord(kRecordTypeDocumentLine, line);
+    }
+    EndUpdate();
+    for (const bool reversed : {false, true}) {
+      SalePurchaseDocument d;
+      TransactionCurrency currency;
+      ASSERT_TRUE(reversed ? SalePurchase_LoadDocumentReversed(doc, &d, &currency)
+                           : SalePurchase_LoadDocument(doc, &d, &currency))
+          << round;
+      EXPECT_LT(strnlen(d.header.DocumentNumber, kDocumentNumberSize), static_cast<std::size_t>(kDocumentNumberSize));
+      EXPECT_LT(strnlen(d.header.CustomerReference, kCustomerReferenceSize),
+                static_cast<std::size_t>(kCustomerReferenceSize));
+      EXPECT_LT(strnlen(d.header.PaymentNumber, kPaymentNumberSize), static_cast<std::size_t>(kPaymentNumberSize));
+      EXPECT_EQ(d.lines.size(), lineCount) << round;
+      SalePurchase_FreeDocument(&d);
+    }
+  }
+}

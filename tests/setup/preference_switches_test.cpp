@@ -2,7 +2,8 @@
 // currencies wait for the sales and purchases linked accounts, switching
 // categories off asks once, then deletes every category, and stock may
 // stop going below zero only once no cost layer is open and no location is
-// below zero; a refusal or a cancelled question changes nothing.
+// below zero; locking periods that hold sales still waiting for their cost
+// asks first; a refusal or a cancelled question changes nothing.
 #include <gtest/gtest.h>
 
 #include "data/preferences.h"
@@ -15,6 +16,7 @@
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/multi_currency.h"
+#include "objects/sale_purchase_records.h"
 #include "setup/new_company_fixture.h"
 #include "setup/preference_changes.h"
 #include "win/headless.h"
@@ -129,6 +131,62 @@ TEST_F(PreferenceSwitchesTest, StockStaysAllowedBelowZeroWhileLayersOrLocationsN
     EXPECT_EQ(ApplyPreferenceChange(kInventoryTab, kNegativeStockItem, 0), step.result);
     EXPECT_EQ(alertsShown.size(), step.result == 0 ? 1u : 0u) << "a refusal says why";
     EXPECT_EQ(GetPreferenceFlag(kPrefNegativeStock), 1 - step.result);
+  }
+}
+
+// A layer of an item sold before it was in stock, on a sale of the date.
+void SaleWaitingForItsCost(DayNumber date) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t document = 0;
+  NewRecord(kRecordTypeDocument, 22, &document);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeDocument, document, 200), 120, static_cast<std::int32_t>(date));
+  ReleaseRecord(kRecordTypeDocument, document);
+  std::int32_t line = 0;
+  NewRecord(kRecordTypeDocumentLine, 24, &line);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeDocumentLine, line, 200), sale_line::kDocument, document);
+  ReleaseRecord(kRecordTypeDocumentLine, line);
+  std::int32_t layer = 0;
+  NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize), cost_layer::kOutgoingLine,
+                         line);
+  ReleaseRecord(kRecordTypeCostLayer, layer);
+  EndUpdate();
+}
+
+TEST_F(PreferenceSwitchesTest, LockingPeriodsWithSalesStillWaitingForTheirCostAsksFirst) {
+  constexpr int kLockTab = 8;
+  constexpr int kLockItem = 2;
+  SaleWaitingForItsCost(DayNumberOf(2024, 3, 10));
+  ASSERT_EQ(ApplyPreferenceChange(kLockTab, kLockItem, 0), 1) << "switching off asks nothing";
+  const struct {
+    const char* what;
+    bool switchOn;  // else a lock date is typed
+    DayNumber date;
+    std::int16_t answer;
+    bool asked, stored;
+  } steps[] = {
+      {"with locking off a date after the sale asks nothing", false, DayNumberOf(2024, 3, 11), 2, false, true},
+      {"switching on over the sale asks; cancelled", true, 0, 2, true, false},
+      {"switching on, confirmed", true, 0, 1, true, true},
+      {"a lock date before the sale asks nothing", false, DayNumberOf(2024, 3, 9), 2, false, true},
+      {"a lock date after the sale asks; cancelled", false, DayNumberOf(2024, 3, 11), 2, true, false},
+      {"the same date, confirmed", false, DayNumberOf(2024, 3, 11), 1, true, true},
+  };
+  for (const auto& s : steps) {
+    const std::int32_t lockBefore = GetLockPeriodDate();
+    alertsShown.clear();
+    alertAnswer = s.answer;
+    ProgramFailureFlag = 0;
+    const bool stored =
+        s.switchOn ? ApplyPreferenceChange(kLockTab, kLockItem, 1) == 1 : ChangeLockDate(s.date);
+    alertAnswer = 1;
+    EXPECT_EQ(stored, s.stored) << s.what;
+    EXPECT_EQ(alertsShown == std::vector<std::int16_t>{694}, s.asked) << s.what;
+    if (s.switchOn) {
+      EXPECT_EQ(GetPreferenceFlag(kPrefLockPeriods), s.stored ? 1 : 0) << s.what;
+    } else {
+      EXPECT_EQ(GetLockPeriodDate(), s.stored ? static_cast<std::int32_t>(s.date) : lockBefore) << s.what;
+    }
   }
 }
 
