@@ -60,7 +60,7 @@ std::vector<std::string> RecurringListWindow::CellTexts(std::int32_t id) {
 bool RecurringListWindow::UseSelected() {
   const std::int32_t id = SelectedRecord();
   if (id == 0) return false;
-  const std::int32_t kind = GetRecurringSourceKind(id, kRecurringTemplateType);
+  const std::int32_t kind = RecurringTemplateWindowKind(id);
   if (!IsUsableKind(kind)) return false;
   SetRecurringUseFlag(kind, true);
   PostRegistryCommand(kind, -std::abs(id));
@@ -70,7 +70,7 @@ bool RecurringListWindow::UseSelected() {
 std::int32_t RecurringListWindow::OpenSelected() {
   const std::int32_t id = SelectedRecord();
   if (id == 0) return 0;
-  PostRegistryCommand(GetRecurringSourceKind(id, kRecurringTemplateType), -std::abs(id));
+  PostRegistryCommand(RecurringTemplateWindowKind(id), -std::abs(id));
   return 1;
 }
 
@@ -80,7 +80,11 @@ bool RecurringListWindow::DeleteSelected() {
   const std::string name = RecurringRowTexts(id).name;
   if (!AskQuestion(name.c_str(), "", "", "", kRecurringListTexts, kDeleteQuestion, 2, 1, false)) return false;
   if (BeginUpdate() == 0) return false;
-  DeleteRecordChain8(id);
+  if (IsSaleTemplateEntry(id)) {
+    DeleteSaleTemplate(-id);
+  } else {
+    DeleteRecordChain8(id);
+  }
   EndUpdate();
   RebuildShownList(true);
   return true;
