@@ -9,6 +9,7 @@
 #include "gfx/gdi.h"
 #include "core/failure.h"
 #include "data/updates.h"
+#include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
@@ -93,7 +94,8 @@ bool RecurringListWindow::DeleteSelected() {
 std::int32_t RecurringListWindow::RefreshList(std::int32_t flag) {
   const std::int32_t r = RecurringRowsWindow::RefreshList(flag);
   const bool any = RecordListCount(kRecurringListRecords) > 0;
-  for (const std::int32_t id : {kRecurringEditButton, kRecurringScheduleButton, kRecurringDeleteButton}) {
+  for (const std::int32_t id :
+       {kRecurringEditButton, kRecurringScheduleButton, kRecurringDeleteButton, kRecurringCopyButton}) {
     if (win::HWND button = FindChildWindowById(id, ControllerWindowIndex())) win::EnableWindow(button, any ? 1 : 0);
   }
   return r;
@@ -128,6 +130,9 @@ std::int32_t RecurringListWindow::OnItemHit(win::HWND control) {
       if (SelectedRecord() != 0) PostRegistryCommand(kSaveRecurringKind, SelectedRecord());
       return 1;
     case kRecurringDeleteButton: DeleteSelected(); return 1;
+    case kRecurringCopyButton:
+      if (SelectedRecord() != 0) OpenRecurringCards(SelectedRecord());
+      return 1;
     default: return RecurringRowsWindow::OnItemHit(control);
   }
 }
@@ -138,4 +143,5 @@ void RegisterRecurringWindowProcedures() {
   RegisterListKind<RecurringRecordedWindow, kRecurringRecordedKind>();
   RegisterListKind<UseRecurringWindow, kUseRecurringKind>();
   RegisterSaveRecurringProcedures();
+  RegisterRecurringCardsProcedures();
 }

@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "data/text_records.h"
 #include "item_documents_fixture.h"
+#include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "trade/sale_templates.h"
@@ -329,6 +330,28 @@ TEST_F(SaleTemplatesTest, BackOrdersJoinTheQuantitiesOfTheCopySavedAsRecurring) 
   EXPECT_EQ(copy.lines[0].AmountIncludingTax, 99) << "(100 - 10)% of 27.50 x 4";
   EXPECT_EQ(copy.header.PaidToday, 0) << "the payment stays behind";
   EXPECT_EQ(copy.lines[1].Amount, d.lines[1].Amount) << "a line without back order is as it was";
+}
+
+struct CopyNameCase {
+  const char* name;
+  const char* expected;
+};
+
+TEST(RecurringCopyNames, ACopysNameKeepsThirtyCharactersWithItsSuffixOrCardName) {
+  const CopyNameCase single[] = {
+      {"Rent", "Rent Copy"},
+      {"Monthly cleaning of all offices", "Monthly cleaning of all o Copy"},
+      {"", " Copy"},
+  };
+  for (const CopyNameCase& c : single) EXPECT_EQ(RecurringCopyName(c.name, "Copy"), c.expected) << c.name;
+  const CopyNameCase perCard[] = {
+      {"Rent", "Rent-Acme Stores"},
+      {"Monthly cleaning", "Monthly cleanin-Acme Stores"},
+  };
+  for (const CopyNameCase& c : perCard) {
+    EXPECT_EQ(RecurringCopyNameForCard(c.name, "Acme Stores"), c.expected) << c.name;
+  }
+  EXPECT_EQ(RecurringCopyNameForCard("Rent", "A card with a very long name indeed").size(), 30u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
@@ -1176,4 +1177,70 @@ TEST_F(SalesWindowTest, AnInvoiceSavedAsRecurringIsUsedAgainAndEditedAsATemplate
   ASSERT_TRUE(LoadRecurringSchedule(-id, &s));
   EXPECT_EQ(s.nextDate, DayNumberOf(2025, 4, 15)) << "the schedule stays";
   EXPECT_EQ(Documents().size(), 1u) << "editing a template records nothing";
+}
+
+TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t second = MakeCard(card::kCustomer, "Harbor Cafe");
+  SalePurchaseDocument d;
+  d.header.CardId = customer_;
+  d.header.Layout = kLayoutService;
+  d.header.DocumentStage = kStageInvoice;
+  d.header.TaxCodeId = gst_;
+  d.header.JournalMemoText = "Sale; Acme Stores";
+  SalePurchaseLine line;
+  line.AccountId = income_;
+  line.Amount = 80;
+  line.TaxCodeId = gst_;
+  line.DescriptionText = "Lawn care";
+  d.lines = {line};
+  RecurringSchedule s = NewRecurringSchedule(26, "Monthly lawn care for the shop", TodayDayNumber);
+  const std::int32_t id = SaleTemplate_Save(0, d, s);
+  EndUpdate();
+  EXPECT_TRUE(RecurringTemplateTakesCard(-id));
+
+  const auto open = [&] {
+    OpenRecurringCards(-id);
+    Settle();
+    CurrentWindow = FindWindowSlot(kRecurringCardsKind);
+    return dynamic_cast<RecurringCardsWindow*>(GetKindController(kRecurringCardsKind));
+  };
+  RecurringCardsWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Name(), "Monthly lawn care for the Copy") << "cut so that the suffix fits in 30";
+  EXPECT_FALSE(w->Create()) << "a sale template needs a card";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(GetRecordCount(stpl::kRecordType), 1);
+
+  w->ChooseCards({customer_, second});
+  EXPECT_EQ(w->BaseName(), "Monthly lawn ca");
+  ASSERT_TRUE(w->Create());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kRecurringCardsKind), -1);
+  EXPECT_EQ(FindWindowSlot(kSalesWindowKind), -1) << "copies for several cards open nothing";
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 3);
+  std::map<std::string, std::int32_t> cardByName;
+  for (std::int32_t t = FirstRecordId(stpl::kRecordType, 1); t != 0; t = NextRecordId(stpl::kRecordType, 1)) {
+    SalePurchaseDocument copy;
+    ASSERT_TRUE(SaleTemplate_Load(t, &copy, nullptr));
+    RecurringSchedule copied;
+    ASSERT_TRUE(LoadRecurringSchedule(-t, &copied));
+    cardByName[copied.name] = copy.header.CardId;
+    ASSERT_EQ(copy.lines.size(), 1u);
+    EXPECT_EQ(copy.lines[0].DescriptionText, "Lawn care");
+    EXPECT_DOUBLE_EQ(copy.lines[0].Amount, 80);
+  }
+  EXPECT_EQ(cardByName["Monthly lawn ca-Acme Stores"], customer_);
+  EXPECT_EQ(cardByName["Monthly lawn ca-Harbor Cafe"], second);
+
+  // One card: the copy opens in the sales window to be used.
+  w = open();
+  ASSERT_NE(w, nullptr);
+  w->ChooseCards({second});
+  ASSERT_TRUE(w->Create());
+  Settle();
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 4);
+  ASSERT_NE(FindWindowSlot(kSalesWindowKind), -1);
+  EXPECT_EQ(Shown(0).header.CardId, second);
+  EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "opened for use";
 }
