@@ -1593,12 +1593,14 @@ std::int32_t SalesWindow::OpenFromTemplate(std::int32_t templateId, bool use) {
   ProgramFailureFlag = 0;
   SalesWindowState& s = State();
   SalePurchaseDocument loaded;
-  if (!SaleTemplate_Load(templateId, &loaded, &s.currency) || (loaded.header.IsPurchase != 0) != (side_ == 1)) {
+  TransactionCurrency currency;
+  if (!SaleTemplate_Load(templateId, &loaded, &currency) || (loaded.header.IsPurchase != 0) != (side_ == 1)) {
     ShowNew();
     return 1;
   }
   SalesWindow_NewTransaction(side_);
   s.document = std::move(loaded);
+  s.currency = currency;
   if (s.document.lines.empty()) s.document.lines.emplace_back();
   s.templateId = templateId;
   s.editingTemplate = !use;
