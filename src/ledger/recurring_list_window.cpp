@@ -9,6 +9,7 @@
 #include "gfx/gdi.h"
 #include "core/failure.h"
 #include "data/updates.h"
+#include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
@@ -60,7 +61,7 @@ std::vector<std::string> RecurringListWindow::CellTexts(std::int32_t id) {
 bool RecurringListWindow::UseSelected() {
   const std::int32_t id = SelectedRecord();
   if (id == 0) return false;
-  const std::int32_t kind = GetRecurringSourceKind(id, kRecurringTemplateType);
+  const std::int32_t kind = RecurringTemplateWindowKind(id);
   if (!IsUsableKind(kind)) return false;
   SetRecurringUseFlag(kind, true);
   PostRegistryCommand(kind, -std::abs(id));
@@ -70,7 +71,7 @@ bool RecurringListWindow::UseSelected() {
 std::int32_t RecurringListWindow::OpenSelected() {
   const std::int32_t id = SelectedRecord();
   if (id == 0) return 0;
-  PostRegistryCommand(GetRecurringSourceKind(id, kRecurringTemplateType), -std::abs(id));
+  PostRegistryCommand(RecurringTemplateWindowKind(id), -std::abs(id));
   return 1;
 }
 
@@ -80,7 +81,11 @@ bool RecurringListWindow::DeleteSelected() {
   const std::string name = RecurringRowTexts(id).name;
   if (!AskQuestion(name.c_str(), "", "", "", kRecurringListTexts, kDeleteQuestion, 2, 1, false)) return false;
   if (BeginUpdate() == 0) return false;
-  DeleteRecordChain8(id);
+  if (IsSaleTemplateEntry(id)) {
+    DeleteSaleTemplate(-id);
+  } else {
+    DeleteRecordChain8(id);
+  }
   EndUpdate();
   RebuildShownList(true);
   return true;
@@ -89,7 +94,8 @@ bool RecurringListWindow::DeleteSelected() {
 std::int32_t RecurringListWindow::RefreshList(std::int32_t flag) {
   const std::int32_t r = RecurringRowsWindow::RefreshList(flag);
   const bool any = RecordListCount(kRecurringListRecords) > 0;
-  for (const std::int32_t id : {kRecurringEditButton, kRecurringScheduleButton, kRecurringDeleteButton}) {
+  for (const std::int32_t id :
+       {kRecurringEditButton, kRecurringScheduleButton, kRecurringDeleteButton, kRecurringCopyButton}) {
     if (win::HWND button = FindChildWindowById(id, ControllerWindowIndex())) win::EnableWindow(button, any ? 1 : 0);
   }
   return r;
@@ -124,6 +130,9 @@ std::int32_t RecurringListWindow::OnItemHit(win::HWND control) {
       if (SelectedRecord() != 0) PostRegistryCommand(kSaveRecurringKind, SelectedRecord());
       return 1;
     case kRecurringDeleteButton: DeleteSelected(); return 1;
+    case kRecurringCopyButton:
+      if (SelectedRecord() != 0) OpenRecurringCards(SelectedRecord());
+      return 1;
     default: return RecurringRowsWindow::OnItemHit(control);
   }
 }
@@ -134,4 +143,5 @@ void RegisterRecurringWindowProcedures() {
   RegisterListKind<RecurringRecordedWindow, kRecurringRecordedKind>();
   RegisterListKind<UseRecurringWindow, kUseRecurringKind>();
   RegisterSaveRecurringProcedures();
+  RegisterRecurringCardsProcedures();
 }

@@ -13,6 +13,7 @@
 #include "gfx/gdi.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -36,15 +37,32 @@ std::int16_t KindItem(std::int32_t sourceKind) {
     case kReceiveMoney: return 3;
     case kTransferMoney: return 4;
     case kCardSourceKind: return 5;
+    case 26: return 7;
+    case 27: return 8;
     default: return 6;
   }
 }
 
 std::string DateText(DayNumber day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
 
+RecurringRow SaleTemplateRowTexts(std::int32_t signedId) {
+  RecurringRow row;
+  RecurringSchedule s;
+  if (!ReadSaleTemplateSchedule(-signedId, &s)) return row;
+  row.found = true;
+  row.name = s.name;
+  row.kind = GetIndString(kRecurringListTexts, KindItem(s.sourceKind)).c_str();
+  row.frequency = GetIndString(kFrequencyTexts, static_cast<std::int16_t>(s.frequency + 1)).c_str();
+  row.lastUse = DateText(s.lastUse);
+  row.nextDate = s.frequency != 0 ? DateText(s.nextDate) : std::string();
+  row.amount = FormatValueByFormat(SaleTemplateAmount(-signedId), s.currency, 0).c_str();
+  return row;
+}
+
 }  // namespace
 
 double RecurringTemplateAmount(std::int32_t id) {
+  if (IsSaleTemplateEntry(id)) return SaleTemplateAmount(-id);
   const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
   if (r == nullptr) return 0;
   const double amount = GetField<double>(r, rtpl::kAmount);
@@ -58,6 +76,7 @@ double RecurringTemplateAmount(std::int32_t id) {
 
 RecurringRow RecurringRowTexts(std::int32_t id) {
   RecurringRow row;
+  if (IsSaleTemplateEntry(id)) return SaleTemplateRowTexts(id);
   const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
   if (r == nullptr) return row;
   row.found = true;
@@ -88,6 +107,7 @@ void BuildRecurringTemplateList(std::int16_t n) {
     ReleaseRecord(kRecurringTemplateType, id);
     if (first) AppendToRecordList(n, id);
   }
+  AppendSaleTemplates(n, 0);
 }
 
 RecurringRowsWindow::RecurringRowsWindow(std::int32_t kind, std::int16_t list, std::int32_t columns)

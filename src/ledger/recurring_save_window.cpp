@@ -136,7 +136,7 @@ std::int32_t SaveRecurringWindow::OnOpen() {
 
 std::int32_t SaveRecurringWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen*/) {
   RecurringSchedule stored;
-  if (id <= 0 || !LoadRecurringSchedule(id, &stored)) return 0;
+  if (id == 0 || !LoadRecurringSchedule(id, &stored)) return 0;
   templateId_ = id;
   schedule_ = stored;
   return OnOpen();
@@ -397,7 +397,9 @@ bool SaveRecurringWindow::Save() {
     Refuse(check.field, check.item);
     return false;
   }
-  if (templateId_ == 0) {
+  if (templateId_ == 0 && (s.sourceKind == 26 || s.sourceKind == 27)) {
+    SaveRecurringSaleFromWindow(s);
+  } else if (templateId_ == 0) {
     SaveRecurringFromWindow(s, preparedLines, preparedMemo);
   } else {
     bool changed = false;

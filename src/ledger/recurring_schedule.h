@@ -74,6 +74,53 @@ constexpr std::int32_t kFieldAutoMark = 4245;
 constexpr std::int32_t kFieldDaysCurrent = 4246;
 }  // namespace rtpl
 
+// The schedule fields of a sale or purchase template record (type 21,
+// record kind 30 for a sale, 31 for a purchase); field ids are 11025 + the
+// index the comment names. Flag bits 0 (year-end adjustment) and 2 (amounts
+// with tax) belong to the document, the others to the schedule.
+namespace stpl {
+constexpr std::int16_t kRecordType = 21;
+constexpr std::int16_t kSaleKind = 30;
+constexpr std::int16_t kPurchaseKind = 31;
+constexpr int kKind = 12;
+constexpr int kStamp = 14;
+constexpr int kCurrency = 56;
+constexpr int kLastUse = 64;         // 11035
+constexpr int kNextDate = 68;        // 11036
+constexpr int kFirstDate = 72;
+constexpr int kFlags = 76;
+constexpr int kLayout = 80;
+constexpr int kSourceKind = 82;      // 11040
+constexpr int kFrequency = 84;       // 11041
+constexpr int kName = 88;            // 11042
+constexpr int kNameLength = 32;
+constexpr int kCategory = 120;
+constexpr int kEndDate = 124;
+constexpr int kSecondDate = 128;     // 11055
+constexpr int kUser = 132;
+constexpr int kAutoMark = 136;       // 11062
+constexpr int kCount = 142;
+constexpr int kRemaining = 144;      // 11057
+constexpr int kReminderKind = 146;
+constexpr int kDaysInAdvance = 148;
+constexpr int kDaysCurrent = 150;    // 11063
+constexpr int kNumberText = 152;
+constexpr int kNumberTextLength = 10;
+constexpr int kSize = 168;
+constexpr std::uint32_t kMonthEnd = 1u << 1;
+constexpr std::uint32_t kIndefinitely = 1u << 3;
+constexpr std::uint32_t kUntilEndDate = 1u << 4;
+constexpr std::uint32_t kNumberOfTimes = 1u << 5;
+constexpr std::uint32_t kRemind = 1u << 6;
+constexpr std::uint32_t kAutomatic = 1u << 7;
+constexpr std::uint32_t kUseNextNumber = 1u << 8;
+constexpr std::uint32_t kUseGivenNumber = 1u << 9;
+constexpr std::uint32_t kFurtherOption = 1u << 10;
+constexpr std::uint32_t kScheduleMask = kMonthEnd | kIndefinitely | kUntilEndDate | kNumberOfTimes | kRemind |
+                                        kAutomatic | kUseNextNumber | kUseGivenNumber | kFurtherOption;
+constexpr std::int32_t kFieldWhole = 11025;
+}  // namespace stpl
+
 // The stored code of a window code for the source kind (kind 40 keeps
 // 0 to 3 for 2, 3, 4 and 7; any other code keeps its value), and back.
 std::int32_t MapFrequencyForSource(std::int32_t windowCode, std::int32_t sourceKind);

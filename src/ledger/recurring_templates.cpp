@@ -97,6 +97,7 @@ void PutSchedule(std::uint8_t* r, const RecurringSchedule& s) {
 }
 
 bool WriteScheduleToSet(std::int32_t id, const RecurringSchedule& s) {
+  if (IsSaleTemplateEntry(id)) return WriteSaleTemplateSchedule(-id, s);
   const std::vector<std::int32_t> ids = TemplateSet(id);
   for (const std::int32_t lineId : ids) {
     std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, lineId, rtpl::kSize);
@@ -126,9 +127,11 @@ std::string FirstLineOf(const std::string& memo) {
   return name;
 }
 
+}  // namespace
+
 // The first save's values: the first date, the remaining count and a
 // count's end date; the month-end flag on every save.
-void PrepareForSave(RecurringSchedule& s) {
+void PrepareRecurringForSave(RecurringSchedule& s) {
   if (s.firstDate == 0) {
     s.firstDate = s.nextDate;
     s.remaining = s.count;
@@ -139,8 +142,6 @@ void PrepareForSave(RecurringSchedule& s) {
   }
   s.monthEnd = DayOfMonth(s.nextDate) == 31;
 }
-
-}  // namespace
 
 RecurringSchedule NewRecurringSchedule(std::int32_t sourceKind, const std::string& memo, DayNumber sessionDate,
                                        std::int32_t frequency) {
@@ -182,7 +183,7 @@ RecurringCheck CheckRecurringSchedule(const RecurringSchedule& s, bool editing, 
 std::int32_t SaveRecurringFromWindow(RecurringSchedule& s, const TransactionLine* lines, const std::string& memo) {
   if (!CheckLinesRecordable(lines, s.sourceKind, true, 0, 0)) return 0;
   if (BeginUpdate() == 0) return 0;
-  PrepareForSave(s);
+  PrepareRecurringForSave(s);
   const std::int32_t id = StoreTransactionChain(0, StoredFrom(s, lines, memo));
   const bool stored = id != 0 && WriteScheduleToSet(id, s);
   if (!stored) {
@@ -197,6 +198,7 @@ namespace {
 
 // The schedule as the template's record stores it, its remaining count too.
 bool ReadStoredSchedule(std::int32_t id, RecurringSchedule* s) {
+  if (IsSaleTemplateEntry(id)) return ReadSaleTemplateSchedule(-id, s);
   const std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
   if (r == nullptr) return false;
   const std::uint32_t flags = GetField<std::uint32_t>(r, rtpl::kFlags);
@@ -301,16 +303,21 @@ void AdvanceRecurringSchedule(std::int32_t id, DayNumber dateUsed) {
   if (s.numberOfTimes && s.remaining > 0) --s.remaining;
   s.daysCurrent = s.daysInAdvance;
   WriteScheduleToSet(id, s);
-  MarkRecordChanged(rtpl::kFieldNextDate, id);
-  MarkRecordChanged(rtpl::kFieldSecondDate, id);
-  MarkRecordChanged(rtpl::kFieldLastUse, id);
-  MarkRecordChanged(rtpl::kFieldRemaining, id);
-  MarkRecordChanged(rtpl::kFieldDaysCurrent, id);
-  SendList(kMessageList, kParameterListKind, 2);
+  if (!IsSaleTemplateEntry(id)) {
+    MarkRecordChanged(rtpl::kFieldNextDate, id);
+    MarkRecordChanged(rtpl::kFieldSecondDate, id);
+    MarkRecordChanged(rtpl::kFieldLastUse, id);
+    MarkRecordChanged(rtpl::kFieldRemaining, id);
+    MarkRecordChanged(rtpl::kFieldDaysCurrent, id);
+  }
+  // The message list's kinds: 2 journal-type, 3 sale and 4 purchase templates.
+  const std::int32_t listKind = !IsSaleTemplateEntry(id) ? 2 : s.sourceKind == 27 ? 4 : 3;
+  SendList(kMessageList, kParameterListKind, listKind);
   if (s.remind && s.user != 0) SendList(kRemindList, kParameterUser, s.user);
 }
 
 void SetRecurringAutoMark(std::int32_t id, std::int32_t journalId) {
+  if (IsSaleTemplateEntry(id)) return SetSaleTemplateAutoMark(-id, journalId);
   std::uint8_t* r = UseRecordAtLeast(kRecurringTemplateType, id, rtpl::kSize);
   if (r == nullptr) return;
   PutField<std::int32_t>(r, rtpl::kAutoMark, journalId);
@@ -362,7 +369,7 @@ bool UpdateRecurringSchedule(std::int32_t id, RecurringSchedule s, bool force, b
     written = WriteScheduleToSet(id, s);
     if (stored.name != s.name || stored.nextDate != s.nextDate) {
       SendList(kMessageList, kParameterListKind, 2);
-      SendList(29, 613, 8);
+      SendList(29, 613, IsSaleTemplateEntry(id) ? stpl::kRecordType : kRecurringTemplateType);
     }
     SendList(287, 0, 0);
     SendList(kRemindList, kParameterUser, s.user);

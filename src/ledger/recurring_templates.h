@@ -123,3 +123,53 @@ bool TakeRecurringUseFlag(std::int32_t windowKind);
 // When another user changed the template since it was loaded (revision
 // stamp), nothing is written and *changedMeanwhile is set, unless force.
 bool UpdateRecurringSchedule(std::int32_t id, RecurringSchedule s, bool force, bool* changedMeanwhile);
+
+// --- Sale and purchase templates -------------------------------------------
+//
+// A sale or purchase template is a record of type 21 with its lines in
+// record type 22, written by the sales and purchases area. In the recurring
+// lists and windows its id travels negated; a journal-type template keeps
+// its plain id. Every routine above that takes a template id takes either.
+constexpr bool IsSaleTemplateEntry(std::int32_t signedId) { return signedId < 0; }
+
+// What the sales and purchases area installs so that the recurring windows
+// can save, delete and copy its templates, each inside the caller's update:
+// save writes the document handed to Save as Recurring as a new template
+// with the schedule and gives its id (0 on failure); remove deletes a
+// template with its lines, texts and unused terms; copyForCard writes a
+// copy of a template for another card (0: the template's own) under the
+// schedule, and gives the copy's id.
+struct SaleTemplateHooks {
+  std::int32_t (*save)(const RecurringSchedule& s) = nullptr;
+  void (*remove)(std::int32_t id) = nullptr;
+  std::int32_t (*copyForCard)(std::int32_t id, std::int32_t card, const RecurringSchedule& s) = nullptr;
+};
+void SetSaleTemplateHooks(const SaleTemplateHooks& hooks);
+const SaleTemplateHooks& GetSaleTemplateHooks();
+
+// The schedule fields of a type-21 record: written into a record in use,
+// read from a stored one (false when it is missing; the remaining count
+// as stored).
+void PutSaleTemplateSchedule(std::uint8_t* record, const RecurringSchedule& s);
+bool ReadSaleTemplateSchedule(std::int32_t id, RecurringSchedule* s);
+bool WriteSaleTemplateSchedule(std::int32_t id, const RecurringSchedule& s);
+void SetSaleTemplateAutoMark(std::int32_t id, std::int32_t documentId);
+// The first save's values of a schedule: first date, remaining count, a
+// count's end date and reminder days; the month-end flag on every save.
+void PrepareRecurringForSave(RecurringSchedule& s);
+
+// A template's total as the lists show it: its lines' amounts and freight,
+// a purchase's as a positive amount.
+double SaleTemplateAmount(std::int32_t id);
+// Appends the negated ids of the sale (source kind 26) or purchase (27)
+// templates, or of both for 0, to a record list; time-billing templates
+// only while time billing is available.
+void AppendSaleTemplates(std::int16_t n, std::int32_t sourceKind);
+// The window kind a template (signed id) makes its transactions in; 0 when
+// it is missing.
+std::int32_t RecurringTemplateWindowKind(std::int32_t signedId);
+// Saves the document handed to Save as Recurring as a new template with
+// the schedule, in an update of its own; the template's id, or 0.
+std::int32_t SaveRecurringSaleFromWindow(RecurringSchedule& s);
+// Deletes a sale or purchase template (plain id) in an update of its own.
+bool DeleteSaleTemplate(std::int32_t id);

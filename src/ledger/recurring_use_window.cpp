@@ -1,4 +1,5 @@
 // The Use Recurring window (kind 21) (see recurring_windows.h).
+#include <cstdlib>
 #include <vector>
 
 #include "core/string_lists.h"
@@ -46,6 +47,7 @@ void BuildUseRecurringList(std::int16_t n) {
     ReleaseRecord(kRecurringTemplateType, id);
     if (wanted) AppendToRecordList(n, id);
   }
+  if (kind == 0 || kind == 26 || kind == 27) AppendSaleTemplates(n, kind);
 }
 
 bool IsRecurringOverdue(std::int32_t id, DayNumber sessionDate) {
@@ -79,7 +81,7 @@ bool UseRecurringWindow::UseSelected() {
   const std::int32_t id = SelectedRecord();
   if (id != 0) {
     SetRecurringUseFlag(returnKind, true);
-    PostRegistryCommand(returnKind, -id);
+    PostRegistryCommand(returnKind, -std::abs(id));
   }
   PostClose();
   return id != 0;

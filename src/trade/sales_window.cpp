@@ -23,6 +23,9 @@
 #include "data/updates.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -40,6 +43,7 @@
 #include "trade/sale_purchase_journal_posting.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
+#include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
 #include "trade/sales_window_reversal.h"
@@ -67,6 +71,11 @@ constexpr std::int32_t kCancelButton = 11;
 constexpr std::int32_t kStoredButton = 20;
 constexpr std::int32_t kQuoteButton = 60;
 constexpr std::int32_t kLayoutButton = 7;
+constexpr std::int32_t kSaveRecurringButton = 3;
+constexpr std::int32_t kUseRecurringButton = 4;
+constexpr std::int32_t kSaveTemplateButton = 40;
+constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring list's texts
+constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
 
 // Items of the window's text list after the labels.
@@ -259,7 +268,9 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
     TakeHandedOrder();
     return 1;
   }
-  if (id <= 0) return OnOpen();
+  const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  if (id < 0) return OpenFromTemplate(-id, TakeRecurringUseFlag(kind));
+  if (id == 0) return OnOpen();
   if (OnOpen() == 0) return 0;
   if (State().changed) {
     CommitCurrentField(0);
@@ -310,6 +321,17 @@ void SalesWindow::RefreshEraseItem() {
 
 void SalesWindow::SetTitleForState() {
   const SalesWindowState& s = State();
+  if (s.editingTemplate) {
+    RecurringSchedule schedule;
+    LoadRecurringSchedule(-s.templateId, &schedule);
+    std::string title = GetIndString(kRecurringListTexts, kRecurringTitleItem).c_str();
+    const std::size_t at = title.find("^0");
+    if (at != std::string::npos) title.replace(at, 2, GetIndString(kRecurringListTexts, kRecurringEditingItem).c_str());
+    const std::size_t name = title.find("^1");
+    if (name != std::string::npos) title.replace(name, 2, schedule.name);
+    SetTitle(title.c_str());
+    return;
+  }
   const std::int16_t list = SalesWindow_TextList(side_);
   std::string title = GetIndString(list, s.recordMode == kRecordModeNew ? kTitleNew : kTitleStored).c_str();
   const auto put = [&title](const char* mark, const std::string& text) {
@@ -329,9 +351,11 @@ void SalesWindow::RefreshButtons() {
   const SalesWindowState& s = State();
   const bool stored = s.recordMode != kRecordModeNew;
   const bool fixed = s.recordMode == kRecordModeFixed;
-  const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !fixed && s.stage != kStageQuote},
-                                                   {kQuoteButton, !fixed && s.stage == kStageQuote},
-                                                   {kStoredButton, fixed}};
+  const bool editing = s.editingTemplate;
+  const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !editing && !fixed && s.stage != kStageQuote},
+                                                   {kQuoteButton, !editing && !fixed && s.stage == kStageQuote},
+                                                   {kStoredButton, fixed},
+                                                   {kSaveTemplateButton, editing}};
   for (const auto& [id, shown] : buttons) {
     win::HWND h = FindChildWindowById(id, CurrentWindow);
     if (h == nullptr) continue;
@@ -340,6 +364,9 @@ void SalesWindow::RefreshButtons() {
   }
   if (win::HWND layout = FindChildWindowById(kLayoutButton, CurrentWindow)) {
     win::EnableWindow(layout, stored ? 0 : 1);
+  }
+  for (const std::int32_t id : {kSaveRecurringButton, kUseRecurringButton}) {
+    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::ShowWindow(h, editing ? win::SW_HIDE : win::SW_SHOW);
   }
   if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
     win::SendMessage(box, win::BM_SETCHECK, Document().header.TaxInclusive != 0 ? 1 : 0, 0);
@@ -768,6 +795,9 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kQuoteButton: Record(); return 1;
     case kStoredButton:
     case kCancelButton: Cancel(); return 1;
+    case kSaveRecurringButton: SaveAsRecurring(); return 1;
+    case kUseRecurringButton: UseRecurring(); return 1;
+    case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
     case kLayoutButton: {
       const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
@@ -1379,7 +1409,15 @@ bool SalesWindow::Record() {
   options.severalLocations = severalLocations_;
   options.recordMode = s.recordMode;
   std::int32_t id = 0;
+  // A transaction made from a recurring template steps the template's
+  // schedule in the update that records it.
+  const std::int32_t templateId = s.templateId;
+  if (templateId != 0 && BeginUpdate() == 0) return stop(kRecordingFailed);
   const std::int32_t result = RecordWithBackorders(&copy, options, &id);
+  if (templateId != 0) {
+    if (result == kRecorded) AdvanceRecurringSchedule(-templateId, copy.header.Date);
+    EndUpdate();
+  }
   if (result == kRecordNotChecked) {
     if (ShowCheckReport()) return false;
     return stop(0);
@@ -1540,6 +1578,93 @@ bool SalesWindow::DeleteShown() {
   return true;
 }
 
+// --- Recurring templates ---------------------------------------------------------------------
+
+// A template opens as a new transaction dated today, to be recorded (use)
+// or to be changed and saved over the template (edit).
+std::int32_t SalesWindow::OpenFromTemplate(std::int32_t templateId, bool use) {
+  if (OnOpen() == 0) return 0;
+  if (State().changed) {
+    CommitCurrentField(0);
+    ConfirmForCurrentWindow(false);
+    if (ProgramFailureFlag != 0) return 1;
+  }
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalesWindowState& s = State();
+  SalePurchaseDocument loaded;
+  TransactionCurrency currency;
+  if (!SaleTemplate_Load(templateId, &loaded, &currency) || (loaded.header.IsPurchase != 0) != (side_ == 1)) {
+    ShowNew();
+    return 1;
+  }
+  SalesWindow_NewTransaction(side_);
+  s.document = std::move(loaded);
+  s.currency = currency;
+  if (s.document.lines.empty()) s.document.lines.emplace_back();
+  s.templateId = templateId;
+  s.editingTemplate = !use;
+  SalesWindow_SetLayoutAndStage(side_, s.document.header.DocumentStage, s.document.header.Layout);
+  RefreshAll();
+  BeginEditField(kSalesCardField);
+  return 1;
+}
+
+// Hands a copy of the transaction (back orders joining the quantities, no
+// payment) to the Save as Recurring window, which names and schedules it.
+bool SalesWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  const SalesWindowState& s = State();
+  if (s.recordMode == kRecordModeNew && !s.changed) return false;
+  if (Document().header.CardId == 0) {
+    AlertFromStringList(SalesWindow_TextList(side_), kCardFirst);
+    BeginEditField(kSalesCardField);
+    return false;
+  }
+  SalePurchaseDocument copy = SaleTemplate_CopyForSaving(Document());
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  copy.header.DocumentStage = s.stage == kStageReceiveItems ? kStageOrder : s.stage;
+  const SalePurchaseHeader& h = copy.header;
+  const std::string memo = h.JournalMemoText;
+  const DayNumber date = static_cast<DayNumber>(h.Date);
+  const std::int32_t category = h.CategoryId;
+  const std::int32_t currency = GetCardCurrency(h.CardId);
+  SaleTemplate_HandForSaving(std::move(copy));
+  OpenSaveAsRecurring(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, nullptr, memo, date, category, currency);
+  return true;
+}
+
+// The side's templates, to make a new transaction from; refused while the
+// window holds changes not recorded.
+bool SalesWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (State().changed) {
+    AlertInvalidEntry();
+    return false;
+  }
+  OpenUseRecurring(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, 0);
+  return true;
+}
+
+// Writes the window's transaction over the template it edits, keeping the
+// template's schedule, then closes.
+bool SalesWindow::SaveTemplate() {
+  if (CommitCurrentField(1) == 0) return false;
+  SalesWindowState& s = State();
+  RecurringSchedule schedule;
+  if (!s.editingTemplate || !ReadSaleTemplateSchedule(s.templateId, &schedule)) return false;
+  SalePurchaseDocument copy = SaleTemplate_CopyForSaving(Document());
+  SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
+  copy.header.DocumentStage = s.stage == kStageReceiveItems ? kStageOrder : s.stage;
+  if (BeginUpdate() == 0) return false;
+  SaleTemplate_Save(s.templateId, copy, schedule);
+  EndUpdate();
+  if (ProgramFailureFlag != 0) return false;
+  s.changed = false;
+  Cancel();
+  return true;
+}
+
 std::int32_t SalesWindow::Revert() {
   const std::int32_t mode = State().recordMode;
   if (mode == kRecordModeNew || mode == kRecordModeReversal) {
@@ -1633,6 +1758,7 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
 }
 
 void RegisterSalesWindowClasses() {
+  InstallSaleTemplateHooks();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });
   RegisterKindProc(16, kPurchasesWindowKind, [](std::int32_t) { Controller(kPurchasesWindowKind)->OnOpen(); });
   RegisterKindProc(1, kSalesWindowKind,

@@ -118,6 +118,13 @@ class SalesWindow : public WindowController {
   // reversal: the window starts again, empty.
   void EraseShown();
   void ChooseLayout(std::int32_t layout);
+  // Recurring templates: a new transaction from a template (use) or the
+  // template itself to change (edit); the buttons Save as Recurring and
+  // Use Recurring; Save Template, which writes an edited template back.
+  std::int32_t OpenFromTemplate(std::int32_t templateId, bool use);
+  bool SaveAsRecurring();
+  bool UseRecurring();
+  bool SaveTemplate();
   // A new transaction's stage, or the conversion of a stored quote or order.
   void ChooseStage(std::int32_t stage);
   void ToggleLineTaxable(std::int32_t line);

@@ -68,6 +68,8 @@ void SalesWindow_NewTransaction(std::int32_t side) {
   s.entryState = 0;
   s.recordMode = kRecordModeNew;
   s.recordId = 0;
+  s.templateId = 0;
+  s.editingTemplate = false;
   s.currentLine = 0;
   s.changed = false;
   SalesWindow_SetLayoutAndStage(side, s.stage, s.layout);

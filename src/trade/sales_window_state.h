@@ -38,6 +38,10 @@ struct SalesWindowState {
   std::int16_t requestedStage = 2;
   std::int16_t previousRequestedStage = -1;
   bool changed = false;
+  // The recurring template the document was made from (0: none), and
+  // whether the window edits that template rather than using it.
+  std::int32_t templateId = 0;
+  bool editingTemplate = false;
   SalePurchaseDocument document;
   TransactionCurrency currency;
 };

@@ -7,6 +7,7 @@
 #include "core/port_text_style.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/recurring_recording.h"
+#include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
@@ -353,6 +354,33 @@ TEST_F(RecurringWindows, ScheduleOfAStoredTemplateIsEditedInPlace) {
   EXPECT_EQ(Load(id).frequency, 9);
   EXPECT_EQ(Load(id).nextDate, D(2025, 7, 1));
   EXPECT_EQ(list->CellTexts(id)[2], "Quarterly");
+}
+
+TEST_F(RecurringWindows, AGeneralJournalTemplateIsCopiedOnceWithoutACard) {
+  const std::int32_t rent = Template("Rent", D(2025, 7, 1), [](RecurringSchedule& s) {
+    s.numberOfTimes = true;
+    s.indefinitely = false;
+    s.count = 6;
+  });
+  ASSERT_TRUE(BeginUpdate());
+  AdvanceRecurringSchedule(rent, D(2025, 7, 1));
+  EndUpdate();
+  EXPECT_FALSE(RecurringTemplateTakesCard(rent));
+  const std::vector<std::int32_t> made = CopyRecurringTemplate(rent, {}, {"Rent Copy"});
+  ASSERT_EQ(made.size(), 1u);
+  const RecurringSchedule copy = Load(made[0]);
+  EXPECT_EQ(copy.name, "Rent Copy");
+  EXPECT_EQ(copy.nextDate, D(2025, 8, 1)) << "the copy runs on from where the template is";
+  EXPECT_EQ(copy.lastUse, 0u) << "and has not been used";
+  EXPECT_EQ(copy.remaining, 6) << "with every use given back";
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  ASSERT_EQ(LoadRecurringLines(made[0], &lines, &memo), 2);
+  EXPECT_EQ(lines[0].account, cash_);
+  EXPECT_DOUBLE_EQ(lines[0].debit, 75.5);
+  EXPECT_DOUBLE_EQ(lines[1].credit, 75.5);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
 }
 
 }  // namespace

@@ -20,16 +20,23 @@
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/recurring_cards_window.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
@@ -100,6 +107,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
+    RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -149,6 +157,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     MdiClientWindow = nullptr;
     win::headless::Reset();
     for (std::int32_t side : {0, 1}) SalesWindow_State(side) = SalesWindowState{};
+    for (const std::int16_t n : {kRecurringListRecords, kUseRecurringRecords}) FreeRecordList(n);
     ChartTest::TearDown();
   }
 
@@ -1093,4 +1102,145 @@ TEST_F(SalesWindowTest, TheEditMenusLineCommandsAreOfferedOnALineCellUnlessTheTr
     EXPECT_TRUE(Line_IsEmpty(Shown(side).lines[0])) << kind << ": the new line goes above";
     EXPECT_EQ(Shown(side).lines[1].DescriptionText, "First");
   }
+}
+
+TEST_F(SalesWindowTest, AnInvoiceSavedAsRecurringIsUsedAgainAndEditedAsATemplate) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Window cleaning");
+  TypeAndTab(Number(income_));
+  TypeAndTab("120");
+  TypeAndTab("");
+  TypeAndTab("Ladder hire");
+  TypeAndTab(Number(income_));
+  TypeAndTab("30");
+  const SalePurchaseDocument typed = SalePurchase_CopyDocument(Shown(0), false);
+
+  ClickButton(3);
+  ASSERT_NE(FindWindowSlot(kSaveRecurringKind), -1) << "Save as Recurring opens";
+  auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->Schedule().name, "Sale; Acme Stores") << "named after the journal memo";
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_TRUE(save->Save());
+  Settle();
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 1);
+  const std::int32_t id = FirstRecordId(stpl::kRecordType, 1);
+  EXPECT_TRUE(Documents().empty()) << "saving as recurring records nothing";
+
+  // Use Recurring lists the template; using it fills the window anew.
+  Focus();
+  w->EraseShown();
+  ClickButton(4);
+  const std::int32_t use = FindWindowSlot(kUseRecurringKind);
+  ASSERT_NE(use, -1);
+  ASSERT_EQ(RecordListCount(kUseRecurringRecords), 1);
+  EXPECT_EQ(RecordListBlock(kUseRecurringRecords)[0], -id) << "a sale template travels negated";
+  auto* list = dynamic_cast<UseRecurringWindow*>(GetKindController(kUseRecurringKind));
+  ASSERT_NE(list, nullptr);
+  CurrentWindow = use;
+  ASSERT_TRUE(list->SelectRecord(-id));
+  ASSERT_TRUE(list->UseSelected());
+  Settle();
+  Focus();
+  ASSERT_EQ(Shown(0).lines.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Shown(0).lines[i].DescriptionText, typed.lines[i].DescriptionText) << i;
+    EXPECT_DOUBLE_EQ(Shown(0).lines[i].Amount, typed.lines[i].Amount) << i;
+  }
+  EXPECT_EQ(Shown(0).header.CardId, customer_);
+  EXPECT_EQ(Shown(0).header.Date, static_cast<std::int32_t>(TodayDayNumber));
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 15);
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Journal().at(receivables_), 16500);
+  RecurringSchedule s;
+  ASSERT_TRUE(LoadRecurringSchedule(-id, &s));
+  EXPECT_EQ(s.lastUse, TodayDayNumber) << "the use steps the schedule";
+  EXPECT_EQ(s.nextDate, DayNumberOf(2025, 4, 15));
+
+  // Edit opens the template itself; Save Template writes the change over it.
+  PostRegistryCommand(kSalesWindowKind, -id);
+  Settle();
+  Focus();
+  ASSERT_TRUE(SalesWindow_State(0).editingTemplate);
+  ASSERT_TRUE(w->EditCell(1, kSalesColumnAmount));
+  TypeAndTab("45");
+  ClickButton(40);
+  SalePurchaseDocument stored;
+  ASSERT_TRUE(SaleTemplate_Load(id, &stored, nullptr));
+  ASSERT_EQ(stored.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(stored.lines[1].Amount, 45);
+  ASSERT_TRUE(LoadRecurringSchedule(-id, &s));
+  EXPECT_EQ(s.nextDate, DayNumberOf(2025, 4, 15)) << "the schedule stays";
+  EXPECT_EQ(Documents().size(), 1u) << "editing a template records nothing";
+}
+
+TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t second = MakeCard(card::kCustomer, "Harbor Cafe");
+  SalePurchaseDocument d;
+  d.header.CardId = customer_;
+  d.header.Layout = kLayoutService;
+  d.header.DocumentStage = kStageInvoice;
+  d.header.TaxCodeId = gst_;
+  d.header.JournalMemoText = "Sale; Acme Stores";
+  SalePurchaseLine line;
+  line.AccountId = income_;
+  line.Amount = 80;
+  line.TaxCodeId = gst_;
+  line.DescriptionText = "Lawn care";
+  d.lines = {line};
+  RecurringSchedule s = NewRecurringSchedule(26, "Monthly lawn care for the shop", TodayDayNumber);
+  const std::int32_t id = SaleTemplate_Save(0, d, s);
+  EndUpdate();
+  EXPECT_TRUE(RecurringTemplateTakesCard(-id));
+
+  const auto open = [&] {
+    OpenRecurringCards(-id);
+    Settle();
+    CurrentWindow = FindWindowSlot(kRecurringCardsKind);
+    return dynamic_cast<RecurringCardsWindow*>(GetKindController(kRecurringCardsKind));
+  };
+  RecurringCardsWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Name(), "Monthly lawn care for the Copy") << "cut so that the suffix fits in 30";
+  EXPECT_FALSE(w->Create()) << "a sale template needs a card";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(GetRecordCount(stpl::kRecordType), 1);
+
+  w->ChooseCards({customer_, second});
+  EXPECT_EQ(w->BaseName(), "Monthly lawn ca");
+  ASSERT_TRUE(w->Create());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kRecurringCardsKind), -1);
+  EXPECT_EQ(FindWindowSlot(kSalesWindowKind), -1) << "copies for several cards open nothing";
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 3);
+  std::map<std::string, std::int32_t> cardByName;
+  for (std::int32_t t = FirstRecordId(stpl::kRecordType, 1); t != 0; t = NextRecordId(stpl::kRecordType, 1)) {
+    SalePurchaseDocument copy;
+    ASSERT_TRUE(SaleTemplate_Load(t, &copy, nullptr));
+    RecurringSchedule copied;
+    ASSERT_TRUE(LoadRecurringSchedule(-t, &copied));
+    cardByName[copied.name] = copy.header.CardId;
+    ASSERT_EQ(copy.lines.size(), 1u);
+    EXPECT_EQ(copy.lines[0].DescriptionText, "Lawn care");
+    EXPECT_DOUBLE_EQ(copy.lines[0].Amount, 80);
+  }
+  EXPECT_EQ(cardByName["Monthly lawn ca-Acme Stores"], customer_);
+  EXPECT_EQ(cardByName["Monthly lawn ca-Harbor Cafe"], second);
+
+  // One card: the copy opens in the sales window to be used.
+  w = open();
+  ASSERT_NE(w, nullptr);
+  w->ChooseCards({second});
+  ASSERT_TRUE(w->Create());
+  Settle();
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 4);
+  ASSERT_NE(FindWindowSlot(kSalesWindowKind), -1);
+  EXPECT_EQ(Shown(0).header.CardId, second);
+  EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "opened for use";
 }
