@@ -106,6 +106,21 @@ bool ItemsList_MatchesSearch(std::int32_t item) {
   return ListSearch_Matches(search, value);
 }
 
+bool ItemsList_NumberMatchesSearch(const std::string& number) {
+  return ListSearch_Matches(ItemsList_Search(), number);
+}
+
+void ItemsList_InstallSelection() {
+  const ListSearch& search = ItemsList_Search();
+  // Any choice other than the named ones searches the numbers.
+  const bool byNumber = search.by < kByName || search.by > kBySupplierNumber;
+  if (byNumber && !search.text.empty()) {
+    SetItemsListSelection(ItemsList_Tab(), nullptr, ItemsList_NumberMatchesSearch);
+  } else {
+    SetItemsListSelection(ItemsList_Tab(), ItemsList_MatchesSearch);
+  }
+}
+
 ItemsListWindow::ItemsListWindow()
     : SearchListWindow(kItemsListKind, kItemsListRecords, kItemWindowKind, ItemsList_Search(), kSearchByNames,
                        kSearchField) {}
@@ -115,7 +130,7 @@ ItemsListWindow::ItemsListWindow()
 std::int32_t ItemsListWindow::OnOpen() {
   ListSearch& search = ItemsList_Search();
   if (search.by < 0) search.by = GetPreferenceFlag(kPrefNameFirst) != 0 ? kByName : kByNumber;
-  SetItemsListSelection(ItemsList_Tab(), ItemsList_MatchesSearch);
+  ItemsList_InstallSelection();
   const std::int32_t opened = OpenBuiltList();
   ShowTabs();
   return opened;
@@ -135,14 +150,14 @@ void ItemsListWindow::ShowTabs() {
 void ItemsListWindow::SelectTab(std::int32_t tab) {
   if (tab < 0 || tab >= kTabCount) return;
   ItemsList_Tab() = tab;
-  SetItemsListSelection(tab, ItemsList_MatchesSearch);
+  ItemsList_InstallSelection();
   FreeRecordList(79);
   RebuildShownList(true);
   ShowTabs();
 }
 
 void ItemsListWindow::ApplySearch() {
-  SetItemsListSelection(ItemsList_Tab(), ItemsList_MatchesSearch);
+  ItemsList_InstallSelection();
   RebuildShownList(true);
 }
 

@@ -27,6 +27,11 @@ std::int32_t& ItemsList_Tab();
 void ItemsList_ResetSearch();
 // Whether the item passes the search (every item while the text is empty).
 bool ItemsList_MatchesSearch(std::int32_t item);
+// Whether an item number passes the search, as the search by number tests it.
+bool ItemsList_NumberMatchesSearch(const std::string& number);
+// Hands the tab and the search to list 78: a search by number is tested on
+// the number index's keys, reading no item record.
+void ItemsList_InstallSelection();
 
 class ItemsListWindow : public SearchListWindow {
  public:

@@ -19,35 +19,79 @@ namespace {
 constexpr std::int16_t kJournalIndexItemPeriod = 19;
 constexpr std::int16_t kItemsList = 4;
 
+// A line as read once while the list is built: its place in the fiscal
+// calendar, its id and the figures the running totals add up.
 struct DatedLine {
-  DayNumber date;
-  bool yearEnd;
+  FiscalPeriod when;
   std::int32_t id;
+  RegisterLine line;
 };
+
+// The lines of list 259 as last built, in its order, with their figures.
+std::vector<DatedLine> builtLines;
 
 bool Before(DayNumber day1, bool flag1, DayNumber day2, bool flag2) {
   return FiscalDateBefore(day1, flag1 ? 1 : 0, day2, flag2 ? 1 : 0) != 0;
 }
 
-// The item's lines dated from the start to the end date.
+// The order of FiscalCompare on periods already worked out.
+int ComparePeriods(const FiscalPeriod& a, const FiscalPeriod& b) {
+  if (a.yearIndex != b.yearIndex) return a.yearIndex < b.yearIndex ? -1 : 1;
+  if (a.period != b.period) return a.period < b.period ? -1 : 1;
+  if (a.day != b.day) return a.day < b.day ? -1 : 1;
+  return 0;
+}
+
+// By date in the fiscal calendar, a year-end line after the others of its
+// date, then by id.
+bool ListedBefore(const DatedLine& a, const DatedLine& b) {
+  if (const int order = ComparePeriods(a.when, b.when); order != 0) return order < 0;
+  if (a.line.yearEnd != b.line.yearEnd) return !a.line.yearEnd;
+  return a.id < b.id;
+}
+
+// The line's figures from its record image; false for a short record.
+bool ReadLineImage(const std::uint8_t* r, RegisterLine* out) {
+  if (GetRecordSize(r) < journal::kSize) return false;
+  out->date = GetField<DayNumber>(r, journal::kDate);
+  out->yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
+  out->quantity = RoundToDecimals(3, GetField<double>(r, journal::kQuantity));
+  out->amount = RoundToDecimals(2, journal::SignedAmount(r));
+  out->item = GetField<std::int32_t>(r, journal::kItem);
+  return true;
+}
+
+// The item's lines dated from the start to the end date, each record read
+// once.
 void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, std::vector<DatedLine>* lines) {
   std::uint8_t prefix[4];
   std::memcpy(prefix, &item, 4);
+  const FiscalPeriod start = FiscalPeriodOf(s.start, s.startYearEnd ? 1 : 0);
+  const FiscalPeriod end = FiscalPeriodOf(s.end, s.endYearEnd ? 1 : 0);
   std::int32_t position = 0;
   GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
   for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual);
        r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
     const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= journal::kSize) {
-      const DayNumber date = GetField<DayNumber>(r, journal::kDate);
-      const bool yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
-      const bool inRange = (s.start == 0 || !Before(date, yearEnd, s.start, s.startYearEnd)) &&
-                           (s.end == 0 || !Before(s.end, s.endYearEnd, date, yearEnd));
-      if (inRange) lines->push_back({date, yearEnd, id});
+    DatedLine dated{{0, 0, 0}, id, {}};
+    if (ReadLineImage(r, &dated.line)) {
+      dated.when = FiscalPeriodOf(dated.line.date, dated.line.yearEnd ? 1 : 0);
+      const bool inRange = (s.start == 0 || ComparePeriods(dated.when, start) >= 0) &&
+                           (s.end == 0 || ComparePeriods(end, dated.when) >= 0);
+      if (inRange) lines->push_back(dated);
     }
     ReleaseRecord(kRecordTypeJournal, id);
   }
   SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
+}
+
+// Whether builtLines still holds list 259's lines in its order.
+bool BuiltLinesMatchList(const std::int32_t* block, std::int32_t count) {
+  if (static_cast<std::size_t>(count) != builtLines.size()) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (builtLines[static_cast<std::size_t>(i)].id != block[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -80,12 +124,9 @@ void AppendItemsRegisterLines(std::int16_t n) {
   }
   std::vector<DatedLine> lines;
   for (const std::int32_t item : items) CollectItemLines(item, s, &lines);
-  std::stable_sort(lines.begin(), lines.end(), [](const DatedLine& a, const DatedLine& b) {
-    if (a.date != b.date) return Before(a.date, a.yearEnd, b.date, b.yearEnd);
-    if (a.yearEnd != b.yearEnd) return !a.yearEnd;
-    return a.id < b.id;
-  });
+  std::sort(lines.begin(), lines.end(), ListedBefore);
   for (const DatedLine& line : lines) AppendToRecordList(n, line.id);
+  builtLines = std::move(lines);
 }
 
 void InstallItemsRegisterList() { SetRecordListCase(kItemsRegisterList, AppendItemsRegisterLines); }
@@ -93,14 +134,7 @@ void InstallItemsRegisterList() { SetRecordListCase(kItemsRegisterList, AppendIt
 bool ItemsRegister_ReadLine(std::int32_t line, RegisterLine* out) {
   const std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
   if (r == nullptr) return false;
-  const bool whole = GetRecordSize(r) >= journal::kSize;
-  if (whole) {
-    out->date = GetField<DayNumber>(r, journal::kDate);
-    out->yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
-    out->quantity = RoundToDecimals(3, GetField<double>(r, journal::kQuantity));
-    out->amount = RoundToDecimals(2, journal::SignedAmount(r));
-    out->item = GetField<std::int32_t>(r, journal::kItem);
-  }
+  const bool whole = ReadLineImage(r, out);
   ReleaseRecord(kRecordTypeJournal, line);
   return whole;
 }
@@ -127,10 +161,14 @@ std::vector<ItemQuantityValue> ItemsRegister_RunningTotals() {
   ItemQuantityValue running{s.openingQuantity, s.openingValue};
   const std::int32_t* block = RecordListBlock(kItemsRegisterList);
   const std::int32_t count = RecordListCount(kItemsRegisterList);
+  // The figures read when the list was built serve while the list is
+  // unchanged; a list changed since is read line by line.
+  const bool built = BuiltLinesMatchList(block, count);
   totals.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     RegisterLine line;
-    if (ItemsRegister_ReadLine(block[i], &line)) {
+    if (built) line = builtLines[static_cast<std::size_t>(i)].line;
+    if (built || ItemsRegister_ReadLine(block[i], &line)) {
       running.quantity = RoundToDecimals(3, running.quantity + line.quantity);
       running.value = RoundToDecimals(2, running.value + line.amount);
     }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/memory.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -105,11 +107,45 @@ std::vector<std::int32_t> GroupsToWalk(const std::vector<std::int32_t>& selectio
 std::int32_t itemOfList309 = 0;
 std::int32_t itemsListTab = 0;
 ItemsListFilter itemsListFilter = nullptr;
+ItemsListNumberFilter itemsListNumberFilter = nullptr;
+
+// The items under the prefix of an index by number whose number, read from
+// the native key, passes the filter; no record is read.
+void AppendItemsByKeyNumber(std::int16_t n, std::int16_t index, const std::uint8_t* prefix, std::int16_t length,
+                            ItemsListNumberFilter filter) {
+  const std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t keyLength = kKeyBufferSize;
+  std::int32_t found = FindByKey(kRecordTypeItem, index, flags, prefix, length, kRelationEqual, key, &keyLength, nullptr);
+  while (found != 0) {
+    const char* number = reinterpret_cast<const char*>(key + length);
+    std::int32_t id = 0;
+    if (filter(std::string(number, strnlen(number, item::kTextLength))) &&
+        KeyBufferRecordId(kRecordTypeItem, index, key, &id) != 0 && id != 0) {
+      AppendToRecordList(n, id);
+    }
+    keyLength = kKeyBufferSize;
+    found = FindNextKeyMatch(kRecordTypeItem, index, flags, prefix, length, kRelationEqual, key, &keyLength, nullptr);
+  }
+}
 
 // The items of the Items List's tab on the index by number (2) or by name
-// (3), then by each flag; list 78 keeps those that pass the search.
-void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter filter) {
-  AppendItemsByIndex(n, kItemKind, static_cast<std::int16_t>(firstIndex + 2 * itemsListTab), false);
+// (3), then by each flag; list 78 keeps those that pass the search, tested
+// on the number index's keys when the search is by number.
+void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter filter,
+                      ItemsListNumberFilter numberFilter) {
+  const auto index = static_cast<std::int16_t>(firstIndex + 2 * itemsListTab);
+  if (numberFilter != nullptr) {
+    // The key leads with the kind, then the tab's flag word, then the number.
+    std::uint8_t prefix[4];
+    const std::int16_t kind = kItemKind;
+    const std::int16_t one = 1;
+    std::memcpy(prefix, &kind, 2);
+    std::memcpy(prefix + 2, &one, 2);
+    AppendItemsByKeyNumber(n, index, prefix, itemsListTab == 0 ? 2 : 4, numberFilter);
+    return;
+  }
+  AppendItemsByIndex(n, kItemKind, index, false);
   if (filter == nullptr) return;
   IntArray& list = RecordListArray(n);
   const std::int32_t* end =
@@ -323,8 +359,8 @@ void AppendInventoryAnalysisRows(std::int16_t n) {
 constexpr CaseRange kSelectionCases[] = {
     {43, 43, AppendInventoryAnalysisRows},
     {46, 46, AppendBuiltItems},
-    {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter); }},
-    {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr); }},
+    {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter, itemsListNumberFilter); }},
+    {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr, nullptr); }},
     {106, 106, AppendRecipeComponents},
     {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},
     {307, 307, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), false); }},
@@ -370,9 +406,10 @@ void SetRecipeListItem(std::int32_t item) { recipeItem = item; }
 
 void SetInventoryAnalysisSelection(const InventoryAnalysisSelection& selection) { analysis = selection; }
 
-void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter) {
+void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter, ItemsListNumberFilter numberFilter) {
   itemsListTab = tab >= 0 && tab <= 3 ? tab : 0;
   itemsListFilter = filter;
+  itemsListNumberFilter = numberFilter;
 }
 
 void SetLocationsListFilter(LocationsListFilter filter) { locationsListFilter = filter; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr std::int16_t kFlaggedItemsList = 316;
@@ -19,9 +20,12 @@ void InstallSelectionListCases();
 
 // The Items List's tab (0 every item, 1 items sold, 2 bought, 3 inventoried)
 // and the search its list 78 keeps to (none: every item of the tab); list
-// 79 holds the tab's items by name.
+// 79 holds the tab's items by name. A number filter, when given, is tested
+// on the item numbers the number index's keys hold, so that no item record
+// is read; the item filter is then not used.
 using ItemsListFilter = bool (*)(std::int32_t item);
-void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter);
+using ItemsListNumberFilter = bool (*)(const std::string& number);
+void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter, ItemsListNumberFilter numberFilter = nullptr);
 
 // The search the locations list's list 328 keeps to (none: every location).
 using LocationsListFilter = bool (*)(std::int32_t location);

@@ -389,10 +389,19 @@ TEST_F(ItemWindowTest, TheItemsListKeepsTheRowsOfItsTabAndSearch) {
       {0, 1, "co", kMatchBeginsWith, {chisel}},
       {0, 0, "-3", kMatchContains, {chisel}},
       {2, 1, "ch", kMatchContains, {chisel}},
+      // Numbers are read from the keys of each tab's index, whose number
+      // stands after the flag word on tabs 1 to 3; letter case is ignored.
+      {0, 0, "b-", kMatchBeginsWith, {bolt}},
+      {1, 0, "-", kMatchContains, {bolt, chisel}},
+      {1, 0, "c-3", kMatchBeginsWith, {chisel}},
+      {2, 0, "a", kMatchBeginsWith, {anvil}},
+      {3, 0, "2", kMatchContains, {bolt}},
+      {3, 0, "-3", kMatchContains, {}},
   };
   for (const Case& c : cases) {
     ItemsList_Search() = ListSearch{c.text, c.by, c.match};
-    SetItemsListSelection(c.tab, ItemsList_MatchesSearch);
+    ItemsList_Tab() = c.tab;
+    ItemsList_InstallSelection();
     EXPECT_EQ(ListedItems(), c.rows) << "tab " << c.tab << " search " << c.text;
   }
 }

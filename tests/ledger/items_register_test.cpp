@@ -1,8 +1,11 @@
 // The Items Register: which lines its list holds for each view and date
 // range, its running quantity and value against the item's figures as of
-// each date on random adjustments, and the window opened for an item.
+// each date on random adjustments, its order and running figures against
+// a model on random lines, and the window opened for an item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -210,6 +213,95 @@ TEST_F(ItemsRegisterTest, RunningFiguresEqualTheItemsFiguresAsOfEachDate) {
     if (i + 1 < lines.size() && ItemsRegister_ReadLine(lines[i + 1], &next) && next.date == l.date) continue;
     EXPECT_DOUBLE_EQ(running[i].quantity, ItemQuantityAsOf(bolt_, l.date, false)) << "row " << i;
     EXPECT_NEAR(running[i].value, ItemValueAsOf(bolt_, l.date, false), 0.005) << "row " << i;
+  }
+}
+
+// A journal line of the item written as posting writes it.
+struct ModelLine {
+  std::int32_t id;
+  DayNumber date;
+  bool yearEnd;
+  double quantity;
+  double amount;  // signed: credits negative
+};
+ModelLine WriteLine(std::int32_t item, DayNumber date, bool yearEnd, double quantity, double amount) {
+  ModelLine line{0, date, yearEnd, quantity, amount};
+  NewRecord(kRecordTypeJournal, kKindJournalLine, &line.id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line.id, journal::kSize);
+  PutField<double>(r, journal::kAmount, amount < 0 ? -amount : amount);
+  PutField<double>(r, journal::kQuantity, quantity);
+  PutField<DayNumber>(r, journal::kDate, date);
+  PutField<std::uint32_t>(r, journal::kFlags, (yearEnd ? journal::kYearEnd : 0) | (amount < 0 ? journal::kCredit : 0));
+  PutField<std::int32_t>(r, journal::kItem, item);
+  ReleaseRecord(kRecordTypeJournal, line.id);
+  return line;
+}
+
+bool ModelBefore(DayNumber a, bool aYearEnd, DayNumber b, bool bYearEnd) {
+  return FiscalDateBefore(a, aYearEnd ? 1 : 0, b, bYearEnd ? 1 : 0) != 0;
+}
+
+// On random lines over three years, some of them year-end lines and many
+// sharing a date, and random date ranges: the list holds the lines in the
+// range by fiscal date, a year-end line after the others of its date, then
+// by id; the running figures add up each line rounded. A list changed after
+// it was built is added up from its lines as they stand.
+TEST_F(ItemsRegisterTest, LinesAreListedInFiscalOrderAndAddedUpOnce) {
+  std::mt19937 random(1216);
+  auto day = [&] { return DayNumberOf(2024 + static_cast<std::int32_t>(random() % 3), 1 + random() % 12, 1 + random() % 4); };
+  std::vector<ModelLine> written;
+  ASSERT_TRUE(BeginUpdate());
+  for (int i = 0; i < 80; ++i) {
+    const double quantity = static_cast<double>(static_cast<int>(random() % 2001) - 1000) / 7.0;
+    const double amount = static_cast<double>(static_cast<int>(random() % 20001) - 10000) / 3.0;
+    written.push_back(WriteLine(bolt_, day(), random() % 5 == 0, quantity, amount));
+  }
+  WriteLine(nut_, day(), false, 1, 1);
+  EndUpdate();
+  InstallItemsRegisterList();
+  ItemsRegisterState& s = RegisterState();
+  s.view = kRegisterOneItem;
+  s.item = bolt_;
+  s.openingQuantity = 2.5;
+  s.openingValue = -7.25;
+  for (int round = 0; round < 12; ++round) {
+    s.start = round == 0 ? 0 : day();
+    s.startYearEnd = random() % 4 == 0;
+    s.end = round == 1 ? 0 : day();
+    s.endYearEnd = random() % 4 == 0;
+    std::vector<ModelLine> expected;
+    for (const ModelLine& l : written) {
+      const bool afterStart = s.start == 0 || !ModelBefore(l.date, l.yearEnd, s.start, s.startYearEnd);
+      const bool beforeEnd = s.end == 0 || !ModelBefore(s.end, s.endYearEnd, l.date, l.yearEnd);
+      if (afterStart && beforeEnd) expected.push_back(l);
+    }
+    std::sort(expected.begin(), expected.end(), [](const ModelLine& a, const ModelLine& b) {
+      if (ModelBefore(a.date, a.yearEnd, b.date, b.yearEnd)) return true;
+      if (ModelBefore(b.date, b.yearEnd, a.date, a.yearEnd)) return false;
+      if (a.yearEnd != b.yearEnd) return !a.yearEnd;
+      return a.id < b.id;
+    });
+    const bool empty = s.start != 0 && s.end != 0 && ModelBefore(s.end, s.endYearEnd, s.start, s.startYearEnd);
+    if (empty) expected.clear();
+    const std::vector<std::int32_t> lines = Lines();
+    std::vector<std::int32_t> expectedIds;
+    for (const ModelLine& l : expected) expectedIds.push_back(l.id);
+    ASSERT_EQ(lines, expectedIds) << "round " << round;
+    if (round % 3 == 2 && !expected.empty()) {
+      const std::size_t gone = random() % expected.size();
+      RemoveFromRecordList(kItemsRegisterList, expected[gone].id);
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    const std::vector<ItemQuantityValue> running = ItemsRegister_RunningTotals();
+    ASSERT_EQ(running.size(), expected.size()) << "round " << round;
+    double quantity = s.openingQuantity;
+    double value = s.openingValue;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      quantity = std::round((quantity + std::round(expected[i].quantity * 1000) / 1000) * 1000) / 1000;
+      value = std::round((value + std::round(expected[i].amount * 100) / 100) * 100) / 100;
+      EXPECT_NEAR(running[i].quantity, quantity, 1e-9) << "round " << round << " row " << i;
+      EXPECT_NEAR(running[i].value, value, 1e-9) << "round " << round << " row " << i;
+    }
   }
 }
 
