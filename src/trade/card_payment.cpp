@@ -37,8 +37,9 @@ CardTransaction CurrentCardTransaction;
 namespace {
 
 constexpr std::int32_t kFieldCardStatus = 3758;
-// The journal line's 16-bit card status: the online service's outcome.
-constexpr int kJournalCardStatus = 200;
+// The journal line's 16-bit card status (the word posting keeps from a
+// line's text flag, which the contact log and the change rules read).
+constexpr int kJournalCardStatus = journal::kTextFlag;
 constexpr std::int32_t kFieldServiceReference = 3736;
 constexpr std::int32_t kFieldApprovalCode = 3760;
 constexpr std::int32_t kFieldVoidApprovalCode = 3761;
@@ -582,6 +583,6 @@ bool CardPayment_ChargeCommitted() {
   }
   PaymentDetailsShared.sourceKind = CurrentCardTransaction.sourceKind;
   PaymentDetailsShared.customerId = JournalLine_GetCardId(line);
-  PostRegistryCommand(CurrentCardTransaction.serviceFault != 0 ? kPaymentNoticeKind : kCardResultKind, 0);
+  PostOpenWindowOfKind(CurrentCardTransaction.serviceFault != 0 ? kPaymentNoticeKind : kCardResultKind);
   return true;
 }

@@ -194,7 +194,7 @@ std::int32_t CardResultWindow::OnPaintExtra(std::int32_t queryOnly) {
     DrawIn(own, field, FieldText(field).c_str(), 0);
   }
   for (std::size_t i = 0; i < std::size(kLabelItems); ++i) {
-    if (kLabelledFields[i] == kResultAddressField && Results().addressCheckRequested == 0) continue;
+    if (kLabelledFields[i] == kResultAddressField && FieldText(kResultAddressField).IsEmpty()) continue;
     DrawIn(own, kLabelledFields[i] + 100, Text(kLabelItems[i]), 0);
   }
   for (std::int32_t field = kResultCode1Field; field <= kResultCode4Field; ++field) {
@@ -220,7 +220,6 @@ Window* KindController(std::int32_t kind) {
 
 void RegisterCardPaymentClasses() {
   RegisterKindProc(16, kCardResultKind, [](std::int32_t) { KindController<CardResultWindow>(kCardResultKind)->OnOpen(); });
-  RegisterKindProc(1, kCardResultKind, [](std::int32_t) { KindController<CardResultWindow>(kCardResultKind)->OnOpen(); });
   RegisterKindProc(1, kPaymentDetailsKind, [](std::int32_t owner) {
     KindController<PaymentDetailsWindow>(kPaymentDetailsKind)->OnOpenWithRecord(owner, 1);
   });

@@ -15,6 +15,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/record_texts.h"
 #include "scoped_env.h"
@@ -345,6 +346,21 @@ TEST_F(CardServiceTest, ThePendingChargeIsNotSentAgainNorSentForARecordingRolled
   EXPECT_FALSE(CardPayment_ChargeCommitted());
   EXPECT_EQ(TransactionCount(), journal);
   EXPECT_EQ(Read("requests.log").size(), sent);
+}
+
+TEST_F(CardServiceTest, AChargedOrPendingPaymentCanNoLongerBeChanged) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  EndUpdate();
+  struct Case {
+    const char* name;
+    bool changeable;
+  };
+  const Case cases[] = {{"APPROVE", false}, {"EMPTY", false}, {"DECLINE", true}, {"FAULT", true}};
+  for (const Case& c : cases) {
+    const std::int32_t line = ChargedPayment(c.name);
+    EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, line) != 0, c.changeable) << c.name;
+  }
 }
 
 TEST_F(CardServiceTest, TheFileIsUnlockedWhileTheServiceHoldsItsAnswer) {
