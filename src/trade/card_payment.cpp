@@ -37,6 +37,7 @@ CardTransaction CurrentCardTransaction;
 namespace {
 
 constexpr std::int32_t kFieldCardStatus = 3758;
+constexpr std::int16_t kItemNoAnswer = 56;
 // The journal line's 16-bit card status (the word posting keeps from a
 // line's text flag, which the contact log and the change rules read).
 constexpr int kJournalCardStatus = journal::kTextFlag;
@@ -581,8 +582,10 @@ bool CardPayment_ChargeCommitted() {
     if (JournalLine_GetCardStatus(line) == kCardStatusPending) StoreChargeOutcome(line, status);
     EndUpdate();
   }
-  PaymentDetailsShared.sourceKind = CurrentCardTransaction.sourceKind;
-  PaymentDetailsShared.customerId = JournalLine_GetCardId(line);
-  PostOpenWindowOfKind(CurrentCardTransaction.serviceFault != 0 ? kPaymentNoticeKind : kCardResultKind);
+  // The result window tells every outcome, a fault included (the payment
+  // notice would call it processed); with no answer it says the charge is
+  // pending.
+  if (status == 0) CurrentCardTransaction.errorText = GetIndString(kCardTexts, kItemNoAnswer).c_str();
+  PostOpenWindowOfKind(kCardResultKind);
   return true;
 }

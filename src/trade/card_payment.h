@@ -177,7 +177,8 @@ void CardPayment_ChargeAfterCommit(std::int32_t firstLine);
 // Outside an update: sends the charge whose recording has just committed
 // (none after a rolled-back recording, and never a pending one found later)
 // and stores the answer in an update of its own; then opens the result
-// window (or the notice of a service fault). False when nothing was sent.
+// window, which also tells a fault or a missing answer. False when nothing
+// was sent.
 bool CardPayment_ChargeCommitted();
 // Clears the results (the result window's close).
 void CardPayment_ClearResults();

@@ -189,7 +189,18 @@ std::int32_t CardResultWindow::OnPaintExtra(std::int32_t queryOnly) {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t field : {kResultOutcomeField, kResultErrorField, kResultNameField, kResultTypeField,
+  if (FindFieldIndexById(kResultErrorField, own) >= 0) {
+    const gdi::RECT rect = GetFieldRectById(kResultErrorField, own);
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    // Word by word, over the field's three lines.
+    sys::CString rest = CardResult_ErrorLine().c_str();
+    const std::int32_t lineHeight = (inset.bottom - inset.top) / 3;
+    for (std::int32_t top = inset.top; !rest.IsEmpty() && top + lineHeight <= inset.bottom; top += lineHeight) {
+      const gdi::RECT line{inset.left, top, inset.right, top + lineHeight};
+      DrawTextJustified(TakeFirstLineThatFits(rest, inset.right - inset.left), 0, &line);
+    }
+  }
+  for (std::int32_t field : {kResultOutcomeField, kResultNameField, kResultTypeField,
                              kResultNumberField, kResultExpiryField, kResultAmountField, kResultAddressField}) {
     DrawIn(own, field, FieldText(field).c_str(), 0);
   }

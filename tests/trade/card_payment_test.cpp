@@ -313,6 +313,9 @@ TEST_F(CardServiceTest, TheAnswerIsStoredOnTheFirstLineAfterTheCommit) {
     EXPECT_EQ(CurrentCardTransaction.errorCode, c.errorCode) << c.name;
     EXPECT_EQ(CurrentCardTransaction.serviceFault, c.fault) << c.name;
     EXPECT_EQ(CurrentCardTransaction.requestLine, line) << c.name;
+    if (c.status == kCardStatusPending) {
+      EXPECT_STREQ(CurrentCardTransaction.errorText.c_str(), GetIndString(kCardTexts, 56).c_str()) << c.name;
+    }
     // The line's id is the request's key.
     EXPECT_NE(Read("requests.log").find("request=" + std::to_string(line) + "&"), std::string::npos) << c.name;
     PaymentDetailsBlock stored;
