@@ -10,6 +10,7 @@
 
 #include "banking/bank_window_fixture.h"
 #include "objects/display_names.h"
+#include "core/string_lists.h"
 #include "objects/record_texts.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -161,6 +162,31 @@ TEST_F(PaymentDetailsWindowTest, ASwipedTrackFillsTheCardOrIsRefused) {
   Click(kCloseButtonId);
   EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
   EXPECT_TRUE(ShownPayment(0).details.cardNumber.empty()) << "Cancel keeps nothing";
+}
+
+TEST_F(PaymentDetailsWindowTest, APendingChargeIsShownAndNotOfferedAgain) {
+  ASSERT_NE(OpenWindow<PaymentWindow>(-card_), nullptr);
+  ClickButton(kPaymentPayAllButton);
+  PaymentDetailsBlock block;
+  block.method = visa_;
+  block.cardNumber = "4111111111111111";
+  ShownPayment(0).details = block;
+  ClickButton(10);
+  const std::int32_t line = FirstLines().back();
+  ASSERT_TRUE(BeginUpdate());
+  JournalLine_SetCardStatus(line, kCardStatusPending);
+  EndUpdate();
+  ASSERT_NE(OpenWindow<PaymentWindow>(line), nullptr);
+  bankingtest::Alerts().clear();
+  ClickButton(kPaymentWindowDetailsButton);
+  PaymentDetailsWindow* window = Details();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->Editable());
+  EXPECT_EQ(bankingtest::Alerts().size(), 1u) << "the pending charge is told";
+  EXPECT_STREQ(window->FieldText(kDetailsStatusField).c_str(), GetIndString(kCardTexts, 56).c_str());
+  win::HWND charge = FindChildWindowById(kDetailsChargeButton, CurrentWindow);
+  ASSERT_NE(charge, nullptr);
+  EXPECT_FALSE(win::IsWindowVisible(charge));
 }
 
 }  // namespace
