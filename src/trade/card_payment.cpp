@@ -225,6 +225,11 @@ void PaymentDetails_WipeSecrets(PaymentDetailsBlock* block) {
   block->swiped = 0;
 }
 
+void CardPayment_WipeSecrets() {
+  Wipe(&CurrentCardTransaction.securityCode);
+  Wipe(&CurrentCardTransaction.track);
+}
+
 void PaymentDetails_FillPosting(const PaymentDetailsBlock& block, PaymentDetails* out) {
   *out = PaymentDetails{};
   out->method = block.method;
@@ -485,8 +490,7 @@ std::string CardPayment_BuildRequest(std::int32_t line, bool isVoid) {
   if (t.swiped != 0) request.Add(25, t.track);
   request.Add(27, "");
   // What the request took is not kept: the code and the track go now.
-  Wipe(&t.securityCode);
-  Wipe(&t.track);
+  CardPayment_WipeSecrets();
   if (ProgramFailureFlag != 0) {
     t.serviceFault = 1;
     return {};

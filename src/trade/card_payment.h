@@ -82,6 +82,8 @@ struct PaymentDetailsBlock {
 
 // Overwrites and empties the security code and the track.
 void PaymentDetails_WipeSecrets(PaymentDetailsBlock* block);
+// The same for the card transaction's copies.
+void CardPayment_WipeSecrets();
 // The texts the posting stores with the first journal line (never the
 // security code or the track; the card number goes scrambled).
 void PaymentDetails_FillPosting(const PaymentDetailsBlock& block, PaymentDetails* out);

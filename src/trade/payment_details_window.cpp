@@ -377,6 +377,7 @@ bool PaymentDetailsWindow::Charge() {
   std::int32_t focus = 0;
   if (!CardPayment_ValidateDetails(0, &focus)) {
     SetCardProcessingMode(kCardProcessingNone);
+    CardPayment_WipeSecrets();
     if (focus != 0 && copy_.swiped == 0 && focus != kDetailsMethodField) BeginEditField(focus);
     return false;
   }

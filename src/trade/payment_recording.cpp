@@ -141,6 +141,7 @@ bool CheckInsideUpdate(PaymentEntry* e) {
 }  // namespace
 
 void PaymentEntry_New(PaymentEntry* e, std::int32_t side, std::int32_t account, DayNumber date) {
+  PaymentDetails_WipeSecrets(&e->details);
   *e = PaymentEntry{};
   e->side = side;
   e->account = account;

@@ -595,6 +595,7 @@ bool PaymentWindow::Record() {
   const std::int32_t recorded = cardChecked ? Payments_Record(&e) : 0;
   SetCardProcessingMode(kCardProcessingNone);
   PaymentDetails_WipeSecrets(&e.details);
+  CardPayment_WipeSecrets();
   if (recorded == 0) {
     ProgramFailureFlag = 0;
     if (editField != 0) BeginEditField(editField);
@@ -683,6 +684,7 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
 
 std::int32_t PaymentWindow::OnClose() {
   if (!MayCloseEntryWindow(*this, changed_, ShownPayment(side_).mode == 2)) return 0;
+  PaymentDetails_WipeSecrets(&ShownPayment(side_).details);
   ShownPayment(side_) = PaymentEntry{};
   DocumentListSettingsNow().paymentCard[side_] = 0;
   FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));
