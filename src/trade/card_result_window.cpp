@@ -230,7 +230,8 @@ Window* KindController(std::int32_t kind) {
 }  // namespace
 
 void RegisterCardPaymentClasses() {
-  RegisterKindProc(16, kCardResultKind, [](std::int32_t) { KindController<CardResultWindow>(kCardResultKind)->OnOpen(); });
+  RegisterKindProc(16, kCardResultKind,
+                   [](std::int32_t) { KindController<CardResultWindow>(kCardResultKind)->OnOpen(); });
   RegisterKindProc(1, kPaymentDetailsKind, [](std::int32_t owner) {
     KindController<PaymentDetailsWindow>(kPaymentDetailsKind)->OnOpenWithRecord(owner, 1);
   });

@@ -28,6 +28,7 @@
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/window_messages.h"
+#include "trade/card_result_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -36,11 +37,10 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
-#include "trade/card_result_window.h"
-#include "windows/posted_commands.h"
 
 namespace {
 
@@ -591,7 +591,8 @@ bool PaymentWindow::Record() {
     return true;
   }
   e.account = e.mode == 0 ? AccountInUse() : e.account;
-  const bool cardChecked = side_ != 0 || CardPayment_CheckBeforeRecording(&e.details, kReceivePaymentsKind + side_, e.mode, e.amount);
+  const bool cardChecked =
+      side_ != 0 || CardPayment_CheckBeforeRecording(&e.details, kReceivePaymentsKind + side_, e.mode, e.amount);
   const std::int32_t recorded = cardChecked ? Payments_Record(&e) : 0;
   SetCardProcessingMode(kCardProcessingNone);
   PaymentDetails_WipeSecrets(&e.details);
