@@ -91,7 +91,8 @@ bool JudgeJournal(std::int32_t lineId) {
   if (TransactionHasFlag2Line(lineId)) return false;
   bool paymentKinds = source == 98 || source == 149 || source == 185 || source == 232;
   if (paymentKinds && status == 3 && TransactionHasPendingPaymentLine(lineId)) return false;
-  bool locked = Pref(kPrefPaymentKind3Locked) && (source == 23 || source == 30 || source == 32) && paymentKind == 3;
+  // A card charged, or sent with no answer yet (4), is not changed.
+  bool locked = Pref(kPrefPaymentKind3Locked) && (source == 23 || source == 30 || source == 32) && paymentKind >= 3;
   return !locked;
 }
 

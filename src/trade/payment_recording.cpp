@@ -97,6 +97,11 @@ TransactionHeader* NewPaymentHeader(const PaymentEntry& e) {
 
 std::int32_t WriteNew(PaymentEntry* e) {
   TransactionHeader* header = NewPaymentHeader(*e);
+  PaymentDetails details;
+  if (e->side == 0 && e->details.method != 0) {
+    PaymentDetails_FillPosting(e->details, &details);
+    header->payment = &details;
+  }
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   PaymentEntry_FillMoneyLine(*e, &lines[0]);
@@ -136,6 +141,7 @@ bool CheckInsideUpdate(PaymentEntry* e) {
 }  // namespace
 
 void PaymentEntry_New(PaymentEntry* e, std::int32_t side, std::int32_t account, DayNumber date) {
+  PaymentDetails_WipeSecrets(&e->details);
   *e = PaymentEntry{};
   e->side = side;
   e->account = account;
@@ -255,6 +261,7 @@ std::int32_t Payments_Record(PaymentEntry* e) {
     if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
     if (ProgramFailureFlag == 0) AssignNumber(e);
     if (ProgramFailureFlag == 0) first = e->mode == 4 ? WriteReversal(e) : WriteNew(e);
+    if (first != 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   }
   const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) {
@@ -266,7 +273,10 @@ std::int32_t Payments_Record(PaymentEntry* e) {
     NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + e->side), nullptr, false);
   }
   EndUpdate();
-  return failed ? 0 : first;
+  if (failed) return 0;
+  // The card is charged only once nothing of the recording can roll back.
+  if (IsInTransaction() == 0) CardPayment_ChargeCommitted();
+  return first;
 }
 
 bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
@@ -283,6 +293,7 @@ bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
   PaymentEntry_New(e, side, lines[0].account, header->date);
   e->payment = firstLine;
   e->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? 2 : 3;
+  if (side == 0) PaymentDetails_LoadFromLine(firstLine, &e->details);
   e->dateFlag = header->yearEnd != 0;
   e->number.assign(header->reference, strnlen(header->reference, sizeof header->reference));
   if (header->memo != nullptr) e->memo = header->memo;

@@ -20,6 +20,7 @@
 
 #include "core/dates.h"
 #include "objects/payment_text_popup.h"
+#include "trade/card_payment.h"
 #include "windows/menu_command_list.h"
 #include "trade/payment_application.h"
 
@@ -42,6 +43,7 @@ struct PaymentEntry {
   double discountsLeft = 0;  // discounts a reversal reopens
   std::int32_t replacesReceipt = 0;  // a recorded receipt this payment is entered instead of
   PaymentApplicationSet set;
+  PaymentDetailsBlock details;  // customer payments: how the customer pays
 };
 
 // A blank new payment of the side on the account and date.
@@ -69,7 +71,10 @@ bool PaymentEntry_PayOneDocument(PaymentEntry* entry, std::int32_t document);
 // The payment's money line as it will be posted (line 0).
 void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line);
 
-// Records the entry (modes 0, 2 and 4) in one update; gives the payment's
+// Records the entry (modes 0, 2 and 4) in one update; a customer payment
+// keeps its payment details on its first journal line, and one to be
+// charged to a card (processing mode 2) is marked pending and, once the
+// outermost update has committed, sent to the card service; gives the payment's
 // first journal line, 0 when nothing was recorded. Refusals: no card (no
 // alert); out of balance (20009/5); a zero amount (20009/6); a document
 // gone; a linked account missing; an invalid date; a recorded payment that

@@ -28,6 +28,7 @@
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/window_messages.h"
+#include "trade/card_result_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -36,6 +37,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -252,6 +254,7 @@ void PaymentWindow::RefreshButtons() {
   const PaymentEntry& e = ShownPayment(side_);
   ShowModeButtonRow(e.mode, kModeRows);
   const bool radios = side_ == 0 && e.mode == 0;
+  SetItemVisible(kPaymentWindowDetailsButton, side_ == 0 ? 1 : 0);
   SetItemVisible(kPaymentToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kPaymentUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kPaymentToAccountRadio, choice_ == 1 ? 1 : 0);
@@ -588,7 +591,13 @@ bool PaymentWindow::Record() {
     return true;
   }
   e.account = e.mode == 0 ? AccountInUse() : e.account;
-  if (Payments_Record(&e) == 0) {
+  const bool cardChecked =
+      side_ != 0 || CardPayment_CheckBeforeRecording(&e.details, kReceivePaymentsKind + side_, e.mode, e.amount);
+  const std::int32_t recorded = cardChecked ? Payments_Record(&e) : 0;
+  SetCardProcessingMode(kCardProcessingNone);
+  PaymentDetails_WipeSecrets(&e.details);
+  CardPayment_WipeSecrets();
+  if (recorded == 0) {
     ProgramFailureFlag = 0;
     if (editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
@@ -653,6 +662,10 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
     PayAll();
     return 1;
   }
+  if (id == kPaymentWindowDetailsButton && side_ == 0) {
+    if (CommitCurrentField(1) != 0) PostRegistryCommand(kPaymentDetailsKind, kReceivePaymentsKind);
+    return 1;
+  }
   if (id == kPaymentToAccountRadio || id == kPaymentUndepositedRadio) {
     SetChoice(id == kPaymentToAccountRadio ? 1 : 0);
     return 1;
@@ -672,6 +685,7 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
 
 std::int32_t PaymentWindow::OnClose() {
   if (!MayCloseEntryWindow(*this, changed_, ShownPayment(side_).mode == 2)) return 0;
+  PaymentDetails_WipeSecrets(&ShownPayment(side_).details);
   ShownPayment(side_) = PaymentEntry{};
   DocumentListSettingsNow().paymentCard[side_] = 0;
   FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));
@@ -705,4 +719,5 @@ void RegisterPaymentWindowClasses() {
   RegisterKindProc(16, kPayBillsKind, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kReceivePaymentsKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });
   RegisterKindProc(1, kPayBillsKind, [](std::int32_t n) { Controller(1)->OnOpenWithRecord(n, 1); });
+  RegisterCardPaymentClasses();
 }

@@ -58,6 +58,8 @@ constexpr std::int32_t kPaymentOutOfBalanceField = 242;
 constexpr std::int32_t kPaymentPayAllButton = 12;
 constexpr std::int32_t kPaymentToAccountRadio = 73;
 constexpr std::int32_t kPaymentUndepositedRadio = 74;
+// Sales side: opens the payment details window (kind 181) on the payment.
+constexpr std::int32_t kPaymentWindowDetailsButton = 76;
 
 class PaymentWindow : public WindowController {
  public:

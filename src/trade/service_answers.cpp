@@ -31,6 +31,42 @@ bool ServiceAnswer_GetValue(const std::string& answer, const std::string& key, s
   return false;
 }
 
+void ServiceRequest_AppendParameter(std::string* request, const std::string& parameter, const std::string& allowed) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : parameter) {
+    if (c != '\0' && allowed.find(c) != std::string::npos) {
+      *request += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    *request += '%';
+    *request += kHex[byte >> 4];
+    *request += kHex[byte & 15];
+  }
+}
+
+std::string ServiceText_PercentDecode(const std::string& text) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const int high = text[at] == '%' && at + 2 < text.size() ? digit(text[at + 1]) : -1;
+    const int low = high >= 0 ? digit(text[at + 2]) : -1;
+    if (low >= 0) {
+      out += static_cast<char>(high * 16 + low);
+      at += 3;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 int CardPayment_ParseStatus(const std::string& answer, const std::string& statusKey) {
   std::string status;
   if (!ServiceAnswer_GetValue(answer, statusKey, &status) || status.empty()) return 1;

@@ -15,13 +15,21 @@
 #include <string>
 
 constexpr short kServiceKeys = 1551;
-constexpr short kCardMessages = 1550;
+constexpr short kCardDetailMessages = 1550;
 constexpr short kItemStatusKey = 28;
 constexpr short kItemBadTrack = 49;
 
 // The value after the key up to the line's end (or the answer's end);
 // false and an empty value when no line starts with the key.
 bool ServiceAnswer_GetValue(const std::string& answer, const std::string& key, std::string* value);
+
+// Appends the parameter text (a key with its separator, then the value)
+// whole: every byte not among the allowed characters becomes "%" and two
+// upper-case hex digits. The caller appends "&" after each parameter.
+void ServiceRequest_AppendParameter(std::string* request, const std::string& parameter, const std::string& allowed);
+// "%" and two hex digits become their byte; a group cut short or holding a
+// character that is not a hex digit stays as it is.
+std::string ServiceText_PercentDecode(const std::string& text);
 
 // 3 approved (the status value starts with "A"), 2 declined ("D"), 1 an
 // error (anything else, or no status line).

@@ -1,8 +1,9 @@
 // Fuzz target of the readers of outside input in payments: the first byte
-// picks the service answer reader (even) or the card track reader (odd),
-// the rest is the text. An answer value must be a piece of the answer that
-// starts right after its key at a line start and holds no line end; a
-// track must never be read past its end, and what it gives must fit in it.
+// picks the service answer reader with its decoding (even) or the card
+// track reader (odd), the rest is the text. An answer value must be a piece
+// of the answer that starts right after its key at a line start and holds
+// no line end; a track must never be read past its end, and what it gives
+// must fit in it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,8 @@ void CheckAnswer(const std::string& answer) {
     if (!found && !value.empty()) std::abort();
     if (found && !IsWholeLine(answer, key + value)) std::abort();
   }
+  // Decoding never grows the text.
+  if (ServiceText_PercentDecode(answer).size() > answer.size()) std::abort();
   const int status = CardPayment_ParseStatus(answer, "status=");
   if (status < 1 || status > 3) std::abort();
 }

@@ -2,8 +2,9 @@
 // a small chart with the payment accounts linked, a customer with three
 // open invoices (one still inside its early-payment discount days) and a
 // credit, and a vendor with two open bills and a debit (to try Settle
-// Credits and Settle Returns), signed on as Administrator without a
-// password:
+// Credits and Settle Returns), the standard payment methods with cards
+// charged through the online card service, signed on as Administrator
+// without a password:
 //   paymentsdemo FILE      then   zorv FILE
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
@@ -25,6 +27,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "shell/program_entry.h"
+#include "setup/company_creation.h"
 #include "shell/sign_on.h"
 #include "trade/sale_purchase_recording.h"
 
@@ -142,6 +145,11 @@ int main(int argc, char** argv) {
   } links[] = {{4, undeposited}, {6, receivables}, {7, bank},       {10, discounts},        {11, lateFees},
                {12, payables},   {13, bank},        {17, purchaseDiscounts}, {18, lateCharges}};
   for (const auto& link : links) SetCompanyLinkedAccount(link.role, link.account);
+  // The standard payment methods, and cards charged through the online
+  // card service (ZORV.INI in the settings folder names its host).
+  CreateDefaultListEntries();
+  SetPreferenceFlag(955, 1);
+  SetPreferenceFlag(956, 1);
   EndUpdate();
   const std::int32_t customer = Card(1, "Riverside Bakery");
   const std::int32_t vendor = Card(2, "Summit Paper Supply");

@@ -1,0 +1,434 @@
+// The payment details window; see payment_details_window.h.
+#include "trade/payment_details_window.h"
+
+#include <string>
+
+#include "cards/card_fields.h"
+#include "cards/expiry_dates.h"
+#include "cards/payment_details.h"
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/payment_text_popup.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "trade/payment_window.h"
+#include "trade/service_answers.h"
+#include "win/controls.h"
+#include "windows/class_factory.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kItemCaptionNoCard = 22;
+constexpr std::int16_t kItemCaptionCard = 23;
+constexpr std::int16_t kItemKeepOnCard = 24;
+constexpr std::int16_t kItemOwnerClosed = 25;
+constexpr std::int16_t kItemServiceOff = 55;
+constexpr std::int16_t kItemPending = 56;
+constexpr std::int32_t kMethodLength = 31;
+constexpr std::int32_t kNotesLines = 6;
+constexpr std::int32_t kTrackLength = 255;
+constexpr std::int32_t kSecurityCodeLength = 5;
+constexpr std::int16_t kReferenceType = 1;
+
+// A text field of the window: the block's text and its longest text.
+struct TextField {
+  std::int32_t field;
+  std::string PaymentDetailsBlock::*text;
+  std::int32_t limit;
+};
+
+constexpr TextField kTextFields[] = {
+    {kDetailsCardNumberField, &PaymentDetailsBlock::cardNumber, 25},
+    {kDetailsExpiryField, &PaymentDetailsBlock::expiry, 5},
+    {kDetailsNameField, &PaymentDetailsBlock::nameOnCard, 50},
+    {kDetailsAddressField, &PaymentDetailsBlock::billingAddress, 28},
+    {kDetailsPostalCodeField, &PaymentDetailsBlock::postalCode, 10},
+    {kDetailsSecurityCodeField, &PaymentDetailsBlock::securityCode, kSecurityCodeLength},
+    {kDetailsNotesField, &PaymentDetailsBlock::notes, 255},
+    {kDetailsMethodReferenceField, &PaymentDetailsBlock::methodReference, 25},
+    {kDetailsTrackField, &PaymentDetailsBlock::track, kTrackLength},
+};
+
+constexpr std::int32_t kShownFields[] = {
+    kDetailsCaptionField,      kDetailsMethodField,     kDetailsCardNumberField,      kDetailsExpiryField,
+    kDetailsNameField,         kDetailsAddressField,    kDetailsPostalCodeField,      kDetailsSecurityCodeField,
+    kDetailsNotesField,        kDetailsMethodReferenceField, kDetailsServiceField,
+    kDetailsAmountField,       kDetailsStatusField};
+
+const TextField* TextFieldOf(std::int32_t field) {
+  for (const TextField& f : kTextFields) {
+    if (f.field == field) return &f;
+  }
+  return nullptr;
+}
+
+bool IsCardType(std::int32_t type) { return type == 2 || type == 3; }
+
+PaymentWindow* OwnerWindow(std::int32_t owner) {
+  if (FindWindowSlot(owner) == -1) return nullptr;
+  return dynamic_cast<PaymentWindow*>(GetKindController(owner));
+}
+
+std::string AmountText(double amount) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+}  // namespace
+
+bool PaymentDetails_IsFieldOpen(std::int32_t field, std::int32_t paymentType, std::int32_t entryMethod) {
+  if (field == kDetailsMethodField) return true;
+  if (paymentType < 0) return false;
+  if (field == kDetailsNotesField) return true;
+  if (IsCardType(paymentType)) {
+    if (field == kDetailsTrackField) return entryMethod == 1;
+    return field >= kDetailsCardNumberField && field <= kDetailsSecurityCodeField && entryMethod == 0;
+  }
+  return field == kDetailsMethodReferenceField && paymentType == kReferenceType;
+}
+
+bool PaymentDetails_TakeTrack(PaymentDetailsBlock* block, const std::string& track, bool groupDigits) {
+  CardTrackFields fields;
+  if (!CardTrack_IsValid(track, true) || !CardTrack_Parse(track, groupDigits, &fields)) {
+    AlertFromStringList(kCardTexts, kItemBadTrack);
+    PaymentDetails_WipeSecrets(block);
+    return false;
+  }
+  block->swiped = 1;
+  block->track = track;
+  block->cardNumber = fields.number;
+  block->nameOnCard = fields.name;
+  block->expiry = fields.expiry;
+  return true;
+}
+
+PaymentDetailsWindow::PaymentDetailsWindow() : WindowController(kPaymentDetailsKind, kDetailsMethodField, 0, 0) {}
+
+PaymentDetailsBlock* PaymentDetailsWindow::OwnerBlock() const {
+  return owner_ == kReceivePaymentsKind ? &ShownPayment(0).details : nullptr;
+}
+
+std::int32_t PaymentDetailsWindow::PaymentType() const {
+  return copy_.method > 0 ? ListEntry_GetEntryKind(copy_.method) : -1;
+}
+
+std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t ownerKind, std::int32_t /*doOpen*/) {
+  if (ControllerWindowIndex() != -1) return 1;
+  if (ownerKind != kReceivePaymentsKind) return 0;
+  if (WindowController::OnOpen() == 0) return 0;
+  owner_ = ownerKind;
+  const PaymentEntry& entry = ShownPayment(0);
+  copy_ = entry.details;
+  copy_.card = entry.card;
+  copy_.amount = entry.mode == 4 ? -entry.amount : entry.amount;
+  if (copy_.swiped != 0 && !CardTrack_IsValid(copy_.track, false)) PaymentDetails_WipeSecrets(&copy_);
+  editable_ = entry.mode != 3 && entry.mode != 4 && copy_.cardStatus != kCardStatusVoided &&
+              copy_.cardStatus != kCardStatusCharged && copy_.cardStatus != kCardStatusPending;
+  ShowStates();
+  if (copy_.cardStatus == kCardStatusPending) AlertFromStringList(kCardTexts, kItemPending);
+  if (editable_) BeginEditField(kDetailsMethodField);
+  return 1;
+}
+
+void PaymentDetailsWindow::ShowStates() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const std::int32_t type = PaymentType();
+  for (std::int32_t field : kShownFields) {
+    const bool open = editable_ && PaymentDetails_IsFieldOpen(field, type, copy_.entryMethod);
+    SetFieldEnabledById(field, open ? 1 : 0, 1, own);
+  }
+  SetFieldEnabledById(kDetailsTrackField, editable_ && PaymentDetails_IsFieldOpen(kDetailsTrackField, type,
+                                                                                  copy_.entryMethod) ? 1 : 0, 1, own);
+  const bool card = IsCardType(type);
+  const bool canCharge = card && editable_ && (copy_.cardStatus == kCardStatusNone ||
+                                               copy_.cardStatus == kCardStatusDeclined);
+  if (win::HWND charge = FindChildWindowById(kDetailsChargeButton, own)) {
+    win::ShowWindow(charge, canCharge ? win::SW_SHOW : win::SW_HIDE);
+  }
+  if (win::HWND swipe = FindChildWindowById(kDetailsSwipeCheckBox, own)) {
+    win::ShowWindow(swipe, card ? win::SW_SHOW : win::SW_HIDE);
+    win::SendMessage(swipe, win::BM_SETCHECK, copy_.entryMethod == 1 ? 1 : 0, 0);
+  }
+  const std::int16_t cardType = copy_.card > 0 ? Card_GetType(copy_.card) : 0;
+  const bool canKeep = editable_ && card && (cardType == card::kCustomer || cardType == card::kVendor);
+  if (!canKeep) keepOnCard_ = false;
+  if (win::HWND keep = FindChildWindowById(kDetailsKeepOnCardCheckBox, own)) {
+    sys::CString title = GetIndString(kCardTexts, kItemKeepOnCard);
+    SubstituteParams(title, Card_GetDisplayName(copy_.card).c_str(), "", "", "");
+    win::SetWindowText(keep, title.c_str());
+    win::ShowWindow(keep, canKeep ? win::SW_SHOW : win::SW_HIDE);
+    win::SendMessage(keep, win::BM_SETCHECK, keepOnCard_ ? 1 : 0, 0);
+  }
+  InvalidateWindowClient(own);
+}
+
+sys::CString PaymentDetailsWindow::FieldText(std::int32_t fieldId) {
+  const std::int32_t type = PaymentType();
+  switch (fieldId) {
+    case kDetailsCaptionField: {
+      if (copy_.method <= 0) return sys::CString();
+      if (copy_.card <= 0) return GetIndString(kCardTexts, kItemCaptionNoCard);
+      sys::CString caption = GetIndString(kCardTexts, kItemCaptionCard);
+      SubstituteParams(caption, Card_GetDisplayName(copy_.card).c_str(), "", "", "");
+      return caption;
+    }
+    case kDetailsMethodField: return ListEntry_GetName(copy_.method);
+    case kDetailsAmountField: return IsCardType(type) ? AmountText(copy_.amount).c_str() : "";
+    case kDetailsServiceField:
+      return IsCardType(type) ? (copy_.forced != 0 ? copy_.approvalCode : copy_.reference).c_str() : "";
+    case kDetailsStatusField:
+      return copy_.cardStatus == kCardStatusPending ? GetIndString(kCardTexts, kItemPending) : sys::CString();
+    case kDetailsCardNumberField:
+      return MaskNumberText(copy_.cardNumber.c_str(), ListEntry_GetName(copy_.method).c_str());
+    case kDetailsSecurityCodeField: return MaskWholeText(copy_.securityCode.c_str());
+    case kDetailsTrackField: return sys::CString();
+    default: break;
+  }
+  const TextField* f = TextFieldOf(fieldId);
+  if (f == nullptr || !PaymentDetails_IsFieldOpen(fieldId, type, copy_.entryMethod)) return sys::CString();
+  return (copy_.*(f->text)).c_str();
+}
+
+std::int32_t PaymentDetailsWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || ProgramFailureFlag != 0 || !editable_) return 0;
+  const std::int32_t field = slot->editFieldId;
+  const TextField* f = TextFieldOf(field);
+  if (field == kDetailsMethodField) {
+    std::int32_t out = 0;
+    ListEntryField_Handle(1, copy_.method, &out);
+    AllowTextKeys(kMethodLength);
+  } else if (field == kDetailsCardNumberField || field == kDetailsSecurityCodeField || field == kDetailsTrackField) {
+    // Shown masked: the edit starts empty, so the mask is never taken for
+    // what it hides.
+    EditString = "";
+    if (field == kDetailsCardNumberField) AllowUpperCaseTextKeys(f->limit);
+    if (field == kDetailsSecurityCodeField) AllowDigitKeysOnly();
+    if (field == kDetailsTrackField) AllowTextKeys(kTrackLength);
+  } else if (f != nullptr) {
+    EditString = FieldText(field);
+    if (field == kDetailsNotesField) {
+      AllowMultilineTextKeys(kNotesLines);
+    } else {
+      AllowTextKeys(f->limit);
+    }
+  } else {
+    return 0;
+  }
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t PaymentDetailsWindow::OnFieldEditEnd(std::int32_t failed) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || failed != 0) return 0;
+  const std::int32_t field = slot->editFieldId;
+  sys::CString text = EditString;
+  if (field != kDetailsNotesField) text.Trim();
+  const bool masked = field == kDetailsCardNumberField || field == kDetailsSecurityCodeField ||
+                      field == kDetailsTrackField;
+  const bool changed = masked ? !text.IsEmpty() : text != FieldText(field);
+  if (changed && !StoreEdit(field, text)) return 0;
+  EditString = "";
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+bool PaymentDetailsWindow::StoreEdit(std::int32_t field, const sys::CString& text) {
+  const std::int32_t own = ControllerWindowIndex();
+  changed_ = true;
+  if (field == kDetailsMethodField) {
+    std::int32_t method = 0;
+    if (!text.IsEmpty()) {
+      method = copy_.method;
+      ListEntryField_Handle(0, method, &method);
+      if (ProgramFailureFlag != 0) return false;
+    }
+    if (method != copy_.method) {
+      copy_.method = method;
+      copy_.methodKind = static_cast<std::int16_t>(PaymentType());
+      // A swipe stays only from one card method to another.
+      if (!IsCardType(PaymentType())) PaymentDetails_WipeSecrets(&copy_);
+      ShowStates();
+    }
+    return true;
+  }
+  if (field == kDetailsTrackField) {
+    std::int16_t cardType = 0;
+    const bool group = PaymentMethod_GetCardType(copy_.method, &cardType) && cardType != 0;
+    PaymentDetails_TakeTrack(&copy_, text.c_str(), group);
+    InvalidateWindowClient(own);
+    return true;
+  }
+  const TextField* f = TextFieldOf(field);
+  if (f == nullptr) return true;
+  std::string stored = text.c_str();
+  if (field == kDetailsExpiryField && !NormalizeExpiryDate(stored, true, copy_.expiry)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  copy_.*(f->text) = stored;
+  if (field == kDetailsSecurityCodeField) copy_.securityCodeGiven = stored.empty() ? 0 : 1;
+  InvalidateFieldInWindow(field, own);
+  return true;
+}
+
+std::int32_t PaymentDetailsWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                     std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+std::int32_t PaymentDetailsWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kOkButtonId:
+      Accept();
+      return 1;
+    case kCloseButtonId:
+      Cancel();
+      return 1;
+    case kDetailsChargeButton:
+      Charge();
+      ProgramFailureFlag = 0;
+      return 1;
+    case kDetailsSwipeCheckBox:
+      if (!editable_ || CommitCurrentField(1) == 0) return 1;
+      copy_.entryMethod = copy_.entryMethod == 1 ? 0 : 1;
+      if (copy_.entryMethod == 0 && copy_.swiped != 0) {
+        copy_.cardNumber.clear();
+        copy_.nameOnCard.clear();
+        copy_.expiry.clear();
+      }
+      if (copy_.entryMethod == 0) PaymentDetails_WipeSecrets(&copy_);
+      changed_ = true;
+      ShowStates();
+      if (copy_.entryMethod == 1) BeginEditField(kDetailsTrackField);
+      return 1;
+    case kDetailsKeepOnCardCheckBox:
+      keepOnCard_ = !keepOnCard_;
+      win::SendMessage(control, win::BM_SETCHECK, keepOnCard_ ? 1 : 0, 0);
+      return 1;
+    default:
+      return WindowController::OnItemHit(control);
+  }
+}
+
+bool PaymentDetailsWindow::Accept() {
+  if (editable_ && CommitCurrentField(1) == 0) return false;
+  if (editable_ && copy_.entryMethod == 1 && copy_.swiped == 0 && PaymentType() >= 0 && IsCardType(PaymentType())) {
+    AlertFromStringList(kCardTexts, 52);
+    return false;
+  }
+  PaymentDetailsBlock* owner = OwnerBlock();
+  if (owner == nullptr || OwnerWindow(owner_) == nullptr) {
+    AlertFromStringList(kCardTexts, kItemOwnerClosed);
+    PostClose();
+    return false;
+  }
+  if (editable_ && keepOnCard_) SaveToCard();
+  if (editable_ && changed_) {
+    copy_.methodKind = static_cast<std::int16_t>(PaymentType());
+    *owner = copy_;
+  }
+  saved_ = true;
+  PostClose();
+  return true;
+}
+
+void PaymentDetailsWindow::Cancel() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (PaymentDetailsBlock* owner = OwnerBlock(); owner != nullptr && editable_) PaymentDetails_WipeSecrets(owner);
+  saved_ = true;
+  PostClose();
+}
+
+bool PaymentDetailsWindow::Charge() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (GetPreferenceFlag(kPrefCardServiceOn) == 0 || GetPreferenceFlag(kPrefCardProcessingOn) == 0) {
+    AlertFromStringList(kCardTexts, kItemServiceOff);
+    return false;
+  }
+  if (copy_.entryMethod == 1 && copy_.swiped == 0) {
+    AlertFromStringList(kCardTexts, 52);
+    return false;
+  }
+  PaymentWindow* owner = OwnerWindow(owner_);
+  if (owner == nullptr) {
+    AlertFromStringList(kCardTexts, kItemOwnerClosed);
+    PostClose();
+    return false;
+  }
+  CardPayment_Prepare(copy_, owner_, ShownPayment(0).mode, 0, true);
+  std::int32_t focus = 0;
+  if (!CardPayment_ValidateDetails(0, &focus)) {
+    SetCardProcessingMode(kCardProcessingNone);
+    CardPayment_WipeSecrets();
+    if (focus != 0 && copy_.swiped == 0 && focus != kDetailsMethodField) BeginEditField(focus);
+    return false;
+  }
+  if (keepOnCard_) SaveToCard();
+  *OwnerBlock() = copy_;
+  PaymentDetails_WipeSecrets(&copy_);
+  saved_ = true;
+  const std::int32_t self = CurrentWindow;
+  CurrentWindow = FindWindowSlot(owner_);
+  const bool recorded = owner->Record();
+  CurrentWindow = self;
+  SetCardProcessingMode(kCardProcessingNone);
+  if (recorded) PostClose();
+  return recorded;
+}
+
+void PaymentDetailsWindow::SaveToCard() {
+  const std::int32_t card = copy_.card;
+  if (card <= 0) return;
+  Card_StorePaymentMethod(card, copy_.method);
+  if (!copy_.cardNumber.empty()) Card_StoreCardNumberById(card, copy_.cardNumber.c_str());
+  Card_StorePaymentText(card, card::kItemCardExpiry, 243, copy_.expiry.c_str());
+  Card_StorePaymentText(card, card::kItemNameOnCard, 98, copy_.nameOnCard.c_str());
+  Card_StorePaymentText(card, card::kItemBillingLine, 371, copy_.billingAddress.c_str());
+  Card_StorePaymentText(card, card::kItemBillingPostcode, 372, copy_.postalCode.c_str());
+  Card_StorePaymentText(card, card::kItemPaymentNotes, 101, copy_.notes.c_str());
+  ProgramFailureFlag = 0;
+}
+
+std::int32_t PaymentDetailsWindow::OnClose() {
+  if (!saved_) CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  // The track and the security code never outlive the window.
+  PaymentDetails_WipeSecrets(&copy_);
+  return WindowController::OnClose();
+}
+
+std::int32_t PaymentDetailsWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t field : kShownFields) {
+    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
+    const gdi::RECT rect = GetFieldRectById(field, own);
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    if (field == kDetailsNotesField) {
+      DrawTextInLines(FieldText(field).c_str(), &inset, 0, false);
+    } else {
+      DrawTextJustified(FieldText(field), field == kDetailsAmountField ? 2 : 0, &inset);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,84 @@
+// The payment details window (kind 181): how the payment of one receipt
+// window is made, edited in a copy of that window's payment details. The
+// payment method (field 4) decides what is open: for a card, the card
+// number (7, always shown masked; its edit starts empty), expiry (8), name
+// (9), billing address (10) and ZIP code (11), security code (12, shown
+// masked) and, with the swipe entry (check box 6), the card reader's track
+// (30); for a method with a reference (payment type 1) the reference (17);
+// for every method the notes (13). Shown: the
+// caption (1), the amount to charge (21), the service's reference or
+// approval code (20) and a status line (31).
+//
+// OK stores the copy back into the owner's details (and, with check box 30,
+// the card details on the customer's card, never the security code or the
+// track); Cancel drops it and wipes the owner's security code and track.
+// Charge Card (button 3) checks the card, stores the copy and records the
+// owner's payment, which charges the card once it is committed. A charged,
+// voided or pending payment is read-only.
+#pragma once
+
+#include <cstdint>
+
+#include "trade/card_payment.h"
+#include "windows/window_controller.h"
+
+enum PaymentDetailsWindowField : std::int32_t {
+  kDetailsCaptionField = 1,
+  kDetailsMethodField = 4,
+  kDetailsCardNumberField = 7,
+  kDetailsExpiryField = 8,
+  kDetailsNameField = 9,
+  kDetailsAddressField = 10,
+  kDetailsPostalCodeField = 11,
+  kDetailsSecurityCodeField = 12,
+  kDetailsNotesField = 13,
+  kDetailsMethodReferenceField = 17,
+  kDetailsServiceField = 20,
+  kDetailsAmountField = 21,
+  kDetailsTrackField = 30,
+  kDetailsStatusField = 31,
+};
+constexpr std::int32_t kDetailsChargeButton = 3;
+constexpr std::int32_t kDetailsSwipeCheckBox = 6;
+constexpr std::int32_t kDetailsKeepOnCardCheckBox = 40;
+
+// Whether the field is open for the payment type (-1 no method) while the
+// details are editable and with the entry method.
+bool PaymentDetails_IsFieldOpen(std::int32_t field, std::int32_t paymentType, std::int32_t entryMethod);
+// Reads a swiped track into the block: false (message 1550/49, swipe
+// cleared) when it is not a whole track.
+bool PaymentDetails_TakeTrack(PaymentDetailsBlock* block, const std::string& track, bool groupDigits);
+
+class PaymentDetailsWindow : public WindowController {
+ public:
+  PaymentDetailsWindow();
+  std::int32_t OnOpenWithRecord(std::int32_t ownerKind, std::int32_t doOpen) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  const PaymentDetailsBlock& Details() const { return copy_; }
+  bool Editable() const { return editable_; }
+  // OK, Cancel and Charge Card.
+  bool Accept();
+  void Cancel();
+  bool Charge();
+
+ private:
+  PaymentDetailsBlock* OwnerBlock() const;
+  std::int32_t PaymentType() const;
+  void ShowStates();
+  bool StoreEdit(std::int32_t field, const sys::CString& text);
+  void SaveToCard();
+
+  std::int32_t owner_ = 0;
+  PaymentDetailsBlock copy_;
+  bool editable_ = true;
+  bool changed_ = false;
+  bool keepOnCard_ = false;
+  bool saved_ = false;
+};
