@@ -43,7 +43,6 @@ constexpr std::int16_t kItemNoAnswer = 56;
 constexpr int kJournalCardStatus = journal::kTextFlag;
 constexpr std::int32_t kFieldServiceReference = 3736;
 constexpr std::int32_t kFieldApprovalCode = 3760;
-constexpr std::int32_t kFieldVoidApprovalCode = 3761;
 constexpr std::int32_t kFieldVoiceCode = 3775;
 constexpr std::int16_t kCardNames = 20071;
 constexpr std::int16_t kFirstCardNameItem = 164;
