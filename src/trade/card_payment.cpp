@@ -100,7 +100,7 @@ LineFacts ReadLine(std::int32_t line) {
 std::string DateDigits(DayNumber day) {
   std::int32_t month = 0, dayOfMonth = 0, years = 0;
   DayNumberToDate(day, &month, &dayOfMonth, &years);
-  char text[16];
+  char text[40];  // room for any three numbers
   std::snprintf(text, sizeof text, "%04d%02d%02d", years + 1900, month + 1, dayOfMonth);
   return text;
 }
