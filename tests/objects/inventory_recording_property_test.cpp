@@ -323,11 +323,13 @@ std::vector<Move> BuildMoves(const Model& model, double quantity, int location) 
 }
 
 TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletionsKeepEveryFigure) {
+  // The second half goes on from the file the first leaves, and so do the
+  // model and the records it could not remove.
+  Model model;
+  std::vector<Recorded> recorded;
   for (bool allow : {false, true}) {
     SetFlag(kPrefNegativeStock, allow ? 1 : 0);
     std::mt19937 random(allow ? 29 : 31);
-    Model model;
-    std::vector<Recorded> recorded;
     for (int step = 0; step < 80; ++step) {
       const int kind = static_cast<int>(random() % 4);
       const std::size_t pick = recorded.empty() ? 0 : random() % recorded.size();
@@ -360,9 +362,9 @@ TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletions
         const int count = 1 + static_cast<int>(random() % 2);
         for (int k = 0; k < count; ++k) {
           // Drawn one by one: the order of a call's arguments is the compiler's.
-          const bool out = random() % 3 == 0;
-          const int location = static_cast<int>(random() % kLocations);
           const int item = static_cast<int>(random() % kItems);
+          const int location = static_cast<int>(random() % kLocations);
+          const bool out = random() % 3 == 0;
           moves.push_back(RandomMove(random, model, item, location, out));
         }
         const std::vector<Move> replaced = change ? recorded[pick].moves : std::vector<Move>{};
@@ -380,15 +382,20 @@ TEST_F(InventoryRecordingProperty, RandomAdjustmentsTransfersChangesAndDeletions
       ExpectMatches(model, step);
       if (HasFailure()) return;
     }
+    std::vector<Recorded> kept;
     while (!recorded.empty()) {
       const Recorded r = recorded.back();
       recorded.pop_back();
-      if (!model.AllowsRemoval(r.moves, allow)) continue;
+      if (!model.AllowsRemoval(r.moves, allow)) {
+        kept.push_back(r);
+        continue;
+      }
       Delete(r);
       model.Apply(r.moves, -1);
       ExpectMatches(model, -1);
       if (HasFailure()) return;
     }
+    recorded = kept;
   }
 }
 
