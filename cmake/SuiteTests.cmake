@@ -18,9 +18,26 @@ if(NOT result EQUAL 0)
   return()
 endif()
 
+# The longest tests of a whole run (each over 45 s under the sanitizers on
+# a busy machine), started first when CTest has no times of an earlier run
+# (a clean clone): started last, one of them would keep the run going alone.
+set(long_tests "AccountReportsBooks.*" "GeneralJournalBooksTest.*" "MultiProcess.*@server" "StatementAmounts.*"
+    "SharedFile.AProgramKilledDuringADelimitedImportLeavesAFileTheNextProgramSignsOnTo" "MultiProcess.*"
+    "AccountsWindows.*" "SharedServerCompany.*@server" "PeriodBalances.*" "CompanySettingsTest.*@server"
+    "CardImportTest.*" "SharedFile.KillingEitherProgramLosesNothingItRecorded" "SalesWindowTest.*"
+    "EmployeeStatusImportTest.*")
+
+function(start_early_when_long name)
+  list(FIND long_tests "${name}" at)
+  if(at GREATER -1)
+    set_tests_properties("${name}" PROPERTIES COST 1000)
+  endif()
+endfunction()
+
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "ZORV_HEADLESS=1")
+  start_early_when_long("${name}")
 endfunction()
 
 function(add_server_suite_test suite)
@@ -31,6 +48,7 @@ function(add_server_suite_test suite)
   add_test("${suite}.*@server" "${SUITE_SERVER_RUN}" run "${SUITE_SERVER_STATE}" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}.*@server" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" FIXTURES_REQUIRED server
                        ENVIRONMENT "ZORV_HEADLESS=1;ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
+  start_early_when_long("${suite}.*@server")
 endfunction()
 
 string(REPLACE "\n" ";" lines "${listing}")
