@@ -96,6 +96,13 @@ elif [ "$target" = fuzz_item_import ]; then
   # Adjustment rows (bit 1 of the first byte): quantity, unit cost and
   # amount in columns 6 to 8.
   printf '\003A1,1/3/2025,Count,BOLT,MAIN,5,1.25,,1-1300\r\n,,,NUT,,-2,,-3.5\r\n,,,NUT,,,0.333,1\r\n' >"$corpus/adjustments.txt"
+elif [ "$target" = fuzz_outside_inputs ]; then
+  # The first byte picks an add-on menu file (0), an upgrader hand-back
+  # value (1), an FTP name listing (2) or an image file (3).
+  printf '\000<?xml version="1.0"?>\n<toolmenu><menu value="Shipping" accelerator="S"><menuitem value="Labels" accelerator="l" oncommand="labels"/><menuseparator/><menu value="Carriers" accelerator="x"><menuitem value="Rates" oncommand="rates"/></menu><note/></menu></toolmenu>\n' >"$corpus/addon.xml"
+  printf '\001/home/user/Books Converted.zrv\nNone' >"$corpus/handback.txt"
+  printf '\002notices-1.txt\r\n../up.txt\r\nsub/inner.txt\nplain.csv\n' >"$corpus/listing.txt"
+  { printf '\003'; cat "$top/resources/program/cursor_hand.png"; } >"$corpus/image.bin"
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fontconfig locales
   xvfb xauth imagemagick poppler-utils cups-client zbar-tools xdg-utils
   libcurl4-openssl-dev libzip-dev openssl
+  libhunspell-1.7-0 hunspell-en-us
 )
 
 missing=()

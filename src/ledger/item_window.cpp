@@ -74,6 +74,7 @@ constexpr std::int32_t kAccountWindowKind = 16;
 constexpr std::int32_t kBuildComponentsKind = 84;
 constexpr std::int32_t kMoveItemsKind = 236;
 constexpr std::int32_t kCopyFromButton = 6;
+constexpr std::int16_t kPrefSpellCheckBeforeClosing = 1040;
 constexpr std::int32_t kCopyPricesButton = 14;
 constexpr std::int32_t kAccountZoomFirst = 21;
 constexpr std::int32_t kRowHeight = 18;
@@ -626,6 +627,7 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kItemMoveItemsButton, v == kItemViewLocations, true, false},
       {kCopyFromButton, false, false, false},
       {kCopyPricesButton, false, false, false},
+      {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
       {kItemNewButton, true, true, false},
       {kItemCloseButton, true, true, false},
   };
@@ -1046,7 +1048,15 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
       return 1;
     }
     case kItemNewButton: StartNewItem(); return 1;
+    case kItemSpellingButton:
+      CommitCurrentField(0);
+      SpellCheck(true);
+      return 1;
     case kItemCloseButton:
+      if (s.item != 0 && GetPreferenceFlag(kPrefSpellCheckBeforeClosing) != 0) {
+        CommitCurrentField(0);
+        SpellCheck(false);
+      }
       if (s.item != 0 && !LeaveItem()) return 1;
       PostClose();
       return 1;

@@ -32,6 +32,7 @@ enum ItemWindowControl : std::int32_t {
   kItemBuildComponentsButton = 18,
   kItemMoveItemsButton = 19,
   kItemFirstTab = 70,
+  kItemSpellingButton = 97,
 };
 
 class ItemWindow : public WindowController {
@@ -61,6 +62,10 @@ class ItemWindow : public WindowController {
   bool DeleteShownItem();
   // Shows the fields, labels and controls of the view and item.
   void RefreshAll();
+  // Spell-checks the item's name and description, correcting them through
+  // the dialog; with messages, says when nothing was wrong. False when the
+  // checker could not start.
+  bool SpellCheck(bool withMessages);
 
  private:
   bool LeaveItem();

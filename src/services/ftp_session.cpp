@@ -202,6 +202,20 @@ bool InternetSession::Connect(const char* server, const char* user, const char* 
   return true;
 }
 
+std::vector<std::string> FtpListingNames(const std::string& listing, const std::string& pattern) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string name = listing.substr(start, end - start);
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (IsSafeRemoteName(name) && sys::MatchesWildcard(name.c_str(), pattern.c_str())) names.push_back(name);
+    start = end + 1;
+  }
+  return names;
+}
+
 bool InternetSession::FindFiles(const char* folder, const char* pattern) {
   const std::string folderText = folder != nullptr ? folder : "";
   const std::string patternText = pattern != nullptr && *pattern != 0 ? pattern : "*";
@@ -225,15 +239,7 @@ bool InternetSession::FindFiles(const char* folder, const char* pattern) {
   WipeSecret(&password);
   curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 0L);
   if (code != CURLE_OK) return false;
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    std::string name = listing.substr(start, end - start);
-    if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (IsSafeRemoteName(name) && sys::MatchesWildcard(name.c_str(), patternText.c_str())) found_.push_back(name);
-    start = end + 1;
-  }
+  found_ = FtpListingNames(listing, patternText);
   return !found_.empty();
 }
 

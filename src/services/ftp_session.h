@@ -108,3 +108,5 @@ class FtpSession : public InternetSession {
 bool IsSafeRemoteName(const std::string& name);
 // True for a remote path it fetches or deletes: safe names joined by "/".
 bool IsSafeRemotePath(const std::string& path);
+// The safe names of a name listing (one a line) that match the pattern.
+std::vector<std::string> FtpListingNames(const std::string& listing, const std::string& pattern);

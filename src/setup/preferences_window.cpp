@@ -11,6 +11,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "services/spell_checker.h"
 #include "setup/company_password_window.h"
 #include "setup/default_fonts_window.h"
 #include "setup/form_messages_window.h"
@@ -45,6 +46,7 @@ constexpr int kSalesTab = 5;
 constexpr int kFormMessagesButton = 126;
 constexpr int kFormsFontButton = 123;
 constexpr int kWindowsFontButton = 125;
+constexpr int kSpellingOptionsButton = 127;
 constexpr int kWindowsTab = 2;
 constexpr int kCreditPasswordItem = 12;
 constexpr int kCreditPasswordChoice = 56;
@@ -54,6 +56,7 @@ constexpr std::int16_t kPrefCreditPassword = 1002;
 constexpr std::int16_t kPrefAskCreditPassword = 1003;
 
 win::HWND window = nullptr;
+bool spellingOptionsOpen = false;
 int rowOfItem[kPreferenceItems + 1] = {};
 int currentTab = 1;
 int startTab = 0;
@@ -150,6 +153,7 @@ void DrawPage() {
   Show(kFormMessagesButton, currentTab == kAgingTab);
   Show(kFormsFontButton, currentTab == kAgingTab);
   Show(kWindowsFontButton, currentTab == kWindowsTab);
+  Show(kSpellingOptionsButton, currentTab == kWindowsTab);
   const bool credit = currentTab == kSalesTab && FindPreferenceOption(kSalesTab, kCreditPasswordItem) != nullptr;
   const bool creditOn = GetPreferenceFlag(kPrefCreditPassword) != 0;
   const bool asking = GetPreferenceFlag(kPrefAskCreditPassword) != 0;
@@ -217,6 +221,21 @@ void FieldLeft(int id) {
 
 // The credit-limit password choice: asking opens the company password
 // window to set one; not asking forgets the stored password.
+// The spelling options for this window; a second click while they are
+// open does nothing.
+void ShowSpellingOptions() {
+  if (spellingOptionsOpen) return;
+  spellingOptionsOpen = true;
+  SpellChecker checker;
+  checker.SetOwner(window);
+  if (checker.IsReady()) {
+    checker.OptionsDialog();
+  } else {
+    ShowSpellCheckerMissing();
+  }
+  spellingOptionsOpen = false;
+}
+
 void CreditPasswordChosen() {
   const std::int32_t ask = win::SendMessage(Item(kCreditPasswordChoice), win::CB_GETCURSEL, 0, 0) == 1 ? 1 : 0;
   if (ask == GetPreferenceFlag(kPrefAskCreditPassword) || !BeginUpdate()) return;
@@ -259,6 +278,8 @@ void Command(int id, int notice) {
     EditDefaultFont(window, kFormsFont, kScreenAndPrinterFonts);
   } else if (id == kWindowsFontButton) {
     EditDefaultFont(window, kWindowsFont, kScreenFonts);
+  } else if (id == kSpellingOptionsButton) {
+    ShowSpellingOptions();
   } else if (id == kUsersButton) {
     if (IsSignedOnAdministrator()) OpenUsersAccessWindow(0);
   } else if (id == kPreferencesCloseButton || id == win::IDCANCEL) {
@@ -337,6 +358,8 @@ void BuildWindow() {
              kFormsFontButton);
   AddControl("button", GetIndString(kLabels, 10).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
              kWindowsFontButton);
+  AddControl("button", GetIndString(kLabels, 11).c_str(), win::WS_TABSTOP | win::WS_GROUP, 176, 368, 150, 26,
+             kSpellingOptionsButton);
   AddControl("button", GetIndString(kLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP | win::WS_GROUP, 590, 368,
              86, 26, kPreferencesCloseButton);
   for (int k = 0; k < 3; ++k) win::SendMessage(Item(kAgingPeriodField + k), win::EM_LIMITTEXT, 3, 0);

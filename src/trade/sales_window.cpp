@@ -77,6 +77,7 @@ constexpr std::int32_t kSaveTemplateButton = 40;
 constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring list's texts
 constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
+constexpr std::int32_t kSpellingButton = 16402;
 
 // Items of the window's text list after the labels.
 constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
@@ -206,6 +207,13 @@ SalesWindow* Controller(std::int32_t kind) {
   WindowController** slot = KindControllerSlot(kind);
   if (*slot == nullptr) *slot = new SalesWindow(kind);
   return static_cast<SalesWindow*>(*slot);
+}
+
+// The buttons that record, save or hand the transaction on, before which
+// the descriptions are spell-checked.
+bool ChecksSpellingFirst(std::int32_t id) {
+  return id == kSaveRecurringButton || id == kRecordButton || id == kStoredButton || id == kSaveTemplateButton ||
+         id == kQuoteButton;
 }
 
 }  // namespace
@@ -790,7 +798,10 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
 }
 
 std::int32_t SalesWindow::OnItemHit(win::HWND control) {
-  switch (GetControlId(control)) {
+  const std::int32_t id = GetControlId(control);
+  if (ChecksSpellingFirst(id)) SpellCheckBeforeRecording();
+  switch (id) {
+    case kSpellingButton: SpellCheckLines(false); return 1;
     case kRecordButton:
     case kQuoteButton: Record(); return 1;
     case kStoredButton:

@@ -80,6 +80,8 @@ constexpr std::int32_t kSalesStageField = 252;
 bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
                           bool severalLocations);
 
+class SpellChecker;
+
 class SalesWindow : public WindowController {
  public:
   explicit SalesWindow(std::int32_t kind);
@@ -130,8 +132,15 @@ class SalesWindow : public WindowController {
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
   void ToggleTaxInclusive();
+  // Spell-checks the line descriptions through the correction dialog; unless
+  // silent, says when nothing was wrong.
+  void SpellCheckLines(bool silent);
+  // Before a recording button acts: with the spelling preference on, checks
+  // the lines (or says the checker is missing).
+  void SpellCheckBeforeRecording();
 
  private:
+  void CorrectLines(SpellChecker* checker, bool silent);
   SalesWindowState& State() const { return SalesWindow_State(side_); }
   SalePurchaseDocument& Document() const { return State().document; }
   void ShowNew();

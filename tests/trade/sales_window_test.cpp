@@ -34,14 +34,20 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "scoped_env.h"
+#include "services/spell_checker.h"
+#include "spelling_dictionary.h"
+#include "temp_folder.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
+#include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/timers.h"
 #include "win/menus.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -1243,4 +1249,61 @@ TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
   ASSERT_NE(FindWindowSlot(kSalesWindowKind), -1);
   EXPECT_EQ(Shown(0).header.CardId, second);
   EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "opened for use";
+}
+
+// The correction dialog answered by clicking its Change button.
+void ClickChangeInSpellingDialog(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::HWND dialog = win::GetActiveWindow();
+  char title[64] = {};
+  if (dialog != nullptr) win::GetWindowText(dialog, title, sizeof title);
+  if (std::string(title) != "Check Spelling") return;
+  win::KillTimer(nullptr, id);
+  win::RECT r{};
+  win::GetWindowRect(win::GetDlgItem(dialog, 1), &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// With the spelling preference on, recording checks the descriptions first:
+// what the dialog corrects is what is recorded; without the checker the
+// sale is recorded as typed after the alert saying so.
+TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescriptionsFirst) {
+  TempFolder folder;
+  ScopedEnv registry{"ZORV_REGISTRY_DIR", folder.Native("registry").c_str()};
+  ASSERT_TRUE(WriteTestDictionary(folder.Native("dictionaries")));
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1040, 1);
+  EndUpdate();
+  const auto recordSale = [&](const char* description) {
+    ASSERT_NE(Open(kSalesWindowKind), nullptr);
+    ChooseCard(customer_);
+    TypeAndTab(EditText());
+    TypeAndTab(EditText());
+    TypeAndTab("3/14/2025");
+    TypeAndTab("PO-1");
+    ASSERT_EQ(EditField(), 4001 + kSalesColumnDescription);
+    TypeAndTab(description);
+    TypeAndTab(Number(income_));
+    TypeAndTab("100");
+    ClickButton(10);
+  };
+  const auto lastDescription = [&] {
+    SalePurchaseDocument d;
+    const std::vector<std::int32_t> ids = Documents();
+    if (ids.empty() || !SalePurchase_LoadDocument(ids.back(), &d, nullptr) || d.lines.empty()) return std::string();
+    return d.lines[0].DescriptionText;
+  };
+  win::SetTimer(nullptr, 0, 10, ClickChangeInSpellingDialog);
+  recordSale("Consulting tarvel");
+  EXPECT_EQ(lastDescription(), "Consulting travel");
+  EXPECT_TRUE(Alerts().empty());
+
+  const char* off = "0";
+  sys::HKEY key = nullptr;
+  ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Components", &key), 0);
+  sys::RegCloseKey(key);
+  ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Components", "Spelling", sys::REG_SZ, off, 2));
+  recordSale("Consulting tarvel");
+  EXPECT_EQ(Documents().size(), 2u);
+  EXPECT_EQ(lastDescription(), "Consulting tarvel");
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kSpellNotReadyAlert});
 }
