@@ -80,22 +80,40 @@ void ReplaceEverywhere(Correction* correction, const std::string& word, const st
 
 win::HWND Item(win::HWND dialog, std::int32_t item) { return win::GetDlgItem(dialog, item); }
 
+win::WNDPROC listProc = nullptr;
+
+// A correction chosen in the list, by mouse or keys, goes into "Change to".
+win::LRESULT SuggestionsListProc(win::HWND list, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  const win::LRESULT result = win::CallWindowProc(listProc, list, message, wParam, lParam);
+  if (message == win::WM_LBUTTONDOWN || message == win::WM_KEYDOWN) {
+    const auto row = win::SendMessage(list, win::LB_GETCURSEL, 0, 0);
+    char text[256] = {};
+    if (row >= 0 && win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(row),
+                                     reinterpret_cast<win::LPARAM>(text)) > 0) {
+      win::SetWindowText(Item(win::GetParent(list), kChangeToItem), text);
+    }
+  }
+  return result;
+}
+
 // The suggestions list stands on the dialog's user item.
 win::HWND MakeSuggestionsList(win::HWND dialog) {
   win::RECT rect{};
   std::int16_t type = 0;
   if (GetDialogItemRect(dialog, kSuggestionsItem, &type, &rect) == nullptr) return nullptr;
   HideDialogItem(dialog, kSuggestionsItem);
-  return win::CreateWindowEx(0, win::WC_LISTBOX, "",
-                             win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_TABSTOP |
-                                 win::LBS_NOTIFY,
-                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog, nullptr,
-                             nullptr, nullptr);
+  win::HWND list = win::CreateWindowEx(
+      0, win::WC_LISTBOX, "", win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::WS_VSCROLL | win::WS_TABSTOP,
+      rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog, nullptr, nullptr, nullptr);
+  if (list != nullptr) {
+    listProc = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(list, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(SuggestionsListProc)));
+  }
+  return list;
 }
 
-// Shows the finding with its corrections; answers the text proposed in
-// "Change to".
-std::string ShowFinding(win::HWND dialog, win::HWND list, const SpellFinding& finding, SpellEngine* engine) {
+// Shows the finding with its corrections, the first proposed in "Change to".
+void ShowFinding(win::HWND dialog, win::HWND list, const SpellFinding& finding, SpellEngine* engine) {
   const std::int16_t problem = finding.result == kSpellDoubledWord ? kDoubledWordText : kNotInDictionaryText;
   win::SetWindowText(Item(dialog, kProblemItem), GetIndString(kSpellingTexts, problem).c_str());
   win::SetWindowText(Item(dialog, kWordItem), finding.word.c_str());
@@ -112,7 +130,6 @@ std::string ShowFinding(win::HWND dialog, win::HWND list, const SpellFinding& fi
   win::EnableWindow(Item(dialog, kAddItem), finding.result == kSpellWordWrong ? win::TRUE : win::FALSE);
   win::EnableWindow(Item(dialog, kIgnoreAllItem), finding.result == kSpellWordWrong ? win::TRUE : win::FALSE);
   win::EnableWindow(Item(dialog, kChangeAllItem), finding.result == kSpellWordWrong ? win::TRUE : win::FALSE);
-  return proposal;
 }
 
 std::string ItemText(win::HWND dialog, std::int32_t item) {
@@ -121,33 +138,22 @@ std::string ItemText(win::HWND dialog, std::int32_t item) {
   return text;
 }
 
-// The replacement: the "Change to" text, or the correction chosen in the
-// list when the user picked another one and typed nothing.
-std::string Replacement(win::HWND dialog, win::HWND list, const std::string& proposal) {
-  const std::string typed = ItemText(dialog, kChangeToItem);
-  const auto row = win::SendMessage(list, win::LB_GETCURSEL, 0, 0);
-  if (typed != proposal || row <= 0) return typed;
-  char text[256] = {};
-  win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(row), reinterpret_cast<win::LPARAM>(text));
-  return text;
-}
-
 // Runs the dialog over the text's findings; false when cancelled.
 bool RunCorrection(win::HWND dialog, win::HWND list, SpellEngine* engine, Correction* correction) {
   SpellFinding finding = engine->CheckString(correction->text, correction->cursor);
   while (finding.result == kSpellWordWrong || finding.result == kSpellDoubledWord) {
-    const std::string proposal = ShowFinding(dialog, list, finding, engine);
+    ShowFinding(dialog, list, finding, engine);
     std::int16_t item = 0;
     RunDialogLoop(true, &item);
     const std::size_t past = finding.start + finding.word.size();
     switch (item) {
       case kCancelItem: return false;
       case kChangeItem:
-        ReplaceWord(correction, finding.start, finding.word.size(), Replacement(dialog, list, proposal));
+        ReplaceWord(correction, finding.start, finding.word.size(), ItemText(dialog, kChangeToItem));
         break;
       case kChangeAllItem:
         correction->cursor = finding.start;
-        ReplaceEverywhere(correction, finding.word, Replacement(dialog, list, proposal));
+        ReplaceEverywhere(correction, finding.word, ItemText(dialog, kChangeToItem));
         break;
       case kIgnoreAllItem: engine->AddWord(finding.word, true); correction->cursor = past; break;
       case kAddItem: engine->AddWord(finding.word, false); correction->cursor = past; break;

@@ -23,6 +23,7 @@
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/headless.h"
+#include "win/input.h"
 #include "win/timers.h"
 #include "win/window.h"
 #include "windows/dialog_manager.h"
@@ -61,6 +62,18 @@ std::function<void(win::HWND)> Click(int item) {
 
 std::function<void(win::HWND)> Type(int item, const char* text) {
   return [item, text](win::HWND dialog) { win::SetWindowText(win::GetDlgItem(dialog, item), text); };
+}
+
+// Moves the suggestions list's choice down one row by key.
+void ChooseNextSuggestion(win::HWND dialog) {
+  for (win::HWND child = win::GetWindow(dialog, win::GW_CHILD); child != nullptr;
+       child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+    char name[32] = {};
+    win::GetClassName(child, name, sizeof name);
+    if (std::string(name) != win::WC_LISTBOX) continue;
+    win::SetFocus(child);
+    win::headless::PressKey(win::VK_DOWN);
+  }
 }
 
 std::uint32_t StoredOptions() {
@@ -229,6 +242,13 @@ TEST_F(SpellCheckerTest, TheDialogChangesIgnoresAndAddsWordsOrLeavesTheTextOnCan
   EXPECT_EQ(Correct(&checker, added, sizeof added, {Click(6)}), 0);
   EXPECT_STREQ(added, "a Zorvex book");
   EXPECT_TRUE(checker.IsTextCorrect("Zorvex"));
+
+  // A correction chosen in the list goes into "Change to" and is taken.
+  const std::vector<std::string> corrections = checker.engine()->Suggest("tne");
+  ASSERT_GE(corrections.size(), 2u);
+  char chosen[256] = "a tne";
+  EXPECT_EQ(Correct(&checker, chosen, sizeof chosen, {ChooseNextSuggestion, Click(1)}), 0);
+  EXPECT_EQ(std::string(chosen), "a " + corrections[1]);
 
   // A correction longer than the buffer is cut to it.
   char small[8] = "a bk";
