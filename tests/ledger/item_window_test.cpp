@@ -46,6 +46,10 @@
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
+#include "scoped_env.h"
+#include "services/spell_checker.h"
+#include "spelling_test_support.h"
+#include "temp_folder.h"
 
 namespace ledgertest {
 namespace {
@@ -282,6 +286,35 @@ TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
   TypeAndTab(Account_GetNumberText(income_, true).c_str());
   Open(other);
   EXPECT_EQ(ItemState().item, other);
+}
+
+// The Spelling button checks the text of the view shown: the name on the
+// profile, the description on the item details; what the dialog corrects is
+// stored, and a text without a wrong word is said so.
+TEST_F(ItemWindowTest, TheSpellingButtonCorrectsTheShownViewsText) {
+  TempFolder folder;
+  ScopedEnv registry{"ZORV_REGISTRY_DIR", folder.Native("registry").c_str()};
+  ASSERT_TRUE(WriteTestDictionary(folder.Native("dictionaries")));
+  const std::int32_t item = MakeItem("P-1", "Paper boks", false, false, false);
+  ASSERT_TRUE(BeginUpdate());
+  ItemState().item = item;
+  ASSERT_TRUE(ItemInformation_StoreText(5, "ten boxxes of paper"));
+  EndUpdate();
+  ItemWindow_ResetState();
+  Open(item);
+  Alerts().clear();
+  AnswerSpellingDialog({{"book", 1}});
+  Click(kItemSpellingButton);
+  EXPECT_STREQ(Item_GetName(item).c_str(), "Paper book");
+  EXPECT_EQ(ItemInformation_Text(5), "ten boxxes of paper") << "the description is not on the profile";
+  EXPECT_TRUE(Alerts().empty());
+
+  ASSERT_TRUE(ItemInformationWindow()->SwitchView(kItemViewDetails));
+  AnswerSpellingDialog({{"boxes", 1}});
+  Click(kItemSpellingButton);
+  EXPECT_EQ(ItemInformation_Text(5), "ten boxes of paper");
+  Click(kItemSpellingButton);
+  EXPECT_EQ(Alerts().size(), 1u) << "nothing was wrong";
 }
 
 TEST_F(ItemWindowTest, CustomListEntriesAreTypedChosenAndEmptied) {

@@ -16,7 +16,7 @@
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "scoped_env.h"
-#include "spelling_dictionary.h"
+#include "spelling_test_support.h"
 #include "services/registry_values.h"
 #include "sys/registry.h"
 #include "temp_folder.h"

@@ -36,7 +36,7 @@
 #include "objects/tax_codes.h"
 #include "scoped_env.h"
 #include "services/spell_checker.h"
-#include "spelling_dictionary.h"
+#include "spelling_test_support.h"
 #include "temp_folder.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
@@ -1251,18 +1251,6 @@ TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
   EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "opened for use";
 }
 
-// The correction dialog answered by clicking its Change button.
-void ClickChangeInSpellingDialog(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-  win::HWND dialog = win::GetActiveWindow();
-  char title[64] = {};
-  if (dialog != nullptr) win::GetWindowText(dialog, title, sizeof title);
-  if (std::string(title) != "Check Spelling") return;
-  win::KillTimer(nullptr, id);
-  win::RECT r{};
-  win::GetWindowRect(win::GetDlgItem(dialog, 1), &r);
-  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
 // With the spelling preference on, recording checks the descriptions first:
 // what the dialog corrects is what is recorded; without the checker the
 // sale is recorded as typed after the alert saying so.
@@ -1292,7 +1280,7 @@ TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescription
     if (ids.empty() || !SalePurchase_LoadDocument(ids.back(), &d, nullptr) || d.lines.empty()) return std::string();
     return d.lines[0].DescriptionText;
   };
-  win::SetTimer(nullptr, 0, 10, ClickChangeInSpellingDialog);
+  AnswerSpellingDialog({{"", 1}});
   recordSale("Consulting tarvel");
   EXPECT_EQ(lastDescription(), "Consulting travel");
   EXPECT_TRUE(Alerts().empty());
