@@ -38,6 +38,10 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
+#include "trade/job_expense_billing.h"
+#include "trade/job_expense_billing_window.h"
+#include "trade/job_expense_status_window.h"
+#include "trade/markup_options_window.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_document_journal.h"
 #include "trade/sale_purchase_journal_posting.h"
@@ -77,6 +81,7 @@ constexpr std::int32_t kSaveTemplateButton = 40;
 constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring list's texts
 constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
+constexpr std::int32_t kBillExpensesButton = 8;
 
 // Items of the window's text list after the labels.
 constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
@@ -103,6 +108,11 @@ constexpr std::int16_t kSubtotalText = 69;
 constexpr std::int16_t kReverseMenuText = 70;
 constexpr std::int16_t kReversalMemo = 71;
 constexpr std::int16_t kEraseMenuText = 72;
+// Sales and purchases texts: a customer without jobs or without a job that
+// tracks reimbursable expenses.
+constexpr std::int16_t kSalesPurchasesTexts = 20006;
+constexpr std::int16_t kNoReimbursableJobText = 46;
+constexpr std::int16_t kNoJobsText = 47;
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -263,6 +273,10 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   if (id == 0 && side_ == 0 && !HandedBackorders().empty()) {
     TakeHandedBackorders();
     return ProgramFailureFlag == 0 ? 1 : 0;
+  }
+  if (id == 0 && side_ == 0 && JobExpense_HasHanded()) {
+    TakeHandedExpenses();
+    return 1;
   }
   if (id == 0 && side_ == 1 && !HandedOrder().empty()) {
     TakeHandedOrder();
@@ -799,6 +813,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kUseRecurringButton: UseRecurring(); return 1;
     case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
+    case kBillExpensesButton: BillJobExpenses(); return 1;
     case kLayoutButton: {
       const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
       const std::int32_t* layouts = withTimeBilling ? kSalesLayouts : kPurchaseLayouts;
@@ -1743,6 +1758,36 @@ void SalesWindow::TakeHandedOrder() {
   BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
 }
 
+// The job expenses of the sale's customer: its jobs must track
+// reimbursable expenses; the billing window opens on the customer.
+void SalesWindow::BillJobExpenses() {
+  const std::int32_t card = Document().header.CardId;
+  if (side_ != 0 || card == 0 || State().recordMode == kRecordModeFixed) return;
+  if (!Card_HasJobs(card)) {
+    AlertFromStringList(kSalesPurchasesTexts, kNoJobsText);
+  } else if (!Card_HasReimbursableJob(card)) {
+    AlertFromStringList(kSalesPurchasesTexts, kNoReimbursableJobText);
+  } else {
+    PostAppEvent(kOpenKindForValueQueue, kJobExpenseBillingKind, card);
+  }
+}
+
+// Billed expenses handed over by the billing window become lines of the
+// open sale; without one they are dropped.
+void SalesWindow::TakeHandedExpenses() {
+  std::vector<JobExpenseRow> rows;
+  ExpenseBillingTarget target;
+  JobExpense_TakeHanded(&rows, &target);
+  if (!IsKindOpen(kSalesWindowKind) || State().recordMode == kRecordModeFixed) return;
+  OpenControllerWindow(kSalesWindowKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  JobExpense_AppendSaleLines(&Document(), rows, target);
+  MarkChanged();
+  RefreshAll();
+}
+
 void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries) { HandedBackorders() = std::move(entries); }
 
 void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries) { HandedOrder() = std::move(entries); }
@@ -1772,4 +1817,7 @@ void RegisterSalesWindowClasses() {
     });
   }
   RegisterStockShortageClass();
+  RegisterJobExpenseBillingClass();
+  RegisterJobExpenseStatusClass();
+  RegisterMarkupOptionsClass();
 }

@@ -130,6 +130,8 @@ class SalesWindow : public WindowController {
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
   void ToggleTaxInclusive();
+  // The Bill Expenses button: the billing window for the sale's customer.
+  void BillJobExpenses();
 
  private:
   SalesWindowState& State() const { return SalesWindow_State(side_); }
@@ -160,6 +162,7 @@ class SalesWindow : public WindowController {
   bool ShowCheckReport();
   void TakeHandedBackorders();
   void TakeHandedOrder();
+  void TakeHandedExpenses();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);
   std::int32_t CellRows() const;

@@ -31,11 +31,15 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/job_expense_billing.h"
+#include "trade/job_expense_billing_window.h"
+#include "trade/job_expense_status_window.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
@@ -868,6 +872,85 @@ TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 0);
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].BackorderQuantity, 7);
   EXPECT_TRUE(Documents().empty());
+}
+
+// A customer's job expenses billed from the sale: the billing window lists
+// the unbilled ones, bills the chosen one onto the sale as a line of its
+// job, and the billed-status window of the job takes the mark back off.
+TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, job::kKind, &job);
+  std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, job, job::kSize);
+  PutField<std::int32_t>(j, job::kCustomer, customer_);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  SalePurchaseDocument bill;
+  bill.header.IsPurchase = 1;
+  bill.header.CardId = vendor_;
+  bill.header.Date = TodayDayNumber;
+  bill.header.SourceKind = kPurchasesWindowKind;
+  bill.header.DocumentStage = kStageInvoice;
+  std::strcpy(bill.header.DocumentNumber, "B-1");
+  for (const double amount : {40.0, 60.0}) {
+    SalePurchaseLine line;
+    line.AccountId = expense_;
+    line.JobId = job;
+    line.Amount = -amount;
+    bill.lines.push_back(line);
+  }
+  bill.header.Subtotal = -100;
+  std::int32_t billId = 0;
+  ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
+
+  InstallDocumentListCases();  // the customer's and the job's expense lists
+  Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  ClickButton(8);
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "no job of the customer tracks reimbursable expenses";
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::uint32_t>(UseRecordAtLeast(kRecordTypeJob, job, job::kSize), job::kFlags, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  ClickButton(8);
+  ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
+  CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
+  JobExpenseBillingWindow* billing = JobExpenseBillingController();
+  ASSERT_EQ(billing->Rows().Rows().size(), 2u);
+  EXPECT_FALSE(billing->Bill()) << "nothing selected";
+  ProgramFailureFlag = 0;
+  billing->ToggleRow(1);
+  EXPECT_FALSE(billing->Bill()) << "an expense of an account needs the account to sell to";
+  ProgramFailureFlag = 0;
+  billing->Target().account = income_;
+  const std::int32_t billed = billing->Rows().Rows()[1].allocation;
+  ASSERT_TRUE(billing->Bill());
+  Settle();
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "the window closes";
+  ASSERT_FALSE(Shown(0).lines.empty());
+  EXPECT_EQ(Shown(0).lines[0].AccountId, income_);
+  EXPECT_EQ(Shown(0).lines[0].JobId, job);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, JobExpense_Read(billed).amount);
+  EXPECT_TRUE(JobExpense_Read(billed).billed);
+
+  PostAppEvent(kOpenKindForValueQueue, kJobExpenseStatusKind, job);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kJobExpenseStatusKind), 0);
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
+  JobExpenseStatusWindow* status = JobExpenseStatusController();
+  ASSERT_EQ(status->Members().size(), 1u) << "one expense is still unbilled";
+  status->ToggleMark(0);
+  status->ChooseTab(1);
+  ASSERT_EQ(status->Members().size(), 1u);
+  EXPECT_FALSE(status->Confirm()) << "marks only on the other tab change nothing";
+  EXPECT_TRUE(JobExpense_Read(billed).billed);
+  status->ChooseTab(0);
+  status->ToggleMark(0);
+  status->ChooseTab(1);
+  status->ToggleMark(0);
+  ASSERT_TRUE(status->Confirm());
+  EXPECT_FALSE(JobExpense_Read(billed).billed) << "unbilled again from its job";
+  EXPECT_TRUE(status->Members().empty());
 }
 
 // A stored sale that may no longer change is reversed: its negation is
