@@ -502,3 +502,24 @@ bool JobExpense_TakeHanded(std::vector<JobExpenseRow>* rows, ExpenseBillingTarge
   Handed().rows.clear();
   return true;
 }
+
+namespace {
+
+std::int32_t LineCardAndDate(std::int32_t line, std::int32_t* date) {
+  const std::uint8_t* r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int32_t card = GetField<std::int32_t>(r, journal::kCard);
+  if (date != nullptr) *date = GetField<std::int32_t>(r, journal::kDate);
+  ReleaseRecord(kRecordTypeJournal, line);
+  return card;
+}
+
+}  // namespace
+
+std::int32_t JobExpense_Card(std::int32_t allocation, std::int32_t* date) {
+  *date = 0;
+  const ExpenseFacts f = JobExpense_Read(allocation);
+  const std::int32_t card = LineCardAndDate(f.journalLine, date);
+  if (card != 0 || f.journalLine == 0) return card;
+  return LineCardAndDate(GetTransactionFirstLine(f.journalLine), nullptr);
+}

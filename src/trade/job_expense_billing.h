@@ -134,6 +134,10 @@ void JobExpense_SetBilled(const std::vector<std::int32_t>& allocations, bool bil
 bool Card_HasJobs(std::int32_t card);
 bool Card_HasReimbursableJob(std::int32_t card);
 
+// The card paid for an expense (its journal line's, else the first line's
+// of its transaction) and, in *date, the expense's date.
+std::int32_t JobExpense_Card(std::int32_t allocation, std::int32_t* date);
+
 // The text shown for an expense: its purchase line's description, else its
 // journal line's memo.
 std::string JobExpense_Text(std::int32_t allocation);

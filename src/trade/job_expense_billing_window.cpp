@@ -99,17 +99,6 @@ void SetFieldStateById(std::int32_t id, std::int32_t shown, std::int32_t enabled
 
 std::int32_t SalesLayoutNow() { return JobExpense_LayoutOf(SalesWindow_State(0).layout); }
 
-// The journal line's card and date, for the row.
-std::int32_t LineCard(std::int32_t line, DayNumber* date) {
-  *date = 0;
-  const std::uint8_t* r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
-  if (r == nullptr) return 0;
-  const std::int32_t card = GetField<std::int32_t>(r, journal::kCard);
-  *date = GetField<DayNumber>(r, journal::kDate);
-  ReleaseRecord(kRecordTypeJournal, line);
-  return card;
-}
-
 }  // namespace
 
 JobExpenseBillingWindow* JobExpenseBillingController() {
@@ -221,7 +210,7 @@ void JobExpenseBillingWindow::RefreshStates() {
   const bool service = target_.layout == kExpenseService;
   SetFieldStateById(kExpenseAccountField, service ? 1 : 0, tab_ == 0 && service ? 1 : 0);
   SetFieldStateById(kExpenseItemField, service ? 0 : 1, tab_ == 0 && !service ? 1 : 0);
-  for (const std::int32_t id : {kOkButton, kSelectAllButton, kOptionsButton}) {
+  for (const std::int32_t id : {kSelectAllButton, kOptionsButton}) {
     if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(h, tab_ == 0 ? 1 : 0);
   }
   if (win::HWND h = FindChildWindowById(kSelectAllButton, CurrentWindow)) {
@@ -436,8 +425,8 @@ sys::CString JobExpenseBillingWindow::CellText(std::int32_t row, std::int32_t co
   const std::int32_t allocation = AllocationOfRow(row);
   if (allocation == 0) return {};
   const ExpenseFacts f = JobExpense_Read(allocation);
-  DayNumber date = 0;
-  const std::int32_t card = LineCard(f.journalLine, &date);
+  std::int32_t date = 0;
+  const std::int32_t card = JobExpense_Card(allocation, &date);
   switch (column) {
     case kExpenseSelect:
       return tab_ == 0 && rows_.Rows()[static_cast<std::size_t>(row)].selected ? GetIndString(kTexts, kSelectedMark)

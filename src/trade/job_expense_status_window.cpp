@@ -249,15 +249,8 @@ sys::CString JobExpenseStatusWindow::CellText(std::int32_t row, std::int32_t col
   if (row < 0 || row >= static_cast<std::int32_t>(members.size())) return {};
   const std::int32_t allocation = members[static_cast<std::size_t>(row)];
   const ExpenseFacts f = JobExpense_Read(allocation);
-  const std::uint8_t* line = f.journalLine != 0 ? UseRecordAtLeast(kRecordTypeJournal, f.journalLine, journal::kSize)
-                                                : nullptr;
-  std::int32_t card = 0;
-  DayNumber date = 0;
-  if (line != nullptr) {
-    card = GetField<std::int32_t>(line, journal::kCard);
-    date = GetField<DayNumber>(line, journal::kDate);
-    ReleaseRecord(kRecordTypeJournal, f.journalLine);
-  }
+  std::int32_t date = 0;
+  const std::int32_t card = JobExpense_Card(allocation, &date);
   switch (column) {
     case kStatusMark: return Contains(marks_[tab_], allocation) ? GetIndString(kTexts, kCheckMark) : sys::CString();
     case kStatusCard: return card != 0 ? Card_GetName(card) : sys::CString();
