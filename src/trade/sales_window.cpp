@@ -51,6 +51,7 @@
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
 #include "trade/sales_window_reversal.h"
+#include "trade/slip_billing.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -1439,6 +1440,7 @@ bool SalesWindow::Record() {
   }
   if (result == kRecordRefused) return stop(kRecordingRefused);
   if (result != kRecorded) return stop(kRecordingFailed);
+  if (side_ == 0 && s.layout == kLayoutTimeBilling) SlipBillings_AssignToSale(id);
   s.lastDate = copy.header.Date;
   s.lastYearEndFlag = copy.header.YearEndAdjustment;
   if (options.storedId != 0) {
@@ -1552,6 +1554,7 @@ std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
 void SalesWindow::EraseShown() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  DropPendingSlipBillings();
   ShowNew();
 }
 
@@ -1701,6 +1704,7 @@ std::int32_t SalesWindow::OnClose() {
   SalesWindowState& s = State();
   if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
   if (s.previousRequestedStage >= 0) s.requestedStage = s.previousRequestedStage;
+  DropPendingSlipBillings();
   SalePurchase_FreeDocument(&s.document);
   s.changed = false;
   return WindowController::OnClose();
@@ -1756,6 +1760,12 @@ void SalesWindow::TakeHandedOrder() {
   State().currentLine = 0;
   RefreshAll();
   BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+// A time-billing sale given up gives its slips back what its pending
+// billings took.
+void SalesWindow::DropPendingSlipBillings() {
+  if (side_ == 0 && State().layout == kLayoutTimeBilling) SlipBillings_Remove(SlipBillings_PendingMark(), false);
 }
 
 // The job expenses of the sale's customer: its jobs must track

@@ -163,6 +163,7 @@ class SalesWindow : public WindowController {
   void TakeHandedBackorders();
   void TakeHandedOrder();
   void TakeHandedExpenses();
+  void DropPendingSlipBillings();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);
   std::int32_t CellRows() const;

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "data/preferences.h"
 #include "objects/transaction_lines.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
@@ -275,6 +276,35 @@ TEST_F(JobExpenses, RowsKeepTheirSelectionAndTotalsAsTheListChanges) {
   EXPECT_TRUE(rows.ApplyMarkup(o, true));
   EXPECT_EQ(rows.SelectedCount(), 2) << "applying to every row selects them all";
   EXPECT_DOUBLE_EQ(rows.SelectedBilling(), 11 + 33);
+}
+
+// With several currencies an expense is carried by more than one
+// allocation of its purchase line; billing or unbilling one takes the
+// others along. With one currency the other allocation is left alone.
+TEST_F(JobExpenses, SeveralCurrenciesMarkThePartnerAllocationOfThePurchaseLineToo) {
+  for (const bool several : {false, true}) {
+    const std::int32_t a = LineAllocations(RecordBill({25}))[0];
+    ASSERT_NE(a, 0);
+    const ExpenseFacts f = JobExpense_Read(a);
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t b = 0;
+    NewRecord(kRecordTypeAllocation, 12, &b);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, b, allocation::kSize);
+    PutField<std::int32_t>(r, allocation::kJournalLine, f.journalLine);
+    PutField<std::int32_t>(r, allocation::kTarget, job_);
+    PutField<std::int32_t>(r, expense_allocation::kPurchaseLine, f.purchaseLine);
+    PutField<double>(r, allocation::kAmount, 25);
+    MarkRecordChanged(allocation::kFieldWhole, b);
+    ReleaseRecord(kRecordTypeAllocation, b);
+    EndUpdate();
+    SetFlag(kPrefMultiCurrency, several ? 1 : 0);
+    SetBilled({a}, true);
+    EXPECT_TRUE(JobExpense_Read(a).billed);
+    EXPECT_EQ(JobExpense_Read(b).billed, several) << (several ? "several currencies" : "one currency");
+    SetBilled({a}, false);
+    EXPECT_FALSE(JobExpense_Read(b).billed);
+    EXPECT_FALSE(LineBilled(a));
+  }
 }
 
 // Random chains of billing, unbilling, changing the bill, and recording,

@@ -2,7 +2,8 @@
 // the slip record's layout: a slip billed in full without a billing table,
 // through its row of the table (once only), adjustments alone, a table
 // without the slip's row, billings handed to the recorded sale of their
-// own user only, and removal giving the slips back what they took.
+// own user only, and removal, or deleting the sale, giving the slips back
+// what they took.
 #include "trade/slip_billing.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_slips.h"
+#include "trade/item_documents_fixture.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 
 namespace {
 
@@ -161,6 +165,48 @@ TEST_F(SlipBilling, RecordingTakesOnlyItsUsersBillingsAndRemovingGivesTheSlipsBa
   SlipBillings_Remove(-(me + 1), true);
   EXPECT_TRUE(Billings().empty());
   EXPECT_DOUBLE_EQ(Slip<double>(theirs, activity_slip::kUnitsBilled), 1) << "kept as it was";
+}
+
+}  // namespace
+
+namespace {
+
+class SlipBillingSale : public tradetest::ItemDocumentsTest {};
+
+// Deleting a recorded time-billing sale gives its slips back what it billed.
+TEST_F(SlipBillingSale, DeletingTheSaleGivesItsSlipsBack) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t slip = 0;
+  NewRecord(kRecordTypeActivitySlip, 59, &slip);
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+  PutField<double>(s, activity_slip::kUnits, 2);
+  PutField<double>(s, activity_slip::kRate, 50);
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  EndUpdate();
+  std::vector<std::uint8_t> row(kBillingRowSize, 0);
+  PutField<double>(row.data(), 0, 2);
+  PutField<double>(row.data(), 16, 100);
+  PutField<std::int32_t>(row.data(), kBillingRowSlip, slip);
+  SlipBillingTable table{row.data(), 1};
+  ActivitySlip_Bill(slip, &table);
+
+  SalePurchaseDocument d = NewDocument(false, kStageInvoice);
+  d.header.Layout = kLayoutTimeBilling;
+  SalePurchaseLine line;
+  line.AccountId = accounts_[kIncome];
+  line.Amount = 100;
+  d.lines.push_back(line);
+  d.header.Subtotal = 100;
+  std::int32_t sale = 0;
+  ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &sale), kRecorded);
+  SlipBillings_AssignToSale(sale);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusBilled);
+
+  ASSERT_TRUE(SalePurchase_RecordDeletion(sale));
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kUnitsBilled), 0);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kAmountBilled), 0);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusToBill);
+  EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 0);
 }
 
 }  // namespace
