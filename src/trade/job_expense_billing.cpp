@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::int16_t kAllocationsByPurchaseLine = 3;
 constexpr std::int16_t kJobsOfCustomer = 4;
-constexpr std::uint32_t kJobReimbursableBit = 1;
 constexpr std::uint16_t kItemPricesIncludeTax = 2;
 constexpr std::int16_t kCardListParameter = 1231;
 constexpr std::int16_t kJobListParameter = 1295;
@@ -370,7 +369,7 @@ bool Card_HasReimbursableJob(std::int32_t card) {
   for (const std::int32_t jobId : CustomerJobs(card)) {
     const std::uint8_t* r = UseRecord(kRecordTypeJob, jobId);
     if (r == nullptr) continue;
-    const bool reimbursable = (GetField<std::uint32_t>(r, job::kFlags) & kJobReimbursableBit) != 0;
+    const bool reimbursable = (GetField<std::uint32_t>(r, job::kFlags) & job::kReimbursable) != 0;
     ReleaseRecord(kRecordTypeJob, jobId);
     if (reimbursable) return true;
   }

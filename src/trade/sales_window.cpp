@@ -50,6 +50,7 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_refresh.h"
 #include "trade/sales_window_reversal.h"
 #include "trade/slip_billing.h"
 #include "trade/stock_shortage_window.h"
@@ -114,6 +115,7 @@ constexpr std::int16_t kEraseMenuText = 72;
 constexpr std::int16_t kSalesPurchasesTexts = 20006;
 constexpr std::int16_t kNoReimbursableJobText = 46;
 constexpr std::int16_t kNoJobsText = 47;
+constexpr std::int16_t kTransactionGoneText = 50;  // + side
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -1760,6 +1762,31 @@ void SalesWindow::TakeHandedOrder() {
   State().currentLine = 0;
   RefreshAll();
   BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
+// Records the window shows changed: the document is read again; a loss
+// that leaves it meaningless closes the window, lesser ones are dropped and
+// told once each.
+std::int32_t SalesWindow::OnRefresh() {
+  SalesWindowState& s = State();
+  const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  const SalesRefreshOutcome out = SalesDocument_Refresh(side_, &Document(), s.recordMode, s.recordId,
+                                                        TimeBillingAvailable(), HasSeveralLocations());
+  if (out.conflict) {
+    ReportWindowRecordConflict(kSalesPurchasesTexts, static_cast<std::int16_t>(kTransactionGoneText + side_), kind,
+                               IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0 ? 1 : 0);
+    return 1;
+  }
+  if (out.closeItem != 0) {
+    ShowOptionalListMessage(kSalesPurchasesTexts, out.closeItem, kind, out.closeReason);
+    return 1;
+  }
+  for (const std::int16_t item : out.alerts) AlertFromStringList(kSalesPurchasesTexts, item);
+  if (out.dropped) {
+    if (s.recordMode != kRecordModeNew) MarkChanged();
+    RefreshAll();
+  }
+  return 1;
 }
 
 // A time-billing sale given up gives its slips back what its pending

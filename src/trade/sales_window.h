@@ -100,6 +100,7 @@ class SalesWindow : public WindowController {
   std::int32_t Revert() override;
   std::int32_t OnLineCommand(std::int32_t item) override;
   std::int32_t OnRecap(std::int32_t query) override;
+  std::int32_t OnRefresh() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;

@@ -953,6 +953,21 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   EXPECT_TRUE(status->Members().empty());
 }
 
+// A sale whose customer is deleted while it is open cannot stay: the
+// refresh that follows the deletion closes the window with its message.
+TEST_F(SalesWindowTest, DeletingTheCustomerOfAnOpenSaleClosesTheWindow) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  Focus();
+  w->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0);
+}
+
 // A stored sale that may no longer change is reversed: its negation is
 // recorded as a new sale, and the two leave every account and the stock
 // as they were.
