@@ -133,8 +133,14 @@ std::int32_t JobExpenseBillingWindow::OnOpenWithRecord(std::int32_t value, std::
   if (doOpen == 0) return 0;
   const bool wasOpen = IsKindOpen(kJobExpenseBillingKind);
   if (value < 0 && !wasOpen) return 0;
+  const std::int32_t layoutBefore = target_.layout;
   if (OnOpen() == 0) return 0;
-  if (value > 0 && value != card_) {
+  if (value == 0 && target_.layout != layoutBefore) {
+    // The field of the old layout's target is no longer the one to edit.
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    RefreshStates();
+  } else if (value > 0 && value != card_) {
     CommitCurrentField(0);
     ProgramFailureFlag = 0;
     LoadCard(value);
@@ -267,8 +273,8 @@ bool JobExpenseBillingWindow::Bill() {
   if (CommitCurrentField(1) == 0) return false;
   if (tab_ == 1) {
     if (rows_.SelectedCount() > 0) {
+      if (win::HWND h = FindChildWindowById(kUnbilledTab, CurrentWindow)) FocusChildWindow(h, 1, CurrentWindow);
       AlertFromStringList(kTexts, kOkOnBilledTab);
-      ChooseTab(0);
     }
     return false;
   }

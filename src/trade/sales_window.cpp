@@ -787,6 +787,8 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
     s.currentLine = 0;
   }
   SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+  // An open expense billing window bills to what the new layout's lines take.
+  if (side_ == 0 && IsKindOpen(kJobExpenseBillingKind)) PostAppEvent(kOpenKindForValueQueue, kJobExpenseBillingKind, 0);
   // Only the service and item layouts ship: the others have no address or
   // freight.
   if (layout != kLayoutService && layout != kLayoutItem) {

@@ -904,7 +904,7 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
 
   InstallDocumentListCases();  // the customer's and the job's expense lists
-  Open(kSalesWindowKind);
+  SalesWindow* sale = Open(kSalesWindowKind);
   ChooseCard(customer_);
   ClickButton(8);
   EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "no job of the customer tracks reimbursable expenses";
@@ -917,6 +917,13 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
   JobExpenseBillingWindow* billing = JobExpenseBillingController();
   ASSERT_EQ(billing->Rows().Rows().size(), 2u);
+  for (const auto& [layout, billsTo] : {std::pair{kLayoutItem, kExpenseItem}, {kLayoutService, kExpenseService}}) {
+    Focus();
+    sale->ChooseLayout(layout);
+    Settle();
+    EXPECT_EQ(billing->Target().layout, billsTo) << "the sale's layout " << layout;
+  }
+  CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
   EXPECT_FALSE(billing->Bill()) << "nothing selected";
   ProgramFailureFlag = 0;
   billing->ToggleRow(1);
