@@ -164,6 +164,43 @@ void SlipBillings_AssignToSale(std::int32_t sale) {
   EndUpdate();
 }
 
+void SlipBillings_Reverse(std::int32_t sale) {
+  const std::vector<std::int32_t> billings = BillingsOf(sale);
+  if (billings.empty() || BeginUpdate() == 0) return;
+  for (const std::int32_t id : billings) {
+    const std::uint8_t* b = UseRecordAtLeast(kRecordTypeSlipBilling, id, slip_billing::kSize);
+    if (b == nullptr) continue;
+    const std::int32_t slip = GetField<std::int32_t>(b, slip_billing::kSlip);
+    const double units = R2(D(b, slip_billing::kUnits));
+    const double amount = R2(D(b, slip_billing::kAmount));
+    ReleaseRecord(kRecordTypeSlipBilling, id);
+    std::int32_t reversing = 0;
+    NewRecord(kRecordTypeSlipBilling, kSlipBillingKind, &reversing);
+    std::uint8_t* n = UseRecordAtLeast(kRecordTypeSlipBilling, reversing, slip_billing::kSize);
+    if (n == nullptr) {
+      UseRecordOrFail(kRecordTypeSlipBilling, reversing);
+      continue;
+    }
+    PutField<double>(n, slip_billing::kUnits, R2(-units));
+    PutField<double>(n, slip_billing::kAmount, R2(-amount));
+    PutField<std::int32_t>(n, slip_billing::kSlip, slip);
+    PutField<std::int32_t>(n, slip_billing::kSale, SlipBillings_PendingMark());
+    PutField<std::int16_t>(n, slip_billing::kSaleKind, slip_billing::kSaleKindSale);
+    MarkRecordChanged(kFieldBillingWhole, reversing);
+    ReleaseRecord(kRecordTypeSlipBilling, reversing);
+    std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, kSlipUsedSize);
+    if (s == nullptr) continue;
+    const std::int16_t oldStatus = GetField<std::int16_t>(s, activity_slip::kStatus);
+    const std::int32_t card = GetField<std::int32_t>(s, activity_slip::kCard);
+    AddTo(s, slip, activity_slip::kUnitsBilled, -units, kFieldUnitsBilled);
+    AddTo(s, slip, activity_slip::kAmountBilled, -amount, kFieldAmountBilled);
+    StoreStatus(s, slip);
+    SlipNotices(card, oldStatus, GetField<std::int16_t>(s, activity_slip::kStatus));
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+  }
+  EndUpdate();
+}
+
 void SlipBillings_Remove(std::int32_t saleOrMark, bool keepSlips) {
   const std::vector<std::int32_t> billings = BillingsOf(saleOrMark);
   if (billings.empty() || BeginUpdate() == 0) return;

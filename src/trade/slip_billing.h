@@ -62,6 +62,10 @@ std::int32_t SlipBillings_PendingMark();
 void ActivitySlip_Bill(std::int32_t slip, SlipBillingTable* table);
 // Gives the signed-on user's pending billings to the recorded sale.
 void SlipBillings_AssignToSale(std::int32_t sale);
+// The reversal of a time-billing sale takes back what the sale billed: a
+// pending billing of the negated units and amount for each of its
+// billings, and the slips' billed totals lowered by them.
+void SlipBillings_Reverse(std::int32_t sale);
 // Deletes the billings of the sale or pending mark; unless keepSlips, each
 // slip first gets back what its billing took.
 void SlipBillings_Remove(std::int32_t saleOrMark, bool keepSlips);

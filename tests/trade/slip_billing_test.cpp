@@ -22,6 +22,7 @@
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
+#include "trade/sales_window_reversal.h"
 
 namespace {
 
@@ -207,6 +208,56 @@ TEST_F(SlipBillingSale, DeletingTheSaleGivesItsSlipsBack) {
   EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kAmountBilled), 0);
   EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusToBill);
   EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Reversing a recorded time-billing sale takes its billing back as a
+// pending billing of the negated amounts, so the slip is to bill again;
+// giving the reversal up bills it once more.
+TEST_F(SlipBillingSale, AReversalTakesTheSalesBillingsBackUntilItIsGivenUp) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t slip = 0;
+  NewRecord(kRecordTypeActivitySlip, 59, &slip);
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+  PutField<double>(s, activity_slip::kUnits, 2);
+  PutField<double>(s, activity_slip::kRate, 50);
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  EndUpdate();
+  std::vector<std::uint8_t> row(kBillingRowSize, 0);
+  PutField<double>(row.data(), 0, 2);
+  PutField<double>(row.data(), 16, 100);
+  PutField<std::int32_t>(row.data(), kBillingRowSlip, slip);
+  SlipBillingTable table{row.data(), 1};
+  ActivitySlip_Bill(slip, &table);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusBilled);
+
+  SalePurchaseDocument d = NewDocument(false, kStageInvoice);
+  d.header.Layout = kLayoutTimeBilling;
+  SalePurchaseLine line;
+  line.AccountId = accounts_[kIncome];
+  line.Amount = 100;
+  d.lines.push_back(line);
+  d.header.Subtotal = 100;
+  std::int32_t sale = 0;
+  ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &sale), kRecorded);
+  SlipBillings_AssignToSale(sale);
+
+  SalePurchaseDocument shown, reversal;
+  ASSERT_TRUE(SalePurchase_LoadDocument(sale, &shown, nullptr));
+  ASSERT_TRUE(SalePurchase_MakeReversal(sale, shown, "Reversal", &reversal));
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kUnitsBilled), 0);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kAmountBilled), 0);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusToBill);
+  EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 2) << "the sale's billing and its pending negation";
+
+  SlipBillings_Remove(SlipBillings_PendingMark(), false);  // the reversal given up
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kUnitsBilled), 2);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kAmountBilled), 100);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusBilled);
+  EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 1);
 }
 
 }  // namespace
