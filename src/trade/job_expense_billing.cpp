@@ -438,7 +438,7 @@ bool JobExpense_RowsNeedTarget(const std::vector<JobExpenseRow>& rows, std::int3
     if (!row.selected) continue;
     double bought = 0;
     const std::int32_t itemId = SoldItemOfRow(row, &bought);
-    if (itemId == 0 || layout == kExpenseActivity) return true;
+    if (itemId == 0) return true;
     if (layout == kExpenseService && ItemIncomeAccount(itemId) == 0) return true;
   }
   return false;
@@ -447,26 +447,35 @@ bool JobExpense_RowsNeedTarget(const std::vector<JobExpenseRow>& rows, std::int3
 void JobExpense_AppendSaleLines(SalePurchaseDocument* d, const std::vector<JobExpenseRow>& rows,
                                 const ExpenseBillingTarget& target) {
   if (!d->lines.empty() && Line_IsEmpty(d->lines.back())) d->lines.pop_back();
+  const bool itemLines = target.layout != kExpenseService;
   for (const JobExpenseRow& row : rows) {
     if (!row.selected) continue;
     double bought = 0;
     const std::int32_t soldItem = SoldItemOfRow(row, &bought);
+    const ExpenseFacts f = JobExpense_Read(row.allocation);
     d->lines.emplace_back();
     d->lines.back().HasTaxInclusiveValues = d->header.TaxInclusive;
     const std::size_t i = d->lines.size() - 1;
-    if (target.layout == kExpenseItem) {
-      SalesLine_SetItem(d, i, soldItem != 0 ? soldItem : target.item);
+    if (itemLines) {
+      // A sold item the expense bought is billed as itself, in selling units.
+      const std::int32_t chosen = target.layout == kExpenseItem ? target.item : target.activity;
+      SalesLine_SetItem(d, i, soldItem != 0 ? soldItem : chosen);
       SalesLine_SetQuantity(d, i, soldItem != 0 && bought != 0 ? SellingUnits(soldItem, bought) : 1);
-    } else if (target.layout == kExpenseActivity) {
-      SalesLine_SetItem(d, i, target.activity);
-      SalesLine_SetQuantity(d, i, 1);
     } else {
       const std::int32_t income = soldItem != 0 ? ItemIncomeAccount(soldItem) : 0;
       SalesLine_SetAccount(d, i, income != 0 ? income : target.account);
     }
-    SalesLine_SetAmount(d, i, row.billingAmount);
-    d->lines[i].JobId = JobExpense_Read(row.allocation).job;
-    d->lines[i].DescriptionText = JobExpense_Text(row.allocation);
+    SalePurchaseLine& line = d->lines[i];
+    line.DescriptionText = JobExpense_Text(row.allocation);
+    if (d->header.Layout == kLayoutProfessional) {
+      std::int32_t date = 0;
+      JobExpense_Card(row.allocation, &date);
+      line.LineDate = date;
+    }
+    const double amount = d->header.TaxInclusive != 0 ? R2(AddTaxToAmount(row.billingAmount, line.TaxCodeId))
+                                                      : R2(row.billingAmount);
+    SalesLine_SetAmount(d, i, amount);
+    d->lines[i].JobId = f.job;
   }
   d->lines.emplace_back();
   d->lines.back().HasTaxInclusiveValues = d->header.TaxInclusive;

@@ -143,9 +143,10 @@ std::int32_t JobExpense_Card(std::int32_t allocation, std::int32_t* date);
 std::string JobExpense_Text(std::int32_t allocation);
 
 // What the sale lines of the billed rows post to, by the sales layout
-// (0 service or miscellaneous: an account; 1 item: an item; 2 time
-// billing: an activity). A row whose purchase line bought a sold item bills
-// that item, or in the service layout its income account, without them.
+// (0 service, professional or miscellaneous: an account; 1 item: an item;
+// 2 time billing: an activity). A row whose purchase line bought a sold
+// item bills that item in selling units, or in the account layouts its
+// income account; the chosen target serves the rows without one.
 enum ExpenseSalesLayout : std::int32_t { kExpenseService = 0, kExpenseItem = 1, kExpenseActivity = 2 };
 struct ExpenseBillingTarget {
   std::int32_t layout = kExpenseService;
@@ -159,7 +160,9 @@ std::int32_t JobExpense_LayoutOf(std::int32_t salesLayout);
 bool JobExpense_RowsNeedTarget(const std::vector<JobExpenseRow>& rows, std::int32_t layout);
 
 // Appends a sale line for each selected row, for its job, described by its
-// expense, carrying its billing amount; then the totals are recomputed.
+// expense (dated by it in the professional layout), carrying its billing
+// amount, with its tax added on a tax-inclusive sale; then the totals are
+// recomputed.
 void JobExpense_AppendSaleLines(SalePurchaseDocument* document, const std::vector<JobExpenseRow>& rows,
                                 const ExpenseBillingTarget& target);
 

@@ -257,6 +257,50 @@ TEST_F(JobExpenses, TheFirstBillingAmountIsTheExpenseOrTheItemsPriceLessTheDisco
   }
 }
 
+// A sold item bought for the job is billed as itself, in selling units, or
+// on its income account; an expense without such an item needs the target
+// chosen in the window.
+TEST_F(JobExpenses, ASoldItemBoughtForTheJobIsBilledAsItselfOtherExpensesNeedATarget) {
+  SalePurchaseDocument bill = NewDocument(true, kStageInvoice);
+  SalePurchaseLine bought;
+  bought.ItemId = supply_;
+  bought.JobId = job_;
+  bought.Quantity = -3;  // 3 buying units of 6 items: 9 selling units of 2
+  bought.Amount = -30;
+  bill.lines.push_back(bought);
+  bill.header.Subtotal = -30;
+  std::int32_t billId = 0;
+  ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
+  JobExpenseRow item{45, LineAllocations(billId)[0], true};
+  JobExpenseRow plain{40, LineAllocations(RecordBill({40}))[0], true};
+
+  struct Case {
+    std::int32_t salesLayout;
+    std::int32_t item, account;
+    double quantity;
+  };
+  const Case cases[] = {
+      {kLayoutItem, supply_, 0, 9},
+      {kLayoutService, 0, accounts_[kIncome], 0},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t layout = JobExpense_LayoutOf(c.salesLayout);
+    EXPECT_FALSE(JobExpense_RowsNeedTarget({item}, layout)) << c.salesLayout;
+    EXPECT_TRUE(JobExpense_RowsNeedTarget({item, plain}, layout)) << c.salesLayout;
+    SalePurchaseDocument sale = NewDocument(false, kStageInvoice);
+    sale.header.Layout = c.salesLayout;
+    ExpenseBillingTarget target;
+    target.layout = layout;
+    JobExpense_AppendSaleLines(&sale, {item}, target);
+    ASSERT_EQ(sale.lines.size(), 2u) << "the billed line and a blank one";
+    EXPECT_EQ(sale.lines[0].ItemId, c.item) << c.salesLayout;
+    EXPECT_EQ(sale.lines[0].AccountId, c.account) << c.salesLayout;
+    EXPECT_DOUBLE_EQ(sale.lines[0].Quantity, c.quantity) << c.salesLayout;
+    EXPECT_DOUBLE_EQ(sale.lines[0].Amount, 45) << c.salesLayout;
+    EXPECT_EQ(sale.lines[0].JobId, job_) << c.salesLayout;
+  }
+}
+
 TEST_F(JobExpenses, RowsKeepTheirSelectionAndTotalsAsTheListChanges) {
   const std::vector<std::int32_t> ids = LineAllocations(RecordBill({10, 20.5, 30}));
   JobExpenseRows rows;
