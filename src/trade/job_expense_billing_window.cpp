@@ -165,6 +165,17 @@ std::int32_t JobExpenseBillingWindow::OnClose() {
   return WindowController::OnClose();
 }
 
+// Records changed elsewhere: a target that can no longer be billed to is
+// cleared.
+std::int32_t JobExpenseBillingWindow::OnRefresh() {
+  if (!AccountUsable(target_.account)) target_.account = 0;
+  if (!ItemSold(target_.item)) target_.item = 0;
+  if (!ItemSold(target_.activity)) target_.activity = 0;
+  RefreshStates();
+  RefreshRows();
+  return 1;
+}
+
 void JobExpenseBillingWindow::LoadCard(std::int32_t card) {
   rows_.Clear();
   card_ = card;

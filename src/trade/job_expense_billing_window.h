@@ -49,6 +49,7 @@ class JobExpenseBillingWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t value, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;

@@ -17,6 +17,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/window_messages.h"
 #include "trade/job_expense_billing.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -51,6 +52,7 @@ constexpr std::int16_t kUnmarkAllText = 10;
 constexpr std::int16_t kOkPlain = 14;
 constexpr std::int16_t kOkMarking = 15;
 constexpr std::int16_t kOkUnmarking = 16;
+constexpr std::int16_t kJobDeleted = 17;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -117,6 +119,16 @@ std::int32_t JobExpenseStatusWindow::OnClose() {
   FreeRecordList(kJobUnbilledList);
   FreeRecordList(kJobBilledList);
   return WindowController::OnClose();
+}
+
+std::int32_t JobExpenseStatusWindow::OnRefresh() {
+  if (job_ == 0) return 1;
+  if (UseRecord(kRecordTypeJob, job_) == nullptr) {
+    ShowOptionalListMessage(kTexts, kJobDeleted, kJobExpenseStatusKind, 1);
+    return 1;
+  }
+  ReleaseRecord(kRecordTypeJob, job_);
+  return 1;
 }
 
 // Builds the job's two lists again; a mark whose expense left its list goes.

@@ -33,6 +33,8 @@ class JobExpenseStatusWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t job, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  // A job deleted elsewhere closes the window with a message.
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

@@ -958,6 +958,14 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   ASSERT_TRUE(status->Confirm());
   EXPECT_FALSE(JobExpense_Read(billed).billed) << "unbilled again from its job";
   EXPECT_TRUE(status->Members().empty());
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeJob, job);
+  EndUpdate();
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
+  status->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kJobExpenseStatusKind), 0) << "its job deleted, the window closes";
 }
 
 // A sale whose customer is deleted while it is open cannot stay: the
