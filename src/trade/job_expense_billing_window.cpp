@@ -66,6 +66,7 @@ constexpr std::int16_t kAccountNeeded = 23;
 constexpr std::int16_t kItemNeeded = 24;
 constexpr std::int16_t kInventoryItemChosen = 25;
 constexpr std::int16_t kOkOnBilledTab = 26;
+constexpr std::int16_t kBilledMeanwhile = 27;
 constexpr std::int16_t kActivityNeeded = 29;
 
 double R2(double x) { return RoundToDecimals(2, x); }
@@ -315,8 +316,18 @@ bool JobExpenseBillingWindow::Bill() {
     handed.push_back(row);
   }
   if (BeginUpdate() == 0) return false;
-  JobExpense_SetBilled(chosen, true);
+  // Another user may have billed one of them since the list was read.
+  const bool taken = std::any_of(chosen.begin(), chosen.end(), [](std::int32_t a) {
+    const ExpenseFacts f = JobExpense_Read(a);
+    return !f.found || f.billed;
+  });
+  if (!taken) JobExpense_SetBilled(chosen, true);
   EndUpdate();
+  if (taken) {
+    AlertFromStringList(kTexts, kBilledMeanwhile);
+    ReloadLists();
+    return false;
+  }
   JobExpense_HandToSale(std::move(handed), target_);
   rows_.Clear();
   PostAppEvent(kOpenKindForValueQueue, kSalesKind, 0);

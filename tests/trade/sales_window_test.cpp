@@ -931,6 +931,20 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   ProgramFailureFlag = 0;
   billing->Target().account = income_;
   const std::int32_t billed = billing->Rows().Rows()[1].allocation;
+  // Billed meanwhile from elsewhere: refused, and the list follows.
+  ASSERT_TRUE(BeginUpdate());
+  JobExpense_SetBilled({billed}, true);
+  EndUpdate();
+  EXPECT_FALSE(billing->Bill());
+  EXPECT_TRUE(Shown(0).lines.empty() || Line_IsEmpty(Shown(0).lines[0])) << "nothing handed to the sale";
+  ASSERT_EQ(billing->Rows().Rows().size(), 1u);
+  ASSERT_TRUE(BeginUpdate());
+  JobExpense_SetBilled({billed}, false);
+  EndUpdate();
+  billing->RefreshList(0);
+  ASSERT_EQ(billing->Rows().Rows().size(), 2u);
+  ASSERT_EQ(billing->Rows().Find(billed), 1);
+  billing->ToggleRow(1);
   ASSERT_TRUE(billing->Bill());
   Settle();
   EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "the window closes";
