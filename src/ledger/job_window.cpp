@@ -50,6 +50,7 @@ constexpr std::int32_t kPersonKeys = 25;
 // The customers' lookup list, and the card information window.
 constexpr std::int16_t kCustomerList = 173;
 constexpr std::int32_t kCardWindowKind = 40;
+constexpr std::int32_t kJobExpensesKind = 132;
 
 bool JobExists(std::int32_t jobId) {
   JobObject probe;
@@ -112,6 +113,8 @@ void JobWindow::ApplyFieldStates() {
       {kReimbursableBox, !header, stored, stored && JobObject_IsReimbursable(job_)},
       {kInactiveBox, !header, stored, stored && JobObject_IsInactive(job_)},
       {kBudgetsButton, true, stored && !header, false},
+      {kExpensesButton, true,
+       stored && !header && JobObject_IsReimbursable(job_) && JobObject_GetCustomerId(job_) != 0, false},
       {kCustomerZoomButton, true, stored && JobObject_GetCustomerId(job_) != 0, false},
   };
   for (const auto& c : controls) {
@@ -438,6 +441,11 @@ std::int32_t JobWindow::OnItemHit(win::HWND control) {
       CommitCurrentField(0);
       if (job_.jobId == 0 || !JobExists(job_.jobId) || JobObject_IsHeader(job_)) OnRefresh();
       else PostRegistryCommand(kJobBudgetsKind, job_.jobId);
+      return 1;
+    case kExpensesButton:
+      CommitCurrentField(0);
+      if (job_.jobId == 0 || !JobExists(job_.jobId)) OnRefresh();
+      else PostRegistryCommand(kJobExpensesKind, job_.jobId);
       return 1;
     default: return WindowController::OnItemHit(control);
   }

@@ -35,6 +35,8 @@ class JobWindow : public WindowController {
   static constexpr std::int32_t kReimbursableBox = 3;
   static constexpr std::int32_t kInactiveBox = 13;
   static constexpr std::int32_t kBudgetsButton = 10;
+  // Opens the job's reimbursable expenses, billed and unbilled.
+  static constexpr std::int32_t kExpensesButton = 12;
 
   JobWindow() : WindowController(kKind, kNumberField, kCustomerField, 30) {}
 

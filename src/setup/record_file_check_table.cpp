@@ -438,6 +438,45 @@ void CheckItemComponentRecord(const std::uint8_t* r) {
   }
 }
 
+// A slip billing names its slip, and the sale that billed it or, while
+// that sale is being entered, its user's pending mark (below 0); a positive
+// id names a record of the kind kept beside it.
+void CheckSlipBillingRecord(const std::uint8_t* r) {
+  constexpr std::int16_t kRecordTypeSlip = 32;
+  constexpr std::int16_t kSlipKind = 59;
+  constexpr int kSlip = 32;
+  constexpr int kOwner = 36;
+  constexpr int kOwnerKind = 40;
+  const auto slip = FieldAt<std::int32_t>(r, kSlip);
+  if (slip == 0) {
+    ReportVerifyProblem(102);
+  } else if (std::uint8_t* s = UseRecord(kRecordTypeSlip, slip); s == nullptr) {
+    ReportVerifyProblem(103);
+  } else {
+    const std::int16_t kind = KindOf(s);
+    ReleaseRecord(kRecordTypeSlip, slip);
+    if (kind != kSlipKind) ReportVerifyProblem(112);
+  }
+  const auto owner = FieldAt<std::int32_t>(r, kOwner);
+  if (owner == 0) ReportVerifyProblem(104);
+  if (owner <= 0) return;
+  const auto ownerKind = FieldAt<std::int16_t>(r, kOwnerKind);
+  const bool line = ownerKind == 10;
+  if (!line && ownerKind != 22 && ownerKind != 23) {
+    ReportVerifyProblem(105);
+    return;
+  }
+  const std::int16_t type = line ? kRecordTypeJournal : kRecordTypeDocument;
+  std::uint8_t* o = UseRecord(type, owner);
+  if (o == nullptr) {
+    ReportVerifyProblem(line ? 62 : 7);
+    return;
+  }
+  const std::int16_t kind = KindOf(o);
+  ReleaseRecord(type, owner);
+  if (kind != ownerKind) ReportVerifyProblem(line ? 114 : 113);
+}
+
 // The record-file-8 count the posting cross-check reads: stored lines of
 // the general journal.
 void CountStoredLinesFromZero() { Verification.storedLineCount = 0; }
@@ -487,7 +526,7 @@ const RecordFileCheck kChecks[] = {
     {32, 26, {K{42, 42}}, nullptr, nullptr, nullptr, false},
     {33, 31, {K{35, 36}}, nullptr, nullptr, nullptr, false},
     {34, 32, {K{59, 59}, K{220, 220}}, nullptr, nullptr, nullptr, true},
-    {35, 33, {K{60, 60}}, nullptr, nullptr, nullptr, true},
+    {35, 33, {K{60, 60}}, CheckSlipBillingRecord, nullptr, nullptr, true},
     {36, 34, {K{65, 65}}, nullptr, nullptr, nullptr, false},
     {37, 35, {K{66, 66}}, CheckTransactionCurrencyRecord, nullptr, nullptr, false},
     {38, 36, {K{69, 69}}, CheckTaxComponentRecord, nullptr, nullptr, false},

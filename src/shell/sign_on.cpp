@@ -27,6 +27,7 @@
 #include "setup/users.h"
 #include "setup/verification_pass.h"
 #include "shell/sign_on_settings.h"
+#include "trade/slip_billing.h"
 #include "setup/user_records.h"
 #include "windows/event_queues.h"
 
@@ -195,6 +196,9 @@ std::int32_t FinishCompanyFileOpen() {
     if (ProgramFailureFlag == 0) RecordSignOnChoices(SignOnUserName);
     RememberCompanyFileOpened(TodayDayNumber, SecondsSinceMidnight());
     ReloadCompanySettings();
+    // Slip billings left pending by this user's sale that was never recorded
+    // (the program ended while it was entered) would go onto the next sale.
+    SlipBillings_Remove(SlipBillings_PendingMark(), false);
     RefreshFiscalDateDefaults();
     ResetPreviousRequest();
     if (showFileName != nullptr) showFileName(CompanyFileSpec.GetPath().c_str());

@@ -25,6 +25,7 @@
 #include "setup/payment_terms.h"
 #include "trade/item_order_totals.h"
 #include "trade/sale_purchase_histories.h"
+#include "trade/slip_billing.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ bool SalePurchase_RecordDeletion(std::int32_t documentId) {
     ShowMessage(message);
     ProgramFailureFlag = 1;
   } else {
+    SlipBillings_Remove(documentId, false);  // a time-billing sale gives its slips back
     SalePurchase_ReverseRecorded(documentId, true);
     SalePurchase_Delete(&documentId, true);
   }

@@ -38,6 +38,10 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
+#include "trade/job_expense_billing.h"
+#include "trade/job_expense_billing_window.h"
+#include "trade/job_expense_status_window.h"
+#include "trade/markup_options_window.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_document_journal.h"
 #include "trade/sale_purchase_journal_posting.h"
@@ -46,7 +50,9 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_refresh.h"
 #include "trade/sales_window_reversal.h"
+#include "trade/slip_billing.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -78,6 +84,7 @@ constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring
 constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
 constexpr std::int32_t kSpellingButton = 16402;
+constexpr std::int32_t kBillExpensesButton = 8;
 
 // Items of the window's text list after the labels.
 constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
@@ -104,6 +111,12 @@ constexpr std::int16_t kSubtotalText = 69;
 constexpr std::int16_t kReverseMenuText = 70;
 constexpr std::int16_t kReversalMemo = 71;
 constexpr std::int16_t kEraseMenuText = 72;
+// Sales and purchases texts: a customer without jobs or without a job that
+// tracks reimbursable expenses.
+constexpr std::int16_t kSalesPurchasesTexts = 20006;
+constexpr std::int16_t kNoReimbursableJobText = 46;
+constexpr std::int16_t kNoJobsText = 47;
+constexpr std::int16_t kTransactionGoneText = 50;  // + side
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -271,6 +284,10 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   if (id == 0 && side_ == 0 && !HandedBackorders().empty()) {
     TakeHandedBackorders();
     return ProgramFailureFlag == 0 ? 1 : 0;
+  }
+  if (id == 0 && side_ == 0 && JobExpense_HasHanded()) {
+    TakeHandedExpenses();
+    return 1;
   }
   if (id == 0 && side_ == 1 && !HandedOrder().empty()) {
     TakeHandedOrder();
@@ -778,6 +795,8 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
     s.currentLine = 0;
   }
   SalesWindow_SetLayoutAndStage(side_, s.stage, layout);
+  // An open expense billing window bills to what the new layout's lines take.
+  if (side_ == 0 && IsKindOpen(kJobExpenseBillingKind)) PostAppEvent(kOpenKindForValueQueue, kJobExpenseBillingKind, 0);
   // Only the service and item layouts ship: the others have no address or
   // freight.
   if (layout != kLayoutService && layout != kLayoutItem) {
@@ -810,6 +829,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kUseRecurringButton: UseRecurring(); return 1;
     case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
+    case kBillExpensesButton: BillJobExpenses(); return 1;
     case kLayoutButton: {
       const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
       const std::int32_t* layouts = withTimeBilling ? kSalesLayouts : kPurchaseLayouts;
@@ -1435,6 +1455,7 @@ bool SalesWindow::Record() {
   }
   if (result == kRecordRefused) return stop(kRecordingRefused);
   if (result != kRecorded) return stop(kRecordingFailed);
+  if (side_ == 0 && s.layout == kLayoutTimeBilling) SlipBillings_AssignToSale(id);
   s.lastDate = copy.header.Date;
   s.lastYearEndFlag = copy.header.YearEndAdjustment;
   if (options.storedId != 0) {
@@ -1548,6 +1569,7 @@ std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
 void SalesWindow::EraseShown() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  DropPendingSlipBillings();
   ShowNew();
 }
 
@@ -1697,6 +1719,7 @@ std::int32_t SalesWindow::OnClose() {
   SalesWindowState& s = State();
   if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
   if (s.previousRequestedStage >= 0) s.requestedStage = s.previousRequestedStage;
+  DropPendingSlipBillings();
   SalePurchase_FreeDocument(&s.document);
   s.changed = false;
   return WindowController::OnClose();
@@ -1754,6 +1777,67 @@ void SalesWindow::TakeHandedOrder() {
   BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
 }
 
+// Records the window shows changed: the document is read again; a loss
+// that leaves it meaningless closes the window, lesser ones are dropped and
+// told once each.
+std::int32_t SalesWindow::OnRefresh() {
+  SalesWindowState& s = State();
+  const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
+  const SalesRefreshOutcome out = SalesDocument_Refresh(side_, &Document(), s.recordMode, s.recordId,
+                                                        TimeBillingAvailable(), HasSeveralLocations());
+  if (out.conflict) {
+    ReportWindowRecordConflict(kSalesPurchasesTexts, static_cast<std::int16_t>(kTransactionGoneText + side_), kind,
+                               IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0 ? 1 : 0);
+    return 1;
+  }
+  if (out.closeItem != 0) {
+    ShowOptionalListMessage(kSalesPurchasesTexts, out.closeItem, kind, out.closeReason);
+    return 1;
+  }
+  for (const std::int16_t item : out.alerts) AlertFromStringList(kSalesPurchasesTexts, item);
+  if (out.dropped) {
+    if (s.recordMode != kRecordModeNew) MarkChanged();
+    RefreshAll();
+  }
+  return 1;
+}
+
+// A time-billing sale given up gives its slips back what its pending
+// billings took.
+void SalesWindow::DropPendingSlipBillings() {
+  if (side_ == 0 && State().layout == kLayoutTimeBilling) SlipBillings_Remove(SlipBillings_PendingMark(), false);
+}
+
+// The job expenses of the sale's customer: its jobs must track
+// reimbursable expenses; the billing window opens on the customer.
+void SalesWindow::BillJobExpenses() {
+  const std::int32_t card = Document().header.CardId;
+  if (side_ != 0 || card == 0 || State().recordMode == kRecordModeFixed) return;
+  if (!Card_HasJobs(card)) {
+    AlertFromStringList(kSalesPurchasesTexts, kNoJobsText);
+  } else if (!Card_HasReimbursableJob(card)) {
+    AlertFromStringList(kSalesPurchasesTexts, kNoReimbursableJobText);
+  } else {
+    PostAppEvent(kOpenKindForValueQueue, kJobExpenseBillingKind, card);
+  }
+}
+
+// Billed expenses handed over by the billing window become lines of the
+// open sale; without one they are dropped.
+void SalesWindow::TakeHandedExpenses() {
+  std::vector<JobExpenseRow> rows;
+  ExpenseBillingTarget target;
+  JobExpense_TakeHanded(&rows, &target);
+  if (!IsKindOpen(kSalesWindowKind) || State().recordMode == kRecordModeFixed) return;
+  OpenControllerWindow(kSalesWindowKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  JobExpense_AppendSaleLines(&Document(), rows, target);
+  MarkChanged();
+  RefreshAll();
+}
+
 void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries) { HandedBackorders() = std::move(entries); }
 
 void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries) { HandedOrder() = std::move(entries); }
@@ -1783,4 +1867,7 @@ void RegisterSalesWindowClasses() {
     });
   }
   RegisterStockShortageClass();
+  RegisterJobExpenseBillingClass();
+  RegisterJobExpenseStatusClass();
+  RegisterMarkupOptionsClass();
 }

@@ -102,6 +102,7 @@ class SalesWindow : public WindowController {
   std::int32_t Revert() override;
   std::int32_t OnLineCommand(std::int32_t item) override;
   std::int32_t OnRecap(std::int32_t query) override;
+  std::int32_t OnRefresh() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -138,6 +139,8 @@ class SalesWindow : public WindowController {
   // Before a recording button acts: with the spelling preference on, checks
   // the lines (or says the checker is missing).
   void SpellCheckBeforeRecording();
+  // The Bill Expenses button: the billing window for the sale's customer.
+  void BillJobExpenses();
 
  private:
   void CorrectLines(SpellChecker* checker, bool silent);
@@ -169,6 +172,8 @@ class SalesWindow : public WindowController {
   bool ShowCheckReport();
   void TakeHandedBackorders();
   void TakeHandedOrder();
+  void TakeHandedExpenses();
+  void DropPendingSlipBillings();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);
   std::int32_t CellRows() const;

@@ -5,6 +5,8 @@
 
 #include "core/rounding.h"
 #include "data/preferences.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/slip_billing.h"
 
 namespace {
 
@@ -37,5 +39,6 @@ bool SalePurchase_MakeReversal(std::int32_t storedId, const SalePurchaseDocument
     l.ReversedLineRecordId = l.LineRecordId;
     l.LineRecordId = 0;
   }
+  if (h.IsPurchase == 0 && h.Layout == kLayoutTimeBilling) SlipBillings_Reverse(storedId);
   return true;
 }

@@ -31,6 +31,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -40,6 +41,9 @@
 #include "temp_folder.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/job_expense_billing.h"
+#include "trade/job_expense_billing_window.h"
+#include "trade/job_expense_status_window.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
@@ -874,6 +878,129 @@ TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 0);
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].BackorderQuantity, 7);
   EXPECT_TRUE(Documents().empty());
+}
+
+// A customer's job expenses billed from the sale: the billing window lists
+// the unbilled ones, bills the chosen one onto the sale as a line of its
+// job, and the billed-status window of the job takes the mark back off.
+TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, job::kKind, &job);
+  std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, job, job::kSize);
+  PutField<std::int32_t>(j, job::kCustomer, customer_);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  SalePurchaseDocument bill;
+  bill.header.IsPurchase = 1;
+  bill.header.CardId = vendor_;
+  bill.header.Date = TodayDayNumber;
+  bill.header.SourceKind = kPurchasesWindowKind;
+  bill.header.DocumentStage = kStageInvoice;
+  std::strcpy(bill.header.DocumentNumber, "B-1");
+  for (const double amount : {40.0, 60.0}) {
+    SalePurchaseLine line;
+    line.AccountId = expense_;
+    line.JobId = job;
+    line.Amount = -amount;
+    bill.lines.push_back(line);
+  }
+  bill.header.Subtotal = -100;
+  std::int32_t billId = 0;
+  ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
+
+  InstallDocumentListCases();  // the customer's and the job's expense lists
+  SalesWindow* sale = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  ClickButton(8);
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "no job of the customer tracks reimbursable expenses";
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::uint32_t>(UseRecordAtLeast(kRecordTypeJob, job, job::kSize), job::kFlags, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  ClickButton(8);
+  ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
+  CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
+  JobExpenseBillingWindow* billing = JobExpenseBillingController();
+  ASSERT_EQ(billing->Rows().Rows().size(), 2u);
+  for (const auto& [layout, billsTo] : {std::pair{kLayoutItem, kExpenseItem}, {kLayoutService, kExpenseService}}) {
+    Focus();
+    sale->ChooseLayout(layout);
+    Settle();
+    EXPECT_EQ(billing->Target().layout, billsTo) << "the sale's layout " << layout;
+  }
+  CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
+  EXPECT_FALSE(billing->Bill()) << "nothing selected";
+  ProgramFailureFlag = 0;
+  billing->ToggleRow(1);
+  EXPECT_FALSE(billing->Bill()) << "an expense of an account needs the account to sell to";
+  ProgramFailureFlag = 0;
+  billing->Target().account = income_;
+  const std::int32_t billed = billing->Rows().Rows()[1].allocation;
+  // Billed meanwhile from elsewhere: refused, and the list follows.
+  ASSERT_TRUE(BeginUpdate());
+  JobExpense_SetBilled({billed}, true);
+  EndUpdate();
+  EXPECT_FALSE(billing->Bill());
+  EXPECT_TRUE(Shown(0).lines.empty() || Line_IsEmpty(Shown(0).lines[0])) << "nothing handed to the sale";
+  ASSERT_EQ(billing->Rows().Rows().size(), 1u);
+  ASSERT_TRUE(BeginUpdate());
+  JobExpense_SetBilled({billed}, false);
+  EndUpdate();
+  billing->RefreshList(0);
+  ASSERT_EQ(billing->Rows().Rows().size(), 2u);
+  ASSERT_EQ(billing->Rows().Find(billed), 1);
+  billing->ToggleRow(1);
+  ASSERT_TRUE(billing->Bill());
+  Settle();
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "the window closes";
+  ASSERT_FALSE(Shown(0).lines.empty());
+  EXPECT_EQ(Shown(0).lines[0].AccountId, income_);
+  EXPECT_EQ(Shown(0).lines[0].JobId, job);
+  EXPECT_DOUBLE_EQ(Shown(0).lines[0].Amount, JobExpense_Read(billed).amount);
+  EXPECT_TRUE(JobExpense_Read(billed).billed);
+
+  PostAppEvent(kOpenKindForValueQueue, kJobExpenseStatusKind, job);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kJobExpenseStatusKind), 0);
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
+  JobExpenseStatusWindow* status = JobExpenseStatusController();
+  ASSERT_EQ(status->Members().size(), 1u) << "one expense is still unbilled";
+  status->ToggleMark(0);
+  status->ChooseTab(1);
+  ASSERT_EQ(status->Members().size(), 1u);
+  EXPECT_FALSE(status->Confirm()) << "marks only on the other tab change nothing";
+  EXPECT_TRUE(JobExpense_Read(billed).billed);
+  status->ChooseTab(0);
+  status->ToggleMark(0);
+  status->ChooseTab(1);
+  status->ToggleMark(0);
+  ASSERT_TRUE(status->Confirm());
+  EXPECT_FALSE(JobExpense_Read(billed).billed) << "unbilled again from its job";
+  EXPECT_TRUE(status->Members().empty());
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeJob, job);
+  EndUpdate();
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
+  status->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kJobExpenseStatusKind), 0) << "its job deleted, the window closes";
+}
+
+// A sale whose customer is deleted while it is open cannot stay: the
+// refresh that follows the deletion closes the window with its message.
+TEST_F(SalesWindowTest, DeletingTheCustomerOfAnOpenSaleClosesTheWindow) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  Focus();
+  w->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0);
 }
 
 // A stored sale that may no longer change is reversed: its negation is
