@@ -11,7 +11,8 @@
 // the amount out of balance (10).
 //
 // Buttons come in rows of ten, row r shown in mode r - 1: the last digit 0
-// records, 3 cancels. Opened plainly it takes a new receipt into the first
+// records, 3 cancels; Use Recurring (2) and Save as Recurring (4) stand
+// apart. Opened plainly it takes a new receipt into the first
 // bank account; opened with a journal line it shows that recorded receipt,
 // and Edit item 7 deletes a changeable one or turns an unchangeable one
 // into its reversal. Choosing a customer with open invoices offers to
@@ -45,6 +46,8 @@ constexpr std::int32_t kReceiveCardField = 135;
 constexpr std::int32_t kReceiveAmountField = 136;
 constexpr std::int32_t kReceiveMethodField = 137;
 constexpr std::int32_t kReceiveMemoField = 138;
+constexpr std::int32_t kReceiveUseRecurringButton = 2;
+constexpr std::int32_t kReceiveSaveRecurringButton = 4;
 constexpr std::int32_t kReceiveToAccountRadio = 70;
 constexpr std::int32_t kReceiveUndepositedRadio = 71;
 
@@ -77,10 +80,16 @@ class ReceiveMoneyWindow : public WindowController {
   void Cancel();
   bool EditCommand();
   void SetDepositChoice(bool toUndeposited);
+  // Save as Recurring (button 4) hands the balanced receipt to the Save as
+  // Recurring window; Use Recurring (button 2) lists the receipt
+  // templates, one of which comes back as a new receipt (mode 1).
+  bool SaveAsRecurring();
+  bool UseRecurring();
 
  private:
   void ShowNewReceipt();
   void ShowRecorded(std::int32_t firstLine);
+  std::int32_t ShowTemplate(std::int32_t templateId);
   std::int32_t TakeStatementPrefill();
   void RefreshAll();
   void RefreshButtons();
