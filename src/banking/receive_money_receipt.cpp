@@ -17,6 +17,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
@@ -275,6 +276,30 @@ bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* r, std::int32_t templateId, 
   Recount(r);
   AppendBlankRow(r);
   return true;
+}
+
+void ReceiveMoney_BuildRecap(const ReceiveMoneyReceipt& r) {
+  TransactionHeader header{};
+  header.date = r.date;
+  header.yearEnd = r.dateFlag ? 1 : 0;
+  header.memo = const_cast<char*>(r.memo.c_str());
+  header.journalClass = kReceiveJournalClass;
+  header.sourceKind = kReceiveMoneyWindowKind;
+  std::strncpy(header.reference, r.idNumber.c_str(), sizeof header.reference - 1);
+  // The copies share the memo and job blocks of the receipt's lines, which
+  // the receipt keeps owning; only the array is freed.
+  TransactionLine* lines = nullptr;
+  for (std::int32_t i = 0; i < RowCount(r); ++i) {
+    const TransactionLine& line = r.lines[i];
+    if (line.debit == 0 && line.credit == 0) continue;
+    const std::int32_t n = LineCount(lines);
+    Lines_Insert(&lines, n);
+    lines[n] = line;
+    if (i == 0) lines[n].account = ReceiveMoney_AccountInUse(r);
+  }
+  if (lines == nullptr) return;
+  Recap_BuildFromDocument(&header, lines);
+  DisposeAndClear(&lines);
 }
 
 TransactionLine* ReceiveMoney_CopyForRecurring(const ReceiveMoneyReceipt& r) {

@@ -102,6 +102,10 @@ bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* receipt, std::int32_t templa
 // its job and memo. The caller frees them.
 TransactionLine* ReceiveMoney_CopyForRecurring(const ReceiveMoneyReceipt& receipt);
 
+// Hands the journal the receipt would post to the recap window's table:
+// line 0 into the account in use and every line with an amount.
+void ReceiveMoney_BuildRecap(const ReceiveMoneyReceipt& receipt);
+
 // Turns an unchangeable receipt (mode 3) into its reversal (mode 4): every
 // line swaps debit and credit, the memo names the reversed receipt and the
 // number is to be assigned.

@@ -888,6 +888,15 @@ bool ReceiveMoneyWindow::EditCommand() {
 
 std::int32_t ReceiveMoneyWindow::Revert() { return EditCommand() ? 1 : 0; }
 
+std::int32_t ReceiveMoneyWindow::OnRecap(std::int32_t query) {
+  if (query == 0) {
+    CommitCurrentField(1);
+    ProgramFailureFlag = 0;
+    ReceiveMoney_BuildRecap(Receipt());
+  }
+  return 1;
+}
+
 bool ReceiveMoneyWindow::SaveAsRecurring() {
   if (CommitCurrentField(1) == 0) return false;
   const ReceiveMoneyReceipt& r = Receipt();

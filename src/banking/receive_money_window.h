@@ -68,6 +68,7 @@ class ReceiveMoneyWindow : public WindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // What a header field or a visible row cell shows.

@@ -14,6 +14,7 @@
 #include "banking/bank_deposit.h"
 #include "banking/receive_money_receipt.h"
 #include "cards/payment_details.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
@@ -260,6 +261,32 @@ TEST_F(ReceiveMoneyReceiptTest, ATemplateGivesBackItsReceiptAndStepsOnWhenRecord
     ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
     EXPECT_EQ(stepped.nextDate, DayNumberOf(2025, 7, 3)) << "a month on from the first due date";
     EXPECT_EQ(stepped.lastUse, June(10));
+    ReceiveMoney_FreeReceipt(&receipt_);
+  }
+}
+
+// The recap lists what recording would post: the deposit line into the
+// account in use and each allocation with an amount, nothing for the blank
+// row, and the receipt's date and memo on its header.
+TEST_F(ReceiveMoneyReceiptTest, TheRecapShowsTheJournalTheReceiptWouldPost) {
+  for (const bool grouped : {false, true}) {
+    Enter(150, {{accounts_[kIncome], 100}, {accounts_[kExpense], 50}}, grouped);
+    receipt_.memo = "Cash sales";
+    ReceiveMoney_BuildRecap(receipt_);
+    std::map<std::int32_t, long> posted;
+    DayNumber date = 0;
+    std::string memo;
+    for (const RecapEntry& e : RecapTable()) {
+      if (e.date != 0) date = e.date;
+      if (e.memo != nullptr) memo = e.memo;
+      if (e.account != 0) posted[e.account] += std::lround((e.debit - e.credit) * 100);
+    }
+    Recap_FreeTable();
+    const std::map<std::int32_t, long> expected = {
+        {accounts_[grouped ? kUndeposited : kBank], 15000}, {accounts_[kIncome], -10000}, {accounts_[kExpense], -5000}};
+    EXPECT_EQ(posted, expected) << grouped;
+    EXPECT_EQ(date, June(3));
+    EXPECT_EQ(memo, "Cash sales");
     ReceiveMoney_FreeReceipt(&receipt_);
   }
 }
