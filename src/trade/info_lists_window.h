@@ -30,6 +30,8 @@ class InfoListsWindow : public ListWindowController {
   std::int32_t Revert() override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override;
+  // The selection marks the name and the payment type together.
+  ColumnRange SelectionBand() override { return {1, 2}; }
 
   std::int32_t Tab() const { return tab_; }
   void SwitchTab(std::int32_t tab);
