@@ -51,6 +51,8 @@ constexpr std::int16_t kAccountGoneItem = 16;
 constexpr std::int32_t kDaysLength = 3;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kDefaultDaysAhead = 30;
+constexpr std::int16_t kFieldTexts = 991;
+constexpr std::int16_t kAnalyzeFirstItem = 22;
 
 sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
 
@@ -478,6 +480,11 @@ std::int32_t CashFlowWindow::AcceptHandedRecord(sys::CString& text, std::int32_t
   if (slot->editFieldId != kCashFlowAccountField && slot->editFieldId != kCashFlowAccountByNameField) return 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+std::int32_t CashFlowWindow::OnPrint() {
+  if (mode_ == 0) AlertFromStringList(kFieldTexts, kAnalyzeFirstItem);
+  return 1;
 }
 
 // --- Buttons and closing -------------------------------------------------------------------

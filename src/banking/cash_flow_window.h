@@ -56,6 +56,9 @@ class CashFlowWindow : public WindowController {
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // File > Print: the anticipated list is not printed (a message says to
+  // analyze first); the analysis waits for the report engine.
+  std::int32_t OnPrint() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;

@@ -49,6 +49,9 @@ TEST_F(CashFlowWindowTest, LeavingTheDaysGathersRowsAndAnalyzeLaysThemOut) {
   EXPECT_TRUE(w->Anticipated().empty()) << "nothing gathered before the field is left";
   TypeAndTab("30");
   ASSERT_EQ(w->Anticipated().size(), 2u) << "the open sale and the empty row";
+  Alerts().clear();
+  w->OnPrint();
+  EXPECT_EQ(Alerts().size(), 1u) << "the list is analyzed before it is printed";
   EXPECT_EQ(w->Anticipated()[0].inflow, 250);
   EXPECT_TRUE(w->Anticipated()[1].IsEmpty());
 
@@ -81,6 +84,32 @@ TEST_F(CashFlowWindowTest, LeavingTheDaysGathersRowsAndAnalyzeLaysThemOut) {
   TypeAndTab("3");
   ASSERT_EQ(w->Anticipated().size(), 1u) << "a new number of days discards the typed row; the sale falls outside";
   EXPECT_TRUE(w->Anticipated()[0].IsEmpty());
+}
+
+// A credit card account shows its balances as amounts owed.
+TEST_F(CashFlowWindowTest, ACreditCardAccountShowsWhatIsOwed) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(1, 2100, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, card, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, card);
+  EndUpdate();
+  PostLine(card, Day(2025, 12, 2), -200);
+  CashFlowWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kCashFlowAccountField), 0);
+  TypeAndTab(Number(card));
+  ASSERT_EQ(w->Account(), card);
+  ASSERT_FALSE(w->Anticipated().empty()) << "leaving the account by Tab gathers the rows";
+  ASSERT_TRUE(w->EditCell(0, kCashFlowColumnDescription));
+  TypeAndTab("Card payment");
+  TypeAndTab("");
+  TypeAndTab("50");
+  ClickButton(kCashFlowSwitchButton);
+  ASSERT_EQ(w->Mode(), 1);
+  EXPECT_EQ(std::string(w->ShownText(4001 + kCashFlowColumnBalance).c_str()), Money(200));
+  EXPECT_EQ(std::string(w->ShownText(4001 + 2 * kCashFlowColumns + kCashFlowColumnBalance).c_str()), Money(150))
+      << "a payment into the card lowers what is owed";
 }
 
 }  // namespace
