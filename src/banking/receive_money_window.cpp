@@ -257,7 +257,7 @@ std::int32_t ReceiveMoneyWindow::TakeStatementPrefill() {
 // A new receipt made from a recurring template: a window with changes of
 // its own refuses it.
 std::int32_t ReceiveMoneyWindow::ShowTemplate(std::int32_t templateId) {
-  TakeRecurringUseFlag(kReceiveMoneyWindowKind);
+  const bool editing = !TakeRecurringUseFlag(kReceiveMoneyWindowKind);
   if (IsKindOpen(kReceiveMoneyWindowKind)) {
     OpenControllerWindow(kReceiveMoneyWindowKind);
     if (CommitCurrentField(1) == 0) return 1;
@@ -275,6 +275,10 @@ std::int32_t ReceiveMoneyWindow::ShowTemplate(std::int32_t templateId) {
     ShowNewReceipt();
     return 1;
   }
+  // Edited from the recurring list, Record writes the lines back over the
+  // template and the window closes.
+  templateEditing_ = editing;
+  if (editing) closeAfterRecording_ = true;
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
@@ -788,6 +792,7 @@ bool ReceiveMoneyWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   ReceiveMoneyReceipt& r = Receipt();
+  if (templateEditing_) return SaveEditedTemplate(editField);
   if (r.mode == 3 || (r.mode == 2 && !changed_)) {
     if (closeAfterRecording_) {
       PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
@@ -897,6 +902,24 @@ std::int32_t ReceiveMoneyWindow::OnRecap(std::int32_t query) {
   return 1;
 }
 
+bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
+  ReceiveMoneyReceipt& r = Receipt();
+  if (r.outOfBalance != 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kOutOfBalanceToSaveItem);
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  TransactionLine* lines = ReceiveMoney_CopyForRecurring(r);
+  const bool saved = ReplaceRecurringTemplate(r.recordId, true, lines, r.memo, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  if (!saved) return false;
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
+  return true;
+}
+
 bool ReceiveMoneyWindow::SaveAsRecurring() {
   if (CommitCurrentField(1) == 0) return false;
   const ReceiveMoneyReceipt& r = Receipt();
@@ -953,9 +976,10 @@ std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t ReceiveMoneyWindow::OnClose() {
-  if (!MayCloseEntryWindow(*this, changed_, Receipt().mode == 2)) return 0;
+  if (!MayCloseEntryWindow(*this, changed_ && !templateEditing_, Receipt().mode == 2)) return 0;
   ReceiveMoney_FreeReceipt(&Receipt());
   changed_ = false;
+  templateEditing_ = false;
   handingOver_ = false;
   fromStatement_ = false;
   return WindowController::OnClose();

@@ -83,7 +83,8 @@ class ReceiveMoneyWindow : public WindowController {
   void SetDepositChoice(bool toUndeposited);
   // Save as Recurring (button 4) hands the balanced receipt to the Save as
   // Recurring window; Use Recurring (button 2) lists the receipt
-  // templates, one of which comes back as a new receipt (mode 1).
+  // templates, one of which comes back as a new receipt (mode 1). A
+  // template opened to be edited is written back by Record instead.
   bool SaveAsRecurring();
   bool UseRecurring();
 
@@ -91,6 +92,7 @@ class ReceiveMoneyWindow : public WindowController {
   void ShowNewReceipt();
   void ShowRecorded(std::int32_t firstLine);
   std::int32_t ShowTemplate(std::int32_t templateId);
+  bool SaveEditedTemplate(std::int32_t editField);
   std::int32_t TakeStatementPrefill();
   void RefreshAll();
   void RefreshButtons();
@@ -111,6 +113,7 @@ class ReceiveMoneyWindow : public WindowController {
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
   bool handingOver_ = false;
+  bool templateEditing_ = false;  // a template shown to be changed, not used
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;
   bool savedChoice_ = false;
