@@ -17,6 +17,8 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -237,7 +239,85 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
     MarkUpdateForAbort();
     return 0;
   }
+  if (r->mode == 1 && r->recordId != 0) AdvanceRecurringSchedule(r->recordId, r->date);
   return first;
+}
+
+bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* r, std::int32_t templateId, DayNumber date) {
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  if (LoadRecurringLines(templateId, &lines, &memo) == 0) {
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    return false;
+  }
+  ReceiveMoney_FreeReceipt(r);
+  r->lines = lines;
+  r->mode = 1;
+  r->recordId = templateId;
+  r->undepositedAccount = GetLinkedAccount(kRoleUndepositedFunds, 0);
+  TransactionLine& deposit = r->lines[0];
+  r->toUndeposited = r->undepositedAccount != 0 && deposit.account == r->undepositedAccount;
+  if (!r->toUndeposited) r->depositAccount = deposit.account;
+  deposit.flagG = 1;
+  r->amountReceived = R2(deposit.debit - deposit.credit);
+  for (std::int32_t i = 1; i < RowCount(*r); ++i) {
+    TransactionLine& line = r->lines[i];
+    if (line.job == 0) continue;
+    NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, line.job, 0, 0};
+    line.job = 0;
+  }
+  const std::int32_t card = deposit.card;
+  ReceiveMoney_SetCard(r, card);
+  r->memo = memo;
+  r->date = date;
+  r->idNumber = SpendMoney_ToBeAssignedMarker();
+  Recount(r);
+  AppendBlankRow(r);
+  return true;
+}
+
+void ReceiveMoney_BuildRecap(const ReceiveMoneyReceipt& r) {
+  TransactionHeader header{};
+  header.date = r.date;
+  header.yearEnd = r.dateFlag ? 1 : 0;
+  header.memo = const_cast<char*>(r.memo.c_str());
+  header.journalClass = kReceiveJournalClass;
+  header.sourceKind = kReceiveMoneyWindowKind;
+  std::strncpy(header.reference, r.idNumber.c_str(), sizeof header.reference - 1);
+  // The copies share the memo and job blocks of the receipt's lines, which
+  // the receipt keeps owning; only the array is freed.
+  TransactionLine* lines = nullptr;
+  for (std::int32_t i = 0; i < RowCount(r); ++i) {
+    const TransactionLine& line = r.lines[i];
+    if (line.debit == 0 && line.credit == 0) continue;
+    const std::int32_t n = LineCount(lines);
+    Lines_Insert(&lines, n);
+    lines[n] = line;
+    if (i == 0) lines[n].account = ReceiveMoney_AccountInUse(r);
+  }
+  if (lines == nullptr) return;
+  Recap_BuildFromDocument(&header, lines);
+  DisposeAndClear(&lines);
+}
+
+TransactionLine* ReceiveMoney_CopyForRecurring(const ReceiveMoneyReceipt& r) {
+  TransactionLine* copy = nullptr;
+  for (std::int32_t i = 0; i < RowCount(r); ++i) {
+    const TransactionLine& line = r.lines[i];
+    if (i > 0 && line.account == 0) continue;
+    const std::int32_t n = LineCount(copy);
+    Lines_Insert(&copy, n);
+    TransactionLine& out = copy[n];
+    out.account = i == 0 ? ReceiveMoney_AccountInUse(r) : line.account;
+    out.debit = line.debit;
+    out.credit = line.credit;
+    out.card = r.card;
+    if (AllocationCount(line.jobAllocations) > 0) out.job = line.jobAllocations[0].target;
+    if (line.memo != nullptr) out.memo = NewTextBlock(line.memo);
+  }
+  return copy;
 }
 
 bool ReceiveMoney_Load(ReceiveMoneyReceipt* r, std::int32_t firstLine) {

@@ -5,7 +5,8 @@
 // accounts, balanced before recording. The receipt is entered, checked,
 // posted, read back and reversed here; the window shows it.
 //
-// Modes: 0 a blank new receipt; 2 a recorded receipt that may still be
+// Modes: 0 a blank new receipt; 1 a new receipt made from a recurring
+// template, whose schedule steps on when it is recorded; 2 a recorded receipt that may still be
 // changed; 3 one that may not (it can only be reversed); 4 the reversal
 // being entered.
 //
@@ -36,7 +37,7 @@ struct ReceiptCardTexts {
 
 struct ReceiveMoneyReceipt {
   std::int32_t mode = 0;
-  std::int32_t recordId = 0;  // modes 2 and 3: the first journal line
+  std::int32_t recordId = 0;  // mode 1: the template; modes 2 and 3: the first journal line
   bool toUndeposited = false;  // grouped with undeposited funds
   std::int32_t depositAccount = 0;
   std::int32_t undepositedAccount = 0;
@@ -91,6 +92,20 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* receipt);
 // Loads the recorded receipt whose first journal line is given; the mode
 // is 2 or 3 by whether it may still be changed.
 bool ReceiveMoney_Load(ReceiveMoneyReceipt* receipt, std::int32_t firstLine);
+// A new receipt from a recurring template (mode 1), dated as given: the
+// template's deposit line (its undeposited-funds account groups the
+// receipt), payer, allocation lines with their jobs and memo, and a
+// number still to be assigned. False when the template is gone.
+bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* receipt, std::int32_t templateId, DayNumber date);
+// The receipt's lines as a template keeps them: line 0 into the account in
+// use, then the allocation lines that have an account, each with the payer,
+// its job and memo. The caller frees them.
+TransactionLine* ReceiveMoney_CopyForRecurring(const ReceiveMoneyReceipt& receipt);
+
+// Hands the journal the receipt would post to the recap window's table:
+// line 0 into the account in use and every line with an amount.
+void ReceiveMoney_BuildRecap(const ReceiveMoneyReceipt& receipt);
+
 // Turns an unchangeable receipt (mode 3) into its reversal (mode 4): every
 // line swaps debit and credit, the memo names the reversed receipt and the
 // number is to be assigned.

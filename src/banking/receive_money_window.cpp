@@ -21,6 +21,9 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -61,6 +64,7 @@ constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int16_t kNoDepositAccountItem = 27;
 constexpr std::int16_t kEditItemFirst = 31;
 constexpr std::int16_t kTitleItem = 60;
+constexpr std::int16_t kOutOfBalanceToSaveItem = 30;
 constexpr std::int16_t kCustomerDocumentsAlert = 1411;
 constexpr std::int16_t kDateCheckNew = 15;
 constexpr std::int16_t kDateCheckChange = 16;
@@ -201,6 +205,7 @@ void ReceiveMoneyWindow::ShowNewReceipt() {
 
 std::int32_t ReceiveMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (firstLine < 0) return ShowTemplate(-firstLine);
   if (firstLine <= 0) return StatementReceiptPrefill().lines != nullptr ? TakeStatementPrefill() : OnOpen();
   const bool wasOpen = IsKindOpen(kReceiveMoneyWindowKind);
   if (wasOpen) {
@@ -249,6 +254,38 @@ std::int32_t ReceiveMoneyWindow::TakeStatementPrefill() {
   return 1;
 }
 
+// A new receipt made from a recurring template: a window with changes of
+// its own refuses it.
+std::int32_t ReceiveMoneyWindow::ShowTemplate(std::int32_t templateId) {
+  const bool editing = !TakeRecurringUseFlag(kReceiveMoneyWindowKind);
+  if (IsKindOpen(kReceiveMoneyWindowKind)) {
+    OpenControllerWindow(kReceiveMoneyWindowKind);
+    if (CommitCurrentField(1) == 0) return 1;
+    if (changed_) {
+      AlertInvalidEntry();
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  } else if (OnOpen() == 0) {
+    return 0;
+  }
+  CommitCurrentField(0);
+  ReceiveMoneyReceipt& r = Receipt();
+  if (!ReceiveMoney_LoadTemplate(&r, templateId, savedDate_ != 0 ? savedDate_ : TodayDayNumber)) {
+    ShowNewReceipt();
+    return 1;
+  }
+  // Edited from the recurring list, Record writes the lines back over the
+  // template and the window closes.
+  templateEditing_ = editing;
+  if (editing) closeAfterRecording_ = true;
+  changed_ = false;
+  currentRow_ = kFirstAllocationLine;
+  RefreshAll();
+  BeginEditField(kReceiveDateField);
+  return 1;
+}
+
 void ReceiveMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   ReceiveMoneyReceipt& r = Receipt();
   if (r.mode <= 1) {
@@ -289,6 +326,10 @@ void ReceiveMoneyWindow::RefreshButtons() {
   SetItemVisible(kReceiveUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kReceiveToAccountRadio, r.toUndeposited ? 0 : 1);
   SetItemCheck(kReceiveUndepositedRadio, r.toUndeposited ? 1 : 0);
+  // Use Recurring waits for a window without changes; Save as Recurring
+  // wants something to save.
+  SetItemEnabled(kReceiveUseRecurringButton, !changed_ && r.mode != 1 ? 1 : 0);
+  SetItemEnabled(kReceiveSaveRecurringButton, r.mode != 1 && (r.mode != 0 || changed_) ? 1 : 0);
 }
 
 std::int32_t ReceiveMoneyWindow::RowOfCell(std::int32_t cellId) const {
@@ -521,7 +562,11 @@ std::int32_t ReceiveMoneyWindow::OnFieldEditBegin(sys::CString& text) {
   return WindowController::OnFieldEditBegin(text);
 }
 
-void ReceiveMoneyWindow::MarkChanged() { changed_ = true; }
+void ReceiveMoneyWindow::MarkChanged() {
+  const bool was = changed_;
+  changed_ = true;
+  if (!was) RefreshButtons();
+}
 
 void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
   ReceiveMoneyReceipt& r = Receipt();
@@ -747,6 +792,7 @@ bool ReceiveMoneyWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   ReceiveMoneyReceipt& r = Receipt();
+  if (templateEditing_) return SaveEditedTemplate(editField);
   if (r.mode == 3 || (r.mode == 2 && !changed_)) {
     if (closeAfterRecording_) {
       PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
@@ -847,8 +893,71 @@ bool ReceiveMoneyWindow::EditCommand() {
 
 std::int32_t ReceiveMoneyWindow::Revert() { return EditCommand() ? 1 : 0; }
 
+std::int32_t ReceiveMoneyWindow::OnRecap(std::int32_t query) {
+  if (query == 0) {
+    CommitCurrentField(1);
+    ProgramFailureFlag = 0;
+    ReceiveMoney_BuildRecap(Receipt());
+  }
+  return 1;
+}
+
+bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
+  ReceiveMoneyReceipt& r = Receipt();
+  if (r.outOfBalance != 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kOutOfBalanceToSaveItem);
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  TransactionLine* lines = ReceiveMoney_CopyForRecurring(r);
+  const bool saved = ReplaceRecurringTemplate(r.recordId, true, lines, r.memo, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  if (!saved) return false;
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
+  return true;
+}
+
+bool ReceiveMoneyWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  const ReceiveMoneyReceipt& r = Receipt();
+  if (r.outOfBalance != 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kOutOfBalanceToSaveItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (r.mode == 1 || (r.mode == 0 && !changed_)) return false;
+  TransactionLine* lines = ReceiveMoney_CopyForRecurring(r);
+  const bool any = LineCount(lines) > 1;
+  if (any) OpenSaveAsRecurring(kReceiveMoneyWindowKind, lines, r.memo, r.date, 0, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return any;
+}
+
+bool ReceiveMoneyWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (changed_) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kReceiveMoneyWindowKind, 0);
+  return true;
+}
+
 std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
+  if (id == kReceiveUseRecurringButton) {
+    UseRecurring();
+    return 1;
+  }
+  if (id == kReceiveSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
   if (id == kReceiveToAccountRadio || id == kReceiveUndepositedRadio) {
     SetDepositChoice(id == kReceiveUndepositedRadio);
     return 1;
@@ -867,9 +976,10 @@ std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t ReceiveMoneyWindow::OnClose() {
-  if (!MayCloseEntryWindow(*this, changed_, Receipt().mode == 2)) return 0;
+  if (!MayCloseEntryWindow(*this, changed_ && !templateEditing_, Receipt().mode == 2)) return 0;
   ReceiveMoney_FreeReceipt(&Receipt());
   changed_ = false;
+  templateEditing_ = false;
   handingOver_ = false;
   fromStatement_ = false;
   return WindowController::OnClose();

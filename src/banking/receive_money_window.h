@@ -11,7 +11,8 @@
 // the amount out of balance (10).
 //
 // Buttons come in rows of ten, row r shown in mode r - 1: the last digit 0
-// records, 3 cancels. Opened plainly it takes a new receipt into the first
+// records, 3 cancels; Use Recurring (2) and Save as Recurring (4) stand
+// apart. Opened plainly it takes a new receipt into the first
 // bank account; opened with a journal line it shows that recorded receipt,
 // and Edit item 7 deletes a changeable one or turns an unchangeable one
 // into its reversal. Choosing a customer with open invoices offers to
@@ -45,6 +46,8 @@ constexpr std::int32_t kReceiveCardField = 135;
 constexpr std::int32_t kReceiveAmountField = 136;
 constexpr std::int32_t kReceiveMethodField = 137;
 constexpr std::int32_t kReceiveMemoField = 138;
+constexpr std::int32_t kReceiveUseRecurringButton = 2;
+constexpr std::int32_t kReceiveSaveRecurringButton = 4;
 constexpr std::int32_t kReceiveToAccountRadio = 70;
 constexpr std::int32_t kReceiveUndepositedRadio = 71;
 
@@ -65,6 +68,7 @@ class ReceiveMoneyWindow : public WindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // What a header field or a visible row cell shows.
@@ -77,10 +81,18 @@ class ReceiveMoneyWindow : public WindowController {
   void Cancel();
   bool EditCommand();
   void SetDepositChoice(bool toUndeposited);
+  // Save as Recurring (button 4) hands the balanced receipt to the Save as
+  // Recurring window; Use Recurring (button 2) lists the receipt
+  // templates, one of which comes back as a new receipt (mode 1). A
+  // template opened to be edited is written back by Record instead.
+  bool SaveAsRecurring();
+  bool UseRecurring();
 
  private:
   void ShowNewReceipt();
   void ShowRecorded(std::int32_t firstLine);
+  std::int32_t ShowTemplate(std::int32_t templateId);
+  bool SaveEditedTemplate(std::int32_t editField);
   std::int32_t TakeStatementPrefill();
   void RefreshAll();
   void RefreshButtons();
@@ -101,6 +113,7 @@ class ReceiveMoneyWindow : public WindowController {
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
   bool handingOver_ = false;
+  bool templateEditing_ = false;  // a template shown to be changed, not used
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;
   bool savedChoice_ = false;

@@ -473,6 +473,18 @@ void ChainACase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompan
 void ChainBCase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompanyList2LastOffset)); }
 void ChainCCase(std::int16_t n) { AppendListEntryChain(n, GetCompanyLong(kCompanyList3LastOffset)); }
 
+std::int32_t infoListsTab = 0;
+
+void InfoListsCase(std::int16_t n) {
+  constexpr std::int16_t kTabLists[] = {66, 67, 200, 202};
+  if (infoListsTab <= 0 || infoListsTab > 3) {
+    ChainACase(n);
+    return;
+  }
+  LookupKeyGroup group;
+  if (GetLookupKeyGroup(kTabLists[infoListsTab], &group)) AppendLookupKeyGroup(n, group);
+}
+
 void NumberedChoicesCase(std::int16_t n) {
   for (std::int32_t i = 1; i <= kNumberedChoices; ++i) AppendToRecordList(n, i);
 }
@@ -515,6 +527,7 @@ constexpr CaseRange kOwnCases[] = {
     {266, 267, JobsOnly<KeyGroupCase>},
     {22, 22, CardsListCase},
     {66, 66, ChainACase},
+    {74, 74, InfoListsCase},
     {72, 72, AccountsListCase},
     {81, 81, DetailAccountsFromClass3Case},
     {109, 109, WholeChartCase},
@@ -555,6 +568,8 @@ constexpr CaseRange kOwnCases[] = {
 };
 
 }  // namespace
+
+void SetInfoListsTab(std::int32_t tab) { infoListsTab = tab; }
 
 void AppendListEntryChain(std::int16_t n, std::int32_t head) {
   std::set<std::int32_t> passed;

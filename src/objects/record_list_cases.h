@@ -27,6 +27,13 @@ bool IsKeyGroupList(std::int16_t n);
 // failure flag set.
 void AppendListEntryChain(std::int16_t n, std::int32_t head);
 
+// List 74 holds the entries of the information list the information
+// lists window shows: its tab 0 the comments in their chain's order, tabs
+// 1 to 3 the shipping methods, referral sources and payment methods by
+// name. The window hands its tab before the list is built.
+constexpr std::int16_t kInfoListsList = 74;
+void SetInfoListsTab(std::int32_t tab);
+
 // Appends the component tax codes of a consolidated code, in position
 // order; a build of list 140 ends them with the end marker.
 void AppendTaxCodeComponents(std::int16_t n, std::int32_t taxCode);

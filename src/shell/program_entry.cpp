@@ -10,6 +10,7 @@
 
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
+#include "banking/cash_flow_window.h"
 #include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
 #include "banking/receive_money_window.h"
@@ -19,6 +20,7 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/info_lists_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "core/alerts.h"
@@ -352,6 +354,8 @@ void InitApplication() {
   RegisterReconcileAccountsClass();
   RegisterSpendMoneyClass();
   RegisterReceiveMoneyClass();
+  RegisterCashFlowClass();
+  RegisterInfoListsClass();
   RegisterBankStatementClass();
   RegisterMatchTransactionClass();
   RegisterPaymentWindowClasses();

@@ -14,6 +14,8 @@
 #include "banking/bank_deposit.h"
 #include "banking/receive_money_receipt.h"
 #include "cards/payment_details.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -211,6 +213,82 @@ TEST_F(ReceiveMoneyReceiptTest, AHandedOverReceiptGoesOnlyWithThePaymentThatRepl
   EXPECT_EQ(tradetest::Sum(journal, accounts_[kBank]), 10000) << "the money is in the bank once";
   EXPECT_EQ(tradetest::Sum(journal, accounts_[kIncome]), -10000) << "the invoice's income only";
   EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, receipt), 0) << "the receipt is gone";
+}
+
+// A receipt saved as a recurring template comes back from it as a new
+// receipt with the same lines; recording it steps the schedule on a month
+// and posts what the receipt it was saved from would.
+TEST_F(ReceiveMoneyReceiptTest, ATemplateGivesBackItsReceiptAndStepsOnWhenRecorded) {
+  const std::int32_t customer = NewCard(0);
+  for (const bool grouped : {false, true}) {
+    Enter(150, {{accounts_[kIncome], 100}, {accounts_[kExpense], 50}}, grouped);
+    ReceiveMoney_SetCard(&receipt_, customer);
+    receipt_.memo = "Monthly rent from the tenant";
+    TransactionLine* lines = ReceiveMoney_CopyForRecurring(receipt_);
+    ASSERT_EQ(LineCount(lines), 3) << "the blank row stays behind";
+    RecurringSchedule schedule = NewRecurringSchedule(kReceiveMoneyWindowKind, receipt_.memo, June(3));
+    schedule.name = grouped ? "Rent grouped" : "Rent";
+    const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, receipt_.memo);
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    ASSERT_NE(templateId, 0);
+
+    ASSERT_TRUE(ReceiveMoney_LoadTemplate(&receipt_, templateId, June(10)));
+    EXPECT_EQ(receipt_.mode, 1);
+    EXPECT_EQ(receipt_.toUndeposited, grouped);
+    EXPECT_EQ(ReceiveMoney_AccountInUse(receipt_), accounts_[grouped ? kUndeposited : kBank]);
+    EXPECT_EQ(receipt_.card, customer);
+    EXPECT_EQ(receipt_.memo, "Monthly rent from the tenant");
+    EXPECT_EQ(receipt_.amountReceived, 150);
+    EXPECT_EQ(receipt_.outOfBalance, 0);
+    EXPECT_EQ(receipt_.date, June(10));
+    ASSERT_EQ(LineCount(receipt_.lines), 4) << "line 0, two allocations and a blank row";
+    EXPECT_EQ(receipt_.lines[1].account, accounts_[kIncome]);
+    EXPECT_EQ(ReceiveMoney_RowAmount(receipt_.lines[1]), 100);
+    EXPECT_EQ(receipt_.lines[2].account, accounts_[kExpense]);
+    EXPECT_EQ(ReceiveMoney_RowAmount(receipt_.lines[2]), 50);
+
+    RecurringSchedule before;
+    ASSERT_TRUE(LoadRecurringSchedule(templateId, &before));
+    const auto journal = Journal();
+    ASSERT_NE(Record(), 0);
+    const auto after = Journal();
+    EXPECT_EQ(tradetest::Sum(after, accounts_[grouped ? kUndeposited : kBank]) -
+                  tradetest::Sum(journal, accounts_[grouped ? kUndeposited : kBank]),
+              15000);
+    EXPECT_EQ(tradetest::Sum(after, accounts_[kIncome]) - tradetest::Sum(journal, accounts_[kIncome]), -10000);
+    RecurringSchedule stepped;
+    ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+    EXPECT_EQ(stepped.nextDate, DayNumberOf(2025, 7, 3)) << "a month on from the first due date";
+    EXPECT_EQ(stepped.lastUse, June(10));
+    ReceiveMoney_FreeReceipt(&receipt_);
+  }
+}
+
+// The recap lists what recording would post: the deposit line into the
+// account in use and each allocation with an amount, nothing for the blank
+// row, and the receipt's date and memo on its header.
+TEST_F(ReceiveMoneyReceiptTest, TheRecapShowsTheJournalTheReceiptWouldPost) {
+  for (const bool grouped : {false, true}) {
+    Enter(150, {{accounts_[kIncome], 100}, {accounts_[kExpense], 50}}, grouped);
+    receipt_.memo = "Cash sales";
+    ReceiveMoney_BuildRecap(receipt_);
+    std::map<std::int32_t, long> posted;
+    DayNumber date = 0;
+    std::string memo;
+    for (const RecapEntry& e : RecapTable()) {
+      if (e.date != 0) date = e.date;
+      if (e.memo != nullptr) memo = e.memo;
+      if (e.account != 0) posted[e.account] += std::lround((e.debit - e.credit) * 100);
+    }
+    Recap_FreeTable();
+    const std::map<std::int32_t, long> expected = {
+        {accounts_[grouped ? kUndeposited : kBank], 15000}, {accounts_[kIncome], -10000}, {accounts_[kExpense], -5000}};
+    EXPECT_EQ(posted, expected) << grouped;
+    EXPECT_EQ(date, June(3));
+    EXPECT_EQ(memo, "Cash sales");
+    ReceiveMoney_FreeReceipt(&receipt_);
+  }
 }
 
 }  // namespace

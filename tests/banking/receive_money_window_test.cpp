@@ -13,6 +13,7 @@
 #include "data/preferences.h"
 #include "banking/bank_deposit.h"
 #include "banking/receive_money_window.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -144,6 +145,49 @@ TEST_F(ReceiveMoneyWindowTest, AnUnchangeableReceiptIsReversedSideForSide) {
   ClickButton(50);
   EXPECT_EQ(FirstLines().size(), 2u);
   for (const auto& [account, sum] : PostedByAccount()) EXPECT_NEAR(sum, 0, 1e-9) << account;
+}
+
+// Save as Recurring, then Use Recurring: the template comes back as a new
+// receipt that records and steps the schedule on; opened to be edited, the
+// same template takes the changed amount back and nothing is posted.
+TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
+  ReceiveMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("12/1/25", 300, "Parking space");
+  TypeRows({{income_, 300}});
+  ReceiveMoneyReceipt copy;
+  TransactionLine* lines = ReceiveMoney_CopyForRecurring(ShownReceiveMoneyReceipt());
+  RecurringSchedule schedule = NewRecurringSchedule(kReceiveMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  w->Cancel();
+  Settle();
+  ASSERT_TRUE(FirstLines().empty());
+
+  SetRecurringUseFlag(kReceiveMoneyWindowKind, true);
+  w = Open(-templateId);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 1);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().amountReceived, 300);
+  ClickButton(20);
+  ASSERT_EQ(FirstLines().size(), 1u) << "recorded from the template";
+  RecurringSchedule stepped;
+  ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+  EXPECT_EQ(stepped.nextDate, Day(2026, 1, 1));
+
+  SetRecurringUseFlag(kReceiveMoneyWindowKind, false);
+  w = Open(-templateId);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 1);
+  ASSERT_NE(w->BeginEditField(kReceiveAmountField), 0);
+  TypeAndTab("325");
+  ClickButton(20);
+  EXPECT_LT(FindWindowSlot(kReceiveMoneyWindowKind), 0) << "the edited template closes the window";
+  EXPECT_EQ(FirstLines().size(), 1u) << "nothing more is posted";
+  ASSERT_TRUE(ReceiveMoney_LoadTemplate(&copy, templateId, Day(2026, 1, 1)));
+  EXPECT_EQ(copy.amountReceived, 325);
+  EXPECT_EQ(ReceiveMoney_RowAmount(copy.lines[1]), 325);
+  ReceiveMoney_FreeReceipt(&copy);
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
       {"To Do List (not in the program)", 2, false, "000000000"},
       {"Find Transactions without payroll", 3, false, "11111110"},
       {"Find Transactions with payroll", 3, true, "11111111"},
-      {"analysis: only jobs", 4, false, "001000000"},
+      {"analysis: jobs and cash flow", 4, false, "001100000"},
       {"reports (no report index)", 5, false, "0000000"},
       {"reports with both modules", 5, true, "00000000"},
   };
