@@ -22,6 +22,9 @@
 //   to 53 terms, 55 tax-inclusive, 62 amount paid, 63 payment method, 73 category, 70
 //   and 71 bank codes (checked), 79/80/83 received, billed and ordered
 //   quantities, 81 location. The other codes are read and ignored.
+// - Duplicates: a document number already used on the side, or a
+//   reference the card already carries on another document of the side,
+//   refuses the transaction; with duplicates allowed each is a warning.
 // - Every division is guarded: a zero quantity, hours, price or a
 //   discount of 100 leaves the value it would have changed alone.
 // - The whole transaction, a card quick-added for it included, is written

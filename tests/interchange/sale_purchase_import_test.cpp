@@ -18,9 +18,14 @@
 #include "interchange/general_journal_import.h"
 #include "interchange/imported_tax_amounts.h"
 #include "interchange/sale_purchase_import_fixture.h"
+#include "core/company_links.h"
+#include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
+#include "objects/transaction_currency.h"
 
 namespace {
 
@@ -136,6 +141,183 @@ TEST_F(SalePurchaseImportTest, DocumentNumbersAreDrawnPaddedAndCheckedForDuplica
   documents = Documents();
   ASSERT_EQ(documents.size(), 4u) << Log();
   EXPECT_EQ(std::string(documents.back().header.DocumentNumber), next.substr(0, 8));
+}
+
+// Columns: card name, the card's reference, date, account, total, terms.
+TEST_F(SalePurchaseImportTest, AReferenceTheCardAlreadyCarriesIsRefusedOrWarned) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t other = 0;
+  CreateCard(&other, 1, "Other", "", false, false, false);
+  EndUpdate();
+  struct Case {
+    std::int32_t kind;
+    std::int32_t duplicates;
+    const char* row;
+    const char* status;  // the log line's start, empty for a clean record
+    bool recorded;
+  };
+  const Case cases[] = {
+      {kServiceSale, 0, "Acme,PO-1,3/1/2025,4-1000,10", "", true},
+      {kServiceSale, 0, "Acme,PO-1,3/2/2025,4-1000,10", "-184,", false},
+      {kServiceSale, 0, "Other,PO-1,3/2/2025,4-1000,10", "", true},
+      {kServiceSale, 2, "Acme,PO-1,3/3/2025,4-1000,10", "444,", true},
+      {kServicePurchase, 0, "Supplies,PO-1,3/1/2025,6-1000,10", "", true},
+      {kServicePurchase, 0, "Supplies,PO-1,3/2/2025,6-1000,10", "-192,", false},
+      {kServicePurchase, 1, "Supplies,PO-1,3/3/2025,6-1000,10", "445,", true},
+  };
+  std::size_t recorded = 0;
+  for (const Case& c : cases) {
+    UseCodes(c.kind, {1, 10, 9, 17, 27, 49, 50, 51, 52, 53});
+    ImportSettings.duplicateOption = c.duplicates;
+    Run(std::string(c.row) + ",0,0,0,0,0\n");
+    recorded += c.recorded ? 1 : 0;
+    EXPECT_EQ(Documents().size(), recorded) << c.row << "\n" << Log();
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + std::string(c.row).substr(0, 4)), std::string::npos) << c.row << "\n" << Log();
+    }
+  }
+  EXPECT_STREQ(Documents().back().header.CustomerReference, "PO-1");
+}
+
+// Sales and purchases in a foreign currency: a euro customer with euro
+// receivables and bank, a pound income account, the local dollar.
+class SalePurchaseCurrencyImportTest : public SalePurchaseImportTest {
+ protected:
+  void SetUp() override {
+    SalePurchaseImportTest::SetUp();
+    RegisterCurrencyHooks();
+    SetFlag(kPrefMultiCurrency, 1);
+    const std::int32_t usd = MakeCurrency("USD", 1);
+    ASSERT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(usd);
+    EndUpdate();
+    FlushCurrencyCache();
+    eur_ = MakeCurrency("EUR", 1.25);
+    gbp_ = MakeCurrency("GBP", 0.8);
+    ASSERT_TRUE(BeginUpdate());
+    exchange_ = Make(0, 1900, false);
+    euroReceivable_ = Foreign(0, 1210, eur_);
+    euroBank_ = Foreign(0, 1220, eur_);
+    euroPayable_ = Foreign(1, 2210, eur_);
+    Foreign(3, 1300, gbp_);
+    // Linked accounts of the currency, by role: receivables 6, receipts 7,
+    // payables 12, payments 13 (the currency's slots start at role 6).
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCurrency, eur_, currency::kAccounts + 52);
+    for (const auto& [role, account] : {std::pair{6, euroReceivable_}, {7, euroBank_}, {12, euroPayable_}, {13, euroBank_}}) {
+      PutField<std::int32_t>(c, currency::kAccounts + 4 * (role - 6), account);
+    }
+    ReleaseRecord(kRecordTypeCurrency, eur_);
+    CreateCard(&euroCustomer_, 1, "Euro Co", "", false, false, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, euroCustomer_, card::kSize);
+    PutField<std::int32_t>(r, card::kCurrency, eur_);
+    PutField<std::int32_t>(r, card::kTaxCode, 0);
+    ReleaseRecord(kRecordTypeCard, euroCustomer_);
+    EndUpdate();
+    FlushCurrencyCache();
+    UseCodes(kServiceSale, kCurrencyCodes);
+  }
+  // Card name, currency, rate, date, account, total, amount paid, terms;
+  // the rows are given up to the amount paid, the terms are added.
+  static inline const std::vector<std::int16_t> kCurrencyCodes = {1, 47, 48, 9, 17, 27, 62, 49, 50, 51, 52, 53};
+  void RunRows(const std::string& rows) {
+    std::string file;
+    std::size_t start = 0;
+    for (std::size_t end = rows.find('\n'); end != std::string::npos; start = end + 1, end = rows.find('\n', start)) {
+      file += rows.substr(start, end - start) + ",0,0,0,0,0\n";
+    }
+    Run(file);
+  }
+  void TearDown() override {
+    MultiCurrencyEnabledHook = nullptr;
+    LocalCurrencyHook = nullptr;
+    LocalCurrencyRecordHook = nullptr;
+    CurrencyNumberFormatHook = nullptr;
+    FlushCurrencyCache();
+    SalePurchaseImportTest::TearDown();
+  }
+  static std::int32_t MakeCurrency(const char* code, double rate) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    made.SetRate(rate);
+    return made.Create();
+  }
+  std::int32_t Foreign(std::int16_t classification, std::int32_t number, std::int32_t currency) const {
+    const std::int32_t id = Make(classification, number, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kCurrency, currency);
+    PutField<std::int32_t>(r, account::kExchangeAccount, exchange_);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  // The currency and rate the last recorded document keeps.
+  static TransactionCurrency LastDocumentCurrency() {
+    std::int32_t last = 0;
+    for (std::int32_t id = FirstRecordId(kRecordTypeDocument, 1); id != 0; id = NextRecordId(kRecordTypeDocument, 1)) {
+      last = std::max(last, id);
+    }
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, last, sale::kSize);
+    const std::int32_t record = r != nullptr ? GetField<std::int32_t>(r, sale::kCurrencyRecord) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeDocument, last);
+    TransactionCurrency held;
+    TransactionCurrency_Construct(&held, record);
+    return held;
+  }
+
+  std::int32_t eur_ = 0, gbp_ = 0, exchange_ = 0, euroReceivable_ = 0, euroBank_ = 0, euroPayable_ = 0;
+  std::int32_t euroCustomer_ = 0;
+};
+
+TEST_F(SalePurchaseCurrencyImportTest, TheTransactionTakesTheCurrencyOfTheFileOrTheCard) {
+  struct Case {
+    std::int32_t kind;
+    const char* file;
+    const char* status;  // the log line's start, empty for a clean record
+    bool recorded;
+    const char* currency;  // the recorded document's, empty for local
+    double rate;
+  };
+  const Case cases[] = {
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\n", "", true, "EUR", 1.5},
+      {kServiceSale, "Euro Co,,,3/1/2025,4-1000,100,\n", "249,", true, "EUR", 1.25},
+      {kServiceSale, "Euro Co,eur,,3/1/2025,4-1000,100,\n", "251,", true, "EUR", 1.25},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\nEuro Co,EUR,1.6,3/1/2025,4-1000,5,\n", "273,", true, "EUR", 1.5},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,40\n", "", true, "EUR", 1.5},
+      {kServiceSale, "Acme,USD,,3/1/2025,4-1000,100,\n", "", true, "", 1},
+      {kServiceSale, "Acme,EUR,1.5,3/1/2025,4-1000,100,\n", "-74,", false, "", 0},
+      {kServiceSale, "Euro Co,XYZ,,3/1/2025,4-1000,100,\n", "-72,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\nEuro Co,GBP,,3/1/2025,4-1000,5,\n", "-73,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1300,100,\n", "-80,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,0,3/1/2025,4-1000,100,\n", "247,", true, "EUR", 1.25},
+      {kServicePurchase, "Supplies,EUR,1.5,3/1/2025,6-1000,100,\n", "-82,", false, "", 0},
+  };
+  std::size_t recorded = 0;
+  for (const Case& c : cases) {
+    UseCodes(c.kind, kCurrencyCodes);
+    RunRows(c.file);
+    recorded += c.recorded ? 1 : 0;
+    ASSERT_EQ(Documents().size(), recorded) << c.file << "\n" << Log();
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + std::string(c.file).substr(0, 4)), std::string::npos)
+          << c.file << "\n" << Log();
+    }
+    if (!c.recorded) continue;
+    const TransactionCurrency held = LastDocumentCurrency();
+    EXPECT_EQ(held.currency, c.currency[0] == '\0' ? 0 : eur_) << c.file;
+    EXPECT_DOUBLE_EQ(held.rate, c.rate) << c.file;
+  }
+  EXPECT_DOUBLE_EQ(Documents().back().header.BalanceDue, 100) << "the last sale recorded was in dollars";
+}
+
+TEST_F(SalePurchaseCurrencyImportTest, ACardAddedForAForeignSaleKeepsItsCurrency) {
+  ImportSettings.addMissingCards = true;
+  RunRows("Newco,EUR,1.5,3/1/2025,4-1000,100,\n");
+  ASSERT_EQ(Documents().size(), 1u) << Log();
+  EXPECT_NE(Log().find("543,Newco"), std::string::npos) << Log();
+  EXPECT_EQ(GetCardCurrency(Documents().back().header.CardId), eur_);
+  RunRows("Euro Co,,,3/1/2025,4-1000,100,\n");
+  RunRows("Newco,,,3/2/2025,4-1000,10,\n");
+  EXPECT_EQ(Documents().size(), 3u) << "the new card's next sale takes its currency\n" << Log();
 }
 
 // Terms columns: due date code, discount days, balance due days, discount
