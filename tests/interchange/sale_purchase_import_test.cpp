@@ -217,13 +217,15 @@ class SalePurchaseCurrencyImportTest : public SalePurchaseImportTest {
     UseCodes(kServiceSale, kCurrencyCodes);
   }
   // Card name, currency, rate, date, account, total, amount paid, terms;
-  // the rows are given up to the amount paid, the terms are added.
+  // the rows are given up to the amount paid, the terms are added to all
+  // but blank rows.
   static inline const std::vector<std::int16_t> kCurrencyCodes = {1, 47, 48, 9, 17, 27, 62, 49, 50, 51, 52, 53};
   void RunRows(const std::string& rows) {
     std::string file;
     std::size_t start = 0;
     for (std::size_t end = rows.find('\n'); end != std::string::npos; start = end + 1, end = rows.find('\n', start)) {
-      file += rows.substr(start, end - start) + ",0,0,0,0,0\n";
+      const std::string row = rows.substr(start, end - start);
+      file += row.empty() ? "\n" : row + ",0,0,0,0,0\n";
     }
     Run(file);
   }
@@ -307,6 +309,58 @@ TEST_F(SalePurchaseCurrencyImportTest, TheTransactionTakesTheCurrencyOfTheFileOr
     EXPECT_DOUBLE_EQ(held.rate, c.rate) << c.file;
   }
   EXPECT_DOUBLE_EQ(Documents().back().header.BalanceDue, 100) << "the last sale recorded was in dollars";
+}
+
+// Random sales in dollars and in euros against a model written apart: a
+// euro sale of total T at rate r posts T to the euro receivables, T × r
+// (per line) out of the income accounts and the difference to the exchange
+// account; the amount paid P moves from the euro receivables to the euro
+// bank. Amounts are multiples of 4 cents and rates quarters, so every
+// figure is whole cents.
+TEST_F(SalePurchaseCurrencyImportTest, RandomSalesInBothCurrenciesPostAsTheModelSays) {
+  std::mt19937 random(20261217);
+  auto pick = [&](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
+  auto money = [](long cents) {
+    return cents == 0 ? std::string() : std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+  };
+  const double rates[] = {0.75, 1.25, 1.5, 2};
+  std::map<std::int32_t, long> model;
+  for (int round = 0; round < 8; ++round) {
+    std::string file;
+    for (long t = 0, count = pick(1, 3); t < count; ++t) {
+      const bool euro = pick(0, 1) == 1;
+      const double rate = euro ? rates[pick(0, 3)] : 1;
+      const std::string rateText = euro ? std::to_string(rate) : "";
+      long total = 0;
+      std::string rows;
+      for (long n = pick(1, 3); n > 0; --n) {
+        const bool first = pick(0, 1) == 0;
+        const long cents = 4 * pick(1, 10000);
+        model[first ? sales_ : freightIncome_] -= std::lround(cents * rate);
+        total += cents;
+        rows += std::string(euro ? "Euro Co,EUR," : "Acme,,") + rateText + ",3/" + std::to_string(pick(1, 28)) + "/2025," +
+                (first ? "4-1000" : "4-2000") + "," + money(cents) + ",";
+        rows += "\n";
+      }
+      const long paid = pick(0, 1) * 4 * pick(1, total / 4);
+      // The amount paid goes on the first row.
+      rows.insert(rows.find('\n'), money(paid));
+      file += rows + "\n";
+      const std::int32_t receivable = euro ? euroReceivable_ : receivable_;
+      model[receivable] += total - paid;
+      model[euro ? euroBank_ : bank_] += paid;
+      long local = 0;
+      for (const auto& [account, cents] : model) local += cents;
+      model[exchange_] -= local;
+    }
+    RunRows(file);
+    ASSERT_EQ(("\n" + Log()).find("\n-"), std::string::npos) << Log();
+  }
+  std::map<std::int32_t, long> journal = Journal();
+  for (auto& [account, cents] : model) EXPECT_EQ(journal[account], cents) << account;
+  long balance = 0;
+  for (const auto& [account, cents] : journal) balance += cents;
+  EXPECT_EQ(balance, 0);
 }
 
 TEST_F(SalePurchaseCurrencyImportTest, ACardAddedForAForeignSaleKeepsItsCurrency) {
