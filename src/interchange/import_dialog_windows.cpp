@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/string_lists.h"
+#include "interchange/accountant_files.h"
 #include "interchange/export_run.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_reader.h"
@@ -249,6 +250,17 @@ bool ImportOptionsWindow::Confirm() {
     if (!ImportSettings.quiet) AlertFromStringList(kImportDialogTexts, kItemExportNotAvailable);
     PostClose();
     return false;
+  }
+  if (isExport_ && IsAccountantExportKind(ImportKind())) {
+    // The accountants' files have fixed fields: no matching, the run next.
+    if (ImportKind() == kAccountBalanceFileKind) ExportChoices.month = DefaultExportMonth();
+    PostClose();
+    if (!ChooseExportFile()) {
+      ProgramFailureFlag = 0;
+      return false;
+    }
+    StartExportRun();
+    return true;
   }
   PostAppEvent(kOpenKindQueue, isExport_ ? kExportMatchingKind : kImportMatchingKind);
   PostClose();
