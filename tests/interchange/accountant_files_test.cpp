@@ -173,6 +173,29 @@ TEST_F(AccountantFilesTest, TheAccountBalanceFileHasTheCompanyThenOneLinePerAcco
   EXPECT_EQ(written.find("JE,"), std::string::npos);
 }
 
+// With the period records and no lock date, the balances are last year's
+// closing ones (none here, and never for income and expenses) and every
+// account's journal lines of the year up to the export month follow.
+TEST_F(AccountantFilesTest, ThePeriodRecordsAddEachAccountsJournalLines) {
+  ExportChoices.month = 2;  // March
+  ExportChoices.periodRecords = true;
+  const std::string written = Written(kAccountBalanceFileKind);
+  const std::size_t detail = written.find("JE,");
+  ASSERT_NE(detail, std::string::npos) << written;
+  EXPECT_NE(written.find("CA,4-1000,New Account,0,4,CR,"), std::string::npos) << written;
+  EXPECT_NE(written.find("CA,1-1100,Cheque ~Account,0,1,DB,"), std::string::npos) << written;
+  EXPECT_EQ(written.substr(detail),
+            "JE,GJ000123,15,3,2025,3,GJ,Office supplies,1-1100,-250.5\r\n"
+            "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",1-1100,-1500\r\n"
+            "JE,7001,25,3,2025,3,GJ,Cash,1-1100,1500\r\n"
+            "JE,7001,25,3,2025,3,GJ,Cash,4-1000,-1500\r\n"
+            "JE,GJ000123,15,3,2025,3,GJ,Office supplies,6-1000,250.5\r\n"
+            "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",6-1000,1000\r\n"
+            "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",6-1000,500\r\n");
+  ExportChoices.month = 1;  // February: before the entries
+  EXPECT_EQ(Written(kAccountBalanceFileKind).find("JE,"), std::string::npos);
+}
+
 TEST_F(AccountantFilesTest, AnEmptyRangeLeavesNoFile) {
   ExportFilters.startDate = DayNumberOf(2025, 4, 1);
   ExportFilters.endDate = DayNumberOf(2025, 4, 30);
