@@ -12,6 +12,7 @@
 #include "interchange/accountant_files.h"
 #include "interchange/export_run.h"
 #include "interchange/import_dialogs.h"
+#include "interchange/ledger_transfer.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "win/painting.h"
@@ -431,4 +432,6 @@ void RegisterImportDialogClasses() {
   RegisterKindProc(kOpenTable, kExportOptionsKind, OpenDialogOfKind<kExportOptionsKind>);
   RegisterKindProc(kOpenTable, kImportMatchingKind, OpenDialogOfKind<kImportMatchingKind>);
   RegisterKindProc(kOpenTable, kExportMatchingKind, OpenDialogOfKind<kExportMatchingKind>);
+  // The ledger transfer's send and receive run from the same menus.
+  RegisterLedgerTransferProcedures();
 }
