@@ -380,6 +380,9 @@ void WriteAccountBalanceCompanyLine() {
 }
 
 void WriteTildeHeaderLine(DayNumber start, DayNumber end) {
+  // Without a range the file covers the current fiscal year.
+  if (start == 0) start = FiscalYearEdge(true);
+  if (end == 0) end = FiscalYearEdge(false);
   const std::string line = "CDS1~" + WithoutChars(GetCompanyName().c_str(), "~") + "~" +
                            FormatExportDate(start, true, true, false) + "~" + FormatExportDate(end, true, true, false);
   WriteBytes(line);

@@ -43,7 +43,8 @@ std::int16_t ExportPeriodFromMonth(std::int32_t month, std::int32_t lastMonth);
 std::int32_t DefaultExportMonth();
 
 // The header lines: the account-balance file's company line and the
-// tilde-separated file's first line with the date range.
+// tilde-separated file's first line with the date range (a date not given
+// is the current fiscal year's first or last day).
 void WriteAccountBalanceCompanyLine();
 void WriteTildeHeaderLine(DayNumber start, DayNumber end);
 

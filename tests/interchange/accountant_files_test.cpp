@@ -15,6 +15,7 @@
 #include "interchange/export_fixture.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/record_importers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "setup/company_information_window.h"
 
@@ -194,6 +195,17 @@ TEST_F(AccountantFilesTest, ThePeriodRecordsAddEachAccountsJournalLines) {
             "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",6-1000,500\r\n");
   ExportChoices.month = 1;  // February: before the entries
   EXPECT_EQ(Written(kAccountBalanceFileKind).find("JE,"), std::string::npos);
+}
+
+TEST_F(AccountantFilesTest, WithoutARangeTheTildeFileCoversTheFiscalYear) {
+  DayNumber first = 0, last = 0;
+  std::int32_t is13 = 0;
+  FiscalPeriodToDate(1, 1, true, &first, &is13);
+  FiscalPeriodToDate(static_cast<std::int16_t>(CompanyFiscal.periodCount == 13 ? 13 : 12), 1, false, &last, &is13);
+  const std::string written = Written(kTildeFileKind);
+  EXPECT_EQ(written.substr(0, written.find("\r\n")), "CDS1~Lee  Sons, Inc.~" + FormatExportDate(first, true, true, false) +
+                                                        "~" + FormatExportDate(last, true, true, false));
+  EXPECT_NE(written.find("TR~"), std::string::npos);
 }
 
 TEST_F(AccountantFilesTest, AnEmptyRangeLeavesNoFile) {
