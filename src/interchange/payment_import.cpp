@@ -31,11 +31,13 @@
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "trade/payment_application.h"
 #include "trade/payment_recording.h"
 
@@ -49,6 +51,9 @@ constexpr std::int32_t kDateBeforeYear = -11;
 constexpr std::int32_t kDateLocked = -12;
 constexpr std::int32_t kNotRecorded = -33;
 constexpr std::int32_t kCurrencyIgnored = 275;
+constexpr std::int32_t kCurrencyCut = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kSecondCurrency = -73;
 constexpr std::int32_t kMemoCut = 81;
 constexpr std::int32_t kDeliveryUnknown = 850;
 constexpr std::int32_t kBadAmount = -156;
@@ -76,6 +81,7 @@ struct PaymentImport {
   std::int32_t paymentMethod = 0;
   PaymentDetailsBlock details;
   std::string accountName;
+  std::int32_t currency = 0;  // a foreign currency the file names
   std::vector<std::int32_t> documents;
   std::vector<double> amounts;
   bool any = false;
@@ -165,6 +171,30 @@ void ReadDetailText(const std::string& text, std::int32_t limit, std::int32_t cu
   *into = kept;
 }
 
+// The payment's currency: the local one is accepted without being kept; a
+// second foreign one refuses the payment.
+void ReadCurrency(std::string text, PaymentImport& p) {
+  if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) {
+    NoteImportError(kCurrencyIgnored);
+    return;
+  }
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string kept;
+  std::int32_t answer = 0;
+  if (!ReadText(text, 3, &kept, &answer) || answer != kImportFieldOk) {
+    NoteImportError(kCurrencyCut);
+    return;
+  }
+  const std::int32_t found = FindCurrencyByCode(kept.c_str(), true);
+  if (found == 0) {
+    NoteImportError(kCurrencyNotFound);
+  } else if (!IsLocalCurrency(found) && p.currency != 0 && p.currency != found) {
+    NoteImportError(kSecondCurrency);
+  } else if (!IsLocalCurrency(found)) {
+    p.currency = found;
+  }
+}
+
 bool IsYes(const std::string& text) {
   const std::string yes = GetIndString(kRunTexts, kItemYes).c_str();
   return !text.empty() && !yes.empty() && std::toupper(static_cast<unsigned char>(text[0])) == yes[0];
@@ -224,7 +254,8 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
       if (!ReadText(text, 255, &p.memo, &answer)) NoteImportError(422);
       else if (answer == kImportFieldCut) NoteImportError(kMemoCut);
       break;
-    case 17: case 18:
+    case 17: ReadCurrency(text, p); break;
+    case 18:
       if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) NoteImportError(kCurrencyIgnored);
       break;
     case 19:
@@ -320,6 +351,12 @@ void TakeRow(PaymentImport& p, const PaymentRow& r) {
   if (ImportStatusCode < 0) return;
   const std::int32_t document = DocumentPaid(p, r);
   if (document == 0) return;
+  // Payments are recorded in the local currency only.
+  const std::int32_t currency = GetDocumentCurrency(document);
+  if (!IsLocalCurrency(currency) || p.currency != 0) {
+    NoteImportError(BySide(-157, p.side));
+    return;
+  }
   if (std::find(p.documents.begin(), p.documents.end(), document) != p.documents.end()) {
     NoteImportError(BySide(-148, p.side));
     return;

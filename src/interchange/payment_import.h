@@ -9,7 +9,7 @@
 // - Fields read: 1 and 2 card names, 42 card ID, 43 card record id, 7/8
 //   account, 9/27 payment number, 10/32 date, 11/28 number of the sale or
 //   purchase paid, 12/13 its reference, 14/29 its date, 15 amount applied,
-//   16 memo, 17/18 currency and rate (local currency only), 19 payment
+//   16 memo, 17/18 currency and rate, 19 payment
 //   method, 20 to 24 and 34, 38 to 41 payment details (note, name on
 //   card, card number, expiry, detail text, account name, authorisation
 //   code, the card payment's cheque number, two flags), 44 delivery
@@ -23,6 +23,9 @@
 //   first, then orders, then closed ones; it must belong to the card and
 //   be neither a quote nor a credit. Without a number the reference is
 //   looked for the same way.
+// - Payments are recorded in the local currency only: a sale or purchase
+//   kept in a foreign currency, or a foreign currency in the file, refuses
+//   the payment; the local currency's code is accepted.
 // - A payment number already in use refuses the payment; with duplicates
 //   allowed it is a warning.
 // - No early-payment discount is taken: the amounts applied are what the

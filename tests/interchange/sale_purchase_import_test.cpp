@@ -17,6 +17,7 @@
 #include "cards/card_creation.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/imported_tax_amounts.h"
+#include "interchange/payment_import.h"
 #include "interchange/sale_purchase_import_fixture.h"
 #include "core/company_links.h"
 #include "data/preferences.h"
@@ -372,6 +373,36 @@ TEST_F(SalePurchaseCurrencyImportTest, ACardAddedForAForeignSaleKeepsItsCurrency
   RunRows("Euro Co,,,3/1/2025,4-1000,100,\n");
   RunRows("Newco,,,3/2/2025,4-1000,10,\n");
   EXPECT_EQ(Documents().size(), 3u) << "the new card's next sale takes its currency\n" << Log();
+}
+
+// Payments are recorded in dollars only: one of a euro sale, or one the
+// file says is in euros, is refused. Columns: card name, account, number,
+// date, invoice number, amount applied, memo, currency.
+TEST_F(SalePurchaseCurrencyImportTest, APaymentOfAForeignSaleIsRefused) {
+  RunRows("Euro Co,EUR,1.5,3/1/2025,4-1000,100,\n\nAcme,,,3/1/2025,4-1000,80,\n");
+  ASSERT_EQ(Documents().size(), 2u) << Log();
+  const std::string euroNumber = Documents()[0].header.DocumentNumber;
+  const std::string dollarNumber = Documents()[1].header.DocumentNumber;
+  UseCodes(kCustomerPaymentImportKind, {1, 7, 9, 10, 11, 15, 16, 17});
+  struct Case {
+    std::string row;
+    const char* status;  // the log line's start, empty for a clean record
+    double owing;        // the dollar sale afterwards
+  };
+  const Case cases[] = {
+      {"Euro Co,1-1100,R1,3/5/2025," + euroNumber + ",10,Paid,", "-157,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,EUR", "-157,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,XYZ", "-72,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,USD", "", 70},
+  };
+  for (const Case& c : cases) {
+    Run(c.row + "\n");
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(c.status + c.row.substr(0, 4)), std::string::npos) << c.row << "\n" << Log();
+    }
+    EXPECT_DOUBLE_EQ(Documents()[1].header.BalanceDue, c.owing) << c.row << "\n" << Log();
+  }
+  EXPECT_DOUBLE_EQ(Documents()[0].header.BalanceDue, 100);
 }
 
 // Terms columns: due date code, discount days, balance due days, discount
