@@ -15,7 +15,9 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "interchange/account_import.h"
 #include "interchange/importer_fixture.h"
+#include "interchange/record_importers.h"
 #include "ledger/account_combine.h"
 #include "objects/record_fields.h"
 
@@ -63,6 +65,7 @@ class LedgerTransferTest : public ImporterTest {
  protected:
   void SetUp() override {
     ImporterTest::SetUp();
+    RegisterRecordImporters();
     ASSERT_TRUE(BeginUpdate());
     bank_ = Make(0, 1100, false);
     fees_ = Make(3, 1000, false);
@@ -189,6 +192,17 @@ TEST_F(LedgerTransferTest, AReceivedFileIsPostedOnceAndItsCountThenIs0) {
   const TransferReceipt again = ReceiveTransferFile(Path());
   EXPECT_TRUE(again.empty);
   EXPECT_EQ(JournalLines(), before + 5) << "nothing is posted twice";
+}
+
+TEST_F(LedgerTransferTest, AnAccountImportMarksTheChartToBeSentAgain) {
+  SetFlag(755, 1);
+  EXPECT_FALSE(TransferAccountsPending());
+  MatchInOrder(kAccountImportKind);
+  RunRows({{"1-1500", "Deposits", "", "", "Bank", "", "", "", "", "", "", ""}});
+  EXPECT_TRUE(TransferAccountsPending()) << Log();
+  ASSERT_TRUE(WriteTransferChart(dir_ + "/GLCOAT.DAT"));
+  EXPECT_FALSE(TransferAccountsPending());
+  SetFlag(755, 0);
 }
 
 }  // namespace
