@@ -90,7 +90,7 @@ class AccountantFilesTest : public ExportTest {
   std::int32_t bank_ = 0, sales_ = 0, rent_ = 0;
 };
 
-TEST_F(AccountantFilesTest, TheTildeFileListsAccountsThenTransactionLines) {
+TEST_F(AccountantFilesTest, TheTildeFileListsAccountsThenTransactionLinesOfTheRange) {
   ExportFilters.startDate = DayNumberOf(2025, 3, 1);
   ExportFilters.endDate = DayNumberOf(2025, 3, 31);
   const std::vector<std::int32_t> ids = LineIds();
@@ -122,9 +122,21 @@ TEST_F(AccountantFilesTest, TheTildeFileListsAccountsThenTransactionLines) {
       "TR~" + id(6, "25") + "~25/03/25~4-1000~7001~-1500~~Cash~\r\n";
   EXPECT_EQ(Written(kTildeFileKind), expected);
   EXPECT_EQ(ExportCounts.written, 18);
+
+  // Without a range the file covers the current fiscal year.
+  ExportFilters.startDate = 0;
+  ExportFilters.endDate = 0;
+  DayNumber first = 0, last = 0;
+  std::int32_t is13 = 0;
+  FiscalPeriodToDate(1, 1, true, &first, &is13);
+  FiscalPeriodToDate(static_cast<std::int16_t>(CompanyFiscal.periodCount == 13 ? 13 : 12), 1, false, &last, &is13);
+  const std::string written = Written(kTildeFileKind);
+  EXPECT_EQ(written.substr(0, written.find("\r\n")), "CDS1~Lee  Sons, Inc.~" + FormatExportDate(first, true, true, false) +
+                                                        "~" + FormatExportDate(last, true, true, false));
+  EXPECT_NE(written.find("TR~"), std::string::npos);
 }
 
-TEST_F(AccountantFilesTest, TheEightFieldAndQuotedJournalFiles) {
+TEST_F(AccountantFilesTest, TheEightFieldAndQuotedJournalFilesOrNoneForAnEmptyRange) {
   EXPECT_EQ(Written(kEightFieldJournalKind),
             "15/03/25,J,,000123,6-1000,250.5,,Office supplies\r\n"
             "15/03/25,J,,000123,1-1100,-250.5,,Office supplies\r\n"
@@ -145,9 +157,19 @@ TEST_F(AccountantFilesTest, TheEightFieldAndQuotedJournalFiles) {
                 "\"7001\",\"1100\",\"00\",\"J\",\"25/03/2025\",\"\",\"7001\",\"Cash\",\"1500.00\",\"D\",\"\",\"\",\"\"\r\n"
                 "\"7001\",\"1000\",\"00\",\"J\",\"25/03/2025\",\"\",\"7001\",\"Cash\",\"1500.00\",\"C\",\"\",\"\",\"\"\r\n" +
                 close);
+
+  // A range without entries leaves no file.
+  ExportFilters.startDate = DayNumberOf(2025, 4, 1);
+  ExportFilters.endDate = DayNumberOf(2025, 4, 30);
+  for (const std::int32_t kind : {kEightFieldJournalKind, kQuotedJournalKind}) {
+    Export(kind);
+    EXPECT_NE(ProgramFailureFlag, 0) << kind;
+    EXPECT_FALSE(ExportFileExists()) << kind;
+    ProgramFailureFlag = 0;
+  }
 }
 
-TEST_F(AccountantFilesTest, TheAccountBalanceFileHasTheCompanyThenOneLinePerAccount) {
+TEST_F(AccountantFilesTest, TheAccountBalanceFileHasTheCompanyThenOneLinePerAccountThenTheirLines) {
   ASSERT_TRUE(StoreCompanyField(2, "1 Main St\r\nSuite 2"));
   ASSERT_TRUE(StoreCompanyField(3, "555-0100"));
   ExportChoices.month = 2;  // March
@@ -172,20 +194,17 @@ TEST_F(AccountantFilesTest, TheAccountBalanceFileHasTheCompanyThenOneLinePerAcco
                          line("6-1000", "New Account", "1750.5", 6, "DB") + line("8-0000", "", "0", 8, "DB") +
                          line("9-0000", "", "0", 9, "DB"));
   EXPECT_EQ(written.find("JE,"), std::string::npos);
-}
 
-// With the period records and no lock date, the balances are last year's
-// closing ones (none here, and never for income and expenses) and every
-// account's journal lines of the year up to the export month follow.
-TEST_F(AccountantFilesTest, ThePeriodRecordsAddEachAccountsJournalLines) {
-  ExportChoices.month = 2;  // March
+  // With the period records and no lock date, the balances are last year's
+  // closing ones (none here, and never for income and expenses) and every
+  // account's journal lines of the year up to the export month follow.
   ExportChoices.periodRecords = true;
-  const std::string written = Written(kAccountBalanceFileKind);
-  const std::size_t detail = written.find("JE,");
-  ASSERT_NE(detail, std::string::npos) << written;
-  EXPECT_NE(written.find("CA,4-1000,New Account,0,4,CR,"), std::string::npos) << written;
-  EXPECT_NE(written.find("CA,1-1100,Cheque ~Account,0,1,DB,"), std::string::npos) << written;
-  EXPECT_EQ(written.substr(detail),
+  const std::string detailed = Written(kAccountBalanceFileKind);
+  const std::size_t detail = detailed.find("JE,");
+  ASSERT_NE(detail, std::string::npos) << detailed;
+  EXPECT_NE(detailed.find("CA,4-1000,New Account,0,4,CR,"), std::string::npos) << detailed;
+  EXPECT_NE(detailed.find("CA,1-1100,Cheque ~Account,0,1,DB,"), std::string::npos) << detailed;
+  EXPECT_EQ(detailed.substr(detail),
             "JE,GJ000123,15,3,2025,3,GJ,Office supplies,1-1100,-250.5\r\n"
             "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",1-1100,-1500\r\n"
             "JE,7001,25,3,2025,3,GJ,Cash,1-1100,1500\r\n"
@@ -195,28 +214,6 @@ TEST_F(AccountantFilesTest, ThePeriodRecordsAddEachAccountsJournalLines) {
             "JE,00001234,20,3,2025,3,GJ,\"Rent a~b, \"\"March\"\"\",6-1000,500\r\n");
   ExportChoices.month = 1;  // February: before the entries
   EXPECT_EQ(Written(kAccountBalanceFileKind).find("JE,"), std::string::npos);
-}
-
-TEST_F(AccountantFilesTest, WithoutARangeTheTildeFileCoversTheFiscalYear) {
-  DayNumber first = 0, last = 0;
-  std::int32_t is13 = 0;
-  FiscalPeriodToDate(1, 1, true, &first, &is13);
-  FiscalPeriodToDate(static_cast<std::int16_t>(CompanyFiscal.periodCount == 13 ? 13 : 12), 1, false, &last, &is13);
-  const std::string written = Written(kTildeFileKind);
-  EXPECT_EQ(written.substr(0, written.find("\r\n")), "CDS1~Lee  Sons, Inc.~" + FormatExportDate(first, true, true, false) +
-                                                        "~" + FormatExportDate(last, true, true, false));
-  EXPECT_NE(written.find("TR~"), std::string::npos);
-}
-
-TEST_F(AccountantFilesTest, AnEmptyRangeLeavesNoFile) {
-  ExportFilters.startDate = DayNumberOf(2025, 4, 1);
-  ExportFilters.endDate = DayNumberOf(2025, 4, 30);
-  for (const std::int32_t kind : {kEightFieldJournalKind, kQuotedJournalKind}) {
-    Export(kind);
-    EXPECT_NE(ProgramFailureFlag, 0) << kind;
-    EXPECT_FALSE(ExportFileExists()) << kind;
-    ProgramFailureFlag = 0;
-  }
 }
 
 }  // namespace
