@@ -96,6 +96,25 @@ elif [ "$target" = fuzz_item_import ]; then
   # Adjustment rows (bit 1 of the first byte): quantity, unit cost and
   # amount in columns 6 to 8.
   printf '\003A1,1/3/2025,Count,BOLT,MAIN,5,1.25,,1-1300\r\n,,,NUT,,-2,,-3.5\r\n,,,NUT,,,0.333,1\r\n' >"$corpus/adjustments.txt"
+elif [ "$target" = fuzz_ledger_transfer ]; then
+  # Received transfer files: a good one of two transactions and one whose
+  # header counts past its end.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import sys
+def record(fields):
+    r = bytearray(b" " * 128)
+    for offset, text in fields:
+        r[offset:offset + len(text)] = text
+    return bytes(r)
+def header(count):
+    return record([(0, b"GLXFER.DAT"), (20, b"%6d" % count), (26, b"EXPORT T-L"), (98, b"A")])
+def line(first, debit=b"", credit=b""):
+    return record([(0, b"3/15/25"), (8, b"1-1100"), (23, b"Matter"), (53, debit), (65, credit), (113, b"T-L"),
+                   (116, b"1" if first else b"0")])
+good = header(4) + line(True, b"100.00") + line(False, b"", b"100.00") + line(True, b"5") + line(False, b"", b"5")
+open(sys.argv[1] + "/good.dat", "wb").write(good)
+open(sys.argv[1] + "/huge.dat", "wb").write(header(999999) + line(True, b"1"))
+PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -72,29 +72,6 @@ std::string Padded(std::string text, std::size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
-// A field of a received record: its columns up to the first zero byte,
-// blanks removed at both ends.
-std::string FieldAt(const char* record, int offset, int width) {
-  std::string text(record + offset, strnlen(record + offset, static_cast<std::size_t>(width)));
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool HasLinkMark(const char* record) { return std::string(record + 113, 3) == "T-L"; }
-bool StartsTransaction(const char* record) { return record[116] == '1'; }
-
-// The header's count, -1 when the header is not the link's.
-std::int32_t HeaderCount(const char* header) {
-  std::string name = FieldAt(header, 0, 12);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string marks(header + 26, 72);
-  const std::string count = FieldAt(header, kCountOffset, kCountWidth);
-  const bool digits = !count.empty() && count.find_first_not_of("0123456789") == std::string::npos;
-  if (name != "GLXFER.DAT" || marks.find("T-L") == std::string::npos || header[98] != 'A' || !digits) return -1;
-  return std::atoi(count.c_str());
-}
-
 std::int32_t AccountOfText(std::string text) {
   if (text.size() > 1 && !std::isdigit(static_cast<unsigned char>(text[1]))) text.erase(1, 1);
   std::int16_t classification = 0;
@@ -127,51 +104,51 @@ struct TransferEntry {
 
 // The record's line, or its error.
 std::int32_t ReadTransferLine(const char* r, TransferLine* line) {
-  line->account = AccountOfText(FieldAt(r, 8, 15));
+  line->account = AccountOfText(TransferField(r, 8, 15));
   if (line->account == 0) return kTransferAccountNotFound;
-  sys::CString date = FieldAt(r, 0, 8).c_str();
+  sys::CString date = TransferField(r, 0, 8).c_str();
   if (ParseDate(date, 0) == 0) return kTransferBadDate;
   line->date = ParsedDayNumber;
   if (ClassifyDate(line->date, false) != kDateAllowed) return kTransferDateNotAllowed;
   std::uint32_t flags = 0;
   GetCompanyFlagWord(&flags);
   if (IsDateBarredByFlags(flags, line->date, false)) return kTransferDateBarred;
-  if (!ReadAmount(FieldAt(r, 65, 12), &line->credit)) return kTransferBadCredit;
-  if (!ReadAmount(FieldAt(r, 53, 12), &line->debit)) return kTransferBadDebit;
+  if (!ReadAmount(TransferField(r, 65, 12), &line->credit)) return kTransferBadCredit;
+  if (!ReadAmount(TransferField(r, 53, 12), &line->debit)) return kTransferBadDebit;
   if (line->debit != 0 && line->credit != 0) return kTransferBothAmounts;
-  line->description = FieldAt(r, 23, 30);
-  line->firstExtra = FieldAt(r, 78, 10);
-  line->secondExtra = FieldAt(r, 88, 10);
-  line->reference = FieldAt(r, 98, 15);
+  line->description = TransferField(r, 23, 30);
+  line->firstExtra = TransferField(r, 78, 10);
+  line->secondExtra = TransferField(r, 88, 10);
+  line->reference = TransferField(r, 98, 15);
   return kTransferOk;
 }
 
-// Splits the counted records into checked transactions; false with the
-// receipt's error and record at the first fault.
+// The counted records as checked transactions; false with the receipt's
+// error and record at the first fault.
 bool ReadTransferEntries(const std::vector<char>& bytes, std::int32_t count, std::vector<TransferEntry>* entries,
                          TransferReceipt* receipt) {
-  const auto record = [&](std::int32_t i) { return bytes.data() + static_cast<std::size_t>(i + 1) * kTransferRecord; };
-  const auto fail = [&](std::int32_t error, std::int32_t i) {
-    receipt->error = error;
-    receipt->record = i + 2;
-    return false;
-  };
-  for (std::int32_t i = 0; i < count;) {
-    if (!StartsTransaction(record(i)) || !HasLinkMark(record(i))) return fail(kTransferRecordOutOfPlace, i);
+  std::vector<TransferGroup> groups;
+  receipt->error = SplitTransferRecords(bytes, count, &groups, &receipt->record);
+  if (receipt->error != kTransferOk) return false;
+  for (const TransferGroup& group : groups) {
     TransferEntry entry;
     double total = 0;
-    do {
+    for (std::int32_t i = group.first; i < group.first + group.count; ++i) {
       TransferLine line;
-      const std::int32_t error = ReadTransferLine(record(i), &line);
-      if (error != kTransferOk) return fail(error, i);
+      receipt->error = ReadTransferLine(TransferRecordAt(bytes, i), &line);
+      receipt->record = i + 2;
+      if (receipt->error != kTransferOk) return false;
       total = RoundToDecimals(2, total + line.debit - line.credit);
       entry.lines.push_back(line);
-      ++i;
-    } while (i < count && HasLinkMark(record(i)) && !StartsTransaction(record(i)));
-    entry.lastRecord = i + 1;
-    if (total != 0) return fail(kTransferUnbalanced, i - 1);
+    }
+    entry.lastRecord = group.first + group.count + 1;
+    if (total != 0) {
+      receipt->error = kTransferUnbalanced;
+      return false;
+    }
     entries->push_back(entry);
   }
+  receipt->record = 0;
   return true;
 }
 
@@ -315,16 +292,10 @@ TransferReceipt ReceiveTransferFile(const std::string& path) {
     receipt.missing = true;
     return receipt;
   }
-  const std::int32_t count = bytes.size() >= kTransferRecord ? HeaderCount(bytes.data()) : -1;
+  const std::int32_t count = TransferHeaderCount(bytes);
   receipt.badHeader = count < 0;
   receipt.empty = count == 0;
   if (count <= 0) return receipt;
-  const auto held = static_cast<std::int64_t>(bytes.size() / kTransferRecord) - 1;
-  if (count > held) {
-    receipt.error = kTransferFileTooShort;
-    receipt.record = static_cast<std::int32_t>(held + 2);
-    return receipt;
-  }
   std::vector<TransferEntry> entries;
   if (!ReadTransferEntries(bytes, count, &entries, &receipt)) return receipt;
   if (!BeginUpdate()) {
@@ -381,7 +352,7 @@ void ReceiveTransferEntries(bool interactive) {
     if (interactive) AlertFromStringList(kTexts, kItemNoFile);
     return;
   }
-  const std::int32_t count = header.size() >= kTransferRecord ? HeaderCount(header.data()) : -1;
+  const std::int32_t count = TransferHeaderCount(header);
   if (!interactive && count > 0 && AlertKind3(kReceiveQuestion) == 2) return;
   if (count < 0) {
     AlertFromStringList(kTexts, kItemBadHeader);

@@ -23,28 +23,11 @@
 #include <string>
 
 #include "core/dates.h"
+#include "interchange/ledger_transfer_file.h"
 
 constexpr std::int32_t kTransferSendKind = 119;
 constexpr std::int32_t kTransferReceiveKind = 120;
 constexpr int kTransferChartLine = 64;
-constexpr int kTransferRecord = 128;
-
-// Receiving errors; the first ten as the link names them, the last two the
-// file's own faults.
-enum TransferError : std::int32_t {
-  kTransferOk = 0,
-  kTransferBadDate = 1,
-  kTransferDateNotAllowed = 2,
-  kTransferDateBarred = 4,
-  kTransferAccountNotFoundPosting = 5,
-  kTransferAccountNotFound = 6,
-  kTransferBadCredit = 7,
-  kTransferBadDebit = 8,
-  kTransferBothAmounts = 9,
-  kTransferUnbalanced = 10,
-  kTransferFileTooShort = 11,
-  kTransferRecordOutOfPlace = 12,
-};
 
 // What a receiving did: the error and the record (the header is record 1)
 // it was found at, the transactions posted, and why nothing was read.
