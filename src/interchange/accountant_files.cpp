@@ -349,7 +349,7 @@ void WriteAccountBalanceCompanyLine() {
   ImportReader.delimiterType = kImportComma;
   Field("C1", ',');
   const std::string name = GetCompanyName().c_str();
-  const bool readable = GetCompanyInfoRecord() != 0 && !name.empty();
+  const bool readable = GetCompanyInfoRecord() != 0;
   Field(Cut(name, kCompanyLineWidth), ',');
   std::vector<std::string> lines;
   const std::string address = GetCompanyText(1).c_str();
