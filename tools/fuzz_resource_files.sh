@@ -103,6 +103,25 @@ elif [ "$target" = fuzz_outside_inputs ]; then
   printf '\001/home/user/Books Converted.zrv\nNone' >"$corpus/handback.txt"
   printf '\002notices-1.txt\r\n../up.txt\r\nsub/inner.txt\nplain.csv\n' >"$corpus/listing.txt"
   { printf '\003'; cat "$top/resources/program/cursor_hand.png"; } >"$corpus/image.bin"
+elif [ "$target" = fuzz_ledger_transfer ]; then
+  # Received transfer files: a good one of two transactions and one whose
+  # header counts past its end.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import sys
+def record(fields):
+    r = bytearray(b" " * 128)
+    for offset, text in fields:
+        r[offset:offset + len(text)] = text
+    return bytes(r)
+def header(count):
+    return record([(0, b"GLXFER.DAT"), (20, b"%6d" % count), (26, b"EXPORT T-L"), (98, b"A")])
+def line(first, debit=b"", credit=b""):
+    return record([(0, b"3/15/25"), (8, b"1-1100"), (23, b"Matter"), (53, debit), (65, credit), (113, b"T-L"),
+                   (116, b"1" if first else b"0")])
+good = header(4) + line(True, b"100.00") + line(False, b"", b"100.00") + line(True, b"5") + line(False, b"", b"5")
+open(sys.argv[1] + "/good.dat", "wb").write(good)
+open(sys.argv[1] + "/huge.dat", "wb").write(header(999999) + line(True, b"1"))
+PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

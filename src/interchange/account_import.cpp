@@ -27,6 +27,7 @@
 #include "interchange/import_run.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
+#include "ledger/account_combine.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
@@ -752,6 +753,8 @@ std::int32_t ImportAccounts() {
   if (ProgramFailureFlag == 0 && ImportStatusCode >= 0 && BeginUpdate()) {
     id = StoreAccount(v);
     if (id == 0 && ImportStatusCode >= 0) ProgramFailureFlag = 1;
+    // The ledger transfer link sends the chart again.
+    if (id != 0) MarkChartOfAccountsChanged();
     if (ImportStatusCode < 0 || ProgramFailureFlag != 0) MarkUpdateForAbort();
     EndUpdate();
   }

@@ -8,12 +8,15 @@
 #include "core/file_access.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "interchange/accountant_files.h"
 #include "interchange/export_record_writer.h"
 #include "interchange/export_selection.h"
 #include "interchange/export_writer.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "data/record_navigation.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "windows/progress_window.h"
@@ -32,6 +35,7 @@ constexpr std::int16_t kItemWrittenCount = 138;
 constexpr std::int16_t kItemUnreadableCount = 139;
 constexpr std::int16_t kItemUnreadableNotice = 140;
 constexpr std::int32_t kRunStopButton = 9401;
+constexpr std::int16_t kAccountIndexByNumber = 2;
 
 sys::CString SummaryReport;
 
@@ -48,6 +52,48 @@ void WriteHeaderLine(const std::vector<std::int16_t>& fields) {
     WriteExportField(name.c_str(), ',', ExportValueKind::kProgramValue);
   }
   EndExportRecord();
+}
+
+// The accounts in number order, as the tilde-separated file lists them.
+std::vector<std::int32_t> AccountsByNumber() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FirstRecordId(kRecordTypeAccount, kAccountIndexByNumber); id != 0;
+       id = NextRecordId(kRecordTypeAccount, kAccountIndexByNumber)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// What an accountants' file writes for each of the records the run hands
+// over: the accounts first (kind 43), the list's records, then, for the
+// account-balance file with its period records, each account again.
+struct AccountantRecord {
+  std::int32_t id;
+  bool (*write)(std::int32_t id);
+};
+
+bool WriteTrLine(std::int32_t id) { return WriteAccountantJournalLine(kTildeFileKind, id); }
+bool WriteEightFieldLine(std::int32_t id) { return WriteAccountantJournalLine(kEightFieldJournalKind, id); }
+
+std::vector<AccountantRecord> AccountantRecords(std::int32_t kind, const std::int32_t* listed, std::int32_t count) {
+  std::vector<AccountantRecord> records;
+  if (kind == kTildeFileKind) {
+    for (const std::int32_t id : AccountsByNumber()) records.push_back({id, WriteTildeAccountLine});
+  }
+  bool (*write)(std::int32_t) = kind == kAccountBalanceFileKind ? WriteAccountantExportAccounts
+                                : kind == kTildeFileKind        ? WriteTrLine
+                                : kind == kEightFieldJournalKind ? WriteEightFieldLine
+                                                                 : WriteQuotedJournalLine;
+  for (std::int32_t i = 0; i < count; ++i) records.push_back({listed[i], write});
+  if (kind == kAccountBalanceFileKind && ExportChoices.periodRecords) {
+    for (std::int32_t i = 0; i < count; ++i) records.push_back({listed[i], WriteAccountantExportJournal});
+  }
+  return records;
+}
+
+void WriteAccountantHeader(std::int32_t kind) {
+  if (kind == kAccountBalanceFileKind) WriteAccountBalanceCompanyLine();
+  if (kind == kTildeFileKind) WriteTildeHeaderLine(ExportFilters.startDate, ExportFilters.endDate);
 }
 
 void MakeSummary() {
@@ -72,9 +118,13 @@ bool IsExportKindOffered(std::int32_t kind) { return ExportRecordType(kind) != 0
 std::int16_t ExportRecordType(std::int32_t kind) {
   switch (kind) {
     case 1:
-    case 25: return 4;
+    case 25:
+    case kAccountBalanceFileKind: return 4;
     case 5:
-    case 21: return 7;
+    case 21:
+    case kTildeFileKind:
+    case kEightFieldJournalKind:
+    case kQuotedJournalKind: return 7;
     case 6:
     case 7:
     case 8:
@@ -111,6 +161,32 @@ std::vector<std::int16_t> ExportFieldNumbers() {
 
 sys::CString ExportFieldName(std::int32_t kind, std::int16_t field) { return ImportFieldName(kind, field); }
 
+namespace {
+
+void RunAccountantExport(std::int32_t kind, const sys::CString& title, const sys::CString& message, bool allowEmpty) {
+  const bool quiet = ImportSettings.quiet;
+  const std::int32_t count = ProgramFailureFlag == 0 ? RecordListCount(kExportRecordList) : 0;
+  const std::vector<AccountantRecord> records = AccountantRecords(kind, RecordListBlock(kExportRecordList), count);
+  const auto total = static_cast<std::int32_t>(records.size());
+  if (ProgramFailureFlag == 0 && total == 0 && !allowEmpty) {
+    if (!quiet) AlertFromStringList(kRunTexts, kItemNothingToExport);
+    ProgramFailureFlag = 1;
+  }
+  if (ProgramFailureFlag != 0) return;
+  if (!quiet) UpdateProgress(0, total, title.c_str(), message.c_str());
+  WriteAccountantHeader(kind);
+  for (std::int32_t i = 0; i < total && ProgramFailureFlag == 0; ++i) {
+    if (records[static_cast<std::size_t>(i)].write(records[static_cast<std::size_t>(i)].id)) {
+      ++ExportCounts.written;
+    } else {
+      ++ExportCounts.unreadable;
+    }
+    if (!quiet) UpdateProgress(i + 1, total, title.c_str(), message.c_str());
+  }
+}
+
+}  // namespace
+
 void RunExport(const sys::CString& title, const sys::CString& message, bool allowEmpty) {
   const bool quiet = ImportSettings.quiet;
   const std::int32_t kind = ImportSettings.importKind;
@@ -120,6 +196,11 @@ void RunExport(const sys::CString& title, const sys::CString& message, bool allo
   if (ProgramFailureFlag == 0) {
     RegisterExportSelection();
     BuildRecordList(kExportRecordList);
+  }
+  if (IsAccountantExportKind(kind)) {
+    RunAccountantExport(kind, title, message, allowEmpty);
+    FreeRecordList(kExportRecordList);
+    return;
   }
   const std::int32_t total = RecordListCount(kExportRecordList);
   if (ProgramFailureFlag == 0 && total == 0 && !allowEmpty) {

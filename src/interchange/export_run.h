@@ -10,7 +10,8 @@
 // - The run is the export direction (2) of the import run's window kind;
 //   RunImport hands it over here.
 // - Kinds offered: the delimited exports whose records the program can
-//   write (IsExportKindOffered). An empty selection is a failure: the alert
+//   write (IsExportKindOffered) and the accountants' files (kinds 41, 43,
+//   44 and 46), which have no field choice and no header of field names. An empty selection is a failure: the alert
 //   says so and no file is left.
 // - A record that cannot be read is left out of the file and counted; the
 //   summary says how many, and the run shows it when there were any.
@@ -26,6 +27,11 @@
 struct ExportChoiceSettings {
   bool guardFormulas = true;
   bool sensitiveInClear = false;
+  // The account-balance file: the month its balances are at (0 January to
+  // 11 December, 12 the year-end adjustment period) and whether it carries
+  // the journal detail of each account.
+  std::int32_t month = 0;
+  bool periodRecords = false;
 };
 
 extern ExportChoiceSettings ExportChoices;

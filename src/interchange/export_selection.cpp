@@ -74,7 +74,8 @@ bool JournalLineWanted(const std::uint8_t* line, std::int32_t kind) {
   const std::int16_t transactionKind = TransactionKindOf(kind);
   if (transactionKind != 0 && FieldOf<std::int16_t>(line, journal::kSecondKind) != transactionKind) return false;
   const std::int32_t option = ImportSettings.journalOption;
-  if (kind == 5 && option != kAllJournals && FieldOf<std::int16_t>(line, journal::kJournalClass) != option) return false;
+  const bool byJournal = kind == 5 || kind == 43 || kind == 44 || kind == 46;
+  if (byJournal && option != kAllJournals && FieldOf<std::int16_t>(line, journal::kJournalClass) != option) return false;
   return InDateRange(FieldOf<std::int32_t>(line, journal::kDate));
 }
 
@@ -183,8 +184,14 @@ void BuildExportSelection(std::int16_t n) {
         return RecordImageKind(r) == (kind == 2 ? kItemKind : kActivityKind);
       });
       break;
+    case 41:
+      AppendWhere(n, kRecordTypeAccount, kAccountIndexByNumber, all);
+      break;
     case 5:
     case 21:
+    case 43:
+    case 44:
+    case 46:
       AppendWhere(n, kRecordTypeJournal, kJournalIndexByLine, [kind](const std::uint8_t* r) { return JournalLineWanted(r, kind); });
       break;
     case 6:

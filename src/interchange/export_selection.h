@@ -10,7 +10,8 @@
 // kind's layout and the chosen statuses, document by document; 6 to 9 cards of the kind that pass the letter, name
 // and custom-list filters; 19 tax codes; 20 the components of every
 // consolidated code, code by code; 24 jobs; 28 custom list entries; 29
-// contact log entries. Journal and contact log records outside the date
+// contact log entries; 41 accounts; 43, 44 and 46 journal lines as kind
+// 5 chooses them. Journal and contact log records outside the date
 // filter are left out. Any other kind builds an empty list.
 #pragma once
 

@@ -128,6 +128,8 @@ void EndExportRecord() {
   WriteExportBytes("\r\n", 2);
 }
 
+void KeepExportSeparator() { SeparatorPending = false; }
+
 void FlushExportOutput() {
   if (Failing() || ImportReader.index == 0) return;
   FlushBlock();

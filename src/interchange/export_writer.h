@@ -45,6 +45,9 @@ bool ExportFormulaGuard();
 void WriteExportBytes(const char* bytes, std::int32_t length);
 void WriteExportField(const sys::CString& text, char separator, ExportValueKind kind = ExportValueKind::kUserText);
 void EndExportRecord();
+// Makes the next EndExportRecord keep the separator just written (files
+// whose lines end in their separator).
+void KeepExportSeparator();
 // Writes what the block still holds (nothing while the failure flag is set).
 void FlushExportOutput();
 // The bytes written so far: passed to the file and held in the block.

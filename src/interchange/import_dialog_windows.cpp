@@ -9,8 +9,10 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/string_lists.h"
+#include "interchange/accountant_files.h"
 #include "interchange/export_run.h"
 #include "interchange/import_dialogs.h"
+#include "interchange/ledger_transfer.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "win/painting.h"
@@ -250,6 +252,17 @@ bool ImportOptionsWindow::Confirm() {
     PostClose();
     return false;
   }
+  if (isExport_ && IsAccountantExportKind(ImportKind())) {
+    // The accountants' files have fixed fields: no matching, the run next.
+    if (ImportKind() == kAccountBalanceFileKind) ExportChoices.month = DefaultExportMonth();
+    PostClose();
+    if (!ChooseExportFile()) {
+      ProgramFailureFlag = 0;
+      return false;
+    }
+    StartExportRun();
+    return true;
+  }
   PostAppEvent(kOpenKindQueue, isExport_ ? kExportMatchingKind : kImportMatchingKind);
   PostClose();
   return true;
@@ -419,4 +432,6 @@ void RegisterImportDialogClasses() {
   RegisterKindProc(kOpenTable, kExportOptionsKind, OpenDialogOfKind<kExportOptionsKind>);
   RegisterKindProc(kOpenTable, kImportMatchingKind, OpenDialogOfKind<kImportMatchingKind>);
   RegisterKindProc(kOpenTable, kExportMatchingKind, OpenDialogOfKind<kExportMatchingKind>);
+  // The ledger transfer's send and receive run from the same menus.
+  RegisterLedgerTransferProcedures();
 }

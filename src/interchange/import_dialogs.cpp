@@ -441,6 +441,8 @@ void CancelFieldMatching() {
   FieldMatching = FieldMatchingState{};
 }
 
+void StartExportRun() { PostRun(2); }
+
 void OpenImportDialog() { DispatchKindOpen(kImportOptionsKind); }
 
 void OpenExportDialog() { DispatchKindOpen(kExportOptionsKind); }

@@ -143,3 +143,5 @@ void ImportWithAllFields();
 // reader's file handle (CloseImportFile closes it); false (with the failure
 // flag set) on cancel or failure.
 bool ChooseExportFile();
+// Sets the run's direction to export and posts the run.
+void StartExportRun();

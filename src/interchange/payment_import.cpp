@@ -11,6 +11,7 @@
 
 #include "cards/card_codes.h"
 #include "cards/card_fields.h"
+#include "cards/payment_details.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -22,17 +23,21 @@
 #include "data/record_navigation.h"
 #include "interchange/account_import.h"
 #include "interchange/card_import.h"
+#include "interchange/document_lookup.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
 #include "objects/display_names.h"
+#include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "trade/payment_application.h"
 #include "trade/payment_recording.h"
 
@@ -46,6 +51,9 @@ constexpr std::int32_t kDateBeforeYear = -11;
 constexpr std::int32_t kDateLocked = -12;
 constexpr std::int32_t kNotRecorded = -33;
 constexpr std::int32_t kCurrencyIgnored = 275;
+constexpr std::int32_t kCurrencyCut = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kSecondCurrency = -73;
 constexpr std::int32_t kMemoCut = 81;
 constexpr std::int32_t kDeliveryUnknown = 850;
 constexpr std::int32_t kBadAmount = -156;
@@ -53,7 +61,10 @@ constexpr std::int32_t kPaymentMethodNotFound = 331;
 constexpr std::int16_t kMultipleCurrenciesPreference = 735;
 constexpr std::int16_t kNoIdTexts = 1710;
 constexpr std::int16_t kItemNoId = 287;
-constexpr int kNumberLength = 10;
+constexpr std::int16_t kRunTexts = 5050;
+constexpr std::int16_t kItemYes = 121;
+constexpr std::int32_t kReceiptNumbers = 4;
+constexpr std::int32_t kReferenceMethodType = 1;
 
 // Codes that differ by side: the customer's, the vendor's one further
 // from zero.
@@ -68,6 +79,9 @@ struct PaymentImport {
   std::int32_t account = 0;
   DayNumber date = 0;
   std::int32_t paymentMethod = 0;
+  PaymentDetailsBlock details;
+  std::string accountName;
+  std::int32_t currency = 0;  // a foreign currency the file names
   std::vector<std::int32_t> documents;
   std::vector<double> amounts;
   bool any = false;
@@ -76,7 +90,7 @@ struct PaymentImport {
 // One record's application.
 struct PaymentRow {
   std::string invoice, reference;
-  bool invoiceBad = false;
+  bool invoiceBad = false, referenceBad = false;
   DayNumber invoiceDate = 0;
   double amount = 0;
   bool amountGiven = false;
@@ -142,6 +156,50 @@ void ReadInvoice(const std::string& text, PaymentRow& r) {
   }
 }
 
+// A text of the payment details: the first one given wins; a cut text is
+// kept with its warning, a bad one dropped with the next.
+void ReadDetailText(const std::string& text, std::int32_t limit, std::int32_t cut, bool upperOnly, std::string* into) {
+  if (!into->empty()) return;
+  std::int32_t answer = 0;
+  std::string kept;
+  const bool lower = upperOnly && std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (lower || !ReadText(text, limit, &kept, &answer)) {
+    NoteImportError(cut + 1);
+    return;
+  }
+  if (answer == kImportFieldCut) NoteImportError(cut);
+  *into = kept;
+}
+
+// The payment's currency: the local one is accepted without being kept; a
+// second foreign one refuses the payment.
+void ReadCurrency(std::string text, PaymentImport& p) {
+  if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) {
+    NoteImportError(kCurrencyIgnored);
+    return;
+  }
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string kept;
+  std::int32_t answer = 0;
+  if (!ReadText(text, 3, &kept, &answer) || answer != kImportFieldOk) {
+    NoteImportError(kCurrencyCut);
+    return;
+  }
+  const std::int32_t found = FindCurrencyByCode(kept.c_str(), true);
+  if (found == 0) {
+    NoteImportError(kCurrencyNotFound);
+  } else if (!IsLocalCurrency(found) && p.currency != 0 && p.currency != found) {
+    NoteImportError(kSecondCurrency);
+  } else if (!IsLocalCurrency(found)) {
+    p.currency = found;
+  }
+}
+
+bool IsYes(const std::string& text) {
+  const std::string yes = GetIndString(kRunTexts, kItemYes).c_str();
+  return !text.empty() && !yes.empty() && std::toupper(static_cast<unsigned char>(text[0])) == yes[0];
+}
+
 void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, PaymentRow& r) {
   const bool beforeFirst = p.documents.empty();
   const std::int32_t v = p.side;
@@ -172,7 +230,7 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
       break;
     case 10: case 32: ReadDate(text, p); break;
     case 11: case 28: ReadInvoice(text, r); break;
-    case 12: case 13: ReadText(text, 20, &r.reference, &answer); break;
+    case 12: case 13: r.referenceBad = !ReadText(text, 20, &r.reference, &answer); break;
     case 14: case 29:
       if (!ReadDay(text, &r.invoiceDate)) NoteImportError(BySide(-150, v));
       break;
@@ -196,7 +254,8 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
       if (!ReadText(text, 255, &p.memo, &answer)) NoteImportError(422);
       else if (answer == kImportFieldCut) NoteImportError(kMemoCut);
       break;
-    case 17: case 18:
+    case 17: ReadCurrency(text, p); break;
+    case 18:
       if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) NoteImportError(kCurrencyIgnored);
       break;
     case 19:
@@ -204,6 +263,16 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
       p.paymentMethod = FindPaymentMethodByName(kept.c_str());
       if (p.paymentMethod == 0) NoteImportError(kPaymentMethodNotFound);
       break;
+    case 20: ReadDetailText(text, 255, 332, false, &p.details.notes); break;
+    case 21: ReadDetailText(text, 50, 334, false, &p.details.nameOnCard); break;
+    case 22: ReadDetailText(text, 25, 336, true, &p.details.cardNumber); break;
+    case 23: ReadDetailText(text, 5, 338, false, &p.details.expiry); break;
+    case 24: ReadDetailText(text, 255, 340, false, &p.details.methodReference); break;
+    case 34: ReadDetailText(text, 25, 436, false, &p.accountName); break;
+    case 38: ReadDetailText(text, 28, 538, false, &p.details.approvalCode); break;
+    case 39: ReadDetailText(text, 10, 540, false, &p.details.reference); break;
+    case 40: p.details.swiped = IsYes(text) ? 1 : 0; break;
+    case 41: p.details.securityCodeGiven = IsYes(text) ? 1 : 0; break;
     case 44:
       if (std::string("EBAP").find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))) ==
           std::string::npos) {
@@ -242,20 +311,11 @@ void SettleCard(PaymentImport& p) {
   else p.card = named[0];
 }
 
-// The side's documents with the number, open ones first, then orders,
-// closed ones and the rest.
-std::vector<std::int32_t> DocumentsNumbered(std::int32_t side, const std::string& number) {
-  std::uint8_t key[2 + 2 * kNumberLength] = {};
-  PutField<std::int16_t>(key, 0, static_cast<std::int16_t>(22 + side));
-  const std::size_t n = std::min<std::size_t>(number.size(), kNumberLength);
-  std::memcpy(key + 2, number.data(), n);
-  std::memcpy(key + 2 + kNumberLength, number.data(), n);
-  std::vector<std::int32_t> found;
-  for (std::int32_t id = FindRecordId(kRecordTypeDocument, 2, key, sizeof key, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeDocument, 2, key, sizeof key, kRelationEqual)) {
-    if (!found.empty() && found.back() == id) break;
-    found.push_back(id);
-  }
+// The documents found by the number (or, without one, by the reference),
+// open ones first, then orders, closed ones and the rest.
+std::vector<std::int32_t> Candidates(std::int32_t side, const PaymentRow& r) {
+  std::vector<std::int32_t> found =
+      r.invoice.empty() ? DocumentsWithReference(side, r.reference) : DocumentsWithNumber(side, r.invoice);
   const auto rank = [](std::int32_t id) {
     const std::int16_t status = PaymentDocument_Read(id).status;
     return status == kStatusOpen ? 0 : status == kStatusOrder ? 1 : status == kStatusClosed ? 2 : 3;
@@ -267,12 +327,12 @@ std::vector<std::int32_t> DocumentsNumbered(std::int32_t side, const std::string
 // The document the row pays, 0 when none fits (noted).
 std::int32_t DocumentPaid(const PaymentImport& p, const PaymentRow& r) {
   const std::int32_t v = p.side;
-  if (r.invoice.empty()) {
-    NoteImportError(BySide(r.invoiceBad ? -146 : -138, v));
+  if (r.invoice.empty() && r.reference.empty()) {
+    NoteImportError(BySide(r.referenceBad ? -154 : r.invoiceBad ? -146 : -138, v));
     return 0;
   }
   std::int32_t fault = 0;
-  for (std::int32_t id : DocumentsNumbered(p.side, r.invoice)) {
+  for (std::int32_t id : Candidates(p.side, r)) {
     const PaymentDocument d = PaymentDocument_Read(id);
     if (!r.reference.empty() && r.reference != Document_GetReferenceText(id)) fault = BySide(-163, v);
     else if (d.card != p.card) fault = BySide(-136, v);
@@ -280,7 +340,7 @@ std::int32_t DocumentPaid(const PaymentImport& p, const PaymentRow& r) {
     else if (r.invoiceDate != 0 && r.invoiceDate != d.date) fault = BySide(-150, v);
     else return id;
   }
-  NoteImportError(fault != 0 ? fault : BySide(-132, v));
+  NoteImportError(fault != 0 ? fault : BySide(r.invoice.empty() ? -152 : -132, v));
   return 0;
 }
 
@@ -291,6 +351,12 @@ void TakeRow(PaymentImport& p, const PaymentRow& r) {
   if (ImportStatusCode < 0) return;
   const std::int32_t document = DocumentPaid(p, r);
   if (document == 0) return;
+  // Payments are recorded in the local currency only.
+  const std::int32_t currency = GetDocumentCurrency(document);
+  if (!IsLocalCurrency(currency) || p.currency != 0) {
+    NoteImportError(BySide(-157, p.side));
+    return;
+  }
   if (std::find(p.documents.begin(), p.documents.end(), document) != p.documents.end()) {
     NoteImportError(BySide(-148, p.side));
     return;
@@ -311,6 +377,43 @@ bool ReadRow(const ImportFieldList& fields, PaymentImport& p) {
   return true;
 }
 
+// A payment number given must not be in use: refused, or a warning when
+// duplicates are allowed.
+void CheckNumberFree(const PaymentImport& p) {
+  const bool used = p.side == 1 ? IsReferenceNumberUsed(p.account, p.number.c_str(), 0)
+                                : IsDocumentNumberTaken(kReceiptNumbers, p.number);
+  if (!used) return;
+  if (ImportSettings.duplicateOption == 0) NoteImportError(BySide(-119, p.side));
+  else NoteImportError(p.side == 1 ? 370 : 367);
+}
+
+void Drop(std::string* text, std::int32_t warning) {
+  if (text->empty()) return;
+  text->clear();
+  NoteImportError(warning);
+}
+
+// The payment details keep what the payment method's type uses: card
+// fields for a card, the account name for a reference type; the rest is
+// dropped with a warning, and without a method the note too.
+void SettleDetails(PaymentImport& p) {
+  PaymentDetailsBlock& d = p.details;
+  const std::int32_t type = PaymentMethodKind(p.paymentMethod);
+  if (p.paymentMethod == 0) Drop(&d.notes, 423);
+  if (!IsPaymentCardKind(type)) {
+    Drop(&d.nameOnCard, 424);
+    Drop(&d.cardNumber, 425);
+    Drop(&d.expiry, 426);
+    Drop(&d.methodReference, 427);
+    Drop(&d.approvalCode, 565);
+    Drop(&d.reference, 566);
+  }
+  if (type != kReferenceMethodType) Drop(&p.accountName, 438);
+  else d.methodReference = p.accountName;
+  d.method = p.paymentMethod;
+  d.methodKind = static_cast<std::int16_t>(type);
+}
+
 // The defaults of what the file left out, with their warnings.
 void Complete(PaymentImport& p) {
   const std::int32_t v = p.side;
@@ -324,6 +427,8 @@ void Complete(PaymentImport& p) {
     NoteImportError(BySide(412, v));
   }
   if (p.number.empty()) NoteImportError(BySide(368, v));
+  else CheckNumberFree(p);
+  SettleDetails(p);
 }
 
 std::int32_t Record(PaymentImport& p) {
@@ -336,6 +441,7 @@ std::int32_t Record(PaymentImport& p) {
   if (!p.memo.empty()) e.memo = p.memo;
   else NoteImportError(422);
   e.number = p.number;
+  if (p.side == 0) e.details = p.details;
   double total = 0;
   for (std::size_t k = 0; k < p.documents.size(); ++k) {
     std::int32_t i = PaymentSet_IndexOf(e.set.documents, p.documents[k]);

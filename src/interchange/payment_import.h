@@ -9,12 +9,25 @@
 // - Fields read: 1 and 2 card names, 42 card ID, 43 card record id, 7/8
 //   account, 9/27 payment number, 10/32 date, 11/28 number of the sale or
 //   purchase paid, 12/13 its reference, 14/29 its date, 15 amount applied,
-//   16 memo, 17/18 currency and rate (local currency only), 19 payment
-//   method, 44 delivery status. The other fields are read and ignored.
+//   16 memo, 17/18 currency and rate, 19 payment
+//   method, 20 to 24 and 34, 38 to 41 payment details (note, name on
+//   card, card number, expiry, detail text, account name, authorisation
+//   code, the card payment's cheque number, two flags), 44 delivery
+//   status. The other fields are read and ignored.
+// - Payment details follow the method's type: card fields only for a card
+//   method, the account name only for a reference method (kept as its
+//   reference text); each one dropped says so, and a note without a method
+//   is dropped. Customer payments keep the details with the payment.
 // - Cards are only looked up, never added. The document paid is looked
 //   for among the side's sales (purchases) with that number, open ones
 //   first, then orders, then closed ones; it must belong to the card and
-//   be neither a quote nor a credit.
+//   be neither a quote nor a credit. Without a number the reference is
+//   looked for the same way.
+// - Payments are recorded in the local currency only: a sale or purchase
+//   kept in a foreign currency, or a foreign currency in the file, refuses
+//   the payment; the local currency's code is accepted.
+// - A payment number already in use refuses the payment; with duplicates
+//   allowed it is a warning.
 // - No early-payment discount is taken: the amounts applied are what the
 //   file gives. A document paid twice in one payment is refused.
 // - Without an account, a date, a memo or a number the payment takes the

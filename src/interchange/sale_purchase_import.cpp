@@ -34,10 +34,12 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/document_lookup.h"
 #include "interchange/imported_tax_amounts.h"
 #include "ledger/account_tree.h"
 #include "ledger/category_object.h"
 #include "ledger/job_object.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -82,6 +84,13 @@ constexpr std::int32_t kNoCostAccount = -42;
 constexpr std::int32_t kActivityNotFound = -50;
 constexpr std::int32_t kTimeAmountWithoutActivity = -56;
 constexpr std::int32_t kBadActivity = -60;
+constexpr std::int32_t kCurrencyCut = -70;
+constexpr std::int32_t kCurrencyNotFound = -72;
+constexpr std::int32_t kSecondCurrency = -73;
+constexpr std::int32_t kSaleCardCurrency = -74;
+constexpr std::int32_t kAccountCurrency = -80;
+constexpr std::int32_t kPurchaseCardCurrency = -82;
+constexpr std::int32_t kSalespersonCurrency = -83;
 constexpr std::int32_t kLinkedAccountsMissing = -84;
 constexpr std::int32_t kNotChargeable = -85;
 constexpr std::int32_t kBadAmountPaid = -94;
@@ -91,6 +100,8 @@ constexpr std::int32_t kNotRecorded = -33;
 constexpr std::int32_t kCategoryRequired = -171;
 constexpr std::int32_t kSaleNumberUsed = -183;
 constexpr std::int32_t kPurchaseNumberUsed = -188;
+constexpr std::int32_t kSaleReferenceUsed = -184;
+constexpr std::int32_t kPurchaseReferenceUsed = -192;
 constexpr std::int32_t kSaleCardRefused = -190;
 constexpr std::int32_t kPurchaseCardRefused = -241;
 constexpr std::int32_t kStockShort = -225;
@@ -135,8 +146,15 @@ constexpr std::int32_t kTermsBalanceDaysBad = 254;
 constexpr std::int32_t kTermsPercentBad = 255;
 constexpr std::int32_t kTermsChargeBad = 256;
 constexpr std::int32_t kCurrencyIgnored = 275;
+constexpr std::int32_t kRateCut = 248;
+constexpr std::int32_t kRateBad = 247;
+constexpr std::int32_t kSecondRate = 273;
+constexpr std::int32_t kSaleCardCurrencyTaken = 249;
+constexpr std::int32_t kRateMissing = 251;
 constexpr std::int32_t kSaleNumberUsedWarning = 279;
 constexpr std::int32_t kPurchaseNumberUsedWarning = 280;
+constexpr std::int32_t kSaleReferenceUsedWarning = 444;
+constexpr std::int32_t kPurchaseReferenceUsedWarning = 445;
 constexpr std::int32_t kPriceSet = 282;
 constexpr std::int32_t kQuoteNotPaid = 307;
 constexpr std::int32_t kPaymentMethodNotFound = 331;
@@ -214,12 +232,18 @@ struct SaleImport {
   bool freightTaxUnusable = false;
   double freightTax[kImportedTaxSlots] = {};
   std::int32_t paymentMethod = 0;
+  // The transaction's currency: local until the file or the card names one.
+  TransactionCurrency currency;
+  bool currencyGiven = false;
+  double rate = 0;  // the rate the file gives, 0 for none
+  bool cardCreated = false;
   bool inclusive = false;
   bool anyField = false;
   std::int32_t card = 0;
   bool cardSettled = false;
   std::int32_t previousTaxCode = 0;
   bool numberChecked = false;
+  bool referenceChecked = false;
   bool inUpdate = false;  // the transaction's update is open
 };
 
@@ -466,6 +490,65 @@ bool ReadTermsField(std::int16_t code, const std::string& text, SaleImport& s) {
   }
 }
 
+bool MultipleCurrencies() { return GetPreferenceFlag(kMultipleCurrenciesPreference) != 0; }
+
+bool IsLocal(std::int32_t currency) { return IsLocalCurrency(currency); }
+
+// The currency code: the transaction takes it while its currency is still
+// the local one; another one after that refuses the transaction.
+bool ReadCurrency(std::string text, SaleImport& s) {
+  if (!MultipleCurrencies()) {
+    NoteImportError(kCurrencyIgnored);
+    return false;
+  }
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::int32_t answer = CheckAny(text, 3);
+  if (answer == kImportFieldRefused) return false;
+  if (answer == kImportFieldCut) NoteImportError(kCurrencyCut);
+  const std::int32_t found = FindCurrencyByCode(text.c_str(), true);
+  if (found == 0) {
+    NoteImportError(kCurrencyNotFound);
+    return false;
+  }
+  if (!IsSameCurrency(found, s.currency.currency)) {
+    if (!IsLocal(s.currency.currency)) {
+      NoteImportError(kSecondCurrency);
+      return false;
+    }
+    TransactionCurrency_SetCurrency(&s.currency, found, true);
+  }
+  s.currencyGiven = true;
+  return true;
+}
+
+// The exchange rate: the first one given holds; a different one later is
+// left out with a warning.
+bool ReadRate(const std::string& text, SaleImport& s) {
+  if (!MultipleCurrencies()) {
+    NoteImportError(kCurrencyIgnored);
+    return false;
+  }
+  AllowDateImportChars(11, true, false);
+  sys::CString checked = text.c_str();
+  const std::int32_t answer = CheckImportFieldChars(checked);
+  if (answer == kImportFieldCut) {
+    NoteImportError(kRateCut);
+    return false;
+  }
+  sys::CString parsed = text.c_str();
+  if (answer != kImportFieldOk || ParseFractionNumber(parsed, 6) == 0 || !IsAcceptableRate(ParsedNumberValue)) {
+    NoteImportError(kRateBad);
+    return false;
+  }
+  const double rate = RoundToDecimals(6, ParsedNumberValue);
+  if (s.rate != 0 && s.rate != rate) {
+    NoteImportError(kSecondRate);
+    return false;
+  }
+  s.rate = rate;
+  return true;
+}
+
 // Handles one field's text; false when the field was not accepted.
 bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
   LineValues& l = s.line;
@@ -555,9 +638,8 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
       ReadTaxCode(text, &s.freightTaxCode, &s.freightTaxUnusable, 164, 165, 165);
       return true;
     case 45: case 46: ReadStatus(text, code, s); return true;
-    case 47: case 48:
-      if (GetPreferenceFlag(kMultipleCurrenciesPreference) == 0) NoteImportError(kCurrencyIgnored);
-      return false;
+    case 47: return ReadCurrency(text, s);
+    case 48: return ReadRate(text, s);
     case 49: case 50: case 51: case 52: case 53: return ReadTermsField(code, text, s);
     case 55: if (firstRecord) s.inclusive = true; return true;
     case 62:
@@ -687,6 +769,7 @@ void SettleCard(SaleImport& s) {
     }
   } else if (ImportSettings.addMissingCards) {
     found = QuickAddImportCard(s);
+    s.cardCreated = found != 0;
   } else {
     NoteImportError(CardRefused(s));
     return;
@@ -732,8 +815,54 @@ void SettleListEntries(SaleImport& s) {
   }
 }
 
+constexpr std::int32_t kCardCurrencyField = 5799;
+
+// A card quick-added for the transaction keeps the transaction's currency.
+void SetCardCurrency(std::int32_t id, std::int32_t currency) {
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+  if (c == nullptr) return;
+  PutField<std::int32_t>(c, card::kCurrency, currency);
+  MarkRecordChanged(kCardCurrencyField, id);
+  ReleaseRecord(kRecordTypeCard, id);
+}
+
+// The transaction's currency against the card's: a card made by this
+// import takes the file's currency; otherwise a file's currency must be
+// the card's, and without one the transaction takes the card's.
+void SettleCurrency(SaleImport& s) {
+  if (!MultipleCurrencies()) return;
+  if (s.currencyGiven) {
+    if (s.cardCreated && !IsLocal(s.currency.currency)) SetCardCurrency(s.card, s.currency.currency);
+    const std::int32_t own = GetCardCurrency(s.card);
+    if (!(IsLocal(own) && IsLocal(s.currency.currency)) && !IsSameCurrency(own, s.currency.currency)) {
+      NoteImportError(s.purchase ? kPurchaseCardCurrency : kSaleCardCurrency);
+      return;
+    }
+  } else {
+    const std::int32_t own = GetCardCurrency(s.card);
+    if (!IsLocal(own)) {
+      NoteImportError(kSaleCardCurrencyTaken + (s.purchase ? 1 : 0));
+      TransactionCurrency_SetCurrency(&s.currency, own, true);
+    }
+  }
+  if (IsLocal(s.currency.currency)) {
+    s.currency.rate = 1.0;
+  } else if (s.rate != 0) {
+    s.currency.rate = s.rate;
+  } else if (s.currencyGiven) {
+    NoteImportError(kRateMissing);
+  }
+  const std::int32_t salesperson = s.document.header.SalespersonId;
+  if (!s.purchase && salesperson != 0) {
+    const std::int32_t theirs = GetCardCurrency(salesperson);
+    if (!IsLocal(theirs) && !IsSameCurrency(theirs, GetCardCurrency(s.card))) NoteImportError(kSalespersonCurrency);
+  }
+}
+
+std::int32_t Currency(const SaleImport& s) { return IsLocal(s.currency.currency) ? 0 : s.currency.currency; }
+
 void CheckLinkedAccounts(SaleImport& s) {
-  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  const LinkedAccountBlock block = LinkedAccounts_Construct(Currency(s));
   const bool ok = s.purchase ? LinkedAccounts_Check(block, 12, 12, false, true) != 0
                              : LinkedAccounts_Check(block, 6, 6, false, true) != 0;
   if (!ok) NoteImportError(kLinkedAccountsMissing);
@@ -745,15 +874,16 @@ void CheckLinkedAccounts(SaleImport& s) {
 
 // The account the amount paid goes to or comes from, 0 when missing (noted).
 std::int32_t PayingAccount(const SaleImport& s) {
-  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  const LinkedAccountBlock block = LinkedAccounts_Construct(Currency(s));
+  const std::int32_t foreign = Currency(s) != 0 ? 1 : 0;
   if (s.purchase) {
     const std::int32_t account = LinkedAccounts_Get(block, kChequeRole);
-    if (account == 0) NoteImportError(kNoPurchasePayingAccount);
+    if (account == 0) NoteImportError(kNoPurchasePayingAccount - foreign);
     return account;
   }
-  const bool undeposited = GetPreferenceValue(kUndepositedPreference) != 0;
+  const bool undeposited = foreign == 0 && GetPreferenceValue(kUndepositedPreference) != 0;
   const std::int32_t account = LinkedAccounts_Get(block, undeposited ? kUndepositedRole : kReceiptRole);
-  if (account == 0) NoteImportError(undeposited ? -95 : kNoPayingAccount);
+  if (account == 0) NoteImportError(undeposited ? -95 : kNoPayingAccount - foreign);
   return account;
 }
 
@@ -900,6 +1030,19 @@ void CheckNumber(SaleImport& s) {
   s.numberChecked = true;
 }
 
+// A reference the card already carries on another document of the side:
+// refused, or a warning once when duplicates are allowed.
+void CheckReference(SaleImport& s) {
+  if (s.referenceChecked || s.reference.empty() || s.card == 0) return;
+  s.referenceChecked = true;
+  if (!IsReferenceUsedForCard(s.purchase ? 1 : 0, s.card, s.reference)) return;
+  if (ImportSettings.duplicateOption == 0) {
+    NoteImportError(s.purchase ? kPurchaseReferenceUsed : kSaleReferenceUsed);
+  } else {
+    NoteImportError(s.purchase ? kPurchaseReferenceUsedWarning : kSaleReferenceUsedWarning);
+  }
+}
+
 // Adds the record's line to the document.
 void AppendLine(SaleImport& s, const LineValues& l) {
   SalePurchaseDocument& d = s.document;
@@ -957,10 +1100,14 @@ void CheckRecord(SaleImport& s) {
   CheckNumber(s);
   if (!s.cardSettled && OpenUpdate(s)) SettleCard(s);
   if (ImportStatusCode < 0 || s.card == 0) return;
+  CheckReference(s);
+  if (ImportStatusCode < 0) return;
   if (s.document.lines.empty()) {
     SettleStage(s);
     SettleSalesperson(s);
     SettleListEntries(s);
+    SettleCurrency(s);
+    if (ImportStatusCode < 0) return;
     CheckLinkedAccounts(s);
   }
   if (ImportStatusCode < 0) return;
@@ -972,6 +1119,7 @@ void CheckRecord(SaleImport& s) {
       s.document.header.PaidToday = s.purchase ? s.paid : -s.paid;
     }
   }
+  if (l.account != 0 && !IsAccountInCurrency(l.account, GetCardCurrency(s.card), true)) NoteImportError(kAccountCurrency);
   if (s.layout != kLayoutItem && s.layout != kLayoutTimeBilling && l.account == 0 && l.total != 0) {
     NoteImportError(kNoLineAccount);
   }
@@ -1170,7 +1318,7 @@ std::int32_t Complete(SaleImport& s) {
   }
   h.SourceKind = 26 + (s.purchase ? 1 : 0);
   std::int32_t id = 0;
-  if (SalePurchase_Record(&d, TransactionCurrency{}, &id) != kRecorded) {
+  if (SalePurchase_Record(&d, s.currency, &id) != kRecorded) {
     ProgramFailureFlag = 0;
     NoteImportError(kNotRecorded);
     return 0;

@@ -18,10 +18,17 @@
 //   discount, 26/27 line total, 28 job, 29 comment, 30/31 journal memo,
 //   32/33 salesperson, 34/35 promised date, 36 line tax code, 37/39/57 line
 //   tax amounts (checked against the code), 40 freight, 41 freight tax
-//   code, 45/46 status, 47/48 currency and rate (local currency only), 49
+//   code, 45/46 status, 47/48 currency and rate, 49
 //   to 53 terms, 55 tax-inclusive, 62 amount paid, 63 payment method, 73 category, 70
 //   and 71 bank codes (checked), 79/80/83 received, billed and ordered
 //   quantities, 81 location. The other codes are read and ignored.
+// - Currencies: the file's currency must be the card's (a card quick-added
+//   for the transaction takes it); without one the transaction takes the
+//   card's, at the file's rate or the currency's own. Linked accounts,
+//   the paying account and line accounts follow the currency.
+// - Duplicates: a document number already used on the side, or a
+//   reference the card already carries on another document of the side,
+//   refuses the transaction; with duplicates allowed each is a warning.
 // - Every division is guarded: a zero quantity, hours, price or a
 //   discount of 100 leaves the value it would have changed alone.
 // - The whole transaction, a card quick-added for it included, is written

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "interchange/sale_purchase_import_fixture.h"
+#include "objects/record_texts.h"
+#include "trade/card_payment.h"
 #include "trade/payment_application.h"
 
 namespace {
@@ -93,6 +95,96 @@ TEST_F(PaymentImportTest, AnOverpaymentIsRecordedWithAWarning) {
   Run("Acme,1-1100,R1,3/5/2025,102,70,Paid\n");
   EXPECT_DOUBLE_EQ(Balances()[1], 50 - 70) << Log();
   EXPECT_NE(Log().find("439,Acme"), std::string::npos) << Log();
+}
+
+// Columns: card name, account, number, date, invoice number, the sale's
+// reference, amount applied, memo, payment method, note, name on card, card
+// number, expiry, detail text, account name, authorisation code, the card
+// payment's check number.
+class PaymentDetailsImportTest : public PaymentImportTest {
+ protected:
+  void SetUp() override {
+    PaymentImportTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    visa_ = Method("Visa", 2);
+    Method("Check", 1);
+    EndUpdate();
+    UseCodes(kServiceSale, {1, 10, 9, 17, 27, 49, 50, 51, 52, 53});
+    Run("Acme,PO-9,3/3/2025,4-1000,30,0,0,0,0,0\n");
+    ASSERT_EQ(Documents().size(), 4u) << Log();
+    UseCodes(kCustomerPaymentImportKind, {1, 7, 9, 10, 11, 12, 15, 16, 19, 20, 21, 22, 23, 24, 34, 38, 39});
+  }
+  static std::int32_t Method(const char* name, std::int16_t type) {
+    constexpr std::int16_t kListEntryType = 20, kPaymentMethods = 146;
+    std::int32_t id = 0;
+    NewRecord(kListEntryType, kPaymentMethods, &id);
+    std::uint8_t* r = UseRecordAtLeast(kListEntryType, id, 64);
+    PutField<std::int16_t>(r, list_entry::kEntryKind, type);
+    PutFieldText(r, list_entry::kName, name, 30);
+    ReleaseRecord(kListEntryType, id);
+    return id;
+  }
+  // The details stored with the last payment recorded.
+  static PaymentDetailsBlock LastDetails() {
+    PaymentDetailsBlock block;
+    const std::vector<PostedEntry> entries = Posted();
+    if (!entries.empty()) PaymentDetails_LoadFromLine(entries.back().firstLine, &block);
+    return block;
+  }
+  std::int32_t visa_ = 0;
+};
+
+TEST_F(PaymentDetailsImportTest, TheDetailsKeepWhatThePaymentMethodTakes) {
+  struct Case {
+    const char* row;
+    const char* status;  // the log line's start
+    const char* nameOnCard;
+    const char* approval;
+    const char* methodReference;
+  };
+  const char* card = ",Note,Ann Lee,4111111111111111,09/27,Detail,Acct 1,AUTH1,CHK1\n";
+  const Case cases[] = {
+      {"Acme,1-1100,R1,3/5/2025,101,,10,Paid,Visa", "438,", "Ann Lee", "AUTH1", "Detail"},
+      {"Acme,1-1100,R2,3/5/2025,101,,10,Paid,Check", "424,", "", "", "Acct 1"},
+      {"Acme,1-1100,R3,3/5/2025,101,,10,Paid,", "423,", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    Run(std::string(c.row) + card);
+    EXPECT_NE(Log().find(std::string(c.status) + "Acme,1-1100"), std::string::npos) << c.row << "\n" << Log();
+    const PaymentDetailsBlock d = LastDetails();
+    EXPECT_EQ(d.nameOnCard, c.nameOnCard) << c.row;
+    EXPECT_EQ(d.approvalCode, c.approval) << c.row;
+    EXPECT_EQ(d.methodReference, c.methodReference) << c.row;
+  }
+  Run("Acme,1-1100,R4,3/5/2025,101,,10,Paid,Visa,,,4111aaaa,,,,,\n");
+  EXPECT_NE(Log().find("337,Acme"), std::string::npos) << Log();
+  EXPECT_EQ(LastDetails().cardNumber, "") << "a card number with lower-case letters is left out";
+  EXPECT_DOUBLE_EQ(Balances()[0], 100 - 40) << Log();
+}
+
+TEST_F(PaymentDetailsImportTest, APaymentFindsItsSaleByReferenceAndNeedsANumberNotInUse) {
+  struct Case {
+    const char* row;
+    const char* status;  // the log line's start, empty for a clean record
+    double owing;        // what the sale with the reference then owes
+  };
+  const Case cases[] = {
+      {"Acme,1-1100,R1,3/5/2025,,PO-9,10,Paid,,,,,,,,,\n", "", 20},
+      {"Acme,1-1100,R1,3/5/2025,,PO-9,10,Paid,,,,,,,,,\n", "-119,", 20},
+      {"Acme,1-1100,R2,3/5/2025,,PO-0,10,Paid,,,,,,,,,\n", "-152,", 20},
+      {"Acme,1-1100,R2,3/5/2025,,,10,Paid,,,,,,,,,\n", "-138,", 20},
+  };
+  for (const Case& c : cases) {
+    Run(c.row);
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + "Acme,1-1100"), std::string::npos) << c.row << "\n" << Log();
+    }
+    EXPECT_DOUBLE_EQ(Balances()[3], c.owing) << c.row << "\n" << Log();
+  }
+  ImportSettings.duplicateOption = 1;
+  Run("Acme,1-1100,R1,3/5/2025,,PO-9,10,Paid,,,,,,,,,\n");
+  EXPECT_NE(Log().find("367,Acme"), std::string::npos) << Log();
+  EXPECT_DOUBLE_EQ(Balances()[3], 10) << Log();
 }
 
 }  // namespace

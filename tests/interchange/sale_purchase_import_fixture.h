@@ -68,8 +68,11 @@ class SalePurchaseImportTest : public importertest::GeneralJournalImportTest {
   }
 
   void Use(std::int32_t kind) {
-    const std::vector<std::int16_t>& codes =
-        kind >= kServicePurchase ? kPurchaseCodes : kind == kTimeBillingSale ? kTimeCodes : kSaleCodes;
+    UseCodes(kind, kind >= kServicePurchase ? kPurchaseCodes : kind == kTimeBillingSale ? kTimeCodes : kSaleCodes);
+  }
+
+  // The file's columns hold the field codes in this order.
+  void UseCodes(std::int32_t kind, const std::vector<std::int16_t>& codes) {
     const ImportFieldList list(kind);
     std::vector<std::int16_t> columns(static_cast<std::size_t>(list.Count()), 0);
     for (std::size_t c = 0; c < codes.size(); ++c) {

@@ -17,10 +17,16 @@
 #include "cards/card_creation.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/imported_tax_amounts.h"
+#include "interchange/payment_import.h"
 #include "interchange/sale_purchase_import_fixture.h"
+#include "core/company_links.h"
+#include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
+#include "objects/transaction_currency.h"
 
 namespace {
 
@@ -136,6 +142,267 @@ TEST_F(SalePurchaseImportTest, DocumentNumbersAreDrawnPaddedAndCheckedForDuplica
   documents = Documents();
   ASSERT_EQ(documents.size(), 4u) << Log();
   EXPECT_EQ(std::string(documents.back().header.DocumentNumber), next.substr(0, 8));
+}
+
+// Columns: card name, the card's reference, date, account, total, terms.
+TEST_F(SalePurchaseImportTest, AReferenceTheCardAlreadyCarriesIsRefusedOrWarned) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t other = 0;
+  CreateCard(&other, 1, "Other", "", false, false, false);
+  EndUpdate();
+  struct Case {
+    std::int32_t kind;
+    std::int32_t duplicates;
+    const char* row;
+    const char* status;  // the log line's start, empty for a clean record
+    bool recorded;
+  };
+  const Case cases[] = {
+      {kServiceSale, 0, "Acme,PO-1,3/1/2025,4-1000,10", "", true},
+      {kServiceSale, 0, "Acme,PO-1,3/2/2025,4-1000,10", "-184,", false},
+      {kServiceSale, 0, "Other,PO-1,3/2/2025,4-1000,10", "", true},
+      {kServiceSale, 2, "Acme,PO-1,3/3/2025,4-1000,10", "444,", true},
+      {kServicePurchase, 0, "Supplies,PO-1,3/1/2025,6-1000,10", "", true},
+      {kServicePurchase, 0, "Supplies,PO-1,3/2/2025,6-1000,10", "-192,", false},
+      {kServicePurchase, 1, "Supplies,PO-1,3/3/2025,6-1000,10", "445,", true},
+  };
+  std::size_t recorded = 0;
+  for (const Case& c : cases) {
+    UseCodes(c.kind, {1, 10, 9, 17, 27, 49, 50, 51, 52, 53});
+    ImportSettings.duplicateOption = c.duplicates;
+    Run(std::string(c.row) + ",0,0,0,0,0\n");
+    recorded += c.recorded ? 1 : 0;
+    EXPECT_EQ(Documents().size(), recorded) << c.row << "\n" << Log();
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + std::string(c.row).substr(0, 4)), std::string::npos) << c.row << "\n" << Log();
+    }
+  }
+  EXPECT_STREQ(Documents().back().header.CustomerReference, "PO-1");
+}
+
+// Sales and purchases in a foreign currency: a euro customer with euro
+// receivables and bank, a pound income account, the local dollar.
+class SalePurchaseCurrencyImportTest : public SalePurchaseImportTest {
+ protected:
+  void SetUp() override {
+    SalePurchaseImportTest::SetUp();
+    RegisterCurrencyHooks();
+    SetFlag(kPrefMultiCurrency, 1);
+    const std::int32_t usd = MakeCurrency("USD", 1);
+    ASSERT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(usd);
+    EndUpdate();
+    FlushCurrencyCache();
+    eur_ = MakeCurrency("EUR", 1.25);
+    gbp_ = MakeCurrency("GBP", 0.8);
+    ASSERT_TRUE(BeginUpdate());
+    exchange_ = Make(0, 1900, false);
+    euroReceivable_ = Foreign(0, 1210, eur_);
+    euroBank_ = Foreign(0, 1220, eur_);
+    euroPayable_ = Foreign(1, 2210, eur_);
+    Foreign(3, 1300, gbp_);
+    // Linked accounts of the currency, by role: receivables 6, receipts 7,
+    // payables 12, payments 13 (the currency's slots start at role 6).
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCurrency, eur_, currency::kAccounts + 52);
+    for (const auto& [role, account] : {std::pair{6, euroReceivable_}, {7, euroBank_}, {12, euroPayable_}, {13, euroBank_}}) {
+      PutField<std::int32_t>(c, currency::kAccounts + 4 * (role - 6), account);
+    }
+    ReleaseRecord(kRecordTypeCurrency, eur_);
+    CreateCard(&euroCustomer_, 1, "Euro Co", "", false, false, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, euroCustomer_, card::kSize);
+    PutField<std::int32_t>(r, card::kCurrency, eur_);
+    PutField<std::int32_t>(r, card::kTaxCode, 0);
+    ReleaseRecord(kRecordTypeCard, euroCustomer_);
+    EndUpdate();
+    FlushCurrencyCache();
+    UseCodes(kServiceSale, kCurrencyCodes);
+  }
+  // Card name, currency, rate, date, account, total, amount paid, terms;
+  // the rows are given up to the amount paid, the terms are added to all
+  // but blank rows.
+  static inline const std::vector<std::int16_t> kCurrencyCodes = {1, 47, 48, 9, 17, 27, 62, 49, 50, 51, 52, 53};
+  void RunRows(const std::string& rows) {
+    std::string file;
+    std::size_t start = 0;
+    for (std::size_t end = rows.find('\n'); end != std::string::npos; start = end + 1, end = rows.find('\n', start)) {
+      const std::string row = rows.substr(start, end - start);
+      file += row.empty() ? "\n" : row + ",0,0,0,0,0\n";
+    }
+    Run(file);
+  }
+  void TearDown() override {
+    MultiCurrencyEnabledHook = nullptr;
+    LocalCurrencyHook = nullptr;
+    LocalCurrencyRecordHook = nullptr;
+    CurrencyNumberFormatHook = nullptr;
+    FlushCurrencyCache();
+    SalePurchaseImportTest::TearDown();
+  }
+  static std::int32_t MakeCurrency(const char* code, double rate) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    made.SetRate(rate);
+    return made.Create();
+  }
+  std::int32_t Foreign(std::int16_t classification, std::int32_t number, std::int32_t currency) const {
+    const std::int32_t id = Make(classification, number, false);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kCurrency, currency);
+    PutField<std::int32_t>(r, account::kExchangeAccount, exchange_);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  // The currency and rate the last recorded document keeps.
+  static TransactionCurrency LastDocumentCurrency() {
+    std::int32_t last = 0;
+    for (std::int32_t id = FirstRecordId(kRecordTypeDocument, 1); id != 0; id = NextRecordId(kRecordTypeDocument, 1)) {
+      last = std::max(last, id);
+    }
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, last, sale::kSize);
+    const std::int32_t record = r != nullptr ? GetField<std::int32_t>(r, sale::kCurrencyRecord) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeDocument, last);
+    TransactionCurrency held;
+    TransactionCurrency_Construct(&held, record);
+    return held;
+  }
+
+  std::int32_t eur_ = 0, gbp_ = 0, exchange_ = 0, euroReceivable_ = 0, euroBank_ = 0, euroPayable_ = 0;
+  std::int32_t euroCustomer_ = 0;
+};
+
+TEST_F(SalePurchaseCurrencyImportTest, TheTransactionTakesTheCurrencyOfTheFileOrTheCard) {
+  struct Case {
+    std::int32_t kind;
+    const char* file;
+    const char* status;  // the log line's start, empty for a clean record
+    bool recorded;
+    const char* currency;  // the recorded document's, empty for local
+    double rate;
+  };
+  const Case cases[] = {
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\n", "", true, "EUR", 1.5},
+      {kServiceSale, "Euro Co,,,3/1/2025,4-1000,100,\n", "249,", true, "EUR", 1.25},
+      {kServiceSale, "Euro Co,eur,,3/1/2025,4-1000,100,\n", "251,", true, "EUR", 1.25},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\nEuro Co,EUR,1.6,3/1/2025,4-1000,5,\n", "273,", true, "EUR", 1.5},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,40\n", "", true, "EUR", 1.5},
+      {kServiceSale, "Acme,USD,,3/1/2025,4-1000,100,\n", "", true, "", 1},
+      {kServiceSale, "Acme,EUR,1.5,3/1/2025,4-1000,100,\n", "-74,", false, "", 0},
+      {kServiceSale, "Euro Co,XYZ,,3/1/2025,4-1000,100,\n", "-72,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1000,100,\nEuro Co,GBP,,3/1/2025,4-1000,5,\n", "-73,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,1.5,3/1/2025,4-1300,100,\n", "-80,", false, "", 0},
+      {kServiceSale, "Euro Co,EUR,0,3/1/2025,4-1000,100,\n", "247,", true, "EUR", 1.25},
+      {kServicePurchase, "Supplies,EUR,1.5,3/1/2025,6-1000,100,\n", "-82,", false, "", 0},
+  };
+  std::size_t recorded = 0;
+  for (const Case& c : cases) {
+    UseCodes(c.kind, kCurrencyCodes);
+    RunRows(c.file);
+    recorded += c.recorded ? 1 : 0;
+    ASSERT_EQ(Documents().size(), recorded) << c.file << "\n" << Log();
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(std::string(c.status) + std::string(c.file).substr(0, 4)), std::string::npos)
+          << c.file << "\n" << Log();
+    }
+    if (!c.recorded) continue;
+    const TransactionCurrency held = LastDocumentCurrency();
+    EXPECT_EQ(held.currency, c.currency[0] == '\0' ? 0 : eur_) << c.file;
+    EXPECT_DOUBLE_EQ(held.rate, c.rate) << c.file;
+  }
+  EXPECT_DOUBLE_EQ(Documents().back().header.BalanceDue, 100) << "the last sale recorded was in dollars";
+}
+
+// Random sales in dollars and in euros against a model written apart: a
+// euro sale of total T at rate r posts T to the euro receivables, T × r
+// (per line) out of the income accounts and the difference to the exchange
+// account; the amount paid P moves from the euro receivables to the euro
+// bank. Amounts are multiples of 4 cents and rates quarters, so every
+// figure is whole cents.
+TEST_F(SalePurchaseCurrencyImportTest, RandomSalesInBothCurrenciesPostAsTheModelSays) {
+  std::mt19937 random(20261217);
+  auto pick = [&](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
+  auto money = [](long cents) {
+    return cents == 0 ? std::string() : std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+  };
+  const double rates[] = {0.75, 1.25, 1.5, 2};
+  std::map<std::int32_t, long> model;
+  for (int round = 0; round < 8; ++round) {
+    std::string file;
+    for (long t = 0, count = pick(1, 3); t < count; ++t) {
+      const bool euro = pick(0, 1) == 1;
+      const double rate = euro ? rates[pick(0, 3)] : 1;
+      const std::string rateText = euro ? std::to_string(rate) : "";
+      long total = 0;
+      std::string rows;
+      for (long n = pick(1, 3); n > 0; --n) {
+        const bool first = pick(0, 1) == 0;
+        const long cents = 4 * pick(1, 10000);
+        model[first ? sales_ : freightIncome_] -= std::lround(cents * rate);
+        total += cents;
+        rows += std::string(euro ? "Euro Co,EUR," : "Acme,,") + rateText + ",3/" + std::to_string(pick(1, 28)) + "/2025," +
+                (first ? "4-1000" : "4-2000") + "," + money(cents) + ",";
+        rows += "\n";
+      }
+      const long paid = pick(0, 1) * 4 * pick(1, total / 4);
+      // The amount paid goes on the first row.
+      rows.insert(rows.find('\n'), money(paid));
+      file += rows + "\n";
+      const std::int32_t receivable = euro ? euroReceivable_ : receivable_;
+      model[receivable] += total - paid;
+      model[euro ? euroBank_ : bank_] += paid;
+      long local = 0;
+      for (const auto& [account, cents] : model) local += cents;
+      model[exchange_] -= local;
+    }
+    RunRows(file);
+    ASSERT_EQ(("\n" + Log()).find("\n-"), std::string::npos) << Log();
+  }
+  std::map<std::int32_t, long> journal = Journal();
+  for (auto& [account, cents] : model) EXPECT_EQ(journal[account], cents) << account;
+  long balance = 0;
+  for (const auto& [account, cents] : journal) balance += cents;
+  EXPECT_EQ(balance, 0);
+}
+
+TEST_F(SalePurchaseCurrencyImportTest, ACardAddedForAForeignSaleKeepsItsCurrency) {
+  ImportSettings.addMissingCards = true;
+  RunRows("Newco,EUR,1.5,3/1/2025,4-1000,100,\n");
+  ASSERT_EQ(Documents().size(), 1u) << Log();
+  EXPECT_NE(Log().find("543,Newco"), std::string::npos) << Log();
+  EXPECT_EQ(GetCardCurrency(Documents().back().header.CardId), eur_);
+  RunRows("Euro Co,,,3/1/2025,4-1000,100,\n");
+  RunRows("Newco,,,3/2/2025,4-1000,10,\n");
+  EXPECT_EQ(Documents().size(), 3u) << "the new card's next sale takes its currency\n" << Log();
+}
+
+// Payments are recorded in dollars only: one of a euro sale, or one the
+// file says is in euros, is refused. Columns: card name, account, number,
+// date, invoice number, amount applied, memo, currency.
+TEST_F(SalePurchaseCurrencyImportTest, APaymentOfAForeignSaleIsRefused) {
+  RunRows("Euro Co,EUR,1.5,3/1/2025,4-1000,100,\n\nAcme,,,3/1/2025,4-1000,80,\n");
+  ASSERT_EQ(Documents().size(), 2u) << Log();
+  const std::string euroNumber = Documents()[0].header.DocumentNumber;
+  const std::string dollarNumber = Documents()[1].header.DocumentNumber;
+  UseCodes(kCustomerPaymentImportKind, {1, 7, 9, 10, 11, 15, 16, 17});
+  struct Case {
+    std::string row;
+    const char* status;  // the log line's start, empty for a clean record
+    double owing;        // the dollar sale afterwards
+  };
+  const Case cases[] = {
+      {"Euro Co,1-1100,R1,3/5/2025," + euroNumber + ",10,Paid,", "-157,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,EUR", "-157,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,XYZ", "-72,", 80},
+      {"Acme,1-1100,R1,3/5/2025," + dollarNumber + ",10,Paid,USD", "", 70},
+  };
+  for (const Case& c : cases) {
+    Run(c.row + "\n");
+    if (c.status[0] != '\0') {
+      EXPECT_NE(Log().find(c.status + c.row.substr(0, 4)), std::string::npos) << c.row << "\n" << Log();
+    }
+    EXPECT_DOUBLE_EQ(Documents()[1].header.BalanceDue, c.owing) << c.row << "\n" << Log();
+  }
+  EXPECT_DOUBLE_EQ(Documents()[0].header.BalanceDue, 100);
 }
 
 // Terms columns: due date code, discount days, balance due days, discount
