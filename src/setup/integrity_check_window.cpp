@@ -70,6 +70,7 @@ constexpr std::int32_t kTitle = 200, kIntro = 201, kFileValues = 210, kFileLabel
 constexpr std::int32_t kAccountHeaderField = 230, kStartLabelField = 240, kEndLabelField = 241;
 constexpr std::int32_t kRunStatus = 64;
 constexpr std::int32_t kFirstAccountCell = 5001;
+constexpr int kAccountColumns = 4;
 constexpr std::size_t kDateLength = 10;
 constexpr int kPages = 4;
 constexpr gdi::COLORREF kBlack = 0x000000;
@@ -154,6 +155,17 @@ std::vector<std::int32_t> ReconciledAccounts() {
     if (GetKey(kRecordTypeAccount, ids[i]) != 0) accounts.push_back(ids[i]);
   }
   return accounts;
+}
+
+// The heading of a column of the accounts: the heading text's parts are
+// three blanks apart.
+std::string AccountHeading(int column) {
+  std::string rest = Text(kAccountHeader);
+  for (int k = 0; k < column; ++k) {
+    const std::size_t gap = rest.find("   ");
+    rest = gap == std::string::npos ? "" : rest.substr(gap + 3);
+  }
+  return rest.substr(0, rest.find("   "));
 }
 
 // An account's row: number, name, balance and last reconciled date.
@@ -261,6 +273,9 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
       {kIntegrityVerify, 0, K::kControl},
       {kIntegrityPreferences, 0, K::kControl},
       {kAccountHeaderField, 1, K::kField},
+      {kAccountHeaderField + 1, 1, K::kField},
+      {kAccountHeaderField + 2, 1, K::kField},
+      {kAccountHeaderField + 3, 1, K::kField},
       {kIntegrityAccountList, 1, K::kList},
       {kStartLabelField, checks, K::kField},
       {kEndLabelField, checks, K::kField},
@@ -462,8 +477,10 @@ sys::CString IntegrityCheckWindow::FieldText(std::int32_t fieldId) {
   if (fieldId >= kIntegrityFirstResult && fieldId < ResultField(kIntegrityLastCheck + 1)) {
     return ResultText(fieldId - kIntegrityFirstResult + kIntegrityFirstCheck).c_str();
   }
+  if (fieldId >= kAccountHeaderField && fieldId < kAccountHeaderField + kAccountColumns) {
+    return AccountHeading(fieldId - kAccountHeaderField).c_str();
+  }
   switch (fieldId) {
-    case kAccountHeaderField: return Text(kAccountHeader).c_str();
     case kStartLabelField: return Text(kStartLabel).c_str();
     case kEndLabelField: return Text(kEndLabel).c_str();
     case kIntegrityStart: return startText_.c_str();
