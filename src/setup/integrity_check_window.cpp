@@ -537,6 +537,7 @@ bool RunIntegrityCheck(int check, const IntegrityRange& checked) {
   switch (check) {
     case 34: return IntegrityCheck_TradeTotals(TradeSide::kCustomers, checked);
     case 35: return IntegrityCheck_TradeTotals(TradeSide::kVendors, checked);
+    case 36: return IntegrityCheck_InventoryValue(checked);
     case 37: return IntegrityCheck_FutureDated(checked);
     case 38: return IntegrityCheck_PaymentsBeforeDocuments(checked);
     case 39: return IntegrityCheck_OrderDeposits(checked);

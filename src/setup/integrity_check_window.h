@@ -44,6 +44,6 @@ const IntegrityRange& IntegrityCheckRange();
 // A date typed into the range's start or end field.
 void TypeIntegrityDate(int field, const char* text);
 // Runs one check (34 to 45) over the range: whether it found a problem. A
-// check whose feature is off (jobs for 41 and 42, payroll for 43) and 36
-// and 43, whose records this program does not keep, find none.
+// check whose feature is off (jobs for 41 and 42, payroll for 43) and 43,
+// whose payroll liabilities this program does not keep, find none.
 bool RunIntegrityCheck(int check, const IntegrityRange& range);
