@@ -247,6 +247,24 @@ TEST_F(PurgeWindowTest, TheMonthChoiceStartsAtTheFirstMonthOfTheFiscalYear) {
   }
 }
 
+// The month is chosen from its pop-up as a person chooses it: a click on
+// the field, the arrow key, Return.
+TEST_F(PurgeWindowTest, TheMonthIsChosenFromItsPopUp) {
+  OpenPurgeWindow(kPurgeSalesKind);
+  Click(kPurgeNext);
+  ASSERT_EQ(PurgeWindowChoice(kPurgeMonth), 0);
+  const std::int32_t slot = FindWindowSlot(kPurgeSalesKind);
+  win::RECT r = GetFieldRectById(kPurgeMonth + 1, slot);
+  ClientRectToScreen(AppWindows[slot].hwnd, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_EQ(PurgeWindowChoice(kPurgeMonth), 1) << "February";
+  EXPECT_EQ(PurgeWindowCutoff().day, DayNumberOf(2024, 2, 1));
+}
+
 // Closed sales of 2023 lose their lines (the default keeps the emptied
 // sale); every customer starts marked.
 TEST_F(PurgeWindowTest, ClosedSalesOfTheMarkedCustomersLoseTheirLines) {
