@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/alerts.h"
-#include "core/drawing_port.h"
-#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
@@ -73,7 +71,6 @@ constexpr std::int32_t kFirstAccountCell = 5001;
 constexpr int kAccountColumns = 4;
 constexpr std::size_t kDateLength = 10;
 constexpr int kPages = 4;
-constexpr gdi::COLORREF kBlack = 0x000000;
 
 std::int32_t OwnWindow() { return FindWindowSlot(kIntegrityCheckKind); }
 
@@ -246,7 +243,7 @@ class AccountsView : public PositionsView {
     Paint([this, window](gdi::HDC dc, std::int32_t v, std::size_t row) {
       if (row >= window->Accounts().size()) return;
       const std::vector<std::string> cells = AccountRow(window->Accounts()[row]);
-      gdi::SetTextColor(dc, kBlack);
+      gdi::SetTextColor(dc, 0x000000);
       for (std::size_t k = 0; k < cells.size(); ++k) {
         const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k)), CurrentWindow);
         DrawCellText(dc, cell, cells[k].c_str(), 0, k == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
@@ -343,12 +340,9 @@ void IntegrityCheckWindow::ShowPage(int shown) {
 }
 
 void IntegrityCheckWindow::TypeDate(int field, const char* text) {
-  (field == kIntegrityStart ? startText_ : endText_) = std::string(text).substr(0, kDateLength);
-  const std::int32_t own = ControllerWindowIndex();
-  // A field in edit shows the text in its edit control, which it ends with.
-  const AppWindowSlot& slot = AppWindows[own];
-  if (slot.editHostFieldId == field && slot.editHwnd != nullptr) win::SetWindowText(slot.editHwnd, text);
-  InvalidateFieldInWindow(field, own);
+  std::string& typed = field == kIntegrityStart ? startText_ : endText_;
+  typed = std::string(text).substr(0, kDateLength);
+  ShowTypedText(ControllerWindowIndex(), field, typed.c_str());
 }
 
 std::int32_t IntegrityCheckWindow::OnFieldEditBegin(sys::CString& text) {
@@ -494,33 +488,18 @@ sys::CString IntegrityCheckWindow::FieldText(std::int32_t fieldId) {
   }
 }
 
-// Every shown field but the list's cells is text the window draws; a date
-// in edit shows in the edit control instead.
+// Every shown field but the list's cells is text the window draws; the
+// dates, the results and the check running stand on a cleared background.
 void IntegrityCheckWindow::PaintTexts() {
   const std::int32_t own = ControllerWindowIndex();
   const AppWindowSlot& slot = AppWindows[own];
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::SetTextColor(dc, kBlack);
+  std::vector<std::int32_t> texts;
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const FieldEntry& field = slot.fields[i];
-    if (field.containerId != 0 || IsFieldHidden(i, own)) continue;
-    const bool date = field.id == kIntegrityStart || field.id == kIntegrityEnd;
-    if (date && slot.editHostFieldId == field.id && slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd)) {
-      continue;
-    }
-    gdi::RECT rect = field.rect;
-    rect.left += 3;
-    rect.right -= 3;
-    if (date || field.id == kRunStatus || (field.id >= kIntegrityFirstResult && field.id <= ResultField(kIntegrityLastCheck))) {
-      EraseRect(&rect);
-    }
-    const sys::CString text = FieldText(field.id);
-    gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    if (slot.fields[i].containerId == 0) texts.push_back(slot.fields[i].id);
   }
-  if (release) ReleasePortDC(dc);
+  std::vector<std::int32_t> boxed{kIntegrityStart, kIntegrityEnd, kRunStatus};
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) boxed.push_back(ResultField(check));
+  PaintLayoutTexts(*this, own, texts, boxed, {});
 }
 
 std::int32_t IntegrityCheckWindow::OnPaintExtra(std::int32_t queryOnly) {
@@ -555,18 +534,7 @@ void OpenIntegrityCheck(std::int32_t) {
     OpenWindowOfKind(kIntegrityCheckKind);
     return;
   }
-  ProgramFailureFlag = 0;
-  DestroyKindControllers(kIntegrityCheckKind);
-  WindowController** controller = KindControllerSlot(kIntegrityCheckKind);
-  if (controller == nullptr) {
-    ProgramFailureFlag = 1;
-    return;
-  }
-  *controller = new IntegrityCheckWindow();
-  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) {
-    DestroyKindControllers(kIntegrityCheckKind);
-    ProgramFailureFlag = 1;
-  }
+  OpenWithController(kIntegrityCheckKind, new IntegrityCheckWindow());
 }
 
 void CloseIntegrityCheck() {

@@ -1,7 +1,16 @@
 // The pages of the layout assistants; see layout_pages.h.
 #include "setup/layout_pages.h"
 
+#include <algorithm>
+
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "gfx/gdi.h"
+#include "windows/control_drawing.h"
 #include "windows/field_state.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -64,4 +73,79 @@ bool IsOnPage(const std::vector<PageItem>& items, std::int32_t id, int page) {
     if (item.id == id) return Shown(item, page);
   }
   return false;
+}
+
+bool IsLayoutBoxChecked(std::int32_t windowIndex, std::int32_t id) {
+  win::HWND control = FindChildWindowById(id, windowIndex);
+  return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+}
+
+void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on) {
+  if (win::HWND control = FindChildWindowById(id, windowIndex)) {
+    win::SendMessage(control, win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+  }
+}
+
+int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current) {
+  const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
+  if (index < 0 || !IsFieldUsable(index, windowIndex)) return current;
+  void* list = NewEmptyStringList();
+  for (const std::string& item : items) AppendStringToList(item.c_str(), &list);
+  CurrentWindow = windowIndex;
+  const gdi::RECT rect = GetFieldRect(index, windowIndex);
+  const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
+  DisposeHandle(list);
+  InvalidateFieldInWindow(popup + 1, windowIndex);
+  return chosen >= 0 && chosen < static_cast<std::int32_t>(items.size()) ? chosen : current;
+}
+
+void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
+                      const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups) {
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  const bool editShown = slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, 0x000000);
+  for (std::int32_t field : texts) {
+    const std::int32_t index = FindFieldIndexById(field, windowIndex);
+    if (index < 0 || IsFieldHidden(index, windowIndex) || (editShown && slot.editHostFieldId == field)) continue;
+    gdi::RECT rect = GetFieldRect(index, windowIndex);
+    rect.left += 3;
+    rect.right -= 3;
+    if (std::find(boxed.begin(), boxed.end(), field) != boxed.end()) EraseRect(&rect);
+    const sys::CString text = controller.FieldText(field);
+    gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+  }
+  if (release) ReleasePortDC(dc);
+  for (std::int32_t popup : popups) {
+    const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
+    if (index >= 0 && !IsFieldHidden(index, windowIndex)) controller.DrawFieldTextFromController(index, false, false);
+  }
+}
+
+void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  if (slot.editHostFieldId == field && slot.editHwnd != nullptr) win::SetWindowText(slot.editHwnd, text);
+  InvalidateFieldInWindow(field, windowIndex);
+}
+
+bool OpenWithController(std::int32_t kind, WindowController* controller) {
+  ProgramFailureFlag = 0;
+  DestroyKindControllers(kind);
+  WindowController** slot = KindControllerSlot(kind);
+  if (slot == nullptr) {
+    delete controller;
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  *slot = controller;
+  if (controller->OnOpen() == 0 && FindWindowSlot(kind) == -1) {
+    DestroyKindControllers(kind);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
 }

@@ -1,11 +1,17 @@
 // The pages of the assistants laid out by their window resources (the purge
-// windows among them): every page's fields and controls are in the one
-// layout, and a page is shown by hiding what belongs to the other pages.
-// Each window lists its items with the page each shows on.
+// windows, the new-year assistant, the integrity check): every page's
+// fields and controls are in the one layout, and a page is shown by hiding
+// what belongs to the other pages. Each window lists its items with the
+// page each shows on. Also what these windows share: their check boxes,
+// pop-up fields, texts drawn by the window and texts typed in place, and
+// opening a window of a kind with its own controller.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "windows/window_controller.h"
 
 // What an item of a page is.
 enum class PageItemKind {
@@ -44,3 +50,27 @@ class LayoutPages {
 };
 // Whether the item of the id is shown on the page.
 bool IsOnPage(const std::vector<PageItem>& items, std::int32_t id, int page);
+
+// Check boxes and radio buttons of the window at the index.
+bool IsLayoutBoxChecked(std::int32_t windowIndex, std::int32_t id);
+void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on);
+
+// Runs the pop-up field's list of items under its text field (id + 1,
+// which holds its state; its frame is never enabled): the item chosen, or
+// current when the field is not usable or nothing was chosen.
+int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current);
+
+// Draws the controller's FieldText of each shown field of texts, wrapped in
+// the field, the boxed ones on a cleared background (a field in edit shows
+// in the edit control instead), and the text of each shown pop-up field.
+void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
+                      const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups);
+
+// A text typed into a field of the window, which shows it; a field in edit
+// takes it into its edit control, which it ends with.
+void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text);
+
+// Opens the kind's window with the controller, which the kind then owns
+// (the one it had goes); the controller goes again when the window did not
+// open. False, with the failure flag, when it did not.
+bool OpenWithController(std::int32_t kind, WindowController* controller);

@@ -10,10 +10,7 @@
 #include "core/alerts.h"
 #include "core/company_links.h"
 #include "core/dates.h"
-#include "core/drawing_port.h"
-#include "core/drawing_primitives.h"
 #include "core/failure.h"
-#include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
 #include "data/company_record.h"
@@ -21,7 +18,6 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/cost_layer_record.h"
-#include "objects/list_window_controller.h"
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -31,12 +27,10 @@
 #include "setup/positions_view.h"
 #include "setup/purge_window.h"
 #include "setup/selection_list.h"
-#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
-#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
 #include "windows/window_accessors.h"
@@ -70,8 +64,7 @@ constexpr std::int32_t kHeading = 200, kPageText = 201;
 constexpr std::int32_t kCurrentYearText = 300, kNewYearText = 301, kLastMonthText = 302, kPeriodsText = 303;
 constexpr std::int32_t kPeriodsFixedNote = 304, kRemovedBeforeText = 305;
 constexpr std::int32_t kFirstAccountCell = 6001;
-constexpr std::int32_t kMark = 0, kName = 1;
-constexpr gdi::COLORREF kBlack = 0x000000;
+constexpr std::int32_t kPopups[] = {kNewYearLastMonth, kNewYearPeriods, kNewYearHistoryYears, kNewYearPayrollYears};
 // Journal lines of an account in a year and period, on journal index 5.
 constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr int kAccountPeriod13[] = {144, 248};  // last year's and this year's
@@ -153,7 +146,6 @@ class NewFiscalYearWindow : public ListViewController {
   bool ChoiceAccepted();
   void Next();
   void Start();
-  void PaintTexts();
 
   int page_ = kNewYearIntroPage;
   bool period13History_;
@@ -167,34 +159,17 @@ NewFiscalYearWindow* Controller() {
   return static_cast<NewFiscalYearWindow*>(GetKindController(kNewFiscalYearKind));
 }
 
-// The accounts kept until reconciled: the mark and the account of a row.
-class AccountMarksView : public PositionsView {
- public:
-  AccountMarksView() : PositionsView(kNewYearAccountList, kFirstAccountCell, kAccountRows) {}
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  std::int32_t OpenSelected() override {
-    if (NewFiscalYearWindow* window = Controller()) window->ToggleCurrent();
-    return 1;
-  }
-  void DrawRows(std::int32_t first, std::int32_t last) override {
-    NewFiscalYearWindow* window = Controller();
-    if (window == nullptr) return;
-    Paint([this, window](gdi::HDC dc, std::int32_t v, std::size_t row) {
-      if (row >= window->Rows().size()) return;
-      const SelectionRow& shown = window->Rows()[row];
-      gdi::SetTextColor(dc, kBlack);
-      if (shown.marked) {
-        DrawCellText(dc, GetFieldRectById(CellOf(v, kMark), CurrentWindow), "X", 0, gdi::DT_CENTER, true);
-      }
-      DrawCellText(dc, GetFieldRectById(CellOf(v, kName), CurrentWindow), shown.text.c_str(), 0, gdi::DT_LEFT, false);
-    });
-    ListView::DrawRows(first, last);
-  }
-};
-
 NewFiscalYearWindow::NewFiscalYearWindow(bool period13History)
     : ListViewController(kNewFiscalYearKind, 0, 0, 0, 0, 0), period13History_(period13History) {
-  AddListView(new AccountMarksView());
+  AddListView(new MarkedRowsView(
+      kNewYearAccountList, kFirstAccountCell, kAccountRows,
+      [] {
+        NewFiscalYearWindow* window = Controller();
+        return window != nullptr ? &window->Rows() : nullptr;
+      },
+      [] {
+        if (NewFiscalYearWindow* window = Controller()) window->ToggleCurrent();
+      }));
   typed_ = std::to_string(GetCurrentFiscalYear() + 1);
   choices_[kNewYearLastMonth] = GetLastFiscalMonth() - 1;
   choices_[kNewYearPeriods] = CompanyFiscal.periodCount == 13 ? 1 : 0;
@@ -265,16 +240,9 @@ std::int32_t NewFiscalYearWindow::OnOpen() {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-bool NewFiscalYearWindow::Checked(int id) const {
-  win::HWND control = FindChildWindowById(id, ControllerWindowIndex());
-  return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
-}
+bool NewFiscalYearWindow::Checked(int id) const { return IsLayoutBoxChecked(ControllerWindowIndex(), id); }
 
-void NewFiscalYearWindow::Check(int id, bool on) {
-  if (win::HWND control = FindChildWindowById(id, ControllerWindowIndex())) {
-    win::SendMessage(control, win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
-  }
-}
+void NewFiscalYearWindow::Check(int id, bool on) { CheckLayoutBox(ControllerWindowIndex(), id, on); }
 
 std::vector<std::string> NewFiscalYearWindow::PopupItems(int popup) const {
   switch (popup) {
@@ -356,11 +324,7 @@ void NewFiscalYearWindow::ShowPage(int shown) {
 
 void NewFiscalYearWindow::TypeYear(const char* text) {
   typed_ = std::string(text).substr(0, kYearLength);
-  const std::int32_t own = ControllerWindowIndex();
-  // A field in edit shows the text in its edit control, which it ends with.
-  const AppWindowSlot& slot = AppWindows[own];
-  if (slot.editHostFieldId == kNewYearYearField && slot.editHwnd != nullptr) win::SetWindowText(slot.editHwnd, text);
-  InvalidateFieldInWindow(kNewYearYearField, own);
+  ShowTypedText(ControllerWindowIndex(), kNewYearYearField, typed_.c_str());
 }
 
 void NewFiscalYearWindow::Refuse(std::int16_t item) {
@@ -444,18 +408,9 @@ std::int32_t NewFiscalYearWindow::OnItemHit(win::HWND control) {
 std::int32_t NewFiscalYearWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t id = GetFieldIdAt(fieldIndex, own);
-  for (int popup : {kNewYearLastMonth, kNewYearPeriods, kNewYearHistoryYears, kNewYearPayrollYears}) {
+  for (int popup : kPopups) {
     if (id < popup || id > popup + 2) continue;
-    // The pop-up's text field holds its state; its frame is never enabled.
-    const std::int32_t index = FindFieldIndexById(popup + 1, own);
-    if (index < 0 || !IsFieldUsable(index, own) || CommitCurrentField(1) == 0) return 1;
-    void* list = NewEmptyStringList();
-    for (const std::string& item : PopupItems(popup)) AppendStringToList(item.c_str(), &list);
-    CurrentWindow = own;
-    const gdi::RECT rect = GetFieldRect(index, own);
-    const std::int32_t chosen = PopupListSelectDefault(&rect, list, choices_[popup], 0);
-    DisposeHandle(list);
-    if (chosen >= 0 && chosen < static_cast<std::int32_t>(PopupItems(popup).size())) choices_[popup] = chosen;
+    if (CommitCurrentField(1) != 0) choices_[popup] = ChooseFromPopup(own, popup, PopupItems(popup), choices_[popup]);
     InvalidateWindowClient(own);
     return 1;
   }
@@ -496,7 +451,7 @@ sys::CString NewFiscalYearWindow::FieldText(std::int32_t fieldId) {
     case kNewYearYearField: return typed_.c_str();
     default: break;
   }
-  for (int popup : {kNewYearLastMonth, kNewYearPeriods, kNewYearHistoryYears, kNewYearPayrollYears}) {
+  for (int popup : kPopups) {
     if (fieldId != popup + 1) continue;
     const std::vector<std::string> items = PopupItems(popup);
     const int choice = choices_.at(popup);
@@ -506,42 +461,13 @@ sys::CString NewFiscalYearWindow::FieldText(std::int32_t fieldId) {
   return sys::CString();
 }
 
-// The page's texts, labels and values; the year in edit shows in the edit
-// control instead.
-void NewFiscalYearWindow::PaintTexts() {
-  const std::int32_t own = ControllerWindowIndex();
-  const AppWindowSlot& slot = AppWindows[own];
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::SetTextColor(dc, kBlack);
-  for (std::int32_t field : {kHeading, kPageText, kCurrentYearText, kNewYearText, kLastMonthText, kPeriodsText,
-                             kPeriodsFixedNote, kRemovedBeforeText, kNewYearCurrentYear, kNewYearYearField}) {
-    const std::int32_t index = FindFieldIndexById(field, own);
-    if (index < 0 || IsFieldHidden(index, own)) continue;
-    if (field == kNewYearYearField && slot.editHostFieldId == field && slot.editHwnd != nullptr &&
-        win::IsWindowVisible(slot.editHwnd)) {
-      continue;
-    }
-    gdi::RECT rect = GetFieldRectById(field, own);
-    rect.left += 3;
-    rect.right -= 3;
-    if (field == kNewYearYearField || field == kRemovedBeforeText) EraseRect(&rect);
-    const sys::CString text = FieldText(field);
-    gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
-  }
-  if (release) ReleasePortDC(dc);
-  for (int popup : {kNewYearLastMonth, kNewYearPeriods, kNewYearHistoryYears, kNewYearPayrollYears}) {
-    const std::int32_t index = FindFieldIndexById(popup + 1, own);
-    if (index >= 0 && !IsFieldHidden(index, own)) DrawFieldTextFromController(index, false, false);
-  }
-}
-
 std::int32_t NewFiscalYearWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   if (ControllerWindowIndex() == -1) return 0;
-  PaintTexts();
+  PaintLayoutTexts(*this, ControllerWindowIndex(),
+                   {kHeading, kPageText, kCurrentYearText, kNewYearText, kLastMonthText, kPeriodsText,
+                    kPeriodsFixedNote, kRemovedBeforeText, kNewYearCurrentYear, kNewYearYearField},
+                   {kNewYearYearField, kRemovedBeforeText}, {std::begin(kPopups), std::end(kPopups)});
   if (page_ == kNewYearAccountPage) LoadList(-1);
   return 1;
 }
@@ -569,21 +495,9 @@ void OpenNewFiscalYearWindow(std::int32_t) {
     ProgramFailureFlag = 1;
     return;
   }
-  ProgramFailureFlag = 0;
-  DestroyKindControllers(kNewFiscalYearKind);
-  WindowController** controller = KindControllerSlot(kNewFiscalYearKind);
-  if (controller == nullptr) {
-    EndSingleUserMode();
-    ProgramFailureFlag = 1;
-    return;
-  }
   SetVersionBlockField(kMaintenanceMark);
   // From here the controller's end gives the file back.
-  *controller = new NewFiscalYearWindow(HasPeriod13History());
-  if ((*controller)->OnOpen() == 0 && OwnWindow() == -1) {
-    DestroyKindControllers(kNewFiscalYearKind);
-    ProgramFailureFlag = 1;
-  }
+  OpenWithController(kNewFiscalYearKind, new NewFiscalYearWindow(HasPeriod13History()));
 }
 
 void CloseNewFiscalYearWindow() {

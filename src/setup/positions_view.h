@@ -1,15 +1,19 @@
 // A list of a window laid out by its resources whose rows are positions
 // (from 1) in a list the window keeps itself, drawn by the view: the users
-// and their bars of the users window, the rows of the purge windows.
+// and their bars of the users window, the marked rows of the purge windows
+// and the new-year assistant.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "core/drawing_port.h"
 #include "core/port_text_style.h"
 #include "gfx/gdi.h"
 #include "objects/list_view.h"
+#include "setup/selection_list.h"
 #include "windows/window_accessors.h"
 
 // Record list n holds the positions 1 to count.
@@ -48,4 +52,21 @@ class PositionsView : public ListView {
     gdi::SelectObject(dc, old);
     if (release) ReleasePortDC(dc);
   }
+};
+
+// Marked rows: the mark and the text of a row a line, two cells; a double
+// click toggles the current row's mark.
+class MarkedRowsView : public PositionsView {
+ public:
+  // The rows come from rows; toggle changes the current row's mark.
+  MarkedRowsView(std::int32_t controlId, std::int32_t firstCell, std::int16_t list,
+                 std::function<const std::vector<SelectionRow>*()> rows, std::function<void()> toggle)
+      : PositionsView(controlId, firstCell, list), rows_(std::move(rows)), toggle_(std::move(toggle)) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t OpenSelected() override;
+  void DrawRows(std::int32_t first, std::int32_t last) override;
+
+ private:
+  std::function<const std::vector<SelectionRow>*()> rows_;
+  std::function<void()> toggle_;
 };

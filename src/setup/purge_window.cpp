@@ -8,16 +8,12 @@
 
 #include "core/alerts.h"
 #include "core/company_links.h"
-#include "core/drawing_primitives.h"
 #include "core/failure.h"
-#include "core/field_text.h"
-#include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
-#include "objects/list_window_controller.h"
 #include "objects/record_list_build.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/window_kinds.h"
@@ -27,9 +23,7 @@
 #include "setup/positions_view.h"
 #include "setup/record_purges.h"
 #include "setup/setup_windows.h"
-#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
-#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
@@ -72,8 +66,7 @@ constexpr std::int16_t kProgressTitle = 54, kNoCardsText = 55, kDoneItem = 56;
 constexpr std::int32_t kHeading = 200, kPageText = 201;
 constexpr std::int32_t kMonthText = 300, kYearsText = 301, kCardTypeText = 302, kCardChoiceText = 303;
 constexpr std::int32_t kIdentifiersText = 304;
-constexpr std::int32_t kMark = 0, kName = 1;
-constexpr gdi::COLORREF kBlack = 0x000000;
+constexpr std::int32_t kPopups[] = {kPurgeMonth, kPurgeYearsBack, kPurgeCardType, kPurgeCardChoice};
 
 std::int32_t OwnWindow();
 
@@ -153,7 +146,10 @@ class PurgeWindow : public ListViewController {
   PurgeCutoff Cutoff() const { return PurgeCutoffFor(choices_.at(kPurgeMonth), choices_.at(kPurgeYearsBack)); }
   int Choice(int popup) const { return choices_.count(popup) != 0 ? choices_.at(popup) : -1; }
   void Choose(int popup, int choice);
-  void SetIdentifiers(const char* text) { identifiers_ = std::string(text).substr(0, kIdentifiersLength); }
+  void SetIdentifiers(const char* text) {
+    identifiers_ = std::string(text).substr(0, kIdentifiersLength);
+    ShowTypedText(ControllerWindowIndex(), kPurgeIdentifiers, identifiers_.c_str());
+  }
   const std::vector<SelectionRow>& Rows() const { return selection_.Rows(); }
   void SelectRow(int row);
   // Toggles the mark of the list's current row.
@@ -181,7 +177,6 @@ class PurgeWindow : public ListViewController {
   JournalPurgeOptions JournalOptions(const PurgeCutoff& cutoff) const;
   void RunKind(const PurgeCutoff& cutoff);
   void Purge();
-  void PaintTexts();
 
   std::int32_t purgeKind_;
   int page_ = 1;
@@ -197,33 +192,16 @@ PurgeWindow* Controller() {
   return kind != 0 ? static_cast<PurgeWindow*>(GetKindController(kind)) : nullptr;
 }
 
-// The marked list: the mark and the name of each row.
-class PurgeRowsView : public PositionsView {
- public:
-  PurgeRowsView() : PositionsView(kPurgeList, kPurgeFirstCell, kRowsList) {}
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  std::int32_t OpenSelected() override {
-    if (PurgeWindow* window = Controller()) window->ToggleCurrent();
-    return 1;
-  }
-  void DrawRows(std::int32_t first, std::int32_t last) override {
-    PurgeWindow* window = Controller();
-    if (window == nullptr) return;
-    Paint([this, window](gdi::HDC dc, std::int32_t v, std::size_t row) {
-      if (row >= window->Rows().size()) return;
-      const SelectionRow& shown = window->Rows()[row];
-      gdi::SetTextColor(dc, kBlack);
-      if (shown.marked) {
-        DrawCellText(dc, GetFieldRectById(CellOf(v, kMark), CurrentWindow), "X", 0, gdi::DT_CENTER, true);
-      }
-      DrawCellText(dc, GetFieldRectById(CellOf(v, kName), CurrentWindow), shown.text.c_str(), 0, gdi::DT_LEFT, false);
-    });
-    ListView::DrawRows(first, last);
-  }
-};
-
 PurgeWindow::PurgeWindow(std::int32_t kind) : ListViewController(kind, 0, 0, 0, 0, 0), purgeKind_(kind) {
-  AddListView(new PurgeRowsView());
+  AddListView(new MarkedRowsView(
+      kPurgeList, kPurgeFirstCell, kRowsList,
+      [] {
+        PurgeWindow* window = Controller();
+        return window != nullptr ? &window->Rows() : nullptr;
+      },
+      [] {
+        if (PurgeWindow* window = Controller()) window->ToggleCurrent();
+      }));
   choices_[kPurgeMonth] = DefaultMonthChoice();
   choices_[kPurgeYearsBack] = 0;
   choices_[kPurgeCardType] = kAllCardTypes;
@@ -288,16 +266,9 @@ std::int32_t PurgeWindow::OnOpen() {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-bool PurgeWindow::Checked(int id) const {
-  win::HWND control = FindChildWindowById(id, ControllerWindowIndex());
-  return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
-}
+bool PurgeWindow::Checked(int id) const { return IsLayoutBoxChecked(ControllerWindowIndex(), id); }
 
-void PurgeWindow::Check(int id, bool on) {
-  if (win::HWND control = FindChildWindowById(id, ControllerWindowIndex())) {
-    win::SendMessage(control, win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
-  }
-}
+void PurgeWindow::Check(int id, bool on) { CheckLayoutBox(ControllerWindowIndex(), id, on); }
 
 void PurgeWindow::ShowPage(int shown) {
   const std::int32_t own = ControllerWindowIndex();
@@ -339,18 +310,9 @@ void PurgeWindow::Choose(int popup, int choice) {
 std::int32_t PurgeWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t id = GetFieldIdAt(fieldIndex, own);
-  for (int popup : {kPurgeMonth, kPurgeYearsBack, kPurgeCardType, kPurgeCardChoice}) {
+  for (int popup : kPopups) {
     if (id < popup || id > popup + 2) continue;
-    // The pop-up's text field holds its state; its frame is never enabled.
-    const std::int32_t index = FindFieldIndexById(popup + 1, own);
-    if (index < 0 || !IsFieldUsable(index, own) || CommitCurrentField(1) == 0) return 1;
-    void* list = NewEmptyStringList();
-    for (const std::string& item : PopupItems(popup)) AppendStringToList(item.c_str(), &list);
-    CurrentWindow = own;
-    const gdi::RECT rect = GetFieldRect(index, own);
-    const std::int32_t chosen = PopupListSelectDefault(&rect, list, choices_[popup], 0);
-    DisposeHandle(list);
-    Choose(popup, chosen);
+    if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), Choice(popup)));
     return 1;
   }
   return ListViewController::OnFieldHit(fieldIndex);
@@ -372,7 +334,6 @@ std::int32_t PurgeWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr || slot->editFieldId != kPurgeIdentifiers) return ListViewController::OnFieldEditEnd(failed);
   if (failed != 0) return 0;
   SetIdentifiers(EditString.c_str());
-  InvalidateFieldInWindow(kPurgeIdentifiers, ControllerWindowIndex());
   return 1;
 }
 
@@ -555,7 +516,7 @@ sys::CString PurgeWindow::FieldText(std::int32_t fieldId) {
     case kPurgeIdentifiers: return identifiers_.c_str();
     default: break;
   }
-  for (int popup : {kPurgeMonth, kPurgeYearsBack, kPurgeCardType, kPurgeCardChoice}) {
+  for (int popup : kPopups) {
     if (fieldId != popup + 1) continue;
     const std::vector<std::string> items = PopupItems(popup);
     const int choice = Choice(popup);
@@ -565,42 +526,13 @@ sys::CString PurgeWindow::FieldText(std::int32_t fieldId) {
   return sys::CString();
 }
 
-// The page's texts, the labels and the typed identifiers; the heading and
-// the page's text wrap within their fields.
-void PurgeWindow::PaintTexts() {
-  const std::int32_t own = ControllerWindowIndex();
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  gdi::SetTextColor(dc, kBlack);
-  for (std::int32_t field : {kHeading, kPageText, kMonthText, kYearsText, kCardTypeText, kCardChoiceText,
-                             kIdentifiersText, kPurgeIdentifiers}) {
-    const std::int32_t index = FindFieldIndexById(field, own);
-    if (index < 0 || IsFieldHidden(index, own)) continue;
-    const AppWindowSlot& slot = AppWindows[own];
-    if (field == kPurgeIdentifiers && slot.editHostFieldId == field && slot.editHwnd != nullptr &&
-        win::IsWindowVisible(slot.editHwnd)) {
-      continue;
-    }
-    gdi::RECT rect = GetFieldRectById(field, own);
-    rect.left += 3;
-    rect.right -= 3;
-    if (field == kPurgeIdentifiers) EraseRect(&rect);
-    const sys::CString text = FieldText(field);
-    gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
-  }
-  if (release) ReleasePortDC(dc);
-  for (int popup : {kPurgeMonth, kPurgeYearsBack, kPurgeCardType, kPurgeCardChoice}) {
-    const std::int32_t index = FindFieldIndexById(popup + 1, own);
-    if (index >= 0 && !IsFieldHidden(index, own)) DrawFieldTextFromController(index, false, false);
-  }
-}
-
 std::int32_t PurgeWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   if (ControllerWindowIndex() == -1) return 0;
-  PaintTexts();
+  PaintLayoutTexts(*this, ControllerWindowIndex(),
+                   {kHeading, kPageText, kMonthText, kYearsText, kCardTypeText, kCardChoiceText, kIdentifiersText,
+                    kPurgeIdentifiers},
+                   {kPurgeIdentifiers}, {std::begin(kPopups), std::end(kPopups)});
   if (IsOnPage(PageItems(), kPurgeList, page_)) LoadList(-1);
   return 1;
 }
@@ -700,21 +632,9 @@ void OpenPurgeWindow(std::int32_t kind) {
     ProgramFailureFlag = 1;
     return;
   }
-  ProgramFailureFlag = 0;
-  DestroyKindControllers(kind);
-  WindowController** controller = KindControllerSlot(kind);
-  if (controller == nullptr) {
-    EndSingleUserMode();
-    ProgramFailureFlag = 1;
-    return;
-  }
   SetVersionBlockField(MaintenanceMark(kind));
   // From here the controller's end gives the file back.
-  *controller = new PurgeWindow(kind);
-  if ((*controller)->OnOpen() == 0 && FindWindowSlot(kind) == -1) {
-    DestroyKindControllers(kind);
-    ProgramFailureFlag = 1;
-  }
+  OpenWithController(kind, new PurgeWindow(kind));
 }
 
 void ClosePurgeWindow() {
