@@ -197,19 +197,26 @@ void ClearPageResults(int shown) {
 }
 
 // The window: its page, the range's dates as typed, the accounts shown.
-class IntegrityCheckWindow : public ListViewController {
+class IntegrityCheckWindow : public LayoutAssistant {
  public:
   IntegrityCheckWindow();
   std::int32_t OnOpen() override;
   std::int32_t OnItemHit(win::HWND control) override;
-  std::int32_t OnFieldEditBegin(sys::CString& text) override;
-  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   int Page() const { return page_; }
   const std::vector<std::int32_t>& Accounts() const { return accounts_; }
   void TypeDate(int field, const char* text);
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override {
+    return field == kIntegrityStart || field == kIntegrityEnd ? kDateLength : 0;
+  }
+  std::string TypedText(std::int32_t field) const override {
+    return field == kIntegrityStart ? startText_ : endText_;
+  }
+  void SetTypedText(std::int32_t field, const char* text) override { TypeDate(field, text); }
 
  private:
   std::vector<PageItem> PageItems() const;
@@ -253,7 +260,7 @@ class AccountsView : public PositionsView {
   }
 };
 
-IntegrityCheckWindow::IntegrityCheckWindow() : ListViewController(kIntegrityCheckKind, 0, 0, 0, 0, 0) {
+IntegrityCheckWindow::IntegrityCheckWindow() : LayoutAssistant(kIntegrityCheckKind) {
   AddListView(new AccountsView());
   DefaultRange();
   startText_ = DateText(range.start);
@@ -345,28 +352,6 @@ void IntegrityCheckWindow::TypeDate(int field, const char* text) {
   ShowTypedText(ControllerWindowIndex(), field, typed.c_str());
 }
 
-std::int32_t IntegrityCheckWindow::OnFieldEditBegin(sys::CString& text) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || (slot->editFieldId != kIntegrityStart && slot->editFieldId != kIntegrityEnd) ||
-      ProgramFailureFlag != 0) {
-    return ListViewController::OnFieldEditBegin(text);
-  }
-  EditString = (slot->editFieldId == kIntegrityStart ? startText_ : endText_).c_str();
-  AllowTextKeys(static_cast<std::int32_t>(kDateLength));
-  editing_ = 1;
-  return 1;
-}
-
-std::int32_t IntegrityCheckWindow::OnFieldEditEnd(std::int32_t failed) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || (slot->editFieldId != kIntegrityStart && slot->editFieldId != kIntegrityEnd)) {
-    return ListViewController::OnFieldEditEnd(failed);
-  }
-  if (failed != 0) return 0;
-  TypeDate(slot->editFieldId, EditString.c_str());
-  return 1;
-}
-
 // A date as typed into a range field; a changed date clears the page's
 // results. False for a date that cannot be read.
 bool IntegrityCheckWindow::ReadDate(const std::string& typed, FiscalDate* date) {
@@ -454,7 +439,7 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
       SetPreferencesStartTab(kPreferencesTab);
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
       return 1;
-    default: return ListViewController::OnItemHit(control);
+    default: return LayoutAssistant::OnItemHit(control);
   }
 }
 

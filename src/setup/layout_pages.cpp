@@ -9,6 +9,8 @@
 #include "core/memory.h"
 #include "gfx/gdi.h"
 #include "windows/control_drawing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -148,4 +150,22 @@ bool OpenWithController(std::int32_t kind, WindowController* controller) {
     return false;
   }
   return true;
+}
+
+std::int32_t LayoutAssistant::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::size_t length = slot != nullptr ? TypedLength(slot->editFieldId) : 0;
+  if (length == 0) return ListViewController::OnFieldEditBegin(text);
+  EditString = TypedText(slot->editFieldId).c_str();
+  AllowTextKeys(static_cast<std::int32_t>(length));
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t LayoutAssistant::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || TypedLength(slot->editFieldId) == 0) return ListViewController::OnFieldEditEnd(failed);
+  if (failed != 0) return 0;
+  SetTypedText(slot->editFieldId, EditString.c_str());
+  return 1;
 }

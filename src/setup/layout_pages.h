@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/list_view.h"
 #include "windows/window_controller.h"
 
 // What an item of a page is.
@@ -74,3 +75,20 @@ void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* tex
 // (the one it had goes); the controller goes again when the window did not
 // open. False, with the failure flag, when it did not.
 bool OpenWithController(std::int32_t kind, WindowController* controller);
+
+// The controller of a paged assistant with texts typed in place: it hands
+// a typed field's text to the edit and takes it back when the edit ends;
+// other fields edit as a list window's do.
+class LayoutAssistant : public ListViewController {
+ public:
+  explicit LayoutAssistant(std::int32_t kind) : ListViewController(kind, 0, 0, 0, 0, 0) {}
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+
+ protected:
+  // The most characters typed into the field; 0 for a field not typed in
+  // place.
+  virtual std::size_t TypedLength(std::int32_t field) const = 0;
+  virtual std::string TypedText(std::int32_t field) const = 0;
+  virtual void SetTypedText(std::int32_t field, const char* text) = 0;
+};

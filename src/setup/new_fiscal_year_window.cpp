@@ -109,7 +109,7 @@ bool AccountHasPeriod13Lines(std::int32_t account) {
 
 
 // The assistant: its page, its choices and the accounts' marks.
-class NewFiscalYearWindow : public ListViewController {
+class NewFiscalYearWindow : public LayoutAssistant {
  public:
   explicit NewFiscalYearWindow(bool period13History);
   ~NewFiscalYearWindow() override;
@@ -117,8 +117,6 @@ class NewFiscalYearWindow : public ListViewController {
   std::int32_t OnOpen() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
-  std::int32_t OnFieldEditBegin(sys::CString& text) override;
-  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
@@ -128,6 +126,11 @@ class NewFiscalYearWindow : public ListViewController {
   const std::string& Typed() const { return typed_; }
   // Toggles the mark of the list's current row.
   void ToggleCurrent();
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override { return field == kNewYearYearField ? kYearLength : 0; }
+  std::string TypedText(std::int32_t /*field*/) const override { return typed_; }
+  void SetTypedText(std::int32_t /*field*/, const char* text) override { TypeYear(text); }
 
  private:
   std::vector<PageItem> PageItems() const;
@@ -160,7 +163,7 @@ NewFiscalYearWindow* Controller() {
 }
 
 NewFiscalYearWindow::NewFiscalYearWindow(bool period13History)
-    : ListViewController(kNewFiscalYearKind, 0, 0, 0, 0, 0), period13History_(period13History) {
+    : LayoutAssistant(kNewFiscalYearKind), period13History_(period13History) {
   AddListView(new MarkedRowsView(
       kNewYearAccountList, kFirstAccountCell, kAccountRows,
       [] {
@@ -401,7 +404,7 @@ std::int32_t NewFiscalYearWindow::OnItemHit(win::HWND control) {
     case kNewYearProtect3:
     case kNewYearProtectPayroll:
     case kNewYearPurgeAudit: Check(id, !Checked(id)); return 1;
-    default: return ListViewController::OnItemHit(control);
+    default: return LayoutAssistant::OnItemHit(control);
   }
 }
 
@@ -414,24 +417,7 @@ std::int32_t NewFiscalYearWindow::OnFieldHit(std::int32_t fieldIndex) {
     InvalidateWindowClient(own);
     return 1;
   }
-  return ListViewController::OnFieldHit(fieldIndex);
-}
-
-std::int32_t NewFiscalYearWindow::OnFieldEditBegin(sys::CString& text) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kNewYearYearField) return ListViewController::OnFieldEditBegin(text);
-  EditString = typed_.c_str();
-  AllowTextKeys(static_cast<std::int32_t>(kYearLength));
-  editing_ = 1;
-  return 1;
-}
-
-std::int32_t NewFiscalYearWindow::OnFieldEditEnd(std::int32_t failed) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kNewYearYearField) return ListViewController::OnFieldEditEnd(failed);
-  if (failed != 0) return 0;
-  TypeYear(EditString.c_str());
-  return 1;
+  return LayoutAssistant::OnFieldHit(fieldIndex);
 }
 
 sys::CString NewFiscalYearWindow::FieldText(std::int32_t fieldId) {

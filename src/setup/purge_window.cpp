@@ -128,7 +128,7 @@ std::uint32_t IdentifierMask(const std::string& text) {
 }
 
 // The window of one purge kind: its choices, its page and its marked list.
-class PurgeWindow : public ListViewController {
+class PurgeWindow : public LayoutAssistant {
  public:
   explicit PurgeWindow(std::int32_t kind);
   ~PurgeWindow() override;
@@ -136,8 +136,6 @@ class PurgeWindow : public ListViewController {
   std::int32_t OnOpen() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
-  std::int32_t OnFieldEditBegin(sys::CString& text) override;
-  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
@@ -155,6 +153,13 @@ class PurgeWindow : public ListViewController {
   // Toggles the mark of the list's current row.
   void ToggleCurrent();
   std::vector<std::string> PopupItems(int popup) const;
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override {
+    return field == kPurgeIdentifiers ? kIdentifiersLength : 0;
+  }
+  std::string TypedText(std::int32_t /*field*/) const override { return identifiers_; }
+  void SetTypedText(std::int32_t /*field*/, const char* text) override { SetIdentifiers(text); }
 
  private:
   bool IsDocumentKind() const { return purgeKind_ == kPurgeSalesKind || purgeKind_ == kPurgePurchasesKind; }
@@ -192,7 +197,7 @@ PurgeWindow* Controller() {
   return kind != 0 ? static_cast<PurgeWindow*>(GetKindController(kind)) : nullptr;
 }
 
-PurgeWindow::PurgeWindow(std::int32_t kind) : ListViewController(kind, 0, 0, 0, 0, 0), purgeKind_(kind) {
+PurgeWindow::PurgeWindow(std::int32_t kind) : LayoutAssistant(kind), purgeKind_(kind) {
   AddListView(new MarkedRowsView(
       kPurgeList, kPurgeFirstCell, kRowsList,
       [] {
@@ -315,26 +320,7 @@ std::int32_t PurgeWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), Choice(popup)));
     return 1;
   }
-  return ListViewController::OnFieldHit(fieldIndex);
-}
-
-std::int32_t PurgeWindow::OnFieldEditBegin(sys::CString& text) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kPurgeIdentifiers || ProgramFailureFlag != 0) {
-    return ListViewController::OnFieldEditBegin(text);
-  }
-  EditString = identifiers_.c_str();
-  AllowTextKeys(static_cast<std::int32_t>(kIdentifiersLength));
-  editing_ = 1;
-  return 1;
-}
-
-std::int32_t PurgeWindow::OnFieldEditEnd(std::int32_t failed) {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kPurgeIdentifiers) return ListViewController::OnFieldEditEnd(failed);
-  if (failed != 0) return 0;
-  SetIdentifiers(EditString.c_str());
-  return 1;
+  return LayoutAssistant::OnFieldHit(fieldIndex);
 }
 
 std::vector<SelectionRow> PurgeWindow::ListRows() const {
@@ -496,7 +482,7 @@ std::int32_t PurgeWindow::OnItemHit(win::HWND control) {
     case kPurgeProtect4:
     case kPurgeProtect3:
     case kPurgeProtectPayroll: Check(id, !Checked(id)); return 1;
-    default: return ListViewController::OnItemHit(control);
+    default: return LayoutAssistant::OnItemHit(control);
   }
 }
 

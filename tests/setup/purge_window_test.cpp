@@ -35,6 +35,7 @@
 #include "windows/control_drawing.h"
 #include "windows/field_link_index.h"
 #include "windows/window_accessors.h"
+#include "windows/window_closing.h"
 #include "windows/window_opening.h"
 #include "win/input.h"
 
@@ -170,6 +171,14 @@ TEST_F(PurgeWindowTest, EachCommandCentreHasItsPurgeAndBankingNone) {
     EXPECT_EQ(PurgeWindowHandle(), nullptr);
     EXPECT_EQ(CompanyFile.singleUserDepth, 0) << c.kind;
   }
+  // Closed as its close box closes it, a purge window gives the file back
+  // as well.
+  OpenPurgeWindow(kPurgeSalesKind);
+  ASSERT_NE(PurgeWindowHandle(), nullptr);
+  CloseAppWindow(PurgeWindowHandle());
+  Settle();
+  EXPECT_EQ(PurgeWindowHandle(), nullptr);
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
 }
 
 // The journal purge removes the transactions of 2023 (before the first day
