@@ -375,8 +375,10 @@ bool IntegrityCheckWindow::RangeAccepted() {
     return true;
   }
   AlertFromStringList(kTexts, kEndBeforeStart);
-  ProgramFailureFlag = 1;
+  // The start date goes back into edit, with the keys, before the refusal
+  // is flagged.
   BeginEditField(kIntegrityStart);
+  ProgramFailureFlag = 1;
   return false;
 }
 

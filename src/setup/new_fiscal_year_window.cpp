@@ -332,8 +332,10 @@ void NewFiscalYearWindow::TypeYear(const char* text) {
 
 void NewFiscalYearWindow::Refuse(std::int16_t item) {
   AlertFromStringList(kNewYearTexts, item);
-  ProgramFailureFlag = 1;
+  // The year goes back into edit, with the keys, before the refusal is
+  // flagged.
   BeginEditField(kNewYearYearField);
+  ProgramFailureFlag = 1;
 }
 
 // Leaving the year page: the typed year must be one of the program's, its
