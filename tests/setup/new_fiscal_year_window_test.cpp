@@ -183,7 +183,12 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   Click(kNewYearNext);
   EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
   ProgramFailureFlag = 0;
-  TypeYear("2025");
+  // After a refusal the year is in edit with the keys: typed again, it is
+  // taken.
+  win::headless::PressKey(win::VK_END);
+  for (int i = 0; i < 4; ++i) win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("2025");
+  Settle();
   for (int shown = kNewYearProtectPage; shown <= kNewYearConfirmPage; ++shown) {
     Click(kNewYearNext);
     ASSERT_EQ(NewFiscalYearPage(), shown);
