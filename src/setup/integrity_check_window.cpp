@@ -17,25 +17,37 @@
 #include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/window_kinds.h"
+#include "setup/layout_pages.h"
+#include "setup/positions_view.h"
 #include "setup/preferences_window.h"
 #include "setup/purge_window.h"
-#include "setup/setup_windows.h"
-#include "win/controls.h"
-#include "win/focus.h"
+#include "win/message_queue.h"
 #include "win/messages.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kWindowClass = "ZORVIntegrityCheckClass";
 constexpr std::int16_t kTexts = 1850;
 constexpr std::int16_t kPrefJobs = 953;
 constexpr std::int16_t kReconciledAccounts = 12;
+constexpr std::int16_t kAccountRows = 293;
 constexpr std::int16_t kFileMenu = 202, kSetupMenu = 206;
 constexpr std::int16_t kBackUpItem = 10, kVerifyItem = 12, kPreferencesItem = 4;
 constexpr int kPreferencesTab = 8;
@@ -43,9 +55,7 @@ constexpr int kPreferencesTab = 8;
 constexpr std::int16_t kFileLabels = 1;        // + row, rows 0 to 9 (2 unused)
 constexpr std::int16_t kPageIntros = 11;       // + page
 constexpr std::int16_t kNotRunItem = 15, kProblemItem = 16, kRunningItem = 17;
-constexpr std::int16_t kStartLabel = 18, kEndLabel = 19;
-constexpr std::int16_t kNextLabel = 20, kBackLabel = 21, kStopLabel = 22, kRunLabel = 23, kCloseLabel = 24;
-constexpr std::int16_t kBackUpLabel = 25, kVerifyLabel = 26, kPreferencesLabel = 27, kAccountHeader = 28;
+constexpr std::int16_t kStartLabel = 18, kEndLabel = 19, kAccountHeader = 28;
 constexpr std::int16_t kKilobytes = 37, kMegabytes = 38, kNotSet = 39, kNeverBackedUp = 40, kNeverVerified = 41;
 constexpr std::int16_t kNeverReconciled = 42, kEndBeforeStart = 43, kPageTitles = 44, kProgramName = 48;
 constexpr std::int16_t kCleanItem = 52, kCheckNames = 63;  // + check - 34
@@ -53,33 +63,21 @@ constexpr std::int16_t kMonthNames = 513;
 constexpr std::int16_t kPrefLockPeriods = 754;
 constexpr int kLastVerifiedOffset = 452;
 constexpr int kFileRows = 10;
-constexpr int kTitle = 200, kIntro = 201, kFileValues = 210;  // + row
-constexpr int kRunStatus = 64;
-// Geometry (pixels).
-constexpr int kWidth = 600, kHeight = 500, kLeft = 20, kTextWidth = 560, kLabelWidth = 170, kValueLeft = 200;
-constexpr int kButtonTop = 452, kButtonWidth = 96, kButtonHeight = 26;
+// Fields drawn by the window.
+constexpr std::int32_t kTitle = 200, kIntro = 201, kFileValues = 210, kFileLabelFields = 220;  // + row
+constexpr std::int32_t kAccountHeaderField = 230, kStartLabelField = 240, kEndLabelField = 241;
+constexpr std::int32_t kRunStatus = 64;
+constexpr std::int32_t kFirstAccountCell = 5001;
+constexpr int kAccountColumns = 4;
+constexpr std::size_t kDateLength = 10;
 constexpr int kPages = 4;
 
-struct PageControl {
-  win::HWND hwnd;
-  int page;  // -1 on every page
-};
+std::int32_t OwnWindow() { return FindWindowSlot(kIntegrityCheckKind); }
 
-win::HWND window = nullptr;
-int page = 0;
 CheckResult results[kIntegrityLastCheck - kIntegrityFirstCheck + 1] = {};
 IntegrityRange range;
-std::vector<PageControl> controls;
 
 std::string Text(std::int16_t item) { return GetIndString(kTexts, item).c_str(); }
-win::HWND Control(int id) { return win::GetDlgItem(window, id); }
-
-win::HWND Add(int onPage, const char* cls, const std::string& text, win::DWORD style, int x, int y, int w, int h,
-              int id) {
-  win::HWND hwnd = AddSetupControl(window, cls, text.c_str(), style, x, y, w, h, id);
-  controls.push_back({hwnd, onPage});
-  return hwnd;
-}
 
 int PageOfCheck(int check) { return check <= 43 ? 2 : 3; }
 bool JobsKept() { return GetPreferenceFlag(kPrefJobs) != 0; }
@@ -95,12 +93,11 @@ int ResultField(int check) { return check - kIntegrityFirstCheck + kIntegrityFir
 
 std::string DateText(const FiscalDate& date) { return FormatDate(date.day, 0).c_str(); }
 
-void ShowResult(int check) {
+std::string ResultText(int check) {
   const CheckResult result = results[check - kIntegrityFirstCheck];
-  const std::int16_t item = result == CheckResult::kProblem ? kProblemItem
-                            : result == CheckResult::kClean ? kCleanItem
-                                                            : kNotRunItem;
-  win::SetWindowText(Control(ResultField(check)), Text(item).c_str());
+  return Text(result == CheckResult::kProblem ? kProblemItem
+              : result == CheckResult::kClean ? kCleanItem
+                                              : kNotRunItem);
 }
 
 std::string FileSize() {
@@ -146,74 +143,38 @@ std::string FileFact(int row) {
 
 bool FileRowShown(int row) { return row != 2 && (row != 9 || PayrollAvailable); }
 
-void FillFileFacts() {
-  for (int row = 0; row < kFileRows; ++row) {
-    if (FileRowShown(row)) win::SetWindowText(Control(kFileValues + row), FileFact(row).c_str());
+// The reconciled accounts, as record list 12 gives them.
+std::vector<std::int32_t> ReconciledAccounts() {
+  if (!IsRecordListBuilt(kReconciledAccounts)) BuildRecordList(kReconciledAccounts);
+  const std::int32_t* ids = RecordListBlock(kReconciledAccounts);
+  std::vector<std::int32_t> accounts;
+  for (std::int32_t i = 0; i < RecordListCount(kReconciledAccounts); ++i) {
+    if (GetKey(kRecordTypeAccount, ids[i]) != 0) accounts.push_back(ids[i]);
   }
+  return accounts;
 }
 
-std::string AccountRow(std::int32_t id) {
+// The heading of a column of the accounts: the heading text's parts are
+// three blanks apart.
+std::string AccountHeading(int column) {
+  std::string rest = Text(kAccountHeader);
+  for (int k = 0; k < column; ++k) {
+    const std::size_t gap = rest.find("   ");
+    rest = gap == std::string::npos ? "" : rest.substr(gap + 3);
+  }
+  return rest.substr(0, rest.find("   "));
+}
+
+// An account's row: number, name, balance and last reconciled date.
+std::vector<std::string> AccountRow(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  if (r == nullptr) return "";
+  if (r == nullptr) return {};
   double balance = GetField<double>(r, account::kBalance);
   if ((GetField<std::uint32_t>(r, account::kFlags) & 1u) != 0) balance = -balance;
   const DayNumber reconciled = GetField<DayNumber>(r, account::kReconciledDate);
   ReleaseRecord(kRecordTypeAccount, id);
-  return std::string(Account_GetNumberText(id, true).c_str()) + "   " + Account_GetName(id).c_str() + "   " +
-         FormatAmount(balance, 0).c_str() + "   " +
-         (reconciled == 0 ? Text(kNeverReconciled) : std::string(FormatDate(reconciled, 0).c_str()));
-}
-
-void FillAccounts() {
-  win::HWND list = Control(kIntegrityAccountList);
-  win::SendMessage(list, win::LB_RESETCONTENT, 0, 0);
-  if (!IsRecordListBuilt(kReconciledAccounts)) BuildRecordList(kReconciledAccounts);
-  const std::int32_t* ids = RecordListBlock(kReconciledAccounts);
-  for (std::int32_t i = 0; i < RecordListCount(kReconciledAccounts); ++i) {
-    const std::string row = AccountRow(ids[i]);
-    if (!row.empty()) win::SendMessage(list, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(row.c_str()));
-  }
-}
-
-void BuildControls() {
-  const win::DWORD tab = win::WS_TABSTOP;
-  Add(-1, "static", "", 0, kLeft, 14, kTextWidth, 24, kTitle);
-  Add(-1, "static", "", 0, kLeft, 42, kTextWidth, 40, kIntro);
-  int y = 96;
-  for (int row = 0; row < kFileRows; ++row) {
-    if (!FileRowShown(row)) continue;
-    Add(0, "static", Text(static_cast<std::int16_t>(kFileLabels + row)), 0, kLeft, y, kLabelWidth, 20, 0);
-    Add(0, "static", "", 0, kValueLeft, y, kTextWidth - kValueLeft, 20, kFileValues + row);
-    y += 24;
-  }
-  Add(0, "button", Text(kBackUpLabel), tab, kLeft, y + 16, 130, kButtonHeight, kIntegrityBackUp);
-  Add(0, "button", Text(kVerifyLabel), tab, kLeft + 140, y + 16, 130, kButtonHeight, kIntegrityVerify);
-  Add(0, "button", Text(kPreferencesLabel), tab, kLeft + 280, y + 16, 130, kButtonHeight, kIntegrityPreferences);
-  Add(1, "static", Text(kAccountHeader), 0, kLeft, 96, kTextWidth, 20, 0);
-  Add(1, "listbox", "", win::WS_VSCROLL | win::WS_BORDER | tab, kLeft, 118, kTextWidth, 300, kIntegrityAccountList);
-  for (int p = 2; p <= 3; ++p) {
-    Add(p, "static", Text(kStartLabel), 0, kLeft, 99, 90, 20, 0);
-    Add(p, "static", Text(kEndLabel), 0, kLeft + 230, 99, 90, 20, 0);
-  }
-  Add(-2, "edit", "", win::WS_BORDER | tab, kLeft + 95, 96, 120, 22, kIntegrityStart);
-  Add(-2, "edit", "", win::WS_BORDER | tab, kLeft + 325, 96, 120, 22, kIntegrityEnd);
-  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
-    const int row = PageOfCheck(check) == 2 ? check - 34 : check - 44;
-    const int y = 134 + 28 * row;
-    Add(PageOfCheck(check), "static", Text(static_cast<std::int16_t>(kCheckNames + check - 34)), 0, kLeft, y,
-        kTextWidth - 170, 20, check);
-    Add(PageOfCheck(check), "static", "", 0, kTextWidth - 140, y, 160, 20, ResultField(check));
-  }
-  Add(-2, "static", "", 0, kLeft, 420, kTextWidth, 20, kRunStatus);
-  Add(-2, "button", Text(kRunLabel), tab, kLeft, kButtonTop, kButtonWidth, kButtonHeight, kIntegrityRun);
-  Add(-2, "button", Text(kStopLabel), tab, kLeft + kButtonWidth + 10, kButtonTop, kButtonWidth, kButtonHeight,
-      kIntegrityStop);
-  Add(-1, "button", Text(kCloseLabel), tab, kWidth - 3 * kButtonWidth - 40, kButtonTop, kButtonWidth, kButtonHeight,
-      kIntegrityClose);
-  Add(-1, "button", Text(kBackLabel), tab, kWidth - 2 * kButtonWidth - 30, kButtonTop, kButtonWidth, kButtonHeight,
-      kIntegrityBack);
-  Add(-1, "button", Text(kNextLabel), tab | win::BS_DEFPUSHBUTTON, kWidth - kButtonWidth - 20, kButtonTop,
-      kButtonWidth, kButtonHeight, kIntegrityNext);
+  return {Account_GetNumberText(id, true).c_str(), Account_GetName(id).c_str(), FormatAmount(balance, 0).c_str(),
+          reconciled == 0 ? Text(kNeverReconciled) : std::string(FormatDate(reconciled, 0).c_str())};
 }
 
 // The range's first use: the first day of the fiscal year to the session
@@ -235,138 +196,305 @@ void ClearPageResults(int shown) {
   }
 }
 
-void ShowPage(int shown) {
-  page = shown;
-  const bool checks = page >= 2;
-  for (const PageControl& c : controls) {
-    const bool visible = c.page == -1 || c.page == page || (c.page == -2 && checks);
-    win::ShowWindow(c.hwnd, visible ? win::SW_SHOW : win::SW_HIDE);
+// The window: its page, the range's dates as typed, the accounts shown.
+class IntegrityCheckWindow : public LayoutAssistant {
+ public:
+  IntegrityCheckWindow();
+  std::int32_t OnOpen() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  int Page() const { return page_; }
+  const std::vector<std::int32_t>& Accounts() const { return accounts_; }
+  void TypeDate(int field, const char* text);
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override {
+    return field == kIntegrityStart || field == kIntegrityEnd ? kDateLength : 0;
   }
-  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
-    if (!CheckShown(check)) {
-      win::ShowWindow(Control(check), win::SW_HIDE);
-      win::ShowWindow(Control(ResultField(check)), win::SW_HIDE);
-    }
-    ShowResult(check);
+  std::string TypedText(std::int32_t field) const override {
+    return field == kIntegrityStart ? startText_ : endText_;
   }
-  win::SetWindowText(Control(kTitle), Text(static_cast<std::int16_t>(kPageTitles + page)).c_str());
-  win::SetWindowText(Control(kIntro), Text(static_cast<std::int16_t>(kPageIntros + page)).c_str());
-  win::EnableWindow(Control(kIntegrityBack), page > 0 ? 1 : 0);
-  win::ShowWindow(Control(kIntegrityNext), page < kPages - 1 ? win::SW_SHOW : win::SW_HIDE);
-  win::EnableWindow(Control(kIntegrityStop), 0);
-  if (page == 0) FillFileFacts();
-  if (page == 1) FillAccounts();
-  if (checks) {
-    DefaultRange();
-    win::SetWindowText(Control(kIntegrityStart), DateText(range.start).c_str());
-    win::SetWindowText(Control(kIntegrityEnd), DateText(range.end).c_str());
-    win::SetWindowText(Control(kRunStatus), "");
-  }
-  win::SetFocus(Control(checks ? kIntegrityRun : page < kPages - 1 ? kIntegrityNext : kIntegrityClose));
-  win::InvalidateRect(window, nullptr, 1);
+  void SetTypedText(std::int32_t field, const char* text) override { TypeDate(field, text); }
+
+ private:
+  std::vector<PageItem> PageItems() const;
+  void ShowPage(int shown);
+  bool ReadDate(const std::string& typed, FiscalDate* date);
+  bool RangeAccepted();
+  void ShowRunning(int check);
+  void RunPage();
+  void SetEnabled(int id, bool enabled);
+  void PaintTexts();
+
+  int page_ = 0;
+  int running_ = 0;
+  std::string startText_, endText_;
+  std::vector<std::int32_t> accounts_;
+  LayoutPages pages_;
+};
+
+IntegrityCheckWindow* Controller() {
+  return static_cast<IntegrityCheckWindow*>(GetKindController(kIntegrityCheckKind));
 }
 
-// A date typed into a range field; a changed date clears the page's
+// The reconciled accounts, a row each.
+class AccountsView : public PositionsView {
+ public:
+  AccountsView() : PositionsView(kIntegrityAccountList, kFirstAccountCell, kAccountRows) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    IntegrityCheckWindow* window = Controller();
+    if (window == nullptr) return;
+    Paint([this, window](gdi::HDC dc, std::int32_t v, std::size_t row) {
+      if (row >= window->Accounts().size()) return;
+      const std::vector<std::string> cells = AccountRow(window->Accounts()[row]);
+      gdi::SetTextColor(dc, 0x000000);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k)), CurrentWindow);
+        DrawCellText(dc, cell, cells[k].c_str(), 0, k == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      }
+    });
+    ListView::DrawRows(first, last);
+  }
+};
+
+IntegrityCheckWindow::IntegrityCheckWindow() : LayoutAssistant(kIntegrityCheckKind) {
+  AddListView(new AccountsView());
+  DefaultRange();
+  startText_ = DateText(range.start);
+  endText_ = DateText(range.end);
+}
+
+std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
+  using K = PageItemKind;
+  const int checks = page_ >= 2 ? page_ : kNeverShown;
+  std::vector<PageItem> items{
+      {kTitle, kOnEveryPage, K::kField},
+      {kIntro, kOnEveryPage, K::kField},
+      {kIntegrityBackUp, 0, K::kControl},
+      {kIntegrityVerify, 0, K::kControl},
+      {kIntegrityPreferences, 0, K::kControl},
+      {kAccountHeaderField, 1, K::kField},
+      {kAccountHeaderField + 1, 1, K::kField},
+      {kAccountHeaderField + 2, 1, K::kField},
+      {kAccountHeaderField + 3, 1, K::kField},
+      {kIntegrityAccountList, 1, K::kList},
+      {kStartLabelField, checks, K::kField},
+      {kEndLabelField, checks, K::kField},
+      {kIntegrityStart, checks, K::kField},
+      {kIntegrityEnd, checks, K::kField},
+      {kRunStatus, checks, K::kField},
+      {kIntegrityRun, checks, K::kControl},
+      {kIntegrityStop, checks, K::kControl},
+      {kIntegrityNext, page_ < kPages - 1 ? page_ : kNeverShown, K::kControl},
+  };
+  for (int row = 0; row < kFileRows; ++row) {
+    const int shown = FileRowShown(row) ? 0 : kNeverShown;
+    items.push_back({kFileLabelFields + row, shown, K::kField});
+    items.push_back({kFileValues + row, shown, K::kField});
+  }
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    const int shown = CheckShown(check) ? PageOfCheck(check) : kNeverShown;
+    items.push_back({check, shown, K::kField});
+    items.push_back({ResultField(check), shown, K::kField});
+  }
+  return items;
+}
+
+std::int32_t IntegrityCheckWindow::OnOpen() {
+  SetRecordListCase(kAccountRows, [](std::int16_t n) {
+    if (IntegrityCheckWindow* window = Controller()) FillPositions(n, window->Accounts().size());
+  });
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  SetListActive(kIntegrityAccountList, true);
+  for (CheckResult& r : results) r = CheckResult::kNotRun;
+  ShowPage(0);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+void IntegrityCheckWindow::SetEnabled(int id, bool enabled) {
+  if (win::HWND control = FindChildWindowById(id, ControllerWindowIndex())) win::EnableWindow(control, enabled ? 1 : 0);
+}
+
+void IntegrityCheckWindow::ShowPage(int shown) {
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  // A date in edit ends before its page goes.
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  page_ = shown;
+  if (page_ == 1) accounts_ = ReconciledAccounts();
+  if (page_ >= 2) {
+    startText_ = DateText(range.start);
+    endText_ = DateText(range.end);
+  }
+  pages_.Show(own, PageItems(), page_);
+  if (page_ == 1) {
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = own;
+    BuildLists(1);
+    RefreshList(1);
+    RefreshListScrollBars();
+    CurrentWindow = saved;
+  }
+  SetEnabled(kIntegrityBack, page_ > 0);
+  SetEnabled(kIntegrityStop, false);
+  const int focus = page_ >= 2 ? kIntegrityRun : page_ < kPages - 1 ? kIntegrityNext : kIntegrityClose;
+  if (win::HWND button = FindChildWindowById(focus, own)) FocusChildWindow(button, 1, own);
+}
+
+void IntegrityCheckWindow::TypeDate(int field, const char* text) {
+  std::string& typed = field == kIntegrityStart ? startText_ : endText_;
+  typed = std::string(text).substr(0, kDateLength);
+  ShowTypedText(ControllerWindowIndex(), field, typed.c_str());
+}
+
+// A date as typed into a range field; a changed date clears the page's
 // results. False for a date that cannot be read.
-bool ReadDate(int id, FiscalDate* date) {
-  char text[64] = {};
-  win::GetWindowText(Control(id), text, sizeof text);
-  sys::CString typed(text);
-  if (ParseDate(typed, 0) == 0) return false;
+bool IntegrityCheckWindow::ReadDate(const std::string& typed, FiscalDate* date) {
+  sys::CString text(typed.c_str());
+  if (ParseDate(text, 0) == 0) return false;
   const DayNumber day = ParsedDayNumber;
   if (day != date->day) {
     date->day = day;
     date->adjustment = false;
-    ClearPageResults(page);
+    ClearPageResults(page_);
   }
   return true;
 }
 
 // The range as typed; refused with a message when the end comes first.
-bool RangeAccepted() {
-  if (page < 2) return true;
-  const bool read = ReadDate(kIntegrityStart, &range.start) && ReadDate(kIntegrityEnd, &range.end);
+bool IntegrityCheckWindow::RangeAccepted() {
+  if (page_ < 2) return true;
+  if (CommitCurrentField(1) == 0) return false;
+  const bool read = ReadDate(startText_, &range.start) && ReadDate(endText_, &range.end);
   if (read && FiscalDateBefore(range.end.day, range.end.adjustment, range.start.day, range.start.adjustment) == 0) {
     return true;
   }
   AlertFromStringList(kTexts, kEndBeforeStart);
+  // The start date goes back into edit, with the keys, before the refusal
+  // is flagged.
+  BeginEditField(kIntegrityStart);
   ProgramFailureFlag = 1;
-  win::SetFocus(Control(kIntegrityStart));
   return false;
 }
 
-void ShowRunning(int check) {
-  win::SetWindowText(Control(kRunStatus), check == 0 ? "" : NewListStringParams2(kTexts, kRunningItem,
-                         Text(static_cast<std::int16_t>(kCheckNames + check - 34)).c_str(), "", "", "").c_str());
-  win::UpdateWindow(window);
+void IntegrityCheckWindow::ShowRunning(int check) {
+  running_ = check;
+  const std::int32_t own = ControllerWindowIndex();
+  InvalidateWindowClient(own);
+  win::UpdateWindow(AppWindows[own].hwnd);
 }
 
 // While a check runs, a click on Stop is seen at each progress step.
 void PumpStopClicks(double) {
+  win::HWND stop = FindChildWindowById(kIntegrityStop, OwnWindow());
+  if (stop == nullptr) return;
   win::MSG msg;
-  while (win::PeekMessage(&msg, Control(kIntegrityStop), win::WM_MOUSEFIRST, win::WM_MOUSELAST, win::PM_REMOVE)) {
+  while (win::PeekMessage(&msg, stop, win::WM_MOUSEFIRST, win::WM_MOUSELAST, win::PM_REMOVE)) {
     win::DispatchMessage(&msg);
   }
 }
 
-void RunPage() {
+void IntegrityCheckWindow::RunPage() {
   if (!RangeAccepted()) return;
   IntegrityProgress = PumpStopClicks;
-  ClearPageResults(page);
-  win::EnableWindow(Control(kIntegrityRun), 0);
-  win::EnableWindow(Control(kIntegrityBack), 0);
-  win::EnableWindow(Control(kIntegrityStop), 1);
+  ClearPageResults(page_);
+  SetEnabled(kIntegrityRun, false);
+  SetEnabled(kIntegrityBack, false);
+  SetEnabled(kIntegrityStop, true);
   for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck && ProgramFailureFlag == 0; ++check) {
-    if (PageOfCheck(check) != page) continue;
+    if (PageOfCheck(check) != page_) continue;
     ShowRunning(check);
     const bool problem = RunIntegrityCheck(check, range);
     if (ProgramFailureFlag != 0) break;
     results[check - kIntegrityFirstCheck] = problem ? CheckResult::kProblem : CheckResult::kClean;
-    ShowResult(check);
   }
   IntegrityProgress = nullptr;
   ProgramFailureFlag = 0;
   ShowRunning(0);
-  win::EnableWindow(Control(kIntegrityRun), 1);
-  win::EnableWindow(Control(kIntegrityBack), 1);
-  win::EnableWindow(Control(kIntegrityStop), 0);
+  SetEnabled(kIntegrityRun, true);
+  SetEnabled(kIntegrityBack, true);
+  SetEnabled(kIntegrityStop, false);
 }
 
-void Command(int id) {
-  switch (id) {
+std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
     case kIntegrityNext:
-      if (page < kPages - 1 && RangeAccepted()) ShowPage(page + 1);
-      break;
+      if (page_ < kPages - 1 && RangeAccepted()) ShowPage(page_ + 1);
+      return 1;
     case kIntegrityBack:
-      if (page > 0 && RangeAccepted()) ShowPage(page - 1);
-      break;
-    case kIntegrityRun: RunPage(); break;
-    case kIntegrityStop: ProgramFailureFlag = 1; break;
-    case kIntegrityClose: CloseIntegrityCheck(); break;
+      if (page_ > 0 && RangeAccepted()) ShowPage(page_ - 1);
+      return 1;
+    case kIntegrityRun: RunPage(); return 1;
+    case kIntegrityStop: ProgramFailureFlag = 1; return 1;
+    case kIntegrityClose: PostClose(); return 1;
     case kIntegrityBackUp:
       AskToReopenAfterBackUp(kIntegrityCheckKind);
       PostAppEvent(kMenuCommandQueue, kFileMenu, kBackUpItem);
-      break;
-    case kIntegrityVerify: PostAppEvent(kMenuCommandQueue, kFileMenu, kVerifyItem); break;
+      return 1;
+    case kIntegrityVerify: PostAppEvent(kMenuCommandQueue, kFileMenu, kVerifyItem); return 1;
     case kIntegrityPreferences:
       SetPreferencesStartTab(kPreferencesTab);
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
-      break;
-    default: break;
+      return 1;
+    default: return LayoutAssistant::OnItemHit(control);
   }
 }
 
-win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  if (message == win::WM_COMMAND) {
-    if (win::HIWORD(wParam) == 0) Command(win::LOWORD(wParam));
-    return 0;
+sys::CString IntegrityCheckWindow::FieldText(std::int32_t fieldId) {
+  if (fieldId == kTitle) return Text(static_cast<std::int16_t>(kPageTitles + page_)).c_str();
+  if (fieldId == kIntro) return Text(static_cast<std::int16_t>(kPageIntros + page_)).c_str();
+  if (fieldId >= kFileLabelFields && fieldId < kFileLabelFields + kFileRows) {
+    return Text(static_cast<std::int16_t>(kFileLabels + fieldId - kFileLabelFields)).c_str();
   }
-  if (message == win::WM_CLOSE) {
-    CloseIntegrityCheck();
-    return 0;
+  if (fieldId >= kFileValues && fieldId < kFileValues + kFileRows) return FileFact(fieldId - kFileValues).c_str();
+  if (fieldId >= kIntegrityFirstCheck && fieldId <= kIntegrityLastCheck) {
+    return Text(static_cast<std::int16_t>(kCheckNames + fieldId - kIntegrityFirstCheck)).c_str();
   }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
+  if (fieldId >= kIntegrityFirstResult && fieldId < ResultField(kIntegrityLastCheck + 1)) {
+    return ResultText(fieldId - kIntegrityFirstResult + kIntegrityFirstCheck).c_str();
+  }
+  if (fieldId >= kAccountHeaderField && fieldId < kAccountHeaderField + kAccountColumns) {
+    return AccountHeading(fieldId - kAccountHeaderField).c_str();
+  }
+  switch (fieldId) {
+    case kStartLabelField: return Text(kStartLabel).c_str();
+    case kEndLabelField: return Text(kEndLabel).c_str();
+    case kIntegrityStart: return startText_.c_str();
+    case kIntegrityEnd: return endText_.c_str();
+    case kRunStatus:
+      if (running_ == 0) return "";
+      return NewListStringParams2(kTexts, kRunningItem,
+                                  Text(static_cast<std::int16_t>(kCheckNames + running_ - kIntegrityFirstCheck)).c_str(),
+                                  "", "", "");
+    default: return sys::CString();
+  }
+}
+
+// Every shown field but the list's cells is text the window draws; the
+// dates, the results and the check running stand on a cleared background.
+void IntegrityCheckWindow::PaintTexts() {
+  const std::int32_t own = ControllerWindowIndex();
+  const AppWindowSlot& slot = AppWindows[own];
+  std::vector<std::int32_t> texts;
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    if (slot.fields[i].containerId == 0) texts.push_back(slot.fields[i].id);
+  }
+  std::vector<std::int32_t> boxed{kIntegrityStart, kIntegrityEnd, kRunStatus};
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) boxed.push_back(ResultField(check));
+  PaintLayoutTexts(*this, own, texts, boxed, {});
+}
+
+std::int32_t IntegrityCheckWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  if (ControllerWindowIndex() == -1) return 0;
+  PaintTexts();
+  if (page_ == 1) LoadList(-1);
+  return 1;
 }
 
 }  // namespace
@@ -375,6 +503,7 @@ bool RunIntegrityCheck(int check, const IntegrityRange& checked) {
   switch (check) {
     case 34: return IntegrityCheck_TradeTotals(TradeSide::kCustomers, checked);
     case 35: return IntegrityCheck_TradeTotals(TradeSide::kVendors, checked);
+    case 36: return IntegrityCheck_InventoryValue(checked);
     case 37: return IntegrityCheck_FutureDated(checked);
     case 38: return IntegrityCheck_PaymentsBeforeDocuments(checked);
     case 39: return IntegrityCheck_OrderDeposits(checked);
@@ -388,28 +517,31 @@ bool RunIntegrityCheck(int check, const IntegrityRange& checked) {
 }
 
 void OpenIntegrityCheck(std::int32_t) {
-  if (window != nullptr) {
-    BringSetupWindowToFront(window);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kIntegrityCheckKind);
     return;
   }
-  window = CreateSetupWindow(kIntegrityCheckKind, kWindowClass, WindowProc, kWidth, kHeight);
-  if (window == nullptr) return;
-  for (CheckResult& r : results) r = CheckResult::kNotRun;
-  controls.clear();
-  BuildControls();
-  ShowPage(0);
-  win::SetActiveWindow(window);
+  OpenWithController(kIntegrityCheckKind, new IntegrityCheckWindow());
 }
 
 void CloseIntegrityCheck() {
-  if (window == nullptr) return;
-  controls.clear();
-  win::HWND closing = window;
-  window = nullptr;
-  DestroySetupWindow(closing);
+  const std::int32_t open = OwnWindow();
+  if (open >= 0) DisposeAppWindow(open);
 }
 
-win::HWND IntegrityCheckHandle() { return window; }
-int IntegrityCheckPage() { return page; }
+win::HWND IntegrityCheckHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
+
+int IntegrityCheckPage() {
+  IntegrityCheckWindow* window = OwnWindow() >= 0 ? Controller() : nullptr;
+  return window != nullptr ? window->Page() : 0;
+}
+
 CheckResult IntegrityCheckResult(int check) { return results[check - kIntegrityFirstCheck]; }
 const IntegrityRange& IntegrityCheckRange() { return range; }
+
+void TypeIntegrityDate(int field, const char* text) {
+  if (IntegrityCheckWindow* window = OwnWindow() >= 0 ? Controller() : nullptr) window->TypeDate(field, text);
+}

@@ -1,5 +1,5 @@
-// The integrity check window (kind 211, Accounts > Company File Integrity):
-// four pages reached with Next and Back: facts about the company file with
+// The integrity check window (kind 211, Accounts > Company File Integrity),
+// laid out by its window resource: four pages reached with Next and Back: facts about the company file with
 // shortcuts to Back Up, Verify and Preferences; the reconciled accounts
 // with their balances and last reconciled dates; the checks of balances
 // and transactions over a date range; the tax checks over the same range.
@@ -30,7 +30,7 @@ constexpr int kIntegrityEnd = 33;
 constexpr int kIntegrityFirstCheck = 34;  // check fields 34 to 45
 constexpr int kIntegrityLastCheck = 45;
 constexpr int kIntegrityFirstResult = 49;  // result of check c: c + 15
-constexpr int kIntegrityAccountList = 31;
+constexpr int kIntegrityAccountList = 31;  // list control
 
 // Results of the checks: not run, a problem found, no problem.
 enum class CheckResult : std::int32_t { kNotRun = 0, kProblem = 1, kClean = 2 };
@@ -41,7 +41,9 @@ win::HWND IntegrityCheckHandle();
 int IntegrityCheckPage();
 CheckResult IntegrityCheckResult(int check);
 const IntegrityRange& IntegrityCheckRange();
+// A date typed into the range's start or end field.
+void TypeIntegrityDate(int field, const char* text);
 // Runs one check (34 to 45) over the range: whether it found a problem. A
-// check whose feature is off (jobs for 41 and 42, payroll for 43) and 36
-// and 43, whose records this program does not keep, find none.
+// check whose feature is off (jobs for 41 and 42, payroll for 43) and 43,
+// whose payroll liabilities this program does not keep, find none.
 bool RunIntegrityCheck(int check, const IntegrityRange& range);

@@ -15,10 +15,13 @@
 #include "data/tax_summary.h"
 #include "ledger/account_period_balances.h"
 #include "objects/linked_accounts.h"
+#include "objects/period_rollover.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_kinds.h"
 #include "objects/audit_log.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_as_of_date.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 
@@ -385,6 +388,44 @@ bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range) {
   Progress(75);
   Progress(100);
   return ProgramFailureFlag == 0 && documents != account;
+}
+
+namespace {
+
+// An item's asset account; 0 for an item not inventoried or not readable.
+std::int32_t ItemAssetAccount(std::int32_t id) {
+  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  if (record == nullptr) return 0;
+  const bool inventoried = GetField<std::int16_t>(record, item::kInventoried) != 0;
+  const auto account = GetField<std::int32_t>(record, item::kAssetAccount);
+  ReleaseRecord(kRecordTypeItem, id);
+  return inventoried ? account : 0;
+}
+
+}  // namespace
+
+bool IntegrityCheck_InventoryValue(const IntegrityRange& range) {
+  // The items of each asset account, the accounts in the order of their
+  // first item.
+  std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> groups;
+  for (std::int32_t id : RecordIdsOnIndex(kRecordTypeItem, item::kIndexEveryItem)) {
+    const std::int32_t account = ItemAssetAccount(id);
+    if (account == 0) continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [account](const auto& g) { return g.first == account; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {account, {}});
+    group->second.push_back(id);
+  }
+  const double step = 100.0 / static_cast<double>(std::max<std::size_t>(groups.size(), 1));
+  double done = 0;
+  for (const auto& [account, items] : groups) {
+    double value = 0;
+    for (std::int32_t id : items) value += ItemValueAsOf(id, range.end.day, range.end.adjustment);
+    const double balance = GetAccountPeriodBalance(account, range.end.day, range.end.adjustment ? 1 : 0);
+    Progress(done += step);
+    if (ProgramFailureFlag != 0) return false;
+    if (RoundToDecimals(2, value) != RoundToDecimals(2, balance)) return true;
+  }
+  return false;
 }
 
 namespace {

@@ -63,6 +63,11 @@ double TradeAccountBalance(TradeSide side, FiscalDate at);
 // end of the range.
 bool IntegrityCheck_TradeTotals(TradeSide side, const IntegrityRange& range);
 
+// The inventoried items' values at the end of the range, summed by their
+// asset account, differ from that account's balance then (each rounded to
+// cents); the accounts are compared in the order of their first item.
+bool IntegrityCheck_InventoryValue(const IntegrityRange& range);
+
 // With jobs kept (company preference 953): a line of a quote, order, sale,
 // purchase or other document dated in the range that posts to an income or
 // expense account without a job (every line is examined).

@@ -1,4 +1,5 @@
-// The Start a New Fiscal Year assistant (window kind 76): it holds the file
+// The Start a New Fiscal Year assistant (window kind 76), laid out by its
+// window resource: it holds the file
 // in single-user mode from opening to closing and leads through its pages
 // with Next: an introduction, the advice to back up first (with Back Up),
 // the new fiscal year, its last month and its periods per year (checked
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "win/window.h"
 
@@ -36,14 +38,14 @@ constexpr int kNewYearSelectAll = 9;
 constexpr int kNewYearBackUp = 10;
 constexpr int kNewYearKeepHistory = 11;
 constexpr int kNewYearKeepPayroll = 13;
-constexpr int kNewYearHistoryYears = 435;
-constexpr int kNewYearPayrollYears = 470;
-constexpr int kNewYearAccountList = 505;
+constexpr int kNewYearHistoryYears = 460;      // pop-up
+constexpr int kNewYearPayrollYears = 470;      // pop-up
+constexpr int kNewYearAccountList = 505;       // list control
 constexpr int kNewYearNext = 20;
-constexpr int kNewYearYearField = 401;
+constexpr int kNewYearYearField = 401;         // typed in place
 constexpr int kNewYearCurrentYear = 402;
-constexpr int kNewYearLastMonth = 431;
-constexpr int kNewYearPeriods = 432;
+constexpr int kNewYearLastMonth = 440;         // pop-up
+constexpr int kNewYearPeriods = 450;           // pop-up
 
 // The kind's open procedure: brings an open assistant to the front, or
 // enters single-user mode (the failure flag set when refused) and opens it
@@ -53,6 +55,9 @@ void OpenNewFiscalYearWindow(std::int32_t unused);
 void CloseNewFiscalYearWindow();
 win::HWND NewFiscalYearWindowHandle();
 int NewFiscalYearPage();
+// The new year as typed, and typing it.
+std::string NewFiscalYearTyped();
+void TypeNewFiscalYear(const char* text);
 // Whether some account holds amounts of a period 13: the periods per year
 // then cannot change.
 bool HasPeriod13History();

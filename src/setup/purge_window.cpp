@@ -2,6 +2,7 @@
 #include "setup/purge_window.h"
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,29 +14,36 @@
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_list_build.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/window_kinds.h"
 #include "setup/integrity_check_window.h"
+#include "setup/layout_pages.h"
 #include "setup/new_fiscal_year_window.h"
+#include "setup/positions_view.h"
 #include "setup/record_purges.h"
-#include "setup/selection_list.h"
 #include "setup/setup_windows.h"
-#include "win/controls.h"
-#include "win/focus.h"
-#include "win/messagebox.h"
-#include "win/messages.h"
-#include "win/painting.h"
 #include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kWindowClass = "ZORVPurgeClass";
 constexpr std::int16_t kTexts = 1391;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int16_t kMonthNamesWith13 = 514;
 constexpr std::int16_t kCardTypeNames = 531;
 constexpr std::int16_t kYearNames = 623;
 constexpr std::int16_t kCardChoiceNames = 1732;
+constexpr std::int16_t kRowsList = 276;
 constexpr std::int16_t kFileMenu = 202;
 constexpr std::int16_t kBackUpItem = 10;
 constexpr int kYearChoices = 7;
@@ -43,6 +51,7 @@ constexpr int kCardTypeChoices = 5;
 constexpr int kCardChoices = 3;
 constexpr int kNoCardsChoice = 2;
 constexpr int kAllCardTypes = 4;
+constexpr std::size_t kIdentifiersLength = 26;
 constexpr std::int16_t kFirstCardType = 15;
 constexpr std::int16_t kEmployeeCardType = 17;
 constexpr std::int32_t kClearingRole = 3;
@@ -51,34 +60,17 @@ constexpr std::int32_t kDepositRole = 4;
 // (heading, introduction, cut-off page, list page, protections page).
 constexpr std::int16_t kKindTextCount = 5;
 constexpr std::int16_t kMonthLabel = 36, kYearsLabel = 37, kCardTypeLabel = 38, kCardChoiceLabel = 39;
-constexpr std::int16_t kIdentifiersLabel = 40, kKeepLinesLabel = 41, kRemoveWholeLabel = 42, kKeepRecontactLabel = 43;
-constexpr std::int16_t kProtect4Label = 44, kProtect3Label = 45, kProtectPayrollLabel = 46, kKeepPayrollLabel = 47;
-constexpr std::int16_t kNextLabel = 48, kCancelLabel = 49, kPurgeLabel = 50, kBackUpLabel = 51, kMarkLabel = 52;
-constexpr std::int16_t kSelectAllLabel = 53, kProgressTitle = 54, kNoCardsText = 55, kDoneItem = 56;
-constexpr int kHeading = 200, kPageText = 201;
-// Geometry (pixels).
-constexpr int kWidth = 540, kHeight = 420, kLeft = 20, kTextWidth = 500, kLabelWidth = 190, kFieldLeft = 220;
-constexpr int kButtonTop = 372, kButtonWidth = 96, kButtonHeight = 26;
+constexpr std::int16_t kIdentifiersLabel = 40;
+constexpr std::int16_t kProgressTitle = 54, kNoCardsText = 55, kDoneItem = 56;
+// Fields drawn by the window.
+constexpr std::int32_t kHeading = 200, kPageText = 201;
+constexpr std::int32_t kMonthText = 300, kYearsText = 301, kCardTypeText = 302, kCardChoiceText = 303;
+constexpr std::int32_t kIdentifiersText = 304;
+constexpr std::int32_t kPopups[] = {kPurgeMonth, kPurgeYearsBack, kPurgeCardType, kPurgeCardChoice};
 
-struct PageControl {
-  win::HWND hwnd;
-  int page;  // 0 on every page
-};
+std::int32_t OwnWindow();
 
-struct PurgeState {
-  std::int32_t kind = 0;
-  int page = 1;
-  bool protect4 = true, protect3 = true, protectPayroll = true, keepPayroll = false;
-  std::uint32_t identifiers = 0;
-};
-
-win::HWND window = nullptr;
-std::int32_t reopenAfterBackUp = 0;
-PurgeState state;
-std::vector<PageControl> controls;
-SelectionList selection;
-
-int KindIndex(std::int32_t kind) {
+std::int32_t KindIndex(std::int32_t kind) {
   for (int i = 0; i < static_cast<int>(std::size(kPurgeKinds)); ++i) {
     if (kPurgeKinds[i] == kind) return i;
   }
@@ -86,48 +78,12 @@ int KindIndex(std::int32_t kind) {
 }
 
 std::string Text(std::int16_t item) { return GetIndString(kTexts, item).c_str(); }
-std::string KindText(int which) { return Text(static_cast<std::int16_t>(1 + kKindTextCount * KindIndex(state.kind) + which)); }
-
-bool IsDocumentKind() { return state.kind == kPurgeSalesKind || state.kind == kPurgePurchasesKind; }
-bool UsesIdentifiers() {
-  return state.kind == kPurgeContactLogKind || state.kind == kPurgeSlipsKind || state.kind == kPurgeTimesheetsKind;
-}
-int ListPage() { return state.kind == kPurgeJournalKind ? 4 : 3; }
 
 std::int16_t MaintenanceMark(std::int32_t kind) {
   if (kind == kPurgeSlipsKind) return 10;
   if (kind == kPurgeTimesheetsKind) return 11;
   if (kind == kPurgeItemAuditKind) return 167;
   return static_cast<std::int16_t>(kind - 72);
-}
-
-win::HWND Control(int id) { return win::GetDlgItem(window, id); }
-
-win::HWND Add(int onPage, const char* cls, const std::string& text, win::DWORD style, int x, int y, int w, int h,
-              int id) {
-  win::HWND hwnd = AddSetupControl(window, cls, text.c_str(), style, x, y, w, h, id);
-  controls.push_back({hwnd, onPage});
-  return hwnd;
-}
-
-int Selection(int id) { return static_cast<int>(win::SendMessage(Control(id), win::CB_GETCURSEL, 0, 0)); }
-bool Checked(int id) { return win::SendMessage(Control(id), win::BM_GETCHECK, 0, 0) == win::BST_CHECKED; }
-void Check(int id, bool on) {
-  win::SendMessage(Control(id), win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
-}
-
-void AddCombo(int page, int y, std::int16_t label, int id, const std::vector<std::string>& items, int selected) {
-  Add(page, "static", Text(label), 0, kLeft, y + 3, kLabelWidth, 18, 0);
-  Add(page, "combobox", "", win::CBS_DROPDOWNLIST | win::WS_VSCROLL | win::WS_TABSTOP, kFieldLeft, y, 220, 200, id);
-  for (const std::string& item : items) {
-    win::SendMessage(Control(id), win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(item.c_str()));
-  }
-  win::SendMessage(Control(id), win::CB_SETCURSEL, selected, 0);
-}
-
-void AddCheck(int page, int y, std::int16_t label, int id, bool on, win::DWORD kind = win::BS_AUTOCHECKBOX) {
-  Add(page, "button", Text(label), kind | win::WS_TABSTOP, kLeft, y, kTextWidth, 20, id);
-  Check(id, on);
 }
 
 std::vector<std::string> ListItems(std::int16_t list, int count) {
@@ -145,73 +101,13 @@ std::vector<std::string> YearItems() {
   return items;
 }
 
+std::vector<std::string> MonthItems() {
+  const bool with13 = CompanyFiscal.periodCount == 13;
+  return ListItems(with13 ? kMonthNamesWith13 : kMonthNames, with13 ? 13 : 12);
+}
+
 // The default month: the first month of the current fiscal year.
 int DefaultMonthChoice() { return GetLastFiscalMonth() == 12 ? 0 : GetLastFiscalMonth(); }
-
-void BuildOptions() {
-  const bool with13 = CompanyFiscal.periodCount == 13;
-  AddCombo(2, 150, kMonthLabel, kPurgeMonth, ListItems(with13 ? kMonthNamesWith13 : kMonthNames, with13 ? 13 : 12),
-           DefaultMonthChoice());
-  AddCombo(2, 182, kYearsLabel, kPurgeYearsBack, YearItems(), 0);
-  if (state.kind == kPurgeJournalKind && PayrollAvailable) AddCheck(2, 220, kKeepPayrollLabel, kPurgeKeepPayroll, true);
-  if (IsDocumentKind()) {
-    AddCheck(2, 220, kKeepLinesLabel, kPurgeKeepLines, true, win::BS_AUTORADIOBUTTON | win::WS_GROUP);
-    AddCheck(2, 246, kRemoveWholeLabel, kPurgeRemoveWhole, false, win::BS_AUTORADIOBUTTON);
-  }
-  int y = 214;
-  if (state.kind == kPurgeContactLogKind) {
-    AddCombo(2, y, kCardTypeLabel, kPurgeCardType, ListItems(kCardTypeNames, kCardTypeChoices), kAllCardTypes);
-    AddCombo(2, y + 32, kCardChoiceLabel, kPurgeCardChoice, ListItems(kCardChoiceNames, kCardChoices), 0);
-    y += 64;
-  }
-  if (UsesIdentifiers()) {
-    Add(2, "static", Text(kIdentifiersLabel), 0, kLeft, y + 3, kLabelWidth, 18, 0);
-    Add(2, "edit", "", win::WS_BORDER | win::WS_TABSTOP, kFieldLeft, y, 220, 22, kPurgeIdentifiers);
-    win::SendMessage(Control(kPurgeIdentifiers), win::EM_LIMITTEXT, 26, 0);
-  }
-  if (state.kind == kPurgeContactLogKind) AddCheck(2, y + 32, kKeepRecontactLabel, kPurgeKeepRecontact, false);
-  if (state.kind == kPurgeJournalKind) {
-    AddCheck(3, 150, kProtect4Label, kPurgeProtect4, true);
-    AddCheck(3, 176, kProtect3Label, kPurgeProtect3, true);
-    if (PayrollAvailable) AddCheck(3, 202, kProtectPayrollLabel, kPurgeProtectPayroll, true);
-  }
-}
-
-void BuildControls() {
-  const win::DWORD tab = win::WS_TABSTOP;
-  Add(0, "static", "", 0, kLeft, 16, kTextWidth, 22, kHeading);
-  Add(0, "static", "", 0, kLeft, 46, kTextWidth, 96, kPageText);
-  Add(1, "button", Text(kBackUpLabel), tab, kLeft, 150, 120, kButtonHeight, kPurgeBackUp);
-  BuildOptions();
-  const int list = ListPage();
-  win::HWND box = Add(list, "listbox", "", win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | tab, kLeft, 150,
-                      kTextWidth, 208, kPurgeList);
-  selection.Attach(box);
-  Add(list, "button", Text(kMarkLabel), tab, kLeft, kButtonTop, kButtonWidth, kButtonHeight, kPurgeMark);
-  Add(list, "button", Text(kSelectAllLabel), tab, kLeft + kButtonWidth + 10, kButtonTop, kButtonWidth, kButtonHeight,
-      kPurgeSelectAll);
-  Add(0, "button", Text(kCancelLabel), tab, kWidth - 2 * kButtonWidth - 30, kButtonTop, kButtonWidth, kButtonHeight,
-      kPurgeCancel);
-  Add(-1, "button", Text(kNextLabel), tab | win::BS_DEFPUSHBUTTON, kWidth - kButtonWidth - 20, kButtonTop,
-      kButtonWidth, kButtonHeight, kPurgeNext);
-  Add(list, "button", Text(kPurgeLabel), tab | win::BS_DEFPUSHBUTTON, kWidth - kButtonWidth - 20, kButtonTop,
-      kButtonWidth, kButtonHeight, kPurgeRun);
-}
-
-// Letters typed become the identifier mask (bit n is letter n).
-std::uint32_t TypedIdentifiers() {
-  if (!UsesIdentifiers()) return 0;
-  char text[64] = {};
-  win::GetWindowText(Control(kPurgeIdentifiers), text, sizeof text);
-  std::uint32_t mask = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    const int letter = std::toupper(static_cast<unsigned char>(*c));
-    if (letter >= 'A' && letter <= 'Z') mask |= 1u << (letter - 'A');
-  }
-  return mask;
-}
-
-int CardChoice() { return state.kind == kPurgeContactLogKind ? Selection(kPurgeCardChoice) : 0; }
 
 std::vector<SelectionRow> CardRowsOfTypes(std::int16_t first, std::int16_t last) {
   std::vector<SelectionRow> rows;
@@ -221,8 +117,214 @@ std::vector<SelectionRow> CardRowsOfTypes(std::int16_t first, std::int16_t last)
   return rows;
 }
 
-std::vector<SelectionRow> ListRows() {
-  switch (state.kind) {
+// Letters typed become the identifier mask (bit n is letter n).
+std::uint32_t IdentifierMask(const std::string& text) {
+  std::uint32_t mask = 0;
+  for (const char c : text) {
+    const int letter = std::toupper(static_cast<unsigned char>(c));
+    if (letter >= 'A' && letter <= 'Z') mask |= 1u << (letter - 'A');
+  }
+  return mask;
+}
+
+// The window of one purge kind: its choices, its page and its marked list.
+class PurgeWindow : public LayoutAssistant {
+ public:
+  explicit PurgeWindow(std::int32_t kind);
+  ~PurgeWindow() override;
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  std::int32_t PurgeKind() const { return purgeKind_; }
+  int Page() const { return page_; }
+  PurgeCutoff Cutoff() const { return PurgeCutoffFor(choices_.at(kPurgeMonth), choices_.at(kPurgeYearsBack)); }
+  int Choice(int popup) const { return choices_.count(popup) != 0 ? choices_.at(popup) : -1; }
+  void Choose(int popup, int choice);
+  void SetIdentifiers(const char* text) {
+    identifiers_ = std::string(text).substr(0, kIdentifiersLength);
+    ShowTypedText(ControllerWindowIndex(), kPurgeIdentifiers, identifiers_.c_str());
+  }
+  const std::vector<SelectionRow>& Rows() const { return selection_.Rows(); }
+  void SelectRow(int row);
+  // Toggles the mark of the list's current row.
+  void ToggleCurrent();
+  std::vector<std::string> PopupItems(int popup) const;
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override {
+    return field == kPurgeIdentifiers ? kIdentifiersLength : 0;
+  }
+  std::string TypedText(std::int32_t /*field*/) const override { return identifiers_; }
+  void SetTypedText(std::int32_t /*field*/, const char* text) override { SetIdentifiers(text); }
+
+ private:
+  bool IsDocumentKind() const { return purgeKind_ == kPurgeSalesKind || purgeKind_ == kPurgePurchasesKind; }
+  bool UsesIdentifiers() const {
+    return purgeKind_ == kPurgeContactLogKind || purgeKind_ == kPurgeSlipsKind || purgeKind_ == kPurgeTimesheetsKind;
+  }
+  int ListPage() const { return purgeKind_ == kPurgeJournalKind ? 4 : 3; }
+  int CardChoice() const { return purgeKind_ == kPurgeContactLogKind ? Choice(kPurgeCardChoice) : 0; }
+  std::string KindText(int which) const {
+    return Text(static_cast<std::int16_t>(1 + kKindTextCount * KindIndex(purgeKind_) + which));
+  }
+  std::vector<PageItem> PageItems() const;
+  bool Checked(int id) const;
+  void Check(int id, bool on);
+  void ShowPage(int shown);
+  void Next();
+  std::vector<SelectionRow> ListRows() const;
+  void FillList();
+  void ShowList();
+  JournalPurgeOptions JournalOptions(const PurgeCutoff& cutoff) const;
+  void RunKind(const PurgeCutoff& cutoff);
+  void Purge();
+
+  std::int32_t purgeKind_;
+  int page_ = 1;
+  std::map<int, int> choices_;
+  std::string identifiers_;
+  std::uint32_t identifierMask_ = 0;
+  SelectionList selection_;
+  LayoutPages pages_;
+};
+
+PurgeWindow* Controller() {
+  const std::int32_t kind = PurgeWindowKind();
+  return kind != 0 ? static_cast<PurgeWindow*>(GetKindController(kind)) : nullptr;
+}
+
+PurgeWindow::PurgeWindow(std::int32_t kind) : LayoutAssistant(kind), purgeKind_(kind) {
+  AddListView(new MarkedRowsView(
+      kPurgeList, kPurgeFirstCell, kRowsList,
+      [] {
+        PurgeWindow* window = Controller();
+        return window != nullptr ? &window->Rows() : nullptr;
+      },
+      [] {
+        if (PurgeWindow* window = Controller()) window->ToggleCurrent();
+      }));
+  choices_[kPurgeMonth] = DefaultMonthChoice();
+  choices_[kPurgeYearsBack] = 0;
+  choices_[kPurgeCardType] = kAllCardTypes;
+  choices_[kPurgeCardChoice] = 0;
+}
+
+// Closing the window, however it closes, ends the purge's hold on the file.
+PurgeWindow::~PurgeWindow() {
+  CloseProgressWindow();
+  SetVersionBlockField(0);
+  EndSingleUserMode();
+}
+
+std::vector<PageItem> PurgeWindow::PageItems() const {
+  const bool journal = purgeKind_ == kPurgeJournalKind;
+  const bool contact = purgeKind_ == kPurgeContactLogKind;
+  const int list = ListPage();
+  auto on = [](bool offered, int page) { return offered ? page : kNeverShown; };
+  using K = PageItemKind;
+  return {
+      {kHeading, kOnEveryPage, K::kField},
+      {kPageText, kOnEveryPage, K::kField},
+      {kPurgeCancel, kOnEveryPage, K::kControl},
+      {kPurgeBackUp, 1, K::kControl},
+      {kMonthText, 2, K::kField},
+      {kPurgeMonth, 2, K::kPopup},
+      {kYearsText, 2, K::kField},
+      {kPurgeYearsBack, 2, K::kPopup},
+      {kPurgeKeepPayroll, on(journal && PayrollAvailable, 2), K::kControl},
+      {kPurgeKeepLines, on(IsDocumentKind(), 2), K::kControl},
+      {kPurgeRemoveWhole, on(IsDocumentKind(), 2), K::kControl},
+      {kCardTypeText, on(contact, 2), K::kField},
+      {kPurgeCardType, on(contact, 2), K::kPopup},
+      {kCardChoiceText, on(contact, 2), K::kField},
+      {kPurgeCardChoice, on(contact, 2), K::kPopup},
+      {kIdentifiersText, on(UsesIdentifiers(), 2), K::kField},
+      {kPurgeIdentifiers, on(UsesIdentifiers(), 2), K::kField},
+      {kPurgeKeepRecontact, on(contact, 2), K::kControl},
+      {kPurgeProtect4, on(journal, 3), K::kControl},
+      {kPurgeProtect3, on(journal, 3), K::kControl},
+      {kPurgeProtectPayroll, on(journal && PayrollAvailable, 3), K::kControl},
+      // With no cards chosen the list page says so and has no list.
+      {kPurgeList, on(CardChoice() != kNoCardsChoice, list), K::kList},
+      {kPurgeMark, on(CardChoice() != kNoCardsChoice, list), K::kControl},
+      {kPurgeSelectAll, on(CardChoice() != kNoCardsChoice, list), K::kControl},
+      {kPurgeRun, list, K::kControl},
+      {kPurgeNext, on(page_ != list, page_), K::kControl},
+  };
+}
+
+std::int32_t PurgeWindow::OnOpen() {
+  SetRecordListCase(kRowsList, [](std::int16_t n) {
+    if (PurgeWindow* window = Controller()) FillPositions(n, window->Rows().size());
+  });
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  SetListActive(kPurgeList, true);
+  Check(kPurgeKeepPayroll, true);
+  Check(kPurgeKeepLines, true);
+  for (int id : {kPurgeProtect4, kPurgeProtect3, kPurgeProtectPayroll}) Check(id, true);
+  ShowPage(1);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+bool PurgeWindow::Checked(int id) const { return IsLayoutBoxChecked(ControllerWindowIndex(), id); }
+
+void PurgeWindow::Check(int id, bool on) { CheckLayoutBox(ControllerWindowIndex(), id, on); }
+
+void PurgeWindow::ShowPage(int shown) {
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  // The identifiers in edit end before their page goes.
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  page_ = shown;
+  pages_.Show(own, PageItems(), shown);
+  if (shown == ListPage()) ShowList();
+  const int focus = shown == ListPage() ? kPurgeRun : kPurgeNext;
+  if (win::HWND button = FindChildWindowById(focus, own)) FocusChildWindow(button, 1, own);
+}
+
+void PurgeWindow::Next() {
+  if (CommitCurrentField(1) == 0) return;
+  if (page_ == 2) identifierMask_ = UsesIdentifiers() ? IdentifierMask(identifiers_) : 0;
+  if (page_ + 1 == ListPage()) FillList();
+  if (page_ < ListPage()) ShowPage(page_ + 1);
+}
+
+std::vector<std::string> PurgeWindow::PopupItems(int popup) const {
+  switch (popup) {
+    case kPurgeMonth: return MonthItems();
+    case kPurgeYearsBack: return YearItems();
+    case kPurgeCardType: return ListItems(kCardTypeNames, kCardTypeChoices);
+    default: return ListItems(kCardChoiceNames, kCardChoices);
+  }
+}
+
+void PurgeWindow::Choose(int popup, int choice) {
+  const auto count = static_cast<int>(PopupItems(popup).size());
+  if (choices_.count(popup) == 0 || choice < 0 || choice >= count) return;
+  choices_[popup] = choice;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own != -1) InvalidateFieldInWindow(popup + 1, own);
+}
+
+std::int32_t PurgeWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t id = GetFieldIdAt(fieldIndex, own);
+  for (int popup : kPopups) {
+    if (id < popup || id > popup + 2) continue;
+    if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), Choice(popup)));
+    return 1;
+  }
+  return LayoutAssistant::OnFieldHit(fieldIndex);
+}
+
+std::vector<SelectionRow> PurgeWindow::ListRows() const {
+  switch (purgeKind_) {
     case kPurgeJournalKind: {
       std::vector<SelectionRow> rows = AccountSelectionRows();
       for (SelectionRow& row : rows) row.marked = AccountKeptUntilReconciled(row.id);
@@ -231,7 +333,7 @@ std::vector<SelectionRow> ListRows() {
     case kPurgeSalesKind: return CardSelectionRows(kFirstCardType);
     case kPurgePurchasesKind: return CardSelectionRows(kFirstCardType + 1);
     case kPurgeContactLogKind: {
-      const int type = Selection(kPurgeCardType);
+      const int type = Choice(kPurgeCardType);
       if (type == kAllCardTypes) return CardRowsOfTypes(kFirstCardType, kFirstCardType + 3);
       const auto only = static_cast<std::int16_t>(kFirstCardType + type);
       return CardRowsOfTypes(only, only);
@@ -244,62 +346,62 @@ std::vector<SelectionRow> ListRows() {
 
 // Every record starts marked; with identifiers typed, only the cards that
 // carry all of them. The accounts start as their own setting says.
-void FillList() {
+void PurgeWindow::FillList() {
   std::vector<SelectionRow> rows = CardChoice() == kNoCardsChoice ? std::vector<SelectionRow>{} : ListRows();
-  if (state.kind != kPurgeJournalKind) {
+  if (purgeKind_ != kPurgeJournalKind) {
     for (SelectionRow& row : rows) {
-      row.marked = state.identifiers == 0 || (CardIdentifierMask(row.id) & state.identifiers) == state.identifiers;
+      row.marked = identifierMask_ == 0 || (CardIdentifierMask(row.id) & identifierMask_) == identifierMask_;
     }
   }
-  selection.SetRows(std::move(rows));
+  selection_.SetRows(std::move(rows));
 }
 
-void ShowPage(int shown) {
-  state.page = shown;
-  const bool last = shown == ListPage();
-  for (const PageControl& c : controls) {
-    const bool visible = c.page == 0 || c.page == shown || (c.page == -1 && !last);
-    win::ShowWindow(c.hwnd, visible ? win::SW_SHOW : win::SW_HIDE);
+void PurgeWindow::ShowList() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = own;
+  BuildLists(1);
+  RefreshList(1);
+  RefreshListScrollBars();
+  InvalidateWindowClient(own);
+  CurrentWindow = saved;
+}
+
+void PurgeWindow::SelectRow(int row) {
+  if (ListView* view = ListViewAt(0)) {
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = ControllerWindowIndex();
+    view->SelectRow(row, true);
+    CurrentWindow = saved;
   }
-  const int which = shown == 1 ? 1 : shown == 2 ? 2 : last ? 3 : 4;
-  win::SetWindowText(Control(kHeading), KindText(0).c_str());
-  std::string text = KindText(which);
-  if (last && CardChoice() == kNoCardsChoice) text = Text(kNoCardsText);
-  win::SetWindowText(Control(kPageText), text.c_str());
-  if (last && CardChoice() == kNoCardsChoice) {
-    win::ShowWindow(Control(kPurgeList), win::SW_HIDE);
-    win::ShowWindow(Control(kPurgeMark), win::SW_HIDE);
-    win::ShowWindow(Control(kPurgeSelectAll), win::SW_HIDE);
-  }
-  win::SetFocus(Control(last ? kPurgeRun : shown == 2 ? kPurgeMonth : kPurgeNext));
-  win::InvalidateRect(window, nullptr, 1);
 }
 
-void Next() {
-  if (state.page == 2) state.identifiers = TypedIdentifiers();
-  if (state.page + 1 == ListPage()) FillList();
-  if (state.page < ListPage()) ShowPage(state.page + 1);
+void PurgeWindow::ToggleCurrent() {
+  ListView* view = ListViewAt(0);
+  if (view == nullptr || view->CurrentRow() < 0) return;
+  selection_.Toggle(view->CurrentRow());
+  InvalidateWindowClient(ControllerWindowIndex());
 }
 
-JournalPurgeOptions JournalOptions(const PurgeCutoff& cutoff) {
+JournalPurgeOptions PurgeWindow::JournalOptions(const PurgeCutoff& cutoff) const {
   JournalPurgeOptions o;
   o.cutoff = cutoff;
-  o.protectedAccount4 = state.protect4 ? GetLinkedAccount(kDepositRole, 0) : 0;
-  o.protectedAccount3 = state.protect3 ? GetLinkedAccount(kClearingRole, 0) : 0;
-  o.protectPayroll = PayrollAvailable && state.protectPayroll;
-  o.keepPayTransactions = PayrollAvailable && state.keepPayroll;
+  o.protectedAccount4 = Checked(kPurgeProtect4) ? GetLinkedAccount(kDepositRole, 0) : 0;
+  o.protectedAccount3 = Checked(kPurgeProtect3) ? GetLinkedAccount(kClearingRole, 0) : 0;
+  o.protectPayroll = PayrollAvailable && Checked(kPurgeProtectPayroll);
+  o.keepPayTransactions = PayrollAvailable && Checked(kPurgeKeepPayroll);
   const std::int16_t payrollYear = GetCurrentPayrollYear();
   o.payrollYearStart = payrollYear > 0 ? DayNumberOf(payrollYear, 1, 1) : 0;
-  o.reconciledOnly = selection.MarkedIds();
+  o.reconciledOnly = selection_.MarkedIds();
   return o;
 }
 
-void RunKind(const PurgeCutoff& cutoff) {
-  const std::vector<std::int32_t> marked = selection.MarkedIds();
-  const int side = state.kind == kPurgePurchasesKind ? 1 : 0;
-  const bool keepRecontact = state.kind == kPurgeContactLogKind && Checked(kPurgeKeepRecontact);
+void PurgeWindow::RunKind(const PurgeCutoff& cutoff) {
+  const std::vector<std::int32_t> marked = selection_.MarkedIds();
+  const int side = purgeKind_ == kPurgePurchasesKind ? 1 : 0;
+  const bool keepRecontact = purgeKind_ == kPurgeContactLogKind && Checked(kPurgeKeepRecontact);
   const int option = IsDocumentKind() && Checked(kPurgeRemoveWhole) ? kRemoveWholeDocument : kKeepDocumentHeader;
-  switch (state.kind) {
+  switch (purgeKind_) {
     case kPurgeJournalKind:
       PurgeProgress_SetHeading(kPurgeJournalHeading);
       if (PurgeJournalEntries(JournalOptions(cutoff)) < 0) ProgramFailureFlag = 1;
@@ -318,7 +420,7 @@ void RunKind(const PurgeCutoff& cutoff) {
       return;
     case kPurgeSlipsKind:
     case kPurgeTimesheetsKind: {
-      const bool timesheets = state.kind == kPurgeTimesheetsKind;
+      const bool timesheets = purgeKind_ == kPurgeTimesheetsKind;
       PurgeProgress_SetHeading(timesheets ? kPurgeTimesheetsHeading : kPurgeSlipsHeading);
       for (std::int32_t card : marked) PurgeCardSlips(card, cutoff, timesheets);
       return;
@@ -331,14 +433,9 @@ void RunKind(const PurgeCutoff& cutoff) {
 }
 
 // The run in one update; nothing stays of a run that failed or was stopped.
-void Purge() {
-  if (state.kind == kPurgeJournalKind) {
-    state.protect4 = Checked(kPurgeProtect4);
-    state.protect3 = Checked(kPurgeProtect3);
-    state.protectPayroll = PayrollAvailable && Checked(kPurgeProtectPayroll);
-    state.keepPayroll = PayrollAvailable && Checked(kPurgeKeepPayroll);
-  }
-  const PurgeCutoff cutoff = PurgeWindowCutoff();
+// The window closes after it either way.
+void PurgeWindow::Purge() {
+  const PurgeCutoff cutoff = Cutoff();
   OpenProgressWindow(nullptr);
   SetProgressTitle(KindText(0).c_str(), 0, false, Text(kProgressTitle).c_str());
   ProgramFailureFlag = 0;
@@ -354,49 +451,91 @@ void Purge() {
   }
   CloseProgressWindow();
   ProgramFailureFlag = 0;
-  ClosePurgeWindow();
+  PostClose();
 }
 
-void Command(int id, int code) {
-  if (id == kPurgeList) {
-    if (code == win::LBN_DBLCLK) selection.ToggleCurrent();
-    return;
-  }
-  if (code != 0) return;
+std::int32_t PurgeWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
   switch (id) {
     case kPurgeNext:
-    case win::IDOK:
-      if (state.page == ListPage()) Purge();
+      if (page_ == ListPage()) Purge();
       else Next();
-      break;
-    case kPurgeRun: Purge(); break;
-    case kPurgeCancel: ClosePurgeWindow(); break;
-    case kPurgeMark: selection.ToggleCurrent(); break;
-    case kPurgeSelectAll: selection.SetAll(!selection.AllMarked()); break;
+      return 1;
+    case kPurgeRun: Purge(); return 1;
+    case kPurgeCancel: PostClose(); return 1;
+    case kPurgeMark: ToggleCurrent(); return 1;
+    case kPurgeSelectAll:
+      selection_.SetAll(!selection_.AllMarked());
+      InvalidateWindowClient(ControllerWindowIndex());
+      return 1;
     case kPurgeBackUp:
-      AskToReopenAfterBackUp(state.kind);
+      AskToReopenAfterBackUp(purgeKind_);
       PostAppEvent(kMenuCommandQueue, kFileMenu, kBackUpItem);
-      break;
-    default: break;
+      return 1;
+    case kPurgeKeepLines:
+    case kPurgeRemoveWhole:
+      Check(kPurgeKeepLines, id == kPurgeKeepLines);
+      Check(kPurgeRemoveWhole, id == kPurgeRemoveWhole);
+      return 1;
+    case kPurgeKeepPayroll:
+    case kPurgeKeepRecontact:
+    case kPurgeProtect4:
+    case kPurgeProtect3:
+    case kPurgeProtectPayroll: Check(id, !Checked(id)); return 1;
+    default: return LayoutAssistant::OnItemHit(control);
   }
 }
 
-win::LRESULT WindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  if (message == win::WM_COMMAND) {
-    Command(win::LOWORD(wParam), win::HIWORD(wParam));
-    return 0;
+sys::CString PurgeWindow::FieldText(std::int32_t fieldId) {
+  switch (fieldId) {
+    case kHeading: return KindText(0).c_str();
+    case kPageText: {
+      if (page_ == ListPage() && CardChoice() == kNoCardsChoice) return Text(kNoCardsText).c_str();
+      const int which = page_ == 1 ? 1 : page_ == 2 ? 2 : page_ == ListPage() ? 3 : 4;
+      return KindText(which).c_str();
+    }
+    case kMonthText: return Text(kMonthLabel).c_str();
+    case kYearsText: return Text(kYearsLabel).c_str();
+    case kCardTypeText: return Text(kCardTypeLabel).c_str();
+    case kCardChoiceText: return Text(kCardChoiceLabel).c_str();
+    case kIdentifiersText: return Text(kIdentifiersLabel).c_str();
+    case kPurgeIdentifiers: return identifiers_.c_str();
+    default: break;
   }
-  if (message == win::WM_CLOSE) {
-    ClosePurgeWindow();
-    return 0;
+  for (int popup : kPopups) {
+    if (fieldId != popup + 1) continue;
+    const std::vector<std::string> items = PopupItems(popup);
+    const int choice = Choice(popup);
+    return choice >= 0 && choice < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(choice)].c_str()
+                                                                   : "";
   }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
+  return sys::CString();
+}
+
+std::int32_t PurgeWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  if (ControllerWindowIndex() == -1) return 0;
+  PaintLayoutTexts(*this, ControllerWindowIndex(),
+                   {kHeading, kPageText, kMonthText, kYearsText, kCardTypeText, kCardChoiceText, kIdentifiersText,
+                    kPurgeIdentifiers},
+                   {kPurgeIdentifiers}, {std::begin(kPopups), std::end(kPopups)});
+  if (IsOnPage(PageItems(), kPurgeList, page_)) LoadList(-1);
+  return 1;
 }
 
 template <std::int32_t kKind>
 void OpenPurgeKind(std::int32_t) {
   OpenPurgeWindow(kKind);
+}
+
+std::int32_t reopenAfterBackUp = 0;
+
+std::int32_t OwnWindow() {
+  for (std::int32_t kind : kPurgeKinds) {
+    const std::int32_t slot = FindWindowSlot(kind);
+    if (slot >= 0) return slot;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -438,45 +577,68 @@ std::int32_t TakeBackUpReopenKind() {
 }
 
 PurgeCutoff PurgeWindowCutoff() {
-  if (window == nullptr) return PurgeCutoffFor(DefaultMonthChoice(), 0);
-  return PurgeCutoffFor(Selection(kPurgeMonth), Selection(kPurgeYearsBack));
+  if (PurgeWindow* window = Controller()) return window->Cutoff();
+  return PurgeCutoffFor(DefaultMonthChoice(), 0);
+}
+
+int PurgeWindowChoice(int popup) {
+  PurgeWindow* window = Controller();
+  return window != nullptr ? window->Choice(popup) : -1;
+}
+
+int PurgeWindowChoiceCount(int popup) {
+  PurgeWindow* window = Controller();
+  return window != nullptr ? static_cast<int>(window->PopupItems(popup).size()) : 0;
+}
+
+void ChoosePurgeOption(int popup, int choice) {
+  if (PurgeWindow* window = Controller()) window->Choose(popup, choice);
+}
+
+void TypePurgeIdentifiers(const char* text) {
+  if (PurgeWindow* window = Controller()) window->SetIdentifiers(text);
+}
+
+const std::vector<SelectionRow>& PurgeWindowRows() {
+  static const std::vector<SelectionRow> none;
+  PurgeWindow* window = Controller();
+  return window != nullptr ? window->Rows() : none;
+}
+
+void SelectPurgeRow(int row) {
+  if (PurgeWindow* window = Controller()) window->SelectRow(row);
 }
 
 void OpenPurgeWindow(std::int32_t kind) {
-  if (window != nullptr) {
-    if (kind == state.kind) BringSetupWindowToFront(window);
+  if (OwnWindow() >= 0) {
+    if (kind == PurgeWindowKind()) OpenWindowOfKind(kind);
     return;
   }
   if (BeginSingleUserMode() == 0) {
     ProgramFailureFlag = 1;
     return;
   }
-  window = CreateSetupWindow(kind, kWindowClass, WindowProc, kWidth, kHeight);
-  if (window == nullptr) {
-    EndSingleUserMode();
-    return;
-  }
-  state = PurgeState{};
-  state.kind = kind;
   SetVersionBlockField(MaintenanceMark(kind));
-  controls.clear();
-  BuildControls();
-  ShowPage(1);
-  win::SetActiveWindow(window);
+  // From here the controller's end gives the file back.
+  OpenWithController(kind, new PurgeWindow(kind));
 }
 
 void ClosePurgeWindow() {
-  if (window == nullptr) return;
-  CloseProgressWindow();
-  SetVersionBlockField(0);
-  EndSingleUserMode();
-  controls.clear();
-  selection = SelectionList{};
-  win::HWND closing = window;
-  window = nullptr;
-  DestroySetupWindow(closing);
+  const std::int32_t open = OwnWindow();
+  if (open >= 0) DisposeAppWindow(open);
 }
 
-win::HWND PurgeWindowHandle() { return window; }
-std::int32_t PurgeWindowKind() { return window != nullptr ? state.kind : 0; }
-int PurgeWindowPage() { return state.page; }
+win::HWND PurgeWindowHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
+
+std::int32_t PurgeWindowKind() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].kind : 0;
+}
+
+int PurgeWindowPage() {
+  PurgeWindow* window = Controller();
+  return window != nullptr ? window->Page() : 0;
+}

@@ -1,5 +1,6 @@
 // The purge windows: File > Purge opens the one of the current command
-// centre, a small assistant that erases the old records of one area. Each
+// centre, a small assistant that erases the old records of one area, laid
+// out by its window resource (one layout for the seven kinds). Each
 // holds the file in single-user mode while it is open; its pages are an
 // introduction with Back Up, the cut-off (a month and how many fiscal years
 // back) with the area's options, and the list of accounts, cards or items
@@ -9,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "setup/journal_purge.h"
+#include "setup/selection_list.h"
 #include "win/window.h"
 
 // The kinds and the area each purges.
@@ -24,26 +27,29 @@ constexpr std::int32_t kPurgeItemAuditKind = 239;  // item audit entries (Invent
 constexpr std::int32_t kPurgeKinds[] = {kPurgeJournalKind, kPurgeSalesKind,      kPurgePurchasesKind, kPurgeContactLogKind,
                                         kPurgeSlipsKind,   kPurgeTimesheetsKind, kPurgeItemAuditKind};
 
-// Control ids.
+// Controls and fields of the layout.
 constexpr int kPurgeCancel = 2;
 constexpr int kPurgeRun = 3;
-constexpr int kPurgeKeepLines = 4;        // document option 0 (sales, purchases)
-constexpr int kPurgeRemoveWhole = 5;      // document option 1
 constexpr int kPurgeProtect4 = 4;         // journal: open deposit lines stay
 constexpr int kPurgeProtect3 = 5;         // journal: open clearing payments stay
 constexpr int kPurgeProtectPayroll = 6;   // journal: unpaid payroll liabilities stay
 constexpr int kPurgeKeepRecontact = 7;    // contact log
 constexpr int kPurgeMark = 8;
+constexpr int kPurgeList = 9;             // the marked list
 constexpr int kPurgeBackUp = 10;
 constexpr int kPurgeSelectAll = 11;
+constexpr int kPurgeKeepLines = 12;       // document option 0 (sales, purchases)
+constexpr int kPurgeRemoveWhole = 13;     // document option 1
 constexpr int kPurgeKeepPayroll = 14;     // journal
 constexpr int kPurgeNext = 20;
-constexpr int kPurgeIdentifiers = 402;
-constexpr int kPurgeMonth = 433;
-constexpr int kPurgeCardType = 434;
-constexpr int kPurgeYearsBack = 463;
-constexpr int kPurgeCardChoice = 464;
-constexpr int kPurgeList = 509;
+constexpr int kPurgeIdentifiers = 402;    // field typed in place
+// Pop-up fields (each with its text and arrow at the next two ids).
+constexpr int kPurgeMonth = 430;
+constexpr int kPurgeYearsBack = 440;
+constexpr int kPurgeCardType = 450;
+constexpr int kPurgeCardChoice = 460;
+// The list's first cell: a mark cell and a name cell a row.
+constexpr std::int32_t kPurgeFirstCell = 4001;
 
 // The kind of purge window of a command centre (its index); 0 for a centre
 // with nothing to purge (Banking among them).
@@ -67,3 +73,13 @@ std::int32_t PurgeWindowKind();
 int PurgeWindowPage();
 // The cut-off the window's choices give.
 PurgeCutoff PurgeWindowCutoff();
+// The choice (from 0) of a pop-up field, and choosing one as a click on
+// the pop-up does.
+int PurgeWindowChoice(int popup);
+int PurgeWindowChoiceCount(int popup);
+void ChoosePurgeOption(int popup, int choice);
+// The identifiers as typed.
+void TypePurgeIdentifiers(const char* text);
+// The rows of the marked list, and selecting one as a click on it does.
+const std::vector<SelectionRow>& PurgeWindowRows();
+void SelectPurgeRow(int row);

@@ -18,6 +18,7 @@
 #include "objects/record_lists.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "setup/positions_view.h"
 #include "setup/setup_windows.h"
 #include "setup/user_details_window.h"
 #include "setup/users.h"
@@ -41,47 +42,6 @@ constexpr std::int32_t kIndentPerLevel = 16;
 std::int32_t OwnWindow() { return FindWindowSlot(kUsersAccessKind); }
 
 UsersAccessWindow* Controller() { return static_cast<UsersAccessWindow*>(GetKindController(kUsersAccessKind)); }
-
-// Record list n holds the positions 1 to count.
-void FillPositions(std::int16_t n, std::size_t count) {
-  for (std::size_t k = 1; k <= count; ++k) AppendToRecordList(n, static_cast<std::int32_t>(k));
-}
-
-// A list of positions in the session's entries or items, drawn by the view
-// itself; its cells are never edited.
-class PositionsView : public ListView {
- public:
-  PositionsView(std::int32_t controlId, std::int32_t firstCell, std::int16_t list)
-      : ListView(controlId, firstCell, 0, 0, list) {}
-  std::int32_t CellId(std::int32_t /*row*/, std::int32_t /*column*/) override { return -1; }
-  std::int32_t ColumnOffset(std::int32_t /*value*/) override { return -1; }
-  std::int32_t ShowsColumnLine(std::int32_t /*column*/) override { return 0; }
-
- protected:
-  // Clears each visible row's cells and draws the rows that hold a
-  // position, in the data font.
-  template <typename DrawRow>
-  void Paint(DrawRow drawRow) {
-    bool release = false;
-    gdi::HDC dc = GetPortDC(&release);
-    if (dc == nullptr) return;
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font != nullptr ? static_cast<gdi::HGDIOBJ>(DataFont.font)
-                                                                      : gdi::GetStockObject(gdi::SYSTEM_FONT));
-    gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    for (std::int32_t v = 0; v < VisibleRows(); ++v) {
-      for (std::int32_t k = 0; k < Columns(); ++k) {
-        const win::RECT cell = GetFieldRectById(CellOf(v, k), CurrentWindow);
-        gdi::FillRect(dc, &cell, white);
-      }
-      const std::int32_t position = RecordIdAtVisibleRow(v);
-      if (position != 0) drawRow(dc, v, static_cast<std::size_t>(position) - 1);
-    }
-    gdi::DeleteObject(white);
-    gdi::SelectObject(dc, old);
-    if (release) ReleasePortDC(dc);
-  }
-};
 
 // The users, one a row; the row of the selected user is the list's current
 // row, and a double click edits the user.

@@ -25,6 +25,12 @@
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_test_support.h"
+#include "core/port_text_style.h"
+#include "windows/control_drawing.h"
+#include "windows/field_link_index.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "win/input.h"
 
 namespace datatest {
 namespace {
@@ -35,10 +41,13 @@ class IntegrityCheckWindowTest : public NewCompanyTest {
     NewCompanyTest::SetUp();
     win::headless::Reset();
     ResetWindowTable();
+    ClearFieldLinkIndex();
     RegisterSetupWindows();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
     ASSERT_TRUE(LoadWindowResourceTable());
     today_ = TodayDayNumber;
     TodayDayNumber = DayNumberOf(2024, 6, 30);
@@ -48,10 +57,12 @@ class IntegrityCheckWindowTest : public NewCompanyTest {
   void TearDown() override {
     CloseIntegrityCheck();
     TodayDayNumber = today_;
-    FreeWindowResourceTable();
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    FreeWindowResourceTable();
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
     ClearAppEventQueues();
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
@@ -87,10 +98,14 @@ class IntegrityCheckWindowTest : public NewCompanyTest {
       ProcessAppEvents();
     }
   }
-  static win::HWND Item(int id) { return win::GetDlgItem(IntegrityCheckHandle(), id); }
+  static win::HWND Item(int id) { return FindChildWindowById(id, FindWindowSlot(kIntegrityCheckKind)); }
+  // Clicks a control of the window where it shows.
   static void Click(int id) {
-    win::SendMessage(IntegrityCheckHandle(), win::WM_COMMAND, win::MAKELONG(id, 0),
-                     reinterpret_cast<win::LPARAM>(Item(id)));
+    win::HWND control = Item(id);
+    ASSERT_NE(control, nullptr) << id;
+    win::RECT r{};
+    win::GetWindowRect(control, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Settle();
   }
   static std::vector<int> Problems() {
@@ -143,8 +158,8 @@ TEST_F(IntegrityCheckWindowTest, ARangeEndingBeforeItStartsIsRefusedAndADateChan
   };
   const Case cases[] = {{"7/1/2024", "6/30/2024", true}, {"6/30/2024", "6/30/2024", false}};
   for (const Case& c : cases) {
-    win::SetWindowText(Item(kIntegrityStart), c.start);
-    win::SetWindowText(Item(kIntegrityEnd), c.end);
+    TypeIntegrityDate(kIntegrityStart, c.start);
+    TypeIntegrityDate(kIntegrityEnd, c.end);
     alertsShown.clear();
     Click(kIntegrityNext);
     EXPECT_EQ(IntegrityCheckPage(), c.refused ? 2 : 3) << c.start;

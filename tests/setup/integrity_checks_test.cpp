@@ -12,11 +12,15 @@
 #include "data/record_access.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/adjustment_recording.h"
 #include "objects/audit_log.h"
+#include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/fiscal_periods.h"
+#include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
 #include "data/tax_summary.h"
 
@@ -460,6 +464,115 @@ TEST_F(IntegrityChecks, JournalLinesOnIncomeWithoutAJob) {
     ReleaseRecord(kRecordTypeJournal, id);
     EndUpdate();
   }
+}
+
+// Items on two asset accounts, their values moved by inventory
+// adjustments; a step at a time, each after the ones before it.
+class InventoryValue : public IntegrityChecks {
+ public:
+  void SetUp() override {
+    IntegrityChecks::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    for (std::int32_t& id : assets_) id = AddAccount(0);
+    equity_ = AddAccount(3);
+    items_[0] = AddItem(assets_[0], true);
+    items_[1] = AddItem(assets_[0], true);
+    items_[2] = AddItem(assets_[1], true);
+    items_[3] = AddItem(assets_[1], false);
+    NewRecord(kRecordTypeLocation, 1, &location_);
+    SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+    EndUpdate();
+  }
+  static std::int32_t AddAccount(std::int16_t classification) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    MarkRecordChanged(account::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  static std::int32_t AddItem(std::int32_t asset, bool inventoried) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+    PutField<std::int32_t>(r, item::kAssetAccount, asset);
+    MarkRecordChanged(item::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeItem, id);
+    return id;
+  }
+  void Adjust(int item, DayNumber day, double quantity, double amount) {
+    AdjustmentLine line;
+    line.item = items_[item];
+    line.location = location_;
+    line.quantity = quantity;
+    line.amount = amount;
+    line.unitCost = amount / quantity;
+    line.account = equity_;
+    InventoryAdjustment adjustment;
+    adjustment.date = day;
+    adjustment.lines = {line};
+    ASSERT_NE(AdjustInventory_Record(&adjustment), 0);
+  }
+  // An entry straight to an asset account, past the items.
+  void PostToAsset(int asset, DayNumber day, double amount) {
+    ASSERT_TRUE(BeginUpdate());
+    TransactionHeader* header = nullptr;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = day;
+    header->sourceKind = 19;
+    header->secondKind = 19;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    lines[0].account = assets_[asset];
+    lines[0].debit = amount;
+    lines[1].account = equity_;
+    lines[1].credit = amount;
+    PostTransactionLines(header, &lines, TransactionCurrency{});
+    FreeTransaction(&header, &lines);
+    EndUpdate();
+  }
+
+  std::int32_t assets_[2] = {};
+  std::int32_t equity_ = 0, location_ = 0;
+  std::int32_t items_[4] = {};
+};
+
+TEST_F(InventoryValue, ItemValuesAgreeWithTheirAssetAccountsUntilAnEntryPassesThem) {
+  struct Step {
+    const char* what;
+    void (*apply)(InventoryValue& t);
+    bool problem;
+  };
+  const Step steps[] = {
+      {"no item has a value", [](InventoryValue&) {}, false},
+      {"two items of one account taken in",
+       [](InventoryValue& t) {
+         t.Adjust(0, DayNumberOf(2025, 2, 10), 10, 125.50);
+         t.Adjust(1, DayNumberOf(2025, 3, 1), 3, 30.03);
+       },
+       false},
+      {"some taken out again", [](InventoryValue& t) { t.Adjust(0, DayNumberOf(2025, 4, 2), -4, -50.20); }, false},
+      {"an item of the other account after the end date",
+       [](InventoryValue& t) { t.Adjust(2, DayNumberOf(2025, 7, 3), 5, 80); }, false},
+      {"an entry to the second account after the end date",
+       [](InventoryValue& t) { t.PostToAsset(1, DayNumberOf(2025, 7, 4), 12); }, false},
+      {"an entry to the first account in the range",
+       [](InventoryValue& t) { t.PostToAsset(0, DayNumberOf(2025, 5, 1), 0.01); }, true},
+  };
+  for (const Step& step : steps) {
+    step.apply(*this);
+    EXPECT_EQ(IntegrityCheck_InventoryValue(kFirstHalf), step.problem) << step.what;
+    EXPECT_EQ(ProgramFailureFlag, 0) << step.what;
+  }
+  const IntegrityRange july{{DayNumberOf(2025, 7, 1), false}, {DayNumberOf(2025, 7, 31), false}};
+  EXPECT_TRUE(IntegrityCheck_InventoryValue(july)) << "the first account still differs";
+  PostToAsset(0, DayNumberOf(2025, 5, 2), -0.01);
+  EXPECT_TRUE(IntegrityCheck_InventoryValue(july)) << "the second account's entry in July";
+  EXPECT_FALSE(IntegrityCheck_InventoryValue(kFirstHalf)) << "both agree again through June";
 }
 
 // The Stop button raises the failure flag: a check then ends finding

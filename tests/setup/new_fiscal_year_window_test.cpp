@@ -32,6 +32,12 @@
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_test_support.h"
+#include "core/port_text_style.h"
+#include "windows/control_drawing.h"
+#include "windows/field_link_index.h"
+#include "windows/window_accessors.h"
+#include "windows/window_opening.h"
+#include "win/input.h"
 
 namespace datatest {
 namespace {
@@ -42,10 +48,13 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
     NewCompanyTest::SetUp();
     win::headless::Reset();
     ResetWindowTable();
+    ClearFieldLinkIndex();
     RegisterSetupWindows();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
     ASSERT_TRUE(LoadWindowResourceTable());
     bank_ = FirstDetail(0);
     income_ = FirstDetail(3);
@@ -71,10 +80,12 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
   }
   void TearDown() override {
     CloseNewFiscalYearWindow();
-    FreeWindowResourceTable();
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    FreeWindowResourceTable();
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
     ClearAppEventQueues();
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
@@ -92,16 +103,36 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
       ProcessAppEvents();
     }
   }
+  static win::HWND Item(int id) { return FindChildWindowById(id, FindWindowSlot(kNewFiscalYearKind)); }
+  // Clicks a control of the assistant where it shows.
   static void Click(int id) {
-    win::HWND window = NewFiscalYearWindowHandle();
-    win::SendMessage(window, win::WM_COMMAND, win::MAKELONG(id, 0),
-                     reinterpret_cast<win::LPARAM>(win::GetDlgItem(window, id)));
+    win::HWND control = Item(id);
+    ASSERT_NE(control, nullptr) << id;
+    win::RECT r{};
+    win::GetWindowRect(control, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Settle();
   }
-  static void TypeYear(const char* text) {
-    win::SetWindowText(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearYearField), text);
+  // Clicks a control and hands on the window messages only, leaving the
+  // program's queued events.
+  static void ClickLeavingEvents(int id) {
+    win::RECT r{};
+    win::GetWindowRect(Item(id), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
   }
-  static bool Shown(int id) { return win::IsWindowVisible(win::GetDlgItem(NewFiscalYearWindowHandle(), id)) != 0; }
+  static void TypeYear(const char* text) { TypeNewFiscalYear(text); }
+  static bool Shown(int id) { return win::IsWindowVisible(Item(id)) != 0; }
+  // Whether the periods pop-up is enabled (on whichever page is shown).
+  static bool PeriodsOffered() {
+    const std::int32_t slot = FindWindowSlot(kNewFiscalYearKind);
+    const std::int32_t index = FindFieldIndexById(kNewYearPeriods + 1, slot);
+    return index >= 0 && (AppWindows[slot].fields[index].flags & kFieldEnabled) != 0;
+  }
   static double Balance(std::int32_t id) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     const double value = GetField<double>(r, account::kBalance);
@@ -128,9 +159,7 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   EXPECT_TRUE(Shown(kNewYearBackUp));
   Click(kNewYearNext);
   ASSERT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
-  char typed[16] = {};
-  win::GetWindowText(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearYearField), typed, sizeof typed);
-  EXPECT_STREQ(typed, "2025") << "the year after the current one";
+  EXPECT_EQ(NewFiscalYearTyped(), "2025") << "the year after the current one";
 
   struct Refusal {
     const char* typed;
@@ -154,7 +183,12 @@ TEST_F(NewFiscalYearWindowTest, NextThroughThePagesRefusesAYearOutOfReachAndStar
   Click(kNewYearNext);
   EXPECT_EQ(NewFiscalYearPage(), kNewYearChoicePage);
   ProgramFailureFlag = 0;
-  TypeYear("2025");
+  // After a refusal the year is in edit with the keys: typed again, it is
+  // taken.
+  win::headless::PressKey(win::VK_END);
+  for (int i = 0; i < 4; ++i) win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("2025");
+  Settle();
   for (int shown = kNewYearProtectPage; shown <= kNewYearConfirmPage; ++shown) {
     Click(kNewYearNext);
     ASSERT_EQ(NewFiscalYearPage(), shown);
@@ -196,8 +230,7 @@ TEST_F(NewFiscalYearWindowTest, BackUpReopensTheAssistantAtItsFirstPage) {
   Click(kNewYearNext);
   ASSERT_EQ(NewFiscalYearPage(), kNewYearBackUpPage);
   ClearAppEventQueues();
-  win::SendMessage(NewFiscalYearWindowHandle(), win::WM_COMMAND, win::MAKELONG(kNewYearBackUp, 0),
-                   reinterpret_cast<win::LPARAM>(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearBackUp)));
+  ClickLeavingEvents(kNewYearBackUp);
   EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 1) << "the backup command is queued";
   EXPECT_EQ(TakeBackUpReopenKind(), kNewFiscalYearKind);
   EXPECT_EQ(NewFiscalYearWindowHandle(), nullptr) << "closed for the backup";
@@ -213,7 +246,7 @@ TEST_F(NewFiscalYearWindowTest, BackUpReopensTheAssistantAtItsFirstPage) {
 TEST_F(NewFiscalYearWindowTest, AmountsInPeriod13KeepThePeriodsPerYear) {
   EXPECT_FALSE(HasPeriod13History());
   OpenNewFiscalYearWindow(0);
-  EXPECT_TRUE(win::IsWindowEnabled(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearPeriods)));
+  EXPECT_TRUE(PeriodsOffered());
   CloseNewFiscalYearWindow();
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, income_, account::kSize);
@@ -222,7 +255,7 @@ TEST_F(NewFiscalYearWindowTest, AmountsInPeriod13KeepThePeriodsPerYear) {
   EndUpdate();
   EXPECT_TRUE(HasPeriod13History());
   OpenNewFiscalYearWindow(0);
-  EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(NewFiscalYearWindowHandle(), kNewYearPeriods)));
+  EXPECT_FALSE(PeriodsOffered());
 }
 
 // Cost records of items sold before they were in stock bring alert 695 at

@@ -31,6 +31,13 @@
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_test_support.h"
+#include "core/port_text_style.h"
+#include "windows/control_drawing.h"
+#include "windows/field_link_index.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "win/input.h"
 
 namespace datatest {
 namespace {
@@ -54,10 +61,13 @@ class PurgeWindowTest : public NewCompanyTest {
     NewCompanyTest::SetUp();
     win::headless::Reset();
     ResetWindowTable();
+    ClearFieldLinkIndex();
     RegisterSetupWindows();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
     ASSERT_TRUE(LoadWindowResourceTable());
     InstallDocumentPurgeHooks();
     bank_ = FirstDetail(0);
@@ -68,10 +78,12 @@ class PurgeWindowTest : public NewCompanyTest {
   }
   void TearDown() override {
     ClosePurgeWindow();
-    FreeWindowResourceTable();
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    FreeWindowResourceTable();
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
+    ClearFieldLinkIndex();
+    DisposeStandardFonts();
     ClearAppEventQueues();
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
@@ -89,27 +101,23 @@ class PurgeWindowTest : public NewCompanyTest {
       ProcessAppEvents();
     }
   }
-  static win::HWND Item(int id) { return win::GetDlgItem(PurgeWindowHandle(), id); }
+  static win::HWND Item(int id) { return FindChildWindowById(id, FindWindowSlot(PurgeWindowKind())); }
+  // Clicks a control of the open purge window where it shows.
   static void Click(int id) {
-    win::SendMessage(PurgeWindowHandle(), win::WM_COMMAND, win::MAKELONG(id, 0), reinterpret_cast<win::LPARAM>(Item(id)));
+    win::HWND control = Item(id);
+    ASSERT_NE(control, nullptr) << id;
+    win::RECT r{};
+    win::GetWindowRect(control, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Settle();
   }
   static void NextToTheList() {
     const int listPage = PurgeWindowKind() == kPurgeJournalKind ? 4 : 3;
     while (PurgeWindowPage() < listPage) Click(kPurgeNext);
   }
-  // The list's rows, their texts beginning with the mark.
-  static std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    const auto count = win::SendMessage(Item(kPurgeList), win::LB_GETCOUNT, 0, 0);
-    for (win::LRESULT i = 0; i < count; ++i) {
-      char text[256] = {};
-      win::SendMessage(Item(kPurgeList), win::LB_GETTEXT, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(text));
-      rows.push_back(text);
-    }
-    return rows;
-  }
-  static bool Marked(const std::string& row) { return row.rfind("[X]", 0) == 0; }
+  static std::vector<SelectionRow> Rows() { return PurgeWindowRows(); }
+  static bool ListShown() { return !IsFieldHiddenById(kPurgeFirstCell, FindWindowSlot(PurgeWindowKind())); }
+  static bool Marked(const SelectionRow& row) { return row.marked; }
   // A transaction of the amount between the bank and income on the day,
   // its lines of the given source kind; its first line.
   std::int32_t Post(DayNumber day, double amount, std::int16_t source = 19) {
@@ -163,6 +171,14 @@ TEST_F(PurgeWindowTest, EachCommandCentreHasItsPurgeAndBankingNone) {
     EXPECT_EQ(PurgeWindowHandle(), nullptr);
     EXPECT_EQ(CompanyFile.singleUserDepth, 0) << c.kind;
   }
+  // Closed as its close box closes it, a purge window gives the file back
+  // as well.
+  OpenPurgeWindow(kPurgeSalesKind);
+  ASSERT_NE(PurgeWindowHandle(), nullptr);
+  CloseAppWindow(PurgeWindowHandle());
+  Settle();
+  EXPECT_EQ(PurgeWindowHandle(), nullptr);
+  EXPECT_EQ(CompanyFile.singleUserDepth, 0);
 }
 
 // The journal purge removes the transactions of 2023 (before the first day
@@ -202,15 +218,12 @@ TEST_F(PurgeWindowTest, AMarkedAccountKeepsItsUnreconciledLinesAndPayTransaction
   // Mark the bank account on the list.
   const auto rows = Rows();
   int bankRow = -1;
-  const std::string name = std::string("   ") + Account_GetName(bank_).c_str();
   for (std::size_t i = 0; i < rows.size() && bankRow < 0; ++i) {
-    if (rows[i].size() >= name.size() && rows[i].compare(rows[i].size() - name.size(), name.size(), name) == 0) {
-      bankRow = static_cast<int>(i);
-    }
+    if (rows[i].id == bank_) bankRow = static_cast<int>(i);
   }
   ASSERT_GE(bankRow, 0);
   EXPECT_FALSE(Marked(rows[static_cast<std::size_t>(bankRow)]));
-  win::SendMessage(Item(kPurgeList), win::LB_SETCURSEL, static_cast<win::WPARAM>(bankRow), 0);
+  SelectPurgeRow(bankRow);
   Click(kPurgeMark);
   EXPECT_TRUE(Marked(Rows()[static_cast<std::size_t>(bankRow)]));
   Click(kPurgeRun);
@@ -235,12 +248,30 @@ TEST_F(PurgeWindowTest, TheMonthChoiceStartsAtTheFirstMonthOfTheFiscalYear) {
     EndUpdate();
     ReloadCompanySettings();
     OpenPurgeWindow(kPurgeSalesKind);
-    EXPECT_EQ(win::SendMessage(Item(kPurgeMonth), win::CB_GETCURSEL, 0, 0), c.choice) << c.lastMonth;
-    EXPECT_EQ(win::SendMessage(Item(kPurgeMonth), win::CB_GETCOUNT, 0, 0), c.months) << c.periods;
+    EXPECT_EQ(PurgeWindowChoice(kPurgeMonth), c.choice) << c.lastMonth;
+    EXPECT_EQ(PurgeWindowChoiceCount(kPurgeMonth), c.months) << c.periods;
     EXPECT_EQ(PurgeWindowCutoff().day, c.cutoff) << c.lastMonth;
     EXPECT_FALSE(PurgeWindowCutoff().period13);
     ClosePurgeWindow();
   }
+}
+
+// The month is chosen from its pop-up as a person chooses it: a click on
+// the field, the arrow key, Return.
+TEST_F(PurgeWindowTest, TheMonthIsChosenFromItsPopUp) {
+  OpenPurgeWindow(kPurgeSalesKind);
+  Click(kPurgeNext);
+  ASSERT_EQ(PurgeWindowChoice(kPurgeMonth), 0);
+  const std::int32_t slot = FindWindowSlot(kPurgeSalesKind);
+  win::RECT r = GetFieldRectById(kPurgeMonth + 1, slot);
+  ClientRectToScreen(AppWindows[slot].hwnd, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_EQ(PurgeWindowChoice(kPurgeMonth), 1) << "February";
+  EXPECT_EQ(PurgeWindowCutoff().day, DayNumberOf(2024, 2, 1));
 }
 
 // Closed sales of 2023 lose their lines (the default keeps the emptied
@@ -277,9 +308,9 @@ TEST_F(PurgeWindowTest, ContactLogEntriesOfTheMarkedCardsGoAndNoCardsTakesNone) 
     EndUpdate();
     OpenPurgeWindow(kPurgeContactLogKind);
     Click(kPurgeNext);
-    win::SendMessage(Item(kPurgeCardChoice), win::CB_SETCURSEL, static_cast<win::WPARAM>(choice), 0);
+    ChoosePurgeOption(kPurgeCardChoice, choice);
     NextToTheList();
-    EXPECT_EQ(win::IsWindowVisible(Item(kPurgeList)) != 0, choice != 2) << choice;
+    EXPECT_EQ(ListShown(), choice != 2) << choice;
     Click(kPurgeRun);
     EXPECT_EQ(GetKey(kRecordTypeContactLog, entry) != 0, choice == 2) << choice;
   }
@@ -302,7 +333,7 @@ TEST_F(PurgeWindowTest, IdentifiersPreselectTheCardsThatCarryThemAll) {
   for (const Case& c : cases) {
     OpenPurgeWindow(kPurgeTimesheetsKind);
     Click(kPurgeNext);
-    win::SetWindowText(Item(kPurgeIdentifiers), c.typed);
+    TypePurgeIdentifiers(c.typed);
     NextToTheList();
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);

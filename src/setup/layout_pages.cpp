@@ -1,0 +1,171 @@
+// The pages of the layout assistants; see layout_pages.h.
+#include "setup/layout_pages.h"
+
+#include <algorithm>
+
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "gfx/gdi.h"
+#include "windows/control_drawing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/field_state.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::uint32_t kLookBits = kFieldFramed | kFieldFilled;
+
+bool Shown(const PageItem& item, int page) { return item.page == kOnEveryPage || item.page == page; }
+
+void ShowControl(std::int32_t windowIndex, std::int32_t id, bool shown) {
+  if (win::HWND control = FindChildWindowById(id, windowIndex)) {
+    win::ShowWindow(control, shown ? win::SW_SHOW : win::SW_HIDE);
+  }
+}
+
+}  // namespace
+
+void LayoutPages::ShowField(std::int32_t windowIndex, std::int32_t id, bool shown) {
+  const std::int32_t i = FindFieldIndexById(id, windowIndex);
+  if (i < 0 || static_cast<std::size_t>(i) >= looks_.size()) return;
+  SetFieldHidden(i, shown ? 0 : 1, 0, windowIndex);
+  std::uint32_t& flags = AppWindows[windowIndex].fields[i].flags;
+  flags = (flags & ~kLookBits) | (shown ? looks_[static_cast<std::size_t>(i)] : 0u);
+}
+
+void LayoutPages::ShowList(std::int32_t windowIndex, std::int32_t id, bool shown) {
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    if (slot.fields[i].containerId == id) ShowField(windowIndex, slot.fields[i].id, shown);
+  }
+  ShowControl(windowIndex, kControlIdBase + id, shown);
+}
+
+void LayoutPages::Show(std::int32_t windowIndex, const std::vector<PageItem>& items, int page) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  if (looks_.empty()) {
+    for (std::int32_t i = 0; i < slot.fieldCount; ++i) looks_.push_back(slot.fields[i].flags & kLookBits);
+  }
+  for (const PageItem& item : items) {
+    const bool shown = Shown(item, page);
+    switch (item.kind) {
+      case PageItemKind::kField: ShowField(windowIndex, item.id, shown); break;
+      case PageItemKind::kPopup:
+        for (std::int32_t id = item.id; id <= item.id + 2; ++id) ShowField(windowIndex, id, shown);
+        break;
+      case PageItemKind::kControl: ShowControl(windowIndex, item.id, shown); break;
+      case PageItemKind::kList: ShowList(windowIndex, item.id, shown); break;
+    }
+  }
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = windowIndex;
+  RebuildFieldRegions();
+  CurrentWindow = current;
+  InvalidateWindowClient(windowIndex);
+}
+
+bool IsOnPage(const std::vector<PageItem>& items, std::int32_t id, int page) {
+  for (const PageItem& item : items) {
+    if (item.id == id) return Shown(item, page);
+  }
+  return false;
+}
+
+bool IsLayoutBoxChecked(std::int32_t windowIndex, std::int32_t id) {
+  win::HWND control = FindChildWindowById(id, windowIndex);
+  return control != nullptr && win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+}
+
+void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on) {
+  if (win::HWND control = FindChildWindowById(id, windowIndex)) {
+    win::SendMessage(control, win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+  }
+}
+
+int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current) {
+  const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
+  if (index < 0 || !IsFieldUsable(index, windowIndex)) return current;
+  void* list = NewEmptyStringList();
+  for (const std::string& item : items) AppendStringToList(item.c_str(), &list);
+  CurrentWindow = windowIndex;
+  const gdi::RECT rect = GetFieldRect(index, windowIndex);
+  const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
+  DisposeHandle(list);
+  InvalidateFieldInWindow(popup + 1, windowIndex);
+  return chosen >= 0 && chosen < static_cast<std::int32_t>(items.size()) ? chosen : current;
+}
+
+void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
+                      const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups) {
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  const bool editShown = slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  gdi::SetTextColor(dc, 0x000000);
+  for (std::int32_t field : texts) {
+    const std::int32_t index = FindFieldIndexById(field, windowIndex);
+    if (index < 0 || IsFieldHidden(index, windowIndex) || (editShown && slot.editHostFieldId == field)) continue;
+    gdi::RECT rect = GetFieldRect(index, windowIndex);
+    rect.left += 3;
+    rect.right -= 3;
+    if (std::find(boxed.begin(), boxed.end(), field) != boxed.end()) EraseRect(&rect);
+    const sys::CString text = controller.FieldText(field);
+    gdi::DrawText(dc, text.c_str(), -1, &rect, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+  }
+  if (release) ReleasePortDC(dc);
+  for (std::int32_t popup : popups) {
+    const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
+    if (index >= 0 && !IsFieldHidden(index, windowIndex)) controller.DrawFieldTextFromController(index, false, false);
+  }
+}
+
+void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  if (slot.editHostFieldId == field && slot.editHwnd != nullptr) win::SetWindowText(slot.editHwnd, text);
+  InvalidateFieldInWindow(field, windowIndex);
+}
+
+bool OpenWithController(std::int32_t kind, WindowController* controller) {
+  ProgramFailureFlag = 0;
+  DestroyKindControllers(kind);
+  WindowController** slot = KindControllerSlot(kind);
+  if (slot == nullptr) {
+    delete controller;
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  *slot = controller;
+  if (controller->OnOpen() == 0 && FindWindowSlot(kind) == -1) {
+    DestroyKindControllers(kind);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
+}
+
+std::int32_t LayoutAssistant::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::size_t length = slot != nullptr ? TypedLength(slot->editFieldId) : 0;
+  if (length == 0) return ListViewController::OnFieldEditBegin(text);
+  EditString = TypedText(slot->editFieldId).c_str();
+  AllowTextKeys(static_cast<std::int32_t>(length));
+  editing_ = 1;
+  return 1;
+}
+
+std::int32_t LayoutAssistant::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || TypedLength(slot->editFieldId) == 0) return ListViewController::OnFieldEditEnd(failed);
+  if (failed != 0) return 0;
+  SetTypedText(slot->editFieldId, EditString.c_str());
+  return 1;
+}
