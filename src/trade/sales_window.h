@@ -157,6 +157,8 @@ class SalesWindow : public WindowController {
   bool LinesReadyToRecord();
   std::int32_t RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
                                     std::int32_t* id);
+  std::int32_t RecordReceipts(SalePurchaseDocument* copy, const RecordCheckOptions& options, std::int32_t* id);
+  std::int32_t AskAboutReceipts(const SalePurchaseDocument& copy) const;
   bool ShowCheckReport();
   void TakeHandedBackorders();
   void TakeHandedOrder();

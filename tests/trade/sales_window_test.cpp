@@ -59,9 +59,15 @@ std::vector<std::int16_t>& Alerts() {
   static std::vector<std::int16_t> alerts;
   return alerts;
 }
+// The button each alert is answered with when the test sets none: 1.
+std::map<std::int16_t, std::int16_t>& AlertAnswers() {
+  static std::map<std::int16_t, std::int16_t> answers;
+  return answers;
+}
 std::int16_t RecordAlert(std::int16_t alertId) {
   Alerts().push_back(alertId);
-  return 1;
+  const auto answer = AlertAnswers().find(alertId);
+  return answer != AlertAnswers().end() ? answer->second : 1;
 }
 
 TEST(SalesWindowState, ARequestedStageOutsideTheStagesReadsAsAnInvoice) {
@@ -97,6 +103,13 @@ TEST(SalesWindowState, ReceivingItemsExistsOnlyOnPurchasesInTheItemLayout) {
   EXPECT_EQ(SalesWindow_OpeningLayout(0, false), kLayoutService) << "time billing needs its resources";
 }
 
+// The item's figures a receipt moves: units on hand and units on order.
+struct ItemQuantities {
+  double onHand = 0, onOrder = 0;
+  bool operator==(const ItemQuantities&) const = default;
+};
+void PrintTo(const ItemQuantities& q, std::ostream* os) { *os << "on hand " << q.onHand << ", on order " << q.onOrder; }
+
 class SalesWindowTest : public ledgertest::ChartTest {
  protected:
   void SetUp() override {
@@ -112,6 +125,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     InstallDialogManager();
     window_test::MakeFrame();
     Alerts().clear();
+    AlertAnswers().clear();
     SetAlertResponder(RecordAlert);
     TodayDayNumber = DayNumberOf(2025, 3, 15);
     for (std::int32_t side : {0, 1}) {
@@ -245,13 +259,16 @@ class SalesWindowTest : public ledgertest::ChartTest {
   }
 
   // An inventoried item bought and sold by the unit, with its own asset
-  // and cost-of-sales accounts; the cards buy and sell in the item layout.
+  // and cost-of-sales accounts (shared by the items made after it); the
+  // cards buy and sell in the item layout.
   std::int32_t MakeStockItem() {
     EXPECT_TRUE(BeginUpdate());
-    stockAsset_ = Make(0, 1300, false);
-    costOfSales_ = Make(5, 5100, false);
-    std::int32_t location = 0;
-    NewRecord(kRecordTypeLocation, 1, &location);  // the one location stock is kept at
+    if (stockAsset_ == 0) {
+      stockAsset_ = Make(0, 1300, false);
+      costOfSales_ = Make(5, 5100, false);
+      std::int32_t location = 0;
+      NewRecord(kRecordTypeLocation, 1, &location);  // the one location stock is kept at
+    }
     std::int32_t item = 0;
     NewRecord(kRecordTypeItem, kKindItemRecord, &item);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
@@ -292,6 +309,12 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ASSERT_EQ(SalesWindow_State(SalesWindow_SideOfKind(kind)).layout, kLayoutItem);
     TypeItemLine(w, 0, quantity, item, price);
     ClickButton(10);
+  }
+  static ItemQuantities Quantities(std::int32_t item) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    const ItemQuantities q{GetField<double>(r, item::kOnHand), GetField<double>(r, item::kOnOrderQuantity)};
+    ReleaseRecord(kRecordTypeItem, item);
+    return q;
   }
   static double OnHand(std::int32_t item) {
     const double n = GetField<double>(UseRecordAtLeast(kRecordTypeItem, item, item::kSize), item::kOnHand);
@@ -820,6 +843,128 @@ TEST_F(SalesWindowTest, BackOrdersOfAnInvoiceAreRecordedAsAnOrderOfTheSameSet) {
   ASSERT_EQ(backOrdered.lines.size(), 1u);
   EXPECT_DOUBLE_EQ(backOrdered.lines[0].Quantity, 4);
   EXPECT_DOUBLE_EQ(OnHand(item), 7);
+}
+
+struct ReceiptCase {
+  const char* what;
+  const char* ordered;
+  const char* received;
+  std::int16_t receiptCode;
+  double storedReceived;  // as stored, with the purchase's sign
+  ItemQuantities after;
+};
+
+// A new purchase typed in the purchases window to receive items stores the
+// quantity received on its line and brings it into stock; what is still
+// to come stays on order.
+TEST_F(SalesWindowTest, ItemsReceivedInThePurchasesWindowAreStoredAndMoveStock) {
+  const std::int32_t item = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  const ReceiptCase cases[] = {
+      {"part of the order received", "8", "5", 2, -5, {5, 3}},
+      {"the whole order received", "4", "4", 3, -4, {9, 3}},
+      {"one unit of one ordered", "1", "1", 3, -1, {10, 3}},
+  };
+  for (const ReceiptCase& c : cases) {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    SalesWindow_SetRequestedStage(1, kStageReceiveItems);
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(vendor_);
+    ASSERT_EQ(SalesWindow_State(1).stage, kStageReceiveItems) << c.what;
+    TypeItemLine(w, 0, c.ordered, item, "5");
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity)) << c.what;
+    TypeAndTab(c.received);
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_TRUE(Alerts().empty()) << c.what << ::testing::PrintToString(Alerts());
+    ASSERT_FALSE(Documents().empty());
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &stored, nullptr)) << c.what;
+    EXPECT_EQ(stored.header.Status, kStatusOrder) << c.what;
+    EXPECT_EQ(stored.header.ReceiptCode, c.receiptCode) << c.what;
+    ASSERT_EQ(stored.lines.size(), 1u) << c.what;
+    EXPECT_DOUBLE_EQ(stored.lines[0].PreviouslyReceived, c.storedReceived) << c.what;
+    EXPECT_EQ(Quantities(item), c.after) << c.what;
+  }
+}
+
+struct OverReceiptCase {
+  const char* what;
+  std::int16_t button;
+  std::vector<double> orderLines;  // quantity and received of each stored line, with the purchase's sign
+  std::vector<double> excessLines;  // the same for the purchase of the excess; empty when none is made
+  double orderSubtotal;
+  ItemQuantities after;
+};
+
+// Receiving more than a stored order asks: the order rises to what came,
+// or keeps its quantities and the excess becomes a purchase of its own
+// under the next number; cancelling records nothing and keeps the lines.
+TEST_F(SalesWindowTest, ReceivingMoreThanAStoredOrderAsksWhatToDoWithTheExcess) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));
+  EndUpdate();
+  const OverReceiptCase cases[] = {
+      {"raise the order", 1, {-6, -6}, {}, -30, {6, 0}},
+      {"record the excess apart", 3, {-4, -4}, {-2, -2}, -20, {6, 0}},
+      {"cancel", 2, {-4, 0}, {}, -20, {0, 4}},
+  };
+  for (const OverReceiptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    const std::int32_t item = MakeStockItem();
+    const std::vector<std::int32_t> before = Documents();
+    const long stockBefore = Journal()[stockAsset_];
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ChooseCard(vendor_);
+    w->ChooseStage(kStageOrder);
+    TypeItemLine(w, 0, "4", item, "5");
+    ClickButton(10);
+    ASSERT_EQ(Documents().size(), before.size() + 1);
+    const std::int32_t order = Documents().back();
+    const std::int32_t counter = GetSalePurchaseCounter(1);
+    ASSERT_EQ(Quantities(item), (ItemQuantities{0, 4}));
+
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeStoredOrder);
+    w->ChooseStage(kStageReceiveItems);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+    TypeAndTab("6");
+    Alerts().clear();
+    AlertAnswers()[9630] = c.button;
+    ClickButton(10);
+    EXPECT_EQ(Alerts(), std::vector<std::int16_t>{9630});
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &stored, nullptr));
+    ASSERT_EQ(stored.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.lines[0].Quantity, c.orderLines[0]);
+    EXPECT_DOUBLE_EQ(stored.lines[0].PreviouslyReceived, c.orderLines[1]);
+    EXPECT_DOUBLE_EQ(stored.header.Subtotal, c.orderSubtotal);
+    ASSERT_EQ(Documents().size(), before.size() + (c.excessLines.empty() ? 1 : 2));
+    if (!c.excessLines.empty()) {
+      SalePurchaseDocument excess;
+      ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &excess, nullptr));
+      EXPECT_EQ(excess.header.Status, kStatusOrder);
+      EXPECT_EQ(excess.header.ReceiptCode, 3) << "received in full";
+      ASSERT_EQ(excess.lines.size(), 1u);
+      EXPECT_DOUBLE_EQ(excess.lines[0].Quantity, c.excessLines[0]);
+      EXPECT_DOUBLE_EQ(excess.lines[0].PreviouslyReceived, c.excessLines[1]);
+      EXPECT_DOUBLE_EQ(excess.header.Subtotal, -10);
+      EXPECT_STRNE(excess.header.DocumentNumber, stored.header.DocumentNumber);
+      EXPECT_NE(excess.header.SetId, stored.header.SetId);
+    }
+    EXPECT_EQ(GetSalePurchaseCounter(1), counter + (c.excessLines.empty() ? 0 : 1)) << "a number for the excess";
+    EXPECT_EQ(Quantities(item), c.after);
+    EXPECT_EQ(Journal()[stockAsset_] - stockBefore, std::lround(c.after.onHand * 500));
+    if (c.button == 2) {
+      EXPECT_EQ(FindWindowSlot(kPurchasesWindowKind) >= 0, true) << "the window keeps the receipt";
+      EXPECT_DOUBLE_EQ(Shown(1).lines[0].ReceivedNow, -6);
+    }
+  }
 }
 
 // A sale that takes an item short opens the stock shortage window: ordering
