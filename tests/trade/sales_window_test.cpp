@@ -905,7 +905,7 @@ struct OverReceiptCase {
 // under the next number; cancelling records nothing and keeps the lines.
 TEST_F(SalesWindowTest, ReceivingMoreThanAStoredOrderAsksWhatToDoWithTheExcess) {
   ASSERT_TRUE(BeginUpdate());
-  SetCompanyLinkedAccount(14, Make(1, 2150, false));
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
   EndUpdate();
   const OverReceiptCase cases[] = {
       {"raise the order", 1, {-6, -6}, {}, -30, {6, 0}},
@@ -960,8 +960,9 @@ TEST_F(SalesWindowTest, ReceivingMoreThanAStoredOrderAsksWhatToDoWithTheExcess) 
     EXPECT_EQ(GetSalePurchaseCounter(1), counter + (c.excessLines.empty() ? 0 : 1)) << "a number for the excess";
     EXPECT_EQ(Quantities(item), c.after);
     EXPECT_EQ(Journal()[stockAsset_] - stockBefore, std::lround(c.after.onHand * 500));
+    EXPECT_EQ(Journal()[payables_], 0) << "received items are owed on their own account until billed";
     if (c.button == 2) {
-      EXPECT_EQ(FindWindowSlot(kPurchasesWindowKind) >= 0, true) << "the window keeps the receipt";
+      EXPECT_GE(FindWindowSlot(kPurchasesWindowKind), 0) << "the window keeps the receipt";
       EXPECT_DOUBLE_EQ(Shown(1).lines[0].ReceivedNow, -6);
     }
   }
