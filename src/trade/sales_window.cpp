@@ -38,6 +38,7 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
+#include "trade/historical_entry_window.h"
 #include "trade/receipt_tests.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_document_journal.h"
@@ -1808,6 +1809,7 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
 
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  RegisterHistoricalEntryWindows();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });
   RegisterKindProc(16, kPurchasesWindowKind, [](std::int32_t) { Controller(kPurchasesWindowKind)->OnOpen(); });
   RegisterKindProc(1, kSalesWindowKind,

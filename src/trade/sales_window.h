@@ -195,4 +195,6 @@ void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries);
 void OpenPurchasesWindowAtStage(std::int32_t stage);
 void OpenSalesWindowAtStage(std::int32_t stage);
 
+// Registers the sales and purchases windows and the historical sale and
+// purchase windows that enter one document as its total.
 void RegisterSalesWindowClasses();

@@ -36,6 +36,7 @@
 #include "objects/tax_codes.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/historical_entry_window.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
@@ -170,7 +171,10 @@ class SalesWindowTest : public ledgertest::ChartTest {
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();
-    for (std::int32_t side : {0, 1}) SalesWindow_State(side) = SalesWindowState{};
+    for (std::int32_t side : {0, 1}) {
+      SalesWindow_State(side) = SalesWindowState{};
+      HistoricalEntry_State(side) = HistoricalEntryState{};
+    }
     for (const std::int16_t n : {kRecurringListRecords, kUseRecurringRecords}) FreeRecordList(n);
     ChartTest::TearDown();
   }
@@ -1389,4 +1393,76 @@ TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
   ASSERT_NE(FindWindowSlot(kSalesWindowKind), -1);
   EXPECT_EQ(Shown(0).header.CardId, second);
   EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "opened for use";
+}
+
+struct HistoricalCase {
+  const char* what;
+  std::int32_t kind;
+  const char* typed;
+  double storedAmount;     // the line's amount with tax, with the side's sign
+  bool balancedAlert;      // the open documents now equal the opening balance
+};
+
+// The historical windows enter an open invoice or bill as its total: the
+// card makes the document, the total typed is kept with the side's sign on
+// the linked account's line and shown as typed; recording closes the
+// window and says when the side's open documents equal the linked
+// account's opening balance. A stored one changes in place.
+TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypeAccount, receivables_, account::kSize), account::kBalance, 1000);
+  ReleaseRecord(kRecordTypeAccount, receivables_);
+  EndUpdate();
+  const HistoricalCase cases[] = {
+      {"a sale that brings the open sales to the opening balance", 8, "1,000", 1000, true},
+      {"a purchase of 250", 9, "250", -250, false},
+  };
+  for (const HistoricalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = c.kind == 9 ? 1 : 0;
+    const std::vector<std::int32_t> before = Documents();
+    kind_ = c.kind;
+    PostRegistryCommand(c.kind, 0);
+    Settle();
+    Focus();
+    ASSERT_GE(FindWindowSlot(c.kind), 0);
+    ASSERT_EQ(EditField(), kHistoricalCardField);
+    SetHandedLookupRecord(side == 1 ? vendor_ : customer_);
+    TypeAndTab(Card_GetName(side == 1 ? vendor_ : customer_).c_str());
+    ASSERT_TRUE(HistoricalEntry_State(side).hasDocument);
+    Focus();
+    ASSERT_NE(GetKindController(c.kind)->BeginEditField(kHistoricalTotalField), 0);
+    TypeAndTab(c.typed);
+    EXPECT_EQ(std::string(HistoricalEntry_FieldText(side, kHistoricalTotalField).c_str()),
+              side == 1 ? "250.00" : "1,000.00");
+    Alerts().clear();
+    ClickButton(10);
+    ASSERT_EQ(Documents().size(), before.size() + 1) << ::testing::PrintToString(Alerts()) << GetParamText(0).c_str();
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &stored, nullptr));
+    EXPECT_EQ(stored.header.SourceKind, c.kind);
+    ASSERT_EQ(stored.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.lines[0].AmountIncludingTax, c.storedAmount);
+    EXPECT_EQ(stored.lines[0].AccountId, side == 1 ? payables_ : receivables_);
+    EXPECT_DOUBLE_EQ(stored.header.BalanceDue, c.storedAmount);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 2110 + side), c.balancedAlert ? 1 : 0);
+    EXPECT_LT(FindWindowSlot(c.kind), 0) << "recording closes the window";
+  }
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t sale = Documents()[0];
+  kind_ = 8;
+  PostRegistryCommand(8, sale);
+  Settle();
+  Focus();
+  ASSERT_EQ(HistoricalEntry_State(0).mode, kHistoricalChangeable);
+  ASSERT_NE(GetKindController(8)->BeginEditField(kHistoricalTotalField), 0);
+  TypeAndTab("900");
+  Alerts().clear();
+  ClickButton(30);
+  EXPECT_EQ(Documents().size(), 2u) << "changed in place";
+  SalePurchaseDocument changed;
+  ASSERT_TRUE(SalePurchase_LoadDocument(sale, &changed, nullptr));
+  EXPECT_DOUBLE_EQ(changed.lines[0].AmountIncludingTax, 900);
+  EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 2110), 0) << "900 falls short of 1,000";
 }
