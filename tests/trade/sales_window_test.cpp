@@ -1435,6 +1435,11 @@ TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
     TypeAndTab(c.typed);
     EXPECT_EQ(std::string(HistoricalEntry_FieldText(side, kHistoricalTotalField).c_str()),
               side == 1 ? "250.00" : "1,000.00");
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(c.kind)].hwnd,
+                                             window_test::PicturePath(side == 1 ? "historical_purchase.png"
+                                                                                : "historical_sale.png")
+                                                 .c_str()));
     Alerts().clear();
     ClickButton(10);
     ASSERT_EQ(Documents().size(), before.size() + 1) << ::testing::PrintToString(Alerts()) << GetParamText(0).c_str();
