@@ -14,7 +14,6 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
-#include "data/record_navigation.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -60,11 +59,6 @@ constexpr std::int32_t kRecordStored = 30;
 constexpr std::int32_t kCancelStored = 31;
 constexpr std::int32_t kCloseFixed = 41;
 
-struct HandedCard {
-  std::int32_t card = 0;
-  std::int32_t currency = 0;
-};
-HandedCard handed[2];
 HistoricalEntryState states[2];
 
 double Signed(std::int32_t side, double x) { return side == 1 && x != 0 ? -x : x; }
@@ -112,22 +106,21 @@ HistoricalEntryWindow* Controller(std::int32_t kind) {
   return static_cast<HistoricalEntryWindow*>(*slot);
 }
 
-// A new window starts empty with the card handed over, if any; the
-// document is made when the card field is committed.
+// A new window starts empty; the document is made when the card field is
+// committed.
 std::int32_t HistoricalEntryWindow::OnOpen() {
   const bool wasOpen = IsKindOpen(Kind());
   OpenControllerWindow(Kind());
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
   if (wasOpen) return 1;
   HistoricalEntryState& s = State();
-  const HandedCard given = std::exchange(handed[side_], HandedCard{});
   SalePurchase_FreeDocument(&s.document);
   s.mode = kHistoricalNew;
   s.recordId = 0;
   s.hasDocument = false;
   s.changed = false;
   s.currency = TransactionCurrency{};
-  s.cardId = given.card != 0 && GetKey(kRecordTypeCard, given.card) != 0 ? given.card : 0;
+  s.cardId = 0;
   Refresh();
   BeginEditField(kHistoricalCardField);
   return 1;
@@ -448,10 +441,6 @@ bool HistoricalEntryWindow::Record() {
 }  // namespace
 
 HistoricalEntryState& HistoricalEntry_State(std::int32_t side) { return states[side == 1 ? 1 : 0]; }
-
-void HistoricalEntry_HandOver(std::int32_t side, std::int32_t card, std::int32_t currency) {
-  handed[side == 1 ? 1 : 0] = HandedCard{card, currency};
-}
 
 sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId) {
   const HistoricalEntryState& s = HistoricalEntry_State(side);

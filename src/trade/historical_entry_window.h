@@ -46,10 +46,6 @@ struct HistoricalEntryState {
 };
 HistoricalEntryState& HistoricalEntry_State(std::int32_t side);
 
-// The card and currency the next opening of the side's window starts with
-// (the historical sales and purchases lists hand them over).
-void HistoricalEntry_HandOver(std::int32_t side, std::int32_t card, std::int32_t currency);
-
 // What a field shows.
 sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId);
 
