@@ -26,6 +26,7 @@
 #include "objects/window_messages.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -47,6 +48,7 @@ constexpr std::int16_t kNoCardItem = 3;      // + side, in the historical texts
 constexpr std::int16_t kBalancedAlert = 2110;  // + side
 constexpr std::int16_t kDateCheckSale = 6;
 constexpr std::int16_t kDateCheckPurchase = 9;
+constexpr std::int16_t kEraseMenuItem = 6;  // + mode, + 5 on the purchases side
 constexpr int kCardBalance = card::kBalanceBase + 8;
 constexpr std::int32_t kReferenceLength = 20;
 constexpr std::int32_t kMemoLength = 255;
@@ -87,6 +89,8 @@ class HistoricalEntryWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
 
  private:
   HistoricalEntryState& State() const { return HistoricalEntry_State(side_); }
@@ -397,6 +401,39 @@ std::int32_t HistoricalEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
                         field.id == kHistoricalTaxField;
     DrawTextJustified(HistoricalEntry_FieldText(side_, field.id).c_str(), amount ? 2 : 0, &rect);
   }
+  return 1;
+}
+
+// The Edit menu's erase command empties a new document and deletes a
+// stored one that may change, taking back all it recorded; one that may
+// no longer change has none.
+std::int32_t HistoricalEntryWindow::SetEraseItemText(sys::CString& text) {
+  const HistoricalEntryState& s = State();
+  const auto item = static_cast<std::int16_t>(kEraseMenuItem + s.mode + 5 * side_);
+  return NameEraseMenuItem(s.hasDocument && s.mode != kHistoricalFixed, kHistoricalTexts, item, text);
+}
+
+std::int32_t HistoricalEntryWindow::Revert() {
+  HistoricalEntryState& s = State();
+  if (!s.hasDocument || s.mode == kHistoricalFixed) return 0;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (s.mode == kHistoricalChangeable) {
+    if (!SalePurchase_RecordDeletion(s.recordId)) {
+      ProgramFailureFlag = 0;
+      return 0;
+    }
+    s.changed = false;
+    Close();
+    if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
+    return 1;
+  }
+  SalePurchase_FreeDocument(&s.document);
+  s.hasDocument = false;
+  s.changed = false;
+  s.cardId = 0;
+  Refresh();
+  BeginEditField(kHistoricalCardField);
   return 1;
 }
 

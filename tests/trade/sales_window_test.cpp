@@ -1470,4 +1470,27 @@ TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
   ASSERT_TRUE(SalePurchase_LoadDocument(sale, &changed, nullptr));
   EXPECT_DOUBLE_EQ(changed.lines[0].AmountIncludingTax, 900);
   EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 2110), 0) << "900 falls short of 1,000";
+
+  // Erasing a new one empties the window; deleting the stored one takes
+  // back all it recorded.
+  PostRegistryCommand(8, 0);
+  Settle();
+  Focus();
+  SetHandedLookupRecord(customer_);
+  TypeAndTab(Card_GetName(customer_).c_str());
+  ASSERT_TRUE(HistoricalEntry_State(0).hasDocument);
+  EXPECT_EQ(GetKindController(8)->Revert(), 1);
+  EXPECT_FALSE(HistoricalEntry_State(0).hasDocument);
+  EXPECT_EQ(EditField(), kHistoricalCardField);
+  EXPECT_EQ(Documents().size(), 2u);
+  GetKindController(8)->OnItemHit(FindChildWindowById(11, CurrentWindow));
+  Settle();
+  PostRegistryCommand(8, sale);
+  Settle();
+  Focus();
+  ASSERT_EQ(HistoricalEntry_State(0).mode, kHistoricalChangeable);
+  EXPECT_EQ(GetKindController(8)->Revert(), 1);
+  Settle();
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Journal()[receivables_], 0);
 }
