@@ -2,16 +2,17 @@
 // (kind 9): one open invoice or bill of the days before the books were kept
 // here, entered as its total (historical_documents.h). Above, the card
 // (92), the number (97, the side's next one to start with), the date (98)
-// and the card's reference (99); the memo (100); the total with
-// its tax (101), the card's balance (102), the tax code (104) and its tax
-// (106). A purchase's amounts are typed and shown as positive amounts.
+// and the card's reference (99); the memo (100); the total with its tax
+// (101), the card's balance (102), the tax code (104) and its tax (106).
+// A purchase's amounts are typed and shown as positive amounts.
 //
 // The document is made when a card is chosen. Record (10 for a new one,
 // 30 for a stored one that may change) checks and records it as any sale
 // or purchase and closes the window; when the open documents of the side
 // then equal the linked account's opening balance, alert 2110 + side says
 // so. A stored one that may no longer change is shown only (41 closes).
-// Cancel (11, 31) closes without recording.
+// Cancel (11, 31) closes without recording. The Edit menu's erase command
+// empties a new document or deletes a stored one that may change.
 #pragma once
 
 #include <cstdint>
