@@ -149,11 +149,35 @@ void FinishRun() {
   OpenRecurringNotices();
 }
 
+// A template's next date and user, whichever kind it is.
+DayNumber NextDateOf(std::int32_t id) {
+  RecurringSchedule s;
+  if (IsSaleTemplateEntry(id)) return LoadRecurringSchedule(id, &s) ? s.nextDate : 0;
+  return ReadHead(id).next;
+}
+
+std::int32_t UserOf(std::int32_t id) {
+  RecurringSchedule s;
+  if (IsSaleTemplateEntry(id)) return LoadRecurringSchedule(id, &s) ? s.user : 0;
+  return ReadHead(id).user;
+}
+
+// A sale or purchase template recorded by the sales and purchases area.
+std::int32_t RecordSaleTemplate(std::int32_t id, DayNumber date) {
+  const SaleTemplateHooks& hooks = GetSaleTemplateHooks();
+  if (hooks.recordDue == nullptr) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  return hooks.recordDue(id, date);
+}
+
 void OnRecordingTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) { RecurringRecordingStep(); }
 
 }  // namespace
 
 bool IsRecurringRecordDue(std::int32_t id, DayNumber sessionDate) {
+  if (IsSaleTemplateEntry(id)) return IsSaleTemplateDue(-id, sessionDate);
   const TemplateHead h = ReadHead(id);
   return h.found && h.lineNumber == 0 && (h.flags & rtpl::kAutomatic) != 0 && h.frequency > 0 &&
          h.next <= sessionDate && IsScheduleRunning(h.flags, h.remaining, h.next, h.end);
@@ -199,12 +223,13 @@ bool RecordRecurringTemplateOnce(std::int32_t id, bool automatic, DayNumber sess
   if (BeginUpdate() == 0) return false;
   bool recorded = false;
   if (!automatic || IsRecurringRecordDue(id, sessionDate)) {
-    const std::int32_t journalId = RecordRecurringJournal(id, automatic, sessionDate);
+    const std::int32_t journalId = IsSaleTemplateEntry(id) ? RecordSaleTemplate(-id, sessionDate)
+                                                           : RecordRecurringJournal(id, automatic, sessionDate);
     if (journalId != 0) {
       AdvanceRecurringSchedule(id, sessionDate);
       if (automatic) {
         SetRecurringAutoMark(id, journalId);
-        SendList(kRecordedList, ReadHead(id).user);
+        SendList(kRecordedList, UserOf(id));
       }
       recorded = true;
     }
@@ -221,8 +246,9 @@ std::vector<std::int32_t> CollectDueRecurringTemplates(DayNumber sessionDate) {
     if (std::find(due.begin(), due.end(), id) != due.end()) break;
     if (IsRecurringRecordDue(id, sessionDate)) due.push_back(id);
   }
-  std::stable_sort(due.begin(), due.end(),
-                   [](std::int32_t a, std::int32_t b) { return ReadHead(a).next < ReadHead(b).next; });
+  const std::vector<std::int32_t> sales = DueSaleTemplates(sessionDate);
+  due.insert(due.end(), sales.begin(), sales.end());
+  std::stable_sort(due.begin(), due.end(), [](std::int32_t a, std::int32_t b) { return NextDateOf(a) < NextDateOf(b); });
   return due;
 }
 

@@ -1,5 +1,6 @@
-// Recording recurring journal-type templates: the due test, recording one
-// template as an ordinary general journal entry, and the automatic
+// Recording recurring templates: the due test, recording one journal-type
+// template as an ordinary general journal entry (a sale or purchase
+// template through the sales and purchases area's hook), and the automatic
 // recording of every due template after a company file opens.
 //
 // Design notes
@@ -42,7 +43,8 @@ std::int32_t RecordRecurringJournal(std::int32_t id, bool automatic, DayNumber s
 // and, when automatic, links the new entry to it; true when it recorded.
 bool RecordRecurringTemplateOnce(std::int32_t id, bool automatic, DayNumber sessionDate);
 
-// The templates (line 0) due for automatic recording, in next-date order.
+// The templates (line 0; sale and purchase templates negated) due for
+// automatic recording, in next-date order.
 std::vector<std::int32_t> CollectDueRecurringTemplates(DayNumber sessionDate);
 
 // Starts the stepped recording of the due templates; at its end, or at once

@@ -165,6 +165,22 @@ void AppendSaleTemplates(std::int16_t n, std::int32_t sourceKind) {
   }
 }
 
+bool IsSaleTemplateDue(std::int32_t id, DayNumber date) {
+  RecurringSchedule s;
+  if (!ReadSaleTemplateSchedule(id, &s) || !s.automatic || s.frequency <= 0 || s.nextDate > date) return false;
+  return s.indefinitely || (s.numberOfTimes && s.remaining > 0) || (s.untilEndDate && s.nextDate <= s.endDate);
+}
+
+std::vector<std::int32_t> DueSaleTemplates(DayNumber date) {
+  std::vector<std::int32_t> due;
+  for (const std::int16_t kind : {stpl::kSaleKind, stpl::kPurchaseKind}) {
+    for (const std::int32_t id : TemplatesOfKind(kind)) {
+      if (IsSaleTemplateDue(id, date)) due.push_back(-id);
+    }
+  }
+  return due;
+}
+
 std::int32_t RecurringTemplateWindowKind(std::int32_t signedId) {
   if (!IsSaleTemplateEntry(signedId)) return GetRecurringSourceKind(signedId, kRecurringTemplateType);
   RecurringSchedule s;

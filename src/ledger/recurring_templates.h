@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "objects/transaction_lines.h"
@@ -138,11 +139,15 @@ constexpr bool IsSaleTemplateEntry(std::int32_t signedId) { return signedId < 0;
 // with the schedule and gives its id (0 on failure); remove deletes a
 // template with its lines, texts and unused terms; copyForCard writes a
 // copy of a template for another card (0: the template's own) under the
-// schedule, and gives the copy's id.
+// schedule, and gives the copy's id; recordDue records a template due for
+// automatic recording.
 struct SaleTemplateHooks {
   std::int32_t (*save)(const RecurringSchedule& s) = nullptr;
   void (*remove)(std::int32_t id) = nullptr;
   std::int32_t (*copyForCard)(std::int32_t id, std::int32_t card, const RecurringSchedule& s) = nullptr;
+  // The new sale or purchase dated the date, recorded without a question;
+  // its id, or 0 with the error flag set.
+  std::int32_t (*recordDue)(std::int32_t id, DayNumber date) = nullptr;
 };
 void SetSaleTemplateHooks(const SaleTemplateHooks& hooks);
 const SaleTemplateHooks& GetSaleTemplateHooks();
@@ -165,6 +170,10 @@ double SaleTemplateAmount(std::int32_t id);
 // templates, or of both for 0, to a record list; time-billing templates
 // only while time billing is available.
 void AppendSaleTemplates(std::int16_t n, std::int32_t sourceKind);
+// Whether a sale or purchase template is due for automatic recording on
+// the date, and every such template (negated ids).
+bool IsSaleTemplateDue(std::int32_t id, DayNumber date);
+std::vector<std::int32_t> DueSaleTemplates(DayNumber date);
 // The window kind a template (signed id) makes its transactions in; 0 when
 // it is missing.
 std::int32_t RecurringTemplateWindowKind(std::int32_t signedId);

@@ -63,3 +63,15 @@ bool AllLinesMatchQuantity(const std::vector<SalePurchaseLine>& lines, bool agai
     return line.Quantity == (againstOrdered ? line.OrderedQuantity : line.PreviouslyReceived);
   });
 }
+
+void Lines_FoldReceipts(std::int32_t side, std::int32_t stage, std::vector<SalePurchaseLine>* lines) {
+  for (SalePurchaseLine& line : *lines) {
+    if (stage != kStageInvoice) {
+      line.PreviouslyReceived = RoundToDecimals(3, line.PreviouslyReceived + line.ReceivedNow);
+      line.ReceivedNow = 0;
+    } else if (Sided(side, line.PreviouslyReceived) > 0 &&
+               Sided(side, line.PreviouslyReceived) > Sided(side, line.Quantity)) {
+      line.PreviouslyReceived = line.Quantity;
+    }
+  }
+}

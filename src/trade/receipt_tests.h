@@ -29,3 +29,8 @@ bool AnyLinePreviouslyReceived(const std::vector<SalePurchaseLine>& lines, bool 
 // Whether every line's quantity equals its received (againstOrdered false)
 // or ordered quantity, exactly; false without lines.
 bool AllLinesMatchQuantity(const std::vector<SalePurchaseLine>& lines, bool againstOrdered);
+
+// Settles the received quantities before the lines are written: outside a
+// bill (stage 2) what a line receives now joins what it received before;
+// on a bill a line never counts more received than its quantity.
+void Lines_FoldReceipts(std::int32_t side, std::int32_t stage, std::vector<SalePurchaseLine>* lines);

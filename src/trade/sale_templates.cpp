@@ -20,6 +20,7 @@
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
 
 namespace {
@@ -395,10 +396,29 @@ SalePurchaseDocument SaleTemplate_CopyForSaving(const SalePurchaseDocument& docu
 
 void SaleTemplate_HandForSaving(SalePurchaseDocument document) { Handed() = std::move(document); }
 
+std::int32_t SaleTemplate_RecordDue(std::int32_t id, DayNumber date) {
+  SalePurchaseDocument document;
+  TransactionCurrency currency;
+  std::int32_t recorded = 0;
+  if (SaleTemplate_Load(id, &document, &currency)) {
+    document.header.Date = date;
+    RecordCheckOptions options;
+    options.unattended = true;
+    options.currency = &currency;
+    options.severalLocations = HasSeveralLocations();
+    options.recurringTemplate = id;
+    if (SalePurchase_CheckAndRecord(&document, currency, options, &recorded) != kRecorded) recorded = 0;
+  }
+  SalePurchase_FreeDocument(&document);
+  if (recorded == 0) ProgramFailureFlag = 1;
+  return recorded;
+}
+
 void InstallSaleTemplateHooks() {
   SaleTemplateHooks hooks;
   hooks.save = SaveHanded;
   hooks.remove = SaleTemplate_Delete;
   hooks.copyForCard = SaleTemplate_CopyForCard;
+  hooks.recordDue = SaleTemplate_RecordDue;
   SetSaleTemplateHooks(hooks);
 }

@@ -80,6 +80,11 @@ void SaleTemplate_DeleteLines(std::int32_t id);
 // the template is missing.
 std::int32_t SaleTemplate_CopyForCard(std::int32_t id, std::int32_t card, const RecurringSchedule& s);
 
+// Records the template, due for automatic recording, as a new sale or
+// purchase dated the date through the checks before recording, asking
+// nothing; its id, or 0 with the error flag set when it was refused.
+std::int32_t SaleTemplate_RecordDue(std::int32_t id, DayNumber date);
+
 // The location a line of the item takes without several locations: 1 (the
 // primary one) for an inventoried item, else 0.
 std::int32_t Item_DefaultLocation(std::int32_t item);

@@ -45,6 +45,13 @@ void ForgetRecords(SalePurchaseLine* line) {
   line->QuantityAsLoaded = line->PreviouslyReceivedAsLoaded = 0;
 }
 
+// A received quantity beyond the line's quantity (both with the side's sign).
+bool ReceivedBeyondQuantity(const SalePurchaseDocument& d, const SalePurchaseLine& l) {
+  if (l.PreviouslyReceived == 0) return false;
+  const std::int32_t side = d.header.IsPurchase;
+  return R3(NegateIf(side, l.Quantity)) < R3(NegateIf(side, l.PreviouslyReceived));
+}
+
 // A purchase whose order was partly received keeps receiving items.
 bool StillReceiving(const SalePurchaseDocument& d) {
   const SalePurchaseHeader& h = d.header;
@@ -173,6 +180,62 @@ std::int32_t Backorders_Record(const SalePurchaseDocument& invoice, std::int32_t
     id = SalePurchase_Save(&order, currency);
     SalePurchase_FreeDocument(&order);
   }
+  if (id == 0) ProgramFailureFlag = 1;
+  return ProgramFailureFlag == 0 ? id : 0;
+}
+
+void Lines_RaiseQuantityToReceived(SalePurchaseDocument* d) {
+  for (std::size_t i = 0; i < d->lines.size(); ++i) {
+    if (ReceivedBeyondQuantity(*d, d->lines[i])) SalesLine_SetQuantity(d, i, d->lines[i].PreviouslyReceived);
+  }
+  SalesDocument_RecalcTotals(d);
+}
+
+void Lines_CapReceivedAtQuantity(SalePurchaseDocument* d) {
+  bool dropped = false;
+  for (std::size_t i = 0; i < d->lines.size(); ++i) {
+    if (!ReceivedBeyondQuantity(*d, d->lines[i])) continue;
+    SalesLine_SetPreviouslyReceived(d, i, d->lines[i].Quantity);
+    if (R3(d->lines[i].Quantity) == 0) {
+      d->lines[i].LineKind = kLineKindDropped;
+      dropped = true;
+    }
+  }
+  if (dropped) SalePurchase_DropUnusedLines(false, kLayoutItem, &d->lines);
+  SalesDocument_RecalcTotals(d);
+}
+
+SalePurchaseDocument BackorderCopy_Make(const SalePurchaseDocument& received) {
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(received, true);
+  copy.header.Uninvoiced = 1;  // items received and still to be billed
+  copy.header.DocumentNumber[0] = '\0';
+  copy.header.SetId = 0;  // a set of its own: the order's back orders stay found by the order's set
+  copy.header.HasJournalLines = 0;
+  copy.header.AuditSnapshot.reset();
+  for (std::size_t i = 0; i < copy.lines.size(); ++i) {
+    SalePurchaseLine& l = copy.lines[i];
+    if (ReceivedBeyondQuantity(copy, l)) {
+      const double excess = R3(l.PreviouslyReceived - l.Quantity);
+      l.Quantity = excess;
+      l.PreviouslyReceived = 0;
+      SalesLine_SetPreviouslyReceived(&copy, i, excess);
+    } else {
+      l.LineKind = kLineKindDropped;
+    }
+    ForgetRecords(&copy.lines[i]);
+  }
+  SalePurchase_DropUnusedLines(false, kLayoutItem, &copy.lines);
+  SalesDocument_RecalcTotals(&copy);
+  return copy;
+}
+
+std::int32_t BackorderCopy_Record(const SalePurchaseDocument& received, const TransactionCurrency& currency) {
+  SalePurchaseDocument copy = BackorderCopy_Make(received);
+  const std::string number = SalePurchaseNumber_Next(copy.header.IsPurchase);
+  SalePurchaseNumber_MarkUsed(copy.header.IsPurchase, number.c_str());
+  SalePurchase_CopyText(copy.header.DocumentNumber, kDocumentNumberSize, number.c_str(), kDocumentNumberSize - 1);
+  const std::int32_t id = SalePurchase_Save(&copy, currency);
+  SalePurchase_FreeDocument(&copy);
   if (id == 0) ProgramFailureFlag = 1;
   return ProgramFailureFlag == 0 ? id : 0;
 }

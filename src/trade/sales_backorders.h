@@ -40,6 +40,20 @@ SalePurchaseDocument Backorders_MakeOrder(const SalePurchaseDocument& invoice);
 std::int32_t Backorders_Record(const SalePurchaseDocument& invoice, std::int32_t storedId, std::int32_t setId,
                                const TransactionCurrency& currency);
 
+// A purchase receiving more than its order asks for: either the ordered
+// quantities rise to what was received, or the order keeps its quantities
+// as received and what came beyond them is recorded as a purchase of its
+// own. Both work on lines whose received quantity exceeds the quantity.
+void Lines_RaiseQuantityToReceived(SalePurchaseDocument* document);
+void Lines_CapReceivedAtQuantity(SalePurchaseDocument* document);
+// The purchase of what a document received beyond its quantities: each
+// such line with the excess as its quantity, received in full; the other
+// lines left out; no record of its own yet and no number.
+SalePurchaseDocument BackorderCopy_Make(const SalePurchaseDocument& received);
+// Writes that purchase inside the caller's update under the side's next
+// number, which it marks used; gives its id (0 when writing failed).
+std::int32_t BackorderCopy_Record(const SalePurchaseDocument& received, const TransactionCurrency& currency);
+
 // A back order handed over from the stock shortage window: a quantity of
 // items of an item at a location, and the item's items per selling unit.
 struct BackorderEntry {

@@ -207,6 +207,14 @@ void SalesLine_AmountFromQuantity(SalePurchaseDocument* d, std::size_t i, double
   SalesLine_SetAmount(d, i, a);
 }
 
+void SalesLine_SetPreviouslyReceived(SalePurchaseDocument* d, std::size_t i, double quantity) {
+  SalePurchaseLine& l = d->lines[i];
+  if (l.PreviouslyReceived == quantity) return;
+  l.PreviouslyReceived = quantity;
+  l.ReceivedNow = 0;
+  SalesLine_AmountFromQuantity(d, i, 0, quantity);
+}
+
 bool SalesLine_SetQuantity(SalePurchaseDocument* d, std::size_t i, double quantity) {
   SalePurchaseLine& l = d->lines[i];
   if (l.Quantity == quantity) return false;

@@ -54,6 +54,9 @@ bool SalesLine_SetTaxable(SalePurchaseDocument* document, std::size_t line, bool
 // Recomputes a line's amount from its price, quantity and discount after
 // the pricing quantity went from q0 to q1.
 void SalesLine_AmountFromQuantity(SalePurchaseDocument* document, std::size_t line, double q0, double q1);
+// A purchase line's received quantity set outright: nothing is left to
+// receive now and the amount follows the received quantity.
+void SalesLine_SetPreviouslyReceived(SalePurchaseDocument* document, std::size_t line, double quantity);
 
 // The document's tax code; taxable lines and a taxed freight follow it.
 void SalesDocument_SetTaxCode(SalePurchaseDocument* document, std::int32_t code);

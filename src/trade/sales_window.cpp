@@ -38,10 +38,12 @@
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
+#include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
 #include "trade/markup_options_window.h"
+#include "trade/receipt_tests.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_document_journal.h"
 #include "trade/sale_purchase_journal_posting.h"
@@ -85,6 +87,13 @@ constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
 constexpr std::int32_t kSpellingButton = 16402;
 constexpr std::int32_t kBillExpensesButton = 8;
+// The question on a receipt beyond the order: its buttons raise the
+// ordered quantities, cancel, or record the excess as a purchase of its own.
+constexpr std::int16_t kOverReceiptQuestion = 9630;
+constexpr std::int16_t kRaiseOrderedButton = 1;
+constexpr std::int16_t kRecordExcessButton = 3;
+constexpr std::int32_t kRaiseOrdered = 4;
+constexpr std::int32_t kRecordExcessApart = 5;
 
 // Items of the window's text list after the labels.
 constexpr std::int16_t kLayoutNameFirst = 31;   // + layout
@@ -1433,7 +1442,10 @@ bool SalesWindow::Record() {
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalesDocument_RecalcTotals(&copy);
+  const std::int32_t receiveAnswer = AskAboutReceipts(copy);
+  if (receiveAnswer < 0) return stop(0);
   RecordCheckOptions options;
+  options.receiveAnswer = receiveAnswer;
   options.storedId = stored ? s.recordId : 0;
   options.pastDateQuestion = s.recordMode == kRecordModeStoredOrder;
   options.currency = &s.currency;
@@ -1472,18 +1484,16 @@ bool SalesWindow::Record() {
 std::int32_t SalesWindow::RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
                                                std::int32_t* id) {
   const SalesWindowState& s = State();
-  if (s.stage != kStageInvoice || !Lines_AnyBackorder(*copy)) {
-    return SalePurchase_CheckAndRecord(copy, s.currency, options, id);
-  }
+  if (s.stage != kStageInvoice || !Lines_AnyBackorder(*copy)) return RecordReceipts(copy, options, id);
   if (Lines_AllEmpty(copy->lines)) {
     Backorders_MakeUninvoiced(copy);
-    return SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+    return RecordReceipts(copy, options, id);
   }
   SalePurchaseDocument invoice = SalePurchase_CopyDocument(*copy, true);
   Backorders_FoldIntoInvoice(copy);
   SalesDocument_RecalcTotals(copy);
   if (!BeginUpdate()) return kRecordFailed;
-  std::int32_t result = SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  std::int32_t result = RecordReceipts(copy, options, id);
   if (result == kRecorded) {
     SalePurchase_CopyText(invoice.header.DocumentNumber, kDocumentNumberSize, copy->header.DocumentNumber,
                           kDocumentNumberSize - 1);
@@ -1496,6 +1506,44 @@ std::int32_t SalesWindow::RecordWithBackorders(SalePurchaseDocument* copy, const
   EndUpdate();
   SalePurchase_FreeDocument(&invoice);
   return result;
+}
+
+// The quantities received now join those received before. A receipt
+// beyond the order, as the question answered, either raises the ordered
+// quantities or records the order as received up to its quantities and,
+// in the same update, the excess as a purchase of its own.
+std::int32_t SalesWindow::RecordReceipts(SalePurchaseDocument* copy, const RecordCheckOptions& options,
+                                         std::int32_t* id) {
+  const SalesWindowState& s = State();
+  Lines_FoldReceipts(side_, copy->header.DocumentStage, &copy->lines);
+  if (options.receiveAnswer == kRaiseOrdered) Lines_RaiseQuantityToReceived(copy);
+  if (options.receiveAnswer != kRecordExcessApart) return SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  SalePurchaseDocument received = SalePurchase_CopyDocument(*copy, true);
+  Lines_CapReceivedAtQuantity(copy);
+  if (!BeginUpdate()) return kRecordFailed;
+  std::int32_t result = SalePurchase_CheckAndRecord(copy, s.currency, options, id);
+  if (result == kRecorded && BackorderCopy_Record(received, s.currency) == 0) {
+    MarkUpdateForAbort();
+    result = kRecordFailed;
+    *id = 0;
+  }
+  EndUpdate();
+  SalePurchase_FreeDocument(&received);
+  return result;
+}
+
+// A purchase of items that received more than a line orders asks whether
+// to raise the order or record the excess apart; the answer for the checks
+// before recording (0 when nothing was asked), -1 when the user stopped.
+std::int32_t SalesWindow::AskAboutReceipts(const SalePurchaseDocument& copy) const {
+  if (side_ != 1 || copy.header.Layout != kLayoutItem) return 0;
+  std::int32_t item = 0;
+  if (Purchase_ReceiptTest(side_, copy.header, copy.lines, &item) != kReceivedMoreThanOrdered) return 0;
+  switch (AlertKind3(kOverReceiptQuestion)) {
+    case kRaiseOrderedButton: return kRaiseOrdered;
+    case kRecordExcessButton: return kRecordExcessApart;
+    default: return -1;
+  }
 }
 
 // A bad reference the checks before recording found: its message, and the
@@ -1545,7 +1593,9 @@ bool SalesWindow::LinesReadyToRecord() {
     const std::int32_t line = Lines_FirstWithoutJob(d.lines);
     if (line >= 0 && !AskQuestionFromList(list, kLineWithoutJob, 0, 0)) return stopAt(line, kSalesColumnJob, 0);
   }
-  if (side_ == 1 && s.layout == kLayoutItem && s.stage == kStageReceiveItems) {
+  // A new receipt may not go beyond what it orders; receiving on a stored
+  // order asks what to do with the excess when it is recorded.
+  if (side_ == 1 && s.layout == kLayoutItem && s.stage == kStageReceiveItems && s.recordMode == kRecordModeNew) {
     std::int32_t line = -1;
     const ReceiptFault fault = SalesWindow_CheckReceivedQuantities(d, s.stageAsLoaded, s.stage, &line);
     if (fault == kNothingOrdered) return stopAt(line, kSalesColumnQuantity, kNothingOrderedText);
@@ -1854,6 +1904,7 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
 
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  RegisterHistoricalEntryWindows();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });
   RegisterKindProc(16, kPurchasesWindowKind, [](std::int32_t) { Controller(kPurchasesWindowKind)->OnOpen(); });
   RegisterKindProc(1, kSalesWindowKind,

@@ -169,6 +169,8 @@ class SalesWindow : public WindowController {
   bool LinesReadyToRecord();
   std::int32_t RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
                                     std::int32_t* id);
+  std::int32_t RecordReceipts(SalePurchaseDocument* copy, const RecordCheckOptions& options, std::int32_t* id);
+  std::int32_t AskAboutReceipts(const SalePurchaseDocument& copy) const;
   bool ShowCheckReport();
   void TakeHandedBackorders();
   void TakeHandedOrder();
@@ -207,4 +209,6 @@ void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries);
 void OpenPurchasesWindowAtStage(std::int32_t stage);
 void OpenSalesWindowAtStage(std::int32_t stage);
 
+// Registers the sales and purchases windows and the historical sale and
+// purchase windows that enter one document as its total.
 void RegisterSalesWindowClasses();

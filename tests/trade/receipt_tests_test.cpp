@@ -96,4 +96,28 @@ TEST(ReceiptTest, ReceivedBeforeAndFullyMatchedLines) {
   }
 }
 
+TEST(ReceiptTest, FoldingAddsWhatArrivesNowOutsideABillAndCapsABillAtItsQuantity) {
+  struct Case {
+    const char* what;
+    std::int32_t stage;
+    Received line;
+    double previously, now;  // after folding, with the purchase's sign removed
+  };
+  const Case cases[] = {
+      {"receiving: 5 now, nothing before", kStageReceiveItems, {8, 0, 5, 0}, 5, 0},
+      {"receiving: 2 now after 3", kStageReceiveItems, {8, 3, 2, 0}, 5, 0},
+      {"order: thousandths summed to 3 places", kStageOrder, {1, 0.1234, 0.0005, 0}, 0.124, 0},
+      {"bill: received 10 of quantity 6", kStageInvoice, {6, 10, 0, 3}, 6, 0},
+      {"bill: received 4 of quantity 6 stays", kStageInvoice, {6, 4, 0, 0}, 4, 0},
+      {"bill: nothing now is added", kStageInvoice, {6, 0, 2, 0}, 0, 2},
+      {"bill: a return received below zero stays", kStageInvoice, {-6, -2, 0, 0}, -2, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<SalePurchaseLine> lines = {PurchaseLine(5, c.line)};
+    Lines_FoldReceipts(1, c.stage, &lines);
+    EXPECT_DOUBLE_EQ(-lines[0].PreviouslyReceived, c.previously) << c.what;
+    EXPECT_DOUBLE_EQ(-lines[0].ReceivedNow, c.now) << c.what;
+  }
+}
+
 }  // namespace

@@ -6,17 +6,21 @@
 // record the template owns and the terms nothing else uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cards/card_terms.h"
 #include "core/rounding.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "item_documents_fixture.h"
 #include "ledger/recurring_cards_window.h"
+#include "ledger/recurring_recording.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "objects/document_numbers.h"
 #include "trade/sale_templates.h"
 
 namespace {
@@ -352,6 +356,72 @@ TEST(RecurringCopyNames, ACopysNameKeepsThirtyCharactersWithItsSuffixOrCardName)
     EXPECT_EQ(RecurringCopyNameForCard(c.name, "Acme Stores"), c.expected) << c.name;
   }
   EXPECT_EQ(RecurringCopyNameForCard("Rent", "A card with a very long name indeed").size(), 30u);
+}
+
+struct DueCase {
+  const char* what;
+  bool accountTakesPostings;
+  bool recorded;
+};
+
+// A template due for automatic recording becomes a sale dated the session
+// date, numbered and posted like one typed, and its schedule moves on so
+// that the next run leaves it; a template the checks refuse records
+// nothing, keeps its schedule and uses no number.
+TEST_F(SaleTemplatesTest, ADueTemplateIsRecordedAutomaticallyOnceOrLeftAsItWas) {
+  InstallSaleTemplateHooks();
+  const DueCase cases[] = {
+      {"a service sale", true, true},
+      {"its account can no longer take postings", false, false},
+  };
+  for (const DueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t account = MakeAccount();
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, account, account::kSize), account::kHeader,
+                           c.accountTakesPostings ? 0 : 1);
+    ReleaseRecord(kRecordTypeAccount, account);
+    EndUpdate();
+    SalePurchaseDocument d = NewDocument(false, kStageInvoice);
+    d.header.Layout = kLayoutService;
+    SalePurchaseLine line;
+    line.AccountId = account;
+    line.Amount = line.AmountIncludingTax = 100;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    d.lines = {line};
+    RecurringSchedule s = Schedule("Monthly service");
+    s.automatic = true;
+    s.indefinitely = true;
+    const std::int32_t id = Save(0, d, s);
+    ASSERT_NE(id, 0);
+    const std::int32_t documents = CountOf(kRecordTypeDocument);
+    const std::int32_t counter = GetSalePurchaseCounter(0);
+    const std::vector<std::int32_t> due = CollectDueRecurringTemplates(TodayDayNumber);
+    EXPECT_NE(std::find(due.begin(), due.end(), -id), due.end()) << "due today";
+
+    EXPECT_EQ(RecordRecurringTemplateOnce(-id, true, TodayDayNumber), c.recorded);
+    RecurringSchedule after;
+    ASSERT_TRUE(LoadRecurringSchedule(-id, &after));
+    EXPECT_EQ(CountOf(kRecordTypeDocument), documents + (c.recorded ? 1 : 0));
+    EXPECT_EQ(GetSalePurchaseCounter(0), counter + (c.recorded ? 1 : 0));
+    if (!c.recorded) {
+      EXPECT_EQ(after.nextDate, s.nextDate);
+      EXPECT_EQ(Journal()[account], 0);
+      continue;
+    }
+    EXPECT_GT(after.nextDate, TodayDayNumber) << "the schedule moves on";
+    EXPECT_EQ(Journal()[account], -10000);
+    std::int32_t recorded = 0;  // the newest document
+    for (std::int32_t i = FirstRecordId(kRecordTypeDocument, 1); i != 0; i = NextRecordId(kRecordTypeDocument, 1)) {
+      recorded = std::max(recorded, i);
+    }
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(recorded, &stored, nullptr));
+    EXPECT_EQ(stored.header.Date, TodayDayNumber);
+    EXPECT_EQ(stored.header.CardId, customer_);
+    EXPECT_FALSE(RecordRecurringTemplateOnce(-id, true, TodayDayNumber)) << "not due again";
+    EXPECT_EQ(CountOf(kRecordTypeDocument), documents + 1);
+  }
 }
 
 }  // namespace

@@ -52,4 +52,60 @@ TEST_F(Backorders, ShortItemsMoveFromTheLastLineUpInSellingUnits) {
   }
 }
 
+// Receipts beyond the order, line by line (ordered, received, with the
+// purchase's sign removed): raising takes each ordered quantity up to what
+// came; capping keeps the order at its quantities and drops a line that
+// ordered nothing; the copy holds only the excess, received in full.
+TEST_F(Backorders, AReceiptBeyondItsOrderIsRaisedOrCappedWithTheExcessCopiedApart) {
+  struct Line {
+    double ordered, received;
+  };
+  const std::vector<Line> lines = {{4, 6}, {5, 5}, {0, 3}, {2, 1}};
+  const auto make = [&] {
+    SalePurchaseDocument d = NewDocument(true, kStageReceiveItems);
+    d.header.SetId = 12;
+    for (const Line& l : lines) {
+      SalePurchaseLine line;
+      line.ItemId = items_[0];
+      line.Quantity = -l.ordered;
+      line.PreviouslyReceived = -l.received;
+      line.Price = 10;
+      line.Amount = -10 * l.received;
+      line.LineRecordId = 900;
+      d.lines.push_back(line);
+    }
+    return d;
+  };
+  const auto quantities = [](const SalePurchaseDocument& d) {
+    std::vector<Line> q;
+    for (const SalePurchaseLine& l : d.lines) q.push_back({-l.Quantity, -l.PreviouslyReceived});
+    return q;
+  };
+  const auto same = [](const std::vector<Line>& a, const std::vector<Line>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i].ordered != b[i].ordered || a[i].received != b[i].received) return false;
+    }
+    return true;
+  };
+
+  SalePurchaseDocument raised = make();
+  Lines_RaiseQuantityToReceived(&raised);
+  EXPECT_TRUE(same(quantities(raised), {{6, 6}, {5, 5}, {3, 3}, {2, 1}}));
+  EXPECT_DOUBLE_EQ(raised.header.Subtotal, -150) << "the amounts follow what was received";
+
+  SalePurchaseDocument capped = make();
+  Lines_CapReceivedAtQuantity(&capped);
+  EXPECT_TRUE(same(quantities(capped), {{4, 4}, {5, 5}, {2, 1}})) << "the line that ordered nothing leaves";
+  EXPECT_DOUBLE_EQ(capped.header.Subtotal, -100);
+
+  const SalePurchaseDocument excess = BackorderCopy_Make(make());
+  EXPECT_TRUE(same(quantities(excess), {{2, 2}, {3, 3}}));
+  EXPECT_DOUBLE_EQ(excess.header.Subtotal, -50);
+  EXPECT_EQ(excess.header.Uninvoiced, 1);
+  EXPECT_EQ(excess.header.SetId, 0) << "a set of its own";
+  EXPECT_STREQ(excess.header.DocumentNumber, "");
+  for (const SalePurchaseLine& l : excess.lines) EXPECT_EQ(l.LineRecordId, 0) << "new line records";
+}
+
 }  // namespace

@@ -39,11 +39,12 @@
 #include "services/spell_checker.h"
 #include "spelling_test_support.h"
 #include "temp_folder.h"
-#include "trade/sale_purchase_recording.h"
-#include "trade/sale_purchase_saving.h"
+#include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "trade/stock_shortage_window.h"
@@ -69,9 +70,15 @@ std::vector<std::int16_t>& Alerts() {
   static std::vector<std::int16_t> alerts;
   return alerts;
 }
+// The button each alert is answered with when the test sets none: 1.
+std::map<std::int16_t, std::int16_t>& AlertAnswers() {
+  static std::map<std::int16_t, std::int16_t> answers;
+  return answers;
+}
 std::int16_t RecordAlert(std::int16_t alertId) {
   Alerts().push_back(alertId);
-  return 1;
+  const auto answer = AlertAnswers().find(alertId);
+  return answer != AlertAnswers().end() ? answer->second : 1;
 }
 
 TEST(SalesWindowState, ARequestedStageOutsideTheStagesReadsAsAnInvoice) {
@@ -107,6 +114,13 @@ TEST(SalesWindowState, ReceivingItemsExistsOnlyOnPurchasesInTheItemLayout) {
   EXPECT_EQ(SalesWindow_OpeningLayout(0, false), kLayoutService) << "time billing needs its resources";
 }
 
+// The item's figures a receipt moves: units on hand and units on order.
+struct ItemQuantities {
+  double onHand = 0, onOrder = 0;
+  bool operator==(const ItemQuantities&) const = default;
+};
+void PrintTo(const ItemQuantities& q, std::ostream* os) { *os << "on hand " << q.onHand << ", on order " << q.onOrder; }
+
 class SalesWindowTest : public ledgertest::ChartTest {
  protected:
   void SetUp() override {
@@ -122,6 +136,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     InstallDialogManager();
     window_test::MakeFrame();
     Alerts().clear();
+    AlertAnswers().clear();
     SetAlertResponder(RecordAlert);
     TodayDayNumber = DayNumberOf(2025, 3, 15);
     for (std::int32_t side : {0, 1}) {
@@ -166,7 +181,10 @@ class SalesWindowTest : public ledgertest::ChartTest {
     FrameWindow = nullptr;
     MdiClientWindow = nullptr;
     win::headless::Reset();
-    for (std::int32_t side : {0, 1}) SalesWindow_State(side) = SalesWindowState{};
+    for (std::int32_t side : {0, 1}) {
+      SalesWindow_State(side) = SalesWindowState{};
+      HistoricalEntry_State(side) = HistoricalEntryState{};
+    }
     for (const std::int16_t n : {kRecurringListRecords, kUseRecurringRecords}) FreeRecordList(n);
     ChartTest::TearDown();
   }
@@ -255,13 +273,16 @@ class SalesWindowTest : public ledgertest::ChartTest {
   }
 
   // An inventoried item bought and sold by the unit, with its own asset
-  // and cost-of-sales accounts; the cards buy and sell in the item layout.
+  // and cost-of-sales accounts (shared by the items made after it); the
+  // cards buy and sell in the item layout.
   std::int32_t MakeStockItem() {
     EXPECT_TRUE(BeginUpdate());
-    stockAsset_ = Make(0, 1300, false);
-    costOfSales_ = Make(5, 5100, false);
-    std::int32_t location = 0;
-    NewRecord(kRecordTypeLocation, 1, &location);  // the one location stock is kept at
+    if (stockAsset_ == 0) {
+      stockAsset_ = Make(0, 1300, false);
+      costOfSales_ = Make(5, 5100, false);
+      std::int32_t location = 0;
+      NewRecord(kRecordTypeLocation, 1, &location);  // the one location stock is kept at
+    }
     std::int32_t item = 0;
     NewRecord(kRecordTypeItem, kKindItemRecord, &item);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
@@ -302,6 +323,12 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ASSERT_EQ(SalesWindow_State(SalesWindow_SideOfKind(kind)).layout, kLayoutItem);
     TypeItemLine(w, 0, quantity, item, price);
     ClickButton(10);
+  }
+  static ItemQuantities Quantities(std::int32_t item) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+    const ItemQuantities q{GetField<double>(r, item::kOnHand), GetField<double>(r, item::kOnOrderQuantity)};
+    ReleaseRecord(kRecordTypeItem, item);
+    return q;
   }
   static double OnHand(std::int32_t item) {
     const double n = GetField<double>(UseRecordAtLeast(kRecordTypeItem, item, item::kSize), item::kOnHand);
@@ -830,6 +857,129 @@ TEST_F(SalesWindowTest, BackOrdersOfAnInvoiceAreRecordedAsAnOrderOfTheSameSet) {
   ASSERT_EQ(backOrdered.lines.size(), 1u);
   EXPECT_DOUBLE_EQ(backOrdered.lines[0].Quantity, 4);
   EXPECT_DOUBLE_EQ(OnHand(item), 7);
+}
+
+struct ReceiptCase {
+  const char* what;
+  const char* ordered;
+  const char* received;
+  std::int16_t receiptCode;
+  double storedReceived;  // as stored, with the purchase's sign
+  ItemQuantities after;
+};
+
+// A new purchase typed in the purchases window to receive items stores the
+// quantity received on its line and brings it into stock; what is still
+// to come stays on order.
+TEST_F(SalesWindowTest, ItemsReceivedInThePurchasesWindowAreStoredAndMoveStock) {
+  const std::int32_t item = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  const ReceiptCase cases[] = {
+      {"part of the order received", "8", "5", 2, -5, {5, 3}},
+      {"the whole order received", "4", "4", 3, -4, {9, 3}},
+      {"one unit of one ordered", "1", "1", 3, -1, {10, 3}},
+  };
+  for (const ReceiptCase& c : cases) {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    SalesWindow_SetRequestedStage(1, kStageReceiveItems);
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(vendor_);
+    ASSERT_EQ(SalesWindow_State(1).stage, kStageReceiveItems) << c.what;
+    TypeItemLine(w, 0, c.ordered, item, "5");
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity)) << c.what;
+    TypeAndTab(c.received);
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_TRUE(Alerts().empty()) << c.what << ::testing::PrintToString(Alerts());
+    ASSERT_FALSE(Documents().empty());
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &stored, nullptr)) << c.what;
+    EXPECT_EQ(stored.header.Status, kStatusOrder) << c.what;
+    EXPECT_EQ(stored.header.ReceiptCode, c.receiptCode) << c.what;
+    ASSERT_EQ(stored.lines.size(), 1u) << c.what;
+    EXPECT_DOUBLE_EQ(stored.lines[0].PreviouslyReceived, c.storedReceived) << c.what;
+    EXPECT_EQ(Quantities(item), c.after) << c.what;
+  }
+}
+
+struct OverReceiptCase {
+  const char* what;
+  std::int16_t button;
+  std::vector<double> orderLines;  // quantity and received of each stored line, with the purchase's sign
+  std::vector<double> excessLines;  // the same for the purchase of the excess; empty when none is made
+  double orderSubtotal;
+  ItemQuantities after;
+};
+
+// Receiving more than a stored order asks: the order rises to what came,
+// or keeps its quantities and the excess becomes a purchase of its own
+// under the next number; cancelling records nothing and keeps the lines.
+TEST_F(SalesWindowTest, ReceivingMoreThanAStoredOrderAsksWhatToDoWithTheExcess) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  const OverReceiptCase cases[] = {
+      {"raise the order", 1, {-6, -6}, {}, -30, {6, 0}},
+      {"record the excess apart", 3, {-4, -4}, {-2, -2}, -20, {6, 0}},
+      {"cancel", 2, {-4, 0}, {}, -20, {0, 4}},
+  };
+  for (const OverReceiptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    const std::int32_t item = MakeStockItem();
+    const std::vector<std::int32_t> before = Documents();
+    const long stockBefore = Journal()[stockAsset_];
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ChooseCard(vendor_);
+    w->ChooseStage(kStageOrder);
+    TypeItemLine(w, 0, "4", item, "5");
+    ClickButton(10);
+    ASSERT_EQ(Documents().size(), before.size() + 1);
+    const std::int32_t order = Documents().back();
+    const std::int32_t counter = GetSalePurchaseCounter(1);
+    ASSERT_EQ(Quantities(item), (ItemQuantities{0, 4}));
+
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeStoredOrder);
+    w->ChooseStage(kStageReceiveItems);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+    TypeAndTab("6");
+    Alerts().clear();
+    AlertAnswers()[9630] = c.button;
+    ClickButton(10);
+    EXPECT_EQ(Alerts(), std::vector<std::int16_t>{9630});
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &stored, nullptr));
+    ASSERT_EQ(stored.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.lines[0].Quantity, c.orderLines[0]);
+    EXPECT_DOUBLE_EQ(stored.lines[0].PreviouslyReceived, c.orderLines[1]);
+    EXPECT_DOUBLE_EQ(stored.header.Subtotal, c.orderSubtotal);
+    ASSERT_EQ(Documents().size(), before.size() + (c.excessLines.empty() ? 1 : 2));
+    if (!c.excessLines.empty()) {
+      SalePurchaseDocument excess;
+      ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &excess, nullptr));
+      EXPECT_EQ(excess.header.Status, kStatusOrder);
+      EXPECT_EQ(excess.header.ReceiptCode, 3) << "received in full";
+      ASSERT_EQ(excess.lines.size(), 1u);
+      EXPECT_DOUBLE_EQ(excess.lines[0].Quantity, c.excessLines[0]);
+      EXPECT_DOUBLE_EQ(excess.lines[0].PreviouslyReceived, c.excessLines[1]);
+      EXPECT_DOUBLE_EQ(excess.header.Subtotal, -10);
+      EXPECT_STRNE(excess.header.DocumentNumber, stored.header.DocumentNumber);
+      EXPECT_NE(excess.header.SetId, stored.header.SetId);
+    }
+    EXPECT_EQ(GetSalePurchaseCounter(1), counter + (c.excessLines.empty() ? 0 : 1)) << "a number for the excess";
+    EXPECT_EQ(Quantities(item), c.after);
+    EXPECT_EQ(Journal()[stockAsset_] - stockBefore, std::lround(c.after.onHand * 500));
+    EXPECT_EQ(Journal()[payables_], 0) << "received items are owed on their own account until billed";
+    if (c.button == 2) {
+      EXPECT_GE(FindWindowSlot(kPurchasesWindowKind), 0) << "the window keeps the receipt";
+      EXPECT_DOUBLE_EQ(Shown(1).lines[0].ReceivedNow, -6);
+    }
+  }
 }
 
 // A sale that takes an item short opens the stock shortage window: ordering
@@ -1421,4 +1571,103 @@ TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescription
   EXPECT_EQ(Documents().size(), 2u);
   EXPECT_EQ(lastDescription(), "Consulting tarvel");
   EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kSpellNotReadyAlert});
+
+struct HistoricalCase {
+  const char* what;
+  std::int32_t kind;
+  const char* typed;
+  double storedAmount;     // the line's amount with tax, with the side's sign
+  bool balancedAlert;      // the open documents now equal the opening balance
+};
+
+// The historical windows enter an open invoice or bill as its total: the
+// card makes the document, the total typed is kept with the side's sign on
+// the linked account's line and shown as typed; recording closes the
+// window and says when the side's open documents equal the linked
+// account's opening balance. A stored one changes in place.
+TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypeAccount, receivables_, account::kSize), account::kBalance, 1000);
+  ReleaseRecord(kRecordTypeAccount, receivables_);
+  EndUpdate();
+  const HistoricalCase cases[] = {
+      {"a sale that brings the open sales to the opening balance", 8, "1,000", 1000, true},
+      {"a purchase of 250", 9, "250", -250, false},
+  };
+  for (const HistoricalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = c.kind == 9 ? 1 : 0;
+    const std::vector<std::int32_t> before = Documents();
+    kind_ = c.kind;
+    PostRegistryCommand(c.kind, 0);
+    Settle();
+    Focus();
+    ASSERT_GE(FindWindowSlot(c.kind), 0);
+    ASSERT_EQ(EditField(), kHistoricalCardField);
+    SetHandedLookupRecord(side == 1 ? vendor_ : customer_);
+    TypeAndTab(Card_GetName(side == 1 ? vendor_ : customer_).c_str());
+    ASSERT_TRUE(HistoricalEntry_State(side).hasDocument);
+    Focus();
+    ASSERT_NE(GetKindController(c.kind)->BeginEditField(kHistoricalTotalField), 0);
+    TypeAndTab(c.typed);
+    EXPECT_EQ(std::string(HistoricalEntry_FieldText(side, kHistoricalTotalField).c_str()),
+              side == 1 ? "250.00" : "1,000.00");
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(c.kind)].hwnd,
+                                             window_test::PicturePath(side == 1 ? "historical_purchase.png"
+                                                                                : "historical_sale.png")
+                                                 .c_str()));
+    Alerts().clear();
+    ClickButton(10);
+    ASSERT_EQ(Documents().size(), before.size() + 1) << ::testing::PrintToString(Alerts()) << GetParamText(0).c_str();
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(Documents().back(), &stored, nullptr));
+    EXPECT_EQ(stored.header.SourceKind, c.kind);
+    ASSERT_EQ(stored.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.lines[0].AmountIncludingTax, c.storedAmount);
+    EXPECT_EQ(stored.lines[0].AccountId, side == 1 ? payables_ : receivables_);
+    EXPECT_DOUBLE_EQ(stored.header.BalanceDue, c.storedAmount);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 2110 + side), c.balancedAlert ? 1 : 0);
+    EXPECT_LT(FindWindowSlot(c.kind), 0) << "recording closes the window";
+  }
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t sale = Documents()[0];
+  kind_ = 8;
+  PostRegistryCommand(8, sale);
+  Settle();
+  Focus();
+  ASSERT_EQ(HistoricalEntry_State(0).mode, kHistoricalChangeable);
+  ASSERT_NE(GetKindController(8)->BeginEditField(kHistoricalTotalField), 0);
+  TypeAndTab("900");
+  Alerts().clear();
+  ClickButton(30);
+  EXPECT_EQ(Documents().size(), 2u) << "changed in place";
+  SalePurchaseDocument changed;
+  ASSERT_TRUE(SalePurchase_LoadDocument(sale, &changed, nullptr));
+  EXPECT_DOUBLE_EQ(changed.lines[0].AmountIncludingTax, 900);
+  EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 2110), 0) << "900 falls short of 1,000";
+
+  // Erasing a new one empties the window; deleting the stored one takes
+  // back all it recorded.
+  PostRegistryCommand(8, 0);
+  Settle();
+  Focus();
+  SetHandedLookupRecord(customer_);
+  TypeAndTab(Card_GetName(customer_).c_str());
+  ASSERT_TRUE(HistoricalEntry_State(0).hasDocument);
+  EXPECT_EQ(GetKindController(8)->Revert(), 1);
+  EXPECT_FALSE(HistoricalEntry_State(0).hasDocument);
+  EXPECT_EQ(EditField(), kHistoricalCardField);
+  EXPECT_EQ(Documents().size(), 2u);
+  GetKindController(8)->OnItemHit(FindChildWindowById(11, CurrentWindow));
+  Settle();
+  PostRegistryCommand(8, sale);
+  Settle();
+  Focus();
+  ASSERT_EQ(HistoricalEntry_State(0).mode, kHistoricalChangeable);
+  EXPECT_EQ(GetKindController(8)->Revert(), 1);
+  Settle();
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Journal()[receivables_], 0);
 }

@@ -1,0 +1,512 @@
+// The historical sale and purchase windows (historical_entry_window.h).
+#include "trade/historical_entry_window.h"
+
+#include <utility>
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "core/small_text_formats.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/record_access.h"
+#include "objects/change_rules.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+#include "objects/window_messages.h"
+#include "trade/historical_documents.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
+#include "trade/sales_lines.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_controller.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kCustomerList = 173;  // + side: the vendors' list
+constexpr std::int16_t kNoCardItem = 3;      // + side, in the historical texts
+constexpr std::int16_t kBalancedAlert = 2110;  // + side
+constexpr std::int16_t kDateCheckSale = 6;
+constexpr std::int16_t kDateCheckPurchase = 9;
+constexpr std::int16_t kEraseMenuItem = 6;  // + mode, + 5 on the purchases side
+constexpr int kCardBalance = card::kBalanceBase + 8;
+constexpr std::int32_t kReferenceLength = 20;
+constexpr std::int32_t kMemoLength = 255;
+constexpr std::int32_t kAmountKeys = 15;
+
+// The buttons of each mode: record (or close) and cancel.
+constexpr std::int32_t kRecordNew = 10;
+constexpr std::int32_t kCancelNew = 11;
+constexpr std::int32_t kRecordStored = 30;
+constexpr std::int32_t kCancelStored = 31;
+constexpr std::int32_t kCloseFixed = 41;
+
+HistoricalEntryState states[2];
+
+double Signed(std::int32_t side, double x) { return side == 1 && x != 0 ? -x : x; }
+
+sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
+
+double CardBalance(std::int32_t card) {
+  const std::uint8_t* r = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const double balance = GetField<double>(r, kCardBalance);
+  ReleaseRecord(kRecordTypeCard, card);
+  return RoundToDecimals(2, balance);
+}
+
+class HistoricalEntryWindow : public WindowController {
+ public:
+  explicit HistoricalEntryWindow(std::int32_t kind)
+      : WindowController(kind, kHistoricalCardField, kHistoricalTaxCodeField),
+        side_(kind == kHistoricalPurchaseKind ? 1 : 0) {}
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+
+ private:
+  HistoricalEntryState& State() const { return HistoricalEntry_State(side_); }
+  void BeginField(std::int32_t fieldId);
+  void CommitField(std::int32_t fieldId);
+  void ApplyCard(std::int32_t card);
+  void Refresh();
+  bool Record();
+  void Close();
+
+  std::int32_t side_;
+};
+
+HistoricalEntryWindow* Controller(std::int32_t kind) {
+  WindowController** slot = KindControllerSlot(kind);
+  if (*slot == nullptr) *slot = new HistoricalEntryWindow(kind);
+  return static_cast<HistoricalEntryWindow*>(*slot);
+}
+
+// A new window starts empty; the document is made when the card field is
+// committed.
+std::int32_t HistoricalEntryWindow::OnOpen() {
+  const bool wasOpen = IsKindOpen(Kind());
+  OpenControllerWindow(Kind());
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  if (wasOpen) return 1;
+  HistoricalEntryState& s = State();
+  SalePurchase_FreeDocument(&s.document);
+  s.mode = kHistoricalNew;
+  s.recordId = 0;
+  s.hasDocument = false;
+  s.changed = false;
+  s.currency = TransactionCurrency{};
+  s.cardId = 0;
+  Refresh();
+  BeginEditField(kHistoricalCardField);
+  return 1;
+}
+
+// A stored historical document: changeable where the change rules allow,
+// else shown only.
+std::int32_t HistoricalEntryWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (id == 0) return OnOpen();
+  if (OnOpen() == 0) return 0;
+  HistoricalEntryState& s = State();
+  if (s.changed && !MayCloseEntryWindow(*this, s.changed, false)) return 1;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  SalePurchaseDocument loaded;
+  if (!SalePurchase_LoadDocument(id, &loaded, &s.currency) || loaded.header.IsPurchase != side_ ||
+      loaded.lines.empty()) {
+    return 1;
+  }
+  s.document = std::move(loaded);
+  s.hasDocument = true;
+  s.recordId = id;
+  s.mode = IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kHistoricalChangeable : kHistoricalFixed;
+  s.changed = false;
+  s.cardId = s.document.header.CardId;
+  Refresh();
+  if (s.mode == kHistoricalFixed) {
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+      FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
+    }
+  } else {
+    BeginEditField(kHistoricalNumberField);
+  }
+  return 1;
+}
+
+std::int32_t HistoricalEntryWindow::OnClose() {
+  HistoricalEntryState& s = State();
+  if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
+  SalePurchase_FreeDocument(&s.document);
+  s.hasDocument = false;
+  s.changed = false;
+  s.mode = kHistoricalNew;
+  s.recordId = 0;
+  s.cardId = 0;
+  return WindowController::OnClose();
+}
+
+std::int32_t HistoricalEntryWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kRecordNew:
+    case kRecordStored: Record(); return 1;
+    case kCancelNew:
+    case kCancelStored:
+    case kCloseFixed:
+      State().changed = false;
+      Close();
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+void HistoricalEntryWindow::Close() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, Kind());
+}
+
+// The first card makes the document: the side's next number and memo,
+// dated as the last one entered, its one line on the linked account;
+// another card brings its own terms and tax code.
+void HistoricalEntryWindow::ApplyCard(std::int32_t card) {
+  HistoricalEntryState& s = State();
+  s.cardId = card;
+  s.changed = true;
+  if (!s.hasDocument) {
+    const std::int32_t date = s.lastDate != 0 ? s.lastDate : static_cast<std::int32_t>(TodayDayNumber);
+    s.document = HistoricalDocument_New(side_, card, date, 0);
+    SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize,
+                          SalePurchaseNumber_Next(side_).c_str(), sale::kMaxNumberCharacters);
+    s.hasDocument = true;
+    return;
+  }
+  SalePurchaseDocument& d = s.document;
+  if (d.header.CardId == card) return;
+  SalesDocument_ApplyCard(&d, card);
+  d.lines[0].TaxCodeId = d.header.TaxCodeId;
+  SalesDocument_RecalcTotals(&d);
+}
+
+// Fields below the card need a document; a stored one keeps its card and
+// one that may no longer change is shown only.
+void HistoricalEntryWindow::Refresh() {
+  const HistoricalEntryState& s = State();
+  const bool open = s.mode != kHistoricalFixed;
+  const std::pair<std::int32_t, bool> fields[] = {
+      {kHistoricalCardField, s.mode == kHistoricalNew},
+      {kHistoricalNumberField, open && s.hasDocument},
+      {kHistoricalDateField, open && s.hasDocument},
+      {kHistoricalReferenceField, open && s.hasDocument},
+      {kHistoricalMemoField, open && s.hasDocument},
+      {kHistoricalTotalField, open && s.hasDocument},
+      {kHistoricalTaxCodeField, open && s.hasDocument},
+  };
+  for (const auto& [id, enabled] : fields) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    if (i >= 0) SetFieldState(i, s.hasDocument ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
+  }
+  const std::pair<std::int32_t, bool> buttons[] = {
+      {kRecordNew, s.mode == kHistoricalNew},          {kCancelNew, s.mode == kHistoricalNew},
+      {kRecordStored, s.mode == kHistoricalChangeable}, {kCancelStored, s.mode == kHistoricalChangeable},
+      {kCloseFixed, s.mode == kHistoricalFixed}};
+  for (const auto& [id, shown] : buttons) {
+    win::HWND h = FindChildWindowById(id, CurrentWindow);
+    if (h == nullptr) continue;
+    win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
+    if (shown && id != kCancelNew && id != kCancelStored) SetDefaultButton(h);
+  }
+  if (const AppWindowSlot* slot = CurrentSlot(); slot != nullptr) win::InvalidateRect(slot->hwnd, nullptr, 1);
+}
+
+std::int32_t HistoricalEntryWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  EditString = sys::CString();
+  BeginField(slot->editFieldId);
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+void HistoricalEntryWindow::BeginField(std::int32_t fieldId) {
+  const HistoricalEntryState& s = State();
+  SalePurchaseHeader& h = State().document.header;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kHistoricalCardField:
+      CardField_HandleNoNew(1, s.cardId, static_cast<std::int16_t>(kCustomerList + side_), &out);
+      break;
+    case kHistoricalNumberField: {
+      sys::CString number = h.DocumentNumber;
+      RequiredTextField_Handle(1, &number);
+      AllowTextKeys(sale::kMaxNumberCharacters);
+      break;
+    }
+    case kHistoricalDateField: {
+      DayNumber date = static_cast<DayNumber>(h.Date);
+      std::int32_t yearEnd = h.YearEndAdjustment;
+      DateField_HandleValidated(1, &date, &yearEnd, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
+      break;
+    }
+    case kHistoricalReferenceField:
+    case kHistoricalMemoField: {
+      const bool memo = fieldId == kHistoricalMemoField;
+      sys::CString text = memo ? h.JournalMemoText.c_str() : h.CustomerReference;
+      TextField_Handle(1, &text, 1, memo ? kMemoLength : kReferenceLength);
+      break;
+    }
+    case kHistoricalTotalField:
+      AllowAmountKeys(kAmountKeys, 2, true);
+      EditString = HistoricalEntry_FieldText(side_, kHistoricalTotalField);
+      break;
+    case kHistoricalTaxCodeField: {
+      std::int32_t code = h.TaxCodeId;
+      TaxCodeField_Handle(1, &code);
+      break;
+    }
+    default: break;
+  }
+}
+
+std::int32_t HistoricalEntryWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  if (failed == 0 && ProgramFailureFlag == 0) CommitField(slot->editFieldId);
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  Refresh();
+  editing_ = 0;
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+void HistoricalEntryWindow::CommitField(std::int32_t fieldId) {
+  HistoricalEntryState& s = State();
+  SalePurchaseHeader& h = s.document.header;
+  std::int32_t out = 0;
+  switch (fieldId) {
+    case kHistoricalCardField:
+      CardField_HandleNoNew(0, s.cardId, static_cast<std::int16_t>(kCustomerList + side_), &out);
+      if (ProgramFailureFlag != 0) return;
+      if (out == 0) {
+        AlertFromStringList(kHistoricalTexts, static_cast<std::int16_t>(kNoCardItem + side_));
+        ProgramFailureFlag = 1;
+        return;
+      }
+      if (!s.hasDocument || out != h.CardId) ApplyCard(out);
+      return;
+    case kHistoricalNumberField: {
+      sys::CString number = h.DocumentNumber;
+      RequiredTextField_Handle(0, &number);
+      if (ProgramFailureFlag != 0) return;
+      ZeroPadDigits8(number);
+      if (number == h.DocumentNumber) return;
+      SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, number.c_str(), sale::kMaxNumberCharacters);
+      break;
+    }
+    case kHistoricalDateField: {
+      DayNumber date = static_cast<DayNumber>(h.Date);
+      std::int32_t yearEnd = h.YearEndAdjustment;
+      DateField_HandleValidated(0, &date, &yearEnd, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
+      if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == h.Date) return;
+      h.Date = static_cast<std::int32_t>(date);
+      s.lastDate = h.Date;
+      break;
+    }
+    case kHistoricalReferenceField: {
+      sys::CString text = h.CustomerReference;
+      TextField_Handle(0, &text, 1, kReferenceLength);
+      text.TrimRight();
+      if (text == h.CustomerReference) return;
+      SalePurchase_CopyText(h.CustomerReference, kCustomerReferenceSize, text.c_str(), sale::kMaxReferenceCharacters);
+      break;
+    }
+    case kHistoricalMemoField: {
+      sys::CString text = h.JournalMemoText.c_str();
+      TextField_Handle(0, &text, 1, kMemoLength);
+      if (h.JournalMemoText == text.c_str()) return;
+      h.JournalMemoText = text.c_str();
+      break;
+    }
+    case kHistoricalTotalField: {
+      const double typed = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      if (Signed(side_, typed) == h.LinesIncludingTax) return;
+      HistoricalDocument_SetTotal(&s.document, typed);
+      break;
+    }
+    case kHistoricalTaxCodeField: {
+      std::int32_t code = h.TaxCodeId;
+      TaxCodeField_Handle(0, &code);
+      if (ProgramFailureFlag != 0) return;
+      if (code == 0) code = kTaxCodeNotTaxable;
+      if (code == h.TaxCodeId) return;
+      SalesDocument_SetTaxCode(&s.document, code);
+      s.document.lines[0].TaxCodeId = code;
+      SalesDocument_RecalcTotals(&s.document);
+      break;
+    }
+    default: return;
+  }
+  s.changed = true;
+}
+
+std::int32_t HistoricalEntryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  if (slot->editFieldId != kHistoricalCardField && slot->editFieldId != kHistoricalTaxCodeField) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+std::int32_t HistoricalEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    const bool amount = field.id == kHistoricalTotalField || field.id == kHistoricalBalanceField ||
+                        field.id == kHistoricalTaxField;
+    DrawTextJustified(HistoricalEntry_FieldText(side_, field.id).c_str(), amount ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+// The Edit menu's erase command empties a new document and deletes a
+// stored one that may change, taking back all it recorded; one that may
+// no longer change has none.
+std::int32_t HistoricalEntryWindow::SetEraseItemText(sys::CString& text) {
+  const HistoricalEntryState& s = State();
+  const auto item = static_cast<std::int16_t>(kEraseMenuItem + s.mode + 5 * side_);
+  return NameEraseMenuItem(s.hasDocument && s.mode != kHistoricalFixed, kHistoricalTexts, item, text);
+}
+
+std::int32_t HistoricalEntryWindow::Revert() {
+  HistoricalEntryState& s = State();
+  if (!s.hasDocument || s.mode == kHistoricalFixed) return 0;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (s.mode == kHistoricalChangeable) {
+    if (!SalePurchase_RecordDeletion(s.recordId)) {
+      ProgramFailureFlag = 0;
+      return 0;
+    }
+    s.changed = false;
+    Close();
+    if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
+    return 1;
+  }
+  SalePurchase_FreeDocument(&s.document);
+  s.hasDocument = false;
+  s.changed = false;
+  s.cardId = 0;
+  Refresh();
+  BeginEditField(kHistoricalCardField);
+  return 1;
+}
+
+// Records the document, new or over the stored one, through the checks
+// before recording; a refusal keeps the window as it was. Recorded, the
+// window closes and says when the side's open documents now equal the
+// linked account's opening balance.
+bool HistoricalEntryWindow::Record() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return false;
+  HistoricalEntryState& s = State();
+  if (!s.hasDocument) {
+    AlertFromStringList(kHistoricalTexts, static_cast<std::int16_t>(kNoCardItem + side_));
+    BeginEditField(kHistoricalCardField);
+    return false;
+  }
+  if (s.mode != kHistoricalNew && !s.changed) {
+    Close();
+    return true;
+  }
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(s.document, true);
+  RecordCheckOptions options;
+  options.storedId = s.mode == kHistoricalChangeable ? s.recordId : 0;
+  options.currency = &s.currency;
+  options.severalLocations = HasSeveralLocations();
+  options.recordMode = s.mode;
+  std::int32_t id = 0;
+  if (SalePurchase_CheckAndRecord(&copy, s.currency, options, &id) != kRecorded) {
+    ProgramFailureFlag = 0;
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  s.lastDate = copy.header.Date;
+  s.changed = false;
+  Close();
+  if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
+  return true;
+}
+
+}  // namespace
+
+HistoricalEntryState& HistoricalEntry_State(std::int32_t side) { return states[side == 1 ? 1 : 0]; }
+
+sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId) {
+  const HistoricalEntryState& s = HistoricalEntry_State(side);
+  const SalePurchaseHeader& h = s.document.header;
+  const std::int32_t card = s.cardId;
+  switch (fieldId) {
+    case kHistoricalCardField: return card != 0 ? Card_GetName(card) : sys::CString();
+    case kHistoricalBalanceField: return card != 0 ? Money(Signed(side, CardBalance(card))) : sys::CString();
+    default: break;
+  }
+  if (!s.hasDocument) return sys::CString();
+  switch (fieldId) {
+    case kHistoricalNumberField: return h.DocumentNumber;
+    case kHistoricalDateField: return FormatDate(h.Date, h.YearEndAdjustment);
+    case kHistoricalReferenceField: return h.CustomerReference;
+    case kHistoricalMemoField: return h.JournalMemoText.c_str();
+    case kHistoricalTotalField: return Money(HistoricalDocument_ShownTotal(s.document));
+    case kHistoricalTaxCodeField:
+      return h.TaxCodeId > 0 ? sys::CString(GetTaxCodeName(h.TaxCodeId).c_str()) : sys::CString();
+    case kHistoricalTaxField: return Money(Signed(side, h.TaxTotal));
+    default: return sys::CString();
+  }
+}
+
+void RegisterHistoricalEntryWindows() {
+  RegisterKindProc(16, kHistoricalSaleKind, [](std::int32_t) { Controller(kHistoricalSaleKind)->OnOpen(); });
+  RegisterKindProc(16, kHistoricalPurchaseKind, [](std::int32_t) { Controller(kHistoricalPurchaseKind)->OnOpen(); });
+  RegisterKindProc(1, kHistoricalSaleKind,
+                   [](std::int32_t id) { Controller(kHistoricalSaleKind)->OnOpenWithRecord(id, 1); });
+  RegisterKindProc(1, kHistoricalPurchaseKind,
+                   [](std::int32_t id) { Controller(kHistoricalPurchaseKind)->OnOpenWithRecord(id, 1); });
+}
