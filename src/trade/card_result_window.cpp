@@ -10,6 +10,7 @@
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "trade/card_payment.h"
+#include "trade/card_reversal.h"
 #include "trade/payment_details_window.h"
 #include "windows/procedure_registry.h"
 #include "windows/posted_commands.h"
@@ -173,6 +174,10 @@ std::int32_t CardResultWindow::OnItemHit(win::HWND control) {
         PostRegistryCommand(kReceivePaymentsKind, Results().requestLine);
       }
       PostClose();
+      return 1;
+    case kResultRefundButton:
+      PostClose();
+      CardPayment_ReverseWithRefund();
       return 1;
     default:
       return WindowController::OnItemHit(control);

@@ -21,6 +21,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/payment_text_popup.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
@@ -35,6 +36,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_command_list.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -201,6 +203,7 @@ void CreditSettlementWindow::RefreshButtons() {
   SetItemVisible(kRefundUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kRefundToAccountRadio, s.depositChoice != 0 ? 1 : 0);
   SetItemCheck(kRefundUndepositedRadio, s.depositChoice == 0 ? 1 : 0);
+  SetItemVisible(kRefundDetailsButton, side_ == 0 && s.refund ? 1 : 0);
 }
 
 // Cells are typed while an application is new; the header while the
@@ -501,7 +504,14 @@ bool CreditSettlementWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   CreditSettlement& s = ShownSettlement(side_);
-  if (CreditSettlement_Record(&s, changed_) == 0) {
+  // A customer refund to a card is checked before recording, as a payment is.
+  const bool cardChecked = side_ != 0 || !s.refund ||
+                           CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount);
+  const std::int32_t recorded = cardChecked ? CreditSettlement_Record(&s, changed_) : 0;
+  SetCardProcessingMode(kCardProcessingNone);
+  PaymentDetails_WipeSecrets(&s.details);
+  CardPayment_WipeSecrets();
+  if (recorded == 0) {
     ProgramFailureFlag = 0;
     if (editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
@@ -556,6 +566,10 @@ std::int32_t CreditSettlementWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id == kRefundToAccountRadio || id == kRefundUndepositedRadio) {
     SetDepositChoice(id == kRefundToAccountRadio ? 1 : 0);
+    return 1;
+  }
+  if (id == kRefundDetailsButton && side_ == 0) {
+    if (CommitCurrentField(1) != 0) PostRegistryCommand(kPaymentDetailsKind, kSettleCreditKind);
     return 1;
   }
   if (id >= 10 && id < 10 * (kModeRows + 1)) {

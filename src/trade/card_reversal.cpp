@@ -1,0 +1,128 @@
+// Voiding and refunding a charged customer payment; see card_reversal.h.
+#include "trade/card_reversal.h"
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
+#include "objects/record_texts.h"
+#include "objects/reversal.h"
+#include "trade/payment_window.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kFieldVoidApprovalCode = 3761;
+constexpr std::int16_t kVoidApprovalText = 5;
+constexpr std::int16_t kItemOwnerClosed = 25;
+constexpr std::int16_t kItemServiceOff = 55;
+constexpr std::int16_t kItemVoidNoAnswer = 57;
+
+// The first line of a shown payment whose card is charged; 0 for any other.
+std::int32_t ChargedLine(const PaymentEntry& e) {
+  const std::int32_t line = e.side == 0 && e.mode == 3 ? GetTransactionFirstLine(e.payment) : 0;
+  return line != 0 && JournalLine_GetCardStatus(line) == kCardStatusCharged ? line : 0;
+}
+
+// The card transaction of the recorded payment, for the amount given.
+void PrepareFromLine(const PaymentEntry& e, std::int32_t line, double amount) {
+  PaymentDetailsBlock block;
+  PaymentDetails_LoadFromLine(line, &block);
+  block.card = e.card;
+  block.amount = amount;
+  block.forced = block.approvalCode.empty() ? 0 : 1;
+  CardPayment_Prepare(block, kReceivePaymentsKind, e.mode, 0, true);
+}
+
+// Records the shown payment's reversal, dated today.
+bool RecordReversal(PaymentEntry* e, std::int32_t processing) {
+  if (!Payments_BuildReversal(e)) return false;
+  e->date = TodayDayNumber;
+  SetCardProcessingMode(processing);
+  const std::int32_t first = Payments_Record(e);
+  SetCardProcessingMode(kCardProcessingNone);
+  return first != 0;
+}
+
+// Marks the charge voided with the service's code and notes it on the
+// customer's card, in one update.
+bool StoreVoid(std::int32_t line) {
+  if (BeginUpdate() == 0) return false;
+  JournalLine_SetCardStatus(line, kCardStatusVoided);
+  JournalLine_SetText(line, kVoidApprovalText, kFieldVoidApprovalCode,
+                      CurrentCardTransaction.voidApprovalCode.c_str());
+  JournalLine_AddContactLogEntry(line, true, false);
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  EndUpdate();
+  return ProgramFailureFlag == 0;
+}
+
+bool ServiceOn() {
+  if (GetPreferenceFlag(kPrefCardServiceOn) != 0) return true;
+  AlertFromStringList(kCardTexts, kItemServiceOff);
+  return false;
+}
+
+PaymentWindow* ReceivePaymentsWindow() {
+  if (FindWindowSlot(kReceivePaymentsKind) == -1) return nullptr;
+  return dynamic_cast<PaymentWindow*>(GetKindController(kReceivePaymentsKind));
+}
+
+}  // namespace
+
+std::int32_t CardPayment_AskBeforeChange(std::int32_t payment, bool reversing) {
+  const std::int32_t line = GetTransactionFirstLine(payment);
+  if (line == 0 || JournalLine_GetCardStatus(line) != kCardStatusCharged) return kCardChangeGoOn;
+  const std::int16_t alert = static_cast<std::int16_t>(kAlertChargedBeforeDelete + (reversing ? 1 : 0));
+  switch (ShowAlert(alert, 1)) {
+    case 1: return kCardChangeVoid;
+    case 2: return kCardChangeStop;
+    default: return kCardChangeGoOn;
+  }
+}
+
+bool CardPayment_VoidPayment(PaymentEntry* e) {
+  const std::int32_t line = ChargedLine(*e);
+  if (line == 0 || IsInTransaction() != 0) return false;
+  PrepareFromLine(*e, line, e->amount);
+  const std::int32_t status = CardPayment_SendRequest(line, true);
+  if (status == 0) {
+    // The charge stays as it was: the void may be tried again.
+    AlertFromStringList(kCardTexts, kItemVoidNoAnswer);
+    return false;
+  }
+  const bool voided = status == 3 && StoreVoid(line);
+  if (voided) RecordReversal(e, kCardProcessingReverseAfterVoid);
+  PostOpenWindowOfKind(kCardResultKind);
+  return voided;
+}
+
+bool CardPayment_RefundPayment(PaymentEntry* e) {
+  const std::int32_t line = ChargedLine(*e);
+  if (line == 0 || IsInTransaction() != 0) return false;
+  PrepareFromLine(*e, line, -e->amount);
+  return RecordReversal(e, kCardProcessingCharge);
+}
+
+void CardPayment_VoidCommand() {
+  if (!ServiceOn()) return;
+  PaymentWindow* window = ReceivePaymentsWindow();
+  if (window == nullptr) {
+    AlertFromStringList(kCardTexts, kItemOwnerClosed);
+    return;
+  }
+  window->VoidCard();
+}
+
+void CardPayment_ReverseWithRefund() {
+  PaymentWindow* window = ReceivePaymentsWindow();
+  if (window == nullptr) {
+    AlertFromStringList(kCardTexts, kItemOwnerClosed);
+    return;
+  }
+  window->RefundCard();
+}
