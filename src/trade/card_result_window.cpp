@@ -176,6 +176,9 @@ std::int32_t CardResultWindow::OnItemHit(win::HWND control) {
       PostClose();
       return 1;
     case kResultRefundButton:
+      // The refund's own answer opens this window again once the close is
+      // done: the close must not empty it.
+      keepResults_ = true;
       PostClose();
       CardPayment_ReverseWithRefund();
       return 1;
@@ -185,7 +188,8 @@ std::int32_t CardResultWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t CardResultWindow::OnClose() {
-  CardPayment_ClearResults();
+  if (!keepResults_) CardPayment_ClearResults();
+  keepResults_ = false;
   return WindowController::OnClose();
 }
 

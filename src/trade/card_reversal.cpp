@@ -108,21 +108,25 @@ bool CardPayment_RefundPayment(PaymentEntry* e) {
   return RecordReversal(e, kCardProcessingCharge);
 }
 
-void CardPayment_VoidCommand() {
-  if (!ServiceOn()) return;
+namespace {
+
+// Runs the Receive Payments window's step with that window current.
+void InReceivePayments(bool (PaymentWindow::*step)()) {
   PaymentWindow* window = ReceivePaymentsWindow();
   if (window == nullptr) {
     AlertFromStringList(kCardTexts, kItemOwnerClosed);
     return;
   }
-  window->VoidCard();
+  const std::int32_t self = CurrentWindow;
+  CurrentWindow = FindWindowSlot(kReceivePaymentsKind);
+  (window->*step)();
+  CurrentWindow = self;
 }
 
-void CardPayment_ReverseWithRefund() {
-  PaymentWindow* window = ReceivePaymentsWindow();
-  if (window == nullptr) {
-    AlertFromStringList(kCardTexts, kItemOwnerClosed);
-    return;
-  }
-  window->RefundCard();
+}  // namespace
+
+void CardPayment_VoidCommand() {
+  if (ServiceOn()) InReceivePayments(&PaymentWindow::VoidCard);
 }
+
+void CardPayment_ReverseWithRefund() { InReceivePayments(&PaymentWindow::RefundCard); }
