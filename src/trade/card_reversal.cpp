@@ -105,7 +105,16 @@ bool CardPayment_RefundPayment(PaymentEntry* e) {
   const std::int32_t line = ChargedLine(*e);
   if (line == 0 || IsInTransaction() != 0) return false;
   PrepareFromLine(*e, line, -e->amount);
-  return RecordReversal(e, kCardProcessingCharge);
+  if (BeginUpdate() == 0) return false;
+  // With its reversal the charge no longer stands: it is never voided or
+  // refunded again, whatever the service answers to the refund.
+  JournalLine_SetCardStatus(line, kCardStatusVoided);
+  const bool recorded = RecordReversal(e, kCardProcessingCharge);
+  if (!recorded) MarkUpdateForAbort();
+  EndUpdate();
+  // The refund goes once the reversal and the mark have committed together.
+  if (recorded) CardPayment_ChargeCommitted();
+  return recorded;
 }
 
 namespace {

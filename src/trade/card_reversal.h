@@ -7,7 +7,8 @@
 // reversal, dated today, is then recorded without a new request. When the
 // service refuses the void (a charge already settled), the card result
 // window offers the reversal instead with its amount refunded to the card,
-// a new request sent once the reversal has committed.
+// a new request sent once the reversal has committed; the charge is then
+// marked voided so that it is never refunded twice.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,9 @@ std::int32_t CardPayment_AskBeforeChange(std::int32_t payment, bool reversing);
 // records its reversal. Opens the card result window after any answer.
 // False when nothing was voided.
 bool CardPayment_VoidPayment(PaymentEntry* entry);
-// Records the reversal of the shown charged payment with its amount
-// refunded to the card. False when nothing was recorded.
+// Records the reversal of the shown charged payment, marking the charge
+// voided in the same update, and then refunds its amount to the card.
+// False when nothing was recorded.
 bool CardPayment_RefundPayment(PaymentEntry* entry);
 
 // The void command of the payment details window and of Receive Payments:

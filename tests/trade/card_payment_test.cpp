@@ -402,9 +402,10 @@ std::string VoidApprovalCode(std::int32_t line) {
 }
 
 // A charge the service voids is marked voided and its payment reversed
-// with no second request; one it refuses to void stays charged, and its
-// reversal is then refunded to the card. Either way the journal and the
-// invoice come back to where they were before the payment.
+// with no second request; one it refuses to void stays charged until its
+// reversal is refunded to the card, which marks it voided too. Either way
+// the journal and the invoice come back to where they were before the
+// payment, and nothing is voided or refunded a second time.
 TEST_F(CardServiceTest, AVoidedChargeIsReversedAndARefusedVoidIsRefundedToTheCard) {
   struct Case {
     const char* name;
@@ -445,19 +446,29 @@ TEST_F(CardServiceTest, AVoidedChargeIsReversedAndARefusedVoidIsRefundedToTheCar
     if (!c.voided) {
       EXPECT_EQ(CurrentCardTransaction.errorCode, "V10");
       EXPECT_EQ(PaymentDocument_Read(invoice).balance, 0) << "nothing reversed yet";
+      // A reversal the books refuse (dated before the fiscal year) leaves
+      // the charge as it was and refunds nothing.
+      const std::size_t requests = Read("requests.log").size();
+      TodayDayNumber = DayNumberOf(2001, 1, 1);
+      PaymentEntry refused = shown;
+      EXPECT_FALSE(CardPayment_RefundPayment(&refused));
+      ProgramFailureFlag = 0;
+      TodayDayNumber = June(20);
+      EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged);
+      EXPECT_EQ(Read("requests.log").size(), requests);
+      EXPECT_EQ(TransactionCount(), transactions);
       ASSERT_TRUE(CardPayment_RefundPayment(&shown));
       const std::string refund = LastRequest(Read("requests.log"));
       EXPECT_NE(refund.find("type=13&"), std::string::npos) << refund;
       EXPECT_NE(refund.find(charged), std::string::npos) << refund;
       EXPECT_EQ(CurrentCardTransaction.approved, 1);
       EXPECT_EQ(TransactionCount(), transactions + 1);
-      EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged) << "the charge itself stays";
+      EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided) << "refunded, the charge no longer stands";
     }
     // Voided with its reversal, or reversed with a refund: as before.
     EXPECT_EQ(WithoutZeros(Journal()), WithoutZeros(before)) << c.name;
     EXPECT_EQ(PaymentDocument_Read(invoice).balance, 100) << c.name;
-    if (!c.voided) continue;
-    // A voided charge has nothing more to void or refund.
+    // A voided or refunded charge has nothing more to void or refund.
     PaymentEntry again;
     ASSERT_TRUE(PaymentEntry_Load(&again, line));
     const std::size_t requests = Read("requests.log").size();
