@@ -21,6 +21,7 @@ constexpr std::int16_t kVoidApprovalText = 5;
 constexpr std::int16_t kItemOwnerClosed = 25;
 constexpr std::int16_t kItemServiceOff = 55;
 constexpr std::int16_t kItemVoidNoAnswer = 57;
+constexpr std::int16_t kItemVoidNotReversed = 58;
 
 // The first line of a shown payment whose card is charged; 0 for any other.
 std::int32_t ChargedLine(const PaymentEntry& e) {
@@ -96,7 +97,14 @@ bool CardPayment_VoidPayment(PaymentEntry* e) {
     return false;
   }
   const bool voided = status == 3 && StoreVoid(line);
-  if (voided) RecordReversal(e, kCardProcessingReverseAfterVoid);
+  if (voided && !RecordReversal(e, kCardProcessingReverseAfterVoid)) {
+    // The money went back, but the books still hold the payment: say so
+    // instead of the result window's "reversed".
+    ProgramFailureFlag = 0;
+    AlertListStringParams(kCardTexts, kItemVoidNotReversed, CurrentCardTransaction.voidApprovalCode.c_str(), "", "",
+                          "");
+    return true;
+  }
   PostOpenWindowOfKind(kCardResultKind);
   return voided;
 }

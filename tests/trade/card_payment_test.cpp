@@ -522,6 +522,28 @@ TEST_F(CardServiceTest, ACustomerCreditRefundedToACardIsSentAsARefund) {
   }
 }
 
+// A void the service approves stays stored when the reversal that should
+// follow cannot be recorded: the charge is voided, the payment left for the
+// user to reverse, and the void is not sent again.
+TEST_F(CardServiceTest, AnApprovedVoidStaysWhenItsReversalIsRefused) {
+  const std::int32_t line = ChargedPayment("APPROVE");
+  PaymentEntry shown;
+  ASSERT_TRUE(PaymentEntry_Load(&shown, line));
+  const std::size_t transactions = TransactionCount();
+  const DayNumber savedToday = TodayDayNumber;
+  TodayDayNumber = DayNumberOf(2001, 1, 1);
+  EXPECT_TRUE(CardPayment_VoidPayment(&shown));
+  TodayDayNumber = savedToday;
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided);
+  EXPECT_EQ(TransactionCount(), transactions);
+  PaymentEntry again;
+  ASSERT_TRUE(PaymentEntry_Load(&again, line));
+  const std::size_t requests = Read("requests.log").size();
+  EXPECT_FALSE(CardPayment_VoidPayment(&again));
+  EXPECT_EQ(Read("requests.log").size(), requests);
+}
+
 std::int16_t gAlertAnswer = 0;
 std::int16_t gAlertShown = 0;
 std::int16_t AnswerAlert(std::int16_t alert) {
