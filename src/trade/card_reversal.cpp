@@ -96,8 +96,11 @@ bool CardPayment_VoidPayment(PaymentEntry* e) {
     AlertFromStringList(kCardTexts, kItemVoidNoAnswer);
     return false;
   }
-  const bool voided = status == 3 && StoreVoid(line);
-  if (voided && !RecordReversal(e, kCardProcessingReverseAfterVoid)) {
+  if (status != 3) {
+    PostOpenWindowOfKind(kCardResultKind);
+    return false;
+  }
+  if (!StoreVoid(line) || !RecordReversal(e, kCardProcessingReverseAfterVoid)) {
     // The money went back, but the books still hold the payment: say so
     // instead of the result window's "reversed".
     ProgramFailureFlag = 0;
@@ -106,7 +109,7 @@ bool CardPayment_VoidPayment(PaymentEntry* e) {
     return true;
   }
   PostOpenWindowOfKind(kCardResultKind);
-  return voided;
+  return true;
 }
 
 bool CardPayment_RefundPayment(PaymentEntry* e) {
