@@ -176,7 +176,12 @@ std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t ownerKind, std:
               copy_.cardStatus != kCardStatusCharged && copy_.cardStatus != kCardStatusPending;
   ShowStates();
   if (copy_.cardStatus == kCardStatusPending) AlertFromStringList(kCardTexts, kItemPending);
-  if (editable_) BeginEditField(kDetailsMethodField);
+  // A read-only window keeps no edit open: the field under it would not be drawn.
+  if (editable_) {
+    BeginEditField(kDetailsMethodField);
+  } else {
+    CommitCurrentField(0);
+  }
   return 1;
 }
 

@@ -206,6 +206,7 @@ TEST_F(PaymentDetailsWindowTest, AChargedPaymentOffersOnlyItsVoid) {
   PaymentDetailsWindow* window = Details();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->Editable());
+  EXPECT_EQ(CurrentSlot()->editFieldId, 0) << "no edit hides a read-only field";
   const struct {
     std::int32_t id;
     bool shown;
