@@ -138,10 +138,11 @@ std::int32_t CardResultWindow::OnOpen() {
   if (WindowController::OnOpen() == 0) return 0;
   const std::int32_t own = ControllerWindowIndex();
   // Printing waits for the printed forms; reversing with a refund follows
-  // only a void that was not approved.
+  // only a customer payment's void that was not approved.
   if (win::HWND print = FindChildWindowById(kResultPrintButton, own)) win::ShowWindow(print, win::SW_HIDE);
   if (win::HWND refund = FindChildWindowById(kResultRefundButton, own)) {
-    win::ShowWindow(refund, IsVoid() && Results().approved == 0 ? win::SW_SHOW : win::SW_HIDE);
+    const bool offered = IsVoid() && Results().approved == 0 && Results().sourceKind == kReceivePaymentsKind;
+    win::ShowWindow(refund, offered ? win::SW_SHOW : win::SW_HIDE);
   }
   InvalidateWindowClient(own);
   return 1;

@@ -29,14 +29,14 @@ std::int32_t ChargedLine(const PaymentEntry& e) {
   return line != 0 && JournalLine_GetCardStatus(line) == kCardStatusCharged ? line : 0;
 }
 
-// The card transaction of the recorded payment, for the amount given.
-void PrepareFromLine(const PaymentEntry& e, std::int32_t line, double amount) {
+// The card transaction of a recorded transaction's charge, for the amount given.
+void PrepareFromLine(std::int32_t line, std::int32_t sourceKind, std::int32_t card, double amount) {
   PaymentDetailsBlock block;
   PaymentDetails_LoadFromLine(line, &block);
-  block.card = e.card;
+  block.card = card;
   block.amount = amount;
   block.forced = block.approvalCode.empty() ? 0 : 1;
-  CardPayment_Prepare(block, kReceivePaymentsKind, e.mode, 0, true);
+  CardPayment_Prepare(block, sourceKind, 3, 0, true);
 }
 
 // Records the shown payment's reversal, dated today.
@@ -50,13 +50,13 @@ bool RecordReversal(PaymentEntry* e, std::int32_t processing) {
 }
 
 // Marks the charge voided with the service's code and notes it on the
-// customer's card, in one update.
-bool StoreVoid(std::int32_t line) {
+// customer's card (as a sale unless it refunded a credit), in one update.
+bool StoreVoid(std::int32_t line, bool sale) {
   if (BeginUpdate() == 0) return false;
   JournalLine_SetCardStatus(line, kCardStatusVoided);
   JournalLine_SetText(line, kVoidApprovalText, kFieldVoidApprovalCode,
                       CurrentCardTransaction.voidApprovalCode.c_str());
-  JournalLine_AddContactLogEntry(line, true, false);
+  JournalLine_AddContactLogEntry(line, sale, false);
   if (ProgramFailureFlag != 0) MarkUpdateForAbort();
   EndUpdate();
   return ProgramFailureFlag == 0;
@@ -86,11 +86,14 @@ std::int32_t CardPayment_AskBeforeChange(std::int32_t payment, bool reversing) {
   }
 }
 
-bool CardPayment_VoidPayment(PaymentEntry* e) {
-  const std::int32_t line = ChargedLine(*e);
-  if (line == 0 || IsInTransaction() != 0) return false;
-  PrepareFromLine(*e, line, e->amount);
+namespace {
+
+// Sends the void of the charge on the line (prepared) and, once the service
+// approves it, stores it and records the reversal.
+template <class Reverse>
+bool VoidCharge(std::int32_t line, bool sale, Reverse reverse) {
   const std::int32_t status = CardPayment_SendRequest(line, true);
+  SetCardProcessingMode(kCardProcessingNone);
   if (status == 0) {
     // The charge stays as it was: the void may be tried again.
     AlertFromStringList(kCardTexts, kItemVoidNoAnswer);
@@ -100,7 +103,7 @@ bool CardPayment_VoidPayment(PaymentEntry* e) {
     PostOpenWindowOfKind(kCardResultKind);
     return false;
   }
-  if (!StoreVoid(line) || !RecordReversal(e, kCardProcessingReverseAfterVoid)) {
+  if (!StoreVoid(line, sale) || !reverse()) {
     // The money went back, but the books still hold the payment: say so
     // instead of the result window's "reversed".
     ProgramFailureFlag = 0;
@@ -112,10 +115,30 @@ bool CardPayment_VoidPayment(PaymentEntry* e) {
   return true;
 }
 
+}  // namespace
+
+bool CardPayment_VoidPayment(PaymentEntry* e) {
+  const std::int32_t line = ChargedLine(*e);
+  if (line == 0 || IsInTransaction() != 0) return false;
+  PrepareFromLine(line, kReceivePaymentsKind, e->card, e->amount);
+  return VoidCharge(line, true, [e] { return RecordReversal(e, kCardProcessingReverseAfterVoid); });
+}
+
+bool CardPayment_VoidSettlement(CreditSettlement* s) {
+  const std::int32_t line = s->side == 0 && s->refund && s->mode == 3 ? GetTransactionFirstLine(s->journalId) : 0;
+  if (line == 0 || JournalLine_GetCardStatus(line) != kCardStatusCharged || IsInTransaction() != 0) return false;
+  PrepareFromLine(line, kSettleCreditKind, s->card, s->creditAmount);
+  return VoidCharge(line, false, [s] {
+    if (!CreditSettlement_BuildReversal(s)) return false;
+    s->date = TodayDayNumber;
+    return CreditSettlement_Record(s, true) != 0;
+  });
+}
+
 bool CardPayment_RefundPayment(PaymentEntry* e) {
   const std::int32_t line = ChargedLine(*e);
   if (line == 0 || IsInTransaction() != 0) return false;
-  PrepareFromLine(*e, line, -e->amount);
+  PrepareFromLine(line, kReceivePaymentsKind, e->card, -e->amount);
   if (BeginUpdate() == 0) return false;
   // With its reversal the charge no longer stands: it is never voided or
   // refunded again, whatever the service answers to the refund.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "trade/credit_settlement.h"
 #include "trade/payment_recording.h"
 
 // Alerts asking before a charged payment is deleted (996) or reversed (997).
@@ -32,6 +33,9 @@ std::int32_t CardPayment_AskBeforeChange(std::int32_t payment, bool reversing);
 // records its reversal. Opens the card result window after any answer.
 // False when nothing was voided.
 bool CardPayment_VoidPayment(PaymentEntry* entry);
+// The same for a customer credit refunded to a card (Settle Customer
+// Credit's recorded refund), whose reversal reopens the credit.
+bool CardPayment_VoidSettlement(CreditSettlement* settlement);
 // Records the reversal of the shown charged payment, marking the charge
 // voided in the same update, and then refunds its amount to the card.
 // False when nothing was recorded.

@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_layout.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
@@ -26,6 +27,7 @@
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
+#include "trade/card_reversal.h"
 #include "trade/payment_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -53,6 +55,7 @@ constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kPayeeLength = 255 * 4 + 6;
 constexpr std::int32_t kModeRows = 5;
+constexpr std::int16_t kItemCardServiceOff = 55;  // of the card texts
 constexpr std::int32_t kFirstRefundLabel = 24;  // labels before it belong to applying
 constexpr std::int32_t kFirstRefundField = 300;
 constexpr std::int16_t kItemNoOpenDocument[2] = {7, 6};
@@ -543,6 +546,24 @@ bool CreditSettlementWindow::EditCommand() {
   CreditSettlement& s = ShownSettlement(side_);
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  // A refund charged to the customer's card is better voided than reversed or deleted.
+  if (side_ == 0 && s.refund && (s.mode == 2 || s.mode == 3)) {
+    const std::int32_t answer = CardPayment_AskBeforeChange(s.journalId, s.mode == 3);
+    if (answer == kCardChangeStop) return false;
+    if (answer == kCardChangeVoid) {
+      if (GetPreferenceFlag(kPrefCardServiceOn) == 0) {
+        AlertFromStringList(kCardTexts, kItemCardServiceOff);
+        return false;
+      }
+      const bool voided = CardPayment_VoidSettlement(&s);
+      ProgramFailureFlag = 0;
+      if (!voided) return false;
+      changed_ = false;
+      CreditSettlement_Reset(&s, side_);
+      PostAppEvent(kCloseKindQueue, kSettleCreditKind + side_);
+      return true;
+    }
+  }
   if (s.mode == 3) {
     if (!CreditSettlement_BuildReversal(&s)) return false;
     changed_ = true;

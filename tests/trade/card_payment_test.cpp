@@ -544,6 +544,32 @@ TEST_F(CardServiceTest, AnApprovedVoidStaysWhenItsReversalIsRefused) {
   EXPECT_EQ(Read("requests.log").size(), requests);
 }
 
+// A customer credit refunded to a card and voided reopens the credit: the
+// void is sent for the refund's line and the settlement reversed.
+TEST_F(CardServiceTest, AVoidedCreditRefundReopensTheCredit) {
+  const std::int32_t credit = Document(0, customer_, -40, June(2));
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20)));
+  s.details = Card("APPROVE");
+  ASSERT_TRUE(CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount));
+  const std::int32_t line = CreditSettlement_Record(&s, true);
+  SetCardProcessingMode(kCardProcessingNone);
+  ASSERT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged);
+  EXPECT_EQ(PaymentDocument_Read(credit).balance, 0);
+  CreditSettlement shown;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, line));
+  ASSERT_EQ(shown.mode, 3);
+  const DayNumber savedToday = TodayDayNumber;
+  TodayDayNumber = June(20);
+  EXPECT_TRUE(CardPayment_VoidSettlement(&shown));
+  TodayDayNumber = savedToday;
+  const std::string sent = LastRequest(Read("requests.log"));
+  EXPECT_NE(sent.find("type=14&request=" + std::to_string(line) + "&"), std::string::npos) << sent;
+  EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided);
+  EXPECT_EQ(PaymentDocument_Read(credit).balance, -40) << "the credit is open again";
+  EXPECT_EQ(GetCardProcessingMode(), kCardProcessingNone);
+}
+
 std::int16_t gAlertAnswer = 0;
 std::int16_t gAlertShown = 0;
 std::int16_t AnswerAlert(std::int16_t alert) {
