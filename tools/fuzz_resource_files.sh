@@ -85,9 +85,11 @@ options[796:800] = b"Text"
 open(sys.argv[1] + "/custom.rpt", "wb").write(head + cols + styles + fonts + bytes(options) + struct.pack(">i", 42))
 PY
 elif [ "$target" = fuzz_service_answers ]; then
-  # The first byte picks a service answer (even) or a card track (odd).
+  # The first byte picks, by its remainder by three, a service answer, a
+  # card track or a returned-payment notice file.
   printf '\000status=Approved\r\nreference=77\nname=status=A\n' >"$corpus/answer.txt"
   printf '\001%%B4111111111111111^TEST/A^2512101?!;4111111111111111=2512?' >"$corpus/track.txt"
+  printf '\0021,,,20250615\r\n5,RET\r\n6,R,R01,,,,,,"A,B",,,12.50,,REF\r\n7,,412,1\r\n7,,9,2\r\n7,,,3\r\n7,,20250601,4\r\n' >"$corpus/notices.txt"
 elif [ "$target" = fuzz_item_import ]; then
   # Item rows, column n feeding field n; bit 0 of the first byte picks tab
   # or comma.

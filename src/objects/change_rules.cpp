@@ -26,6 +26,7 @@ constexpr std::int16_t kPrefWarnDuplicateNumbers = 750;
 constexpr std::int16_t kPrefSalesDuplicates = 751;
 constexpr std::int16_t kPrefPurchaseDuplicates = 752;
 constexpr std::int16_t kPrefPaymentKind3Locked = 955;
+constexpr std::int16_t kCardChargePending = 4;
 constexpr std::int16_t kPrefSalesCheckMode = 927;
 constexpr std::int16_t kPrefPurchaseCheckMode = 928;
 constexpr std::int16_t kPrefSalesSameValue = 766;
@@ -91,8 +92,12 @@ bool JudgeJournal(std::int32_t lineId) {
   if (TransactionHasFlag2Line(lineId)) return false;
   bool paymentKinds = source == 98 || source == 149 || source == 185 || source == 232;
   if (paymentKinds && status == 3 && TransactionHasPendingPaymentLine(lineId)) return false;
-  // A card charged, or sent with no answer yet (4), is not changed.
-  bool locked = Pref(kPrefPaymentKind3Locked) && (source == 23 || source == 30 || source == 32) && paymentKind >= 3;
+  // A card charged is not changed while the card service is on; one sent
+  // with no answer yet (4) never is: recording it again would drop the
+  // mark that tells the charge's outcome is unknown.
+  const bool cardSource = source == 23 || source == 30 || source == 32;
+  const bool locked = cardSource && (paymentKind == kCardChargePending ||
+                                     (Pref(kPrefPaymentKind3Locked) && paymentKind >= 3));
   return !locked;
 }
 

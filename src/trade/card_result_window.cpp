@@ -10,6 +10,7 @@
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "trade/card_payment.h"
+#include "trade/card_reversal.h"
 #include "trade/payment_details_window.h"
 #include "windows/procedure_registry.h"
 #include "windows/posted_commands.h"
@@ -137,10 +138,11 @@ std::int32_t CardResultWindow::OnOpen() {
   if (WindowController::OnOpen() == 0) return 0;
   const std::int32_t own = ControllerWindowIndex();
   // Printing waits for the printed forms; reversing with a refund follows
-  // only a void that was not approved.
+  // only a customer payment's void that was not approved.
   if (win::HWND print = FindChildWindowById(kResultPrintButton, own)) win::ShowWindow(print, win::SW_HIDE);
   if (win::HWND refund = FindChildWindowById(kResultRefundButton, own)) {
-    win::ShowWindow(refund, IsVoid() && Results().approved == 0 ? win::SW_SHOW : win::SW_HIDE);
+    const bool offered = IsVoid() && Results().approved == 0 && Results().sourceKind == kReceivePaymentsKind;
+    win::ShowWindow(refund, offered ? win::SW_SHOW : win::SW_HIDE);
   }
   InvalidateWindowClient(own);
   return 1;
@@ -174,13 +176,21 @@ std::int32_t CardResultWindow::OnItemHit(win::HWND control) {
       }
       PostClose();
       return 1;
+    case kResultRefundButton:
+      // The refund's own answer opens this window again once the close is
+      // done: the close must not empty it.
+      keepResults_ = true;
+      PostClose();
+      CardPayment_ReverseWithRefund();
+      return 1;
     default:
       return WindowController::OnItemHit(control);
   }
 }
 
 std::int32_t CardResultWindow::OnClose() {
-  CardPayment_ClearResults();
+  if (!keepResults_) CardPayment_ClearResults();
+  keepResults_ = false;
   return WindowController::OnClose();
 }
 

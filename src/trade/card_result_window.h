@@ -50,6 +50,9 @@ class CardResultWindow : public WindowController {
   std::int32_t OnClose() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+
+ private:
+  bool keepResults_ = false;
 };
 
 void RegisterCardPaymentClasses();

@@ -133,6 +133,11 @@ std::int32_t WriteRefund(const CreditSettlement& s, std::int32_t trade, Transact
   lines[1].debit = lines[0].credit;
   lines[1].credit = lines[0].debit;
   Transaction_AssignCategories(lines, PaymentDocument_Read(s.credit).category);
+  PaymentDetails details;
+  if (s.side == 0 && s.details.method != 0) {
+    PaymentDetails_FillPosting(s.details, &details);
+    header->payment = &details;
+  }
   const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
   FreeTransaction(&header, &lines);
   return first;
@@ -203,6 +208,7 @@ bool CheckAmounts(const CreditSettlement& s) {
 }  // namespace
 
 void CreditSettlement_Reset(CreditSettlement* s, std::int32_t side) {
+  PaymentDetails_WipeSecrets(&s->details);
   *s = CreditSettlement{};
   s->side = side;
 }
@@ -284,6 +290,7 @@ std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
     if (s->mode == 2) UnpostTransactionWithCopy(s->journalId, true, false);
     if (ProgramFailureFlag == 0) AssignNumber(s);
     if (ProgramFailureFlag == 0) first = s->mode == 4 ? WriteReversal(*s) : WriteNew(*s);
+    if (first != 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   }
   const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) {
@@ -294,7 +301,10 @@ std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
     NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + s->side), nullptr, false);
   }
   EndUpdate();
-  return failed ? 0 : first;
+  if (failed) return 0;
+  // The card is refunded only once nothing of the recording can roll back.
+  if (IsInTransaction() == 0) CardPayment_ChargeCommitted();
+  return first;
 }
 
 bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
@@ -322,6 +332,7 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
   // An application's line 0 is the credit's own line; a refund's is the bank side.
   const TransactionLine& creditLine = lines[0].document != 0 ? lines[0] : lines[1];
   s->refund = lines[0].document == 0;
+  if (s->refund && side == 0) PaymentDetails_LoadFromLine(firstLine, &s->details);
   s->card = creditLine.card;
   s->credit = creditLine.document;
   s->creditAmount = R2(std::fabs(creditLine.debit - creditLine.credit));

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "trade/card_payment.h"
 #include "trade/payment_application.h"
 #include "trade/payment_credits.h"
 
@@ -44,6 +45,7 @@ struct CreditSettlement {
   std::int32_t undepositedAccount = 0;
   std::int32_t depositChoice = 1;  // vendor refunds: 0 groups with undeposited funds
   PaymentApplicationSet set;
+  PaymentDetailsBlock details;  // customer refunds: how the refund is paid, a card refunded online
 };
 
 // Empties the entry and says the side's documents may have changed.
@@ -62,7 +64,10 @@ std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s);
 // The number recording will take while none is typed.
 std::string CreditSettlement_NextNumber(const CreditSettlement& s);
 
-// Records the entry (modes 0, 2 and 4) in one update; gives the first
+// Records the entry (modes 0, 2 and 4) in one update (a customer refund
+// keeps its payment details on its first journal line and, to be refunded
+// to a card (processing mode 2), is marked pending and sent to the card
+// service once the outermost update has committed); gives the first
 // journal line of what was recorded (a recorded settlement unchanged gives
 // its own), 0 when nothing was. Refusals: part of the credit not applied
 // (20005/3); nothing to settle (20005/5 or /4); a document, the credit, the

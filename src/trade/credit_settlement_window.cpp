@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_layout.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
@@ -21,10 +22,12 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/payment_text_popup.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
+#include "trade/card_reversal.h"
 #include "trade/payment_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -35,6 +38,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_command_list.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -51,6 +55,7 @@ constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kPayeeLength = 255 * 4 + 6;
 constexpr std::int32_t kModeRows = 5;
+constexpr std::int16_t kItemCardServiceOff = 55;  // of the card texts
 constexpr std::int32_t kFirstRefundLabel = 24;  // labels before it belong to applying
 constexpr std::int32_t kFirstRefundField = 300;
 constexpr std::int16_t kItemNoOpenDocument[2] = {7, 6};
@@ -201,6 +206,7 @@ void CreditSettlementWindow::RefreshButtons() {
   SetItemVisible(kRefundUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kRefundToAccountRadio, s.depositChoice != 0 ? 1 : 0);
   SetItemCheck(kRefundUndepositedRadio, s.depositChoice == 0 ? 1 : 0);
+  SetItemVisible(kRefundDetailsButton, side_ == 0 && s.refund ? 1 : 0);
 }
 
 // Cells are typed while an application is new; the header while the
@@ -501,7 +507,14 @@ bool CreditSettlementWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   CreditSettlement& s = ShownSettlement(side_);
-  if (CreditSettlement_Record(&s, changed_) == 0) {
+  // A customer refund to a card is checked before recording, as a payment is.
+  const bool cardChecked = side_ != 0 || !s.refund ||
+                           CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount);
+  const std::int32_t recorded = cardChecked ? CreditSettlement_Record(&s, changed_) : 0;
+  SetCardProcessingMode(kCardProcessingNone);
+  PaymentDetails_WipeSecrets(&s.details);
+  CardPayment_WipeSecrets();
+  if (recorded == 0) {
     ProgramFailureFlag = 0;
     if (editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
@@ -533,6 +546,24 @@ bool CreditSettlementWindow::EditCommand() {
   CreditSettlement& s = ShownSettlement(side_);
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  // A refund charged to the customer's card is better voided than reversed or deleted.
+  if (side_ == 0 && s.refund && (s.mode == 2 || s.mode == 3)) {
+    const std::int32_t answer = CardPayment_AskBeforeChange(s.journalId, s.mode == 3);
+    if (answer == kCardChangeStop) return false;
+    if (answer == kCardChangeVoid) {
+      if (GetPreferenceFlag(kPrefCardServiceOn) == 0) {
+        AlertFromStringList(kCardTexts, kItemCardServiceOff);
+        return false;
+      }
+      const bool voided = CardPayment_VoidSettlement(&s);
+      ProgramFailureFlag = 0;
+      if (!voided) return false;
+      changed_ = false;
+      CreditSettlement_Reset(&s, side_);
+      PostAppEvent(kCloseKindQueue, kSettleCreditKind + side_);
+      return true;
+    }
+  }
   if (s.mode == 3) {
     if (!CreditSettlement_BuildReversal(&s)) return false;
     changed_ = true;
@@ -556,6 +587,10 @@ std::int32_t CreditSettlementWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id == kRefundToAccountRadio || id == kRefundUndepositedRadio) {
     SetDepositChoice(id == kRefundToAccountRadio ? 1 : 0);
+    return 1;
+  }
+  if (id == kRefundDetailsButton && side_ == 0) {
+    if (CommitCurrentField(1) != 0) PostRegistryCommand(kPaymentDetailsKind, kSettleCreditKind);
     return 1;
   }
   if (id >= 10 && id < 10 * (kModeRows + 1)) {

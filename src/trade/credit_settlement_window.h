@@ -39,6 +39,8 @@ constexpr std::int32_t kRefundAccountNameField = 353;
 constexpr std::int32_t kRefundAmountField = 335;
 constexpr std::int32_t kRefundToAccountRadio = 73;
 constexpr std::int32_t kRefundUndepositedRadio = 74;
+// Customer refunds: opens the payment details window (kind 181) on the refund.
+constexpr std::int32_t kRefundDetailsButton = 76;
 
 class CreditSettlementWindow : public WindowController {
  public:

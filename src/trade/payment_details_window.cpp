@@ -18,12 +18,15 @@
 #include "objects/payment_text_popup.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "trade/card_reversal.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
 #include "trade/service_answers.h"
 #include "win/controls.h"
 #include "windows/class_factory.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -40,6 +43,7 @@ constexpr std::int32_t kMethodLength = 31;
 constexpr std::int32_t kNotesLines = 6;
 constexpr std::int32_t kTrackLength = 255;
 constexpr std::int32_t kSecurityCodeLength = 5;
+constexpr std::int32_t kApprovalCodeLength = 6;
 constexpr std::int16_t kReferenceType = 1;
 
 // A text field of the window: the block's text and its longest text.
@@ -59,6 +63,7 @@ constexpr TextField kTextFields[] = {
     {kDetailsNotesField, &PaymentDetailsBlock::notes, 255},
     {kDetailsMethodReferenceField, &PaymentDetailsBlock::methodReference, 25},
     {kDetailsTrackField, &PaymentDetailsBlock::track, kTrackLength},
+    {kDetailsServiceField, &PaymentDetailsBlock::approvalCode, kApprovalCodeLength},
 };
 
 constexpr std::int32_t kShownFields[] = {
@@ -76,9 +81,41 @@ const TextField* TextFieldOf(std::int32_t field) {
 
 bool IsCardType(std::int32_t type) { return type == 2 || type == 3; }
 
-PaymentWindow* OwnerWindow(std::int32_t owner) {
-  if (FindWindowSlot(owner) == -1) return nullptr;
-  return dynamic_cast<PaymentWindow*>(GetKindController(owner));
+// The owners: Receive Payments (30) and a customer refund in Settle
+// Customer Credit (32).
+struct OwnerPayment {
+  PaymentDetailsBlock* block = nullptr;
+  std::int32_t card = 0;
+  double amount = 0;
+  std::int32_t mode = 0;
+};
+
+OwnerPayment OwnerOf(std::int32_t owner) {
+  if (owner == kReceivePaymentsKind) {
+    PaymentEntry& e = ShownPayment(0);
+    return {&e.details, e.card, e.mode == 4 ? -e.amount : e.amount, e.mode};
+  }
+  if (owner == kSettleCreditKind && ShownSettlement(0).refund) {
+    CreditSettlement& s = ShownSettlement(0);
+    return {&s.details, s.card, s.mode == 4 ? -s.creditAmount : s.creditAmount, s.mode};
+  }
+  return {};
+}
+
+bool OwnerIsOpen(std::int32_t owner) {
+  return OwnerOf(owner).block != nullptr && FindWindowSlot(owner) != -1 && GetKindController(owner) != nullptr;
+}
+
+// The owner's own recording, with its window current.
+bool RecordOwner(std::int32_t owner) {
+  WindowController* controller = GetKindController(owner);
+  const std::int32_t self = CurrentWindow;
+  CurrentWindow = FindWindowSlot(owner);
+  bool recorded = false;
+  if (auto* payments = dynamic_cast<PaymentWindow*>(controller)) recorded = payments->Record();
+  if (auto* settlement = dynamic_cast<CreditSettlementWindow*>(controller)) recorded = settlement->Record();
+  CurrentWindow = self;
+  return recorded;
 }
 
 std::string AmountText(double amount) {
@@ -118,7 +155,7 @@ bool PaymentDetails_TakeTrack(PaymentDetailsBlock* block, const std::string& tra
 PaymentDetailsWindow::PaymentDetailsWindow() : WindowController(kPaymentDetailsKind, kDetailsMethodField, 0, 0) {}
 
 PaymentDetailsBlock* PaymentDetailsWindow::OwnerBlock() const {
-  return owner_ == kReceivePaymentsKind ? &ShownPayment(0).details : nullptr;
+  return OwnerOf(owner_).block;
 }
 
 std::int32_t PaymentDetailsWindow::PaymentType() const {
@@ -127,20 +164,51 @@ std::int32_t PaymentDetailsWindow::PaymentType() const {
 
 std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t ownerKind, std::int32_t /*doOpen*/) {
   if (ControllerWindowIndex() != -1) return 1;
-  if (ownerKind != kReceivePaymentsKind) return 0;
+  const OwnerPayment entry = OwnerOf(ownerKind);
+  if (entry.block == nullptr) return 0;
   if (WindowController::OnOpen() == 0) return 0;
   owner_ = ownerKind;
-  const PaymentEntry& entry = ShownPayment(0);
-  copy_ = entry.details;
+  copy_ = *entry.block;
   copy_.card = entry.card;
-  copy_.amount = entry.mode == 4 ? -entry.amount : entry.amount;
+  copy_.amount = entry.amount;
   if (copy_.swiped != 0 && !CardTrack_IsValid(copy_.track, false)) PaymentDetails_WipeSecrets(&copy_);
   editable_ = entry.mode != 3 && entry.mode != 4 && copy_.cardStatus != kCardStatusVoided &&
               copy_.cardStatus != kCardStatusCharged && copy_.cardStatus != kCardStatusPending;
   ShowStates();
   if (copy_.cardStatus == kCardStatusPending) AlertFromStringList(kCardTexts, kItemPending);
-  if (editable_) BeginEditField(kDetailsMethodField);
+  // A read-only window keeps no edit open: the field under it would not be drawn.
+  if (editable_) {
+    BeginEditField(kDetailsMethodField);
+  } else {
+    CommitCurrentField(0);
+  }
   return 1;
+}
+
+void PaymentDetailsWindow::ShowButtons(std::int32_t own, std::int32_t type) {
+  const bool card = IsCardType(type);
+  const bool canCharge = card && editable_ && (copy_.cardStatus == kCardStatusNone ||
+                                               copy_.cardStatus == kCardStatusDeclined);
+  const struct {
+    std::int32_t id;
+    bool shown;
+  } buttons[] = {{kDetailsChargeButton, canCharge},
+                 {kDetailsVoidButton, card && copy_.cardStatus == kCardStatusCharged && owner_ == kReceivePaymentsKind},
+                 {kDetailsSwipeButton, card && editable_ && copy_.entryMethod == 1},
+                 {kDetailsSwipeCheckBox, card},
+                 // A refund is never a forced sale.
+                 {kDetailsForcedCheckBox, card && owner_ != kSettleCreditKind}};
+  for (const auto& b : buttons) {
+    if (win::HWND button = FindChildWindowById(b.id, own)) win::ShowWindow(button, b.shown ? win::SW_SHOW : win::SW_HIDE);
+  }
+  if (win::HWND swipe = FindChildWindowById(kDetailsSwipeCheckBox, own)) {
+    win::SendMessage(swipe, win::BM_SETCHECK, copy_.entryMethod == 1 ? 1 : 0, 0);
+    win::EnableWindow(swipe, editable_ ? 1 : 0);
+  }
+  if (win::HWND forced = FindChildWindowById(kDetailsForcedCheckBox, own)) {
+    win::SendMessage(forced, win::BM_SETCHECK, copy_.forced != 0 ? 1 : 0, 0);
+    win::EnableWindow(forced, editable_ ? 1 : 0);
+  }
 }
 
 void PaymentDetailsWindow::ShowStates() {
@@ -154,15 +222,8 @@ void PaymentDetailsWindow::ShowStates() {
   SetFieldEnabledById(kDetailsTrackField, editable_ && PaymentDetails_IsFieldOpen(kDetailsTrackField, type,
                                                                                   copy_.entryMethod) ? 1 : 0, 1, own);
   const bool card = IsCardType(type);
-  const bool canCharge = card && editable_ && (copy_.cardStatus == kCardStatusNone ||
-                                               copy_.cardStatus == kCardStatusDeclined);
-  if (win::HWND charge = FindChildWindowById(kDetailsChargeButton, own)) {
-    win::ShowWindow(charge, canCharge ? win::SW_SHOW : win::SW_HIDE);
-  }
-  if (win::HWND swipe = FindChildWindowById(kDetailsSwipeCheckBox, own)) {
-    win::ShowWindow(swipe, card ? win::SW_SHOW : win::SW_HIDE);
-    win::SendMessage(swipe, win::BM_SETCHECK, copy_.entryMethod == 1 ? 1 : 0, 0);
-  }
+  SetFieldEnabledById(kDetailsServiceField, editable_ && card && copy_.forced != 0 ? 1 : 0, 1, own);
+  ShowButtons(own, type);
   const std::int16_t cardType = copy_.card > 0 ? Card_GetType(copy_.card) : 0;
   const bool canKeep = editable_ && card && (cardType == card::kCustomer || cardType == card::kVendor);
   if (!canKeep) keepOnCard_ = false;
@@ -219,6 +280,8 @@ std::int32_t PaymentDetailsWindow::OnFieldEditBegin(sys::CString& /*text*/) {
     if (field == kDetailsCardNumberField) AllowUpperCaseTextKeys(f->limit);
     if (field == kDetailsSecurityCodeField) AllowDigitKeysOnly();
     if (field == kDetailsTrackField) AllowTextKeys(kTrackLength);
+  } else if (field == kDetailsServiceField && copy_.forced == 0) {
+    return 0;
   } else if (f != nullptr) {
     EditString = FieldText(field);
     if (field == kDetailsNotesField) {
@@ -318,6 +381,21 @@ std::int32_t PaymentDetailsWindow::OnItemHit(win::HWND control) {
       ShowStates();
       if (copy_.entryMethod == 1) BeginEditField(kDetailsTrackField);
       return 1;
+    case kDetailsVoidButton:
+      Void();
+      ProgramFailureFlag = 0;
+      return 1;
+    case kDetailsForcedCheckBox:
+      if (editable_ && CommitCurrentField(1) != 0) SetForced(copy_.forced == 0);
+      ProgramFailureFlag = 0;
+      return 1;
+    case kDetailsSwipeButton:
+      // The card reader types into the capture window, which hands the
+      // track to field 30 as if typed there.
+      if (!editable_ || CommitCurrentField(1) == 0) return 1;
+      BeginEditField(kDetailsTrackField);
+      PostRegistryCommand(kPaymentTextPopupKind, ControllerWindowIndex() << 16);
+      return 1;
     case kDetailsKeepOnCardCheckBox:
       keepOnCard_ = !keepOnCard_;
       win::SendMessage(control, win::BM_SETCHECK, keepOnCard_ ? 1 : 0, 0);
@@ -334,7 +412,7 @@ bool PaymentDetailsWindow::Accept() {
     return false;
   }
   PaymentDetailsBlock* owner = OwnerBlock();
-  if (owner == nullptr || OwnerWindow(owner_) == nullptr) {
+  if (owner == nullptr || !OwnerIsOpen(owner_)) {
     AlertFromStringList(kCardTexts, kItemOwnerClosed);
     PostClose();
     return false;
@@ -367,13 +445,12 @@ bool PaymentDetailsWindow::Charge() {
     AlertFromStringList(kCardTexts, 52);
     return false;
   }
-  PaymentWindow* owner = OwnerWindow(owner_);
-  if (owner == nullptr) {
+  if (!OwnerIsOpen(owner_)) {
     AlertFromStringList(kCardTexts, kItemOwnerClosed);
     PostClose();
     return false;
   }
-  CardPayment_Prepare(copy_, owner_, ShownPayment(0).mode, 0, true);
+  CardPayment_Prepare(copy_, owner_, OwnerOf(owner_).mode, 0, true);
   std::int32_t focus = 0;
   if (!CardPayment_ValidateDetails(0, &focus)) {
     SetCardProcessingMode(kCardProcessingNone);
@@ -385,13 +462,26 @@ bool PaymentDetailsWindow::Charge() {
   *OwnerBlock() = copy_;
   PaymentDetails_WipeSecrets(&copy_);
   saved_ = true;
-  const std::int32_t self = CurrentWindow;
-  CurrentWindow = FindWindowSlot(owner_);
-  const bool recorded = owner->Record();
-  CurrentWindow = self;
+  const bool recorded = RecordOwner(owner_);
   SetCardProcessingMode(kCardProcessingNone);
   if (recorded) PostClose();
   return recorded;
+}
+
+void PaymentDetailsWindow::SetForced(bool forced) {
+  copy_.forced = forced ? 1 : 0;
+  // The code typed for a forced sale means nothing for a charge.
+  if (!forced) copy_.approvalCode.clear();
+  changed_ = true;
+  ShowStates();
+  if (forced) BeginEditField(kDetailsServiceField);
+}
+
+void PaymentDetailsWindow::Void() {
+  if (CommitCurrentField(1) == 0) return;
+  saved_ = true;
+  PostClose();
+  CardPayment_VoidCommand();
 }
 
 void PaymentDetailsWindow::SaveToCard() {

@@ -1,5 +1,6 @@
-// The payment details window (kind 181): how the payment of one receipt
-// window is made, edited in a copy of that window's payment details. The
+// The payment details window (kind 181): how the payment of Receive
+// Payments, or a customer refund of Settle Customer Credit, is made,
+// edited in a copy of that window's payment details. The
 // payment method (field 4) decides what is open: for a card, the card
 // number (7, always shown masked; its edit starts empty), expiry (8), name
 // (9), billing address (10) and ZIP code (11), security code (12, shown
@@ -14,7 +15,11 @@
 // track); Cancel drops it and wipes the owner's security code and track.
 // Charge Card (button 3) checks the card, stores the copy and records the
 // owner's payment, which charges the card once it is committed. A charged,
-// voided or pending payment is read-only.
+// voided or pending payment is read-only; a charged one offers Void Charge
+// (4). A forced sale (check box 32) takes the approval code given by phone
+// in field 20 instead of the address checks. With the swipe entry, Swipe
+// Card (7) opens the capture window (kind 237), whose text ends in the
+// track field.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +44,10 @@ enum PaymentDetailsWindowField : std::int32_t {
   kDetailsStatusField = 31,
 };
 constexpr std::int32_t kDetailsChargeButton = 3;
+constexpr std::int32_t kDetailsVoidButton = 4;
 constexpr std::int32_t kDetailsSwipeCheckBox = 6;
+constexpr std::int32_t kDetailsSwipeButton = 7;
+constexpr std::int32_t kDetailsForcedCheckBox = 32;
 constexpr std::int32_t kDetailsKeepOnCardCheckBox = 40;
 
 // Whether the field is open for the payment type (-1 no method) while the
@@ -67,6 +75,7 @@ class PaymentDetailsWindow : public WindowController {
   bool Accept();
   void Cancel();
   bool Charge();
+  void Void();
 
  private:
   PaymentDetailsBlock* OwnerBlock() const;
@@ -74,6 +83,8 @@ class PaymentDetailsWindow : public WindowController {
   void ShowStates();
   bool StoreEdit(std::int32_t field, const sys::CString& text);
   void SaveToCard();
+  void SetForced(bool forced);
+  void ShowButtons(std::int32_t own, std::int32_t type);
 
   std::int32_t owner_ = 0;
   PaymentDetailsBlock copy_;

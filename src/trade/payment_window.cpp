@@ -29,6 +29,7 @@
 #include "objects/sale_purchase_records.h"
 #include "objects/window_messages.h"
 #include "trade/card_result_window.h"
+#include "trade/card_reversal.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -634,6 +635,15 @@ bool PaymentWindow::EditCommand() {
   PaymentEntry& e = ShownPayment(side_);
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  // A charged card is better voided than reversed or deleted.
+  if (side_ == 0 && (e.mode == 2 || e.mode == 3)) {
+    const std::int32_t answer = CardPayment_AskBeforeChange(e.payment, e.mode == 3);
+    if (answer == kCardChangeStop) return false;
+    if (answer == kCardChangeVoid) {
+      CardPayment_VoidCommand();
+      return false;
+    }
+  }
   if (e.mode == 3) {
     if (!Payments_BuildReversal(&e)) return false;
     changed_ = true;
@@ -652,6 +662,20 @@ bool PaymentWindow::EditCommand() {
   }
   ShowNewPayment(0);
   return true;
+}
+
+bool PaymentWindow::VoidCard() {
+  const bool voided = CardPayment_VoidPayment(&ShownPayment(side_));
+  ProgramFailureFlag = 0;
+  if (voided) ShowNewPayment(0);
+  return voided;
+}
+
+bool PaymentWindow::RefundCard() {
+  const bool refunded = CardPayment_RefundPayment(&ShownPayment(side_));
+  ProgramFailureFlag = 0;
+  if (refunded) ShowNewPayment(0);
+  return refunded;
 }
 
 std::int32_t PaymentWindow::Revert() { return EditCommand() ? 1 : 0; }

@@ -90,6 +90,11 @@ class PaymentWindow : public WindowController {
   // Sales side: the money goes to the account (1) or to undeposited funds (0).
   void SetChoice(std::int32_t choice);
   bool EditCommand();
+  // The shown payment's card charge voided (its reversal recorded once the
+  // service approves), or its reversal refunded to the card; then a new
+  // payment is shown.
+  bool VoidCard();
+  bool RefundCard();
 
  private:
   void ShowNewPayment(std::int32_t card);

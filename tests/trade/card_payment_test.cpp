@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/alerts.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
@@ -24,6 +26,8 @@
 #include "sys/profile.h"
 #include "temp_folder.h"
 #include "trade/payment_fixture.h"
+#include "trade/card_reversal.h"
+#include "trade/credit_settlement.h"
 #include "trade/payment_recording.h"
 #include "trade/service_answers.h"
 
@@ -358,12 +362,244 @@ TEST_F(CardServiceTest, AChargedOrPendingPaymentCanNoLongerBeChanged) {
   struct Case {
     const char* name;
     bool changeable;
+    bool changeableWithServiceOff;
   };
-  const Case cases[] = {{"APPROVE", false}, {"EMPTY", false}, {"DECLINE", true}, {"FAULT", true}};
+  // A pending charge stays locked with the service turned off: recording
+  // it again would drop the mark that its outcome is unknown.
+  const Case cases[] = {
+      {"APPROVE", false, true}, {"EMPTY", false, false}, {"DECLINE", true, true}, {"FAULT", true, true}};
   for (const Case& c : cases) {
     const std::int32_t line = ChargedPayment(c.name);
     EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, line) != 0, c.changeable) << c.name;
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCardServiceOn, 0);
+    EndUpdate();
+    EXPECT_EQ(IsTransactionChangeable(kRecordTypeJournal, line) != 0, c.changeableWithServiceOff) << c.name;
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCardServiceOn, 1);
+    EndUpdate();
   }
+}
+
+std::string LastRequest(const std::string& log) {
+  const std::size_t end = log.find_last_of('\n');
+  if (end == std::string::npos || end == 0) return {};
+  const std::size_t start = log.find_last_of('\n', end - 1);
+  return log.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// The journal's sums without the accounts that came back to zero.
+std::map<std::int32_t, long> WithoutZeros(std::map<std::int32_t, long> sums) {
+  std::erase_if(sums, [](const auto& sum) { return sum.second == 0; });
+  return sums;
+}
+
+std::string VoidApprovalCode(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  const std::int32_t texts = GetField<std::int32_t>(r, journal::kSecondHeaderText);
+  ReleaseRecord(kRecordTypeJournal, line);
+  return GetType3Text(5, texts).c_str();
+}
+
+// A charge the service voids is marked voided and its payment reversed
+// with no second request; one it refuses to void stays charged until its
+// reversal is refunded to the card, which marks it voided too. Either way
+// the journal and the invoice come back to where they were before the
+// payment, and nothing is voided or refunded a second time.
+TEST_F(CardServiceTest, AVoidedChargeIsReversedAndARefusedVoidIsRefundedToTheCard) {
+  struct Case {
+    const char* name;
+    bool voided;
+    std::int16_t statusAfterVoid;
+    const char* voidCode;
+  };
+  const Case cases[] = {{"APPROVE", true, kCardStatusVoided, "VD"}, {"KEEP", false, kCardStatusCharged, ""}};
+  // The reversal is dated today.
+  const DayNumber savedToday = TodayDayNumber;
+  TodayDayNumber = June(20);
+  for (const Case& c : cases) {
+    PaymentEntry e = Payment(Card(c.name));
+    const std::int32_t invoice = e.set.documents[0];
+    const std::map<std::int32_t, long> before = Journal();
+    ASSERT_TRUE(CardPayment_CheckBeforeRecording(&e.details, kReceivePaymentsKind, 0, e.amount)) << c.name;
+    const std::int32_t line = Payments_Record(&e);
+    SetCardProcessingMode(kCardProcessingNone);
+    ASSERT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged) << c.name;
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, line)) << c.name;
+    ASSERT_EQ(shown.mode, 3) << c.name;
+    const std::size_t transactions = TransactionCount();
+
+    // Every open invoice is paid: the first case's comes back for the second.
+    char charged[32];
+    std::snprintf(charged, sizeof charged, "amount=%.2f&", shown.amount);
+    EXPECT_EQ(CardPayment_VoidPayment(&shown), c.voided) << c.name;
+    const std::string sent = LastRequest(Read("requests.log"));
+    EXPECT_NE(sent.find("type=14&request=" + std::to_string(line) + "&"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("charge_approval=" + std::string(c.voided ? "AP1234" : "NOVOID") + "&auth_code=REF-" +
+                        std::to_string(line) + "&"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("card_number="), std::string::npos) << sent;
+    EXPECT_EQ(CurrentCardTransaction.requestState, kCardRequestVoid) << c.name;
+    EXPECT_EQ(JournalLine_GetCardStatus(line), c.statusAfterVoid) << c.name;
+    EXPECT_EQ(VoidApprovalCode(line), c.voided ? "VD" + std::to_string(line) : "") << c.name;
+    EXPECT_EQ(TransactionCount(), transactions + (c.voided ? 1 : 0)) << c.name;
+    if (!c.voided) {
+      EXPECT_EQ(CurrentCardTransaction.errorCode, "V10");
+      EXPECT_EQ(PaymentDocument_Read(invoice).balance, 0) << "nothing reversed yet";
+      // A reversal the books refuse (dated before the fiscal year) leaves
+      // the charge as it was and refunds nothing.
+      const std::size_t requests = Read("requests.log").size();
+      TodayDayNumber = DayNumberOf(2001, 1, 1);
+      PaymentEntry refused = shown;
+      EXPECT_FALSE(CardPayment_RefundPayment(&refused));
+      ProgramFailureFlag = 0;
+      TodayDayNumber = June(20);
+      EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged);
+      EXPECT_EQ(Read("requests.log").size(), requests);
+      EXPECT_EQ(TransactionCount(), transactions);
+      ASSERT_TRUE(CardPayment_RefundPayment(&shown));
+      const std::string refund = LastRequest(Read("requests.log"));
+      EXPECT_NE(refund.find("type=13&"), std::string::npos) << refund;
+      EXPECT_NE(refund.find(charged), std::string::npos) << refund;
+      EXPECT_EQ(CurrentCardTransaction.approved, 1);
+      EXPECT_EQ(TransactionCount(), transactions + 1);
+      EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided) << "refunded, the charge no longer stands";
+    }
+    // Voided with its reversal, or reversed with a refund: as before.
+    EXPECT_EQ(WithoutZeros(Journal()), WithoutZeros(before)) << c.name;
+    EXPECT_EQ(PaymentDocument_Read(invoice).balance, 100) << c.name;
+    // A voided or refunded charge has nothing more to void or refund.
+    PaymentEntry again;
+    ASSERT_TRUE(PaymentEntry_Load(&again, line));
+    const std::size_t requests = Read("requests.log").size();
+    EXPECT_FALSE(CardPayment_VoidPayment(&again));
+    EXPECT_FALSE(CardPayment_RefundPayment(&again));
+    EXPECT_EQ(Read("requests.log").size(), requests);
+  }
+  TodayDayNumber = savedToday;
+}
+
+// A customer credit refunded to a card is sent as a refund once the
+// settlement has committed; one refunded another way sends nothing. The
+// details go with the settlement's first line either way.
+TEST_F(CardServiceTest, ACustomerCreditRefundedToACardIsSentAsARefund) {
+  struct Case {
+    const char* name;
+    bool card;
+    std::int16_t status;
+  };
+  const Case cases[] = {{"APPROVE", true, kCardStatusCharged}, {"DECLINE", true, kCardStatusDeclined},
+                        {"cash", false, kCardStatusNone}};
+  for (const Case& c : cases) {
+    const std::int32_t credit = Document(0, customer_, -40, June(2));
+    CreditSettlement s;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20))) << c.name;
+    s.details = Card(c.name);
+    if (!c.card) {
+      s.details.method = cash_;
+      s.details.securityCode.clear();
+    }
+    const std::size_t sentBefore = Read("requests.log").size();
+    ASSERT_TRUE(CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount)) << c.name;
+    const std::int32_t first = CreditSettlement_Record(&s, true);
+    SetCardProcessingMode(kCardProcessingNone);
+    ASSERT_NE(first, 0) << c.name;
+    EXPECT_EQ(JournalLine_GetCardStatus(first), c.status) << c.name;
+    const std::string log = Read("requests.log");
+    if (c.card) {
+      const std::string sent = LastRequest(log);
+      EXPECT_NE(sent.find("type=13&request=" + std::to_string(first) + "&"), std::string::npos) << sent;
+      EXPECT_NE(sent.find("amount=40.00&"), std::string::npos) << sent;
+      EXPECT_NE(sent.find("card_number=4111111111111111&"), std::string::npos) << sent;
+    } else {
+      EXPECT_EQ(log.size(), sentBefore) << c.name;
+    }
+    CreditSettlement loaded;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&loaded, first)) << c.name;
+    EXPECT_EQ(loaded.details.method, c.card ? visa_ : cash_) << c.name;
+    EXPECT_EQ(loaded.details.cardNumber, "4111 1111 1111 1111") << c.name;
+    EXPECT_TRUE(loaded.details.securityCode.empty()) << c.name;
+  }
+}
+
+// A void the service approves stays stored when the reversal that should
+// follow cannot be recorded: the charge is voided, the payment left for the
+// user to reverse, and the void is not sent again.
+TEST_F(CardServiceTest, AnApprovedVoidStaysWhenItsReversalIsRefused) {
+  const std::int32_t line = ChargedPayment("APPROVE");
+  PaymentEntry shown;
+  ASSERT_TRUE(PaymentEntry_Load(&shown, line));
+  const std::size_t transactions = TransactionCount();
+  const DayNumber savedToday = TodayDayNumber;
+  TodayDayNumber = DayNumberOf(2001, 1, 1);
+  EXPECT_TRUE(CardPayment_VoidPayment(&shown));
+  TodayDayNumber = savedToday;
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided);
+  EXPECT_EQ(TransactionCount(), transactions);
+  PaymentEntry again;
+  ASSERT_TRUE(PaymentEntry_Load(&again, line));
+  const std::size_t requests = Read("requests.log").size();
+  EXPECT_FALSE(CardPayment_VoidPayment(&again));
+  EXPECT_EQ(Read("requests.log").size(), requests);
+}
+
+// A customer credit refunded to a card and voided reopens the credit: the
+// void is sent for the refund's line and the settlement reversed.
+TEST_F(CardServiceTest, AVoidedCreditRefundReopensTheCredit) {
+  const std::int32_t credit = Document(0, customer_, -40, June(2));
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20)));
+  s.details = Card("APPROVE");
+  ASSERT_TRUE(CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount));
+  const std::int32_t line = CreditSettlement_Record(&s, true);
+  SetCardProcessingMode(kCardProcessingNone);
+  ASSERT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged);
+  EXPECT_EQ(PaymentDocument_Read(credit).balance, 0);
+  CreditSettlement shown;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, line));
+  ASSERT_EQ(shown.mode, 3);
+  const DayNumber savedToday = TodayDayNumber;
+  TodayDayNumber = June(20);
+  EXPECT_TRUE(CardPayment_VoidSettlement(&shown));
+  TodayDayNumber = savedToday;
+  const std::string sent = LastRequest(Read("requests.log"));
+  EXPECT_NE(sent.find("type=14&request=" + std::to_string(line) + "&"), std::string::npos) << sent;
+  EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided);
+  EXPECT_EQ(PaymentDocument_Read(credit).balance, -40) << "the credit is open again";
+  EXPECT_EQ(GetCardProcessingMode(), kCardProcessingNone);
+}
+
+std::int16_t gAlertAnswer = 0;
+std::int16_t gAlertShown = 0;
+std::int16_t AnswerAlert(std::int16_t alert) {
+  gAlertShown = alert;
+  return gAlertAnswer;
+}
+
+TEST_F(CardServiceTest, ChangingAChargedPaymentFirstOffersToVoidIt) {
+  const std::int32_t charged = ChargedPayment("APPROVE");
+  const std::int32_t declined = ChargedPayment("DECLINE");
+  SetAlertResponder(AnswerAlert);
+  struct Case {
+    std::int32_t payment;
+    bool reversing;
+    std::int16_t answer;
+    std::int16_t alert;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {charged, false, 1, 996, kCardChangeVoid}, {charged, true, 1, 997, kCardChangeVoid},
+      {charged, true, 2, 997, kCardChangeStop},  {charged, true, 3, 997, kCardChangeGoOn},
+      {declined, true, 1, 0, kCardChangeGoOn},
+  };
+  for (const Case& c : cases) {
+    gAlertAnswer = c.answer;
+    gAlertShown = 0;
+    EXPECT_EQ(CardPayment_AskBeforeChange(c.payment, c.reversing), c.result) << c.alert << " " << c.answer;
+    EXPECT_EQ(gAlertShown, c.alert);
+  }
+  SetAlertResponder(nullptr);
 }
 
 TEST_F(CardServiceTest, TheFileIsUnlockedWhileTheServiceHoldsItsAnswer) {

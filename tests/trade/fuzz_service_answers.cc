@@ -1,6 +1,7 @@
 // Fuzz target of the readers of outside input in payments: the first byte
-// picks the service answer reader with its decoding (even) or the card
-// track reader (odd), the rest is the text. An answer value must be a piece
+// picks, by its remainder by three, the service answer reader with its
+// decoding (0), the card track reader (1) or the returned-payment notice
+// file reader (2); the rest is the text. An answer value must be a piece
 // of the answer that starts right after its key at a line start and holds
 // no line end; a track must never be read past its end, and what it gives
 // must fit in it.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "trade/returned_payment_notices.h"
 #include "trade/service_answers.h"
 
 namespace {
@@ -45,15 +47,38 @@ void CheckTrack(const std::string& track) {
   }
 }
 
+// A notice gives entries only for a returns file, at most one a line, each
+// with a plain amount, a code of two digits and a whole date or none.
+void CheckNotices(const std::string& text) {
+  NoticeFileCodes codes;
+  codes.fileHeader = "1";
+  codes.batchHeader = "5";
+  codes.entryKinds = "6";
+  codes.addendaKinds = "7";
+  codes.returnKinds = "RC";
+  codes.otherBatches[0] = "PPD";
+  codes.otherBatches[1] = "CCD";
+  const NoticeFile file = NoticeFile_Read(text, codes);
+  if (!file.returns && !file.entries.empty()) std::abort();
+  if (file.entries.size() > text.size()) std::abort();
+  for (const ReturnedPaymentEntry& e : file.entries) {
+    if (!(e.amount >= 0) || e.returnCode < 0 || e.returnCode > 99 || e.journalLine < 0 || e.card < 0) std::abort();
+    if (!e.dateDigits.empty() && e.dateDigits.size() != 8) std::abort();
+  }
+  std::size_t fields = 0;
+  for (const std::string& field : NoticeFile_Fields(text)) fields += field.size();
+  if (fields > text.size()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (data[0] % 2 == 0) {
-    CheckAnswer(text);
-  } else {
-    CheckTrack(text);
+  switch (data[0] % 3) {
+    case 0: CheckAnswer(text); break;
+    case 1: CheckTrack(text); break;
+    default: CheckNotices(text); break;
   }
   return 0;
 }

@@ -189,4 +189,49 @@ TEST_F(PaymentDetailsWindowTest, APendingChargeIsShownAndNotOfferedAgain) {
   EXPECT_FALSE(win::IsWindowVisible(charge));
 }
 
+TEST_F(PaymentDetailsWindowTest, AChargedPaymentOffersOnlyItsVoid) {
+  ASSERT_NE(OpenWindow<PaymentWindow>(-card_), nullptr);
+  ClickButton(kPaymentPayAllButton);
+  PaymentDetailsBlock block;
+  block.method = visa_;
+  block.cardNumber = "4111111111111111";
+  ShownPayment(0).details = block;
+  ClickButton(10);
+  const std::int32_t line = FirstLines().back();
+  ASSERT_TRUE(BeginUpdate());
+  JournalLine_SetCardStatus(line, kCardStatusCharged);
+  EndUpdate();
+  ASSERT_NE(OpenWindow<PaymentWindow>(line), nullptr);
+  ClickButton(kPaymentWindowDetailsButton);
+  PaymentDetailsWindow* window = Details();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->Editable());
+  EXPECT_EQ(CurrentSlot()->editFieldId, 0) << "no edit hides a read-only field";
+  const struct {
+    std::int32_t id;
+    bool shown;
+  } buttons[] = {{kDetailsChargeButton, false}, {kDetailsVoidButton, true}, {kDetailsSwipeButton, false}};
+  for (const auto& b : buttons) {
+    win::HWND button = FindChildWindowById(b.id, CurrentWindow);
+    ASSERT_NE(button, nullptr) << b.id;
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, b.shown) << b.id;
+  }
+}
+
+TEST_F(PaymentDetailsWindowTest, AForcedSaleTakesTheApprovalCodeGivenByPhone) {
+  PaymentDetailsWindow* window = OpenDetails();
+  ASSERT_NE(window, nullptr);
+  Type("Visa");
+  Click(kDetailsForcedCheckBox);
+  EXPECT_EQ(window->Details().forced, 1);
+  EXPECT_EQ(CurrentSlot()->editFieldId, kDetailsServiceField);
+  Type("AB12C3");
+  EXPECT_EQ(window->Details().approvalCode, "AB12C3");
+  EXPECT_STREQ(window->FieldText(kDetailsServiceField).c_str(), "AB12C3");
+  // Off again: the code goes with it.
+  Click(kDetailsForcedCheckBox);
+  EXPECT_EQ(window->Details().forced, 0);
+  EXPECT_TRUE(window->Details().approvalCode.empty());
+}
+
 }  // namespace

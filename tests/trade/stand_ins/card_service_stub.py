@@ -16,6 +16,11 @@ The name on the card (key "card_name=") picks the answer:
   SLOW       before answering (approved), tries to take the company file's
              write lock; FOLDER/company.path names the file and
              FOLDER/lock.log gets "free" or "held"
+  KEEP       approved like APPROVE, with the approval code NOVOID
+
+A void (type 14) names no card: it is refused (error V10) for the charge
+approved with NOVOID and approved, with the approval code VD and the
+request key, for any other.
 """
 import http.server
 import os
@@ -39,7 +44,10 @@ ANSWERS = {
     "MALFORMED": "<html>Bad gateway</html>",
     "ECHO": "message=card_name=x status=A approval=1\nstatus=D\nerror_code=U51\nerror_text=Echo\n",
     "EMPTY": "",
+    "KEEP": "status=A\nreference=REF-{request}\napproval=NOVOID\n",
 }
+VOID_APPROVED = "status=A\napproval=VD{request}\n"
+VOID_REFUSED = "status=D\nerror_code=V10\nerror_text=The charge is settled and can no longer be voided\n"
 
 
 def write_lock_check():
@@ -71,7 +79,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             log.write("%s %s\n" % (self.path, urllib.parse.unquote(body)))
         name = (fields.get("card_name") or [""])[0]
         request = (fields.get("request") or [""])[0]
-        if name == "SLOW":
+        if (fields.get("type") or [""])[0] == "14":
+            refused = (fields.get("charge_approval") or [""])[0] == "NOVOID"
+            answer = VOID_REFUSED if refused else VOID_APPROVED
+        elif name == "SLOW":
             write_lock_check()
             answer = ANSWERS["APPROVE"]
         else:
