@@ -1571,6 +1571,7 @@ TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescription
   EXPECT_EQ(Documents().size(), 2u);
   EXPECT_EQ(lastDescription(), "Consulting tarvel");
   EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kSpellNotReadyAlert});
+}
 
 struct HistoricalCase {
   const char* what;
@@ -1671,3 +1672,4 @@ TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
   EXPECT_EQ(Documents().size(), 1u);
   EXPECT_EQ(Journal()[receivables_], 0);
 }
+
