@@ -16,6 +16,8 @@
 #include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/calculators/cash_basis_calculators.h"
+#include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -401,6 +403,8 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
+  DestroyCashBasisCalculator();
+  DestroyPayrollAccrualRows();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();
