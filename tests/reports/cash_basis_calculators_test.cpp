@@ -19,17 +19,28 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_values.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/list/report_dispatch.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
 
 namespace {
 
 constexpr std::int16_t kProfitAndLossRows = 340;
+constexpr std::int32_t kCashLedgerReport = 14;
+constexpr std::int32_t kCashProfitAndLossReport = 11;
 
 TEST(CashBasisShares, APaymentIsSharedByTheDocumentsAmountsWithoutDrift) {
   const struct {
@@ -72,6 +83,8 @@ class CashBasisTest : public tradetest::PaymentTest {
   }
   void TearDown() override {
     DestroyCashBasisCalculator();
+    FreeReportCatalog();
+    FreeFieldTables();
     FreeRecordList(kCashBasisProfitLossList);
     FreeRecordList(kCashBasisLedgerList);
     CurrentReportRequest = ReportRequest{};
@@ -224,11 +237,74 @@ TEST_F(CashBasisTest, TheLedgerListsEachPaymentLineUnderEveryAccountItPays) {
   }
   EXPECT_EQ(byAccount[sales], -3000);
   EXPECT_EQ(byAccount[fees], -2000);
-  // Read out, the line is gone; the accounts' placeholders stay.
+  // Read out, the line is gone.
   EXPECT_EQ(ledger->GetLedgerAccount(lines[0]), 0);
   EXPECT_EQ(ledger->GetLedgerAmount(lines[0]), 0);
   EXPECT_FALSE(ledger->RemoveLedgerEntry(-1));
   EXPECT_FALSE(ledger->RemoveLedgerEntry(1000));
+}
+
+// The cash-basis ledger report as the report list runs it: each share of
+// the payment on its own line, under its own account.
+TEST_F(CashBasisTest, TheCashLedgerReportShowsEachShareUnderItsAccount) {
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t fees = Account(3, 4200);
+  const std::int32_t card = RecordLines(0, {{sales, 6000}, {fees, 4000}}, June(2));
+  Pay(0, card, 5000, June(10));
+  RegisterDataFields();
+  PreviousRequest = ReportRequest{};
+  ClearReportRunValues();
+  const std::int32_t index = FindReportCatalogEntry(kCashLedgerReport, 1, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+  CurrentReportRequest.fromDate = June(1);
+  CurrentReportRequest.toDate = June(30);
+  // A ledger set up afresh walks every journal.
+  EXPECT_EQ(CurrentReportRequest.reportMode, 6);
+  const std::vector<std::string> lines = RenderReportLines();
+  std::vector<std::string> shares;
+  for (const std::string& line : lines) {
+    if (line.find("6/10/") != std::string::npos) shares.push_back(line);
+  }
+  ASSERT_EQ(shares.size(), 2u);
+  const std::string numbers[] = {std::string(Account_GetNumberText(sales, true)),
+                                 std::string(Account_GetNumberText(fees, true))};
+  EXPECT_EQ(shares[0].rfind(numbers[0], 0), 0u) << shares[0];
+  EXPECT_NE(shares[0].find("30.00"), std::string::npos) << shares[0];
+  EXPECT_EQ(shares[1].rfind(numbers[1], 0), 0u) << shares[1];
+  EXPECT_NE(shares[1].find("20.00"), std::string::npos) << shares[1];
+}
+
+// The profit and loss on a cash basis as the report list runs it: only
+// what was paid counts.
+TEST_F(CashBasisTest, TheCashProfitAndLossReportCountsWhatWasPaid) {
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t rent = Account(5, 6100);
+  const std::int32_t card = RecordLines(0, {{sales, 10000}}, June(2));
+  Pay(0, card, 5000, June(10));
+  const std::int32_t vendor = RecordLines(1, {{rent, 3000}}, June(3));
+  Pay(1, vendor, 3000, June(4));
+  RegisterDataFields();
+  RegisterReportAccountLists();
+  PreviousRequest = ReportRequest{};
+  ClearReportRunValues();
+  const std::int32_t index = FindReportCatalogEntry(kCashProfitAndLossReport, 1, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+  EXPECT_EQ(CurrentReportRequest.reportMode, kCashBasisMode);
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = 6;
+  CurrentReportRequest.lastPeriod = 6;
+  const std::vector<std::string> lines = RenderReportLines();
+  // The statement shows the account's stored number.
+  const auto lineOf = [&lines](const std::string& number) {
+    for (const std::string& line : lines) {
+      if (line.rfind(number, 0) == 0) return line;
+    }
+    return std::string();
+  };
+  EXPECT_NE(lineOf("4100").find("$50.00 CR"), std::string::npos) << lineOf("4100");
+  EXPECT_NE(lineOf("6100").find("$30.00"), std::string::npos) << lineOf("6100");
 }
 
 // The profit and loss rows turned to cash basis (list 340 in report mode 1):

@@ -509,32 +509,37 @@ CashBasisLedger::CashBasisLedger() : AccountActivityCalculator(kCashBasisLedgerL
 
 void CashBasisLedger::Build() {
   entries_.clear();
-  accounts_.clear();
+  removed_.clear();
+  positions_.clear();
+  accountIndex_.clear();
   // Detail accounts only; the list itself is filled after the walk.
   accounts_ = SelectedAccounts();
   if (CurrentReportRequest.filterSlots[0].empty()) accounts_.push_back(kUnassignedItemAccount);
-  for (const std::int32_t account : accounts_) entries_.push_back({account, 0, 0});
+  for (std::size_t i = 0; i < accounts_.size(); ++i) accountIndex_.emplace(accounts_[i], i);
+  walked_.assign(accounts_.size(), {});
   Scan();
-  ResetRecordList(listNumber_);
-  for (const Entry& e : entries_) {
-    if (e.lineId != 0) AppendToRecordList(listNumber_, e.lineId);
+  // The walk goes from each journal's latest line back: an account's
+  // entries come out in date order when each goes before the ones found
+  // earlier.
+  for (std::vector<Entry>& account : walked_) {
+    for (auto e = account.rbegin(); e != account.rend(); ++e) {
+      positions_[e->lineId].push_back(static_cast<std::int32_t>(entries_.size()));
+      entries_.push_back(*e);
+    }
   }
+  walked_.clear();
+  removed_.assign(entries_.size(), false);
+  ResetRecordList(listNumber_);
+  for (const Entry& e : entries_) AppendToRecordList(listNumber_, e.lineId);
 }
 
 void CashBasisLedger::AddToAccount(std::int32_t account, std::int32_t lineId, bool credit, double amount,
                                    bool signByCredit) {
-  if (std::find(accounts_.begin(), accounts_.end(), account) == accounts_.end()) return;
+  const auto found = accountIndex_.find(account);
+  if (found == accountIndex_.end()) return;
   const double value = R2(signByCredit && credit ? -amount : amount);
   if (value == 0) return;
-  const auto first =
-      std::find_if(entries_.begin(), entries_.end(), [account](const Entry& e) { return e.account == account; });
-  if (first == entries_.end()) {
-    entries_.push_back({account, lineId, value});
-  } else if (first->lineId == 0) {
-    *first = {account, lineId, value};
-  } else {
-    entries_.insert(first, {account, lineId, value});
-  }
+  walked_[found->second].push_back({account, lineId, value});
 }
 
 void CashBasisLedger::AddAllocations(const std::vector<PaymentAllocation>& allocations, std::int32_t lineId) {
@@ -543,9 +548,12 @@ void CashBasisLedger::AddAllocations(const std::vector<PaymentAllocation>& alloc
 
 std::int32_t CashBasisLedger::FindLedgerEntry(std::int32_t lineId) const {
   if (entries_.empty()) return -1;
-  const auto found =
-      std::find_if(entries_.begin(), entries_.end(), [lineId](const Entry& e) { return e.lineId == lineId; });
-  return static_cast<std::int32_t>(found - entries_.begin());
+  const auto found = positions_.find(lineId);
+  if (found == positions_.end()) return static_cast<std::int32_t>(entries_.size());
+  std::vector<std::int32_t>& left = found->second;
+  // Positions of removed entries go from the front as they are met.
+  while (!left.empty() && removed_[static_cast<std::size_t>(left.front())]) left.erase(left.begin());
+  return left.empty() ? static_cast<std::int32_t>(entries_.size()) : left.front();
 }
 
 std::int32_t CashBasisLedger::GetLedgerAccount(std::int32_t lineId) const {
@@ -560,8 +568,10 @@ double CashBasisLedger::GetLedgerAmount(std::int32_t lineId) const {
 }
 
 bool CashBasisLedger::RemoveLedgerEntry(std::int32_t index) {
-  if (index < 0 || index >= static_cast<std::int32_t>(entries_.size())) return false;
-  entries_.erase(entries_.begin() + index);
+  if (index < 0 || index >= static_cast<std::int32_t>(entries_.size()) || removed_[static_cast<std::size_t>(index)]) {
+    return false;
+  }
+  removed_[static_cast<std::size_t>(index)] = true;
   return true;
 }
 

@@ -142,18 +142,28 @@ class CashBasisLedger : public AccountActivityCalculator {
 
   std::int32_t GetLedgerAccount(std::int32_t lineId) const;
   double GetLedgerAmount(std::int32_t lineId) const;
-  // The index of the first entry of the line; the entry count when none.
+  // The index of the line's first entry still in the table; the table's
+  // size when none, -1 when the table is empty. Indexes stay the same as
+  // entries are removed.
   std::int32_t FindLedgerEntry(std::int32_t lineId) const;
   bool RemoveLedgerEntry(std::int32_t index);
 
  private:
   struct Entry {
     std::int32_t account = 0;
-    std::int32_t lineId = 0;  // 0 an account's placeholder
+    std::int32_t lineId = 0;
     double amount = 0;
   };
-  std::vector<Entry> entries_;
+  // The selected accounts in chart order, each with its entries in the
+  // order of the walk (latest first within a journal).
   std::vector<std::int32_t> accounts_;
+  std::map<std::int32_t, std::size_t> accountIndex_;
+  std::vector<std::vector<Entry>> walked_;
+  // The table the report reads: each account's entries in date order, and
+  // per line the positions of its entries still there.
+  std::vector<Entry> entries_;
+  std::vector<bool> removed_;
+  mutable std::map<std::int32_t, std::vector<std::int32_t>> positions_;
 };
 
 // The calculator of the last build of list 418 or 420; null when none.

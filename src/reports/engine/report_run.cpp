@@ -151,8 +151,12 @@ void ResetGroupTotals(std::int32_t f) {
 
 // --- Records and pages ---------------------------------------------------------
 
+// Each entry of the list is a row of its own, even when it repeats the
+// record of the row before (a payment spread over several accounts), so
+// the values kept for the last row go.
 void NextRecord() {
   ReportRun& run = Run();
+  ForgetRowValues();
   run.previousRecordId = run.currentRecordId;
   ++run.currentIndex;
   const std::int32_t count = RecordCount();

@@ -13,6 +13,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
+#include "reports/fields/cash_basis_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/employee_pay_fields.h"
@@ -109,10 +110,10 @@ const ComputedFieldRow kComputedFields[] = {
     {25238, WriteEmptyValue, 0, 17, 6, 0, 0},
     {27194, WriteEmptyValue, 27189, 17, 6, 0, 0},
     {25239, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {25224, WriteEmptyValue, 0, 17, 36, 0, 0},
-    {25694, WriteEmptyValue, 25692, 17, 36, 0, 0},
-    {26297, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {25693, WriteEmptyValue, 25692, 17, 6, 0, 0},
+    {25224, StatementRowNameField, 0, 17, 36, 0, 0},
+    {25694, StatementRowNameField, 25692, 17, 36, 0, 0},
+    {26297, AccountNumberTextField, 0, 17, 6, 0, 0},
+    {25693, AccountNumberTextField, 25692, 17, 6, 0, 0},
     {25335, WriteEmptyValue, 0, 17, 2, 0, 0},
     // Working-value differences, percentages and ratios.
     {25299, DifferenceField<5, 6>, 0, 10, 14, 0, 0},
@@ -1506,10 +1507,10 @@ const ComputedFieldRow kComputedFields[] = {
     {27302, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27297, WriteEmptyValue, 0, 17, 75, 0, 0},
     // Report-context, selection-object and drill-down fields.
-    {25691, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25689, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25692, WriteEmptyValue, 0, 5, 4, 0, 0},
-    {25690, WriteEmptyValue, 0, 14, 15, 2, 0},
+    {25691, CashLedgerTakeAmountField, 0, 3, 1, 0, 0},
+    {25689, CashLedgerNotDebitField, 0, 3, 1, 0, 0},
+    {25692, CashLedgerAccountField, 0, 5, 4, 0, 0},
+    {25690, CashLedgerAbsoluteAmountField, 0, 14, 15, 2, 0},
     {27200, NegativeRowValue2SetField, 0, 3, 1, 0, 0},
     {27203, Value2SetField, 0, 3, 1, 0, 0},
     {26931, WriteEmptyValue, 0, 17, 6, 0, 0},

@@ -11,6 +11,7 @@
 #include "ledger/account_period_balances.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "reports/calculators/cash_basis_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/working_value_fields.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::int16_t kAccountsByParent = 9;
 constexpr std::int32_t kSingleStatementReport = 339;
+constexpr std::int32_t kProfitAndLossRows = 340;
 constexpr std::int16_t kFirstIncomeClass = 3;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
@@ -120,12 +122,21 @@ double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRang
   const UsedAccount top(GetAccountByClassKey(kFirstIncomeClass));
   if (top.get() == nullptr) return 0;
   if (!simpleRange) return RangeAmount(top, year, yearStartFlag);
-  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag), static_cast<std::int16_t>(Request().lastPeriod));
+  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag),
+                              static_cast<std::int16_t>(Request().lastPeriod));
 }
 
 // The row prints when it is a heading row (level 0 or 1), a special row
 // above the spacer, has an amount, or zero rows are asked for.
 bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
+  if (rangeMode && Request().reportMode == kCashBasisMode && Request().listNumber == kProfitAndLossRows) {
+    // Shown as the accrual statement shows its rows: credits as credits.
+    double value = 0;
+    const bool shown = GetCashBasisRowValue(rowId, &value);
+    const CashBasisRow* row = FindCashBasisRow(rowId);
+    ReportWorkingValues[0] = row != nullptr && row->creditNormal ? -value : value;
+    return shown;
+  }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
@@ -171,7 +182,9 @@ void StatementAmountPreviousRangeField(std::int32_t rowId, char* out) {
   Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false), out);
 }
 
-void StatementRowHasBalanceField(std::int32_t rowId, char* out) { out[0] = StatementRowHasAmount(rowId, false) ? 1 : 0; }
+void StatementRowHasBalanceField(std::int32_t rowId, char* out) {
+  out[0] = StatementRowHasAmount(rowId, false) ? 1 : 0;
+}
 
 void StatementRowHasRangeAmountField(std::int32_t rowId, char* out) {
   out[0] = Request().selection != 1 && StatementRowHasAmount(rowId, true) ? 1 : 0;
