@@ -41,6 +41,7 @@ namespace {
 constexpr std::int16_t kProfitAndLossRows = 340;
 constexpr std::int32_t kCashLedgerReport = 14;
 constexpr std::int32_t kCashProfitAndLossReport = 11;
+constexpr std::int32_t kCashBalanceSheetReport = 7;
 
 TEST(CashBasisShares, APaymentIsSharedByTheDocumentsAmountsWithoutDrift) {
   const struct {
@@ -305,6 +306,63 @@ TEST_F(CashBasisTest, TheCashProfitAndLossReportCountsWhatWasPaid) {
   };
   EXPECT_NE(lineOf("4100").find("$50.00 CR"), std::string::npos) << lineOf("4100");
   EXPECT_NE(lineOf("6100").find("$30.00"), std::string::npos) << lineOf("6100");
+}
+
+// The balance sheet on a cash basis leaves out what customers and vendors
+// owe and takes it out of the earnings.
+TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t earnings = Make(2, 3900, false);
+  SetCompanyLinkedAccount(0, earnings);
+  EndUpdate();
+  ClearCompanySettingsCache();
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t rent = Account(5, 6100);
+  const std::int32_t card = RecordLines(0, {{sales, 10000}}, June(2));
+  Pay(0, card, 5000, June(10));
+  RecordLines(1, {{rent, 3000}}, June(3));
+  RegisterDataFields();
+  RegisterReportAccountLists();
+  PreviousRequest = ReportRequest{};
+  ClearReportRunValues();
+  const std::int32_t index = FindReportCatalogEntry(kCashBalanceSheetReport, 1, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+  EXPECT_EQ(CurrentReportRequest.reportMode, kCashBasisMode);
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = 6;
+  CurrentReportRequest.fromDate = CurrentReportRequest.toDate = DayNumberOf(2025, 6, 30);
+  const auto lineOf = [](const std::vector<std::string>& lines, std::int32_t number) {
+    for (const std::string& line : lines) {
+      if (line.rfind(std::to_string(number) + " ", 0) == 0) return line;
+    }
+    return std::string();
+  };
+  // The amount of a line in cents, credits negative.
+  const auto cents = [](const std::string& line) {
+    const std::size_t dollar = line.rfind('$');
+    if (dollar == std::string::npos) return 0L;
+    std::string digits;
+    for (std::size_t i = dollar + 1; i < line.size() && line[i] != ' '; ++i) {
+      if (line[i] != ',' && line[i] != '.') digits += line[i];
+    }
+    const long value = std::stol(digits);
+    return line.find(" CR") != std::string::npos ? -value : value;
+  };
+  CurrentReportRequest.reportMode = 0;
+  const std::vector<std::string> accrual = RenderReportLinesOf(index);
+  CurrentReportRequest.reportMode = kCashBasisMode;
+  const std::vector<std::string> cash = RenderReportLinesOf(index);
+  const std::int32_t bank = 1000 + tradetest::kBank;
+  const std::int32_t receivables = 1000 + tradetest::kReceivables;
+  const std::int32_t payables = 1000 + tradetest::kPayables;
+  EXPECT_EQ(cents(lineOf(cash, bank)), 5000);
+  EXPECT_NE(lineOf(accrual, receivables), "");
+  EXPECT_EQ(lineOf(cash, receivables), "");
+  EXPECT_EQ(lineOf(cash, payables), "");
+  // The 50.00 still owed by the customer was earned but not received, the
+  // 30.00 owed to the vendor spent but not paid.
+  EXPECT_EQ(cents(lineOf(cash, 3900)) - cents(lineOf(accrual, 3900)), 5000 - 3000);
 }
 
 // The profit and loss rows turned to cash basis (list 340 in report mode 1):

@@ -56,6 +56,10 @@ struct Columns {
 };
 
 std::vector<AccrualAccount> accrualAccounts;
+// What the accrual accounts held at the end of the year before the
+// selected one, and how much each period's end differs from it.
+double accrualOpening = 0;
+double accrualPeriodChanges[14] = {};
 std::vector<CashBasisRow> rows;
 std::map<std::int32_t, std::size_t> rowIndex;
 Columns columns;
@@ -469,6 +473,37 @@ std::vector<AccrualAccount> BuildAccrualAccountSet() {
     Offer(account, &set);
   }
   return set;
+}
+
+void ComputeAccrualAdjustments() {
+  const ReportRequest& q = Request();
+  accrualAccounts = BuildAccrualAccountSet();
+  accrualOpening = 0;
+  std::fill(std::begin(accrualPeriodChanges), std::end(accrualPeriodChanges), 0.0);
+  for (const AccrualAccount& a : accrualAccounts) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+    if (r == nullptr) continue;
+    const double closing = Account_PeriodEndBalance(r, static_cast<std::int16_t>(q.fiscalYear - 1), 13);
+    accrualOpening += closing;
+    for (std::int32_t p = FirstPeriod(); p <= LastPeriod(); ++p) {
+      double balance =
+          Account_PeriodEndBalance(r, static_cast<std::int16_t>(q.fiscalYear), static_cast<std::int16_t>(p));
+      SumChildAccountBalances(&balance, r, static_cast<std::int16_t>(q.fiscalYear), static_cast<std::int16_t>(p),
+                              q.fromDate, q.fromAdjustment);
+      accrualPeriodChanges[p] += balance - closing;
+    }
+    ReleaseRecord(kRecordTypeAccount, a.id);
+  }
+}
+
+double AdjustBalanceForCashBasis(std::int32_t account, double value, std::int32_t period) {
+  // Debit-positive: receivables that grew were earned but not received,
+  // so the earnings (a credit) shrink by them.
+  if (account != 0 && account == GetLinkedAccount(0, 0)) {
+    return R2(value + accrualPeriodChanges[std::clamp(period, 0, kPeriodCount - 1)]);
+  }
+  if (account != 0 && account == GetLinkedAccount(1, 0)) return R2(value + accrualOpening);
+  return value;
 }
 
 bool IsAccrualAccount(std::int32_t account) {

@@ -34,6 +34,17 @@ struct AccrualAccount {
 std::vector<AccrualAccount> BuildAccrualAccountSet();
 bool IsAccrualAccount(std::int32_t account);
 
+// The balance sheet on a cash basis (record list 339 with report mode 1):
+// the accrual accounts are left out, and what they changed since the end
+// of the year before the selected one comes out of the current earnings
+// (linked account 0), what they held then out of the retained earnings
+// (linked account 1). Works out those sums for the current request.
+void ComputeAccrualAdjustments();
+// A balance of the balance sheet (debit-positive) on a cash basis: the
+// current earnings' at the end of the period, the retained earnings';
+// other accounts' as they are.
+double AdjustBalanceForCashBasis(std::int32_t account, double value, std::int32_t period);
+
 // Works out the row table from the rows of the list (account rows, total
 // rows as minus the header, blank rows and the pseudo rows) for the
 // current request, then empties the list for the final layout.

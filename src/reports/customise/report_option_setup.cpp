@@ -15,8 +15,9 @@ namespace {
 ReportRequest& Request() { return CurrentReportRequest; }
 
 constexpr std::int32_t kDetailedLedgerReport = 12;
-// The profit and loss counted on a cash basis.
+// The profit and loss and the balance sheet counted on a cash basis.
 constexpr std::int32_t kCashBasisProfitLossReport = 11;
+constexpr std::int32_t kCashBasisBalanceSheetReport = 7;
 // The report mode that walks all six journals.
 constexpr std::int32_t kEveryJournalMode = 6;
 
@@ -91,11 +92,11 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
   if (IsIn(reportId, {62, 63, 84, 85})) r.usePeriods = 1;
   r.includeZeroRows = PreviousRequest.includeZeroRows;
   if (IsIn(PreviousRequest.listNumber, {339, 340})) r.reportMode = PreviousRequest.reportMode;
-  if (reportId == kCashBasisProfitLossReport) r.reportMode = kCashBasisMode;
+  if (reportId == kCashBasisProfitLossReport || reportId == kCashBasisBalanceSheetReport) r.reportMode = kCashBasisMode;
   if (reportId != 13) r.checkOption506 = PreviousRequest.checkOption506;
   r.checkOption504 = PreviousRequest.checkOption504;
   r.reportSubKey = subKey;
-  if (reportId == 5) {
+  if (reportId == 5 || reportId == kCashBasisBalanceSheetReport) {
     ClearPreviousPeriods();
     TakePreviousPeriods(true);
     r.asOfDate = r.fromDate;

@@ -74,7 +74,15 @@ void BuildTrialBalanceList(std::int16_t n) {
   });
 }
 
-void BuildBalanceSheetList(std::int16_t n) { AppendAccounts(n, 0, 2, -1, AnyAccount); }
+// On a cash basis the accounts that only carry accruals are left out.
+void BuildBalanceSheetList(std::int16_t n) {
+  if (Request().reportMode != kCashBasisMode) {
+    AppendAccounts(n, 0, 2, -1, AnyAccount);
+    return;
+  }
+  ComputeAccrualAdjustments();
+  AppendAccounts(n, 0, 2, -1, [](const AccountFacts& a) { return !IsAccrualAccount(a.id); });
+}
 
 // On a cash basis the rows are laid out twice around the computation of
 // their values: first every account with the accrual rows, then the

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::int16_t kAccountsByParent = 9;
 constexpr std::int32_t kSingleStatementReport = 339;
+constexpr std::int32_t kBalanceSheetRows = 339;
 constexpr std::int32_t kProfitAndLossRows = 340;
 constexpr std::int16_t kFirstIncomeClass = 3;
 
@@ -87,16 +88,24 @@ double CombinedRowAmount(std::int32_t rowId, std::int32_t year, bool yearStartFl
 
 double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag);
 
+bool CashBasisBalanceSheet() {
+  return Request().reportMode == kCashBasisMode && Request().listNumber == kBalanceSheetRows;
+}
+
 double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, bool yearStartFlag) {
   const UsedAccount account(rowId);
   if (account.get() == nullptr) return 0;
   if (rangeMode) return RangeAmount(account, year, yearStartFlag);
-  if (SinglePeriodCase() && account.IsHeader()) return ChildrenAmount(account.id(), year, yearStartFlag);
+  // On a cash basis a header adds up its children, the accrual accounts
+  // left out.
+  if ((SinglePeriodCase() || CashBasisBalanceSheet()) && account.IsHeader()) {
+    return ChildrenAmount(account.id(), year, yearStartFlag);
+  }
   const auto period = static_cast<std::int16_t>(Request().firstPeriod);
   double amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
   SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
                           Request().fromAdjustment);
-  return amount;
+  return CashBasisBalanceSheet() ? AdjustBalanceForCashBasis(account.id(), amount, period) : amount;
 }
 
 // The children of a header on the accounts-by-parent index; the walk's
@@ -112,7 +121,10 @@ double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag
     children.push_back(child);
   }
   double sum = 0;
-  for (const std::int32_t child : children) sum += AccountRowAmount(child, year, false, yearStartFlag);
+  for (const std::int32_t child : children) {
+    if (CashBasisBalanceSheet() && IsAccrualAccount(child)) continue;
+    sum += AccountRowAmount(child, year, false, yearStartFlag);
+  }
   return sum;
 }
 
