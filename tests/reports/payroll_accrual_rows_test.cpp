@@ -10,6 +10,7 @@
 
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/chart_fixture.h"
 #include "objects/fiscal_periods.h"
@@ -21,6 +22,7 @@
 #include "objects/record_lists.h"
 #include "objects/user_restrictions.h"
 #include "reports/engine/report_format.h"
+#include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -32,14 +34,14 @@ class PayrollAccrualTest : public ledgertest::ChartTest {
     RegisterPayrollAccrualList();
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(2025);
-    vacation_ = Category(payroll_category::kAccruals);
-    sick_ = Category(payroll_category::kAccruals);
-    vacationPay_ = Category(payroll_category::kWages);
+    vacation_ = Category(payroll_category::kAccruals, "Vacation");
+    sick_ = Category(payroll_category::kAccruals, "Sick Leave");
+    vacationPay_ = Category(payroll_category::kWages, "Vacation Pay");
     StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, vacationPay_, {vacation_, sick_});
     StoreIdList(224, kRecordTypePayrollCategory, vacation_, {vacationPay_});
     StoreIdList(224, kRecordTypePayrollCategory, sick_, {vacationPay_});
-    ada_ = Employee(20, {vacation_, sick_, vacationPay_});
-    ben_ = Employee(10, {sick_});
+    ada_ = Employee(20, {vacation_, sick_, vacationPay_}, "Lane");
+    ben_ = Employee(10, {sick_}, "Ortiz");
     EndUpdate();
     ClearCompanySettingsCache();
     ASSERT_TRUE(BeginUpdate());
@@ -69,18 +71,20 @@ class PayrollAccrualTest : public ledgertest::ChartTest {
 
   static DayNumber June(int day) { return DayNumberOf(2025, 6, day); }
 
-  static std::int32_t Category(std::int16_t type) {
+  static std::int32_t Category(std::int16_t type, const char* name) {
     std::int32_t id = 0;
     NewRecord(kRecordTypePayrollCategory, type, &id);
-    UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
     ReleaseRecord(kRecordTypePayrollCategory, id);
     return id;
   }
 
-  static std::int32_t Employee(double hourlyRate, const std::vector<std::int32_t>& categories) {
+  static std::int32_t Employee(double hourlyRate, const std::vector<std::int32_t>& categories, const char* name) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeCard, card::kEmployee, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kRecordLength);
+    PutFieldText(r, card::kName, name, card::kLastNameLength);
     PutField<std::uint32_t>(r, card::kFlags, card::kFlagHourly);
     PutField<double>(r, card::kSalary, hourlyRate);
     ReleaseRecord(kRecordTypeCard, id);
@@ -233,6 +237,35 @@ TEST_F(PayrollAccrualTest, PartMonthsOfHistoryAreCorrectedByThePaycheckLines) {
   EXPECT_DOUBLE_EQ(AccrualHistoryHours(0, vacation_, June(1), June(30)), 0);
   EXPECT_DOUBLE_EQ(AccrualCarryOver(ada_, vacation_), 20);
   EXPECT_DOUBLE_EQ(AccrualCarryOver(ada_, vacationPay_), 0);
+}
+
+TEST_F(PayrollAccrualTest, TheRowNamesGiveTheEmployeeAndTheCategoryInEitherOrder) {
+  ASSERT_EQ(Build(96), 3);
+  const auto* rows = dynamic_cast<AccrualBalanceRows*>(CurrentPayrollAccrualRows());
+  std::int32_t benRow = 0;
+  for (std::int32_t n = 1; n <= rows->RowCount(); ++n) {
+    if (rows->GetRowEmployee(n) == ben_) benRow = n;
+  }
+  ASSERT_NE(benRow, 0);
+  const struct {
+    std::int32_t secondSelection;
+    std::int32_t row;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {0, benRow, "Ortiz", "Sick Leave"},
+      {1, benRow, "Sick Leave", "Ortiz"},
+      {0, 9, "", ""},
+  };
+  for (const auto& c : cases) {
+    CurrentReportRequest.secondSelection = c.secondSelection;
+    char first[256] = {};
+    char second[256] = {};
+    AccrualRowFirstNameField(c.row, first);
+    AccrualRowSecondNameField(c.row, second);
+    EXPECT_STREQ(first, c.first) << c.secondSelection << "/" << c.row;
+    EXPECT_STREQ(second, c.second) << c.secondSelection << "/" << c.row;
+  }
 }
 
 TEST_F(PayrollAccrualTest, ChosenCategoriesAndARestrictedUserNarrowTheRows) {

@@ -23,6 +23,7 @@
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
+#include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -470,8 +471,8 @@ const ComputedFieldRow kComputedFields[] = {
     {27062, WriteEmptyValue, 27064, 17, 32, 0, 0},
     {27104, WriteEmptyValue, 16825, 17, 32, 0, 0},
     {26327, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25965, WriteEmptyValue, 0, 17, 52, 0, 0},
-    {25966, WriteEmptyValue, 0, 17, 32, 0, 0},
+    {25965, AccrualRowFirstNameField, 0, 17, 52, 0, 0},
+    {25966, AccrualRowSecondNameField, 0, 17, 32, 0, 0},
     {27348, WriteEmptyValue, 0, 7, 11, 0, 0},
     {27519, WriteEmptyValue, 0, 7, 11, 0, 0},
     {27349, WriteEmptyValue, 0, 17, 10, 0, 0},
