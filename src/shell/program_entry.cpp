@@ -82,6 +82,8 @@
 #include "ledger/budget_spread_window.h"
 #include "objects/calculator_popup.h"
 #include "objects/field_dictionary.h"
+#include "reports/calculators/cash_basis_calculators.h"
+#include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
@@ -417,6 +419,8 @@ void InitApplication() {
   InstallStartupServices();
   // The report lists' cases go over the record lists' own.
   RegisterReportAccountLists();
+  RegisterCashBasisLists();
+  RegisterPayrollAccrualList();
   // The cards list's builders (search and filters) replace the plain ones.
   RegisterCardsListCases();
   InstallProgramStarter();

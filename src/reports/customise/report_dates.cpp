@@ -82,14 +82,16 @@ std::int32_t PayrollYearChoiceOf(DayNumber day) {
 
 }  // namespace
 
+// Reports 7 and 11, the balance sheet and the profit and loss on a cash
+// basis, are dated as 5 and 8 are.
 bool IsStartPeriodOnlyReportId(std::int32_t r) {
-  return IsIn(r, {1, 5, 18, 21, 22, 32, 33, 44, 45, 46, 48, 67, 133, 165, 167, 173, 192, 193, 194, 195});
+  return IsIn(r, {1, 5, 7, 18, 21, 22, 32, 33, 44, 45, 46, 48, 67, 133, 165, 167, 173, 192, 193, 194, 195});
 }
 
 bool UsesPeriods(std::int32_t l, std::int32_t r, bool* single) {
   if (single != nullptr) *single = IsStartPeriodOnlyReportId(r);
-  return IsIn(l, {341, 420, 425, 426, 440}) || (l == 339 && r == 5) || (l == 340 && IsIn(r, {8, 31, 63})) ||
-         (l == 345 && IsIn(r, {23, 24, 25, 64, 65, 117}));
+  return IsIn(l, {341, 420, 425, 426, 440}) || (l == 339 && IsIn(r, {5, 7})) ||
+         (l == 340 && IsIn(r, {8, 11, 31, 63})) || (l == 345 && IsIn(r, {23, 24, 25, 64, 65, 117}));
 }
 
 bool IsPeriodChoiceYearToDate() {

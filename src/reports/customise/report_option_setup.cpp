@@ -2,6 +2,7 @@
 #include "reports/customise/report_option_setup.h"
 
 #include "core/dates.h"
+#include "reports/calculators/cash_basis_values.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/engine/request_report.h"
@@ -14,6 +15,11 @@ namespace {
 ReportRequest& Request() { return CurrentReportRequest; }
 
 constexpr std::int32_t kDetailedLedgerReport = 12;
+// The profit and loss and the balance sheet counted on a cash basis.
+constexpr std::int32_t kCashBasisProfitLossReport = 11;
+constexpr std::int32_t kCashBasisBalanceSheetReport = 7;
+// The report mode that walks all six journals.
+constexpr std::int32_t kEveryJournalMode = 6;
 
 // The slots a change of record list forgets; 5 and 6 survive it.
 constexpr std::int32_t kSlotsForgottenAcrossLists[] = {0, 1, 2, 3, 4, 7, 8, 10, 9};
@@ -68,21 +74,34 @@ void SetUpLedgerLines(bool sameList, std::int32_t reportId) {
   if (reportId == 2) r.checkOption504 = PreviousRequest.checkOption504;
 }
 
+// The cash-basis ledger walks every journal unless the same list was last
+// run over one.
+void SetUpCashLedgerLines(bool sameList) {
+  ReportRequest& r = Request();
+  r.reportMode = sameList ? PreviousRequest.reportMode : kEveryJournalMode;
+  if (sameList) {
+    r.includeZeroRows = PreviousRequest.includeZeroRows;
+    RestoreFilterSlot(0);
+  }
+  TakePreviousDateRange(true);
+}
+
 // The statements over the accounts' period amounts.
 void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t subKey) {
   ReportRequest& r = Request();
   if (IsIn(reportId, {62, 63, 84, 85})) r.usePeriods = 1;
   r.includeZeroRows = PreviousRequest.includeZeroRows;
   if (IsIn(PreviousRequest.listNumber, {339, 340})) r.reportMode = PreviousRequest.reportMode;
+  if (reportId == kCashBasisProfitLossReport || reportId == kCashBasisBalanceSheetReport) r.reportMode = kCashBasisMode;
   if (reportId != 13) r.checkOption506 = PreviousRequest.checkOption506;
   r.checkOption504 = PreviousRequest.checkOption504;
   r.reportSubKey = subKey;
-  if (reportId == 5) {
+  if (reportId == 5 || reportId == kCashBasisBalanceSheetReport) {
     ClearPreviousPeriods();
     TakePreviousPeriods(true);
     r.asOfDate = r.fromDate;
     r.asOfAdjustment = r.fromAdjustment;
-  } else if (IsIn(reportId, {8, 31, 63})) {
+  } else if (IsIn(reportId, {8, 31, 63, kCashBasisProfitLossReport})) {
     if (!sameList) {
       SetMonthToDateInYear(false);
       PreviousRequest.firstPeriod = r.firstPeriod;
@@ -115,6 +134,9 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 340:
     case 418:
       SetUpStatementAccounts(sameList, reportId, subKey);
+      break;
+    case 420:
+      SetUpCashLedgerLines(sameList);
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/calculators/cash_basis_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/statement_amount_fields.h"
 
@@ -43,10 +44,10 @@ std::vector<AccountFacts> AccountsOfClass(std::int16_t classification) {
   std::uint8_t prefix[2];
   std::memcpy(prefix, &classification, 2);
   for (std::uint8_t* r = FindRecord(kRecordTypeAccount, account::kIndexByNumber, prefix, 2, kRelationEqual);
-       r != nullptr;
-       r = NextMatchingRecord(kRecordTypeAccount, account::kIndexByNumber, prefix, 2, kRelationEqual)) {
+       r != nullptr; r = NextMatchingRecord(kRecordTypeAccount, account::kIndexByNumber, prefix, 2, kRelationEqual)) {
     const std::int32_t id = GetField<std::int32_t>(r, 8);
-    accounts.push_back({id, GetField<std::int16_t>(r, account::kLevel), GetField<std::int16_t>(r, account::kHeader) != 0});
+    accounts.push_back(
+        {id, GetField<std::int16_t>(r, account::kLevel), GetField<std::int16_t>(r, account::kHeader) != 0});
     ReleaseRecord(kRecordTypeAccount, id);
   }
   return accounts;
@@ -73,9 +74,43 @@ void BuildTrialBalanceList(std::int16_t n) {
   });
 }
 
-void BuildBalanceSheetList(std::int16_t n) { AppendAccounts(n, 0, 2, -1, AnyAccount); }
+// On a cash basis the accounts that only carry accruals are left out.
+void BuildBalanceSheetList(std::int16_t n) {
+  if (Request().reportMode != kCashBasisMode) {
+    AppendAccounts(n, 0, 2, -1, AnyAccount);
+    return;
+  }
+  ComputeAccrualAdjustments();
+  AppendAccounts(n, 0, 2, -1, [](const AccountFacts& a) { return !IsAccrualAccount(a.id); });
+}
 
-void BuildProfitAndLossList(std::int16_t n) { AppendAccounts(n, 3, kLastClassification, -1, AnyAccount); }
+// On a cash basis the rows are laid out twice around the computation of
+// their values: first every account with the accrual rows, then the
+// accounts that carry no accruals and have a value (or are asked for), and
+// the accrual rows that have one.
+void BuildCashBasisProfitAndLossList(std::int16_t n) {
+  for (std::int16_t c = 3; c <= kLastClassification; ++c) {
+    for (const AccountFacts& a : AccountsOfClass(c)) AppendToRecordList(n, a.id);
+    AppendAccrualRows(1, c, n);
+  }
+  ComputeCashBasisRows(n);
+  for (std::int16_t c = 3; c <= kLastClassification; ++c) {
+    for (const AccountFacts& a : AccountsOfClass(c)) {
+      if (!WithinLevel(a) || !InSlot0(a.id) || IsAccrualAccount(a.id)) continue;
+      if (a.level < 2 || Request().includeZeroRows != 0 || GetCashBasisFirstValue(a.id) != 0)
+        AppendToRecordList(n, a.id);
+    }
+    AppendAccrualRows(2, c, n);
+  }
+}
+
+void BuildProfitAndLossList(std::int16_t n) {
+  if (Request().reportMode == kCashBasisMode) {
+    BuildCashBasisProfitAndLossList(n);
+    return;
+  }
+  AppendAccounts(n, 3, kLastClassification, -1, AnyAccount);
+}
 
 void BuildDetailAccountsList(std::int16_t n) {
   AppendAccounts(n, 0, kLastClassification, -1, [](const AccountFacts& a) { return !a.header; });
@@ -103,9 +138,10 @@ void AppendAccountLinesOrMarker(std::int16_t n, std::int32_t accountId) {
     const std::int32_t id = GetField<std::int32_t>(line, 8);
     const bool same = GetField<std::int32_t>(line, journal::kAccount) == accountId;
     const bool inRange = same && LineInRange(line);
-    const bool past = !same || FiscalDateAfter(GetField<DayNumber>(line, journal::kDate),
-                                               (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0,
-                                               r.toDate, r.toAdjustment) != 0;
+    const bool past =
+        !same || FiscalDateAfter(GetField<DayNumber>(line, journal::kDate),
+                                 (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0, r.toDate,
+                                 r.toAdjustment) != 0;
     ReleaseRecord(kRecordTypeJournal, id);
     if (past) break;
     if (inRange) {

@@ -16,6 +16,8 @@
 #include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/calculators/cash_basis_calculators.h"
+#include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -149,8 +151,12 @@ void ResetGroupTotals(std::int32_t f) {
 
 // --- Records and pages ---------------------------------------------------------
 
+// Each entry of the list is a row of its own, even when it repeats the
+// record of the row before (a payment spread over several accounts), so
+// the values kept for the last row go.
 void NextRecord() {
   ReportRun& run = Run();
+  ForgetRowValues();
   run.previousRecordId = run.currentRecordId;
   ++run.currentIndex;
   const std::int32_t count = RecordCount();
@@ -401,6 +407,8 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
+  DestroyCashBasisCalculator();
+  DestroyPayrollAccrualRows();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();

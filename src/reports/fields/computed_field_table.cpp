@@ -13,6 +13,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
+#include "reports/fields/cash_basis_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/employee_pay_fields.h"
@@ -22,6 +23,7 @@
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
+#include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -109,10 +111,10 @@ const ComputedFieldRow kComputedFields[] = {
     {25238, WriteEmptyValue, 0, 17, 6, 0, 0},
     {27194, WriteEmptyValue, 27189, 17, 6, 0, 0},
     {25239, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {25224, WriteEmptyValue, 0, 17, 36, 0, 0},
-    {25694, WriteEmptyValue, 25692, 17, 36, 0, 0},
-    {26297, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {25693, WriteEmptyValue, 25692, 17, 6, 0, 0},
+    {25224, StatementRowNameField, 0, 17, 36, 0, 0},
+    {25694, StatementRowNameField, 25692, 17, 36, 0, 0},
+    {26297, AccountNumberTextField, 0, 17, 6, 0, 0},
+    {25693, AccountNumberTextField, 25692, 17, 6, 0, 0},
     {25335, WriteEmptyValue, 0, 17, 2, 0, 0},
     // Working-value differences, percentages and ratios.
     {25299, DifferenceField<5, 6>, 0, 10, 14, 0, 0},
@@ -469,8 +471,8 @@ const ComputedFieldRow kComputedFields[] = {
     {27062, WriteEmptyValue, 27064, 17, 32, 0, 0},
     {27104, WriteEmptyValue, 16825, 17, 32, 0, 0},
     {26327, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25965, WriteEmptyValue, 0, 17, 52, 0, 0},
-    {25966, WriteEmptyValue, 0, 17, 32, 0, 0},
+    {25965, AccrualRowFirstNameField, 0, 17, 52, 0, 0},
+    {25966, AccrualRowSecondNameField, 0, 17, 32, 0, 0},
     {27348, WriteEmptyValue, 0, 7, 11, 0, 0},
     {27519, WriteEmptyValue, 0, 7, 11, 0, 0},
     {27349, WriteEmptyValue, 0, 17, 10, 0, 0},
@@ -1506,10 +1508,10 @@ const ComputedFieldRow kComputedFields[] = {
     {27302, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27297, WriteEmptyValue, 0, 17, 75, 0, 0},
     // Report-context, selection-object and drill-down fields.
-    {25691, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25689, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25692, WriteEmptyValue, 0, 5, 4, 0, 0},
-    {25690, WriteEmptyValue, 0, 14, 15, 2, 0},
+    {25691, CashLedgerTakeAmountField, 0, 3, 1, 0, 0},
+    {25689, CashLedgerNotDebitField, 0, 3, 1, 0, 0},
+    {25692, CashLedgerAccountField, 0, 5, 4, 0, 0},
+    {25690, CashLedgerAbsoluteAmountField, 0, 14, 15, 2, 0},
     {27200, NegativeRowValue2SetField, 0, 3, 1, 0, 0},
     {27203, Value2SetField, 0, 3, 1, 0, 0},
     {26931, WriteEmptyValue, 0, 17, 6, 0, 0},

@@ -11,6 +11,7 @@
 #include "ledger/account_period_balances.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "reports/calculators/cash_basis_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/working_value_fields.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr std::int16_t kAccountsByParent = 9;
 constexpr std::int32_t kSingleStatementReport = 339;
+constexpr std::int32_t kBalanceSheetRows = 339;
+constexpr std::int32_t kProfitAndLossRows = 340;
 constexpr std::int16_t kFirstIncomeClass = 3;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
@@ -85,16 +88,24 @@ double CombinedRowAmount(std::int32_t rowId, std::int32_t year, bool yearStartFl
 
 double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag);
 
+bool CashBasisBalanceSheet() {
+  return Request().reportMode == kCashBasisMode && Request().listNumber == kBalanceSheetRows;
+}
+
 double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, bool yearStartFlag) {
   const UsedAccount account(rowId);
   if (account.get() == nullptr) return 0;
   if (rangeMode) return RangeAmount(account, year, yearStartFlag);
-  if (SinglePeriodCase() && account.IsHeader()) return ChildrenAmount(account.id(), year, yearStartFlag);
+  // On a cash basis a header adds up its children, the accrual accounts
+  // left out.
+  if ((SinglePeriodCase() || CashBasisBalanceSheet()) && account.IsHeader()) {
+    return ChildrenAmount(account.id(), year, yearStartFlag);
+  }
   const auto period = static_cast<std::int16_t>(Request().firstPeriod);
   double amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
   SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
                           Request().fromAdjustment);
-  return amount;
+  return CashBasisBalanceSheet() ? AdjustBalanceForCashBasis(account.id(), amount, period) : amount;
 }
 
 // The children of a header on the accounts-by-parent index; the walk's
@@ -110,7 +121,10 @@ double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag
     children.push_back(child);
   }
   double sum = 0;
-  for (const std::int32_t child : children) sum += AccountRowAmount(child, year, false, yearStartFlag);
+  for (const std::int32_t child : children) {
+    if (CashBasisBalanceSheet() && IsAccrualAccount(child)) continue;
+    sum += AccountRowAmount(child, year, false, yearStartFlag);
+  }
   return sum;
 }
 
@@ -120,12 +134,21 @@ double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRang
   const UsedAccount top(GetAccountByClassKey(kFirstIncomeClass));
   if (top.get() == nullptr) return 0;
   if (!simpleRange) return RangeAmount(top, year, yearStartFlag);
-  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag), static_cast<std::int16_t>(Request().lastPeriod));
+  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag),
+                              static_cast<std::int16_t>(Request().lastPeriod));
 }
 
 // The row prints when it is a heading row (level 0 or 1), a special row
 // above the spacer, has an amount, or zero rows are asked for.
 bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
+  if (rangeMode && Request().reportMode == kCashBasisMode && Request().listNumber == kProfitAndLossRows) {
+    // Shown as the accrual statement shows its rows: credits as credits.
+    double value = 0;
+    const bool shown = GetCashBasisRowValue(rowId, &value);
+    const CashBasisRow* row = FindCashBasisRow(rowId);
+    ReportWorkingValues[0] = row != nullptr && row->creditNormal ? -value : value;
+    return shown;
+  }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
@@ -171,7 +194,9 @@ void StatementAmountPreviousRangeField(std::int32_t rowId, char* out) {
   Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false), out);
 }
 
-void StatementRowHasBalanceField(std::int32_t rowId, char* out) { out[0] = StatementRowHasAmount(rowId, false) ? 1 : 0; }
+void StatementRowHasBalanceField(std::int32_t rowId, char* out) {
+  out[0] = StatementRowHasAmount(rowId, false) ? 1 : 0;
+}
 
 void StatementRowHasRangeAmountField(std::int32_t rowId, char* out) {
   out[0] = Request().selection != 1 && StatementRowHasAmount(rowId, true) ? 1 : 0;
