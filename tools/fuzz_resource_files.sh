@@ -141,9 +141,13 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp}
 export ZORV_HEADLESS=1
 cd "$build"
 # libFuzzer looks at the total time only between inputs, after it has run
-# every seed; a slow target would run far past it. The run is interrupted a
-# few seconds after the bound, which ends it as a pass (a fault found before
-# still fails it).
-exec timeout --signal=INT --kill-after=10 "$((seconds + 5))" \
+# every seed; a slow target (or a loaded machine) would run far past it. The
+# run is interrupted a few seconds after the bound, which ends it as a pass:
+# timeout then answers 124, while a fault found before stops the run at once
+# with libFuzzer's own status.
+status=0
+timeout --signal=INT --kill-after=10 "$((seconds + 5))" \
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -interrupted_exitcode=0 -print_final_stats=1 "$corpus"
+  -print_final_stats=1 "$corpus" || status=$?
+[ "$status" -eq 124 ] && status=0
+exit "$status"
