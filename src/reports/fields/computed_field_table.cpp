@@ -29,6 +29,7 @@
 #include "reports/fields/slip_billing_fields.h"
 #include "reports/fields/slip_fields.h"
 #include "reports/fields/statement_amount_fields.h"
+#include "reports/fields/tax_summary_fields.h"
 #include "reports/fields/text_wrap_command_fields.h"
 #include "reports/fields/working_value_fields.h"
 
@@ -1188,15 +1189,15 @@ const ComputedFieldRow kComputedFields[] = {
     {26609, WriteEmptyValue, 0, 17, 43, 0, 0},
     {27326, WriteEmptyValue, 0, 17, 30, 0, 0},
     // Tax summary rows and tax-record fields.
-    {26372, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {26489, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {26373, WriteEmptyValue, 0, 11, 7, 2, 0},
-    {26374, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {26375, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {26376, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {26377, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {25421, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {25422, WriteEmptyValue, 0, 14, 14, 2, 0},
+    {26372, TaxRowCodeField, 0, 5, 5, 0, 0},
+    {26489, TaxRowJournalRecordField, 0, 5, 5, 0, 0},
+    {26373, TaxRowRateField, 0, 11, 7, 2, 0},
+    {26374, TaxRowSalesAmountField, 0, 14, 14, 2, 0},
+    {26375, TaxRowPurchasesAmountField, 0, 14, 14, 2, 0},
+    {26376, TaxRowSalesTaxField, 0, 14, 14, 2, 0},
+    {26377, TaxRowPurchasesTaxField, 0, 14, 14, 2, 0},
+    {25421, TaxRowTotalAmountField, 0, 14, 14, 2, 0},
+    {25422, TaxRowTotalTaxField, 0, 14, 14, 2, 0},
     {26895, WriteEmptyValue, 0, 17, 14, 0, 0},
     {26896, WriteEmptyValue, 0, 17, 11, 0, 0},
     {25957, WriteEmptyValue, 0, 17, 15, 0, 0},
@@ -1204,15 +1205,15 @@ const ComputedFieldRow kComputedFields[] = {
     {26897, WriteEmptyValue, 0, 17, 14, 0, 0},
     {26898, WriteEmptyValue, 0, 17, 11, 0, 0},
     {26720, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {26724, WriteEmptyValue, 0, 17, 8, 0, 0},
+    {26724, TaxLineReferenceField, 0, 17, 8, 0, 0},
     {26725, WriteEmptyValue, 0, 17, 2, 0, 0},
-    {26727, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {26730, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {26729, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {26980, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26981, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26727, TaxLineTaxableField, 0, 14, 14, 0, 9975},
+    {26730, TaxLineTaxField, 0, 14, 14, 0, 9975},
+    {26729, TaxLineTaxAtRateField, 0, 14, 14, 0, 9975},
+    {26980, TaxLineSalesSideField, 0, 3, 1, 0, 0},
+    {26981, TaxLinePurchasesSideField, 0, 3, 1, 0, 0},
     {26982, WriteEmptyValue, 0, 17, 50, 0, 0},
-    {26740, WriteEmptyValue, 0, 5, 5, 0, 0},
+    {26740, TaxLineAccountField, 0, 5, 5, 0, 0},
     {26732, WriteEmptyValue, 0, 17, 6, 0, 0},
     {26733, WriteEmptyValue, 0, 17, 32, 0, 0},
     {27207, WriteEmptyValue, 0, 5, 5, 0, 0},
@@ -1220,7 +1221,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26736, WriteEmptyValue, 0, 10, 15, 0, 0},
     {26739, WriteEmptyValue, 0, 10, 15, 0, 0},
     {27199, WriteEmptyValue, 0, 10, 15, 0, 0},
-    {26483, WriteEmptyValue, 0, 11, 9, 4, 0},
+    {26483, TaxCodeRateField, 0, 11, 9, 4, 0},
     {26484, WriteEmptyValue, 0, 17, 20, 0, 0},
     {26487, WriteEmptyValue, 0, 17, 32, 0, 0},
     // Journal-record and transaction fields.
