@@ -17,12 +17,14 @@
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/fields/report_run_values.h"
 #include "objects/tax_code_records.h"
 #include "objects/transaction_tax_summary.h"
 #include "reports/fields/field_registration.h"
@@ -443,6 +445,20 @@ TEST_F(TaxSummaryFields, RowFieldsOutsideTheRowsAreEmpty) {
   EXPECT_FALSE(IsTaxSummaryRow(1));
 }
 
+TEST_F(TaxSummaryFields, ReportListHoldsTheRowNumbersOfAFreshBuild) {
+  const std::int32_t code = Code("GST", 2);
+  for (int n = 0; n < 3; ++n) JournalRecord(code, 0, 19, 0, false);
+  AppendTaxSummaryRow(false, 99, 1, 1, 1, 1, 2);  // left from an earlier run
+  RegisterTaxSummaryRowsList();
+  BuildRecordList(kReportBlockList);
+  const std::vector<std::int32_t> rows(RecordListBlock(kReportBlockList),
+                                       RecordListBlock(kReportBlockList) + RecordListCount(kReportBlockList));
+  EXPECT_EQ(rows, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(FieldLong(26372, 1), code);
+  FreeRecordList(kReportBlockList);
+  SetRecordListCase(kReportBlockList, nullptr);
+}
+
 TEST_F(TaxSummaryFields, TaxLineFieldsFollowTheSide) {
   const std::int32_t code = Code("GST", 2, 301, 302);
   const std::int32_t purchase = Document(23, 0, 0, 0);
@@ -473,6 +489,158 @@ TEST_F(TaxSummaryFields, TaxLineFieldsFollowTheSide) {
     EXPECT_EQ(FieldText(26724, c.line), c.reference) << c.line;
   }
   EXPECT_DOUBLE_EQ(FieldMoney(26483, code), 10);
+}
+
+TEST_F(TaxSummaryFields, CardMemoAndItemTexts) {
+  const std::int32_t code = Code("GST", 2);
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(kRecordTypeCard, 1, 200, [](std::uint8_t*) {});
+  const std::int32_t text = SetType2Text(20, kRecordTypeCard, card, 0, "Tax ID 12-3456789");
+  SetType2Text(21, kRecordTypeCard, card, text, "Resale");
+  std::uint8_t* r = UseRecord(kRecordTypeCard, card);
+  PutField<std::int32_t>(r, 160, text);
+  MarkRecordChanged(kRecordTypeCard * 525, card);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  const std::int32_t entry = JournalRecord(code, 0, 19, 0, false);
+  const std::int32_t bare = JournalRecord(code, 0, 19, 0, false);
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t memo = SetType3Text(1, kRecordTypeJournal, entry, 0, "Quarterly filing");
+  r = UseRecord(kRecordTypeJournal, entry);
+  PutField<std::int32_t>(r, journal::kBalanceCard, card);
+  PutField<std::int32_t>(r, journal::kHeaderText, memo);
+  PutField<std::int16_t>(r, journal::kJournalClass, 1);
+  MarkRecordChanged(kRecordTypeJournal * 525, entry);
+  ReleaseRecord(kRecordTypeJournal, entry);
+  EndUpdate();
+  const std::int32_t line = RecordTaxLine(kRecordTypeJournal, entry, code, {10, 0, 100, 100, 10});
+  AppendTaxSummaryRow(false, code, 10, 1, 0.1, entry, 2);
+  AppendTaxSummaryRow(false, code, 10, 1, 0.1, bare, 2);
+  struct Case {
+    std::int32_t field, id;
+    std::string text;
+  };
+  const Case cases[] = {
+      {26897, entry, "Tax ID 12-3456789"}, {26898, entry, "Resale"},   {26895, 1, "Tax ID 12-3456789"},
+      {26896, 1, "Resale"},                {26719, 1, "Quarterly filing"}, {26720, line, "Quarterly filing"},
+      {26897, bare, ""},                   {26895, 2, ""},            {26719, 3, ""},
+      {26720, 0, ""},                      {26725, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldText(c.field, c.id), c.text) << c.field << " of " << c.id;
+  EXPECT_FALSE(FieldText(26725, line).empty());
+}
+
+TEST_F(TaxSummaryFields, ReconciliationAmounts) {
+  EXPECT_TRUE(BeginUpdate());
+  // A liability (classification 2, credit-natured) and an asset
+  // (classification 0): each holds 10 in every period of both years.
+  const auto account = [](std::int16_t classification) {
+    return Make(kRecordTypeAccount, 1, 560, [=](std::uint8_t* r) {
+      PutField<double>(r, 24, 5);
+      for (int y = 0; y < 2; ++y) {
+        for (int p = 1; p <= 13; ++p) PutField<double>(r, 40 + 104 * y + 8 * p, 10);
+      }
+      PutField<std::int16_t>(r, 502, classification);
+    });
+  };
+  const std::int32_t liability = account(2);
+  const std::int32_t asset = account(0);
+  EndUpdate();
+  const std::int32_t code = Code("GST", 2, liability, asset);
+  const std::int32_t sale = JournalRecord(code, 0, 19, 0, false);
+  const std::int32_t purchase = JournalRecord(code, 0, 22, 0, false);
+  const std::int32_t otherSale = JournalRecord(code, 0, 19, 0, false);
+  const std::int32_t saleLine = RecordTaxLine(kRecordTypeJournal, sale, code, {10, 0, 0, 0, 700});
+  const std::int32_t purchaseLine = RecordTaxLine(kRecordTypeJournal, purchase, code, {10, 0, 0, 0, 300});
+  const std::int32_t otherLine = RecordTaxLine(kRecordTypeJournal, otherSale, code, {10, 0, 0, 0, 150});
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = 3;
+  CurrentReportRequest.lastPeriod = 5;
+  ReportWorkingValues[0] = 40;
+  ReportWorkingValues[1] = 15;
+  const std::int32_t entries[] = {saleLine, -5, purchaseLine, otherLine};
+  SetRecordListFromArray(entries, 4, 458);
+  struct Case {
+    std::int32_t catalogue, id;
+    double ledger, working, total, difference;
+  };
+  // Ledger: periods 3 to 5 (30) and the balance before period 3 (5 + 130 +
+  // 20), negated for the liability.
+  const Case cases[] = {
+      {0, saleLine, -185, 25, 8.5, 210},
+      {208, saleLine, -185, 25, 8.5, 193.5},
+      {0, purchaseLine, 185, -25, -3, -210},
+      {208, purchaseLine, 185, -25, -3, -188},
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.catalogueIndex = c.catalogue;
+    const std::string where = std::to_string(c.catalogue) + " line " + std::to_string(c.id);
+    EXPECT_DOUBLE_EQ(FieldMoney(26737, c.id), c.ledger) << where;
+    EXPECT_DOUBLE_EQ(FieldMoney(26736, c.id), c.working) << where;
+    EXPECT_DOUBLE_EQ(FieldMoney(27199, c.id), c.total) << where;
+    EXPECT_DOUBLE_EQ(FieldMoney(26739, c.id), c.difference) << where;
+  }
+  // A line whose code names no account leaves the ledger balance as it was.
+  const std::int32_t bare = Code("NIL", 2);
+  const std::int32_t bareLine = RecordTaxLine(kRecordTypeJournal, JournalRecord(bare, 0, 19, 0, false), bare, {});
+  char out[256];
+  std::memset(out, 0x5A, sizeof out);
+  ComputedFieldCallbackOf(26737)(bareLine, out);
+  EXPECT_EQ(out[0], 0x5A);
+  FreeRecordList(458);
+}
+
+TEST_F(TaxSummaryFields, RowAccountAndCodeTexts) {
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t own = Make(kRecordTypeAccount, 1, 560, [](std::uint8_t*) {});
+  const std::int32_t other = Make(kRecordTypeAccount, 1, 560, [](std::uint8_t*) {});
+  EndUpdate();
+  const std::int32_t code = Code("GST", 9, own, other);
+  const std::int32_t entry = JournalRecord(code, 0, 19, 0, false);
+  const std::int32_t linking = JournalRecord(code, 0, 19, 0, false);
+  EXPECT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecord(kRecordTypeJournal, entry);
+  PutField<std::int32_t>(r, journal::kAccount, own);
+  ReleaseRecord(kRecordTypeJournal, entry);
+  r = UseRecord(kRecordTypeJournal, linking);
+  PutField<std::int32_t>(r, journal::kAccount, own);
+  PutField<std::int32_t>(r, journal::kLinkedLine, JournalRecord(code, 0, 19, 0, false));
+  ReleaseRecord(kRecordTypeJournal, linking);
+  EndUpdate();
+  const std::int32_t linked = journalRecordsOfCode[code].back();
+  EXPECT_TRUE(BeginUpdate());
+  r = UseRecord(kRecordTypeJournal, linked);
+  PutField<std::int32_t>(r, journal::kAccount, other);
+  ReleaseRecord(kRecordTypeJournal, linked);
+  EndUpdate();
+  const std::int32_t line = RecordTaxLine(kRecordTypeJournal, entry, code, {});
+  struct Case {
+    std::int32_t catalogue, id, account;
+  };
+  for (const Case& c : {Case{0, line, own}, Case{0, -entry, 0}, Case{208, -entry, own}, Case{208, -linking, other},
+                        Case{208, 0, 0}}) {
+    CurrentReportRequest.catalogueIndex = c.catalogue;
+    EXPECT_EQ(FieldLong(27207, c.id), c.account) << c.catalogue << " " << c.id;
+  }
+  struct TypeCase {
+    std::int16_t type;
+    std::string name;
+  };
+  for (const TypeCase& c : {TypeCase{9, "Sales Tax"}, TypeCase{0, "Consolidated"}, TypeCase{4, "Not Reportable"},
+                            TypeCase{10, "Use Tax"}}) {
+    EXPECT_EQ(FieldText(26484, Code("T", c.type)), c.name) << c.type;
+  }
+  EXPECT_EQ(FieldText(26484, 0), "Sales Tax");
+  EXPECT_TRUE(BeginUpdate());
+  r = UseRecord(kRecordTypeTaxCode, code);
+  PutFieldText(r, tax_code::kDescription, "State and county sales tax on goods", tax_code::kDescriptionLength);
+  ReleaseRecord(kRecordTypeTaxCode, code);
+  EndUpdate();
+  EXPECT_EQ(FieldText(26487, code), "");
+  CurrentReportRequest.secondSelection = 1;
+  EXPECT_EQ(FieldText(26487, code).size(), 31u);
+  EXPECT_EQ(FieldText(26487, 0), "");
 }
 
 TEST_F(TaxSummaryFields, AccountPeriodSums) {

@@ -19,6 +19,7 @@
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/fields/tax_summary_fields.h"
 
 ReportRun CurrentReportRun;
 
@@ -401,6 +402,7 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
+  if (list == kReportBlockList) DisposeTaxSummaryRows();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();

@@ -6,19 +6,25 @@
 #include <cstring>
 #include <vector>
 
+#include "core/number_parse.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
+#include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/fields/statement_amount_fields.h"
 
 namespace {
 
@@ -56,6 +62,22 @@ constexpr int kAccountOpening = 24;
 constexpr int kAccountPeriods = 40;
 constexpr int kAccountYearStride = 104;
 constexpr std::int32_t kPeriodsPerYear = 13;
+
+// Card, memo and item texts.
+constexpr int kCardText = 160;
+constexpr std::int16_t kCardTextA = 20;
+constexpr std::int16_t kCardTextB = 21;
+constexpr std::int16_t kTransferEntryKinds[] = {22, 23};
+constexpr std::int16_t kItemTexts = 522;
+
+// The tax reconciliation.
+constexpr std::int32_t kTaxRecordsCatalogue = 208;
+constexpr std::int16_t kTaxRecordsList = 458;
+constexpr std::int16_t kLastCodeType = 10;
+constexpr std::int16_t kCodeTypeNames = 1706;
+constexpr std::int16_t kCodeTypeNumbers = 1700;
+constexpr std::int16_t kCodeTypeCount = 1701;
+constexpr int kDescriptionWidth = 31;
 
 std::vector<TaxSummaryRow> rows;
 
@@ -222,7 +244,142 @@ double SignedLineAmount(const RecordImage& line, int offset) {
   return IsPurchasesSide(line, nullptr) ? -value : value;
 }
 
+void TaxSummaryRowsListCase(std::int16_t n) {
+  DisposeTaxSummaryRows();
+  BuildTaxSummaryRows();
+  for (std::int32_t row = 1; row < TaxSummaryRowCount(); ++row) AppendToRecordList(n, row);
+}
+
+// The card of a journal record: for a transfer entry, the card of its
+// transaction's first line.
+std::int32_t JournalRecordCard(std::int32_t journalRecordId) {
+  const RecordImage record(kRecordTypeJournal, journalRecordId);
+  const auto kind = record.Get<std::int16_t>(journal::kSecondKind);
+  for (std::int16_t transfer : kTransferEntryKinds) {
+    if (kind == transfer) {
+      return RecordImage(kRecordTypeJournal, GetTransactionFirstLine(journalRecordId)).IdAt(journal::kBalanceCard);
+    }
+  }
+  return record.IdAt(journal::kBalanceCard);
+}
+
+sys::CString JournalRecordCardText(std::int32_t journalRecordId, std::int16_t number) {
+  if (journalRecordId <= 0) return {};
+  const std::int32_t card = JournalRecordCard(journalRecordId);
+  if (card == 0) return {};
+  return GetType2Text(number, RecordImage(kRecordTypeCard, card).IdAt(kCardText));
+}
+
+sys::CString JournalRecordMemo(std::int32_t journalRecordId) {
+  if (journalRecordId <= 0) return {};
+  return GetType3Text(1, RecordImage(kRecordTypeJournal, journalRecordId).IdAt(journal::kHeaderText));
+}
+
+std::int32_t RowJournalRecord(std::int32_t row) {
+  const TaxSummaryRow* r = RowOrNull(row);
+  return r != nullptr ? r->journalRecordId : 0;
+}
+
+// The account a reconciliation row names: the tax line's, or for the tax
+// records report a journal record given as -id.
+std::int32_t RowAccount(std::int32_t id) {
+  if (id > 0) return TaxRecord_GetAccount(id);
+  if (CurrentReportRequest.catalogueIndex != kTaxRecordsCatalogue) return 0;
+  const RecordImage record(kRecordTypeJournal, -id);
+  const std::int32_t linked = record.IdAt(journal::kLinkedLine);
+  if (linked != 0) return RecordImage(kRecordTypeJournal, linked).IdAt(journal::kAccount);
+  return record.IdAt(journal::kAccount);
+}
+
+bool IsDebitClassification(std::int16_t c) { return c == 0 || c == 4 || c == 5 || c == 8; }
+bool IsCreditClassification(std::int16_t c) { return c == 1 || c == 2 || c == 3 || c == 7; }
+
+// The account's ledger balance over the report's periods; false when the
+// line names no account.
+bool LedgerBalance(std::int32_t id, double* balance) {
+  *balance = 0;
+  if (id <= 0) return true;
+  const std::int32_t account = TaxRecord_GetAccount(id);
+  if (account == 0) return false;
+  ReportRequest& request = CurrentReportRequest;
+  if (request.fiscalYear == 0 || request.fiscalYear == 1) {
+    double sum = Account_PeriodRangeTotal(account, request.firstPeriod, request.lastPeriod, request.fiscalYear) +
+                 Account_BalanceBeforePeriod(account, request.firstPeriod, request.fiscalYear);
+    if (IsCreditClassification(Account_GetClassification(account))) sum = -sum;
+    *balance = sum;
+    return true;
+  }
+  const DayNumber fromDate = request.fromDate;
+  const std::int32_t fromAdjustment = request.fromAdjustment;
+  const std::int32_t firstPeriod = request.firstPeriod;
+  request.fromDate = request.toDate;
+  request.fromAdjustment = request.toAdjustment;
+  request.firstPeriod = request.lastPeriod;
+  *balance = StatementAccountAmount(account, request.fiscalYear, -1, false, false);
+  request.fromDate = fromDate;
+  request.fromAdjustment = fromAdjustment;
+  request.firstPeriod = firstPeriod;
+  return true;
+}
+
+double WorkingBalance(std::int32_t id) {
+  const std::int32_t account = id > 0 ? TaxRecord_GetAccount(id) : 0;
+  if (account == 0) return 0;
+  const double v0 = ReportWorkingValues[0];
+  const double v1 = ReportWorkingValues[1];
+  return Round2(IsDebitClassification(Account_GetClassification(account)) ? v1 - v0 : v0 - v1);
+}
+
+double TaxRecordsTotal(std::int32_t id) {
+  if (id <= 0) return 0;
+  const std::int32_t account = TaxRecord_GetAccount(id);
+  const bool negate = IsDebitClassification(Account_GetClassification(account));
+  const std::vector<std::int32_t> entries(RecordListBlock(kTaxRecordsList),
+                                          RecordListBlock(kTaxRecordsList) + RecordListCount(kTaxRecordsList));
+  double sum = 0;
+  for (std::int32_t entry : entries) {
+    if (entry < 0 || TaxRecord_GetAccount(entry) != account) continue;
+    const RecordImage line(kRecordTypeTaxSummary, entry);
+    double tax = line.Get<double>(kLineTax);
+    if (negate) tax = -tax;
+    const std::int32_t currencyId = GetRecordTransactionCurrencyId(line.Kind(), line.IdAt(kLineOwner));
+    if (currencyId != 0) {
+      TransactionCurrency currency;
+      TransactionCurrency_Construct(&currency, currencyId);
+      tax = TransactionCurrency_ApplyRate(currency, tax, 2);
+    }
+    sum += tax;
+  }
+  return sum;
+}
+
+// The item read as a whole number; false when it is not a number.
+bool ItemNumber(std::int16_t list, std::int32_t item, double* value) {
+  sys::CString text = GetIndString(list, item);
+  if (text.IsEmpty() || ParseFractionNumber(text, 0) == 0) return false;
+  *value = ParsedNumberValue;
+  return true;
+}
+
+// The code type's name: the name whose position in the type list holds the type.
+sys::CString CodeTypeName(std::int16_t type) {
+  std::int32_t k = 1;
+  double count = 0;
+  if (type >= 0 && type <= kLastCodeType && ItemNumber(kCodeTypeCount, 2, &count)) {
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(count); ++i) {
+      double number = 0;
+      if (ItemNumber(kCodeTypeNumbers, i, &number) && number == type) {
+        k = i;
+        break;
+      }
+    }
+  }
+  return GetIndString(kCodeTypeNames, k);
+}
+
 }  // namespace
+
+void RegisterTaxSummaryRowsList() { SetRecordListCase(kReportBlockList, TaxSummaryRowsListCase); }
 
 void BuildTaxSummaryRows() {
   for (std::int32_t code : CodesToWalk()) AddRowsOfCode(code);
@@ -369,3 +526,77 @@ void TaxLineReferenceField(std::int32_t id, char* out) {
 }
 
 void TaxCodeRateField(std::int32_t id, char* out) { WriteMoneyValue(GetTaxCodeRate(id), out); }
+
+void TaxRowCardText20Field(std::int32_t row, char* out) {
+  WriteTextValue(JournalRecordCardText(RowJournalRecord(row), kCardTextA), out);
+}
+
+void TaxRowCardText21Field(std::int32_t row, char* out) {
+  WriteTextValue(JournalRecordCardText(RowJournalRecord(row), kCardTextB), out);
+}
+
+void TaxRowMemoField(std::int32_t row, char* out) { WriteTextValue(JournalRecordMemo(RowJournalRecord(row)), out); }
+
+void JournalRecordCardText20Field(std::int32_t journalRecordId, char* out) {
+  WriteTextValue(JournalRecordCardText(journalRecordId, kCardTextA), out);
+}
+
+void JournalRecordCardText21Field(std::int32_t journalRecordId, char* out) {
+  WriteTextValue(JournalRecordCardText(journalRecordId, kCardTextB), out);
+}
+
+void TaxLineMemoField(std::int32_t id, char* out) {
+  WriteTextValue(JournalRecordMemo(TaxRecord_GetJournalRecord(id)), out);
+}
+
+void TaxLineItemTextField(std::int32_t id, char* out) {
+  const std::int32_t journalRecordId = TaxRecord_GetJournalRecord(id);
+  if (journalRecordId == 0) {
+    WriteTextValue(std::string(), out);
+    return;
+  }
+  const auto item = RecordImage(kRecordTypeJournal, journalRecordId).Get<std::int16_t>(journal::kJournalClass);
+  WriteTextValue(GetIndString(kItemTexts, item + 1), out);
+}
+
+void TaxLineAccountNumberField(std::int32_t id, char* out) {
+  const std::int32_t account = RowAccount(id);
+  WriteTextValue(account != 0 ? Account_GetNumberText(account, true) : sys::CString(), out);
+}
+
+void TaxLineAccountNameField(std::int32_t id, char* out) {
+  const std::int32_t account = RowAccount(id);
+  WriteTextValue(account != 0 ? Account_GetName(account) : sys::CString(), out);
+}
+
+void TaxLineAccountIdField(std::int32_t id, char* out) { WriteLongValue(RowAccount(id), out); }
+
+void TaxLineLedgerBalanceField(std::int32_t id, char* out) {
+  double balance = 0;
+  if (LedgerBalance(id, &balance)) WriteMoneyValue(balance, out);
+}
+
+void TaxLineWorkingBalanceField(std::int32_t id, char* out) { WriteMoneyValue(WorkingBalance(id), out); }
+
+void TaxLineDifferenceField(std::int32_t id, char* out) {
+  double difference = 0;
+  if (id > 0) {
+    double ledger = 0;
+    LedgerBalance(id, &ledger);
+    const double first =
+        CurrentReportRequest.catalogueIndex == kTaxRecordsCatalogue ? TaxRecordsTotal(id) : WorkingBalance(id);
+    difference = Round2(first - ledger);
+  }
+  WriteMoneyValue(difference, out);
+}
+
+void TaxLineRecordsTotalField(std::int32_t id, char* out) { WriteMoneyValue(TaxRecordsTotal(id), out); }
+
+void TaxCodeTypeNameField(std::int32_t id, char* out) { WriteTextValue(CodeTypeName(GetTaxCodeType(id)), out); }
+
+void TaxCodeDescriptionField(std::int32_t id, char* out) {
+  const bool shown = CurrentReportRequest.secondSelection != 0 && id > 0;
+  WriteTextValue(shown ? RecordImage(kRecordTypeTaxCode, id).Text(tax_code::kDescription, kDescriptionWidth)
+                       : std::string(),
+                 out);
+}

@@ -22,6 +22,9 @@ struct TaxSummaryRow {
 
 // Fills the rows for the current report request; row 0 stays zero.
 void BuildTaxSummaryRows();
+// Installs the build of the report list of the rows: the rows are made
+// afresh and the list holds their numbers 1 to n-1.
+void RegisterTaxSummaryRowsList();
 // Adds one row; the first row added also creates row 0.
 void AppendTaxSummaryRow(bool onPurchasesSide, std::int32_t taxCodeId, double rate, double amount, double tax,
                          std::int32_t journalRecordId, std::int16_t codeType);
@@ -55,7 +58,22 @@ void TaxRowSalesTaxField(std::int32_t row, char* out);
 void TaxRowPurchasesTaxField(std::int32_t row, char* out);
 void TaxRowTotalAmountField(std::int32_t row, char* out);
 void TaxRowTotalTaxField(std::int32_t row, char* out);
+void TaxRowCardText20Field(std::int32_t row, char* out);
+void TaxRowCardText21Field(std::int32_t row, char* out);
+void TaxRowMemoField(std::int32_t row, char* out);
+// Journal-record fields.
+void JournalRecordCardText20Field(std::int32_t journalRecordId, char* out);
+void JournalRecordCardText21Field(std::int32_t journalRecordId, char* out);
 // Tax-line fields (the id is a tax line).
+void TaxLineMemoField(std::int32_t id, char* out);
+void TaxLineItemTextField(std::int32_t id, char* out);
+void TaxLineAccountNumberField(std::int32_t id, char* out);
+void TaxLineAccountNameField(std::int32_t id, char* out);
+void TaxLineAccountIdField(std::int32_t id, char* out);
+void TaxLineLedgerBalanceField(std::int32_t id, char* out);
+void TaxLineWorkingBalanceField(std::int32_t id, char* out);
+void TaxLineDifferenceField(std::int32_t id, char* out);
+void TaxLineRecordsTotalField(std::int32_t id, char* out);
 void TaxLineTaxableField(std::int32_t id, char* out);
 void TaxLineTaxField(std::int32_t id, char* out);
 void TaxLineTaxAtRateField(std::int32_t id, char* out);
@@ -65,3 +83,5 @@ void TaxLineAccountField(std::int32_t id, char* out);
 void TaxLineReferenceField(std::int32_t id, char* out);
 // Tax-code fields.
 void TaxCodeRateField(std::int32_t id, char* out);
+void TaxCodeTypeNameField(std::int32_t id, char* out);
+void TaxCodeDescriptionField(std::int32_t id, char* out);
