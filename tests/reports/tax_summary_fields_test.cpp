@@ -35,7 +35,8 @@ namespace {
 
 constexpr std::int16_t kRowsOfCodeList = 375;
 
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, const std::function<void(std::uint8_t*)>& fill) {
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
   std::int32_t id = 0;
   NewRecord(type, kind, &id);
   std::uint8_t* r = UseRecordAtLeast(type, id, size);

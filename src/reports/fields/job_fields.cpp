@@ -289,7 +289,8 @@ double JobAccountOpeningBalance(std::int32_t job, std::int32_t account, bool fro
     return total;
   }
   const FiscalPosition start{from.year, from.period, 0};
-  double s = fromLines ? LinesBefore(job, account, start, unclamped) : AllocationsBefore(job, account, start, unclamped);
+  double s = fromLines ? LinesBefore(job, account, start, unclamped)
+                       : AllocationsBefore(job, account, start, unclamped);
   if (!credit) s = -s;
   return total + s;
 }

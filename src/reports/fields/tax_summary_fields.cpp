@@ -444,7 +444,9 @@ double Account_BalanceBeforePeriod(std::int32_t accountId, std::int32_t period, 
   if (yearSlot >= 0) sum += account.Get<double>(kAccountPeriods);
   for (std::int32_t slot = 0; slot <= std::clamp(yearSlot, 0, 1); ++slot) {
     const std::int32_t last = yearSlot > slot ? kPeriodsPerYear : std::min(period - 1, kPeriodsPerYear);
-    for (std::int32_t p = 1; p <= last; ++p) sum += account.Get<double>(kAccountPeriods + kAccountYearStride * slot + 8 * p);
+    for (std::int32_t p = 1; p <= last; ++p) {
+      sum += account.Get<double>(kAccountPeriods + kAccountYearStride * slot + 8 * p);
+    }
   }
   return Round2(sum);
 }
