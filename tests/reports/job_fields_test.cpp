@@ -287,6 +287,45 @@ TEST_F(JobFields, ProfitBeforeDateDropsRowsOfLowAccountTypes) {
   EXPECT_EQ(JobProfitBeforeDate(0), 0);
 }
 
+TEST_F(JobFields, OpeningBalanceTakesOutTheRowsAfterTheFromDate) {
+  const std::int32_t job = Job("J1", "Fence", [](std::uint8_t* r) {
+    // Periods 1 to 3 of stored year 1: income -100, cost 30, expense 10.
+    for (int p = 1; p <= 3; ++p) {
+      PutField<double>(r, 32 + 8 * (13 + p - 1), -100);
+      PutField<double>(r, 272 + 8 * (13 + p - 1), 30);
+      PutField<double>(r, 512 + 8 * (13 + p - 1), 10);
+    }
+  });
+  const DayNumber second = FirstOfMonth(GetFiscalYearStartDate(1) + 40);
+  Allocation(job, 0, second + 3, 7, false);
+  Allocation(job, 0, second + 10, 50, true);
+  const std::int32_t other = Allocation(job, 0, second + 11, 900, true);
+  Allocation(job, 0, second + 12, 20, false);
+  EXPECT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecord(kRecordTypeAllocation, other);
+  PutField<std::int32_t>(r, 40, 1);
+  ReleaseRecord(kRecordTypeAllocation, other);
+  EndUpdate();
+  const DayNumber next = GetFiscalYearStartDate(2);
+  Allocation(job, 0, next + 3, 40, false);
+  Allocation(job, 0, next + 20, 15, true);
+  Allocation(job, 0, next + 30, 100, false);
+  struct Case {
+    std::int32_t fiscalYear;
+    DayNumber from;
+    double balance;
+  };
+  CurrentReportRequest.lastPeriod = 2;
+  for (const Case& c : {Case{1, second + 5, -120 + 50 - 20}, Case{1, second + 10, -120 - 20},
+                        Case{1, FirstOfMonth(second + 40) - 1, -120}, Case{2, next + 25, 25}}) {
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.fromDate = c.from;
+    EXPECT_DOUBLE_EQ(JobOpeningBalance(job), c.balance) << c.fiscalYear << " day " << c.from - second;
+  }
+  CurrentReportRequest.fiscalYear = 1;
+  EXPECT_EQ(JobOpeningBalance(0), 0);
+}
+
 TEST_F(JobFields, JobAndBudgetFields) {
   const std::int32_t job = Job("J-100", "Garden wall", [](std::uint8_t* r) {
     PutField<double>(r, 16, -300);

@@ -56,6 +56,7 @@ constexpr int kAllocationDate = 44;
 constexpr int kAllocationPeriod = 52;
 constexpr int kAllocationYear = 54;
 constexpr int kAllocationAccount = 48;
+constexpr int kAllocationOrdinaryWord = 40;
 constexpr std::uint32_t kCreditBit = 1u << 0;
 constexpr std::int16_t kAllocationIndexByJob = 5;
 constexpr std::int16_t kAllocationIndexByAccount = 7;
@@ -275,7 +276,70 @@ void TakeWorkingValue(std::int32_t slot, char* out) {
   ReportWorkingValues[slot] = 0;
 }
 
+// Adds an allocation row's amount, or subtracts it when the row is a credit.
+double CreditSubtracted(const RecordImage& row) {
+  const double amount = row.Get<double>(kAllocationAmount);
+  return (row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) != 0 ? -amount : amount;
+}
+
+bool IsOrdinaryAllocation(const RecordImage& row) { return row.Get<std::int32_t>(kAllocationOrdinaryWord) == 0; }
+
+std::vector<std::int32_t> AllocationsOfJob(std::int32_t job) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &job, 4);
+  return IdsWithPrefix(kRecordTypeAllocation, kAllocationIndexByJob, prefix, sizeof prefix);
+}
+
+// The rows of the from date's period dated after it, taken back out.
+double RowsAfterFromDate(std::int32_t job) {
+  const FiscalPosition from = FromDatePosition();
+  if ((Request().fromDate == 0 && Request().fromAdjustment == 0) || from.period <= 0) return 0;
+  DayNumber last = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(static_cast<std::int16_t>(from.period), static_cast<std::int16_t>(from.year), false, &last,
+                     &isPeriod13);
+  if (Request().fromDate >= last) return 0;
+  const std::vector<std::int32_t> ids = AllocationsOfJob(job);
+  double t = 0;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    const RecordImage row(kRecordTypeAllocation, *it);
+    const FiscalPosition at = AllocationPosition(row);
+    if (std::tie(at.year, at.period) > std::tie(from.year, from.period)) continue;
+    if (at.day <= Request().fromDate) break;
+    if (at.day <= last && IsOrdinaryAllocation(row)) t -= CreditSubtracted(row);
+  }
+  return t;
+}
+
+// The ordinary rows from the first day of the report's fiscal year to the from date.
+double RowsOfLaterYear(std::int32_t job) {
+  DayNumber first = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(1, static_cast<std::int16_t>(Request().fiscalYear), true, &first, &isPeriod13);
+  double t = 0;
+  for (std::int32_t id : AllocationsOfJob(job)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    const DayNumber day = row.Get<DayNumber>(kAllocationDate);
+    if (day < first || day > Request().fromDate) continue;
+    if (IsOrdinaryAllocation(row)) t += CreditSubtracted(row);
+  }
+  return t;
+}
+
 }  // namespace
+
+double JobOpeningBalance(std::int32_t jobId) {
+  if (Request().fiscalYear > 1) return Round2(RowsOfLaterYear(jobId));
+  const RecordImage job(kRecordTypeJob, jobId);
+  if (!job.Exists()) return 0;
+  double t = 0;
+  for (std::int32_t p = 1; p <= Request().lastPeriod; ++p) {
+    for (int ledger = 0; ledger < 3; ++ledger) {
+      t += PeriodElement(job, kLedgerBase[ledger] + kLedgerPeriods, Request().fiscalYear, p);
+    }
+  }
+  return Round2(t + RowsAfterFromDate(jobId));
+}
 
 double JobAccountOpeningBalance(std::int32_t job, std::int32_t account, bool fromLines) {
   if (job <= 0 || account <= 0) return 0;

@@ -12,6 +12,10 @@
 double JobAccountOpeningBalance(std::int32_t job, std::int32_t account, bool fromLines);
 // The job's net profit before the report's from date.
 double JobProfitBeforeDate(std::int32_t job);
+// The job's ledger total over the report's periods of its fiscal year, less
+// the allocation rows of the from date's period dated after it; for a later
+// year the allocation rows from the year's start to the from date. To cents.
+double JobOpeningBalance(std::int32_t job);
 
 // Job fields.
 void JobNegatedIncomeTotalField(std::int32_t job, char* out);
