@@ -89,6 +89,7 @@
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/tax_summary_fields.h"
 #include "objects/account_group_window.h"
 #include "objects/payment_text_popup.h"
 #include "objects/record_list_setup.h"
@@ -421,6 +422,7 @@ void InitApplication() {
   RegisterReportAccountLists();
   RegisterCashBasisLists();
   RegisterPayrollAccrualList();
+  RegisterTaxSummaryRowsList();
   // The cards list's builders (search and filters) replace the plain ones.
   RegisterCardsListCases();
   InstallProgramStarter();

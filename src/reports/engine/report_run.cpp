@@ -21,6 +21,7 @@
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/fields/tax_summary_fields.h"
 
 ReportRun CurrentReportRun;
 
@@ -409,6 +410,7 @@ void Report_Generate(void* pageContext) {
   }
   DestroyCashBasisCalculator();
   DestroyPayrollAccrualRows();
+  if (list == kReportBlockList) DisposeTaxSummaryRows();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();

@@ -76,6 +76,8 @@ struct ReportRequest {
   std::int32_t fiscalYear = 1;
   std::int32_t dateOption = 0;
   std::int32_t catalogueIndex = 0;
+  // The tax code whose journal records the tax summary is gathering.
+  std::int32_t currentTaxCode = 0;
   std::int32_t reportNumber = 0;
   DayNumber asOfDate = 0;
   std::int32_t asOfAdjustment = 0;

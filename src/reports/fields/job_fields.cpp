@@ -1,0 +1,522 @@
+// Job, job-budget and job-account balance fields (job_fields.h).
+#include "reports/fields/job_fields.h"
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/keys.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "reports/fields/period_cursor_fields.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+
+namespace {
+
+constexpr std::int16_t kRecordTypeJobBudget = 28;
+
+// Job record: three ledgers (income, cost of sales, expenses), each an
+// opening, a second opening and 26 period amounts.
+constexpr int kLedgerBase[3] = {16, 256, 496};
+constexpr int kSecondOpening = 8;
+constexpr int kLedgerPeriods = 16;
+constexpr int kLedgerTotal[3] = {248, 488, 728};
+constexpr int kJobPercentComplete = 752;
+constexpr int kJobNameText = 776;
+constexpr int kJobNumber = 788;
+constexpr int kJobNumberLength = 16;
+
+// Job-budget record.
+constexpr int kBudgetOpening = 16;
+constexpr int kBudgetSecondOpening = 24;
+constexpr int kBudgetPeriods = 32;
+constexpr int kBudgetAmountA = 248;
+constexpr int kBudgetAmountB = 256;
+constexpr int kBudgetAccount = 264;
+constexpr int kBudgetJob = 268;
+constexpr std::int16_t kBudgetIndexByKey = 2;
+constexpr std::int16_t kBudgetFromLines = 51;
+constexpr std::int16_t kBudgetFromAllocations = 131;
+
+// Allocation row.
+constexpr int kAllocationAmount = 16;
+constexpr int kAllocationJob = 28;
+constexpr int kAllocationFlags = 36;
+constexpr int kAllocationDate = 44;
+constexpr int kAllocationPeriod = 52;
+constexpr int kAllocationYear = 54;
+constexpr int kAllocationAccount = 48;
+constexpr int kAllocationOrdinaryWord = 40;
+constexpr std::uint32_t kCreditBit = 1u << 0;
+constexpr std::int16_t kAllocationIndexByJob = 5;
+constexpr std::int16_t kAllocationIndexByAccount = 7;
+
+// Journal line.
+constexpr std::uint32_t kNegatedAmountBit = 1u << 8;
+constexpr std::int16_t kJournalIndexByJob = 9;
+
+// Account record.
+constexpr int kAccountParent = 480;
+constexpr int kAccountCreditWord = 496;
+constexpr int kAccountLevel = 500;
+constexpr int kAccountType = 502;
+constexpr std::int32_t kDeepestLevel = 4;
+
+constexpr std::int32_t kPeriodsPerYear = 13;
+constexpr std::int16_t kJobTexts = 990;
+constexpr std::int32_t kJobMarkItem = 147;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+double Round2(double x) { return RoundToDecimals(2, x); }
+
+// Element [year][period] of 26 period doubles from the offset; 0 outside.
+double PeriodElement(const RecordImage& record, int base, std::int32_t year, std::int32_t period) {
+  if (year < 0 || year > 1 || period < 1 || period > kPeriodsPerYear) return 0;
+  return record.Get<double>(base + 8 * (kPeriodsPerYear * year + period - 1));
+}
+
+bool IsCreditAccount(std::int32_t account) {
+  return (RecordImage(kRecordTypeAccount, account).Get<std::uint32_t>(kAccountCreditWord) & 1u) != 0;
+}
+
+// A fiscal position: year index, period and day, ordered in that order.
+struct FiscalPosition {
+  std::int32_t year = 0;
+  std::int32_t period = 0;
+  DayNumber day = 0;
+  auto Tie() const { return std::tie(year, period, day); }
+  bool operator<(const FiscalPosition& o) const { return Tie() < o.Tie(); }
+};
+
+FiscalPosition FromDatePosition() {
+  FiscalPosition position;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(Request().fromDate, Request().fromAdjustment != 0, &position.year, &period);
+  position.period = period;
+  position.day = Request().fromDate;
+  return position;
+}
+
+bool IsFirstDayOfMonth(DayNumber day) {
+  DateRec rec;
+  DayNumberToDateRec(day, &rec);
+  return rec.day == 1;
+}
+
+// Ids of the records whose key on the index starts with the prefix, in key order.
+std::vector<std::int32_t> IdsWithPrefix(std::int16_t type, std::int16_t index, const std::uint8_t* prefix,
+                                        std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FindRecordId(type, index, prefix, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(type, index, prefix, length, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+FiscalPosition LinePosition(const RecordImage& line) {
+  return {line.Get<std::int16_t>(journal::kYearIndex), line.Get<std::int16_t>(journal::kPeriod),
+          line.Get<DayNumber>(journal::kDate)};
+}
+
+FiscalPosition AllocationPosition(const RecordImage& row) {
+  return {row.Get<std::int16_t>(kAllocationYear), row.Get<std::int16_t>(kAllocationPeriod),
+          row.Get<DayNumber>(kAllocationDate)};
+}
+
+std::int32_t FindBudget(std::int16_t kind, std::int32_t account, std::int32_t job) {
+  std::uint8_t key[10];
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &account, 4);
+  std::memcpy(key + 6, &job, 4);
+  return FindRecordId(kRecordTypeJobBudget, kBudgetIndexByKey, key, sizeof key, kRelationEqual);
+}
+
+// The budget record's balance before the period (y, p).
+double BudgetBalanceBefore(std::int32_t budgetId, bool credit, std::int32_t y, std::int32_t p) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  if (!budget.Exists()) return 0;
+  const double sign = credit ? -1 : 1;
+  double total = sign * (budget.Get<double>(kBudgetSecondOpening) + budget.Get<double>(kBudgetOpening));
+  for (std::int32_t i = 0; i <= 1; ++i) {
+    for (std::int32_t j = 1; j <= kPeriodsPerYear; ++j) {
+      if (i < y || (i == y && j < p)) total += sign * PeriodElement(budget, kBudgetPeriods, i, j);
+    }
+  }
+  return total;
+}
+
+// The job's lines on the account from (y, p) up to the from date.
+double LinesBefore(std::int32_t job, std::int32_t account, const FiscalPosition& start, const FiscalPosition& end) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &job, 4);
+  double sum = 0;
+  for (std::int32_t id : IdsWithPrefix(kRecordTypeJournal, kJournalIndexByJob, prefix, sizeof prefix)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    const FiscalPosition at = LinePosition(line);
+    if (at < start || !(at < end) || line.IdAt(journal::kAccount) != account) continue;
+    const double amount = line.Get<double>(journal::kAmount);
+    sum += (line.Get<std::uint32_t>(journal::kFlags) & kNegatedAmountBit) != 0 ? amount : -amount;
+  }
+  return sum;
+}
+
+double AllocationsBefore(std::int32_t job, std::int32_t account, const FiscalPosition& start,
+                         const FiscalPosition& end) {
+  std::uint8_t prefix[8];
+  std::memcpy(prefix, &account, 4);
+  std::memcpy(prefix + 4, &job, 4);
+  double sum = 0;
+  for (std::int32_t id : IdsWithPrefix(kRecordTypeAllocation, kAllocationIndexByAccount, prefix, sizeof prefix)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    const FiscalPosition at = AllocationPosition(row);
+    if (at < start || !(at < end)) continue;
+    const double amount = row.Get<double>(kAllocationAmount);
+    sum += (row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) != 0 ? amount : -amount;
+  }
+  return sum;
+}
+
+// Allocation rows of the job, negated when not credits, to cents; rows on
+// accounts of type 2 or lower count nothing.
+double AllocationProfit(const RecordImage& row, bool negate) {
+  double value = row.Get<double>(kAllocationAmount);
+  if ((row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) == 0) value = -value;
+  if (negate) value = -value;
+  value = Round2(value);
+  const RecordImage account(kRecordTypeAccount, row.IdAt(kAllocationAccount));
+  if (value != 0 && account.Exists() && account.Get<std::int16_t>(kAccountType) <= 2) return 0;
+  return value;
+}
+
+double AllocationProfitSince(std::int32_t job, const FiscalPosition& from, std::int32_t y, std::int32_t p) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &job, 4);
+  std::vector<std::int32_t> ids = IdsWithPrefix(kRecordTypeAllocation, kAllocationIndexByJob, prefix, sizeof prefix);
+  double sum = 0;
+  if (y < 0) {
+    // Backwards from the last row of the years before the previous one.
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+      const RecordImage row(kRecordTypeAllocation, *it);
+      const FiscalPosition at = AllocationPosition(row);
+      if (std::tie(at.year, at.period) > std::make_tuple(-1, 13)) continue;
+      if (!(at < from)) break;
+      sum += AllocationProfit(row, true);
+    }
+    return sum;
+  }
+  const FiscalPosition start = y > 1 ? FiscalPosition{2, 0, 0} : FiscalPosition{y, p, 0};
+  for (std::int32_t id : ids) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    const FiscalPosition at = AllocationPosition(row);
+    if (at < start) continue;
+    if (!(at < from)) break;
+    sum += AllocationProfit(row, false);
+  }
+  return sum;
+}
+
+double LedgerOpenings(const RecordImage& job) {
+  double r = 0;
+  for (int offset : {0, kSecondOpening}) {
+    r += Round2(-job.Get<double>(kLedgerBase[0] + offset)) - job.Get<double>(kLedgerBase[1] + offset) -
+         job.Get<double>(kLedgerBase[2] + offset);
+  }
+  return r;
+}
+
+double LedgerPeriodProfit(const RecordImage& job, std::int32_t i, std::int32_t j) {
+  return Round2(-PeriodElement(job, kLedgerBase[0] + kLedgerPeriods, i, j)) -
+         PeriodElement(job, kLedgerBase[1] + kLedgerPeriods, i, j) -
+         PeriodElement(job, kLedgerBase[2] + kLedgerPeriods, i, j);
+}
+
+sys::CString JobName(const RecordImage& job) { return GetType2Text(1, job.IdAt(kJobNameText)); }
+
+std::string JobNumber(const RecordImage& job) { return job.Text(kJobNumber, kJobNumberLength); }
+
+double SignedForBudgetAccount(const RecordImage& budget, double value) {
+  return IsCreditAccount(budget.IdAt(kBudgetAccount)) ? -value : value;
+}
+
+double PercentComplete(const RecordImage& budget) {
+  return RecordImage(kRecordTypeJob, budget.IdAt(kBudgetJob)).Get<double>(kJobPercentComplete);
+}
+
+double SignedAllocationAmount(const RecordImage& row) {
+  const double amount = row.Get<double>(kAllocationAmount);
+  return (row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) != 0 ? -amount : amount;
+}
+
+void WriteJobLedgerPeriod(std::int32_t jobId, int ledger, double sign, char* out) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  WriteMoneyValue(sign * PeriodElement(job, kLedgerBase[ledger] + kLedgerPeriods, PeriodCursor.year,
+                                       PeriodCursor.period),
+                  out);
+}
+
+void WriteAllocationDate(std::int32_t rowId, bool shown, char* out) {
+  const RecordImage row(kRecordTypeAllocation, rowId);
+  WriteLongValue(shown ? static_cast<std::int32_t>(row.Get<DayNumber>(kAllocationDate)) : 0, out);
+}
+
+void TakeWorkingValue(std::int32_t slot, char* out) {
+  WriteMoneyValue(ReportWorkingValues[slot], out);
+  ReportWorkingValues[slot] = 0;
+}
+
+// Adds an allocation row's amount, or subtracts it when the row is a credit.
+double CreditSubtracted(const RecordImage& row) {
+  const double amount = row.Get<double>(kAllocationAmount);
+  return (row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) != 0 ? -amount : amount;
+}
+
+bool IsOrdinaryAllocation(const RecordImage& row) { return row.Get<std::int32_t>(kAllocationOrdinaryWord) == 0; }
+
+std::vector<std::int32_t> AllocationsOfJob(std::int32_t job) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &job, 4);
+  return IdsWithPrefix(kRecordTypeAllocation, kAllocationIndexByJob, prefix, sizeof prefix);
+}
+
+// The rows of the from date's period dated after it, taken back out.
+double RowsAfterFromDate(std::int32_t job) {
+  const FiscalPosition from = FromDatePosition();
+  if ((Request().fromDate == 0 && Request().fromAdjustment == 0) || from.period <= 0) return 0;
+  DayNumber last = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(static_cast<std::int16_t>(from.period), static_cast<std::int16_t>(from.year), false, &last,
+                     &isPeriod13);
+  if (Request().fromDate >= last) return 0;
+  const std::vector<std::int32_t> ids = AllocationsOfJob(job);
+  double t = 0;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    const RecordImage row(kRecordTypeAllocation, *it);
+    const FiscalPosition at = AllocationPosition(row);
+    if (std::tie(at.year, at.period) > std::tie(from.year, from.period)) continue;
+    if (at.day <= Request().fromDate) break;
+    if (at.day <= last && IsOrdinaryAllocation(row)) t -= CreditSubtracted(row);
+  }
+  return t;
+}
+
+// The ordinary rows from the first day of the report's fiscal year to the from date.
+double RowsOfLaterYear(std::int32_t job) {
+  DayNumber first = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(1, static_cast<std::int16_t>(Request().fiscalYear), true, &first, &isPeriod13);
+  double t = 0;
+  for (std::int32_t id : AllocationsOfJob(job)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    const DayNumber day = row.Get<DayNumber>(kAllocationDate);
+    if (day < first || day > Request().fromDate) continue;
+    if (IsOrdinaryAllocation(row)) t += CreditSubtracted(row);
+  }
+  return t;
+}
+
+}  // namespace
+
+double JobOpeningBalance(std::int32_t jobId) {
+  if (Request().fiscalYear > 1) return Round2(RowsOfLaterYear(jobId));
+  const RecordImage job(kRecordTypeJob, jobId);
+  if (!job.Exists()) return 0;
+  double t = 0;
+  for (std::int32_t p = 1; p <= Request().lastPeriod; ++p) {
+    for (int ledger = 0; ledger < 3; ++ledger) {
+      t += PeriodElement(job, kLedgerBase[ledger] + kLedgerPeriods, Request().fiscalYear, p);
+    }
+  }
+  return Round2(t + RowsAfterFromDate(jobId));
+}
+
+double JobAccountOpeningBalance(std::int32_t job, std::int32_t account, bool fromLines) {
+  if (job <= 0 || account <= 0) return 0;
+  const bool credit = IsCreditAccount(account);
+  const FiscalPosition unclamped = FromDatePosition();
+  FiscalPosition from = unclamped;
+  if (from.year > 1) from = {2, 1, from.day};
+  const std::int32_t budget = FindBudget(fromLines ? kBudgetFromLines : kBudgetFromAllocations, account, job);
+  const double total = BudgetBalanceBefore(budget, credit, from.year, from.period);
+  if (IsFirstDayOfMonth(Request().fromDate) && from.year == unclamped.year && from.period == unclamped.period) {
+    return total;
+  }
+  const FiscalPosition start{from.year, from.period, 0};
+  double s = fromLines ? LinesBefore(job, account, start, unclamped)
+                       : AllocationsBefore(job, account, start, unclamped);
+  if (!credit) s = -s;
+  return total + s;
+}
+
+double JobProfitBeforeDate(std::int32_t jobId) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  if (!job.Exists()) return 0;
+  const FiscalPosition from = FromDatePosition();
+  double r = LedgerOpenings(job);
+  for (std::int32_t i = 0; i <= 1; ++i) {
+    for (std::int32_t j = 1; j <= kPeriodsPerYear; ++j) {
+      if (i < from.year || (i == from.year && j < from.period)) r += LedgerPeriodProfit(job, i, j);
+    }
+  }
+  DayNumber first = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(static_cast<std::int16_t>(from.period), static_cast<std::int16_t>(from.year), true, &first,
+                     &isPeriod13);
+  if (from.year >= 0 && from.year <= 1 && Request().fromDate == first) return r;
+  return r + AllocationProfitSince(jobId, from, from.year, from.period);
+}
+
+void JobNegatedIncomeTotalField(std::int32_t job, char* out) {
+  WriteMoneyValue(-RecordImage(kRecordTypeJob, job).Get<double>(kLedgerTotal[0]), out);
+}
+
+void JobNegatedProfitTotalField(std::int32_t jobId, char* out) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  WriteMoneyValue(-(job.Get<double>(kLedgerTotal[0]) + job.Get<double>(kLedgerTotal[1]) +
+                    job.Get<double>(kLedgerTotal[2])),
+                  out);
+}
+
+void JobNegatedIncomeOpeningField(std::int32_t job, char* out) {
+  WriteMoneyValue(-RecordImage(kRecordTypeJob, job).Get<double>(kLedgerBase[0]), out);
+}
+
+void JobCostOpeningField(std::int32_t job, char* out) {
+  WriteMoneyValue(RecordImage(kRecordTypeJob, job).Get<double>(kLedgerBase[1]), out);
+}
+
+void JobExpenseOpeningField(std::int32_t job, char* out) {
+  WriteMoneyValue(RecordImage(kRecordTypeJob, job).Get<double>(kLedgerBase[2]), out);
+}
+
+void JobNegatedIncomePeriodField(std::int32_t job, char* out) { WriteJobLedgerPeriod(job, 0, -1, out); }
+
+void JobCostPeriodField(std::int32_t job, char* out) { WriteJobLedgerPeriod(job, 1, 1, out); }
+
+void JobExpensePeriodField(std::int32_t job, char* out) { WriteJobLedgerPeriod(job, 2, 1, out); }
+
+void JobNumberField(std::int32_t job, char* out) { WriteTextValue(JobNumber(RecordImage(kRecordTypeJob, job)), out); }
+
+void JobNameIfNumberedField(std::int32_t jobId, char* out) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  WriteTextValue(JobNumber(job).empty() ? sys::CString() : JobName(job), out);
+}
+
+void JobNumberAndNameField(std::int32_t jobId, char* out) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  const std::string number = JobNumber(job);
+  const std::string name = JobName(job).c_str();
+  WriteTextValue(number.empty() ? name : number + " " + name, out);
+}
+
+void JobTextAndNameField(std::int32_t jobId, char* out) {
+  const RecordImage job(kRecordTypeJob, jobId);
+  std::string text = Job_GetText(jobId).c_str();
+  text += "  ";
+  text += JobName(job).c_str();
+  text += "     ";
+  text += GetIndString(kJobTexts, kJobMarkItem).c_str();
+  WriteTextValue(text, out);
+}
+
+void JournalLineNegatedAmountField(std::int32_t lineId, char* out) {
+  const RecordImage line(kRecordTypeJournal, lineId);
+  double amount = line.Get<double>(journal::kAmount);
+  if ((line.Get<std::uint32_t>(journal::kFlags) & kNegatedAmountBit) != 0) amount = -amount;
+  WriteMoneyValue(lineId > 0 ? -amount : 0.0, out);
+}
+
+void JournalLineJobOpeningField(std::int32_t lineId, char* out) {
+  const RecordImage line(kRecordTypeJournal, lineId);
+  WriteMoneyValue(JobAccountOpeningBalance(line.IdAt(journal::kJob), line.IdAt(journal::kAccount), true), out);
+}
+
+void AllocationProfitBeforeDateField(std::int32_t row, char* out) {
+  WriteMoneyValue(JobProfitBeforeDate(RecordImage(kRecordTypeAllocation, row).IdAt(kAllocationJob)), out);
+}
+
+void AllocationSignedAmountField(std::int32_t row, char* out) {
+  WriteMoneyValue(SignedAllocationAmount(RecordImage(kRecordTypeAllocation, row)), out);
+}
+
+void AllocationDateFirstColumnField(std::int32_t row, char* out) {
+  WriteAllocationDate(row, Request().dateColumn == 0, out);
+}
+
+void AllocationDateSecondColumnField(std::int32_t row, char* out) {
+  WriteAllocationDate(row, Request().dateColumn == 1, out);
+}
+
+void BudgetJobField(std::int32_t budget, char* out) {
+  const std::int32_t job = RecordImage(kRecordTypeJobBudget, budget).IdAt(kBudgetJob);
+  WriteLongValue(Request().jobDetailOff != 0 ? 0 : job, out);
+}
+
+void BudgetAccountAtLevelField(std::int32_t budget, char* out) {
+  std::int32_t account = RecordImage(kRecordTypeJobBudget, budget).IdAt(kBudgetAccount);
+  if (Request().accountLevel < kDeepestLevel) {
+    // Bounded by the levels an account can have, so a looping parent chain ends.
+    for (int step = 0; step < kDeepestLevel + 1; ++step) {
+      const RecordImage record(kRecordTypeAccount, account);
+      if (!record.Exists() || record.Get<std::int16_t>(kAccountLevel) <= Request().accountLevel) break;
+      account = record.IdAt(kAccountParent);
+    }
+  }
+  WriteLongValue(account, out);
+}
+
+void BudgetSignedAmountBField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetAmountB)), out);
+}
+
+void BudgetEarnedAmountBField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetAmountB)) * PercentComplete(budget) / 100,
+                  out);
+}
+
+void BudgetSignedAmountAField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetAmountA)), out);
+}
+
+void BudgetNegatedAmountBField(std::int32_t budgetId, char* out) {
+  WriteMoneyValue(-RecordImage(kRecordTypeJobBudget, budgetId).Get<double>(kBudgetAmountB), out);
+}
+
+void BudgetEarnedNegatedAmountBField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(-budget.Get<double>(kBudgetAmountB) * PercentComplete(budget) / 100, out);
+}
+
+void BudgetNegatedAmountAField(std::int32_t budgetId, char* out) {
+  WriteMoneyValue(-RecordImage(kRecordTypeJobBudget, budgetId).Get<double>(kBudgetAmountA), out);
+}
+
+void BudgetSignedPeriodField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(SignedForBudgetAccount(
+                      budget, PeriodElement(budget, kBudgetPeriods, PeriodCursor.year, PeriodCursor.period)),
+                  out);
+}
+
+void BudgetSignedOpeningField(std::int32_t budgetId, char* out) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  WriteMoneyValue(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetOpening)), out);
+}
+
+void TakeWorkingValue2Field(std::int32_t /*id*/, char* out) { TakeWorkingValue(2, out); }
+
+void TakeWorkingValue3Field(std::int32_t /*id*/, char* out) { TakeWorkingValue(3, out); }

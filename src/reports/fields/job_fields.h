@@ -1,0 +1,54 @@
+// The job reports' fields: a job's profit before the report's start, a job
+// account's balance at that date, budget amounts signed by the account's
+// side, the job's opening and period ledger amounts, and the texts that join
+// a job's number and name.
+#pragma once
+
+#include <cstdint>
+
+// The job's balance on the account before the report's from date, from the
+// job-account record (journal-line kind when fromLines, else allocation
+// kind) and the period's lines or allocation rows dated before that day.
+double JobAccountOpeningBalance(std::int32_t job, std::int32_t account, bool fromLines);
+// The job's net profit before the report's from date.
+double JobProfitBeforeDate(std::int32_t job);
+// The job's ledger total over the report's periods of its fiscal year, less
+// the allocation rows of the from date's period dated after it; for a later
+// year the allocation rows from the year's start to the from date. To cents.
+double JobOpeningBalance(std::int32_t job);
+
+// Job fields.
+void JobNegatedIncomeTotalField(std::int32_t job, char* out);
+void JobNegatedProfitTotalField(std::int32_t job, char* out);
+void JobNegatedIncomeOpeningField(std::int32_t job, char* out);
+void JobCostOpeningField(std::int32_t job, char* out);
+void JobExpenseOpeningField(std::int32_t job, char* out);
+void JobNegatedIncomePeriodField(std::int32_t job, char* out);
+void JobCostPeriodField(std::int32_t job, char* out);
+void JobExpensePeriodField(std::int32_t job, char* out);
+void JobNumberField(std::int32_t job, char* out);
+void JobNameIfNumberedField(std::int32_t job, char* out);
+void JobNumberAndNameField(std::int32_t job, char* out);
+void JobTextAndNameField(std::int32_t job, char* out);
+// Journal-line fields.
+void JournalLineNegatedAmountField(std::int32_t line, char* out);
+void JournalLineJobOpeningField(std::int32_t line, char* out);
+// Allocation-row fields.
+void AllocationProfitBeforeDateField(std::int32_t row, char* out);
+void AllocationSignedAmountField(std::int32_t row, char* out);
+void AllocationDateFirstColumnField(std::int32_t row, char* out);
+void AllocationDateSecondColumnField(std::int32_t row, char* out);
+// Job-budget fields.
+void BudgetJobField(std::int32_t budget, char* out);
+void BudgetAccountAtLevelField(std::int32_t budget, char* out);
+void BudgetSignedAmountBField(std::int32_t budget, char* out);
+void BudgetEarnedAmountBField(std::int32_t budget, char* out);
+void BudgetSignedAmountAField(std::int32_t budget, char* out);
+void BudgetNegatedAmountBField(std::int32_t budget, char* out);
+void BudgetEarnedNegatedAmountBField(std::int32_t budget, char* out);
+void BudgetNegatedAmountAField(std::int32_t budget, char* out);
+void BudgetSignedPeriodField(std::int32_t budget, char* out);
+void BudgetSignedOpeningField(std::int32_t budget, char* out);
+// Working values 2 and 3, cleared once read.
+void TakeWorkingValue2Field(std::int32_t id, char* out);
+void TakeWorkingValue3Field(std::int32_t id, char* out);
