@@ -18,6 +18,8 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/inventory_adjustment_figures.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "objects/adjustment_recording.h"
 #include "objects/display_names.h"
@@ -44,6 +46,7 @@ constexpr std::int32_t kItemLimit = 30;
 constexpr std::int32_t kLocationLimit = 10;
 constexpr std::int32_t kAccountLimit = 5;
 constexpr std::int32_t kJobLimit = 15;
+constexpr std::int32_t kCategoryLimit = 15;
 
 // Status codes.
 constexpr std::int32_t kNoItem = -6;
@@ -62,9 +65,13 @@ constexpr std::int32_t kValueWithoutUnits = -277;
 constexpr std::int32_t kNoAccount = -278;
 constexpr std::int32_t kAccountNotFound = -279;
 constexpr std::int32_t kBadAccount = -280;
+constexpr std::int32_t kBadCategory = -281;
+constexpr std::int32_t kCategoryRequired = -171;
 constexpr std::int32_t kMemoCut = 81;
 constexpr std::int32_t kBadJob = 85;
 constexpr std::int32_t kJobNotFound = 181;
+constexpr std::int32_t kCategoryNotFound = 458;
+constexpr std::int32_t kCategoryUntracked = 460;
 constexpr std::int32_t kMemoReplaced = 422;
 constexpr std::int32_t kNoJobGiven = 576;
 constexpr std::int32_t kBadNumber = 826;
@@ -94,6 +101,7 @@ struct AdjustmentImportGroup {
   bool numbered = false;
   bool dated = false;
   bool memoGiven = false;
+  bool categoryGiven = false;
   bool any = false;
   // The group's earlier lines per item: quantity and value they change;
   // and the quantity they change per item and location.
@@ -259,6 +267,29 @@ void ReadLineMemo(sys::CString text, AdjustmentLine& line) {
   line.memo = text.c_str();
 }
 
+// The group's first category. A category that cannot be taken refuses the
+// group only while categories are required; otherwise it is left out.
+void ReadCategory(sys::CString text, AdjustmentImportGroup& g) {
+  if (g.categoryGiven) return;
+  g.categoryGiven = true;
+  const bool required = CategoryPromptEnabled(true);
+  AllowAnyImportChars(kCategoryLimit);
+  if (CheckImportFieldChars(text) != kImportFieldOk) {
+    if (required) NoteImportError(kBadCategory);
+    return;
+  }
+  if (!CategoryTrackingOn()) {
+    NoteImportError(kCategoryUntracked);
+    return;
+  }
+  const std::int32_t category = FindCategoryByName(text.c_str());
+  if (category == 0) {
+    NoteImportError(required ? kBadCategory : kCategoryNotFound);
+    return;
+  }
+  g.adjustment.category = category;
+}
+
 void ReadAdjustmentField(std::int16_t field, const sys::CString& text, AdjustmentImportGroup& g,
                          AdjustmentImportRecord& r) {
   switch (field) {
@@ -273,6 +304,7 @@ void ReadAdjustmentField(std::int16_t field, const sys::CString& text, Adjustmen
     case 9: ReadAccount(text, r.line); break;
     case 10: ReadJob(text, r.line); break;
     case 11: ReadLineMemo(text, r.line); break;
+    case 12: ReadCategory(text, g); break;
     default: break;
   }
 }
@@ -361,7 +393,8 @@ bool ReadGroupRecord(const ImportFieldList& fields, AdjustmentImportGroup& g) {
 }
 
 // What only the whole group shows: the session date and the default memo
-// for a group that gave none.
+// for a group that gave none, and the category it must give while
+// categories are required.
 void CompleteGroup(AdjustmentImportGroup& g) {
   if (ImportStatusCode < 0) return;
   if (!g.dated) {
@@ -369,6 +402,7 @@ void CompleteGroup(AdjustmentImportGroup& g) {
     g.adjustment.date = CalendarDayNumber;
     if (DateRefusal(g.adjustment.date) != 0) NoteImportError(kBadDate);
   }
+  if (ImportStatusCode >= 0 && !g.categoryGiven && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
   if (ImportStatusCode >= 0 && !g.memoGiven) {
     NoteImportError(kMemoReplaced);
     g.adjustment.memo = GetIndString(kAdjustmentTexts, kItemImportedMemo).c_str();
@@ -379,7 +413,7 @@ void CompleteGroup(AdjustmentImportGroup& g) {
 // the company file as it was and refuses the group.
 void RecordGroup(AdjustmentImportGroup& g) {
   if (ImportStatusCode < 0 || g.adjustment.lines.empty()) return;
-  AdjustInventory_Record(&g.adjustment);
+  AdjustInventory_Record(&g.adjustment, Transaction_AssignCategories);
   if (ProgramFailureFlag == 0) return;
   ProgramFailureFlag = 0;
   NoteImportError(kNotRecorded);

@@ -9,8 +9,12 @@
 // Design notes
 // - Fields: 1 journal number, 2 date, 3 memo, 4 item number, 5 location
 //   code, 6 quantity, 7 unit cost, 8 amount, 9 account number, 10 job, 11
-//   line memo. The number, date and memo come from the first record that
-//   gives them.
+//   line memo, 12 category. The number, date, memo and category come from
+//   the first record that gives them.
+// - Category: while categories are tracked the one named goes onto every
+//   journal line. One that cannot be taken refuses the adjustment (-281)
+//   only while categories are required, when a missing one refuses it too
+//   (-171); otherwise it is left out (458 not found, 460 not tracked).
 // - Quantity, unit cost and amount: two of them give the third; an amount
 //   that disagrees with quantity times unit cost keeps the amount and
 //   gives the unit cost again (838).

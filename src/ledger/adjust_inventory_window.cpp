@@ -12,6 +12,9 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
+#include "ledger/inventory_category_field.h"
 #include "objects/inventory_line_edits.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -141,6 +144,7 @@ void AdjustInventoryWindow::ShowNew() {
     const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
     if (list >= 0) slot->controls[list].firstRow = 0;
   }
+  InventoryCategory_Show(true, 0);
   RefreshAll();
   BeginEditField(kAdjustDateField);
 }
@@ -198,6 +202,7 @@ void AdjustInventoryWindow::TakeCountLines() {
   CountAdjustmentHandOff().clear();
   currentLine_ = 0;
   changed_ = true;
+  InventoryCategory_Show(true, 0);
   if (AppWindowSlot* slot = CurrentSlot()) {
     const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
     if (list >= 0) slot->controls[list].firstRow = 0;
@@ -215,6 +220,7 @@ void AdjustInventoryWindow::ShowRecorded(std::int32_t firstLine) {
     return;
   }
   if (a.mode == kAdjustmentRecorded) AppendEmptyLine();
+  a.category = InventoryCategory_FromRecorded(a.firstLine, a.mode == kAdjustmentRecorded);
   changed_ = false;
   currentLine_ = 0;
   RefreshAll();
@@ -301,7 +307,7 @@ sys::CString AdjustInventoryWindow::HeaderText(std::int32_t fieldId) const {
     case kAdjustNumberField: return a.number.empty() ? NextNumber().c_str() : a.number.c_str();
     case kAdjustDateField: return a.date != 0 ? FormatDate(a.date, a.yearEnd ? 1 : 0) : sys::CString();
     case kAdjustMemoField: return a.memo.c_str();
-    default: return {};
+    default: return InventoryCategory_Text(fieldId, a.category).c_str();
   }
 }
 
@@ -355,6 +361,7 @@ std::int32_t AdjustInventoryWindow::RefreshList(std::int32_t) {
 std::int32_t AdjustInventoryWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id >= kGridFirstCellId) {
     const std::int32_t line = LineOfCell(id);
@@ -412,6 +419,9 @@ std::int32_t AdjustInventoryWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kTextLength);
       break;
     }
+    case kInventoryCategoryField:
+      if (CategoryField_Commit(true) == 0) return 0;
+      break;
     default: {
       const std::int32_t line = LineOfCell(id);
       const AdjustmentLine* l = Line(line);
@@ -478,6 +488,13 @@ void AdjustInventoryWindow::CommitHeader(std::int32_t fieldId) {
       a.memo = memo.c_str();
       break;
     }
+    case kInventoryCategoryField:
+      // A name that names no category (or an empty field left by Return
+      // or Tab while a category is required) opens the categories' list.
+      CategoryField_Commit(false);
+      if (InventoryCategory_OfWindow() == a.category) return;
+      a.category = InventoryCategory_OfWindow();
+      break;
     default: return;
   }
   if (a.mode != kAdjustmentNew) changed_ = true;
@@ -565,10 +582,14 @@ std::int32_t AdjustInventoryWindow::OnFieldEditEnd(std::int32_t failed) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-// A record chosen in the lookup list of an item, location, account or job
-// goes into the edit and is committed at once.
+// A record chosen in the lookup list of an item, location, account, job
+// or category goes into the edit and is committed at once.
 std::int32_t AdjustInventoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
   const std::int32_t column = (slot->editFieldId - kGridFirstCellId) % kAdjustColumns;
@@ -613,8 +634,15 @@ bool AdjustInventoryWindow::Record() {
     else ShowNew();
     return true;
   }
+  if (!InventoryCategory_MayRecord(a.mode == kAdjustmentRecorded ? a.firstLine : 0)) {
+    ProgramFailureFlag = 0;
+    if (InventoryCategory_FieldUsable()) BeginEditField(kInventoryCategoryField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   InventoryAdjustment attempt = a;
-  AdjustInventory_Record(&attempt);
+  attempt.category = InventoryCategory_OfWindow();
+  AdjustInventory_Record(&attempt, Transaction_AssignCategories);
   if (ProgramFailureFlag != 0) {
     ProgramFailureFlag = 0;
     const auto [line, column] = RefusedCell(a);
@@ -673,6 +701,7 @@ bool AdjustInventoryWindow::EditCommand() {
   if (a.mode == kAdjustmentLocked) {
     PrepareReversal();
     changed_ = true;
+    InventoryCategory_Show(false, a.category);
     RefreshAll();
     BeginEditField(kAdjustDateField);
     return true;
@@ -695,6 +724,7 @@ bool AdjustInventoryWindow::EditCommand() {
 std::int32_t AdjustInventoryWindow::Revert() { return EditCommand() ? 1 : 0; }
 
 std::int32_t AdjustInventoryWindow::OnItemHit(win::HWND control) {
+  if (CategoryField_ClickControl(control)) return 1;
   const std::int32_t id = GetControlId(control);
   if (id == kAdjustRecordButton) {
     Record();
@@ -705,6 +735,18 @@ std::int32_t AdjustInventoryWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return WindowController::OnItemHit(control);
+}
+
+// The window's check when categories are switched or one is changed: a
+// category deleted meanwhile is reported and cleared, and with tracking
+// off the adjustment keeps none.
+std::int32_t AdjustInventoryWindow::OnRefresh() {
+  InventoryAdjustment& a = Adjustment();
+  const bool editable = a.mode == kAdjustmentNew || a.mode == kAdjustmentRecorded;
+  const bool recorded = a.mode == kAdjustmentRecorded || a.mode == kAdjustmentLocked;
+  a.category = InventoryCategory_Check(kAdjustInventoryWindowKind, recorded ? a.firstLine : 0, editable);
+  RefreshAll();
+  return 1;
 }
 
 std::int32_t AdjustInventoryWindow::OnClose() {

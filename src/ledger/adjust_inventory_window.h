@@ -5,7 +5,9 @@
 // eighteen cells a row from 4001: item (column 0 with one location, 1 with
 // several), location (2), quantity (3), unit cost (4), amount (5), account
 // (6), job (7) and line memo (8), with list arrows for the item (13 or
-// 14), location (15), account (16) and job (17).
+// 14), location (15), account (16) and job (17). While categories are
+// tracked the adjustment's category (997, its list arrow 998, its label
+// 999) goes onto every journal line it records.
 //
 // Button 1 records through the adjustment's recording, 0 cancels. Opened
 // plainly it takes a new adjustment; opened with 0 the lines a count
@@ -53,6 +55,7 @@ class AdjustInventoryWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;

@@ -13,6 +13,9 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
+#include "ledger/inventory_category_field.h"
 #include "data/record_navigation.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
@@ -171,6 +174,7 @@ void TransferInventoryWindow::ShowNew() {
     const std::int32_t list = FindListControlIndex(kGrid, CurrentWindow);
     if (list >= 0) slot->controls[list].firstRow = 0;
   }
+  InventoryCategory_Show(true, 0);
   RefreshAll();
   BeginEditField(kTransferInventoryDateField);
 }
@@ -209,6 +213,7 @@ void TransferInventoryWindow::ShowRecorded(std::int32_t firstLine) {
     return;
   }
   if (t.state == kTransferRecorded) AppendEmptyLine();
+  t.category = InventoryCategory_FromRecorded(t.firstLine, t.state == kTransferRecorded);
   changed_ = false;
   currentLine_ = 0;
   RefreshAll();
@@ -245,6 +250,7 @@ void TransferInventoryWindow::ShowHandedLines() {
   AppendEmptyLine();
   changed_ = true;
   currentLine_ = 0;
+  InventoryCategory_Show(true, 0);
   RefreshAll();
   PostAppEvent(kCloseKindQueue, kAutoBuildKind);
   StartEditing();
@@ -363,7 +369,7 @@ sys::CString TransferInventoryWindow::HeaderText(std::int32_t fieldId) const {
     case kTransferInventoryDateField: return t.date != 0 ? FormatDate(t.date, t.yearEnd ? 1 : 0) : sys::CString();
     case kTransferInventoryMemoField: return t.memo.c_str();
     case kTransferInventoryTotalField: return FormatCurrency(Total(), 2, 1);
-    default: return {};
+    default: return InventoryCategory_Text(fieldId, t.category).c_str();
   }
 }
 
@@ -418,6 +424,7 @@ std::int32_t TransferInventoryWindow::RefreshList(std::int32_t) {
 std::int32_t TransferInventoryWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id >= kGridFirstCellId) {
     const std::int32_t line = LineOfCell(id);
@@ -475,6 +482,9 @@ std::int32_t TransferInventoryWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kTextLength);
       break;
     }
+    case kInventoryCategoryField:
+      if (CategoryField_Commit(true) == 0) return 0;
+      break;
     default: {
       const std::int32_t line = LineOfCell(id);
       const TransferLine* l = Line(line);
@@ -543,6 +553,13 @@ void TransferInventoryWindow::CommitHeader(std::int32_t fieldId) {
       t.memo = memo.c_str();
       break;
     }
+    case kInventoryCategoryField:
+      // A name that names no category (or an empty field left by Return
+      // or Tab while a category is required) opens the categories' list.
+      CategoryField_Commit(false);
+      if (InventoryCategory_OfWindow() == t.category) return;
+      t.category = InventoryCategory_OfWindow();
+      break;
     default: return;
   }
   if (t.state != kTransferNew) changed_ = true;
@@ -621,11 +638,15 @@ std::int32_t TransferInventoryWindow::OnFieldEditEnd(std::int32_t failed) {
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-// A record chosen in the lookup list of an item, location or job goes
-// into the edit and is committed at once.
+// A record chosen in the lookup list of an item, location, job or
+// category goes into the edit and is committed at once.
 std::int32_t TransferInventoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
                                                          std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
   const std::int32_t column = ColumnOf(slot->editFieldId);
@@ -715,9 +736,16 @@ bool TransferInventoryWindow::Record() {
     else ShowNew();
     return true;
   }
+  if (!InventoryCategory_MayRecord(t.state == kTransferRecorded ? t.firstLine : 0)) {
+    ProgramFailureFlag = 0;
+    if (InventoryCategory_FieldUsable()) BeginEditField(kInventoryCategoryField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (!LinesWithoutJobConfirmed()) return false;
   InventoryTransfer attempt = t;
-  TransferInventory_Record(&attempt);
+  attempt.category = InventoryCategory_OfWindow();
+  TransferInventory_Record(&attempt, Transaction_AssignCategories);
   if (ProgramFailureFlag != 0) {
     PointAtRefusal(editField);
     return false;
@@ -768,6 +796,7 @@ bool TransferInventoryWindow::EditCommand() {
   if (t.state == kTransferLocked) {
     TransferInventory_MakeReversal(&t);
     changed_ = true;
+    InventoryCategory_Show(false, t.category);
     RefreshAll();
     BeginEditField(kTransferInventoryDateField);
     return true;
@@ -790,6 +819,7 @@ bool TransferInventoryWindow::EditCommand() {
 std::int32_t TransferInventoryWindow::Revert() { return EditCommand() ? 1 : 0; }
 
 std::int32_t TransferInventoryWindow::OnItemHit(win::HWND control) {
+  if (CategoryField_ClickControl(control)) return 1;
   switch (GetControlId(control)) {
     case kTransferInventoryRecordButton: Record(); return 1;
     case kTransferInventoryCancelButton: Cancel(); return 1;
@@ -797,6 +827,18 @@ std::int32_t TransferInventoryWindow::OnItemHit(win::HWND control) {
     case kTransferInventoryRegisterButton: PostAppEvent(kOpenKindQueue, kItemsRegisterKind); return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+// The window's check when categories are switched or one is changed: a
+// category deleted meanwhile is reported and cleared, and with tracking
+// off the transfer keeps none.
+std::int32_t TransferInventoryWindow::OnRefresh() {
+  InventoryTransfer& t = Transfer();
+  const bool editable = t.state == kTransferNew || t.state == kTransferRecorded;
+  const bool recorded = t.state == kTransferRecorded || t.state == kTransferLocked;
+  t.category = InventoryCategory_Check(kTransferWindowKind, recorded ? t.firstLine : 0, editable);
+  RefreshAll();
+  return 1;
 }
 
 std::int32_t TransferInventoryWindow::OnClose() {

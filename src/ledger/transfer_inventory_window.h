@@ -7,7 +7,9 @@
 // several, the location in 4), unit cost (5), amount (6), job (7) and line
 // memo (8), with list arrows for the item (13 or 14), job (15) and
 // location (16). Field 104 shows the total of the amounts, which must be
-// zero to record.
+// zero to record. While categories are tracked the transfer's category
+// (997, its list arrow 998, its label 999) goes onto every journal line
+// it records.
 //
 // Button 1 records through the transfer's recording, 0 cancels, 2 opens
 // the transaction journal. Opened plainly it takes a new transfer; opened
@@ -61,6 +63,7 @@ class TransferInventoryWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;

@@ -177,12 +177,14 @@ bool RecordedStillAsLoaded(const InventoryAdjustment& adjustment) {
 
 // Posts the adjustment's journal under its number; the first journal
 // line, 0 on failure.
-std::int32_t PostJournal(const InventoryAdjustment& adjustment, const std::string& number) {
+std::int32_t PostJournal(const InventoryAdjustment& adjustment, const std::string& number,
+                         LineCategoryAssigner assignCategory) {
   InventoryAdjustment numbered = adjustment;
   numbered.number = number;
   TransactionHeader* header = nullptr;
   TransactionLine* lines = nullptr;
   AdjustInventory_BuildJournal(numbered, &header, &lines);
+  if (assignCategory != nullptr) assignCategory(lines, adjustment.category);
   InventoryJournal journal{kAdjustmentKind, adjustment.date, adjustment.yearEnd, number,
                            adjustment.mode != kAdjustmentReversal, {}};
   for (const AdjustmentLine& w : adjustment.lines) {
@@ -214,12 +216,13 @@ bool RemovalAllowed(const InventoryAdjustment& adjustment) {
 void Emptied(InventoryAdjustment* adjustment) {
   adjustment->mode = kAdjustmentNew;
   adjustment->firstLine = 0;
+  adjustment->category = 0;
   adjustment->number.clear();
   adjustment->memo.clear();
   adjustment->lines.clear();
 }
 
-std::int32_t RecordInUpdate(const InventoryAdjustment& adjustment) {
+std::int32_t RecordInUpdate(const InventoryAdjustment& adjustment, LineCategoryAssigner assignCategory) {
   if (!RecordedStillAsLoaded(adjustment) || !LinesUsable(adjustment.lines)) {
     Fail();
     return 0;
@@ -249,7 +252,7 @@ std::int32_t RecordInUpdate(const InventoryAdjustment& adjustment) {
   }
   if (Failed() || linesToPost == 0) return 0;
   if (adjustment.mode == kAdjustmentRecorded) UnpostTransactionWithCopy(adjustment.firstLine, false, false);
-  return PostJournal(adjustment, InventoryRecord_TakeNumber(adjustment.number));
+  return PostJournal(adjustment, InventoryRecord_TakeNumber(adjustment.number), assignCategory);
 }
 
 }  // namespace
@@ -330,13 +333,13 @@ std::int32_t AdjustInventory_FirstBlockedItem(const std::vector<AdjustmentLine>&
   return 0;
 }
 
-std::int32_t AdjustInventory_Record(InventoryAdjustment* adjustment) {
+std::int32_t AdjustInventory_Record(InventoryAdjustment* adjustment, LineCategoryAssigner assignCategory) {
   ProgramFailureFlag = 0;
   if (BeginUpdate() == 0) {
     Fail();
     return 0;
   }
-  const std::int32_t first = RecordInUpdate(*adjustment);
+  const std::int32_t first = RecordInUpdate(*adjustment, assignCategory);
   if (InventoryUpdate_Finish()) Emptied(adjustment);
   return Failed() ? 0 : first;
 }

@@ -33,6 +33,7 @@ struct InventoryAdjustment {
   std::string memo;
   std::int32_t mode = kAdjustmentNew;
   std::int32_t firstLine = 0;  // the recorded adjustment, 0 when new
+  std::int32_t category = 0;   // every journal line's category, 0 for none
   std::vector<AdjustmentLine> lines;
 };
 
@@ -48,8 +49,9 @@ std::int32_t AdjustInventory_FirstBlockedItem(const std::vector<AdjustmentLine>&
 // Records a new adjustment, the changed version of a recorded one, or a
 // reversal. A recorded adjustment changed so that no line moves anything
 // is deleted instead, with the deletion's checks. Gives the first journal
-// line posted (0 when none was); failure by the failure flag.
-std::int32_t AdjustInventory_Record(InventoryAdjustment* adjustment);
+// line posted (0 when none was); failure by the failure flag. The
+// assigner, when given, puts the adjustment's category on the lines.
+std::int32_t AdjustInventory_Record(InventoryAdjustment* adjustment, LineCategoryAssigner assignCategory = nullptr);
 // Deletes a recorded adjustment that may still be changed, giving its
 // journal number back; failure by the failure flag.
 void AdjustInventory_Delete(InventoryAdjustment* adjustment);

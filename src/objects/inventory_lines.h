@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <string>
 
+struct TransactionLine;
+
+// Spreads a category over an inventory transaction's journal lines just
+// before they are posted, inside the recording's update. The windows and
+// the import hand in the category allocation; without one the lines carry
+// no category.
+using LineCategoryAssigner = void (*)(TransactionLine* lines, std::int32_t categoryId);
+
 struct AdjustmentLine {
   double quantity = 0;        // 3 decimals; negative takes units out
   double loadedQuantity = 0;  // as recorded; 0 for a new line

@@ -95,12 +95,14 @@ bool StockAcceptable(const InventoryTransfer& transfer, std::int32_t* linesToPos
   return !Failed();
 }
 
-std::int32_t PostTransfer(const InventoryTransfer& transfer, const std::string& reference) {
+std::int32_t PostTransfer(const InventoryTransfer& transfer, const std::string& reference,
+                          LineCategoryAssigner assignCategory) {
   InventoryTransfer numbered = transfer;
   numbered.reference = reference;
   TransactionHeader* header = nullptr;
   TransactionLine* lines = nullptr;
   TransferInventory_BuildTransaction(numbered, &header, &lines);
+  if (assignCategory != nullptr) assignCategory(lines, transfer.category);
   InventoryJournal journal{kTransferKind, transfer.date, transfer.yearEnd, reference,
                            transfer.state != kTransferReversal, {}};
   for (const TransferLine& line : transfer.lines) {
@@ -111,7 +113,7 @@ std::int32_t PostTransfer(const InventoryTransfer& transfer, const std::string& 
   return first;
 }
 
-std::int32_t RecordInUpdate(const InventoryTransfer& transfer) {
+std::int32_t RecordInUpdate(const InventoryTransfer& transfer, LineCategoryAssigner assignCategory) {
   const bool loaded = transfer.state != kTransferNew;
   if ((loaded && !InventoryRecord_IsAsLoaded(transfer.firstLine, transfer.state == kTransferRecorded)) ||
       !LinesUsable(transfer.lines)) {
@@ -133,7 +135,7 @@ std::int32_t RecordInUpdate(const InventoryTransfer& transfer) {
     UnpostTransactionWithCopy(transfer.firstLine, false, false);
   }
   if (linesToPost == 0) return 0;
-  return PostTransfer(transfer, InventoryRecord_TakeNumber(transfer.reference));
+  return PostTransfer(transfer, InventoryRecord_TakeNumber(transfer.reference), assignCategory);
 }
 
 void DeleteInUpdate(const InventoryTransfer& transfer) {
@@ -160,6 +162,7 @@ void DeleteInUpdate(const InventoryTransfer& transfer) {
 void Emptied(InventoryTransfer* transfer) {
   transfer->state = kTransferNew;
   transfer->firstLine = 0;
+  transfer->category = 0;
   transfer->reference.clear();
   transfer->memo.clear();
   transfer->lines.clear();
@@ -230,7 +233,7 @@ void TransferInventory_MakeReversal(InventoryTransfer* transfer) {
   transfer->state = kTransferReversal;
 }
 
-std::int32_t TransferInventory_Record(InventoryTransfer* transfer) {
+std::int32_t TransferInventory_Record(InventoryTransfer* transfer, LineCategoryAssigner assignCategory) {
   ProgramFailureFlag = 0;
   if (Total(transfer->lines) != 0) {
     AlertFromStringList(kInventoryMessages, kUnbalanced);
@@ -241,7 +244,7 @@ std::int32_t TransferInventory_Record(InventoryTransfer* transfer) {
     Fail();
     return 0;
   }
-  const std::int32_t first = RecordInUpdate(*transfer);
+  const std::int32_t first = RecordInUpdate(*transfer, assignCategory);
   if (InventoryUpdate_Finish()) Emptied(transfer);
   return Failed() ? 0 : first;
 }

@@ -31,6 +31,7 @@ struct InventoryTransfer {
   std::string memo;
   std::int32_t state = kTransferNew;
   std::int32_t firstLine = 0;  // the recorded transfer, 0 when new
+  std::int32_t category = 0;   // every journal line's category, 0 for none
   std::vector<TransferLine> lines;
 };
 
@@ -44,6 +45,7 @@ bool TransferInventory_Load(std::int32_t journalLine, InventoryTransfer* transfe
 // quantities and amounts negated, a new reference, a memo naming it.
 void TransferInventory_MakeReversal(InventoryTransfer* transfer);
 // Gives the first journal line posted (0 when none was); failure by the
-// failure flag.
-std::int32_t TransferInventory_Record(InventoryTransfer* transfer);
+// failure flag. The assigner, when given, puts the transfer's category on
+// the lines.
+std::int32_t TransferInventory_Record(InventoryTransfer* transfer, LineCategoryAssigner assignCategory = nullptr);
 void TransferInventory_Delete(InventoryTransfer* transfer);

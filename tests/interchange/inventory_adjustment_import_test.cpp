@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -12,10 +13,14 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
@@ -90,11 +95,29 @@ class InventoryAdjustmentImportTest : public importertest::ImporterTest {
   static double OnHand(std::int32_t id) { return ItemField(id, item::kOnHand); }
   static double Value(std::int32_t id) { return ItemField(id, item::kValue); }
   static std::int32_t JournalLines() { return GetRecordCount(kRecordTypeJournal); }
+  static std::vector<std::int32_t> LineIds() {
+    std::vector<std::int32_t> ids;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      ids.push_back(RecordImageId(r));
+      ReleaseRecord(kRecordTypeJournal, ids.back());
+    }
+    return ids;
+  }
+  // The category of every journal line not among those given.
+  static std::vector<std::int32_t> NewLineCategories(const std::vector<std::int32_t>& before) {
+    std::vector<std::int32_t> out;
+    for (const std::int32_t id : LineIds()) {
+      if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+      std::int32_t cursor = 0;
+      out.push_back(AllocationObject_FindCategory(id, true, &cursor));
+    }
+    return out;
+  }
 
   // One record: the given fields, every other column empty.
   static std::string Row(const std::map<int, std::string>& fields) {
     std::string row;
-    for (int field = 1; field <= 11; ++field) {
+    for (int field = 1; field <= 12; ++field) {
       if (field > 1) row += ",";
       const auto found = fields.find(field);
       if (found != fields.end()) row += found->second;
@@ -288,6 +311,51 @@ TEST_F(InventoryAdjustmentImportTest, StockAfterRandomFilesMatchesAModelOfTheirL
         EXPECT_NEAR(GetItemOnHandAtLocation(items[i], locations[l]), (units[{i, l}]), 0.0005) << i << " " << l;
       }
     }
+  }
+}
+
+// The category column: while categories are tracked a known category goes
+// on every journal line; one that cannot be taken is left out, or refuses
+// the adjustment while categories are required, as does a missing one.
+TEST_F(InventoryAdjustmentImportTest, TheCategoryColumnGoesOnEveryLine) {
+  CategoryObject cat;
+  CategoryObject_Construct(cat, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(cat, "Retail"));
+  const std::int32_t retail = cat.categoryId;
+  struct Case {
+    const char* what;
+    bool tracking, required;
+    const char* category;
+    std::int32_t code;
+    std::int32_t onLines;  // -1: nothing recorded
+  };
+  const Case cases[] = {
+      {"a known category", true, false, "Retail", 0, retail},
+      {"an unknown one is left out", true, false, "Wholesale", 458, 0},
+      {"none given", true, false, "", 0, 0},
+      {"an unknown one while required", true, true, "Wholesale", -281, -1},
+      {"one too long while required", true, true, "RetailRetailRetail", -281, -1},
+      {"none while required", true, true, "", -171, -1},
+      {"a known one while required", true, true, "Retail", 0, retail},
+      {"one given while not tracked", false, false, "Retail", 460, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCategoryTracking, c.tracking ? 1 : 0);
+    SetPreferenceFlag(kPrefCategoryRequired, c.required ? 1 : 0);
+    EndUpdate();
+    const std::vector<std::int32_t> before = LineIds();
+    // One unit in and, in a second record, one out: four journal lines.
+    Run(Line({{6, "1"}, {7, "2.5"}, {8, "2.5"}, {12, c.category}}) + Line({{6, "-1"}, {7, "2.5"}, {8, "-2.5"}}));
+    EXPECT_EQ(FirstLoggedCode(), c.code) << Log();
+    const std::vector<std::int32_t> categories = NewLineCategories(before);
+    if (c.onLines < 0) {
+      EXPECT_TRUE(categories.empty());
+      continue;
+    }
+    EXPECT_EQ(categories, std::vector<std::int32_t>(categories.size(), c.onLines));
+    EXPECT_GE(categories.size(), 2u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
+#include "ledger/inventory_category_field.h"
 #include "ledger/chart_fixture.h"
 #include "objects/display_names.h"
 #include "objects/item_locations.h"
@@ -163,6 +168,41 @@ class AdjustInventoryWindowTest : public ChartTest {
     return value;
   }
   static std::int32_t JournalLines() { return GetRecordCount(kRecordTypeJournal); }
+  static std::int32_t NewCategory(const char* name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    return cat.categoryId;
+  }
+  static void SetFlag(std::int16_t preference, bool on) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(preference, on ? 1 : 0);
+    EndUpdate();
+  }
+  // The category of every journal line, by line id.
+  static std::map<std::int32_t, std::int32_t> LineCategories() {
+    std::map<std::int32_t, std::int32_t> out;
+    std::vector<std::int32_t> ids;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      ids.push_back(RecordImageId(r));
+      ReleaseRecord(kRecordTypeJournal, ids.back());
+    }
+    for (const std::int32_t id : ids) {
+      std::int32_t cursor = 0;
+      out[id] = AllocationObject_FindCategory(id, true, &cursor);
+    }
+    return out;
+  }
+  static void EditAt(std::int32_t field) {
+    Focus();
+    ProgramFailureFlag = 0;
+    GetKindController(kAdjustInventoryWindowKind)->BeginEditField(field);
+  }
+  static bool CategoryFieldHidden() {
+    Focus();
+    const std::int32_t i = FindFieldIndexById(kInventoryCategoryField, CurrentWindow);
+    return i < 0 || (CurrentSlot()->fields[i].flags & kFieldHidden) != 0;
+  }
   // The first journal line of the only recorded transaction.
   static std::int32_t FirstLine() {
     for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
@@ -307,6 +347,70 @@ TEST_F(AdjustInventoryWindowTest, ARecordedAdjustmentOpensAgainAndIsChanged) {
   EXPECT_EQ(ItemField(widget_, item::kValue), 24.0);
   EXPECT_EQ(ShownInventoryAdjustment().mode, kAdjustmentNew) << "the open window goes on with a new adjustment";
   EXPECT_EQ(GetRecordCount(kRecordTypeJournal), 2) << "the changed adjustment replaced the recorded one";
+}
+
+// While categories are tracked the category typed goes on every journal
+// line of the adjustment and shows again when it is reopened; switched
+// off, the field is hidden and no line of a new adjustment carries one.
+TEST_F(AdjustInventoryWindowTest, TheCategoryGoesOnEveryJournalLine) {
+  const std::int32_t retail = NewCategory("Retail");
+  ASSERT_TRUE(CategoryTrackingOn());
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(CategoryFieldHidden());
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Opening stock");
+  TypeLine("W-1", "10", "2.50", equity_);
+  EditAt(kInventoryCategoryField);
+  TypeAndTab("retail");
+  EXPECT_EQ(ShownInventoryAdjustment().category, retail);
+  ClickRecord();
+  ASSERT_TRUE(Alerts().empty()) << Alerts()[0];
+  const std::map<std::int32_t, std::int32_t> first = LineCategories();
+  ASSERT_EQ(first.size(), 2u) << "the account line and the item line";
+  for (const auto& [line, category] : first) EXPECT_EQ(category, retail) << line;
+
+  Open(FirstLine());
+  EXPECT_EQ(ShownInventoryAdjustment().category, retail) << "a recorded adjustment shows its category";
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail);
+  ClickRecord();
+
+  SetFlag(kPrefCategoryTracking, false);
+  ASSERT_NE(Open(), nullptr);
+  PostAppEvent(7, kAdjustInventoryWindowKind);
+  Settle();
+  EXPECT_TRUE(CategoryFieldHidden());
+  EditAt(kAdjustDateField);
+  TypeAndTab("3/11/2025");
+  TypeAndTab("More stock");
+  TypeLine("W-1", "2", "2.50", equity_);
+  ClickRecord();
+  ASSERT_TRUE(Alerts().empty()) << Alerts()[0];
+  const std::map<std::int32_t, std::int32_t> after = LineCategories();
+  ASSERT_EQ(after.size(), 4u);
+  for (const auto& [line, category] : after) {
+    if (first.count(line) == 0) EXPECT_EQ(category, 0) << line;
+  }
+}
+
+// While a category is required, recording without one is refused with a
+// message and the editor waits in the category field; once one is given
+// the adjustment records.
+TEST_F(AdjustInventoryWindowTest, ARequiredCategoryLeftEmptyIsRefused) {
+  const std::int32_t retail = NewCategory("Retail");
+  SetFlag(kPrefCategoryRequired, true);
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Opening stock");
+  TypeLine("W-1", "10", "2.50", equity_);
+  ClickRecord();
+  EXPECT_EQ(JournalLines(), 0);
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(EditField(), kInventoryCategoryField);
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].item, widget_) << "the lines stay as typed";
+  TypeAndTab("Retail");
+  ClickRecord();
+  EXPECT_EQ(JournalLines(), 2);
+  for (const auto& [line, category] : LineCategories()) EXPECT_EQ(category, retail) << line;
 }
 
 }  // namespace

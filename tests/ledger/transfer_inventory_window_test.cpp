@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/inventory_category_field.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/transfer_inventory_window.h"
 #include "objects/adjustment_recording.h"
@@ -205,6 +210,39 @@ class TransferInventoryWindowTest : public ChartTest {
     return value;
   }
   static std::int32_t JournalLines() { return GetRecordCount(kRecordTypeJournal); }
+  static std::int32_t NewCategory(const char* name) {
+    CategoryObject cat;
+    CategoryObject_Construct(cat, 0);
+    EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
+    return cat.categoryId;
+  }
+  static void SetFlag(std::int16_t preference, bool on) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(preference, on ? 1 : 0);
+    EndUpdate();
+  }
+  // The category of every journal line, by line id.
+  static std::map<std::int32_t, std::int32_t> LineCategories() {
+    std::map<std::int32_t, std::int32_t> out;
+    std::vector<std::int32_t> ids;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      ids.push_back(RecordImageId(r));
+      ReleaseRecord(kRecordTypeJournal, ids.back());
+    }
+    for (const std::int32_t id : ids) {
+      std::int32_t cursor = 0;
+      out[id] = AllocationObject_FindCategory(id, true, &cursor);
+    }
+    return out;
+  }
+  // The categories of the lines written since before.
+  static std::vector<std::int32_t> NewLineCategories(const std::map<std::int32_t, std::int32_t>& before) {
+    std::vector<std::int32_t> out;
+    for (const auto& [line, category] : LineCategories()) {
+      if (before.count(line) == 0) out.push_back(category);
+    }
+    return out;
+  }
   // The first journal line of the transaction of source kind 36 last
   // written (the largest id).
   static std::int32_t LastTransfer() {
@@ -520,6 +558,42 @@ TEST_F(TransferInventoryWindowTest, HandedOverLinesArriveWithAMemoNamingThem) {
   TransferInventory_HandOverLines(many);
   Open(0);
   EXPECT_EQ(ShownInventoryTransfer().memo, "Items moved: -1 x SCREW, -1 x SCREW, -1 x SCREW, -1 x SCREW...");
+}
+
+// While categories are tracked the transfer's category goes on each of its
+// journal lines and shows again when it is reopened; with a category
+// required an empty one is refused first; switched off, no line of a new
+// transfer carries one.
+TEST_F(TransferInventoryWindowTest, TheCategoryGoesOnEveryJournalLine) {
+  const std::int32_t retail = NewCategory("Retail");
+  SetFlag(kPrefCategoryRequired, true);
+  ASSERT_NE(Open(), nullptr);
+  const std::map<std::int32_t, std::int32_t> before = LineCategories();
+  TypeBuild("Built a shelf");
+  ClickRecord();
+  EXPECT_EQ(JournalLines(), static_cast<std::int32_t>(before.size())) << "refused: no category";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(EditField(), kInventoryCategoryField);
+  TypeAndTab("Retail");
+  Alerts().clear();
+  ClickRecord();
+  ASSERT_TRUE(Alerts().empty()) << Alerts()[0];
+  EXPECT_EQ(NewLineCategories(before), (std::vector<std::int32_t>{retail, retail, retail}));
+
+  Open(LastTransfer());
+  EXPECT_EQ(ShownInventoryTransfer().category, retail) << "a recorded transfer shows its category";
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail);
+  ClickRecord();
+
+  SetFlag(kPrefCategoryTracking, false);
+  ASSERT_NE(Open(), nullptr);
+  PostAppEvent(7, kTransferKind);
+  Settle();
+  const std::map<std::int32_t, std::int32_t> built = LineCategories();
+  TypeBuild("Another shelf");
+  ClickRecord();
+  ASSERT_TRUE(Alerts().empty()) << Alerts()[0] << " " << Alerts().size();
+  EXPECT_EQ(NewLineCategories(built), (std::vector<std::int32_t>{0, 0, 0}));
 }
 
 }  // namespace
