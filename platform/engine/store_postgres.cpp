@@ -48,6 +48,13 @@ constexpr std::int32_t kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 2;
 constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
+// A walk that has read this many keys at once is taken for a long one: its
+// next round, twice as many as the walk asks for each time up to the most,
+// is asked for before the walk gets to it.
+constexpr int kKeysAskedAheadFrom = 64;
+const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
+const char* const kKeysBeforeSql =
+    "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
@@ -130,6 +137,7 @@ class PostgresStore final : public Store {
       std::string notify = std::string("NOTIFY ") + kEventChannel;
       if (!Exec(notify.c_str())) return Failed();
     }
+    Settle();
     Result r(PQexec(conn_, "COMMIT"));
     // COMMIT of a transaction in error answers ROLLBACK, and OK.
     bool committed = r.Ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") == 0;
@@ -142,11 +150,13 @@ class PostgresStore final : public Store {
     return true;
   }
   void Rollback() override {
+    Settle();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
     Ended();
   }
   bool WriteOpen() const override { return writing_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
   void EndRead() override {
+    Settle();
     if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
     reading_ = false;
     ++epoch_;
@@ -299,23 +309,17 @@ class PostgresStore final : public Store {
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
     if (!FlushKeys()) return false;
-    Params p;
-    p.Int(type).Int(index).Blob(key).Int(limit);
-    return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4", p),
-                   rows);
+    return WalkKeys(kKeysAfterSql, type, index, key, limit, rows);
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
     if (!FlushKeys()) return false;
-    Params p;
-    p.Int(type).Int(index);
     if (key == nullptr) {
-      p.Int(limit);
+      Params p;
+      p.Int(type).Int(index).Int(limit);
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
-    p.Blob(*key).Int(limit);
-    return KeyRows(
-        Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4", p), rows);
+    return WalkKeys(kKeysBeforeSql, type, index, *key, limit, rows);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
     if (!FlushKeys()) return false;
@@ -446,6 +450,7 @@ class PostgresStore final : public Store {
   bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
     *arrived = false;
     EndRead();
+    Settle();
     if (!listening_) {
       std::string listen = std::string("LISTEN ") + kEventChannel;
       if (!Exec(listen.c_str())) return false;
@@ -480,6 +485,7 @@ class PostgresStore final : public Store {
     return false;
   }
   bool Exec(const char* sql) {
+    Settle();
     Result r(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
   }
@@ -487,6 +493,7 @@ class PostgresStore final : public Store {
   const char* Prepared(const char* sql, int params) {
     auto it = prepared_.find(sql);
     if (it != prepared_.end()) return it->second.c_str();
+    Settle();
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok()) {
@@ -498,6 +505,7 @@ class PostgresStore final : public Store {
   Result Run(const char* sql, const Params& p) {
     const char* name = Prepared(sql, p.Count());
     if (name == nullptr) return Result();
+    Settle();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok()) Keep(r);
     return r;
@@ -509,6 +517,49 @@ class PostgresStore final : public Store {
       reading_ = true;
     }
     return Run(sql, p);
+  }
+  // A long walk's next keys, asked for as soon as a full round of them
+  // arrives: the server reads them while the engine steps through the keys
+  // it has. Any other statement first drops them (Settle), so a write of
+  // this program or the end of the read snapshot never leaves stale keys.
+  bool WalkKeys(const char* sql, int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) {
+    Result r = AskedKeys(sql, type, index, key, limit);
+    if (!r.Ok()) {
+      Params p;
+      p.Int(type).Int(index).Blob(key).Int(limit);
+      r = Read(sql, p);
+    }
+    if (!KeyRows(r, rows)) return false;
+    if (limit >= kKeysAskedAheadFrom && rows->size() == static_cast<std::size_t>(limit) && !writing_) {
+      AskKeys(sql, type, index, rows->back().key, std::min(2 * limit, kServerKeysAhead));
+    }
+    return true;
+  }
+  void AskKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
+    const char* name = Prepared(sql, 4);
+    if (name == nullptr) return;
+    Params p;
+    p.Int(type).Int(index).Blob(key).Int(limit);
+    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) return;
+    asked_ = {true, sql, type, index, limit, key};
+  }
+  // The keys asked for ahead when they are the ones wanted, else nothing.
+  Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
+    if (!asked_.sent || asked_.sql != sql || asked_.type != type || asked_.index != index ||
+        asked_.limit != limit || asked_.after != key) {
+      return Result();
+    }
+    asked_.sent = false;
+    Result r(PQgetResult(conn_));
+    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    return r;
+  }
+  // Drops the keys asked for ahead, unread, so the connection takes the
+  // next statement.
+  void Settle() {
+    if (!asked_.sent) return;
+    asked_.sent = false;
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
   }
   bool KeyRows(const Result& r, std::vector<KeyRow>* rows) {
     rows->resize(static_cast<std::size_t>(r.Rows()));
@@ -614,6 +665,14 @@ class PostgresStore final : public Store {
   }
 
   PGconn* conn_ = nullptr;
+  struct {
+    bool sent = false;
+    const char* sql = nullptr;
+    int type = 0;
+    int index = 0;
+    int limit = 0;
+    Bytes after;
+  } asked_;
   bool holdReads_ = false;
   bool writing_ = false;
   bool reading_ = false;

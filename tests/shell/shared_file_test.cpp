@@ -4,7 +4,8 @@
 // tool reads the file, or one of them is killed, also while it imports a
 // QIF register with the file held alone or a delimited accounts file
 // through its column-matching dialogs; on a company kept on the database
-// server, one's journal entry shows in the other's accounts list. Every
+// server, one's journal entry shows in the other's accounts list and the
+// accounts two programs record show in a third's, one of them killed. Every
 // account either program recorded stays, with the record id it was given,
 // no id is handed out twice, each program keeps writing the log that is on
 // disk, and the next program after a kill signs on.
@@ -661,6 +662,42 @@ TEST_F(SharedServerCompany, AJournalEntryChangesTheBalanceAnIdleProgramsAccounts
   ASSERT_EQ(after.size(), 2u) << "the new balance shows without any action";
   EXPECT_NE(after[1], before[0]);
   watcher.Quit();
+}
+
+// Two programs record accounts on the server company while a third sits
+// idle with its accounts list open, and each round one of the two is killed
+// at a moment within its updates: the idle list shows the first account
+// each recorded in the first round (numbered to sort near the list's top,
+// where its rows are on screen), and a program started afresh finds every account either
+// recorded under its id.
+TEST_F(SharedServerCompany, AKilledProgramLosesNothingAndAnIdleListShowsBothProgramsAccounts) {
+  Program watcher(folder_.Path(), kWatcher);
+  ASSERT_TRUE(watcher.WaitFor("watching"));
+  std::mt19937 random(std::random_device{}());
+  std::vector<std::string> recorded;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Program a(folder_.Path(), Role("a", 1001 + 20 * round, 8));
+    Program b(folder_.Path(), Role("b", 1011 + 20 * round, 8));
+    ASSERT_TRUE(a.WaitForRecorded(1));
+    ASSERT_TRUE(b.WaitForRecorded(1));
+    if (round == 0) {
+      EXPECT_TRUE(watcher.WaitFor("shows " + a.Recorded()[0].substr(0, 6), 15));
+      EXPECT_TRUE(watcher.WaitFor("shows " + b.Recorded()[0].substr(0, 6), 15));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1000));
+    Program& killed = round == 0 ? a : b;
+    Program& other = round == 0 ? b : a;
+    killed.Kill();
+    const std::size_t before = other.Recorded().size();
+    if (before < 8) ASSERT_TRUE(other.WaitForRecorded(before + 1));
+    other.Kill();
+    for (const Program* p : {&a, &b}) {
+      for (const std::string& account : p->Recorded()) recorded.push_back(account);
+    }
+  }
+  watcher.Quit();
+  ExpectAllThere(recorded);
 }
 
 // A bank register of many small sales, all to one category, for the

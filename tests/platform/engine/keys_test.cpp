@@ -1,6 +1,9 @@
 // Key order, transform and reversal, bounds, duplicates, and every walk and
 // search on a small real company file.
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -392,6 +395,51 @@ TEST_F(KeyWalks, AnUpdateChangingThousandsOfRecordsStoresEveryOne) {
   ASSERT_EQ(walked.size(), static_cast<std::size_t>(kCount + 5));
   EXPECT_EQ(Ids(walked.begin(), walked.begin() + kCount), ids);  // 30000 down to 27901, in id order
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// A long walk of the 16-bit index (the server reads its next keys ahead)
+// stopped midway by an update that moves a key it passed to the end, one
+// ahead of it to before it, and adds one ahead: it goes on from where it
+// was over the keys as the update left them.
+TEST_F(KeyWalks, ALongWalkGoesOnOverTheKeysAnUpdateMidwayLeft) {
+  constexpr int kCount = 1500;
+  constexpr std::size_t kStepsBefore = 700;
+  std::set<std::pair<int, std::int32_t>> keys = {{1, 5}, {20, 2}, {20, 4}, {300, 1}, {5000, 3}};
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < kCount; ++i) {
+    ids.push_back(NewWithU16(static_cast<std::uint16_t>(10000 + 2 * i)));
+    keys.insert({10000 + 2 * i, ids.back()});
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_));
+  std::uint8_t key[kDMKeyBufferSize];
+  std::int32_t pos = 0;
+  Ids walked;
+  for (int ok = DMFirstKey(db_, kType, 2, 0, key, sizeof key, &pos); ok && walked.size() < kStepsBefore;
+       ok = walked.size() < kStepsBefore ? DMNextKey(db_, kType, 2, 0, key, sizeof key, &pos) : 0) {
+    walked.push_back(pos);
+  }
+  ASSERT_EQ(walked.size(), kStepsBefore);
+  Ids expected;
+  for (auto it = keys.begin(); expected.size() < kStepsBefore; ++it) expected.push_back(it->second);
+  const std::pair<int, std::int32_t> at = *std::next(keys.begin(), kStepsBefore - 1);
+  const struct {
+    std::size_t i;
+    int value;
+  } moves[] = {{100, 20001}, {1000, 9000}};
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  for (const auto& m : moves) {
+    SetU16(ids[m.i], static_cast<std::uint16_t>(m.value));
+    keys.erase({10000 + 2 * static_cast<int>(m.i), ids[m.i]});
+    keys.insert({m.value, ids[m.i]});
+  }
+  const std::int32_t added = NewWithU16(11601);
+  keys.insert({11601, added});
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  while (DMNextKey(db_, kType, 2, 0, key, sizeof key, &pos)) walked.push_back(pos);
+  EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+  for (auto it = keys.upper_bound(at); it != keys.end(); ++it) expected.push_back(it->second);
+  EXPECT_EQ(walked, expected);
 }
 
 }  // namespace
