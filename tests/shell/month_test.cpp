@@ -31,6 +31,10 @@
 #include "banking/spend_money_window.h"
 #include "banking/transfer_money_window.h"
 #include "ledger/accounts_list_window.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/payment_window.h"
+#include "trade/sales_window.h"
+#include "trade/sales_window_state.h"
 #include "ledger/adjust_inventory_window.h"
 #include "ledger/item_editing.h"
 #include "ledger/item_window.h"
@@ -68,6 +72,8 @@ constexpr win::UINT kItemsListCommand = 20404;
 constexpr win::UINT kLocationsListCommand = 20407;
 constexpr win::UINT kAdjustInventoryCommand = 21304;
 constexpr win::UINT kSpendMoneyCommand = 21002;
+constexpr win::UINT kEnterPurchasesCommand = 21202;
+constexpr win::UINT kPayBillsCommand = 21203;
 constexpr win::UINT kTransferMoneyCommand = 21015;
 constexpr std::int32_t kTransferMoneyKind = 206;
 constexpr std::int32_t kCardsListWindowKind = 41;
@@ -92,8 +98,11 @@ constexpr const char* kOpeningEquity = "Historical Balancing";
 constexpr const char* kChecking = "Checking Account";
 constexpr const char* kSecondBank = "Payroll Checking Account";
 constexpr const char* kRent = "Rent";
+constexpr const char* kPayables = "Accounts Payable";
+constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
-                                          kChecking,  kSecondBank, kRent};
+                                          kChecking,  kSecondBank, kRent,
+                                          kPayables, kPurchaseDiscounts};
 
 // The locations: the new company's primary one and a second one added.
 constexpr const char* kBackRoom = "BACK";
@@ -211,11 +220,16 @@ void TypeIntoField(Script& s, std::int32_t kind, std::int32_t field, const std::
   TypeOver(s, text);
 }
 
+// A click on the cell of a visible row of the window's lines.
+void ClickCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t column) {
+  ps::ClickField(s, kind, [kind, row, column] { return GridRowFirstCellId(row, FindWindowSlot(kind)) + column; }, 1);
+}
+
 // The same on a cell of a visible row of the window's lines, the text
 // known only when its turn comes.
 void TypeIntoCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t column,
                   std::function<std::string()> text) {
-  ps::ClickField(s, kind, [kind, row, column] { return GridRowFirstCellId(row, FindWindowSlot(kind)) + column; }, 1);
+  ClickCell(s, kind, row, column);
   ps::SelectFieldText(s);
   ps::Type(s, std::move(text));
   ps::Tab(s);
@@ -343,8 +357,7 @@ void AddItems(Script& s, const Month& month) {
   CloseFrontWindow(s, kItemsListKind);
 }
 
-// Lists > Cards, New: the card's type from its pop-up (Down from
-// customer to vendor), the name, OK.
+// Lists > Cards, New: the card's type from its pop-up, the name, OK.
 void AddCards(Script& s) {
   ps::ChooseMenuCommand(s, kCardsListCommand);
   ps::WaitForFrontKind(s, kCardsListWindowKind);
@@ -352,9 +365,7 @@ void AddCards(Script& s) {
     ps::ClickItem(s, [] { return ps::WindowOfKind(kCardsListWindowKind); }, kNewButtonId);
     ps::WaitForFrontKind(s, kCardWindowKind);
     if (card.typeIndex != 0) {
-      ps::ClickField(s, kCardWindowKind, [] { return kCardTypeField; }, 1);
-      for (int i = 0; i < card.typeIndex; ++i) ps::Press(s, win::VK_DOWN);
-      ps::Press(s, win::VK_RETURN);
+      ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, card.typeIndex + 1);
     }
     TypeIntoField(s, kCardWindowKind, kCardNameField, card.name);
     if (card.typeIndex != 0) ps::Picture(s, "month_vendor.png");
@@ -446,6 +457,83 @@ void MoveMoney(Script& s, Month& month) {
   s.WaitUntil("the transfer recorded", [&month] { return JournalLines() > month.journalLines; });
   s.Do("note the transfer", [&month] { month.Post(kSecondBank, kChecking, kMoneyMoved); });
   CloseFrontWindow(s, kTransferMoneyKind);
+}
+
+constexpr std::int32_t kPurchasesWindowKind = 27;
+constexpr std::int32_t kPayBillsWindowKind = 31;
+constexpr std::int32_t kSalesLayoutButton = 7;
+constexpr std::int32_t kItemLayoutEntry = 2;  // of the layout pop-up
+constexpr std::int32_t kDocumentRecordButton = 10;
+constexpr std::int32_t kPaymentRecordButton = 10;
+constexpr std::int32_t kPayBillsCardField = 224;
+constexpr std::int32_t kPayBillsAmountField = 223;
+
+constexpr double kScarvesBought = 20;
+constexpr double kScarfCost = 11.50;
+constexpr double kEarlyPaymentDiscount = 4.60;
+
+// Purchases > Enter Purchases: the vendor, the item layout from the Layout
+// button's pop-up, one line of scarves into the primary location at their
+// cost; Record.
+void BuyStock(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kEnterPurchasesCommand);
+  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  ps::Type(s, kCards[0].name);
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kSalesLayoutButton);
+  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the item layout", [] { return SalesWindow_State(1).layout == kLayoutItem; });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnQuantity, [] { return Units(kScarvesBought); });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnItem, [] { return std::string(kScarf.number); });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnLocation, [&month] { return month.primaryLocation; });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnPrice, [] { return Money(kScarfCost); });
+  ps::Picture(s, "month_bill.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the bill recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the bill", [&month] {
+    const double amount = Cents(kScarvesBought * kScarfCost);
+    month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
+    month.value[kScarf.number] += amount;
+    month.Post(kInventory, kPayables, amount);
+  });
+  CloseFrontWindow(s, kPurchasesWindowKind);
+}
+
+// Purchases > Pay Bills: the vendor, the amount paid, the early-payment
+// discount on the bill's row and a click on its applied cell, which takes
+// what is left of the bill; Record.
+void PayTheBill(Script& s, Month& month) {
+  const double bill = Cents(kScarvesBought * kScarfCost);
+  ps::ChooseMenuCommand(s, kPayBillsCommand);
+  ps::WaitForFrontKind(s, kPayBillsWindowKind);
+  ps::ClickField(s, kPayBillsWindowKind, [] { return kPayBillsCardField; }, 1);
+  ps::Type(s, kCards[0].name);
+  ps::Tab(s);
+  TypeIntoField(s, kPayBillsWindowKind, kPayBillsAmountField, Money(bill - kEarlyPaymentDiscount));
+  ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnDiscount);
+  ps::SelectFieldText(s);
+  ps::Type(s, Money(kEarlyPaymentDiscount));
+  // The applied cell offers what is left of the bill.
+  ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnApplied);
+  ps::Tab(s);
+  s.Do("the rest applied", [bill] {
+    auto* window = dynamic_cast<PaymentWindow*>(GetKindController(kPayBillsWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPaymentColumnApplied).c_str(),
+                 Money(bill - kEarlyPaymentDiscount).c_str());
+    EXPECT_STREQ(window->ShownText(kPaymentOutOfBalanceField).c_str(), Money(0).c_str());
+  });
+  ps::Picture(s, "month_pay_bill.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayBillsWindowKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the payment", [&month, bill] {
+    month.Post(kPayables, kChecking, bill - kEarlyPaymentDiscount);
+    month.Post(kPayables, kPurchaseDiscounts, kEarlyPaymentDiscount);
+  });
+  CloseFrontWindow(s, kPayBillsWindowKind);
 }
 
 // Every account the month posted to shows its modelled balance in the
@@ -546,6 +634,10 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   AddItems(first, month);
   AddCards(first);
   TakeInOpeningStock(first, month);
+  CheckBalances(first, month);
+  CheckStock(first, month);
+  BuyStock(first, month);
+  PayTheBill(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   PayRent(first, month);

@@ -206,6 +206,23 @@ void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fiel
   });
 }
 
+void ChoosePopupEntry(Script& s, std::int32_t kind, std::int32_t fieldId, int entry) {
+  s.Do("press on a pop-up field", [kind, fieldId] {
+    const std::int32_t slot = FindWindowSlot(kind);
+    if (slot < 0) {
+      ADD_FAILURE() << "no window of kind " << kind;
+      return;
+    }
+    win::RECT field = GetFieldRectById(fieldId, slot);
+    ClientRectToScreen(AppWindows[slot].hwnd, &field);
+    win::headless::InjectMouseMove(win::POINT{(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  });
+  for (int i = 0; i < entry; ++i) Press(s, win::VK_DOWN);
+  Press(s, win::VK_RETURN);
+  s.Do("release the button", [] { win::headless::InjectMouseButton(win::VK_LBUTTON, false); });
+}
+
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
   s.Do("drag by the caption", [window, dx, dy] {
     win::HWND hwnd = window();
