@@ -74,6 +74,8 @@ constexpr win::UINT kAdjustInventoryCommand = 21304;
 constexpr win::UINT kSpendMoneyCommand = 21002;
 constexpr win::UINT kEnterPurchasesCommand = 21202;
 constexpr win::UINT kPayBillsCommand = 21203;
+constexpr win::UINT kEnterSalesCommand = 21102;
+constexpr win::UINT kReceivePaymentsCommand = 21103;
 constexpr win::UINT kTransferMoneyCommand = 21015;
 constexpr std::int32_t kTransferMoneyKind = 206;
 constexpr std::int32_t kCardsListWindowKind = 41;
@@ -100,9 +102,13 @@ constexpr const char* kSecondBank = "Payroll Checking Account";
 constexpr const char* kRent = "Rent";
 constexpr const char* kPayables = "Accounts Payable";
 constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
+constexpr const char* kReceivables = "Accounts Receivable";
+constexpr const char* kFreightCollected = "Freight Collected";
+constexpr const char* kUndeposited = "Undeposited Funds";
 constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
                                           kChecking,  kSecondBank, kRent,
-                                          kPayables, kPurchaseDiscounts};
+                                          kPayables, kPurchaseDiscounts, kReceivables,
+                                          kFreightCollected, kUndeposited};
 
 // The locations: the new company's primary one and a second one added.
 constexpr const char* kBackRoom = "BACK";
@@ -149,6 +155,8 @@ struct Month {
   std::map<std::pair<std::string, std::string>, double> onHand;
   std::map<std::string, double> value;
   std::int32_t journalLines = 0;
+  // What each customer owes.
+  std::map<std::string, double> owed;
   std::vector<std::vector<std::string>> accountRows;
 
   // A debit raises the balance the list shows of an asset, cost or expense
@@ -536,6 +544,105 @@ void PayTheBill(Script& s, Month& month) {
   CloseFrontWindow(s, kPayBillsWindowKind);
 }
 
+constexpr std::int32_t kSalesWindowKind = 26;
+constexpr std::int32_t kReceivePaymentsWindowKind = 30;
+constexpr std::int32_t kReceivePaymentsCardField = 211;
+constexpr std::int32_t kReceivePaymentsAmountField = 214;
+
+// An item line of a sale: so many of the item from the location (empty:
+// the primary one) at the price.
+struct SaleLine {
+  const Item* item;
+  const char* location;
+  double quantity;
+  double price;
+};
+
+// A sale of item lines to a customer, its freight and what was paid with it.
+struct Sale {
+  const char* customer;
+  std::vector<SaleLine> lines;
+  double freight;
+  double paidToday;
+};
+
+const Sale kFirstSale{"Bayview Boutique", {{&kScarf, "", 5, 24.00}, {&kBag, "", 10, 3.50}}, 8.00, 0};
+const Sale kSecondSale{"Ada Mason", {{&kScarf, kBackRoom, 2, 24.00}}, 0, 20.00};
+
+// Stock leaves at the item's average cost: its value over its units.
+double CostOfUnits(const Month& month, const std::string& item, double units) {
+  return Cents(month.value.at(item) * units / month.ItemOnHand(item));
+}
+
+// Sales > Enter Sales: the customer, the item layout, the lines (units,
+// item, location, price), the freight and what was paid today; Record.
+void SellStock(Script& s, Month& month, const Sale& sale) {
+  ps::ChooseMenuCommand(s, kEnterSalesCommand);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSalesLayoutButton);
+  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the item layout", [] { return SalesWindow_State(0).layout == kLayoutItem; });
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(sale.lines.size()); ++row) {
+    const SaleLine& line = sale.lines[static_cast<std::size_t>(row)];
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnQuantity, [&line] { return Units(line.quantity); });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnItem, [&line] { return std::string(line.item->number); });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
+      return *line.location != '\0' ? std::string(line.location) : month.primaryLocation;
+    });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnPrice, [&line] { return Money(line.price); });
+  }
+  if (sale.freight != 0) TypeIntoField(s, kSalesWindowKind, kSalesFreightField, Money(sale.freight));
+  if (sale.paidToday != 0) TypeIntoField(s, kSalesWindowKind, kSalesPaidTodayField, Money(sale.paidToday));
+  ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the invoice recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the invoice", [&month, &sale] {
+    double total = sale.freight;
+    for (const SaleLine& line : sale.lines) {
+      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+      const double amount = Cents(line.quantity * line.price);
+      const double cost = CostOfUnits(month, line.item->number, line.quantity);
+      total += amount;
+      month.Post(kReceivables, kSales, amount);
+      month.Post(kCostOfSales, kInventory, cost);
+      month.onHand[{line.item->number, location}] -= line.quantity;
+      month.value[line.item->number] -= cost;
+    }
+    month.Post(kReceivables, kFreightCollected, sale.freight);
+    month.Post(kUndeposited, kReceivables, sale.paidToday);
+    month.owed[sale.customer] += Cents(total) - sale.paidToday;
+  });
+  CloseFrontWindow(s, kSalesWindowKind);
+}
+
+// Sales > Receive Payments: the customer, the amount, which the click on
+// the invoice's applied cell takes; Record into undeposited funds.
+void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
+  ps::ChooseMenuCommand(s, kReceivePaymentsCommand);
+  ps::WaitForFrontKind(s, kReceivePaymentsWindowKind);
+  ps::ClickField(s, kReceivePaymentsWindowKind, [] { return kReceivePaymentsCardField; }, 1);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  ps::ClickField(s, kReceivePaymentsWindowKind, [] { return kReceivePaymentsAmountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month, &sale] { return Money(month.owed.at(sale.customer)); });
+  ClickCell(s, kReceivePaymentsWindowKind, 0, kPaymentColumnApplied);
+  ps::Tab(s);
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::Picture(s, "month_receive_payment.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReceivePaymentsWindowKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the payment", [&month, &sale] {
+    month.Post(kUndeposited, kReceivables, month.owed[sale.customer]);
+    month.owed[sale.customer] = 0;
+  });
+  CloseFrontWindow(s, kReceivePaymentsWindowKind);
+}
+
 // Every account the month posted to shows its modelled balance in the
 // accounts list.
 void CheckBalances(Script& s, Month& month) {
@@ -640,6 +747,11 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   PayTheBill(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
+  SellStock(first, month, kFirstSale);
+  SellStock(first, month, kSecondSale);
+  CheckBalances(first, month);
+  CheckStock(first, month);
+  ReceiveTheRest(first, month, kSecondSale);
   PayRent(first, month);
   MoveMoney(first, month);
   CheckBalances(first, month);
