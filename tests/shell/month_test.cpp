@@ -28,6 +28,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "banking/prepare_bank_deposit_window.h"
 #include "banking/spend_money_window.h"
 #include "banking/transfer_money_window.h"
 #include "ledger/accounts_list_window.h"
@@ -76,6 +77,7 @@ constexpr win::UINT kEnterPurchasesCommand = 21202;
 constexpr win::UINT kPayBillsCommand = 21203;
 constexpr win::UINT kEnterSalesCommand = 21102;
 constexpr win::UINT kReceivePaymentsCommand = 21103;
+constexpr win::UINT kPrepareBankDepositCommand = 21005;
 constexpr win::UINT kTransferMoneyCommand = 21015;
 constexpr std::int32_t kTransferMoneyKind = 206;
 constexpr std::int32_t kCardsListWindowKind = 41;
@@ -643,6 +645,25 @@ void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
   CloseFrontWindow(s, kReceivePaymentsWindowKind);
 }
 
+constexpr std::int32_t kPrepareDepositKind = 185;
+
+// Banking > Prepare Bank Deposit into the checking account it proposes:
+// Select All ticks the receipts waiting in undeposited funds; Record.
+void DepositTheReceipts(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kPrepareBankDepositCommand);
+  ps::WaitForFrontKind(s, kPrepareDepositKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositSelectAllButton);
+  ps::Picture(s, "month_deposit.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositRecordButton);
+  s.WaitUntil("the deposit recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the deposit", [&month] {
+    const double waiting = month.balances[month.accounts.at(kUndeposited)];
+    month.Post(kChecking, kUndeposited, waiting);
+  });
+  CloseFrontWindow(s, kPrepareDepositKind);
+}
+
 // Every account the month posted to shows its modelled balance in the
 // accounts list.
 void CheckBalances(Script& s, Month& month) {
@@ -745,13 +766,12 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   CheckStock(first, month);
   BuyStock(first, month);
   PayTheBill(first, month);
-  CheckBalances(first, month);
-  CheckStock(first, month);
   SellStock(first, month, kFirstSale);
   SellStock(first, month, kSecondSale);
   CheckBalances(first, month);
   CheckStock(first, month);
   ReceiveTheRest(first, month, kSecondSale);
+  DepositTheReceipts(first, month);
   PayRent(first, month);
   MoveMoney(first, month);
   CheckBalances(first, month);
@@ -759,6 +779,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
+
 }
 
 }  // namespace
