@@ -261,6 +261,14 @@ void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
   }
 }
 
+// A window a menu command opened closes by File > Close Window before any
+// key or click reaches it: the menu dropped down offers the command.
+void OpenAndCloseByMenu(Script& s) {
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  CloseFrontWindow(s, kAccountsListKind);
+}
+
 // Accounts list: the number of each account the month posts to, read from
 // the rows of each tab by name.
 void NoteAccounts(Script& s, Month& month) {
@@ -757,6 +765,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   ps::StartUpWithoutACompany(first);
   ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
   ConfirmLinkedAccounts(first);
+  OpenAndCloseByMenu(first);
   NoteAccounts(first, month);
   AddLocation(first, month);
   AddItems(first, month);
