@@ -41,6 +41,7 @@
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
 #include "ledger/locations_windows.h"
+#include "ledger/move_items_window.h"
 #include "objects/display_names.h"
 #include "objects/item_locations.h"
 #include "objects/location_object.h"
@@ -78,6 +79,7 @@ constexpr win::UINT kPayBillsCommand = 21203;
 constexpr win::UINT kEnterSalesCommand = 21102;
 constexpr win::UINT kReceivePaymentsCommand = 21103;
 constexpr win::UINT kPrepareBankDepositCommand = 21005;
+constexpr win::UINT kMoveItemsCommand = 21317;
 constexpr win::UINT kTransferMoneyCommand = 21015;
 constexpr std::int32_t kTransferMoneyKind = 206;
 constexpr std::int32_t kCardsListWindowKind = 41;
@@ -184,6 +186,16 @@ double Cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 std::string Money(double amount) { return FormatCurrency(amount, 2, 1).c_str(); }
 
 std::string Units(double units) { return FormatGroupedNumberTrimmed(units, 3).c_str(); }
+
+// The location of the code, 0 when none.
+std::int32_t LocationOfCode(const std::string& code) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeLocation, 1); r != nullptr; r = NextRecord(kRecordTypeLocation, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kRecordTypeLocation, id);
+    if (std::string(Location_GetCode(id).c_str()) == code) return id;
+  }
+  return 0;
+}
 
 // The item of the number, 0 when none.
 std::int32_t ItemOfNumber(const std::string& number) {
@@ -672,6 +684,60 @@ void DepositTheReceipts(Script& s, Month& month) {
   CloseFrontWindow(s, kPrepareDepositKind);
 }
 
+constexpr double kScarvesMoved = 5;
+constexpr std::int32_t kMoveItemsLocationCodeField = 10;  // of the first column shown
+constexpr std::int32_t kMoveItemsColumnsShown = 12;
+
+// The Move Items grid's cell that shows the item (by its number or name)
+// at the location of the code; 0 when not shown.
+std::int32_t MoveItemsCell(const Item& item, const std::string& location) {
+  auto* window = dynamic_cast<MoveItemsWindow*>(GetKindController(kMoveItemsKind));
+  const std::int32_t slot = FindWindowSlot(kMoveItemsKind);
+  if (window == nullptr || slot < 0) return 0;
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kItems)); ++row) {
+    const std::int32_t first = GridRowFirstCellId(row, slot);
+    const std::string shown = window->ShownText(first + MoveItemsWindow::kItemColumn).c_str();
+    if (shown != item.number && shown != item.name) continue;
+    for (std::int32_t column = 0; column < kMoveItemsColumnsShown; ++column) {
+      if (std::string(window->ShownText(kMoveItemsLocationCodeField + column).c_str()) == location) {
+        return first + MoveItemsWindow::kFirstLocationColumn + column;
+      }
+    }
+  }
+  return 0;
+}
+
+// Inventory > Move Items: the scarves' cells of the primary location and
+// the back room typed with what each is to hold; Record.
+void MoveScarves(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kMoveItemsCommand);
+  ps::WaitForFrontKind(s, kMoveItemsKind);
+  const std::pair<const char*, double> moves[] = {{"", -kScarvesMoved}, {kBackRoom, kScarvesMoved}};
+  for (const auto& [code, units] : moves) {
+    const std::string location = code;
+    const double change = units;
+    ps::ClickField(s, kMoveItemsKind, [&month, location] {
+      return MoveItemsCell(kScarf, location.empty() ? month.primaryLocation : location);
+    }, 1);
+    ps::SelectFieldText(s);
+    ps::Type(s, [&month, location, change] {
+      return Units(month.onHand[{kScarf.number, location.empty() ? month.primaryLocation : location}] + change);
+    });
+    ps::Tab(s);
+  }
+  ps::Picture(s, "month_move_items.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kMoveItemsKind); }, MoveItemsWindow::kRecordButton);
+  s.WaitUntil("the scarves moved", [&month] {
+    return GetItemOnHandAtLocation(ItemOfNumber(kScarf.number), LocationOfCode(kBackRoom)) ==
+           month.onHand[{kScarf.number, kBackRoom}] + kScarvesMoved;
+  });
+  s.Do("note the move", [&month] {
+    month.onHand[{kScarf.number, month.primaryLocation}] -= kScarvesMoved;
+    month.onHand[{kScarf.number, kBackRoom}] += kScarvesMoved;
+  });
+  CloseFrontWindow(s, kMoveItemsKind);
+}
+
 // Every account the month posted to shows its modelled balance in the
 // accounts list.
 void CheckBalances(Script& s, Month& month) {
@@ -693,15 +759,6 @@ void CheckBalances(Script& s, Month& month) {
   CloseFrontWindow(s, kAccountsListKind);
 }
 
-// The location of the code, 0 when none.
-std::int32_t LocationOfCode(const std::string& code) {
-  for (std::uint8_t* r = FirstRecord(kRecordTypeLocation, 1); r != nullptr; r = NextRecord(kRecordTypeLocation, 1)) {
-    const std::int32_t id = RecordImageId(r);
-    ReleaseRecord(kRecordTypeLocation, id);
-    if (std::string(Location_GetCode(id).c_str()) == code) return id;
-  }
-  return 0;
-}
 
 // Each item, opened from its row of the items list, shows its modelled
 // units on hand and value; each location holds its modelled units.
@@ -777,6 +834,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   PayTheBill(first, month);
   SellStock(first, month, kFirstSale);
   SellStock(first, month, kSecondSale);
+  MoveScarves(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   ReceiveTheRest(first, month, kSecondSale);
