@@ -1,12 +1,17 @@
-// A small retail business's month, end to end: the whole program (shell,
+// A small clothing store's month, end to end: the whole program (shell,
 // resources, company-file engine, headless display) driven only by keys,
 // clicks and menu commands, on a company made through the welcome window's
-// New. The month sets up its linked accounts, a second location, items,
-// a vendor and two customers, and takes in its opening stock by an
-// inventory adjustment. The figures the windows
-// show (account balances, quantities and values per item and location)
-// are checked against a model of the month kept here from the same inputs
-// by plain arithmetic. Any alert not expected fails the test.
+// New. The month confirms its linked accounts, adds a second location, two
+// stock items, a vendor and two customers, takes in its opening stock by
+// an inventory adjustment, buys on an item bill and pays it with an
+// early-payment discount, sells on two item invoices (one with freight,
+// one partly paid today), moves stock between the locations, receives the
+// rest of the second invoice, deposits the receipts, pays the rent and
+// moves money between two bank accounts. The figures the windows show
+// (account balances, units on hand and values of the items) and the units
+// each location holds are checked against a model of the month kept here
+// from the same inputs by plain arithmetic. Any alert not expected fails
+// the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
