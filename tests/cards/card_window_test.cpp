@@ -136,8 +136,8 @@ TEST_F(CardWindowCopyTest, ATakenCardIdIsReportedAfterTheUpdate) {
   SetAlertResponder(ScriptedAnswer);
 }
 
-// A card recorded from a blank window keeps the tax code and credit limit
-// of its side's defaults when those fields were left empty; a typed value
+// A card recorded from a blank window keeps the tax code, credit limit and
+// payment method of its side's defaults when those fields were left empty; a typed value
 // wins, and clearing a stored card's field still clears it.
 TEST_F(CardWindowCopyTest, EmptyFieldsOfANewCardKeepTheCompanyDefaults) {
   ASSERT_TRUE(BeginUpdate());
@@ -145,6 +145,7 @@ TEST_F(CardWindowCopyTest, EmptyFieldsOfANewCardKeepTheCompanyDefaults) {
   SetDefaultCreditLimit(1, 700.0);
   SetCompanyLong(244, 609, 31);  // sales tax code
   SetCompanyLong(248, 610, 32);  // purchases tax code
+  SetCompanyLong(572, 907, 45);  // customers' payment method
   EndUpdate();
   struct Case {
     std::int32_t typeIndex;
@@ -162,6 +163,7 @@ TEST_F(CardWindowCopyTest, EmptyFieldsOfANewCardKeepTheCompanyDefaults) {
     ASSERT_TRUE(RecordCardCopy(&card, copy)) << ProgramFailureFlag;
     EXPECT_EQ(Field<std::int32_t>(card, card::kTaxCode), c.taxCode) << copy.texts[kCardNameField];
     EXPECT_EQ(Field<double>(card, card::kCreditLimit), c.limit) << copy.texts[kCardNameField];
+    EXPECT_EQ(Field<std::int32_t>(card, card::kPaymentMethod), c.typeIndex == 0 ? 45 : 0) << copy.texts[kCardNameField];
   }
   CardCopy copy;
   copy.texts[kCardNameField] = "Acme";
