@@ -847,6 +847,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   PayRent(first, month);
   MoveMoney(first, month);
   CheckBalances(first, month);
+  ps::VerifyTheFile(first);
   Quit(first);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
