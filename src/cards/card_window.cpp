@@ -237,7 +237,11 @@ bool StorePaymentDetails(std::uint8_t* card, const CardCopy& copy) {
   return number == copy.paymentEdits.end() || !paymentCard || Card_StoreCardNumber(card, number->second.c_str());
 }
 
-bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
+// A field left empty on a card just created keeps the company's default
+// that creation stored; on a stored card an empty field clears the value.
+bool KeepsCreationDefault(bool created, const std::string& text) { return created && text.empty(); }
+
+bool StoreCopy(std::int32_t cardId, const CardCopy& copy, bool created) {
   std::uint8_t* card = UseCard(cardId);
   if (card == nullptr) return false;
   StoreNames(card, copy);
@@ -247,7 +251,7 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   Card_SetTextItem(card, 1, card::FieldId(84), notes.c_str());
   if (copy.typeIndex != 2) {
     const auto method = copy.texts.count(kPaymentMethodField) ? copy.texts.at(kPaymentMethodField) : std::string();
-    Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
+    if (!KeepsCreationDefault(created, method)) Card_ChangePaymentMethod(card, FindPaymentMethodByName(method.c_str()));
     if (!StorePaymentDetails(card, copy)) {
       ReleaseCard(cardId);
       return false;
@@ -255,13 +259,13 @@ bool StoreCopy(std::int32_t cardId, const CardCopy& copy) {
   }
   ReleaseCard(cardId);
   const auto tax = copy.texts.count(kTaxCodeField) ? copy.texts.at(kTaxCodeField) : std::string();
-  Card_SetTaxCode(cardId, FindTaxCodeByCode(tax.c_str()));
+  if (!KeepsCreationDefault(created, tax)) Card_SetTaxCode(cardId, FindTaxCodeByCode(tax.c_str()));
   Card_StoreSortName(cardId);
   const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
   if (sys::CString(id.c_str()) != Card_GetCardId(cardId)) Card_SetCardId(cardId, id.c_str());
-  if (IsCustomerOrVendor(copy.typeIndex)) {
-    Card_SetCreditLimit(cardId, ParseNumber(copy.texts.count(kCreditLimitField) ? copy.texts.at(kCreditLimitField)
-                                                                                 : std::string()));
+  const auto limit = copy.texts.count(kCreditLimitField) ? copy.texts.at(kCreditLimitField) : std::string();
+  if (IsCustomerOrVendor(copy.typeIndex) && !KeepsCreationDefault(created, limit)) {
+    Card_SetCreditLimit(cardId, ParseNumber(limit));
   }
   NotifyCardListsChanged(cardId, 1);
   NotifyCardListsChanged(cardId, 0);
@@ -350,7 +354,8 @@ bool RecordCardCopy(std::int32_t* cardId, const CardCopy& copy) {
   if (!BeginUpdate()) return false;
   const auto id = copy.texts.count(kCardIdField) ? copy.texts.at(kCardIdField) : std::string();
   bool idReplaced = false;
-  if (*cardId == 0) {
+  const bool created = *cardId == 0;
+  if (created) {
     const auto name = copy.texts.count(kCardNameField) ? copy.texts.at(kCardNameField) : std::string();
     idReplaced = CreateCard(cardId, copy.typeIndex + 1, name.c_str(), id.c_str(), copy.individual, copy.inactive, true);
     Card_AnnounceListChanges(*cardId, 0);
@@ -362,7 +367,7 @@ bool RecordCardCopy(std::int32_t* cardId, const CardCopy& copy) {
     kept = copy;
     kept.texts[kCardIdField].clear();
   }
-  const bool stored = StoreCopy(*cardId, idReplaced ? kept : copy);
+  const bool stored = StoreCopy(*cardId, idReplaced ? kept : copy, created);
   EndUpdate();
   const bool done = stored && ProgramFailureFlag == 0;
   if (idReplaced) CardIdReplacedMessage(id.c_str());

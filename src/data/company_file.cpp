@@ -402,7 +402,6 @@ std::int32_t OpenCompanyFile() {
     }
     CompanyFile.exclusiveDepth = exclusive ? 1 : 0;
     ResetUpdateState();
-    SessionEntriesFlag = false;
     if (!OpenAllRecordFiles()) {
       DMCloseDataFile(CompanyFile.db, 1);
       ClearSpecAndFail();

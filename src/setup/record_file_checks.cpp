@@ -215,6 +215,18 @@ bool HoldsKind(const RecordFileCheck& check, std::int16_t kind) {
   return false;
 }
 
+namespace {
+
+// A record's check may look records of the walked file up on the walk's
+// own index (an existence check by id), which moves that index's place:
+// the walk goes on after its own record, not after the one looked up.
+void KeepWalkOn(std::int16_t type, std::int32_t id) {
+  std::int32_t position = 0;
+  if (GetCurrentPosition(type, kWalkIndex, &position) != 0 && position != id) SetCurrentPosition(type, kWalkIndex, id);
+}
+
+}  // namespace
+
 void CheckRecordFile(const RecordFileCheck& check) {
   const std::int16_t type = check.recordType;
   const std::int32_t count = GetRecordCount(type);
@@ -234,6 +246,7 @@ void CheckRecordFile(const RecordFileCheck& check) {
     const std::int32_t id = IdOf(r);
     if (!HoldsKind(check, KindOf(r))) ReportVerifyProblem(kProblemWrongKind);
     if (check.checkRecord != nullptr) check.checkRecord(r);
+    KeepWalkOn(type, id);
     ReleaseRecord(type, id);
     SetVerifyRecord(nullptr);
     UpdateProgress(seen, count, Verification.title, Verification.stepText);

@@ -122,6 +122,9 @@ void ResetSessionGlobals() {
   GetIntlSettings();
   SetTodayAndCalendarDate();
   CompanyFile.userId = 0;
+  // A new session starts without entries; reopening the file for exclusive
+  // access inside a session keeps them for the session report.
+  SessionEntriesFlag = false;
   ItemWindow_ResetState();
   ItemsRegister_ResetSession(TodayDayNumber);
   ItemsList_ResetSearch();

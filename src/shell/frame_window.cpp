@@ -190,7 +190,11 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
     case win::WM_MENUSELECT:
       ShowMenuHelp(hwnd, wParam, lParam);
       return 0;
-    case win::WM_INITMENUPOPUP:  // the Edit menu is right whenever it drops down
+    case win::WM_INITMENUPOPUP:
+      // A menu dropped down shows the states of the window now in front,
+      // even one opened by a command with no key or click since.
+      UpdateMenuItemStates(IsProgramActive());
+      ApplyPendingMenuChanges();
       UpdateEditMenu();
       SetCompanyCommandsForFile(reinterpret_cast<win::HMENU>(wParam));
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);

@@ -2,14 +2,17 @@
 // recorded again, with the type change and the credit limit checks.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "cards/card_codes.h"
+#include "cards/card_creation.h"
 #include "cards/card_terms.h"
 #include "cards/card_window.h"
 #include "cards_fixture.h"
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "data/text_records.h"
@@ -131,6 +134,45 @@ TEST_F(CardWindowCopyTest, ATakenCardIdIsReportedAfterTheUpdate) {
   EXPECT_EQ(Card_GetCardId(card), sys::CString("*None"));
   EXPECT_EQ(lockedAtAlert, std::vector<bool>{false}) << "one message, shown with the file unlocked";
   SetAlertResponder(ScriptedAnswer);
+}
+
+// A card recorded from a blank window keeps the tax code, credit limit and
+// payment method of its side's defaults when those fields were left empty; a typed value
+// wins, and clearing a stored card's field still clears it.
+TEST_F(CardWindowCopyTest, EmptyFieldsOfANewCardKeepTheCompanyDefaults) {
+  ASSERT_TRUE(BeginUpdate());
+  SetDefaultCreditLimit(0, 5000.0);
+  SetDefaultCreditLimit(1, 700.0);
+  SetCompanyLong(244, 609, 31);  // sales tax code
+  SetCompanyLong(248, 610, 32);  // purchases tax code
+  SetCompanyLong(572, 907, 45);  // customers' payment method
+  EndUpdate();
+  struct Case {
+    std::int32_t typeIndex;
+    const char* creditLimit;
+    std::int32_t taxCode;
+    double limit;
+  };
+  for (const Case& c : {Case{0, nullptr, 31, 5000.0}, Case{1, nullptr, 32, 700.0}, Case{0, "0", 31, 0.0},
+                        Case{1, "250.00", 32, 250.0}}) {
+    CardCopy copy;  // as a new card window starts
+    copy.typeIndex = c.typeIndex;
+    copy.texts[kCardNameField] = "Card " + std::to_string(c.typeIndex) + (c.creditLimit ? c.creditLimit : "");
+    if (c.creditLimit != nullptr) copy.texts[kCreditLimitField] = c.creditLimit;
+    std::int32_t card = 0;
+    ASSERT_TRUE(RecordCardCopy(&card, copy)) << ProgramFailureFlag;
+    EXPECT_EQ(Field<std::int32_t>(card, card::kTaxCode), c.taxCode) << copy.texts[kCardNameField];
+    EXPECT_EQ(Field<double>(card, card::kCreditLimit), c.limit) << copy.texts[kCardNameField];
+    EXPECT_EQ(Field<std::int32_t>(card, card::kPaymentMethod), c.typeIndex == 0 ? 45 : 0) << copy.texts[kCardNameField];
+  }
+  CardCopy copy;
+  copy.texts[kCardNameField] = "Acme";
+  std::int32_t card = 0;
+  ASSERT_TRUE(RecordCardCopy(&card, copy));
+  copy.texts[kCreditLimitField].clear();
+  ASSERT_TRUE(RecordCardCopy(&card, copy));
+  EXPECT_EQ(Field<std::int32_t>(card, card::kTaxCode), 0) << "no such tax code record: the stored card's empty text";
+  EXPECT_EQ(Field<double>(card, card::kCreditLimit), 0.0);
 }
 
 TEST_F(CardWindowCopyTest, ACreditLimitOfTenMillionIsNotRecorded) {

@@ -222,6 +222,40 @@ TEST_F(RecordFileChecks, StoppingAtAProblemEndsThePassUnstamped) {
   EXPECT_EQ(GetLastVerifiedDay(), 0);
 }
 
+// The journal file's own check row, with each record's check counted; a
+// walk that comes back to a record it has checked is stopped, so that a
+// fault shows as a count rather than a walk without end.
+std::int32_t journalChecks = 0;
+
+void CountedJournalCheck(const std::uint8_t* record) {
+  if (++journalChecks > GetRecordCount(kRecordTypeJournal)) Verification.stopped = true;
+  CheckJournalRecord(record);
+}
+
+RecordFileCheck CountedJournalRow() {
+  std::int32_t count = 0;
+  const RecordFileCheck* rows = ::RecordFileChecks(&count);
+  const RecordFileCheck* journal = std::find_if(
+      rows, rows + count, [](const RecordFileCheck& row) { return row.recordType == kRecordTypeJournal; });
+  RecordFileCheck row = *journal;
+  row.checkRecord = CountedJournalCheck;
+  return row;
+}
+
+// A line linked to an earlier line: looking the earlier line up while the
+// walk is on the later one leaves the walk where it was.
+TEST_F(RecordFileChecks, ALookupOfAnEarlierRecordOfTheWalkedFileLeavesTheWalkInPlace) {
+  Patch linked{140, 4, static_cast<double>(company_.firstLine)};
+  ChangeRecordInPlace(kRecordTypeJournal, company_.firstLine + 1, ApplyPatch, &linked);
+  ResetAnswers();
+  Verification = VerifyPass{};
+  journalChecks = 0;
+  CheckRecordFile(CountedJournalRow());
+  EXPECT_FALSE(IsVerifyStopped());
+  EXPECT_EQ(journalChecks, GetRecordCount(kRecordTypeJournal));
+  EXPECT_EQ(AllReported(), "");
+}
+
 TEST_F(RecordFileChecks, AFailureFlagRaisedBeforeThePassStopsItAtOnce) {
   ProgramFailureFlag = 1;
   EXPECT_EQ(VerifyCompanyFile(), 0);

@@ -51,6 +51,7 @@
 #include "objects/record_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
+#include "company_steps.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
@@ -81,7 +82,6 @@ constexpr win::UINT kOpenCommand = 20202;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kJobsListCommand = 20405;
 constexpr win::UINT kCloseWindowCommand = 20204;
-constexpr win::UINT kVerifyCommand = 20212;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kBankingLinkedAccountsCommand = 22001;
 constexpr win::UINT kOpeningBalancesCommand = 22101;
@@ -105,7 +105,6 @@ constexpr std::int32_t kBalanceColumn = 3;
 // The reminder that the file was never verified, put off.
 constexpr std::int16_t kNeverVerifiedReminder = 626;
 constexpr std::int16_t kLater = 2;
-constexpr int kRetailIndustry = 2;  // the industry list's second entry
 
 constexpr double kBankOpening = 5000.00;
 constexpr double kSecondOpening = 1200.00;
@@ -151,7 +150,6 @@ const JournalEntry kEntries[] = {
 };
 
 win::HWND SignOn() { return SignOnWindowHandle(); }
-win::HWND Assistant() { return NewCompanyAssistantHandle(); }
 win::HWND ChangePassword() { return ChangePasswordWindowHandle(); }
 win::HWND AccountsList() { return program_script::WindowOfKind(kAccountsListKind); }
 
@@ -181,66 +179,6 @@ int RowOfAccount(const std::vector<std::vector<std::string>>& rows, const std::s
 void StartUp(Script& s) {
   program_script::WaitForWindow(s, "the sign-on window", SignOn);
   s.StopClock(Script::kSinceStart, "start-up to sign-on");
-}
-
-// A start with no company file named: the welcome window, nothing open.
-void StartUpWithoutACompany(Script& s) {
-  program_script::WaitForWindow(s, "the welcome window", [] { return program_script::WindowOfKind(kWelcomeWindowKind); });
-  s.StopClock(Script::kSinceStart, "start-up to welcome");
-  s.Do("no company file open", [] {
-    EXPECT_FALSE(IsCompanyFileOpen());
-    EXPECT_EQ(SignOnWindowHandle(), nullptr);
-  });
-}
-
-// The welcome window's New and every page of the assistant, for a retail
-// business.
-void MakeRetailCompany(Script& s, Books& books) {
-  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kWelcomeWindowKind); }, kWelcomeNewButton);
-  program_script::WaitForWindow(s, "the new company assistant", Assistant);
-  program_script::Press(s, win::VK_RETURN);  // the introduction
-  program_script::Type(s, kCompanyName);
-  program_script::Tab(s);
-  program_script::Type(s, "40 Mill Street");
-  program_script::Tab(s);
-  program_script::Type(s, "802-555-0142");
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("the accounting period", [] { return NewCompanyAssistantPage() == 2; });
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("its confirmation", [] { return NewCompanyAssistantPage() == 3; });
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("how the accounts list starts", [] { return NewCompanyAssistantPage() == 4; });
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("the kind of business", [] { return NewCompanyAssistantPage() == 5; });
-  // The industry list has the keyboard: its first entry, then down to retail.
-  program_script::Press(s, win::VK_HOME);
-  for (int i = 1; i < kRetailIndustry; ++i) program_script::Press(s, win::VK_DOWN);
-  s.WaitUntil("retail chosen", [] {
-    return win::SendMessage(win::GetDlgItem(Assistant(), kAssistantIndustry), win::CB_GETCURSEL, 0, 0) ==
-           kRetailIndustry - 1;
-  });
-  program_script::Picture(s, "first_hour_business.png");
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("the company file", [] { return NewCompanyAssistantPage() == 6; });
-  s.Do("note the file's path", [&books] {
-    books.companyFile = program_script::ItemText(Assistant(), kAssistantFilePath);
-  });
-  s.StartClock("creating the company file");
-  program_script::Press(s, win::VK_RETURN);
-  s.WaitUntil("the conclusion", [] { return NewCompanyAssistantPage() == 8; });
-  s.StopClock("creating the company file");
-  s.StartClock("assistant to command centre");
-  program_script::Press(s, win::VK_RETURN);  // Finish
-  program_script::WaitForFrontKind(s, kCommandCentreKind);
-  s.StopClock("assistant to command centre");
-  s.WaitUntil("signed on to the new file", [&books] {
-    return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == books.companyFile;
-  });
-  s.Do("the centre named after the company", [] {
-    char title[128] = {};
-    win::GetWindowText(program_script::WindowOfKind(kCommandCentreKind), title, sizeof title);
-    EXPECT_EQ(std::string(title), std::string(kCompanyName) + " - Command Center");
-  });
 }
 
 // File > Open on the new file, then the sign-on window's Change Password:
@@ -482,15 +420,6 @@ void MoveAccountsList(Script& s, Books& books) {
   });
 }
 
-// File > Verify: the company file made through the windows holds no
-// problem; a problem's alert would fail the test with its text.
-void VerifyTheFile(Script& s) {
-  s.ExpectAlert(kVerifyQuestionAlert, 1);
-  s.ExpectAlert(kMessageAlert, 1);
-  program_script::ChooseMenuCommand(s, kVerifyCommand);
-  s.WaitUntil("the verification stamped", [] { return GetLastVerifiedDay() == TodayDayNumber; });
-}
-
 // Quits; when the session recorded entries the report is offered first.
 void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
@@ -658,8 +587,8 @@ class FirstHourTest : public ::testing::Test {
 TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Books books;
   Script first;
-  StartUpWithoutACompany(first);
-  MakeRetailCompany(first, books);
+  program_script::StartUpWithoutACompany(first);
+  program_script::MakeRetailCompany(first, kCompanyName, books.companyFile, "first_hour");
   SetAdministratorPassword(first, books);
   SetPreferences(first);
   ConfirmLinkedAccounts(first);
@@ -690,7 +619,7 @@ TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   win::headless::Reset();
   Script third;
   SignOnWithPassword(third);
-  VerifyTheFile(third);
+  program_script::VerifyTheFile(third);
   Quit(third, books, false);
   EXPECT_EQ(third.Run(books.companyFile), 0);
   EXPECT_EQ(CountUsedRecords(), 0);

@@ -206,6 +206,23 @@ void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fiel
   });
 }
 
+void ChoosePopupEntry(Script& s, std::int32_t kind, std::int32_t fieldId, int entry) {
+  s.Do("press on a pop-up field", [kind, fieldId] {
+    const std::int32_t slot = FindWindowSlot(kind);
+    if (slot < 0) {
+      ADD_FAILURE() << "no window of kind " << kind;
+      return;
+    }
+    win::RECT field = GetFieldRectById(fieldId, slot);
+    ClientRectToScreen(AppWindows[slot].hwnd, &field);
+    win::headless::InjectMouseMove(win::POINT{(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  });
+  for (int i = 0; i < entry; ++i) Press(s, win::VK_DOWN);
+  Press(s, win::VK_RETURN);
+  s.Do("release the button", [] { win::headless::InjectMouseButton(win::VK_LBUTTON, false); });
+}
+
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
   s.Do("drag by the caption", [window, dx, dy] {
     win::HWND hwnd = window();
@@ -225,8 +242,27 @@ void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
   });
 }
 
+namespace {
+
+// The pop-up of the menu bar that holds the command, null when none.
+win::HMENU PopupHolding(win::HMENU bar, win::UINT command) {
+  for (int i = 0; i < win::GetMenuItemCount(bar); ++i) {
+    win::HMENU popup = win::GetSubMenu(bar, i);
+    if (popup != nullptr && win::GetMenuState(popup, command, win::MF_BYCOMMAND) != static_cast<win::UINT>(-1)) {
+      return popup;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void ChooseMenuCommand(Script& s, win::UINT command) {
   s.Do("menu command " + std::to_string(command), [command] {
+    // The menu drops down first, as it does for a person.
+    if (win::HMENU popup = PopupHolding(win::GetMenu(FrameWindow), command)) {
+      win::SendMessage(FrameWindow, win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(popup), 0);
+    }
     const win::UINT state = win::GetMenuState(win::GetMenu(FrameWindow), command, win::MF_BYCOMMAND);
     if (state == static_cast<win::UINT>(-1) || (state & (win::MF_GRAYED | win::MF_DISABLED)) != 0) {
       ADD_FAILURE() << "the menu does not offer command " << command;

@@ -24,6 +24,7 @@
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/shared_operations.h"
+#include "shell/file_commands.h"
 #include "shell/menu_commands.h"
 #include "win/headless.h"
 #include "win/focus.h"
@@ -160,6 +161,18 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
   Answer({Click(1)});
   OfferSessionReport(0);
   EXPECT_FALSE(steps.empty());
+}
+
+// Reopening the file for exclusive access (as Verify does) stays in the
+// session and keeps its entries for the offer; a new session forgets them.
+TEST_F(SessionReportTest, TheEntriesMarkOutlivesExclusiveAccessButNotANewSession) {
+  SetEntriesRecordedFlag();
+  ASSERT_NE(BeginExclusiveAccess(), 0);
+  EndExclusiveAccess();
+  ASSERT_TRUE(IsCompanyFileOpen());
+  EXPECT_TRUE(GetEntriesRecordedFlag());
+  ResetSessionGlobals();
+  EXPECT_FALSE(GetEntriesRecordedFlag());
 }
 
 TEST_F(SessionReportTest, ExitOffersTheReportWithPrintDisabledAndGoesOnWithContinue) {

@@ -1,0 +1,92 @@
+// Steps shared by the end-to-end tests (company_steps.h).
+#include "company_steps.h"
+
+#include <gtest/gtest.h>
+
+#include "core/alerts.h"
+#include "data/company_file_state.h"
+#include "data/file_spec.h"
+#include "setup/new_company_assistant.h"
+#include "setup/verification_pass.h"
+#include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
+#include "shell/welcome_window.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/input.h"
+#include "windows/window_table.h"
+
+namespace program_script {
+namespace {
+
+constexpr int kRetailIndustry = 2;  // the industry list's second entry
+constexpr win::UINT kVerifyCommand = 20212;
+
+win::HWND Assistant() { return NewCompanyAssistantHandle(); }
+
+}  // namespace
+
+void StartUpWithoutACompany(Script& s) {
+  WaitForWindow(s, "the welcome window", [] { return WindowOfKind(kWelcomeWindowKind); });
+  s.StopClock(Script::kSinceStart, "start-up to welcome");
+  s.Do("no company file open", [] {
+    EXPECT_FALSE(IsCompanyFileOpen());
+    EXPECT_EQ(SignOnWindowHandle(), nullptr);
+  });
+}
+
+void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
+                       const std::string& picturePrefix) {
+  ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeNewButton);
+  WaitForWindow(s, "the new company assistant", Assistant);
+  Press(s, win::VK_RETURN);  // the introduction
+  Type(s, name);
+  Tab(s);
+  Type(s, "40 Mill Street");
+  Tab(s);
+  Type(s, "802-555-0142");
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the accounting period", [] { return NewCompanyAssistantPage() == 2; });
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("its confirmation", [] { return NewCompanyAssistantPage() == 3; });
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("how the accounts list starts", [] { return NewCompanyAssistantPage() == 4; });
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the kind of business", [] { return NewCompanyAssistantPage() == 5; });
+  // The industry list has the keyboard: its first entry, then down to retail.
+  Press(s, win::VK_HOME);
+  for (int i = 1; i < kRetailIndustry; ++i) Press(s, win::VK_DOWN);
+  s.WaitUntil("retail chosen", [] {
+    return win::SendMessage(win::GetDlgItem(Assistant(), kAssistantIndustry), win::CB_GETCURSEL, 0, 0) ==
+           kRetailIndustry - 1;
+  });
+  Picture(s, picturePrefix + "_business.png");
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the company file", [] { return NewCompanyAssistantPage() == 6; });
+  s.Do("note the file's path", [&companyFile] { companyFile = ItemText(Assistant(), kAssistantFilePath); });
+  s.StartClock("creating the company file");
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the conclusion", [] { return NewCompanyAssistantPage() == 8; });
+  s.StopClock("creating the company file");
+  s.StartClock("assistant to command centre");
+  Press(s, win::VK_RETURN);  // Finish
+  WaitForFrontKind(s, kCommandCentreKind);
+  s.StopClock("assistant to command centre");
+  s.WaitUntil("signed on to the new file", [&companyFile] {
+    return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == companyFile;
+  });
+  s.Do("the centre named after the company", [name] {
+    char title[128] = {};
+    win::GetWindowText(WindowOfKind(kCommandCentreKind), title, sizeof title);
+    EXPECT_EQ(std::string(title), name + " - Command Center");
+  });
+}
+
+void VerifyTheFile(Script& s) {
+  s.ExpectAlert(kVerifyQuestionAlert, 1);
+  s.ExpectAlert(kMessageAlert, 1);
+  ChooseMenuCommand(s, kVerifyCommand);
+  s.WaitUntil("the verification stamped", [] { return GetLastVerifiedDay() == TodayDayNumber; });
+}
+
+}  // namespace program_script

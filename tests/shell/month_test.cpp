@@ -1,0 +1,858 @@
+// A small clothing store's month, end to end: the whole program (shell,
+// resources, company-file engine, headless display) driven only by keys,
+// clicks and menu commands, on a company made through the welcome window's
+// New. The month confirms its linked accounts, adds a second location, two
+// stock items, a vendor and two customers, takes in its opening stock by
+// an inventory adjustment, buys on an item bill and pays it with an
+// early-payment discount, sells on two item invoices (one with freight,
+// one partly paid today), moves stock between the locations, receives the
+// rest of the second invoice, deposits the receipts, pays the rent and
+// moves money between two bank accounts. The figures the windows show
+// (account balances, units on hand and values of the items) and the units
+// each location holds are checked against a model of the month kept here
+// from the same inputs by plain arithmetic. Any alert not expected fails
+// the test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bin_folder.h"
+#include "cards/card_window.h"
+#include "company_steps.h"
+#include "core/alerts.h"
+#include "core/number_format.h"
+#include "core/resource_files.h"
+#include "data/company_file_state.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "banking/prepare_bank_deposit_window.h"
+#include "banking/spend_money_window.h"
+#include "banking/transfer_money_window.h"
+#include "ledger/accounts_list_window.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/payment_window.h"
+#include "trade/sales_window.h"
+#include "trade/sales_window_state.h"
+#include "ledger/adjust_inventory_window.h"
+#include "ledger/item_editing.h"
+#include "ledger/item_window.h"
+#include "ledger/items_list_window.h"
+#include "ledger/locations_windows.h"
+#include "ledger/move_items_window.h"
+#include "objects/display_names.h"
+#include "objects/item_locations.h"
+#include "objects/location_object.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "program_script.h"
+#include "scoped_env.h"
+#include "setup/linked_accounts_window.h"
+#include "shell/program_entry.h"
+#include "temp_folder.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/focus.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
+#include "windows/window_table.h"
+
+namespace {
+
+using program_script::Script;
+namespace ps = program_script;
+
+constexpr win::UINT kCloseWindowCommand = 20204;
+constexpr win::UINT kAccountsListCommand = 20401;
+constexpr win::UINT kCardsListCommand = 20402;
+constexpr win::UINT kItemsListCommand = 20404;
+constexpr win::UINT kLocationsListCommand = 20407;
+constexpr win::UINT kAdjustInventoryCommand = 21304;
+constexpr win::UINT kSpendMoneyCommand = 21002;
+constexpr win::UINT kEnterPurchasesCommand = 21202;
+constexpr win::UINT kPayBillsCommand = 21203;
+constexpr win::UINT kEnterSalesCommand = 21102;
+constexpr win::UINT kReceivePaymentsCommand = 21103;
+constexpr win::UINT kPrepareBankDepositCommand = 21005;
+constexpr win::UINT kMoveItemsCommand = 21317;
+constexpr win::UINT kTransferMoneyCommand = 21015;
+constexpr std::int32_t kTransferMoneyKind = 206;
+constexpr std::int32_t kCardsListWindowKind = 41;
+constexpr std::int32_t kSpendRecordButton = 10;  // a new payment's Record
+// Setup > Linked Accounts: Accounts & Banking, Sales, Purchases.
+constexpr win::UINT kLinkedAccountsCommands[] = {22001, 22002, 22003};
+
+constexpr const char* kCompanyName = "Mill Street Outfitters";
+constexpr std::int32_t kBalanceColumn = 3;
+constexpr std::int32_t kItemNumberColumn = 2;
+// The item window's number, units on hand and value.
+constexpr std::int32_t kItemNumberField = 1;
+constexpr std::int32_t kItemOnHandField = 199;
+constexpr std::int32_t kItemValueField = 200;
+
+// The accounts the month posts to, by the names a clothing store's chart
+// gives them.
+constexpr const char* kInventory = "Inventory";
+constexpr const char* kSales = "Sales - Accessories";
+constexpr const char* kCostOfSales = "Cost of Goods Sold";
+constexpr const char* kOpeningEquity = "Historical Balancing";
+constexpr const char* kChecking = "Checking Account";
+constexpr const char* kSecondBank = "Payroll Checking Account";
+constexpr const char* kRent = "Rent";
+constexpr const char* kPayables = "Accounts Payable";
+constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
+constexpr const char* kReceivables = "Accounts Receivable";
+constexpr const char* kFreightCollected = "Freight Collected";
+constexpr const char* kUndeposited = "Undeposited Funds";
+constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
+                                          kChecking,  kSecondBank, kRent,
+                                          kPayables, kPurchaseDiscounts, kReceivables,
+                                          kFreightCollected, kUndeposited};
+
+// The locations: the new company's primary one and a second one added.
+constexpr const char* kBackRoom = "BACK";
+
+struct Item {
+  const char* number;
+  const char* name;
+  bool bought;
+  double price;
+};
+const Item kScarf{"SCARF-1", "Wool Scarf", true, 24.00};
+const Item kBag{"BAG-2", "Gift Bag", false, 3.50};
+const Item* const kItems[] = {&kScarf, &kBag};
+
+struct Card {
+  const char* name;
+  int typeIndex;  // 0 customer, 1 vendor
+};
+const Card kCards[] = {{"Highland Woolens", 1}, {"Bayview Boutique", 0}, {"Ada Mason", 0}};
+
+// A line of the opening stock: the item, at the location (empty: the
+// primary one), so many at the unit cost.
+struct StockLine {
+  const Item* item;
+  const char* location;
+  double quantity;
+  double unitCost;
+};
+const StockLine kOpeningStock[] = {
+    {&kScarf, "", 40, 11.00},
+    {&kScarf, kBackRoom, 10, 11.00},
+    {&kBag, "", 60, 0.75},
+};
+
+// The month as the test models it, from the documents alone.
+struct Month {
+  std::string companyFile;
+  std::string primaryLocation;
+  // The number each account the month posts to shows, by name.
+  std::map<std::string, std::string> accounts;
+  // The balance each account's row should show, by its number as shown.
+  std::map<std::string, double> balances;
+  // Units on hand by item number and location code, and each item's value.
+  std::map<std::pair<std::string, std::string>, double> onHand;
+  std::map<std::string, double> value;
+  std::int32_t journalLines = 0;
+  // What each customer owes.
+  std::map<std::string, double> owed;
+  std::vector<std::vector<std::string>> accountRows;
+
+  // A debit raises the balance the list shows of an asset, cost or expense
+  // account and lowers that of the others, which show credits as positive.
+  void Post(const std::string& debited, const std::string& credited, double amount) {
+    balances[accounts.at(debited)] += DebitSign(accounts.at(debited)) * amount;
+    balances[accounts.at(credited)] -= DebitSign(accounts.at(credited)) * amount;
+  }
+  static double DebitSign(const std::string& number) {
+    const char classification = number.empty() ? '1' : number[0];
+    return classification == '1' || classification == '5' || classification == '6' || classification == '9' ? 1.0
+                                                                                                               : -1.0;
+  }
+  double ItemOnHand(const std::string& item) const {
+    double units = 0;
+    for (const auto& [key, n] : onHand) units += key.first == item ? n : 0;
+    return units;
+  }
+};
+
+double Cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+std::string Money(double amount) { return FormatCurrency(amount, 2, 1).c_str(); }
+
+std::string Units(double units) { return FormatGroupedNumberTrimmed(units, 3).c_str(); }
+
+// The location of the code, 0 when none.
+std::int32_t LocationOfCode(const std::string& code) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeLocation, 1); r != nullptr; r = NextRecord(kRecordTypeLocation, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kRecordTypeLocation, id);
+    if (std::string(Location_GetCode(id).c_str()) == code) return id;
+  }
+  return 0;
+}
+
+// The item of the number, 0 when none.
+std::int32_t ItemOfNumber(const std::string& number) {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeItem, 1); r != nullptr; r = NextRecord(kRecordTypeItem, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kRecordTypeItem, id);
+    if (std::string(Item_GetNumber(id).c_str()) == number) return id;
+  }
+  return 0;
+}
+
+
+// Setup > Linked Accounts, each section: the new company's accounts are
+// all set, so OK confirms the section and closes the window.
+void ConfirmLinkedAccounts(Script& s) {
+  int section = 1;
+  for (const win::UINT command : kLinkedAccountsCommands) {
+    ps::ChooseMenuCommand(s, command);
+    ps::WaitForWindow(s, "the linked accounts window", LinkedAccountsWindowHandle);
+    ps::ClickItem(s, LinkedAccountsWindowHandle, kLinkedAccountsOk);
+    s.WaitUntil("the linked accounts closed", [] { return LinkedAccountsWindowHandle() == nullptr; });
+    s.Do("the section confirmed", [section] { EXPECT_TRUE(IsSectionConfirmed(section)); });
+    ++section;
+  }
+}
+
+// File > Close Window.
+void CloseFrontWindow(Script& s, std::int32_t kind) {
+  ps::ChooseMenuCommand(s, kCloseWindowCommand);
+  ps::WaitForKindClosed(s, kind);
+}
+
+// Types over the field's text and leaves it with Tab.
+void TypeOver(Script& s, const std::string& text) {
+  ps::SelectFieldText(s);
+  ps::Type(s, text);
+  ps::Tab(s);
+}
+
+// A click on the field of the front window of the kind, then the text typed
+// over its own and Tab.
+void TypeIntoField(Script& s, std::int32_t kind, std::int32_t field, const std::string& text) {
+  ps::ClickField(s, kind, [field] { return field; }, 1);
+  TypeOver(s, text);
+}
+
+// A click on the cell of a visible row of the window's lines.
+void ClickCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t column) {
+  ps::ClickField(s, kind, [kind, row, column] { return GridRowFirstCellId(row, FindWindowSlot(kind)) + column; }, 1);
+}
+
+// The same on a cell of a visible row of the window's lines, the text
+// known only when its turn comes.
+void TypeIntoCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t column,
+                  std::function<std::string()> text) {
+  ClickCell(s, kind, row, column);
+  ps::SelectFieldText(s);
+  ps::Type(s, std::move(text));
+  ps::Tab(s);
+}
+
+// The list's tabs of one classification each.
+constexpr std::int32_t kClassificationTabs[] = {1, 2, 3, 4, 5, 6, 8, 9};
+
+// The accounts list's rows, tab by tab of each classification (a tab's
+// accounts fit the rows shown).
+void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
+  s.Do("forget the rows", [&rows] { rows.clear(); });
+  for (const std::int32_t tab : kClassificationTabs) {
+    ps::ClickItem(s, [] { return ps::WindowOfKind(kAccountsListKind); }, AccountsTabButton(tab));
+    s.WaitUntil("the tab shown", [tab] { return AccountsListTab() == tab; });
+    s.Do("read the tab", [&rows] {
+      for (auto& row : ps::ListRows(kAccountsListKind)) rows.push_back(std::move(row));
+    });
+  }
+}
+
+// A window a menu command opened closes by File > Close Window before any
+// key or click reaches it: the menu dropped down offers the command.
+void OpenAndCloseByMenu(Script& s) {
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  CloseFrontWindow(s, kAccountsListKind);
+}
+
+// Accounts list: the number of each account the month posts to, read from
+// the rows of each tab by name.
+void NoteAccounts(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  ReadAccountTabs(s, month.accountRows);
+  s.Do("note the accounts", [&month] {
+    for (const auto& row : month.accountRows) {
+      for (const char* name : kMonthAccounts) {
+        if (row.size() > 1 && row[1] == name) month.accounts[name] = row[0];
+      }
+    }
+    EXPECT_EQ(month.accounts.size(), std::size(kMonthAccounts)) << "the chart has every account the month uses";
+  });
+  CloseFrontWindow(s, kAccountsListKind);
+}
+
+// Lists > Locations, New: the code, Tab, the name, Tab make the location.
+void AddLocation(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kLocationsListCommand);
+  ps::WaitForFrontKind(s, kLocationsListKind);
+  s.Do("note the primary location", [&month] {
+    ASSERT_EQ(GetRecordCount(kRecordTypeLocation), 1) << "a new company has its primary location";
+    std::uint8_t* r = FirstRecord(kRecordTypeLocation, 1);
+    ASSERT_NE(r, nullptr);
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kRecordTypeLocation, id);
+    month.primaryLocation = Location_GetCode(id).c_str();
+  });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kLocationsListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kLocationWindowKind);
+  ps::Type(s, kBackRoom);
+  ps::Tab(s);
+  ps::Type(s, "Back Room");
+  ps::Tab(s);
+  s.WaitUntil("the location made", [] { return GetRecordCount(kRecordTypeLocation) == 2; });
+  CloseFrontWindow(s, kLocationWindowKind);
+  ps::WaitForFrontKind(s, kLocationsListKind);
+  CloseFrontWindow(s, kLocationsListKind);
+}
+
+// A click on the check box when it does not show the state wanted (a new
+// item starts with the boxes of the one before).
+void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked) {
+  s.Do("set a box", [window, box, ticked] {
+    win::HWND control = win::GetDlgItem(window(), box);
+    ASSERT_NE(control, nullptr) << box;
+    if ((win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED) == ticked) return;
+    const win::RECT r = ps::ScreenRect(control);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  });
+}
+
+// The item window's boxes, ticked by clicks before the number is typed;
+// then the number and name, the accounts its boxes need and, on the
+// selling details, its price.
+void TypeItem(Script& s, const Month& month, const Item& item) {
+  auto window = [] { return ps::WindowOfKind(kItemWindowKind); };
+  SetBox(s, window, kItemBoughtBox, item.bought);
+  SetBox(s, window, kItemSoldBox, true);
+  SetBox(s, window, kItemInventoriedBox, true);
+  ps::ClickField(s, kItemWindowKind, [] { return 1; }, 1);
+  TypeOver(s, item.number);
+  ps::Type(s, item.name);
+  ps::Tab(s);
+  // Cost of sales, income and asset accounts, as the boxes show them.
+  const std::pair<std::int32_t, const char*> accounts[] = {{4, kCostOfSales}, {10, kSales}, {16, kInventory}};
+  for (const auto& account : accounts) {
+    const std::int32_t field = account.first;
+    const std::string name = account.second;
+    ps::ClickField(s, kItemWindowKind, [field] { return field; }, 1);
+    ps::Type(s, [&month, name] { return month.accounts.at(name); });
+    ps::Tab(s);
+  }
+  ps::Picture(s, std::string("month_item_") + item.number + ".png");
+  ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewSelling));
+  s.WaitUntil("the selling details", [] { return ItemState().view == kItemViewSelling; });
+  TypeIntoField(s, kItemWindowKind, 60, Money(item.price));
+  s.Do("the item as typed", [item] {
+    const ItemWindowState& state = ItemState();
+    EXPECT_EQ(Item_GetNumber(state.item), item.number);
+    EXPECT_EQ(Item_GetName(state.item), item.name);
+    EXPECT_EQ(state.basePrice, item.price);
+    EXPECT_EQ(state.bought, item.bought);
+    EXPECT_TRUE(state.sold);
+    EXPECT_TRUE(state.inventoried);
+  });
+}
+
+// Lists > Items, New: each item typed, the window's New between them.
+void AddItems(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kItemsListCommand);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kItemsListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kItemWindowKind);
+  TypeItem(s, month, kScarf);
+  ps::Picture(s, "month_item.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kItemWindowKind); }, kItemNewButton);
+  s.WaitUntil("a new item", [] { return ItemState().item == 0; });
+  TypeItem(s, month, kBag);
+  CloseFrontWindow(s, kItemWindowKind);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  s.Do("both items listed", [] { EXPECT_EQ(ps::ListRows(kItemsListKind).size(), 2u); });
+  CloseFrontWindow(s, kItemsListKind);
+}
+
+// Lists > Cards, New: the card's type from its pop-up, the name, OK.
+void AddCards(Script& s) {
+  ps::ChooseMenuCommand(s, kCardsListCommand);
+  ps::WaitForFrontKind(s, kCardsListWindowKind);
+  for (const Card& card : kCards) {
+    ps::ClickItem(s, [] { return ps::WindowOfKind(kCardsListWindowKind); }, kNewButtonId);
+    ps::WaitForFrontKind(s, kCardWindowKind);
+    if (card.typeIndex != 0) {
+      ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, card.typeIndex + 1);
+    }
+    TypeIntoField(s, kCardWindowKind, kCardNameField, card.name);
+    if (card.typeIndex != 0) ps::Picture(s, "month_vendor.png");
+    ps::ClickItem(s, [] { return ps::WindowOfKind(kCardWindowKind); }, kOkButtonId);
+    ps::WaitForKindClosed(s, kCardWindowKind);
+  }
+  s.Do("the cards made", [] { EXPECT_EQ(ps::ListRows(kCardsListWindowKind).size(), 3u); });
+  CloseFrontWindow(s, kCardsListWindowKind);
+}
+
+// Inventory > Adjust Inventory: the date as proposed, the memo, then per
+// line the item, its location, the quantity, the unit cost, the amount as
+// proposed and the account of the other side; Record.
+void TakeInOpeningStock(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kAdjustInventoryCommand);
+  ps::WaitForFrontKind(s, kAdjustInventoryWindowKind);
+  ps::Tab(s);
+  ps::Type(s, "Opening stock");
+  ps::Tab(s);
+  for (const StockLine& line : kOpeningStock) {
+    ps::Type(s, line.item->number);
+    ps::Tab(s);
+    ps::SelectFieldText(s);
+    ps::Type(s, [&month, &line] { return *line.location != '\0' ? std::string(line.location) : month.primaryLocation; });
+    ps::Tab(s);
+    TypeOver(s, Units(line.quantity));
+    TypeOver(s, Money(line.unitCost));
+    ps::Tab(s);  // the amount as proposed
+    ps::Type(s, [&month] { return month.accounts.at(kOpeningEquity); });
+    ps::Tab(s);
+    ps::Tab(s);  // the job
+    ps::Tab(s);  // the line's memo
+  }
+  ps::Picture(s, "month_opening_stock.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAdjustInventoryWindowKind); }, kAdjustRecordButton);
+  s.WaitUntil("the adjustment recorded", [] { return ShownInventoryAdjustment().lines.size() <= 1; });
+  s.Do("note the stock", [&month] {
+    for (const StockLine& line : kOpeningStock) {
+      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+      const double amount = Cents(line.quantity * line.unitCost);
+      month.onHand[{line.item->number, location}] += line.quantity;
+      month.value[line.item->number] += amount;
+      month.Post(kInventory, kOpeningEquity, amount);
+    }
+  });
+  CloseFrontWindow(s, kAdjustInventoryWindowKind);
+}
+
+std::int32_t JournalLines() { return GetRecordCount(kRecordTypeJournal); }
+
+constexpr double kRentPaid = 1250.00;
+constexpr double kMoneyMoved = 300.00;
+
+// Banking > Spend Money from the checking account it proposes: the amount,
+// the memo, the rent account on the first row with the amount proposed;
+// Record, and the window waits on a new payment.
+void PayRent(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kSpendMoneyCommand);
+  ps::WaitForFrontKind(s, kSpendMoneyWindowKind);
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(kRentPaid));
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, "Rent for the month");
+  TypeIntoCell(s, kSpendMoneyWindowKind, 0, kSpendColumnAccount, [&month] { return month.accounts.at(kRent); });
+  ps::Picture(s, "month_spend_money.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSpendMoneyWindowKind); }, kSpendRecordButton);
+  s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the payment", [&month] { month.Post(kRent, kChecking, kRentPaid); });
+  CloseFrontWindow(s, kSpendMoneyWindowKind);
+}
+
+// Banking > Transfer Money: from the checking account to the second bank
+// account, the amount and memo; Record.
+void MoveMoney(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kTransferMoneyCommand);
+  ps::WaitForFrontKind(s, kTransferMoneyKind);
+  ps::ClickField(s, kTransferMoneyKind, [] { return kTransferFromField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  ps::ClickField(s, kTransferMoneyKind, [] { return kTransferToField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kSecondBank); });
+  ps::Tab(s);
+  TypeIntoField(s, kTransferMoneyKind, kTransferAmountField, Money(kMoneyMoved));
+  TypeIntoField(s, kTransferMoneyKind, kTransferMemoField, "To the second account");
+  ps::Picture(s, "month_transfer.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTransferMoneyKind); }, kTransferRecordButton);
+  s.WaitUntil("the transfer recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the transfer", [&month] { month.Post(kSecondBank, kChecking, kMoneyMoved); });
+  CloseFrontWindow(s, kTransferMoneyKind);
+}
+
+constexpr std::int32_t kPurchasesWindowKind = 27;
+constexpr std::int32_t kPayBillsWindowKind = 31;
+constexpr std::int32_t kSalesLayoutButton = 7;
+constexpr std::int32_t kItemLayoutEntry = 2;  // of the layout pop-up
+constexpr std::int32_t kDocumentRecordButton = 10;
+constexpr std::int32_t kPaymentRecordButton = 10;
+constexpr std::int32_t kPayBillsCardField = 224;
+constexpr std::int32_t kPayBillsAmountField = 223;
+
+constexpr double kScarvesBought = 20;
+constexpr double kScarfCost = 11.50;
+constexpr double kEarlyPaymentDiscount = 4.60;
+
+// Purchases > Enter Purchases: the vendor, the item layout from the Layout
+// button's pop-up, one line of scarves into the primary location at their
+// cost; Record.
+void BuyStock(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kEnterPurchasesCommand);
+  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  ps::Type(s, kCards[0].name);
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kSalesLayoutButton);
+  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the item layout", [] { return SalesWindow_State(1).layout == kLayoutItem; });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnQuantity, [] { return Units(kScarvesBought); });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnItem, [] { return std::string(kScarf.number); });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnLocation, [&month] { return month.primaryLocation; });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnPrice, [] { return Money(kScarfCost); });
+  ps::Picture(s, "month_bill.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the bill recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the bill", [&month] {
+    const double amount = Cents(kScarvesBought * kScarfCost);
+    month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
+    month.value[kScarf.number] += amount;
+    month.Post(kInventory, kPayables, amount);
+  });
+  CloseFrontWindow(s, kPurchasesWindowKind);
+}
+
+// Purchases > Pay Bills: the vendor, the amount paid, the early-payment
+// discount on the bill's row and a click on its applied cell, which takes
+// what is left of the bill; Record.
+void PayTheBill(Script& s, Month& month) {
+  const double bill = Cents(kScarvesBought * kScarfCost);
+  ps::ChooseMenuCommand(s, kPayBillsCommand);
+  ps::WaitForFrontKind(s, kPayBillsWindowKind);
+  ps::ClickField(s, kPayBillsWindowKind, [] { return kPayBillsCardField; }, 1);
+  ps::Type(s, kCards[0].name);
+  ps::Tab(s);
+  TypeIntoField(s, kPayBillsWindowKind, kPayBillsAmountField, Money(bill - kEarlyPaymentDiscount));
+  ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnDiscount);
+  ps::SelectFieldText(s);
+  ps::Type(s, Money(kEarlyPaymentDiscount));
+  // The applied cell offers what is left of the bill.
+  ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnApplied);
+  ps::Tab(s);
+  s.Do("the rest applied", [bill] {
+    auto* window = dynamic_cast<PaymentWindow*>(GetKindController(kPayBillsWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPaymentColumnApplied).c_str(),
+                 Money(bill - kEarlyPaymentDiscount).c_str());
+    EXPECT_STREQ(window->ShownText(kPaymentOutOfBalanceField).c_str(), Money(0).c_str());
+  });
+  ps::Picture(s, "month_pay_bill.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayBillsWindowKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the payment", [&month, bill] {
+    month.Post(kPayables, kChecking, bill - kEarlyPaymentDiscount);
+    month.Post(kPayables, kPurchaseDiscounts, kEarlyPaymentDiscount);
+  });
+  CloseFrontWindow(s, kPayBillsWindowKind);
+}
+
+constexpr std::int32_t kSalesWindowKind = 26;
+constexpr std::int32_t kReceivePaymentsWindowKind = 30;
+constexpr std::int32_t kReceivePaymentsCardField = 211;
+constexpr std::int32_t kReceivePaymentsAmountField = 214;
+
+// An item line of a sale: so many of the item from the location (empty:
+// the primary one) at the price.
+struct SaleLine {
+  const Item* item;
+  const char* location;
+  double quantity;
+  double price;
+};
+
+// A sale of item lines to a customer, its freight and what was paid with it.
+struct Sale {
+  const char* customer;
+  std::vector<SaleLine> lines;
+  double freight;
+  double paidToday;
+};
+
+const Sale kFirstSale{"Bayview Boutique", {{&kScarf, "", 5, 24.00}, {&kBag, "", 10, 3.50}}, 8.00, 0};
+const Sale kSecondSale{"Ada Mason", {{&kScarf, kBackRoom, 2, 24.00}}, 0, 20.00};
+
+// Stock leaves at the item's average cost: its value over its units.
+double CostOfUnits(const Month& month, const std::string& item, double units) {
+  return Cents(month.value.at(item) * units / month.ItemOnHand(item));
+}
+
+// Sales > Enter Sales: the customer, the item layout, the lines (units,
+// item, location, price), the freight and what was paid today; Record.
+void SellStock(Script& s, Month& month, const Sale& sale) {
+  ps::ChooseMenuCommand(s, kEnterSalesCommand);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSalesLayoutButton);
+  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the item layout", [] { return SalesWindow_State(0).layout == kLayoutItem; });
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(sale.lines.size()); ++row) {
+    const SaleLine& line = sale.lines[static_cast<std::size_t>(row)];
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnQuantity, [&line] { return Units(line.quantity); });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnItem, [&line] { return std::string(line.item->number); });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
+      return *line.location != '\0' ? std::string(line.location) : month.primaryLocation;
+    });
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnPrice, [&line] { return Money(line.price); });
+  }
+  if (sale.freight != 0) TypeIntoField(s, kSalesWindowKind, kSalesFreightField, Money(sale.freight));
+  if (sale.paidToday != 0) TypeIntoField(s, kSalesWindowKind, kSalesPaidTodayField, Money(sale.paidToday));
+  ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the invoice recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the invoice", [&month, &sale] {
+    double total = sale.freight;
+    for (const SaleLine& line : sale.lines) {
+      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+      const double amount = Cents(line.quantity * line.price);
+      const double cost = CostOfUnits(month, line.item->number, line.quantity);
+      total += amount;
+      month.Post(kReceivables, kSales, amount);
+      month.Post(kCostOfSales, kInventory, cost);
+      month.onHand[{line.item->number, location}] -= line.quantity;
+      month.value[line.item->number] -= cost;
+    }
+    month.Post(kReceivables, kFreightCollected, sale.freight);
+    month.Post(kUndeposited, kReceivables, sale.paidToday);
+    month.owed[sale.customer] += Cents(total) - sale.paidToday;
+  });
+  CloseFrontWindow(s, kSalesWindowKind);
+}
+
+// Sales > Receive Payments: the customer, the amount, which the click on
+// the invoice's applied cell takes; Record into undeposited funds.
+void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
+  ps::ChooseMenuCommand(s, kReceivePaymentsCommand);
+  ps::WaitForFrontKind(s, kReceivePaymentsWindowKind);
+  ps::ClickField(s, kReceivePaymentsWindowKind, [] { return kReceivePaymentsCardField; }, 1);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  ps::ClickField(s, kReceivePaymentsWindowKind, [] { return kReceivePaymentsAmountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month, &sale] { return Money(month.owed.at(sale.customer)); });
+  ClickCell(s, kReceivePaymentsWindowKind, 0, kPaymentColumnApplied);
+  ps::Tab(s);
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::Picture(s, "month_receive_payment.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReceivePaymentsWindowKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the payment", [&month, &sale] {
+    month.Post(kUndeposited, kReceivables, month.owed[sale.customer]);
+    month.owed[sale.customer] = 0;
+  });
+  CloseFrontWindow(s, kReceivePaymentsWindowKind);
+}
+
+constexpr std::int32_t kPrepareDepositKind = 185;
+
+// Banking > Prepare Bank Deposit into the checking account it proposes:
+// Select All ticks the receipts waiting in undeposited funds; Record.
+void DepositTheReceipts(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kPrepareBankDepositCommand);
+  ps::WaitForFrontKind(s, kPrepareDepositKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositSelectAllButton);
+  ps::Picture(s, "month_deposit.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositRecordButton);
+  s.WaitUntil("the deposit recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the deposit", [&month] {
+    const double waiting = month.balances[month.accounts.at(kUndeposited)];
+    month.Post(kChecking, kUndeposited, waiting);
+  });
+  CloseFrontWindow(s, kPrepareDepositKind);
+}
+
+constexpr double kScarvesMoved = 5;
+constexpr std::int32_t kMoveItemsLocationCodeField = 10;  // of the first column shown
+constexpr std::int32_t kMoveItemsColumnsShown = 12;
+
+// The Move Items grid's cell that shows the item (by its number or name)
+// at the location of the code; 0 when not shown.
+std::int32_t MoveItemsCell(const Item& item, const std::string& location) {
+  auto* window = dynamic_cast<MoveItemsWindow*>(GetKindController(kMoveItemsKind));
+  const std::int32_t slot = FindWindowSlot(kMoveItemsKind);
+  if (window == nullptr || slot < 0) return 0;
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kItems)); ++row) {
+    const std::int32_t first = GridRowFirstCellId(row, slot);
+    const std::string shown = window->ShownText(first + MoveItemsWindow::kItemColumn).c_str();
+    if (shown != item.number && shown != item.name) continue;
+    for (std::int32_t column = 0; column < kMoveItemsColumnsShown; ++column) {
+      if (std::string(window->ShownText(kMoveItemsLocationCodeField + column).c_str()) == location) {
+        return first + MoveItemsWindow::kFirstLocationColumn + column;
+      }
+    }
+  }
+  return 0;
+}
+
+// Inventory > Move Items: the scarves' cells of the primary location and
+// the back room typed with what each is to hold; Record.
+void MoveScarves(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kMoveItemsCommand);
+  ps::WaitForFrontKind(s, kMoveItemsKind);
+  const std::pair<const char*, double> moves[] = {{"", -kScarvesMoved}, {kBackRoom, kScarvesMoved}};
+  for (const auto& [code, units] : moves) {
+    const std::string location = code;
+    const double change = units;
+    ps::ClickField(s, kMoveItemsKind, [&month, location] {
+      return MoveItemsCell(kScarf, location.empty() ? month.primaryLocation : location);
+    }, 1);
+    ps::SelectFieldText(s);
+    ps::Type(s, [&month, location, change] {
+      return Units(month.onHand[{kScarf.number, location.empty() ? month.primaryLocation : location}] + change);
+    });
+    ps::Tab(s);
+  }
+  ps::Picture(s, "month_move_items.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kMoveItemsKind); }, MoveItemsWindow::kRecordButton);
+  s.WaitUntil("the scarves moved", [&month] {
+    return GetItemOnHandAtLocation(ItemOfNumber(kScarf.number), LocationOfCode(kBackRoom)) ==
+           month.onHand[{kScarf.number, kBackRoom}] + kScarvesMoved;
+  });
+  s.Do("note the move", [&month] {
+    month.onHand[{kScarf.number, month.primaryLocation}] -= kScarvesMoved;
+    month.onHand[{kScarf.number, kBackRoom}] += kScarvesMoved;
+  });
+  CloseFrontWindow(s, kMoveItemsKind);
+}
+
+// Every account the month posted to shows its modelled balance in the
+// accounts list.
+void CheckBalances(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  ReadAccountTabs(s, month.accountRows);
+  s.Do("compare the balances", [&month] {
+    const auto& rows = month.accountRows;
+    for (const auto& [number, balance] : month.balances) {
+      bool listed = false;
+      for (const auto& row : rows) {
+        if (row[0] != number) continue;
+        listed = true;
+        EXPECT_EQ(row[kBalanceColumn], FormatCurrency(balance, 2, 0).c_str()) << number << " " << row[1];
+      }
+      EXPECT_TRUE(listed) << number;
+    }
+  });
+  CloseFrontWindow(s, kAccountsListKind);
+}
+
+
+// Each item, opened from its row of the items list, shows its modelled
+// units on hand and value; each location holds its modelled units.
+void CheckStock(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kItemsListCommand);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  for (int row = 0; row < static_cast<int>(std::size(kItems)); ++row) {
+    ps::ClickListRow(s, kItemsListKind, [row] { return row; }, kItemNumberColumn, 2);
+    ps::WaitForFrontKind(s, kItemWindowKind);
+    s.Do("compare the item", [&month] {
+      auto* window = dynamic_cast<ItemWindow*>(GetKindController(kItemWindowKind));
+      ASSERT_NE(window, nullptr);
+      const std::string number = window->FieldText(kItemNumberField).c_str();
+      const auto value = month.value.find(number);
+      EXPECT_EQ(window->FieldText(kItemOnHandField).c_str(), Units(month.ItemOnHand(number))) << number;
+      EXPECT_EQ(window->FieldText(kItemValueField).c_str(), Money(value == month.value.end() ? 0.0 : value->second))
+          << number;
+    });
+    CloseFrontWindow(s, kItemWindowKind);
+    ps::WaitForFrontKind(s, kItemsListKind);
+  }
+  s.Do("compare the locations", [&month] {
+    for (const auto& [key, units] : month.onHand) {
+      EXPECT_EQ(GetItemOnHandAtLocation(ItemOfNumber(key.first), LocationOfCode(key.second)), units)
+          << key.first << " at " << key.second;
+    }
+  });
+  CloseFrontWindow(s, kItemsListKind);
+}
+
+void Quit(Script& s) {
+  ps::PressWith(s, win::VK_CONTROL, 'Q');
+  // Return goes on without the session report offered.
+  s.WaitUntil("the session report offered", [] {
+    win::HWND active = win::GetActiveWindow();
+    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+  });
+  ps::Press(s, win::VK_RETURN);
+}
+
+class MonthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    SetResourceFolder(TestBinFolder().c_str());
+  }
+  void TearDown() override { win::headless::Reset(); }
+
+  static void Report(const Script& s) {
+    for (const auto& [name, ms] : s.Timings()) std::printf("  %-28s %8.1f ms\n", name.c_str(), ms);
+  }
+
+  TempFolder folder_;
+  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+};
+
+TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
+  Month month;
+  Script first;
+  ps::StartUpWithoutACompany(first);
+  ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
+  ConfirmLinkedAccounts(first);
+  OpenAndCloseByMenu(first);
+  NoteAccounts(first, month);
+  AddLocation(first, month);
+  AddItems(first, month);
+  AddCards(first);
+  TakeInOpeningStock(first, month);
+  CheckBalances(first, month);
+  CheckStock(first, month);
+  BuyStock(first, month);
+  PayTheBill(first, month);
+  SellStock(first, month, kFirstSale);
+  SellStock(first, month, kSecondSale);
+  MoveScarves(first, month);
+  CheckBalances(first, month);
+  CheckStock(first, month);
+  ReceiveTheRest(first, month, kSecondSale);
+  DepositTheReceipts(first, month);
+  PayRent(first, month);
+  MoveMoney(first, month);
+  CheckBalances(first, month);
+  ps::VerifyTheFile(first);
+  Quit(first);
+  EXPECT_EQ(first.Run(""), 0);
+  Report(first);
+  ASSERT_FALSE(HasFailure()) << first.Done();
+
+}
+
+}  // namespace
