@@ -59,8 +59,6 @@ constexpr std::int32_t kUnitCostKeys = 11;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kTextLength = 255;
 constexpr std::int32_t kNumberLength = 11;
-// With one location every line is at the company's only location.
-constexpr std::int32_t kOnlyLocation = 1;
 
 InventoryAdjustment& Adjustment() { return ShownInventoryAdjustment(); }
 
@@ -515,7 +513,7 @@ void AdjustInventoryWindow::CommitCell(std::int32_t line, std::int32_t column) {
         return;
       }
       changed = AdjustmentLine_SetItem(l, out);
-      if (!severalLocations_ && out != 0) l->location = kOnlyLocation;
+      if (out != 0) l->location = Item_LineLocation(out, l->quantity > 0, severalLocations_);
       if (out != 0 && Adjustment().lines.back().item != 0) AppendEmptyLine();
       break;
     case kAdjustColumnLocation:

@@ -45,6 +45,14 @@ std::int32_t Item_GetReceiveLocation(std::int32_t itemId) {
   return ReadItemField<std::int32_t>(itemId, item::kReceiveLocation, 0);
 }
 
+std::int32_t Item_LineLocation(std::int32_t itemId, bool receiving, bool severalLocations) {
+  constexpr std::int32_t kPrimaryLocation = 1;
+  if (itemId == 0 || Item_IsInventoried(itemId) == 0) return 0;
+  if (!severalLocations) return kPrimaryLocation;
+  const std::int32_t location = receiving ? Item_GetReceiveLocation(itemId) : Item_GetSellLocation(itemId);
+  return location != 0 ? location : kPrimaryLocation;
+}
+
 std::int32_t Item_GetTaxCode(std::int32_t itemId, bool buying) {
   return ReadItemField<std::int32_t>(itemId, buying ? item::kBuyTaxCode : item::kSellTaxCode, 0);
 }

@@ -79,6 +79,10 @@ double Item_GetItemsPerUnit(std::int32_t itemId, bool buying);
 std::int16_t Item_IsInventoried(std::int32_t itemId);
 std::int32_t Item_GetSellLocation(std::int32_t itemId);
 std::int32_t Item_GetReceiveLocation(std::int32_t itemId);
+// The location a line proposes for the item: 0 for an item not kept in
+// stock; the primary location with one location or when the item names no
+// default; otherwise the item's default location for stock received or issued.
+std::int32_t Item_LineLocation(std::int32_t itemId, bool receiving, bool severalLocations);
 std::int32_t Item_GetTaxCode(std::int32_t itemId, bool buying);
 // Stores entry n (0-2) of the item's custom lists when it differs.
 void Item_SetCustomListEntry(std::int32_t itemId, std::int32_t entryId, int n);

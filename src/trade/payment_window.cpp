@@ -433,8 +433,11 @@ std::int32_t PaymentWindow::OnFieldEditBegin(sys::CString& text) {
     AccountField_Handle(1, choiceAccount_, -1, &out, "", false, false);
   } else if (id == kPaymentFinanceChargeField) {
     AllowAmountKeys(kAmountKeys, 2, false);
+    // What is left unapplied is offered only to a person who clicks the
+    // field: passing through it by Tab or Enter must not charge it.
     const double proposed = RoundToDecimals(2, e.financeCharge + e.outOfBalance);
-    EditString = Amount(e.financeCharge != 0 ? e.financeCharge : proposed > 0 ? proposed : 0);
+    const bool offer = e.financeCharge == 0 && proposed > 0 && NavigationState < kNavigationForwardArrow;
+    EditString = Amount(offer ? proposed : e.financeCharge);
   } else {
     const std::int32_t row = RowOfCell(id);
     if (row < 0 || row >= PaymentSet_Count(e.set)) return 0;

@@ -10,6 +10,7 @@
 #include "objects/item_costs.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_type_tests.h"
 
@@ -294,6 +295,7 @@ bool SalesLine_SetItem(SalePurchaseDocument* d, std::size_t i, std::int32_t item
     l.PriceIncludingTax = Finite(AddTaxToAmount(price, l.TaxCodeId));
   }
   l.DescriptionText = Item_GetName(itemId).c_str();
+  l.LocationId = Item_LineLocation(itemId, purchase, HasSeveralLocations());
   if (!hadItem && l.Quantity != 0 && h.Layout != kLayoutTimeBilling && h.CardId != 0 && !purchase) {
     const std::vector<std::uint8_t> card = ReadCard(h.CardId);
     if (!card.empty()) l.DiscountPercent = GetField<double>(card.data(), kCardVolumeDiscount);

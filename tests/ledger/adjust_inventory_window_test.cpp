@@ -413,5 +413,40 @@ TEST_F(AdjustInventoryWindowTest, ARequiredCategoryLeftEmptyIsRefused) {
   for (const auto& [line, category] : LineCategories()) EXPECT_EQ(category, retail) << line;
 }
 
+// With several locations an item chosen on a line brings the location it
+// issues stock from, or the primary one when it names none, so the
+// adjustment records without a location typed.
+TEST_F(AdjustInventoryWindowTest, WithSeveralLocationsAnItemBringsItsLocation) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t back = 0, shelf = 0;
+  NewRecord(kRecordTypeLocation, 1, &back);
+  NewRecord(kRecordTypeLocation, 1, &shelf);
+  const std::int32_t shelved = MakeItem("W-2");
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeItem, shelved, item::kSize), item::kSellLocation, shelf);
+  MarkRecordChanged(item::kFieldWhole, shelved);
+  ReleaseRecord(kRecordTypeItem, shelved);
+  EndUpdate();
+  AdjustInventoryWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("3/10/2025");
+  TypeAndTab("Two shelves");
+  const char* items[] = {"W-2", "W-1"};
+  for (std::int32_t line = 0; line < 2; ++line) {
+    ASSERT_TRUE(w->EditCell(line, kAdjustColumnItemWithLocation));
+    TypeAndTab(items[line]);
+    ASSERT_TRUE(w->EditCell(line, kAdjustColumnQuantity));
+    TypeAndTab("4");
+    TypeAndTab("3.00");
+    TypeAndTab(FormatCurrency(ShownInventoryAdjustment().lines[line].amount, 2, 1).c_str());
+    TypeAndTab(Number(equity_));
+  }
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].location, shelf) << "the item's own location";
+  EXPECT_EQ(ShownInventoryAdjustment().lines[1].location, location_) << "the primary location";
+  ClickRecord();
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+  EXPECT_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(shelved, shelf)), 4.0);
+  EXPECT_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(widget_, location_)), 4.0);
+}
+
 }  // namespace
 }  // namespace ledgertest

@@ -12,6 +12,7 @@
 #include "objects/change_rules.h"
 #include "objects/linked_accounts.h"
 #include "trade/payment_fixture.h"
+#include "windows/grid_cells.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird
   TypeAndTab(EditText());
   TypeAndTab(EditText());
   for (const double offered : {1200.0, 833.0, 267.0}) {
+    TypeAndTab(EditText());  // the discount cell
     EXPECT_EQ(EditText(), Money(offered));
     TypeAndTab(EditText());
-    TypeAndTab(EditText());  // the discount cell
   }
   EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
   ClickButton(10);
@@ -165,6 +166,38 @@ TEST_F(PaymentWindowTest, ACardDeletedElsewhereClosesTheWindowAtTheNextCheck) {
   EXPECT_LT(FindWindowSlot(kReceivePaymentsKind), 0);
   EXPECT_FALSE(bankingtest::Alerts().empty()) << "the window says why it closes";
   EXPECT_EQ(FirstLines().size(), transactions) << "nothing was recorded";
+}
+
+// Tab walks a bill's cells as the columns stand, discount then amount
+// applied; passing through the finance charge leaves it empty, so an amount
+// above the bills stays out of balance, while a click on the field offers
+// what is left.
+TEST_F(PayBillsWindowTest, TabGoesFromDiscountToAppliedAndChargesNoFinanceCharge) {
+  Invoice(500, 1);
+  PaymentWindow* window = OpenFor(card_);
+  ASSERT_NE(window, nullptr);
+  const PaymentEntry& e = ShownPayment(1);
+  window->BeginEditField(PaymentFields(1).amount);
+  TypeAndTab("800");
+  TypeAndTab("");
+  TypeAndTab(EditText());
+  TypeAndTab(EditText());
+  ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount);
+  TypeAndTab(EditText());
+  ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnApplied) << "the bill's amount applied follows";
+  EXPECT_EQ(EditText(), Money(500));
+  TypeAndTab(EditText());
+  ASSERT_EQ(EditField(), kPaymentFinanceChargeField);
+  EXPECT_EQ(EditText(), "") << "nothing is offered to a Tab";
+  TypeAndTab(EditText());
+  EXPECT_DOUBLE_EQ(e.financeCharge, 0);
+  EXPECT_DOUBLE_EQ(e.outOfBalance, 300);
+  window->BeginEditField(PaymentFields(1).memo);
+  window->BeginEditField(kPaymentFinanceChargeField);
+  EXPECT_EQ(EditText(), Money(300)) << "a click offers what is left";
+  TypeAndTab(EditText());
+  EXPECT_DOUBLE_EQ(e.financeCharge, 300);
+  EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ledger/recurring_windows.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
@@ -1673,3 +1674,27 @@ TEST_F(SalesWindowTest, AHistoricalSaleOrPurchaseIsEnteredAsItsTotal) {
   EXPECT_EQ(Journal()[receivables_], 0);
 }
 
+// With several locations an item chosen on a line takes the location the
+// item receives stock at (purchases) or issues it from (sales), or the
+// primary location when the item names none; no location has to be typed.
+TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
+  const std::int32_t item = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t back = 0, shelf = 0;
+  NewRecord(kRecordTypeLocation, 1, &back);
+  NewRecord(kRecordTypeLocation, 1, &shelf);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeItem, item, item::kSize), item::kReceiveLocation, shelf);
+  MarkRecordChanged(item::kFieldWhole, item);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  EXPECT_TRUE(Alerts().empty()) << "the bill records as typed";
+  EXPECT_DOUBLE_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(item, shelf)), 10);
+
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "4", item, "12");
+  ASSERT_FALSE(Shown(0).lines.empty());
+  EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
+}
