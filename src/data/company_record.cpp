@@ -407,6 +407,15 @@ std::int32_t GetFirstAccountKey0() { return FirstAccountWithKey(0, 0, &CompanySe
 
 std::int32_t GetFirstAccountKey3() { return FirstAccountWithKey(3, 0, &CompanySettings.accountKey3); }
 
+std::vector<std::int32_t> GetProfitAndLossTopAccounts() {
+  std::vector<std::int32_t> tops;
+  for (std::int16_t c = 3; c <= 8; ++c) {
+    const std::int32_t top = GetAccountByClassKey(c);
+    if (top != 0) tops.push_back(top);
+  }
+  return tops;
+}
+
 namespace {
 
 constexpr std::int16_t kJournalByUserAndEntryTime = 3;  // user, entry day, entry time, ...

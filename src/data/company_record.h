@@ -224,6 +224,10 @@ std::int32_t GetFiscalYearRecord(std::int16_t year);
 std::int32_t GetAccountByClassKey(std::int16_t accountClass);
 std::int32_t GetFirstAccountKey0();
 std::int32_t GetFirstAccountKey3();
+// The top accounts of the profit-and-loss classifications (3 to 8) that
+// exist: together they hold every income and expense amount, whether or not
+// the chart has a profit-and-loss root above them.
+std::vector<std::int32_t> GetProfitAndLossTopAccounts();
 std::int32_t GetPayrollCategoryByCode();
 
 // The day and time of day at which the signed-on user opened the company

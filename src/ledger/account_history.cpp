@@ -306,11 +306,11 @@ void RebalanceCurrentEarnings() {
   for (int p = 0; p < 13; ++p) x = RoundToDecimals(2, x + GetField<double>(record, account::kLastYearPeriods + 8 * p));
   x = RoundToDecimals(2, x + GetField<double>(record, account::kCurrentYearPeriods));
   ReleaseRecord(kRecordTypeAccount, earnings);
-  std::int32_t income = GetFirstAccountKey3();
-  const std::uint8_t* root = UseRecordAtLeast(kRecordTypeAccount, income, account::kSize);
-  if (root != nullptr) {
-    x = RoundToDecimals(2, x - GetField<double>(root, account::kCurrentYearPeriods));
-    ReleaseRecord(kRecordTypeAccount, income);
+  for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+    const std::uint8_t* topRecord = UseRecordAtLeast(kRecordTypeAccount, top, account::kSize);
+    if (topRecord == nullptr) continue;
+    x = RoundToDecimals(2, x - GetField<double>(topRecord, account::kCurrentYearPeriods));
+    ReleaseRecord(kRecordTypeAccount, top);
   }
   // x counts the entry already standing at the year's start (its first
   // period); the replacement is x without it.

@@ -114,11 +114,11 @@ void ChildAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, st
   }
   std::int32_t id = GetField<std::int32_t>(record, 8);
   if (id == GetLinkedAccount(0, 0)) {
-    std::int32_t root = GetFirstAccountKey3();
-    const std::uint8_t* rootRecord = root != 0 && root != id ? UseRecordAtLeast(kRecordTypeAccount, root, account::kSize) : nullptr;
-    if (rootRecord != nullptr) {
-      RangeAt(sum, rootRecord, yearIndex, 1, period, PeriodEdge(1, yearIndex, true), point, depth + 1);
-      ReleaseRecord(kRecordTypeAccount, root);
+    for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+      const std::uint8_t* topRecord = top != id ? UseRecordAtLeast(kRecordTypeAccount, top, account::kSize) : nullptr;
+      if (topRecord == nullptr) continue;
+      RangeAt(sum, topRecord, yearIndex, 1, period, PeriodEdge(1, yearIndex, true), point, depth + 1);
+      ReleaseRecord(kRecordTypeAccount, top);
     }
     return;
   }

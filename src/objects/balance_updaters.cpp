@@ -30,16 +30,7 @@ constexpr std::uint8_t kEqual = 2;
 constexpr std::int32_t kParentSteps = 16;
 constexpr std::int16_t kJournalCardIndex = 11;
 
-// The current-earnings header while accounts are held in use; -1 when not
-// looked up in this posting.
-std::int32_t heldEarningsHeader = -1;
-bool holdingAccounts = false;
-
-std::int32_t EarningsHeader() {
-  if (!holdingAccounts) return GetFirstAccountKey3();
-  if (heldEarningsHeader < 0) heldEarningsHeader = GetFirstAccountKey3();
-  return heldEarningsHeader;
-}
+constexpr std::int16_t kFirstProfitAndLossClass = 3;
 
 constexpr std::uint32_t kReportPaymentsBit = 1u << 8;
 constexpr std::int32_t kSourceSpendMoney = 22;
@@ -359,7 +350,6 @@ std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period) {
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked) {
   amount = R2(amount);
   if (amount == 0) return;
-  std::int32_t earningsHeader = EarningsHeader();
   int offset = account::AmountOffset(fieldId);
   bool budget = (fieldId >= account::kFieldFirstBudget && fieldId <= account::kFieldLastFirstBudget) ||
                 (fieldId >= account::kFieldSecondBudget && fieldId <= account::kFieldLastSecondBudget);
@@ -375,12 +365,16 @@ void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t
     if (withBalance) MarkRecordChanged(account::kFieldBalance, id);
     if (budget) MarkRecordChanged(account::kFieldBudgetChanged, id);
     std::int32_t parent = GetField<std::int32_t>(record, account::kParent);
+    const bool profitAndLoss = GetField<std::int16_t>(record, account::kClassification) >= kFirstProfitAndLossClass;
     ReleaseRecord(kRecordTypeAccount, id);
     if (fieldId == account::kFieldOpeningBalance) {
       SendFunction(6, {{1222, id}});
       return;
     }
-    if (fieldId != account::kFieldOpeningBrought && toLinked && parent != 0 && parent == earningsHeader) {
+    // The top of a profit-and-loss chain (the profit-and-loss root, or a
+    // classification's top header in a chart without that root) passes the
+    // amount on to current earnings once per walk.
+    if (fieldId != account::kFieldOpeningBrought && toLinked && parent == 0 && profitAndLoss) {
       std::int32_t earnings = GetLinkedAccount(0, 0);
       if (earnings != 0) AddToAccountPeriodField(earnings, amount, fieldId, true);
     }
@@ -388,14 +382,10 @@ void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t
   }
 }
 
-AccountChainsInUse::AccountChainsInUse() : outerHolding_(holdingAccounts), outerHeader_(heldEarningsHeader) {
-  holdingAccounts = true;
-}
+AccountChainsInUse::AccountChainsInUse() = default;
 
 AccountChainsInUse::~AccountChainsInUse() {
   for (std::int32_t id : held_) ReleaseRecord(kRecordTypeAccount, id);
-  holdingAccounts = outerHolding_;
-  heldEarningsHeader = outerHeader_;
 }
 
 void AccountChainsInUse::Add(std::int32_t accountId) {

@@ -22,14 +22,12 @@
 // (1) fiscal year, 2133 for later years.
 std::int32_t AccountPeriodField(std::int32_t yearIndex, std::int32_t period);
 // Adds the amount to one amount field of the account and of each parent,
-// with the balance for period fields; a parent that is the current-earnings
-// header passes the amount on to linked account 0 when toLinked is set.
+// with the balance for period fields; the top of a profit-and-loss chain
+// passes the amount on to linked account 0 when toLinked is set.
 void AddToAccountPeriodField(std::int32_t accountId, double amount, std::int32_t fieldId, bool toLinked);
 
 // Keeps accounts and their parents in use while it lives, so that an account
-// that several lines or levels of one posting touch is read and stored once;
-// and looks the current-earnings header up once, since posting changes no
-// account key it is found by.
+// that several lines or levels of one posting touch is read and stored once.
 class AccountChainsInUse {
  public:
   AccountChainsInUse();
@@ -40,8 +38,6 @@ class AccountChainsInUse {
 
  private:
   std::vector<std::int32_t> held_;
-  bool outerHolding_;
-  std::int32_t outerHeader_;
 };
 
 void JournalLine_PostToAccount(std::int32_t lineId);

@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
   const std::int32_t payables = Account(1, 1200, false, "Accounts Payable", 7);
   const std::int32_t taxPayable = Account(1, 1300, false, "Sales Tax Payable");
   const std::int32_t capital = Account(2, 1000, false, "Owner's Capital");
-  Account(2, 8000, false, "Retained Earnings");
-  Account(2, 9000, false, "Current Year Earnings");
+  const std::int32_t retained = Account(2, 8000, false, "Retained Earnings");
+  const std::int32_t earnings = Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
   const std::int32_t services = Account(3, 2000, false, "Services");
   Account(4, 1000, false, "Purchases");
@@ -280,6 +280,10 @@ int main(int argc, char** argv) {
   Account(8, 1000, false, "Bank Charges");
   if (BeginUpdate()) {
     const std::int32_t code = MakeTaxCodes();
+    // The year's profit gathers in current earnings, earlier years' in
+    // retained earnings, so the balance sheet balances.
+    SetCompanyLinkedAccount(0, earnings);
+    SetCompanyLinkedAccount(1, retained);
     PostSale(bank, sales, 1250);
     MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code);
     EndUpdate();
