@@ -236,7 +236,7 @@ void ShowTransferError(const TransferReceipt& receipt) {
 std::string TransferChartHeader(DayNumber day, std::int32_t count, std::int32_t longest) {
   DateRec rec{};
   DayNumberToDateRec(day, &rec);
-  char date[16];
+  char date[40];
   std::snprintf(date, sizeof date, "%d/%d/%02d", rec.month, rec.day, rec.year % 100);
   return Padded("GLCOAT.DAT", 12, false) + Padded(date, 8, false) + Padded(std::to_string(count), 6, true) +
          Padded("Z.O.R.V.", 20, false) + Padded(std::to_string(longest), 2, true) + std::string(14, ' ') + "\r\n";
