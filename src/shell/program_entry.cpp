@@ -85,6 +85,9 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_account_lists.h"
+#include "reports/engine/report_document_lists.h"
+#include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_tax_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
@@ -420,6 +423,9 @@ void InitApplication() {
   InstallStartupServices();
   // The report lists' cases go over the record lists' own.
   RegisterReportAccountLists();
+  RegisterReportDocumentLists();
+  RegisterReportMasterLists();
+  RegisterReportTaxLists();
   RegisterCashBasisLists();
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();

@@ -122,7 +122,46 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
   r.yearChoice = 2 - r.fiscalYear;
 }
 
+// The choices the sales, purchases, card, item and tax reports start with:
+// the side (1 vendors and purchases), the choice and the second choice.
+struct ReportChoices {
+  std::int32_t reportId;
+  std::int32_t side;
+  std::int32_t selection;
+  std::int32_t secondSelection;
+};
+constexpr ReportChoices kReportChoices[] = {
+    {43, 0, 3, 0},  // sales of every posted status
+    {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
+    {48, 1, 3, 0},  // purchases of every posted status
+    {51, 0, 1, 0},  // customers
+    {52, 0, 2, 0},  // vendors
+    {54, 0, 3, 0},  // every item
+    {78, 0, 0, 2},  // tax on both sides
+};
+
+void ApplyReportChoices(std::int32_t reportId) {
+  for (const ReportChoices& c : kReportChoices) {
+    if (c.reportId != reportId) continue;
+    Request().ledgerSide = c.side;
+    Request().selection = c.selection;
+    Request().secondSelection = c.secondSelection;
+  }
+}
+
+// The aging reports age as of one day: the last one asked for on the same
+// list, else today.
+void SetUpAgingDate(bool sameList) {
+  ReportRequest& r = Request();
+  r.fromDate = sameList && PreviousRequest.fromDate != 0 ? PreviousRequest.fromDate : TodayDayNumber;
+  r.fromAdjustment = 0;
+  r.toDate = r.fromDate;
+  r.toAdjustment = 0;
+  if (sameList) r.includeZeroRows = PreviousRequest.includeZeroRows;
+}
+
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
+  ApplyReportChoices(reportId);
   switch (listNumber) {
     case 337:
       SetUpAccountBalances(sameList, reportId);
@@ -137,6 +176,17 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       break;
     case 420:
       SetUpCashLedgerLines(sameList);
+      break;
+    case 344:
+    case 362:
+      SetUpAgingDate(sameList);
+      break;
+    case 347:
+    case 350:
+    case 363:
+    case 398:
+    case 449:
+      TakePreviousDateRange(true);
       break;
     default:
       break;

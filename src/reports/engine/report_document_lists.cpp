@@ -1,0 +1,254 @@
+// The receivables and payables reports' record lists
+// (report_document_lists.h).
+#include "reports/engine/report_document_lists.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/rounding.h"
+#include "data/keys.h"
+#include "data/record_navigation.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_walks.h"
+#include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
+#include "objects/restricted_kinds.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
+#include "reports/engine/report_list_filters.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_currency_amounts.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr std::int16_t kDocumentsBySideStatus = 3;
+constexpr std::int16_t kDocumentsByCardStatus = 4;
+constexpr std::int16_t kSaleKind = 22;
+constexpr std::int16_t kPurchaseKind = 23;
+constexpr std::int16_t kRecordTypeDocumentLine = 16;
+constexpr std::int16_t kLinesByDocument = 7;
+// Document line words that mark lines no list shows, and the account class.
+constexpr int kLineHeaderWord = 94;
+constexpr int kLineSubtotalWord = 64;
+constexpr int kAccountClass = 502;
+constexpr int kCardBalance = 248;
+// The report that ages by the day payment falls due, and the one that
+// lists orders.
+constexpr std::int32_t kDueDateReport = 86;
+constexpr std::int32_t kOrdersReport = 217;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+std::int16_t CardKindOfSide() { return static_cast<std::int16_t>(Request().ledgerSide == 1 ? 16 : 15); }
+
+// The cards of the report: slot 0 in its order, else the side's cards.
+std::vector<std::int32_t> ReportCards() {
+  if (!Request().filterSlots[0].empty()) return Request().filterSlots[0];
+  const std::int16_t kind = CardKindOfSide();
+  std::vector<std::int32_t> cards;
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2,
+                                      kRelationEqual);
+       id != 0; id = NextMatchingRecordId(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2,
+                                          kRelationEqual)) {
+    cards.push_back(id);
+  }
+  return cards;
+}
+
+std::vector<std::int32_t> LinesOf(std::int32_t document) {
+  std::vector<std::int32_t> ids;
+  const auto* key = reinterpret_cast<const std::uint8_t*>(&document);
+  for (std::int32_t id = FindRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+bool CardCurrencyChosen(const RecordImage& card) { return SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency)); }
+
+std::vector<std::int32_t> DocumentsOfCardStatus(std::int32_t card, std::int16_t status) {
+  std::uint8_t key[6];
+  std::memcpy(key, &card, 4);
+  std::memcpy(key + 4, &status, 2);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+bool WindowRestricted(const RecordImage& document) {
+  return IsKindRestricted(document.Get<std::int16_t>(sale::kSourceKind));
+}
+
+bool DocumentDateInRange(const RecordImage& document, DayNumber day) {
+  return InReportDateRange(day, (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0);
+}
+
+// The report's document filters: the card in slot 1, the date range, the
+// number range, slots 3, 5, 7 and 6 on the salesperson, referral source,
+// category and shipping method, and slot 9 on the currency.
+bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
+  const ReportRequest& r = Request();
+  if (!SlotAccepts(1, document.IdAt(sale::kCard))) return false;
+  if (testDate && !DocumentDateInRange(document, document.Get<DayNumber>(sale::kDate))) return false;
+  if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&
+      !IsTextInRange(document.Text(sale::kNumber, sale::kNumberLength - 1).c_str(), r.numberFromText, r.numberToText,
+                     true)) {
+    return false;
+  }
+  if (!SlotAccepts(3, document.Get<std::int32_t>(sale::kSalesperson)) ||
+      !SlotAccepts(5, document.Get<std::int32_t>(sale::kReferralSource)) ||
+      !SlotAccepts(7, document.Get<std::int32_t>(sale::kCategory)) ||
+      !SlotAccepts(6, document.Get<std::int32_t>(sale::kShipVia))) {
+    return false;
+  }
+  return SlotAccepts(9, GetDocumentCurrency(document.Id()));
+}
+
+void BuildOpenCardDocuments(std::int16_t n) {
+  const bool zeroRows = Request().includeZeroRows != 0;
+  for (std::int32_t card : ReportCards()) {
+    const RecordImage record(kRecordTypeCard, card);
+    if (!record.Exists() || !CardCurrencyChosen(record)) continue;
+    if (!zeroRows && record.Get<double>(kCardBalance) == 0) continue;
+    for (std::int16_t status = 2; status <= 3 + (zeroRows ? 1 : 0); ++status) {
+      for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
+        if (!WindowRestricted(RecordImage(kRecordTypeDocument, id))) AppendToRecordList(n, id);
+      }
+    }
+  }
+}
+
+// Whether the sale or purchase counts in the due-date report: its total
+// is not zero and the day it falls due lies in the range.
+bool DueInRange(const RecordImage& document) {
+  const double total = document.Get<double>(sale::kFreight) + document.Get<double>(sale::kTaxTotal) +
+                       document.Get<double>(sale::kSubtotal);
+  if (RoundToDecimals(2, total) == 0) return false;
+  const DayNumber due = document.Get<DayNumber>(sale::kDate) + document.Get<std::int16_t>(sale::kPaymentCount);
+  return DocumentDateInRange(document, due);
+}
+
+void BuildCardDocuments(std::int16_t n) {
+  const std::int32_t report = Request().reportId;
+  StatusRange range = StatusRangeOfChoice(Request().selection, true);
+  if (report == kDueDateReport) range = {4, 4};
+  if (report == kOrdersReport) range = {1, 1};
+  for (std::int32_t card : ReportCards()) {
+    const RecordImage record(kRecordTypeCard, card);
+    if (!record.Exists()) continue;
+    for (std::int16_t status = range.first; status <= range.last; ++status) {
+      for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
+        const RecordImage document(kRecordTypeDocument, id);
+        const bool taken = report == kDueDateReport ? CardCurrencyChosen(record) && DueInRange(document)
+                                                    : DocumentMatchesReportFilters(document, true);
+        if (taken) AppendToRecordList(n, id);
+      }
+    }
+  }
+}
+
+// Each card's sales or purchases of statuses 2 to 4 dated by the from date
+// with a balance left then (any, with zero rows and withZeroRows); each
+// walk ends at the first document dated later.
+void AppendDocumentsOwedAtFromDate(std::int16_t n, bool withZeroRows) {
+  const ReportRequest& r = Request();
+  for (std::int32_t card : ReportCards()) {
+    const RecordImage record(kRecordTypeCard, card);
+    if (!record.Exists() || !CardCurrencyChosen(record)) continue;
+    for (std::int16_t status = 2; status <= 4; ++status) {
+      for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
+        const RecordImage document(kRecordTypeDocument, id);
+        const bool yearEnd = (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0;
+        if (FiscalDateAfter(document.Get<DayNumber>(sale::kDate), yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment)) break;
+        if (WindowRestricted(document)) continue;
+        if ((withZeroRows && r.includeZeroRows != 0) || DocumentBalanceAsOfPlain(id) != 0) AppendToRecordList(n, id);
+      }
+    }
+  }
+}
+
+void BuildAgedCardDocuments(std::int16_t n) { AppendDocumentsOwedAtFromDate(n, true); }
+
+void BuildCardDocumentsWithBalance(std::int16_t n) { AppendDocumentsOwedAtFromDate(n, false); }
+
+std::vector<std::int32_t> DocumentsOfKindStatus(std::int16_t kind, std::int16_t status) {
+  std::uint8_t key[4];
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &status, 2);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsBySideStatus, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsBySideStatus, key, 4, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// The sales of the choice's statuses, by status, that pass the document
+// filters and the extra slot test.
+template <typename Extra>
+void AppendSalesByStatus(std::int16_t n, Extra extra) {
+  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  for (std::int16_t status = range.first; status <= range.last; ++status) {
+    for (std::int32_t id : DocumentsOfKindStatus(kSaleKind, status)) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (extra(document) && DocumentMatchesReportFilters(document, true)) AppendToRecordList(n, id);
+    }
+  }
+}
+
+void BuildSalesByStatus(std::int16_t n) {
+  AppendSalesByStatus(n, [](const RecordImage& document) { return SlotAccepts(0, document.IdAt(sale::kCard)); });
+}
+
+void BuildSalesBySource(std::int16_t n) {
+  AppendSalesByStatus(
+      n, [](const RecordImage& document) { return SlotAccepts(5, document.Get<std::int32_t>(sale::kReferralSource)); });
+}
+
+// A line on an income or expense account (class above 2) that is not a
+// header or subtotal line.
+bool IsProfitLine(const RecordImage& line) {
+  if (line.Get<std::int16_t>(kLineHeaderWord) != 0 || line.Get<std::int32_t>(kLineSubtotalWord) != 0) return false;
+  return RecordImage(kRecordTypeAccount, line.IdAt(sale_line::kAccount)).Get<std::int16_t>(kAccountClass) > 2;
+}
+
+void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRange& range) {
+  for (std::int16_t status = range.first; status <= range.last; ++status) {
+    for (std::int32_t id : DocumentsOfKindStatus(kind, status)) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (!DocumentDateInRange(document, document.Get<DayNumber>(sale::kDate)) ||
+          !SlotAccepts(3, document.IdAt(sale::kCard))) {
+        continue;
+      }
+      for (std::int32_t line : LinesOf(id)) {
+        if (IsProfitLine(RecordImage(kRecordTypeDocumentLine, line))) AppendToRecordList(n, line);
+      }
+    }
+  }
+}
+
+void BuildProfitLinesOfDocuments(std::int16_t n) {
+  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  const std::int32_t parts = Request().secondSelection;
+  if (parts == 0 || parts == 1) AppendProfitLinesOfKind(n, kSaleKind, range);
+  if (parts == 0 || parts == 2) AppendProfitLinesOfKind(n, kPurchaseKind, range);
+}
+
+}  // namespace
+
+void RegisterReportDocumentLists() {
+  SetRecordListCase(kOpenCardDocumentsList, BuildOpenCardDocuments);
+  SetRecordListCase(kCardDocumentsList, BuildCardDocuments);
+  SetRecordListCase(kAgedCardDocumentsList, BuildAgedCardDocuments);
+  SetRecordListCase(kSalesByStatusList, BuildSalesByStatus);
+  SetRecordListCase(kSalesBySourceList, BuildSalesBySource);
+  SetRecordListCase(kProfitLinesOfDocumentsList, BuildProfitLinesOfDocuments);
+  SetRecordListCase(kCardDocumentsWithBalanceList, BuildCardDocumentsWithBalance);
+}

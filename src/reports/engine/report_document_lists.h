@@ -1,0 +1,38 @@
+// The record lists of the receivables and payables reports, built from the
+// current report request. Cards come from filter slot 0 in its order, or
+// else every card of the request's side (customers, or vendors for side 1)
+// in name order; each card's sales or purchases are walked by status.
+// - list 344: the open sales or purchases of each card (statuses 2 and 3,
+//   and 4 with zero rows included), for cards with a balance unless zero
+//   rows are included.
+// - list 347: each card's sales or purchases of the statuses the choice
+//   picks (7: open and closed orders too) that pass the report's document
+//   filters.
+// - list 362: what each card owed at the report's from date: its sales or
+//   purchases of statuses 2 to 4 dated on or before that date with a
+//   balance left at that date (any, with zero rows included).
+// - list 363: the sales of the statuses the choice picks, by status, that
+//   pass the document filters and whose card is in slot 0.
+// - list 408: the same sales whose referral source slot 5 takes.
+// - list 438: the lines on income and expense accounts of the sales
+//   (second choice 0 or 1) and purchases (0 or 2) of the statuses the
+//   choice picks, dated in the range, whose card slot 3 takes.
+// - list 454: each card's sales or purchases of statuses 2 to 4 dated on
+//   or before the from date with a balance left at that date.
+//
+// A sale or purchase of a window kind the user may not see is left out;
+// filter slot 9 takes the card's (or document's) currency.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kOpenCardDocumentsList = 344;
+constexpr std::int16_t kCardDocumentsList = 347;
+constexpr std::int16_t kAgedCardDocumentsList = 362;
+constexpr std::int16_t kSalesByStatusList = 363;
+constexpr std::int16_t kSalesBySourceList = 408;
+constexpr std::int16_t kProfitLinesOfDocumentsList = 438;
+constexpr std::int16_t kCardDocumentsWithBalanceList = 454;
+
+// Installs the builders of the lists above.
+void RegisterReportDocumentLists();

@@ -1,0 +1,86 @@
+// The report lists' shared tests (report_list_filters.h).
+#include "reports/engine/report_list_filters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory.h"
+#include "data/keys.h"
+#include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kJournalByKindAndDate = 4;
+constexpr int kKindDateKeyLength = 10;
+
+void KindDateKey(std::int16_t kind, DayNumber day, bool yearEnd, std::uint8_t* key) {
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, yearEnd, &yearIndex, &period);
+  const auto year = static_cast<std::int16_t>(yearIndex);
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &year, 2);
+  std::memcpy(key + 4, &period, 2);
+  std::memcpy(key + 6, &day, 4);
+}
+
+}  // namespace
+
+bool SlotAccepts(int slot, std::int32_t id) {
+  if (slot < 0 || slot >= kFilterSlotCount) return true;
+  const std::vector<std::int32_t>& ids = CurrentReportRequest.filterSlots[slot];
+  return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool InReportDateRange(DayNumber day, bool yearEnd) {
+  const ReportRequest& r = CurrentReportRequest;
+  return FiscalDateInRange(day, yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment, r.toDate, r.toAdjustment) != 0;
+}
+
+StatusRange StatusRangeOfChoice(std::int32_t choice, bool withPaidAndOpen) {
+  switch (choice) {
+    case 0:
+    case 1:
+    case 2: return {static_cast<std::int16_t>(choice + 2), static_cast<std::int16_t>(choice + 2)};
+    case 3: return {2, 4};
+    case 4: return {1, 1};
+    case 6: return {0, 4};
+    case 7:
+      if (withPaidAndOpen) return {1, 2};
+      return {0, 0};
+    default: return {0, 0};
+  }
+}
+
+void SortListBy(std::initializer_list<std::int32_t> fields, std::int16_t recordType) {
+  SortKeyEntry* keys = nullptr;
+  const auto count = static_cast<std::int32_t>(fields.size());
+  NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
+  if (keys == nullptr) return;
+  std::int32_t k = 0;
+  for (const std::int32_t field : fields) keys[k++] = {field, {-1, -1}, 0};
+  SetSortKeys(keys, count, recordType);
+}
+
+std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind) {
+  const ReportRequest& r = CurrentReportRequest;
+  std::vector<std::int32_t> lines;
+  if (FiscalDateBefore(r.toDate, r.toAdjustment, r.fromDate, r.fromAdjustment) != 0) return lines;
+  std::uint8_t key[kKeyBufferSize] = {};
+  KindDateKey(journalKind, r.fromDate, r.fromAdjustment != 0, key);
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength,
+                                      kRelationGreaterOrEqual);
+       id != 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.Get<std::int16_t>(journal::kJournalClass) != journalKind) break;
+    const bool yearEnd = (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0;
+    if (FiscalDateAfter(line.Get<DayNumber>(journal::kDate), yearEnd ? 1 : 0, r.toDate, r.toAdjustment) != 0) break;
+    if (InReportDateRange(line.Get<DayNumber>(journal::kDate), yearEnd)) lines.push_back(id);
+  }
+  return lines;
+}

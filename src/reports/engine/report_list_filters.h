@@ -1,0 +1,41 @@
+// The tests that the report lists share, read from the current report
+// request: a filter slot's choice (an empty slot takes everything), the
+// report's date range in fiscal order, the range of document statuses a
+// status choice stands for, and the walk of one journal's lines over the
+// report's dates.
+//
+// Request words as the lists read them: `selection` is the report's small
+// choice (a status, a journal kind or a card kind, as each list says),
+// `secondSelection` its second choice (a side, a sort or a mismatch rule),
+// `ledgerSide` the side (0 customers and sales, 1 vendors and purchases),
+// `includeZeroRows` takes records without an amount, `reportId` the report.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "core/dates.h"
+
+// Whether filter slot n is empty or holds the id.
+bool SlotAccepts(int slot, std::int32_t id);
+// Whether the day (with its year-end flag) lies in the request's from..to
+// range in fiscal order; both ends included.
+bool InReportDateRange(DayNumber day, bool yearEnd);
+
+struct StatusRange {
+  std::int16_t first;
+  std::int16_t last;
+};
+// The statuses a status choice walks: 0 to 2 the single status choice + 2,
+// 3 statuses 2 to 4, 4 status 1, 6 statuses 0 to 4, every other value
+// status 0. With withPaidAndOpen, 7 gives statuses 1 to 2.
+StatusRange StatusRangeOfChoice(std::int32_t choice, bool withPaidAndOpen);
+
+// Sets the build frame's sort of the list by the report fields, in order,
+// over records of the record type.
+void SortListBy(std::initializer_list<std::int32_t> fields, std::int16_t recordType);
+
+// The lines of one journal kind (0 to 5) dated in the request's range, in
+// date order.
+std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind);

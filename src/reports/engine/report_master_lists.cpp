@@ -1,0 +1,196 @@
+// The card, item, job, inventory, location and audit reports' record lists
+// (report_master_lists.h).
+#include "reports/engine/report_master_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/keys.h"
+#include "data/record_navigation.h"
+#include "objects/card_updates.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_walks.h"
+#include "objects/record_lists.h"
+#include "reports/engine/report_list_filters.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kCardsByName = 2;
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr std::int16_t kContactLogByCard = 2;
+constexpr int kContactDate = 24;
+constexpr std::int16_t kItemsByNumber = 2;
+constexpr std::int16_t kItemsByName = 3;
+constexpr std::int16_t kInventoriedByNumber = 8;
+constexpr std::int16_t kInventoriedByName = 9;
+constexpr std::int32_t kJobTreeReport = 49;
+
+constexpr std::int16_t kRecordTypeAudit = 40;
+constexpr std::int16_t kAuditByDate = 2;
+constexpr std::int16_t kAuditByUser = 3;
+constexpr int kAuditDate = 16;
+constexpr int kAuditUser = 24;
+constexpr std::int16_t kFirstAuditKind = 212;
+constexpr std::int16_t kLastAuditKind = 215;
+
+constexpr std::int16_t kRecordTypeItemLocation = 42;
+constexpr std::int16_t kItemLocationsByItem = 2;
+constexpr int kItemLocationItem = 16;
+constexpr int kItemLocationLocation = 20;
+constexpr int kItemLocationQuantity = 24;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+// Every record id of the index under the prefix (or the whole index for a
+// zero length), in index order.
+std::vector<std::int32_t> IdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix,
+                                   std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  if (length == 0) {
+    for (std::int32_t id = FirstRecordId(recordType, index); id != 0; id = NextRecordId(recordType, index))
+      ids.push_back(id);
+    return ids;
+  }
+  const auto* key = static_cast<const std::uint8_t*>(prefix);
+  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+void BuildReportCards(std::int16_t n) {
+  std::int32_t choice = Request().selection;
+  if (choice < 0 || choice > 4) choice = 0;
+  std::vector<std::int32_t> cards = Request().filterSlots[0];
+  if (cards.empty()) {
+    const auto kind = static_cast<std::int16_t>(choice + 14);
+    cards = choice == 0 ? IdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0)
+                        : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+  }
+  for (std::int32_t id : cards) {
+    const RecordImage card(kRecordTypeCard, id);
+    if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency))) AppendToRecordList(n, id);
+  }
+}
+
+void BuildContactLog(std::int16_t n) {
+  const ReportRequest& r = Request();
+  std::vector<std::int32_t> cards = r.filterSlots[0];
+  if (cards.empty()) cards = IdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0);
+  for (std::int32_t card : cards) {
+    std::vector<std::int32_t> entries = IdsUnder(kRecordTypeContactLog, kContactLogByCard, &card, 4);
+    std::reverse(entries.begin(), entries.end());
+    for (std::int32_t id : entries) {
+      const auto day = RecordImage(kRecordTypeContactLog, id).Get<DayNumber>(kContactDate);
+      if (day >= r.fromDate && day <= r.toDate) AppendToRecordList(n, id);
+    }
+  }
+}
+
+bool ItemKindChosen(const RecordImage& item) {
+  switch (Request().selection) {
+    case 0: return item.Get<std::int16_t>(item::kBought) != 0;
+    case 1: return item.Get<std::int16_t>(item::kSold) != 0;
+    case 2: return item.Get<std::int16_t>(item::kInventoried) != 0;
+    default: return true;
+  }
+}
+
+void BuildReportItems(std::int16_t n) {
+  const std::int16_t kind = kKindItemRecord;
+  const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
+  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, &kind, 2)) {
+    const RecordImage item(kRecordTypeItem, id);
+    if (!SlotAccepts(0, id) || !SlotAccepts(2, item.Get<std::int32_t>(item::kPrimarySupplier))) continue;
+    if (!ItemKindChosen(item)) continue;
+    const bool inventoried = item.Get<std::int16_t>(item::kInventoried) != 0;
+    if (inventoried && Request().includeZeroRows == 0 && item.Get<double>(item::kOnHand) == 0) continue;
+    AppendToRecordList(n, id);
+  }
+}
+
+void BuildReportJobs(std::int16_t n) {
+  if (Request().reportId == kJobTreeReport) {
+    AppendJobTree(n, 0, false, false, nullptr);
+    return;
+  }
+  for (std::int32_t id : IdsUnder(kRecordTypeJob, job::kIndexNumber, nullptr, 0)) {
+    if (SlotAccepts(4, id) && SlotAccepts(1, RecordImage(kRecordTypeJob, id).Get<std::int32_t>(job::kCustomer))) {
+      AppendToRecordList(n, id);
+    }
+  }
+}
+
+void BuildInventoriedItems(std::int16_t n) {
+  const std::int16_t key[2] = {kKindItemRecord, 1};
+  const std::int16_t index = Request().secondSelection == 1 ? kInventoriedByName : kInventoriedByNumber;
+  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, key, 4)) {
+    if (SlotAccepts(0, id)) AppendToRecordList(n, id);
+  }
+}
+
+// The audit event kinds the choice picks: 0 every kind, 1 to 4 one kind.
+void AuditKindRange(std::int16_t* first, std::int16_t* last) {
+  const std::int32_t choice = Request().selection;
+  if (choice >= 1 && choice <= 4) {
+    *first = *last = static_cast<std::int16_t>(kFirstAuditKind + choice - 1);
+  } else if (choice == 0) {
+    *first = kFirstAuditKind;
+    *last = kLastAuditKind;
+  } else {
+    *first = *last = kLastAuditKind;
+  }
+}
+
+void BuildAuditEntries(std::int16_t n) {
+  const ReportRequest& r = Request();
+  std::int16_t first = 0;
+  std::int16_t last = 0;
+  AuditKindRange(&first, &last);
+  const bool byUser = r.secondSelection == 1;
+  for (std::int32_t id : IdsUnder(kRecordTypeAudit, byUser ? kAuditByUser : kAuditByDate, nullptr, 0)) {
+    const RecordImage entry(kRecordTypeAudit, id);
+    const auto day = entry.Get<DayNumber>(kAuditDate);
+    if (day < r.fromDate || day > r.toDate || !SlotAccepts(8, entry.Get<std::int32_t>(kAuditUser))) continue;
+    if (entry.Kind() >= first && entry.Kind() <= last) AppendToRecordList(n, id);
+  }
+  if (byUser) return;
+  if (r.secondSelection == 2) {
+    SortListBy({21001}, kRecordTypeAudit);
+  } else {
+    SortListBy({21003, 1004, 21002, 21009, 21001}, kRecordTypeAudit);
+  }
+}
+
+void BuildLocations(std::int16_t n) { AppendLocations(n, false, false); }
+
+void BuildItemLocationQuantities(std::int16_t n) {
+  for (std::int32_t id : IdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0)) {
+    const RecordImage row(kRecordTypeItemLocation, id);
+    if (row.Get<double>(kItemLocationQuantity) == 0) continue;
+    if (SlotAccepts(0, row.Get<std::int32_t>(kItemLocationItem)) &&
+        SlotAccepts(10, row.Get<std::int32_t>(kItemLocationLocation))) {
+      AppendToRecordList(n, id);
+    }
+  }
+  SortListBy({Request().secondSelection != 0 ? 27258 : 27257}, kRecordTypeItem);
+}
+
+}  // namespace
+
+void RegisterReportMasterLists() {
+  SetRecordListCase(kReportCardsList, BuildReportCards);
+  SetRecordListCase(kReportContactLogList, BuildContactLog);
+  SetRecordListCase(kReportItemsList, BuildReportItems);
+  SetRecordListCase(kReportJobsList, BuildReportJobs);
+  SetRecordListCase(kInventoriedItemsList, BuildInventoriedItems);
+  SetRecordListCase(kAuditEntriesList, BuildAuditEntries);
+  SetRecordListCase(kReportLocationsList, BuildLocations);
+  SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);
+}

@@ -1,0 +1,38 @@
+// The record lists of the card, item, job, inventory, location and audit
+// reports, built from the current report request (report_list_filters.h
+// says which request words the lists read):
+// - list 342: cards of the kind the choice picks (0 every card, 1 to 4
+//   customers, vendors, employees, personal), from slot 0 when it is set;
+//   slot 9 takes the card's currency.
+// - list 350: each card's contact log entries dated in the range, newest
+//   first; cards from slot 0 or every card by name.
+// - list 352: items by number (by name with the second choice 1) that
+//   slot 0 and slot 2 (the primary supplier) take and that are bought
+//   (choice 0), sold (1), inventoried (2) or any (3); an inventoried item
+//   without stock only with zero rows included.
+// - list 353: jobs by number that slot 4 takes, whose customer slot 1
+//   takes; report 49 lists the job tree instead.
+// - list 421: the inventoried items that slot 0 takes, by number (by name
+//   with the second choice 1).
+// - list 449: audit log entries of the event kinds the choice picks, dated
+//   in the range and of a user slot 8 takes: by user (second choice 1) or
+//   sorted by date, user, kind and text (by date alone with 2).
+// - list 459: every location.
+// - list 464: item-location quantities that are not zero, of items slot 0
+//   takes at locations slot 10 takes, sorted by item number (by name with a
+//   second choice).
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kReportCardsList = 342;
+constexpr std::int16_t kReportContactLogList = 350;
+constexpr std::int16_t kReportItemsList = 352;
+constexpr std::int16_t kReportJobsList = 353;
+constexpr std::int16_t kInventoriedItemsList = 421;
+constexpr std::int16_t kAuditEntriesList = 449;
+constexpr std::int16_t kReportLocationsList = 459;
+constexpr std::int16_t kItemLocationQuantitiesList = 464;
+
+// Installs the builders of the lists above.
+void RegisterReportMasterLists();

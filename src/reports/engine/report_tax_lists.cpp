@@ -1,0 +1,306 @@
+// The sales tax reports' record lists (report_tax_lists.h).
+#include "reports/engine/report_tax_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/number_parse.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/keys.h"
+#include "data/record_navigation.h"
+#include "data/tax_summary.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
+#include "objects/reversal.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
+#include "reports/engine/report_list_filters.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+// Tax record (record type 19) fields: its kind is the owner's record type.
+constexpr int kTaxTaxable = 24;
+constexpr int kTaxAmount = 32;
+constexpr int kTaxRate = 40;
+constexpr int kTaxOwner = 56;
+constexpr int kTaxCode = 60;
+constexpr int kTaxExempt = 64;
+constexpr int kTaxFlags = 68;
+constexpr std::uint32_t kTaxChecked = 1;
+constexpr std::uint32_t kTaxSideBits = 0x18;
+constexpr std::uint32_t kTaxGeneralJournalSalesSide = 0x8;
+constexpr std::int16_t kTaxByOwner = 2;
+constexpr std::int16_t kTaxByCode = 3;
+
+constexpr std::int16_t kPurchaseKind = 23;
+constexpr std::int16_t kSaleWindow = 26;
+constexpr std::int16_t kPurchaseWindow = 27;
+constexpr std::int16_t kGeneralJournalWindow = 19;
+constexpr std::int16_t kSpendMoneyWindow = 22;
+constexpr std::int16_t kReceiveMoneyWindow = 23;
+constexpr std::int16_t kJournalByAccountPeriod = 5;
+constexpr std::uint32_t kJournalLinkedLine = 0x800;
+
+// The journals list 375 walks, in order: sales, purchases, money.
+constexpr std::int16_t kTaxedJournals[] = {0, 3, 4};
+constexpr std::int16_t kCodeTypeNumbers = 1700;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+bool IsMoneyReceivedKind(std::int16_t kind) { return kind == 23 || kind == 30 || kind == 32; }
+bool IsMoneyPaidKind(std::int16_t kind) { return kind == 22 || kind == 31 || kind == 33; }
+
+bool OnChosenSide(std::int16_t sourceKind) {
+  switch (Request().secondSelection) {
+    case 0: return IsMoneyReceivedKind(sourceKind);
+    case 1: return IsMoneyPaidKind(sourceKind);
+    case 2: return IsMoneyReceivedKind(sourceKind) || IsMoneyPaidKind(sourceKind);
+    default: return false;
+  }
+}
+
+bool HasTaxRecord(std::int16_t ownerType, std::int32_t ownerId, std::int32_t code) {
+  std::uint8_t key[10];
+  std::memcpy(key, &ownerType, 2);
+  std::memcpy(key + 2, &ownerId, 4);
+  std::memcpy(key + 6, &code, 4);
+  return FindRecordId(kRecordTypeTaxSummary, kTaxByOwner, key, sizeof key, kRelationEqual) != 0;
+}
+
+// The card test: with slot 1 or a card kind chosen, the line's card (for a
+// transfer entry the card of the transaction's first line) must be chosen
+// and of that kind.
+bool CardPasses(const RecordImage& line) {
+  const ReportRequest& r = Request();
+  if (r.filterSlots[1].empty() && r.selection == 0) return true;
+  std::int32_t card = line.IdAt(journal::kBalanceCard);
+  if (card == 0) card = RecordImage(kRecordTypeJournal, GetTransactionFirstLine(line.Id())).IdAt(journal::kBalanceCard);
+  const RecordImage record(kRecordTypeCard, card);
+  if (!record.Exists() || !SlotAccepts(1, card)) return false;
+  return r.selection == 0 || record.Kind() == r.selection + 14;
+}
+
+bool TaxLineQualifies(std::int32_t id) {
+  const RecordImage line(kRecordTypeJournal, id);
+  if (!line.Exists()) return false;
+  const auto sourceKind = line.Get<std::int16_t>(journal::kSourceKind);
+  if (!OnChosenSide(sourceKind) || IsKindRestricted(line.Get<std::int16_t>(journal::kSecondKind))) return false;
+  if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false))) return false;
+  if (!CardPasses(line)) return false;
+  const bool ownLine = sourceKind == kGeneralJournalWindow || sourceKind == kSpendMoneyWindow ||
+                       sourceKind == kReceiveMoneyWindow;
+  const std::int16_t ownerType = ownLine ? kRecordTypeJournal : kRecordTypeDocument;
+  const std::int32_t ownerId = ownLine ? id : line.IdAt(journal::kDocument);
+  return ownerId != 0 && HasTaxRecord(ownerType, ownerId, Request().currentTaxCode);
+}
+
+void BuildTaxLinesOfCode(std::int16_t n) {
+  for (std::int16_t kind : kTaxedJournals) {
+    std::vector<std::int32_t> lines = JournalLinesInReportRange(kind);
+    std::reverse(lines.begin(), lines.end());
+    for (std::int32_t id : lines) {
+      if (TaxLineQualifies(id)) AppendToRecordList(n, id);
+    }
+  }
+}
+
+// The code type that item k of the type list names; the first item's type
+// for a position outside the list.
+std::int16_t CodeTypeAtPosition(std::int32_t k) {
+  sys::CString text = GetIndString(kCodeTypeNumbers, k);
+  if (text.IsEmpty()) text = GetIndString(kCodeTypeNumbers, 1);
+  if (text.IsEmpty() || ParseFractionNumber(text, 0) == 0) return -1;
+  return static_cast<std::int16_t>(ParsedNumberValue);
+}
+
+void BuildTaxCodesOfType(std::int16_t n) {
+  const auto k = static_cast<std::int16_t>(Request().selection);
+  const std::int16_t wanted = k < 1 ? -1 : CodeTypeAtPosition(k);
+  std::vector<std::int32_t> codes = Request().filterSlots[0];
+  if (codes.empty()) {
+    for (std::int32_t id = FirstRecordId(kRecordTypeTaxCode, tax_code::kIndexCode); id != 0;
+         id = NextRecordId(kRecordTypeTaxCode, tax_code::kIndexCode)) {
+      codes.push_back(id);
+    }
+  }
+  for (std::int32_t code : codes) {
+    if (k < 1 || GetTaxCodeType(code) == wanted) AppendToRecordList(n, code);
+  }
+}
+
+bool IsPurchasesSideRecord(const RecordImage& tax) {
+  const std::int32_t owner = tax.IdAt(kTaxOwner);
+  if (tax.Kind() == kRecordTypeDocument) return RecordImage(kRecordTypeDocument, owner).Kind() == kPurchaseKind;
+  if (tax.Kind() != kRecordTypeJournal) return false;
+  const auto word = RecordImage(kRecordTypeJournal, owner).Get<std::int16_t>(journal::kSourceKind);
+  return word == 22 || word == 31 || word == 33;
+}
+
+// The tax code's account of the record's side; 0 when none.
+std::int32_t TaxAccountOf(const RecordImage& tax) {
+  const RecordImage code(kRecordTypeTaxCode, tax.IdAt(kTaxCode));
+  return code.IdAt(IsPurchasesSideRecord(tax) ? tax_code::kPurchasesAccount : tax_code::kSalesAccount);
+}
+
+bool DocumentInRange(const RecordImage& document) {
+  return InReportDateRange(document.Get<DayNumber>(sale::kDate),
+                           (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0);
+}
+
+bool JournalLineInRange(const RecordImage& line) {
+  return InReportDateRange(line.Get<DayNumber>(journal::kDate),
+                           (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0);
+}
+
+// A posted sale or purchase (status above 1) of an unrestricted window,
+// dated in the range.
+bool PostedDocumentInRange(const RecordImage& document) {
+  const auto status = document.Get<std::int16_t>(sale::kStatus);
+  const std::int16_t window = document.Kind() == kPurchaseKind ? kPurchaseWindow : kSaleWindow;
+  return status > 1 && !IsKindRestricted(window) && DocumentInRange(document);
+}
+
+bool TaxSourceInRange(const RecordImage& tax) {
+  const RecordImage source(tax.Kind(), tax.IdAt(kTaxOwner));
+  if (!source.Exists()) return false;
+  if (tax.Kind() == kRecordTypeDocument) return PostedDocumentInRange(source);
+  if (tax.Kind() == kRecordTypeJournal) {
+    return !IsKindRestricted(source.Get<std::int16_t>(journal::kSourceKind)) && JournalLineInRange(source);
+  }
+  return false;
+}
+
+// The request's dates become the first day of its first period and the
+// last day of its last period.
+void TakePeriodRangeDates() {
+  ReportRequest& r = CurrentReportRequest;
+  const auto year = static_cast<std::int16_t>(r.fiscalYear);
+  FiscalPeriodToDate(static_cast<std::int16_t>(r.firstPeriod), year, true, &r.fromDate, &r.fromAdjustment);
+  FiscalPeriodToDate(static_cast<std::int16_t>(r.lastPeriod), year, false, &r.toDate, &r.toAdjustment);
+}
+
+std::vector<std::int32_t> AllTaxRecordsByCode() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FirstRecordId(kRecordTypeTaxSummary, kTaxByCode); id != 0;
+       id = NextRecordId(kRecordTypeTaxSummary, kTaxByCode)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+void AppendTaxRecordsForPeriods(std::int16_t n) {
+  TakePeriodRangeDates();
+  for (std::int32_t id : AllTaxRecordsByCode()) {
+    const RecordImage tax(kRecordTypeTaxSummary, id);
+    const std::int32_t code = tax.IdAt(kTaxCode);
+    if (code == 0 || IsConsolidatedTaxCode(code) || GetTaxCodeType(code) == tax_code::kNoTax) continue;
+    if (tax.Get<double>(kTaxAmount) == 0) continue;
+    const std::int32_t account = TaxAccountOf(tax);
+    if (account == 0 || !SlotAccepts(0, account)) continue;
+    if (TaxSourceInRange(tax)) AppendToRecordList(n, id);
+  }
+}
+
+// The account's journal lines in the range, on the account and period index.
+std::vector<std::int32_t> AccountLinesInRange(std::int32_t account) {
+  const ReportRequest& r = Request();
+  const FiscalPeriod from = FiscalPeriodOf(r.fromDate, r.fromAdjustment);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::memcpy(key, &account, 4);
+  std::memcpy(key + 4, &from.yearIndex, 2);
+  std::memcpy(key + 6, &from.period, 2);
+  std::memcpy(key + 8, &from.day, 4);
+  std::vector<std::int32_t> lines;
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByAccountPeriod, key, 12, kRelationGreaterOrEqual);
+       id != 0; id = NextRecordId(kRecordTypeJournal, kJournalByAccountPeriod)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.IdAt(journal::kAccount) != account) break;
+    const bool yearEnd = (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0;
+    if (FiscalDateAfter(line.Get<DayNumber>(journal::kDate), yearEnd ? 1 : 0, r.toDate, r.toAdjustment) != 0) break;
+    const auto kind = line.Get<std::int16_t>(journal::kJournalClass);
+    if (kind == 1 || kind == 2 || (line.Get<std::uint32_t>(journal::kFlags) & kJournalLinkedLine) != 0) continue;
+    if (JournalLineInRange(line)) lines.push_back(id);
+  }
+  return lines;
+}
+
+void BuildTaxRecordsWithLines(std::int16_t n) {
+  AppendTaxRecordsForPeriods(n);
+  const std::vector<std::int32_t> records(RecordListBlock(n), RecordListBlock(n) + RecordListCount(n));
+  std::set<std::int32_t> accounts;
+  for (std::int32_t id : records) {
+    const std::int32_t account = TaxAccountOf(RecordImage(kRecordTypeTaxSummary, id));
+    if (!accounts.insert(account).second) continue;
+    for (std::int32_t line : AccountLinesInRange(account)) {
+      if (!IsInRecordList(-line, n)) AppendToRecordList(n, -line);
+    }
+  }
+  SortListBy({Request().secondSelection == 0 ? 26732 : 26733}, kRecordTypeTaxCode);
+}
+
+// Whether the source of a tax record whose tax is off counts: a posted
+// document of the wanted side, or a journal line of the wanted side (money
+// paid, or a general journal line not marked as the sales side), each of an
+// unrestricted window and dated in the range.
+bool WrongAmountSourceCounts(const RecordImage& tax, bool purchases) {
+  const RecordImage source(tax.Kind(), tax.IdAt(kTaxOwner));
+  if (!source.Exists()) return false;
+  if (tax.Kind() == kRecordTypeDocument) {
+    return (source.Kind() == kPurchaseKind) == purchases && PostedDocumentInRange(source);
+  }
+  if (tax.Kind() != kRecordTypeJournal) return true;
+  const auto window = source.Get<std::int16_t>(journal::kSourceKind);
+  if (IsKindRestricted(window)) return false;
+  const bool purchasesSide =
+      window == kSpendMoneyWindow ||
+      (window == kGeneralJournalWindow && (tax.Get<std::uint32_t>(kTaxFlags) & kTaxSideBits) != kTaxGeneralJournalSalesSide);
+  return purchasesSide == purchases && JournalLineInRange(source);
+}
+
+bool TaxAmountIsWrong(const RecordImage& tax) {
+  if ((tax.Get<std::uint32_t>(kTaxFlags) & kTaxChecked) == 0 || tax.Get<std::int32_t>(kTaxExempt) != 0) return false;
+  const double expected = RoundToDecimals(2, tax.Get<double>(kTaxTaxable) * tax.Get<double>(kTaxRate) / 100);
+  return expected != RoundToDecimals(2, tax.Get<double>(kTaxAmount));
+}
+
+void BuildWrongTaxAmounts(std::int16_t n) {
+  const bool purchases = Request().secondSelection == 1;
+  std::vector<std::int32_t> records;
+  const std::vector<std::int32_t>& codes = Request().filterSlots[0];
+  if (codes.empty()) {
+    records = AllTaxRecordsByCode();
+  } else {
+    for (std::int32_t code : codes) {
+      for (std::int32_t id = FindRecordId(kRecordTypeTaxSummary, kTaxByCode, reinterpret_cast<const std::uint8_t*>(&code),
+                                          4, kRelationEqual);
+           id != 0; id = NextMatchingRecordId(kRecordTypeTaxSummary, kTaxByCode,
+                                              reinterpret_cast<const std::uint8_t*>(&code), 4, kRelationEqual)) {
+        records.push_back(id);
+      }
+    }
+  }
+  for (std::int32_t id : records) {
+    const RecordImage tax(kRecordTypeTaxSummary, id);
+    if (TaxAmountIsWrong(tax) && WrongAmountSourceCounts(tax, purchases)) AppendToRecordList(n, id);
+  }
+}
+
+}  // namespace
+
+void RegisterReportTaxLists() {
+  SetRecordListCase(kTaxLinesOfCodeList, BuildTaxLinesOfCode);
+  SetRecordListCase(kTaxCodesOfTypeList, BuildTaxCodesOfType);
+  SetRecordListCase(kWrongTaxAmountList, BuildWrongTaxAmounts);
+  SetRecordListCase(kTaxRecordsOfPeriodsList, AppendTaxRecordsForPeriods);
+  SetRecordListCase(kTaxRecordsOfPeriodsList2, AppendTaxRecordsForPeriods);
+  SetRecordListCase(kTaxRecordsWithLinesList, BuildTaxRecordsWithLines);
+}

@@ -1,0 +1,28 @@
+// The record lists of the sales tax reports, built from the current report
+// request:
+// - list 375: the journal lines of sales, purchases and money entries that
+//   carry a tax record of the request's current tax code, newest first per
+//   journal (sales, then purchases, then money received and paid); the tax
+//   summary builds it once per code. The second choice picks the side: 0
+//   money received, 1 money paid, 2 both.
+// - list 405: the tax codes of the type that the choice picks (0: every
+//   code), from filter slot 0 when it holds codes.
+// - list 414: tax records whose stored tax is not taxable amount x rate, on
+//   the sales side, or the purchases side when the second choice is 1.
+// - lists 415 and 416: the tax records of the request's period range whose
+//   tax account is chosen; the request's dates become the period range's.
+// - list 458: those tax records, then each of their tax accounts' journal
+//   lines in the range as negated ids, each line once.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kTaxLinesOfCodeList = 375;
+constexpr std::int16_t kTaxCodesOfTypeList = 405;
+constexpr std::int16_t kWrongTaxAmountList = 414;
+constexpr std::int16_t kTaxRecordsOfPeriodsList = 415;
+constexpr std::int16_t kTaxRecordsOfPeriodsList2 = 416;
+constexpr std::int16_t kTaxRecordsWithLinesList = 458;
+
+// Installs the builders of the lists above.
+void RegisterReportTaxLists();

@@ -1,0 +1,236 @@
+// The card, item, job, inventory, location and audit report lists on a
+// small company file. Each table row sets the report's request and names
+// the ids the list must hold, in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
+#include "objects/field_dictionary.h"
+#include "objects/item_locations.h"
+#include "objects/item_record.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
+#include "reports/engine/report_master_lists.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+constexpr std::int16_t kRecordTypeAudit = 40;
+
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  PutField<std::int16_t>(r, 12, kind);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+Ids Built(std::int16_t n) {
+  FreeRecordList(n);
+  BuildRecordList(n);
+  const std::int32_t* block = RecordListBlock(n);
+  return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
+}
+
+DayNumber Day(unsigned month, unsigned day) {
+  return DayNumberOf(2025, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
+}
+
+struct ItemFacts {
+  const char* number;
+  const char* name;
+  bool bought, sold, inventoried;
+  double onHand;
+};
+
+class ReportMasterLists : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    RegisterReportMasterLists();
+    CurrentReportRequest = ReportRequest{};
+    ASSERT_TRUE(BeginUpdate());
+    able_ = Card(15, "Able");
+    vic_ = Card(16, "Vic");
+    eve_ = Card(17, "Eve");
+    baker_ = Card(15, "Baker");
+    widget_ = Item({"A-100", "Zeta widget", true, false, true, 5});
+    service_ = Item({"B-200", "Alpha service", false, true, false, 0});
+    spare_ = Item({"C-300", "Spare part", true, false, true, 0});
+    job1_ = Job("100", able_);
+    job2_ = Job("200", baker_);
+    ableApril_ = Contact(able_, Day(4, 5));
+    ableMarch1_ = Contact(able_, Day(3, 1));
+    bakerMarch_ = Contact(baker_, Day(3, 10));
+    ableMarch20_ = Contact(able_, Day(3, 20));
+    audit1_ = Audit(212, Day(3, 1), 1, "Changed sale 1001");
+    audit2_ = Audit(213, Day(3, 2), 2, "Changed card Able");
+    Audit(212, Day(4, 1), 1, "Changed sale 1002");
+    warehouse_ = Location("WH2");
+    main_ = Location("MAIN");
+    widgetMain_ = Stock(widget_, main_, 3);
+    Stock(widget_, warehouse_, 0);
+    spareWarehouse_ = Stock(spare_, warehouse_, 2);
+    EndUpdate();
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    for (std::int16_t n : {kReportCardsList, kReportContactLogList, kReportItemsList, kReportJobsList,
+                           kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList})
+      SetRecordListCase(n, nullptr);
+    CurrentReportRequest = ReportRequest{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  static std::int32_t Card(std::int16_t kind, const char* name) {
+    return Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kind);
+      PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    });
+  }
+
+  static std::int32_t Item(const ItemFacts& f) {
+    return Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, f.number, item::kTextLength);
+      PutFieldText(r, item::kName, f.name, item::kTextLength);
+      PutField<std::int16_t>(r, item::kBought, f.bought ? 1 : 0);
+      PutField<std::int16_t>(r, item::kSold, f.sold ? 1 : 0);
+      PutField<std::int16_t>(r, item::kInventoried, f.inventoried ? 1 : 0);
+      PutField<double>(r, item::kOnHand, f.onHand);
+    });
+  }
+
+  static std::int32_t Job(const char* number, std::int32_t customer) {
+    return Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, number, job::kNumberLength);
+      PutField<std::int32_t>(r, job::kCustomer, customer);
+      PutField<std::int16_t>(r, job::kLevel, 1);
+    });
+  }
+
+  static std::int32_t Contact(std::int32_t card, DayNumber day) {
+    return Make(kRecordTypeContactLog, kKindContactLog, 40, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 16, card);
+      PutField<DayNumber>(r, 24, day);
+    });
+  }
+
+  static std::int32_t Audit(std::int16_t kind, DayNumber day, std::int32_t user, const char* text) {
+    return Make(kRecordTypeAudit, kind, 72, [&](std::uint8_t* r) {
+      PutField<DayNumber>(r, 16, day);
+      PutField<std::int32_t>(r, 24, user);
+      PutFieldText(r, 36, text, 32);
+    });
+  }
+
+  static std::int32_t Location(const char* code) {
+    return Make(kRecordTypeLocation, 124, 72, [&](std::uint8_t* r) {
+      PutFieldText(r, location::kCode, code, location::kCodeLength);
+    });
+  }
+
+  static std::int32_t Stock(std::int32_t item, std::int32_t at, double quantity) {
+    return Make(kRecordTypeItemLocation, kKindItemLocation, item_location::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, item_location::kItem, item);
+      PutField<std::int32_t>(r, item_location::kLocation, at);
+      PutField<double>(r, item_location::kOnHand, quantity);
+    });
+  }
+
+ public:
+  std::int32_t able_ = 0, vic_ = 0, eve_ = 0, baker_ = 0;
+  std::int32_t widget_ = 0, service_ = 0, spare_ = 0, job1_ = 0, job2_ = 0;
+  std::int32_t ableApril_ = 0, ableMarch1_ = 0, bakerMarch_ = 0, ableMarch20_ = 0, audit1_ = 0, audit2_ = 0;
+  std::int32_t warehouse_ = 0, main_ = 0, widgetMain_ = 0, spareWarehouse_ = 0;
+};
+
+using T = ReportMasterLists;
+using R = ReportRequest;
+
+struct Case {
+  const char* name;
+  std::int16_t list;
+  std::function<void(T*, R&)> set;
+  std::function<Ids(T*)> expected;
+};
+
+class ReportMasterListTable : public ReportMasterLists {
+ public:
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      CurrentReportRequest = ReportRequest{};
+      CurrentReportRequest.fromDate = Day(3, 1);
+      CurrentReportRequest.toDate = Day(3, 31);
+      c.set(this, CurrentReportRequest);
+      EXPECT_EQ(Built(c.list), c.expected(this)) << c.name;
+    }
+  }
+};
+
+TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
+  Run({
+      {"every card by name", kReportCardsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->vic_}; }},
+      {"customers", kReportCardsList, [](T*, R& r) { r.selection = 1; }, [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"vendors", kReportCardsList, [](T*, R& r) { r.selection = 2; }, [](T* t) { return Ids{t->vic_}; }},
+      {"a kind choice out of range takes every card", kReportCardsList, [](T*, R& r) { r.selection = 5; },
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->vic_}; }},
+      {"the chosen cards in their order", kReportCardsList,
+       [](T* t, R& r) {
+         r.selection = 1;
+         r.filterSlots[0] = {t->vic_, t->able_};
+       },
+       [](T* t) { return Ids{t->vic_, t->able_}; }},
+      {"contacts of the range, card by card, newest first", kReportContactLogList, [](T*, R&) {},
+       [](T* t) { return Ids{t->ableMarch20_, t->ableMarch1_, t->bakerMarch_}; }},
+      {"contacts of a chosen card", kReportContactLogList, [](T* t, R& r) { r.filterSlots[0] = {t->baker_}; },
+       [](T* t) { return Ids{t->bakerMarch_}; }},
+      {"bought items with stock", kReportItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_}; }},
+      {"bought items with zero rows", kReportItemsList, [](T*, R& r) { r.includeZeroRows = 1; },
+       [](T* t) { return Ids{t->widget_, t->spare_}; }},
+      {"sold items", kReportItemsList, [](T*, R& r) { r.selection = 1; }, [](T* t) { return Ids{t->service_}; }},
+      {"every item by name", kReportItemsList,
+       [](T*, R& r) {
+         r.selection = 3;
+         r.secondSelection = 1;
+       },
+       [](T* t) { return Ids{t->service_, t->widget_}; }},
+      {"every job by number", kReportJobsList, [](T*, R&) {}, [](T* t) { return Ids{t->job1_, t->job2_}; }},
+      {"the jobs of a chosen customer", kReportJobsList, [](T* t, R& r) { r.filterSlots[1] = {t->baker_}; },
+       [](T* t) { return Ids{t->job2_}; }},
+      {"inventoried items", kInventoriedItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_, t->spare_}; }},
+      {"chosen inventoried items", kInventoriedItemsList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; },
+       [](T* t) { return Ids{t->spare_}; }},
+      {"audit entries of the range", kAuditEntriesList, [](T*, R&) {}, [](T* t) { return Ids{t->audit1_, t->audit2_}; }},
+      {"audit entries of one kind", kAuditEntriesList, [](T*, R& r) { r.selection = 2; },
+       [](T* t) { return Ids{t->audit2_}; }},
+      {"audit entries of a chosen user", kAuditEntriesList, [](T*, R& r) { r.filterSlots[8] = {1}; },
+       [](T* t) { return Ids{t->audit1_}; }},
+      {"every location by code", kReportLocationsList, [](T*, R&) {}, [](T* t) { return Ids{t->main_, t->warehouse_}; }},
+      {"stock at locations, none of quantity 0", kItemLocationQuantitiesList, [](T*, R&) {},
+       [](T* t) { return Ids{t->widgetMain_, t->spareWarehouse_}; }},
+      {"stock at a chosen location", kItemLocationQuantitiesList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },
+       [](T* t) { return Ids{t->spareWarehouse_}; }},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// The receivables, payables, sales tax and inventory reports run through the
+// report list's run path on random books, their figures against models
+// written apart from the program: the aging columns of each card and of the
+// whole report (days since each document's date against the three aging
+// periods), the tax collected and paid by code, and the value of the stock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/tax_summary.h"
+#include "data/updates.h"
+#include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
+#include "objects/item_record.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/report_document_lists.h"
+#include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_tax_lists.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/fields/tax_summary_fields.h"
+#include "reports/list/report_dispatch.h"
+
+namespace {
+
+constexpr std::int32_t kReceivablesAgingSummary = 40;
+constexpr std::int32_t kPayablesAgingSummary = 45;
+constexpr std::int32_t kInventoryValuation = 55;
+constexpr std::int32_t kSalesTaxSummary = 78;
+constexpr std::int32_t kSalesGroup = 2;
+constexpr std::int32_t kPurchasesGroup = 3;
+constexpr std::int32_t kInventoryGroup = 5;
+constexpr std::int32_t kTaxGroup = 7;
+// Columns of the layouts (0-based start, width).
+constexpr std::size_t kNameColumn = 0;
+constexpr std::size_t kNameWidth = 30;
+constexpr std::size_t kBucketColumn[4] = {31, 45, 59, 73};
+constexpr std::size_t kAgingTotalColumn = 87;
+constexpr std::size_t kAmountWidth = 13;
+constexpr std::size_t kTaxColumns[4] = {13, 28, 43, 58};
+constexpr std::size_t kValueColumn = 60;
+constexpr int kPeriods[3] = {30, 60, 90};
+// A tax code type whose purchases count as tax paid.
+constexpr std::int16_t kStandardCodeType = 3;
+
+using Cents = std::int64_t;
+
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  PutField<std::int16_t>(r, 12, kind);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string From(const std::string& line, std::size_t column, std::size_t width) {
+  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
+}
+
+// A money text in cents; negative with a minus, parentheses or a trailing
+// letter mark.
+bool ParseCents(const std::string& text, Cents* cents) {
+  if (text.empty() || text.find_first_of("0123456789") == std::string::npos) return false;
+  std::string digits;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+  }
+  const bool negative = text.find_first_of("-()") != std::string::npos ||
+                        std::isalpha(static_cast<unsigned char>(text.back())) != 0;
+  *cents = std::llround(std::stod(digits) * 100.0) * (negative ? -1 : 1);
+  return true;
+}
+
+Cents CentsAt(const std::string& line, std::size_t column, std::size_t width) {
+  Cents cents = 0;
+  ParseCents(From(line, column, width), &cents);
+  return cents;
+}
+
+DayNumber Day(unsigned month, unsigned day) {
+  return DayNumberOf(2025, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
+}
+
+// The aging columns of one card: current, then the three overdue columns,
+// and the total.
+struct AgingRow {
+  Cents buckets[4] = {};
+  Cents total = 0;
+  bool operator==(const AgingRow&) const = default;
+};
+
+struct Document {
+  std::int32_t card;
+  DayNumber date;
+  Cents due;
+};
+
+// The column of a document by the days from its date to the aging date.
+int ModelBucket(DayNumber date, DayNumber agingDate) {
+  const int days = date >= agingDate ? 0 : static_cast<int>(agingDate - date);
+  if (days <= kPeriods[0]) return 0;
+  if (days <= kPeriods[1]) return 1;
+  return days <= kPeriods[2] ? 2 : 3;
+}
+
+class SalesPurchasesReports : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    RegisterReportDocumentLists();
+    RegisterReportMasterLists();
+    RegisterReportTaxLists();
+    RegisterTaxSummaryRowsList();
+    PreviousRequest = ReportRequest{};
+    ClearReportRunValues();
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kCompanyAgingPeriodOffset, 675, kPeriods[0]);
+    SetCompanyShort(kCompanyAgingPeriodOffset + 2, 676, kPeriods[1]);
+    SetCompanyShort(kCompanyAgingPeriodOffset + 4, 677, kPeriods[2]);
+    SetCompanyShort(kCompanyAgingOptionAOffset, 678, 1);
+    EndUpdate();
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    FreeReportCatalog();
+    FreeFieldTables();
+    CurrentReportRequest = ReportRequest{};
+    ObjectsTest::TearDown();
+  }
+
+  static void Prepare(std::int32_t reportId, std::int32_t group) {
+    const std::int32_t index = FindReportCatalogEntry(reportId, group, 0);
+    ASSERT_GE(index, 0) << reportId;
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind)) << reportId;
+  }
+
+  static std::int32_t Card(std::int16_t kind, const std::string& name) {
+    return Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kind);
+      PutFieldText(r, card::kName, name.c_str(), card::kCompanyNameLength);
+      PutFieldText(r, card::kSortName, name.c_str(), card::kSortNameLength);
+    });
+  }
+
+  static std::int32_t DocumentRecord(std::int16_t side, std::int32_t card, DayNumber date, Cents due, Cents total) {
+    return Make(kRecordTypeDocument, side, sale::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(date, false, &year, &period);
+      PutField<std::int32_t>(r, sale::kCard, card);
+      PutField<std::int16_t>(r, sale::kStatus, static_cast<std::int16_t>(due == 0 ? 3 : 2));
+      PutField<DayNumber>(r, sale::kDate, date);
+      PutField<std::int16_t>(r, sale::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, sale::kPeriod, period);
+      PutField<std::int16_t>(r, sale::kSourceKind, static_cast<std::int16_t>(side == 22 ? 26 : 27));
+      PutField<double>(r, sale::kBalanceDue, static_cast<double>(due) / 100);
+      PutField<double>(r, sale::kSubtotal, static_cast<double>(total) / 100);
+    });
+  }
+
+  // Random cards of the kind with random documents of the side; the model's
+  // rows by card name.
+  std::vector<Document> RandomDocuments(std::mt19937& random, std::int16_t cardKind, std::int16_t side,
+                                        std::map<std::int32_t, std::string>* names) {
+    std::vector<Document> documents;
+    EXPECT_TRUE(BeginUpdate());
+    const int cards = 2 + static_cast<int>(random() % 4);
+    for (int c = 0; c < cards; ++c) {
+      const std::string name = std::string(1, static_cast<char>('A' + c)) + " card " + std::to_string(random() % 1000);
+      const std::int32_t card = Card(cardKind, name);
+      (*names)[card] = name;
+      const int count = 1 + static_cast<int>(random() % 8);
+      for (int d = 0; d < count; ++d) {
+        const DayNumber date = Day(1, 1) + static_cast<DayNumber>(random() % 200);
+        const Cents due = random() % 5 == 0 ? 0 : static_cast<Cents>(random() % 500000) - 50000;
+        DocumentRecord(side, card, date, due, due + static_cast<Cents>(random() % 10000));
+        documents.push_back({card, date, due});
+      }
+    }
+    EndUpdate();
+    return documents;
+  }
+
+  // The card rows and the grand total of an aging summary.
+  static void ReadAging(const std::vector<std::string>& lines, std::map<std::string, AgingRow>* rows, AgingRow* total) {
+    for (const std::string& line : lines) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, kAgingTotalColumn, kAmountWidth), &cents)) continue;
+      AgingRow row;
+      for (int k = 0; k < 4; ++k) row.buckets[k] = CentsAt(line, kBucketColumn[k], kAmountWidth);
+      row.total = cents;
+      const std::string name = From(line, kNameColumn, kNameWidth);
+      if (name.empty()) {
+        *total = row;
+      } else {
+        (*rows)[name] = row;
+      }
+    }
+  }
+
+  void CheckAging(std::int32_t reportId, std::int32_t group, std::int16_t cardKind, std::int16_t side, Cents sign) {
+    std::mt19937 random(static_cast<std::uint32_t>(reportId));
+    std::map<std::int32_t, std::string> names;
+    const std::vector<Document> documents = RandomDocuments(random, cardKind, side, &names);
+    for (int round = 0; round < 4; ++round) {
+      const DayNumber agingDate = Day(2, 1) + static_cast<DayNumber>(random() % 220);
+      std::map<std::string, AgingRow> want;
+      AgingRow wantTotal;
+      for (const Document& d : documents) {
+        if (d.date > agingDate || d.due == 0) continue;
+        AgingRow& row = want[names[d.card]];
+        const int k = ModelBucket(d.date, agingDate);
+        row.buckets[k] += sign * d.due;
+        row.total += sign * d.due;
+        wantTotal.buckets[k] += sign * d.due;
+        wantTotal.total += sign * d.due;
+      }
+      Prepare(reportId, group);
+      CurrentReportRequest.fromDate = agingDate;
+      CurrentReportRequest.toDate = agingDate;
+      std::map<std::string, AgingRow> got;
+      AgingRow gotTotal;
+      ReadAging(RenderReportLines(), &got, &gotTotal);
+      const std::string what = std::to_string(reportId) + " round " + std::to_string(round);
+      EXPECT_EQ(got, want) << what;
+      EXPECT_EQ(gotTotal, wantTotal) << what;
+      ProgramFailureFlag = 0;
+    }
+  }
+};
+
+TEST_F(SalesPurchasesReports, AgingColumnsEqualTheModel) {
+  CheckAging(kReceivablesAgingSummary, kSalesGroup, card::kCustomer, 22, 1);
+  CheckAging(kPayablesAgingSummary, kPurchasesGroup, card::kVendor, 23, -1);
+}
+
+struct TaxSale {
+  std::int32_t code;
+  bool purchase;
+  DayNumber date;
+  Cents amount;
+  Cents tax;
+};
+
+TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
+  std::mt19937 random(78);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> codes;
+  const char* texts[] = {"ST", "CT", "LT"};
+  for (const char* text : texts) {
+    codes.push_back(Make(kRecordTypeTaxCode, tax_code::kNewKind, tax_code::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, tax_code::kCode, text, tax_code::kCodeLength);
+      PutField<std::int16_t>(r, tax_code::kType, kStandardCodeType);
+      PutField<double>(r, tax_code::kRate, 5);
+    }));
+  }
+  std::vector<TaxSale> sales;
+  for (int i = 0; i < 40; ++i) {
+    TaxSale s{codes[random() % codes.size()], random() % 3 == 0, Day(1, 1) + static_cast<DayNumber>(random() % 150),
+              static_cast<Cents>(random() % 200000), 0};
+    s.tax = s.amount * 5 / 100;
+    const std::int16_t side = s.purchase ? 23 : 22;
+    const std::int32_t document = DocumentRecord(side, 0, s.date, 0, s.amount + s.tax);
+    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(s.date, false, &year, &period);
+      PutField<std::int16_t>(r, journal::kJournalClass, static_cast<std::int16_t>(s.purchase ? 3 : 0));
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<DayNumber>(r, journal::kDate, s.date);
+      PutField<std::int16_t>(r, journal::kSourceKind, static_cast<std::int16_t>(s.purchase ? 31 : 30));
+      PutField<std::int32_t>(r, journal::kDocument, document);
+      PutField<double>(r, journal::kAmount, static_cast<double>(s.amount + s.tax) / 100);
+      PutField<std::uint32_t>(r, journal::kFlags, s.purchase ? 0 : journal::kCredit);
+    });
+    Make(kRecordTypeTaxSummary, kRecordTypeDocument, 88, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 56, document);
+      PutField<std::int32_t>(r, 60, s.code);
+      PutField<double>(r, 16, static_cast<double>(s.amount) / 100);
+      PutField<double>(r, 24, static_cast<double>(s.amount) / 100);
+      PutField<double>(r, 32, static_cast<double>(s.tax) / 100);
+      PutField<double>(r, 40, 5);
+    });
+    sales.push_back(s);
+  }
+  EndUpdate();
+  for (int round = 0; round < 3; ++round) {
+    DayNumber from = Day(1, 1) + static_cast<DayNumber>(random() % 150);
+    DayNumber to = Day(1, 1) + static_cast<DayNumber>(random() % 150);
+    if (from > to) std::swap(from, to);
+    Cents want[4] = {};
+    for (const TaxSale& s : sales) {
+      if (s.date < from || s.date > to) continue;
+      want[s.purchase ? 2 : 0] += s.amount;
+      want[s.purchase ? 3 : 1] += s.tax;
+    }
+    Prepare(kSalesTaxSummary, kTaxGroup);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    const std::vector<std::string> lines = RenderReportLines();
+    ASSERT_FALSE(lines.empty());
+    // The report footer's line is the last with figures.
+    Cents got[4] = {};
+    for (const std::string& line : lines) {
+      if (!From(line, 0, 4).empty() || From(line, kTaxColumns[0], 14).empty()) continue;
+      for (int k = 0; k < 4; ++k) got[k] = CentsAt(line, kTaxColumns[k], 14);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << "round " << round << " column " << k;
+    ProgramFailureFlag = 0;
+  }
+}
+
+TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
+  std::mt19937 random(55);
+  ASSERT_TRUE(BeginUpdate());
+  Cents want = 0;
+  for (int i = 0; i < 30; ++i) {
+    const bool inventoried = random() % 4 != 0;
+    const Cents value = static_cast<Cents>(random() % 1000000);
+    const std::string number = "I-" + std::to_string(100 + i);
+    Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+      PutField<double>(r, item::kOnHand, static_cast<double>(random() % 50));
+      PutField<double>(r, item::kValue, static_cast<double>(value) / 100);
+    });
+    if (inventoried) want += value;
+  }
+  EndUpdate();
+  Prepare(kInventoryValuation, kInventoryGroup);
+  const std::vector<std::string> lines = RenderReportLines();
+  Cents got = 0;
+  int rows = 0;
+  for (const std::string& line : lines) {
+    Cents cents = 0;
+    if (!ParseCents(From(line, kValueColumn, 14), &cents)) continue;
+    if (From(line, 0, 15).empty()) {
+      got = cents;
+    } else {
+      ++rows;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_GT(rows, 0);
+}
+
+}  // namespace
