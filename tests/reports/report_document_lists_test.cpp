@@ -78,11 +78,19 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
     order_ = Document({22, able_, 1, Day(3, 3), "1005", 0, 25});
     b1_ = Document({22, baker_, 2, Day(2, 1), "2001", 10, 10});
     p1_ = Document({23, vic_, 2, Day(3, 3), "P01", 40, 40});
+    income_ = Account(4);
+    const std::int32_t asset = Account(0);
+    Line(a1_, asset, 0);
+    a1Income_ = Line(a1_, income_, 0);
+    Line(a1_, income_, 1);
+    p1Income_ = Line(p1_, income_, 0);
+    ReferFrom(a1_, 7);
     EndUpdate();
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kOpenCardDocumentsList, kCardDocumentsList, kAgedCardDocumentsList, kSalesByStatusList})
+    for (std::int16_t n : {kOpenCardDocumentsList, kCardDocumentsList, kAgedCardDocumentsList, kSalesByStatusList,
+                           kSalesBySourceList, kProfitLinesOfDocumentsList, kCardDocumentsWithBalanceList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -96,6 +104,26 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
       PutFieldText(r, card::kSortName, name, card::kSortNameLength);
       PutField<double>(r, 248, balance);
     });
+  }
+
+  static std::int32_t Account(std::int16_t classification) {
+    return Make(kRecordTypeAccount, kKindAccount, 520,
+                [&](std::uint8_t* r) { PutField<std::int16_t>(r, account::kClassification, classification); });
+  }
+
+  static std::int32_t Line(std::int32_t document, std::int32_t account, std::int16_t lineKind) {
+    return Make(16, 24, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, document);
+      PutField<std::int32_t>(r, sale_line::kAccount, account);
+      PutField<std::int16_t>(r, sale_line::kLineKind, lineKind);
+    });
+  }
+
+  static void ReferFrom(std::int32_t document, std::int32_t source) {
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, document);
+    PutField<std::int32_t>(r, sale::kReferralSource, source);
+    MarkRecordChanged(kRecordTypeDocument * 525, document);
+    ReleaseRecord(kRecordTypeDocument, document);
   }
 
   static std::int32_t Document(const Doc& d) {
@@ -118,6 +146,7 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
 
  public:
   std::int32_t able_ = 0, baker_ = 0, vic_ = 0;
+  std::int32_t income_ = 0, a1Income_ = 0, p1Income_ = 0;
   std::int32_t a0_ = 0, a1_ = 0, a2_ = 0, a3_ = 0, a4_ = 0, order_ = 0, b1_ = 0, p1_ = 0;
 };
 
@@ -207,6 +236,21 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
          std::strcpy(r.numberToText, "1002");
        },
        [](T* t) { return Ids{t->a1_}; }},
+      {"by source: the sales of a chosen referral source", kSalesBySourceList, [](T*, R& r) { r.filterSlots[5] = {7}; },
+       [](T* t) { return Ids{t->a1_}; }},
+      {"by source: every source", kSalesBySourceList, [](T*, R&) {}, [](T* t) { return Ids{t->b1_, t->a1_, t->a4_}; }},
+      {"income lines of sales, then of purchases", kProfitLinesOfDocumentsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->a1Income_, t->p1Income_}; }},
+      {"income lines of sales", kProfitLinesOfDocumentsList, [](T*, R& r) { r.secondSelection = 1; },
+       [](T* t) { return Ids{t->a1Income_}; }},
+      {"income lines of purchases", kProfitLinesOfDocumentsList, [](T*, R& r) { r.secondSelection = 2; },
+       [](T* t) { return Ids{t->p1Income_}; }},
+      {"documents with a balance at the from date, zero rows or not", kCardDocumentsWithBalanceList,
+       [](T*, R& r) {
+         r.fromDate = Day(4, 30);
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{t->a1_, t->a3_, t->b1_}; }},
       {"by status: a date range that ends before it starts", kSalesByStatusList,
        [](T*, R& r) {
          r.fromDate = Day(5, 1);

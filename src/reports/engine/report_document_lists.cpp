@@ -30,10 +30,6 @@ constexpr std::int16_t kSaleKind = 22;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr std::int16_t kRecordTypeDocumentLine = 16;
 constexpr std::int16_t kLinesByDocument = 7;
-// Document line words that mark lines no list shows, and the account class.
-constexpr int kLineHeaderWord = 94;
-constexpr int kLineSubtotalWord = 64;
-constexpr int kAccountClass = 502;
 constexpr int kCardBalance = 248;
 // The report that ages by the day payment falls due, and the one that
 // lists orders.
@@ -212,11 +208,11 @@ void BuildSalesBySource(std::int16_t n) {
       n, [](const RecordImage& document) { return SlotAccepts(5, document.Get<std::int32_t>(sale::kReferralSource)); });
 }
 
-// A line on an income or expense account (class above 2) that is not a
-// header or subtotal line.
+// An item or amount line (not a header or subtotal line, whose kind word is
+// set) on an income or expense account (class above 2).
 bool IsProfitLine(const RecordImage& line) {
-  if (line.Get<std::int16_t>(kLineHeaderWord) != 0 || line.Get<std::int32_t>(kLineSubtotalWord) != 0) return false;
-  return RecordImage(kRecordTypeAccount, line.IdAt(sale_line::kAccount)).Get<std::int16_t>(kAccountClass) > 2;
+  if (line.Get<std::int16_t>(sale_line::kLineKind) != 0) return false;
+  return RecordImage(kRecordTypeAccount, line.IdAt(sale_line::kAccount)).Get<std::int16_t>(account::kClassification) > 2;
 }
 
 void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRange& range) {
