@@ -50,12 +50,13 @@ constexpr std::int32_t kInventoryGroup = 5;
 constexpr std::int32_t kTaxGroup = 7;
 // Columns of the layouts (0-based start, width).
 constexpr std::size_t kNameColumn = 0;
-constexpr std::size_t kNameWidth = 30;
-constexpr std::size_t kBucketColumn[4] = {31, 45, 59, 73};
-constexpr std::size_t kAgingTotalColumn = 87;
-constexpr std::size_t kAmountWidth = 13;
-constexpr std::size_t kTaxColumns[4] = {13, 28, 43, 58};
-constexpr std::size_t kValueColumn = 60;
+constexpr std::size_t kNameWidth = 16;
+constexpr std::size_t kBucketColumn[4] = {17, 28, 39, 50};
+constexpr std::size_t kAgingTotalColumn = 61;
+constexpr std::size_t kAmountWidth = 10;
+constexpr std::size_t kTaxColumns[4] = {12, 25, 37, 50};
+constexpr std::size_t kTaxWidths[4] = {12, 11, 12, 11};
+constexpr std::size_t kValueColumn = 47;
 constexpr int kPeriods[3] = {30, 60, 90};
 // A tax code type whose purchases count as tax paid.
 constexpr std::int16_t kStandardCodeType = 3;
@@ -331,8 +332,8 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     // The report footer's line is the last with figures.
     Cents got[4] = {};
     for (const std::string& line : lines) {
-      if (!From(line, 0, 4).empty() || From(line, kTaxColumns[0], 14).empty()) continue;
-      for (int k = 0; k < 4; ++k) got[k] = CentsAt(line, kTaxColumns[k], 14);
+      if (!From(line, 0, 4).empty() || From(line, kTaxColumns[0], kTaxWidths[0]).empty()) continue;
+      for (int k = 0; k < 4; ++k) got[k] = CentsAt(line, kTaxColumns[k], kTaxWidths[k]);
     }
     for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << "round " << round << " column " << k;
     ProgramFailureFlag = 0;
@@ -362,8 +363,8 @@ TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
   int rows = 0;
   for (const std::string& line : lines) {
     Cents cents = 0;
-    if (!ParseCents(From(line, kValueColumn, 14), &cents)) continue;
-    if (From(line, 0, 15).empty()) {
+    if (!ParseCents(From(line, kValueColumn, 13), &cents)) continue;
+    if (From(line, 0, 12).empty()) {
       got = cents;
     } else {
       ++rows;

@@ -149,12 +149,14 @@ void ApplyReportChoices(std::int32_t reportId) {
   }
 }
 
-// The aging reports age as of one day: the last one asked for on the same
-// list, else today.
+// The aging reports age as of one day, their single date: the last one
+// asked for on the same list, else today.
 void SetUpAgingDate(bool sameList) {
   ReportRequest& r = Request();
   r.fromDate = sameList && PreviousRequest.fromDate != 0 ? PreviousRequest.fromDate : TodayDayNumber;
   r.fromAdjustment = 0;
+  r.asOfFlag = 1;
+  r.asOfDate = r.fromDate;
   r.toDate = r.fromDate;
   r.toAdjustment = 0;
   if (sameList) r.includeZeroRows = PreviousRequest.includeZeroRows;

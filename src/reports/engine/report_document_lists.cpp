@@ -107,7 +107,15 @@ bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
   return SlotAccepts(9, GetDocumentCurrency(document.Id()));
 }
 
+// The aging reports age as of the from date; their heading shows it as the
+// as-of date.
+void TakeFromDateAsAgingDate() {
+  CurrentReportRequest.asOfDate = CurrentReportRequest.fromDate;
+  CurrentReportRequest.asOfAdjustment = CurrentReportRequest.fromAdjustment;
+}
+
 void BuildOpenCardDocuments(std::int16_t n) {
+  TakeFromDateAsAgingDate();
   const bool zeroRows = Request().includeZeroRows != 0;
   for (std::int32_t card : ReportCards()) {
     const RecordImage record(kRecordTypeCard, card);
@@ -170,7 +178,10 @@ void AppendDocumentsOwedAtFromDate(std::int16_t n, bool withZeroRows) {
   }
 }
 
-void BuildAgedCardDocuments(std::int16_t n) { AppendDocumentsOwedAtFromDate(n, true); }
+void BuildAgedCardDocuments(std::int16_t n) {
+  TakeFromDateAsAgingDate();
+  AppendDocumentsOwedAtFromDate(n, true);
+}
 
 void BuildCardDocumentsWithBalance(std::int16_t n) { AppendDocumentsOwedAtFromDate(n, false); }
 

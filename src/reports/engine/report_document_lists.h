@@ -20,7 +20,8 @@
 // - list 454: each card's sales or purchases of statuses 2 to 4 dated on
 //   or before the from date with a balance left at that date.
 //
-// A sale or purchase of a window kind the user may not see is left out;
+// Lists 344 and 362 age as of the from date, which becomes the request's
+// as-of date. A sale or purchase of a window kind the user may not see is left out;
 // filter slot 9 takes the card's (or document's) currency.
 #pragma once
 
