@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,6 @@ constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
 constexpr std::int32_t kTaxGroup = 7;
 // Columns of the layouts (0-based start, width).
-constexpr std::size_t kNameColumn = 0;
-constexpr std::size_t kNameWidth = 16;
-constexpr std::size_t kBucketColumn[4] = {17, 28, 39, 50};
-constexpr std::size_t kAgingTotalColumn = 61;
-constexpr std::size_t kAmountWidth = 10;
 constexpr std::size_t kTaxColumns[4] = {12, 25, 37, 50};
 constexpr std::size_t kTaxWidths[4] = {12, 11, 12, 11};
 constexpr std::size_t kValueColumn = 47;
@@ -210,15 +206,25 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
     return documents;
   }
 
-  // The card rows and the grand total of an aging summary.
+  // The card rows and the grand total of an aging summary: a line that ends
+  // in the five amounts (the aging columns and the total), after the card's
+  // name or, for the grand total, nothing.
   static void ReadAging(const std::vector<std::string>& lines, std::map<std::string, AgingRow>* rows, AgingRow* total) {
     for (const std::string& line : lines) {
-      Cents cents = 0;
-      if (!ParseCents(From(line, kAgingTotalColumn, kAmountWidth), &cents)) continue;
+      std::vector<std::string> words;
+      std::istringstream in(line);
+      for (std::string word; in >> word;) words.push_back(word);
+      if (words.size() < 5) continue;
       AgingRow row;
-      for (int k = 0; k < 4; ++k) row.buckets[k] = CentsAt(line, kBucketColumn[k], kAmountWidth);
-      row.total = cents;
-      const std::string name = From(line, kNameColumn, kNameWidth);
+      Cents* cells[5] = {&row.buckets[0], &row.buckets[1], &row.buckets[2], &row.buckets[3], &row.total};
+      bool amounts = true;
+      for (std::size_t k = 0; k < 5 && amounts; ++k) {
+        const std::string& word = words[words.size() - 5 + k];
+        amounts = word.find('.') != std::string::npos && ParseCents(word, cells[k]);
+      }
+      if (!amounts) continue;
+      std::string name;
+      for (std::size_t k = 0; k + 5 < words.size(); ++k) name += (name.empty() ? "" : " ") + words[k];
       if (name.empty()) {
         *total = row;
       } else {
