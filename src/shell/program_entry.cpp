@@ -86,6 +86,7 @@
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_document_lists.h"
+#include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/list/report_list_window.h"
@@ -424,6 +425,7 @@ void InitApplication() {
   // The report lists' cases go over the record lists' own.
   RegisterReportAccountLists();
   RegisterReportDocumentLists();
+  RegisterReportJobLists();
   RegisterReportMasterLists();
   RegisterReportTaxLists();
   RegisterCashBasisLists();

@@ -15,6 +15,7 @@
 #include "objects/field_dictionary.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/job_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -77,6 +78,11 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     spare_ = Item({"C-300", "Spare part", true, false, true, 0});
     job1_ = Job("100", able_);
     job2_ = Job("200", baker_);
+    Make(kRecordTypeJob, kKindCategory, job::kSize, [](std::uint8_t* r) { PutFieldText(r, job::kNumber, "050", job::kNumberLength); });
+    billable_ = Activity("ACT-1", 1);
+    unbillable_ = Activity("ACT-2", 0);
+    usd_ = Currency("USD");
+    cad_ = Currency("CAD");
     ableApril_ = Contact(able_, Day(4, 5));
     ableMarch1_ = Contact(able_, Day(3, 1));
     bakerMarch_ = Contact(baker_, Day(3, 10));
@@ -93,7 +99,8 @@ class ReportMasterLists : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kReportCardsList, kReportContactLogList, kReportItemsList, kReportJobsList,
+    for (std::int16_t n : {kReportCardsList, kReportContactLogList, kReportItemsList, kReportJobsList, kReportActivitiesList,
+                           kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
@@ -117,6 +124,17 @@ class ReportMasterLists : public objectstest::ObjectsTest {
       PutField<std::int16_t>(r, item::kInventoried, f.inventoried ? 1 : 0);
       PutField<double>(r, item::kOnHand, f.onHand);
     });
+  }
+
+  static std::int32_t Activity(const char* number, std::int16_t word500) {
+    return Make(kRecordTypeItem, kKindActivityRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number, item::kTextLength);
+      PutField<std::int16_t>(r, 500, word500);
+    });
+  }
+
+  static std::int32_t Currency(const char* code) {
+    return Make(kRecordTypeCurrency, 65, 160, [&](std::uint8_t* r) { PutFieldText(r, 116, code, 32); });
   }
 
   static std::int32_t Job(const char* number, std::int32_t customer) {
@@ -160,6 +178,7 @@ class ReportMasterLists : public objectstest::ObjectsTest {
   std::int32_t able_ = 0, vic_ = 0, eve_ = 0, baker_ = 0;
   std::int32_t widget_ = 0, service_ = 0, spare_ = 0, job1_ = 0, job2_ = 0;
   std::int32_t ableApril_ = 0, ableMarch1_ = 0, bakerMarch_ = 0, ableMarch20_ = 0, audit1_ = 0, audit2_ = 0;
+  std::int32_t billable_ = 0, unbillable_ = 0, usd_ = 0, cad_ = 0;
   std::int32_t warehouse_ = 0, main_ = 0, widgetMain_ = 0, spareWarehouse_ = 0;
 };
 
@@ -217,6 +236,12 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"every job by number", kReportJobsList, [](T*, R&) {}, [](T* t) { return Ids{t->job1_, t->job2_}; }},
       {"the jobs of a chosen customer", kReportJobsList, [](T* t, R& r) { r.filterSlots[1] = {t->baker_}; },
        [](T* t) { return Ids{t->job2_}; }},
+      {"every activity", kReportActivitiesList, [](T*, R&) {}, [](T* t) { return Ids{t->billable_, t->unbillable_}; }},
+      {"activities whose word is set", kReportActivitiesList, [](T*, R& r) { r.selection = 1; },
+       [](T* t) { return Ids{t->billable_}; }},
+      {"activities whose word is clear", kReportActivitiesList, [](T*, R& r) { r.selection = 2; },
+       [](T* t) { return Ids{t->unbillable_}; }},
+      {"every currency by code", kReportCurrenciesList, [](T*, R&) {}, [](T* t) { return Ids{t->cad_, t->usd_}; }},
       {"inventoried items", kInventoriedItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_, t->spare_}; }},
       {"chosen inventoried items", kInventoriedItemsList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; },
        [](T* t) { return Ids{t->spare_}; }},

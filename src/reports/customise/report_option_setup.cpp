@@ -183,11 +183,18 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 362:
       SetUpAgingDate(sameList);
       break;
+    case 342:
     case 347:
     case 350:
+    case 352:
+    case 353:
     case 363:
     case 398:
+    case 405:
+    case 421:
+    case 423:
     case 449:
+    case 459:
       TakePreviousDateRange(true);
       break;
     default:

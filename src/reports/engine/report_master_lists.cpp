@@ -10,6 +10,7 @@
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
 #include "objects/item_record.h"
+#include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -29,6 +30,8 @@ constexpr std::int16_t kItemsByName = 3;
 constexpr std::int16_t kInventoriedByNumber = 8;
 constexpr std::int16_t kInventoriedByName = 9;
 constexpr std::int32_t kJobTreeReport = 49;
+constexpr int kActivityChoiceWord = 500;
+constexpr std::int16_t kCurrenciesByCode = 3;
 
 constexpr std::int16_t kRecordTypeAudit = 40;
 constexpr std::int16_t kAuditByDate = 2;
@@ -121,10 +124,27 @@ void BuildReportJobs(std::int16_t n) {
     return;
   }
   for (std::int32_t id : IdsUnder(kRecordTypeJob, job::kIndexNumber, nullptr, 0)) {
-    if (SlotAccepts(4, id) && SlotAccepts(1, RecordImage(kRecordTypeJob, id).Get<std::int32_t>(job::kCustomer))) {
-      AppendToRecordList(n, id);
-    }
+    const RecordImage record(kRecordTypeJob, id);
+    if (record.Kind() == kKindCategory) continue;
+    if (SlotAccepts(4, id) && SlotAccepts(1, record.Get<std::int32_t>(job::kCustomer))) AppendToRecordList(n, id);
   }
+}
+
+// Activities by number (by name with the second choice 1) that slot 0
+// takes: any (choice 0), or those whose word at 500 is set (1) or clear (2).
+void BuildReportActivities(std::int16_t n) {
+  const std::int16_t kind = kKindActivityRecord;
+  const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
+  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, &kind, 2)) {
+    if (!SlotAccepts(0, id)) continue;
+    const bool set = RecordImage(kRecordTypeItem, id).Get<std::int16_t>(kActivityChoiceWord) != 0;
+    const std::int32_t choice = Request().selection;
+    if (choice == 0 || (choice == 1 && set) || (choice == 2 && !set)) AppendToRecordList(n, id);
+  }
+}
+
+void BuildCurrencies(std::int16_t n) {
+  for (std::int32_t id : IdsUnder(kRecordTypeCurrency, kCurrenciesByCode, nullptr, 0)) AppendToRecordList(n, id);
 }
 
 void BuildInventoriedItems(std::int16_t n) {
@@ -190,6 +210,8 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kReportItemsList, BuildReportItems);
   SetRecordListCase(kReportJobsList, BuildReportJobs);
   SetRecordListCase(kInventoriedItemsList, BuildInventoriedItems);
+  SetRecordListCase(kReportActivitiesList, BuildReportActivities);
+  SetRecordListCase(kReportCurrenciesList, BuildCurrencies);
   SetRecordListCase(kAuditEntriesList, BuildAuditEntries);
   SetRecordListCase(kReportLocationsList, BuildLocations);
   SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);

@@ -10,8 +10,12 @@
 //   slot 0 and slot 2 (the primary supplier) take and that are bought
 //   (choice 0), sold (1), inventoried (2) or any (3); an inventoried item
 //   without stock only with zero rows included.
-// - list 353: jobs by number that slot 4 takes, whose customer slot 1
-//   takes; report 49 lists the job tree instead.
+// - list 353: jobs (not categories) by number that slot 4 takes, whose
+//   customer slot 1 takes; report 49 lists the job tree instead.
+// - list 391: activities by number (by name with the second choice 1)
+//   that slot 0 takes: any (choice 0), or those whose word at 500 is set
+//   (1) or clear (2).
+// - list 399: every currency by code.
 // - list 421: the inventoried items that slot 0 takes, by number (by name
 //   with the second choice 1).
 // - list 449: audit log entries of the event kinds the choice picks, dated
@@ -29,6 +33,8 @@ constexpr std::int16_t kReportCardsList = 342;
 constexpr std::int16_t kReportContactLogList = 350;
 constexpr std::int16_t kReportItemsList = 352;
 constexpr std::int16_t kReportJobsList = 353;
+constexpr std::int16_t kReportActivitiesList = 391;
+constexpr std::int16_t kReportCurrenciesList = 399;
 constexpr std::int16_t kInventoriedItemsList = 421;
 constexpr std::int16_t kAuditEntriesList = 449;
 constexpr std::int16_t kReportLocationsList = 459;
