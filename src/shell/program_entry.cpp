@@ -88,6 +88,7 @@
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_reconciliation_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
@@ -427,6 +428,7 @@ void InitApplication() {
   RegisterReportDocumentLists();
   RegisterReportJobLists();
   RegisterReportMasterLists();
+  RegisterReportReconciliationLists();
   RegisterReportTaxLists();
   RegisterCashBasisLists();
   RegisterPayrollAccrualList();

@@ -134,6 +134,7 @@ constexpr ReportChoices kReportChoices[] = {
     {43, 0, 3, 0},  // sales of every posted status
     {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
     {48, 1, 3, 0},  // purchases of every posted status
+    {75, 1, 0, 0},
     {51, 0, 1, 0},  // customers
     {52, 0, 2, 0},  // vendors
     {54, 0, 3, 0},  // every item
@@ -181,6 +182,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       break;
     case 344:
     case 362:
+    case 444:
       SetUpAgingDate(sameList);
       break;
     case 342:

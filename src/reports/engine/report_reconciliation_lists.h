@@ -1,0 +1,18 @@
+// The record list of the receivables and payables reconciliation: when the
+// open sales (or purchases, for side 1) at the report's from date do not add
+// up to the balance of the receivables (payables) control account at that
+// date, list 444 holds the account's journal lines up to that date that no
+// sale (purchase) explains: lines of other transactions, and card lines
+// whose document is of the other side. A difference with no such line
+// leaves the single entry -1; agreeing books leave the list empty.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kControlAccountExceptionsList = 444;
+// The linked-account roles of the receivables and payables accounts.
+constexpr std::int32_t kReceivablesRole = 6;
+constexpr std::int32_t kPayablesRole = 12;
+
+// Installs the builder of the list above.
+void RegisterReportReconciliationLists();

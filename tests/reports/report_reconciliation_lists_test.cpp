@@ -1,0 +1,126 @@
+// The receivables reconciliation list on a small company file: a sale and
+// its line on the receivables account, then a journal entry and a sale's
+// balance that the account does not follow.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/engine/report_reconciliation_lists.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                  const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  PutField<std::int16_t>(r, 12, kind);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+DayNumber March(int day) { return DayNumberOf(2025, 3, static_cast<std::int16_t>(day)); }
+
+class ReportReconciliationLists : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    RegisterReportReconciliationLists();
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.fromDate = March(31);
+    ASSERT_TRUE(BeginUpdate());
+    receivables_ = Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t*) {});
+    SetCompanyLinkedAccount(kReceivablesRole, receivables_);
+    card_ = Make(kRecordTypeCard, 15, card::kSize, [](std::uint8_t* r) { PutField<std::int16_t>(r, card::kType, 15); });
+    sale_ = Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale::kCard, card_);
+      PutField<std::int16_t>(r, sale::kStatus, 2);
+      PutField<DayNumber>(r, sale::kDate, March(1));
+      PutField<double>(r, sale::kBalanceDue, 100);
+    });
+    saleLine_ = Line(March(1), 100, card_, sale_, 26);
+    EndUpdate();
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    SetRecordListCase(kControlAccountExceptionsList, nullptr);
+    CurrentReportRequest = ReportRequest{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  // A line on the receivables account, its amount added to March's total.
+  std::int32_t Line(DayNumber date, double amount, std::int32_t card, std::int32_t document, std::int16_t window) {
+    const std::int32_t id = Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(date, false, &year, &period);
+      PutField<std::int32_t>(r, journal::kAccount, receivables_);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<DayNumber>(r, journal::kDate, date);
+      PutField<double>(r, journal::kAmount, amount);
+      PutField<std::int32_t>(r, journal::kBalanceCard, card);
+      PutField<std::int32_t>(r, journal::kDocument, document);
+      PutField<std::int16_t>(r, journal::kSourceKind, window);
+      PutField<std::uint32_t>(r, journal::kFlags, card != 0 ? 0x4u : 0u);
+    });
+    std::uint8_t* r = UseRecord(kRecordTypeAccount, receivables_);
+    const int march = account::kCurrentYearPeriods + 8 * 2;
+    PutField<double>(r, march, GetField<double>(r, march) + amount);
+    PutField<double>(r, account::kBalance, GetField<double>(r, account::kBalance) + amount);
+    MarkRecordChanged(kRecordTypeAccount * 525, receivables_);
+    ReleaseRecord(kRecordTypeAccount, receivables_);
+    return id;
+  }
+
+  static Ids Built() {
+    FreeRecordList(kControlAccountExceptionsList);
+    BuildRecordList(kControlAccountExceptionsList);
+    const std::int32_t* block = RecordListBlock(kControlAccountExceptionsList);
+    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kControlAccountExceptionsList));
+  }
+
+  std::int32_t receivables_ = 0, card_ = 0, sale_ = 0, saleLine_ = 0;
+};
+
+TEST_F(ReportReconciliationLists, UnexplainedLinesOnlyWhenTheBooksDisagree) {
+  EXPECT_EQ(Built(), Ids{}) << "the sale explains the account";
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t entry = Line(March(10), 25, 0, 0, 19);
+  EndUpdate();
+  EXPECT_EQ(Built(), Ids{entry}) << "a journal entry no sale explains";
+  CurrentReportRequest.fromDate = March(9);
+  EXPECT_EQ(Built(), Ids{}) << "the entry after the from date is not examined";
+  CurrentReportRequest.fromDate = March(10);
+  EXPECT_EQ(Built(), Ids{entry}) << "an entry on the from date is";
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecord(kRecordTypeDocument, sale_);
+  PutField<double>(r, sale::kBalanceDue, 150);
+  MarkRecordChanged(kRecordTypeDocument * 525, sale_);
+  ReleaseRecord(kRecordTypeDocument, sale_);
+  EndUpdate();
+  CurrentReportRequest.fromDate = March(9);
+  EXPECT_EQ(Built(), Ids{-1}) << "a difference with no line to show";
+}
+
+}  // namespace
