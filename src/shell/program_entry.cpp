@@ -90,6 +90,7 @@
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_reconciliation_lists.h"
 #include "reports/engine/report_tax_lists.h"
+#include "reports/engine/report_transaction_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
@@ -430,6 +431,7 @@ void InitApplication() {
   RegisterReportMasterLists();
   RegisterReportReconciliationLists();
   RegisterReportTaxLists();
+  RegisterReportTransactionLists();
   RegisterCashBasisLists();
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();

@@ -1,0 +1,250 @@
+// The transaction and recurring transaction reports' record lists
+// (report_transaction_lists.h).
+#include "reports/engine/report_transaction_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/keys.h"
+#include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "ledger/transaction_row_matchers.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
+#include "objects/restricted_kinds.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
+#include "reports/engine/report_list_filters.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kLinesOfEntry = 2;
+constexpr std::int16_t kLinesByCard = 6;
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr std::int32_t kEveryJournal = 6;
+// The transaction kinds whose lines the user's restrictions leave out.
+constexpr std::int16_t kRestrictableKinds[] = {8, 9, 19, 22, 23, 26, 27, 35, 36, 113, 149, 185, 206, 232};
+constexpr std::uint32_t kCardLineKindMask = 0xC;
+constexpr std::uint32_t kCardLineKind = 0x4;
+constexpr std::uint32_t kLinkKindShift = 4;
+constexpr std::uint32_t kLinkKindMask = 0xF;
+constexpr std::int32_t kLinkPayment = 1;
+constexpr std::int32_t kLinkDeposit = 2;
+constexpr std::int16_t kOrderStatus = 1;
+constexpr int kDocumentAmount = 32;
+constexpr std::int16_t kPreferCardIds = 861;
+
+// Recurring transactions (record type 8) by window kind, and recurring sales
+// and purchases (record type 21) by kind 30 or 31.
+constexpr std::int16_t kRecordTypeRecurring = 8;
+constexpr std::int16_t kRecurringByWindow = 4;
+constexpr int kRecurringLine = 56;
+constexpr std::int16_t kRecurringWindows[] = {19, 206, 22, 23};
+constexpr std::int16_t kRecordTypeRecurringDocument = 21;
+constexpr std::int16_t kRecurringDocumentsByKind = 3;
+constexpr int kRecurringDocumentLayout = 86;
+constexpr std::int16_t kRecurringSales = 30;
+constexpr std::int16_t kRecurringPurchases = 31;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+std::vector<std::int32_t> IdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix, std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  const auto* key = static_cast<const std::uint8_t*>(prefix);
+  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+bool LineInRange(const RecordImage& line) {
+  return InReportDateRange(line.Get<DayNumber>(journal::kDate),
+                           (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0);
+}
+
+bool RestrictedForUser(std::int16_t kind) {
+  const bool listed = std::find(std::begin(kRestrictableKinds), std::end(kRestrictableKinds), kind) !=
+                      std::end(kRestrictableKinds);
+  return listed && IsKindRestricted(kind);
+}
+
+// The entry date within the second range; an end of 0 leaves that side
+// open.
+bool EntryDateInSecondRange(const RecordImage& line) {
+  const ReportRequest& r = Request();
+  const auto entered = line.Get<DayNumber>(journal::kEntryDate);
+  if (r.secondToDate != 0 && entered > r.secondToDate) return false;
+  return r.secondFromDate == 0 || entered >= r.secondFromDate;
+}
+
+bool PassesLineFilters(std::int32_t id) {
+  const ReportRequest& r = Request();
+  const RecordImage line(kRecordTypeJournal, id);
+  if (!line.Exists() || !LineInRange(line)) return false;
+  if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&
+      !IsTextInRange(line.Text(journal::kReference, journal::kReferenceLength).c_str(), r.numberFromText, r.numberToText,
+                     true)) {
+    return false;
+  }
+  if ((r.rangeFromAmount != 0 || r.rangeToAmount != 0) && !MatchAmountRange(id, r.rangeFromAmount, r.rangeToAmount))
+    return false;
+  if (!EntryDateInSecondRange(line) || !SlotAccepts(8, line.Get<std::int32_t>(journal::kUser))) return false;
+  if (r.selection != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.selection) return false;
+  if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false))) return false;
+  return !RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind));
+}
+
+void BuildFilteredLines(std::int16_t n) {
+  const std::int32_t journal = Request().selection;
+  if (journal < 0 || journal > kEveryJournal) return;
+  std::vector<std::int32_t> lines;
+  if (journal == kEveryJournal) {
+    for (std::int32_t id = FirstRecordId(kRecordTypeJournal, kLinesOfEntry); id != 0;
+         id = NextRecordId(kRecordTypeJournal, kLinesOfEntry)) {
+      lines.push_back(id);
+    }
+  } else {
+    lines = JournalLinesInReportRange(static_cast<std::int16_t>(journal));
+  }
+  for (std::int32_t id : lines) {
+    if (PassesLineFilters(id)) AppendToRecordList(n, id);
+  }
+}
+
+void BuildCardLinesOfSide(std::int16_t n) {
+  const auto kind = static_cast<std::int16_t>(Request().ledgerSide + 15);
+  for (std::int32_t card : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
+    if (!SlotAccepts(0, card)) continue;
+    for (std::int32_t id : IdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
+      const RecordImage line(kRecordTypeJournal, id);
+      if ((line.Get<std::uint32_t>(journal::kFlags) & kCardLineKindMask) == kCardLineKind && LineInRange(line))
+        AppendToRecordList(n, id);
+    }
+  }
+  if (GetPreferenceValue(kPreferCardIds) != 0) SortListBy({6026}, kRecordTypeJournal);
+}
+
+// Calls take on each payment or deposit line of journals 1 to 4 in the
+// range with the document it refers to.
+template <typename Take>
+void ForEachPaymentDocument(Take take) {
+  for (std::int16_t journal = 1; journal <= 4; ++journal) {
+    for (std::int32_t id : JournalLinesInReportRange(journal)) {
+      const RecordImage line(kRecordTypeJournal, id);
+      const auto link = static_cast<std::int32_t>((line.Get<std::uint32_t>(journal::kFlags) >> kLinkKindShift) &
+                                                  kLinkKindMask);
+      const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
+      if (document.Exists()) take(line, link, document);
+    }
+  }
+}
+
+bool DocumentRestricted(const RecordImage& document) {
+  return HasRestrictedKinds(kRecordTypeDocument) && IsKindRestricted(document.Get<std::int16_t>(sale::kSourceKind));
+}
+
+void SortByDocumentDateAndNumber() { SortListBy({7896, 7904, 25279, 7876}, kRecordTypeDocument); }
+
+void BuildDocumentsAfterPayments(std::int16_t n) {
+  const std::int32_t wanted = Request().secondSelection;
+  ForEachPaymentDocument([n, wanted](const RecordImage& line, std::int32_t link, const RecordImage& document) {
+    if (link != kLinkPayment && link != kLinkDeposit) return;
+    const std::int16_t kind = document.Kind();
+    if ((wanted == 1 && kind != 22) || (wanted == 2 && kind != 23)) return;
+    const bool later = FiscalDateAfter(document.Get<DayNumber>(sale::kDate),
+                                       (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0 ? 1 : 0,
+                                       line.Get<DayNumber>(journal::kDate),
+                                       (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0 ? 1 : 0) != 0;
+    if (!later || DocumentRestricted(document)) return;
+    if (link == kLinkDeposit && document.Get<std::int16_t>(sale::kStatus) != kOrderStatus) return;
+    if (!IsInRecordList(document.Id(), n)) AppendToRecordList(n, document.Id());
+  });
+  SortByDocumentDateAndNumber();
+}
+
+void BuildOrdersOfPayments(std::int16_t n) {
+  ForEachPaymentDocument([n](const RecordImage&, std::int32_t, const RecordImage& document) {
+    if (document.Get<std::int16_t>(sale::kStatus) != kOrderStatus || document.Get<double>(kDocumentAmount) == 0) return;
+    if (DocumentRestricted(document) || IsInRecordList(document.Id(), n)) return;
+    AppendToRecordList(n, document.Id());
+  });
+  SortByDocumentDateAndNumber();
+}
+
+// The recurring transactions of the window kinds the choice names (1 to 4
+// one kind, else all four), those that name no journal line.
+std::vector<std::int32_t> RecurringTransactions(std::int32_t choice) {
+  std::vector<std::int16_t> windows(std::begin(kRecurringWindows), std::end(kRecurringWindows));
+  if (choice >= 1 && choice <= 4) windows = {kRecurringWindows[choice - 1]};
+  std::vector<std::int32_t> ids;
+  for (std::int16_t window : windows) {
+    for (std::int32_t id : IdsUnder(kRecordTypeRecurring, kRecurringByWindow, &window, 2)) {
+      if (RecordImage(kRecordTypeRecurring, id).Get<std::int32_t>(kRecurringLine) == 0) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+// Recurring sales (choice 1 or 5), purchases (2 or 6) or both; with a
+// second choice, those of its layout only (second choice - 1).
+std::vector<std::int32_t> RecurringDocuments(std::int32_t choice, bool layoutTest) {
+  std::vector<std::int16_t> kinds = {kRecurringSales, kRecurringPurchases};
+  if (choice == 1 || choice == 5) kinds = {kRecurringSales};
+  if (choice == 2 || choice == 6) kinds = {kRecurringPurchases};
+  const std::int32_t option = Request().secondSelection;
+  std::vector<std::int32_t> ids;
+  for (std::int16_t kind : kinds) {
+    for (std::int32_t id : IdsUnder(kRecordTypeRecurringDocument, kRecurringDocumentsByKind, &kind, 2)) {
+      const auto layout = RecordImage(kRecordTypeRecurringDocument, id).Get<std::int16_t>(kRecurringDocumentLayout);
+      if (!layoutTest || option == 0 || layout == option - 1) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+void BuildRecurringTransactions(std::int16_t n) {
+  for (std::int32_t id : RecurringTransactions(Request().selection)) AppendToRecordList(n, id);
+  if (Request().selection == 0) SortListBy({4224}, kRecordTypeRecurring);
+}
+
+void BuildRecurringDocuments(std::int16_t n) {
+  const std::int32_t choice = Request().selection == 1 || Request().selection == 2 ? Request().selection : 0;
+  for (std::int32_t id : RecurringDocuments(choice, true)) AppendToRecordList(n, id);
+  if (Request().selection == 0) SortListBy({11042}, kRecordTypeRecurringDocument);
+}
+
+void BuildRecurringEntries(std::int16_t n) {
+  const std::int32_t choice = Request().selection;
+  if (choice != 5 && choice != 6) {
+    for (std::int32_t id : RecurringTransactions(choice)) AppendToRecordList(n, -id);
+  }
+  if (choice < 1 || choice > 4) {
+    for (std::int32_t id : RecurringDocuments(choice, choice != 0)) AppendToRecordList(n, id);
+  }
+  if (choice == 0) SortListBy({27099}, 0);
+}
+
+template <std::int32_t Count>
+void BuildNumbers(std::int16_t n) {
+  for (std::int32_t i = 1; i <= Count; ++i) AppendToRecordList(n, i);
+}
+
+}  // namespace
+
+void RegisterReportTransactionLists() {
+  SetRecordListCase(kFilteredLinesList, BuildFilteredLines);
+  SetRecordListCase(kRecurringTransactionsList, BuildRecurringTransactions);
+  SetRecordListCase(kNumbersTo26List, BuildNumbers<26>);
+  SetRecordListCase(kRecurringDocumentsList, BuildRecurringDocuments);
+  SetRecordListCase(kNumbersTo14List, BuildNumbers<14>);
+  SetRecordListCase(kCardLinesOfSideList, BuildCardLinesOfSide);
+  SetRecordListCase(kDocumentsAfterPaymentsList, BuildDocumentsAfterPayments);
+  SetRecordListCase(kRecurringEntriesList, BuildRecurringEntries);
+  SetRecordListCase(kOrdersOfPaymentsList, BuildOrdersOfPayments);
+}

@@ -1,0 +1,37 @@
+// The record lists of transactions and recurring transactions for reports,
+// built from the current report request (report_list_filters.h says which
+// request words the lists read):
+// - list 333: the journal lines of the journal the choice names (6 every
+//   journal) dated in the range that pass the report's line filters: the
+//   number range on the reference, the amount range, the entry-date range
+//   (an end of 0 is open), slot 8 on the user and slot 9 on the currency;
+//   lines of a transaction kind the user may not see are left out.
+// - list 433: the card lines of the side's cards (those of slot 0 when it
+//   holds any) dated in the range, card by card.
+// - list 447: sales (second choice 1), purchases (2) or both, dated after
+//   the payments and deposits in the range that refer to them; an order a
+//   deposit refers to only while it is still an order.
+// - list 453: the orders with an amount that the payments and deposits in
+//   the range refer to.
+// - list 334: recurring transactions of the kind the choice names (1 to 4:
+//   general journal, transfer, spend and receive money; else all four).
+// - list 364: recurring sales (choice 1), purchases (2) or both.
+// - list 450: both kinds at once, the recurring transactions as negated
+//   ids; choices 5 and 6 take only recurring sales or purchases.
+// - lists 336 and 371: the numbers 1 to 26 and 1 to 14.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t kFilteredLinesList = 333;
+constexpr std::int16_t kRecurringTransactionsList = 334;
+constexpr std::int16_t kNumbersTo26List = 336;
+constexpr std::int16_t kRecurringDocumentsList = 364;
+constexpr std::int16_t kNumbersTo14List = 371;
+constexpr std::int16_t kCardLinesOfSideList = 433;
+constexpr std::int16_t kDocumentsAfterPaymentsList = 447;
+constexpr std::int16_t kRecurringEntriesList = 450;
+constexpr std::int16_t kOrdersOfPaymentsList = 453;
+
+// Installs the builders of the lists above.
+void RegisterReportTransactionLists();
