@@ -90,6 +90,14 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     audit1_ = Audit(212, Day(3, 1), 1, "Changed sale 1001");
     audit2_ = Audit(213, Day(3, 2), 2, "Changed card Able");
     Audit(212, Day(4, 1), 1, "Changed sale 1002");
+    widgetPart_ = Make(kRecordTypeItemComponent, 60, 40, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 24, widget_); });
+    sparePart_ = Make(kRecordTypeItemComponent, 60, 40, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 24, spare_); });
+    SetAssetAccount(widget_, 900);
+    SetAssetAccount(spare_, 800);
+    itemAudit_ = Make(kRecordTypeAudit, 221, 72, [&](std::uint8_t* r) {
+      PutField<DayNumber>(r, 16, Day(3, 3));
+      PutField<std::int32_t>(r, 68, widget_);
+    });
     warehouse_ = Location("WH2");
     main_ = Location("MAIN");
     widgetMain_ = Stock(widget_, main_, 3);
@@ -100,6 +108,8 @@ class ReportMasterLists : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeAllRecordLists();
     for (std::int16_t n : {kReportCardsList, kReportContactLogList, kReportItemsList, kReportJobsList, kReportActivitiesList,
+                           kPricedItemsList, kPricedItemsList2, kItemComponentsList, kItemsByAssetAccountList,
+                           kItemAuditEntriesList,
                            kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList})
       SetRecordListCase(n, nullptr);
@@ -124,6 +134,13 @@ class ReportMasterLists : public objectstest::ObjectsTest {
       PutField<std::int16_t>(r, item::kInventoried, f.inventoried ? 1 : 0);
       PutField<double>(r, item::kOnHand, f.onHand);
     });
+  }
+
+  static void SetAssetAccount(std::int32_t id, std::int32_t account) {
+    std::uint8_t* r = UseRecord(kRecordTypeItem, id);
+    PutField<std::int32_t>(r, item::kAssetAccount, account);
+    MarkRecordChanged(kRecordTypeItem * 525, id);
+    ReleaseRecord(kRecordTypeItem, id);
   }
 
   static std::int32_t Activity(const char* number, std::int16_t word500) {
@@ -178,6 +195,7 @@ class ReportMasterLists : public objectstest::ObjectsTest {
   std::int32_t able_ = 0, vic_ = 0, eve_ = 0, baker_ = 0;
   std::int32_t widget_ = 0, service_ = 0, spare_ = 0, job1_ = 0, job2_ = 0;
   std::int32_t ableApril_ = 0, ableMarch1_ = 0, bakerMarch_ = 0, ableMarch20_ = 0, audit1_ = 0, audit2_ = 0;
+  std::int32_t widgetPart_ = 0, sparePart_ = 0, itemAudit_ = 0;
   std::int32_t billable_ = 0, unbillable_ = 0, usd_ = 0, cad_ = 0;
   std::int32_t warehouse_ = 0, main_ = 0, widgetMain_ = 0, spareWarehouse_ = 0;
 };
@@ -236,6 +254,24 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"every job by number", kReportJobsList, [](T*, R&) {}, [](T* t) { return Ids{t->job1_, t->job2_}; }},
       {"the jobs of a chosen customer", kReportJobsList, [](T* t, R& r) { r.filterSlots[1] = {t->baker_}; },
        [](T* t) { return Ids{t->job2_}; }},
+      {"sold items with a price", kPricedItemsList, [](T*, R&) {}, [](T*) { return Ids{}; }},
+      {"sold items with zero rows", kPricedItemsList2, [](T*, R& r) { r.includeZeroRows = 1; },
+       [](T* t) { return Ids{t->service_}; }},
+      {"every inventoried item's components", kItemComponentsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->widgetPart_, t->sparePart_}; }},
+      {"the chosen items' components by number", kItemComponentsList,
+       [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->widget_}; }, [](T* t) { return Ids{t->widgetPart_, t->sparePart_}; }},
+      {"the chosen items' components by name", kItemComponentsList,
+       [](T* t, R& r) {
+         r.filterSlots[0] = {t->widget_, t->spare_};
+         r.secondSelection = 1;
+       },
+       [](T* t) { return Ids{t->sparePart_, t->widgetPart_}; }},
+      {"items of the chosen asset accounts", kItemsByAssetAccountList, [](T*, R& r) { r.filterSlots[0] = {800, 900}; },
+       [](T* t) { return Ids{t->spare_, t->widget_}; }},
+      {"item changes in the audit log", kItemAuditEntriesList, [](T*, R&) {}, [](T* t) { return Ids{t->itemAudit_}; }},
+      {"item changes of an item not chosen", kItemAuditEntriesList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_}; },
+       [](T*) { return Ids{}; }},
       {"every activity", kReportActivitiesList, [](T*, R&) {}, [](T* t) { return Ids{t->billable_, t->unbillable_}; }},
       {"activities whose word is set", kReportActivitiesList, [](T*, R& r) { r.selection = 1; },
        [](T* t) { return Ids{t->billable_}; }},

@@ -29,6 +29,8 @@ namespace {
 
 using Ids = std::vector<std::int32_t>;
 
+constexpr std::int32_t kOpenLinesAccount = 950;
+
 std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
                   const std::function<void(std::uint8_t*)>& fill) {
   std::int32_t id = 0;
@@ -89,6 +91,9 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
     JournalLine({1, Day(3, 12), "", 0, 0, 30, 0, 0x10, sale_});
     JournalLine({1, Day(3, 15), "", 0, 0, 30, 0, 0x20, order_});
     JournalLine({2, Day(3, 14), "", 0, 0, 31, 0, 0x10, bill_});
+    openLine_ = OpenLine(0, Day(3, 1));
+    laterLine_ = OpenLine(2, Day(3, 20));
+    OpenLine(2, Day(3, 1));
     rent_ = Recurring(19, "Rent", 0);
     phone_ = Recurring(22, "Phone", 0);
     Recurring(22, "Phone line", 77);
@@ -98,7 +103,7 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kFilteredLinesList, kRecurringTransactionsList, kNumbersTo26List, kRecurringDocumentsList,
+    for (std::int16_t n : {kFilteredLinesList, kOpenLinesList, kRecurringTransactionsList, kNumbersTo26List, kRecurringDocumentsList,
                            kNumbersTo14List, kCardLinesOfSideList, kDocumentsAfterPaymentsList, kRecurringEntriesList,
                            kOrdersOfPaymentsList})
       SetRecordListCase(n, nullptr);
@@ -127,6 +132,16 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
       PutField<std::int32_t>(r, journal::kBalanceCard, l.card);
       PutField<std::uint32_t>(r, journal::kFlags, l.flags);
       PutField<std::int32_t>(r, journal::kDocument, l.document);
+    });
+  }
+
+  // A line on the open-lines account of the status, cleared on the day.
+  static std::int32_t OpenLine(std::int16_t status, DayNumber cleared) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kAccount, kOpenLinesAccount);
+      PutField<DayNumber>(r, journal::kDate, Day(3, 1));
+      PutField<std::int16_t>(r, journal::kReconciliation, status);
+      PutField<DayNumber>(r, journal::kValueO, cleared);
     });
   }
 
@@ -166,6 +181,7 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
  public:
   std::int32_t sale1_ = 0, sale2_ = 0, purchase_ = 0, able_ = 0, baker_ = 0, vic_ = 0;
   std::int32_t ableLine_ = 0, bakerLine_ = 0, vicLine_ = 0, order_ = 0, sale_ = 0, bill_ = 0;
+  std::int32_t openLine_ = 0, laterLine_ = 0;
   std::int32_t rent_ = 0, phone_ = 0, service_ = 0, supplies_ = 0;
 };
 
@@ -261,6 +277,12 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
        [](T* t) { return Ids{-t->phone_}; }},
       {"recurring entries: everything", kRecurringEntriesList, [](T*, R& r) { r.selection = 9; },
        [](T* t) { return Ids{-t->rent_, -t->phone_, t->service_, t->supplies_}; }},
+      {"the chosen account's lines open at the as-of date", kOpenLinesList,
+       [](T*, R& r) {
+         r.filterSlots[0] = {kOpenLinesAccount};
+         r.asOfDate = Day(3, 10);
+       },
+       [](T* t) { return Ids{t->openLine_, t->laterLine_}; }},
       {"the numbers to 26", kNumbersTo26List, [](T*, R&) {}, [](T*) { return Numbers(26); }},
       {"the numbers to 14", kNumbersTo14List, [](T*, R&) {}, [](T*) { return Numbers(14); }},
   });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/collation.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
@@ -40,6 +41,10 @@ constexpr int kAuditDate = 16;
 constexpr int kAuditUser = 24;
 constexpr std::int16_t kFirstAuditKind = 212;
 constexpr std::int16_t kLastAuditKind = 215;
+constexpr std::int16_t kItemAuditKind = 221;
+constexpr int kAuditItem = 68;
+constexpr std::int16_t kComponentsOfItem = 2;
+constexpr std::int16_t kItemsByAssetAccount = 12;
 
 constexpr std::int16_t kRecordTypeItemLocation = 42;
 constexpr std::int16_t kItemLocationsByItem = 2;
@@ -147,6 +152,66 @@ void BuildCurrencies(std::int16_t n) {
   for (std::int32_t id : IdsUnder(kRecordTypeCurrency, kCurrenciesByCode, nullptr, 0)) AppendToRecordList(n, id);
 }
 
+// Sold items with a price (any price with zero rows included): the chosen
+// ones sorted by number (by name, then number, with the second choice 1),
+// else every one in that order.
+void BuildPricedItems(std::int16_t n) {
+  const bool byName = Request().secondSelection == 1;
+  const std::vector<std::int32_t>& chosen = Request().filterSlots[0];
+  const std::int16_t kind = kKindItemRecord;
+  const std::vector<std::int32_t> items =
+      chosen.empty() ? IdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2) : chosen;
+  for (std::int32_t id : items) {
+    const RecordImage item(kRecordTypeItem, id);
+    if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0) continue;
+    if (Request().includeZeroRows != 0 || item.Get<double>(item::kBasePrice) != 0) AppendToRecordList(n, id);
+  }
+  if (chosen.empty()) return;
+  if (byName) {
+    SortListBy({2652, 2650}, kRecordTypeItem);
+  } else {
+    SortListBy({2650}, kRecordTypeItem);
+  }
+}
+
+// The components of the chosen items (sorted as list 354 sorts them), or of
+// every inventoried item by number (by name with the second choice 1).
+void BuildItemComponents(std::int16_t n) {
+  const bool byName = Request().secondSelection == 1;
+  std::vector<std::int32_t> items = Request().filterSlots[0];
+  if (items.empty()) {
+    const std::int16_t key[2] = {kKindItemRecord, 1};
+    items = IdsUnder(kRecordTypeItem, byName ? kInventoriedByName : kInventoriedByNumber, key, 4);
+  } else {
+    std::stable_sort(items.begin(), items.end(), [byName](std::int32_t a, std::int32_t b) {
+      const RecordImage x(kRecordTypeItem, a);
+      const RecordImage y(kRecordTypeItem, b);
+      if (byName) {
+        const int names = CompareNoCase(x.Text(item::kName, item::kTextLength).c_str(), y.Text(item::kName, item::kTextLength).c_str());
+        if (names != 0) return names < 0;
+      }
+      return CompareNoCase(x.Text(item::kNumber, item::kTextLength).c_str(), y.Text(item::kNumber, item::kTextLength).c_str()) < 0;
+    });
+  }
+  for (std::int32_t item : items) {
+    for (std::int32_t id : IdsUnder(kRecordTypeItemComponent, kComponentsOfItem, &item, 4)) AppendToRecordList(n, id);
+  }
+}
+
+// Items in the order of their inventory asset account, of the accounts slot
+// 0 takes; sorted by account number (by name with the second choice 1).
+void BuildItemsByAssetAccount(std::int16_t n) {
+  std::vector<std::int32_t> items;
+  for (std::int32_t id = FirstRecordId(kRecordTypeItem, kItemsByAssetAccount); id != 0;
+       id = NextRecordId(kRecordTypeItem, kItemsByAssetAccount)) {
+    items.push_back(id);
+  }
+  for (std::int32_t id : items) {
+    if (SlotAccepts(0, RecordImage(kRecordTypeItem, id).Get<std::int32_t>(item::kAssetAccount))) AppendToRecordList(n, id);
+  }
+  SortListBy({Request().secondSelection == 1 ? 26871 : 25776}, kRecordTypeItem);
+}
+
 void BuildInventoriedItems(std::int16_t n) {
   const std::int16_t key[2] = {kKindItemRecord, 1};
   const std::int16_t index = Request().secondSelection == 1 ? kInventoriedByName : kInventoriedByNumber;
@@ -168,17 +233,19 @@ void AuditKindRange(std::int16_t* first, std::int16_t* last) {
   }
 }
 
-void BuildAuditEntries(std::int16_t n) {
+// The audit entries of the kinds first to last dated in the range and of a
+// user slot 8 takes, whose item (when itemTest) slot 0 takes: by user
+// (second choice 1) or sorted by date, user, kind and text (by date alone
+// with 2).
+void AppendAuditEntries(std::int16_t n, std::int16_t first, std::int16_t last, bool itemTest) {
   const ReportRequest& r = Request();
-  std::int16_t first = 0;
-  std::int16_t last = 0;
-  AuditKindRange(&first, &last);
   const bool byUser = r.secondSelection == 1;
   for (std::int32_t id : IdsUnder(kRecordTypeAudit, byUser ? kAuditByUser : kAuditByDate, nullptr, 0)) {
     const RecordImage entry(kRecordTypeAudit, id);
     const auto day = entry.Get<DayNumber>(kAuditDate);
     if (day < r.fromDate || day > r.toDate || !SlotAccepts(8, entry.Get<std::int32_t>(kAuditUser))) continue;
-    if (entry.Kind() >= first && entry.Kind() <= last) AppendToRecordList(n, id);
+    if (entry.Kind() < first || entry.Kind() > last) continue;
+    if (!itemTest || SlotAccepts(0, entry.Get<std::int32_t>(kAuditItem))) AppendToRecordList(n, id);
   }
   if (byUser) return;
   if (r.secondSelection == 2) {
@@ -187,6 +254,15 @@ void BuildAuditEntries(std::int16_t n) {
     SortListBy({21003, 1004, 21002, 21009, 21001}, kRecordTypeAudit);
   }
 }
+
+void BuildAuditEntries(std::int16_t n) {
+  std::int16_t first = 0;
+  std::int16_t last = 0;
+  AuditKindRange(&first, &last);
+  AppendAuditEntries(n, first, last, false);
+}
+
+void BuildItemAuditEntries(std::int16_t n) { AppendAuditEntries(n, kItemAuditKind, kItemAuditKind, true); }
 
 void BuildLocations(std::int16_t n) { AppendLocations(n, false, false); }
 
@@ -213,6 +289,11 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kReportActivitiesList, BuildReportActivities);
   SetRecordListCase(kReportCurrenciesList, BuildCurrencies);
   SetRecordListCase(kAuditEntriesList, BuildAuditEntries);
+  SetRecordListCase(kItemAuditEntriesList, BuildItemAuditEntries);
+  SetRecordListCase(kPricedItemsList, BuildPricedItems);
+  SetRecordListCase(kPricedItemsList2, BuildPricedItems);
+  SetRecordListCase(kItemComponentsList, BuildItemComponents);
+  SetRecordListCase(kItemsByAssetAccountList, BuildItemsByAssetAccount);
   SetRecordListCase(kReportLocationsList, BuildLocations);
   SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);
 }

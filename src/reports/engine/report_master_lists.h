@@ -16,11 +16,20 @@
 //   that slot 0 takes: any (choice 0), or those whose word at 500 is set
 //   (1) or clear (2).
 // - list 399: every currency by code.
+// - lists 354 and 355: sold items with a price (any price with zero rows
+//   included): the chosen ones sorted by number (by name, then number, with
+//   the second choice 1), else every one in that order.
+// - list 360: the build components of the chosen items in that order, or of
+//   every inventoried item by number (by name with the second choice 1).
 // - list 421: the inventoried items that slot 0 takes, by number (by name
 //   with the second choice 1).
+// - list 422: the items whose inventory asset account slot 0 takes, sorted
+//   by that account's number (name with the second choice 1).
 // - list 449: audit log entries of the event kinds the choice picks, dated
 //   in the range and of a user slot 8 takes: by user (second choice 1) or
 //   sorted by date, user, kind and text (by date alone with 2).
+// - list 465: the audit entries of item changes, as list 449 takes them,
+//   whose item slot 0 takes.
 // - list 459: every location.
 // - list 464: item-location quantities that are not zero, of items slot 0
 //   takes at locations slot 10 takes, sorted by item number (by name with a
@@ -33,10 +42,15 @@ constexpr std::int16_t kReportCardsList = 342;
 constexpr std::int16_t kReportContactLogList = 350;
 constexpr std::int16_t kReportItemsList = 352;
 constexpr std::int16_t kReportJobsList = 353;
+constexpr std::int16_t kPricedItemsList = 354;
+constexpr std::int16_t kPricedItemsList2 = 355;
+constexpr std::int16_t kItemComponentsList = 360;
 constexpr std::int16_t kReportActivitiesList = 391;
 constexpr std::int16_t kReportCurrenciesList = 399;
 constexpr std::int16_t kInventoriedItemsList = 421;
+constexpr std::int16_t kItemsByAssetAccountList = 422;
 constexpr std::int16_t kAuditEntriesList = 449;
+constexpr std::int16_t kItemAuditEntriesList = 465;
 constexpr std::int16_t kReportLocationsList = 459;
 constexpr std::int16_t kItemLocationQuantitiesList = 464;
 

@@ -12,6 +12,7 @@
 #include "ledger/transaction_row_matchers.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
 #include "objects/restricted_kinds.h"
@@ -38,6 +39,7 @@ constexpr std::int32_t kLinkDeposit = 2;
 constexpr std::int16_t kOrderStatus = 1;
 constexpr int kDocumentAmount = 32;
 constexpr std::int16_t kPreferCardIds = 861;
+constexpr std::int16_t kAccountsList = 10;
 
 // Recurring transactions (record type 8) by window kind, and recurring sales
 // and purchases (record type 21) by kind 30 or 31.
@@ -230,6 +232,23 @@ void BuildRecurringEntries(std::int16_t n) {
   if (choice == 0) SortListBy({27099}, 0);
 }
 
+// The open lines at the as-of date of the chosen cards or accounts, else of
+// every account of list 10 that has been reconciled.
+void BuildOpenLines(std::int16_t n) {
+  const DayNumber asOf = Request().asOfDate;
+  std::vector<std::int32_t> holders = Request().filterSlots[0];
+  if (holders.empty()) {
+    if (RecordListBlock(kAccountsList) == nullptr) BuildRecordList(kAccountsList);
+    const RecordListInUse hold(kAccountsList);
+    const std::int32_t* accounts = RecordListBlock(kAccountsList);
+    for (std::int32_t i = 0; accounts != nullptr && i < RecordListCount(kAccountsList); ++i) {
+      if (RecordImage(kRecordTypeAccount, accounts[i]).Get<std::int32_t>(account::kReconciledDate) != 0)
+        holders.push_back(accounts[i]);
+    }
+  }
+  for (std::int32_t holder : holders) AppendOpenLinesOfCard(n, holder, true, 0, asOf, false);
+}
+
 template <std::int32_t Count>
 void BuildNumbers(std::int16_t n) {
   for (std::int32_t i = 1; i <= Count; ++i) AppendToRecordList(n, i);
@@ -241,6 +260,7 @@ void RegisterReportTransactionLists() {
   SetRecordListCase(kFilteredLinesList, BuildFilteredLines);
   SetRecordListCase(kRecurringTransactionsList, BuildRecurringTransactions);
   SetRecordListCase(kNumbersTo26List, BuildNumbers<26>);
+  SetRecordListCase(kOpenLinesList, BuildOpenLines);
   SetRecordListCase(kRecurringDocumentsList, BuildRecurringDocuments);
   SetRecordListCase(kNumbersTo14List, BuildNumbers<14>);
   SetRecordListCase(kCardLinesOfSideList, BuildCardLinesOfSide);

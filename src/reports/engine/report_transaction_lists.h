@@ -18,6 +18,8 @@
 // - list 364: recurring sales (choice 1), purchases (2) or both.
 // - list 450: both kinds at once, the recurring transactions as negated
 //   ids; choices 5 and 6 take only recurring sales or purchases.
+// - list 356: the open lines at the as-of date of the cards or accounts of
+//   slot 0, else of every reconciled account of list 10.
 // - lists 336 and 371: the numbers 1 to 26 and 1 to 14.
 #pragma once
 
@@ -26,6 +28,7 @@
 constexpr std::int16_t kFilteredLinesList = 333;
 constexpr std::int16_t kRecurringTransactionsList = 334;
 constexpr std::int16_t kNumbersTo26List = 336;
+constexpr std::int16_t kOpenLinesList = 356;
 constexpr std::int16_t kRecurringDocumentsList = 364;
 constexpr std::int16_t kNumbersTo14List = 371;
 constexpr std::int16_t kCardLinesOfSideList = 433;
