@@ -85,12 +85,23 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
     Line(a1_, income_, 1);
     p1Income_ = Line(p1_, income_, 0);
     ReferFrom(a1_, 7);
+    const std::int32_t goods = Make(kRecordTypeItem, 8, 560, [](std::uint8_t*) {});
+    const std::int32_t labor = Make(kRecordTypeItem, 57, 560, [](std::uint8_t*) {});
+    goods_ = goods;
+    SetLayout(a1_, 3);
+    SetLayout(p1_, 3);
+    SetLayout(order_, 1);
+    a1Goods_ = ItemLine(a1_, goods, 30);
+    a1Labor_ = ItemLine(a1_, labor, 80);
+    p1Goods_ = ItemLine(p1_, goods, 5);
+    orderGoods_ = ItemLine(order_, goods, 25);
     EndUpdate();
   }
   void TearDown() override {
     FreeAllRecordLists();
     for (std::int16_t n : {kOpenCardDocumentsList, kCardDocumentsList, kAgedCardDocumentsList, kSalesByStatusList,
-                           kSalesBySourceList, kProfitLinesOfDocumentsList, kCardDocumentsWithBalanceList})
+                           kSalesBySourceList, kProfitLinesOfDocumentsList, kCardDocumentsWithBalanceList,
+                           kDocumentLinesByStatusList, kActivityLinesList, kOrderLinesList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -117,6 +128,21 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
       PutField<std::int32_t>(r, sale_line::kAccount, account);
       PutField<std::int16_t>(r, sale_line::kLineKind, lineKind);
     });
+  }
+
+  static std::int32_t ItemLine(std::int32_t document, std::int32_t item, double amount) {
+    return Make(16, 24, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, document);
+      PutField<std::int32_t>(r, sale_line::kItem, item);
+      PutField<double>(r, sale_line::kAmount, amount);
+    });
+  }
+
+  static void SetLayout(std::int32_t document, std::int16_t layout) {
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, document);
+    PutField<std::int16_t>(r, sale::kLayout, layout);
+    MarkRecordChanged(kRecordTypeDocument * 525, document);
+    ReleaseRecord(kRecordTypeDocument, document);
   }
 
   static void ReferFrom(std::int32_t document, std::int32_t source) {
@@ -147,6 +173,7 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
  public:
   std::int32_t able_ = 0, baker_ = 0, vic_ = 0;
   std::int32_t income_ = 0, a1Income_ = 0, p1Income_ = 0;
+  std::int32_t goods_ = 0, a1Goods_ = 0, a1Labor_ = 0, p1Goods_ = 0, orderGoods_ = 0;
   std::int32_t a0_ = 0, a1_ = 0, a2_ = 0, a3_ = 0, a4_ = 0, order_ = 0, b1_ = 0, p1_ = 0;
 };
 
@@ -239,6 +266,16 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
       {"by source: the sales of a chosen referral source", kSalesBySourceList, [](T*, R& r) { r.filterSlots[5] = {7}; },
        [](T* t) { return Ids{t->a1_}; }},
       {"by source: every source", kSalesBySourceList, [](T*, R&) {}, [](T* t) { return Ids{t->b1_, t->a1_, t->a4_}; }},
+      {"item lines of open item-layout sales", kDocumentLinesByStatusList, [](T*, R&) {},
+       [](T* t) { return Ids{t->a1Goods_, t->a1Labor_}; }},
+      {"item lines of a chosen item", kDocumentLinesByStatusList, [](T* t, R& r) { r.filterSlots[0] = {t->goods_}; },
+       [](T* t) { return Ids{t->a1Goods_}; }},
+      {"item lines from an amount up", kDocumentLinesByStatusList, [](T*, R& r) { r.rangeFromAmount = 50; },
+       [](T* t) { return Ids{t->a1Labor_}; }},
+      {"item lines of open purchases", kDocumentLinesByStatusList, [](T*, R& r) { r.ledgerSide = 1; },
+       [](T* t) { return Ids{t->p1Goods_}; }},
+      {"activity lines", kActivityLinesList, [](T*, R&) {}, [](T* t) { return Ids{t->a1Labor_}; }},
+      {"order lines of either layout", kOrderLinesList, [](T*, R&) {}, [](T* t) { return Ids{t->orderGoods_}; }},
       {"income lines of sales, then of purchases", kProfitLinesOfDocumentsList, [](T*, R&) {},
        [](T* t) { return Ids{t->a1Income_, t->p1Income_}; }},
       {"income lines of sales", kProfitLinesOfDocumentsList, [](T*, R& r) { r.secondSelection = 1; },

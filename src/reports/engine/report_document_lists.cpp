@@ -30,6 +30,10 @@ constexpr std::int16_t kSaleKind = 22;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr std::int16_t kRecordTypeDocumentLine = 16;
 constexpr std::int16_t kLinesByDocument = 7;
+constexpr std::int16_t kItemLayout = 3;
+constexpr std::int16_t kPlainLayout = 1;
+constexpr std::int16_t kOrderStatus = 1;
+constexpr std::int16_t kActivityKind = 57;
 constexpr int kCardBalance = 248;
 // The report that ages by the day payment falls due, and the one that
 // lists orders.
@@ -241,6 +245,42 @@ void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRang
   }
 }
 
+// The item lines (activity lines for list 390) of the side's item-layout
+// sales or purchases of the status (also plain-layout ones for list 348),
+// whose item slot 0 takes and whose amount lies in the amount range (an
+// end of 0 is open); list 390 also applies the document filters.
+void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t status) {
+  const ReportRequest& r = Request();
+  const auto kind = static_cast<std::int16_t>(kSaleKind + side);
+  for (std::int32_t id : DocumentsOfKindStatus(kind, status)) {
+    const RecordImage document(kRecordTypeDocument, id);
+    const auto layout = document.Get<std::int16_t>(sale::kLayout);
+    if (layout != kItemLayout && !(n == kOrderLinesList && layout == kPlainLayout)) continue;
+    if (n == kActivityLinesList && !DocumentMatchesReportFilters(document, true)) continue;
+    for (std::int32_t lineId : LinesOf(id)) {
+      const RecordImage line(kRecordTypeDocumentLine, lineId);
+      const std::int32_t item = line.IdAt(sale_line::kItem);
+      if (item == 0 || !SlotAccepts(0, item)) continue;
+      if (n == kActivityLinesList && RecordImage(kRecordTypeItem, item).Kind() != kActivityKind) continue;
+      const double amount = line.Get<double>(sale_line::kAmount);
+      if ((r.rangeFromAmount != 0 && amount < r.rangeFromAmount) || (r.rangeToAmount != 0 && amount > r.rangeToAmount))
+        continue;
+      AppendToRecordList(n, lineId);
+    }
+  }
+}
+
+void BuildLinesByStatus(std::int16_t n) {
+  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  for (std::int16_t status = range.first; status <= range.last; ++status)
+    AppendReportDocumentLines(n, Request().ledgerSide, status);
+}
+
+void BuildOrderLines(std::int16_t n) {
+  AppendReportDocumentLines(n, 0, kOrderStatus);
+  AppendReportDocumentLines(n, 1, kOrderStatus);
+}
+
 void BuildProfitLinesOfDocuments(std::int16_t n) {
   const StatusRange range = StatusRangeOfChoice(Request().selection, false);
   const std::int32_t parts = Request().secondSelection;
@@ -256,6 +296,9 @@ void RegisterReportDocumentLists() {
   SetRecordListCase(kAgedCardDocumentsList, BuildAgedCardDocuments);
   SetRecordListCase(kSalesByStatusList, BuildSalesByStatus);
   SetRecordListCase(kSalesBySourceList, BuildSalesBySource);
+  SetRecordListCase(kDocumentLinesByStatusList, BuildLinesByStatus);
+  SetRecordListCase(kActivityLinesList, BuildLinesByStatus);
+  SetRecordListCase(kOrderLinesList, BuildOrderLines);
   SetRecordListCase(kProfitLinesOfDocumentsList, BuildProfitLinesOfDocuments);
   SetRecordListCase(kCardDocumentsWithBalanceList, BuildCardDocumentsWithBalance);
 }

@@ -14,6 +14,12 @@
 // - list 363: the sales of the statuses the choice picks, by status, that
 //   pass the document filters and whose card is in slot 0.
 // - list 408: the same sales whose referral source slot 5 takes.
+// - lists 346 and 390: the item lines of the side's item-layout sales or
+//   purchases of the statuses the choice picks whose item slot 0 takes and
+//   whose amount lies in the amount range; list 390 takes activity lines of
+//   documents that pass the document filters.
+// - list 348: the item lines of orders, sales then purchases, of the item
+//   and plain layouts.
 // - list 438: the lines on income and expense accounts of the sales
 //   (second choice 0 or 1) and purchases (0 or 2) of the statuses the
 //   choice picks, dated in the range, whose card slot 3 takes.
@@ -28,9 +34,12 @@
 #include <cstdint>
 
 constexpr std::int16_t kOpenCardDocumentsList = 344;
+constexpr std::int16_t kDocumentLinesByStatusList = 346;
 constexpr std::int16_t kCardDocumentsList = 347;
+constexpr std::int16_t kOrderLinesList = 348;
 constexpr std::int16_t kAgedCardDocumentsList = 362;
 constexpr std::int16_t kSalesByStatusList = 363;
+constexpr std::int16_t kActivityLinesList = 390;
 constexpr std::int16_t kSalesBySourceList = 408;
 constexpr std::int16_t kProfitLinesOfDocumentsList = 438;
 constexpr std::int16_t kCardDocumentsWithBalanceList = 454;
