@@ -44,6 +44,7 @@ namespace {
 constexpr std::int32_t kReceivablesAgingSummary = 40;
 constexpr std::int32_t kPayablesAgingSummary = 45;
 constexpr std::int32_t kInventoryValuation = 55;
+constexpr std::int32_t kSalesByItem = 76;
 constexpr std::int32_t kSalesTaxSummary = 78;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
@@ -344,6 +345,64 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << "round " << round << " column " << k;
     ProgramFailureFlag = 0;
   }
+}
+
+TEST_F(SalesPurchasesReports, SalesByItemEqualTheModel) {
+  std::mt19937 random(76);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> items;
+  for (int i = 0; i < 5; ++i) {
+    const std::string number = "N-" + std::to_string(10 + i);
+    const std::string name = "Part" + std::to_string(i);
+    items.push_back(Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutFieldText(r, item::kName, name.c_str(), item::kTextLength);
+    }));
+  }
+  std::map<std::string, std::pair<Cents, Cents>> want;  // quantity, amount
+  Cents wantTotal = 0;
+  for (int d = 0; d < 15; ++d) {
+    const auto status = static_cast<std::int16_t>(2 + random() % 3);
+    const std::int32_t document = Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kStatus, status);
+      PutField<std::int16_t>(r, sale::kLayout, 3);
+      PutField<DayNumber>(r, sale::kDate, Day(3, 1) + static_cast<DayNumber>(d));
+    });
+    for (int l = 0; l < 3; ++l) {
+      const std::size_t which = random() % items.size();
+      const Cents quantity = 100 * static_cast<Cents>(1 + random() % 9);
+      const Cents amount = static_cast<Cents>(random() % 100000);
+      Make(16, 24, sale_line::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, sale_line::kDocument, document);
+        PutField<std::int32_t>(r, sale_line::kItem, items[which]);
+        PutField<double>(r, sale_line::kQuantity, static_cast<double>(quantity) / 100);
+        PutField<double>(r, sale_line::kAmount, static_cast<double>(amount) / 100);
+      });
+      auto& row = want["N-" + std::to_string(10 + which)];
+      row.first += quantity;
+      row.second += amount;
+      wantTotal += amount;
+    }
+  }
+  EndUpdate();
+  Prepare(kSalesByItem, kSalesGroup);
+  std::map<std::string, std::pair<Cents, Cents>> got;
+  Cents gotTotal = 0;
+  for (const std::string& line : RenderReportLines()) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    Cents amount = 0;
+    if (words.size() == 4 && ParseCents(words[3], &amount)) {
+      Cents quantity = 0;
+      ParseCents(words[2], &quantity);
+      got[words[0]] = {quantity, amount};
+    } else if (words.size() == 1 && ParseCents(words[0], &amount)) {
+      gotTotal = amount;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(gotTotal, wantTotal);
 }
 
 TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {

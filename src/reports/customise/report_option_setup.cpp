@@ -135,6 +135,8 @@ constexpr ReportChoices kReportChoices[] = {
     {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
     {48, 1, 3, 0},  // purchases of every posted status
     {75, 1, 0, 0},
+    {76, 0, 3, 0},  // items of posted sales
+    {77, 1, 3, 0},  // items of posted purchases
     {51, 0, 1, 0},  // customers
     {52, 0, 2, 0},  // vendors
     {54, 0, 3, 0},  // every item
@@ -186,6 +188,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       SetUpAgingDate(sameList);
       break;
     case 342:
+    case 346:
     case 347:
     case 350:
     case 352:
