@@ -85,6 +85,8 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
     bakerLine_ = JournalLine({4, Day(3, 4), "", 0, 0, 23, baker_, 0x4});
     JournalLine({4, Day(3, 8), "", 0, 0, 23, able_, 0x8});
     vicLine_ = JournalLine({4, Day(3, 6), "", 0, 0, 22, vic_, 0x4});
+    vicPurchase_ = JournalLine({3, Day(3, 9), "", 0, 0, 27, vic_, 0x4});
+    JournalLine({3, Day(4, 9), "", 0, 0, 27, vic_, 0x4});
     order_ = Document(22, 1, Day(3, 25), "O1", 50);
     sale_ = Document(22, 2, Day(3, 30), "S1", 0);
     bill_ = Document(23, 2, Day(3, 28), "P1", 0);
@@ -103,7 +105,7 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kFilteredLinesList, kOpenLinesList, kRecurringTransactionsList, kNumbersTo26List, kRecurringDocumentsList,
+    for (std::int16_t n : {kFilteredLinesList, kOpenLinesList, kVendorPurchaseLinesList, kRecurringTransactionsList, kNumbersTo26List, kRecurringDocumentsList,
                            kNumbersTo14List, kCardLinesOfSideList, kDocumentsAfterPaymentsList, kRecurringEntriesList,
                            kOrdersOfPaymentsList})
       SetRecordListCase(n, nullptr);
@@ -181,7 +183,7 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
  public:
   std::int32_t sale1_ = 0, sale2_ = 0, purchase_ = 0, able_ = 0, baker_ = 0, vic_ = 0;
   std::int32_t ableLine_ = 0, bakerLine_ = 0, vicLine_ = 0, order_ = 0, sale_ = 0, bill_ = 0;
-  std::int32_t openLine_ = 0, laterLine_ = 0;
+  std::int32_t openLine_ = 0, laterLine_ = 0, vicPurchase_ = 0;
   std::int32_t rent_ = 0, phone_ = 0, service_ = 0, supplies_ = 0;
 };
 
@@ -220,7 +222,7 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
       {"the sales journal's lines of the range", kFilteredLinesList, [](T*, R&) {},
        [](T* t) { return Ids{t->sale1_, t->sale2_}; }},
       {"the purchases journal's", kFilteredLinesList, [](T*, R& r) { r.selection = 3; },
-       [](T* t) { return Ids{t->purchase_}; }},
+       [](T* t) { return Ids{t->vicPurchase_, t->purchase_}; }},
       {"every journal in entry order, by reference range", kFilteredLinesList,
        [](T*, R& r) {
          r.selection = 6;
@@ -249,7 +251,11 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
       {"customers' card lines, card by card", kCardLinesOfSideList, [](T*, R&) {},
        [](T* t) { return Ids{t->ableLine_, t->bakerLine_}; }},
       {"vendors' card lines", kCardLinesOfSideList, [](T*, R& r) { r.ledgerSide = 1; },
-       [](T* t) { return Ids{t->vicLine_}; }},
+       [](T* t) { return Ids{t->vicLine_, t->vicPurchase_}; }},
+      {"vendors' purchases of the range", kVendorPurchaseLinesList, [](T*, R&) {},
+       [](T* t) { return Ids{t->vicPurchase_}; }},
+      {"vendors' purchases while they are restricted", kVendorPurchaseLinesList,
+       [](T*, R&) { SetKindRestricted(27, true); }, [](T*) { return Ids{}; }},
       {"a chosen customer's card lines", kCardLinesOfSideList, [](T* t, R& r) { r.filterSlots[0] = {t->baker_}; },
        [](T* t) { return Ids{t->bakerLine_}; }},
       {"documents dated after their payments, by date", kDocumentsAfterPaymentsList, [](T*, R&) {},

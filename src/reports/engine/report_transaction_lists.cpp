@@ -40,6 +40,8 @@ constexpr std::int16_t kOrderStatus = 1;
 constexpr int kDocumentAmount = 32;
 constexpr std::int16_t kPreferCardIds = 861;
 constexpr std::int16_t kAccountsList = 10;
+constexpr std::int16_t kVendorKind = 16;
+constexpr std::int16_t kPurchasesJournal = 3;
 
 // Recurring transactions (record type 8) by window kind, and recurring sales
 // and purchases (record type 21) by kind 30 or 31.
@@ -130,6 +132,20 @@ void BuildCardLinesOfSide(std::int16_t n) {
     }
   }
   if (GetPreferenceValue(kPreferCardIds) != 0) SortListBy({6026}, kRecordTypeJournal);
+}
+
+// Each vendor's purchases-journal lines dated in the range, vendor by
+// vendor; lines of a transaction kind the user may not see are left out.
+void BuildVendorPurchaseLines(std::int16_t n) {
+  const std::int16_t kind = kVendorKind;
+  for (std::int32_t card : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
+    if (!SlotAccepts(0, card)) continue;
+    for (std::int32_t id : IdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
+      const RecordImage line(kRecordTypeJournal, id);
+      if (line.Get<std::int16_t>(journal::kJournalClass) != kPurchasesJournal || !LineInRange(line)) continue;
+      if (!RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind))) AppendToRecordList(n, id);
+    }
+  }
 }
 
 // Calls take on each payment or deposit line of journals 1 to 4 in the
@@ -261,6 +277,7 @@ void RegisterReportTransactionLists() {
   SetRecordListCase(kRecurringTransactionsList, BuildRecurringTransactions);
   SetRecordListCase(kNumbersTo26List, BuildNumbers<26>);
   SetRecordListCase(kOpenLinesList, BuildOpenLines);
+  SetRecordListCase(kVendorPurchaseLinesList, BuildVendorPurchaseLines);
   SetRecordListCase(kRecurringDocumentsList, BuildRecurringDocuments);
   SetRecordListCase(kNumbersTo14List, BuildNumbers<14>);
   SetRecordListCase(kCardLinesOfSideList, BuildCardLinesOfSide);

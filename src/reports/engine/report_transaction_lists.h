@@ -20,6 +20,8 @@
 //   ids; choices 5 and 6 take only recurring sales or purchases.
 // - list 356: the open lines at the as-of date of the cards or accounts of
 //   slot 0, else of every reconciled account of list 10.
+// - list 365: each vendor's purchases-journal lines dated in the range,
+//   vendor by vendor (those of slot 0 when it holds any).
 // - lists 336 and 371: the numbers 1 to 26 and 1 to 14.
 #pragma once
 
@@ -30,6 +32,7 @@ constexpr std::int16_t kRecurringTransactionsList = 334;
 constexpr std::int16_t kNumbersTo26List = 336;
 constexpr std::int16_t kOpenLinesList = 356;
 constexpr std::int16_t kRecurringDocumentsList = 364;
+constexpr std::int16_t kVendorPurchaseLinesList = 365;
 constexpr std::int16_t kNumbersTo14List = 371;
 constexpr std::int16_t kCardLinesOfSideList = 433;
 constexpr std::int16_t kDocumentsAfterPaymentsList = 447;
