@@ -80,17 +80,21 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
     p1_ = Document({23, vic_, 2, Day(3, 3), "P01", 40, 40});
     income_ = Account(4);
     const std::int32_t asset = Account(0);
-    Line(a1_, asset, 0);
+    a1Asset_ = Line(a1_, asset, 0);
     a1Income_ = Line(a1_, income_, 0);
-    Line(a1_, income_, 1);
+    a1Header_ = Line(a1_, income_, 1);
     p1Income_ = Line(p1_, income_, 0);
     ReferFrom(a1_, 7);
-    const std::int32_t goods = Make(kRecordTypeItem, 8, 560, [](std::uint8_t*) {});
+    const std::int32_t goods = Make(kRecordTypeItem, 8, 560, [](std::uint8_t* r) { PutField<std::int16_t>(r, 120, 1); });
     const std::int32_t labor = Make(kRecordTypeItem, 57, 560, [](std::uint8_t*) {});
     goods_ = goods;
     SetLayout(a1_, 3);
     SetLayout(p1_, 3);
     SetLayout(order_, 1);
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, order_);
+    PutField<std::int16_t>(r, sale::kReceiptCode, 2);
+    MarkRecordChanged(kRecordTypeDocument * 525, order_);
+    ReleaseRecord(kRecordTypeDocument, order_);
     a1Goods_ = ItemLine(a1_, goods, 30);
     a1Labor_ = ItemLine(a1_, labor, 80);
     p1Goods_ = ItemLine(p1_, goods, 5);
@@ -172,7 +176,7 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
 
  public:
   std::int32_t able_ = 0, baker_ = 0, vic_ = 0;
-  std::int32_t income_ = 0, a1Income_ = 0, p1Income_ = 0;
+  std::int32_t income_ = 0, a1Income_ = 0, p1Income_ = 0, a1Asset_ = 0, a1Header_ = 0;
   std::int32_t goods_ = 0, a1Goods_ = 0, a1Labor_ = 0, p1Goods_ = 0, orderGoods_ = 0;
   std::int32_t a0_ = 0, a1_ = 0, a2_ = 0, a3_ = 0, a4_ = 0, order_ = 0, b1_ = 0, p1_ = 0;
 };
@@ -254,6 +258,10 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
          r.toDate = Day(4, 30);
        },
        [](T* t) { return Ids{t->a3_}; }},
+      {"by card: a line report takes the documents' lines", kCardDocumentsList, [](T*, R& r) { r.reportId = 56; },
+       [](T* t) { return Ids{t->a1Asset_, t->a1Income_, t->a1Header_, t->a1Goods_, t->a1Labor_}; }},
+      {"by card: the orders report takes posted orders' stocked item lines", kCardDocumentsList,
+       [](T*, R& r) { r.reportId = 217; }, [](T* t) { return Ids{t->orderGoods_}; }},
       {"by status: sales by date", kSalesByStatusList, [](T*, R&) {}, [](T* t) { return Ids{t->b1_, t->a1_, t->a4_}; }},
       {"by status: the card in slot 0", kSalesByStatusList, [](T* t, R& r) { r.filterSlots[0] = {t->able_}; },
        [](T* t) { return Ids{t->a1_, t->a4_}; }},

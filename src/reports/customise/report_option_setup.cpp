@@ -133,7 +133,7 @@ struct ReportChoices {
 constexpr ReportChoices kReportChoices[] = {
     {43, 0, 3, 0},  // sales of every posted status
     {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
-    {48, 1, 3, 0},  // purchases of every posted status
+    {68, 1, 3, 0},  // purchases of every posted status
     {75, 1, 0, 0},
     {76, 0, 3, 0},  // items of posted sales
     {77, 1, 3, 0},  // items of posted purchases

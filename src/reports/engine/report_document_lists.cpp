@@ -16,6 +16,7 @@
 #include "objects/restricted_kinds.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
+#include "objects/transaction_type_tests.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -39,6 +40,9 @@ constexpr int kCardBalance = 248;
 // lists orders.
 constexpr std::int32_t kDueDateReport = 86;
 constexpr std::int32_t kOrdersReport = 217;
+// Reports of list 347 that list each document's lines.
+constexpr std::int32_t kLineReportA = 56;
+constexpr std::int32_t kLineReportB = 100;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -143,6 +147,23 @@ bool DueInRange(const RecordImage& document) {
   return DocumentDateInRange(document, due);
 }
 
+// The document itself, or for the line reports its lines (for the orders
+// report only the lines of items whose stock is tracked).
+void AppendCardDocumentOrLines(std::int16_t n, std::int32_t document, std::int32_t report) {
+  if (report != kOrdersReport && report != kLineReportA && report != kLineReportB) {
+    AppendToRecordList(n, document);
+    return;
+  }
+  for (std::int32_t line : LinesOf(document)) {
+    const RecordImage record(kRecordTypeDocumentLine, line);
+    if (report == kOrdersReport &&
+        RecordImage(kRecordTypeItem, record.IdAt(sale_line::kItem)).Get<std::int16_t>(item::kInventoried) == 0) {
+      continue;
+    }
+    AppendToRecordList(n, line);
+  }
+}
+
 void BuildCardDocuments(std::int16_t n) {
   const std::int32_t report = Request().reportId;
   StatusRange range = StatusRangeOfChoice(Request().selection, true);
@@ -154,9 +175,10 @@ void BuildCardDocuments(std::int16_t n) {
     for (std::int16_t status = range.first; status <= range.last; ++status) {
       for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
         const RecordImage document(kRecordTypeDocument, id);
-        const bool taken = report == kDueDateReport ? CardCurrencyChosen(record) && DueInRange(document)
-                                                    : DocumentMatchesReportFilters(document, true);
-        if (taken) AppendToRecordList(n, id);
+        bool taken = report == kDueDateReport ? CardCurrencyChosen(record) && DueInRange(document)
+                                              : DocumentMatchesReportFilters(document, true);
+        if (report == kOrdersReport) taken = taken && IsPostedTransactionType(document.Get<std::int16_t>(sale::kReceiptCode), 0, nullptr);
+        if (taken) AppendCardDocumentOrLines(n, id, report);
       }
     }
   }

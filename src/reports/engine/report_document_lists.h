@@ -6,8 +6,9 @@
 //   and 4 with zero rows included), for cards with a balance unless zero
 //   rows are included.
 // - list 347: each card's sales or purchases of the statuses the choice
-//   picks (7: open and closed orders too) that pass the report's document
-//   filters.
+//   picks (7: orders and open documents) that pass the report's document
+//   filters; reports 56 and 100 take their lines instead, and the orders
+//   report (217) the lines of stocked items of its posted orders.
 // - list 362: what each card owed at the report's from date: its sales or
 //   purchases of statuses 2 to 4 dated on or before that date with a
 //   balance left at that date (any, with zero rows included).
