@@ -89,6 +89,7 @@
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_reconciliation_lists.h"
+#include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/report_list_window.h"
@@ -430,6 +431,7 @@ void InitApplication() {
   RegisterReportJobLists();
   RegisterReportMasterLists();
   RegisterReportReconciliationLists();
+  RegisterReportSearchLists();
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
   RegisterCashBasisLists();
