@@ -73,6 +73,20 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     vic_ = Card(16, "Vic");
     eve_ = Card(17, "Eve");
     baker_ = Card(15, "Baker");
+    filer_ = Card(17, "Fay");
+    TaxReferences(filer_);
+    TaxReferences(eve_, false);
+    detailA_ = Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kDetail, 1);
+      PutField<std::int16_t>(r, account::kClassification, 3);
+    });
+    detailB_ = Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kDetail, 1);
+      PutField<std::int16_t>(r, account::kClassification, 1);
+    });
+    Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t*) {});
+    form2024_ = Make(38, 0, 48, [](std::uint8_t* r) { PutField<std::int32_t>(r, 16, 2024); PutField<std::int32_t>(r, 40, 1); });
+    Make(38, 0, 48, [](std::uint8_t* r) { PutField<std::int32_t>(r, 16, 2025); });
     widget_ = Item({"A-100", "Zeta widget", true, false, true, 5});
     service_ = Item({"B-200", "Alpha service", false, true, false, 0});
     spare_ = Item({"C-300", "Spare part", true, false, true, 0});
@@ -109,13 +123,21 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     FreeAllRecordLists();
     for (std::int16_t n : {kReportCardsList, kReportContactLogList, kReportItemsList, kReportJobsList, kReportActivitiesList,
                            kPricedItemsList, kPricedItemsList2, kItemComponentsList, kItemsByAssetAccountList,
-                           kItemAuditEntriesList,
+                           kItemAuditEntriesList, kDetailWordAccountsList, kReportEmployeesList, kFormRecordsList,
                            kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
     ObjectsTest::TearDown();
+  }
+
+  static void TaxReferences(std::int32_t id, bool both = true) {
+    std::uint8_t* r = UseRecord(kRecordTypeCard, id);
+    PutField<std::int32_t>(r, card::kTaxRef308, 1);
+    PutField<std::int32_t>(r, card::kTaxRef312, both ? 1 : 0);
+    MarkRecordChanged(kRecordTypeCard * 525, id);
+    ReleaseRecord(kRecordTypeCard, id);
   }
 
   static std::int32_t Card(std::int16_t kind, const char* name) {
@@ -195,6 +217,7 @@ class ReportMasterLists : public objectstest::ObjectsTest {
   std::int32_t able_ = 0, vic_ = 0, eve_ = 0, baker_ = 0;
   std::int32_t widget_ = 0, service_ = 0, spare_ = 0, job1_ = 0, job2_ = 0;
   std::int32_t ableApril_ = 0, ableMarch1_ = 0, bakerMarch_ = 0, ableMarch20_ = 0, audit1_ = 0, audit2_ = 0;
+  std::int32_t filer_ = 0, detailA_ = 0, detailB_ = 0, form2024_ = 0;
   std::int32_t widgetPart_ = 0, sparePart_ = 0, itemAudit_ = 0;
   std::int32_t billable_ = 0, unbillable_ = 0, usd_ = 0, cad_ = 0;
   std::int32_t warehouse_ = 0, main_ = 0, widgetMain_ = 0, spareWarehouse_ = 0;
@@ -226,11 +249,16 @@ class ReportMasterListTable : public ReportMasterLists {
 TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
   Run({
       {"every card by name", kReportCardsList, [](T*, R&) {},
-       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->vic_}; }},
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->filer_, t->vic_}; }},
+      {"employees with both tax references", kReportEmployeesList, [](T*, R&) {}, [](T* t) { return Ids{t->filer_}; }},
+      {"accounts marked as detail, by classification", kDetailWordAccountsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->detailB_, t->detailA_}; }},
+      {"form records newest first, the empty newest passed over", kFormRecordsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->form2024_, t->form2024_, t->form2024_}; }},
       {"customers", kReportCardsList, [](T*, R& r) { r.selection = 1; }, [](T* t) { return Ids{t->able_, t->baker_}; }},
       {"vendors", kReportCardsList, [](T*, R& r) { r.selection = 2; }, [](T* t) { return Ids{t->vic_}; }},
       {"a kind choice out of range takes every card", kReportCardsList, [](T*, R& r) { r.selection = 5; },
-       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->vic_}; }},
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->filer_, t->vic_}; }},
       {"the chosen cards in their order", kReportCardsList,
        [](T* t, R& r) {
          r.selection = 1;

@@ -31,6 +31,10 @@ constexpr std::int16_t kItemsByName = 3;
 constexpr std::int16_t kInventoriedByNumber = 8;
 constexpr std::int16_t kInventoriedByName = 9;
 constexpr std::int32_t kJobTreeReport = 49;
+constexpr std::int16_t kAccountsByDetailWord = 5;
+constexpr std::int16_t kRecordTypeFormYear = 38;
+constexpr std::int16_t kFormYearsInOrder = 2;
+constexpr int kFormYearWord = 40;
 constexpr int kActivityChoiceWord = 500;
 constexpr std::int16_t kCurrenciesByCode = 3;
 
@@ -84,6 +88,37 @@ void BuildReportCards(std::int16_t n) {
   for (std::int32_t id : cards) {
     const RecordImage card(kRecordTypeCard, id);
     if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency))) AppendToRecordList(n, id);
+  }
+}
+
+// Employees (from slot 0 when it holds any) with both tax references.
+void BuildReportEmployees(std::int16_t n) {
+  const std::int16_t kind = card::kEmployee;
+  std::vector<std::int32_t> cards = Request().filterSlots[0];
+  if (cards.empty()) cards = IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+  for (std::int32_t id : cards) {
+    const RecordImage card(kRecordTypeCard, id);
+    if (card.Kind() == card::kEmployee && card.Get<std::int32_t>(card::kTaxRef308) != 0 &&
+        card.Get<std::int32_t>(card::kTaxRef312) != 0) {
+      AppendToRecordList(n, id);
+    }
+  }
+}
+
+// The accounts whose detail word is 1, by classification and number.
+void BuildDetailWordAccounts(std::int16_t n) {
+  const std::int16_t detail = 1;
+  for (std::int32_t id : IdsUnder(kRecordTypeAccount, kAccountsByDetailWord, &detail, 2)) AppendToRecordList(n, id);
+}
+
+// The year-end form records newest first, each three times (one per copy);
+// the newest is passed over while its word at 40 is 0.
+void BuildFormRecords(std::int16_t n) {
+  std::vector<std::int32_t> records = IdsUnder(kRecordTypeFormYear, kFormYearsInOrder, nullptr, 0);
+  std::reverse(records.begin(), records.end());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i == 0 && RecordImage(kRecordTypeFormYear, records[i]).Get<std::int32_t>(kFormYearWord) == 0) continue;
+    for (int copy = 0; copy < 3; ++copy) AppendToRecordList(n, records[i]);
   }
 }
 
@@ -283,6 +318,9 @@ void BuildItemLocationQuantities(std::int16_t n) {
 void RegisterReportMasterLists() {
   SetRecordListCase(kReportCardsList, BuildReportCards);
   SetRecordListCase(kReportContactLogList, BuildContactLog);
+  SetRecordListCase(kDetailWordAccountsList, BuildDetailWordAccounts);
+  SetRecordListCase(kReportEmployeesList, BuildReportEmployees);
+  SetRecordListCase(kFormRecordsList, BuildFormRecords);
   SetRecordListCase(kReportItemsList, BuildReportItems);
   SetRecordListCase(kReportJobsList, BuildReportJobs);
   SetRecordListCase(kInventoriedItemsList, BuildInventoriedItems);

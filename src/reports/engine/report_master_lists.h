@@ -4,6 +4,12 @@
 // - list 342: cards of the kind the choice picks (0 every card, 1 to 4
 //   customers, vendors, employees, personal), from slot 0 when it is set;
 //   slot 9 takes the card's currency.
+// - list 374: the accounts whose detail word is 1, by classification and
+//   number.
+// - list 384: the employees (of slot 0 when it holds any) with both tax
+//   references.
+// - list 452: the year-end form records newest first, each three times;
+//   the newest is passed over while its word at 40 is 0.
 // - list 350: each card's contact log entries dated in the range, newest
 //   first; cards from slot 0 or every card by name.
 // - list 352: items by number (by name with the second choice 1) that
@@ -42,6 +48,9 @@ constexpr std::int16_t kReportCardsList = 342;
 constexpr std::int16_t kReportContactLogList = 350;
 constexpr std::int16_t kReportItemsList = 352;
 constexpr std::int16_t kReportJobsList = 353;
+constexpr std::int16_t kDetailWordAccountsList = 374;
+constexpr std::int16_t kReportEmployeesList = 384;
+constexpr std::int16_t kFormRecordsList = 452;
 constexpr std::int16_t kPricedItemsList = 354;
 constexpr std::int16_t kPricedItemsList2 = 355;
 constexpr std::int16_t kItemComponentsList = 360;
