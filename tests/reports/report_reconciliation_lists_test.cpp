@@ -63,6 +63,7 @@ class ReportReconciliationLists : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeAllRecordLists();
     SetRecordListCase(kControlAccountExceptionsList, nullptr);
+    SetRecordListCase(kItemAccountExceptionsList, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
     ObjectsTest::TearDown();
@@ -93,11 +94,34 @@ class ReportReconciliationLists : public objectstest::ObjectsTest {
     return id;
   }
 
-  static Ids Built() {
-    FreeRecordList(kControlAccountExceptionsList);
-    BuildRecordList(kControlAccountExceptionsList);
-    const std::int32_t* block = RecordListBlock(kControlAccountExceptionsList);
-    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kControlAccountExceptionsList));
+  // A line on the account carrying the item, its amount added to the
+  // account's March total.
+  static std::int32_t ItemLine(std::int32_t account, std::int32_t item, double amount) {
+    const std::int32_t id = Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(March(3), false, &year, &period);
+      PutField<std::int32_t>(r, journal::kAccount, account);
+      PutField<std::int32_t>(r, journal::kItem, item);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<DayNumber>(r, journal::kDate, March(3));
+      PutField<double>(r, journal::kAmount, amount);
+    });
+    std::uint8_t* r = UseRecord(kRecordTypeAccount, account);
+    const int march = account::kCurrentYearPeriods + 8 * 2;
+    PutField<double>(r, march, GetField<double>(r, march) + amount);
+    PutField<double>(r, account::kBalance, GetField<double>(r, account::kBalance) + amount);
+    MarkRecordChanged(kRecordTypeAccount * 525, account);
+    ReleaseRecord(kRecordTypeAccount, account);
+    return id;
+  }
+
+  static Ids Built(std::int16_t n = kControlAccountExceptionsList) {
+    FreeRecordList(n);
+    BuildRecordList(n);
+    const std::int32_t* block = RecordListBlock(n);
+    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
   }
 
   std::int32_t receivables_ = 0, card_ = 0, sale_ = 0, saleLine_ = 0;
@@ -121,6 +145,24 @@ TEST_F(ReportReconciliationLists, UnexplainedLinesOnlyWhenTheBooksDisagree) {
   EndUpdate();
   CurrentReportRequest.fromDate = March(9);
   EXPECT_EQ(Built(), Ids{-1}) << "a difference with no line to show";
+}
+
+TEST_F(ReportReconciliationLists, InventoryAccountsShowWhatTheItemsDoNotExplain) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t stock = Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t*) {});
+  const std::int32_t other = Make(kRecordTypeAccount, kKindAccount, 600, [](std::uint8_t*) {});
+  const std::int32_t shelf = Make(kRecordTypeItem, 8, 560, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 96, stock); });
+  EndUpdate();
+  EXPECT_EQ(Built(kItemAccountExceptionsList), Ids{}) << "nothing on the account, nothing in stock";
+  ASSERT_TRUE(BeginUpdate());
+  ItemLine(stock, shelf, 40);
+  EndUpdate();
+  EXPECT_EQ(Built(kItemAccountExceptionsList), Ids{-stock}) << "only item lines: the account alone";
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t entry = ItemLine(stock, 0, 25);
+  const std::int32_t elsewhere = ItemLine(other, shelf, 5);
+  EndUpdate();
+  EXPECT_EQ(Built(kItemAccountExceptionsList), (Ids{entry, elsewhere})) << "a line without an item, an item line elsewhere";
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 344:
     case 362:
     case 444:
+    case 445:
       SetUpAgingDate(sameList);
       break;
     case 342:

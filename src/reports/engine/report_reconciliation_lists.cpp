@@ -9,9 +9,11 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "ledger/account_period_balances.h"
+#include "objects/item_as_of_date.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "reports/engine/report_list_filters.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
 #include "objects/sale_purchase_records.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr std::int16_t kDocumentsBySideStatus = 3;
 constexpr std::int16_t kJournalByAccountPeriod = 5;
+constexpr std::int16_t kJournalByItem = 19;
+constexpr std::int16_t kItemsByAssetAccount = 12;
+constexpr int kItemAssetAccount = 96;
 constexpr std::uint32_t kUnlistedLine = 0x8000;
 constexpr std::uint32_t kCardLineKindMask = 0xC;
 constexpr std::uint32_t kCardLineKind = 0x4;
@@ -76,8 +81,11 @@ bool ExplainsItself(const RecordImage& line) {
   return !document.Exists() || document.Kind() == SideKind();
 }
 
-// The account's lines dated by the from date that nothing explains.
-void AppendUnexplainedLines(std::int16_t n, std::int32_t account) {
+bool LineCarriesItem(const RecordImage& line) { return line.IdAt(journal::kItem) != 0; }
+
+// The account's lines dated by the from date that the test does not
+// explain.
+void AppendUnexplainedLines(std::int16_t n, std::int32_t account, bool (*explains)(const RecordImage&)) {
   const bool restricted = HasRestrictedKinds(kRecordTypeJournal);
   std::vector<std::int32_t> lines;
   const auto* key = reinterpret_cast<const std::uint8_t*>(&account);
@@ -91,8 +99,54 @@ void AppendUnexplainedLines(std::int16_t n, std::int32_t account) {
     if (!DatedByFromDate(line.Get<DayNumber>(journal::kDate), (flags & journal::kYearEnd) != 0)) break;
     if ((flags & kUnlistedLine) != 0) continue;
     if (restricted && IsKindRestricted(line.Get<std::int16_t>(journal::kSourceKind))) continue;
-    if (!ExplainsItself(line)) AppendToRecordList(n, id);
+    if (!explains(line)) AppendToRecordList(n, id);
   }
+}
+
+// The lines of the item (item index) dated by the from date that post to
+// another account than its asset account.
+void AppendOtherItemLines(std::int16_t n, std::int32_t account, std::int32_t item) {
+  std::vector<std::int32_t> lines;
+  const auto* key = reinterpret_cast<const std::uint8_t*>(&item);
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByItem, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeJournal, kJournalByItem, key, 4, kRelationEqual)) {
+    lines.push_back(id);
+  }
+  for (std::int32_t id : lines) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (!DatedByFromDate(line.Get<DayNumber>(journal::kDate),
+                         (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0)) {
+      break;
+    }
+    if (line.IdAt(journal::kAccount) != account) AppendToRecordList(n, id);
+  }
+}
+
+// For each inventory asset account whose balance at the from date differs
+// from the value of its items then: its lines that carry no item and the
+// lines of its first item that post elsewhere, or its negated id.
+void BuildItemAccountExceptions(std::int16_t n) {
+  const ReportRequest& r = Request();
+  std::vector<std::int32_t> items;
+  for (std::int32_t id = FirstRecordId(kRecordTypeItem, kItemsByAssetAccount); id != 0;
+       id = NextRecordId(kRecordTypeItem, kItemsByAssetAccount)) {
+    items.push_back(id);
+  }
+  for (std::size_t first = 0; first < items.size();) {
+    const std::int32_t account = RecordImage(kRecordTypeItem, items[first]).IdAt(kItemAssetAccount);
+    std::size_t end = first;
+    double value = 0;
+    for (; end < items.size() && RecordImage(kRecordTypeItem, items[end]).IdAt(kItemAssetAccount) == account; ++end)
+      value = RoundToDecimals(2, value + ItemValueAsOf(items[end], r.fromDate, r.fromAdjustment != 0));
+    if (account != 0 && RoundToDecimals(2, GetAccountPeriodBalance(account, r.fromDate, r.fromAdjustment)) != value) {
+      const std::int32_t before = RecordListCount(n);
+      AppendUnexplainedLines(n, account, LineCarriesItem);
+      AppendOtherItemLines(n, account, items[first]);
+      if (RecordListCount(n) == before) AppendToRecordList(n, -account);
+    }
+    first = end;
+  }
+  SortListBy({r.secondSelection == 1 ? 25349 : 25205}, kRecordTypeItem);
 }
 
 void BuildControlAccountExceptions(std::int16_t n) {
@@ -101,7 +155,7 @@ void BuildControlAccountExceptions(std::int16_t n) {
   const double balance =
       RoundToDecimals(2, GetAccountPeriodBalance(account, Request().fromDate, Request().fromAdjustment));
   if (balance == OpenDocumentsTotal()) return;
-  AppendUnexplainedLines(n, account);
+  AppendUnexplainedLines(n, account, ExplainsItself);
   if (RecordListCount(n) == 0) AppendToRecordList(n, -1);
 }
 
@@ -109,4 +163,5 @@ void BuildControlAccountExceptions(std::int16_t n) {
 
 void RegisterReportReconciliationLists() {
   SetRecordListCase(kControlAccountExceptionsList, BuildControlAccountExceptions);
+  SetRecordListCase(kItemAccountExceptionsList, BuildItemAccountExceptions);
 }

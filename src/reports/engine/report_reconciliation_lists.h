@@ -5,11 +5,18 @@
 // sale (purchase) explains: lines of other transactions, and card lines
 // whose document is of the other side. A difference with no such line
 // leaves the single entry -1; agreeing books leave the list empty.
+//
+// List 445 does the same for each inventory asset account against the
+// value of its items at the from date: its lines that carry no item and the
+// lines of its first item that post to another account, or, with no such
+// line, the account's negated id; sorted by item field (second choice 1: by
+// name).
 #pragma once
 
 #include <cstdint>
 
 constexpr std::int16_t kControlAccountExceptionsList = 444;
+constexpr std::int16_t kItemAccountExceptionsList = 445;
 // The linked-account roles of the receivables and payables accounts.
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;
