@@ -52,24 +52,11 @@ std::int16_t CardKindOfSide() { return static_cast<std::int16_t>(Request().ledge
 std::vector<std::int32_t> ReportCards() {
   if (!Request().filterSlots[0].empty()) return Request().filterSlots[0];
   const std::int16_t kind = CardKindOfSide();
-  std::vector<std::int32_t> cards;
-  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2,
-                                      kRelationEqual);
-       id != 0; id = NextMatchingRecordId(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2,
-                                          kRelationEqual)) {
-    cards.push_back(id);
-  }
-  return cards;
+  return RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
 }
 
 std::vector<std::int32_t> LinesOf(std::int32_t document) {
-  std::vector<std::int32_t> ids;
-  const auto* key = reinterpret_cast<const std::uint8_t*>(&document);
-  for (std::int32_t id = FindRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeDocumentLine, kLinesByDocument, key, 4, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
+  return RecordIdsUnder(kRecordTypeDocumentLine, kLinesByDocument, &document, 4);
 }
 
 bool CardCurrencyChosen(const RecordImage& card) { return SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency)); }
@@ -78,12 +65,7 @@ std::vector<std::int32_t> DocumentsOfCardStatus(std::int32_t card, std::int16_t 
   std::uint8_t key[6];
   std::memcpy(key, &card, 4);
   std::memcpy(key + 4, &status, 2);
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByCardStatus, key, 6, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
+  return RecordIdsUnder(kRecordTypeDocument, kDocumentsByCardStatus, key, 6);
 }
 
 bool WindowRestricted(const RecordImage& document) {
@@ -215,12 +197,7 @@ std::vector<std::int32_t> DocumentsOfKindStatus(std::int16_t kind, std::int16_t 
   std::uint8_t key[4];
   std::memcpy(key, &kind, 2);
   std::memcpy(key + 2, &status, 2);
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsBySideStatus, key, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsBySideStatus, key, 4, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
+  return RecordIdsUnder(kRecordTypeDocument, kDocumentsBySideStatus, key, 4);
 }
 
 // The sales of the choice's statuses, by status, that pass the document

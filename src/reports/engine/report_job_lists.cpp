@@ -25,14 +25,7 @@ constexpr int kMaxJobDepth = 8;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
-std::vector<std::int32_t> AllJobsAndCategories() {
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FirstRecordId(kRecordTypeJob, kJobsByNumber); id != 0;
-       id = NextRecordId(kRecordTypeJob, kJobsByNumber)) {
-    ids.push_back(id);
-  }
-  return ids;
-}
+std::vector<std::int32_t> AllJobsAndCategories() { return RecordIdsUnder(kRecordTypeJob, kJobsByNumber, nullptr, 0); }
 
 bool IsCategory(const RecordImage& record) { return record.Kind() == kKindCategory; }
 
@@ -47,13 +40,7 @@ bool JobOrAncestorChosen(std::int32_t job) {
 }
 
 std::vector<std::int32_t> TotalsOf(std::int32_t job) {
-  std::vector<std::int32_t> ids;
-  const auto* key = reinterpret_cast<const std::uint8_t*>(&job);
-  for (std::int32_t id = FindRecordId(kRecordTypeJobAccount, kTotalsOfJob, key, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeJobAccount, kTotalsOfJob, key, 4, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
+  return RecordIdsUnder(kRecordTypeJobAccount, kTotalsOfJob, &job, 4);
 }
 
 bool OnProfitAccount(std::int32_t total) {

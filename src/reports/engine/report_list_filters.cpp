@@ -31,6 +31,22 @@ void KindDateKey(std::int16_t kind, DayNumber day, bool yearEnd, std::uint8_t* k
 
 }  // namespace
 
+std::vector<std::int32_t> RecordIdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix,
+                                         std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  if (length == 0) {
+    for (std::int32_t id = FirstRecordId(recordType, index); id != 0; id = NextRecordId(recordType, index))
+      ids.push_back(id);
+    return ids;
+  }
+  const auto* key = static_cast<const std::uint8_t*>(prefix);
+  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 bool SlotAccepts(int slot, std::int32_t id) {
   if (slot < 0 || slot >= kFilterSlotCount) return true;
   const std::vector<std::int32_t>& ids = CurrentReportRequest.filterSlots[slot];

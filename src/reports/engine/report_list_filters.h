@@ -17,6 +17,11 @@
 
 #include "core/dates.h"
 
+// The ids of the index's records under the key prefix of length bytes (the
+// whole index for a length of 0), in index order.
+std::vector<std::int32_t> RecordIdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix,
+                                         std::int16_t length);
+
 // Whether filter slot n is empty or holds the id.
 bool SlotAccepts(int slot, std::int32_t id);
 // Whether the day (with its year-end flag) lies in the request's from..to

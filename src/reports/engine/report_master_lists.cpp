@@ -58,32 +58,14 @@ constexpr int kItemLocationQuantity = 24;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
-// Every record id of the index under the prefix (or the whole index for a
-// zero length), in index order.
-std::vector<std::int32_t> IdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix,
-                                   std::int16_t length) {
-  std::vector<std::int32_t> ids;
-  if (length == 0) {
-    for (std::int32_t id = FirstRecordId(recordType, index); id != 0; id = NextRecordId(recordType, index))
-      ids.push_back(id);
-    return ids;
-  }
-  const auto* key = static_cast<const std::uint8_t*>(prefix);
-  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
-}
-
 void BuildReportCards(std::int16_t n) {
   std::int32_t choice = Request().selection;
   if (choice < 0 || choice > 4) choice = 0;
   std::vector<std::int32_t> cards = Request().filterSlots[0];
   if (cards.empty()) {
     const auto kind = static_cast<std::int16_t>(choice + 14);
-    cards = choice == 0 ? IdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0)
-                        : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+    cards = choice == 0 ? RecordIdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0)
+                        : RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
   }
   for (std::int32_t id : cards) {
     const RecordImage card(kRecordTypeCard, id);
@@ -95,7 +77,7 @@ void BuildReportCards(std::int16_t n) {
 void BuildReportEmployees(std::int16_t n) {
   const std::int16_t kind = card::kEmployee;
   std::vector<std::int32_t> cards = Request().filterSlots[0];
-  if (cards.empty()) cards = IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+  if (cards.empty()) cards = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
   for (std::int32_t id : cards) {
     const RecordImage card(kRecordTypeCard, id);
     if (card.Kind() == card::kEmployee && card.Get<std::int32_t>(card::kTaxRef308) != 0 &&
@@ -108,13 +90,13 @@ void BuildReportEmployees(std::int16_t n) {
 // The accounts whose detail word is 1, by classification and number.
 void BuildDetailWordAccounts(std::int16_t n) {
   const std::int16_t detail = 1;
-  for (std::int32_t id : IdsUnder(kRecordTypeAccount, kAccountsByDetailWord, &detail, 2)) AppendToRecordList(n, id);
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeAccount, kAccountsByDetailWord, &detail, 2)) AppendToRecordList(n, id);
 }
 
 // The year-end form records newest first, each three times (one per copy);
 // the newest is passed over while its word at 40 is 0.
 void BuildFormRecords(std::int16_t n) {
-  std::vector<std::int32_t> records = IdsUnder(kRecordTypeFormYear, kFormYearsInOrder, nullptr, 0);
+  std::vector<std::int32_t> records = RecordIdsUnder(kRecordTypeFormYear, kFormYearsInOrder, nullptr, 0);
   std::reverse(records.begin(), records.end());
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i == 0 && RecordImage(kRecordTypeFormYear, records[i]).Get<std::int32_t>(kFormYearWord) == 0) continue;
@@ -125,9 +107,9 @@ void BuildFormRecords(std::int16_t n) {
 void BuildContactLog(std::int16_t n) {
   const ReportRequest& r = Request();
   std::vector<std::int32_t> cards = r.filterSlots[0];
-  if (cards.empty()) cards = IdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0);
+  if (cards.empty()) cards = RecordIdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0);
   for (std::int32_t card : cards) {
-    std::vector<std::int32_t> entries = IdsUnder(kRecordTypeContactLog, kContactLogByCard, &card, 4);
+    std::vector<std::int32_t> entries = RecordIdsUnder(kRecordTypeContactLog, kContactLogByCard, &card, 4);
     std::reverse(entries.begin(), entries.end());
     for (std::int32_t id : entries) {
       const auto day = RecordImage(kRecordTypeContactLog, id).Get<DayNumber>(kContactDate);
@@ -148,7 +130,7 @@ bool ItemKindChosen(const RecordImage& item) {
 void BuildReportItems(std::int16_t n) {
   const std::int16_t kind = kKindItemRecord;
   const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
-  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, &kind, 2)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     const RecordImage item(kRecordTypeItem, id);
     if (!SlotAccepts(0, id) || !SlotAccepts(2, item.Get<std::int32_t>(item::kPrimarySupplier))) continue;
     if (!ItemKindChosen(item)) continue;
@@ -163,7 +145,7 @@ void BuildReportJobs(std::int16_t n) {
     AppendJobTree(n, 0, false, false, nullptr);
     return;
   }
-  for (std::int32_t id : IdsUnder(kRecordTypeJob, job::kIndexNumber, nullptr, 0)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeJob, job::kIndexNumber, nullptr, 0)) {
     const RecordImage record(kRecordTypeJob, id);
     if (record.Kind() == kKindCategory) continue;
     if (SlotAccepts(4, id) && SlotAccepts(1, record.Get<std::int32_t>(job::kCustomer))) AppendToRecordList(n, id);
@@ -175,7 +157,7 @@ void BuildReportJobs(std::int16_t n) {
 void BuildReportActivities(std::int16_t n) {
   const std::int16_t kind = kKindActivityRecord;
   const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
-  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, &kind, 2)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     if (!SlotAccepts(0, id)) continue;
     const bool set = RecordImage(kRecordTypeItem, id).Get<std::int16_t>(kActivityChoiceWord) != 0;
     const std::int32_t choice = Request().selection;
@@ -184,7 +166,7 @@ void BuildReportActivities(std::int16_t n) {
 }
 
 void BuildCurrencies(std::int16_t n) {
-  for (std::int32_t id : IdsUnder(kRecordTypeCurrency, kCurrenciesByCode, nullptr, 0)) AppendToRecordList(n, id);
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeCurrency, kCurrenciesByCode, nullptr, 0)) AppendToRecordList(n, id);
 }
 
 // Sold items with a price (any price with zero rows included): the chosen
@@ -195,7 +177,7 @@ void BuildPricedItems(std::int16_t n) {
   const std::vector<std::int32_t>& chosen = Request().filterSlots[0];
   const std::int16_t kind = kKindItemRecord;
   const std::vector<std::int32_t> items =
-      chosen.empty() ? IdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2) : chosen;
+      chosen.empty() ? RecordIdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2) : chosen;
   for (std::int32_t id : items) {
     const RecordImage item(kRecordTypeItem, id);
     if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0) continue;
@@ -216,7 +198,7 @@ void BuildItemComponents(std::int16_t n) {
   std::vector<std::int32_t> items = Request().filterSlots[0];
   if (items.empty()) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
-    items = IdsUnder(kRecordTypeItem, byName ? kInventoriedByName : kInventoriedByNumber, key, 4);
+    items = RecordIdsUnder(kRecordTypeItem, byName ? kInventoriedByName : kInventoriedByNumber, key, 4);
   } else {
     std::stable_sort(items.begin(), items.end(), [byName](std::int32_t a, std::int32_t b) {
       const RecordImage x(kRecordTypeItem, a);
@@ -229,7 +211,7 @@ void BuildItemComponents(std::int16_t n) {
     });
   }
   for (std::int32_t item : items) {
-    for (std::int32_t id : IdsUnder(kRecordTypeItemComponent, kComponentsOfItem, &item, 4)) AppendToRecordList(n, id);
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeItemComponent, kComponentsOfItem, &item, 4)) AppendToRecordList(n, id);
   }
 }
 
@@ -250,7 +232,7 @@ void BuildItemsByAssetAccount(std::int16_t n) {
 void BuildInventoriedItems(std::int16_t n) {
   const std::int16_t key[2] = {kKindItemRecord, 1};
   const std::int16_t index = Request().secondSelection == 1 ? kInventoriedByName : kInventoriedByNumber;
-  for (std::int32_t id : IdsUnder(kRecordTypeItem, index, key, 4)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, key, 4)) {
     if (SlotAccepts(0, id)) AppendToRecordList(n, id);
   }
 }
@@ -275,7 +257,7 @@ void AuditKindRange(std::int16_t* first, std::int16_t* last) {
 void AppendAuditEntries(std::int16_t n, std::int16_t first, std::int16_t last, bool itemTest) {
   const ReportRequest& r = Request();
   const bool byUser = r.secondSelection == 1;
-  for (std::int32_t id : IdsUnder(kRecordTypeAudit, byUser ? kAuditByUser : kAuditByDate, nullptr, 0)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeAudit, byUser ? kAuditByUser : kAuditByDate, nullptr, 0)) {
     const RecordImage entry(kRecordTypeAudit, id);
     const auto day = entry.Get<DayNumber>(kAuditDate);
     if (day < r.fromDate || day > r.toDate || !SlotAccepts(8, entry.Get<std::int32_t>(kAuditUser))) continue;
@@ -302,7 +284,7 @@ void BuildItemAuditEntries(std::int16_t n) { AppendAuditEntries(n, kItemAuditKin
 void BuildLocations(std::int16_t n) { AppendLocations(n, false, false); }
 
 void BuildItemLocationQuantities(std::int16_t n) {
-  for (std::int32_t id : IdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0)) {
     const RecordImage row(kRecordTypeItemLocation, id);
     if (row.Get<double>(kItemLocationQuantity) == 0) continue;
     if (SlotAccepts(0, row.Get<std::int32_t>(kItemLocationItem)) &&

@@ -51,21 +51,6 @@ constexpr std::int16_t kAllocationsByAccount = 6;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
-std::vector<std::int32_t> IdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix, std::int16_t length) {
-  std::vector<std::int32_t> ids;
-  if (length == 0) {
-    for (std::int32_t id = FirstRecordId(recordType, index); id != 0; id = NextRecordId(recordType, index))
-      ids.push_back(id);
-    return ids;
-  }
-  const auto* key = static_cast<const std::uint8_t*>(prefix);
-  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
-}
-
 // The line's journal, date, number range, amount range and transaction
 // kind against the report's.
 bool LinePassesReport(std::int32_t id) {
@@ -110,12 +95,12 @@ bool IsDetailAccount(std::int32_t id) {
 }
 
 std::vector<std::int32_t> SearchedAccounts() {
-  return Searched(0, IdsUnder(kRecordTypeAccount, kAccountsByNumber, nullptr, 0), IsDetailAccount);
+  return Searched(0, RecordIdsUnder(kRecordTypeAccount, kAccountsByNumber, nullptr, 0), IsDetailAccount);
 }
 
 std::vector<std::int32_t> JobsOfKind(bool categories) {
   std::vector<std::int32_t> ids;
-  for (std::int32_t id : IdsUnder(kRecordTypeJob, kJobsByNumber, nullptr, 0)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeJob, kJobsByNumber, nullptr, 0)) {
     if ((RecordImage(kRecordTypeJob, id).Kind() == kKindCategory) == categories) ids.push_back(id);
   }
   return ids;
@@ -125,7 +110,7 @@ std::vector<std::int32_t> JobsOfKind(bool categories) {
 // allocation order.
 std::vector<std::int32_t> AllocatedLines(std::int32_t target) {
   std::vector<std::int32_t> lines;
-  for (std::int32_t id : IdsUnder(kRecordTypeAllocation, kAllocationsByTarget, &target, 4)) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByTarget, &target, 4)) {
     lines.push_back(RecordImage(kRecordTypeAllocation, id).IdAt(allocation::kJournalLine));
   }
   return lines;
@@ -134,21 +119,21 @@ std::vector<std::int32_t> AllocatedLines(std::int32_t target) {
 void AppendLinesOfKind(std::int16_t n, std::int32_t kind) {
   switch (kind) {
     case kSearchAccounts:
-      for (std::int32_t a : SearchedAccounts()) AppendPassingLines(n, IdsUnder(kRecordTypeJournal, kLinesByAccount, &a, 4));
+      for (std::int32_t a : SearchedAccounts()) AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByAccount, &a, 4));
       return;
     case kSearchCards:
-      for (std::int32_t c : Searched(0, IdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0), Any))
-        AppendPassingLines(n, IdsUnder(kRecordTypeJournal, kLinesByCard, &c, 4));
+      for (std::int32_t c : Searched(0, RecordIdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0), Any))
+        AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &c, 4));
       return;
     case kSearchItems:
-      for (std::int32_t i : Searched(0, IdsUnder(kRecordTypeItem, kItemsByNumber, nullptr, 0), Any))
-        AppendPassingLines(n, IdsUnder(kRecordTypeJournal, kLinesByItem, &i, 4));
+      for (std::int32_t i : Searched(0, RecordIdsUnder(kRecordTypeItem, kItemsByNumber, nullptr, 0), Any))
+        AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByItem, &i, 4));
       return;
     case kSearchSales:
     case kSearchPurchases: {
       const auto side = static_cast<std::int16_t>(kind == kSearchSales ? 22 : 23);
-      for (std::int32_t d : Searched(0, IdsUnder(kRecordTypeDocument, kDocumentsBySide, &side, 2), Any))
-        AppendPassingLines(n, IdsUnder(kRecordTypeJournal, kLinesByDocument, &d, 4));
+      for (std::int32_t d : Searched(0, RecordIdsUnder(kRecordTypeDocument, kDocumentsBySide, &side, 2), Any))
+        AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByDocument, &d, 4));
       return;
     }
     case kSearchCategories:
@@ -158,8 +143,8 @@ void AppendLinesOfKind(std::int16_t n, std::int32_t kind) {
       return;
     }
     case kSearchPayrollCategories:
-      for (std::int32_t p : Searched(0, IdsUnder(kRecordTypePayrollCategory, kPayrollCategoriesByName, nullptr, 0), Any))
-        AppendPassingLines(n, IdsUnder(kRecordTypeJournal, kLinesByPayrollCategory, &p, 4));
+      for (std::int32_t p : Searched(0, RecordIdsUnder(kRecordTypePayrollCategory, kPayrollCategoriesByName, nullptr, 0), Any))
+        AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByPayrollCategory, &p, 4));
       return;
     default:
       return;
@@ -176,7 +161,7 @@ void BuildSearchedAccountLines(std::int16_t n) {
 // and whose job slot 4 takes.
 void BuildSearchedAllocations(std::int16_t n) {
   for (std::int32_t account : SearchedAccounts()) {
-    for (std::int32_t id : IdsUnder(kRecordTypeAllocation, kAllocationsByAccount, &account, 4)) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByAccount, &account, 4)) {
       const RecordImage allocation(kRecordTypeAllocation, id);
       if (allocation.Kind() != kKindJobAllocation || allocation.IdAt(allocation::kTarget) == 0) continue;
       if (!SlotAccepts(4, allocation.IdAt(allocation::kTarget))) continue;

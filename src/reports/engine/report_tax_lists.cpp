@@ -189,12 +189,7 @@ void TakePeriodRangeDates() {
 }
 
 std::vector<std::int32_t> AllTaxRecordsByCode() {
-  std::vector<std::int32_t> ids;
-  for (std::int32_t id = FirstRecordId(kRecordTypeTaxSummary, kTaxByCode); id != 0;
-       id = NextRecordId(kRecordTypeTaxSummary, kTaxByCode)) {
-    ids.push_back(id);
-  }
-  return ids;
+  return RecordIdsUnder(kRecordTypeTaxSummary, kTaxByCode, nullptr, 0);
 }
 
 void AppendTaxRecordsForPeriods(std::int16_t n) {

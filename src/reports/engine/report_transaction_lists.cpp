@@ -57,16 +57,6 @@ constexpr std::int16_t kRecurringPurchases = 31;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
-std::vector<std::int32_t> IdsUnder(std::int16_t recordType, std::int16_t index, const void* prefix, std::int16_t length) {
-  std::vector<std::int32_t> ids;
-  const auto* key = static_cast<const std::uint8_t*>(prefix);
-  for (std::int32_t id = FindRecordId(recordType, index, key, length, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(recordType, index, key, length, kRelationEqual)) {
-    ids.push_back(id);
-  }
-  return ids;
-}
-
 bool LineInRange(const RecordImage& line) {
   return InReportDateRange(line.Get<DayNumber>(journal::kDate),
                            (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0);
@@ -123,9 +113,9 @@ void BuildFilteredLines(std::int16_t n) {
 
 void BuildCardLinesOfSide(std::int16_t n) {
   const auto kind = static_cast<std::int16_t>(Request().ledgerSide + 15);
-  for (std::int32_t card : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
+  for (std::int32_t card : RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
     if (!SlotAccepts(0, card)) continue;
-    for (std::int32_t id : IdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
       const RecordImage line(kRecordTypeJournal, id);
       if ((line.Get<std::uint32_t>(journal::kFlags) & kCardLineKindMask) == kCardLineKind && LineInRange(line))
         AppendToRecordList(n, id);
@@ -138,9 +128,9 @@ void BuildCardLinesOfSide(std::int16_t n) {
 // vendor; lines of a transaction kind the user may not see are left out.
 void BuildVendorPurchaseLines(std::int16_t n) {
   const std::int16_t kind = kVendorKind;
-  for (std::int32_t card : IdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
+  for (std::int32_t card : RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2)) {
     if (!SlotAccepts(0, card)) continue;
-    for (std::int32_t id : IdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
       const RecordImage line(kRecordTypeJournal, id);
       if (line.Get<std::int16_t>(journal::kJournalClass) != kPurchasesJournal || !LineInRange(line)) continue;
       if (!RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind))) AppendToRecordList(n, id);
@@ -202,7 +192,7 @@ std::vector<std::int32_t> RecurringTransactions(std::int32_t choice) {
   if (choice >= 1 && choice <= 4) windows = {kRecurringWindows[choice - 1]};
   std::vector<std::int32_t> ids;
   for (std::int16_t window : windows) {
-    for (std::int32_t id : IdsUnder(kRecordTypeRecurring, kRecurringByWindow, &window, 2)) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeRecurring, kRecurringByWindow, &window, 2)) {
       if (RecordImage(kRecordTypeRecurring, id).Get<std::int32_t>(kRecurringLine) == 0) ids.push_back(id);
     }
   }
@@ -218,7 +208,7 @@ std::vector<std::int32_t> RecurringDocuments(std::int32_t choice, bool layoutTes
   const std::int32_t option = Request().secondSelection;
   std::vector<std::int32_t> ids;
   for (std::int16_t kind : kinds) {
-    for (std::int32_t id : IdsUnder(kRecordTypeRecurringDocument, kRecurringDocumentsByKind, &kind, 2)) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeRecurringDocument, kRecurringDocumentsByKind, &kind, 2)) {
       const auto layout = RecordImage(kRecordTypeRecurringDocument, id).Get<std::int16_t>(kRecurringDocumentLayout);
       if (!layoutTest || option == 0 || layout == option - 1) ids.push_back(id);
     }
