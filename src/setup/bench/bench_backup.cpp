@@ -4,7 +4,10 @@
 //   BackUpAGigabyteCompanyFile: the backup proper (the engine's snapshot
 //     and its zip archive, written beside and renamed into place) against
 //     libzip writing the same snapshot's bytes at the same compression;
-//     `snapshot_s` is the copy taken before the bar starts moving.
+//     `snapshot_s` is the snapshot's copy, and `longest_gap_s` the longest
+//     wait between two moves of the bar over the copy and the zip (each
+//     told as the backup tells it: the copy a hundredth at a time, libzip
+//     every hundredth of the archive).
 //   RestoreAGigabyteBackup: extracting the archive into a private folder
 //     and placing the file against libzip reading the member out to a file;
 //     `longest_gap_s` is the longest wait between two moves of the bar.
@@ -96,6 +99,26 @@ CompanyFileForBench& FilledCompany() {
   return *company;
 }
 
+Clock::time_point lastMove;
+double longestGap = 0;
+
+void NoteMove() {
+  longestGap = std::max(longestGap, SecondsSince(lastMove));
+  lastMove = Clock::now();
+}
+
+std::int32_t MeasureGaps(const char*, std::int32_t, std::int32_t) {
+  NoteMove();
+  return 0;
+}
+
+bool MeasureCopyGaps(std::int32_t) {
+  NoteMove();
+  return true;
+}
+
+void MeasureZipGaps(zip_t*, double, void*) { NoteMove(); }
+
 // libzip writing one file at its default compression, as the backup does.
 bool ZipOneFile(const std::string& source, const std::string& archive) {
   int error = 0;
@@ -103,6 +126,7 @@ bool ZipOneFile(const std::string& source, const std::string& archive) {
   zip_source_t* file = zip != nullptr ? zip_source_file(zip, source.c_str(), 0, -1) : nullptr;
   bool ok = file != nullptr && zip_file_add(zip, "company.zrv", file, ZIP_FL_ENC_UTF_8) >= 0;
   if (!ok && file != nullptr) zip_source_free(file);
+  if (ok) zip_register_progress_callback_with_state(zip, 0.01, MeasureZipGaps, nullptr, nullptr);
   if (zip != nullptr) ok = (ok ? zip_close(zip) : (zip_discard(zip), -1)) == 0 && ok;
   return ok;
 }
@@ -125,12 +149,14 @@ bool UnzipFirstMember(const std::string& archive, const std::string& target) {
 
 double FloorOfZippingTheSnapshot(const std::string& archive, double* snapshotSeconds) {
   FileSpec snapshot;
-  const Clock::time_point copying = Clock::now();
-  if (BeginBackup(&snapshot, 0) == 0) return 0;
+  const Clock::time_point copying = lastMove = Clock::now();
+  longestGap = 0;
+  if (BeginBackup(&snapshot, 0, MeasureCopyGaps) == 0) return 0;
   *snapshotSeconds = SecondsSince(copying);
   const Clock::time_point zipping = Clock::now();
   const bool zipped = ZipOneFile(snapshot.GetPathText(), archive);
   const double seconds = SecondsSince(zipping);
+  NoteMove();
   EndBackup();
   std::filesystem::remove(archive);
   return zipped ? seconds : 0;
@@ -139,9 +165,10 @@ double FloorOfZippingTheSnapshot(const std::string& archive, double* snapshotSec
 void BM_BackUpAGigabyteCompanyFile(benchmark::State& state) {
   CompanyFileForBench& company = FilledCompany();
   const std::string archive = company.Folder("backup.zip");
-  double seconds = 0, floor = 0, snapshot = 0;
+  double seconds = 0, floor = 0, snapshot = 0, gap = 0;
   for (auto _ : state) {
     floor = FloorOfZippingTheSnapshot(company.Folder("floor.zip"), &snapshot);
+    gap = longestGap;
     const Clock::time_point start = Clock::now();
     if (!WriteBackupArchive(archive, false)) state.SkipWithError("the backup failed");
     seconds = SecondsSince(start);
@@ -150,19 +177,11 @@ void BM_BackUpAGigabyteCompanyFile(benchmark::State& state) {
   state.counters["libzip_floor_s"] = floor;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
   state.counters["snapshot_s"] = snapshot;
+  state.counters["longest_gap_s"] = gap;
   state.counters["file_mb"] = static_cast<double>(company.FileSize() >> 20);
   state.counters["archive_mb"] = static_cast<double>(std::filesystem::file_size(archive) >> 20);
 }
 BENCHMARK(BM_BackUpAGigabyteCompanyFile)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-Clock::time_point lastMove;
-double longestGap = 0;
-
-std::int32_t MeasureGaps(const char*, std::int32_t, std::int32_t) {
-  longestGap = std::max(longestGap, SecondsSince(lastMove));
-  lastMove = Clock::now();
-  return 0;
-}
 
 void BM_RestoreAGigabyteBackup(benchmark::State& state) {
   CompanyFileForBench& company = FilledCompany();
