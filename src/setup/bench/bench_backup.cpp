@@ -1,13 +1,12 @@
 // Benchmarks of Back Up and Restore on a company file of about a gigabyte
 // (ZORV_BENCH_BACKUP_MB sets another size) filled with journal records of
 // memo-like text. Each is quoted beside its floor measured in the same run:
-//   BackUpAGigabyteCompanyFile: the backup proper (the engine's snapshot
-//     and its zip archive, written beside and renamed into place) against
-//     libzip writing the same snapshot's bytes at the same compression;
-//     `snapshot_s` is the snapshot's copy, and `longest_gap_s` the longest
-//     wait between two moves of the bar over the copy and the zip (each
-//     told as the backup tells it: the copy a hundredth at a time, libzip
-//     every hundredth of the archive).
+//   BackUpAGigabyteCompanyFile: the backup's work as the Back Up command
+//     does it, without its window (the engine's snapshot copied a hundredth
+//     at a time, then zipped by the zip service into a new file renamed
+//     into place), against libzip zipping the same snapshot's bytes alone
+//     at the same compression; `snapshot_s` is the copy, `longest_gap_s`
+//     the longest wait between two moves of the bar.
 //   RestoreAGigabyteBackup: extracting the archive into a private folder
 //     and placing the file against libzip reading the member out to a file;
 //     `longest_gap_s` is the longest wait between two moves of the bar.
@@ -24,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "core/toolbox_windows.h"
 #include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -33,7 +31,8 @@
 #include "objects/record_fields.h"
 #include "services/backup_command.h"
 #include "services/restore_archive.h"
-#include "windows/dialog_manager.h"
+#include "services/zip_service.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -77,11 +76,6 @@ CompanyFileForBench& FilledCompany() {
   static CompanyFileForBench* company = nullptr;
   if (company != nullptr) return *company;
   SetUpHeadlessFrame(nullptr);
-  // The progress window is a dialog.
-  win::WNDCLASS dialog{0, win::DefWindowProc, 0, kToolboxWindowExtraBytes, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       kDialogWindowClass};
-  win::RegisterClass(&dialog);
-  InstallDialogManager();
   company = new CompanyFileForBench;
   const std::uintmax_t wanted = WantedBytes();
   std::uint64_t random = 88172645463325252ull;
@@ -117,8 +111,6 @@ bool MeasureCopyGaps(std::int32_t) {
   return true;
 }
 
-void MeasureZipGaps(zip_t*, double, void*) { NoteMove(); }
-
 // libzip writing one file at its default compression, as the backup does.
 bool ZipOneFile(const std::string& source, const std::string& archive) {
   int error = 0;
@@ -126,7 +118,6 @@ bool ZipOneFile(const std::string& source, const std::string& archive) {
   zip_source_t* file = zip != nullptr ? zip_source_file(zip, source.c_str(), 0, -1) : nullptr;
   bool ok = file != nullptr && zip_file_add(zip, "company.zrv", file, ZIP_FL_ENC_UTF_8) >= 0;
   if (!ok && file != nullptr) zip_source_free(file);
-  if (ok) zip_register_progress_callback_with_state(zip, 0.01, MeasureZipGaps, nullptr, nullptr);
   if (zip != nullptr) ok = (ok ? zip_close(zip) : (zip_discard(zip), -1)) == 0 && ok;
   return ok;
 }
@@ -147,36 +138,38 @@ bool UnzipFirstMember(const std::string& archive, const std::string& target) {
   return ok;
 }
 
-double FloorOfZippingTheSnapshot(const std::string& archive, double* snapshotSeconds) {
-  FileSpec snapshot;
-  const Clock::time_point copying = lastMove = Clock::now();
-  longestGap = 0;
-  if (BeginBackup(&snapshot, 0, MeasureCopyGaps) == 0) return 0;
-  *snapshotSeconds = SecondsSince(copying);
-  const Clock::time_point zipping = Clock::now();
-  const bool zipped = ZipOneFile(snapshot.GetPathText(), archive);
-  const double seconds = SecondsSince(zipping);
-  NoteMove();
-  EndBackup();
-  std::filesystem::remove(archive);
-  return zipped ? seconds : 0;
-}
-
 void BM_BackUpAGigabyteCompanyFile(benchmark::State& state) {
   CompanyFileForBench& company = FilledCompany();
   const std::string archive = company.Folder("backup.zip");
-  double seconds = 0, floor = 0, snapshot = 0, gap = 0;
+  double seconds = 0, floor = 0, snapshotSeconds = 0, gap = 0;
   for (auto _ : state) {
-    floor = FloorOfZippingTheSnapshot(company.Folder("floor.zip"), &snapshot);
-    gap = longestGap;
-    const Clock::time_point start = Clock::now();
-    if (!WriteBackupArchive(archive, false)) state.SkipWithError("the backup failed");
+    FileSpec snapshot;
+    const Clock::time_point start = lastMove = Clock::now();
+    longestGap = 0;
+    if (BeginBackup(&snapshot, 0, MeasureCopyGaps) == 0) {
+      state.SkipWithError("no snapshot");
+      break;
+    }
+    snapshotSeconds = SecondsSince(start);
+    ZipArchiver archiver;
+    archiver.SetArchivePath(archive);
+    archiver.SetOptionWord(2);
+    archiver.SetProgressCallback(MeasureGaps);
+    if (!archiver.AddFiles(BackupItems(company.Folder("company.zrv"), sys::NativePath(snapshot.GetPathText()), false, "")))
+      state.SkipWithError("the backup failed");
     seconds = SecondsSince(start);
+    NoteMove();
+    gap = longestGap;
+    const Clock::time_point zipping = Clock::now();
+    if (!ZipOneFile(sys::NativePath(snapshot.GetPathText()), company.Folder("floor.zip"))) state.SkipWithError("libzip failed");
+    floor = SecondsSince(zipping);
+    std::filesystem::remove(company.Folder("floor.zip"));
+    EndBackup();
   }
   state.counters["seconds"] = seconds;
   state.counters["libzip_floor_s"] = floor;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
-  state.counters["snapshot_s"] = snapshot;
+  state.counters["snapshot_s"] = snapshotSeconds;
   state.counters["longest_gap_s"] = gap;
   state.counters["file_mb"] = static_cast<double>(company.FileSize() >> 20);
   state.counters["archive_mb"] = static_cast<double>(std::filesystem::file_size(archive) >> 20);
@@ -186,8 +179,8 @@ BENCHMARK(BM_BackUpAGigabyteCompanyFile)->Iterations(1)->Unit(benchmark::kSecond
 void BM_RestoreAGigabyteBackup(benchmark::State& state) {
   CompanyFileForBench& company = FilledCompany();
   const std::string archive = company.Folder("backup.zip");
-  if (!std::filesystem::exists(archive) && !WriteBackupArchive(archive, false)) {
-    state.SkipWithError("no backup to restore");
+  if (!std::filesystem::exists(archive)) {
+    state.SkipWithError("no backup to restore: the backup benchmark makes it");
     return;
   }
   const std::filesystem::path restored = company.Folder("restored");
