@@ -656,6 +656,9 @@ class SqliteStore final : public Store {
     MakeEmptyFile(path, CompanyFileMode(sqlite3_db_filename(db_, "main")));
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The copy is read once and removed: it needs neither a rollback journal
+    // (a failed copy is removed whole) nor its own wait for the disk.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = CopyInto(dest, progress, data, stopped);
     sqlite3_close_v2(dest);
     if (rc == SQLITE_DONE) return true;
