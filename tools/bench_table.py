@@ -15,7 +15,7 @@ import sys
 # The counter that is a benchmark's result, where it is not the wall time.
 FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms"]
 # The counter that is its floor.
-FLOORS = ["sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us"]
+FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us"]
 # Counters shown with the figure, floor or ratio already, or of no use in the table.
 SHOWN = set(FIGURES) | set(FLOORS) | {"ratio"}
 
@@ -48,6 +48,8 @@ GOALS = {
     "AverageCostOfTheBusyItem": "1 ms",
     "QuantityAsOfTheFirstOfJune": "20 ms",
     "ConvertLayersAtOpen": "5 s",
+    "BM_BackUpAGigabyteCompanyFile": "1.5 × the floor",
+    "BM_RestoreAGigabyteBackup": "1.5 × the floor",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

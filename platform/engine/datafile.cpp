@@ -474,13 +474,14 @@ int DMCloseFile(DMHandle handle, std::int16_t type) {
   });
 }
 
-int DMBeginBackup(DMHandle handle, char path[260], std::int16_t /*flag*/) {
+int DMBeginBackup(DMHandle handle, char path[260], std::int16_t /*flag*/, DMCopyProgress progress, void* data) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = OpenDb(db)) return e;
     if (!db.backupPath.empty()) return kDMErrBackupRefused;
     std::string snapshot = db.path + ".snapshot";
     if (path == nullptr || snapshot.size() >= 260) return kDMErrBadArgument;
-    if (!db.store->BackupTo(snapshot)) return StoreFailure(db);
+    bool stopped = false;
+    if (!db.store->BackupTo(snapshot, progress, data, &stopped)) return stopped ? kDMErrStopped : StoreFailure(db);
     db.backupPath = snapshot;
     std::memcpy(path, snapshot.c_str(), snapshot.size() + 1);
     return 0;

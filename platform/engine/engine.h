@@ -110,7 +110,8 @@ constexpr std::int16_t kDMErrBackupRefused = -556;     // backup: other programs
 constexpr std::int16_t kDMErrNewerFile = -557;         // the file was written by a newer engine
 constexpr std::int16_t kDMErrDamagedDataFile = -558;   // the data file failed its integrity check
 constexpr std::int16_t kDMErrNotRegistered = -560;     // registration or unregistration without an open session
-constexpr std::int16_t kDMErrOpenModeRefused = -561;   // shared open refused (file on a network file system)
+constexpr std::int16_t kDMErrOpenModeRefused = -561;
+constexpr std::int16_t kDMErrStopped = -562;           // the caller's progress asked to stop   // shared open refused (file on a network file system)
 
 // Detail of the last error (DMGetLastError). Storage failures have kind
 // kDMDetailStorage, value1 the storage's error code, value2 the system's
@@ -241,8 +242,12 @@ int DMOpenFile(DMHandle db, std::int16_t type);
 int DMCloseFile(DMHandle db, std::int16_t type);
 // Refused (kDMErrBackupRefused) while other programs have the file open.
 // Writes a consistent copy of the file beside it and gives its path; the
-// caller copies that file; DMEndBackup removes it.
-int DMBeginBackup(DMHandle db, char path[260], std::int16_t flag);
+// caller copies that file; DMEndBackup removes it. progress, when given, is
+// told the share copied every hundredth of the file or so; answering false
+// stops the copy (kDMErrStopped, no file left).
+using DMCopyProgress = bool (*)(void* data, std::int64_t done, std::int64_t total);
+int DMBeginBackup(DMHandle db, char path[260], std::int16_t flag, DMCopyProgress progress = nullptr,
+                  void* data = nullptr);
 // Paths the engine takes are shorter than this; an empty one names no file
 // (kDMErrFileNotFound), a longer one is refused (kDMErrBadArgument).
 constexpr std::size_t kDMPathCapacity = 260;

@@ -167,7 +167,9 @@ class Store {
   // at the log's copy into the file or when the file closes.
   virtual bool SetSyncEachCommit(bool each) = 0;
   virtual bool DurableNow() = 0;  // every committed update on the disk
-  virtual bool BackupTo(const std::string& path) = 0;
+  // A consistent copy of the company as an SQLite company file at path;
+  // false with kStopped set when progress asked to stop.
+  virtual bool BackupTo(const std::string& path, DMCopyProgress progress, void* data, bool* stopped) = 0;
   // Compacts the whole company: into copyPath, an empty file the caller made,
   // or where it lies (*inPlace), as the back end can.
   virtual bool CompactInto(const std::string& copyPath, bool* inPlace) = 0;

@@ -429,8 +429,11 @@ class PostgresStore final : public Store {
     EndRead();
     return Exec("VACUUM (FULL, ANALYZE)");
   }
-  // One snapshot of the whole company, written as an SQLite company file.
-  bool BackupTo(const std::string& path) override {
+  // One snapshot of the whole company, written as an SQLite company file;
+  // the copy is one transaction of the server's, so progress hears only its
+  // end (and a stop there still leaves no file).
+  bool BackupTo(const std::string& path, DMCopyProgress progress, void* data, bool* stopped) override {
+    *stopped = false;
     if (!FlushKeys()) return false;
     EndRead();
     std::remove(path.c_str());
@@ -440,9 +443,10 @@ class PostgresStore final : public Store {
               CopyStore(*this, *copy, &detail) == 0;
     copy.reset();
     EndRead();
-    if (ok) return true;
+    *stopped = ok && progress != nullptr && !progress(data, 1, 1);
+    if (ok && !*stopped) return true;
     std::remove(path.c_str());
-    error_ = {"58030", true};  // an input/output failure
+    if (!*stopped) error_ = {"58030", true};  // an input/output failure
     return false;
   }
 

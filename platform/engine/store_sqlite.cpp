@@ -57,6 +57,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -647,18 +648,22 @@ class SqliteStore final : public Store {
     int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
     return rc == SQLITE_OK || error_.Keep(nullptr, rc);
   }
-  bool BackupTo(const std::string& path) override {
+  bool BackupTo(const std::string& path, DMCopyProgress progress, void* data, bool* stopped) override {
+    *stopped = false;
     if (!FlushAllKeys()) return false;  // a copy taken inside an update holds every key it wrote
     EndRead();
     std::remove(path.c_str());
     MakeEmptyFile(path, CompanyFileMode(sqlite3_db_filename(db_, "main")));
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = CopyInto(dest);
+    // The copy is read once and removed: it needs neither a rollback journal
+    // (a failed copy is removed whole) nor its own wait for the disk.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = CopyInto(dest, progress, data, stopped);
     sqlite3_close_v2(dest);
     if (rc == SQLITE_DONE) return true;
     std::remove(path.c_str());
-    return error_.Keep(nullptr, rc);
+    return *stopped ? false : error_.Keep(nullptr, rc);
   }
 
   // SQLite writes the compacted copy; the path is bound, never put into the
@@ -675,18 +680,38 @@ class SqliteStore final : public Store {
   Err LastFailure(DMErrorDetail* detail) const override { return MapError(error_, detail); }
 
  private:
-  // One step of the whole file: the copy reads one snapshot, whatever other
-  // programs commit meanwhile.
-  int CopyInto(sqlite3* dest) {
-    for (int attempt = 0; attempt < kBeginRetries; ++attempt) {
-      sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
-      if (b == nullptr) return sqlite3_errcode(dest);
-      int rc = sqlite3_backup_step(b, -1);
-      sqlite3_backup_finish(b);
-      if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return rc;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The copy reads one snapshot, whatever other programs commit meanwhile.
+  // Without progress it is one step of the whole file. With it, the file is
+  // copied a hundredth at a time, progress told after each step; a commit
+  // of another program between steps starts the copy again, so after a few
+  // such restarts the rest is copied in one step, which no commit breaks.
+  int CopyInto(sqlite3* dest, DMCopyProgress progress, void* data, bool* stopped) {
+    constexpr int kMostRestarts = 3;
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+    if (b == nullptr) return sqlite3_errcode(dest);
+    int rc = SQLITE_OK;
+    int pages = progress != nullptr ? 64 : -1, restarts = 0, waits = 0;
+    int left = INT_MAX;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      rc = sqlite3_backup_step(b, pages);
+      if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (++waits == kBeginRetries) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      const int total = sqlite3_backup_pagecount(b);
+      const int remaining = sqlite3_backup_remaining(b);
+      if (remaining > left) ++restarts;
+      left = remaining;
+      if (progress == nullptr || (rc != SQLITE_OK && rc != SQLITE_DONE)) continue;
+      if (!progress(data, total - remaining, total)) {
+        *stopped = true;
+        break;
+      }
+      pages = restarts < kMostRestarts ? std::max(total / 100, 64) : -1;
     }
-    return SQLITE_BUSY;
+    sqlite3_backup_finish(b);
+    return *stopped ? SQLITE_ABORT : rc;
   }
   Err Prepare(StoreOpen how, bool exclusiveLocking, DMErrorDetail* detail) {
     if (exclusiveLocking && !Exec("PRAGMA locking_mode=EXCLUSIVE")) return LastFailure(detail);

@@ -26,6 +26,7 @@
 #include "win/mdi.h"
 #include "win/messagebox.h"
 #include "win/shellInt.h"
+#include "win/x_error_filter.h"
 
 extern char** environ;
 
@@ -107,6 +108,7 @@ class SdlBackend : public Backend {
     gdi::StartLoadingFonts();
     StartListingPrinters();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    FilterSendsToClosedWindows();
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

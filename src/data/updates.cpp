@@ -332,15 +332,28 @@ std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag) {
   return 0;
 }
 
-std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag) {
+namespace {
+
+bool TellCopyProgress(void* data, std::int64_t done, std::int64_t total) {
+  const auto progress = reinterpret_cast<BackupCopyProgress>(data);
+  return progress(total > 0 ? static_cast<std::int32_t>(done * 100 / total) : 100);
+}
+
+}  // namespace
+
+std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag, BackupCopyProgress progress) {
   std::int32_t began = 0;
   std::int32_t users = CountUsers();
   if (users == 1) {
     CompanyFile.open = false;
     char path[kPathCapacity] = {};
-    if (DMBeginBackup(CompanyFile.db, path, flag)) {
+    if (DMBeginBackup(CompanyFile.db, path, flag, progress != nullptr ? TellCopyProgress : nullptr,
+                      reinterpret_cast<void*>(progress))) {
       fileSpec->SetPath(path);
       began = 1;
+    } else if (DMGetError(CompanyFile.db) == kDMErrStopped) {
+      CompanyFile.open = true;
+      return 0;
     } else {
       if (DMGetError(CompanyFile.db) != kDMErrBackupRefused) EngineFailure(1264, kOpBeginBackup);
       CompanyFile.open = true;

@@ -69,7 +69,11 @@ void EndSingleUserMode();
 // record files and the session registration.
 std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag);
 
-std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag);
+// Takes the backup's snapshot of the company file. progress, when given,
+// hears the percent copied as the copy goes and stops it by answering false
+// (no snapshot then, and nothing said).
+using BackupCopyProgress = bool (*)(std::int32_t percent);
+std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag, BackupCopyProgress progress = nullptr);
 void EndBackup();
 
 // Compacts the company at path, closed and held by no program: a company

@@ -67,8 +67,26 @@ void AddFolderFiles(const std::string& folder, const std::string& storedFolder, 
   for (const std::string& name : names) items->push_back({folder + "/" + name, storedFolder + "/" + name});
 }
 
+// The bar's first share goes to the snapshot's copy, the rest to the zip
+// (deflating takes several times as long as copying); Stop sets the failure
+// flag in either.
+constexpr std::int32_t kSnapshotShare = 15;
+
+void ShowBackupProgress(std::int32_t percentOfAll) {
+  UpdateProgress(percentOfAll, 100, Text(kBackupTexts, kBackupHeading).c_str(),
+                 Text(kBackupTexts, kBackupMessage).c_str());
+}
+
+bool snapshotStopped = false;
+
+bool SnapshotProgressCallback(std::int32_t percent) {
+  ShowBackupProgress(percent * kSnapshotShare / 100);
+  snapshotStopped = ProgramFailureFlag != 0;
+  return !snapshotStopped;
+}
+
 std::int32_t BackupProgressCallback(const char*, std::int32_t percent, std::int32_t) {
-  UpdateProgress(percent, 100, Text(kBackupTexts, kBackupHeading).c_str(), Text(kBackupTexts, kBackupMessage).c_str());
+  ShowBackupProgress(kSnapshotShare + percent * (100 - kSnapshotShare) / 100);
   return ProgramFailureFlag;
 }
 
@@ -137,8 +155,13 @@ bool WriteBackupArchive(const std::string& archive, bool full) {
   SetProgressTitle(Text(kBackupTexts, kBackupHeading).c_str(), 0, false, nullptr);
   SetProgressMessage(Text(kBackupTexts, kBackupMessage).c_str(), true);
   FileSpec snapshot;
-  if (BeginBackup(&snapshot, full ? 1 : 0) == 0) {
+  snapshotStopped = false;
+  if (BeginBackup(&snapshot, full ? 1 : 0, SnapshotProgressCallback) == 0) {
     CloseProgressWindow();
+    if (snapshotStopped) {
+      ProgramFailureFlag = 0;
+      AlertFromStringList(kBackupTexts, kBackupNotDone);
+    }
     return false;
   }
   const std::string company = sys::NativePath(CompanyFileSpec.GetPathText());

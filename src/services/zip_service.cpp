@@ -12,24 +12,92 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
 
 constexpr std::size_t kReadPiece = 1 << 16;
-constexpr double kProgressStep = 0.01;
 
+// The caller hears the share of the items' bytes read for the archive,
+// every hundredth of the whole: libzip's own progress moves only between
+// large pieces of an item, seconds apart on a big company file.
 struct ProgressState {
   ZipProgressCallback callback = nullptr;
   const std::string* item = nullptr;
   std::int32_t stop = 0;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  std::uint64_t told = 0;  // bytes read at the last telling
 };
 
-void OnZipProgress(zip_t*, double done, void* data) {
-  auto* state = static_cast<ProgressState*>(data);
-  if (state->callback != nullptr && state->stop == 0)
-    state->stop = state->callback(state->item->c_str(), static_cast<std::int32_t>(done * 100), 0);
+void TellProgress(ProgressState* state) {
+  if (state->callback == nullptr || state->stop != 0) return;
+  if (state->done < state->total && state->done - state->told <= state->total / 100) return;
+  state->told = state->done;
+  const std::uint64_t percent = state->total > 0 ? std::min<std::uint64_t>(state->done * 100 / state->total, 100) : 100;
+  state->stop = state->callback(state->item->c_str(), static_cast<std::int32_t>(percent), 0);
+}
+
+// An item's file as libzip reads it, counted as it goes; a stop fails the
+// next read, and with it the archive.
+struct CountedFile {
+  std::string path;
+  ProgressState* state = nullptr;
+  int fd = -1;
+  zip_error_t error{};
+};
+
+zip_int64_t FailCountedFile(CountedFile* file, int zipError, int systemError) {
+  zip_error_set(&file->error, zipError, systemError);
+  return -1;
+}
+
+zip_int64_t StatCountedFile(CountedFile* file, void* data) {
+  struct stat st {};
+  if (stat(file->path.c_str(), &st) != 0) return FailCountedFile(file, ZIP_ER_READ, errno);
+  auto* zipStat = static_cast<zip_stat_t*>(data);
+  zip_stat_init(zipStat);
+  zipStat->size = static_cast<zip_uint64_t>(st.st_size);
+  zipStat->mtime = st.st_mtime;
+  zipStat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+  return sizeof(zip_stat_t);
+}
+
+zip_int64_t CountedFileCommand(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* file = static_cast<CountedFile*>(userdata);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      file->fd = open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
+      return file->fd >= 0 ? 0 : FailCountedFile(file, ZIP_ER_OPEN, errno);
+    case ZIP_SOURCE_READ: {
+      if (file->state->stop != 0) return FailCountedFile(file, ZIP_ER_CANCELLED, 0);
+      const ssize_t read = ::read(file->fd, data, length);
+      if (read < 0) return FailCountedFile(file, ZIP_ER_READ, errno);
+      file->state->done += static_cast<std::uint64_t>(read);
+      TellProgress(file->state);
+      return read;
+    }
+    case ZIP_SOURCE_CLOSE:
+      close(file->fd);
+      file->fd = -1;
+      return 0;
+    case ZIP_SOURCE_STAT:
+      return StatCountedFile(file, data);
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&file->error, data, length);
+    case ZIP_SOURCE_FREE:
+      if (file->fd >= 0) close(file->fd);
+      zip_error_fini(&file->error);
+      delete file;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      return FailCountedFile(file, ZIP_ER_OPNOTSUPP, 0);
+  }
 }
 
 int OnZipCancel(zip_t*, void* data) { return static_cast<ProgressState*>(data)->stop != 0 ? 1 : 0; }
@@ -46,10 +114,19 @@ bool SyncPath(const std::string& path, int flags) {
   return close(fd) == 0 && synced;
 }
 
-bool AddItems(zip_t* archive, const std::vector<ZipItem>& items) {
+bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, ProgressState* state) {
   for (const ZipItem& item : items) {
-    zip_source_t* source = zip_source_file(archive, item.sourcePath.c_str(), 0, -1);
-    if (source == nullptr) return false;
+    struct stat st {};
+    if (stat(item.sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    state->total += static_cast<std::uint64_t>(st.st_size);
+    auto* file = new CountedFile{item.sourcePath, state};
+    zip_error_init(&file->error);
+    zip_source_t* source = zip_source_function(archive, CountedFileCommand, file);
+    if (source == nullptr) {
+      zip_error_fini(&file->error);
+      delete file;
+      return false;
+    }
     if (zip_file_add(archive, item.storedName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
       zip_source_free(source);
       return false;
@@ -93,10 +170,9 @@ bool ZipArchiver::AddFiles(const std::vector<ZipItem>& items) {
   close(fd);
   int error = 0;
   zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ProgressState state{progress_, &statusText_, 0};
-  bool ok = archive != nullptr && AddItems(archive, items);
+  ProgressState state{progress_, &statusText_};
+  bool ok = archive != nullptr && AddItems(archive, items, &state);
   if (ok) {
-    zip_register_progress_callback_with_state(archive, kProgressStep, OnZipProgress, nullptr, &state);
     zip_register_cancel_callback_with_state(archive, OnZipCancel, nullptr, &state);
     ok = zip_close(archive) == 0 && state.stop == 0;
     if (ok) archive = nullptr;

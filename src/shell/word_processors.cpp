@@ -3,9 +3,7 @@
 
 #include <cstring>
 
-#include "sys/library.h"
-#include "sys/paths.h"
-#include "win/program_resources.h"
+#include "sys/profile.h"
 
 WordProcessorEntry WordProcessors[kWordProcessorSlots];
 std::string MergeWordProcessorId;
@@ -14,17 +12,6 @@ bool CannotMergeFlag = false;
 bool CanMergeFlag = false;
 
 namespace {
-
-std::string ProgramFolder() {
-  std::string folder = sys::GetModuleFolder();
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
-template <typename Proc>
-Proc Lookup(win::HMODULE module, const char* name) {
-  return reinterpret_cast<Proc>(sys::GetProcAddress(module, name));
-}
 
 // Asks about the word processor whose id is in id into entry; false on a
 // failed question.
@@ -50,38 +37,13 @@ bool AskAboutEntry(MergeDriver& driver, const char* id, WordProcessorEntry* entr
 
 }  // namespace
 
-bool IniLibrary::Load() {
-  if (module_ != nullptr) return true;
-  char name[kDriverTextSize] = {};
-  if (win::LoadString(nullptr, kIniLibraryNameString, name, sizeof name) <= 0) return false;
-  // Only the program's own copy: a bare name would let the loader take any
-  // library of that name on its search path.
-  std::string folder = folder_.empty() ? ProgramFolder() : folder_;
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  const std::string path = folder + name;
-  if (!sys::FileExists(path.c_str())) return false;
-  module_ = sys::LoadLibrary(path.c_str());
-  return module_ != nullptr;
-}
-
-void IniLibrary::Unload() {
-  if (module_ != nullptr) sys::FreeLibrary(module_);
-  module_ = nullptr;
-  get_ = nullptr;
-  write_ = nullptr;
-}
-
 win::DWORD IniLibrary::GetIniString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                     win::DWORD size, const char* iniFile) {
-  if (!Load()) return 0;
-  if (get_ == nullptr) get_ = Lookup<GetProc>(module_, "GetZORVIniString");
-  return get_ != nullptr ? get_(section, key, defaultValue, buffer, size, iniFile) : 0;
+  return sys::GetPrivateProfileString(section, key, defaultValue, buffer, size, iniFile);
 }
 
 win::BOOL IniLibrary::WriteIniString(const char* section, const char* key, const char* value, const char* iniFile) {
-  if (!Load()) return 0;
-  if (write_ == nullptr) write_ = Lookup<WriteProc>(module_, "WriteZORVIniString");
-  return write_ != nullptr ? write_(section, key, value, iniFile) : 0;
+  return sys::WritePrivateProfileString(section, key, value, iniFile);
 }
 
 bool LoadWordProcessorTable(MergeDriver& driver, IniLibrary& ini) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -98,6 +99,28 @@ TEST_F(ZipServiceTest, ArchivesReadBackWithPythonAndExtractByteEqual) {
   }
   EXPECT_FALSE(unzip.ExtractMember(archive, into, 0, 2, KeepGoing));  // never over an existing file
   EXPECT_EQ(unzip.CountMembers(folder_.Native("work/Company.tax"), true), 0);
+}
+
+std::vector<std::int32_t> percentsTold;
+
+std::int32_t NotePercent(const char*, std::int32_t percent, std::int32_t) {
+  percentsTold.push_back(percent);
+  return 0;
+}
+
+// The bar moves every hundredth of the bytes, within an item too, up to the
+// whole: a big company file keeps it moving.
+TEST_F(ZipServiceTest, ProgressIsToldEveryHundredthOfTheBytesToTheWhole) {
+  WriteAll(folder_.Native("work/big.db"), RandomBytes(4 << 20, 3));
+  percentsTold.clear();
+  ASSERT_TRUE(Archive({{folder_.Native("work/big.db"), "Company.zrv"}}, folder_.Native("big.zip"), NotePercent));
+  ASSERT_FALSE(percentsTold.empty());
+  for (std::size_t k = 1; k < percentsTold.size(); ++k) {
+    EXPECT_GE(percentsTold[k], percentsTold[k - 1]);
+    EXPECT_LE(percentsTold[k] - percentsTold[k - 1], 2);
+  }
+  EXPECT_LE(percentsTold.front(), 2);
+  EXPECT_EQ(percentsTold.back(), 100);
 }
 
 // A stopped or failed backup keeps the earlier archive and leaves nothing

@@ -56,26 +56,19 @@ class WordProcessorsTest : public ::testing::Test {
   void SetUp() override {
     SetResourceFolder(TestBinFolder().c_str());
     OpenApplicationResourceFiles();
-    // Any loadable shared library stands in for the INI library's file.
-    for (const char* candidate : {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6"}) {
-      std::error_code ignored;
-      if (std::filesystem::copy_file(candidate, withLibrary_.Path() + "/ZORVIN32.DLL", ignored)) break;
-    }
   }
   void TearDown() override { CloseResourceFiles(); }
-  bool Load(const TempFolder& folder) {
-    IniLibrary ini(sys::ProgramPath(folder.Path().c_str()));
+  bool Load() {
+    IniLibrary ini;
     ScriptedDriver driver;
     return LoadWordProcessorTable(driver, ini);
   }
-  TempFolder withLibrary_;
-  TempFolder empty_;
+  TempFolder folder_;
 };
 
 TEST_F(WordProcessorsTest, TableFlagsAndMergeId) {
-  ASSERT_TRUE(std::filesystem::exists(withLibrary_.Path() + "/ZORVIN32.DLL"));
   script = Scripted{{{"wp1", 0}, {"wp2", 1}}};
-  EXPECT_TRUE(Load(withLibrary_));
+  EXPECT_TRUE(Load());
   EXPECT_STREQ(WordProcessors[1].name, "Name of wp2");
   EXPECT_EQ(MergeWordProcessorId, "wp2");
   EXPECT_TRUE(CanMergeFlag);
@@ -83,32 +76,29 @@ TEST_F(WordProcessorsTest, TableFlagsAndMergeId) {
   EXPECT_EQ(MergeCommandFileName, "merge.cmd");
 
   script = Scripted{{{"a", 1}, {"b", 1}, {"c", 0}, {"d", 0}, {"e", 1}}};
-  EXPECT_TRUE(Load(withLibrary_));
+  EXPECT_TRUE(Load());
   EXPECT_EQ(MergeWordProcessorId, "");
   EXPECT_TRUE(CanMergeFlag);
   EXPECT_STREQ(WordProcessors[3].id, "d");  // the fifth is not stored
 
   script = Scripted{{{"wp1", 1}}};
   script.nameFails = true;
-  EXPECT_FALSE(Load(withLibrary_));
+  EXPECT_FALSE(Load());
   EXPECT_FALSE(CanMergeFlag);
-
-  // The driver answers but the INI library is not in the folder.
-  script = Scripted{{{"wp1", 1}}};
-  EXPECT_FALSE(Load(empty_));
-  EXPECT_FALSE(CanMergeFlag);
-  EXPECT_FALSE(CannotMergeFlag);
 }
 
-TEST_F(WordProcessorsTest, IniLibraryComesOnlyFromItsFolder) {
-  IniLibrary missing(sys::ProgramPath(empty_.Path().c_str()));
-  EXPECT_FALSE(missing.Load());
+// The INI library is the program's own: always there, and a value written
+// under a section and key of a file is read back (the default for others).
+TEST_F(WordProcessorsTest, TheIniLibraryKeepsAValueUnderItsSectionAndKey) {
+  IniLibrary ini;
+  EXPECT_TRUE(ini.Load());
+  const std::string file = sys::ProgramPath(folder_.Native("merge.ini").c_str());
+  EXPECT_TRUE(ini.WriteIniString("Letters", "Template", "thanks.txt", file.c_str()));
   char buffer[16] = {};
-  EXPECT_EQ(missing.GetIniString("s", "k", "d", buffer, sizeof buffer, "x.ini"), 0u);
-  IniLibrary present(sys::ProgramPath(withLibrary_.Path().c_str()));
-  EXPECT_TRUE(present.Load());
-  // The stand-in has no such entry point.
-  EXPECT_EQ(present.WriteIniString("s", "k", "v", "x.ini"), 0);
+  EXPECT_EQ(ini.GetIniString("Letters", "Template", "", buffer, sizeof buffer, file.c_str()), 10u);
+  EXPECT_STREQ(buffer, "thanks.txt");
+  EXPECT_EQ(ini.GetIniString("Letters", "Printer", "none", buffer, sizeof buffer, file.c_str()), 4u);
+  EXPECT_STREQ(buffer, "none");
 }
 
 }  // namespace

@@ -319,19 +319,25 @@ TEST_F(MultiProcess, ExclusiveOpenIsRefusedWhileAnotherProgramHasTheFile) {
   EXPECT_EQ(DMHasExclusiveAccess(db_), 1);
 }
 
+// In one step, and a step at a time with progress told (where the other
+// program's commits start the copy again until it is taken in one step).
 TEST_F(MultiProcess, BackupTakenWhileAnotherProgramWritesIsConsistent) {
-  ChildProcess writer("write", path_);
-  for (int i = 0; i < 5; ++i) ASSERT_FALSE(writer.ReadLine().empty());
-  char snapshot[260];
-  ASSERT_TRUE(DMBeginBackup(db_, snapshot, 1)) << DMGetError(db_);
-  writer.Kill();
-  DMHandle copy = StartEngine();
-  ASSERT_TRUE(DMOpenDataFile(copy, snapshot, "copy", 1, 1, kDMOpenSingleUser)) << DMGetError(copy);
-  ASSERT_TRUE(OpenAllFiles(copy));
-  EXPECT_GE(DMGetRecordCount(copy, kType), 10);
-  ExpectWholePairs(copy);
-  DMExit(copy);
-  EXPECT_TRUE(DMEndBackup(db_));
+  for (DMCopyProgress progress : {DMCopyProgress{nullptr}, DMCopyProgress{[](void*, std::int64_t, std::int64_t) {
+                                    return true;
+                                  }}}) {
+    ChildProcess writer("write", path_);
+    for (int i = 0; i < 5; ++i) ASSERT_FALSE(writer.ReadLine().empty());
+    char snapshot[260];
+    ASSERT_TRUE(DMBeginBackup(db_, snapshot, 1, progress, nullptr)) << DMGetError(db_);
+    writer.Kill();
+    DMHandle copy = StartEngine();
+    ASSERT_TRUE(DMOpenDataFile(copy, snapshot, "copy", 1, 1, kDMOpenSingleUser)) << DMGetError(copy);
+    ASSERT_TRUE(OpenAllFiles(copy));
+    EXPECT_GE(DMGetRecordCount(copy, kType), 10);
+    ExpectWholePairs(copy);
+    DMExit(copy);
+    EXPECT_TRUE(DMEndBackup(db_));
+  }
 }
 
 // kill -9 at random moments of a run of updates, each commit synced or the

@@ -30,6 +30,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 extern char** environ;
 
@@ -213,6 +214,41 @@ TEST_F(SdlDisplay, TheWorkAreaIsAskedOfTheServerOnce) {
   EXPECT_GT(first.right - first.left, 0);
   EXPECT_TRUE(first.left >= screen.left && first.right <= screen.right && first.top >= screen.top &&
               first.bottom <= screen.bottom);
+}
+
+// The requests of the errors that reached the handler behind the filter.
+std::vector<int> errorsPassedOn;
+
+int RecordError(Display*, XErrorEvent* error) {
+  errorsPassedOn.push_back(error->request_code);
+  return 0;
+}
+
+// An event sent to a window that is gone (as SDL's wake-up from another
+// thread can be, while the main thread closes the window) would end the
+// program through Xlib's default handler; the back end drops that error and
+// passes every other on.
+TEST_F(SdlDisplay, ASendToAClosedWindowIsDroppedAndOtherErrorsPassOn) {
+  Display* display = ConnectTo(server.display);
+  if (display == nullptr) GTEST_SKIP() << "the X server stopped answering on " << server.display;
+  XSetErrorHandler(RecordError);
+  errorsPassedOn.clear();
+  {
+    std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+    ASSERT_NE(backend, nullptr);
+    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent wake{};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = gone;
+    wake.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &wake);
+    XMapWindow(display, gone);
+    XSync(display, False);
+  }
+  EXPECT_EQ(errorsPassedOn, std::vector<int>{X_MapWindow});
+  XSetErrorHandler(nullptr);
+  XCloseDisplay(display);
 }
 
 }  // namespace
