@@ -159,6 +159,13 @@ PrepareElectronicPaymentsWindow* Controller() {
 PrepareElectronicPaymentsWindow::PrepareElectronicPaymentsWindow()
     : ListWindowController(kElectronicPaymentsKind, kElectronicPaymentsList, -1) {}
 
+bool PrepareElectronicPaymentsWindow::FocusOwnWindow() {
+  const std::int32_t n = FindWindowSlot(kElectronicPaymentsKind);
+  if (n < 0) return false;
+  CurrentWindow = n;
+  return true;
+}
+
 bool PrepareElectronicPaymentsWindow::LoadAccounts() {
   clearing_ = GetLinkedAccount(kClearingRole, 0);
   if (clearing_ == 0) {
@@ -184,7 +191,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpen() {
     ProgramFailureFlag = 1;
     return 0;
   }
-  if (CurrentSlot() != nullptr && mode_ == kEPayNew) return 1;
+  if (FocusOwnWindow() && mode_ == kEPayNew) return 1;
   if (!LoadAccounts()) return 0;
   mode_ = kEPayNew;
   shownLine_ = 0;
@@ -205,7 +212,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpen() {
 std::int32_t PrepareElectronicPaymentsWindow::OnOpenWithRecord(std::int32_t line, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   if (line < 0) {
-    if (CurrentSlot() != nullptr) BackToNew();
+    if (FocusOwnWindow()) BackToNew();
     return 1;
   }
   if (line == 0 || GetTransactionFirstLine(line) == 0) return OnOpen();
@@ -225,7 +232,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpenWithRecord(std::int32_t line
   if (r != nullptr) ReleaseRecord(kRecordTypeJournal, first);
   memo_ = texts != 0 ? GetType3Text(1, texts).c_str() : "";
   ElectronicPayments_ListTransaction(line);
-  if (CurrentSlot() == nullptr) {
+  if (!FocusOwnWindow()) {
     opening_ = true;
     OpenList(kElectronicPaymentsList);
     opening_ = false;

@@ -74,6 +74,8 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   static constexpr std::int32_t kTickColumn = 7;
 
  private:
+  // Makes the window current when it is open.
+  bool FocusOwnWindow();
   bool LoadAccounts();
   void Rebuild();
   void RedrawWindow();

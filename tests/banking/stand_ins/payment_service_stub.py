@@ -7,7 +7,7 @@ request body is appended, percent-decoded, as one line to
 FOLDER/requests.log.
 
 The payee's name (key "name=", or "last_name=" for an individual) picks
-the answer:
+the answer (any other name is accepted):
   PAYOK     accepted, with a reference and an approval code
   REFUSE    declined (R02, account closed)
   BROKEN    the service's own fault E90
@@ -75,7 +75,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             write_lock_check()
             answer = ANSWERS["PAYOK"]
         else:
-            answer = ANSWERS.get(name, ANSWERS["NOSTATUS"])
+            answer = ANSWERS.get(name, ANSWERS["PAYOK"])
         data = answer.replace("{request}", request).encode("latin-1")
         self.send_response(200)
         self.send_header("Content-Length", str(len(data)))
