@@ -217,6 +217,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpenWithRecord(std::int32_t line
   }
   if (line == 0 || GetTransactionFirstLine(line) == 0) return OnOpen();
   if (!LoadAccounts()) return 0;
+  if (date_ == 0) date_ = TodayDayNumber;
   if (mode_ == kEPayNew) savedDate_ = date_;
   ResetEntry();
   shownLine_ = line;

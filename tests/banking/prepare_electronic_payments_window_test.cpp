@@ -138,6 +138,7 @@ TEST_F(PrepareElectronicPaymentsWindowTest, AShownTransactionIsDeletedOrReversed
       EXPECT_EQ(GetTransactionFirstLine(first), 0) << c.name;
     }
     EXPECT_EQ(w->Mode(), kEPayNew) << c.name;
+    EXPECT_EQ(w->PaymentDate(), TodayDayNumber) << "back to a new payment dated today: " << c.name;
     EXPECT_EQ(ElectronicPayment_GetStatus(bill), kPaymentWaiting) << c.name;
     EXPECT_NEAR(Field<double>(bank_, account::kBalance), 0, 0.001) << c.name;
     w->OnClose();
