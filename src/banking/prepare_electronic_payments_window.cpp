@@ -6,6 +6,7 @@
 
 #include "banking/electronic_payment_service.h"
 #include "banking/electronic_payments.h"
+#include "banking/returned_payments_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -44,6 +45,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -265,7 +267,7 @@ void PrepareElectronicPaymentsWindow::ShowMode() {
   const std::int16_t title = mode_ == kEPayNew ? 37 : mode_ == kEPayReversal ? 38 : kItemFirstTitle;
   win::SetWindowText(slot->hwnd, Text(title).c_str());
   const bool fresh = mode_ == kEPayNew;
-  for (const std::int32_t id : {kEPaySelectAllButton, kEPayRecordButton}) {
+  for (const std::int32_t id : {kEPaySelectAllButton, kEPayRecordButton, kEPayReturnsButton}) {
     if (win::HWND button = FindChildWindowById(id, CurrentWindow)) win::EnableWindow(button, fresh ? 1 : 0);
   }
   if (win::HWND button = FindChildWindowById(kEPaySelectAllButton, CurrentWindow)) {
@@ -626,6 +628,9 @@ std::int32_t PrepareElectronicPaymentsWindow::OnItemHit(win::HWND control) {
     case kEPaySelectAllButton: SelectAll(); return 1;
     case kEPaySendButton: Record(mode_ == kEPayNew); return 1;
     case kEPayRecordButton: Record(false); return 1;
+    case kEPayReturnsButton:
+      if (mode_ == kEPayNew) PostRegistryCommand(kReturnedPaymentsKind, payFrom_);
+      return 1;
     case kEPayCancelButton:
       CommitCurrentField(0);
       ProgramFailureFlag = 0;

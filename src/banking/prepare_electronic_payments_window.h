@@ -8,7 +8,8 @@
 // A click on a tick cell selects or clears its payment at once; Select All
 // (7) selects or clears every listed payment; Send and Record (1) sends the
 // selected payments to the online service and records those it accepted;
-// Record (13) records the selection without sending it; Cancel (2) closes.
+// Record (13) records the selection without sending it; Returned Payments
+// (6) opens the notices of payments the banks returned; Cancel (2) closes.
 //
 // Opened with a journal line of a recorded electronic payment transaction
 // the window shows its payments: one that may still be changed can be
@@ -35,6 +36,7 @@ constexpr std::int32_t kEPaySendButton = 1;
 constexpr std::int32_t kEPayCancelButton = 2;
 constexpr std::int32_t kEPaySelectAllButton = 7;
 constexpr std::int32_t kEPayRecordButton = 13;
+constexpr std::int32_t kEPayReturnsButton = 6;
 
 class PrepareElectronicPaymentsWindow : public ListWindowController {
  public:

@@ -14,6 +14,7 @@
 #include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
 #include "banking/prepare_electronic_payments_window.h"
+#include "banking/returned_payments_window.h"
 #include "banking/receive_money_window.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/spend_money_window.h"
@@ -381,6 +382,7 @@ void InitApplication() {
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
   RegisterPrepareElectronicPaymentsClass();
+  RegisterReturnedPaymentsClass();
   RegisterBankRegisterClass();
   RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();
