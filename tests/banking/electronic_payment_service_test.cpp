@@ -228,16 +228,19 @@ TEST_F(PaymentServiceTest, EachAnswerIsStoredAfterThePendingMarkCommitted) {
   }
 }
 
-// After a failed answer nothing more is sent; a refund into the clearing
-// account is never sent.
+// Accepted, declined, failed: only the first is recorded, the declined
+// one does not stop the sending but the failure does; a refund into the
+// clearing account is never sent.
 TEST_F(PaymentServiceTest, AFaultStopsTheRestAndRefundsAreNotSent) {
   const std::int32_t good = Payment(Payee("PAYOK"), 10);
   const std::int32_t refund = Payment(Payee("PAYOK"), -5);
+  const std::int32_t declined = Payment(Payee("REFUSE"), 15);
   const std::int32_t broken = Payment(Payee("BROKEN"), 20);
   const std::int32_t later = Payment(Payee("PAYOK"), 30);
-  const SubmissionResult result = ElectronicPayments_Submit({good, refund, broken, later});
+  const SubmissionResult result = ElectronicPayments_Submit({good, refund, declined, broken, later});
   EXPECT_EQ(result.accepted, std::vector<std::int32_t>{good});
-  EXPECT_EQ(Requests(), 2u);
+  EXPECT_EQ(Requests(), 3u);
+  EXPECT_EQ(JournalLine_GetCardStatus(declined), kOnlineStatusDeclined);
   EXPECT_EQ(JournalLine_GetCardStatus(refund), kOnlineStatusNone);
   EXPECT_EQ(JournalLine_GetCardStatus(later), kOnlineStatusNone);
 }
