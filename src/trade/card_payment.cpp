@@ -26,6 +26,7 @@
 #include "objects/reversal.h"
 #include "objects/transaction_lines.h"
 #include "services/http_client.h"
+#include "setup/service_secrets.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
 #include "trade/payment_application.h"
@@ -52,9 +53,8 @@ constexpr std::int16_t kItemAllowedCharacters = 80;
 constexpr std::int16_t kSettingsList = 20046;
 constexpr std::int16_t kServiceKeyList = kServiceKeys;
 constexpr std::int32_t kServiceTimeoutMs = 30000;
-// Company texts sent with every request (the service's merchant and user).
+// The company text sent with every request: the service's merchant id.
 constexpr std::int16_t kCompanyMerchantText = 23;
-constexpr std::int16_t kCompanyUserText = 25;
 // Card types by the items of list 20071 from 164 on.
 constexpr std::int16_t kTypeOfItem[5] = {2, 3, 0, 1, 0};
 constexpr std::int16_t kServiceNameItemOfType[4] = {166, 167, 164, 165};
@@ -470,7 +470,11 @@ std::string CardPayment_BuildRequest(std::int32_t line, bool isVoid) {
   const LineFacts facts = ReadLine(line);
   RequestText request;
   request.Add(1, GetCompanyText(kCompanyMerchantText).c_str());
-  request.Add(2, GetCompanyText(kCompanyUserText).c_str());
+  // The service's password: read decrypted only for the request.
+  std::string password;
+  LoadServicePassword(&password);
+  request.Add(2, password);
+  Wipe(&password);
   request.Add(3, TransactionCode(t, isVoid, &t.requestState));
   request.Add(4, std::to_string(line));
   const std::int32_t card = facts.found ? JournalLine_GetCardId(line) : 0;
@@ -542,9 +546,10 @@ void CardPayment_StoreResponse(bool approved, const std::string& answer) {
 
 std::int32_t CardPayment_SendRequest(std::int32_t line, bool isVoid) {
   CardTransaction& t = CurrentCardTransaction;
-  const std::string body = CardPayment_BuildRequest(line, isVoid);
+  std::string body = CardPayment_BuildRequest(line, isVoid);
   if (t.serviceFault != 0) return 0;
   const std::string answer = OnlineService_Post(body, nullptr);
+  Wipe(&body);
   if (answer.empty()) {
     t.serviceFault = 1;
     return 0;
