@@ -25,6 +25,7 @@
 #include "setup/service_secrets.h"
 #include "setup/setup_windows.h"
 #include "setup/typed_accounts.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/shell_open.h"
 #include "win/controls.h"
@@ -33,6 +34,8 @@
 #include "win/messages.h"
 
 namespace {
+
+constexpr std::int16_t kOfferSettingsAlert = 998;
 
 constexpr const char* kOnlineServiceClass = "ZORVOnlineServiceClass";
 constexpr std::int16_t kTexts = 2020;
@@ -431,6 +434,14 @@ void CloseOnlineServiceWindow() {
 }
 
 win::HWND OnlineServiceWindowHandle() { return window; }
+
+void OfferOnlineServiceSettings() {
+  switch (ShowAlert(kOfferSettingsAlert, 2)) {
+    case 1: PostOpenWindowOfKind(kOnlineServiceKind); break;
+    case 3: OpenOnlineServiceWebPage(); break;
+    default: break;
+  }
+}
 
 void RegisterOnlineServiceProcedures() {
   RegisterSlotlessKindProc(kHandedRecordTable, kOnlineServiceKind, TakeChosenAccount);

@@ -60,6 +60,9 @@ void CloseOnlineServiceWindow();
 bool OpenServiceWebAddress(const char* address);
 // The service's web page, string list 2020 item 7.
 bool OpenOnlineServiceWebPage();
+// Alert 998 for a service that is off: its first button opens this
+// window, its third the service's web page.
+void OfferOnlineServiceSettings();
 // The taking of an account chosen in the accounts' list.
 void RegisterOnlineServiceProcedures();
 win::HWND OnlineServiceWindowHandle();

@@ -13,6 +13,8 @@
 #include "banking/cash_flow_window.h"
 #include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "banking/prepare_electronic_payments_window.h"
+#include "banking/returned_payments_window.h"
 #include "banking/receive_money_window.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/spend_money_window.h"
@@ -386,6 +388,8 @@ void InitApplication() {
   RegisterTransferInventoryClass();
   RegisterTransferMoneyClass();
   RegisterPrepareBankDepositClass();
+  RegisterPrepareElectronicPaymentsClass();
+  RegisterReturnedPaymentsClass();
   RegisterBankRegisterClass();
   RegisterUndoReconciliationClass();
   RegisterTaxCodesListProcedures();

@@ -26,6 +26,7 @@
 #include "objects/reversal.h"
 #include "objects/transaction_lines.h"
 #include "services/http_client.h"
+#include "setup/service_secrets.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
 #include "trade/payment_application.h"
@@ -52,9 +53,8 @@ constexpr std::int16_t kItemAllowedCharacters = 80;
 constexpr std::int16_t kSettingsList = 20046;
 constexpr std::int16_t kServiceKeyList = kServiceKeys;
 constexpr std::int32_t kServiceTimeoutMs = 30000;
-// Company texts sent with every request (the service's merchant and user).
+// The company text sent with every request: the service's merchant id.
 constexpr std::int16_t kCompanyMerchantText = 23;
-constexpr std::int16_t kCompanyUserText = 25;
 // Card types by the items of list 20071 from 164 on.
 constexpr std::int16_t kTypeOfItem[5] = {2, 3, 0, 1, 0};
 constexpr std::int16_t kServiceNameItemOfType[4] = {166, 167, 164, 165};
@@ -97,13 +97,6 @@ LineFacts ReadLine(std::int32_t line) {
   return facts;
 }
 
-std::string DateDigits(DayNumber day) {
-  std::int32_t month = 0, dayOfMonth = 0, years = 0;
-  DayNumberToDate(day, &month, &dayOfMonth, &years);
-  char text[40];  // room for any three numbers
-  std::snprintf(text, sizeof text, "%04d%02d%02d", years + 1900, month + 1, dayOfMonth);
-  return text;
-}
 
 std::string AmountText(double amount) {
   char text[64];
@@ -170,32 +163,6 @@ void AddCardDetails(RequestText* request, CardTransaction& t, bool typeKnown, st
   if (checks && t.requestState == kCardRequestCharge && !t.billingAddress.empty() && !t.postalCode.empty()) {
     request->Add(26, "11000");
     t.addressCheckRequested = 1;
-  }
-}
-
-// The service's address: host, path and agent from the settings file when
-// it exists (written back so that the keys show), else the defaults.
-void ServiceAddress(std::string* host, std::string* path, std::string* agent) {
-  const std::string file = GetIndString(kSettingsList, 2).c_str();
-  const std::string section = GetIndString(kSettingsList, 3).c_str();
-  const std::string profile = sys::NativePath(sys::SystemProfilePath().c_str());
-  const std::string native = profile.substr(0, profile.rfind('/') + 1) + file;
-  struct stat info {};
-  const bool exists = stat(native.c_str(), &info) == 0;
-  std::string* values[3] = {host, path, agent};
-  for (std::int16_t i = 0; i < 3; ++i) {
-    const std::int16_t keyItem = static_cast<std::int16_t>(39 + 2 * i);
-    *values[i] = "";
-    if (exists) {
-      char text[256] = {};
-      sys::GetPrivateProfileString(section.c_str(), Key(keyItem).c_str(), "", text, sizeof text, file.c_str());
-      *values[i] = text;
-      if (values[i]->empty()) {
-        sys::WritePrivateProfileString(section.c_str(), Key(keyItem).c_str(), Key(keyItem + 1).c_str(),
-                                       file.c_str());
-      }
-    }
-    if (values[i]->empty()) *values[i] = Key(static_cast<std::int16_t>(keyItem + 1));
   }
 }
 
@@ -273,6 +240,58 @@ void PaymentDetails_LoadFromLine(std::int32_t firstLine, PaymentDetailsBlock* bl
   block->serviceMessage = GetType3Text(5, textB).c_str();
   block->approvalCode = GetType3Text(6, textB).c_str();
   block->cardStatus = JournalLine_GetCardStatus(firstLine);
+}
+
+// ---- The service's address and one request ---------------------------------------------------
+
+void OnlineService_Address(std::string* host, std::string* path, std::string* agent) {
+  const std::string file = GetIndString(kSettingsList, 2).c_str();
+  const std::string section = GetIndString(kSettingsList, 3).c_str();
+  const std::string profile = sys::NativePath(sys::SystemProfilePath().c_str());
+  const std::string native = profile.substr(0, profile.rfind('/') + 1) + file;
+  struct stat info {};
+  const bool exists = stat(native.c_str(), &info) == 0;
+  std::string* values[3] = {host, path, agent};
+  for (std::int16_t i = 0; i < 3; ++i) {
+    const std::int16_t keyItem = static_cast<std::int16_t>(39 + 2 * i);
+    *values[i] = "";
+    if (exists) {
+      char text[256] = {};
+      sys::GetPrivateProfileString(section.c_str(), Key(keyItem).c_str(), "", text, sizeof text, file.c_str());
+      *values[i] = text;
+      if (values[i]->empty()) {
+        sys::WritePrivateProfileString(section.c_str(), Key(keyItem).c_str(), Key(keyItem + 1).c_str(),
+                                       file.c_str());
+      }
+    }
+    if (values[i]->empty()) *values[i] = Key(static_cast<std::int16_t>(keyItem + 1));
+  }
+}
+
+std::string ServiceDateDigits(DayNumber day) {
+  std::int32_t month = 0, dayOfMonth = 0, years = 0;
+  DayNumberToDate(day, &month, &dayOfMonth, &years);
+  char text[40];  // room for any three numbers
+  std::snprintf(text, sizeof text, "%04d%02d%02d", years + 1900, month + 1, dayOfMonth);
+  return text;
+}
+
+std::string OnlineService_Post(const std::string& body, std::int32_t* errorCode) {
+  std::string host, path, agent;
+  OnlineService_Address(&host, &path, &agent);
+  HttpClient* client = HttpClient_Create();
+  HttpClient_SetSecure(client, true);
+  HttpClient_SetServer(client, host.c_str());
+  HttpClient_SetObjectPath(client, path.c_str());
+  HttpClient_SetAgent(client, agent.c_str());
+  HttpClient_SetPostData(client, body.c_str());
+  HttpClient_SetTimeout(client, kServiceTimeoutMs);
+  const bool sent = HttpClient_SendRequest(client) == kHttpOk;
+  const char* response = HttpClient_GetResponse(client);
+  const std::string answer = sent && response != nullptr ? ServiceText_PercentDecode(response) : std::string();
+  if (errorCode != nullptr) *errorCode = HttpClient_GetLastErrorCode(client);
+  HttpClient_Destroy(client);
+  return answer;
 }
 
 // ---- Card types and eligibility --------------------------------------------------------------
@@ -451,14 +470,18 @@ std::string CardPayment_BuildRequest(std::int32_t line, bool isVoid) {
   const LineFacts facts = ReadLine(line);
   RequestText request;
   request.Add(1, GetCompanyText(kCompanyMerchantText).c_str());
-  request.Add(2, GetCompanyText(kCompanyUserText).c_str());
+  // The service's password: read decrypted only for the request.
+  std::string password;
+  LoadServicePassword(&password);
+  request.Add(2, password);
+  Wipe(&password);
   request.Add(3, TransactionCode(t, isVoid, &t.requestState));
   request.Add(4, std::to_string(line));
   const std::int32_t card = facts.found ? JournalLine_GetCardId(line) : 0;
   if (facts.found) {
     request.Add(5, std::to_string(card));
     request.Add(6, facts.reference);
-    request.Add(7, DateDigits(facts.date));
+    request.Add(7, ServiceDateDigits(facts.date));
     t.amountText = AmountText(facts.amount);
     t.resultVoiceCode = t.voiceCode;
     if (!isVoid) {
@@ -523,21 +546,10 @@ void CardPayment_StoreResponse(bool approved, const std::string& answer) {
 
 std::int32_t CardPayment_SendRequest(std::int32_t line, bool isVoid) {
   CardTransaction& t = CurrentCardTransaction;
-  const std::string body = CardPayment_BuildRequest(line, isVoid);
+  std::string body = CardPayment_BuildRequest(line, isVoid);
   if (t.serviceFault != 0) return 0;
-  std::string host, path, agent;
-  ServiceAddress(&host, &path, &agent);
-  HttpClient* client = HttpClient_Create();
-  HttpClient_SetSecure(client, true);
-  HttpClient_SetServer(client, host.c_str());
-  HttpClient_SetObjectPath(client, path.c_str());
-  HttpClient_SetAgent(client, agent.c_str());
-  HttpClient_SetPostData(client, body.c_str());
-  HttpClient_SetTimeout(client, kServiceTimeoutMs);
-  const bool sent = HttpClient_SendRequest(client) == kHttpOk;
-  const char* response = HttpClient_GetResponse(client);
-  const std::string answer = sent && response != nullptr ? ServiceText_PercentDecode(response) : std::string();
-  HttpClient_Destroy(client);
+  const std::string answer = OnlineService_Post(body, nullptr);
+  Wipe(&body);
   if (answer.empty()) {
     t.serviceFault = 1;
     return 0;

@@ -165,6 +165,16 @@ bool CardPayment_ConfirmUnprocessedData(const PaymentDetailsBlock& block);
 std::string CardPayment_BuildRequest(std::int32_t line, bool isVoid);
 // Reads a percent-decoded answer into the results.
 void CardPayment_StoreResponse(bool approved, const std::string& answer);
+// The online services' address: host, path and agent from the settings
+// file when it exists (written back so that the keys show), else the
+// defaults of list 1551.
+void OnlineService_Address(std::string* host, std::string* path, std::string* agent);
+// Posts the body over HTTPS to the online services' address; the answer
+// percent-decoded, empty when none came (errorCode, when given, gets the
+// client's last system error).
+std::string OnlineService_Post(const std::string& body, std::int32_t* errorCode);
+// A day as the services take it: year, month and day as eight digits.
+std::string ServiceDateDigits(DayNumber day);
 // Builds, sends and reads: 0 no usable answer, 1 error, 2 declined, 3
 // approved. Never inside an update.
 std::int32_t CardPayment_SendRequest(std::int32_t line, bool isVoid);

@@ -35,11 +35,11 @@
 
 namespace {
 
-constexpr std::int32_t kElectronicPaymentsKind = 149;
 constexpr std::int32_t kBankingTab = 12;
 constexpr std::int32_t kReceiveMoneyButton = 1203;
 constexpr std::int32_t kElectronicPaymentsButton = 1208;
 constexpr std::int32_t kBankingJournalButton = 1209;
+constexpr std::int32_t kPrintReceiptsButton = 1207;
 constexpr std::int32_t kTransactionJournalKind = 56;
 constexpr std::int32_t kButtonControlOffset = 10;  // a button's keyboard button: its item + 10
 constexpr std::int32_t kCardsListButton = 1602;
@@ -57,15 +57,14 @@ struct Seen {
   std::int32_t afterTabClick = 0;
   std::int32_t titleValue = 0;
   bool bankingButtonsShown = false;
-  int electronicPaymentsOpens = 0;
   bool electronicPaymentsDisabled = false;
+  bool printReceiptsDisabled = false;
   bool journalEnabled = false;
   bool journalOpened = false;
   std::int32_t afterTabControl = 0;
 };
 Seen seen;
 
-void OpenElectronicPaymentsProbe(std::int32_t) { ++seen.electronicPaymentsOpens; }
 
 std::int32_t Centre() { return FindWindowSlot(0); }
 
@@ -128,8 +127,9 @@ void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       seen.titleValue = AppWindows[n].fields[FindFieldIndexById(kCentreTitleField, n)].value;
       seen.bankingButtonsShown = Shown(kReceiveMoneyButton) && !Shown(kCardsListButton);
       seen.electronicPaymentsDisabled = !ButtonEnabled(kElectronicPaymentsButton);
+      seen.printReceiptsDisabled = !ButtonEnabled(kPrintReceiptsButton);
       seen.journalEnabled = ButtonEnabled(kBankingJournalButton);
-      for (std::int32_t button : {kElectronicPaymentsButton, kBankingJournalButton}) {
+      for (std::int32_t button : {kPrintReceiptsButton, kBankingJournalButton}) {
         win::SendMessage(hwnd, win::WM_LBUTTONDOWN, 0, PointInField(button));
         win::SendMessage(hwnd, win::WM_LBUTTONUP, 0, PointInField(button));
       }
@@ -188,7 +188,6 @@ class CommandCentreTest : public ::testing::Test {
 };
 
 TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre) {
-  ASSERT_TRUE(RegisterKindProc(16, kElectronicPaymentsKind, OpenElectronicPaymentsProbe));
   SetStartupHook([] {
     program_script::StartOnTheSampleCompany();
     win::SetTimer(nullptr, 0, 50, WorkStep);
@@ -204,8 +203,8 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);
   EXPECT_TRUE(seen.bankingButtonsShown);
-  EXPECT_TRUE(seen.electronicPaymentsDisabled) << "the Electronic Payments window is not in the program";
-  EXPECT_EQ(seen.electronicPaymentsOpens, 0) << "a click on a disabled button queues nothing";
+  EXPECT_TRUE(seen.printReceiptsDisabled) << "printing receipts is not in the program";
+  EXPECT_FALSE(seen.electronicPaymentsDisabled) << "the Electronic Payments window is in the program";
   EXPECT_TRUE(seen.journalEnabled);
   EXPECT_TRUE(seen.journalOpened) << "an enabled button queues its menu command";
   EXPECT_EQ(seen.afterTabControl, 5);
@@ -218,7 +217,6 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   });
   EXPECT_EQ(WinMain("", 1), 0);
   EXPECT_EQ(seen.openedAt, 5);
-  RegisterKindProc(16, kElectronicPaymentsKind, nullptr);
 }
 
 // The bottom bar's arrow: the Find Transactions button's menu, third

@@ -23,6 +23,7 @@
 #include "scoped_env.h"
 #include "services/registry_values.h"
 #include "services/stand_in.h"
+#include "setup/service_secrets.h"
 #include "sys/profile.h"
 #include "temp_folder.h"
 #include "trade/payment_fixture.h"
@@ -190,6 +191,12 @@ TEST_F(CardPaymentTest, TheRequestSaysWhatIsCharged) {
   PaymentEntry e = Payment(Card("A. Lee"));
   const std::int32_t line = Payments_Record(&e);
   ASSERT_NE(line, 0);
+  // The service's password goes as typed, never in its stored form.
+  TempFolder config;
+  ScopedEnv keys("XDG_CONFIG_HOME", config.Path().c_str());
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(StoreServicePassword("pass word 1"));
+  EndUpdate();
   struct Case {
     const char* name;
     std::int32_t kind;
@@ -217,6 +224,7 @@ TEST_F(CardPaymentTest, TheRequestSaysWhatIsCharged) {
     const std::string body = CardPayment_BuildRequest(line, false);
     EXPECT_EQ(Value(body, "type"), c.code) << c.name;
     EXPECT_EQ(Value(body, "request"), std::to_string(line)) << c.name;
+    EXPECT_EQ(Value(body, "user"), "pass word 1") << c.name;
     EXPECT_EQ(Value(body, "card_number"), "4111111111111111") << c.name;
     EXPECT_EQ(Value(body, "exp_month"), "09") << c.name;
     EXPECT_EQ(Value(body, "exp_year"), "2027") << c.name;

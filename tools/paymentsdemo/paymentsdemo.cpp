@@ -3,8 +3,10 @@
 // open invoices (one still inside its early-payment discount days) and a
 // credit, and a vendor with two open bills and a debit (to try Settle
 // Credits and Settle Returns), the standard payment methods with cards
-// charged through the online card service, signed on as Administrator
-// without a password:
+// charged through the online card service, and electronic payments (an
+// electronic clearing account, the payment service on, the vendors' bank
+// details, a second vendor named REFUSE with a bill of its own), signed on
+// as Administrator without a password:
 //   paymentsdemo FILE      then   zorv FILE
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "cards/card_creation.h"
+#include "cards/payment_details.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
@@ -138,21 +141,31 @@ int main(int argc, char** argv) {
   const std::int32_t purchases = Account(4, 1000, "Purchases");
   const std::int32_t purchaseDiscounts = Account(4, 2000, "Purchase Discounts");
   const std::int32_t lateCharges = Account(5, 1000, "Late Charges Paid");
+  const std::int32_t clearing = Account(0, 1160, "Electronic Clearing", 1);
   if (!BeginUpdate()) return 1;
   const struct {
     std::int32_t role;
     std::int32_t account;
   } links[] = {{4, undeposited}, {6, receivables}, {7, bank},       {10, discounts},        {11, lateFees},
-               {12, payables},   {13, bank},        {17, purchaseDiscounts}, {18, lateCharges}};
+               {12, payables},   {13, bank},        {17, purchaseDiscounts}, {18, lateCharges},
+               {3, clearing}};
   for (const auto& link : links) SetCompanyLinkedAccount(link.role, link.account);
   // The standard payment methods, and cards charged through the online
   // card service (ZORV.INI in the settings folder names its host).
   CreateDefaultListEntries();
   SetPreferenceFlag(955, 1);
   SetPreferenceFlag(956, 1);
+  // Electronic payments leave the checking account through the service.
+  SetPreferenceFlag(958, 1);
+  SetCompanyLong(628, 967, bank);
   EndUpdate();
   const std::int32_t customer = Card(1, "Riverside Bakery");
   const std::int32_t vendor = Card(2, "Summit Paper Supply");
+  const std::int32_t refusing = Card(2, "REFUSE");
+  for (const std::int32_t payee : {vendor, refusing}) {
+    Card_StorePaymentText(payee, card::kItemBankRouting, 111, "021000021");
+    Card_StorePaymentText(payee, card::kItemBankAccount, 91, "4455667788");
+  }
   const DayNumber today = DayNumberOf(year, month, day);
   Document(0, customer, sales, 1200, today - 40, 0, 0);
   Document(0, customer, sales, 850, today - 5, 2, 10);
@@ -161,6 +174,7 @@ int main(int argc, char** argv) {
   Document(1, vendor, purchases, 315.5, today - 3, 1, 10);
   Document(0, customer, sales, -150, today - 1, 0, 0);
   Document(1, vendor, purchases, -60, today - 1, 0, 0);
+  Document(1, refusing, purchases, 99.95, today - 2, 0, 0);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
