@@ -1,0 +1,122 @@
+// The customise window's choice lists (customise_report_window.h): a click
+// on a pop-up field shows its list and stores the item chosen, 0-based,
+// into the request; a click on a text field starts its edit.
+//
+// Report modes come from a string list chosen by the field and the report.
+// Periods are listed in fiscal order, from the month after the fiscal
+// year's last month, and choosing one sets the dates it spans. The custom
+// period list (586) also sets the dates of the month, quarter or year
+// chosen in the payroll year.
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "gfx/gdi.h"
+#include "reports/customise/customise_report_window.h"
+#include "reports/customise/report_dates.h"
+#include "reports/engine/request_report.h"
+#include "sys/global_memory.h"
+#include "windows/control_drawing.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kMonthList = 514;
+constexpr std::int16_t kCustomPeriodList = 586;
+
+bool IsModeField(std::int32_t id) { return id == 105 || id == 106 || id == 153; }
+bool IsPeriodField(std::int32_t id) { return id >= 102 && id <= 104; }
+
+// The twelve months of the fiscal year in order, as a choice list.
+void* FiscalMonthList() {
+  void* list = NewEmptyStringList();
+  for (std::int32_t period = 1; period <= 12; ++period) {
+    const std::int32_t month = PeriodMonth(period, GetLastFiscalMonth());
+    AppendStringToList(GetIndString(kMonthList, static_cast<std::int16_t>(month)).c_str(), &list);
+  }
+  return list;
+}
+
+// The dates of custom period choice v in the payroll year.
+void SetCustomPeriodDates(std::int32_t v) {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  if (!CustomPeriodMonths(v, &first, &last)) return;
+  ReportRequest& r = CurrentReportRequest;
+  const std::int32_t year = GetCurrentPayrollYear() - (AllowsPreviousPayrollYear(r.reportId) && r.payrollYearChoice == 0 ? 1 : 0);
+  r.fromDate = DayNumberOf(year, first, 1);
+  r.toDate = DayNumberOf(year, last, DaysInMonth(last, year));
+}
+
+}  // namespace
+
+bool CustomPeriodMonths(std::int32_t v, std::int32_t* first, std::int32_t* last) {
+  if (v < 1) return false;
+  if (v <= 12) {
+    *first = *last = v;
+  } else if (v <= 16) {
+    *first = (v - 13) * 3 + 1;
+    *last = *first + 2;
+  } else {
+    *first = 1;
+    *last = 12;
+  }
+  return true;
+}
+
+std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
+  const std::int32_t l = LayoutListNumber;
+  switch (id) {
+    case 105: return 561;
+    case 106: return HasCustomPeriodChoice(l, CurrentReportRequest.reportId) ? kCustomPeriodList : 575;
+    case 153: return l == 383 ? 3005 : 3001;
+    default: return 0;
+  }
+}
+
+bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
+  ReportRequest& r = CurrentReportRequest;
+  if (IsModeField(id)) {
+    r.reportMode = value;
+    if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
+  } else if (IsPeriodField(id)) {
+    if (value < 0 || value > 11) return false;
+    if (id != 104) r.firstPeriod = value + 1;
+    if (id != 103) r.lastPeriod = value + 1;
+    if (r.firstPeriod > r.lastPeriod) (id == 104 ? r.firstPeriod : r.lastPeriod) = value + 1;
+    DatesFromPeriods();
+  } else {
+    return false;
+  }
+  Layout();
+  return true;
+}
+
+std::int32_t CustomiseReportWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const FieldEntry& field = slot->fields[fieldIndex];
+  if ((field.flags & kFieldEnabled) == 0) return 1;
+  if (IsModeField(field.id)) {
+    const std::int16_t list = PopupList(field.id);
+    if (list == 0 || CommitCurrentField(0) == 0) return 1;
+    const std::int32_t current = CurrentReportRequest.reportMode;
+    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, list, current);
+    if (chosen != current) ChooseItem(field.id, chosen);
+    return 1;
+  }
+  if (IsPeriodField(field.id)) {
+    if (CommitCurrentField(0) == 0) return 1;
+    void* list = FiscalMonthList();
+    const gdi::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
+    const ReportRequest& r = CurrentReportRequest;
+    const std::int32_t current = (field.id == 104 ? r.lastPeriod : r.firstPeriod) - 1;
+    const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
+    DisposeHandle(list);
+    if (chosen != current) ChooseItem(field.id, chosen);
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}

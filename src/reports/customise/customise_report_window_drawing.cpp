@@ -1,0 +1,118 @@
+// The customise window's field contents (customise_report_window.h): each
+// shown field draws the option it edits, a record selection as the one
+// record's text, "several" or "all", a date in the window's date form, a
+// fiscal period as its calendar month, a pop-up as the item of its list.
+// The field in edit is drawn by the shared edit control instead.
+#include <cstring>
+
+#include "core/drawing_port.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "objects/display_names.h"
+#include "reports/customise/customise_report_window.h"
+#include "reports/customise/report_dates.h"
+#include "reports/engine/request_report.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kMonthList = 514;
+constexpr std::int16_t kCardIdPreference = 861;
+constexpr std::int16_t kItemNamePreference = 741;
+
+using NameOf = sys::CString (*)(std::int32_t);
+
+// One record's text, "(Several chosen)" or "(All)".
+sys::CString SelectionText(const std::vector<std::int32_t>& slot, NameOf name) {
+  if (slot.empty()) return GetIndString(kCustomiseTexts, kNoneChosenItem);
+  if (slot.size() > 1) return GetIndString(kCustomiseTexts, kSeveralChosenItem);
+  return name(slot.front());
+}
+
+sys::CString CardText(std::int32_t card) {
+  return GetPreferenceValue(kCardIdPreference) != 0 ? Card_GetCardId(card) : Card_GetDisplayName(card);
+}
+
+sys::CString ItemText(std::int32_t item) {
+  return GetPreferenceValue(kItemNamePreference) != 0 ? Item_GetName(item) : Item_GetNumber(item);
+}
+
+sys::CString PeriodText(std::int32_t period) {
+  const std::int32_t month = PeriodMonth(period, GetLastFiscalMonth());
+  return month > 0 ? GetIndString(kMonthList, static_cast<std::int16_t>(month)) : sys::CString();
+}
+
+sys::CString Trimmed(const char* text) {
+  sys::CString out = text;
+  out.TrimLeft();
+  out.TrimRight();
+  return out;
+}
+
+// The letters whose bit is set, A as bit 0 of the first byte.
+sys::CString LettersOfMask(const std::array<std::uint8_t, 4>& mask) {
+  sys::CString letters;
+  for (std::int32_t i = 0; i < 26; ++i) {
+    if ((mask[static_cast<std::size_t>(i / 8)] & (1u << (i % 8))) != 0) letters += static_cast<char>('A' + i);
+  }
+  return letters;
+}
+
+}  // namespace
+
+std::int32_t PeriodMonth(std::int32_t period, std::int32_t lastMonth) {
+  if (period < 1 || period > 12 || lastMonth < 1 || lastMonth >= 12) return period;
+  const std::int32_t month = period + lastMonth;
+  return month > 12 ? month - 12 : month;
+}
+
+sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
+  const ReportRequest& r = CurrentReportRequest;
+  const SavedReportOptions* kept = KeptOptions();
+  switch (id) {
+    case 16: return SelectionText(r.filterSlots[0], Account_GetDisplayName);
+    case 19: return SelectionText(r.filterSlots[0], CardText);
+    case 28: return SelectionText(r.filterSlots[0], ItemText);
+    case 40: return SelectionText(r.filterSlots[4], Job_GetText);
+    case 70: return SelectionText(r.filterSlots[1], CardText);
+    case 82: return r.filterSlots[2].empty() ? sys::CString() : SelectionText(r.filterSlots[2], CardText);
+    case 102: case 103: return PeriodText(r.firstPeriod);
+    case 104: return PeriodText(r.lastPeriod);
+    case 108: return FormatDate(r.fromDate, r.fromAdjustment);
+    case 109: return FormatDate(r.toDate, r.toAdjustment);
+    case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
+    case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);
+    case 105: case 106: case 153: {
+      const std::int16_t list = PopupList(id);
+      return list != 0 ? GetIndString(list, static_cast<std::int16_t>(r.reportMode + 1)) : sys::CString();
+    }
+    case 113: return kept != nullptr ? LettersOfMask(kept->rangeCode) : sys::CString();
+    case 114: return Trimmed(r.rangeFromText);
+    case 115: return Trimmed(r.rangeToText);
+    case 118:
+      return r.rangeFromAmount == 0 && r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeFromAmount, 0);
+    case 119: return r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeToAmount, 0);
+    case 139: return kept != nullptr ? sys::CString(kept->longText.c_str()) : sys::CString();
+    default: return {};
+  }
+}
+
+std::int32_t CustomiseReportWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id == slot->editFieldId || (field.flags & kFieldHidden) != 0) continue;
+    if (field.value == 0 && (field.flags & kFieldEnabled) == 0) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    DrawTextJustified(FieldText(field.id).c_str(), 0, &rect);
+  }
+  return 1;
+}

@@ -1,0 +1,398 @@
+// The customise report window over a company with a few posted
+// transactions: it opens for a report from the report list laid out by the
+// report's rules, switches pages, stores typed and chosen options bounded
+// and in the request's terms, changes one flag per check box, runs the
+// report with the options kept, and what it customised reads back from a
+// saved file into another context.
+#include "reports/customise/customise_report_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/port_text_style.h"
+#include "data/company_record.h"
+#include "objects/books.h"
+#include "objects/field_dictionary.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "reports/customise/report_option_checks.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/field_registration.h"
+#include "reports/list/recent_reports_menu.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_list_window.h"
+#include "reports/list/report_printing.h"
+#include "reports/list/saved_custom_reports.h"
+#include "reports/preview/report_preview_window.h"
+#include "report_context_access.h"
+#include "temp_folder.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+constexpr int kTransactions = 20;
+constexpr std::int32_t kLedgerReportId = 12;
+
+class CustomiseReportWindowTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    objectstest::ObjectsTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterDataFields();
+    RegisterReportAccountLists();
+    RegisterReportListWindow();
+    RegisterReportPreviewWindow();
+    RegisterReportPrintingWindow();
+    RegisterCustomiseReportWindow();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+    ClearAppEventQueues();
+    PostBooks();
+    today_ = TodayDayNumber;
+    TodayDayNumber = DayNumberOf(GetCurrentFiscalYear(), 3, 15);
+    ResetPreviousRequest();
+    RecentReports.Reset();
+    ProgramFailureFlag = 0;
+  }
+  static void PostBooks() {
+    TempFolder folder;
+    ASSERT_TRUE(books::Generate(kTransactions, folder.Path()));
+    books::Books b = books::Read(folder.Path());
+    ASSERT_TRUE(BeginUpdate());
+    books::CreateAccounts(&b);
+    for (const books::Transaction& t : b.transactions) {
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(b, t, &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+    }
+    EndUpdate();
+  }
+  void TearDown() override {
+    TodayDayNumber = today_;
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    RecentReports.Reset();
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kReportListRows);
+    FreeRecordList(kPreviewRows);
+    DisposeContexts();
+    FreeReportCatalog();
+    FreeFieldTables();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    objectstest::ObjectsTest::TearDown();
+  }
+  DayNumber today_ = 0;
+  static void Pump() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  static CustomiseReportWindow* Customise(std::int32_t report) {
+    CustomiseReport(report, kReportListKind);
+    Pump();
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+    if (CurrentWindow < 0) return nullptr;
+    return dynamic_cast<CustomiseReportWindow*>(GetKindController(kCustomiseReportKind));
+  }
+  static void Close() {
+    if (FindWindowSlot(kCustomiseReportKind) < 0) return;
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+    GetKindController(kCustomiseReportKind)->PostClose();
+    Pump();
+  }
+  static std::int32_t Ledger() { return FindReportCatalogEntry(kLedgerReportId, 1, 0); }
+  static const FieldEntry* Field(std::int32_t id) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    return i >= 0 ? &CurrentSlot()->fields[i] : nullptr;
+  }
+  static bool Enabled(std::int32_t id) {
+    const FieldEntry* field = Field(id);
+    return field != nullptr && (field->flags & kFieldEnabled) != 0;
+  }
+  static bool ChildShown(std::int32_t id) {
+    win::HWND child = FindChildWindowById(id, CurrentWindow);
+    return child != nullptr && win::IsWindowVisible(child);
+  }
+  static bool Checked(std::int32_t id) {
+    win::HWND child = FindChildWindowById(id, CurrentWindow);
+    return child != nullptr && win::SendMessage(child, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+  }
+};
+
+TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesPages) {
+  const auto start = std::chrono::steady_clock::now();
+  CustomiseReportWindow* window = Customise(Ledger());
+  const auto opened = std::chrono::steady_clock::now();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(LayoutListNumber, 338);
+  for (std::int32_t id : {16, 108, 109}) EXPECT_TRUE(Enabled(id)) << id;
+  for (std::int32_t id : {19, 28, 40, 70, 103, 112, 139}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ(CurrentSlot()->items[1].id, 6);
+  EXPECT_EQ(CurrentSlot()->editFieldId, 16);
+  EXPECT_TRUE(ChildShown(kCustomiseColumnsPage));
+  EXPECT_FALSE(ChildShown(508));
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                          window_test::PicturePath("customise_report.png").c_str()));
+
+  ASSERT_TRUE(window->SelectPage(2));
+  const auto switched = std::chrono::steady_clock::now();
+  EXPECT_EQ(window->CurrentPage(), kCustomiseFinishPage);
+  EXPECT_TRUE(Enabled(16));  // the selections stay
+  for (std::int32_t id : {108, 109}) EXPECT_FALSE(Enabled(id)) << id;
+  for (std::int32_t id : {502, 508, 509, 520, 521, 522}) EXPECT_TRUE(ChildShown(id)) << id;
+  for (std::int32_t id : {500, 501, 503, 504, 512}) EXPECT_FALSE(ChildShown(id)) << id;
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                          window_test::PicturePath("customise_report_finishing.png").c_str()));
+  ASSERT_TRUE(window->SelectPage(0));
+  EXPECT_TRUE(Enabled(108));
+  EXPECT_FALSE(ChildShown(502));
+  using ms = std::chrono::milliseconds;
+  std::printf("customise window: opened in %lld ms, page switched in %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<ms>(opened - start).count()),
+              static_cast<long long>(std::chrono::duration_cast<ms>(switched - opened).count()));
+}
+
+TEST_F(CustomiseReportWindowTest, EachCheckBoxChangesOnlyItsOwnOption) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(2));
+  struct Case {
+    std::int32_t box;
+    std::int32_t ReportRequest::*word;
+    std::size_t styleByte;
+    std::uint8_t styleBits;
+  };
+  const Case cases[] = {
+      {502, &ReportRequest::includeZeroRows, 0, 0},
+      {504, &ReportRequest::checkOption504, 0, 0},
+      {509, &ReportRequest::checkOption509, 0, 0},
+      {520, nullptr, 0, 0x1},
+      {521, nullptr, 0, 0x2},
+      {522, nullptr, 1, 0x1},
+      {508, nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ReportRequest before = CurrentReportRequest;
+    const auto style = window->WorkingFlags();
+    const bool recent = window->KeepInRecentReports();
+    const bool checked = Checked(c.box);
+    window->ToggleCheckBox(c.box);
+    EXPECT_NE(Checked(c.box), checked) << c.box;
+    ReportRequest expected = before;
+    if (c.word != nullptr) expected.*c.word = before.*c.word == 0 ? 1 : 0;
+    EXPECT_EQ(CurrentReportRequest, expected) << c.box;
+    auto expectedStyle = style;
+    expectedStyle[c.styleByte] ^= c.styleBits;
+    EXPECT_EQ(window->WorkingFlags(), expectedStyle) << c.box;
+    // A catalogue report's place in the menu changes when it runs.
+    EXPECT_EQ(window->KeepInRecentReports(), c.box == 508 ? !recent : recent) << c.box;
+    EXPECT_FALSE(RecentReports.Contains(Ledger()));
+  }
+}
+
+TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::int32_t list, reportId, mode;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {333, 1, 1, "123", "00000123"},  {333, 1, 3, "123", "123"},   {333, 29, 3, "123", "00000123"},
+      {338, 1, 0, "123", "123"},       {333, 1, 1, "12A", "12A"},   {412, 1, 0, "123456789", "123456789"},
+      {419, 1, 0, " 42 ", "00000042"},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.listNumber = c.list;
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.reportMode = c.mode;
+    ASSERT_TRUE(window->StoreField(114, c.typed));
+    EXPECT_STREQ(CurrentReportRequest.rangeFromText, c.stored) << c.typed << " on " << c.list;
+  }
+  // The to text has one byte more; a long text keeps its place and ends.
+  ASSERT_TRUE(window->StoreField(115, "9999999999999"));
+  EXPECT_EQ(std::string(CurrentReportRequest.rangeToText), "9999999999");
+  ASSERT_TRUE(window->StoreField(139, sys::CString(std::string(300, 'x').c_str())));
+  EXPECT_EQ(CustomiseKeptOptions(0)->longText, std::string(255, 'x'));
+  ASSERT_TRUE(window->StoreField(113, "acz"));
+  EXPECT_EQ(CustomiseKeptOptions(0)->rangeCode, (std::array<std::uint8_t, 4>{0x05, 0x00, 0x00, 0x02}));
+  EXPECT_STREQ(window->FieldText(113).c_str(), "ACZ");
+  ASSERT_TRUE(window->StoreField(118, "12.50"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.rangeFromAmount, 12.5);
+  // A date that is not one is refused and keeps the range.
+  const DayNumber from = CurrentReportRequest.fromDate;
+  EXPECT_FALSE(window->StoreField(108, "not a date"));
+  EXPECT_EQ(CurrentReportRequest.fromDate, from);
+  ProgramFailureFlag = 0;
+}
+
+TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSetTheDates) {
+  struct Month {
+    std::int32_t period, lastMonth, month;
+  };
+  const Month months[] = {{1, 6, 7}, {6, 6, 12}, {7, 6, 1}, {12, 6, 6}, {13, 6, 13},
+                          {1, 12, 1}, {12, 12, 12}, {1, 3, 4}, {0, 6, 0}};
+  for (const Month& m : months) {
+    EXPECT_EQ(PeriodMonth(m.period, m.lastMonth), m.month) << m.period << " ending " << m.lastMonth;
+  }
+  struct Choice {
+    std::int32_t v, first, last;
+  };
+  const Choice choices[] = {{1, 1, 1}, {12, 12, 12}, {13, 1, 3}, {14, 4, 6}, {16, 10, 12}, {17, 1, 12}};
+  for (const Choice& c : choices) {
+    std::int32_t first = 0, last = 0;
+    ASSERT_TRUE(CustomPeriodMonths(c.v, &first, &last)) << c.v;
+    EXPECT_EQ(first, c.first) << c.v;
+    EXPECT_EQ(last, c.last) << c.v;
+  }
+  std::int32_t first = 0, last = 0;
+  EXPECT_FALSE(CustomPeriodMonths(0, &first, &last));
+
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  SetCurrentPayrollYear(2026);
+  EndUpdate();
+  LayoutListNumber = 367;
+  ASSERT_EQ(window->PopupList(106), 586);
+  const DayNumber keptFrom = CurrentReportRequest.fromDate;
+  ASSERT_TRUE(window->ChooseItem(106, 0));
+  EXPECT_EQ(CurrentReportRequest.fromDate, keptFrom);
+  ASSERT_TRUE(window->ChooseItem(106, 14));
+  const std::int32_t year = 2026;
+  EXPECT_EQ(CurrentReportRequest.reportMode, 14);
+  EXPECT_EQ(CurrentReportRequest.fromDate, DayNumberOf(year, 4, 1));
+  EXPECT_EQ(CurrentReportRequest.toDate, DayNumberOf(year, 6, 30));
+  LayoutListNumber = 338;
+  EXPECT_EQ(window->PopupList(106), 575);
+}
+
+TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(2));
+  const std::int32_t zero = CurrentReportRequest.includeZeroRows;
+  window->ToggleCheckBox(502);
+  window->ToggleCheckBox(508);
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
+  ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewReport, Ledger());
+  EXPECT_EQ(ContextRequest(0).includeZeroRows, zero == 0 ? 1 : 0);
+  EXPECT_EQ(PreviousRequest.includeZeroRows, zero == 0 ? 1 : 0);
+  EXPECT_TRUE(RecentReports.Contains(Ledger()));
+
+  // Opening again shows what was kept, and a cleared box takes it out of
+  // the menu when the report runs.
+  window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->KeepInRecentReports());
+  window->ToggleCheckBox(508);
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  EXPECT_FALSE(RecentReports.Contains(Ledger()));
+}
+
+TEST_F(CustomiseReportWindowTest, CancelClosesWithoutKeepingTheOptionsInTheContext) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  const ReportRequest kept = ContextRequest(0);
+  ASSERT_TRUE(window->StoreField(114, "77"));
+  window->OnItemHit(FindChildWindowById(kCustomiseCancelButton, CurrentWindow));
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
+  EXPECT_EQ(ContextRequest(0), kept);
+}
+
+// Catalogue reports customised at random, saved, and read back into the
+// other context give the same request and kept options.
+TEST_F(CustomiseReportWindowTest, CustomisedReportsReadBackFromTheirFiles) {
+  TempFolder folder;
+  std::mt19937 random(20261216);
+  const std::int32_t reports = CountListedReports();
+  ASSERT_GT(reports, 0);
+  const std::int32_t boxes[] = {500, 502, 503, 504, 505, 506, 507, 509, 510};
+  int customised = 0;
+  for (int round = 0; round < 12; ++round) {
+    const std::int32_t report = static_cast<std::int32_t>(random() % static_cast<unsigned>(reports));
+    if (GetReportDescriptionFlag(report) != 1) continue;
+    SCOPED_TRACE(GetReportCatalogName(report).c_str());
+    CustomiseReportWindow* window = Customise(report);
+    if (window == nullptr) {
+      ProgramFailureFlag = 0;
+      continue;
+    }
+    ASSERT_TRUE(window->SelectPage(2));
+    for (std::int32_t box : boxes) {
+      if (random() % 2 == 0) window->ToggleCheckBox(box);
+    }
+    ASSERT_TRUE(window->SelectPage(0));
+    ASSERT_TRUE(window->StoreField(139, sys::CString(std::string(random() % 300, 'a' + round).c_str())));
+    ASSERT_TRUE(window->StoreField(113, random() % 2 == 0 ? "BQ" : ""));
+    // Options the checks refuse are kept in the context all the same.
+    if (!window->CheckBeforeRun()) {
+      ProgramFailureFlag = 0;
+      SaveContextRequest();
+    }
+    Close();
+    ++customised;
+    const std::string path = folder.Path() + "/r" + std::to_string(round) + ".rpt";
+    ASSERT_EQ(SaveCustomReportAt(0, path, "customised"), 0);
+    ASSERT_EQ(LoadCustomReportAt(1, path), kCustomReportRead);
+    EXPECT_EQ(ContextRequest(1), ContextRequest(0));
+    const SavedReportOptions& saved = *CustomiseKeptOptions(0);
+    const SavedReportOptions& read = *CustomiseKeptOptions(1);
+    EXPECT_EQ(read.longText, saved.longText);
+    EXPECT_EQ(read.rangeCode, saved.rangeCode);
+    EXPECT_EQ(read.checkOption505, saved.checkOption505);
+    EXPECT_EQ(read.checkOption507, saved.checkOption507);
+    EXPECT_EQ(read.checkOption510, saved.checkOption510);
+  }
+  EXPECT_GT(customised, 6);
+}
+
+}  // namespace
