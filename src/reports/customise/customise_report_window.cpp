@@ -143,7 +143,9 @@ std::int32_t CustomiseReportWindow::OnOpen() {
     }
   }
   sys::CString title = GetIndString(kCustomiseTexts, kTitleItem);
-  SubstituteParams(title, GetReportCatalogName(gCatalogIndex).c_str(), "", "", "");
+  const std::string name = IsCustomReport(CustomizedReport) ? StripExtension(GetCustomReportName(CustomizedReport))
+                                                             : std::string(GetReportCatalogName(gCatalogIndex).c_str());
+  SubstituteParams(title, name.c_str(), "", "", "");
   SetWindowTitleForKind(kCustomiseReportKind, title.c_str());
   page_ = kCustomiseDatesPage;
   SelectRadio(page_);

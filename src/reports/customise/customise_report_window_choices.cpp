@@ -87,6 +87,8 @@ bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
     if (id != 103) r.lastPeriod = value + 1;
     if (r.firstPeriod > r.lastPeriod) (id == 104 ? r.firstPeriod : r.lastPeriod) = value + 1;
     DatesFromPeriods();
+    // A report of one date runs as of the end of the periods chosen.
+    if (r.asOfFlag != 0) r.asOfDate = r.toDate;
   } else {
     return false;
   }

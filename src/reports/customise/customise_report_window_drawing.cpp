@@ -82,7 +82,7 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 82: return r.filterSlots[2].empty() ? sys::CString() : SelectionText(r.filterSlots[2], CardText);
     case 102: case 103: return PeriodText(r.firstPeriod);
     case 104: return PeriodText(r.lastPeriod);
-    case 108: return FormatDate(r.fromDate, r.fromAdjustment);
+    case 108: return r.asOfFlag != 0 ? FormatDate(r.asOfDate, 0) : FormatDate(r.fromDate, r.fromAdjustment);
     case 109: return FormatDate(r.toDate, r.toAdjustment);
     case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
     case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);

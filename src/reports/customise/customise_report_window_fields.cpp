@@ -174,6 +174,10 @@ bool CustomiseReportWindow::StoreDate(std::int32_t id, const sys::CString& typed
     return true;
   }
   const bool isStart = id == 108;
+  // A report of one date takes the from date as its as-of date, as the
+  // preview does.
+  const DayNumber beforeAsOf = r.asOfDate;
+  if (isStart && r.asOfFlag != 0) r.asOfDate = day;
   const DayNumber before = isStart ? r.fromDate : r.toDate;
   const std::int32_t beforeFlag = isStart ? r.fromAdjustment : r.toAdjustment;
   (isStart ? r.fromDate : r.toDate) = day;
@@ -181,6 +185,7 @@ bool CustomiseReportWindow::StoreDate(std::int32_t id, const sys::CString& typed
   if ((day != before || beforeFlag != 0) && CustomizeReport_CommitDate(isStart) == 0) {
     (isStart ? r.fromDate : r.toDate) = before;
     (isStart ? r.fromAdjustment : r.toAdjustment) = beforeFlag;
+    r.asOfDate = beforeAsOf;
     ProgramFailureFlag = 1;
     return false;
   }
