@@ -106,6 +106,9 @@ bool CustomPeriodMonths(std::int32_t v, std::int32_t* first, std::int32_t* last)
 // characters; other texts as they are.
 void ZeroFillDigits(char* text, std::size_t size);
 
+// Whether the current report runs as of one date (the from date), as the
+// preview treats it.
+bool IsSingleDateRequest();
 // Opens the customise window for the report of the window kind (63 or 68).
 void CustomiseReport(std::int32_t report, std::int32_t sourceKind);
 void RegisterCustomiseReportWindow();

@@ -88,7 +88,7 @@ bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
     if (r.firstPeriod > r.lastPeriod) (id == 104 ? r.firstPeriod : r.lastPeriod) = value + 1;
     DatesFromPeriods();
     // A report of one date runs as of the end of the periods chosen.
-    if (r.asOfFlag != 0) r.asOfDate = r.toDate;
+    if (IsSingleDateRequest()) r.asOfDate = r.fromDate = r.toDate;
   } else {
     return false;
   }

@@ -64,6 +64,13 @@ sys::CString LettersOfMask(const std::array<std::uint8_t, 4>& mask) {
 
 }  // namespace
 
+bool IsSingleDateRequest() {
+  const ReportRequest& r = CurrentReportRequest;
+  bool single = false;
+  UsesPeriods(r.listNumber, r.reportId, &single);
+  return single || r.asOfFlag != 0;
+}
+
 std::int32_t PeriodMonth(std::int32_t period, std::int32_t lastMonth) {
   if (period < 1 || period > 12 || lastMonth < 1 || lastMonth >= 12) return period;
   const std::int32_t month = period + lastMonth;
@@ -82,7 +89,7 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 82: return r.filterSlots[2].empty() ? sys::CString() : SelectionText(r.filterSlots[2], CardText);
     case 102: case 103: return PeriodText(r.firstPeriod);
     case 104: return PeriodText(r.lastPeriod);
-    case 108: return r.asOfFlag != 0 ? FormatDate(r.asOfDate, 0) : FormatDate(r.fromDate, r.fromAdjustment);
+    case 108: return IsSingleDateRequest() ? FormatDate(r.asOfDate, 0) : FormatDate(r.fromDate, r.fromAdjustment);
     case 109: return FormatDate(r.toDate, r.toAdjustment);
     case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
     case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);

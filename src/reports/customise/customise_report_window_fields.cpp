@@ -177,7 +177,7 @@ bool CustomiseReportWindow::StoreDate(std::int32_t id, const sys::CString& typed
   // A report of one date takes the from date as its as-of date, as the
   // preview does.
   const DayNumber beforeAsOf = r.asOfDate;
-  if (isStart && r.asOfFlag != 0) r.asOfDate = day;
+  if (isStart && IsSingleDateRequest()) r.asOfDate = day;
   const DayNumber before = isStart ? r.fromDate : r.toDate;
   const std::int32_t beforeFlag = isStart ? r.fromAdjustment : r.toAdjustment;
   (isStart ? r.fromDate : r.toDate) = day;

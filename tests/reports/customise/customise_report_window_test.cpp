@@ -308,6 +308,19 @@ TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSet
   EXPECT_EQ(CurrentReportRequest.toDate, DayNumberOf(year, 6, 30));
   LayoutListNumber = 338;
   EXPECT_EQ(window->PopupList(106), 575);
+  Close();
+
+  // A report of one date runs as of the end of the period chosen.
+  window = Customise(FindReportCatalogEntry(5, 1, 0));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(IsSingleDateRequest());
+  ASSERT_TRUE(window->ChooseItem(102, 3));
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 4);
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
+  EXPECT_EQ(CurrentReportRequest.asOfDate, CurrentReportRequest.toDate);
+  EXPECT_EQ(CurrentReportRequest.fromDate, CurrentReportRequest.toDate);
+  EXPECT_STREQ(window->FieldText(108).c_str(), FormatDate(CurrentReportRequest.toDate, 0).c_str());
+  EXPECT_FALSE(window->ChooseItem(102, 12));
 }
 
 TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
