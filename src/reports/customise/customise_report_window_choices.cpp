@@ -2,7 +2,8 @@
 // on a pop-up field shows its list and stores the item chosen, 0-based,
 // into the request; a click on a text field starts its edit.
 //
-// Report modes come from a string list chosen by the field and the report.
+// Report modes and year choices come from a string list chosen by the field
+// and the report; the item shown is the value + 1.
 // Periods are listed in fiscal order, from the month after the fiscal
 // year's last month, and choosing one sets the dates it spans. The custom
 // period list (586) also sets the dates of the month, quarter or year
@@ -13,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "gfx/gdi.h"
+#include "objects/user_restrictions.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
 #include "reports/engine/request_report.h"
@@ -26,7 +28,34 @@ namespace {
 constexpr std::int16_t kMonthList = 514;
 constexpr std::int16_t kCustomPeriodList = 586;
 
-bool IsModeField(std::int32_t id) { return id == 105 || id == 106 || id == 153; }
+bool IsModeField(std::int32_t id) {
+  switch (id) {
+    case 101: case 105: case 106: case 122: case 123: case 153: case 156: case 158: case 170: case 171: case 172:
+    case 173: case 174: case 177: case 179: case 183: case 193: return true;
+    default: return false;
+  }
+}
+
+bool IsYearField(std::int32_t id) {
+  switch (id) {
+    case 137: case 138: case 154: case 155: case 159: case 163: case 176: case 180: case 185: case 189: return true;
+    default: return false;
+  }
+}
+
+// The word a mode or year pop-up shows and sets.
+std::int32_t& ChoiceWord(std::int32_t id) {
+  return IsYearField(id) ? CurrentReportRequest.yearChoice : CurrentReportRequest.reportMode;
+}
+
+// The card-kind list of field 156: list 411 reads its two pop-up flags.
+std::int16_t CardModeList(std::int32_t l, const SavedReportOptions* kept) {
+  const std::int32_t a = kept != nullptr ? kept->popupFlags[0] : 0;
+  const std::int32_t b = kept != nullptr ? kept->popupFlags[1] : 0;
+  if (l != 411) return static_cast<std::int16_t>(540 + CurrentReportRequest.cardKind);
+  if (a == 0) return static_cast<std::int16_t>(540 + b);
+  return b == 0 ? 540 : 9126;
+}
 bool IsPeriodField(std::int32_t id) { return id >= 102 && id <= 104; }
 
 // The twelve months of the fiscal year in order, as a choice list.
@@ -68,18 +97,44 @@ bool CustomPeriodMonths(std::int32_t v, std::int32_t* first, std::int32_t* last)
 
 std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
   const std::int32_t l = LayoutListNumber;
+  const ReportRequest& r = CurrentReportRequest;
   switch (id) {
+    case 101: return IsReportRestricted(r.reportId) ? 25351 : 529;
     case 105: return 561;
-    case 106: return HasCustomPeriodChoice(l, CurrentReportRequest.reportId) ? kCustomPeriodList : 575;
+    case 106: return HasCustomPeriodChoice(l, r.reportId) ? kCustomPeriodList : 575;
+    case 122: return 9109;
+    case 123: return 617;
     case 153: return l == 383 ? 3005 : 3001;
+    case 156: return CardModeList(l, KeptOptions());
+    case 158: return 9126;
+    case 170: return 9102;
+    case 171: return 9117;
+    case 172: return 9131;
+    case 173: return l == 450 ? 503 : 9101;
+    case 174: return static_cast<std::int16_t>(9104 + r.cardKind);
+    case 177: return 573;
+    case 179: return 585;
+    case 183: return 9128;
+    case 193: return 9143;
+    case 137: return 9112;
+    case 138: return 9115;
+    case 154: case 155:
+      if (l == 450) return r.reportMode == 6 ? 595 : 594;
+      return r.reportMode != 0 ? static_cast<std::int16_t>(593 + r.reportMode) : 616;
+    case 159: return 9127;
+    case 163: return 1562;
+    case 176: return 9103;
+    case 180: return 576;
+    case 185: return 9141;
+    case 189: return 9142;
     default: return 0;
   }
 }
 
 bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
   ReportRequest& r = CurrentReportRequest;
-  if (IsModeField(id)) {
-    r.reportMode = value;
+  if (IsModeField(id) || IsYearField(id)) {
+    ChoiceWord(id) = value;
     if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
   } else if (IsPeriodField(id)) {
     if (value < 0 || value > 11) return false;
@@ -101,10 +156,10 @@ std::int32_t CustomiseReportWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const FieldEntry& field = slot->fields[fieldIndex];
   if ((field.flags & kFieldEnabled) == 0) return 1;
-  if (IsModeField(field.id)) {
+  if (IsModeField(field.id) || IsYearField(field.id)) {
     const std::int16_t list = PopupList(field.id);
     if (list == 0 || CommitCurrentField(0) == 0) return 1;
-    const std::int32_t current = CurrentReportRequest.reportMode;
+    const std::int32_t current = ChoiceWord(field.id);
     const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, list, current);
     if (chosen != current) ChooseItem(field.id, chosen);
     return 1;

@@ -46,6 +46,11 @@ sys::CString PeriodText(std::int32_t period) {
   return month > 0 ? GetIndString(kMonthList, static_cast<std::int16_t>(month)) : sys::CString();
 }
 
+// Item value + 1 of the list; nothing without a list.
+sys::CString PopupText(std::int16_t list, std::int32_t value) {
+  return list != 0 ? GetIndString(list, static_cast<std::int16_t>(value + 1)) : sys::CString();
+}
+
 sys::CString Trimmed(const char* text) {
   sys::CString out = text;
   out.TrimLeft();
@@ -93,10 +98,10 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 109: return FormatDate(r.toDate, r.toAdjustment);
     case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
     case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);
-    case 105: case 106: case 153: {
-      const std::int16_t list = PopupList(id);
-      return list != 0 ? GetIndString(list, static_cast<std::int16_t>(r.reportMode + 1)) : sys::CString();
-    }
+    case 101: case 105: case 106: case 122: case 123: case 153: case 156: case 158: case 170: case 171: case 172:
+    case 173: case 174: case 177: case 179: case 183: case 193: return PopupText(PopupList(id), r.reportMode);
+    case 137: case 138: case 154: case 155: case 159: case 163: case 176: case 180: case 185: case 189:
+      return PopupText(PopupList(id), r.yearChoice);
     case 113: return kept != nullptr ? LettersOfMask(kept->rangeCode) : sys::CString();
     case 114: return Trimmed(r.rangeFromText);
     case 115: return Trimmed(r.rangeToText);

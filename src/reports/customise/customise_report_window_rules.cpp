@@ -385,6 +385,13 @@ bool FieldShows(std::int32_t id, const Facts& f) {
   return state.value != 0 || state.enabled;
 }
 
+bool AnyFieldShows(std::initializer_list<std::int32_t> ids, const Facts& f) {
+  for (std::int32_t id : ids) {
+    if (FieldShows(id, f)) return true;
+  }
+  return false;
+}
+
 // The labels of the layout resource's item list that name one field (or
 // several sharing one place).
 bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
@@ -400,13 +407,14 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 12: return FieldShows(104, f);
     case 13: return FieldShows(110, f);
     case 14: return FieldShows(102, f);
-    case 15: return FieldShows(105, f) || FieldShows(106, f) || FieldShows(153, f);
+    case 15: return AnyFieldShows({101, 105, 106, 122, 123, 153, 156, 158, 170, 171, 172, 173, 174, 177, 179, 183, 193}, f);
     case 16: return FieldShows(112, f);
     case 18: return FieldShows(114, f);
     case 19: return FieldShows(115, f);
     case 20: return FieldShows(118, f);
     case 21: return FieldShows(119, f);
     case 23: return FieldShows(139, f);
+    case 24: return AnyFieldShows({137, 138, 154, 155, 159, 163, 176, 180, 185, 189}, f);
     default: *known = false; return false;
   }
 }

@@ -323,6 +323,35 @@ TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSet
   EXPECT_FALSE(window->ChooseItem(102, 12));
 }
 
+TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::int32_t list, field, mode, cardKind;
+    std::int16_t strings;
+  };
+  const Case cases[] = {
+      {450, 173, 0, 0, 503}, {999, 173, 0, 0, 9101}, {999, 174, 0, 2, 9106}, {450, 154, 6, 0, 595},
+      {450, 154, 5, 0, 594}, {999, 154, 0, 0, 616},  {999, 155, 2, 0, 595},  {383, 153, 0, 0, 3005},
+      {999, 156, 0, 1, 541}, {999, 176, 0, 0, 9103}, {999, 108, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LayoutListNumber = c.list;
+    CurrentReportRequest.reportMode = c.mode;
+    CurrentReportRequest.cardKind = c.cardKind;
+    EXPECT_EQ(window->PopupList(c.field), c.strings) << c.field << " on " << c.list;
+  }
+  // A year pop-up sets the year choice, a mode pop-up the mode.
+  CurrentReportRequest.reportMode = 2;
+  ASSERT_TRUE(window->ChooseItem(176, 1));
+  EXPECT_EQ(CurrentReportRequest.yearChoice, 1);
+  EXPECT_EQ(CurrentReportRequest.reportMode, 2);
+  ASSERT_TRUE(window->ChooseItem(170, 3));
+  EXPECT_EQ(CurrentReportRequest.reportMode, 3);
+  EXPECT_EQ(CurrentReportRequest.yearChoice, 1);
+  EXPECT_FALSE(window->ChooseItem(108, 1));
+}
+
 TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
   CustomiseReportWindow* window = Customise(Ledger());
   ASSERT_NE(window, nullptr);
