@@ -51,6 +51,8 @@ sys::CString PopupText(std::int16_t list, std::int32_t value) {
   return list != 0 ? GetIndString(list, static_cast<std::int16_t>(value + 1)) : sys::CString();
 }
 
+sys::CString PlainDate(DayNumber day) { return day == 0 ? sys::CString() : FormatDate(day, 0); }
+
 sys::CString Trimmed(const char* text) {
   sys::CString out = text;
   out.TrimLeft();
@@ -109,6 +111,16 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
       return r.rangeFromAmount == 0 && r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeFromAmount, 0);
     case 119: return r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeToAmount, 0);
     case 139: return kept != nullptr ? sys::CString(kept->longText.c_str()) : sys::CString();
+    case 136: return PlainDate(r.extraDate1);
+    case 140: return PlainDate(r.extraDate2);
+    case 146: return PlainDate(r.secondFromDate);
+    case 147: return PlainDate(r.secondToDate);
+    case 166: return r.numberFromText;
+    case 167: return r.numberToText;
+    case 120: return kept != nullptr ? sys::CString(kept->extraText1.c_str()) : sys::CString();
+    case 121: return kept != nullptr ? sys::CString(kept->extraText2.c_str()) : sys::CString();
+    case 151: return r.shortText1;
+    case 152: return r.shortText2;
     default: return {};
   }
 }

@@ -33,6 +33,8 @@ namespace {
 constexpr std::int32_t kRangeTextKeys = 8;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kLongTextKeys = 255;
+constexpr std::int32_t kExtraTextKeys = 10;
+constexpr std::int32_t kShortTextKeys = 21;
 constexpr std::int16_t kCardList = 177;
 constexpr std::int16_t kItemList = 5;
 constexpr std::int16_t kJobList = 0;
@@ -78,12 +80,17 @@ bool ZeroFillsRange(const ReportRequest& r) {
   return listFills || id == 29 || id == 56 || id == 60 || (id >= 151 && id <= 155) || id == 218 || id == 219;
 }
 
-// Stores the text within the place, ended, digits filled to eight where
-// the report compares numbers.
+// Stores the text within the place, ended.
 template <std::size_t N>
-void StoreRangeText(char (&place)[N], const sys::CString& text, const ReportRequest& r) {
+void StoreBoundedText(char (&place)[N], const sys::CString& text) {
   std::strncpy(place, text.c_str(), N - 1);
   place[N - 1] = '\0';
+}
+
+// The same, digits filled to eight where the report compares numbers.
+template <std::size_t N>
+void StoreRangeText(char (&place)[N], const sys::CString& text, const ReportRequest& r) {
+  StoreBoundedText(place, text);
   if (ZeroFillsRange(r)) ZeroFillDigits(place, N);
 }
 
@@ -129,7 +136,10 @@ std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
     return WindowController::OnFieldEditBegin(text);
   }
   switch (id) {
-    case 108: case 109: case 110: case 112: AllowTextKeys(10); break;
+    case 108: case 109: case 110: case 112: case 136: case 140: case 146: case 147: AllowTextKeys(10); break;
+    case 166: case 167: AllowTextKeys(kRangeTextKeys); break;
+    case 120: case 121: AllowTextKeys(kExtraTextKeys); break;
+    case 151: case 152: AllowTextKeys(kShortTextKeys); break;
     case 114: case 115: AllowTextKeys(kRangeTextKeys); break;
     case 118: case 119: AllowNumberKeys(kAmountKeys, 2, false); break;
     case 113: AllowUpperCaseTextKeys(26); break;
@@ -192,6 +202,32 @@ bool CustomiseReportWindow::StoreDate(std::int32_t id, const sys::CString& typed
   return true;
 }
 
+namespace {
+
+// A date without a year-end flag: empty stores 0; the further dates say
+// whether they are set.
+bool StorePlainDate(std::int32_t id, const sys::CString& text) {
+  ReportRequest& r = CurrentReportRequest;
+  DayNumber day = 0;
+  if (!text.IsEmpty()) {
+    sys::CString typed = text;
+    if (ParseDate(typed, 0) == 0) {
+      ProgramFailureFlag = 1;
+      return false;
+    }
+    day = ParsedDayNumber;
+  }
+  switch (id) {
+    case 136: r.extraDate1 = day; r.extraDate1Set = day != 0 ? 1 : 0; break;
+    case 140: r.extraDate2 = day; r.extraDate2Set = day != 0 ? 1 : 0; break;
+    case 146: r.secondFromDate = day; break;
+    default: r.secondToDate = day; break;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   ReportRequest& r = CurrentReportRequest;
   SavedReportOptions* kept = KeptOptions();
@@ -227,6 +263,16 @@ bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& type
     case 139:
       if (kept != nullptr) kept->longText = BoundedText(typed, kLongTextKeys);
       return kept != nullptr;
+    case 136: case 140: case 146: case 147: return StorePlainDate(id, text);
+    case 166: StoreBoundedText(r.numberFromText, text); ZeroFillDigits(r.numberFromText, sizeof r.numberFromText); return true;
+    case 167: StoreBoundedText(r.numberToText, text); ZeroFillDigits(r.numberToText, sizeof r.numberToText); return true;
+    case 151: StoreBoundedText(r.shortText1, typed); return true;
+    case 152: StoreBoundedText(r.shortText2, typed); return true;
+    case 120: case 121:
+      if (kept == nullptr) return false;
+      (id == 120 ? kept->extraText1 : kept->extraText2) = BoundedText(text, kExtraTextKeys);
+      if (!text.IsEmpty()) kept->extraTextsSet = 1;
+      return true;
     default: return false;
   }
 }

@@ -415,6 +415,16 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 21: return FieldShows(119, f);
     case 23: return FieldShows(139, f);
     case 24: return AnyFieldShows({137, 138, 154, 155, 159, 163, 176, 180, 185, 189}, f);
+    case 25: return FieldShows(140, f);
+    case 26: return FieldShows(136, f);
+    case 27: return FieldShows(146, f);
+    case 30: return FieldShows(147, f);
+    case 31: return FieldShows(166, f);
+    case 32: return FieldShows(167, f);
+    case 33: return FieldShows(120, f);
+    case 34: return FieldShows(121, f);
+    case 35: return FieldShows(151, f);
+    case 36: return FieldShows(152, f);
     default: *known = false; return false;
   }
 }

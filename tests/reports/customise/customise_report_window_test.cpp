@@ -260,6 +260,26 @@ TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms
   ASSERT_TRUE(window->StoreField(113, "acz"));
   EXPECT_EQ(CustomiseKeptOptions(0)->rangeCode, (std::array<std::uint8_t, 4>{0x05, 0x00, 0x00, 0x02}));
   EXPECT_STREQ(window->FieldText(113).c_str(), "ACZ");
+  struct Text {
+    std::int32_t field;
+    const char* typed;
+    const char* shown;
+  };
+  const Text texts[] = {
+      {166, "42", "00000042"},  {167, "4A", "4A"},   {166, "123456789012", "123456789"},
+      {151, "ssssssssssssssssssssssssssssss", "sssssssssssssssssssss"},
+      {120, "Abcdefghijkl", "Abcdefghij"}, {121, "", ""},
+  };
+  for (const Text& t : texts) {
+    ASSERT_TRUE(window->StoreField(t.field, t.typed)) << t.field;
+    EXPECT_STREQ(window->FieldText(t.field).c_str(), t.shown) << t.field;
+  }
+  EXPECT_EQ(CustomiseKeptOptions(0)->extraTextsSet, 1);
+  ASSERT_TRUE(window->StoreField(136, FormatDate(DayNumberOf(2026, 2, 3), 0)));
+  EXPECT_EQ(CurrentReportRequest.extraDate1Set, 1);
+  ASSERT_TRUE(window->StoreField(136, ""));
+  EXPECT_EQ(CurrentReportRequest.extraDate1Set, 0);
+  EXPECT_EQ(CurrentReportRequest.extraDate1, 0);
   ASSERT_TRUE(window->StoreField(118, "12.50"));
   EXPECT_DOUBLE_EQ(CurrentReportRequest.rangeFromAmount, 12.5);
   // A date that is not one is refused and keeps the range.
