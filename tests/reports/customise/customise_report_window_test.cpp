@@ -52,6 +52,7 @@ namespace {
 
 constexpr int kTransactions = 20;
 constexpr std::int32_t kLedgerReportId = 12;
+constexpr std::int32_t kLastFiscalMonthField = 661;
 
 class CustomiseReportWindowTest : public objectstest::ObjectsTest {
  protected:
@@ -230,6 +231,13 @@ TEST_F(CustomiseReportWindowTest, EachCheckBoxChangesOnlyItsOwnOption) {
     EXPECT_EQ(window->KeepInRecentReports(), c.box == 508 ? !recent : recent) << c.box;
     EXPECT_FALSE(RecentReports.Contains(Ledger()));
   }
+  // A saved report keeps its place in the menu in bit 2 of its flags.
+  CustomizedReport = kFirstCustomReportIndex;
+  const DisplayFlags before = window->WorkingFlags();
+  window->ToggleCheckBox(508);
+  EXPECT_EQ(window->WorkingFlags()[0], before[0] ^ kRecentMenuFlag);
+  EXPECT_EQ(window->WorkingFlags()[1], before[1]);
+  CustomizedReport = Ledger();
 }
 
 TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms) {
@@ -311,11 +319,11 @@ TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSet
   std::int32_t first = 0, last = 0;
   EXPECT_FALSE(CustomPeriodMonths(0, &first, &last));
 
-  CustomiseReportWindow* window = Customise(Ledger());
-  ASSERT_NE(window, nullptr);
   ASSERT_TRUE(BeginUpdate());
   SetCurrentPayrollYear(2026);
   EndUpdate();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
   LayoutListNumber = 367;
   ASSERT_EQ(window->PopupList(106), 586);
   const DayNumber keptFrom = CurrentReportRequest.fromDate;
@@ -341,6 +349,25 @@ TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSet
   EXPECT_EQ(CurrentReportRequest.fromDate, CurrentReportRequest.toDate);
   EXPECT_STREQ(window->FieldText(108).c_str(), FormatDate(CurrentReportRequest.toDate, 0).c_str());
   EXPECT_FALSE(window->ChooseItem(102, 12));
+  Close();
+
+  // A year ending in June shows its periods as the months from July.
+  const std::int16_t lastMonth = GetLastFiscalMonth();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kLastFiscalMonthField, 6);
+  EndUpdate();
+  window = Customise(FindReportCatalogEntry(5, 1, 0));
+  ASSERT_NE(window, nullptr);
+  CurrentReportRequest.firstPeriod = 1;
+  CurrentReportRequest.lastPeriod = 13;
+  EXPECT_STREQ(window->FieldText(103).c_str(), "July");
+  EXPECT_STREQ(window->FieldText(104).c_str(), "Period 13");
+  CurrentReportRequest.firstPeriod = 7;
+  EXPECT_STREQ(window->FieldText(102).c_str(), "January");
+  Close();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kLastFiscalMonthField, lastMonth);
+  EndUpdate();
 }
 
 TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
