@@ -67,8 +67,11 @@ bool IsRecentCatalogueReport(std::int32_t report) { return report >= 0 && !IsCus
 
 void CustomiseReport(std::int32_t report, std::int32_t sourceKind) {
   if (report < 0) return;
-  CustomizedReport = report;
-  ReportSourceKind = sourceKind;
+  // An open window keeps its report; it only comes to the front.
+  if (!IsCustomiseWindowOpen()) {
+    CustomizedReport = report;
+    ReportSourceKind = sourceKind;
+  }
   PostAppEvent(kOpenKindQueue, kCustomiseReportKind, 0);
 }
 

@@ -189,6 +189,10 @@ TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesP
   ASSERT_TRUE(window->SelectPage(0));
   EXPECT_TRUE(Enabled(108));
   EXPECT_FALSE(ChildShown(502));
+  // Asked for another report, the open window keeps its own.
+  ASSERT_EQ(Customise(FindReportCatalogEntry(5, 1, 0)), window);
+  EXPECT_EQ(CustomizedReport, Ledger());
+  EXPECT_EQ(LayoutListNumber, 338);
   using ms = std::chrono::milliseconds;
   std::printf("customise window: opened in %lld ms, page switched in %lld ms\n",
               static_cast<long long>(std::chrono::duration_cast<ms>(opened - start).count()),
