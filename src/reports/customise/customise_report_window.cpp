@@ -61,9 +61,11 @@ void SetBox(std::int32_t id, bool checked) {
   }
 }
 
-}  // namespace
-
+// A catalogue report, whose place in the recent-reports menu the menu's own
+// record keeps.
 bool IsRecentCatalogueReport(std::int32_t report) { return report >= 0 && !IsCustomReport(report); }
+
+}  // namespace
 
 void CustomiseReport(std::int32_t report, std::int32_t sourceKind) {
   if (report < 0) return;

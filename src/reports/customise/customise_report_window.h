@@ -94,8 +94,6 @@ class CustomiseReportWindow : public WindowController {
   bool keepInRecent_ = false;
 };
 
-// Whether the report is a catalogue report the recent-reports menu keeps.
-bool IsRecentCatalogueReport(std::int32_t report);
 // The calendar month (1 to 12) of fiscal period 1 to 12 for a year whose
 // last month is lastMonth; period 13, the year-end adjustment, stays 13.
 std::int32_t PeriodMonth(std::int32_t period, std::int32_t lastMonth);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -161,9 +159,7 @@ class CustomiseReportWindowTest : public objectstest::ObjectsTest {
 };
 
 TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesPages) {
-  const auto start = std::chrono::steady_clock::now();
   CustomiseReportWindow* window = Customise(Ledger());
-  const auto opened = std::chrono::steady_clock::now();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(LayoutListNumber, 338);
   for (std::int32_t id : {16, 108, 109}) EXPECT_TRUE(Enabled(id)) << id;
@@ -177,7 +173,6 @@ TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesP
                                           window_test::PicturePath("customise_report.png").c_str()));
 
   ASSERT_TRUE(window->SelectPage(2));
-  const auto switched = std::chrono::steady_clock::now();
   EXPECT_EQ(window->CurrentPage(), kCustomiseFinishPage);
   EXPECT_TRUE(Enabled(16));  // the selections stay
   for (std::int32_t id : {108, 109}) EXPECT_FALSE(Enabled(id)) << id;
@@ -193,10 +188,6 @@ TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesP
   ASSERT_EQ(Customise(FindReportCatalogEntry(5, 1, 0)), window);
   EXPECT_EQ(CustomizedReport, Ledger());
   EXPECT_EQ(LayoutListNumber, 338);
-  using ms = std::chrono::milliseconds;
-  std::printf("customise window: opened in %lld ms, page switched in %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<ms>(opened - start).count()),
-              static_cast<long long>(std::chrono::duration_cast<ms>(switched - opened).count()));
 }
 
 TEST_F(CustomiseReportWindowTest, EachCheckBoxChangesOnlyItsOwnOption) {
