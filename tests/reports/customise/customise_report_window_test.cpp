@@ -1,5 +1,5 @@
-// The customise report window over a company with a few posted
-// transactions: it opens for a report from the report list laid out by the
+// The customise report window over a fresh company (with a few posted
+// transactions where a report runs): it opens for a report from the report list laid out by the
 // report's rules, switches pages, stores typed and chosen options bounded
 // and in the request's terms, changes one flag per check box, runs the
 // report with the options kept, and what it customised reads back from a
@@ -73,7 +73,6 @@ class CustomiseReportWindowTest : public objectstest::ObjectsTest {
     window_test::MakeFrame();
     SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
     ClearAppEventQueues();
-    PostBooks();
     today_ = TodayDayNumber;
     TodayDayNumber = DayNumberOf(GetCurrentFiscalYear(), 3, 15);
     ResetPreviousRequest();
@@ -395,6 +394,7 @@ TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
 }
 
 TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
+  PostBooks();
   CustomiseReportWindow* window = Customise(Ledger());
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->SelectPage(2));
