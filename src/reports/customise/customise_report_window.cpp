@@ -135,6 +135,8 @@ std::int32_t CustomiseReportWindow::OnOpen() {
     return 0;
   }
   LayoutListNumber = CurrentReportRequest.listNumber;
+  // Records chosen before and since deleted leave the selections.
+  ValidateReportFilterSlots();
   SaveContextRequest();
   NoteContextReport(ContextIndex(), gCatalogIndex);
   if (WindowController::OnOpen() == 0) return 0;

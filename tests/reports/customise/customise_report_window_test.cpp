@@ -421,6 +421,17 @@ TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
   EXPECT_FALSE(RecentReports.Contains(Ledger()));
 }
 
+TEST_F(CustomiseReportWindowTest, RecordsNoLongerThereLeaveTheSelection) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  CurrentReportRequest.filterSlots[0] = {99999};
+  SaveContextRequest();
+  Close();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(CurrentReportRequest.filterSlots[0].empty());
+  EXPECT_STREQ(window->FieldText(16).c_str(), "(All)");
+}
+
 TEST_F(CustomiseReportWindowTest, CancelClosesWithoutKeepingTheOptionsInTheContext) {
   CustomiseReportWindow* window = Customise(Ledger());
   ASSERT_NE(window, nullptr);
