@@ -70,6 +70,8 @@ class CustomiseReportWindow : public WindowController {
   bool ChooseItem(std::int32_t fieldId, std::int32_t value);
   // The string list a pop-up field shows for the report; 0 for none.
   std::int16_t PopupList(std::int32_t fieldId) const;
+  // The option word a pop-up field shows and sets; null for other fields.
+  std::int32_t* ChoiceWord(std::int32_t fieldId) const;
   // Commits the edit and runs the option checks; false (the edit moved to
   // the field to correct) after a refusal.
   bool CheckBeforeRun();

@@ -14,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "gfx/gdi.h"
+#include "objects/record_texts.h"
 #include "objects/user_restrictions.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
@@ -31,21 +32,34 @@ constexpr std::int16_t kCustomPeriodList = 586;
 bool IsModeField(std::int32_t id) {
   switch (id) {
     case 101: case 105: case 106: case 122: case 123: case 153: case 156: case 158: case 170: case 171: case 172:
-    case 173: case 174: case 177: case 179: case 183: case 193: return true;
+    case 173: case 174: case 177: case 179: case 183: case 193: case 529: return true;
     default: return false;
   }
 }
 
 bool IsYearField(std::int32_t id) {
   switch (id) {
-    case 137: case 138: case 154: case 155: case 159: case 163: case 176: case 180: case 185: case 189: return true;
+    case 137: case 138: case 154: case 155: case 159: case 163: case 176: case 180: case 185: case 189: case 523:
+      return true;
     default: return false;
   }
 }
 
-// The word a mode or year pop-up shows and sets.
-std::int32_t& ChoiceWord(std::int32_t id) {
-  return IsYearField(id) ? CurrentReportRequest.yearChoice : CurrentReportRequest.reportMode;
+// The list whose year choice field 523 shows, by the report's list.
+std::int16_t FinishingYearList(std::int32_t l, const SavedReportOptions* kept) {
+  const ReportRequest& r = CurrentReportRequest;
+  switch (l) {
+    case 347: return kept != nullptr && kept->payrollLayout != 0 ? static_cast<std::int16_t>(596 + r.cardKind) : 0;
+    case 351: return HasSeveralLocations() && r.reportMode != 0 ? 9152 : 9122;
+    case 349: case 352: case 354: case 355: case 360: case 421: case 464: case 469: return 9122;
+    case 382: return 9134;
+    case 383: return 9145;
+    case 391: return 9129;
+    case 405: return 9132;
+    case 422: case 445: case 458: return 9125;
+    case 449: return 9144;
+    default: return 0;
+  }
 }
 
 // The card-kind list of field 156: list 411 reads its two pop-up flags.
@@ -95,6 +109,15 @@ bool CustomPeriodMonths(std::int32_t v, std::int32_t* first, std::int32_t* last)
   return true;
 }
 
+std::int32_t* CustomiseReportWindow::ChoiceWord(std::int32_t id) const {
+  ReportRequest& r = CurrentReportRequest;
+  if (IsModeField(id)) return &r.reportMode;
+  if (IsYearField(id)) return &r.yearChoice;
+  if (id == 526) return &r.reportClass;
+  SavedReportOptions* kept = KeptOptions();
+  return id == 525 && kept != nullptr ? &kept->reportChoice8 : nullptr;
+}
+
 std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
   const std::int32_t l = LayoutListNumber;
   const ReportRequest& r = CurrentReportRequest;
@@ -127,14 +150,18 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
     case 180: return 576;
     case 185: return 9141;
     case 189: return 9142;
+    case 523: return FinishingYearList(l, KeptOptions());
+    case 525: return l == 465 ? 9151 : 9106;
+    case 526: return 9116;
+    case 529: return r.reportSubKey == 9 ? 9110 : 9107;
     default: return 0;
   }
 }
 
 bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
   ReportRequest& r = CurrentReportRequest;
-  if (IsModeField(id) || IsYearField(id)) {
-    ChoiceWord(id) = value;
+  if (std::int32_t* word = ChoiceWord(id)) {
+    *word = value;
     if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
   } else if (IsPeriodField(id)) {
     if (value < 0 || value > 11) return false;
@@ -156,10 +183,10 @@ std::int32_t CustomiseReportWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const FieldEntry& field = slot->fields[fieldIndex];
   if ((field.flags & kFieldEnabled) == 0) return 1;
-  if (IsModeField(field.id) || IsYearField(field.id)) {
+  if (std::int32_t* word = ChoiceWord(field.id)) {
     const std::int16_t list = PopupList(field.id);
     if (list == 0 || CommitCurrentField(0) == 0) return 1;
-    const std::int32_t current = ChoiceWord(field.id);
+    const std::int32_t current = *word;
     const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, list, current);
     if (chosen != current) ChooseItem(field.id, chosen);
     return 1;

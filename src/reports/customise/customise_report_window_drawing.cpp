@@ -100,10 +100,7 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 109: return FormatDate(r.toDate, r.toAdjustment);
     case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
     case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);
-    case 101: case 105: case 106: case 122: case 123: case 153: case 156: case 158: case 170: case 171: case 172:
-    case 173: case 174: case 177: case 179: case 183: case 193: return PopupText(PopupList(id), r.reportMode);
-    case 137: case 138: case 154: case 155: case 159: case 163: case 176: case 180: case 185: case 189:
-      return PopupText(PopupList(id), r.yearChoice);
+
     case 113: return kept != nullptr ? LettersOfMask(kept->rangeCode) : sys::CString();
     case 114: return Trimmed(r.rangeFromText);
     case 115: return Trimmed(r.rangeToText);
@@ -121,7 +118,10 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 121: return kept != nullptr ? sys::CString(kept->extraText2.c_str()) : sys::CString();
     case 151: return r.shortText1;
     case 152: return r.shortText2;
-    default: return {};
+    default: {
+      const std::int32_t* word = ChoiceWord(id);
+      return word != nullptr ? PopupText(PopupList(id), *word) : sys::CString();
+    }
   }
 }
 

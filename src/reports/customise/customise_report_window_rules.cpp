@@ -425,6 +425,10 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 34: return FieldShows(121, f);
     case 35: return FieldShows(151, f);
     case 36: return FieldShows(152, f);
+    case 37: return FieldShows(523, f);
+    case 38: return FieldShows(525, f);
+    case 39: return FieldShows(526, f);
+    case 40: return FieldShows(529, f);
     default: *known = false; return false;
   }
 }

@@ -374,7 +374,8 @@ TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
   const Case cases[] = {
       {450, 173, 0, 0, 503}, {999, 173, 0, 0, 9101}, {999, 174, 0, 2, 9106}, {450, 154, 6, 0, 595},
       {450, 154, 5, 0, 594}, {999, 154, 0, 0, 616},  {999, 155, 2, 0, 595},  {383, 153, 0, 0, 3005},
-      {999, 156, 0, 1, 541}, {999, 176, 0, 0, 9103}, {999, 108, 0, 0, 0},
+      {999, 156, 0, 1, 541}, {999, 176, 0, 0, 9103}, {999, 108, 0, 0, 0},    {352, 523, 0, 0, 9122},
+      {382, 523, 0, 0, 9134}, {338, 523, 0, 0, 0},    {465, 525, 0, 0, 9151}, {338, 525, 0, 0, 9106},
   };
   for (const Case& c : cases) {
     LayoutListNumber = c.list;
@@ -391,6 +392,11 @@ TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
   EXPECT_EQ(CurrentReportRequest.reportMode, 3);
   EXPECT_EQ(CurrentReportRequest.yearChoice, 1);
   EXPECT_FALSE(window->ChooseItem(108, 1));
+  // The finishing pop-ups set the class and the kept order choice.
+  ASSERT_TRUE(window->ChooseItem(526, 2));
+  EXPECT_EQ(CurrentReportRequest.reportClass, 2);
+  ASSERT_TRUE(window->ChooseItem(525, 1));
+  EXPECT_EQ(CustomiseKeptOptions(0)->reportChoice8, 1);
 }
 
 TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
