@@ -93,7 +93,10 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 28: return SelectionText(r.filterSlots[0], ItemText);
     case 40: return SelectionText(r.filterSlots[4], Job_GetText);
     case 70: return SelectionText(r.filterSlots[1], CardText);
+    case 67: return SelectionText(r.filterSlots[4], Job_GetText);
     case 82: return r.filterSlots[2].empty() ? sys::CString() : SelectionText(r.filterSlots[2], CardText);
+    case 125: return r.filterSlots[3].empty() ? sys::CString() : SelectionText(r.filterSlots[3], CardText);
+    case 128: return r.filterSlots[4].empty() ? sys::CString() : SelectionText(r.filterSlots[4], Job_GetText);
     case 102: case 103: return PeriodText(r.firstPeriod);
     case 104: return PeriodText(r.lastPeriod);
     case 108: return IsSingleDateRequest() ? FormatDate(r.asOfDate, 0) : FormatDate(r.fromDate, r.fromAdjustment);

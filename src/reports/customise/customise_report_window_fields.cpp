@@ -45,7 +45,8 @@ std::int32_t SlotOfField(std::int32_t id) {
     case 16: case 19: case 28: return 0;
     case 70: return 1;
     case 82: return 2;
-    case 40: return 4;
+    case 125: return 3;
+    case 40: case 67: case 128: return 4;
     default: return -1;
   }
 }
@@ -56,9 +57,9 @@ std::int32_t SlotOfField(std::int32_t id) {
 void HandleRecordField(std::int32_t id, std::int32_t mode, std::int32_t current, std::int32_t* chosen) {
   switch (id) {
     case 16: AccountField_HandleList212Currency(mode, current, -1, chosen, ""); break;
-    case 19: case 70: case 82: CardField_HandleNoNew(mode, current, kCardList, chosen); break;
+    case 19: case 70: case 82: case 125: CardField_HandleNoNew(mode, current, kCardList, chosen); break;
     case 28: ItemField_Handle(mode, current, kItemList, chosen); break;
-    case 40: JobField_Handle(mode, current, kJobList, chosen); break;
+    case 40: case 67: case 128: JobField_Handle(mode, current, kJobList, chosen); break;
     default: break;
   }
 }

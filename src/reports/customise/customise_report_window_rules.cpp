@@ -397,7 +397,7 @@ bool AnyFieldShows(std::initializer_list<std::int32_t> ids, const Facts& f) {
 bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
   *known = true;
   switch (index) {
-    case 5: return FieldShows(40, f);
+    case 5: return FieldShows(40, f) || FieldShows(67, f);
     case 6: return FieldShows(70, f);
     case 7: return FieldShows(113, f);
     case 8: return FieldShows(82, f);
@@ -429,6 +429,8 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 38: return FieldShows(525, f);
     case 39: return FieldShows(526, f);
     case 40: return FieldShows(529, f);
+    case 41: return FieldShows(125, f);
+    case 44: return FieldShows(128, f);
     default: *known = false; return false;
   }
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -187,6 +189,52 @@ TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesP
   ASSERT_EQ(Customise(FindReportCatalogEntry(5, 1, 0)), window);
   EXPECT_EQ(CustomizedReport, Ledger());
   EXPECT_EQ(LayoutListNumber, 338);
+}
+
+// Fields that share a place in the layout never show together, on either
+// page, for every record list with a report the rules do not name, and for
+// the reports the rules name with their own list.
+TEST_F(CustomiseReportWindowTest, FieldsSharingAPlaceNeverShowTogether) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  const AppWindowSlot* slot = CurrentSlot();
+  struct Report {
+    std::int32_t list, reportId;
+  };
+  std::vector<Report> reports;
+  for (std::int32_t list = 315; list <= 472; ++list) reports.push_back({list, 999});
+  const Report named[] = {{335, 50}, {335, 51}, {335, 52}, {335, 53}, {335, 54}, {335, 88},  {335, 164},
+                          {335, 168}, {337, 1}, {337, 59}, {338, 2}, {339, 5}, {340, 31}, {345, 23},
+                          {345, 25}, {345, 26}, {345, 64}, {345, 65}, {345, 105}, {345, 117}, {346, 20},
+                          {346, 29}, {347, 56}, {347, 86}, {347, 217}, {349, 39}, {353, 49}, {353, 103},
+                          {354, 37}, {361, 107}, {361, 112}, {366, 69}, {366, 70}, {370, 73}, {370, 91},
+                          {388, 104}, {390, 114}, {398, 79}, {398, 113}, {421, 165}, {421, 166}, {427, 175},
+                          {431, 181}, {449, 215}};
+  reports.insert(reports.end(), std::begin(named), std::end(named));
+  for (const Report& report : reports) {
+    for (std::int32_t subKey : {0, 1, 2, 3, 4, 5, 7, 9}) {
+      for (std::int32_t page : {kCustomiseDatesPage, kCustomiseFinishPage}) {
+        CustomiseLayoutFacts f;
+        f.list = report.list;
+        f.reportId = f.requestReportId = report.reportId;
+        f.subKey = f.requestSubKey = subKey;
+        f.severalLocations = f.multiCurrency = true;
+        f.page = page;
+        std::vector<const FieldEntry*> shown;
+        for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+          const CustomiseFieldState state = CustomiseFieldLayout(slot->fields[i].id, f);
+          if (state.value != 0 || state.enabled) shown.push_back(&slot->fields[i]);
+        }
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+          for (std::size_t b = a + 1; b < shown.size(); ++b) {
+            win::RECT overlap{};
+            EXPECT_FALSE(win::IntersectRect(&overlap, &shown[a]->rect, &shown[b]->rect))
+                << "fields " << shown[a]->id << " and " << shown[b]->id << " for " << report.list << "/"
+                << report.reportId << "/" << subKey;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CustomiseReportWindowTest, EachCheckBoxChangesOnlyItsOwnOption) {
