@@ -191,9 +191,9 @@ TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesP
   EXPECT_EQ(LayoutListNumber, 338);
 }
 
-// Fields that share a place in the layout never show together, on either
-// page, for every record list with a report the rules do not name, and for
-// the reports the rules name with their own list.
+// Fields and labels that share a place in the layout never show together, on
+// either page, for every record list with a report the rules do not name,
+// and for the reports the rules name with their own list.
 TEST_F(CustomiseReportWindowTest, FieldsSharingAPlaceNeverShowTogether) {
   ASSERT_NE(Customise(Ledger()), nullptr);
   const AppWindowSlot* slot = CurrentSlot();
@@ -229,6 +229,18 @@ TEST_F(CustomiseReportWindowTest, FieldsSharingAPlaceNeverShowTogether) {
             win::RECT overlap{};
             EXPECT_FALSE(win::IntersectRect(&overlap, &shown[a]->rect, &shown[b]->rect))
                 << "fields " << shown[a]->id << " and " << shown[b]->id << " for " << report.list << "/"
+                << report.reportId << "/" << subKey;
+          }
+        }
+        std::vector<std::int32_t> labels;
+        for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+          if (CustomiseItemShown(i, f)) labels.push_back(i);
+        }
+        for (std::size_t a = 0; a < labels.size(); ++a) {
+          for (std::size_t b = a + 1; b < labels.size(); ++b) {
+            win::RECT overlap{};
+            EXPECT_FALSE(win::IntersectRect(&overlap, &slot->items[labels[a]].rect, &slot->items[labels[b]].rect))
+                << "items " << labels[a] << " and " << labels[b] << " for " << report.list << "/"
                 << report.reportId << "/" << subKey;
           }
         }
