@@ -109,6 +109,9 @@ void ZeroFillDigits(char* text, std::size_t size);
 // Whether the current report runs as of one date (the from date), as the
 // preview treats it.
 bool IsSingleDateRequest();
+// True when the amount is at most the limit; otherwise says so, with the
+// limit, and sets the failure flag.
+bool CheckAmountLimit(double amount, double limit);
 // Opens the customise window for the report of the window kind (63 or 68).
 void CustomiseReport(std::int32_t report, std::int32_t sourceKind);
 void RegisterCustomiseReportWindow();

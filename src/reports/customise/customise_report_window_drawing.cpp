@@ -111,6 +111,9 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
       return r.rangeFromAmount == 0 && r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeFromAmount, 0);
     case 119: return r.rangeToAmount == 0 ? sys::CString() : FormatAmount(r.rangeToAmount, 0);
     case 139: return kept != nullptr ? sys::CString(kept->longText.c_str()) : sys::CString();
+    case 94: return FormatAmount(r.amount1, 0);
+    case 95: return FormatAmount(r.amount2, 0);
+    case 96: return FormatAmount(r.amount3, 0);
     case 136: return PlainDate(r.extraDate1);
     case 140: return PlainDate(r.extraDate2);
     case 146: return PlainDate(r.secondFromDate);

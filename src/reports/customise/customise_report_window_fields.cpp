@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
@@ -32,6 +33,9 @@ namespace {
 
 constexpr std::int32_t kRangeTextKeys = 8;
 constexpr std::int32_t kAmountKeys = 15;
+constexpr std::int32_t kLimitedAmountKeys = 13;
+constexpr double kLargestAmount = 999999.99;
+constexpr std::int16_t kAmountTooLargeItem = 179;
 constexpr std::int32_t kLongTextKeys = 255;
 constexpr std::int32_t kExtraTextKeys = 10;
 constexpr std::int32_t kShortTextKeys = 21;
@@ -143,6 +147,7 @@ std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
     case 151: case 152: AllowTextKeys(kShortTextKeys); break;
     case 114: case 115: AllowTextKeys(kRangeTextKeys); break;
     case 118: case 119: AllowNumberKeys(kAmountKeys, 2, false); break;
+    case 94: case 95: case 96: AllowNumberKeys(kLimitedAmountKeys, 2, false); break;
     case 113: AllowUpperCaseTextKeys(26); break;
     case 139: AllowTextKeys(kLongTextKeys); break;
     default: AllowTextKeys(0); break;
@@ -201,6 +206,13 @@ bool CustomiseReportWindow::StoreDate(std::int32_t id, const sys::CString& typed
     return false;
   }
   return true;
+}
+
+bool CheckAmountLimit(double amount, double limit) {
+  if (amount <= limit) return true;
+  AlertListStringParams(kCustomiseTexts, kAmountTooLargeItem, FormatAmount(limit, 0).c_str(), "", "", "");
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 namespace {
@@ -265,6 +277,12 @@ bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& type
       if (kept != nullptr) kept->longText = BoundedText(typed, kLongTextKeys);
       return kept != nullptr;
     case 136: case 140: case 146: case 147: return StorePlainDate(id, text);
+    case 94: case 95: case 96: {
+      const double amount = ParseDouble(text.c_str(), 2);
+      if (!CheckAmountLimit(amount, kLargestAmount)) return false;
+      (id == 94 ? r.amount1 : id == 95 ? r.amount2 : r.amount3) = amount;
+      return true;
+    }
     case 166: StoreBoundedText(r.numberFromText, text); ZeroFillDigits(r.numberFromText, sizeof r.numberFromText); return true;
     case 167: StoreBoundedText(r.numberToText, text); ZeroFillDigits(r.numberToText, sizeof r.numberToText); return true;
     case 151: StoreBoundedText(r.shortText1, typed); return true;

@@ -342,6 +342,23 @@ TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms
   ASSERT_TRUE(window->StoreField(136, ""));
   EXPECT_EQ(CurrentReportRequest.extraDate1Set, 0);
   EXPECT_EQ(CurrentReportRequest.extraDate1, 0);
+  // Amounts go up to 999999.99; a larger one is refused with a message and
+  // the amount kept.
+  static int alerts = 0;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++alerts;
+    return 1;
+  });
+  ASSERT_TRUE(window->StoreField(94, "999999.99"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount1, 999999.99);
+  EXPECT_FALSE(window->StoreField(94, "1000000"));
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount1, 999999.99);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(window->StoreField(96, "0.5"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount3, 0.5);
+  EXPECT_EQ(CurrentReportRequest.amount2, 0);
   ASSERT_TRUE(window->StoreField(118, "12.50"));
   EXPECT_DOUBLE_EQ(CurrentReportRequest.rangeFromAmount, 12.5);
   // A date that is not one is refused and keeps the range.
