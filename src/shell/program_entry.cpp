@@ -86,6 +86,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/customise/customise_report_window.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
@@ -414,6 +415,7 @@ void InitApplication() {
   RegisterReportListWindow();
   RegisterReportPreviewWindow();
   RegisterReportPrintingWindow();
+  RegisterCustomiseReportWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

@@ -113,6 +113,10 @@ struct ReportRequest {
   char numberToText[10] = {};
   char shortText1[22] = {};
   char shortText2[22] = {};
+  // Three amounts a report may ask for, each at most 999999.99.
+  double amount1 = 0;
+  double amount2 = 0;
+  double amount3 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "gfx/gdi.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/customise/customise_report_window.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "data/company_record.h"
@@ -121,6 +122,11 @@ std::int32_t ReportListWindow::OnExport() {
 std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kReportPrintButton) return OnPrint();
   if (GetControlId(control) == kReportExportButton) return OnExport();
+  if (GetControlId(control) == kReportCustomiseButton) {
+    gSelectedReport = SelectedRecord() - 1;
+    CustomiseReport(gSelectedReport, kReportListKind);
+    return 1;
+  }
   return ListWindowController::OnItemHit(control);
 }
 

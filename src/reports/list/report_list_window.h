@@ -1,7 +1,8 @@
 // The report list window (kind 63): the reports of the catalogue, one row
 // each (record list 332 holds catalogue index + 1 per row), with the
 // selected report's description under the list. Display, a double click or
-// Return runs the selected report to the preview; Print prints it on the
+// Return runs the selected report to the preview; Customize opens the
+// customise window for it; Print prints it on the
 // printer the user picks (a printer queue or the PDF file printer); Export writes it to a file in a
 // format the user picks; Close closes the list. The saved custom reports
 // follow the catalogue's (list index 1000 + n), each read into the list's
@@ -15,6 +16,7 @@
 constexpr std::int16_t kReportListRows = 332;
 constexpr std::int32_t kReportPrintButton = 0x4010;
 constexpr std::int32_t kReportExportButton = 0x4020;
+constexpr std::int32_t kReportCustomiseButton = 0x4022;
 
 class ReportListWindow : public ListWindowController {
  public:

@@ -11,6 +11,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
@@ -149,6 +150,13 @@ std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kPreviewSaveButton) {
     ProgramFailureFlag = 0;
     SaveReportAsCustom(PreviewReport);
+    return 1;
+  }
+  if (GetControlId(control) == kPreviewCustomiseButton) {
+    // The preview's context starts as the list's, with what was customised
+    // there.
+    SeedPreviewContext();
+    CustomiseReport(PreviewReport, kReportPreviewKind);
     return 1;
   }
   return ListWindowController::OnItemHit(control);

@@ -5,7 +5,8 @@
 // one date takes the from date only; a date the options then refuse is not
 // taken). Print prints the shown lines in the printing window (the preview
 // closes when they are printed); Save Report keeps the report with its
-// options as a custom report in the report list. The rows are record list 324, whose
+// options as a custom report in the report list; Customize opens the
+// customise window for the shown report. The rows are record list 324, whose
 // entries are line numbers from 1.
 #pragma once
 
@@ -19,6 +20,7 @@
 constexpr std::int16_t kPreviewRows = 324;
 constexpr std::int32_t kPreviewPrintButton = 0x4010;
 constexpr std::int32_t kPreviewSaveButton = 0x4021;
+constexpr std::int32_t kPreviewCustomiseButton = 0x4022;
 constexpr std::int32_t kPreviewFromField = 10;
 constexpr std::int32_t kPreviewToField = 11;
 

@@ -1,0 +1,576 @@
+// The customise report window over a fresh company (with a few posted
+// transactions where a report runs): it opens for a report from the report list laid out by the
+// report's rules, switches pages, stores typed and chosen options bounded
+// and in the request's terms, changes one flag per check box, runs the
+// report with the options kept, and what it customised reads back from a
+// saved file into another context.
+#include "reports/customise/customise_report_window.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/port_text_style.h"
+#include "data/company_record.h"
+#include "objects/books.h"
+#include "objects/field_dictionary.h"
+#include "objects/posting.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "reports/customise/report_option_checks.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_account_lists.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/field_registration.h"
+#include "reports/list/recent_reports_menu.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_list_window.h"
+#include "reports/list/report_printing.h"
+#include "reports/list/saved_custom_reports.h"
+#include "reports/preview/report_preview_window.h"
+#include "report_context_access.h"
+#include "temp_folder.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+constexpr int kTransactions = 20;
+constexpr std::int32_t kLedgerReportId = 12;
+constexpr std::int32_t kLastFiscalMonthField = 661;
+
+class CustomiseReportWindowTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    objectstest::ObjectsTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    RegisterDataFields();
+    RegisterReportAccountLists();
+    RegisterReportListWindow();
+    RegisterReportPreviewWindow();
+    RegisterReportPrintingWindow();
+    RegisterCustomiseReportWindow();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+    ClearAppEventQueues();
+    today_ = TodayDayNumber;
+    TodayDayNumber = DayNumberOf(GetCurrentFiscalYear(), 3, 15);
+    ResetPreviousRequest();
+    RecentReports.Reset();
+    ProgramFailureFlag = 0;
+  }
+  static void PostBooks() {
+    TempFolder folder;
+    ASSERT_TRUE(books::Generate(kTransactions, folder.Path()));
+    books::Books b = books::Read(folder.Path());
+    ASSERT_TRUE(BeginUpdate());
+    books::CreateAccounts(&b);
+    for (const books::Transaction& t : b.transactions) {
+      TransactionHeader* header = nullptr;
+      TransactionLine* lines = nullptr;
+      books::MakeTransaction(b, t, &header, &lines);
+      PostTransactionLines(header, &lines, TransactionCurrency{});
+      FreeTransaction(&header, &lines);
+    }
+    EndUpdate();
+  }
+  void TearDown() override {
+    TodayDayNumber = today_;
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    RecentReports.Reset();
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeRecordList(kReportListRows);
+    FreeRecordList(kPreviewRows);
+    DisposeContexts();
+    FreeReportCatalog();
+    FreeFieldTables();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    objectstest::ObjectsTest::TearDown();
+  }
+  DayNumber today_ = 0;
+  static void Pump() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::Pump();
+      ProcessAppEvents();
+    }
+  }
+  static CustomiseReportWindow* Customise(std::int32_t report) {
+    CustomiseReport(report, kReportListKind);
+    Pump();
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+    if (CurrentWindow < 0) return nullptr;
+    return dynamic_cast<CustomiseReportWindow*>(GetKindController(kCustomiseReportKind));
+  }
+  static void Close() {
+    if (FindWindowSlot(kCustomiseReportKind) < 0) return;
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+    GetKindController(kCustomiseReportKind)->PostClose();
+    Pump();
+  }
+  static std::int32_t Ledger() { return FindReportCatalogEntry(kLedgerReportId, 1, 0); }
+  static const FieldEntry* Field(std::int32_t id) {
+    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
+    return i >= 0 ? &CurrentSlot()->fields[i] : nullptr;
+  }
+  static bool Enabled(std::int32_t id) {
+    const FieldEntry* field = Field(id);
+    return field != nullptr && (field->flags & kFieldEnabled) != 0;
+  }
+  static bool ChildShown(std::int32_t id) {
+    win::HWND child = FindChildWindowById(id, CurrentWindow);
+    return child != nullptr && win::IsWindowVisible(child);
+  }
+  static bool Checked(std::int32_t id) {
+    win::HWND child = FindChildWindowById(id, CurrentWindow);
+    return child != nullptr && win::SendMessage(child, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
+  }
+};
+
+TEST_F(CustomiseReportWindowTest, OpensForTheLedgerLaidOutByItsRulesAndSwitchesPages) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(LayoutListNumber, 338);
+  for (std::int32_t id : {16, 108, 109}) EXPECT_TRUE(Enabled(id)) << id;
+  for (std::int32_t id : {19, 28, 40, 70, 103, 112, 139}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ(CurrentSlot()->items[1].id, 6);
+  EXPECT_EQ(CurrentSlot()->editFieldId, 16);
+  EXPECT_TRUE(ChildShown(kCustomiseColumnsPage));
+  EXPECT_FALSE(ChildShown(508));
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                          window_test::PicturePath("customise_report.png").c_str()));
+
+  ASSERT_TRUE(window->SelectPage(2));
+  EXPECT_EQ(window->CurrentPage(), kCustomiseFinishPage);
+  EXPECT_TRUE(Enabled(16));  // the selections stay
+  for (std::int32_t id : {108, 109}) EXPECT_FALSE(Enabled(id)) << id;
+  for (std::int32_t id : {502, 508, 509, 520, 521, 522}) EXPECT_TRUE(ChildShown(id)) << id;
+  for (std::int32_t id : {500, 501, 503, 504, 512}) EXPECT_FALSE(ChildShown(id)) << id;
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                          window_test::PicturePath("customise_report_finishing.png").c_str()));
+  ASSERT_TRUE(window->SelectPage(0));
+  EXPECT_TRUE(Enabled(108));
+  EXPECT_FALSE(ChildShown(502));
+  // Asked for another report, the open window keeps its own.
+  ASSERT_EQ(Customise(FindReportCatalogEntry(5, 1, 0)), window);
+  EXPECT_EQ(CustomizedReport, Ledger());
+  EXPECT_EQ(LayoutListNumber, 338);
+}
+
+// Fields and labels that share a place in the layout never show together, on
+// either page, for every record list with a report the rules do not name,
+// and for the reports the rules name with their own list.
+TEST_F(CustomiseReportWindowTest, FieldsSharingAPlaceNeverShowTogether) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  const AppWindowSlot* slot = CurrentSlot();
+  struct Report {
+    std::int32_t list, reportId;
+  };
+  std::vector<Report> reports;
+  for (std::int32_t list = 315; list <= 472; ++list) reports.push_back({list, 999});
+  const Report named[] = {{335, 50}, {335, 51}, {335, 52}, {335, 53}, {335, 54}, {335, 88},  {335, 164},
+                          {335, 168}, {337, 1}, {337, 59}, {338, 2}, {339, 5}, {340, 31}, {345, 23},
+                          {345, 25}, {345, 26}, {345, 64}, {345, 65}, {345, 105}, {345, 117}, {346, 20},
+                          {346, 29}, {347, 56}, {347, 86}, {347, 217}, {349, 39}, {353, 49}, {353, 103},
+                          {354, 37}, {361, 107}, {361, 112}, {366, 69}, {366, 70}, {370, 73}, {370, 91},
+                          {388, 104}, {390, 114}, {398, 79}, {398, 113}, {421, 165}, {421, 166}, {427, 175},
+                          {431, 181}, {449, 215}};
+  reports.insert(reports.end(), std::begin(named), std::end(named));
+  for (const Report& report : reports) {
+    for (std::int32_t subKey : {0, 1, 2, 3, 4, 5, 7, 9}) {
+      for (std::int32_t page : {kCustomiseDatesPage, kCustomiseFinishPage}) {
+        CustomiseLayoutFacts f;
+        f.list = report.list;
+        f.reportId = f.requestReportId = report.reportId;
+        f.subKey = f.requestSubKey = subKey;
+        f.severalLocations = f.multiCurrency = true;
+        f.page = page;
+        std::vector<const FieldEntry*> shown;
+        for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+          const CustomiseFieldState state = CustomiseFieldLayout(slot->fields[i].id, f);
+          if (state.value != 0 || state.enabled) shown.push_back(&slot->fields[i]);
+        }
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+          for (std::size_t b = a + 1; b < shown.size(); ++b) {
+            win::RECT overlap{};
+            EXPECT_FALSE(win::IntersectRect(&overlap, &shown[a]->rect, &shown[b]->rect))
+                << "fields " << shown[a]->id << " and " << shown[b]->id << " for " << report.list << "/"
+                << report.reportId << "/" << subKey;
+          }
+        }
+        std::vector<std::int32_t> labels;
+        for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+          if (CustomiseItemShown(i, f)) labels.push_back(i);
+        }
+        for (std::size_t a = 0; a < labels.size(); ++a) {
+          for (std::size_t b = a + 1; b < labels.size(); ++b) {
+            win::RECT overlap{};
+            EXPECT_FALSE(win::IntersectRect(&overlap, &slot->items[labels[a]].rect, &slot->items[labels[b]].rect))
+                << "items " << labels[a] << " and " << labels[b] << " for " << report.list << "/"
+                << report.reportId << "/" << subKey;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CustomiseReportWindowTest, EachCheckBoxChangesOnlyItsOwnOption) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(2));
+  struct Case {
+    std::int32_t box;
+    std::int32_t ReportRequest::*word;
+    std::size_t styleByte;
+    std::uint8_t styleBits;
+  };
+  const Case cases[] = {
+      {502, &ReportRequest::includeZeroRows, 0, 0},
+      {504, &ReportRequest::checkOption504, 0, 0},
+      {509, &ReportRequest::checkOption509, 0, 0},
+      {520, nullptr, 0, 0x1},
+      {521, nullptr, 0, 0x2},
+      {522, nullptr, 1, 0x1},
+      {508, nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ReportRequest before = CurrentReportRequest;
+    const auto style = window->WorkingFlags();
+    const bool recent = window->KeepInRecentReports();
+    const bool checked = Checked(c.box);
+    window->ToggleCheckBox(c.box);
+    EXPECT_NE(Checked(c.box), checked) << c.box;
+    ReportRequest expected = before;
+    if (c.word != nullptr) expected.*c.word = before.*c.word == 0 ? 1 : 0;
+    EXPECT_EQ(CurrentReportRequest, expected) << c.box;
+    auto expectedStyle = style;
+    expectedStyle[c.styleByte] ^= c.styleBits;
+    EXPECT_EQ(window->WorkingFlags(), expectedStyle) << c.box;
+    // A catalogue report's place in the menu changes when it runs.
+    EXPECT_EQ(window->KeepInRecentReports(), c.box == 508 ? !recent : recent) << c.box;
+    EXPECT_FALSE(RecentReports.Contains(Ledger()));
+  }
+  // A saved report keeps its place in the menu in bit 2 of its flags.
+  CustomizedReport = kFirstCustomReportIndex;
+  const DisplayFlags before = window->WorkingFlags();
+  window->ToggleCheckBox(508);
+  EXPECT_EQ(window->WorkingFlags()[0], before[0] ^ kRecentMenuFlag);
+  EXPECT_EQ(window->WorkingFlags()[1], before[1]);
+  CustomizedReport = Ledger();
+}
+
+TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::int32_t list, reportId, mode;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {333, 1, 1, "123", "00000123"},  {333, 1, 3, "123", "123"},   {333, 29, 3, "123", "00000123"},
+      {338, 1, 0, "123", "123"},       {333, 1, 1, "12A", "12A"},   {412, 1, 0, "123456789", "123456789"},
+      {419, 1, 0, " 42 ", "00000042"},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.listNumber = c.list;
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.reportMode = c.mode;
+    ASSERT_TRUE(window->StoreField(114, c.typed));
+    EXPECT_STREQ(CurrentReportRequest.rangeFromText, c.stored) << c.typed << " on " << c.list;
+  }
+  // The to text has one byte more; a long text keeps its place and ends.
+  ASSERT_TRUE(window->StoreField(115, "9999999999999"));
+  EXPECT_EQ(std::string(CurrentReportRequest.rangeToText), "9999999999");
+  ASSERT_TRUE(window->StoreField(139, sys::CString(std::string(300, 'x').c_str())));
+  EXPECT_EQ(CustomiseKeptOptions(0)->longText, std::string(255, 'x'));
+  ASSERT_TRUE(window->StoreField(113, "acz"));
+  EXPECT_EQ(CustomiseKeptOptions(0)->rangeCode, (std::array<std::uint8_t, 4>{0x05, 0x00, 0x00, 0x02}));
+  EXPECT_STREQ(window->FieldText(113).c_str(), "ACZ");
+  struct Text {
+    std::int32_t field;
+    const char* typed;
+    const char* shown;
+  };
+  const Text texts[] = {
+      {166, "42", "00000042"},  {167, "4A", "4A"},   {166, "123456789012", "123456789"},
+      {151, "ssssssssssssssssssssssssssssss", "sssssssssssssssssssss"},
+      {120, "Abcdefghijkl", "Abcdefghij"}, {121, "", ""},
+  };
+  for (const Text& t : texts) {
+    ASSERT_TRUE(window->StoreField(t.field, t.typed)) << t.field;
+    EXPECT_STREQ(window->FieldText(t.field).c_str(), t.shown) << t.field;
+  }
+  EXPECT_EQ(CustomiseKeptOptions(0)->extraTextsSet, 1);
+  ASSERT_TRUE(window->StoreField(136, FormatDate(DayNumberOf(2026, 2, 3), 0)));
+  EXPECT_EQ(CurrentReportRequest.extraDate1Set, 1);
+  ASSERT_TRUE(window->StoreField(136, ""));
+  EXPECT_EQ(CurrentReportRequest.extraDate1Set, 0);
+  EXPECT_EQ(CurrentReportRequest.extraDate1, 0);
+  // Amounts go up to 999999.99; a larger one is refused with a message and
+  // the amount kept.
+  static int alerts = 0;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++alerts;
+    return 1;
+  });
+  ASSERT_TRUE(window->StoreField(94, "999999.99"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount1, 999999.99);
+  EXPECT_FALSE(window->StoreField(94, "1000000"));
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount1, 999999.99);
+  ProgramFailureFlag = 0;
+  ASSERT_TRUE(window->StoreField(96, "0.5"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.amount3, 0.5);
+  EXPECT_EQ(CurrentReportRequest.amount2, 0);
+  ASSERT_TRUE(window->StoreField(118, "12.50"));
+  EXPECT_DOUBLE_EQ(CurrentReportRequest.rangeFromAmount, 12.5);
+  // A date that is not one is refused and keeps the range.
+  const DayNumber from = CurrentReportRequest.fromDate;
+  EXPECT_FALSE(window->StoreField(108, "not a date"));
+  EXPECT_EQ(CurrentReportRequest.fromDate, from);
+  ProgramFailureFlag = 0;
+}
+
+TEST_F(CustomiseReportWindowTest, PeriodsShowAsCalendarMonthsAndCustomPeriodsSetTheDates) {
+  struct Month {
+    std::int32_t period, lastMonth, month;
+  };
+  const Month months[] = {{1, 6, 7}, {6, 6, 12}, {7, 6, 1}, {12, 6, 6}, {13, 6, 13},
+                          {1, 12, 1}, {12, 12, 12}, {1, 3, 4}, {0, 6, 0}};
+  for (const Month& m : months) {
+    EXPECT_EQ(PeriodMonth(m.period, m.lastMonth), m.month) << m.period << " ending " << m.lastMonth;
+  }
+  struct Choice {
+    std::int32_t v, first, last;
+  };
+  const Choice choices[] = {{1, 1, 1}, {12, 12, 12}, {13, 1, 3}, {14, 4, 6}, {16, 10, 12}, {17, 1, 12}};
+  for (const Choice& c : choices) {
+    std::int32_t first = 0, last = 0;
+    ASSERT_TRUE(CustomPeriodMonths(c.v, &first, &last)) << c.v;
+    EXPECT_EQ(first, c.first) << c.v;
+    EXPECT_EQ(last, c.last) << c.v;
+  }
+  std::int32_t first = 0, last = 0;
+  EXPECT_FALSE(CustomPeriodMonths(0, &first, &last));
+
+  ASSERT_TRUE(BeginUpdate());
+  SetCurrentPayrollYear(2026);
+  EndUpdate();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  LayoutListNumber = 367;
+  ASSERT_EQ(window->PopupList(106), 586);
+  const DayNumber keptFrom = CurrentReportRequest.fromDate;
+  ASSERT_TRUE(window->ChooseItem(106, 0));
+  EXPECT_EQ(CurrentReportRequest.fromDate, keptFrom);
+  ASSERT_TRUE(window->ChooseItem(106, 14));
+  const std::int32_t year = 2026;
+  EXPECT_EQ(CurrentReportRequest.reportMode, 14);
+  EXPECT_EQ(CurrentReportRequest.fromDate, DayNumberOf(year, 4, 1));
+  EXPECT_EQ(CurrentReportRequest.toDate, DayNumberOf(year, 6, 30));
+  LayoutListNumber = 338;
+  EXPECT_EQ(window->PopupList(106), 575);
+  Close();
+
+  // A report of one date runs as of the end of the period chosen.
+  window = Customise(FindReportCatalogEntry(5, 1, 0));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(IsSingleDateRequest());
+  ASSERT_TRUE(window->ChooseItem(102, 3));
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 4);
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
+  EXPECT_EQ(CurrentReportRequest.asOfDate, CurrentReportRequest.toDate);
+  EXPECT_EQ(CurrentReportRequest.fromDate, CurrentReportRequest.toDate);
+  EXPECT_STREQ(window->FieldText(108).c_str(), FormatDate(CurrentReportRequest.toDate, 0).c_str());
+  EXPECT_FALSE(window->ChooseItem(102, 12));
+  Close();
+
+  // A year ending in June shows its periods as the months from July.
+  const std::int16_t lastMonth = GetLastFiscalMonth();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kLastFiscalMonthField, 6);
+  EndUpdate();
+  window = Customise(FindReportCatalogEntry(5, 1, 0));
+  ASSERT_NE(window, nullptr);
+  CurrentReportRequest.firstPeriod = 1;
+  CurrentReportRequest.lastPeriod = 13;
+  EXPECT_STREQ(window->FieldText(103).c_str(), "July");
+  EXPECT_STREQ(window->FieldText(104).c_str(), "Period 13");
+  CurrentReportRequest.firstPeriod = 7;
+  EXPECT_STREQ(window->FieldText(102).c_str(), "January");
+  Close();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, kLastFiscalMonthField, lastMonth);
+  EndUpdate();
+}
+
+TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::int32_t list, field, mode, cardKind;
+    std::int16_t strings;
+  };
+  const Case cases[] = {
+      {450, 173, 0, 0, 503}, {999, 173, 0, 0, 9101}, {999, 174, 0, 2, 9106}, {450, 154, 6, 0, 595},
+      {450, 154, 5, 0, 594}, {999, 154, 0, 0, 616},  {999, 155, 2, 0, 595},  {383, 153, 0, 0, 3005},
+      {999, 156, 0, 1, 541}, {999, 176, 0, 0, 9103}, {999, 108, 0, 0, 0},    {352, 523, 0, 0, 9122},
+      {382, 523, 0, 0, 9134}, {338, 523, 0, 0, 0},    {465, 525, 0, 0, 9151}, {338, 525, 0, 0, 9106},
+  };
+  for (const Case& c : cases) {
+    LayoutListNumber = c.list;
+    CurrentReportRequest.reportMode = c.mode;
+    CurrentReportRequest.cardKind = c.cardKind;
+    EXPECT_EQ(window->PopupList(c.field), c.strings) << c.field << " on " << c.list;
+  }
+  // A year pop-up sets the year choice, a mode pop-up the mode.
+  CurrentReportRequest.reportMode = 2;
+  ASSERT_TRUE(window->ChooseItem(176, 1));
+  EXPECT_EQ(CurrentReportRequest.yearChoice, 1);
+  EXPECT_EQ(CurrentReportRequest.reportMode, 2);
+  ASSERT_TRUE(window->ChooseItem(170, 3));
+  EXPECT_EQ(CurrentReportRequest.reportMode, 3);
+  EXPECT_EQ(CurrentReportRequest.yearChoice, 1);
+  EXPECT_FALSE(window->ChooseItem(108, 1));
+  // The finishing pop-ups set the class and the kept order choice.
+  ASSERT_TRUE(window->ChooseItem(526, 2));
+  EXPECT_EQ(CurrentReportRequest.reportClass, 2);
+  ASSERT_TRUE(window->ChooseItem(525, 1));
+  EXPECT_EQ(CustomiseKeptOptions(0)->reportChoice8, 1);
+}
+
+TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
+  PostBooks();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(2));
+  const std::int32_t zero = CurrentReportRequest.includeZeroRows;
+  window->ToggleCheckBox(502);
+  window->ToggleCheckBox(508);
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
+  ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewReport, Ledger());
+  EXPECT_EQ(ContextRequest(0).includeZeroRows, zero == 0 ? 1 : 0);
+  EXPECT_EQ(PreviousRequest.includeZeroRows, zero == 0 ? 1 : 0);
+  EXPECT_TRUE(RecentReports.Contains(Ledger()));
+
+  // Opening again shows what was kept, and a cleared box takes it out of
+  // the menu when the report runs.
+  window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->KeepInRecentReports());
+  window->ToggleCheckBox(508);
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  EXPECT_FALSE(RecentReports.Contains(Ledger()));
+}
+
+TEST_F(CustomiseReportWindowTest, RecordsNoLongerThereLeaveTheSelection) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  CurrentReportRequest.filterSlots[0] = {99999};
+  SaveContextRequest();
+  Close();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(CurrentReportRequest.filterSlots[0].empty());
+  EXPECT_STREQ(window->FieldText(16).c_str(), "(All)");
+}
+
+TEST_F(CustomiseReportWindowTest, CancelClosesWithoutKeepingTheOptionsInTheContext) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  const ReportRequest kept = ContextRequest(0);
+  ASSERT_TRUE(window->StoreField(114, "77"));
+  window->OnItemHit(FindChildWindowById(kCustomiseCancelButton, CurrentWindow));
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
+  EXPECT_EQ(ContextRequest(0), kept);
+}
+
+// Catalogue reports customised at random, saved, and read back into the
+// other context give the same request and kept options.
+TEST_F(CustomiseReportWindowTest, CustomisedReportsReadBackFromTheirFiles) {
+  TempFolder folder;
+  std::mt19937 random(20261216);
+  const std::int32_t reports = CountListedReports();
+  ASSERT_GT(reports, 0);
+  const std::int32_t boxes[] = {500, 502, 503, 504, 505, 506, 507, 509, 510};
+  int customised = 0;
+  for (int round = 0; round < 12; ++round) {
+    const std::int32_t report = static_cast<std::int32_t>(random() % static_cast<unsigned>(reports));
+    if (GetReportDescriptionFlag(report) != 1) continue;
+    SCOPED_TRACE(GetReportCatalogName(report).c_str());
+    CustomiseReportWindow* window = Customise(report);
+    if (window == nullptr) {
+      ProgramFailureFlag = 0;
+      continue;
+    }
+    ASSERT_TRUE(window->SelectPage(2));
+    for (std::int32_t box : boxes) {
+      if (random() % 2 == 0) window->ToggleCheckBox(box);
+    }
+    ASSERT_TRUE(window->SelectPage(0));
+    ASSERT_TRUE(window->StoreField(139, sys::CString(std::string(random() % 300, 'a' + round).c_str())));
+    ASSERT_TRUE(window->StoreField(113, random() % 2 == 0 ? "BQ" : ""));
+    // Options the checks refuse are kept in the context all the same.
+    if (!window->CheckBeforeRun()) {
+      ProgramFailureFlag = 0;
+      SaveContextRequest();
+    }
+    Close();
+    ++customised;
+    const std::string path = folder.Path() + "/r" + std::to_string(round) + ".rpt";
+    ASSERT_EQ(SaveCustomReportAt(0, path, "customised"), 0);
+    ASSERT_EQ(LoadCustomReportAt(1, path), kCustomReportRead);
+    EXPECT_EQ(ContextRequest(1), ContextRequest(0));
+    const SavedReportOptions& saved = *CustomiseKeptOptions(0);
+    const SavedReportOptions& read = *CustomiseKeptOptions(1);
+    EXPECT_EQ(read.longText, saved.longText);
+    EXPECT_EQ(read.rangeCode, saved.rangeCode);
+    EXPECT_EQ(read.checkOption505, saved.checkOption505);
+    EXPECT_EQ(read.checkOption507, saved.checkOption507);
+    EXPECT_EQ(read.checkOption510, saved.checkOption510);
+  }
+  EXPECT_GT(customised, 6);
+}
+
+}  // namespace
