@@ -85,6 +85,8 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_account_lists.h"
+#include "reports/list/batch_editor_window.h"
+#include "reports/list/report_batches_window.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
@@ -403,6 +405,8 @@ void InitApplication() {
   RegisterReportListWindow();
   RegisterReportPreviewWindow();
   RegisterReportPrintingWindow();
+  RegisterReportBatchesWindow();
+  RegisterBatchEditorWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
