@@ -31,6 +31,7 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/report_dispatch.h"
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "temp_folder.h"
@@ -393,6 +394,31 @@ TEST_F(ReportBatchesBooks, AMonthEndBatchPrintsItsReportsInOnePdfFile) {
   const std::size_t at = info.find("Pages:");
   ASSERT_NE(at, std::string::npos) << info;
   EXPECT_GE(std::stoi(info.substr(at + 6)), 4) << info;
+}
+
+TEST_F(ReportBatchesBooks, EachReportTakesThePeriodsDatesAndAReportOfOneDateItsLastDay) {
+  struct Case {
+    std::int32_t reportId;
+    std::int32_t k;
+    DayNumber from, to;
+  } cases[] = {
+      {12, 2, DayNumberOf(2025, 3, 1), DayNumberOf(2025, 3, 31)},
+      {8, 13, DayNumberOf(2025, 4, 1), DayNumberOf(2025, 6, 30)},
+      {5, 2, DayNumberOf(2025, 3, 31), DayNumberOf(2025, 3, 31)},
+      {1, 16, DayNumberOf(2025, 1, 1), DayNumberOf(2025, 12, 31)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrepareReportRun(Entry(c.reportId), 0)) << c.reportId;
+    SetUpBatchRequest(Entry(c.reportId), c.k);
+    const ReportRequest& r = CurrentReportRequest;
+    EXPECT_EQ(r.destination, kDestinationPrinter);
+    if (r.asOfFlag != 0) {
+      EXPECT_EQ(r.asOfDate, c.to) << c.reportId;
+    } else {
+      EXPECT_EQ(r.fromDate, c.from) << c.reportId;
+      EXPECT_EQ(r.toDate, c.to) << c.reportId;
+    }
+  }
 }
 
 TEST_F(ReportBatchesBooks, ABatchWhoseReportsAllFailSaysSoAndIsNoSuccess) {

@@ -2,6 +2,7 @@
 #include "reports/list/batch_editor_window.h"
 
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
@@ -193,7 +194,16 @@ std::int32_t BatchEditorWindow::OnClose() {
 }
 
 std::int32_t BatchEditorWindow::OnPaintExtra(std::int32_t queryOnly) {
-  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t name = FindFieldIndexById(kBatchNameField, CurrentWindow);
+  if (slot != nullptr && name >= 0 && slot->editFieldId != kBatchNameField) {
+    gdi::RECT rect = slot->fields[name].rect;
+    EraseRect(&rect);
+    rect.left += 3;
+    DrawTextJustified(draft_.name.c_str(), 0, &rect);
+  }
+  DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 

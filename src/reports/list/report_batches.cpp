@@ -307,6 +307,11 @@ void SetUpBatchRequest(std::int32_t catalogIndex, std::int32_t k) {
     if (listNumber == single) r.fromDate = r.toDate;
   }
   if (listNumber == 374) r.firstPeriod = r.lastPeriod;
+  // A report of one date is as of the period's last day.
+  if (r.asOfFlag != 0) {
+    r.asOfDate = r.toDate;
+    r.asOfAdjustment = r.toAdjustment;
+  }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_drawing.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -117,7 +118,10 @@ sys::CString ReportBatchesWindow::FieldText(std::int32_t fieldId) {
 }
 
 std::int32_t ReportBatchesWindow::OnPaintExtra(std::int32_t queryOnly) {
-  if (queryOnly == 0) DrawRows(0, VisibleRows() - 1);
+  if (queryOnly != 0) return 1;
+  const std::int32_t popup = FindFieldIndexById(kBatchPeriodField, CurrentWindow);
+  if (popup >= 0) FieldSetText(popup, FieldText(kBatchPeriodField).c_str());
+  DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 
