@@ -23,7 +23,11 @@
 #include "reports/list/report_contexts.h"
 #include "reports/styles/report_styles.h"
 #include "win/headless.h"
+#include "win/focus.h"
+#include "win/painting.h"
+#include "win/window.h"
 #include "win/input.h"
+#include "picture_folder.h"
 
 namespace {
 
@@ -152,8 +156,16 @@ TEST_F(ReportFormatDialogRun, AMarginMustBeBelowTenInchesAndNegativeCountsAsZero
 }
 
 TEST_F(ReportFormatDialogRun, OkRefusesATwelveInchMarginAndTakesMinusOneAsZero) {
-  // 12 inches: refused when OK is pressed, the dialog stays; Escape then
-  // cancels and nothing changes.
+  // 12 inches: refused when OK is pressed, the dialog stays (its picture is
+  // taken as the refusal shows); Escape then cancels and nothing changes.
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    gShown += GetParamText(0).c_str();
+    win::HWND dialog = win::GetActiveWindow();
+    win::UpdateWindow(dialog);
+    win::EnumChildWindows(dialog, [](win::HWND child, win::LPARAM) -> win::BOOL { return win::UpdateWindow(child); }, 0);
+    win::headless::SaveWindowPNG(dialog, PictureFile("report_format_dialog.png").c_str());
+    return 1;
+  });
   TypeInMargin("12");
   win::headless::PressKey(win::VK_ESCAPE);
   EXPECT_FALSE(OpenReportFormatDialog(ledger_, 64));
