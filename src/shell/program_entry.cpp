@@ -87,6 +87,7 @@
 #include "reports/engine/report_account_lists.h"
 #include "reports/list/batch_editor_window.h"
 #include "reports/list/report_batches_window.h"
+#include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
@@ -407,6 +408,7 @@ void InitApplication() {
   RegisterReportPrintingWindow();
   RegisterReportBatchesWindow();
   RegisterBatchEditorWindow();
+  RegisterReportExportWindow();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
