@@ -85,6 +85,7 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_account_lists.h"
+#include "reports/customise/report_format_dialog.h"
 #include "reports/list/batch_editor_window.h"
 #include "reports/list/report_batches_window.h"
 #include "reports/list/report_export_window.h"
@@ -409,6 +410,7 @@ void InitApplication() {
   RegisterReportBatchesWindow();
   RegisterBatchEditorWindow();
   RegisterReportExportWindow();
+  RegisterReportFormatDialog();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

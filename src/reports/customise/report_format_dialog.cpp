@@ -15,9 +15,11 @@
 #include "core/toolbox_windows.h"
 #include "data/updates.h"
 #include "gfx/gdi.h"
+#include "objects/record_lists.h"
 #include "objects/user_restrictions.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
+#include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/styles/report_styles.h"
@@ -29,6 +31,7 @@
 #include "win/messages.h"
 #include "win/program_resources.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -453,4 +456,17 @@ bool OpenReportFormatDialog(std::int32_t catalogIndex, std::int32_t windowKind) 
   }
   EndUpdate();
   return true;
+}
+
+void RegisterReportFormatDialog() {
+  // Both opens are for the report last requested, in the preview's context
+  // when the preview shows it, else the report list's.
+  const auto open = [](std::int32_t) {
+    ProgramFailureFlag = 0;
+    const std::int32_t report = RecordListCount(kRequestedReportList) > 0 ? RecordListBlock(kRequestedReportList)[0] : -1;
+    if (!IsValidCatalogIndex(report)) return;
+    OpenReportFormatDialog(report, report == PreviewReport ? kReportPreviewKind : kReportListKind);
+  };
+  RegisterKindProc(16, kReportFormatKind, open);
+  RegisterKindProc(1, kReportFormatKind, open);
 }

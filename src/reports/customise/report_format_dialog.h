@@ -65,3 +65,5 @@ std::int32_t ColourValueToIndex(std::uint32_t value);
 // OK stored the format; false after Cancel, a refusal or a user who may not
 // open the dialog (with the failure flag set).
 bool OpenReportFormatDialog(std::int32_t catalogIndex, std::int32_t windowKind);
+// The opens of window kind 70: the dialog for the report last requested.
+void RegisterReportFormatDialog();

@@ -115,6 +115,13 @@ std::int32_t BatchEditorWindow::SetCellChecked(std::int32_t row, std::int32_t ce
   return IsCellChecked(row, cellId);
 }
 
+std::int32_t BatchEditorWindow::OnKey(std::int32_t code) {
+  if (code != ' ' || SelectedRecord() <= 0) return ListWindowController::OnKey(code);
+  SetCellChecked(SelectedRecord(), 0, IsCellChecked(SelectedRecord(), 0) == 0 ? 1 : 0);
+  DrawRows(0, VisibleRows() - 1);
+  return 1;
+}
+
 sys::CString BatchEditorWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kBatchNameField) return draft_.name.c_str();
   return ListWindowController::FieldText(fieldId);

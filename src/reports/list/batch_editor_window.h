@@ -39,6 +39,9 @@ class BatchEditorWindow : public ListWindowController {
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  using ListWindowController::OnKey;
+  // Space ticks or unticks the current row.
+  std::int32_t OnKey(std::int32_t code) override;
 
   // Record: false (the window stays) when nothing could be recorded.
   bool Record();
