@@ -65,8 +65,9 @@ std::int32_t BatchEditorWindow::OnOpenWithRecord(std::int32_t batchIndex, std::i
 }
 
 std::int32_t BatchEditorWindow::Open(std::int32_t batchIndex) {
+  // Opening the list's window comes back here through the plain open.
+  if (opening_ || IsBatchEditorOpen()) return OpenBuiltList();
   ProgramFailureFlag = 0;
-  if (IsBatchEditorOpen()) return OpenBuiltList();
   if (!HasReportCatalog() || !LoadReportBatches()) {
     ProgramFailureFlag = 1;
     return 0;
@@ -89,7 +90,9 @@ std::int32_t BatchEditorWindow::Open(std::int32_t batchIndex) {
     draft_.chosenCount = batch.reportCount;
   }
   SetRecordListCase(kBatchEditorRows, BuildCatalogueRows);
+  opening_ = true;
   const std::int32_t opened = OpenBuiltList();
+  opening_ = false;
   if (!IsBatchEditorOpen()) {
     EndExclusiveAccess();
     exclusive_ = false;
@@ -116,7 +119,9 @@ std::int32_t BatchEditorWindow::SetCellChecked(std::int32_t row, std::int32_t ce
 }
 
 std::int32_t BatchEditorWindow::OnKey(std::int32_t code) {
-  if (code != ' ' || SelectedRecord() <= 0) return ListWindowController::OnKey(code);
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool editing = slot != nullptr && slot->editFieldId != 0;
+  if (code != ' ' || editing || SelectedRecord() <= 0) return ListWindowController::OnKey(code);
   SetCellChecked(SelectedRecord(), 0, IsCellChecked(SelectedRecord(), 0) == 0 ? 1 : 0);
   DrawRows(0, VisibleRows() - 1);
   return 1;

@@ -60,6 +60,7 @@ class BatchEditorWindow : public ListWindowController {
 
   BatchDraft draft_;
   bool exclusive_ = false;
+  bool opening_ = false;
 };
 
 // The batch open in the editor; -1 for none or a new batch.
